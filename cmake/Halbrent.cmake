@@ -1,0 +1,25 @@
+# Shared build settings and helpers for every Halbrent target.
+
+add_library(halbrent_options INTERFACE)
+target_compile_options(halbrent_options INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>
+  $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+if(HALBRENT_SANITIZE)
+  target_compile_options(halbrent_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(halbrent_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# halbrent_subsystem(<name> [DEPS <targets>...])
+# Builds the static library halbrent_<name> from every source in the current
+# folder. Subsystems call each other in both directions, so DEPS may name
+# libraries that are declared later or that depend back on this one (static
+# libraries may form cycles).
+function(halbrent_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  add_library(halbrent_${name} STATIC ${sources})
+  target_include_directories(halbrent_${name} PUBLIC ${PROJECT_SOURCE_DIR}/Game)
+  target_link_libraries(halbrent_${name} PUBLIC halbrent_options platform ${ARG_DEPS})
+endfunction()
