@@ -19,6 +19,10 @@ function(halbrent_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  if(NOT sources)
+    # A subsystem with no code yet still gives a library to link against.
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
   add_library(halbrent_${name} STATIC ${sources})
   target_include_directories(halbrent_${name} PUBLIC ${PROJECT_SOURCE_DIR}/Game)
   target_link_libraries(halbrent_${name} PUBLIC halbrent_options platform ${ARG_DEPS})
