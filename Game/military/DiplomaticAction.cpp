@@ -1,0 +1,63 @@
+#include "military/DiplomaticAction.h"
+
+namespace {
+
+const char* const kActionKeys[kDiplomaticActionCount] = {
+    "DIP_DECLARE_WAR",
+    "DIP_BRING_TO_ALLIANCE",
+    "DIP_JOIN_ALLIANCE",
+    "DIP_LEAVE_ALLIANCE",
+    "DIP_INFLUENCE_NATION",
+    "DIP_ASK_FOR_MILITARY_ACCESS",
+    "DIP_CANCEL_MILITARY_ACCESS",
+    "DIP_REVOKE_MILITARY_ACCESS",
+    "DIP_ASK_FOR_NAVAL_ACCESS",
+    "DIP_CANCEL_NAVAL_ACCESS",
+    "DIP_REVOKE_NAVAL_ACCESS",
+    "DIP_ASSUME_MILITARY_CONTROL",
+    "DIP_SEND_EXPEDITIONARY_FORCE",
+    "DIP_GUARANTEE_INDEPENDENCE",
+    "DIP_ANNEX_NATION",
+    "DIP_MAKE_SATELLITE",
+    "DIP_MAKE_DOMINION",
+    nullptr, // 17 is not used
+    "DIP_SUE_FOR_PEACE",
+    "DIP_DECLARE_COLONIAL_WAR",
+    "DIP_DEMAND_STOP_COLONIALISM",
+    "DIP_TRADE",
+    "DIP_EXCLUSION_ACT",
+};
+
+} // namespace
+
+const char* DiplomaticActionTextKey(int type) {
+    if (type < 0 || type >= kDiplomaticActionCount) return nullptr;
+    return kActionKeys[type];
+}
+
+int DiplomaticActionDiplomatCost(int type, int answer) {
+    if (answer != DIP_ANSWER_REQUEST) return 1;
+    return (type == DIP_ANNEX_NATION || type == DIP_SUE_FOR_PEACE) ? 0 : 1;
+}
+
+float DiplomaticActionCashCostForRankDifference(int type, int answer, int d) {
+    if (answer != DIP_ANSWER_REQUEST) return 0.0f;
+    float c;
+    switch (type) {
+    case DIP_BRING_TO_ALLIANCE:
+    case DIP_ASK_FOR_MILITARY_ACCESS:
+    case DIP_ASK_FOR_NAVAL_ACCESS:
+    case DIP_CANCEL_NAVAL_ACCESS: // carries the cost of the asking types
+    case DIP_GUARANTEE_INDEPENDENCE:
+    case DIP_DEMAND_STOP_COLONIALISM:
+    case DIP_TRADE:
+        c = static_cast<float>(5 * d + 100);
+        break;
+    case DIP_INFLUENCE_NATION:
+        c = static_cast<float>(7 * d + 300);
+        break;
+    default:
+        return 0.0f;
+    }
+    return c < 10.0f ? 10.0f : c;
+}
