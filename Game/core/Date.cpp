@@ -1,0 +1,38 @@
+#include "core/Date.h"
+
+#include <cctype>
+
+const int kRealMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+const char* const kMonthNames[12] = {"january", "february", "march",     "april",
+                                     "may",     "june",     "july",      "august",
+                                     "september", "october", "november", "december"};
+
+CDate CDate::FromDayCount(int count) {
+    const int y = count / kDaysPerYear;
+    const int r = count % kDaysPerYear;
+    return CDate(r % kDaysPerMonth, r / kDaysPerMonth, y);
+}
+
+int CDate::Compare(const CDate& other) const {
+    if (year != other.year) return year < other.year ? -1 : 1;
+    if (month != other.month) return month < other.month ? -1 : 1;
+    if (day != other.day) return day < other.day ? -1 : 1;
+    return 0;
+}
+
+int CDate::GetCalendarDay() const {
+    const int m = month >= 0 && month < 12 ? month : 0;
+    return day * kRealMonthLength[m] / kDaysPerMonth;
+}
+
+int MonthFromName(const char* name) {
+    if (!name) return -1;
+    for (int i = 0; i < 12; ++i) {
+        const char* a = name;
+        const char* b = kMonthNames[i];
+        while (*a && std::tolower(static_cast<unsigned char>(*a)) == *b) ++a, ++b;
+        if (!*a && !*b) return i;
+    }
+    return -1;
+}

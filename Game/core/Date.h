@@ -1,0 +1,64 @@
+// Game date on a calendar of twelve 30-day months; also used as a duration
+// (years, months and days) in date arithmetic.
+#pragma once
+
+#include <cstdint>
+
+class CDate {
+public:
+    static constexpr int kDaysPerMonth = 30;
+    static constexpr int kMonthsPerYear = 12;
+    static constexpr int kDaysPerYear = kDaysPerMonth * kMonthsPerYear;
+
+    int8_t day = 0;   // 0..29
+    int8_t month = 0; // 0..11 (0 = January)
+    int16_t year = 0;
+
+    constexpr CDate() = default; // the zero date: absent, or "now" for messages
+    constexpr CDate(int d, int m, int y)
+        : day(static_cast<int8_t>(d)), month(static_cast<int8_t>(m)), year(static_cast<int16_t>(y)) {}
+
+    // Days since year 0: (year * 12 + month) * 30 + day.
+    int DayCount() const { return (year * kMonthsPerYear + month) * kDaysPerMonth + day; }
+    // Splits a day count back, truncating toward zero: a negative count gives
+    // components that are all zero or negative.
+    static CDate FromDayCount(int count);
+
+    bool IsZero() const { return day == 0 && month == 0 && year == 0; }
+
+    void AddDays(int n) { *this = FromDayCount(DayCount() + n); }
+    void AddMonths(int n) { *this = FromDayCount(DayCount() + kDaysPerMonth * n); }
+    void AddYears(int n) { year = static_cast<int16_t>(year + n); }
+    void AddDuration(const CDate& d) { *this = FromDayCount(DayCount() + d.DayCount()); }
+    void SubtractDuration(const CDate& d) { *this = FromDayCount(DayCount() - d.DayCount()); }
+    // out = this + d; this is unchanged.
+    void Sum(CDate& out, const CDate& d) const { out = FromDayCount(DayCount() + d.DayCount()); }
+    // out = this - other, as a duration.
+    void Difference(CDate& out, const CDate& other) const {
+        out = FromDayCount(DayCount() - other.DayCount());
+    }
+
+    bool IsAfter(const CDate& other) const { return Compare(other) > 0; }
+    bool IsAfterOrEqual(const CDate& other) const { return Compare(other) >= 0; }
+    // Years decide, then months, then days.
+    int Compare(const CDate& other) const;
+
+    // The game day mapped onto the real length of the month (no leap years);
+    // the player sees this value plus 1.
+    int GetCalendarDay() const;
+    // Clock ticks from start to this date at the given ticks per day.
+    int TicksSince(const CDate& start, int ticksPerDay) const {
+        return (DayCount() - start.DayCount()) * ticksPerDay;
+    }
+
+    friend bool operator==(const CDate& a, const CDate& b) {
+        return a.day == b.day && a.month == b.month && a.year == b.year;
+    }
+};
+
+// Real month lengths, January to December.
+extern const int kRealMonthLength[12];
+// Lower-case month names as written in scripts ("january" ... "december").
+extern const char* const kMonthNames[12];
+// Month index of a name (any case), or -1.
+int MonthFromName(const char* name);
