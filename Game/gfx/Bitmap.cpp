@@ -1,0 +1,255 @@
+#include "gfx/Bitmap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/GfxAccess.h"
+#include "gfx/GfxSupport.h"
+
+namespace {
+
+uint16_t Get16(const std::vector<uint8_t>& f, size_t at) {
+    return static_cast<uint16_t>(f[at] | f[at + 1] << 8);
+}
+uint32_t Get32(const std::vector<uint8_t>& f, size_t at) {
+    return static_cast<uint32_t>(f[at]) | static_cast<uint32_t>(f[at + 1]) << 8 |
+           static_cast<uint32_t>(f[at + 2]) << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
+}
+void Put16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+// Bytes of one stored row of the file (rows are padded to 4 bytes).
+size_t FileRowSize(int bitCount, int width) {
+    return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+}
+
+// BMP RLE8: pairs {count, index}, escapes 0-0 end of line, 0-1 end of
+// bitmap, 0-2 delta, 0-n absolute run (padded to a whole 16-bit word).
+bool ReadRle8(const std::vector<uint8_t>& f, size_t at, int width, int height, uint8_t* dest,
+              int destPitch, int destRowBytes, int destRows) {
+    const int columns = std::min(width, destRowBytes);
+    // Coordinates are kept in a range where they cannot overflow; anything
+    // past the picture is simply not written.
+    const int64_t limit = int64_t(1) << 40;
+    int64_t x = 0;
+    int64_t row = height - 1; // the file is bottom-up
+    auto put = [&](uint8_t v) {
+        if (x >= 0 && x < columns && row >= 0 && row < destRows)
+            dest[static_cast<size_t>(row) * destPitch + static_cast<size_t>(x)] = v;
+        if (x < limit) ++x;
+    };
+    const size_t size = f.size();
+    for (;;) {
+        if (at + 2 > size) return false; // no end-of-bitmap before the file ends
+        const uint8_t count = f[at];
+        const uint8_t value = f[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) put(value);
+        } else if (value == 0) {
+            x = 0;
+            if (row > -limit) --row;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (at + 2 > size) return false;
+            x = std::min<int64_t>(x + f[at], limit);
+            row = std::max<int64_t>(row - f[at + 1], -limit);
+            at += 2;
+        } else {
+            const size_t n = value;
+            if (at + n > size) return false;
+            for (size_t i = 0; i < n; ++i) put(f[at + i]);
+            at += n + (n & 1);
+        }
+    }
+}
+
+} // namespace
+
+bool ReadBmpHeader(const std::vector<uint8_t>& f, BmpHeader& h) {
+    if (f.size() < 54) return false;
+    h.signature = Get16(f, 0);
+    if (h.signature != 0x4D42) return false;
+    h.fileSize = Get32(f, 2);
+    h.reserved = Get32(f, 6);
+    h.dataOffset = Get32(f, 10);
+    h.headerSize = Get32(f, 14);
+    h.width = static_cast<int32_t>(Get32(f, 18));
+    h.height = static_cast<int32_t>(Get32(f, 22));
+    h.planes = Get16(f, 26);
+    h.bitCount = Get16(f, 28);
+    h.compression = Get32(f, 30);
+    h.imageSize = Get32(f, 34);
+    h.xPixelsPerMetre = static_cast<int32_t>(Get32(f, 38));
+    h.yPixelsPerMetre = static_cast<int32_t>(Get32(f, 42));
+    h.coloursUsed = Get32(f, 46);
+    h.coloursImportant = Get32(f, 50);
+    if (h.imageSize == 0 && h.width > 0 && h.width <= kMaxBmpSide && h.height != 0 &&
+        h.height >= -kMaxBmpSide && h.height <= kMaxBmpSide)
+        h.imageSize = static_cast<uint32_t>(FileRowSize(h.bitCount, h.width) *
+                                            static_cast<size_t>(std::abs(h.height)));
+    return true;
+}
+
+bool ReadBmpPixels(const std::vector<uint8_t>& f, uint8_t* dest, int destPitch, int destRowBytes,
+                   int destRows) {
+    BmpHeader h;
+    if (!ReadBmpHeader(f, h)) return false;
+    if (h.compression > 1) return false;
+    if (h.bitCount != 1 && h.bitCount != 8 && h.bitCount != 16 && h.bitCount != 24) return false;
+    if (h.width <= 0 || h.width > kMaxBmpSide || h.height == 0 || h.height > kMaxBmpSide ||
+        h.height < -kMaxBmpSide)
+        return false;
+    if (!dest || destPitch <= 0 || destRowBytes <= 0 || destRows <= 0) return false;
+    destRowBytes = std::min(destRowBytes, destPitch);
+    const int width = h.width;
+    const bool bottomUp = h.height > 0;
+    const int height = bottomUp ? h.height : -h.height;
+
+    if (h.compression == 1) {
+        // Run-length data exists only for 8-bit bottom-up files.
+        if (h.bitCount != 8 || !bottomUp) return false;
+        return ReadRle8(f, h.dataOffset, width, height, dest, destPitch, destRowBytes, destRows);
+    }
+
+    // A 24-bit file's pixels follow the 54 bytes of headers; the others
+    // start at the data offset.
+    const size_t start = h.bitCount == 24 ? 54 : h.dataOffset;
+    const size_t rowSize = FileRowSize(h.bitCount, width);
+    if (start > f.size() || (f.size() - start) / rowSize < static_cast<size_t>(height))
+        return false; // truncated
+    for (int i = 0; i < height; ++i) {
+        const int row = bottomUp ? height - 1 - i : i;
+        const uint8_t* src = f.data() + start + rowSize * static_cast<size_t>(i);
+        if (row >= destRows) continue;
+        uint8_t* out = dest + static_cast<size_t>(row) * destPitch;
+        if (h.bitCount == 24) {
+            const int columns = std::min(width, destRowBytes / 2);
+            for (int x = 0; x < columns; ++x) {
+                const uint8_t* p = src + 3 * x;
+                const uint16_t px = CGfxAccess::PackColor(p[2], p[1], p[0]);
+                std::memcpy(out + 2 * x, &px, 2);
+            }
+        } else {
+            std::memcpy(out, src, std::min(rowSize, static_cast<size_t>(destRowBytes)));
+        }
+    }
+    return true;
+}
+
+int ReadBmpPalette(const std::string& path, uint8_t table[1024]) {
+    std::vector<uint8_t> f;
+    if (!gfx::ReadGameFile(path, f)) return 0;
+    BmpHeader h;
+    if (!ReadBmpHeader(f, h)) return 0;
+    // The colour table follows the information header, whatever its size.
+    const uint64_t at = 14 + static_cast<uint64_t>(std::max<uint32_t>(h.headerSize, 40));
+    if (at + 1024 > f.size()) return 0;
+    std::memcpy(table, f.data() + at, 1024);
+    return 256;
+}
+
+bool WriteBmp24(const std::string& path, const uint8_t* pixels, int width, int height,
+                int pitch) {
+    if (PixelFormat != 0 && PixelFormat != 1) return false;
+    if (!pixels || width <= 0 || height <= 0) return false;
+    const size_t rowSize = FileRowSize(24, width);
+    uint8_t head[54] = {};
+    head[0] = 'B';
+    head[1] = 'M';
+    Put32(head + 2, static_cast<uint32_t>(54 + rowSize * height));
+    Put32(head + 10, 54);
+    Put32(head + 14, 40);
+    Put32(head + 18, static_cast<uint32_t>(width));
+    Put32(head + 22, static_cast<uint32_t>(height));
+    Put16(head + 26, 1);
+    Put16(head + 28, 24);
+    Put32(head + 38, 2834);
+    Put32(head + 42, 2834);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(head, 1, sizeof head, out) == sizeof head;
+    std::vector<uint8_t> line(rowSize, 0);
+    for (int y = height - 1; ok && y >= 0; --y) {
+        const uint8_t* src = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            uint16_t p;
+            std::memcpy(&p, src + 2 * x, 2);
+            uint8_t* o = line.data() + 3 * x;
+            o[0] = static_cast<uint8_t>((p & 0x1F) << 3);
+            if (PixelFormat == 0) {
+                o[1] = static_cast<uint8_t>((p >> 3) & 0xFC);
+                o[2] = static_cast<uint8_t>((p >> 8) & 0xF8);
+            } else {
+                o[1] = static_cast<uint8_t>((p >> 2) & 0xF8);
+                o[2] = static_cast<uint8_t>((p >> 7) & 0xF8);
+            }
+        }
+        ok = std::fwrite(line.data(), 1, rowSize, out) == rowSize;
+    }
+    ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+CBitmap::CBitmap(const std::string& path) {
+    std::vector<uint8_t> f;
+    BmpHeader h;
+    if (!gfx::ReadGameFile(path, f) || !ReadBmpHeader(f, h)) return;
+    if (h.width <= 0 || h.width > kMaxBmpSide || h.height == 0 || h.height > kMaxBmpSide ||
+        h.height < -kMaxBmpSide)
+        return;
+    const int w = h.width;
+    const int rows = h.height > 0 ? h.height : -h.height;
+    int bytes, bits;
+    if (h.bitCount == 24) {
+        bytes = 2;
+        bits = 16;
+    } else {
+        bits = h.bitCount;
+        bytes = bits < 8 ? 1 : bits / 8;
+    }
+    int rowPitch = (bytes * w + 7) & ~7;
+    if (bits == 1) rowPitch = ((w + 7) & ~7) / 8;
+    AllocatePixels(rows, rowPitch);
+    if (!ReadBmpPixels(f, pixels, rowPitch, rowPitch, rows)) {
+        FreePixels();
+        return;
+    }
+    width = w;
+    height = rows;
+    bytesPerPixel = bytes;
+    bitsPerPixel = bits;
+    colorCount = static_cast<int>(h.coloursUsed);
+    pitch = rowPitch;
+    fileRowSize = static_cast<int>(FileRowSize(h.bitCount, w));
+}
+
+CBitmap::~CBitmap() = default;
+
+uint8_t* CBitmap::PixelAddress(int x, int y) {
+    return pixels + static_cast<ptrdiff_t>(x) * bytesPerPixel + static_cast<ptrdiff_t>(y) * pitch;
+}
+
+uint8_t* CBitmap::Lock() { return pixels; }
+
+void CBitmap::Unlock() {}
+
+void CBitmap::FreePixels() {
+    buffer.reset();
+    pixels = nullptr;
+}
+
+void CBitmap::AllocatePixels(int rows, int rowPitch) {
+    const size_t size = static_cast<size_t>(std::max(rows, 0)) * std::max(rowPitch, 0) + 7;
+    buffer = std::make_unique<uint8_t[]>(size); // zeroed
+    const auto address = reinterpret_cast<uintptr_t>(buffer.get());
+    pixels = buffer.get() + ((8 - (address & 7)) & 7);
+}

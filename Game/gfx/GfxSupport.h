@@ -1,0 +1,24 @@
+// What the graphics code needs of the core and the platform: the logs, the
+// critical-error box and reading a file of the game folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+// Routine diagnostics: writes nothing.
+void NullLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Appends a line to savedebug.txt.
+void LogSaveDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The critical-error box.
+void CriticalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads a whole file given by a game path ("gfx\\palette\\pol.bmp");
+// false when it cannot be opened or read.
+bool ReadGameFile(const std::string& path, std::vector<uint8_t>& out);
+// Whether a game path names a file that can be opened for reading.
+bool GameFileExists(const std::string& path);
+
+} // namespace gfx

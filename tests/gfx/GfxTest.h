@@ -1,0 +1,106 @@
+// Helpers shared by the graphics tests: BMP files built in memory, the
+// screen pixel format set for one test, and the game folder as the working
+// directory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/GfxAccess.h"
+
+namespace gfxtest {
+
+// Sets the screen pixel format through the real detection for the life of
+// the object, then returns it to unknown.
+class FormatScope {
+public:
+    explicit FormatScope(int format) {
+        if (format == 0)
+            CGfxAccess::DetectPixelFormat(16, 0xF800, 0x07E0, 0x001F);
+        else
+            CGfxAccess::DetectPixelFormat(16, 0x7C00, 0x03E0, 0x001F);
+    }
+    ~FormatScope() { CGfxAccess::DetectPixelFormat(16, 0, 0, 0); }
+    FormatScope(const FormatScope&) = delete;
+    FormatScope& operator=(const FormatScope&) = delete;
+};
+
+inline const char* FormatName(int format) { return format == 0 ? "565" : "555"; }
+
+// Makes a folder the working directory (the game folder) for a while.
+class CwdScope {
+public:
+    explicit CwdScope(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~CwdScope() { std::filesystem::current_path(old_); }
+    CwdScope(const CwdScope&) = delete;
+    CwdScope& operator=(const CwdScope&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+inline void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+    v[at] = static_cast<uint8_t>(x);
+    v[at + 1] = static_cast<uint8_t>(x >> 8);
+}
+inline void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+    Put16(v, at, x);
+    Put16(v, at + 2, x >> 16);
+}
+
+// A BMP file in memory: headers, an optional 256-entry colour table and the
+// given pixel bytes (already in file order and padding).
+struct BmpSpec {
+    int width = 0;
+    int height = 0;
+    int bitCount = 8;
+    int compression = 0;
+    int headerSize = 40;
+    bool colourTable = true;
+    std::vector<uint8_t> colours; // 1024 bytes {b, g, r, 0}; zeros when empty
+    std::vector<uint8_t> data;
+};
+inline std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+    const size_t tableSize = s.colourTable ? 1024 : 0;
+    const size_t offset = 14 + static_cast<size_t>(s.headerSize) + tableSize;
+    std::vector<uint8_t> v(offset, 0);
+    v[0] = 'B';
+    v[1] = 'M';
+    Put32(v, 2, static_cast<uint32_t>(offset + s.data.size()));
+    Put32(v, 10, static_cast<uint32_t>(offset));
+    Put32(v, 14, static_cast<uint32_t>(s.headerSize));
+    Put32(v, 18, static_cast<uint32_t>(s.width));
+    Put32(v, 22, static_cast<uint32_t>(s.height));
+    Put16(v, 26, 1);
+    Put16(v, 28, static_cast<uint32_t>(s.bitCount));
+    Put32(v, 30, static_cast<uint32_t>(s.compression));
+    Put32(v, 46, s.colourTable ? 256 : 0);
+    if (s.colourTable && !s.colours.empty())
+        std::copy(s.colours.begin(), s.colours.begin() + 1024, v.begin() + 14 + s.headerSize);
+    v.insert(v.end(), s.data.begin(), s.data.end());
+    return v;
+}
+
+// Rows of 8-bit indices (top row first) as a bottom-up file body.
+inline std::vector<uint8_t> Rows8(const std::vector<std::vector<uint8_t>>& rows) {
+    std::vector<uint8_t> out;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        std::vector<uint8_t> row = *it;
+        row.resize((row.size() + 3) & ~size_t(3), 0);
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    FILE* f = std::fopen(p.string().c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+} // namespace gfxtest
