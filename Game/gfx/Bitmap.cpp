@@ -6,6 +6,7 @@
 
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxSupport.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ bool WriteBmp24(const std::string& path, const uint8_t* pixels, int width, int h
     Put16(head + 28, 24);
     Put32(head + 38, 2834);
     Put32(head + 42, 2834);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = platform::openFile(path, "wb");
     if (!out) return false;
     bool ok = std::fwrite(head, 1, sizeof head, out) == sizeof head;
     std::vector<uint8_t> line(rowSize, 0);

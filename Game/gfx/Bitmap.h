@@ -48,7 +48,7 @@ bool ReadBmpPixels(const std::vector<uint8_t>& file, uint8_t* dest, int destPitc
 int ReadBmpPalette(const std::string& path, uint8_t table[1024]);
 
 // Writes 16-bit screen pixels (top-down rows, pitch in bytes) as a 24-bit
-// bottom-up BMP file. False when PixelFormat is unknown or the file cannot be
+// bottom-up BMP file at a game path. False when PixelFormat is unknown or the file cannot be
 // written; nothing is written while the format is unknown.
 bool WriteBmp24(const std::string& path, const uint8_t* pixels, int width, int height,
                 int pitch);

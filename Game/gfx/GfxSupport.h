@@ -1,5 +1,5 @@
-// What the graphics code needs of the core and the platform: the logs, the
-// critical-error box and reading a file of the game folder.
+// What the graphics code needs of the core and the platform: the logs and
+// reading a file of the game folder.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@ namespace gfx {
 void NullLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends a line to savedebug.txt.
 void LogSaveDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The critical-error box.
-void CriticalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads a whole file given by a game path ("gfx\\palette\\pol.bmp");
 // false when it cannot be opened or read.

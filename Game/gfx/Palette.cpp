@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/CriticalError.h"
 #include "gfx/Bitmap.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxSupport.h"
@@ -100,7 +101,7 @@ void LoadPaletteFile(CPalette* palette, const std::string& name) {
     if (EndsWithNoCase(name, ".bmp")) {
         if (!palette->LoadBmpColours(path)) {
             std::memset(palette->colors, 0, sizeof palette->colors);
-            gfx::CriticalError("Palette '%s' not found!", path.c_str());
+            CriticalError("Palette '%s' not found!", path.c_str());
         }
     } else if (EndsWithNoCase(name, ".act")) {
         palette->LoadActColours(path); // a missing file is not reported

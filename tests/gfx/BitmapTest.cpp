@@ -211,7 +211,7 @@ TEST(BmpReader, HeaderComputesMissingImageSize) {
 
 TEST(Bitmap, LoadsFilesIntoAlignedRows) {
     halbrent::test::TempDir dir;
-    CwdScope cwd(dir.path());
+    GameFolderScope folder(dir.path());
     FormatScope f(0);
     BmpSpec s8;
     s8.width = 3;
@@ -259,7 +259,7 @@ TEST(Bitmap, LoadsFilesIntoAlignedRows) {
 
 TEST(BmpReader, PaletteSkipsLongInformationHeaders) {
     halbrent::test::TempDir dir;
-    CwdScope cwd(dir.path());
+    GameFolderScope folder(dir.path());
     for (int headerSize : {40, 108}) {
         BmpSpec s;
         s.width = 2;

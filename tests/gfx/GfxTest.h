@@ -1,6 +1,5 @@
 // Helpers shared by the graphics tests: BMP files built in memory, the
-// screen pixel format set for one test, and the game folder as the working
-// directory.
+// screen pixel format set for one test, and the game folder.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "gfx/GfxAccess.h"
+#include "platform/Files.h"
 
 namespace gfxtest {
 
@@ -29,15 +29,15 @@ public:
 
 inline const char* FormatName(int format) { return format == 0 ? "565" : "555"; }
 
-// Makes a folder the working directory (the game folder) for a while.
-class CwdScope {
+// Makes a folder the game folder for a while.
+class GameFolderScope {
 public:
-    explicit CwdScope(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
+    explicit GameFolderScope(const std::filesystem::path& dir) : old_(platform::gameFolder()) {
+        platform::setGameFolder(dir);
     }
-    ~CwdScope() { std::filesystem::current_path(old_); }
-    CwdScope(const CwdScope&) = delete;
-    CwdScope& operator=(const CwdScope&) = delete;
+    ~GameFolderScope() { platform::setGameFolder(old_); }
+    GameFolderScope(const GameFolderScope&) = delete;
+    GameFolderScope& operator=(const GameFolderScope&) = delete;
 
 private:
     std::filesystem::path old_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "GfxTest.h"
+#include "core/CriticalError.h"
 #include "gfx/Palette.h"
 #include "support/TestSupport.h"
 
@@ -22,7 +23,7 @@ protected:
         WriteFile(dir / ("gfx/palette/" + name), bytes);
     }
     halbrent::test::TempDir dir;
-    CwdScope cwd{dir.path()};
+    GameFolderScope folder{dir.path()};
 };
 
 TEST_F(PaletteTest, CacheIgnoresLetterCase) {
@@ -46,7 +47,7 @@ TEST_F(PaletteTest, ReadsActAndBmpColourTables) {
     s.colours[6] = 250;   // red
     s.data = {0, 1, 0, 0};
     WriteFile(dir / "gfx/palette/b.bmp", MakeBmp(s));
-    for (const char* name : {"a.act", "b.bmp"}) {
+    for (const char* name : {"a.act", "B.BMP"}) {
         CPalette* p = GetPalette(name);
         EXPECT_EQ(p->colors[1][0], 250) << name;
         EXPECT_EQ(p->colors[1][1], 128) << name;
@@ -66,6 +67,16 @@ TEST_F(PaletteTest, MissingOrUnknownFilesGiveBlackPalettes) {
         }
         EXPECT_EQ(GetPalette(name), p) << "cached after the first request";
     }
+}
+
+TEST_F(PaletteTest, MissingBmpPaletteIsReportedOncePerName) {
+    const int before = GetCriticalErrorCount();
+    GetPalette("gone.bmp");
+    EXPECT_EQ(GetCriticalErrorCount(), before + 1);
+    EXPECT_EQ(GetLastCriticalError(), "Palette 'gfx\\palette\\gone.bmp' not found!");
+    GetPalette("GONE.bmp");
+    GetPalette("gone.act"); // a missing .act palette is silent
+    EXPECT_EQ(GetCriticalErrorCount(), before + 1);
 }
 
 TEST_F(PaletteTest, NamedColoursTakeTheFirstNearestIndex) {
