@@ -24,3 +24,40 @@ ScriptReportSink SetScriptReportSink(ScriptReportSink sink) {
     g_sink = sink ? sink : StderrSink;
     return old;
 }
+
+std::filesystem::path ScriptResolvePath(const char* gamePath) {
+    std::string real(gamePath ? gamePath : "");
+    for (char& c : real)
+        if (c == '\\')
+            c = '/';
+    return std::filesystem::path(real);
+}
+
+std::FILE* ScriptOpenFile(const char* gamePath, const char* mode) {
+    return std::fopen(ScriptResolvePath(gamePath).c_str(), mode);
+}
+
+bool ScriptInsideGameFolder(const char* gamePath) {
+    if (!gamePath || !*gamePath || gamePath[0] == '/' || gamePath[0] == '\\')
+        return false;
+    int depth = 0;
+    std::string part;
+    for (const char* p = gamePath;; ++p) {
+        if (*p == '/' || *p == '\\' || *p == 0) {
+            if (part == "..") {
+                if (--depth < 0)
+                    return false;
+            } else if (!part.empty() && part != ".") {
+                if (part.find(':') != std::string::npos)
+                    return false;
+                ++depth;
+            }
+            part.clear();
+            if (*p == 0)
+                break;
+        } else {
+            part += *p;
+        }
+    }
+    return true;
+}

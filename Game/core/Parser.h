@@ -1,0 +1,132 @@
+// The statement reader and writer of the script text format. Reading, it turns
+// the tokens of a file into statements "key = value", where the value is one
+// token or the opening brace of a block; every persistent class reads its own
+// block by calling ReadStatement in a loop. At the top level of a scenario or a
+// save it dispatches the top-level objects to their readers. Writing, it puts
+// tokens into the file with the fixed spacing the value tree relies on.
+//
+// A block reader follows one pattern:
+//     for (;;) {
+//         switch (parser.ReadStatement()) {
+//         case 1:  switch on parser.Lhs().kind ...; an unknown key:
+//                  parser.Error("Thing : Unexpected field"); return -2;
+//         case 0:  parser.NextToken(); return 0;   // takes the closing brace
+//         case -1: return -1;                      // end of file inside the block
+//         default: break;                          // -2: go on with the next statement
+//         }
+//     }
+#pragma once
+
+#include "core/Tokenizer.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class CCountry;
+
+class CParser {
+public:
+    // Includes nest at most this deep below the file being read.
+    static constexpr int kMaxIncludeDepth = 8;
+
+    // Opens a game path with mode "r" (reading) or "w" (writing).
+    CParser(const char* path, const char* mode);
+    // Reads the given bytes (not copied: they must outlive the parser).
+    CParser(const char* name, const char* data, std::size_t size);
+    ~CParser();
+
+    CParser(const CParser&) = delete;
+    CParser& operator=(const CParser&) = delete;
+
+    // ---- Reading
+    // 1: a statement was read into Lhs, Op and Rhs; 0: the next token is a
+    // closing brace (not consumed); -1: end of the file; -2: a statement
+    // without an equals sign (reported; the key and the token in place of the
+    // equals sign are consumed).
+    int ReadStatement();
+    const CToken& Lhs() const { return m_lhs; }
+    const CToken& Op() const { return m_op; }
+    const CToken& Rhs() const { return m_rhs; }
+    bool RhsIsBlock() const { return m_rhs.kind == TOKEN_OPEN_BRACE; }
+    // False when the file could not be opened (reading then meets its end at once).
+    bool IsOpen() const { return m_tokenizer->IsOpen(); }
+
+    // Direct access to the token stream (for lists and closing braces).
+    const CToken& PeekToken() { return m_tokenizer->PeekToken(); }
+    int NextToken() { return m_tokenizer->NextToken(); }
+    const CToken& GetToken() const { return m_tokenizer->GetToken(); }
+    CTokenizer& GetTokenizer() { return *m_tokenizer; }
+
+    // Reports a parse error in the critical-error box, with the statement just
+    // read, the line and the file.
+    int Error(const char* message);
+    // Line of the token read last (line feeds so far + 1).
+    int GetLine() const { return m_tokenizer->GetLine() + 1; }
+    const std::string& GetPath() const { return m_tokenizer->GetPath(); }
+
+    // After a statement whose value was an opening brace: consumes the block up
+    // to and including its closing brace. 0, or -1 at the end of the file.
+    int SkipBlock();
+
+    // Reads and dispatches one top-level object: 0, -1 at the end of the file,
+    // -2 on an error.
+    int ReadTopLevel();
+    // Top-level objects until the end of the file or an error; answers 0.
+    // StoppedOnError tells afterwards whether everything was read.
+    int ReadAll();
+    int ReadOneTopLevel();
+    int ReadTwoTopLevel();
+    // True when the load is partial: a read stopped on an error and left the
+    // rest of its file unread, the file ended inside a statement or a block,
+    // or an included file was refused, could not be opened or was itself read
+    // only in part.
+    bool StoppedOnError() const { return m_stoppedOnError; }
+
+    // The country whose block is being read (set by the country reader, read
+    // by the readers of its sub-blocks); cleared at every top-level object.
+    CCountry* GetCurrentCountry() const { return m_currentCountry; }
+    void SetCurrentCountry(CCountry* country) { m_currentCountry = country; }
+    // The name given by the top-level "name" statement.
+    const std::string& GetScenarioName() const { return m_scenarioName; }
+
+    // ---- Top-level readers
+    // A reader is called with the statement in Lhs, Op and Rhs (for a block,
+    // Rhs is the opening brace and the reader consumes the block). For
+    // globaldata, header, eyr, interface and combat its answer is the answer
+    // of ReadTopLevel (0, -1 or -2); for the others it is ignored. The name
+    // reader is called after the name has been stored (GetScenarioName).
+    // A key without a reader has its block skipped.
+    using TopLevelReader = int (*)(CParser& parser);
+    static void SetTopLevelReader(int keyword, TopLevelReader reader);
+    // Called after every top-level country statement (the load screen's step).
+    static void SetCountryProgress(void (*progress)());
+    // Forgets every reader (tests, and the end of the program).
+    static void ClearTopLevelReaders();
+
+    // ---- Writing
+    // Writes the token's text; every kind but the quote, string, line break,
+    // indentation and blank is followed by one blank. A double quote inside a
+    // string is written as a single quote: the format has no escape. 0, or -2
+    // when there is no file or the write fails.
+    int WriteToken(const CToken& token);
+    // The token n times; stops at the first failure with -2.
+    int WriteIndent(const CToken& token, int n);
+    // Flushes and closes the file: 0, or -2 when anything written was lost.
+    int Close() { return m_tokenizer->Close(); }
+
+private:
+    int Dispatch(int keyword);
+    int ReadInclude();
+
+    std::unique_ptr<CTokenizer> m_tokenizer;
+    CToken m_lhs, m_op, m_rhs;
+    CCountry* m_currentCountry = nullptr;
+    std::string m_scenarioName;
+    bool m_stoppedOnError = false;
+
+    // Includes: the parser that included this one, and how deep.
+    const CParser* m_includedBy = nullptr;
+    int m_includeDepth = 0;
+    std::string m_realPath; // the file's real path, for the cycle check
+};
