@@ -1,6 +1,6 @@
 #include "core/Date.h"
 
-#include <cctype>
+#include "core/Utilities.h"
 
 const int kRealMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -28,11 +28,7 @@ int CDate::GetCalendarDay() const {
 
 int MonthFromName(const char* name) {
     if (!name) return -1;
-    for (int i = 0; i < 12; ++i) {
-        const char* a = name;
-        const char* b = kMonthNames[i];
-        while (*a && std::tolower(static_cast<unsigned char>(*a)) == *b) ++a, ++b;
-        if (!*a && !*b) return i;
-    }
+    for (int i = 0; i < 12; ++i)
+        if (EqualsNoCase(name, kMonthNames[i])) return i;
     return -1;
 }
