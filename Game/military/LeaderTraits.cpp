@@ -1,0 +1,278 @@
+#include "military/LeaderTraits.h"
+
+#include "military/MilitaryKeywords.h"
+
+namespace {
+
+const char* const kPersonalities[kPersonalityCount] = {
+    "none",
+    "aggressive",
+    "relentless",
+    "active",
+    "earnest",
+    "persistent",
+    "balanced",
+    "cautious",
+    "coolminded",
+    "inspiring",
+    "gallant",
+    "arrogant",
+    "vainglorious",
+    "brutish",
+    "bigoted",
+    "impetuous",
+    "polite",
+    "tactful",
+    "diplomatic",
+    "glory_hound",
+    "vicious",
+    "hellbent",
+    "deeply_religious",
+    "imperious",
+    "choleric",
+    "fanatic",
+    "irate",
+    "wrathful",
+    "calm",
+    "reserved",
+    "harsh",
+    "merciless",
+    "implacable",
+    "careful",
+    "meticulous",
+    "openminded",
+    "charismatic",
+    "impulsive",
+    "intuitive",
+    "resourceful",
+    "romantic",
+    "brash",
+    "daring",
+    "soldierly",
+    "disciplined",
+    "unflinching",
+    "bold",
+    "audacious",
+    "heroic",
+    "stout",
+    "stalwart",
+    "stouthearted",
+    "steadfast",
+    "chivalrous",
+    "ballsy",
+    "aweless",
+    "dauntless",
+    "confident",
+    "manful",
+    "doughty",
+    "gutsy",
+    "spirited",
+    "resolute",
+    "defiant",
+    "able",
+    "competent",
+    "expert",
+    "smart",
+    "intelligent",
+    "brilliant",
+    "sharp",
+    "keen",
+    "clever",
+    "skilled",
+    "efficient",
+    "au_fait",
+    "indifferent",
+    "mediocre",
+    "lackluster",
+    "timid",
+    "chickenhearted",
+    "lilylivered",
+    "soft",
+    "spineless",
+    "unmanly",
+    "yellow",
+    "pusillanimous",
+    "coward",
+    "craven",
+    "bastard",
+    "shirker",
+    "scared",
+    "maladroit",
+    "undisciplined",
+    "incapable",
+    "inept",
+    "inefficient",
+    "perverse",
+    "unruly",
+    "disorderly",
+    "careless",
+    "wretched",
+    "pisspoor",
+    "unsound",
+    "strange",
+    "shringing_violet",
+};
+
+const char* const kBackgrounds[kBackgroundCount] = {
+    "none",
+    "war_college",
+    "cavalry_school",
+    "engineer",
+    "armchair_general",
+    "bureaucrat",
+    "generals_aide",
+    "amateur",
+    "madman",
+    "aristocrat",
+    "drillmaster",
+    "butcher",
+    "exranker",
+    "adventurer",
+    "debutante",
+    "colonial",
+    "disgraced",
+    "priest",
+    "rising_star",
+    "politician",
+    "poet",
+    "cartographer",
+    "professor",
+    "old_school",
+    "eccentric_genius",
+    "gifted_administrator",
+    "innovative_tactician",
+    "expert_raider",
+    "natural_born_leader",
+    "megalomaniac",
+    "hated",
+    "cursed_luck",
+    "clueless",
+    "diplomat",
+    "powerful_friends",
+    "immoral",
+    "womanizer",
+    "warmonger",
+    "corrupt",
+    "bootlicker",
+    "sycophant",
+    "toady",
+    "yesman",
+    "brownnoser",
+    "spoiled",
+    "school_of_defense",
+    "school_of_offense",
+    "school_of_the_bayonet",
+    "school_of_firepower",
+    "artillerist",
+    "uncommonly_young",
+    "sucker",
+    "sad_sack",
+    "unfit",
+    "unqualified",
+    "pawn",
+    "elderly",
+    "incompetent",
+};
+
+// Keyword ids of backgrounds 1..57 (two of them share words with other keys).
+const int kBackgroundIds[kBackgroundCount] = {mkw::KW_NONE, 1069,1070,315,1071,1072,1073,1074,1075,1076,1077,1078,1079,1080,1081,494,1082,1083,1084,1085,1086,1087,1088,1089,1090,1091,1092,1093,1094,1095,1096,1097,1098,1099,1100,1101,1102,1103,1104,1105,1106,1107,1108,1109,1110,1111,1112,1113,1114,1115,1116,1117,1118,1119,1120,1121,1122,1123};
+
+float gPersonalityEffects[kPersonalityCount][kLeaderBonusCount];
+float gBackgroundEffects[kBackgroundCount][kLeaderBonusCount];
+
+std::string Upper(const char* s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+int Row(int n, int count) { return n >= 0 && n < count ? n : 0; }
+
+} // namespace
+
+const char* PersonalityKeyword(int n) {
+    return n >= 0 && n < kPersonalityCount ? kPersonalities[n] : "";
+}
+
+const char* BackgroundKeyword(int n) {
+    return n >= 0 && n < kBackgroundCount ? kBackgrounds[n] : "";
+}
+
+std::string PersonalityTextKey(int n) {
+    if (n <= 0 || n >= kPersonalityCount) return "NONE";
+    // Three keys are spelt differently from their keywords.
+    if (n == 5) return "PERS_PERSISTANT";
+    if (n == 77) return "PERS_MEDIOCORE";
+    if (n == 105) return "PERS_SHRINKING_VIOLET";
+    return "PERS_" + Upper(kPersonalities[n]);
+}
+
+std::string BackgroundTextKey(int n) {
+    if (n <= 0 || n >= kBackgroundCount) return "NONE";
+    if (n == 5) return "BACKGROUND_BUREAUCRAT_SPEED";
+    if (n == 36) return "BACKGROUND_WHOREMONGER";
+    return "BACKGROUND_" + Upper(kBackgrounds[n]);
+}
+
+int PersonalityToToken(int n) {
+    if (n <= 0 || n >= kPersonalityCount) return mkw::KW_NONE;
+    return mkw::KW_FIRST_PERSONALITY + n - 1;
+}
+
+int BackgroundToToken(int n) {
+    if (n <= 0 || n >= kBackgroundCount) return mkw::KW_NONE;
+    return kBackgroundIds[n];
+}
+
+int PersonalityIndexOfToken(int keywordId) {
+    if (keywordId == mkw::KW_NONE) return 0;
+    const int n = keywordId - mkw::KW_FIRST_PERSONALITY + 1;
+    return n >= 1 && n < kPersonalityCount ? n : -1;
+}
+
+int BackgroundIndexOfToken(int keywordId) {
+    for (int n = 0; n < kBackgroundCount; ++n)
+        if (kBackgroundIds[n] == keywordId) return n;
+    return -1;
+}
+
+float PersonalityEffect(int personality, int column) {
+    if (column < 0 || column >= kLeaderBonusCount) return 0.0f;
+    return gPersonalityEffects[Row(personality, kPersonalityCount)][column];
+}
+
+float BackgroundEffect(int background, int column) {
+    if (column < 0 || column >= kLeaderBonusCount) return 0.0f;
+    return gBackgroundEffects[Row(background, kBackgroundCount)][column];
+}
+
+void SetPersonalityEffect(int personality, int column, float value) {
+    if (personality < 0 || personality >= kPersonalityCount) return;
+    if (column < 0 || column >= kLeaderBonusCount) return;
+    gPersonalityEffects[personality][column] = value;
+}
+
+void SetBackgroundEffect(int background, int column, float value) {
+    if (background < 0 || background >= kBackgroundCount) return;
+    if (column < 0 || column >= kLeaderBonusCount) return;
+    gBackgroundEffects[background][column] = value;
+}
+
+void ClearLeaderEffects() {
+    for (auto& row : gPersonalityEffects)
+        for (float& v : row) v = 0.0f;
+    for (auto& row : gBackgroundEffects)
+        for (float& v : row) v = 0.0f;
+}
+
+float LeaderBonusOf(int personality, int background, int column) {
+    return PersonalityEffect(personality, column) + BackgroundEffect(background, column);
+}
+
+float LeaderEffectTotal(int personality, int background) {
+    auto b = [&](int k) { return LeaderBonusOf(personality, background, k); };
+    return 5.0f * b(LB_SHOCK) + 5.0f * b(LB_FIRE) + 10.0f * b(LB_DEFENCE) + b(LB_ELAN) +
+           b(LB_ORGANISATION) + 3.0f * b(LB_RELIABILITY) + 0.1f * b(LB_SPEED) +
+           0.2f * b(LB_TERRAIN) + 0.2f * b(LB_ATTRITION) + 0.2f * b(LB_EXPERIENCE);
+}

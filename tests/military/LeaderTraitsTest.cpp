@@ -1,0 +1,96 @@
+#include "military/LeaderTraits.h"
+#include "military/MilitaryKeywords.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LeaderTraitWords, KeysAndKeywords) {
+    struct Case {
+        int n;
+        const char* keyword;
+        const char* key;
+    };
+    const Case personalities[] = {
+        {0, "none", "NONE"},
+        {1, "aggressive", "PERS_AGGRESSIVE"},
+        {5, "persistent", "PERS_PERSISTANT"},
+        {19, "glory_hound", "PERS_GLORY_HOUND"},
+        {77, "mediocre", "PERS_MEDIOCORE"},
+        {104, "strange", "PERS_STRANGE"},
+        {105, "shringing_violet", "PERS_SHRINKING_VIOLET"},
+    };
+    for (const auto& c : personalities) {
+        EXPECT_STREQ(PersonalityKeyword(c.n), c.keyword) << c.n;
+        EXPECT_EQ(PersonalityTextKey(c.n), c.key) << c.n;
+    }
+    const Case backgrounds[] = {
+        {0, "none", "NONE"},
+        {1, "war_college", "BACKGROUND_WAR_COLLEGE"},
+        {3, "engineer", "BACKGROUND_ENGINEER"},
+        {5, "bureaucrat", "BACKGROUND_BUREAUCRAT_SPEED"},
+        {15, "colonial", "BACKGROUND_COLONIAL"},
+        {36, "womanizer", "BACKGROUND_WHOREMONGER"},
+        {57, "incompetent", "BACKGROUND_INCOMPETENT"},
+    };
+    for (const auto& c : backgrounds) {
+        EXPECT_STREQ(BackgroundKeyword(c.n), c.keyword) << c.n;
+        EXPECT_EQ(BackgroundTextKey(c.n), c.key) << c.n;
+    }
+    EXPECT_EQ(PersonalityTextKey(106), "NONE");
+    EXPECT_EQ(BackgroundTextKey(-3), "NONE");
+}
+
+TEST(LeaderTraitWords, TokensRoundTrip) {
+    for (int n = 0; n < kPersonalityCount; ++n)
+        EXPECT_EQ(PersonalityIndexOfToken(PersonalityToToken(n)), n) << n;
+    for (int n = 0; n < kBackgroundCount; ++n)
+        EXPECT_EQ(BackgroundIndexOfToken(BackgroundToToken(n)), n) << n;
+    EXPECT_EQ(PersonalityToToken(1), 1124);   // aggressive
+    EXPECT_EQ(PersonalityToToken(105), 1228); // shringing_violet
+    EXPECT_EQ(BackgroundToToken(3), mkw::KW_ENGINEER);
+    EXPECT_EQ(BackgroundToToken(15), mkw::KW_COLONIAL);
+    EXPECT_EQ(PersonalityToToken(106), mkw::KW_NONE);
+    EXPECT_EQ(BackgroundToToken(-1), mkw::KW_NONE);
+    // Words of the other table, or of neither, are not accepted.
+    EXPECT_EQ(PersonalityIndexOfToken(mkw::KW_ENGINEER), -1);
+    EXPECT_EQ(PersonalityIndexOfToken(1069), -1); // war_college
+    EXPECT_EQ(BackgroundIndexOfToken(1124), -1);  // aggressive
+    EXPECT_EQ(BackgroundIndexOfToken(1445), -1);
+}
+
+class LeaderEffects : public ::testing::Test {
+protected:
+    void SetUp() override { ClearLeaderEffects(); }
+    void TearDown() override { ClearLeaderEffects(); }
+};
+
+TEST_F(LeaderEffects, BonusIsTheSumOfBothRows) {
+    SetPersonalityEffect(3, LB_SHOCK, 2.0f);
+    SetPersonalityEffect(3, LB_SPEED, -1.0f);
+    SetBackgroundEffect(7, LB_SHOCK, 1.0f);
+    SetBackgroundEffect(7, LB_RELIABILITY, 4.0f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(3, 7, LB_SHOCK), 3.0f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(3, 7, LB_SPEED), -1.0f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(3, 7, LB_RELIABILITY), 4.0f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(3, 0, LB_RELIABILITY), 0.0f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(3, 7, 10), 0.0f); // no such column
+    // Row 0 is what a leader without personality and background gets.
+    SetPersonalityEffect(0, LB_ELAN, 1.5f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(0, 0, LB_ELAN), 1.5f);
+    EXPECT_FLOAT_EQ(LeaderBonusOf(500, -4, LB_ELAN), 1.5f); // out of range reads row 0
+    SetPersonalityEffect(106, LB_ELAN, 9.0f);               // ignored
+    EXPECT_FLOAT_EQ(PersonalityEffect(105, LB_ELAN), 0.0f);
+}
+
+TEST_F(LeaderEffects, WeightedTotal) {
+    const float weights[kLeaderBonusCount] = {5, 10, 1, 1, 0.1f, 0.2f, 0.2f, 5, 0.2f, 3};
+    for (int k = 0; k < kLeaderBonusCount; ++k) {
+        ClearLeaderEffects();
+        SetPersonalityEffect(2, k, 1.0f);
+        SetBackgroundEffect(4, k, 1.0f);
+        EXPECT_FLOAT_EQ(LeaderEffectTotal(2, 4), 2.0f * weights[k]) << "column " << k;
+    }
+}
+
+} // namespace
