@@ -1,5 +1,6 @@
 #include "military/LeaderTraits.h"
 
+#include "core/CriticalError.h"
 #include "military/MilitaryKeywords.h"
 
 namespace {
@@ -275,4 +276,18 @@ float LeaderEffectTotal(int personality, int background) {
     return 5.0f * b(LB_SHOCK) + 5.0f * b(LB_FIRE) + 10.0f * b(LB_DEFENCE) + b(LB_ELAN) +
            b(LB_ORGANISATION) + 3.0f * b(LB_RELIABILITY) + 0.1f * b(LB_SPEED) +
            0.2f * b(LB_TERRAIN) + 0.2f * b(LB_ATTRITION) + 0.2f * b(LB_EXPERIENCE);
+}
+
+int PersonalityFromToken(int keywordId, const char* text) {
+    const int n = PersonalityIndexOfToken(keywordId);
+    if (n >= 0) return n;
+    CriticalError("Unknown leader personality '%s'", text ? text : "");
+    return 0;
+}
+
+int BackgroundFromToken(int keywordId, const char* text) {
+    const int n = BackgroundIndexOfToken(keywordId);
+    if (n >= 0) return n;
+    CriticalError("Unknown leader background '%s'", text ? text : "");
+    return 0;
 }

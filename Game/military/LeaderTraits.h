@@ -41,6 +41,12 @@ int BackgroundToToken(int n);
 int PersonalityIndexOfToken(int keywordId);
 int BackgroundIndexOfToken(int keywordId);
 
+// Keyword -> 0..105 / 0..57 for reading: "none" gives 0; any other keyword
+// shows "Unknown leader personality '%s'" ("... background ...") with the
+// token's text in the critical-error box and gives 0.
+int PersonalityFromToken(int keywordId, const char* text);
+int BackgroundFromToken(int keywordId, const char* text);
+
 // The effect tables (all zero until loaded).
 float PersonalityEffect(int personality, int column);
 float BackgroundEffect(int background, int column);

@@ -1,0 +1,60 @@
+// A coalition of countries: an alliance of the world's list, or one side of a
+// war.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Date.h"
+#include "core/IdTable.h"
+#include "core/List.h"
+#include "core/NamedObject.h"
+
+class CFieldDescriptor;
+class CParser;
+class CZUEvent;
+
+// An alliance lasts five years unless renewed; a war side never expires.
+constexpr int kAllianceYears = 5;
+
+class CAlliance : public CNamedObject, public CIdentified {
+public:
+    CAlliance() = default;
+    ~CAlliance() override = default;
+
+    // Both lists empty, no open requests, not defensive, not dissolved, no
+    // exception; starts today and expires five years from today.
+    virtual void Init();
+
+    int GetLeader() const;
+    // A coalition that is no war side, has no open requests and fewer than 2
+    // members holds nobody.
+    bool IsMember(int country) const;
+    // Moves the first human-played member to the front (not country 0).
+    void ChooseLeader();
+    // Alive: a war side, or open requests, or at least 2 members, or a
+    // non-empty second list.
+    bool IsAlive() const;
+
+    // On the loop tick (26): drops members that no longer exist; answers 1
+    // when the alliance ends (expired or no longer alive), else 0.
+    int HandleEvent(CZUEvent* message) override;
+    // The tick itself, on a given day.
+    int Tick();
+
+    // Reads the body of an alliance or war-side block. 0 at the closing brace,
+    // -1 at the end of the file, -2 on an error.
+    int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const;
+
+    void SetExpiryDate(const CDate& date) { expiryDate = date; }
+
+    uint8_t warSide = 0;
+    int openRequests = 0;
+    uint8_t defensive = 0;
+    uint8_t dissolved = 0;
+    int exception = 0;
+    CList<int> members;     // the first member leads
+    CList<int> secondList;  // countries asked to honour it; keeps it alive
+    CDate expiryDate;
+    CDate startDate;
+};

@@ -1,0 +1,351 @@
+#include "military/Relation.h"
+
+#include <algorithm>
+
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/MilitaryKeywords.h"
+#include "military/MilitaryServices.h"
+#include "military/PeaceOffer.h"
+#include "military/ScriptIo.h"
+#include "military/War.h"
+
+namespace {
+
+float Clamp200(float v) { return std::clamp(v, kRelationMin, kRelationMax); }
+
+bool OnOppositeSides(const CWar& war, int a, int b) {
+    if (!war.attackers || !war.defenders) return false;
+    return (war.attackers->IsMember(a) && war.defenders->IsMember(b)) ||
+           (war.defenders->IsMember(a) && war.attackers->IsMember(b));
+}
+
+// Message ids of the month tick and of the game start.
+constexpr int kMsgTimerMonth = 24;
+constexpr int kMsgGameStarted = 73;
+
+} // namespace
+
+// ---- CRelation ------------------------------------------------------------
+
+float CRelation::GetValue() const { return Clamp200(value); }
+void CRelation::SetValue(float v) { value = Clamp200(v); }
+float CRelation::GetFrustration() const { return Clamp200(frustration); }
+void CRelation::SetFrustration(float v) { frustration = Clamp200(v); }
+
+void CRelation::CopyFrom(const CRelation& other) {
+    frustration = other.frustration;
+    value = other.value;
+    militaryAccess = other.militaryAccess;
+    navalAccess = other.navalAccess;
+    warned = other.warned;
+    guaranteed = other.guaranteed;
+    countryIndex = other.countryIndex;
+}
+
+bool CRelation::IsWorthWriting() const {
+    if (countryIndex == kRelationCount - 1) return false; // the rebels
+    // A record that holds only a warning or guarantee date is kept too, so
+    // that a recent guarantee survives a save.
+    return militaryAccess || navalAccess || value != 0.0f || frustration != 0.0f ||
+           warned.year > 0 || guaranteed.year > 0;
+}
+
+int CRelation::Read(CParser* p) {
+    for (;;) {
+        const int r = milio::ReadStatement(p);
+        if (r == 0) {
+            milio::TakeCloseBrace(p);
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r == -2) continue;
+        switch (milio::LhsKind(p)) {
+        case mkw::KW_TAG:
+            countryIndex = MilitaryCountryByTag(milio::RhsText(p));
+            break;
+        case mkw::KW_VALUE:
+            value = milio::RhsFloat(p);
+            break;
+        case mkw::KW_FRUSTRATION:
+            frustration = milio::RhsFloat(p);
+            break;
+        case mkw::KW_ACCESS:
+            militaryAccess = milio::RhsIsYes(p) ? 1 : 0;
+            break;
+        case mkw::KW_NAVAL_ACCESS:
+            navalAccess = milio::RhsIsYes(p) ? 1 : 0;
+            break;
+        case mkw::KW_WARNED:
+        case mkw::KW_GUARANTEED: {
+            if (!milio::RhsIsBlock(p)) {
+                milio::Error(p, "No left curly");
+                break;
+            }
+            CDate& d = milio::LhsKind(p) == mkw::KW_WARNED ? warned : guaranteed;
+            if (milio::ReadDate(p, d) == -1) return -1;
+            break;
+        }
+        default:
+            milio::Error(p, "Relation : Unexpected field");
+            if (milio::RhsIsBlock(p) && milio::SkipBlock(p) == -1) return -1;
+            break;
+        }
+    }
+}
+
+CFieldDescriptor* CRelation::Write() const {
+    milio::BlockWriter w;
+    w.Tag(mkw::KW_TAG, countryIndex);
+    w.Float(mkw::KW_VALUE, value);
+    w.Float(mkw::KW_FRUSTRATION, frustration);
+    if (militaryAccess) w.Yes(mkw::KW_ACCESS);
+    if (navalAccess) w.Yes(mkw::KW_NAVAL_ACCESS);
+    if (warned.year > 0) w.Date(mkw::KW_WARNED, warned);
+    if (guaranteed.year > 0) w.Date(mkw::KW_GUARANTEED, guaranteed);
+    return w.Release();
+}
+
+bool IsWithinFiveYears(const CRelation& record) {
+    CDate diff;
+    MilitaryToday().Difference(diff, record.guaranteed);
+    return diff.year * 12 + diff.month < 60;
+}
+
+// ---- CRelationTable -------------------------------------------------------
+
+CRelationTable::CRelationTable() { Init(); }
+
+CRelationTable::CRelationTable(CCountry* owner) : m_Owner(owner) {
+    if (owner) m_OwnerIndex = MilitaryCountryIndex(owner);
+    Init();
+}
+
+void CRelationTable::Init() {
+    m_Satellite = 0;
+    m_Dominion = 0;
+    for (int i = 0; i < kRelationCount; ++i) {
+        m_Records[i].countryIndex = i;
+        m_Records[i].owner = m_Owner;
+        m_Records[i].frustration = 0.0f;
+        m_Records[i].value = 0.0f;
+    }
+}
+
+void CRelationTable::SetOwner(CCountry* owner) {
+    m_Owner = owner;
+    if (owner) m_OwnerIndex = MilitaryCountryIndex(owner);
+    for (CRelation& r : m_Records) r.owner = owner;
+}
+
+int CRelationTable::GetOwnerIndex() const { return m_OwnerIndex; }
+
+CRelation* CRelationTable::Get(int i) {
+    return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
+}
+
+const CRelation* CRelationTable::Get(int i) const {
+    return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
+}
+
+bool CRelationTable::HasMilitaryAccess(int i) const {
+    const CRelation* r = Get(i);
+    return r && r->militaryAccess;
+}
+
+bool CRelationTable::HasNavalAccess(int i) const {
+    const CRelation* r = Get(i);
+    return r && r->navalAccess;
+}
+
+bool CRelationTable::IsGuaranteeRecent(int i) const {
+    const CRelation* r = Get(i);
+    return r && IsWithinFiveYears(*r);
+}
+
+bool CRelationTable::AllowsAlliance(int) const { return true; }
+
+bool CRelationTable::IsAllied(int i) const {
+    const CRelation* r = Get(i);
+    return r && (r->sameAlliance || r->sameWarSide);
+}
+
+bool CRelationTable::IsAtWarFlag(int i) const {
+    const CRelation* r = Get(i);
+    return r && r->atWar;
+}
+
+CWar* CRelationTable::FindWarWith(int x) const {
+    const int me = GetOwnerIndex();
+    for (CWar* war : WorldWars())
+        if (OnOppositeSides(*war, me, x)) return war;
+    return nullptr;
+}
+
+CObjectId CRelationTable::WarIdWith(int x) const {
+    const CWar* war = FindWarWith(x);
+    return war ? war->GetId() : kNullId;
+}
+
+bool CRelationTable::IsAtWarWith(int x) const {
+    const int me = GetOwnerIndex();
+    for (CWar* war : WorldWars())
+        if (!war->colonial && OnOppositeSides(*war, me, x)) return true;
+    return false;
+}
+
+bool CRelationTable::IsInAnyAlliance() const {
+    const int me = GetOwnerIndex();
+    for (CAlliance* a : WorldAlliances())
+        if (a->IsMember(me)) return true;
+    return false;
+}
+
+CAlliance* CRelationTable::FindAllianceWith(int x) const {
+    const int me = GetOwnerIndex();
+    for (CAlliance* a : WorldAlliances())
+        if (a->IsMember(me) && a->IsMember(x)) return a;
+    return nullptr;
+}
+
+void CRelationTable::RecomputeWarFlags() {
+    m_AtWar = 0;
+    m_RealWar = 0;
+    for (int i = 0; i < kRelationCount; ++i) {
+        if (!m_Records[i].atWar || !MilitaryCountryExists(i)) continue;
+        m_AtWar = 1;
+        if (IsAtWarWith(i)) m_RealWar = 1;
+    }
+}
+
+void CRelationTable::MonthlyStep(bool gameStarted) {
+    if (gameStarted) RecomputeWarFlags();
+    for (CRelation& r : m_Records) {
+        const float v = r.value;
+        if (v > 0.0f)
+            r.SetValue(v - 1.0f);
+        else if (v < 0.0f)
+            r.SetValue(v + 1.0f);
+        r.frustration = 0.0f;
+    }
+}
+
+int CRelationTable::HandleEvent(CZUEvent* message) {
+    const int id = MilitaryMessageId(message);
+    if (id == kMsgTimerMonth || id == kMsgGameStarted) MonthlyStep(id == kMsgGameStarted);
+    return 0;
+}
+
+int CRelationTable::Read(CParser* p) {
+    for (;;) {
+        const int r = milio::ReadStatement(p);
+        if (r == 0) {
+            milio::TakeCloseBrace(p);
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r == -2) continue;
+        if (!milio::RhsIsBlock(p)) {
+            milio::Error(p, "No left curly");
+            continue;
+        }
+        if (milio::LhsKind(p) != mkw::KW_RELATION) {
+            milio::Error(p, "Relation : Unexpected field");
+            if (milio::SkipBlock(p) == -1) return -1;
+            continue;
+        }
+        CRelation temp;
+        const int rr = temp.Read(p);
+        CRelation* target = Get(temp.countryIndex);
+        if (target) {
+            target->CopyFrom(temp);
+            target->owner = m_Owner;
+        }
+        if (rr == -1) return -1;
+    }
+}
+
+CFieldDescriptor* CRelationTable::Write() const {
+    milio::BlockWriter w;
+    for (const CRelation& r : m_Records) {
+        if (!MilitaryCountryExists(r.countryIndex) || !r.IsWorthWriting()) continue;
+        w.Block(mkw::KW_RELATION, r.Write());
+    }
+    return w.Release();
+}
+
+// ---- the flags of every table ----------------------------------------------
+
+namespace {
+
+void SetBoth(int a, int b, uint8_t CRelation::*flag) {
+    CRelationTable* ta = MilitaryRelationTable(a);
+    CRelationTable* tb = MilitaryRelationTable(b);
+    if (ta) ta->Get(b)->*flag = 1;
+    if (tb) tb->Get(a)->*flag = 1;
+}
+
+// Removes the members that no longer exist; answers whether any is left.
+bool PruneSide(CAlliance* side) {
+    if (!side) return false;
+    for (auto it = side->members.First(); it;) {
+        auto next = CList<int>::Next(it);
+        if (!MilitaryCountryExists(it->value)) side->members.RemoveNode(it);
+        it = next;
+    }
+    return !side->members.IsEmpty();
+}
+
+} // namespace
+
+void RecomputeAllRelationFlags() {
+    for (int c = 0; c < kRelationCount; ++c) {
+        CRelationTable* t = MilitaryRelationTable(c);
+        if (!t) continue;
+        for (int i = 0; i < kRelationCount; ++i) {
+            CRelation* r = t->Get(i);
+            r->atWar = r->sameAlliance = r->sameWarSide = r->peaceOfferPending = 0;
+        }
+    }
+
+    for (CAlliance* a : WorldAlliances()) {
+        if (a->dissolved) continue;
+        for (int x : a->members)
+            for (int y : a->members)
+                if (x != y && MilitaryCountryExists(x) && MilitaryCountryExists(y))
+                    MilitaryRelationTable(x)->Get(y)->sameAlliance = 1;
+    }
+
+    CList<CWar*>& wars = WorldWars();
+    for (auto pos = wars.First(); pos;) {
+        auto next = CList<CWar*>::Next(pos);
+        CWar* war = pos->value;
+        CAlliance* sides[2] = {war->attackers, war->defenders};
+        for (CAlliance* side : sides) {
+            if (!side) continue;
+            for (int x : side->members)
+                for (int y : side->members)
+                    if (x != y) SetBoth(x, y, &CRelation::sameWarSide);
+        }
+        if (war->attackers && war->defenders) {
+            for (int x : war->attackers->members)
+                for (int y : war->defenders->members)
+                    if (MilitaryCountryExists(x) && MilitaryCountryExists(y))
+                        SetBoth(x, y, &CRelation::atWar);
+        }
+        if (war->startDate.year > 0) {
+            const bool attackersLeft = PruneSide(war->attackers);
+            const bool defendersLeft = PruneSide(war->defenders);
+            if (!attackersLeft || !defendersLeft) {
+                wars.RemoveNode(pos);
+                delete war;
+            }
+        }
+        pos = next;
+    }
+
+    for (CPeaceOffer* offer : WorldPeaceOffers()) {
+        if (MilitaryCountryExists(offer->from) && MilitaryCountryExists(offer->to))
+            SetBoth(offer->from, offer->to, &CRelation::peaceOfferPending);
+    }
+}

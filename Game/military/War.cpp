@@ -1,0 +1,345 @@
+#include "military/War.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "military/Alliance.h"
+#include "military/MilitaryKeywords.h"
+#include "military/MilitaryServices.h"
+#include "military/ReadIds.h"
+#include "military/ScriptIo.h"
+
+namespace {
+
+// Stand-in: until the provinces can tell their year-scaled value, the
+// built-in source knows no provinces; the province values replace it.
+void NoProvinces(int, const std::function<void(const WarScoreProvince&)>&) {}
+
+WarScoreProvinceSource& ProvinceSource() {
+    static WarScoreProvinceSource source = NoProvinces;
+    return source;
+}
+
+uint8_t CapPoints(int v) { return static_cast<uint8_t>(std::clamp(v, 0, kMaxWarPoints)); }
+
+bool InList(const std::vector<int>& list, int c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+} // namespace
+
+void SetWarScoreProvinceSource(WarScoreProvinceSource source) {
+    ProvinceSource() = source ? std::move(source) : WarScoreProvinceSource(NoProvinces);
+}
+
+void ClearCountryByteTable(CParticipantRecord& record) {
+    for (uint8_t& p : record.points) p = 0;
+}
+
+void CopyCountryByteTable(CParticipantTable& table, int to, int from) {
+    if (to < 0 || to >= kWarCountries || from < 0 || from >= kWarCountries) return;
+    table.records[to] = table.records[from];
+    for (CParticipantRecord& r : table.records) r.points[to] = CapPoints(r.points[from]);
+}
+
+CWar::CWar() { lastBattleDate = MilitaryToday(); }
+
+CWar::~CWar() {
+    delete attackers;
+    delete defenders;
+}
+
+CParticipantRecord& CWar::SideRecord(int country) {
+    const int c = std::clamp(country, 0, kWarCountries - 1);
+    if (attackers && attackers->IsMember(country)) return attackerPoints.records[c];
+    return defenderPoints.records[c];
+}
+
+CAlliance* CWar::SideOf(int country) const {
+    if (attackers && attackers->IsMember(country)) return attackers;
+    if (defenders && defenders->IsMember(country)) return defenders;
+    return nullptr;
+}
+
+CAlliance* CWar::OtherSide(int country) const {
+    if (attackers && attackers->IsMember(country)) return defenders;
+    if (defenders && defenders->IsMember(country)) return attackers;
+    return nullptr;
+}
+
+bool CWar::IsParticipant(int country) const { return SideOf(country) != nullptr; }
+
+void CWar::AddPoints(int country, int enemy, int points) {
+    if (enemy < 0 || enemy >= kWarCountries || !IsParticipant(country)) return;
+    uint8_t& p = SideRecord(country).points[enemy];
+    p = CapPoints(p + points);
+}
+
+int CWar::ComputeScore(int a, const CList<int>* ourList, int theirCountry, bool keep) {
+    std::vector<int> us, them;
+    const bool aAttacks = attackers && attackers->IsMember(a);
+    CAlliance* ourSide = aAttacks ? attackers : defenders;
+    CAlliance* theirSide = aAttacks ? defenders : attackers;
+    if (ourList) {
+        for (int c : *ourList) us.push_back(c);
+    } else if (ourSide) {
+        for (int c : ourSide->members) us.push_back(c);
+    }
+    if (theirCountry > 0) {
+        them.push_back(theirCountry);
+    } else if (theirSide) {
+        for (int c : theirSide->members) them.push_back(c);
+    }
+
+    struct Tally {
+        int count = 0;    // provinces counted in the total (i, j)
+        float total = 0;  // their value (D, E)
+        int occupied = 0; // held by the other side (n, n')
+        float held = 0;   // their value (S, S')
+        int capitals = 0; // capitals held (c, c')
+    };
+    // Provinces of `owners` counted against `holders`.
+    auto tally = [&](const std::vector<int>& owners, const std::vector<int>& holders) {
+        Tally t;
+        t.total = owners.empty() ? 1.0f : 0.0f;
+        const bool firstHolderPrimitive =
+            !holders.empty() && MilitaryCountryIsPrimitive(holders.front());
+        for (int p : owners) {
+            const bool ownerPrimitive = MilitaryCountryIsPrimitive(p);
+            ProvinceSource()(p, [&](const WarScoreProvince& r) {
+                if (!colonial || ownerPrimitive || firstHolderPrimitive || r.colonial) {
+                    t.count += 1;
+                    t.total += r.value;
+                }
+                if (InList(holders, r.controller)) {
+                    t.occupied += 1;
+                    t.held += r.value;
+                    if (r.capital) t.capitals += 1;
+                }
+            });
+        }
+        if (t.total < 1.0f) t.total = 1.0f;
+        return t;
+    };
+    const Tally theirs = tally(them, us); // i, D, n, S, c
+    const Tally ours = tally(us, them);   // j, E, n', S', c'
+
+    const float aTerm = std::max(100.0f * theirs.held / theirs.total,
+                                 static_cast<float>(theirs.occupied - ours.occupied));
+    const float bTerm = std::max(100.0f * ours.held / ours.total,
+                                 static_cast<float>(ours.occupied - theirs.occupied));
+    float score = 20.0f * static_cast<float>(theirs.capitals - ours.capitals) + aTerm - bTerm;
+    score = std::clamp(score, -100.0f, 100.0f);
+    if (keep) {
+        m_Breakdown.s = theirs.held;
+        m_Breakdown.d = theirs.total;
+        m_Breakdown.s2 = ours.held;
+        m_Breakdown.e = ours.total;
+        m_Breakdown.n = theirs.occupied;
+        m_Breakdown.i = std::max(theirs.count, 1);
+        m_Breakdown.n2 = ours.occupied;
+        m_Breakdown.j = std::max(ours.count, 1);
+        m_Breakdown.c2 = ours.capitals;
+        m_Breakdown.c = theirs.capitals;
+    }
+    return static_cast<int>(std::nearbyint(score));
+}
+
+bool CWarSideView::Select(CWar* war) {
+    const bool attacker = war && war->attackers && war->attackers->IsMember(m_Country);
+    if (!war) {
+        side = nullptr;
+        table = nullptr;
+        return false;
+    }
+    side = attacker ? war->attackers : war->defenders;
+    table = attacker ? &war->attackerPoints : &war->defenderPoints;
+    return attacker;
+}
+
+std::string CWar::ScoreTooltip(int a, const CList<int>* ourList, int theirCountry) {
+    ComputeScore(a, ourList, theirCountry, true);
+    const WarScoreBreakdown& k = m_Breakdown;
+    auto r = [](float v) { return static_cast<int>(std::nearbyint(v)); };
+    const int aTerm = r(std::max(100.0f * k.s / k.d, static_cast<float>(k.n - k.n2)));
+    const int bTerm = r(std::max(100.0f * k.s2 / k.e, static_cast<float>(k.n2 - k.n)));
+    std::string out;
+    out += MilitaryFormat("WS_1", {r(k.s), r(k.d), aTerm}) + "\n";
+    out += MilitaryFormat("WS_2", {r(k.s2), r(k.e), bTerm}) + "\n";
+    out += MilitaryFormat("WS_3", {k.c, 20 * k.c}) + "\n";
+    out += MilitaryFormat("WS_4", {k.c2, 20 * k.c2}) + "\n";
+    out += MilitaryFormat("WS_SUM", {std::min(aTerm + 20 * (k.c - k.c2) - bTerm, 100)}) + "\n";
+    return out;
+}
+
+int CWar::ReadScoreBlock(CParser* p, CParticipantTable& table) {
+    for (;;) {
+        const int r = milio::ReadStatement(p);
+        if (r == 0) {
+            milio::TakeCloseBrace(p);
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r == -2) continue;
+        const int participant = MilitaryCountryByTag(milio::LhsText(p));
+        if (participant <= 0 || !milio::RhsIsBlock(p)) {
+            milio::Error(p, "illegal tag");
+            return -2;
+        }
+        for (;;) {
+            const int rr = milio::ReadStatement(p);
+            if (rr == 0) {
+                milio::TakeCloseBrace(p);
+                break;
+            }
+            if (rr == -1) return -1;
+            if (rr == -2) continue;
+            const int enemy = MilitaryCountryByTag(milio::LhsText(p));
+            if (enemy <= 0) {
+                milio::Error(p, "illegal tag");
+                return -2;
+            }
+            table.records[participant].points[enemy] = CapPoints(milio::RhsInt(p));
+        }
+    }
+}
+
+int CWar::Read(CParser* p) {
+    int result = 0;
+    int lossTag = 0;
+    for (;;) {
+        const int r = milio::ReadStatement(p);
+        if (r == 0) {
+            milio::TakeCloseBrace(p);
+            break;
+        }
+        if (r == -1) {
+            result = -1;
+            break;
+        }
+        if (r == -2) continue;
+        const int key = milio::LhsKind(p);
+        const bool blockKey = key == mkw::KW_DATE || key == mkw::KW_ENDDATE ||
+                              key == mkw::KW_ATTACKERS || key == mkw::KW_DEFENDERS ||
+                              key == mkw::KW_ATTACKERSCORE || key == mkw::KW_DEFENDERSCORE ||
+                              key == mkw::KW_LOSSES || key == mkw::KW_ID;
+        if (blockKey && !milio::RhsIsBlock(p)) {
+            milio::Error(p, "no left curly");
+            continue;
+        }
+        int rr = 0;
+        switch (key) {
+        case mkw::KW_DATE:
+            rr = milio::ReadDate(p, startDate);
+            break;
+        case mkw::KW_ENDDATE:
+            rr = milio::ReadDate(p, lastBattleDate);
+            break;
+        case mkw::KW_COLONIAL:
+            colonial = milio::RhsIsYes(p) ? 1 : 0;
+            break;
+        case mkw::KW_GREAT_WAR:
+            greatWar = milio::RhsIsYes(p) ? 1 : 0;
+            break;
+        case mkw::KW_ATTACKERS:
+        case mkw::KW_DEFENDERS: {
+            CAlliance* side = new CAlliance;
+            side->Init();
+            side->warSide = 1;
+            rr = side->Read(p);
+            CAlliance*& slot = key == mkw::KW_ATTACKERS ? attackers : defenders;
+            delete slot;
+            slot = side;
+            (key == mkw::KW_ATTACKERS ? attackerPoints : defenderPoints).side = side;
+            break;
+        }
+        case mkw::KW_ATTACKERSCORE:
+            rr = ReadScoreBlock(p, attackerPoints);
+            break;
+        case mkw::KW_DEFENDERSCORE:
+            rr = ReadScoreBlock(p, defenderPoints);
+            break;
+        case mkw::KW_LOSSES:
+            for (;;) {
+                const int lr = milio::ReadStatement(p);
+                if (lr == 0) {
+                    milio::TakeCloseBrace(p);
+                    break;
+                }
+                if (lr == -1) {
+                    rr = -1;
+                    break;
+                }
+                if (lr == -2) continue;
+                if (milio::LhsKind(p) == mkw::KW_TAG) {
+                    lossTag = MilitaryCountryByTag(milio::RhsText(p));
+                } else if (milio::LhsKind(p) == mkw::KW_VALUE) {
+                    if (lossTag > 0 && lossTag < kWarCountries)
+                        losses[lossTag] = milio::RhsFloat(p);
+                } else {
+                    milio::Error(p, "WAR : Unexpected field");
+                }
+            }
+            break;
+        case mkw::KW_ID: {
+            CObjectId id;
+            rr = milio::ReadId(p, id);
+            if (!id.IsNull()) SetId(id);
+            break;
+        }
+        default:
+            milio::Error(p, "WAR : Unexpected field");
+            rr = -2;
+            break;
+        }
+        if (rr == -1 || rr == -2) {
+            result = rr;
+            break;
+        }
+    }
+    EnsureReadId(*this, kReadIdTypeWar);
+    if (result == 0 && (!attackers || !defenders))
+        MilitaryCriticalError("War specified without both attacker and defender ");
+    return result;
+}
+
+CFieldDescriptor* CWar::Write() const {
+    milio::BlockWriter w;
+    w.Id(mkw::KW_ID, GetId());
+    w.Date(mkw::KW_DATE, startDate);
+    w.Date(mkw::KW_ENDDATE, lastBattleDate);
+    w.YesNo(mkw::KW_COLONIAL, colonial != 0);
+    w.YesNo(mkw::KW_GREAT_WAR, greatWar != 0);
+    if (attackers) w.Block(mkw::KW_ATTACKERS, attackers->Write());
+    if (defenders) w.Block(mkw::KW_DEFENDERS, defenders->Write());
+    // The battle points, so that a loaded war keeps what was fought for.
+    const CParticipantTable* tables[2] = {&attackerPoints, &defenderPoints};
+    const int keys[2] = {mkw::KW_ATTACKERSCORE, mkw::KW_DEFENDERSCORE};
+    for (int s = 0; s < 2; ++s) {
+        milio::BlockWriter scores;
+        bool any = false;
+        for (int c = 1; c < kWarCountries; ++c) {
+            milio::BlockWriter enemies;
+            bool anyEnemy = false;
+            for (int e = 1; e < kWarCountries; ++e) {
+                const int pts = tables[s]->records[c].points[e];
+                if (pts == 0) continue;
+                enemies.IntWord(MilitaryCountryTag(e), pts);
+                anyEnemy = true;
+            }
+            if (!anyEnemy) continue;
+            scores.BlockWord(MilitaryCountryTag(c), enemies.Release());
+            any = true;
+        }
+        if (any) w.Block(keys[s], scores.Release());
+    }
+    for (int c = 1; c < kWarCountries; ++c) {
+        if (losses[c] == 0.0f) continue;
+        milio::BlockWriter loss;
+        loss.Tag(mkw::KW_TAG, c);
+        loss.Float(mkw::KW_VALUE, losses[c]);
+        w.Block(mkw::KW_LOSSES, loss.Release());
+    }
+    return w.Release();
+}
