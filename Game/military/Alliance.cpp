@@ -1,6 +1,6 @@
 #include "military/Alliance.h"
 
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/Relation.h"
@@ -97,29 +97,29 @@ int CAlliance::Read(CParser* p) {
         }
         if (r == -2) continue;
         const int key = milio::LhsKind(p);
-        const bool blockKey = key == mkw::KW_ID || key == mkw::KW_PARTICIPANT ||
-                              key == mkw::KW_STARTDATE || key == mkw::KW_EXPIRYDATE;
+        const bool blockKey = key == KW_id || key == KW_participant ||
+                              key == KW_startdate || key == KW_expirydate;
         if (blockKey && !milio::RhsIsBlock(p)) {
             milio::Error(p, "No Left Curly");
             continue;
         }
         switch (key) {
-        case mkw::KW_ID: {
+        case KW_id: {
             CObjectId id;
             if (milio::ReadId(p, id) == -1) return -1;
             if (!id.IsNull()) SetId(id);
             break;
         }
-        case mkw::KW_NAME:
+        case KW_name:
             SetName(milio::RhsText(p));
             break;
-        case mkw::KW_DEFENSIVE:
+        case KW_defensive:
             defensive = milio::RhsIsYes(p) ? 1 : 0;
             break;
-        case mkw::KW_EXCEPTION:
+        case KW_exception:
             exception = MilitaryCountryByTag(milio::RhsText(p));
             break;
-        case mkw::KW_PARTICIPANT: {
+        case KW_participant: {
             bool bad = false;
             const int rr = milio::ReadWords(p, [&](const std::string& tag) {
                 if (bad) return;
@@ -138,10 +138,10 @@ int CAlliance::Read(CParser* p) {
             if (rr == -1) return -1;
             break;
         }
-        case mkw::KW_STARTDATE:
+        case KW_startdate:
             if (milio::ReadDate(p, startDate) == -1) return -1;
             break;
-        case mkw::KW_EXPIRYDATE:
+        case KW_expirydate:
             if (milio::ReadDate(p, expiryDate) == -1) return -1;
             break;
         default:
@@ -154,16 +154,3 @@ int CAlliance::Read(CParser* p) {
     return 0;
 }
 
-CFieldDescriptor* CAlliance::Write() const {
-    milio::BlockWriter w;
-    w.Id(mkw::KW_ID, GetId());
-    w.String(mkw::KW_NAME, GetName());
-    w.YesNo(mkw::KW_DEFENSIVE, defensive != 0);
-    w.Tag(mkw::KW_EXCEPTION, exception);
-    milio::BlockWriter list;
-    for (int c : members) list.TagValue(c);
-    w.Block(mkw::KW_PARTICIPANT, list.Release());
-    w.Date(mkw::KW_STARTDATE, startDate);
-    w.Date(mkw::KW_EXPIRYDATE, expiryDate);
-    return w.Release();
-}

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "military/LeaderTraits.h"
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/ScriptIo.h"
@@ -125,47 +125,47 @@ int CLeader::Read(CParser* p) {
         std::string text;
         int rr = 0;
         switch (milio::LhsKind(p)) {
-        case mkw::KW_NAME:
+        case KW_name:
             if (milio::RhsName(p, text)) SetName(text.c_str());
             break;
-        case mkw::KW_LOCATION:
+        case KW_location:
             if (milio::RhsIsNumber(p)) location = static_cast<int16_t>(milio::RhsInt(p));
             break;
-        case mkw::KW_DATE:
-        case mkw::KW_STARTDATE:
-        case mkw::KW_DEATHDATE:
-        case mkw::KW_ENDDATE: {
+        case KW_date:
+        case KW_startdate:
+        case KW_deathdate:
+        case KW_enddate: {
             if (!milio::RhsIsBlock(p)) {
                 milio::Error(p, "no left curly");
                 break;
             }
             const int key = milio::LhsKind(p);
-            const bool start = key == mkw::KW_DATE || key == mkw::KW_STARTDATE;
+            const bool start = key == KW_date || key == KW_startdate;
             rr = milio::ReadDate(p, start ? startDate : deathDate);
             break;
         }
-        case mkw::KW_TYPE:
-        case mkw::KW_CATEGORY:
-            if (milio::RhsKind(p) == mkw::KW_GENERAL)
+        case KW_type:
+        case KW_category:
+            if (milio::RhsKind(p) == KW_general)
                 kind = LEADER_GENERAL;
-            else if (milio::RhsKind(p) == mkw::KW_ADMIRAL)
+            else if (milio::RhsKind(p) == KW_admiral)
                 kind = LEADER_ADMIRAL;
             else
                 milio::Error(p, "unknown leader type");
             break;
-        case mkw::KW_PICTURE:
+        case KW_picture:
             if (milio::RhsName(p, text)) SetPicture(text.c_str());
             break;
-        case mkw::KW_BACKGROUND:
+        case KW_background:
             background = BackgroundFromToken(milio::RhsKind(p), milio::RhsText(p));
             break;
-        case mkw::KW_PERSONALITY:
+        case KW_personality:
             personality = PersonalityFromToken(milio::RhsKind(p), milio::RhsText(p));
             break;
-        case mkw::KW_DORMANT:
+        case KW_dormant:
             if (milio::RhsIsYes(p)) dormant = 1;
             break;
-        case mkw::KW_ID: {
+        case KW_id: {
             if (!milio::RhsIsBlock(p)) {
                 milio::Error(p, "no left curly");
                 break;
@@ -196,22 +196,6 @@ int CLeader::Read(CParser* p) {
     return result;
 }
 
-CFieldDescriptor* CLeader::Write() const {
-    milio::BlockWriter w;
-    w.Id(mkw::KW_ID, GetId());
-    w.String(mkw::KW_NAME, GetName());
-    if (m_HasPicture) w.String(mkw::KW_PICTURE, m_Picture);
-    w.Keyword(mkw::KW_CATEGORY, kind == LEADER_GENERAL   ? mkw::KW_GENERAL
-                                : kind == LEADER_ADMIRAL ? mkw::KW_ADMIRAL
-                                                         : mkw::KW_MONARCH);
-    if (location != 0) w.Int(mkw::KW_LOCATION, location);
-    if (dormant) w.Yes(mkw::KW_DORMANT);
-    w.Keyword(mkw::KW_PERSONALITY, PersonalityToToken(personality));
-    w.Keyword(mkw::KW_BACKGROUND, BackgroundToToken(background));
-    w.Date(mkw::KW_DATE, startDate);
-    w.Date(mkw::KW_DEATHDATE, deathDate);
-    return w.Release();
-}
 
 // ---- LeaderTable --------------------------------------------------------------
 
@@ -232,7 +216,7 @@ int LeaderTable::Read(CParser* p) {
         if (r == -1) return 0;
         if (r == -2) continue;
         const int key = milio::LhsKind(p);
-        if (key != mkw::KW_LEADER && key != mkw::KW_HISTORICALLEADER) {
+        if (key != KW_leader && key != KW_historicalleader) {
             milio::Error(p, "LeaderTable : unexpected field");
             return -2;
         }
@@ -248,11 +232,6 @@ int LeaderTable::Read(CParser* p) {
     }
 }
 
-CFieldDescriptor* LeaderTable::Write() const {
-    milio::BlockWriter w;
-    for (CLeader* l : *this) w.Block(mkw::KW_HISTORICALLEADER, l->Write());
-    return w.Release();
-}
 
 // Stand-in: the leader executor's RandomizeLeaderDate (completing a death date
 // given as a bare future year, on the host); it changes nothing until the

@@ -1,7 +1,7 @@
 #include "military/LeaderTraits.h"
 
 #include "core/CriticalError.h"
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ const char* const kBackgrounds[kBackgroundCount] = {
 };
 
 // Keyword ids of backgrounds 1..57 (two of them share words with other keys).
-const int kBackgroundIds[kBackgroundCount] = {mkw::KW_NONE, 1069,1070,315,1071,1072,1073,1074,1075,1076,1077,1078,1079,1080,1081,494,1082,1083,1084,1085,1086,1087,1088,1089,1090,1091,1092,1093,1094,1095,1096,1097,1098,1099,1100,1101,1102,1103,1104,1105,1106,1107,1108,1109,1110,1111,1112,1113,1114,1115,1116,1117,1118,1119,1120,1121,1122,1123};
+const int kBackgroundIds[kBackgroundCount] = {KW_none, 1069,1070,315,1071,1072,1073,1074,1075,1076,1077,1078,1079,1080,1081,494,1082,1083,1084,1085,1086,1087,1088,1089,1090,1091,1092,1093,1094,1095,1096,1097,1098,1099,1100,1101,1102,1103,1104,1105,1106,1107,1108,1109,1110,1111,1112,1113,1114,1115,1116,1117,1118,1119,1120,1121,1122,1123};
 
 float gPersonalityEffects[kPersonalityCount][kLeaderBonusCount];
 float gBackgroundEffects[kBackgroundCount][kLeaderBonusCount];
@@ -217,18 +217,18 @@ std::string BackgroundTextKey(int n) {
 }
 
 int PersonalityToToken(int n) {
-    if (n <= 0 || n >= kPersonalityCount) return mkw::KW_NONE;
-    return mkw::KW_FIRST_PERSONALITY + n - 1;
+    if (n <= 0 || n >= kPersonalityCount) return KW_none;
+    return KW_aggressive + n - 1;
 }
 
 int BackgroundToToken(int n) {
-    if (n <= 0 || n >= kBackgroundCount) return mkw::KW_NONE;
+    if (n <= 0 || n >= kBackgroundCount) return KW_none;
     return kBackgroundIds[n];
 }
 
 int PersonalityIndexOfToken(int keywordId) {
-    if (keywordId == mkw::KW_NONE) return 0;
-    const int n = keywordId - mkw::KW_FIRST_PERSONALITY + 1;
+    if (keywordId == KW_none) return 0;
+    const int n = keywordId - KW_aggressive + 1;
     return n >= 1 && n < kPersonalityCount ? n : -1;
 }
 

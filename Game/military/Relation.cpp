@@ -4,7 +4,7 @@
 
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 #include "military/MilitaryServices.h"
 #include "military/PeaceOffer.h"
 #include "military/ScriptIo.h"
@@ -61,28 +61,28 @@ int CRelation::Read(CParser* p) {
         if (r == -1) return -1;
         if (r == -2) continue;
         switch (milio::LhsKind(p)) {
-        case mkw::KW_TAG:
+        case KW_tag:
             countryIndex = MilitaryCountryByTag(milio::RhsText(p));
             break;
-        case mkw::KW_VALUE:
+        case KW_value:
             value = milio::RhsFloat(p);
             break;
-        case mkw::KW_FRUSTRATION:
+        case KW_frustration:
             frustration = milio::RhsFloat(p);
             break;
-        case mkw::KW_ACCESS:
+        case KW_access:
             militaryAccess = milio::RhsIsYes(p) ? 1 : 0;
             break;
-        case mkw::KW_NAVAL_ACCESS:
+        case KW_naval_access:
             navalAccess = milio::RhsIsYes(p) ? 1 : 0;
             break;
-        case mkw::KW_WARNED:
-        case mkw::KW_GUARANTEED: {
+        case KW_warned:
+        case KW_guaranteed: {
             if (!milio::RhsIsBlock(p)) {
                 milio::Error(p, "No left curly");
                 break;
             }
-            CDate& d = milio::LhsKind(p) == mkw::KW_WARNED ? warned : guaranteed;
+            CDate& d = milio::LhsKind(p) == KW_warned ? warned : guaranteed;
             if (milio::ReadDate(p, d) == -1) return -1;
             break;
         }
@@ -94,17 +94,6 @@ int CRelation::Read(CParser* p) {
     }
 }
 
-CFieldDescriptor* CRelation::Write() const {
-    milio::BlockWriter w;
-    w.Tag(mkw::KW_TAG, countryIndex);
-    w.Float(mkw::KW_VALUE, value);
-    w.Float(mkw::KW_FRUSTRATION, frustration);
-    if (militaryAccess) w.Yes(mkw::KW_ACCESS);
-    if (navalAccess) w.Yes(mkw::KW_NAVAL_ACCESS);
-    if (warned.year > 0) w.Date(mkw::KW_WARNED, warned);
-    if (guaranteed.year > 0) w.Date(mkw::KW_GUARANTEED, guaranteed);
-    return w.Release();
-}
 
 bool IsWithinFiveYears(const CRelation& record) {
     CDate diff;
@@ -249,7 +238,7 @@ int CRelationTable::Read(CParser* p) {
             milio::Error(p, "No left curly");
             continue;
         }
-        if (milio::LhsKind(p) != mkw::KW_RELATION) {
+        if (milio::LhsKind(p) != KW_relation) {
             milio::Error(p, "Relation : Unexpected field");
             if (milio::SkipBlock(p) == -1) return -1;
             continue;
@@ -265,14 +254,6 @@ int CRelationTable::Read(CParser* p) {
     }
 }
 
-CFieldDescriptor* CRelationTable::Write() const {
-    milio::BlockWriter w;
-    for (const CRelation& r : m_Records) {
-        if (!MilitaryCountryExists(r.countryIndex) || !r.IsWorthWriting()) continue;
-        w.Block(mkw::KW_RELATION, r.Write());
-    }
-    return w.Release();
-}
 
 // ---- the flags of every table ----------------------------------------------
 

@@ -1,7 +1,7 @@
 #include "military/Treaty.h"
 
 #include "military/DiplomacyLists.h"
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/Relation.h"
@@ -18,11 +18,11 @@ struct KindEntry {
 };
 
 const KindEntry kKinds[kTreatyKindCount] = {
-    {mkw::KW_GENERIC, 20, 42},         // "GENERICEXPIRY"
-    {mkw::KW_EXCLUSION_ACT, 20, 45},   // "EXCACTEXPIRY"
-    {mkw::KW_COLONY_STOP, 20, 44},     // "COLSTOPEXPIRY"
-    {mkw::KW_WAR_INDEMNITIES, 3, 46},  // "INDEMNEXPIRY"
-    {mkw::KW_PEACE, 5, 43},            // "PEACEEXPIRY"
+    {KW_generic, 20, 42},         // "GENERICEXPIRY"
+    {KW_exclusion_act, 20, 45},   // "EXCACTEXPIRY"
+    {KW_colony_stop, 20, 44},     // "COLSTOPEXPIRY"
+    {KW_war_indemnities, 3, 46},  // "INDEMNEXPIRY"
+    {KW_peace, 5, 43},            // "PEACEEXPIRY"
 };
 
 const KindEntry& Kind(int kind) {
@@ -84,14 +84,14 @@ int CTreaty::Read(CParser* p) {
         if (r == -2) continue;
         const int key = milio::LhsKind(p);
         const bool blockKey =
-            key == mkw::KW_ID || key == mkw::KW_STARTDATE || key == mkw::KW_EXPIRYDATE;
+            key == KW_id || key == KW_startdate || key == KW_expirydate;
         if (blockKey && !milio::RhsIsBlock(p)) {
             milio::Error(p, "No Left Curly");
             continue;
         }
         int rr = 0;
         switch (key) {
-        case mkw::KW_COUNTRY: {
+        case KW_country: {
             const int c = MilitaryCountryByTag(milio::RhsText(p));
             if (!haveFirst) {
                 firstCountry = c;
@@ -101,19 +101,19 @@ int CTreaty::Read(CParser* p) {
             }
             break;
         }
-        case mkw::KW_TYPE:
+        case KW_type:
             kind = TreatyKindFromToken(milio::RhsKind(p));
             break;
-        case mkw::KW_STARTDATE:
+        case KW_startdate:
             rr = milio::ReadDate(p, startDate);
             break;
-        case mkw::KW_EXPIRYDATE:
+        case KW_expirydate:
             rr = milio::ReadDate(p, expiryDate);
             break;
-        case mkw::KW_CONTINENT:
+        case KW_continent:
             continent = milio::RhsInt(p);
             break;
-        case mkw::KW_ID: {
+        case KW_id: {
             CObjectId id;
             rr = milio::ReadId(p, id);
             if (!id.IsNull()) SetId(id);
@@ -133,17 +133,6 @@ int CTreaty::Read(CParser* p) {
     return result;
 }
 
-CFieldDescriptor* CTreaty::Write() const {
-    milio::BlockWriter w;
-    w.Id(mkw::KW_ID, GetId());
-    w.Keyword(mkw::KW_TYPE, TreatyKindToToken(kind));
-    w.Tag(mkw::KW_COUNTRY, firstCountry);
-    w.Tag(mkw::KW_COUNTRY, secondCountry);
-    w.Int(mkw::KW_CONTINENT, continent);
-    w.Date(mkw::KW_STARTDATE, startDate);
-    w.Date(mkw::KW_EXPIRYDATE, expiryDate);
-    return w.Release();
-}
 
 void CreatePeaceTreaty(int owner, int x) {
     MilitaryLastPeaceDate(owner, x) = MilitaryToday();

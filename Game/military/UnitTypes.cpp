@@ -1,6 +1,6 @@
 #include "military/UnitTypes.h"
 
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 
 namespace {
 
@@ -14,55 +14,55 @@ struct TypeEntry {
 // Index = unit type. Type 7 shows as "BATTLECRUISER" although its keyword is
 // "early_battlecruiser".
 const TypeEntry kUnitTypes[kUnitTypeCount] = {
-    {"infantry", mkw::KW_INFANTRY, 0, "INFANTRY"},
-    {"cavalry", mkw::KW_CAVALRY, 0, "CAVALRY"},
-    {"dragoon", mkw::KW_DRAGOON, mkw::KW_DRAGOONS, "DRAGOON"},
-    {"irregular", mkw::KW_IRREGULAR, 0, "IRREGULAR"},
-    {"battleship", mkw::KW_BATTLESHIP, 0, "BATTLESHIP"},
-    {"early_battleship", mkw::KW_EARLY_BATTLESHIP, 0, "EARLY_BATTLESHIP"},
-    {"late_battleship", mkw::KW_LATE_BATTLESHIP, 0, "LATE_BATTLESHIP"},
-    {"early_battlecruiser", mkw::KW_EARLY_BATTLECRUISER, 0, "BATTLECRUISER"},
-    {"late_battlecruiser", mkw::KW_LATE_BATTLECRUISER, 0, "LATE_BATTLECRUISER"},
-    {"early_cruiser", mkw::KW_EARLY_CRUISER, 0, "EARLY_CRUISER"},
-    {"late_cruiser", mkw::KW_LATE_CRUISER, 0, "LATE_CRUISER"},
-    {"cruiser", mkw::KW_CRUISER, 0, "CRUISER"},
-    {"modern_cruiser", mkw::KW_MODERN_CRUISER, 0, "MODERN_CRUISER"},
-    {"greatwar_carrier", mkw::KW_GREATWAR_CARRIER, 0, "GREATWAR_CARRIER"},
-    {"early_carrier", mkw::KW_EARLY_CARRIER, 0, "EARLY_CARRIER"},
-    {"late_carrier", mkw::KW_LATE_CARRIER, 0, "LATE_CARRIER"},
-    {"dreadnought", mkw::KW_DREADNOUGHT, 0, "DREADNOUGHT"},
-    {"monitor", mkw::KW_MONITOR, 0, "MONITOR"},
-    {"ironclad", mkw::KW_IRONCLAD, 0, "IRONCLAD"},
-    {"manowar", mkw::KW_MANOWAR, 0, "MANOWAR"},
-    {"frigate", mkw::KW_FRIGATE, 0, "FRIGATE"},
-    {"commerce_raider", mkw::KW_COMMERCE_RAIDER, 0, "COMMERCE_RAIDER"},
-    {"submarine", mkw::KW_SUBMARINE, 0, "SUBMARINE"},
-    {"steamer_transport", mkw::KW_STEAMER_TRANSPORT, 0, "STEAMER_TRANSPORT"},
-    {"clipper_transport", mkw::KW_CLIPPER_TRANSPORT, 0, "CLIPPER_TRANSPORT"},
+    {"infantry", KW_infantry, 0, "INFANTRY"},
+    {"cavalry", KW_cavalry, 0, "CAVALRY"},
+    {"dragoon", KW_dragoon, KW_dragoons, "DRAGOON"},
+    {"irregular", KW_irregular, 0, "IRREGULAR"},
+    {"battleship", KW_battleship, 0, "BATTLESHIP"},
+    {"early_battleship", KW_early_battleship, 0, "EARLY_BATTLESHIP"},
+    {"late_battleship", KW_late_battleship, 0, "LATE_BATTLESHIP"},
+    {"early_battlecruiser", KW_early_battlecruiser, 0, "BATTLECRUISER"},
+    {"late_battlecruiser", KW_late_battlecruiser, 0, "LATE_BATTLECRUISER"},
+    {"early_cruiser", KW_early_cruiser, 0, "EARLY_CRUISER"},
+    {"late_cruiser", KW_late_cruiser, 0, "LATE_CRUISER"},
+    {"cruiser", KW_cruiser, 0, "CRUISER"},
+    {"modern_cruiser", KW_modern_cruiser, 0, "MODERN_CRUISER"},
+    {"greatwar_carrier", KW_greatwar_carrier, 0, "GREATWAR_CARRIER"},
+    {"early_carrier", KW_early_carrier, 0, "EARLY_CARRIER"},
+    {"late_carrier", KW_late_carrier, 0, "LATE_CARRIER"},
+    {"dreadnought", KW_dreadnought, 0, "DREADNOUGHT"},
+    {"monitor", KW_monitor, 0, "MONITOR"},
+    {"ironclad", KW_ironclad, 0, "IRONCLAD"},
+    {"manowar", KW_manowar, 0, "MANOWAR"},
+    {"frigate", KW_frigate, 0, "FRIGATE"},
+    {"commerce_raider", KW_commerce_raider, 0, "COMMERCE_RAIDER"},
+    {"submarine", KW_submarine, 0, "SUBMARINE"},
+    {"steamer_transport", KW_steamer_transport, 0, "STEAMER_TRANSPORT"},
+    {"clipper_transport", KW_clipper_transport, 0, "CLIPPER_TRANSPORT"},
 };
 
 // Index = extra type; extra 0 has no text stem.
 const TypeEntry kExtraTypes[kExtraTypeCount] = {
-    {"none", mkw::KW_NONE, 0, nullptr},
-    {"barrel", mkw::KW_BARREL, mkw::KW_BARRELS, "BARREL"},
-    {"artillery", mkw::KW_ARTILLERY, 0, "ARTILLERY"},
-    {"regular", mkw::KW_REGULAR, mkw::KW_REGULARS, "REGULAR"},
-    {"cuirassier", mkw::KW_CUIRASSIER, mkw::KW_CUIRASSIERS, "CUIRASSIER"},
-    {"hussar", mkw::KW_HUSSAR, mkw::KW_HUSSARS, "HUSSAR"},
-    {"hq", mkw::KW_HQ, 0, "HQ"},
-    {"guard", mkw::KW_GUARD, mkw::KW_GUARDS, "GUARD"},
-    {"engineer", mkw::KW_ENGINEER, mkw::KW_ENGINEERS, "ENGINEER"},
-    {"fighter", mkw::KW_FIGHTER, 0, "FIGHTER"},
-    {"bomber", mkw::KW_BOMBER, 0, "BOMBER"},
-    {"torpedo_boat", mkw::KW_TORPEDO_BOAT, 0, "TORPEDO_BOAT"},
-    {"destroyer", mkw::KW_DESTROYER, 0, "DESTROYER"},
-    {"corvette", mkw::KW_CORVETTE, 0, "CORVETTE"},
-    {"minelayer", mkw::KW_MINELAYER, 0, "MINELAYER"},
-    {"minesweeper", mkw::KW_MINESWEEPER, 0, "MINESWEEPER"},
+    {"none", KW_none, 0, nullptr},
+    {"barrel", KW_barrel, KW_barrels, "BARREL"},
+    {"artillery", KW_artillery, 0, "ARTILLERY"},
+    {"regular", KW_regular, KW_regulars, "REGULAR"},
+    {"cuirassier", KW_cuirassier, KW_cuirassiers, "CUIRASSIER"},
+    {"hussar", KW_hussar, KW_hussars, "HUSSAR"},
+    {"hq", KW_hq, 0, "HQ"},
+    {"guard", KW_guard, KW_guards, "GUARD"},
+    {"engineer", KW_engineer, KW_engineers, "ENGINEER"},
+    {"fighter", KW_fighter, 0, "FIGHTER"},
+    {"bomber", KW_bomber, 0, "BOMBER"},
+    {"torpedo_boat", KW_torpedo_boat, 0, "TORPEDO_BOAT"},
+    {"destroyer", KW_destroyer, 0, "DESTROYER"},
+    {"corvette", KW_corvette, 0, "CORVETTE"},
+    {"minelayer", KW_minelayer, 0, "MINELAYER"},
+    {"minesweeper", KW_minesweeper, 0, "MINESWEEPER"},
 };
 
-const int kQualityKeywords[kQualityCount] = {mkw::KW_REGULAR, mkw::KW_RESERVE, mkw::KW_COLONIAL,
-                                             mkw::KW_NATIVES};
+const int kQualityKeywords[kQualityCount] = {KW_regular, KW_reserve, KW_colonial,
+                                             KW_natives};
 const char* const kQualityKeys[kQualityCount] = {"QUALITY_REGULAR", "QUALITY_RESERVE",
                                                  "QUALITY_COLONIAL", "QUALITY_NATIVE"};
 
@@ -107,12 +107,12 @@ int DivisionExtraFromToken(int keywordId) {
 
 int DivisionTypeToToken(int type) {
     // Type 0 and everything outside 1..24 write "infantry".
-    if (type < 1 || type >= kUnitTypeCount) return mkw::KW_INFANTRY;
+    if (type < 1 || type >= kUnitTypeCount) return KW_infantry;
     return kUnitTypes[type].keywordId;
 }
 
 int DivisionExtraToToken(int extra) {
-    if (extra < 1 || extra >= kExtraTypeCount) return mkw::KW_NONE;
+    if (extra < 1 || extra >= kExtraTypeCount) return KW_none;
     return kExtraTypes[extra].keywordId;
 }
 
@@ -131,7 +131,7 @@ int QualityFromToken(int keywordId) {
 }
 
 int QualityToToken(int quality) {
-    if (quality < 0 || quality >= kQualityCount) return mkw::KW_REGULAR;
+    if (quality < 0 || quality >= kQualityCount) return KW_regular;
     return kQualityKeywords[quality];
 }
 

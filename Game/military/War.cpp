@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "military/Alliance.h"
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/ScriptIo.h"
@@ -220,47 +220,47 @@ int CWar::Read(CParser* p) {
         }
         if (r == -2) continue;
         const int key = milio::LhsKind(p);
-        const bool blockKey = key == mkw::KW_DATE || key == mkw::KW_ENDDATE ||
-                              key == mkw::KW_ATTACKERS || key == mkw::KW_DEFENDERS ||
-                              key == mkw::KW_ATTACKERSCORE || key == mkw::KW_DEFENDERSCORE ||
-                              key == mkw::KW_LOSSES || key == mkw::KW_ID;
+        const bool blockKey = key == KW_date || key == KW_enddate ||
+                              key == KW_attackers || key == KW_defenders ||
+                              key == KW_attackerscore || key == KW_defenderscore ||
+                              key == KW_losses || key == KW_id;
         if (blockKey && !milio::RhsIsBlock(p)) {
             milio::Error(p, "no left curly");
             continue;
         }
         int rr = 0;
         switch (key) {
-        case mkw::KW_DATE:
+        case KW_date:
             rr = milio::ReadDate(p, startDate);
             break;
-        case mkw::KW_ENDDATE:
+        case KW_enddate:
             rr = milio::ReadDate(p, lastBattleDate);
             break;
-        case mkw::KW_COLONIAL:
+        case KW_colonial:
             colonial = milio::RhsIsYes(p) ? 1 : 0;
             break;
-        case mkw::KW_GREAT_WAR:
+        case KW_great_war:
             greatWar = milio::RhsIsYes(p) ? 1 : 0;
             break;
-        case mkw::KW_ATTACKERS:
-        case mkw::KW_DEFENDERS: {
+        case KW_attackers:
+        case KW_defenders: {
             CAlliance* side = new CAlliance;
             side->Init();
             side->warSide = 1;
             rr = side->Read(p);
-            CAlliance*& slot = key == mkw::KW_ATTACKERS ? attackers : defenders;
+            CAlliance*& slot = key == KW_attackers ? attackers : defenders;
             delete slot;
             slot = side;
-            (key == mkw::KW_ATTACKERS ? attackerPoints : defenderPoints).side = side;
+            (key == KW_attackers ? attackerPoints : defenderPoints).side = side;
             break;
         }
-        case mkw::KW_ATTACKERSCORE:
+        case KW_attackerscore:
             rr = ReadScoreBlock(p, attackerPoints);
             break;
-        case mkw::KW_DEFENDERSCORE:
+        case KW_defenderscore:
             rr = ReadScoreBlock(p, defenderPoints);
             break;
-        case mkw::KW_LOSSES:
+        case KW_losses:
             for (;;) {
                 const int lr = milio::ReadStatement(p);
                 if (lr == 0) {
@@ -272,9 +272,9 @@ int CWar::Read(CParser* p) {
                     break;
                 }
                 if (lr == -2) continue;
-                if (milio::LhsKind(p) == mkw::KW_TAG) {
+                if (milio::LhsKind(p) == KW_tag) {
                     lossTag = MilitaryCountryByTag(milio::RhsText(p));
-                } else if (milio::LhsKind(p) == mkw::KW_VALUE) {
+                } else if (milio::LhsKind(p) == KW_value) {
                     if (lossTag > 0 && lossTag < kWarCountries)
                         losses[lossTag] = milio::RhsFloat(p);
                 } else {
@@ -282,7 +282,7 @@ int CWar::Read(CParser* p) {
                 }
             }
             break;
-        case mkw::KW_ID: {
+        case KW_id: {
             CObjectId id;
             rr = milio::ReadId(p, id);
             if (!id.IsNull()) SetId(id);
@@ -304,42 +304,3 @@ int CWar::Read(CParser* p) {
     return result;
 }
 
-CFieldDescriptor* CWar::Write() const {
-    milio::BlockWriter w;
-    w.Id(mkw::KW_ID, GetId());
-    w.Date(mkw::KW_DATE, startDate);
-    w.Date(mkw::KW_ENDDATE, lastBattleDate);
-    w.YesNo(mkw::KW_COLONIAL, colonial != 0);
-    w.YesNo(mkw::KW_GREAT_WAR, greatWar != 0);
-    if (attackers) w.Block(mkw::KW_ATTACKERS, attackers->Write());
-    if (defenders) w.Block(mkw::KW_DEFENDERS, defenders->Write());
-    // The battle points, so that a loaded war keeps what was fought for.
-    const CParticipantTable* tables[2] = {&attackerPoints, &defenderPoints};
-    const int keys[2] = {mkw::KW_ATTACKERSCORE, mkw::KW_DEFENDERSCORE};
-    for (int s = 0; s < 2; ++s) {
-        milio::BlockWriter scores;
-        bool any = false;
-        for (int c = 1; c < kWarCountries; ++c) {
-            milio::BlockWriter enemies;
-            bool anyEnemy = false;
-            for (int e = 1; e < kWarCountries; ++e) {
-                const int pts = tables[s]->records[c].points[e];
-                if (pts == 0) continue;
-                enemies.IntWord(MilitaryCountryTag(e), pts);
-                anyEnemy = true;
-            }
-            if (!anyEnemy) continue;
-            scores.BlockWord(MilitaryCountryTag(c), enemies.Release());
-            any = true;
-        }
-        if (any) w.Block(keys[s], scores.Release());
-    }
-    for (int c = 1; c < kWarCountries; ++c) {
-        if (losses[c] == 0.0f) continue;
-        milio::BlockWriter loss;
-        loss.Tag(mkw::KW_TAG, c);
-        loss.Float(mkw::KW_VALUE, losses[c]);
-        w.Block(mkw::KW_LOSSES, loss.Release());
-    }
-    return w.Release();
-}

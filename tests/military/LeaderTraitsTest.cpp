@@ -1,5 +1,5 @@
 #include "military/LeaderTraits.h"
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,12 @@ TEST(LeaderTraitWords, TokensRoundTrip) {
         EXPECT_EQ(BackgroundIndexOfToken(BackgroundToToken(n)), n) << n;
     EXPECT_EQ(PersonalityToToken(1), 1124);   // aggressive
     EXPECT_EQ(PersonalityToToken(105), 1228); // shringing_violet
-    EXPECT_EQ(BackgroundToToken(3), mkw::KW_ENGINEER);
-    EXPECT_EQ(BackgroundToToken(15), mkw::KW_COLONIAL);
-    EXPECT_EQ(PersonalityToToken(106), mkw::KW_NONE);
-    EXPECT_EQ(BackgroundToToken(-1), mkw::KW_NONE);
+    EXPECT_EQ(BackgroundToToken(3), KW_engineer);
+    EXPECT_EQ(BackgroundToToken(15), KW_colonial);
+    EXPECT_EQ(PersonalityToToken(106), KW_none);
+    EXPECT_EQ(BackgroundToToken(-1), KW_none);
     // Words of the other table, or of neither, are not accepted.
-    EXPECT_EQ(PersonalityIndexOfToken(mkw::KW_ENGINEER), -1);
+    EXPECT_EQ(PersonalityIndexOfToken(KW_engineer), -1);
     EXPECT_EQ(PersonalityIndexOfToken(1069), -1); // war_college
     EXPECT_EQ(BackgroundIndexOfToken(1124), -1);  // aggressive
     EXPECT_EQ(BackgroundIndexOfToken(1445), -1);

@@ -1,4 +1,4 @@
-#include "military/MilitaryKeywords.h"
+#include "core/Keywords.h"
 #include "military/UnitTypes.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@ struct KeywordCase {
 
 TEST(UnitTypeKeywords, ReadAndWriteBack) {
     const KeywordCase cases[] = {
-        {mkw::KW_INFANTRY, 0, mkw::KW_INFANTRY},
-        {mkw::KW_DRAGOON, 2, mkw::KW_DRAGOON},
-        {mkw::KW_DRAGOONS, 2, mkw::KW_DRAGOON}, // second spelling read, first written
-        {mkw::KW_EARLY_BATTLECRUISER, 7, mkw::KW_EARLY_BATTLECRUISER},
-        {mkw::KW_SUBMARINE, 22, mkw::KW_SUBMARINE},
-        {mkw::KW_CLIPPER_TRANSPORT, 24, mkw::KW_CLIPPER_TRANSPORT},
-        {mkw::KW_CRUISER, 11, mkw::KW_CRUISER},
+        {KW_infantry, 0, KW_infantry},
+        {KW_dragoon, 2, KW_dragoon},
+        {KW_dragoons, 2, KW_dragoon}, // second spelling read, first written
+        {KW_early_battlecruiser, 7, KW_early_battlecruiser},
+        {KW_submarine, 22, KW_submarine},
+        {KW_clipper_transport, 24, KW_clipper_transport},
+        {KW_cruiser, 11, KW_cruiser},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keywordId);
@@ -38,32 +38,32 @@ TEST(UnitTypeKeywords, EveryTypeRoundTrips) {
 
 TEST(UnitTypeKeywords, UnknownAndOutOfRange) {
     // A keyword that names no unit type (an extra, a number token, a string).
-    for (int kw : {mkw::KW_NONE, mkw::KW_HQ, 1442, 1445, 0, -1}) {
+    for (int kw : {KW_none, KW_hq, 1442, 1445, 0, -1}) {
         EXPECT_EQ(DivisionTypeFromToken(kw), kUnitTypeNone) << kw;
     }
-    for (int kw : {mkw::KW_INFANTRY, mkw::KW_MODEL, 1445}) {
+    for (int kw : {KW_infantry, KW_model, 1445}) {
         EXPECT_EQ(DivisionExtraFromToken(kw), kExtraTypeUnknown) << kw;
     }
-    for (int t : {-1, 25, 26, 1000}) EXPECT_EQ(DivisionTypeToToken(t), mkw::KW_INFANTRY) << t;
-    for (int e : {-1, 0, 16, 99}) EXPECT_EQ(DivisionExtraToToken(e), mkw::KW_NONE) << e;
-    EXPECT_EQ(QualityFromToken(mkw::KW_INFANTRY), -1);
-    EXPECT_EQ(QualityToToken(7), mkw::KW_REGULAR);
+    for (int t : {-1, 25, 26, 1000}) EXPECT_EQ(DivisionTypeToToken(t), KW_infantry) << t;
+    for (int e : {-1, 0, 16, 99}) EXPECT_EQ(DivisionExtraToToken(e), KW_none) << e;
+    EXPECT_EQ(QualityFromToken(KW_infantry), -1);
+    EXPECT_EQ(QualityToToken(7), KW_regular);
 }
 
 TEST(UnitTypeKeywords, ExtraSpellings) {
     const std::pair<int, int> cases[] = {
-        {mkw::KW_BARRELS, 1},    {mkw::KW_REGULARS, 3}, {mkw::KW_CUIRASSIERS, 4},
-        {mkw::KW_HUSSARS, 5},    {mkw::KW_GUARDS, 7},   {mkw::KW_ENGINEERS, 8},
-        {mkw::KW_ARTILLERY, 2},  {mkw::KW_NONE, 0},     {mkw::KW_MINESWEEPER, 15},
+        {KW_barrels, 1},    {KW_regulars, 3}, {KW_cuirassiers, 4},
+        {KW_hussars, 5},    {KW_guards, 7},   {KW_engineers, 8},
+        {KW_artillery, 2},  {KW_none, 0},     {KW_minesweeper, 15},
     };
     for (auto [kw, extra] : cases) EXPECT_EQ(DivisionExtraFromToken(kw), extra) << kw;
-    EXPECT_EQ(DivisionExtraToToken(7), mkw::KW_GUARD);
+    EXPECT_EQ(DivisionExtraToToken(7), KW_guard);
 }
 
 TEST(UnitTypeKeywords, QualityWords) {
-    EXPECT_EQ(QualityFromToken(mkw::KW_NATIVES), QUALITY_NATIVE);
-    EXPECT_EQ(QualityFromToken(mkw::KW_COLONIAL), QUALITY_COLONIAL);
-    EXPECT_EQ(QualityToToken(QUALITY_RESERVE), mkw::KW_RESERVE);
+    EXPECT_EQ(QualityFromToken(KW_natives), QUALITY_NATIVE);
+    EXPECT_EQ(QualityFromToken(KW_colonial), QUALITY_COLONIAL);
+    EXPECT_EQ(QualityToToken(QUALITY_RESERVE), KW_reserve);
 }
 
 TEST(UnitTypeTexts, KeysUseTheStem) {

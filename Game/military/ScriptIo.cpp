@@ -1,0 +1,104 @@
+#include "military/ScriptIo.h"
+
+#include <algorithm>
+
+#include "core/Keywords.h"
+#include "core/Parser.h"
+
+namespace milio {
+
+int ReadStatement(CParser* p) { return p->ReadStatement(); }
+int LhsKind(CParser* p) { return p->Lhs().kind; }
+int RhsKind(CParser* p) { return p->Rhs().kind; }
+const char* LhsText(CParser* p) { return p->Lhs().Text(); }
+const char* RhsText(CParser* p) { return p->Rhs().Text(); }
+bool RhsIsBlock(CParser* p) { return p->RhsIsBlock(); }
+bool RhsIsYes(CParser* p) { return p->Rhs().kind == KW_yes; }
+bool RhsIsNumber(CParser* p) { return p->Rhs().IsNumber(); }
+float RhsFloat(CParser* p) { return p->Rhs().GetFloat(); }
+int RhsInt(CParser* p) { return p->Rhs().GetInt(); }
+
+bool RhsName(CParser* p, std::string& out) {
+    if (p->Rhs().kind != TOKEN_STRING) return false;
+    out = p->Rhs().Text();
+    return true;
+}
+
+void Error(CParser* p, const char* message) { p->Error(message); }
+
+void TakeCloseBrace(CParser* p) { p->NextToken(); }
+
+int SkipBlock(CParser* p) { return p->SkipBlock(); }
+
+int NextWord(CParser* p, std::string& text) {
+    for (;;) {
+        if (p->NextToken() == 0) return -1;
+        const CToken& t = p->GetToken();
+        if (t.kind == TOKEN_CLOSE_BRACE) return 0;
+        if (t.kind == TOKEN_COMMA) continue;
+        text = t.Text();
+        return 1;
+    }
+}
+
+// Stand-in: the date block reader (CDate::Read); replaced when the date's
+// script form lands.
+int ReadDate(CParser* p, CDate& date) {
+    for (;;) {
+        const int r = p->ReadStatement();
+        if (r == 0) {
+            p->NextToken();
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r == -2) continue;
+        const CToken& v = p->Rhs();
+        switch (p->Lhs().kind) {
+        case KW_year:
+            if (v.IsNumber()) date.year = static_cast<int16_t>(v.GetInt());
+            break;
+        case KW_month: {
+            int m = v.kind >= KW_january && v.kind <= KW_december ? v.kind - KW_january
+                                                                  : v.GetInt();
+            date.month = static_cast<int8_t>(std::clamp(m, 0, 11));
+            break;
+        }
+        case KW_day:
+            if (v.IsNumber()) date.day = static_cast<int8_t>(std::clamp(v.GetInt(), 0, 29));
+            break;
+        default:
+            p->Error("Date : Unexpected field");
+            return -2;
+        }
+    }
+}
+
+// Stand-in: the id block reader (CObjectId::Read); replaced when the id's
+// script form lands.
+int ReadId(CParser* p, CObjectId& id) {
+    for (;;) {
+        const int r = p->ReadStatement();
+        if (r == 0) {
+            p->NextToken();
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r == -2) continue;
+        switch (p->Lhs().kind) {
+        case KW_type: {
+            const int t = p->Rhs().GetInt();
+            if (t < 1 || t >= 32760) p->Error("ID type out of range >32760");
+            id.type = static_cast<int16_t>(t);
+            break;
+        }
+        case KW_id:
+            id.id = p->Rhs().GetInt();
+            break;
+        default:
+            p->Error("unexpected field in ID");
+            return -2;
+        }
+    }
+}
+
+} // namespace milio

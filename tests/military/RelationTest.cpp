@@ -1,0 +1,199 @@
+#include "DiplomacyFixture.h"
+#include "military/Alliance.h"
+#include "military/PeaceOffer.h"
+#include "military/War.h"
+
+namespace {
+
+TEST(RelationRecord, ValuesAreClamped) {
+    CRelation r;
+    r.SetValue(250.0f);
+    EXPECT_FLOAT_EQ(r.GetValue(), 200.0f);
+    r.SetValue(-999.0f);
+    EXPECT_FLOAT_EQ(r.GetValue(), -200.0f);
+    r.value = 250.0f; // as stored by a save reader
+    EXPECT_FLOAT_EQ(r.GetValue(), 200.0f);
+    r.SetFrustration(-300.0f);
+    EXPECT_FLOAT_EQ(r.GetFrustration(), -200.0f);
+}
+
+TEST(RelationRecord, CopyKeepsOwnerAndDerivedFlags) {
+    CRelation from;
+    from.countryIndex = 7;
+    from.value = 12.0f;
+    from.frustration = 3.0f;
+    from.militaryAccess = 1;
+    from.warned = CDate(1, 2, 1840);
+    from.guaranteed = CDate(3, 4, 1841);
+    from.atWar = 1;
+    CRelation to;
+    to.sameAlliance = 1;
+    to.CopyFrom(from);
+    EXPECT_EQ(to.countryIndex, 7);
+    EXPECT_FLOAT_EQ(to.value, 12.0f);
+    EXPECT_FLOAT_EQ(to.frustration, 3.0f);
+    EXPECT_EQ(to.militaryAccess, 1);
+    EXPECT_EQ(to.navalAccess, 0);
+    EXPECT_EQ(to.warned, CDate(1, 2, 1840));
+    EXPECT_EQ(to.guaranteed, CDate(3, 4, 1841));
+    EXPECT_EQ(to.atWar, 0);
+    EXPECT_EQ(to.sameAlliance, 1);
+}
+
+using RelationTableTest = DiplomacyTest;
+
+TEST_F(RelationTableTest, InitNumbersTheRecords) {
+    CRelationTable t;
+    t.SetSatelliteMaster(4);
+    t.Get(9)->value = 40.0f;
+    t.Init();
+    EXPECT_EQ(t.GetSatelliteMaster(), 0);
+    for (int i : {0, 9, 296}) {
+        EXPECT_EQ(t.Get(i)->countryIndex, i);
+        EXPECT_FLOAT_EQ(t.Get(i)->value, 0.0f);
+    }
+    EXPECT_EQ(t.Get(297), nullptr);
+    EXPECT_EQ(t.Get(-1), nullptr);
+    EXPECT_FALSE(t.HasMilitaryAccess(400));
+    EXPECT_FALSE(t.IsAllied(-5));
+}
+
+TEST_F(RelationTableTest, MonthlyDecayMovesEveryValueTowardZero) {
+    CRelationTable t;
+    const std::pair<float, float> cases[] = {
+        {0.5f, -0.5f}, {-0.5f, 0.5f}, {250.0f, 199.0f}, {-200.0f, -199.0f},
+        {0.0f, 0.0f},  {10.0f, 9.0f},
+    };
+    for (int i = 0; i < 6; ++i) {
+        t.Get(i)->value = cases[i].first;
+        t.Get(i)->frustration = 33.0f;
+    }
+    t.Get(296)->value = -3.0f;
+    t.MonthlyStep(false);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(t.Get(i)->value, cases[i].second) << i;
+        EXPECT_FLOAT_EQ(t.Get(i)->frustration, 0.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(t.Get(296)->value, -2.0f);
+    t.MonthlyStep(false);
+    EXPECT_FLOAT_EQ(t.Get(0)->value, 0.5f); // 0.5 swings back and forth
+}
+
+TEST_F(RelationTableTest, GuaranteeIsRecentForFiveYears) {
+    CRelationTable t;
+    SetStandInToday(CDate(10, 6, 1860));
+    struct Case {
+        CDate guaranteed;
+        bool recent;
+    } cases[] = {
+        {CDate(10, 7, 1855), true},  // 59 months ago
+        {CDate(10, 6, 1855), false}, // 60 months ago
+        {CDate(11, 6, 1855), true},  // a day short of 60 months
+        {CDate(10, 6, 1850), false},
+        {CDate(0, 0, 0), false},     // never guaranteed
+    };
+    for (const auto& c : cases) {
+        t.Get(3)->guaranteed = c.guaranteed;
+        EXPECT_EQ(t.IsGuaranteeRecent(3), c.recent)
+            << c.guaranteed.year << "-" << int(c.guaranteed.month) << "-" << int(c.guaranteed.day);
+    }
+}
+
+CAlliance* MakeAlliance(std::initializer_list<int> members, bool warSide = false) {
+    auto* a = new CAlliance;
+    a->Init();
+    a->warSide = warSide ? 1 : 0;
+    for (int m : members) a->members.AddTail(m);
+    return a;
+}
+
+CWar* MakeWar(std::initializer_list<int> att, std::initializer_list<int> def, bool colonial,
+              CDate start = CDate(0, 0, 1849)) {
+    auto* w = new CWar;
+    w->attackers = MakeAlliance(att, true);
+    w->defenders = MakeAlliance(def, true);
+    w->attackerPoints.side = w->attackers;
+    w->defenderPoints.side = w->defenders;
+    w->colonial = colonial ? 1 : 0;
+    w->startDate = start;
+    return w;
+}
+
+TEST_F(RelationTableTest, FlagsFollowAlliancesWarsAndOffers) {
+    WorldAlliances().AddTail(MakeAlliance({1, 2}));
+    CAlliance* dissolved = MakeAlliance({3, 4});
+    dissolved->dissolved = 1;
+    WorldAlliances().AddTail(dissolved);
+    WorldWars().AddTail(MakeWar({1, 5}, {3}, false));
+    auto* offer = new CPeaceOffer;
+    offer->from = 5;
+    offer->to = 3;
+    WorldPeaceOffers().AddTail(offer);
+    Rel(4, 6).atWar = 1; // stale flags are cleared
+    Rel(4, 6).sameAlliance = 1;
+
+    RecomputeAllRelationFlags();
+
+    EXPECT_TRUE(Rel(1, 2).sameAlliance);
+    EXPECT_TRUE(Rel(2, 1).sameAlliance);
+    EXPECT_FALSE(Rel(3, 4).sameAlliance);
+    EXPECT_TRUE(Rel(1, 5).sameWarSide);
+    EXPECT_TRUE(Rel(5, 1).sameWarSide);
+    EXPECT_FALSE(Rel(1, 1).sameWarSide);
+    EXPECT_TRUE(Rel(1, 3).atWar);
+    EXPECT_TRUE(Rel(3, 5).atWar);
+    EXPECT_FALSE(Rel(1, 2).atWar);
+    EXPECT_TRUE(Rel(5, 3).peaceOfferPending);
+    EXPECT_TRUE(Rel(3, 5).peaceOfferPending);
+    EXPECT_FALSE(Rel(1, 3).peaceOfferPending);
+    EXPECT_FALSE(Rel(4, 6).atWar);
+    EXPECT_FALSE(Rel(4, 6).sameAlliance);
+
+    CRelationTable& t1 = *MilitaryRelationTable(1);
+    EXPECT_TRUE(t1.IsAllied(2));
+    EXPECT_TRUE(t1.IsAllied(5));
+    EXPECT_FALSE(t1.IsAllied(3));
+    EXPECT_NE(t1.FindWarWith(3), nullptr);
+    EXPECT_EQ(t1.FindWarWith(2), nullptr);
+    EXPECT_TRUE(t1.IsAtWarWith(3));
+    EXPECT_TRUE(t1.IsInAnyAlliance());
+    EXPECT_EQ(t1.FindAllianceWith(2), WorldAlliances().First()->value);
+    EXPECT_EQ(t1.FindAllianceWith(5), nullptr);
+    EXPECT_FALSE(MilitaryRelationTable(6)->IsInAnyAlliance());
+}
+
+TEST_F(RelationTableTest, ColonialWarIsNoRealWar) {
+    WorldWars().AddTail(MakeWar({1}, {2}, true));
+    WorldWars().AddTail(MakeWar({3}, {4}, false));
+    RecomputeAllRelationFlags();
+    for (int c : {1, 2, 3, 4}) MilitaryRelationTable(c)->RecomputeWarFlags();
+    EXPECT_TRUE(Rel(1, 2).atWar);
+    EXPECT_TRUE(MilitaryRelationTable(1)->IsAtWar());
+    EXPECT_FALSE(MilitaryRelationTable(1)->IsInRealWar());
+    EXPECT_FALSE(MilitaryRelationTable(1)->IsAtWarWith(2));
+    EXPECT_TRUE(MilitaryRelationTable(3)->IsAtWar());
+    EXPECT_TRUE(MilitaryRelationTable(3)->IsInRealWar());
+    EXPECT_FALSE(MilitaryRelationTable(5)->IsAtWar());
+    // The monthly step at the game start recomputes them too.
+    Rel(5, 6).atWar = 1;
+    MilitaryRelationTable(5)->MonthlyStep(true);
+    EXPECT_TRUE(MilitaryRelationTable(5)->IsAtWar());
+}
+
+TEST_F(RelationTableTest, WarWithoutSurvivorsIsDeleted) {
+    WorldWars().AddTail(MakeWar({1, 2}, {3}, false));
+    WorldWars().AddTail(MakeWar({4}, {5}, false, CDate(0, 0, 0))); // not started: kept
+    StandInRemoveCountry(1);
+    RecomputeAllRelationFlags();
+    ASSERT_EQ(WorldWars().GetCount(), 2);
+    EXPECT_EQ(WorldWars().First()->value->attackers->members.GetCount(), 1);
+
+    StandInRemoveCountry(2);
+    StandInRemoveCountry(5);
+    RecomputeAllRelationFlags();
+    ASSERT_EQ(WorldWars().GetCount(), 1);
+    EXPECT_EQ(WorldWars().First()->value->defenders->members.GetCount(), 1);
+    EXPECT_FALSE(Rel(3, 2).atWar);
+}
+
+} // namespace
