@@ -17,7 +17,8 @@ const char* MilitaryCountryTag(int index) { return GetCountryTagById(index); }
 
 int MilitaryCountryByTag(const char* tag) { return tag ? GetCountryIdByTag(tag) : 0; }
 
-std::string MilitaryCountryName(int index) { return GetCountryNameById(index); }
+// Stand-in: the tag until GetCountryNameById (the localised name) is defined.
+std::string MilitaryCountryName(int index) { return GetCountryTagById(index); }
 
 void MilitaryCriticalError(const char* text) { CriticalError("%s", text); }
 

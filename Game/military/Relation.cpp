@@ -210,7 +210,7 @@ void CRelationTable::RecomputeWarFlags() {
 void CRelationTable::MonthlyStep(bool gameStarted) {
     if (gameStarted) RecomputeWarFlags();
     for (CRelation& r : m_Records) {
-        const float v = r.value;
+        const float v = r.GetValue();
         if (v > 0.0f)
             r.SetValue(v - 1.0f);
         else if (v < 0.0f)

@@ -8,7 +8,9 @@
 #include "military/DiplomacyLists.h"
 #include "military/ReadIds.h"
 #include "military/Relation.h"
+#include "military/MilitaryServices.h"
 #include "military/StandIns.h"
+#include "core/Keywords.h"
 
 class DiplomacyTest : public ::testing::Test {
 protected:
@@ -28,6 +30,3 @@ protected:
         return *MilitaryRelationTable(owner)->Get(other);
     }
 };
-
-// Needs the services declared by the records.
-#include "military/MilitaryServices.h"

@@ -38,10 +38,10 @@ TEST(UnitTypeKeywords, EveryTypeRoundTrips) {
 
 TEST(UnitTypeKeywords, UnknownAndOutOfRange) {
     // A keyword that names no unit type (an extra, a number token, a string).
-    for (int kw : {KW_none, KW_hq, 1442, 1445, 0, -1}) {
+    for (int kw : {int(KW_none), int(KW_hq), 1442, 1445, 0, -1}) {
         EXPECT_EQ(DivisionTypeFromToken(kw), kUnitTypeNone) << kw;
     }
-    for (int kw : {KW_infantry, KW_model, 1445}) {
+    for (int kw : {int(KW_infantry), int(KW_model), 1445}) {
         EXPECT_EQ(DivisionExtraFromToken(kw), kExtraTypeUnknown) << kw;
     }
     for (int t : {-1, 25, 26, 1000}) EXPECT_EQ(DivisionTypeToToken(t), KW_infantry) << t;
