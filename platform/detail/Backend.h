@@ -1,0 +1,57 @@
+// The backends behind the platform's interfaces (not for game code).
+#pragma once
+
+#include "platform/Display.h"
+#include "platform/Input.h"
+
+#include <memory>
+
+namespace platform::detail {
+
+// Puts composed frames on a screen and gathers window-system events.
+class VideoBackend {
+public:
+    virtual ~VideoBackend() = default;
+    virtual bool headless() const = 0;
+    // The channel masks frames of this backend use.
+    virtual PixelMasks masks() const = 0;
+    // Prepares the screen for frames of this size; false when it cannot.
+    virtual bool setMode(int width, int height) = 0;
+    // Shows a frame of the size of the last mode.
+    virtual void show(const Surface& frame) = 0;
+    // Turns pending window-system events into queued events (pushEvent).
+    virtual void pumpEvents() = 0;
+    // The mouse position in game coordinates, unclamped.
+    virtual Point mousePosition() const = 0;
+    // Whether the mouse is over the picture (the cursor is drawn only then).
+    virtual bool mouseInside() const { return true; }
+    // Hides or shows the window system's own cursor.
+    virtual void showSystemCursor(bool) {}
+};
+
+// The backend in use; a headless one until another is installed.
+VideoBackend& video();
+void setVideo(std::unique_ptr<VideoBackend> backend);
+
+// The headless backend's own controls (see Headless.h).
+class HeadlessVideo : public VideoBackend {
+public:
+    bool headless() const override { return true; }
+    PixelMasks masks() const override { return masks_; }
+    bool setMode(int, int) override { return true; }
+    void show(const Surface&) override {}
+    void pumpEvents() override {}
+    Point mousePosition() const override { return mouse_; }
+    void setMasks(const PixelMasks& m) { masks_ = m; }
+    void setMouse(Point p) { mouse_ = p; }
+
+private:
+    PixelMasks masks_ = masksOf(PixelFormat::Rgb565);
+    Point mouse_{};
+};
+HeadlessVideo* headlessVideo(); // null when another backend is in use
+
+// Called by the injector and the SDL pump: the position the cursor went to.
+void noteMousePosition(Point p);
+
+} // namespace platform::detail

@@ -1,0 +1,16 @@
+// Translation of the SDL backend's keys into virtual-key codes (not for
+// game code). Plain ints so that no SDL header is needed to use it.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::detail {
+
+// The virtual-key code of a key given by its SDL keycode (the symbol the
+// layout puts on it) and its SDL scancode (its place), or 0 when the game
+// has no code for it. The symbol decides where it is known; keys whose
+// symbol the table lacks (letters of other scripts, national punctuation)
+// take the code of the key at that place on a US keyboard.
+int virtualKeyFromSdl(int32_t keycode, int32_t scancode);
+
+} // namespace platform::detail
