@@ -1,0 +1,47 @@
+// Building types 0..58 and their rule tables. 0..19 gather a raw good in a
+// province (6..11 are the farms), 20..49 are factories, 50..58 corruption and
+// crime buildings; 59 means none. The tables are filled once at start-up from
+// db\economy\factory-*.txt and only read afterwards.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "core/Date.h"
+#include "world/Price.h"
+
+class CCountry;
+
+constexpr int kBuildingTypeCount = 59;
+constexpr int kBuildingTypeNone = 59;
+constexpr int kBuildingFirstFactory = 20;
+constexpr int kBuildingFirstCorruption = 50;
+
+int BuildingTypeKeyword(int type);            // `none` outside 0..58
+int BuildingTypeFromKeyword(int keyword);     // 59 for anything that is not a type
+const char* BuildingTypeWord(int type);       // the script word, "none" outside 0..58
+const char* BuildingTypeNameKey(int type);    // nullptr outside 0..58
+const char* BuildingTypeDescKey(int type);    // nullptr outside 0..58
+const char* BuildingTypeName(int type);       // localised; nullptr outside 0..58
+const char* BuildingTypeDescription(int type); // localised; nullptr outside 0..58
+
+inline bool IsFactoryType(int type) { return !(type >= 0 && type < 20) && !(type >= 50 && type <= 58); }
+inline bool IsFarmType(int type) { return type >= 6 && type <= 11; }
+inline bool IsCorruptionBuildingType(int type) { return type >= 50 && type <= 58; }
+
+struct FactoryInput {
+    int good;
+    float amount;
+};
+
+// Per-type tables, indexed by building type.
+extern CPrice FactoryInputs[kBuildingTypeCount];
+extern std::vector<FactoryInput> FactoryInputList[kBuildingTypeCount];
+extern int FactoryOutputGood[kBuildingTypeCount];
+extern CPrice FactoryConstructionCost[kBuildingTypeCount];
+extern CDate FactoryBuildTime[kBuildingTypeCount];
+extern float FactoryEfficiency[kBuildingTypeCount];
+
+// Returns every table to its state before loading.
+void ResetFactoryTables();
+

@@ -1,0 +1,137 @@
+#include "world/Culture.h"
+
+#include <string>
+
+#include "core/Keywords.h"
+
+namespace {
+
+constexpr int kKeywordNone = KW_none;
+
+const char* const kCultureWords[kCultureFirstExtra] = {
+    "none", "spanish", "ashkenazic", "portuguese", "north_german", "south_german", "french",
+    "north_italian", "south_italian", "british", "irish", "russian", "ukrainian", "byelorussian",
+    "ruthenian", "swedish", "norwegian", "finnish", "danish", "polish", "czech", "slovak",
+    "slovene", "croat", "serb", "greek", "bulgarian", "hungarian", "romanian", "turkish",
+    "albanian", "basque", "catalan", "dutch", "maltese", "swiss", "lithuanian", "estonian",
+    "latvian", "icelandic", "flemish", "arabic", "persian", "hindi", "dravidian", "gujarati",
+    "bengali", "marathi", "punjabi", "sindi", "georgian", "armenian", "sefardic", "japanese",
+    "ainu", "korean", "baluchi", "kurdish", "mongol", "pashtun", "hazara", "turkmeni", "tajihk",
+    "uzbehk", "khazak", "kirgiz", "uralic", "siberian", "yakut", "tartar", "azerbaijdani",
+    "circassian", "daghestani", "thai", "vietnamese", "burmanese", "khmer", "tibetan",
+    "indonesian", "laotian", "cambodian", "malay", "philippine", "javan", "melanese", "aborigin",
+    "polynese", "hawaiian", "bai", "buyi", "kam", "li", "hmong", "mien", "uighur", "yi", "tungus",
+    "manchu", "gan", "hakka", "huizhou", "jinyu", "min", "wu", "xiang", "yue", "muong", "tuareg",
+    "sudanese", "hottentot", "fulani", "hausa", "ibo", "yoruba", "mossi", "akan", "dagomba", "kwa",
+    "kru", "dyula", "beja", "galla", "tigray", "amhara", "somali", "fur", "tiboo", "dinka",
+    "kanuri", "nubian", "naath", "baguirmi", "maban", "afar", "malagasy", "fan", "shona", "zulu",
+    "san", "xhosa", "mayan", "andean", "amazonian", "patagonian", "yankee", "dixie", "dakota",
+    "cherokee", "pueblo", "aleutian", "inuit", "texan", "metis", "anglo_canadian",
+    "franco_canadian", "african_minor", "oromo", "sidama", "bakongo", "mongo", "swahili", "luo",
+    "rundi", "ruanda", "baganda", "fulbe", "nguni", "sotho", "ovimbundu", "azande", "mande",
+    "khoisan", "maures", "herero", "sara", "baggara", "songhai", "fang", "kikuyu", "kamba", "luba",
+    "lomwe", "nyanja", "yao", "teda", "sena", "senufo", "thonga", "makua", "fon", "tiv", "ibibio",
+    "wolof", "nuba", "sukuma", "creole", "guarani", "aimara", "quechua", "guajiro", "asian_minor",
+    "lur", "malayalam", "panjabi", "nepali", "avadhi", "rajasthani", "kanauji", "oriya", "kannada",
+    "bihari", "telegu", "sinhala", "tamil", "rajput", "malayan", "assamese", "azerbaijani",
+    "mongolian", "beifaren", "nanfaren", "cree", "platinean", "south_andean", "north_andean",
+    "brazilian", "central_american", "caribeno", "mexican",
+};
+
+struct CultureTables {
+    std::string words[kCultureCount];
+    std::string keys[kCultureCount];
+    CultureTables() {
+        for (int i = 0; i < kCultureFirstExtra; ++i) {
+            words[i] = kCultureWords[i];
+            std::string key = "CULTURE_";
+            for (const char* p = kCultureWords[i]; *p; ++p)
+                key += (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 'a' + 'A') : *p;
+            keys[i] = key;
+        }
+        keys[121] = "CULTURE_GALLA_";
+        for (int n = 0; kCultureFirstExtra + n < kCultureCount; ++n) {
+            words[kCultureFirstExtra + n] = "culture_extra_" + std::to_string(n);
+            keys[kCultureFirstExtra + n] = "_CULTURE_EXTRA_" + std::to_string(n) + "_";
+        }
+    }
+};
+
+const CultureTables& Cultures() {
+    static const CultureTables tables;
+    return tables;
+}
+
+bool SameWordNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+        if (!x) return true;
+    }
+}
+
+const int kIdeologies[kIdeologyCount] = {
+    KW_reactionary, KW_conservative, KW_liberal, KW_anarcho_liberal,
+    KW_socialist,   KW_communist,    KW_fascist,
+};
+const char* const kIdeologyKeys[kIdeologyCount] = {
+    "ID_REACTIONARY", "ID_CONSERVATIVE", "ID_LIBERAL", "ID_ANARCHO_LIBERAL",
+    "ID_SOCIALIST",   "ID_COMMUNIST",    "ID_FASCIST"};
+
+const int kNamedReligions[] = {
+    KW_protestant, KW_catholic, KW_orthodox, KW_sunni,
+    KW_shiite,     KW_konfucius, KW_theravada, KW_mahayana,
+    KW_hindu,      KW_shinto,   KW_jewish,   KW_pagan,
+};
+constexpr int kNamedReligionCount = 12;
+constexpr int kKeywordFirstReligionExtra = KW_religion_extra_0; // religion_extra_0 .. _19
+
+} // namespace
+
+const char* CultureKeyword(int culture) {
+    if (culture < 0 || culture >= kCultureCount) culture = 0;
+    return Cultures().words[culture].c_str();
+}
+const char* CultureTextKey(int culture) {
+    if (culture < 0 || culture >= kCultureCount) culture = 0;
+    return Cultures().keys[culture].c_str();
+}
+int CultureFromName(const char* name) {
+    if (!name) return 0;
+    const CultureTables& t = Cultures();
+    for (int i = 0; i < kCultureCount; ++i)
+        if (SameWordNoCase(t.words[i].c_str(), name)) return i;
+    return 0;
+}
+
+int IdeologyKeyword(int ideology) {
+    return ideology >= 0 && ideology < kIdeologyCount ? kIdeologies[ideology]
+                                                      : kKeywordNone;
+}
+int IdeologyFromKeyword(int keyword) {
+    for (int i = 0; i < kIdeologyCount; ++i)
+        if (kIdeologies[i] == keyword) return i;
+    return kIdeologyNone;
+}
+const char* IdeologyWord(int ideology) { return KeywordText(IdeologyKeyword(ideology)); }
+const char* IdeologyTextKey(int ideology) {
+    return ideology >= 0 && ideology < kIdeologyCount ? kIdeologyKeys[ideology] : nullptr;
+}
+
+int ReligionKeyword(int religion) {
+    if (religion >= 0 && religion < kNamedReligionCount) return kNamedReligions[religion];
+    if (religion >= kNamedReligionCount && religion < kReligionCount)
+        return kKeywordFirstReligionExtra + religion - kNamedReligionCount;
+    return kKeywordNone;
+}
+int ReligionFromKeyword(int keyword) {
+    for (int i = 0; i < kNamedReligionCount; ++i)
+        if (kNamedReligions[i] == keyword) return i;
+    const int extra = keyword - kKeywordFirstReligionExtra;
+    if (extra >= 0 && extra < kReligionCount - kNamedReligionCount)
+        return kNamedReligionCount + extra;
+    return kReligionNone;
+}
+const char* ReligionWord(int religion) { return KeywordText(ReligionKeyword(religion)); }

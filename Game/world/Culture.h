@@ -1,0 +1,28 @@
+// The vocabularies of cultures (0..328, 0 none), ideologies (0..6) and
+// religions (0..31, 32 none) with their script words and text keys.
+#pragma once
+
+constexpr int kCultureCount = 329;
+constexpr int kCultureFirstExtra = 229; // culture_extra_0 .. culture_extra_99
+constexpr int kIdeologyCount = 7;
+constexpr int kIdeologyNone = 7; // the answer for a word that is no ideology
+constexpr int kReligionCount = 32;
+constexpr int kReligionNone = 32;
+
+// The culture's word ("none" outside 0..328).
+const char* CultureKeyword(int culture);
+// The culture's text key ("CULTURE_NONE" outside 0..328).
+const char* CultureTextKey(int culture);
+const char* CultureName(int culture);
+// The first culture whose word equals the text without regard to case; 0
+// for a null text, `none` and unknown words.
+int CultureFromName(const char* name);
+
+int IdeologyKeyword(int ideology);        // `none` outside 0..6
+int IdeologyFromKeyword(int keyword);     // 7 for any other keyword
+const char* IdeologyWord(int ideology);   // "none" outside 0..6
+const char* IdeologyTextKey(int ideology); // nullptr outside 0..6
+
+int ReligionKeyword(int religion);        // `none` outside 0..31
+int ReligionFromKeyword(int keyword);     // 32 for any other keyword
+const char* ReligionWord(int religion);   // "none" outside 0..31

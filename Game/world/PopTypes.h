@@ -1,0 +1,46 @@
+// The ten pop types: keyword, localised name, display colour, and the three
+// per-type tables read at start-up (conversion cost, literacy weight, reform
+// weight).
+#pragma once
+
+#include <cstdint>
+
+class CPrice;
+
+constexpr int kPopTypeCount = 10;
+constexpr int kPopTypeNone = 10; // the answer for a word that is no pop type
+
+enum PopType : int {
+    kPopAristocrats = 0,
+    kPopOfficers = 1,
+    kPopClergymen = 2,
+    kPopCapitalists = 3,
+    kPopClerks = 4,
+    kPopCraftsmen = 5,
+    kPopSoldiers = 6,
+    kPopFarmers = 7,
+    kPopLabourers = 8,
+    kPopSlaves = 9,
+};
+
+int PopTypeKeyword(int type);        // `none` outside 0..9
+int PopTypeFromKeyword(int keyword); // 10 for any keyword that is no pop type
+const char* PopTypeWord(int type);   // "none" outside 0..9
+const char* PopTypeNameKey(int type); // nullptr outside 0..9
+const char* PopTypeName(int type);   // localised; nullptr outside 0..9
+
+struct PopTypeRgb {
+    uint8_t r, g, b;
+};
+// The type's display colour as red, green, blue ({0,0,0} outside 0..9).
+PopTypeRgb PopTypeColourRgb(int type);
+
+// What turning a pop into the type costs (an empty record outside 0..9).
+const CPrice& PopConversionCost(int type);
+// The type's weight in the pops' daily points (default 1.0) and in the
+// monthly cost of reforms (default 0); 0 outside 0..9.
+float PopTypeLiteracy(int type);
+float PopTypeReformWeight(int type);
+
+// Back to the state before loading: empty costs, literacy 1, reform 0.
+void ResetPopTypes();

@@ -1,0 +1,213 @@
+#include "world/Price.h"
+#include "world/TextStandIn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Keywords.h"
+#include "world/Goods.h"
+
+namespace {
+
+PriceIconMetrics gMetrics;
+
+} // namespace
+
+void SetPriceIconMetrics(const PriceIconMetrics& metrics) { gMetrics = metrics; }
+const PriceIconMetrics& GetPriceIconMetrics() { return gMetrics; }
+
+void CPrice::Clear() { *this = CPrice(); }
+
+bool CPrice::IsEmpty() const {
+    if (cash != 0.0f || manpower != 0.0f || leadership != 0.0f) return false;
+    for (float g : goods)
+        if (g != 0.0f) return false;
+    return true;
+}
+
+void CPrice::Scale(float f) {
+    cash *= f;
+    manpower *= f;
+    leadership *= f;
+    for (float& g : goods) g *= f;
+}
+
+void CPrice::Add(const CPrice& other) {
+    cash += other.cash;
+    manpower += other.manpower;
+    leadership += other.leadership;
+    for (int i = 0; i < kGoods; ++i) goods[i] += other.goods[i];
+}
+
+CPrice CPrice::ScaledCopy(float f) const {
+    CPrice copy(*this);
+    copy.Scale(f);
+    return copy;
+}
+
+void CPrice::MaxGoods(const CPrice& other) {
+    for (int i = 0; i < kGoods; ++i)
+        if (other.goods[i] > goods[i]) goods[i] = other.goods[i];
+}
+
+CPrice operator+(const CPrice& a, const CPrice& b) {
+    CPrice sum(a);
+    sum.Add(b);
+    return sum;
+}
+
+CPrice operator-(const CPrice& a, const CPrice& b) {
+    CPrice diff(a);
+    diff.cash -= b.cash;
+    diff.manpower -= b.manpower;
+    diff.leadership -= b.leadership;
+    for (int i = 0; i < CPrice::kGoods; ++i) diff.goods[i] -= b.goods[i];
+    return diff;
+}
+
+bool CPrice::IsInWorldStock(const float (&worldStock)[kGoods]) const {
+    for (int i = 0; i < kGoods; ++i)
+        if (goods[i] > 0.0f && goods[i] > worldStock[i]) return false;
+    return true;
+}
+
+namespace {
+
+// The text under an icon.
+std::string AmountText(float v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+
+constexpr int kTextOffsetY = 22;
+constexpr int kWrapWidth = 203;
+constexpr int kWrapStep = 35;
+constexpr int kCompactGoodsShrink = 6;
+
+// Whether an item is drawn in the colour of something missing.
+bool IsMissing(PriceItemKind kind, int good, float amount, const CPrice* held) {
+    if (!held) return kind == PriceItemKind::Goods && amount < 0.0f;
+    switch (kind) {
+    case PriceItemKind::Goods: return amount > held->goods[good];
+    case PriceItemKind::Cash: return amount > held->cash;
+    case PriceItemKind::Leadership: return amount > held->leadership;
+    case PriceItemKind::Manpower: return amount > held->manpower;
+    default: return false;
+    }
+}
+
+} // namespace
+
+int CPrice::PanelWidth(bool compact) const {
+    const PriceIconMetrics& m = gMetrics;
+    int width = 0;
+    int items = 0;
+    for (int g = 0; g < kGoods; ++g) {
+        if (goods[g] > 0.0f) {
+            width += m.goodsWidth - (compact ? kCompactGoodsShrink : 0);
+            ++items;
+        }
+    }
+    if (cash != 0.0f) {
+        width += m.cashWidth;
+        ++items;
+    }
+    if (leadership != 0.0f) {
+        width += m.leadershipWidth;
+        ++items;
+    }
+    if (manpower != 0.0f && !compact) {
+        width += m.manpowerWidth;
+        ++items;
+    }
+    if (!compact && items > 1) width += (items - 1) * m.separatorWidth;
+    return width;
+}
+
+std::vector<PriceLayoutItem> CPrice::Layout(int x, int y, const PriceLayoutOptions& o) const {
+    const PriceIconMetrics& m = gMetrics;
+    struct Entry {
+        PriceItemKind kind;
+        int good;
+        float amount;
+        int width;
+    };
+    std::vector<Entry> entries;
+    for (int g = 0; g < kGoods; ++g)
+        if (goods[g] != 0.0f)
+            entries.push_back({PriceItemKind::Goods, g, goods[g],
+                               m.goodsWidth - (o.compact ? kCompactGoodsShrink : 0)});
+    if (cash != 0.0f) entries.push_back({PriceItemKind::Cash, 0, cash, m.cashWidth});
+    if (leadership != 0.0f)
+        entries.push_back({PriceItemKind::Leadership, 0, leadership, m.leadershipWidth});
+    if (manpower != 0.0f && o.includeManpower)
+        entries.push_back({PriceItemKind::Manpower, 0, manpower, m.manpowerWidth});
+
+    const int start = o.centred ? x - PanelWidth(o.compact) / 2 : x;
+    int cx = start;
+    int cy = y;
+    std::vector<PriceLayoutItem> out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        PriceLayoutItem item;
+        item.kind = e.kind;
+        item.good = e.good;
+        item.x = cx;
+        item.y = cy;
+        item.width = e.width;
+        const bool isGoods = e.kind == PriceItemKind::Goods;
+        item.text = AmountText(isGoods ? std::fabs(e.amount) : e.amount);
+        item.textCentred = isGoods;
+        item.textX = isGoods ? cx + e.width / 2 : cx;
+        item.textY = cy + kTextOffsetY;
+        if (IsMissing(e.kind, e.good, e.amount, o.compareWith)) item.colour = kPriceMissingColour;
+        out.push_back(item);
+        cx += e.width;
+        if (!o.compact && i + 1 < entries.size()) {
+            PriceLayoutItem sep;
+            sep.kind = PriceItemKind::Separator;
+            sep.x = cx;
+            sep.y = cy;
+            sep.width = m.separatorWidth;
+            out.push_back(sep);
+            cx += m.separatorWidth;
+        }
+        if (o.wrap && cx - start > kWrapWidth) {
+            cx = start;
+            cy += kWrapStep;
+        }
+    }
+    return out;
+}
+
+std::string CPrice::HitTest(int mouseX, int mouseY, int x, int y, bool centred, bool compact,
+                            bool wrap) const {
+    const int extent = wrap ? 99 : 64;
+    if (mouseY < y || mouseY >= y + extent) return {};
+    PriceLayoutOptions o;
+    o.centred = centred;
+    o.compact = compact;
+    o.wrap = wrap;
+    o.includeManpower = !compact;
+    const std::vector<PriceLayoutItem> items = Layout(x, y, o);
+    // Wrapped rows: each row reaches down to the next one, the last one to
+    // the bottom of the extent.
+    int lastRow = 0;
+    for (const PriceLayoutItem& item : items) lastRow = std::max(lastRow, (item.y - y) / kWrapStep);
+    const int mouseRow = std::min((mouseY - y) / kWrapStep, lastRow);
+    for (const PriceLayoutItem& item : items) {
+        if (item.kind == PriceItemKind::Separator) continue;
+        if (mouseX < item.x || mouseX >= item.x + item.width) continue;
+        if (wrap && (item.y - y) / kWrapStep != mouseRow) continue;
+        switch (item.kind) {
+        case PriceItemKind::Goods: return GoodsName(item.good);
+        case PriceItemKind::Cash: return WorldText("CASH");
+        case PriceItemKind::Leadership: return WorldText("LEADERSHIP");
+        case PriceItemKind::Manpower: return WorldText("MANPOWER");
+        default: break;
+        }
+    }
+    return {};
+}

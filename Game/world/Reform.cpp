@@ -1,0 +1,89 @@
+#include "world/Reform.h"
+
+#include <memory>
+
+namespace {
+
+struct ReformShape {
+    int levels;
+    int firstSlot;
+    int firstFileRow;
+};
+
+// Indexed by Reform. Slots follow the enum; file rows follow the data files.
+constexpr ReformShape kShapes[kReformCount] = {
+    {4, 0, 0},   // voting rights
+    {3, 4, 6},   // press rights
+    {3, 7, 9},   // political parties
+    {4, 10, 12}, // trade unions
+    {2, 14, 4},  // public meetings: the file has "allowed" first, the slot table "not allowed"
+    {5, 16, 21}, // maximum workhours
+    {5, 21, 16}, // minimum wage
+    {5, 26, 26}, // safety
+    {5, 31, 31}, // health
+    {5, 36, 36}, // unemployment
+    {5, 41, 41}, // pensions
+};
+
+bool ValidReform(int reform) { return reform >= 0 && reform < kReformCount; }
+
+std::unique_ptr<CReform> gSlots[kReformLevelCount];
+
+} // namespace
+
+int ReformLevelCount(int reform) { return ValidReform(reform) ? kShapes[reform].levels : 0; }
+int ReformFirstSlot(int reform) { return ValidReform(reform) ? kShapes[reform].firstSlot : -1; }
+
+int ReformSlot(int reform, int level) {
+    if (!ValidReform(reform) || level < 0 || level >= kShapes[reform].levels) return -1;
+    return kShapes[reform].firstSlot + level;
+}
+
+int ReformFileRow(int reform, int level) {
+    if (!ValidReform(reform) || level < 0 || level >= kShapes[reform].levels) return -1;
+    if (reform == kReformPublicMeetings) // row 4 allowed (level 1), row 5 not allowed (level 0)
+        return kShapes[reform].firstFileRow + (1 - level);
+    return kShapes[reform].firstFileRow + level;
+}
+
+ReformLevel ReformLevelOfFileRow(int row) {
+    for (int r = 0; r < kReformCount; ++r)
+        for (int l = 0; l < kShapes[r].levels; ++l)
+            if (ReformFileRow(r, l) == row) return {r, l};
+    return {-1, -1};
+}
+
+ReformLevel ReformLevelOfSlot(int slot) {
+    for (int r = 0; r < kReformCount; ++r)
+        if (slot >= kShapes[r].firstSlot && slot < kShapes[r].firstSlot + kShapes[r].levels)
+            return {r, slot - kShapes[r].firstSlot};
+    return {-1, -1};
+}
+
+int ReformFileRowToSlot(int row) {
+    const ReformLevel l = ReformLevelOfFileRow(row);
+    return ReformSlot(l.reform, l.level);
+}
+
+int ReformSlotToFileRow(int slot) {
+    const ReformLevel l = ReformLevelOfSlot(slot);
+    return ReformFileRow(l.reform, l.level);
+}
+
+bool IsSocialReform(int reform) {
+    return reform == kReformMinimumWages || reform == kReformSafetyRegulations ||
+           reform == kReformHealthCare || reform == kReformUnemploymentSubsidies ||
+           reform == kReformPensionFunds;
+}
+
+const CReform* GetReformBySlot(int slot) {
+    return slot >= 0 && slot < kReformLevelCount ? gSlots[slot].get() : nullptr;
+}
+
+const CReform* GetReformLevel(int reform, int level) {
+    return GetReformBySlot(ReformSlot(reform, level));
+}
+
+void ClearReforms() {
+    for (auto& s : gSlots) s.reset();
+}
