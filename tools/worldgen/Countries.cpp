@@ -1,0 +1,171 @@
+// Countries: db\country.csv with a row for every tag of the fixed tag list,
+// the colour palettes its rows name, and the country names.
+#include "WorldGen.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fixed tag list in record order, without "---" (no country): MIN, the
+// real countries by id, the spare tags and the rebels.
+const char* const kRealTags[194] = {
+    "ALB", "BOS", "BUL", "CRO", "CYP", "GRE", "MOL", "MON", "ROM", "SER", "TUR", "WAL", "SWI",
+    "SLO", "AUS", "BOH", "DZG", "KRA", "CRI", "EST", "HUN", "LIT", "LIV", "POL", "RUS", "SLV",
+    "RUT", "SIE", "UKR", "GER", "NGF", "SGF", "BAD", "BAY", "BRA", "BRE", "FRM", "HAM", "HAN",
+    "HED", "HEK", "HLS", "LUB", "LUX", "OLD", "PRU", "SAX", "SCH", "WUR", "COB", "LIP", "MEC",
+    "ITA", "LOM", "PAR", "MOD", "PAP", "SAR", "SIC", "TUS", "VEN", "DAN", "FIN", "NOR", "SCA",
+    "SWE", "BEL", "CAT", "ENG", "FLA", "WLL", "FRA", "IRE", "HOL", "POR", "SCO", "SPA", "PER",
+    "NEJ", "AFG", "EGY", "KHI", "BUK", "KOK", "OMA", "ADE", "ABU", "TRA", "MYS", "HYD", "NAG",
+    "BAS", "ORI", "BUN", "AWA", "GWA", "BHO", "IND", "JAI", "MEW", "JOD", "BER", "KUT", "SIN",
+    "MAK", "KAL", "JAS", "BIK", "PAN", "SEM", "LAD", "KAS", "NEP", "SIK", "BHU", "ETH", "LIB",
+    "ALD", "MOR", "TRI", "SOK", "ZUL", "SAF", "HOW", "CHI", "NIP", "KOR", "TIB", "SIA", "ANN",
+    "CAM", "BUR", "DAI", "BRU", "BAL", "MAL", "JAV", "AST", "NWZ", "HAW", "USA", "CSA", "CAN",
+    "TEX", "CAL", "COL", "NEN", "MEX", "CUB", "DOM", "HAI", "UCA", "PNM", "HON", "ELS", "GUA",
+    "NIC", "COS", "DES", "QUE", "MTC", "VNZ", "BRZ", "URU", "PRG", "ARG", "CHL", "PEU", "BOL",
+    "CLM", "ATJ", "HEJ", "ECU", "TUN", "NAL", "ORA", "TRN", "LUA", "VIE", "NEW", "ZAN", "NAS",
+    "ANH", "WEI", "MEI", "MAN", "CRE", "ION", "TRE", "ARM", "GEO", "CHE", "MUG", "LUC",
+};
+
+struct Colour {
+    const char* name;
+    int r, g, b;
+};
+
+// The colour names db\country.csv uses, with the colour each one stands for.
+const Colour kColours[23] = {
+    {"Black", 0, 0, 0},          {"Green", 64, 255, 64},       {"Orange", 192, 160, 0},
+    {"LightBlue", 96, 192, 255}, {"LightGray", 212, 212, 212}, {"LightBrown", 255, 192, 128},
+    {"DarkYellow", 96, 96, 0},   {"Yellow", 255, 255, 0},      {"DarkGray", 160, 160, 160},
+    {"LightYellow", 255, 255, 0}, {"Gray", 192, 192, 192},     {"DarkGreen", 0, 140, 0},
+    {"Blue", 0, 0, 255},         {"LightRed", 255, 128, 128},  {"White", 255, 255, 255},
+    {"DarkBrown", 128, 64, 32},  {"Red", 255, 0, 0},           {"LightGreen", 128, 255, 96},
+    {"LightOrange", 255, 192, 0}, {"Brown", 160, 128, 64},     {"DarkBlue", 0, 0, 128},
+    {"DarkRed", 128, 0, 0},      {"DarkOrange", 255, 160, 0},
+};
+
+struct CountryRow {
+    std::string tag;
+    int id;
+};
+
+std::vector<CountryRow> Rows() {
+    std::vector<CountryRow> rows;
+    rows.push_back({"MIN", 195});
+    for (int i = 0; i < 194; ++i) rows.push_back({kRealTags[i], i + 1});
+    for (int i = 0; i < 100; ++i) {
+        char tag[8];
+        std::snprintf(tag, sizeof tag, "U%02d", i);
+        rows.push_back({tag, 196 + i});
+    }
+    rows.push_back({"REB", 296});
+    return rows;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+void Put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& s, unsigned v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+// An 8-bit 16 x 16 bitmap whose pixel i shows palette entry i: the palettes
+// are read from the colour table of such a file.
+std::string PaletteBitmap(const std::vector<Colour>& entries) {
+    const unsigned pixels = 16 * 16;
+    const unsigned offset = 14 + 40 + 256 * 4;
+    std::string s;
+    s += "BM";
+    Put32(s, offset + pixels);
+    Put32(s, 0);
+    Put32(s, offset);
+    Put32(s, 40);
+    Put32(s, 16);
+    Put32(s, 16);
+    Put16(s, 1);
+    Put16(s, 8);
+    Put32(s, 0);
+    Put32(s, pixels);
+    Put32(s, 2835);
+    Put32(s, 2835);
+    Put32(s, 256);
+    Put32(s, 0);
+    for (const Colour& c : entries) {
+        s += static_cast<char>(c.b);
+        s += static_cast<char>(c.g);
+        s += static_cast<char>(c.r);
+        s += '\0';
+    }
+    for (unsigned i = 0; i < pixels; ++i) s += static_cast<char>(i);
+    return s;
+}
+
+int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// A country palette: entries 1..224 a ramp from black through the colour to
+// white, entries 225..239 the unit-counter shades of the colour, the rest grey.
+std::vector<Colour> CountryPalette(const Colour& base) {
+    std::vector<Colour> e(256, Colour{"", 0, 0, 0});
+    for (int i = 1; i < 225; ++i) {
+        const int t = i * 512 / 224; // 0..512: black -> colour -> white
+        if (t <= 256) {
+            e[i] = {"", base.r * t / 256, base.g * t / 256, base.b * t / 256};
+        } else {
+            const int u = t - 256;
+            e[i] = {"", Clamp255(base.r + (255 - base.r) * u / 256),
+                    Clamp255(base.g + (255 - base.g) * u / 256),
+                    Clamp255(base.b + (255 - base.b) * u / 256)};
+        }
+    }
+    for (int i = 225; i < 240; ++i) {
+        const int k = i - 225; // 15 shades, darkest first
+        e[i] = {"", base.r * (k + 6) / 20, base.g * (k + 6) / 20, base.b * (k + 6) / 20};
+    }
+    for (int i = 240; i < 256; ++i) e[i] = {"", (i - 240) * 16, (i - 240) * 16, (i - 240) * 16};
+    return e;
+}
+
+HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
+    worldgen::Random rnd(w.options().seed + 9);
+    const std::vector<CountryRow> rows = Rows();
+
+    // One palette per map colour, and the unit palette of the "no country" owner.
+    for (const Colour& c : kColours) {
+        w.file("gfx\\palette\\country " + Lower(c.name) + ".bmp",
+               PaletteBitmap(CountryPalette(c)), false);
+        w.file("gfx\\palette\\t-infantry c-" + Lower(c.name) + ".bmp",
+               PaletteBitmap(CountryPalette(c)), false);
+    }
+    w.file("gfx\\palette\\t-infantry c-min.bmp",
+           PaletteBitmap(CountryPalette(Colour{"", 150, 150, 150})), false);
+
+    std::string csv = "Tag;Colour;Leader names;Unit graphics;Palette;Unit palette;Map icon;"
+                      "Flag frame;\n";
+    for (const CountryRow& row : rows) {
+        const int colour = rnd.below(23);
+        // Spare countries and the rebels borrow the leader names and unit
+        // graphics of a real country; real countries use their own.
+        const bool real = row.id >= 1 && row.id <= 194;
+        const std::string names = real ? row.tag : kRealTags[rnd.below(194)];
+        const std::string graphics = real ? row.tag : kRealTags[rnd.below(194)];
+        const std::string colourName = kColours[colour].name;
+        const std::string unitPalette =
+            row.id == 195 ? "t-infantry c-min" : "t-infantry c-" + Lower(colourName);
+        csv += row.tag + ";" + colourName + ";" + names + ";" + graphics + ";country " +
+               Lower(colourName) + ";" + unitPalette + ";" + std::to_string(row.id) + ";" +
+               std::to_string(row.id) + ";\n";
+    }
+    csv += "END;;;;;;;;\n";
+    w.file("db\\country.csv", csv);
+});
+
+} // namespace
