@@ -137,3 +137,9 @@ CTagColour GetTagColour(int id) {
 void ResetCountryTags() {
     for (CCountryTag& rec : Records()) rec.ResetDefinitions();
 }
+
+std::string GetCountryNameById(int id) {
+    // Stand-in: the text database lookup of the tag (the name of MIN for an
+    // unknown id) replaces this once the text database is on main.
+    return GetCountryTagById(id);
+}

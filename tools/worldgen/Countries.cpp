@@ -147,6 +147,11 @@ HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
     }
     w.file("gfx\\palette\\t-infantry c-min.bmp",
            PaletteBitmap(CountryPalette(Colour{"", 150, 150, 150})), false);
+    // The unit counters' palette and the flags' palette every country uses.
+    w.file("gfx\\palette\\counter.bmp",
+           PaletteBitmap(CountryPalette(Colour{"", 200, 180, 120})), false);
+    w.file("gfx\\palette\\flag palette.bmp",
+           PaletteBitmap(CountryPalette(Colour{"", 255, 255, 255})), false);
 
     std::string csv = "Tag;Colour;Leader names;Unit graphics;Palette;Unit palette;Map icon;"
                       "Flag frame;\n";

@@ -1,0 +1,370 @@
+#include "world/Country.h"
+
+#include "core/OwningList.h"
+#include "gfx/Palette.h"
+#include "platform/Files.h"
+#include "world/Ledger.h"
+#include "world/Rankings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+CCountry* g_Countries[kCountryCount] = {};
+int g_ControllerKinds[kCountryCount] = {};
+CountryFactory g_Factories[5] = {};
+
+constexpr float kStockMax = 99999.0f;
+
+// Stand-in: the game clock's date (the message hooks' current date) replaces
+// this once the clock reaches main; until then a new country's last peace is
+// the first day of 1835.
+CDate Today() { return CDate(0, 0, 1835); }
+
+// Stand-in: IsSimulationAllowed of the session (the message hooks' entry)
+// replaces this; without a session this machine runs the simulation.
+bool SimulationAllowed() { return true; }
+
+// Stand-in: IsTutorialScenario of the scenario header replaces this.
+bool TutorialScenario() { return false; }
+
+// Stand-in: the difficulty option of the options record (default 2) replaces
+// this once the options record exists.
+int DifficultyOption() { return 2; }
+
+int FactoryIndex(CountryClass cls) { return static_cast<int>(cls); }
+
+// The counter palette of a tag: its own "counter_<tag>.bmp" when that file
+// exists under gfx\palette, else "counter.bmp".
+CPalette* CounterPaletteFor(const std::string& tag) {
+    const std::string own = "counter_" + tag + ".bmp";
+    if (platform::fileExists("gfx\\palette\\" + own)) return GetPalette(own);
+    return GetPalette("counter.bmp");
+}
+
+// Weights of the military score by division type.
+float TypeWeight(int type) {
+    switch (type) {
+    case 0: case 19: return 1.0f;
+    case 1: case 7: case 8: return 1.5f;
+    case 2: return 1.25f;
+    case 3: return 0.2f;
+    case 4: return 2.0f;
+    case 5: case 15: return 4.0f;
+    case 6: case 14: return 5.0f;
+    case 9: case 10: return 0.35f;
+    case 11: case 12: case 17: return 0.25f;
+    case 13: return 6.0f;
+    case 16: return 3.0f;
+    case 18: return 1.1f;
+    case 20: case 21: case 22: return 0.1f;
+    default: return 0.0f;
+    }
+}
+
+float ExtraBonus(int extra) {
+    switch (extra) {
+    case 1: return 2.0f;
+    case 2: case 6: return 1.0f;
+    case 3: case 13: return 0.25f;
+    case 4: case 5: case 7: case 8: case 12: return 0.5f;
+    case 9: case 10: return 1.2f;
+    case 11: case 14: case 15: return 0.2f;
+    default: return 0.0f;
+    }
+}
+
+float QualityFactor(int quality) {
+    switch (quality) {
+    case 1: return 0.8f;
+    case 2: return 0.3f;
+    case 3: return 0.1f;
+    default: return 1.0f;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Country table, controller kinds and creation
+
+CCountry* GetCountryByIndex(int index) {
+    if (!IsCountryIndex(index)) return nullptr;
+    return g_Countries[index];
+}
+
+void ClearCountryPointers() {
+    for (CCountry*& c : g_Countries) c = nullptr;
+}
+
+int GetControllerKind(int index) {
+    if (!IsCountryIndex(index)) return CONTROLLER_COMPUTER;
+    return g_ControllerKinds[index];
+}
+
+void SetControllerKind(int index, int kind) {
+    if (!IsCountryIndex(index)) return;
+    g_ControllerKinds[index] = kind;
+}
+
+void ResetPlayerAssignments() {
+    for (int& k : g_ControllerKinds) k = CONTROLLER_COMPUTER;
+    g_ControllerKinds[kCountryRebels] = CONTROLLER_REBELS;
+}
+
+CountryClass ChooseCountryClass(int controllerKind, bool simulationAllowed, bool tutorial) {
+    switch (controllerKind) {
+    case CONTROLLER_COMPUTER:
+        return simulationAllowed ? CountryClass::Computer : CountryClass::Plain;
+    case CONTROLLER_LOCAL_HUMAN:
+        return tutorial ? CountryClass::Tutorial : CountryClass::Player;
+    case CONTROLLER_REBELS:
+        return CountryClass::Rebels;
+    default:
+        return CountryClass::Plain;
+    }
+}
+
+void RegisterCountryFactory(CountryClass cls, CountryFactory factory) {
+    g_Factories[FactoryIndex(cls)] = factory;
+}
+
+COwningList& GetCountryReceiverList() {
+    static COwningList list;
+    return list;
+}
+
+void DestroyAllCountries() {
+    COwningList& list = GetCountryReceiverList();
+    // Deleting a country takes it out of the list and the table.
+    while (CListPosition<CNamedObject*> first = list.First()) list.Delete(first->value);
+    ClearCountryPointers();
+}
+
+CCountry* CCountry::Create(int index) {
+    if (!IsCountryIndex(index)) return nullptr;
+    const CountryClass cls =
+        ChooseCountryClass(GetControllerKind(index), SimulationAllowed(), TutorialScenario());
+    CCountry* country = nullptr;
+    if (CountryFactory make = g_Factories[FactoryIndex(cls)]) country = make(index);
+    if (!country) country = new CCountry(index);
+
+    // An older country of that index leaves the table; the game's receiver
+    // list still owns it.
+    SetCountryIdLookup([](int i) -> CIdRef* { return GetCountryByIndex(i); });
+    g_Countries[index] = country;
+    country->SetId(CObjectId(kIdTypeCountry, index));
+    GetCountryReceiverList().AddHead(country);
+    return country;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountryNone) {
+    tag = GetCountryTagById(m_Index);
+    counterPalette = CounterPaletteFor(tag);
+    SetName(GetCountryNameById(m_Index).c_str());
+    lastPeace = Today();
+    ledger = new CLedger();
+
+    for (float& f : researchModifiers) f = 1.0f;
+    for (float& f : popResearchMod) f = 1.0f;
+    for (float& f : rebelSpawnRates) f = 1.0f;
+    for (float& f : capitalDistances) f = 9999.0f;
+    for (float& f : buildingEfficiencies) f = 1.0f;
+
+    for (int t : {3, 19, 20, 24}) allowedDivisions[t] = true;
+    for (int t : {0, 3, 4, 5, 7}) allowedBrigades[t] = true;
+    for (int t = 0; t <= 18; ++t) allowedBuildings[t] = true;
+    for (int t : {22, 38, 39}) allowedBuildings[t] = true;
+    for (CIndexList& models : modelLists) models.AddTail(0);
+}
+
+CCountry::~CCountry() {
+    dormantParties.RemoveAll();
+    researchProjects.RemoveAll();
+    states.RemoveAll();
+    reserveDivisions.RemoveAll();
+    if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
+
+    delete allies;
+    allies = nullptr;
+    delete ledger;
+    ledger = nullptr;
+
+    developments.RemoveAll();
+    units.RemoveAll();
+    leaders.RemoveAll();
+    eventChances.DeleteOwnedList();
+
+    // A country deleted by itself (annexation) leaves the game's receiver list.
+    GetCountryReceiverList().Remove(this);
+}
+
+int CCountry::HandleEvent(CZUEvent*) { return kEventNotTaken; }
+
+// ---------------------------------------------------------------------------
+// Tags, names and pictures
+
+void CCountry::SetTagAndCounter(const char* newTag) {
+    tag.assign(newTag ? newTag : "");
+    if (tag.size() > 255) tag.resize(255);
+    counterPalette = CounterPaletteFor(tag);
+}
+
+void CCountry::SetFlagSuffix(const char* suffix) {
+    flagSuffix.assign(suffix ? suffix : "");
+    if (flagSuffix.size() > 255) flagSuffix.resize(255);
+}
+
+int CCountry::GetUnitSpriteSet() const { return GetCountryTagRecord(m_Index).graphicsSet; }
+
+// ---------------------------------------------------------------------------
+// Accounts
+
+void CCountry::AddMoney(float amount, int) { cash += amount; }
+
+void CCountry::AddIncome(int kind, float amount) {
+    if (kind != INCOME_EXPORT) AddMoney(amount, 1);
+    if (ledger) ledger->AddIncome(kind, amount);
+}
+
+void CCountry::AddExpense(int kind, float amount) {
+    if (ledger) ledger->AddExpense(kind, amount);
+    AddMoney(-amount, 1);
+}
+
+void CCountry::AddToStockpile(int good, float amount) {
+    if (good < 0 || good >= kGoodsSlots) return;
+    float v = stock[good] + amount;
+    if (!(v >= 0.0f)) v = 0.0f;
+    if (v > kStockMax) v = kStockMax;
+    stock[good] = v;
+}
+
+float CCountry::GetStock(int good) const {
+    if (good < 0 || good >= kGoodsSlots) return 0.0f;
+    return stock[good];
+}
+
+void CCountry::AddPrestigeModified(float amount, bool colonyCreation, bool sameCultureProvince,
+                                   bool defenseSpending) {
+    if (amount > 0.0f) {
+        amount *= prestigeMod;
+        if (colonyCreation)
+            amount *= colonyCreationPrestigeMod;
+        else if (sameCultureProvince)
+            amount *= sameCultureProvPrestigeMod;
+        else if (defenseSpending)
+            amount *= defenseSpendingPrestigeMod;
+    }
+    prestige += amount;
+}
+
+void CCountry::ResetFactors() {
+    for (float& f : factors) f = 1.0f;
+}
+
+float CCountry::SoldierPopManpower(float popSize) const {
+    return (spending[ACCOUNT_DEFENSE] * 0.75f + 0.25f) * popSize * 100.0f;
+}
+
+void CCountry::AddManpower(float amount) {
+    manpower += amount;
+    if (manpower > manpowerCap) manpower = manpowerCap;
+    if (manpower < 0.0f) manpower = 0.0f;
+}
+
+void CCountry::AddLeadership(float amount) { leadership += amount; }
+
+// ---------------------------------------------------------------------------
+// Scores
+
+float DivisionScoreValue(int type, int extra, int quality) {
+    return (TypeWeight(type) + ExtraBonus(extra)) * QualityFactor(quality);
+}
+
+float CCountry::ComputeMilitaryScore(const DivisionScoreInput* divisions, int count) {
+    landScore = 0.1f;
+    navalScore = 0.1f;
+    for (int i = 0; divisions && i < count; ++i) {
+        const DivisionScoreInput& d = divisions[i];
+        const float v = DivisionScoreValue(d.type, d.extra, d.quality);
+        if (d.land)
+            landScore += v;
+        else
+            navalScore += v;
+    }
+    if (mobilization > 0) landScore += static_cast<float>(mobilization) * 0.9f;
+    militaryScore = navalScore + landScore;
+    return militaryScore;
+}
+
+float CCountry::ComputeMilitaryScore() {
+    // Stand-in: the walk over the divisions of every unit and over the
+    // reserve divisions comes with the unit classes; until they exist a
+    // country has no divisions.
+    return ComputeMilitaryScore(nullptr, 0);
+}
+
+float CCountry::ComputeIndustryScore(bool skipDebt) {
+    // Stand-in: the factory part (workers of the unfrozen factories of each
+    // state, by the state's average infrastructure) and the resource part
+    // (workers of each owned province's resource building, by its
+    // infrastructure) come with states, buildings and provinces; until they
+    // exist both are 0.
+    return ComputeIndustryScoreFrom(0.0f, 0.0f, skipDebt);
+}
+
+float CCountry::ComputeIndustryScoreFrom(float factoryPart, float resourcePart, bool skipDebt) {
+    float score = (resourcePart + factoryPart) * literacy +
+                  static_cast<float>(ownedProvinces.GetCount()) * 0.5f;
+    if (!skipDebt) {
+        const float yearlyIncome = ledger ? ledger->previousDayIncomeTotal * 360.0f : 0.0f;
+        score -= loan / std::max(yearlyIncome, 100.0f) * 10.0f;
+    }
+    if (primitive) score *= 0.5f;
+    industryScore = score;
+    return score;
+}
+
+float CCountry::GetTotalScore() const {
+    float total = industryScore + militaryScore;
+    if (prestige > 0.0f) total += prestige * (primitive ? 0.2f : 0.5f);
+    return total;
+}
+
+int CCountry::GetTotalRank() const { return GetRankPosition(RANKING_TOTAL, m_Index); }
+int CCountry::GetMilitaryRank() const { return GetRankPosition(RANKING_MILITARY, m_Index); }
+int CCountry::GetIndustryRank() const { return GetRankPosition(RANKING_INDUSTRY, m_Index); }
+int CCountry::GetPrestigeRank() const { return GetRankPosition(RANKING_PRESTIGE, m_Index); }
+
+bool CCountry::IsGreatPower() const { return GetTotalRank() < 8; }
+
+float CCountry::GetConvoyCoverage(int convoyNeed) const {
+    if (convoyNeed < 1) return 1.0f;
+    const float coverage = (clipperConvoys + steamerConvoys) / static_cast<float>(convoyNeed);
+    return coverage > 1.0f ? 1.0f : coverage;
+}
+
+int CCountry::CountFactories() const {
+    int n = 0;
+    for (int t = 20; t < kBuildingCounterSlots; ++t) n += buildingLevels[t];
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Controller
+
+bool CCountry::IsLocalHuman() const {
+    return GetControllerKind(m_Index) == CONTROLLER_LOCAL_HUMAN;
+}
+
+int CCountry::GetDifficultyModifier() const {
+    const int kind = GetControllerKind(m_Index);
+    if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN)
+        return DifficultyOption() - 2;
+    return 0;
+}

@@ -1,0 +1,430 @@
+// A country of the game: its money, standing, politics, economy, units and
+// territory. Countries live in one table of 297 pointers indexed by country
+// index (world/CountryTag.h gives the index ranges); a second table of
+// controller kinds says who runs each of them.
+#pragma once
+
+#include "core/Date.h"
+#include "core/IdTable.h"
+#include "core/List.h"
+#include "core/NamedObject.h"
+#include "core/ObjectId.h"
+#include "world/CountryTag.h"
+
+#include <string>
+
+class CAIPrefs;
+class CCultureSet;
+class CDevelopment;
+class CDivision;
+class CFieldDescriptor;
+class CFlagSpritePair;
+class CLedger;
+class CParty;
+class CPalette;
+class CParser;
+class CProvinceCluster;
+class CRelationTable;
+class CSprite;
+class CState;
+class CTechProject;
+class CTradeDeal;
+class CUnit;
+class CUnitModel;
+class CZUEvent;
+class LeaderTable;
+class CLeader;
+
+// Who runs a country.
+enum ControllerKind : int {
+    CONTROLLER_COMPUTER = 0,
+    CONTROLLER_LOCAL_HUMAN = 1,
+    CONTROLLER_REMOTE_HUMAN = 2,
+    CONTROLLER_REBELS = 4,
+};
+
+// Lists of the country's fields.
+using CObjectIdList = CList<CObjectId>;
+using CIndexList = CList<int>;
+using CCountryIndexList = CList<int>;
+using CClusterList = CList<CProvinceCluster*>;
+using CStateList = CList<CState*>;
+using CUnitRefList = CList<CDivision*>;
+
+// One record of the country's event chances: an event id and its chance.
+struct CEventChance {
+    int key = 0;
+    float chance = 0.0f;
+};
+
+// Sizes of the per-index arrays.
+constexpr int kPopTypeSlots = 10;
+constexpr int kGoodsSlots = 49;
+constexpr int kBuildingCounterSlots = 50; // building types 0..49
+constexpr int kDivisionTypeSlots = 25;
+constexpr int kExtraTypeSlots = 16;
+constexpr int kIdeologySlots = 7;
+
+// Spending accounts (sliders, account efficiencies).
+enum SpendingAccount : int {
+    ACCOUNT_EDUCATION = 0,
+    ACCOUNT_POLICE = 1,
+    ACCOUNT_SOCIAL = 2,
+    ACCOUNT_DEFENSE = 3,
+    ACCOUNT_COUNT = 4
+};
+
+// The five welfare reforms.
+enum WelfareReform : int {
+    WELFARE_MINIMUM_WAGES = 0,
+    WELFARE_SAFETY_REGULATIONS = 1,
+    WELFARE_HEALTH_CARE = 2,
+    WELFARE_UNEMPLOYMENT_SUBSIDIES = 3,
+    WELFARE_PENSION_FUNDS = 4,
+    WELFARE_COUNT = 5
+};
+
+// Positions in the research modifier array.
+enum ResearchModifier : int {
+    RESEARCH_COST_APP = 0,
+    RESEARCH_TIME_APP = 1,
+    RESEARCH_COST_THEO = 2,
+    RESEARCH_TIME_THEO = 3,
+    RESEARCH_MODIFIER_COUNT = 8
+};
+
+// What a division adds to its country's military score.
+struct DivisionScoreInput {
+    int type = 0;    // unit type 0..24
+    int extra = 0;   // extra (brigade) type 0..15
+    int quality = 0; // 0..3
+    bool land = true;
+};
+
+class CCountry : public CIdRef, public CNamedObject {
+public:
+    // Builds the country of that index by its controller kind, stores it in
+    // the country table and links it into the game's receiver list. Returns
+    // the new country, or null for an index outside 0..296.
+    static CCountry* Create(int index);
+
+    // A country of that index with every default; Create is the way in.
+    explicit CCountry(int index);
+    // Tears the country down and clears its entry of the country table.
+    ~CCountry() override;
+    CCountry(const CCountry&) = delete;
+    CCountry& operator=(const CCountry&) = delete;
+
+    int GetIndex() const { return m_Index; }
+    const char* GetTag() const { return tag.c_str(); }
+
+    // --- Main interface (operations subclasses replace) -----------------
+    int HandleEvent(CZUEvent* message) override;
+    virtual void StopComputerPlay() {}
+    virtual int StartComputerPlay() { return 0; }
+    virtual int OnGameEnd() { return 0; }
+    virtual bool IsAI() const { return false; }
+    // Manpower, kept between 0 and the manpower cap.
+    virtual void AddManpower(float amount);
+    virtual void AddLeadership(float amount);
+    virtual void AddCluster(CProvinceCluster* cluster) { clusters.AddTail(cluster); }
+    virtual bool RemoveCluster(CProvinceCluster* cluster) { return clusters.Remove(cluster); }
+    // The selection-drop notice of the local player's country.
+    virtual void OnUnitDropped(CUnit*) {}
+    // The pre-day step; the rebels have one of their own.
+    virtual void PreDayStep() {}
+    // cash += amount. The flag is passed on to subclasses (the computer
+    // country tells its agents of gains and spending when it is set).
+    virtual void AddMoney(float amount, int flag);
+
+    // --- Receiver interface ----------------------------------------------
+    // The localised name of the country.
+    const char* GetName() const override { return CNamedObject::GetName(); }
+
+    // --- Tags, names and pictures ----------------------------------------
+    // Copies the tag and reloads the counter palette as creation does.
+    void SetTagAndCounter(const char* newTag);
+    void SetFlagSuffix(const char* suffix);
+    const std::string& GetFlagSuffix() const { return flagSuffix; }
+    // The country whose unit graphics this one uses.
+    int GetUnitSpriteSet() const;
+
+    // --- Accounts --------------------------------------------------------
+    // Books income of a kind and adds it to the cash; export income (kind 5)
+    // reaches the ledger only.
+    void AddIncome(int kind, float amount);
+    // Books the expense and takes it from the cash.
+    void AddExpense(int kind, float amount);
+    // stock[good] += amount, kept in 0..99999; a good out of range is ignored.
+    void AddToStockpile(int good, float amount);
+    float GetStock(int good) const;
+    void AddPrestige(float amount) { prestige += amount; }
+    // A gain (amount > 0) is scaled by prestige_mod and by the first of the
+    // colony, same-culture and defense modifiers whose flag is set.
+    void AddPrestigeModified(float amount, bool colonyCreation, bool sameCultureProvince,
+                             bool defenseSpending);
+    void ResetFactors();
+    // (defense slider x 0.75 + 0.25) x pop size x 100.
+    float SoldierPopManpower(float popSize) const;
+    // Daily: the manpower and leadership caps from the soldier and officer
+    // pops, less the manpower the divisions hold (land and naval sums).
+    void UpdatePoolCaps(float landManpowerHeld, float navalManpowerHeld);
+
+    // --- Scores and standing ---------------------------------------------
+    // The military score of the country's divisions; stores and returns it.
+    float ComputeMilitaryScore();
+    // Land and naval score from the divisions given, plus mobilisation;
+    // stores and returns the military score.
+    float ComputeMilitaryScore(const DivisionScoreInput* divisions, int count);
+    // The industry score from the factories of the states and the resource
+    // buildings of the owned provinces; stores and returns it.
+    float ComputeIndustryScore(bool skipDebt);
+    // The industry score from its factory part F and resource part R:
+    // (R + F) x literacy + owned provinces x 0.5, less the debt penalty
+    // unless skipped, halved for a primitive country. Stores and returns it.
+    float ComputeIndustryScoreFrom(float factoryPart, float resourcePart, bool skipDebt);
+    float GetTotalScore() const;
+    int GetTotalRank() const;
+    int GetMilitaryRank() const;
+    int GetIndustryRank() const;
+    int GetPrestigeRank() const;
+    // Among the first eight of the total ranking.
+    bool IsGreatPower() const;
+    float GetTechCategoryFactor() const { return techCategoryFactor; }
+    // Coverage of the convoy need by the clipper and steamer convoys, 0..1.
+    float GetConvoyCoverage(int convoyNeed) const;
+    // Sum of the levels of the factory types 20..49.
+    int CountFactories() const;
+
+    // --- Controller ------------------------------------------------------
+    bool IsLocalHuman() const;
+    // Difficulty option - 2 for human players, 0 for every other country.
+    int GetDifficultyModifier() const;
+
+    // --- Accessors -------------------------------------------------------
+    CObjectIdList& GetBannedPartyList() { return bannedParties; }
+    CObjectIdList& GetKnownTechList() { return techApps; }
+    CObjectIdList& GetTechListB() { return deactivated; }
+    int GetCapitalIndex() const { return capital; }
+    CLedger* GetLedger() const { return ledger; }
+    CRelationTable* GetRelationTable() const { return relationTable; }
+
+    // ===== Fields =========================================================
+    // Identity and presentation
+    std::string tag;                     // country tag
+    CPalette* counterPalette = nullptr;  // colours of the unit counters
+    CAIPrefs* aiPrefs = nullptr;         // owned
+    std::string flagSuffix;              // appended to the tag in flag file names
+    float factors[3] = {1.0f, 1.0f, 1.0f};
+    float coastalShare = 0.0f;
+    CSprite* flagSprite = nullptr;       // owned
+    CList<CEventChance*> eventChances;   // owned records
+    CDate lastPeace;
+    CRelationTable* relationTable = nullptr; // owned
+    CFlagSpritePair* flagSpritePair = nullptr; // owned
+    CCountryIndexList* allies = nullptr; // owned
+    CDate diplomaticDates[kCountryCount];
+    CDate warDates[kCountryCount];
+
+    // Standing, politics and reforms
+    CDate warDate;
+    float badboy = 0.0f;
+    CCountryIndexList defeated;
+    float prestige = 0.0f;
+    float influence = 2.0f;
+    bool nationalHolders[kCountryCount] = {};
+    bool militaryControlGiven[kCountryCount] = {};
+    bool primitive = false;
+    bool slaves = false;
+    float militaryScore = 0.0f;
+    float landScore = 0.0f;
+    float navalScore = 0.0f;
+    float industryScore = 0.0f;
+    CObjectIdList dormantParties;
+    CObjectId rulingParty;
+    CObjectIdList bannedParties;
+    CObjectIdList wokenParties;
+    CObjectIdList sleptParties;
+    CObjectIdList doubleVotingParties;
+    CDate lastCampaignStart{1, 1, 1835};
+    CParty* rulingPartyObject = nullptr;
+    int government = 2;
+    int executiveDesignation = 1;
+    int partySystem = 1;
+    int nationalValue = 1;
+    bool nationalTrauma = false;
+    bool revanchism = false;
+    bool separatism = false;
+    int votingRights = 0;
+    int pressRights = 0;
+    int politicalParties = 1;
+    int tradeUnions = 0;
+    bool publicMeetings = false;
+    int maximumWorkhours = 0;
+    int welfare[WELFARE_COUNT] = {};
+    CObjectIdList techApps;
+    CObjectIdList deactivated;
+    CObjectIdList inventions;
+    CList<CTechProject*> researchProjects; // owned
+    int establishment = 4;
+    float researchPoints = 0.0f;
+    float literacy = 0.02f;
+    float buildingEfficiencies[kBuildingCounterSlots];
+    float researchModifiers[RESEARCH_MODIFIER_COUNT];
+    int expansionTarget = 0;
+
+    // Economy, modifiers and pools
+    CLedger* ledger = nullptr; // owned
+    float popSizeByType[kPopTypeSlots] = {};
+    float effectiveSizeByType[kPopTypeSlots] = {};
+    float popArrayB[kPopTypeSlots] = {};
+    float popArrayC[kPopTypeSlots] = {};
+    float stateBonds = 0.0f;
+    float steamerConvoys = 0.0f;
+    float clipperConvoys = 0.0f;
+    int buildingLevels[kBuildingCounterSlots] = {};
+    int buildingsUnderConstruction[kBuildingCounterSlots] = {};
+    float loan = 0.0f;
+    float tariff = 0.0f;
+    float rich = 0.0f;
+    float middle = 0.0f;
+    float poor = 0.0f;
+    CCultureSet* cultures = nullptr; // owned
+    int religion = 1;
+    float spending[ACCOUNT_COUNT] = {0.5f, 0.5f, 0.5f, 0.5f};
+    float richTax = 0.33f;
+    float middleTax = 0.33f;
+    float poorTax = 0.33f;
+    float landMaintenance = 1.0f;
+    float navalMaintenance = 1.0f;
+    int revolt = 0;
+    float manpower = 0.0f;
+    float leadership = 0.0f;
+    float manpowerCap = 0.0f;
+    float leadershipCap = 0.0f;
+    float plurality = 0.0f;
+    float warExhaustion = 0.0f;
+    int railroadLevel = 0;
+    int fortLevel = 1;
+    float railroadCostMod = 1.0f;
+    float popGrowthMod = 1.0f;
+    float workHourEff = 1.0f;
+    float bondSaleMod = 1.0f;
+    float taxEff = 1.0f;
+    float tariffEff = 1.0f;
+    float loanInterestRate = 0.2f;
+    float loanRepaymentEff = 1.0f;
+    float capacityCostMod = 1.0f;
+    float factoryCostMod = 1.0f;
+    float capitalistBonus = 1.0f;
+    float aristocratBonus = 1.0f;
+    float minorityEmigration = 0.0f;
+    float prestigeMod = 1.0f;
+    float researchMod = 1.0f;
+    float colonialMigration = 1.0f;
+    float colonyCreationPrestigeMod = 1.0f;
+    float sameCultureProvPrestigeMod = 1.0f;
+    float defenseSpendingPrestigeMod = 1.0f;
+    float educationModifier = 1.0f;
+    float socialReformCostMod = 1.0f;
+    float politicalReformCostMod = 1.0f;
+    float diplomaticEfficiency = 1.0f;
+    float crimeFightingEff = 1.0f;
+    bool socialAnthropology = false;
+    bool voteOnIdeology = true;
+    float popResearchMod[kPopTypeSlots];
+    float richStrata = 1.0f;
+    float middleStrata = 1.0f;
+    float poorStrata = 1.0f;
+    float barrelExploits = 0.0f;
+    float infantryExploits = 0.0f;
+    bool gasAttack = false;
+    bool gasProtection = false;
+    bool mayIncCapacity = false;
+    bool mayDecCapacity = false;
+    float revoltRisk = 0.0f;
+    CDate revoltRiskDate;
+    float cash = 0.0f;
+    float accountEff[ACCOUNT_COUNT] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float stock[kGoodsSlots] = {};
+    float produced[kGoodsSlots] = {};
+    float needed[kGoodsSlots] = {};
+    float used[kGoodsSlots] = {};
+    float goodsWorkA[kGoodsSlots] = {};
+    float goodsWorkB[kGoodsSlots] = {};
+    CTradeDeal* tradeDeal = nullptr; // owned
+
+    // Units, technology and territory
+    CList<CDevelopment*> developments; // owned
+    int mobilization = 0;
+    CDate mobilizationDate;
+    CList<CUnit*> units;          // owned armies and fleets
+    CUnitRefList reserveDivisions; // owned divisions outside any unit
+    int chosenExtraModels[kExtraTypeSlots] = {};
+    CUnitModel* divisionTypeRecords[kDivisionTypeSlots] = {}; // owned
+    CUnitModel* extraTypeRecords[kExtraTypeSlots] = {};       // owned
+    bool allowedDivisions[kDivisionTypeSlots] = {};
+    bool allowedBrigades[kExtraTypeSlots] = {};
+    bool allowedBuildings[kBuildingCounterSlots] = {};
+    float rebelSpawnRates[kIdeologySlots];
+    CIndexList modelLists[kDivisionTypeSlots];
+    float taToHit = 0.66f;
+    float gaToHit = 0.66f;
+    float attritionMod = 1.0f;
+    bool torpedoAttack = false;
+    CClusterList clusters;
+    CStateList states; // owned
+    CIndexList ownedProvinces;
+    CIndexList controlledProvinces;
+    CIndexList nationalProvinces;
+    bool borderNeighbours[kCountryCount] = {};
+    float borderShares[kCountryCount] = {};
+    float capitalDistances[kCountryCount];
+    int capital = 0;
+    bool dead = false;
+    int homePorts = 0;
+    int operationalCentre = 0;
+    CList<CLeader*> leaders; // in service; not owned (the leader table owns them)
+    LeaderTable* leaderTable = nullptr; // owned
+    float baseValues[7] = {};
+    int civilWarPartner = 0;
+    float minimumColonizationLifeRating = 0.3f;
+    float techCategoryFactor = 0.0f;
+    float budgetAverages[11][2] = {};
+
+private:
+    int m_Index;
+};
+
+// The table entry of a country index; null when the country does not exist
+// or the index is outside 0..296.
+CCountry* GetCountryByIndex(int index);
+// Sets all 297 table entries to null (the countries are not deleted).
+void ClearCountryPointers();
+
+// The controller kind of an index (0 outside 0..296) and its setter.
+int GetControllerKind(int index);
+void SetControllerKind(int index, int kind);
+// Every controller kind becomes 0 (computer), then index 296 becomes 4.
+void ResetPlayerAssignments();
+
+// The classes a country can be made as.
+enum class CountryClass { Plain, Computer, Player, Tutorial, Rebels };
+// The class of the country an index gets: by its controller kind, whether
+// this machine runs the simulation and whether the scenario is the tutorial.
+CountryClass ChooseCountryClass(int controllerKind, bool simulationAllowed, bool tutorial);
+// The subsystems that build the country subclasses register how to make them.
+// Until one is registered, the class is made as a plain CCountry.
+using CountryFactory = CCountry* (*)(int index);
+void RegisterCountryFactory(CountryClass cls, CountryFactory factory);
+
+// The receiver list of the running game: every country sits in it from its
+// creation; deleting it deletes every country.
+class COwningList;
+COwningList& GetCountryReceiverList();
+// Ends every country of the game and returns the country table and the
+// controller kinds to their start state.
+void DestroyAllCountries();
+
+// Score weight of one division (type, extra and quality).
+float DivisionScoreValue(int type, int extra, int quality);
