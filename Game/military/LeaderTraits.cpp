@@ -1,6 +1,7 @@
 #include "military/LeaderTraits.h"
 
 #include "core/CriticalError.h"
+#include "core/ExcelFile.h"
 #include "core/Keywords.h"
 
 namespace {
@@ -290,4 +291,28 @@ int BackgroundFromToken(int keywordId, const char* text) {
     if (n >= 0) return n;
     CriticalError("Unknown leader background '%s'", text ? text : "");
     return 0;
+}
+
+namespace {
+
+void LoadEffectTable(const char* path, int rows, void (*set)(int, int, float)) {
+    CExcelFile table(path);
+    if (!table.IsOpen()) return; // reported by the table reader; the rows stay zero
+    table.SkipLines(1);
+    for (int row = 0; row < rows; ++row) {
+        if (!table.SkipFields(1)) return;
+        for (int column = 0; column < kLeaderBonusCount; ++column) {
+            int v = 0;
+            if (!table.ReadInt(v)) return;
+            set(row, column, static_cast<float>(v));
+        }
+        if (!table.NextLine()) return;
+    }
+}
+
+} // namespace
+
+void LoadLeaderEffects() {
+    LoadEffectTable("db\\leaders\\personality_effects.csv", kPersonalityCount, SetPersonalityEffect);
+    LoadEffectTable("db\\leaders\\background_effects.csv", kBackgroundCount, SetBackgroundEffect);
 }
