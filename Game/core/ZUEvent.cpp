@@ -1,0 +1,309 @@
+// Message base, payload-owning classes, the wire form and the posting
+// operations.
+#include "core/ZUEvent.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/IdTable.h"
+#include "core/MessageHooks.h"
+#include "core/Scheduler.h"
+
+// --- fields -------------------------------------------------------------------
+
+int32_t CZUEvent::GetInt(int offset) const {
+    if (!InRange(offset, 4)) return 0;
+    const uint8_t* p = m_Payload + offset;
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+void CZUEvent::SetInt(int offset, int32_t value) {
+    if (!InRange(offset, 4)) return;
+    uint32_t v = static_cast<uint32_t>(value);
+    uint8_t* p = m_Payload + offset;
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+float CZUEvent::GetFloat(int offset) const {
+    uint32_t bits = GetUInt(offset);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void CZUEvent::SetFloat(int offset, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    SetInt(offset, static_cast<int32_t>(bits));
+}
+
+uint16_t CZUEvent::GetU16(int offset) const {
+    if (!InRange(offset, 2)) return 0;
+    return static_cast<uint16_t>(m_Payload[offset] | m_Payload[offset + 1] << 8);
+}
+
+void CZUEvent::SetU16(int offset, uint16_t value) {
+    if (!InRange(offset, 2)) return;
+    m_Payload[offset] = uint8_t(value);
+    m_Payload[offset + 1] = uint8_t(value >> 8);
+}
+
+uint8_t CZUEvent::GetByte(int offset) const { return InRange(offset, 1) ? m_Payload[offset] : 0; }
+
+void CZUEvent::SetByte(int offset, uint8_t value) {
+    if (InRange(offset, 1)) m_Payload[offset] = value;
+}
+
+CObjectId CZUEvent::GetObjectId(int offset) const {
+    if (!InRange(offset, 8)) return kNullId;
+    return CObjectId(GetI16(offset), GetInt(offset + 4));
+}
+
+void CZUEvent::SetObjectId(int offset, const CObjectId& id) {
+    if (!InRange(offset, 8)) return;
+    SetI16(offset, id.type);
+    SetInt(offset + 4, id.id);
+}
+
+CDate CZUEvent::GetDate(int offset) const {
+    if (!InRange(offset, 8)) return CDate();
+    CDate d;
+    d.day = static_cast<int8_t>(GetByte(offset + 4));
+    d.month = static_cast<int8_t>(GetByte(offset + 5));
+    d.year = GetI16(offset + 6);
+    return d;
+}
+
+void CZUEvent::SetDate(int offset, const CDate& date) {
+    if (!InRange(offset, 8)) return;
+    SetByte(offset + 4, static_cast<uint8_t>(date.day));
+    SetByte(offset + 5, static_cast<uint8_t>(date.month));
+    SetI16(offset + 6, date.year);
+}
+
+std::string CZUEvent::GetText(int offset, int width) const {
+    if (!InRange(offset, width)) return std::string();
+    const char* p = reinterpret_cast<const char*>(m_Payload + offset);
+    const void* nul = std::memchr(p, 0, size_t(width));
+    return std::string(p, nul ? static_cast<const char*>(nul) - p : size_t(width));
+}
+
+void CZUEvent::SetText(int offset, int width, std::string_view text) {
+    if (width <= 0 || !InRange(offset, width)) return;
+    size_t n = std::min(text.size(), size_t(width - 1));
+    std::memset(m_Payload + offset, 0, size_t(width));
+    if (n > 0) std::memcpy(m_Payload + offset, text.data(), n);
+}
+
+// --- delivery -------------------------------------------------------------------
+
+int CZUEvent::DeliverToIdentified(CIdentified* object) { return object->HandleEvent(this); }
+int CZUEvent::DeliverToIdRef(CIdRef* object) { return object->HandleEvent(this); }
+int CZUEvent::DeliverToTyped(CTypedIdentified* object) { return object->HandleEvent(this); }
+
+// --- payload-owning classes -------------------------------------------------------
+
+CPayloadEvent::CPayloadEvent(int32_t id, const CObjectId& recipient, int size) {
+    size = std::max(size, kEventHeaderSize);
+    m_Payload = new uint8_t[size_t(size)]();
+    m_Capacity = size;
+    SetInt(kHeaderIdOffset, id);
+    SetRecipient(recipient);
+    m_Execute = true;
+}
+
+CPayloadEvent::CPayloadEvent(const CZUEvent& received, int size) {
+    size = std::max(size, kEventHeaderSize);
+    m_Payload = new uint8_t[size_t(size)]();
+    m_Capacity = size;
+    int n = std::min(size, std::min(received.GetPayloadSize(), received.GetPayloadCapacity()));
+    if (n > 0 && received.GetPayload()) std::memcpy(m_Payload, received.GetPayload(), size_t(n));
+    m_Execute = true;
+    m_Marker = 1;
+}
+
+CPayloadEvent::~CPayloadEvent() { delete[] m_Payload; }
+
+namespace {
+
+int CatalogueSize(int32_t id, int listCount, int minSize) {
+    const SEventGroup* g = GetEventGroup(id);
+    int size = GetCataloguePayloadSize(id);
+    if (g && g->list != ECountedList::None)
+        size = CountedPayloadSize(g->list, std::clamp(listCount, 0, 0xFFFF));
+    return std::max({size, minSize, kEventHeaderSize});
+}
+
+} // namespace
+
+CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount,
+                                 int minSize)
+    : CPayloadEvent(id, recipient, CatalogueSize(id, listCount, minSize)),
+      m_Group(GetEventGroupIndex(id)) {
+    const SEventGroup* g = GetEventGroup(id);
+    if (g && g->list != ECountedList::None) {
+        SetU16(GetCountedLayout(g->list).countOffset,
+               static_cast<uint16_t>(std::clamp(listCount, 0, 0xFFFF)));
+        m_Marker = 1;
+    }
+}
+
+CCatalogueEvent::CCatalogueEvent(const CZUEvent& received, int size)
+    : CPayloadEvent(received, size), m_Group(GetEventGroupIndex(received.GetId())) {}
+
+int CCatalogueEvent::GetPayloadSize() const {
+    if (m_Group < 0) return m_Capacity;
+    const SEventGroup& g = GetEventGroupAt(m_Group);
+    if (g.list == ECountedList::None) return m_Capacity;
+    SCountedLayout l = GetCountedLayout(g.list);
+    return std::min(CountedPayloadSize(g.list, GetU16(l.countOffset)), m_Capacity);
+}
+
+CObjectId CCatalogueEvent::GetSender() const {
+    if (m_Group < 0) return kNullId;
+    switch (GetEventGroupAt(m_Group).sender) {
+    case ESenderRule::CountryAt20: return CObjectId(kIdTypeCountry, GetInt(20));
+    case ESenderRule::CountryAt32: return CObjectId(kIdTypeCountry, GetInt(32));
+    case ESenderRule::CountryAt44: return CObjectId(kIdTypeCountry, GetInt(44));
+    case ESenderRule::UnitExecutor: return kUnitExecutorId;
+    case ESenderRule::None: break;
+    }
+    return kNullId;
+}
+
+int CCatalogueEvent::GetRecordGroup() const {
+    if (m_Group < 0) return -1;
+    return GetEventGroupIndex(GetEventGroupAt(m_Group).recordId);
+}
+
+// --- wire form --------------------------------------------------------------------
+
+CWireEvent::CWireEvent(int payloadSize) {
+    payloadSize = std::clamp(payloadSize, 0, kMaxWirePayload);
+    m_Length = payloadSize + 2;
+    // The datagram carries the length rounded up to a multiple of 4, which
+    // for some sizes is one byte more than prefix and payload.
+    size_t bytes = size_t(std::max(4 + payloadSize, DatagramSizeFor(payloadSize)));
+    m_Buffer.reset(new uint8_t[bytes]());
+    m_Buffer[0] = uint8_t(m_Length);
+    m_Buffer[1] = uint8_t(m_Length >> 8);
+    m_Payload = m_Buffer.get() + 4;
+    m_Capacity = payloadSize;
+    m_Execute = true;
+}
+
+std::unique_ptr<CWireEvent> CZUEvent::MakeWireCopy(const CZUEvent& message) {
+    int p = std::min(message.GetPayloadSize(), message.GetPayloadCapacity());
+    if (p < kEventHeaderSize || p > kMaxWirePayload || !message.GetPayload()) return nullptr;
+    auto copy = std::make_unique<CWireEvent>(p);
+    std::memcpy(copy->m_Payload, message.GetPayload(), size_t(p));
+    return copy;
+}
+
+std::unique_ptr<CWireEvent> CWireEvent::FromWire(const void* data, size_t size) {
+    if (!data || size < 4) return nullptr;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    int length = bytes[0] | bytes[1] << 8;
+    int payload = length - 2;
+    if (payload < kEventHeaderSize) return nullptr;
+    // What the sender's datagram carries of the payload: the datagram is the
+    // length rounded up to a multiple of 4, so the last one or two payload
+    // bytes of some sizes never travel.
+    size_t carried = size_t(std::min(DatagramSizeFor(payload), 4 + payload));
+    if (size < carried) return nullptr;
+    auto wire = std::make_unique<CWireEvent>(payload);
+    std::memcpy(wire->m_Buffer.get() + 2, bytes + 2, std::min(size, size_t(4 + payload)) - 2);
+    return wire;
+}
+
+int CWireEvent::Route() {
+    CMessageHooks& hooks = MessageHooks();
+    if (HookSessionJoined() && hooks.sendWire) hooks.sendWire(*this);
+    return 0;
+}
+
+// --- posting ------------------------------------------------------------------------
+
+int ExecuteEvent(CZUEvent* message) {
+    if (!message) return 0;
+    std::unique_ptr<CZUEvent> owned(message);
+    return owned->Route();
+}
+
+int BroadcastEvent(CZUEvent* message) {
+    if (!message) return 0;
+    message->SetSendFlag(true);
+    message->SetExecuteFlag(true);
+    return ExecuteEvent(message);
+}
+
+void SendEventToOthers(CZUEvent* message) {
+    if (!message) return;
+    message->SetSendFlag(true);
+    message->SetExecuteFlag(false);
+    ExecuteEvent(message);
+}
+
+namespace {
+
+// Request mode: the send flag is not cleared first.
+void SetRequestFlags(CZUEvent* message) {
+    message->SetExecuteFlag(false);
+    if (HookSimulationAllowed())
+        message->SetExecuteFlag(true);
+    else
+        message->SetSendFlag(true);
+}
+
+} // namespace
+
+int RequestEvent(CZUEvent* message) {
+    if (!message) return 0;
+    SetRequestFlags(message);
+    return ExecuteEvent(message);
+}
+
+void QueueEvent(CZUEvent* message) {
+    if (message) GetScheduler().Schedule(message, true);
+}
+
+void QueueBroadcastEvent(CZUEvent* message) {
+    if (!message) return;
+    message->SetSendFlag(true);
+    message->SetExecuteFlag(true);
+    QueueEvent(message);
+}
+
+void QueueRequestEvent(CZUEvent* message) {
+    if (!message) return;
+    message->SetSendFlag(false);
+    SetRequestFlags(message);
+    QueueEvent(message);
+}
+
+void ScheduleEvent(CZUEvent* message, const CDate& date) {
+    if (!message) return;
+    message->SetSendFlag(false);
+    message->SetExecuteFlag(true);
+    message->SetDueDate(date);
+    GetScheduler().Schedule(message, false);
+}
+
+void ScheduleBroadcastEvent(CZUEvent* message, const CDate& date) {
+    if (!message) return;
+    message->SetSendFlag(true);
+    message->SetExecuteFlag(true);
+    message->SetDueDate(date);
+    GetScheduler().Schedule(message, false);
+}
+
+int StampAndRouteEvent(CZUEvent* message) {
+    if (!message) return 0;
+    const CDate* now = HookCurrentDate();
+    message->SetDueDate(now ? *now : CDate());
+    return message->Route();
+}
