@@ -17,6 +17,11 @@ extern int PixelFormat;
 // screen format (the format's green mask).
 extern uint16_t ColorKey;
 
+// The back buffer everything is drawn into, and the image that wraps the
+// device's drawing surface. Both are replaced by every mode set.
+extern CImage* BackImage;
+extern CImage* FrontImage;
+
 struct GfxRect {
     int left = 0;
     int top = 0;
@@ -42,4 +47,13 @@ public:
     // whether the format is known.
     static bool DetectPixelFormat(int bitCount, uint32_t redMask, uint32_t greenMask,
                                   uint32_t blueMask);
+
+    // Width, height and pitch in bytes of BackImage (0 without a mode).
+    static int GetScreenWidth();
+    static int GetScreenHeight();
+    static int GetScreenPitch();
+
+    // The palette given to every image created from now on.
+    static void SetScreenPalette(const char* name);
+    static CPalette* GetScreenPalette();
 };

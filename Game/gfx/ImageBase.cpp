@@ -1,0 +1,404 @@
+#include "gfx/ImageBase.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/BlitKernels.h"
+#include "gfx/GfxSupport.h"
+#include "gfx/Palette.h"
+#include "gfx/Surface.h"
+
+namespace {
+
+const char kDummyPicture[] = "gfx\\dummy.bmp";
+
+int WrapInto(int v, int size) {
+    if (size <= 0) return 0;
+    v %= size;
+    return v < 0 ? v + size : v;
+}
+
+gfx::PixelView ViewOf(CImageBase* image, uint8_t* pixels) {
+    return {pixels, image->pitch, image->width, image->height};
+}
+
+const uint32_t* ShadeTable(const CPalette* palette, int shade) {
+    if (!palette) return nullptr;
+    if (shade == 1) return palette->dark;
+    if (shade == 2) return palette->bright;
+    return palette->normal;
+}
+
+} // namespace
+
+CImageBase::CImageBase() { palette = CGfxAccess::GetScreenPalette(); }
+
+CImageBase::~CImageBase() {
+    if (strip_)
+        strip_.reset();
+    else
+        ReleaseSurface();
+    FreePixels();
+}
+
+void CImageBase::SetSurface(std::unique_ptr<CSurface> surface) {
+    ReleaseSurface();
+    ownedSurface_ = std::move(surface);
+    surface_ = ownedSurface_.get();
+    if (surface_) pitch = surface_->Describe().pitch;
+}
+
+void CImageBase::ReleaseSurface() {
+    if (lockLevel || deviceLocked) {
+        if (surface_) surface_->Unlock();
+        lockLevel = 0;
+        deviceLocked = false;
+    }
+    surface_ = nullptr;
+    ownedSurface_.reset();
+    pixels = nullptr;
+}
+
+void CImageBase::AttachSurface(CSurface* surface) {
+    ReleaseSurface();
+    surface_ = surface;
+    if (surface_) {
+        const SurfaceDesc d = surface_->Describe();
+        pitch = d.pitch;
+    }
+}
+
+uint8_t* CImageBase::Lock() {
+    if (lockLevel == 1) return pixels;
+    if (deviceLocked) return pixels;
+    SurfaceDesc desc;
+    uint8_t* p = LockSurfaceChecked(surface_, &desc, "imagebase");
+    if (!p) return nullptr;
+    pixels = p;
+    pitch = desc.pitch;
+    lockLevel = 1;
+    return p;
+}
+
+void CImageBase::Unlock() {
+    if (lockLevel == 0) return;
+    if (surface_ && surface_->Unlock() != SurfaceStatus::Ok) gfx::NullLog(" Surface unlock failed! ");
+    if (!deviceLocked) pixels = nullptr;
+    lockLevel = 0;
+}
+
+uint8_t* CImageBase::DeviceLock() {
+    if (deviceLocked || lockLevel == 1) return pixels;
+    SurfaceDesc desc;
+    uint8_t* p = LockSurfaceChecked(surface_, &desc, "DirectDraw");
+    if (!p) return nullptr;
+    pixels = p;
+    pitch = desc.pitch;
+    deviceLocked = true;
+    return p;
+}
+
+void CImageBase::DeviceUnlock() {
+    if (!deviceLocked) return;
+    if (surface_ && surface_->Unlock() != SurfaceStatus::Ok) gfx::NullLog(" Surface unlock failed! ");
+    deviceLocked = false;
+    if (lockLevel == 0) pixels = nullptr;
+}
+
+uint8_t* CImageBase::PixelAddress(int x, int y) {
+    uint8_t* p = Lock();
+    if (!p) return nullptr;
+    return p + static_cast<ptrdiff_t>(x) * bytesPerPixel + static_cast<ptrdiff_t>(y) * pitch;
+}
+
+bool CImageBase::IsTransparentAt(int x, int y) {
+    if (strip_) return false;
+    if (x < 0 || y < 0 || x >= width || y >= height) return true;
+    uint8_t* p = Lock();
+    if (!p) return true;
+    bool transparent;
+    if (bytesPerPixel == 1) {
+        const uint8_t v = p[static_cast<size_t>(y) * pitch + x];
+        transparent = v == 0 || v == 1;
+    } else {
+        uint16_t v;
+        std::memcpy(&v, p + static_cast<size_t>(y) * pitch + 2 * x, 2);
+        transparent = v == ColorKey;
+    }
+    Unlock();
+    return transparent;
+}
+
+bool CImageBase::BlitAt(int x, int y, CImageBase* target) {
+    BlitParams p;
+    p.x = x;
+    p.y = y;
+    p.source = {0, 0, width, height};
+    if (strip_) p.source = {0, 0, strip_->frameWidth, strip_->height};
+    p.target = target;
+    return Blit(p);
+}
+
+bool CImageBase::Blit(const BlitParams& params) {
+    CImageBase* target = params.target;
+    if (!target) return false;
+    const int z = std::clamp(zoomShift, 0, 4);
+    int x = params.x & ~1;
+    int y = params.y;
+    GfxRect s = params.source;
+    s.left &= ~1;
+    s.right &= ~1;
+    GfxRect clip{0, 0, target->width, target->height};
+    if (params.clip) {
+        clip = *params.clip;
+        clip.left &= ~1;
+        clip.right &= ~1;
+    }
+
+    // The source rectangle never reaches outside the picture.
+    const int sourceWidth = strip_ ? strip_->frameCount * strip_->frameWidth : width;
+    const int sourceHeight = strip_ ? strip_->height : height;
+    if (s.left < 0) {
+        x += (-s.left) >> z;
+        s.left = 0;
+    }
+    if (s.top < 0) {
+        y += (-s.top) >> z;
+        s.top = 0;
+    }
+    s.right = std::min(s.right, sourceWidth);
+    s.bottom = std::min(s.bottom, sourceHeight);
+
+    // Clip to the clip rectangle.
+    if (x < clip.left) {
+        s.left += (clip.left - x) << z;
+        x = clip.left;
+    }
+    if (y < clip.top) {
+        s.top += (clip.top - y) << z;
+        y = clip.top;
+    }
+    const int visibleWidth = (s.right - s.left) >> z;
+    if (x + visibleWidth > clip.right) s.right -= (x + visibleWidth - clip.right) << z;
+    const int visibleHeight = (s.bottom - s.top) >> z;
+    if (y + visibleHeight > clip.bottom) s.bottom -= (y + visibleHeight - clip.bottom) << z;
+    if (s.left >= s.right || s.top >= s.bottom) return false;
+
+    if (params.occluder) {
+        const GfxRect& o = *params.occluder;
+        const int right = x + ((s.right - s.left) >> z);
+        const int bottom = y + ((s.bottom - s.top) >> z);
+        if (x >= o.left && y >= o.top && right <= o.right && bottom <= o.bottom) return false;
+    }
+
+    if (strip_) {
+        const int fw = strip_->frameWidth;
+        if (fw <= 0) return false;
+        // The frame is the one the caller's rectangle starts in.
+        const int frame = std::clamp(params.source.left / fw, 0, strip_->frameCount - 1);
+        strip_->currentFrame = frame;
+        const int left = std::clamp(s.left - frame * fw, 0, fw);
+        const int right = std::clamp(s.right - frame * fw, 0, fw);
+        if (left >= right) return false;
+        DrawStrip(target, params.x, params.y, left, s.top, right, s.bottom);
+        return true;
+    }
+
+    if (target->width <= 0 || target->height <= 0) return false;
+    x = WrapInto(x + target->wrapOriginX, target->width);
+    y = WrapInto(y + target->wrapOriginY, target->height);
+
+    switch (kind) {
+    case kImageVideo: {
+        if (target->kind != kImageVideo && target->kind != kImageSystem &&
+            target->kind != kImageScreen)
+            break;
+        if (bytesPerPixel != 2 || target->bytesPerPixel != 2) break;
+        uint8_t* sp = Lock();
+        uint8_t* tp = sp ? target->Lock() : nullptr;
+        if (sp && tp) {
+            const bool keyed = surface_ && surface_->hasColorKey;
+            gfx::FastBlit(ViewOf(this, sp), s, ViewOf(target, tp), x, y, keyed,
+                          surface_ ? surface_->colorKey : 0);
+        }
+        if (tp) target->Unlock();
+        Unlock();
+        break;
+    }
+    case kImageSystem: {
+        if (target->kind == kImageSystem) {
+            uint8_t* sp = Lock();
+            uint8_t* tp = sp ? target->Lock() : nullptr;
+            if (sp && tp) {
+                const gfx::PixelView src = ViewOf(this, sp), dst = ViewOf(target, tp);
+                if (bytesPerPixel == 1 && target->bytesPerPixel == 1)
+                    gfx::Blit8To8(src, s, dst, x, y);
+                else if (bytesPerPixel == 2 && target->bytesPerPixel == 2)
+                    gfx::Blit16To16(src, s, dst, x, y, z, hasKeyPixels || z > 0);
+                else if (bytesPerPixel == 1 && target->bytesPerPixel == 2)
+                    if (const uint32_t* table = ShadeTable(palette, shade))
+                        gfx::Blit8To16(src, s, dst, x, y, z, table);
+            }
+            if (tp) target->Unlock();
+            Unlock();
+        } else if (target->kind == kImageScreen) {
+            // Row by row into the locked drawing surface.
+            uint8_t* sp = Lock();
+            uint8_t* tp = sp ? target->DeviceLock() : nullptr;
+            if (sp && tp)
+                gfx::CopyRows(ViewOf(this, sp), s, bytesPerPixel, ViewOf(target, tp),
+                              target->bytesPerPixel, x, y);
+            if (tp) target->DeviceUnlock();
+            Unlock();
+        }
+        break;
+    }
+    case kImageVideoFrame: {
+        if (target->kind != kImageSystem || bytesPerPixel != 2 || target->bytesPerPixel != 2)
+            break;
+        uint8_t* sp = DeviceLock();
+        uint8_t* tp = sp ? target->Lock() : nullptr;
+        if (sp && tp)
+            gfx::Blit16To16(ViewOf(this, sp), s, ViewOf(target, tp), x, y, z,
+                            hasKeyPixels || z > 0);
+        if (tp) target->Unlock();
+        DeviceUnlock();
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void CImageBase::CopyWrapped(int x, int y, int originX, int originY, CImageBase* target) {
+    if (!target || width <= 0 || height <= 0 || bytesPerPixel != target->bytesPerPixel) return;
+    originX = WrapInto(originX, width);
+    originY = WrapInto(originY, height);
+    uint8_t* sp = Lock();
+    uint8_t* tp = sp ? target->Lock() : nullptr;
+    if (sp && tp) {
+        const int bpp = bytesPerPixel;
+        // One row: source columns originX..width-1, then 0..originX-1.
+        auto copySpan = [&](const uint8_t* srcRow, uint8_t* dstRow, int from, int to, int tx) {
+            for (int sx = from; sx < to; ++sx, ++tx)
+                if (tx >= 0 && tx < target->width)
+                    std::memcpy(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(sx) * bpp, bpp);
+        };
+        for (int j = 0; j < height; ++j) {
+            const int ty = y + j;
+            if (ty >= target->height) break;
+            if (ty < 0) continue;
+            const uint8_t* srcRow = sp + static_cast<size_t>((originY + j) % height) * pitch;
+            uint8_t* dstRow = tp + static_cast<size_t>(ty) * target->pitch;
+            copySpan(srcRow, dstRow, originX, width, x);
+            copySpan(srcRow, dstRow, 0, originX, x + width - originX);
+        }
+    }
+    if (tp) target->Unlock();
+    Unlock();
+}
+
+void CImageBase::SetWrapOrigin(int x, int y) {
+    wrapOriginX = x;
+    wrapOriginY = y;
+    ScrollWrapped(0, 0);
+}
+
+void CImageBase::ScrollWrapped(int dx, int dy) {
+    wrapOriginX += dx;
+    wrapOriginY += dy;
+    if (wrapOriginX < 0) wrapOriginX += width;
+    if (wrapOriginX >= width) wrapOriginX -= width;
+    if (wrapOriginY < 0) wrapOriginY += height;
+    if (wrapOriginY >= height) wrapOriginY -= height;
+    // A step of more than one size is taken whole.
+    wrapOriginX = WrapInto(wrapOriginX, width);
+    wrapOriginY = WrapInto(wrapOriginY, height);
+}
+
+bool CImageBase::LoadSurface(const std::string& path, bool video) {
+    std::vector<uint8_t> file;
+    BmpHeader h;
+    if (!gfx::ReadGameFile(path, file) || !ReadBmpHeader(file, h)) return false;
+    if (h.width <= 0 || h.width > kMaxBmpSide || h.height == 0 || h.height > kMaxBmpSide ||
+        h.height < -kMaxBmpSide)
+        return false;
+    int bits;
+    if (h.bitCount == 24 || h.bitCount == 16)
+        bits = 16;
+    else if (h.bitCount == 8 && !video)
+        bits = 8;
+    else
+        return false;
+    const int w = h.width;
+    const int rows = h.height > 0 ? h.height : -h.height;
+    auto surface = std::make_unique<CMemorySurface>(w, rows, bits);
+    uint8_t* p = nullptr;
+    SurfaceDesc desc;
+    if (surface->Lock(&p, &desc) != SurfaceStatus::Ok) return false;
+    const bool ok = ReadBmpPixels(file, p, desc.pitch, w * (bits / 8), rows);
+    surface->Unlock();
+    if (!ok) return false;
+    width = w;
+    height = rows;
+    bytesPerPixel = bits / 8;
+    bitsPerPixel = bits;
+    colorCount = static_cast<int>(h.coloursUsed);
+    fileRowSize = 0;
+    hasKeyPixels = false;
+    if (bits == 16 && !video) {
+        const uint16_t key = PixelFormat == 1 ? 0x03E0 : 0x07E0;
+        for (int yy = 0; yy < rows && !hasKeyPixels; ++yy) {
+            const uint8_t* row = p + static_cast<size_t>(yy) * desc.pitch;
+            for (int xx = 0; xx < w; ++xx) {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * xx, 2);
+                if (v == key) {
+                    hasKeyPixels = true;
+                    break;
+                }
+            }
+        }
+    }
+    SetSurface(std::move(surface));
+    kind = video ? kImageVideo : kImageSystem;
+    return true;
+}
+
+bool CImageBase::LoadVideoSurface(const std::string& path) { return LoadSurface(path, true); }
+
+bool CImageBase::LoadSystemSurface(const std::string& path) { return LoadSurface(path, false); }
+
+CImage::CImage(const std::string& path, int memoryKind, bool compressedFlag) {
+    fileName = path;
+    compressed = compressedFlag;
+    if (memoryKind == 2) {
+        kind = kImageScreen;
+        return;
+    }
+    bool ok = memoryKind == 0 ? (LoadVideoSurface(path) || LoadSystemSurface(path))
+                              : LoadSystemSurface(path);
+    if (!ok) {
+        if (memoryKind == 0)
+            LoadVideoSurface(kDummyPicture) || LoadSystemSurface(kDummyPicture);
+        else
+            LoadSystemSurface(kDummyPicture);
+        gfx::NullLog(" \nCImageBase FAILED to created surface %s \n", path.c_str());
+        fileName = kDummyPicture;
+    }
+}
+
+CImage::CImage(int w, int h, int bits, int imageKind) {
+    fileName = "sized image";
+    kind = imageKind;
+    if (imageKind == kImageVideo || imageKind == kImageVideoFrame) bits = 16;
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    bytesPerPixel = bits / 8;
+    bitsPerPixel = bits;
+    colorCount = bits > 0 && bits < 31 ? 1 << bits : 0;
+    if ((imageKind == kImageVideo || imageKind == kImageVideoFrame || imageKind == kImageSystem) &&
+        (bits == 8 || bits == 16))
+        SetSurface(std::make_unique<CMemorySurface>(width, height, bits));
+}

@@ -1,0 +1,371 @@
+// Drawing primitives of CImageBase: lines, fills, rectangle effects, the
+// colour-key flood fill and the triangle fills.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "gfx/ImageBase.h"
+#include "gfx/PixelFormat.h"
+
+namespace {
+
+inline uint16_t* Pixel16(uint8_t* p, int pitch, int x, int y) {
+    return reinterpret_cast<uint16_t*>(p + static_cast<ptrdiff_t>(y) * pitch) + x;
+}
+
+// Calls plot(x, y) for every pixel of the line as DrawLine draws it: the
+// first point is never drawn; horizontal lines cover the smaller x up to but
+// not including the larger; vertical lines |dy| pixels from the first point;
+// sloped lines step along the major axis, moving first and then drawing,
+// the minor coordinate following by whole steps of the accumulated slope;
+// with |dx| < |dy| the last pixel is the second point, with |dx| >= |dy| the
+// line stops one step before it.
+template <class Plot>
+void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
+    if (x1 == x2 && y1 == y2) return;
+    if (y1 == y2) {
+        for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x) plot(x, y1);
+        return;
+    }
+    const int sy = y2 > y1 ? 1 : -1;
+    if (x1 == x2) {
+        for (int y = y1; y != y2; y += sy) plot(x1, y);
+        return;
+    }
+    const int sx = x2 > x1 ? 1 : -1;
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    int x = x1, y = y1, error = 0;
+    if (dx >= dy) {
+        for (int i = 0; i < dx - 1; ++i) {
+            x += sx;
+            error += dy;
+            if (error >= dx) {
+                error -= dx;
+                y += sy;
+            }
+            plot(x, y);
+        }
+    } else {
+        for (int i = 0; i < dy; ++i) {
+            y += sy;
+            error += dx;
+            if (error >= dy) {
+                error -= dy;
+                x += sx;
+            }
+            plot(x, y);
+        }
+    }
+}
+
+// Moves a pixel halfway toward the pen, channel by channel (shifts are
+// arithmetic, so a negative difference rounds toward minus infinity).
+uint16_t BlendHalf(uint16_t c, uint16_t pen) {
+    const gfx::Channels a = gfx::Split(c), p = gfx::Split(pen);
+    return gfx::Join({a.r + ((p.r - a.r) >> 1), a.g + ((p.g - a.g) >> 1), a.b + ((p.b - a.b) >> 1)});
+}
+
+// The rectangle of an effect, limited to the screen (when there is one) and
+// to the image itself. extra is 0 when the limits are size (bottom into
+// 1..size), 1 when they are size - 1.
+bool EffectBounds(const CImageBase& image, const GfxRect& rect, int extra, GfxRect& out) {
+    int w = image.width, h = image.height;
+    if (const int sw = CGfxAccess::GetScreenWidth(); sw > 0) w = std::min(w, sw);
+    if (const int sh = CGfxAccess::GetScreenHeight(); sh > 0) h = std::min(h, sh);
+    if (w - extra < 1 || h - extra < 1) return false;
+    out.top = std::clamp(rect.top, 0, h - 1 - extra);
+    out.bottom = std::clamp(rect.bottom, 1, h - extra);
+    out.left = std::clamp(rect.left, 0, w - 1 - extra);
+    out.right = std::clamp(rect.right, 1, w - extra);
+    return out.left < out.right && out.top < out.bottom;
+}
+
+} // namespace
+
+void CImageBase::ClearToColorKey() {
+    uint8_t* p = Lock();
+    if (!p) return;
+    for (int y = 0; y < height; ++y) {
+        if (bytesPerPixel == 1)
+            std::memset(p + static_cast<size_t>(y) * pitch, 0, width);
+        else
+            std::fill_n(Pixel16(p, pitch, 0, y), width, ColorKey);
+    }
+    Unlock();
+}
+
+void CImageBase::Fill(uint16_t colour) {
+    if (bytesPerPixel != 2) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    for (int y = 0; y < height; ++y) std::fill_n(Pixel16(p, pitch, 0, y), width, colour);
+    Unlock();
+}
+
+void CImageBase::Fill8(uint8_t value) {
+    if (bytesPerPixel != 1) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    for (int y = 0; y < height; ++y) std::memset(p + static_cast<size_t>(y) * pitch, value, width);
+    Unlock();
+}
+
+void CImageBase::DrawLine(int x1, int y1, int x2, int y2) {
+    if (bytesPerPixel != 2 || width <= 0 || height <= 0) return;
+    x1 = std::clamp(x1, 0, width - 1);
+    x2 = std::clamp(x2, 0, width - 1);
+    y1 = std::clamp(y1, 0, height - 1);
+    y2 = std::clamp(y2, 0, height - 1);
+    uint8_t* p = Lock();
+    if (!p) return;
+    const uint16_t pen = penColor;
+    const int rowPitch = pitch;
+    WalkLine(x1, y1, x2, y2, [&](int x, int y) { *Pixel16(p, rowPitch, x, y) = pen; });
+    Unlock();
+}
+
+void CImageBase::DrawSmoothLine(int x1, int y1, int x2, int y2) {
+    if (bytesPerPixel != 2 || width < 3 || height < 3) return;
+    // The four neighbours of every line pixel lie inside the image.
+    x1 = std::clamp(x1, 1, width - 2);
+    x2 = std::clamp(x2, 1, width - 2);
+    y1 = std::clamp(y1, 1, height - 2);
+    y2 = std::clamp(y2, 1, height - 2);
+    uint8_t* p = Lock();
+    if (!p) return;
+    const uint16_t pen = penColor;
+    const int rowPitch = pitch;
+    WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+        *Pixel16(p, rowPitch, x, y) = pen;
+        for (auto [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+            uint16_t* q = Pixel16(p, rowPitch, nx, ny);
+            *q = BlendHalf(*q, pen);
+        }
+    });
+    Unlock();
+}
+
+void CImageBase::DarkenRect(const GfxRect& rect) {
+    if (bytesPerPixel != 2) return;
+    GfxRect r;
+    if (!EffectBounds(*this, rect, 0, r)) return;
+    r.left &= ~1;
+    r.right &= ~1;
+    if (r.left >= r.right) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    const uint32_t mask = gfx::HalfMask();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint16_t* row = Pixel16(p, pitch, 0, y);
+        for (int x = r.left; x < r.right; x += 2) {
+            uint32_t pair;
+            std::memcpy(&pair, row + x, 4);
+            pair = (pair >> 1) & mask;
+            std::memcpy(row + x, &pair, 4);
+        }
+    }
+    Unlock();
+}
+
+void CImageBase::FadeRect(const GfxRect& rect, int level) {
+    if (bytesPerPixel != 2) return;
+    level = std::clamp(level, 0, 31);
+    GfxRect r;
+    if (!EffectBounds(*this, rect, 0, r)) return;
+    r.left &= ~1;
+    r.right &= ~1;
+    if (r.left >= r.right) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint16_t* row = Pixel16(p, pitch, 0, y);
+        for (int x = r.left; x < r.right; ++x) {
+            gfx::Channels5 c = gfx::Split5(row[x]);
+            c.r = LightenTable[c.r][level];
+            c.g = LightenTable[c.g][level];
+            c.b = LightenTable[c.b][level];
+            row[x] = gfx::Join5(c);
+        }
+    }
+    Unlock();
+}
+
+void CImageBase::TintRect(const GfxRect& rect, float fr, float fg, float fb) {
+    if (bytesPerPixel != 2) return;
+    GfxRect r;
+    if (!EffectBounds(*this, rect, 1, r)) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    const int greenMax = gfx::GreenMax();
+    auto scale = [](int c, float f, int max) {
+        const float v = static_cast<float>(c) * f;
+        if (!(v > 0.0f)) return 0;
+        return v >= static_cast<float>(max) ? max : static_cast<int>(v);
+    };
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint16_t* row = Pixel16(p, pitch, 0, y);
+        for (int x = r.left; x < r.right; ++x) {
+            gfx::Channels c = gfx::Split(row[x]);
+            c.r = scale(c.r, fr, 31);
+            c.g = scale(c.g, fg, greenMax);
+            c.b = scale(c.b, fb, 31);
+            row[x] = gfx::Join(c);
+        }
+    }
+    Unlock();
+}
+
+void CImageBase::FloodFill(int x, int y, uint16_t colour) {
+    if (bytesPerPixel != 2 || width <= 0 || height <= 0) return;
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    if (colour == ColorKey) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    const uint16_t key = ColorKey;
+    if (*Pixel16(p, pitch, x, y) != key) {
+        Unlock();
+        return;
+    }
+    // Scanline fill with an explicit work list: each entry is a pixel from
+    // which a run of key pixels is filled left and right; the rows above and
+    // below are then searched for new runs.
+    std::vector<std::pair<int, int>> work{{x, y}};
+    while (!work.empty()) {
+        auto [sx, sy] = work.back();
+        work.pop_back();
+        uint16_t* row = Pixel16(p, pitch, 0, sy);
+        if (row[sx] != key) continue;
+        int left = sx, right = sx;
+        while (left > 0 && row[left - 1] == key) --left;
+        while (right < width - 1 && row[right + 1] == key) ++right;
+        std::fill(row + left, row + right + 1, colour);
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= height) continue;
+            const uint16_t* other = Pixel16(p, pitch, 0, ny);
+            bool inRun = false;
+            for (int i = left; i <= right; ++i) {
+                if (other[i] == key) {
+                    if (!inRun) work.emplace_back(i, ny);
+                    inRun = true;
+                } else {
+                    inRun = false;
+                }
+            }
+        }
+    }
+    Unlock();
+}
+
+int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPositions[3],
+                             const uint16_t* strip, int stripLength, int dx, int dy) {
+    constexpr int kEdgeRows = 1280;
+    if (height > kEdgeRows || bytesPerPixel != 2 || width <= 0 || height <= 0) return 0;
+    int vx[3], vy[3];
+    for (int i = 0; i < 3; ++i) {
+        vx[i] = xs[i] + dx;
+        vy[i] = ys[i] + dy;
+    }
+    // Wholly above, below, left or right of the image: nothing to draw.
+    const auto [minX, maxX] = std::minmax({vx[0], vx[1], vx[2]});
+    const auto [minY, maxY] = std::minmax({vy[0], vy[1], vy[2]});
+    if (maxY < 0 || minY >= height || maxX < 0 || minX >= width) return 1;
+    for (int i = 0; i < 3; ++i) {
+        vx[i] = std::clamp(vx[i], 0, width - 1);
+        vy[i] = std::clamp(vy[i], 0, height - 1);
+    }
+    const bool shadow = dx != 0 || dy != 0;
+    if (!shadow && (!strip || stripLength <= 0)) return 1;
+
+    // Edge tables: per row the leftmost and the rightmost boundary x with
+    // their strip positions (16.16).
+    struct EdgeEntry {
+        int x;
+        int u;
+    };
+    static EdgeEntry leftEdge[kEdgeRows], rightEdge[kEdgeRows];
+    const int top = std::min({vy[0], vy[1], vy[2]});
+    const int bottom = std::max({vy[0], vy[1], vy[2]});
+    for (int row = top; row <= bottom; ++row) {
+        leftEdge[row] = {INT32_MAX, 0};
+        rightEdge[row] = {INT32_MIN, 0};
+    }
+    auto record = [&](int row, int x, int u) {
+        if (x < leftEdge[row].x) leftEdge[row] = {x, u};
+        if (x > rightEdge[row].x) rightEdge[row] = {x, u};
+    };
+    for (int e = 0; e < 3; ++e) {
+        int ax = vx[e], ay = vy[e], au = stripPositions[e] * 65536;
+        int bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3], bu = stripPositions[(e + 1) % 3] * 65536;
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+            std::swap(au, bu);
+        }
+        if (ay == by) {
+            record(ay, ax, au);
+            record(ay, bx, bu);
+            continue;
+        }
+        const int64_t stepX = (static_cast<int64_t>(bx - ax) * 65536) / (by - ay);
+        const int64_t stepU = (static_cast<int64_t>(bu) - au) / (by - ay);
+        int64_t fx = static_cast<int64_t>(ax) * 65536, fu = au;
+        for (int row = ay; row <= by; ++row) {
+            record(row, static_cast<int>(fx >> 16), static_cast<int>(fu));
+            fx += stepX;
+            fu += stepU;
+        }
+    }
+
+    uint8_t* p = Lock();
+    if (!p) return 0;
+    const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
+    for (int row = top; row <= bottom; ++row) {
+        const EdgeEntry l = leftEdge[row], r = rightEdge[row];
+        if (l.x >= r.x) continue;
+        uint16_t* out = Pixel16(p, pitch, 0, row);
+        if (shadow) {
+            for (int x = l.x; x < r.x; ++x) out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
+            continue;
+        }
+        const int64_t du = (static_cast<int64_t>(r.u) - l.u) / (r.x - l.x);
+        int64_t u = l.u;
+        for (int x = l.x; x < r.x; ++x, u += du) {
+            const int index = std::clamp(static_cast<int>(u >> 16), 0, stripLength - 1);
+            out[x] = strip[index];
+        }
+    }
+    Unlock();
+    return 1;
+}
+
+void CImageBase::FillByteTriangle(const int xs[3], const int ys[3], uint8_t value) {
+    if (bytesPerPixel != 1 || width <= 0 || height <= 0) return;
+    int order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int a, int b) { return ys[a] < ys[b]; });
+    const int x0 = xs[order[0]], y0 = ys[order[0]];
+    const int x1 = xs[order[1]], y1 = ys[order[1]];
+    const int x2 = xs[order[2]], y2 = ys[order[2]];
+    if (y2 == y0) return;
+    uint8_t* p = Lock();
+    if (!p) return;
+    // The long edge (top to bottom) against the two short ones, 16.16.
+    const int64_t longStep = (static_cast<int64_t>(x2 - x0) * 65536) / (y2 - y0);
+    for (int y = y0; y < y2; ++y) {
+        const int64_t a = static_cast<int64_t>(x0) * 65536 + longStep * (y - y0);
+        int64_t b;
+        if (y < y1)
+            b = static_cast<int64_t>(x0) * 65536 + (static_cast<int64_t>(x1 - x0) * 65536) / (y1 - y0) * (y - y0);
+        else if (y2 != y1)
+            b = static_cast<int64_t>(x1) * 65536 + (static_cast<int64_t>(x2 - x1) * 65536) / (y2 - y1) * (y - y1);
+        else
+            b = static_cast<int64_t>(x1) * 65536;
+        if (y < 0 || y >= height) continue;
+        int from = static_cast<int>(std::min(a, b) >> 16), to = static_cast<int>(std::max(a, b) >> 16);
+        from = std::max(from, 0);
+        to = std::min(to, width);
+        uint8_t* row = p + static_cast<size_t>(y) * pitch;
+        for (int x = from; x < to; ++x) row[x] = value;
+    }
+    Unlock();
+}
