@@ -202,7 +202,7 @@ private:
     SurfaceStatus failure_;
     int failuresLeft_; // -1: for ever
     bool lost_ = false;
-    uint8_t memory_[8] = {};
+    alignas(8) uint8_t memory_[8] = {};
 };
 
 TEST(Image, FailingLocksEndInsteadOfLoopingForEver) {
