@@ -1,6 +1,6 @@
 #include "core/Keywords.h"
 
-#include "core/ScriptStandIns.h"
+#include "core/CriticalError.h"
 
 #include <array>
 #include <memory>
@@ -58,7 +58,7 @@ public:
         while (*slot) {
             const int c = CompareFolded(key, (*slot)->key.c_str());
             if (c == 0)
-                ScriptReport(" Duplicate string in text database %s", key);
+                CriticalError(" Duplicate string in text database %s", key);
             slot = c <= 0 ? &(*slot)->lower : &(*slot)->higher;
         }
         *slot = std::make_unique<Node>(Node{key, value, nullptr, nullptr});

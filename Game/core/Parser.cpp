@@ -1,6 +1,9 @@
 #include "core/Parser.h"
 
+#include "core/CriticalError.h"
 #include "core/ScriptStandIns.h"
+#include "platform/Files.h"
+#include "world/CountryTag.h"
 
 #include <cstring>
 #include <system_error>
@@ -19,7 +22,7 @@ TopLevelReaders& Readers() {
 
 std::string RealPathOf(const char* gamePath) {
     std::error_code ec;
-    std::filesystem::path real = std::filesystem::weakly_canonical(ScriptResolvePath(gamePath), ec);
+    std::filesystem::path real = std::filesystem::weakly_canonical(platform::resolvePath(gamePath), ec);
     return ec ? std::string() : real.string();
 }
 
@@ -84,7 +87,7 @@ int CParser::ReadStatement() {
 }
 
 int CParser::Error(const char* message) {
-    ScriptReport("ERROR : (%s) '%s %s %s' Line = %d file = %s", message, m_lhs.Text(), m_op.Text(),
+    CriticalError("ERROR : (%s) '%s %s %s' Line = %d file = %s", message, m_lhs.Text(), m_op.Text(),
                  m_rhs.Text(), GetLine(), GetPath().c_str());
     return 0;
 }
@@ -101,6 +104,65 @@ int CParser::SkipBlock() {
             --depth;
     }
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+int CParser::ReadIntList(CList<int>& list) {
+    for (;;) {
+        const CToken& t = m_tokenizer->PeekToken();
+        switch (t.kind) {
+        case TOKEN_CLOSE_BRACE:
+            m_tokenizer->NextToken();
+            return 0;
+        case TOKEN_COMMA:
+            m_tokenizer->NextToken();
+            break;
+        case TOKEN_NUMBER: {
+            const int value = t.GetInt();
+            m_tokenizer->NextToken();
+            if (value > 0 || (value == 0 && !list.Contains(0)))
+                list.AddTail(value);
+            break;
+        }
+        default: // the end of the file, or a token that has no place here
+            return -2;
+        }
+    }
+}
+
+int CParser::ReadTagList(CList<int>& list) {
+    for (;;) {
+        if (m_tokenizer->NextToken() == 0)
+            return -2;
+        const CToken& t = m_tokenizer->GetToken();
+        if (t.kind == TOKEN_CLOSE_BRACE)
+            return 0;
+        if (t.kind != TOKEN_COMMA)
+            list.AddTail(GetCountryIdByTag(t.Text()));
+    }
+}
+
+int CParser::ReadIdList(int type, CList<CObjectId>& list) {
+    for (;;) {
+        const CToken& t = m_tokenizer->PeekToken();
+        if (t.kind == TOKEN_CLOSE_BRACE) {
+            m_tokenizer->NextToken();
+            return 0;
+        }
+        if (t.kind == TOKEN_COMMA) {
+            m_tokenizer->NextToken();
+            continue;
+        }
+        if (t.kind != TOKEN_NUMBER)
+            return -2;
+        const int value = t.GetInt();
+        m_tokenizer->NextToken();
+        if (value < 0)
+            return -2;
+        list.AddTail(CObjectId(static_cast<int16_t>(type), value));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -196,7 +258,7 @@ int CParser::ReadInclude() {
         m_stoppedOnError = true;
         return 0;
     }
-    if (!ScriptInsideGameFolder(path.c_str())) {
+    if (!platform::isInsideGameFolder(path)) {
         Error("Include outside the game folder");
         m_stoppedOnError = true;
         return 0;

@@ -17,6 +17,9 @@
 //     }
 #pragma once
 
+#include "core/Date.h"
+#include "core/List.h"
+#include "core/ObjectId.h"
 #include "core/Tokenizer.h"
 
 #include <cstddef>
@@ -24,6 +27,15 @@
 #include <string>
 
 class CCountry;
+
+// An entry of a dated id list: a date and an object id.
+struct CDatedId {
+    CDate date;
+    CObjectId id;
+    friend bool operator==(const CDatedId& a, const CDatedId& b) {
+        return a.date == b.date && a.id == b.id;
+    }
+};
 
 class CParser {
 public:
@@ -64,6 +76,21 @@ public:
     // Line of the token read last (line feeds so far + 1).
     int GetLine() const { return m_tokenizer->GetLine() + 1; }
     const std::string& GetPath() const { return m_tokenizer->GetPath(); }
+
+    // ---- Lists, read after a statement whose value was the opening brace.
+    // Each consumes the closing brace when it gets there; commas are optional.
+    // Numbers: each one of 0 or more is appended, 0 only when the list does
+    // not hold it yet; negative numbers are dropped. 0, or -2 at the end of
+    // the file or at a token that is neither a number, a comma nor the
+    // closing brace (that token is left unread).
+    int ReadIntList(CList<int>& list);
+    // Country tags: each token's country index (0 for an unknown tag) is
+    // appended. 0, or -2 at the end of the file.
+    int ReadTagList(CList<int>& list);
+    // Numbers: each becomes the id {type, number}. 0 after the closing brace;
+    // -2 at a token that is no number (left unread) or at a negative number
+    // (taken).
+    int ReadIdList(int type, CList<CObjectId>& list);
 
     // After a statement whose value was an opening brace: consumes the block up
     // to and including its closing brace. 0, or -1 at the end of the file.

@@ -1,6 +1,7 @@
 #include "core/Tokenizer.h"
 
-#include "core/ScriptStandIns.h"
+#include "core/CriticalError.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <climits>
@@ -84,9 +85,9 @@ CTokenizer::CTokenizer(const char* path, const char* mode) : m_path(path ? path 
     m_writing = write;
     // The stream is binary: the text-mode line ends are handled here, the
     // same way for files and for buffers.
-    m_file = ScriptOpenFile(m_path.c_str(), write ? "wb" : "rb");
+    m_file = platform::openFile(m_path, write ? "wb" : "rb");
     if (!m_file) {
-        ScriptReport("Couldn't open file:%s\n", m_path.c_str());
+        CriticalError("Couldn't open file:%s\n", m_path.c_str());
         m_ended = true;
         m_writeFailed = write;
         return;

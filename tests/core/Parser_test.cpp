@@ -1,6 +1,8 @@
 #include "core/Parser.h"
 
-#include "core/ScriptStandIns.h"
+#include "core/CriticalError.h"
+#include "platform/Files.h"
+#include "world/CountryTag.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +13,15 @@
 
 namespace {
 
-std::vector<std::string> g_reports;
-void Record(const std::string& text) { g_reports.push_back(text); }
-
+// Counts the critical errors reported from its construction (or Reset) on.
 class ReportCapture {
 public:
-    ReportCapture() {
-        g_reports.clear();
-        old_ = SetScriptReportSink(Record);
-    }
-    ~ReportCapture() { SetScriptReportSink(old_); }
+    int Count() const { return GetCriticalErrorCount() - start_; }
+    const std::string& Last() const { return GetLastCriticalError(); }
+    void Reset() { start_ = GetCriticalErrorCount(); }
 
 private:
-    ScriptReportSink old_;
+    int start_ = GetCriticalErrorCount();
 };
 
 // A parser over a text held by the fixture.
@@ -83,9 +81,9 @@ TEST(ParserStatements, ReturnCodes) {
         {"a", {end}, 0},
     };
     for (const auto& c : cases) {
-        g_reports.clear();
+        reports.Reset();
         EXPECT_EQ(Statements(c.input), c.statements) << "input: " << c.input;
-        EXPECT_EQ(static_cast<int>(g_reports.size()), c.reports) << "input: " << c.input;
+        EXPECT_EQ(reports.Count(), c.reports) << "input: " << c.input;
     }
 }
 
@@ -94,9 +92,9 @@ TEST(ParserStatements, MissingEqualsIsReportedWithLineAndFile) {
     TextParser t("x = 1\nnext thing = 2\n");
     EXPECT_EQ(t.parser.ReadStatement(), 1);
     EXPECT_EQ(t.parser.ReadStatement(), -2);
-    ASSERT_EQ(g_reports.size(), 1u);
+    ASSERT_EQ(reports.Count(), 1);
     // The key is new; operator and value are still those of the statement before.
-    EXPECT_EQ(g_reports[0], "ERROR : (Missing = in statement.) 'next = 1' Line = 2 file = test");
+    EXPECT_EQ(reports.Last(), "ERROR : (Missing = in statement.) 'next = 1' Line = 2 file = test");
     // The key and the token in place of the equals sign are gone.
     EXPECT_EQ(t.parser.ReadStatement(), -2);
     EXPECT_EQ(t.parser.ReadStatement(), -1);
@@ -166,18 +164,18 @@ TEST(ParserStatements, BlockReadersFollowTheConvention) {
     EXPECT_EQ(thing.children[0].a, 4);
     ASSERT_EQ(thing.children[0].children.size(), 1u);
     EXPECT_EQ(thing.children[0].children[0].b, "deep");
-    EXPECT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(reports.Count(), 1);
 
     TextParser cut("amount = 1 data = { amount = 2");
     Thing other;
     EXPECT_EQ(other.Read(cut.parser), -1);
 
-    g_reports.clear();
+    reports.Reset();
     TextParser unknown("amount = 1 colour = red amount = 2 }");
     Thing third;
     EXPECT_EQ(third.Read(unknown.parser), -2);
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0], "ERROR : (Thing : Unexpected field) 'colour = red' Line = 1 file = test");
+    ASSERT_EQ(reports.Count(), 1);
+    EXPECT_EQ(reports.Last(), "ERROR : (Thing : Unexpected field) 'colour = red' Line = 1 file = test");
 }
 
 TEST(ParserStatements, SkipBlockTakesNestedBlocks) {
@@ -190,6 +188,91 @@ TEST(ParserStatements, SkipBlockTakesNestedBlocks) {
     TextParser cut("a = { b = { c = 1 }");
     ASSERT_EQ(cut.parser.ReadStatement(), 1);
     EXPECT_EQ(cut.parser.SkipBlock(), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+template <class T> std::vector<T> Items(const CList<T>& list) {
+    std::vector<T> out;
+    for (const T& v : list)
+        out.push_back(v);
+    return out;
+}
+
+TEST(ParserLists, IntList) {
+    const struct {
+        const char* input;
+        std::vector<int> start;
+        int result;
+        std::vector<int> items;
+        const char* next; // text of the next token afterwards
+    } cases[] = {
+        {"l = { 0, 5, 0, -2, 7 } n", {}, 0, {0, 5, 7}, "n"},
+        {"l = { 0 3 } n", {4, 0}, 0, {4, 0, 3}, "n"},
+        {"l = { 3 3 } n", {}, 0, {3, 3}, "n"},
+        {"l = { } n", {}, 0, {}, "n"},
+        {"l = { ,1,,2, } n", {}, 0, {1, 2}, "n"},
+        {"l = {1.5 1-2} n", {}, 0, {1, 1}, "n"},
+        {"l = { 1 2", {}, -2, {1, 2}, ""},
+        {"l = { 1 x 2 }", {}, -2, {1}, "x"},
+        {"l = { 1 { 2 } }", {}, -2, {1}, "{"},
+    };
+    for (const auto& c : cases) {
+        TextParser t(c.input);
+        ASSERT_EQ(t.parser.ReadStatement(), 1);
+        CList<int> list;
+        for (int v : c.start)
+            list.AddTail(v);
+        EXPECT_EQ(t.parser.ReadIntList(list), c.result) << c.input;
+        EXPECT_EQ(Items(list), c.items) << c.input;
+        EXPECT_STREQ(t.parser.PeekToken().Text(), c.next) << c.input;
+    }
+}
+
+TEST(ParserLists, TagList) {
+    const int eng = GetCountryIdByTag("ENG");
+    const int fra = GetCountryIdByTag("FRA");
+    ASSERT_GT(eng, 0);
+    ASSERT_GT(fra, 0);
+    TextParser t("defeated = { ENG, fra XYZ --- REB } next");
+    ASSERT_EQ(t.parser.ReadStatement(), 1);
+    CList<int> list;
+    EXPECT_EQ(t.parser.ReadTagList(list), 0);
+    EXPECT_EQ(Items(list), (std::vector<int>{eng, fra, 0, 0, 296}));
+    EXPECT_STREQ(t.parser.PeekToken().Text(), "next");
+
+    TextParser cut("defeated = { ENG");
+    ASSERT_EQ(cut.parser.ReadStatement(), 1);
+    CList<int> partial;
+    EXPECT_EQ(cut.parser.ReadTagList(partial), -2);
+    EXPECT_EQ(Items(partial), std::vector<int>{eng});
+}
+
+TEST(ParserLists, IdList) {
+    const struct {
+        const char* input;
+        int result;
+        std::vector<int> ids;
+        const char* next;
+    } cases[] = {
+        {"l = { 1, 2 3 } n", 0, {1, 2, 3}, "n"},
+        {"l = { 1, x }", -2, {1}, "x"},  // x is left to be read
+        {"l = { 3 -4 5 }", -2, {3}, "5"}, // the negative number is taken
+        {"l = { 0 }", 0, {0}, ""},
+        {"l = { 7", -2, {7}, ""},
+    };
+    for (const auto& c : cases) {
+        TextParser t(c.input);
+        ASSERT_EQ(t.parser.ReadStatement(), 1);
+        CList<CObjectId> list;
+        EXPECT_EQ(t.parser.ReadIdList(7, list), c.result) << c.input;
+        std::vector<CObjectId> expected;
+        for (int id : c.ids)
+            expected.emplace_back(int16_t(7), id);
+        EXPECT_EQ(Items(list), expected) << c.input;
+        EXPECT_STREQ(t.parser.PeekToken().Text(), c.next) << c.input;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +329,7 @@ TEST_F(TopLevel, DispatchesEveryObjectToItsReader) {
                            "eyr:{", "interface:{", "combat:{"}));
     EXPECT_EQ(g_progress, 2); // after both country statements
     EXPECT_EQ(t.parser.GetScenarioName(), "My game");
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_EQ(reports.Count(), 0);
 }
 
 TEST_F(TopLevel, ObjectsWithoutReadersAreSkipped) {
@@ -277,15 +360,15 @@ TEST_F(TopLevel, AnswersOfReadTopLevel) {
         {"} x", 0, 1},                  // stray closing brace: taken and reported
     };
     for (const auto& c : cases) {
-        g_reports.clear();
+        reports.Reset();
         TextParser t(c.input);
         EXPECT_EQ(t.parser.ReadTopLevel(), c.result) << c.input;
-        EXPECT_EQ(static_cast<int>(g_reports.size()), c.reports) << c.input;
+        EXPECT_EQ(reports.Count(), c.reports) << c.input;
     }
-    g_reports.clear();
+    reports.Reset();
     TextParser t("globaldata = 5");
     t.parser.ReadTopLevel();
-    EXPECT_EQ(g_reports.at(0), "ERROR : (No left curly) 'globaldata = 5' Line = 1 file = test");
+    EXPECT_EQ(reports.Last(), "ERROR : (No left curly) 'globaldata = 5' Line = 1 file = test");
 }
 
 TEST_F(TopLevel, AnIllegalObjectStopsTheReadAndIsRecorded) {
@@ -294,9 +377,9 @@ TEST_F(TopLevel, AnIllegalObjectStopsTheReadAndIsRecorded) {
     EXPECT_EQ(t.parser.ReadAll(), 0);
     EXPECT_TRUE(t.parser.StoppedOnError());
     EXPECT_EQ(g_calls, std::vector<std::string>{"province:{"});
-    ASSERT_EQ(g_reports.size(), 1u);
+    ASSERT_EQ(reports.Count(), 1);
     // The line feed that ends the value word has been counted already.
-    EXPECT_EQ(g_reports[0], "ERROR : (Illegal top level object) 'bogus = 1' Line = 3 file = test");
+    EXPECT_EQ(reports.Last(), "ERROR : (Illegal top level object) 'bogus = 1' Line = 3 file = test");
 }
 
 TEST_F(TopLevel, StrayClosingBracesNeverStallTheRead) {
@@ -304,7 +387,7 @@ TEST_F(TopLevel, StrayClosingBracesNeverStallTheRead) {
     TextParser t("} } province = { id = 1 } }\n}");
     EXPECT_EQ(t.parser.ReadAll(), 0);
     EXPECT_EQ(g_calls, std::vector<std::string>{"province:{"});
-    EXPECT_EQ(g_reports.size(), 4u);
+    EXPECT_EQ(reports.Count(), 4);
     EXPECT_EQ(t.parser.ReadTopLevel(), -1);
 }
 
@@ -356,22 +439,19 @@ TEST_F(TopLevel, CurrentCountryIsClearedAtEveryObject) {
 // ---------------------------------------------------------------------------
 // Include
 
-// Include paths are game paths: the tests run with the game folder as the
-// current folder.
+// Include paths are game paths, resolved under the game folder.
 class IncludeTest : public TopLevel {
 protected:
     void SetUp() override {
         TopLevel::SetUp();
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
+        platform::setGameFolder(dir.path());
         CParser::SetTopLevelReader(KW_province, RecordBlock);
     }
     void TearDown() override {
-        std::filesystem::current_path(old_);
+        platform::setGameFolder({});
         TopLevel::TearDown();
     }
     halbrent::test::TempDir dir;
-    std::filesystem::path old_;
 };
 
 TEST_F(IncludeTest, IncludedFilesAreReadCompletelyInPlace) {
@@ -383,14 +463,16 @@ TEST_F(IncludeTest, IncludedFilesAreReadCompletelyInPlace) {
             ids.push_back(p.Rhs().GetInt());
         return p.SkipBlock();
     });
-    dir.write("main.zug", "province = { id = 1 }\ninclude = \"a.inc\"\nprovince = { id = 5 }\n");
-    dir.write("a.inc", "province = { id = 2 }\ninclude = \"sub/b.inc\"\nprovince = { id = 4 }");
-    dir.write("sub/b.inc", "province = { id = 3 }\n");
-    CParser p("main.zug", "r");
+    dir.write("scenarios/main.zug",
+              "province = { id = 1 }\ninclude = \"scenarios\\a.inc\"\nprovince = { id = 5 }\n");
+    dir.write("scenarios/a.inc",
+              "province = { id = 2 }\ninclude = \"SCENARIOS\\Sub/B.inc\"\nprovince = { id = 4 }");
+    dir.write("scenarios/sub/b.inc", "province = { id = 3 }\n");
+    CParser p("scenarios\\main.zug", "r");
     EXPECT_EQ(p.ReadAll(), 0);
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_FALSE(p.StoppedOnError());
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_EQ(reports.Count(), 0);
 }
 
 TEST_F(IncludeTest, RefusedIncludesAreReportedAndTheReadGoesOn) {
@@ -408,15 +490,15 @@ TEST_F(IncludeTest, RefusedIncludesAreReportedAndTheReadGoesOn) {
     };
     dir.write("self.inc", "province = { id = 1 }\ninclude = \"self.inc\"\nprovince = { id = 2 }\n");
     for (const auto& c : cases) {
-        g_reports.clear();
+        reports.Reset();
         g_calls.clear();
         const std::string text = std::string("include = \"") + c.path + "\"\nprovince = { id = 7 }\n";
         dir.write("main.zug", text);
         CParser p("main.zug", "r");
         EXPECT_EQ(p.ReadAll(), 0);
         EXPECT_TRUE(p.StoppedOnError()) << c.path;
-        ASSERT_EQ(g_reports.size(), 1u) << c.path;
-        EXPECT_NE(g_reports[0].find(c.report), std::string::npos) << g_reports[0];
+        ASSERT_EQ(reports.Count(), 1) << c.path;
+        EXPECT_NE(reports.Last().find(c.report), std::string::npos) << reports.Last();
         EXPECT_EQ(g_calls.back(), "province:{") << c.path; // the statement after the include
     }
 }
@@ -429,11 +511,11 @@ TEST_F(IncludeTest, CyclesAndDeepNestingEnd) {
         CParser p("a.inc", "r");
         EXPECT_EQ(p.ReadAll(), 0);
         EXPECT_TRUE(p.StoppedOnError());
-        ASSERT_EQ(g_reports.size(), 1u);
-        EXPECT_NE(g_reports[0].find("already being read"), std::string::npos);
+        ASSERT_EQ(reports.Count(), 1);
+        EXPECT_NE(reports.Last().find("already being read"), std::string::npos);
     }
     // A chain longer than the limit: each file includes the next.
-    g_reports.clear();
+    reports.Reset();
     const int files = CParser::kMaxIncludeDepth + 5;
     for (int i = 0; i < files; ++i)
         dir.write("chain" + std::to_string(i) + ".inc",
@@ -443,8 +525,8 @@ TEST_F(IncludeTest, CyclesAndDeepNestingEnd) {
     EXPECT_EQ(p.ReadAll(), 0);
     EXPECT_TRUE(p.StoppedOnError());
     EXPECT_EQ(static_cast<int>(g_calls.size()), CParser::kMaxIncludeDepth + 1);
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_NE(g_reports[0].find("nested too deeply"), std::string::npos);
+    ASSERT_EQ(reports.Count(), 1);
+    EXPECT_NE(reports.Last().find("nested too deeply"), std::string::npos);
 }
 
 TEST_F(IncludeTest, ErrorsInsideAnIncludedFileMakeTheLoadPartial) {
@@ -454,14 +536,14 @@ TEST_F(IncludeTest, ErrorsInsideAnIncludedFileMakeTheLoadPartial) {
     EXPECT_EQ(p.ReadAll(), 0);
     EXPECT_TRUE(p.StoppedOnError());
     EXPECT_EQ(g_calls.size(), 2u); // 1 and 3: the rest of bad.inc is not read
-    g_reports.clear();
+    reports.Reset();
 
     dir.write("main2.zug", "include = \"missing.inc\"\nprovince = { id = 3 }\n");
     CParser q("main2.zug", "r");
     EXPECT_EQ(q.ReadAll(), 0);
     EXPECT_TRUE(q.StoppedOnError());
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0], "Couldn't open file:missing.inc\n");
+    ASSERT_EQ(reports.Count(), 1);
+    EXPECT_EQ(reports.Last(), "Couldn't open file:missing.inc\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -499,7 +581,7 @@ TEST(ParserWriting, WritingWithoutAFileFails) {
     EXPECT_EQ(w.WriteToken(CToken(1)), -2);
     EXPECT_EQ(w.WriteIndent(CToken::Of(TOKEN_INDENT), 3), -2);
     EXPECT_EQ(w.Close(), -2);
-    EXPECT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(reports.Count(), 1);
 
     TextParser reader("a = 1");
     EXPECT_EQ(reader.parser.WriteToken(CToken(1)), -2);

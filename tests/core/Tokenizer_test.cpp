@@ -1,6 +1,6 @@
 #include "core/Tokenizer.h"
 
-#include "core/ScriptStandIns.h"
+#include "core/CriticalError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +33,15 @@ std::vector<Tok> Lex(const std::string& bytes) {
 const Tok kEq{TOKEN_EQUALS, "="};
 Tok Str(const char* s) { return {TOKEN_STRING, s}; }
 
-std::vector<std::string> g_reports;
-void Record(const std::string& text) { g_reports.push_back(text); }
-
+// Counts the critical errors reported from its construction (or Reset) on.
 class ReportCapture {
 public:
-    ReportCapture() {
-        g_reports.clear();
-        old_ = SetScriptReportSink(Record);
-    }
-    ~ReportCapture() { SetScriptReportSink(old_); }
+    int Count() const { return GetCriticalErrorCount() - start_; }
+    const std::string& Last() const { return GetLastCriticalError(); }
+    void Reset() { start_ = GetCriticalErrorCount(); }
 
 private:
-    ScriptReportSink old_;
+    int start_ = GetCriticalErrorCount();
 };
 
 const std::vector<std::string>* g_setOptions = nullptr;
@@ -275,8 +271,8 @@ TEST(Tokenizer, AFileThatCannotBeOpenedIsReportedOnceAndEndsAtOnce) {
     EXPECT_EQ(tok.PeekToken().kind, TOKEN_END);
     EXPECT_EQ(tok.NextToken(), 0);
     EXPECT_EQ(tok.NextToken(), 0);
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0], "Couldn't open file:" + path + "\n");
+    ASSERT_EQ(reports.Count(), 1);
+    EXPECT_EQ(reports.Last(), "Couldn't open file:" + path + "\n");
     EXPECT_EQ(tok.Write("x", 1), -2);
 }
 
