@@ -40,6 +40,13 @@ Backend init(const Options& options) {
         return g_backend;
     }
     detail::setVideo(std::move(sdl));
+    if (opt.audio) {
+        std::unique_ptr<AudioDevice> device;
+        std::unique_ptr<MusicStream> stream;
+        detail::createSdlAudio(device, stream);
+        detail::setAudio(std::move(device));
+        detail::setMusic(std::move(stream));
+    }
     g_backend = Backend::Sdl;
     return g_backend;
 }
@@ -49,6 +56,8 @@ void shutdown() {
     clearEvents();
     setEventHandler(nullptr);
     detail::setVideo(nullptr);
+    detail::setMusic(nullptr); // music before the device it plays on
+    detail::setAudio(nullptr);
     if (g_sdlStarted) detail::quitSdl();
     g_sdlStarted = false;
     g_backend = Backend::Headless;

@@ -2,6 +2,7 @@
 
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
+#include "military/MilitaryServices.h"
 #include "core/Keywords.h"
 
 namespace {
@@ -316,3 +317,6 @@ void LoadLeaderEffects() {
     LoadEffectTable("db\\leaders\\personality_effects.csv", kPersonalityCount, SetPersonalityEffect);
     LoadEffectTable("db\\leaders\\background_effects.csv", kBackgroundCount, SetBackgroundEffect);
 }
+
+std::string PersonalityName(int n) { return MilitaryText(PersonalityTextKey(n).c_str()); }
+std::string BackgroundName(int n) { return MilitaryText(BackgroundTextKey(n).c_str()); }

@@ -3,6 +3,7 @@
 
 #include "platform/Display.h"
 #include "platform/Input.h"
+#include "platform/Sound.h"
 
 #include <memory>
 
@@ -53,5 +54,9 @@ HeadlessVideo* headlessVideo(); // null when another backend is in use
 
 // Called by the injector and the SDL pump: the position the cursor went to.
 void noteMousePosition(Point p);
+
+// The sound backends in use; headless recorders until others are installed.
+void setAudio(std::unique_ptr<AudioDevice> device);
+void setMusic(std::unique_ptr<MusicStream> stream);
 
 } // namespace platform::detail
