@@ -1,8 +1,13 @@
 #include "world/CountryTag.h"
 
+#include "core/CriticalError.h"
+#include "core/ExcelFile.h"
+#include "core/Utilities.h"
+#include "world/Country.h"
+
 #include <array>
-#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,16 +50,6 @@ constexpr ColourRow kColours[kTagColourCount] = {
 constexpr int kUnknownColourIndex = 18;
 constexpr CTagColour kColourOutOfRange{255, 192, 96};
 
-// Stand-in: EqualsNoCase of the core library replaces this once it is on main.
-bool SameText(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const int ca = std::tolower(static_cast<unsigned char>(*a));
-        const int cb = std::tolower(static_cast<unsigned char>(*b));
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
-}
-
 void SetTag(CCountryTag& rec, const char* tag, int id) {
     std::snprintf(rec.tag, sizeof rec.tag, "%s", tag);
     rec.id = id;
@@ -88,6 +83,10 @@ void CCountryTag::ResetDefinitions() {
     graphicsSet = 0;
     mapIconFrame = 0;
     selectionFlagFrame = 0;
+    std::memset(palette.colors, 0, sizeof palette.colors);
+    std::memset(palette.normal, 0, sizeof palette.normal);
+    std::memset(palette.dark, 0, sizeof palette.dark);
+    std::memset(palette.bright, 0, sizeof palette.bright);
 }
 
 CCountryTag& GetCountryTagRecord(int record) {
@@ -99,7 +98,7 @@ CCountryTag& GetCountryTagRecord(int record) {
 int GetCountryIdByTag(const char* tag) {
     if (!tag) return kCountryNone;
     for (const CCountryTag& rec : Records()) {
-        if (SameText(rec.tag, tag)) return rec.id;
+        if (EqualsNoCase(rec.tag, tag)) return rec.id;
     }
     return kCountryNone;
 }
@@ -114,7 +113,7 @@ const char* GetCountryTagById(int id) {
 int ColourIndexByName(const char* name) {
     if (!name) return kUnknownColourIndex;
     for (int i = 0; i < kTagColourCount; ++i) {
-        if (SameText(kColours[i].name, name)) return i;
+        if (EqualsNoCase(kColours[i].name, name)) return i;
     }
     return kUnknownColourIndex;
 }
@@ -132,6 +131,95 @@ CTagColour ColourByIndex(int index) {
 CTagColour GetTagColour(int id) {
     if (id < 0 || id >= kCountryTagRecords) return kColourOutOfRange;
     return ColourByIndex(GetCountryTagRecord(id).colour);
+}
+
+namespace {
+
+// Copies entries first..last of the four tables of a palette file into a
+// country's palette.
+void CopyPaletteEntries(CPalette& to, const std::string& name, int first, int last) {
+    CPalette* from = GetPalette(name + ".bmp");
+    if (!from) return;
+    from->BuildShadeTables();
+    for (int i = first; i <= last; ++i) {
+        std::memcpy(to.colors[i], from->colors[i], sizeof to.colors[i]);
+        to.normal[i] = from->normal[i];
+        to.dark[i] = from->dark[i];
+        to.bright[i] = from->bright[i];
+    }
+}
+
+// The id of a tag named in db\country.csv; an unknown tag is reported.
+int CsvTagId(const std::string& tag) {
+    const int id = GetCountryIdByTag(tag);
+    if (id == kCountryNone) CriticalError("Error in DB");
+    return id;
+}
+
+constexpr int kCsvFields = 8;
+
+// Reads the fields of one row, at most eight, without crossing its line end:
+// a short row leaves the fields it lacks empty.
+int ReadCsvRow(CExcelFile& file, std::string (&fields)[kCsvFields]) {
+    for (std::string& f : fields) f.clear();
+    for (int n = 0; n < kCsvFields; ++n) {
+        // At the end of the file a last field without its ';' still counts.
+        if (!file.ReadString(fields[n])) return fields[n].empty() ? n : n + 1;
+        if (file.FieldEndedLine()) return n + 1;
+    }
+    return kCsvFields;
+}
+
+} // namespace
+
+bool LoadCountryCsv() {
+    CExcelFile file("db\\country.csv");
+    if (!file.IsOpen()) return false;
+    GetPalette("t-infantry c-min.bmp");
+    // The first line is the header.
+    if (!file.SkipLines(1)) return true;
+    std::string fields[kCsvFields];
+    while (!file.AtEnd()) {
+        const int n = ReadCsvRow(file, fields);
+        if (n == 0) break; // the end of the file
+        if (EqualsNoCase(fields[0].c_str(), "END")) break;
+        // Whatever follows the eighth field on its line is ignored.
+        if (n == kCsvFields && !file.FieldEndedLine() && !file.AtEnd()) file.NextLine();
+        if (n == 1 && fields[0].empty()) continue; // an empty line
+
+        const int id = CsvTagId(fields[0]);
+        // A row of an unknown tag has nowhere to go: record 0 is no country.
+        if (id == kCountryNone) continue;
+        CCountryTag& rec = GetCountryTagRecord(id);
+        rec.colour = ColourIndexByName(fields[1].c_str());
+        if (n > 2) rec.nameSource = CsvTagId(fields[2]);
+        if (n > 3) rec.graphicsSet = CsvTagId(fields[3]);
+        if (n > 4 && !fields[4].empty()) CopyPaletteEntries(rec.palette, fields[4], 0, 255);
+        if (n > 5 && !fields[5].empty()) CopyPaletteEntries(rec.palette, fields[5], 225, 239);
+        if (n > 6) rec.mapIconFrame = std::atoi(fields[6].c_str());
+        if (n > 7) rec.selectionFlagFrame = std::atoi(fields[7].c_str());
+    }
+    return true;
+}
+
+namespace {
+
+std::string PictureName(const char* pattern, int index) {
+    const CCountry* country = GetCountryByIndex(index);
+    std::string name = pattern;
+    const size_t at = name.find("xxx");
+    name.insert(at + 3, country ? country->GetFlagSuffix() : std::string());
+    const char* tag = GetCountryTagById(index);
+    for (int i = 0; i < 3 && tag[i]; ++i) name[at + static_cast<size_t>(i)] = tag[i];
+    return name;
+}
+
+} // namespace
+
+std::string GetFlagBitmapName(int index) { return PictureName("gfx\\map\\flags\\xxx.bmp", index); }
+
+std::string GetShieldBitmapName(int index) {
+    return PictureName("gfx\\map\\shields\\xxx.bmp", index);
 }
 
 void ResetCountryTags() {

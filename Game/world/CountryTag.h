@@ -4,6 +4,8 @@
 // colour palette and two sprite frames).
 #pragma once
 
+#include "gfx/Palette.h"
+
 #include <cstdint>
 #include <string>
 
@@ -50,6 +52,7 @@ public:
     int colour = 0;       // colour index 0..22
     int nameSource = 30;  // country whose random leader names this one uses
     int graphicsSet = 0;  // country whose unit graphics this one uses
+    CPalette palette;     // the country's colours, filled from db\country.csv
     int mapIconFrame = 0; // frame of the country's icon in the map icon sprites
     int selectionFlagFrame = 0; // frame of its flag in the front end's flag sprite
 };
@@ -89,7 +92,8 @@ std::string GetFlagBitmapName(int index);
 std::string GetShieldBitmapName(int index);
 
 // Reads db\country.csv into the tag table; returns false when the file could
-// not be read. Called once at start-up (see LoadWorldTables).
+// not be opened. Called once at start-up (see LoadWorldTables). A row whose
+// tag is unknown is reported ("Error in DB") and left out.
 bool LoadCountryCsv();
 // Puts every record's definitions back to their start values, as before the
 // first LoadCountryCsv.

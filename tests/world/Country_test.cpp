@@ -200,7 +200,7 @@ TEST_F(CountryTest, CounterPaletteIsTheCountrysOwnWhenItsFileExists) {
     FreeAllPalettes();
 
     CCountry* eng = CCountry::Create(69);
-    CCountry* fra = CCountry::Create(71);
+    CCountry* fra = CCountry::Create(72);
     ASSERT_NE(eng->counterPalette, nullptr);
     EXPECT_EQ(eng->counterPalette->name, "counter_ENG.bmp");
     EXPECT_EQ(fra->counterPalette->name, "counter.bmp");
