@@ -2,7 +2,9 @@
 
 #include "core/OwningList.h"
 #include "gfx/Palette.h"
+#include "military/Relation.h"
 #include "platform/Files.h"
+#include "world/BuildingTypes.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 
@@ -168,12 +170,21 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     SetName(GetCountryNameById(m_Index).c_str());
     lastPeace = Today();
     ledger = new CLedger();
+    relationTable = new CRelationTable();
+    // Stand-in: the table takes this country as its owner (the constructor
+    // with the owner) once the diplomacy records reach countries through the
+    // country table; until then it knows its owner by index.
+    relationTable->SetOwnerIndex(m_Index);
+    relationTable->Init();
+    // Stand-in: the leader table, the AI preferences, culture set, trade market, flag sprite,
+    // flag sprite pair and the division-type and extra-type records are made
+    // here (and deleted in the destructor) once their classes exist.
 
     for (float& f : researchModifiers) f = 1.0f;
     for (float& f : popResearchMod) f = 1.0f;
     for (float& f : rebelSpawnRates) f = 1.0f;
     for (float& f : capitalDistances) f = 9999.0f;
-    for (float& f : buildingEfficiencies) f = 1.0f;
+    for (int t = 0; t < kBuildingCounterSlots; ++t) buildingEfficiencies[t] = FactoryEfficiency[t];
 
     for (int t : {3, 19, 20, 24}) allowedDivisions[t] = true;
     for (int t : {0, 3, 4, 5, 7}) allowedBrigades[t] = true;
@@ -189,6 +200,8 @@ CCountry::~CCountry() {
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 
+    delete relationTable;
+    relationTable = nullptr;
     delete allies;
     allies = nullptr;
     delete ledger;

@@ -10,6 +10,7 @@
 #include "core/NamedObject.h"
 #include "core/ObjectId.h"
 #include "world/CountryTag.h"
+#include "world/Price.h"
 
 #include <string>
 
@@ -272,6 +273,7 @@ public:
     float buildingEfficiencies[kBuildingCounterSlots];
     float researchModifiers[RESEARCH_MODIFIER_COUNT];
     int expansionTarget = 0;
+    CPrice budgetReserves[7]; // cost records of the automatic economy
 
     // Economy, modifiers and pools
     CLedger* ledger = nullptr; // owned

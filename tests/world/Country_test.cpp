@@ -5,6 +5,8 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "core/OwningList.h"
+#include "military/Relation.h"
+#include "world/BuildingTypes.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 
@@ -152,6 +154,10 @@ TEST_F(CountryTest, ConstructionDefaults) {
     EXPECT_TRUE(c.rulingParty.IsNull());
     EXPECT_EQ(c.lastCampaignStart, CDate(1, 1, 1835));
     EXPECT_NE(c.GetLedger(), nullptr);
+    ASSERT_NE(c.GetRelationTable(), nullptr);
+    EXPECT_EQ(c.GetRelationTable()->GetOwnerIndex(), 69);
+    EXPECT_NE(c.GetRelationTable()->Get(296), nullptr);
+    for (int t : {0, 20, 49}) EXPECT_FLOAT_EQ(c.buildingEfficiencies[t], FactoryEfficiency[t]) << t;
 
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         EXPECT_EQ(c.allowedDivisions[t], t == 3 || t == 19 || t == 20 || t == 24) << t;
