@@ -1,5 +1,7 @@
 #include "world/Ledger.h"
 
+#include "core/Parser.h"
+
 namespace {
 
 constexpr const char* kIncomeKeys[INCOME_KIND_COUNT] = {
@@ -31,6 +33,57 @@ float IncomeTotal(const float (&a)[INCOME_KIND_COUNT]) {
         if (k != INCOME_EXPORT) s += a[k];
     }
     return s;
+}
+
+// Skips tokens up to and including the closing brace of the list being read
+// (nested braces included): 0, or -1 at the end of the file.
+int SkipRestOfList(CParser& parser) {
+    int depth = 0;
+    for (;;) {
+        if (parser.PeekToken().kind == TOKEN_END) return -1;
+        parser.NextToken();
+        const int kind = parser.GetToken().kind;
+        if (kind == TOKEN_OPEN_BRACE) {
+            ++depth;
+        } else if (kind == TOKEN_CLOSE_BRACE) {
+            if (depth == 0) return 0;
+            --depth;
+        }
+    }
+}
+
+// Reads a list of numbers after its opening brace into the slots, commas
+// passed over, up to and including the closing brace. Slots not given keep
+// their values. A list longer than the slots, or a token that is no number,
+// is reported and the rest of the list is passed over, so that the block
+// around it goes on after the list.
+int ReadValueList(CParser& parser, float* slots, int count) {
+    int next = 0;
+    for (;;) {
+        if (parser.PeekToken().kind == TOKEN_END) return -1;
+        parser.NextToken();
+        const CToken& token = parser.GetToken();
+        switch (token.kind) {
+        case TOKEN_CLOSE_BRACE:
+            return 0;
+        case TOKEN_COMMA:
+            break;
+        case TOKEN_NUMBER:
+            if (next < count) {
+                slots[next++] = token.GetFloat();
+                break;
+            }
+            parser.Error("Too many values for ledger-table");
+            return SkipRestOfList(parser);
+        case TOKEN_OPEN_BRACE:
+            parser.Error("ledger-table: Unexpected field");
+            if (SkipRestOfList(parser) < 0) return -1; // the nested block
+            return SkipRestOfList(parser);
+        default:
+            parser.Error("ledger-table: Unexpected field");
+            return SkipRestOfList(parser);
+        }
+    }
 }
 
 } // namespace
@@ -94,6 +147,59 @@ void CLedger::CloseYear() {
     Zero(yearExpense);
     Zero(currentIncome);
     Zero(yearIncome);
+}
+
+int CLedger::Read(CParser& parser) {
+    int result = 0;
+    for (bool reading = true; reading;) {
+        switch (parser.ReadStatement()) {
+        case 1: {
+            const int key = parser.Lhs().kind;
+            float* list = nullptr;
+            int count = INCOME_KIND_COUNT;
+            switch (key) {
+            case KW_income: list = yearIncome; break;
+            case KW_thismonthincome: list = currentIncome; break;
+            case KW_lastyearincome: list = lastYearIncome; break;
+            case KW_expense: list = yearExpense; count = EXPENSE_KIND_COUNT; break;
+            case KW_thismonthexpense: list = currentExpense; count = EXPENSE_KIND_COUNT; break;
+            case KW_lastyearexpense: list = lastYearExpense; count = EXPENSE_KIND_COUNT; break;
+            case KW_lastmonthincome:
+                if (parser.Rhs().IsNumber()) previousDayIncomeTotal = parser.Rhs().GetFloat();
+                continue;
+            case KW_lastmonthexpense:
+                if (parser.Rhs().IsNumber()) previousDayExpenseTotal = parser.Rhs().GetFloat();
+                continue;
+            default:
+                parser.Error("Ledger : Unexpected field");
+                result = -2;
+                reading = false;
+                continue;
+            }
+            // A list key whose value is no list is passed over.
+            if (parser.RhsIsBlock() && ReadValueList(parser, list, count) < 0) {
+                result = -1;
+                reading = false;
+            }
+            break;
+        }
+        case 0:
+            parser.NextToken(); // the closing brace
+            reading = false;
+            break;
+        case -1:
+            result = -1;
+            reading = false;
+            break;
+        default:
+            break; // a statement without '=': go on with the next one
+        }
+    }
+    // The year totals follow the values read, exports left out as CloseYear
+    // leaves them out, so a loaded game shows the totals it was saved with.
+    lastYearIncomeTotal = IncomeTotal(lastYearIncome);
+    lastYearExpenseTotal = Sum(lastYearExpense);
+    return result;
 }
 
 const char* IncomeKindKey(int kind) {

@@ -2,6 +2,10 @@
 // the previous day, the running year and the last closed year.
 #pragma once
 
+#include <string>
+
+class CParser;
+
 enum IncomeKind {
     INCOME_TAX_RICH = 0,
     INCOME_TAX_MIDDLE = 1,
@@ -35,6 +39,11 @@ class CLedger {
 public:
     CLedger();
     virtual ~CLedger() = default;
+
+    // Reads the save block after its opening brace, up to and including the
+    // closing brace: 0 at the brace, -1 at the end of the file, -2 on a key
+    // the ledger does not know ("Ledger : Unexpected field").
+    virtual int Read(CParser& parser);
 
     // Bookings into today and the running year; a kind out of range is ignored.
     void AddIncome(int kind, float amount);

@@ -1,6 +1,11 @@
 #include "world/Ledger.h"
 
+#include "core/CriticalError.h"
+#include "core/Parser.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -104,6 +109,119 @@ TEST(LedgerKinds, KeysAndOutOfRange) {
     for (const Case& c : cases) {
         EXPECT_STREQ(IncomeKindKey(c.kind), c.income) << c.kind;
         EXPECT_STREQ(ExpenseKindKey(c.kind), c.expense) << c.kind;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A parser over a text, positioned inside a block (after its opening brace).
+struct TextParser {
+    explicit TextParser(std::string t) : text(std::move(t)), parser("test", text.data(), text.size()) {}
+    std::string text;
+    CParser parser;
+};
+
+bool LastErrorSays(const char* what) {
+    return GetLastCriticalError().find(what) != std::string::npos;
+}
+
+TEST(LedgerRead, ListsAndTotals) {
+    TextParser t("income = { 1 2 3 4 5 6 7 8 }\n"
+                 "expense = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2 }\n"
+                 "thismonthincome = { 0.5 0.25 }\n"
+                 "thismonthexpense = { 9 }\n"
+                 "lastyearincome = { 10 10 10 10 10 100 10 10 }\n"
+                 "lastyearexpense = { 3 3 }\n"
+                 "lastmonthincome = 42.5\n"
+                 "lastmonthexpense = 7\n"
+                 "}\n");
+    CLedger l;
+    const int errors = GetCriticalErrorCount();
+    EXPECT_EQ(l.Read(t.parser), 0);
+    EXPECT_EQ(GetCriticalErrorCount(), errors);
+    EXPECT_FLOAT_EQ(l.yearIncome[7], 8.0f);
+    EXPECT_FLOAT_EQ(l.yearExpense[12], 2.0f);
+    EXPECT_FLOAT_EQ(l.GetYearExpense(), 14.0f);
+    EXPECT_FLOAT_EQ(l.currentIncome[1], 0.25f);
+    EXPECT_FLOAT_EQ(l.currentIncome[2], 0.0f); // not given: unchanged
+    EXPECT_FLOAT_EQ(l.currentExpense[0], 9.0f);
+    EXPECT_FLOAT_EQ(l.lastYearIncome[INCOME_EXPORT], 100.0f);
+    EXPECT_FLOAT_EQ(l.previousDayIncomeTotal, 42.5f);
+    EXPECT_FLOAT_EQ(l.previousDayExpenseTotal, 7.0f);
+    // The previous day per kind is not saved: 0 until the next CloseDay.
+    EXPECT_FLOAT_EQ(l.previousDayIncome[0], 0.0f);
+    // Year totals follow the last-year values, exports left out.
+    EXPECT_FLOAT_EQ(l.lastYearIncomeTotal, 70.0f);
+    EXPECT_FLOAT_EQ(l.lastYearExpenseTotal, 6.0f);
+    EXPECT_EQ(t.parser.PeekToken().kind, TOKEN_END);
+}
+
+TEST(LedgerRead, AListLongerThanTheLedgerIsReadToItsClosingBrace) {
+    TextParser t("income = { 1 2 3 4 5 6 7 8 9 10 }\nexpense = { 4 }\n}\nafter = 1\n");
+    CLedger l;
+    const int errors = GetCriticalErrorCount();
+    EXPECT_EQ(l.Read(t.parser), 0);
+    EXPECT_EQ(GetCriticalErrorCount(), errors + 1);
+    EXPECT_TRUE(LastErrorSays("Too many values for ledger-table"));
+    EXPECT_FLOAT_EQ(l.yearIncome[7], 8.0f);
+    EXPECT_FLOAT_EQ(l.GetYearIncome(), 36.0f);
+    // The statement after the long list and the ledger's brace are still read,
+    // so the block around the ledger goes on where it should.
+    EXPECT_FLOAT_EQ(l.yearExpense[0], 4.0f);
+    ASSERT_EQ(t.parser.ReadStatement(), 1);
+    EXPECT_STREQ(t.parser.Lhs().Text(), "after");
+}
+
+TEST(LedgerRead, AWordInAListIsReportedAndTheListPassedOver) {
+    struct Case {
+        const char* list;
+        float first, second;
+    };
+    const Case cases[] = {
+        {"{ 1 x 3 }", 1.0f, 0.0f},
+        {"{ 1 { 5 6 } 3 }", 1.0f, 0.0f},
+        {"{ 1 = 3 }", 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        TextParser t(std::string("income = ") + c.list + "\nlastmonthincome = 2\n}\nafter = 1\n");
+        CLedger l;
+        EXPECT_EQ(l.Read(t.parser), 0) << c.list;
+        EXPECT_TRUE(LastErrorSays("ledger-table: Unexpected field")) << c.list;
+        EXPECT_FLOAT_EQ(l.yearIncome[0], c.first) << c.list;
+        EXPECT_FLOAT_EQ(l.yearIncome[1], c.second) << c.list;
+        EXPECT_FLOAT_EQ(l.previousDayIncomeTotal, 2.0f) << c.list;
+        ASSERT_EQ(t.parser.ReadStatement(), 1) << c.list;
+        EXPECT_STREQ(t.parser.Lhs().Text(), "after") << c.list;
+    }
+}
+
+TEST(LedgerRead, ScalarsThatAreNoNumberArePassedOver) {
+    TextParser t("lastmonthincome = lots\nlastmonthexpense = { }\nincome = 5\n}\n");
+    CLedger l;
+    l.previousDayIncomeTotal = 3.0f;
+    const int errors = GetCriticalErrorCount();
+    EXPECT_EQ(l.Read(t.parser), 0);
+    EXPECT_EQ(GetCriticalErrorCount(), errors);
+    EXPECT_FLOAT_EQ(l.previousDayIncomeTotal, 3.0f);
+    EXPECT_FLOAT_EQ(l.GetYearIncome(), 0.0f);
+}
+
+TEST(LedgerRead, AnUnknownKeyEndsTheBlockWithAnError) {
+    TextParser t("income = { 1 }\nwages = 3\nexpense = { 1 }\n}\n");
+    CLedger l;
+    EXPECT_EQ(l.Read(t.parser), -2);
+    EXPECT_TRUE(LastErrorSays("Ledger : Unexpected field"));
+    EXPECT_FLOAT_EQ(l.yearIncome[0], 1.0f);
+    EXPECT_FLOAT_EQ(l.yearExpense[0], 0.0f);
+}
+
+TEST(LedgerRead, TheEndOfTheFileInsideTheBlock) {
+    for (const char* text : {"income = { 1 2", "income = { 1 2 3 4 5 6 7 8 9", "expense = { 3 }"}) {
+        TextParser t(text);
+        CLedger l;
+        EXPECT_EQ(l.Read(t.parser), -1) << text;
     }
 }
 
