@@ -2,9 +2,11 @@
 
 #include "core/OwningList.h"
 #include "gfx/Palette.h"
+#include "military/Leader.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
 #include "world/BuildingTypes.h"
+#include "world/CultureSet.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 
@@ -176,7 +178,9 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     // country table; until then it knows its owner by index.
     relationTable->SetOwnerIndex(m_Index);
     relationTable->Init();
-    // Stand-in: the leader table, the AI preferences, culture set, trade market, flag sprite,
+    leaderTable = new LeaderTable();
+    cultures = new CCultureSet();
+    // Stand-in: the AI preferences, trade market, flag sprite,
     // flag sprite pair and the division-type and extra-type records are made
     // here (and deleted in the destructor) once their classes exist.
 
@@ -200,8 +204,12 @@ CCountry::~CCountry() {
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 
+    delete leaderTable; // deletes the country's leaders
+    leaderTable = nullptr;
     delete relationTable;
     relationTable = nullptr;
+    delete cultures;
+    cultures = nullptr;
     delete allies;
     allies = nullptr;
     delete ledger;
@@ -231,6 +239,8 @@ void CCountry::SetFlagSuffix(const char* suffix) {
     flagSuffix.assign(suffix ? suffix : "");
     if (flagSuffix.size() > 255) flagSuffix.resize(255);
 }
+
+int CCountry::GetPrimaryCulture() const { return cultures ? cultures->GetPrimary() : 0; }
 
 int CCountry::GetUnitSpriteSet() const { return GetCountryTagRecord(m_Index).graphicsSet; }
 

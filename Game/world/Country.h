@@ -207,6 +207,8 @@ public:
     CObjectIdList& GetKnownTechList() { return techApps; }
     CObjectIdList& GetTechListB() { return deactivated; }
     int GetCapitalIndex() const { return capital; }
+    // The first culture of the culture set (0 when it is empty).
+    int GetPrimaryCulture() const;
     CLedger* GetLedger() const { return ledger; }
     CRelationTable* GetRelationTable() const { return relationTable; }
 

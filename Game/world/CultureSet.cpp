@@ -1,0 +1,55 @@
+#include "world/CultureSet.h"
+
+#include "core/CriticalError.h"
+#include "core/Parser.h"
+#include "world/Culture.h"
+#include "world/TextStandIn.h"
+
+namespace {
+constexpr size_t kNamesTextMax = 8191;
+
+std::string NameOf(int culture) { return WorldText(CultureTextKey(culture)); }
+} // namespace
+
+int CCultureSet::GetPrimary() const {
+    const CListPosition<int> first = m_Cultures.First();
+    return first ? first->value : 0;
+}
+
+std::string CCultureSet::GetNamesText() const {
+    if (m_Cultures.IsEmpty()) return NameOf(0);
+    std::string text;
+    for (int culture : m_Cultures) {
+        if (!text.empty()) text += ", ";
+        text += NameOf(culture);
+        if (text.size() >= kNamesTextMax) break;
+    }
+    if (text.size() > kNamesTextMax) text.resize(kNamesTextMax);
+    return text;
+}
+
+int CCultureSet::Read(CParser& parser) {
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1:
+            if (parser.Lhs().kind != KW_type) {
+                parser.Error("unknown lhs in culture");
+                return -2;
+            }
+            if (const int culture = CultureFromName(parser.Rhs().Text()); culture > 0) {
+                m_Cultures.AddTail(culture);
+            } else {
+                CriticalError("Unknown culture '%s'", parser.Rhs().Text());
+                m_Cultures.AddTail(0);
+            }
+            break;
+        case 0:
+            parser.NextToken(); // the closing brace
+            return 0;
+        case -1:
+            return -1;
+        default:
+            break;
+        }
+    }
+}
