@@ -109,6 +109,16 @@ std::string PaletteBitmap(const std::vector<Colour>& entries) {
     return s;
 }
 
+// An invented name for a country of the sample world, built from its tag.
+std::string CountryName(const CountryRow& row, worldgen::Random& rnd) {
+    if (row.id == 195) return "Unclaimed Lands";
+    if (row.id == 296) return "Rebels";
+    if (row.id >= 196) return "Free State " + row.tag.substr(1);
+    static const char* const kEndings[] = {"ia", "and", "ovia", "ara", "esh", "enia", "oria", "umar"};
+    std::string name = row.tag.substr(0, 1) + Lower(row.tag.substr(1));
+    return name + kEndings[rnd.below(8)];
+}
+
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // A country palette: entries 1..224 a ramp from black through the colour to
@@ -170,6 +180,8 @@ HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
                std::to_string(row.id) + ";\n";
     }
     csv += "END;;;;;;;;\n";
+    worldgen::Random names(w.options().seed + 19);
+    for (const CountryRow& row : rows) worldgen::addText("world_names.csv", row.tag, CountryName(row, names));
     w.file("db\\country.csv", csv);
 });
 

@@ -45,6 +45,12 @@ private:
     Options opt_;
 };
 
+// Texts of the text database. Steps add keys to one of the config\ text files
+// (by file name, as "world_names.csv"); the "texts" step (rank 900, after the
+// others) writes every file that received keys, the text in all ten language
+// columns and "#EOF" at the end. Keys keep the order they were added in.
+void addText(const std::string& file, const std::string& key, const std::string& text);
+
 using Step = std::function<void(const Writer&)>;
 
 struct StepRegistrar {
