@@ -2,7 +2,6 @@
 
 #include "core/OwningList.h"
 #include "gfx/Palette.h"
-#include "military/Leader.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
 #include "world/BuildingTypes.h"
@@ -178,9 +177,9 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     // country table; until then it knows its owner by index.
     relationTable->SetOwnerIndex(m_Index);
     relationTable->Init();
-    leaderTable = new LeaderTable();
     cultures = new CCultureSet();
-    // Stand-in: the AI preferences, trade market, flag sprite,
+    // Stand-in: the leader table (once military/Leader links on its own), the
+    // AI preferences, trade market, flag sprite,
     // flag sprite pair and the division-type and extra-type records are made
     // here (and deleted in the destructor) once their classes exist.
 
@@ -204,8 +203,6 @@ CCountry::~CCountry() {
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 
-    delete leaderTable; // deletes the country's leaders
-    leaderTable = nullptr;
     delete relationTable;
     relationTable = nullptr;
     delete cultures;

@@ -154,7 +154,6 @@ TEST_F(CountryTest, ConstructionDefaults) {
     EXPECT_TRUE(c.rulingParty.IsNull());
     EXPECT_EQ(c.lastCampaignStart, CDate(1, 1, 1835));
     EXPECT_NE(c.GetLedger(), nullptr);
-    EXPECT_NE(c.leaderTable, nullptr);
     EXPECT_EQ(c.GetPrimaryCulture(), 0);
     ASSERT_NE(c.GetRelationTable(), nullptr);
     EXPECT_EQ(c.GetRelationTable()->GetOwnerIndex(), 69);
