@@ -1,6 +1,7 @@
 #include "world/CultureSet.h"
 
 #include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
 #include "core/Parser.h"
 #include "world/Culture.h"
 #include "world/TextStandIn.h"
@@ -26,6 +27,12 @@ std::string CCultureSet::GetNamesText() const {
     }
     if (text.size() > kNamesTextMax) text.resize(kNamesTextMax);
     return text;
+}
+
+CFieldDescriptor* CCultureSet::Write() const {
+    auto* block = new CBlockField();
+    for (int culture : m_Cultures) block->AddPair(KW_type, new CStringField(CultureKeyword(culture)));
+    return block;
 }
 
 int CCultureSet::Read(CParser& parser) {

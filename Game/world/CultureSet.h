@@ -6,6 +6,7 @@
 
 #include <string>
 
+class CFieldDescriptor;
 class CParser;
 
 class CCultureSet {
@@ -15,6 +16,8 @@ public:
     CCultureSet& operator=(const CCultureSet&) = delete;
     virtual ~CCultureSet() = default;
 
+    // The save block: one statement type = "word" per culture, in list order.
+    virtual CFieldDescriptor* Write() const;
     // Reads the block after its opening brace, up to and including the
     // closing brace: one "type" statement per culture (a name that is no
     // culture is reported and read as culture 0). 0 at the brace, -1 at the

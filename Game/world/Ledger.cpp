@@ -1,5 +1,6 @@
 #include "world/Ledger.h"
 
+#include "core/FieldDescriptor.h"
 #include "core/Parser.h"
 
 namespace {
@@ -147,6 +148,29 @@ void CLedger::CloseYear() {
     Zero(yearExpense);
     Zero(currentIncome);
     Zero(yearIncome);
+}
+
+namespace {
+
+template <int N> CFieldDescriptor* ValueList(const float (&values)[N]) {
+    auto* block = new CBlockField();
+    for (float v : values) block->AddChild(new CFloatField(v));
+    return block;
+}
+
+} // namespace
+
+CFieldDescriptor* CLedger::Write() const {
+    auto* block = new CBlockField();
+    block->AddPair(KW_income, ValueList(yearIncome));
+    block->AddPair(KW_expense, ValueList(yearExpense));
+    block->AddPair(KW_thismonthincome, ValueList(currentIncome));
+    block->AddPair(KW_thismonthexpense, ValueList(currentExpense));
+    block->AddPair(KW_lastyearincome, ValueList(lastYearIncome));
+    block->AddPair(KW_lastyearexpense, ValueList(lastYearExpense));
+    block->AddPair(KW_lastmonthincome, new CFloatField(previousDayIncomeTotal));
+    block->AddPair(KW_lastmonthexpense, new CFloatField(previousDayExpenseTotal));
+    return block;
 }
 
 int CLedger::Read(CParser& parser) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class CFieldDescriptor;
 class CParser;
 
 enum IncomeKind {
@@ -40,6 +41,11 @@ public:
     CLedger();
     virtual ~CLedger() = default;
 
+    // The save block: income, expense, thismonthincome, thismonthexpense,
+    // lastyearincome and lastyearexpense as lists in kind order, then
+    // lastmonthincome and lastmonthexpense (the previous day's totals). The
+    // previous day per kind and the last-year totals are not saved.
+    virtual CFieldDescriptor* Write() const;
     // Reads the save block after its opening brace, up to and including the
     // closing brace: 0 at the brace, -1 at the end of the file, -2 on a key
     // the ledger does not know ("Ledger : Unexpected field").

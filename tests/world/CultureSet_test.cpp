@@ -1,7 +1,9 @@
 #include "world/CultureSet.h"
 
 #include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
 #include "core/Parser.h"
+#include "support/TestSupport.h"
 #include "world/Culture.h"
 #include "world/TextStandIn.h"
 
@@ -77,6 +79,30 @@ TEST(CultureSetNames, JoinedInListOrder) {
     EXPECT_EQ(Cultures(set), (std::vector<int>{6}));
     for (int i = 0; i < 2000; ++i) set.Add(1 + i % 228);
     EXPECT_EQ(set.GetNamesText().size(), 8191u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CultureSetSave, WrittenAsQuotedWordsAndReadBack) {
+    CCultureSet set;
+    for (int c : {9, 6, 241}) set.Add(c);
+    halbrent::test::TempDir dir;
+    const std::string path = (dir / "cultures.txt").string();
+    {
+        CParser out(path.c_str(), "w");
+        CPairField pair(KW_culture, set.Write());
+        ASSERT_EQ(pair.Write(out, 0), 0);
+        ASSERT_EQ(out.Close(), 0);
+    }
+    EXPECT_EQ(dir.read("cultures.txt"),
+              "culture = { type = \"british\" type = \"french\" type = \"culture_extra_12\" } ");
+    CParser in(path.c_str(), "r");
+    ASSERT_EQ(in.ReadStatement(), 1);
+    CCultureSet back;
+    EXPECT_EQ(back.Read(in), 0);
+    EXPECT_EQ(Cultures(back), Cultures(set));
 }
 
 } // namespace

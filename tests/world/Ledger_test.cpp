@@ -1,7 +1,9 @@
 #include "world/Ledger.h"
 
 #include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
 #include "core/Parser.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,90 @@ TEST(LedgerRead, TheEndOfTheFileInsideTheBlock) {
         CLedger l;
         EXPECT_EQ(l.Read(t.parser), -1) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Writes the ledger as "ledger = { ... }" into a file and reads it back.
+CLedger SaveAndLoad(const CLedger& saved, std::string* text = nullptr) {
+    halbrent::test::TempDir dir;
+    const std::string path = (dir / "ledger.txt").string();
+    {
+        CParser out(path.c_str(), "w");
+        CPairField pair(KW_ledger, saved.Write());
+        EXPECT_EQ(pair.Write(out, 0), 0);
+        EXPECT_EQ(out.Close(), 0);
+    }
+    if (text) *text = dir.read("ledger.txt");
+    CLedger loaded;
+    CParser in(path.c_str(), "r");
+    EXPECT_EQ(in.ReadStatement(), 1);
+    EXPECT_EQ(in.Lhs().kind, KW_ledger);
+    EXPECT_TRUE(in.RhsIsBlock());
+    EXPECT_EQ(loaded.Read(in), 0);
+    EXPECT_EQ(in.ReadStatement(), -1);
+    return loaded;
+}
+
+template <int N> void ExpectSame(const float (&a)[N], const float (&b)[N], const char* what) {
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(a[k], b[k]) << what << " " << k;
+}
+
+TEST(LedgerSave, RoundTripKeepsTheYearTotals) {
+    CLedger l;
+    for (int day = 0; day < 4; ++day) {
+        for (int k = 0; k < INCOME_KIND_COUNT; ++k) l.AddIncome(k, 1.25f * float(k + day));
+        for (int k = 0; k < EXPENSE_KIND_COUNT; ++k) l.AddExpense(k, 0.5f * float(k + 1));
+        l.CloseDay();
+    }
+    l.CloseYear();
+    l.AddIncome(INCOME_EXPORT, 30.0f);
+    l.AddIncome(INCOME_TARIFF, 4.5f);
+    l.AddExpense(EXPENSE_IMPORT, 2.0f);
+    l.CloseDay();
+    l.AddIncome(INCOME_EVENTS, 1.0f); // today, not yet closed
+
+    std::string text;
+    const CLedger back = SaveAndLoad(l, &text);
+    ExpectSame(back.yearIncome, l.yearIncome, "year income");
+    ExpectSame(back.yearExpense, l.yearExpense, "year expense");
+    ExpectSame(back.currentIncome, l.currentIncome, "current income");
+    ExpectSame(back.currentExpense, l.currentExpense, "current expense");
+    ExpectSame(back.lastYearIncome, l.lastYearIncome, "last-year income");
+    ExpectSame(back.lastYearExpense, l.lastYearExpense, "last-year expense");
+    EXPECT_FLOAT_EQ(back.previousDayIncomeTotal, l.previousDayIncomeTotal);
+    EXPECT_FLOAT_EQ(back.previousDayExpenseTotal, l.previousDayExpenseTotal);
+    // The year totals are the same before and after: exports are left out
+    // of both.
+    EXPECT_NE(l.lastYearIncome[INCOME_EXPORT], 0.0f);
+    EXPECT_FLOAT_EQ(back.lastYearIncomeTotal, l.lastYearIncomeTotal);
+    EXPECT_FLOAT_EQ(back.lastYearExpenseTotal, l.lastYearExpenseTotal);
+    // The previous day per kind is not saved.
+    EXPECT_FLOAT_EQ(l.previousDayIncome[INCOME_TARIFF], 4.5f);
+    EXPECT_FLOAT_EQ(back.previousDayIncome[INCOME_TARIFF], 0.0f);
+
+    // The block holds the eight statements in their order, on lines of their own.
+    const char* keys[] = {"income = {",          "expense = {",        "thismonthincome = {",
+                          "thismonthexpense = {", "lastyearincome = {", "lastyearexpense = {",
+                          "lastmonthincome = 4.500", "lastmonthexpense = 2.000"};
+    size_t at = 0;
+    for (const char* key : keys) {
+        const size_t found = text.find(std::string("\r\n    ") + key, at);
+        ASSERT_NE(found, std::string::npos) << key << "\n" << text;
+        at = found;
+    }
+}
+
+TEST(LedgerSave, ANewLedgerWritesZeros) {
+    std::string text;
+    const CLedger back = SaveAndLoad(CLedger(), &text);
+    EXPECT_NE(text.find("income = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }"),
+              std::string::npos)
+        << text;
+    EXPECT_FLOAT_EQ(back.GetYearIncome(), 0.0f);
+    EXPECT_FLOAT_EQ(back.lastYearIncomeTotal, 0.0f);
 }
 
 } // namespace
