@@ -1,6 +1,8 @@
 #include "world/Country.h"
 
+#include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "core/ZUEvent.h"
 #include "gfx/Palette.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
@@ -20,14 +22,11 @@ CountryFactory g_Factories[5] = {};
 
 constexpr float kStockMax = 99999.0f;
 
-// Stand-in: the game clock's date (the message hooks' current date) replaces
-// this once the clock reaches main; until then a new country's last peace is
-// the first day of 1835.
-CDate Today() { return CDate(0, 0, 1835); }
-
-// Stand-in: IsSimulationAllowed of the session (the message hooks' entry)
-// replaces this; without a session this machine runs the simulation.
-bool SimulationAllowed() { return true; }
+// Today's date of the game clock; the zero date when there is no clock.
+CDate Today() {
+    const CDate* now = HookCurrentDate();
+    return now ? *now : CDate();
+}
 
 // Stand-in: IsTutorialScenario of the scenario header replaces this.
 bool TutorialScenario() { return false; }
@@ -148,7 +147,7 @@ void DestroyAllCountries() {
 CCountry* CCountry::Create(int index) {
     if (!IsCountryIndex(index)) return nullptr;
     const CountryClass cls =
-        ChooseCountryClass(GetControllerKind(index), SimulationAllowed(), TutorialScenario());
+        ChooseCountryClass(GetControllerKind(index), HookSimulationAllowed(), TutorialScenario());
     CCountry* country = nullptr;
     if (CountryFactory make = g_Factories[FactoryIndex(cls)]) country = make(index);
     if (!country) country = new CCountry(index);
@@ -221,7 +220,23 @@ CCountry::~CCountry() {
     GetCountryReceiverList().Remove(this);
 }
 
-int CCountry::HandleEvent(CZUEvent*) { return kEventNotTaken; }
+int CCountry::HandleEvent(CZUEvent* message) {
+    if (!message) return kEventNotTaken;
+    switch (message->GetId()) {
+    case kEventIncreaseMinimumColonizationLifeRating:
+        return OnIncreaseMinimumColonizationLifeRating(message);
+    default:
+        // Stand-in: the country's dispatcher (its day, month and year steps
+        // and the handlers of the other message kinds) comes with the
+        // country simulation; until then the country takes nothing else.
+        return kEventNotTaken;
+    }
+}
+
+int CCountry::OnIncreaseMinimumColonizationLifeRating(CZUEvent* message) {
+    minimumColonizationLifeRating += message->GetFloat(kEventHeaderSize);
+    return kEventTaken;
+}
 
 // ---------------------------------------------------------------------------
 // Tags, names and pictures

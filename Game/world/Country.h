@@ -36,6 +36,9 @@ class CZUEvent;
 class LeaderTable;
 class CLeader;
 
+// The message that raises the minimum life rating of colonisation.
+constexpr int kEventIncreaseMinimumColonizationLifeRating = 458;
+
 // Who runs a country.
 enum ControllerKind : int {
     CONTROLLER_COMPUTER = 0,
@@ -121,6 +124,9 @@ public:
 
     // --- Main interface (operations subclasses replace) -----------------
     int HandleEvent(CZUEvent* message) override;
+    // Message 458: adds the float after the header to the minimum life rating
+    // of colonisation; taken.
+    virtual int OnIncreaseMinimumColonizationLifeRating(CZUEvent* message);
     virtual void StopComputerPlay() {}
     virtual int StartComputerPlay() { return 0; }
     virtual int OnGameEnd() { return 0; }

@@ -1,6 +1,8 @@
 #include "world/Country.h"
 
 #include "core/IdTable.h"
+#include "core/MessageHooks.h"
+#include "core/ZUEvent.h"
 #include "gfx/Palette.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
@@ -29,6 +31,7 @@ protected:
         platform::setGameFolder({});
     }
     static void Reset() {
+        ResetMessageHooks();
         DestroyAllCountries();
         ClearCountryRankings();
         ResetPlayerAssignments();
@@ -98,6 +101,37 @@ TEST_F(CountryTest, CreationUsesTheRegisteredClassOfTheControllerKind) {
     // Index 296 after the assignments reset has kind 4: the rebel variant.
     EXPECT_EQ(GetControllerKind(kCountryRebels), CONTROLLER_REBELS);
     EXPECT_EQ(CCountry::Create(kCountryRebels)->StartComputerPlay(), 4);
+}
+
+TEST_F(CountryTest, AComputerCountryOnAMachineWithoutTheSimulationIsPlain) {
+    RegisterCountryFactory(CountryClass::Computer,
+                           [](int i) -> CCountry* { return new TestComputerCountry(i); });
+    MessageHooks().isSimulationAllowed = [] { return false; };
+    EXPECT_FALSE(CCountry::Create(2)->IsAI());
+    MessageHooks().isSimulationAllowed = [] { return true; };
+    EXPECT_TRUE(CCountry::Create(3)->IsAI());
+}
+
+TEST_F(CountryTest, LastPeaceIsTheDateOfCreation) {
+    EXPECT_EQ(CCountry::Create(2)->lastPeace, CDate());
+    static const CDate today(14, 5, 1840);
+    MessageHooks().currentDate = [] { return &today; };
+    EXPECT_EQ(CCountry::Create(3)->lastPeace, today);
+}
+
+TEST_F(CountryTest, MinimumColonisationLifeRatingMessage) {
+    CCountry* c = CCountry::Create(69);
+    CCatalogueEvent raise(kEventIncreaseMinimumColonizationLifeRating, CObjectId(3, 69));
+    raise.SetFloat(20, 0.25f);
+    EXPECT_EQ(c->HandleEvent(&raise), kEventTaken);
+    EXPECT_FLOAT_EQ(c->minimumColonizationLifeRating, 0.55f);
+    raise.SetFloat(20, -0.05f);
+    EXPECT_EQ(static_cast<CNamedObject*>(c)->HandleEvent(&raise), kEventTaken);
+    EXPECT_FLOAT_EQ(c->minimumColonizationLifeRating, 0.5f);
+    // Other messages are not the country's yet.
+    CCatalogueEvent other(23, CObjectId(3, 69));
+    EXPECT_EQ(c->HandleEvent(&other), kEventNotTaken);
+    EXPECT_EQ(c->HandleEvent(nullptr), kEventNotTaken);
 }
 
 TEST_F(CountryTest, BadIndicesAreRefused) {
