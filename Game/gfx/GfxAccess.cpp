@@ -1,18 +1,255 @@
 #include "gfx/GfxAccess.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "gfx/Bitmap.h"
+#include "gfx/DirectDraw.h"
+#include "gfx/GfxSupport.h"
 #include "gfx/ImageBase.h"
 #include "gfx/Palette.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
 
 CImage* BackImage = nullptr;
 CImage* FrontImage = nullptr;
 
 namespace {
-CPalette* screenPalette = nullptr;
+
+constexpr int kCursorSlots = 17;
+
+struct ScreenState {
+    std::unique_ptr<CDirectDraw> device;
+    bool deviceReady = false;
+    CPalette* palette = nullptr;
+    GfxRect screenRect;
+    std::vector<DisplayMode> modes;
+    CImage* cursors[kCursorSlots] = {};
+    int cursorCount = 0;
+    int cursorIndex = 0;
+    void (*reloadCursors)() = nullptr;
+};
+
+ScreenState& State() {
+    static ScreenState state;
+    return state;
+}
+
+void DeleteScreenImages() {
+    delete BackImage;
+    BackImage = nullptr;
+    delete FrontImage;
+    FrontImage = nullptr;
+}
+
+// A new FrontImage over the device's drawing surface.
+void WrapDrawingSurface(int width, int height) {
+    delete FrontImage;
+    FrontImage = new CImage(width, height, 16, kImageScreen);
+    FrontImage->AttachSurface(State().device->GetDrawingSurface());
+}
+
+bool DetectFromDevice() {
+    const SurfaceDesc& d = State().device->GetSurfaceDesc();
+    return CGfxAccess::DetectPixelFormat(d.bitCount, d.redMask, d.greenMask, d.blueMask);
+}
+
+void RebuildPalettes() {
+    gfx::NullLog("Palette Recalc Started.\n");
+    RebuildAllPalettes();
+    gfx::NullLog("Palette Recalc Finished.\n");
+}
+
+// The cursors after a mode set: the interface root's, then the active one.
+void ReloadCursors() {
+    ScreenState& s = State();
+    s.cursorCount = 0;
+    if (s.reloadCursors) s.reloadCursors();
+    CGfxAccess::SetCursorImage(CGfxAccess::LoadCursorImage("gfx\\interface\\cursor_active.bmp"));
+}
+
 } // namespace
+
+void CGfxAccess::Init(bool skipDevice) {
+    ScreenState& s = State();
+    for (CImage*& slot : s.cursors) {
+        delete slot;
+        slot = nullptr;
+    }
+    s.cursorCount = 0;
+    s.cursorIndex = 0;
+    if (!skipDevice) {
+        s.device = std::make_unique<CDirectDraw>();
+        s.deviceReady = s.device->Init();
+    }
+    s.palette = GetPalette("pol.bmp");
+    s.modes.clear();
+    if (s.device) {
+        s.modes.resize(s.device->GetModeCount());
+        s.device->GetModes(s.modes.data());
+    }
+    std::stable_sort(s.modes.begin(), s.modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
+        if (a.bitsPerPixel != b.bitsPerPixel) return a.bitsPerPixel < b.bitsPerPixel;
+        return static_cast<long>(a.width) * a.height < static_cast<long>(b.width) * b.height;
+    });
+}
+
+bool CGfxAccess::SetMode(int width, int height, int bitsPerPixel, bool fullScreen) {
+    ScreenState& s = State();
+    if (!s.deviceReady || !s.device) {
+        gfx::LogSaveDebug("DD Is not initialized properly.\n");
+        return false;
+    }
+    gfx::LogSaveDebug("Setting Mode.\n");
+    s.device->SetCooperation(fullScreen);
+    DeleteScreenImages();
+    if (!s.device->SetDisplayMode(width, height, bitsPerPixel)) return false;
+    const SurfaceDesc& d = s.device->GetSurfaceDesc();
+    BackImage = new CImage(d.width, d.height, bitsPerPixel, kImageSystem);
+    WrapDrawingSurface(d.width, d.height);
+    s.screenRect = {0, 0, d.width, d.height};
+    gfx::LogSaveDebug("Mode Set.\n");
+    if (!DetectFromDevice()) return false;
+    RebuildPalettes();
+    return true;
+}
+
+bool CGfxAccess::ResetMode() {
+    if (!BackImage) return false;
+    const bool set = SetMode(BackImage->width, BackImage->height, 16);
+    ReloadCursors();
+    return set;
+}
+
+void CGfxAccess::SetCursorReloadHook(void (*hook)()) { State().reloadCursors = hook; }
+
+bool CGfxAccess::RestoreSurfaces() {
+    ScreenState& s = State();
+    if (!s.deviceReady || !s.device || !BackImage) return false;
+    // The back buffer lives in system memory and survives; the front image
+    // wraps a drawing surface that has to be made again.
+    delete FrontImage;
+    FrontImage = nullptr;
+    const int w = BackImage->width, h = BackImage->height;
+    bool ok = s.device->SetDisplayMode(w, h, 16);
+    if (ok) {
+        WrapDrawingSurface(w, h);
+        ok = DetectFromDevice();
+        if (ok) RebuildPalettes();
+    }
+    ReloadCursors();
+    return ok;
+}
+
+bool CGfxAccess::Present() {
+    ScreenState& s = State();
+    if (!platform::display().isActive() || !BackImage || !FrontImage || !s.device) return false;
+    s.screenRect = {0, 0, BackImage->width, BackImage->height};
+    BlitParams p;
+    p.source = {0, 0, BackImage->width, BackImage->height};
+    p.clip = &s.screenRect;
+    p.target = FrontImage;
+    BackImage->Blit(p);
+    if (s.cursorIndex >= 1 && s.cursorIndex < s.cursorCount && !s.device->IsCursorDrawn())
+        s.device->DrawCursor(s.cursors[s.cursorIndex], s.cursors[0]);
+    return s.device->Flip();
+}
+
+bool CGfxAccess::PresentRect(const GfxRect& rect) {
+    ScreenState& s = State();
+    if (!BackImage || !FrontImage || !s.device) return false;
+    GfxRect r = rect;
+    r.left = std::clamp(r.left, 0, BackImage->width);
+    r.right = std::clamp(r.right, 0, BackImage->width);
+    r.top = std::clamp(r.top, 0, BackImage->height);
+    r.bottom = std::clamp(r.bottom, 0, BackImage->height);
+    if (r.left < r.right && r.top < r.bottom) {
+        BlitParams p;
+        p.x = r.left;
+        p.y = r.top;
+        p.source = r;
+        p.target = FrontImage;
+        BackImage->Blit(p);
+    }
+    return s.device->FlipRect(r);
+}
 
 int CGfxAccess::GetScreenWidth() { return BackImage ? BackImage->width : 0; }
 int CGfxAccess::GetScreenHeight() { return BackImage ? BackImage->height : 0; }
 int CGfxAccess::GetScreenPitch() { return BackImage ? BackImage->pitch : 0; }
 
-void CGfxAccess::SetScreenPalette(const char* name) { screenPalette = GetPalette(name); }
-CPalette* CGfxAccess::GetScreenPalette() { return screenPalette; }
+void CGfxAccess::SetScreenPalette(const char* name) { State().palette = GetPalette(name); }
+CPalette* CGfxAccess::GetScreenPalette() { return State().palette; }
+
+void CGfxAccess::SetWindowRect(const GfxRect& rect) { State().screenRect = rect; }
+GfxRect CGfxAccess::GetScreenRect() { return State().screenRect; }
+
+int CGfxAccess::LoadCursorImage(const char* path) {
+    ScreenState& s = State();
+    if (s.cursorCount >= kCursorSlots) return -1;
+    delete s.cursors[s.cursorCount];
+    s.cursors[s.cursorCount] = nullptr;
+    if (s.cursorCount == 0) {
+        // Slot 0 keeps what lies under the cursor: the same size as it.
+        s.cursors[0] = new CImage(path, 1, false);
+        s.cursorCount = 1;
+        delete s.cursors[1];
+        s.cursors[1] = nullptr;
+    }
+    CImage* cursor = new CImage(path, 0, false);
+    if (s.device) s.device->SetColorKey(cursor->GetSurface());
+    s.cursors[s.cursorCount] = cursor;
+    return s.cursorCount++;
+}
+
+void CGfxAccess::SetCursorImage(int index) { State().cursorIndex = index; }
+int CGfxAccess::GetCursorImage() { return State().cursorIndex; }
+int CGfxAccess::GetCursorCount() { return State().cursorCount; }
+
+CImage* CGfxAccess::GetCursorSlot(int index) {
+    return index >= 0 && index < kCursorSlots ? State().cursors[index] : nullptr;
+}
+
+void CGfxAccess::FreeCursorImages() {
+    ScreenState& s = State();
+    for (CImage*& slot : s.cursors) {
+        delete slot;
+        slot = nullptr;
+    }
+    s.cursorCount = 0;
+}
+
+bool CGfxAccess::SaveScreenshot() {
+    if (!BackImage || (PixelFormat != 0 && PixelFormat != 1)) return false;
+    char name[32];
+    int n = 0;
+    for (;; ++n) {
+        std::snprintf(name, sizeof name, "ScreenSave%d.bmp", n);
+        if (!platform::fileExists(name)) break;
+    }
+    uint8_t* p = BackImage->Lock();
+    if (!p) return false;
+    const bool written = WriteBmp24(name, p, BackImage->width, BackImage->height, BackImage->pitch);
+    BackImage->Unlock();
+    return written;
+}
+
+int CGfxAccess::GetModeCount() { return static_cast<int>(State().modes.size()); }
+const DisplayMode* CGfxAccess::GetModes() { return State().modes.data(); }
+CDirectDraw* CGfxAccess::GetDevice() { return State().device.get(); }
+
+void CGfxAccess::Shutdown() {
+    ScreenState& s = State();
+    s.modes.clear();
+    FreeCursorImages();
+    s.cursorIndex = 0;
+    DeleteScreenImages();
+    if (s.device) s.device->Release();
+    s.device.reset();
+    s.deviceReady = false;
+    s.palette = nullptr;
+    s.screenRect = {};
+    PixelFormat = 2;
+}

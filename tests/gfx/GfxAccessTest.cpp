@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "GfxTest.h"
+#include "core/CriticalError.h"
+#include "gfx/DirectDraw.h"
+#include "gfx/ImageBase.h"
+#include "gfx/Palette.h"
+#include "platform/Display.h"
+#include "platform/Headless.h"
+#include "platform/Input.h"
+#include "support/TestSupport.h"
+
+using namespace gfxtest;
+
+namespace {
+
+// The screen state, the platform display and the palettes start afresh for
+// every test and are left that way.
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        CGfxAccess::Shutdown();
+        CGfxAccess::SetCursorReloadHook(nullptr);
+        FreeAllPalettes();
+        platform::display().reset();
+        platform::clearEvents();
+        platform::headless::setPixelFormat(platform::PixelFormat::Rgb565);
+    }
+    // A 16-bit 24-bit BMP of w x h in one colour with a green (key) corner.
+    void WriteCursor(const std::string& rel, int w, int h, std::array<int, 3> rgb) {
+        BmpSpec s;
+        s.width = w;
+        s.height = h;
+        s.bitCount = 24;
+        s.colourTable = false;
+        for (int y = h - 1; y >= 0; --y) {
+            for (int x = 0; x < w; ++x) {
+                const bool key = x == 0 && y == 0;
+                s.data.push_back(key ? 0 : static_cast<uint8_t>(rgb[2]));
+                s.data.push_back(key ? 255 : static_cast<uint8_t>(rgb[1]));
+                s.data.push_back(key ? 0 : static_cast<uint8_t>(rgb[0]));
+            }
+            while (s.data.size() % 4) s.data.push_back(0);
+        }
+        WriteFile(dir / rel, MakeBmp(s));
+    }
+    halbrent::test::TempDir dir;
+    GameFolderScope folder{dir.path()};
+};
+
+TEST_F(Screen, ModesAreListedSmallestFirst) {
+    CGfxAccess::Init(false);
+    ASSERT_EQ(CGfxAccess::GetModeCount(), 2);
+    const DisplayMode* m = CGfxAccess::GetModes();
+    EXPECT_EQ(m[0].width, 1024);
+    EXPECT_EQ(m[0].height, 768);
+    EXPECT_EQ(m[1].width, 1280);
+    EXPECT_EQ(m[1].height, 1024);
+    EXPECT_EQ(m[1].bitsPerPixel, 16);
+    EXPECT_NE(CGfxAccess::GetScreenPalette(), nullptr);
+    EXPECT_EQ(CGfxAccess::GetScreenPalette(), GetPalette("POL.BMP"));
+}
+
+TEST_F(Screen, SetModeDetectsTheFormatAndBuildsTheScreenImages) {
+    struct Case {
+        platform::PixelFormat platformFormat;
+        int width, height;
+        int format;
+        uint16_t key;
+    };
+    for (const Case& c : {Case{platform::PixelFormat::Rgb565, 1024, 768, 0, 0x07E0},
+                          Case{platform::PixelFormat::Rgb555, 1280, 1024, 1, 0x03E0}}) {
+        Reset();
+        platform::headless::setPixelFormat(c.platformFormat);
+        CGfxAccess::Init(false);
+        CPalette* palette = GetPalette("grey.act"); // black, built before the mode set
+        palette->colors[3][0] = palette->colors[3][1] = palette->colors[3][2] = 255;
+        ASSERT_TRUE(CGfxAccess::SetMode(c.width, c.height, 16));
+        EXPECT_EQ(PixelFormat, c.format);
+        EXPECT_EQ(ColorKey, c.key);
+        ASSERT_NE(BackImage, nullptr);
+        ASSERT_NE(FrontImage, nullptr);
+        EXPECT_EQ(BackImage->kind, kImageSystem);
+        EXPECT_EQ(FrontImage->kind, kImageScreen);
+        EXPECT_EQ(CGfxAccess::GetScreenWidth(), c.width);
+        EXPECT_EQ(CGfxAccess::GetScreenHeight(), c.height);
+        EXPECT_GE(CGfxAccess::GetScreenPitch(), 2 * c.width);
+        EXPECT_EQ(CGfxAccess::GetScreenRect().right, c.width);
+        // The mode set rebuilt the cached palettes for the new format.
+        EXPECT_EQ(palette->normal[3], (c.format == 0 ? 0xFFFFu : 0x7FFFu) * 65537u);
+    }
+}
+
+TEST_F(Screen, ModeSetFailures) {
+    EXPECT_FALSE(CGfxAccess::SetMode(1024, 768, 16)) << "no device yet";
+    CGfxAccess::Init(false);
+    EXPECT_FALSE(CGfxAccess::SetMode(1024, 768, 32)) << "only 16 bits";
+    platform::headless::setPixelMasks({16, 0xF800, 0x07C0, 0x003F});
+    EXPECT_FALSE(CGfxAccess::SetMode(1024, 768, 16)) << "unknown green mask";
+    EXPECT_EQ(PixelFormat, 2);
+    EXPECT_EQ(CGfxAccess::PackColor(255, 255, 255), 0);
+    CGfxAccess::Init(true);
+    EXPECT_FALSE(CGfxAccess::SetMode(1024, 768, 16)) << "device skipped";
+}
+
+// A drawing surface that never locks.
+class DeadSurface : public CSurface {
+public:
+    explicit DeadSurface(int& locks) : locks_(locks) {}
+    SurfaceStatus Lock(uint8_t**, SurfaceDesc*) override {
+        ++locks_;
+        return SurfaceStatus::StillDrawing;
+    }
+    SurfaceStatus Unlock() override { return SurfaceStatus::Ok; }
+    SurfaceDesc Describe() const override { return {}; }
+
+private:
+    int& locks_;
+};
+
+TEST_F(Screen, ScreenSurfaceThatNeverLocksIsAFailure) {
+    CDirectDraw device;
+    ASSERT_TRUE(device.Init());
+    int locks = 0;
+    EXPECT_FALSE(device.CreateScreenSurfaces(std::make_unique<DeadSurface>(locks)));
+    EXPECT_EQ(locks, kSurfaceLockTries);
+    EXPECT_EQ(device.GetDrawingSurface(), nullptr);
+    EXPECT_EQ(device.GetSurfaceDesc().width, 0);
+}
+
+TEST_F(Screen, PresentShowsTheBackImageWithTheCursorCutAtTheEdges) {
+    WriteCursor("gfx/cursor.bmp", 8, 6, {248, 0, 0});
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    const uint16_t blue = CGfxAccess::PackColor(0, 0, 248), red = CGfxAccess::PackColor(248, 0, 0);
+    BackImage->Fill(blue);
+    EXPECT_EQ(CGfxAccess::LoadCursorImage("gfx\\cursor.bmp"), 1);
+    CGfxAccess::SetCursorImage(1);
+    platform::inject::mouseMove(1020, 765);
+    platform::Event e;
+    while (platform::pollEvent(e)) {
+    }
+    // The first present after Init still counts the cursor as drawn.
+    EXPECT_TRUE(CGfxAccess::Present());
+    const platform::Surface& shown = platform::display().frontBuffer();
+    EXPECT_EQ(shown.pixel16(1021, 766), blue);
+    EXPECT_TRUE(CGfxAccess::Present());
+    EXPECT_EQ(shown.pixel16(1020, 765), blue) << "the key corner is transparent";
+    EXPECT_EQ(shown.pixel16(1021, 765), red);
+    EXPECT_EQ(shown.pixel16(1023, 767), red);
+    EXPECT_EQ(shown.pixel16(1019, 767), blue);
+    // The saved background holds the cut area (4 x 3) and nothing more.
+    CImage* saved = CGfxAccess::GetCursorSlot(0);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->width, 8);
+    EXPECT_EQ(Pixel(*saved, 3, 2), blue);
+    EXPECT_EQ(Pixel(*saved, 4, 2), red) << "outside the cut: the loaded picture";
+    EXPECT_EQ(Pixel(*saved, 3, 3), red);
+
+    // Hidden cursor, and no present while the program is not active.
+    CGfxAccess::SetCursorImage(0);
+    BackImage->Fill(red);
+    EXPECT_TRUE(CGfxAccess::Present());
+    EXPECT_EQ(shown.pixel16(1021, 766), red);
+    platform::display().setActive(false);
+    BackImage->Fill(blue);
+    EXPECT_FALSE(CGfxAccess::Present());
+    EXPECT_EQ(shown.pixel16(0, 0), red);
+}
+
+TEST_F(Screen, PresentRectCopiesOneRectangle) {
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    BackImage->Fill(0x1111);
+    EXPECT_TRUE(CGfxAccess::Present());
+    BackImage->Fill(0x2222);
+    EXPECT_TRUE(CGfxAccess::PresentRect({10, 20, 30, 40}));
+    const platform::Surface& shown = platform::display().frontBuffer();
+    EXPECT_EQ(shown.pixel16(10, 20), 0x2222);
+    EXPECT_EQ(shown.pixel16(29, 39), 0x2222);
+    EXPECT_EQ(shown.pixel16(30, 39), 0x1111);
+    EXPECT_EQ(shown.pixel16(9, 20), 0x1111);
+}
+
+TEST_F(Screen, CursorSlotsCountFromOne) {
+    WriteCursor("gfx/a.bmp", 4, 4, {248, 0, 0});
+    CGfxAccess::Init(false);
+    const int errors = GetCriticalErrorCount();
+    CGfxAccess::LoadCursorImage("gfx\\a.bmp"); // before any mode: no colour key
+    EXPECT_EQ(GetCriticalErrorCount(), errors + 1);
+    EXPECT_EQ(GetLastCriticalError(), "Grafix mode is NOT supported");
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    CGfxAccess::FreeCursorImages();
+    EXPECT_EQ(CGfxAccess::LoadCursorImage("gfx\\a.bmp"), 1);
+    EXPECT_EQ(CGfxAccess::LoadCursorImage("gfx\\a.bmp"), 2);
+    EXPECT_EQ(CGfxAccess::LoadCursorImage("gfx\\missing.bmp"), 3);
+    EXPECT_EQ(CGfxAccess::GetCursorCount(), 4);
+    EXPECT_EQ(CGfxAccess::GetCursorSlot(1)->kind, kImageVideo);
+    EXPECT_TRUE(CGfxAccess::GetCursorSlot(1)->GetSurface()->hasColorKey);
+    EXPECT_EQ(CGfxAccess::GetCursorSlot(3)->fileName, "gfx\\dummy.bmp");
+    for (int i = 4; i < 17; ++i) EXPECT_EQ(CGfxAccess::LoadCursorImage("gfx\\a.bmp"), i);
+    EXPECT_EQ(CGfxAccess::LoadCursorImage("gfx\\a.bmp"), -1) << "all 17 slots taken";
+    CGfxAccess::FreeCursorImages();
+    EXPECT_EQ(CGfxAccess::GetCursorCount(), 0);
+    EXPECT_EQ(CGfxAccess::GetCursorSlot(1), nullptr);
+}
+
+int hookCalls = 0;
+void CountingHook() {
+    ++hookCalls;
+    CGfxAccess::LoadCursorImage("gfx\\interface\\cursor_inactive.bmp");
+}
+
+TEST_F(Screen, ResetAndRestoreReloadTheCursors) {
+    WriteCursor("gfx/interface/cursor_inactive.bmp", 4, 4, {0, 0, 248});
+    WriteCursor("gfx/interface/cursor_active.bmp", 4, 4, {248, 0, 0});
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1280, 1024, 16));
+    CGfxAccess::SetCursorReloadHook(CountingHook);
+    hookCalls = 0;
+    ASSERT_TRUE(CGfxAccess::ResetMode());
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(CGfxAccess::GetScreenWidth(), 1280);
+    EXPECT_EQ(CGfxAccess::GetCursorCount(), 3);
+    EXPECT_EQ(CGfxAccess::GetCursorImage(), 2);
+    EXPECT_EQ(CGfxAccess::GetCursorSlot(2)->fileName, "gfx\\interface\\cursor_active.bmp");
+
+    // Back from another program with a 5-5-5 screen: the front image and the
+    // shade tables are made again, the back buffer is kept.
+    CPalette* palette = GetPalette("x.act");
+    palette->colors[9][0] = 255;
+    CImage* back = BackImage;
+    platform::headless::setPixelFormat(platform::PixelFormat::Rgb555);
+    ASSERT_TRUE(CGfxAccess::RestoreSurfaces());
+    EXPECT_EQ(BackImage, back);
+    EXPECT_EQ(PixelFormat, 1);
+    EXPECT_EQ(palette->normal[9], 0x7C007C00u);
+    EXPECT_EQ(hookCalls, 2);
+    EXPECT_EQ(CGfxAccess::GetCursorImage(), 2);
+}
+
+TEST_F(Screen, ScreenshotsTakeTheFirstFreeNumber) {
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    BackImage->Fill(CGfxAccess::PackColor(248, 0, 0));
+    SetPixel(*BackImage, 0, 767, CGfxAccess::PackColor(0, 0, 248));
+    WriteFile(dir / "ScreenSave0.bmp", {1});
+    WriteFile(dir / "ScreenSave1.bmp", {1});
+    ASSERT_TRUE(CGfxAccess::SaveScreenshot());
+    ASSERT_TRUE(std::filesystem::exists(dir / "ScreenSave2.bmp"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "ScreenSave2.bmp"), 54u + 1024u * 768u * 3u);
+    const std::string shot = dir.read("ScreenSave2.bmp");
+    EXPECT_EQ(static_cast<uint8_t>(shot[54]), 0xF8) << "bottom row first: blue";
+    EXPECT_EQ(static_cast<uint8_t>(shot[54 + 2]), 0);
+    EXPECT_EQ(static_cast<uint8_t>(shot[54 + 5]), 0xF8) << "then red";
+
+    std::filesystem::remove(dir / "ScreenSave0.bmp");
+    ASSERT_TRUE(CGfxAccess::SaveScreenshot());
+    EXPECT_TRUE(std::filesystem::exists(dir / "ScreenSave0.bmp")) << "a gap is filled first";
+
+    // While the format is unknown nothing is written at all.
+    PixelFormat = 2;
+    EXPECT_FALSE(CGfxAccess::SaveScreenshot());
+    EXPECT_FALSE(std::filesystem::exists(dir / "ScreenSave3.bmp"));
+}
+
+} // namespace
