@@ -6,6 +6,10 @@
 #include <string>
 
 #include "core/Keywords.h"
+#include "core/Parser.h"
+#include "military/ScriptIo.h"
+#include "world/Country.h"
+#include "world/RuleFiles.h"
 #include "world/Goods.h"
 
 namespace {
@@ -124,4 +128,82 @@ void ResetFactoryTables() {
         FactoryBuildTime[t] = CDate();
         FactoryEfficiency[t] = 1.0f;
     }
+}
+
+namespace {
+
+// The type of a statement's key when it is a building type that has rows in
+// the factory files (0..49); -1 otherwise.
+int FactoryFileType(const CParser& p) {
+    const int type = BuildingTypeFromKeyword(p.Lhs().kind);
+    return type < kBuildingFirstCorruption ? type : -1;
+}
+
+constexpr float kMinCostModifier = 0.05f;
+
+} // namespace
+
+void LoadFactoryTables() {
+    for (int t = 0; t < kBuildingTypeCount; ++t) {
+        FactoryEfficiency[t] = 1.0f;
+        FactoryOutputGood[t] = 0;
+    }
+    ReadRuleFile("db\\economy\\factory-input.txt", [](CParser& p) {
+        const int type = FactoryFileType(p);
+        if (type < 0 || !p.RhsIsBlock()) return false;
+        FactoryInputs[type].Read(p);
+        for (int g = 0; g < CPrice::kGoods; ++g)
+            if (FactoryInputs[type].goods[g] != 0.0f)
+                FactoryInputList[type].push_back({g, FactoryInputs[type].goods[g]});
+        return true;
+    });
+    ReadRuleFile("db\\economy\\factory-output.txt", [](CParser& p) {
+        const int type = FactoryFileType(p);
+        const int good = GoodsFromKeyword(p.Rhs().kind);
+        if (type >= 0 && good != 0) FactoryOutputGood[type] = good;
+        return false;
+    });
+    ReadRuleFile("db\\economy\\factory-construction.txt", [](CParser& p) {
+        const int type = FactoryFileType(p);
+        if (type < 0 || !p.RhsIsBlock()) return false;
+        FactoryConstructionCost[type].Read(p);
+        return true;
+    });
+    ReadRuleFile("db\\economy\\factory-time.txt", [](CParser& p) {
+        const int type = FactoryFileType(p);
+        if (type < 0 || !p.RhsIsBlock()) return false;
+        // Stand-in: CDate::Read replaces the military helper once the date's
+        // script form is in the core library.
+        milio::ReadDate(&p, FactoryBuildTime[type]);
+        return true;
+    });
+    ReadRuleFile("db\\economy\\factory-efficiency.txt", [](CParser& p) {
+        const int type = FactoryFileType(p);
+        if (type >= 0 && p.Rhs().IsNumber()) FactoryEfficiency[type] = p.Rhs().GetFloat();
+        return false;
+    });
+}
+
+CPrice& GetBuildingCost(CPrice& out, int type, const CCountry* country) {
+    if (!Valid(type)) {
+        out.Clear();
+        return out;
+    }
+    if (!country) {
+        out = FactoryConstructionCost[type];
+        return out;
+    }
+    out = FactoryConstructionCost[type].ScaledCopy(
+        std::max(country->factoryCostMod, kMinCostModifier));
+    return out;
+}
+
+CPrice& GetBuildingExpansionCost(CPrice& out, int type, const CCountry& country) {
+    if (!Valid(type)) {
+        out.Clear();
+        return out;
+    }
+    out = FactoryConstructionCost[type].ScaledCopy(
+        std::max(country.capacityCostMod, kMinCostModifier));
+    return out;
 }

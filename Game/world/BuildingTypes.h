@@ -42,6 +42,18 @@ extern CPrice FactoryConstructionCost[kBuildingTypeCount];
 extern CDate FactoryBuildTime[kBuildingTypeCount];
 extern float FactoryEfficiency[kBuildingTypeCount];
 
+// Reads the five factory files under db\economy\ (a missing file leaves its
+// table at the defaults). Rows of the corruption types and of unknown words
+// are passed over.
+void LoadFactoryTables();
 // Returns every table to its state before loading.
 void ResetFactoryTables();
 
+
+// The price of founding a building: the construction cost scaled by the
+// country's factory cost modifier (never below 0.05); without a country the
+// plain cost. An out-of-range type gives an empty record.
+CPrice& GetBuildingCost(CPrice& out, int type, const CCountry* country);
+// The price of one more level: scaled by the capacity cost modifier (never
+// below 0.05).
+CPrice& GetBuildingExpansionCost(CPrice& out, int type, const CCountry& country);

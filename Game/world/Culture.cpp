@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/Utilities.h"
+
 #include "core/Keywords.h"
 
 namespace {
@@ -62,15 +64,6 @@ const CultureTables& Cultures() {
     return tables;
 }
 
-bool SameWordNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (!x) return true;
-    }
-}
 
 const int kIdeologies[kIdeologyCount] = {
     KW_reactionary, KW_conservative, KW_liberal, KW_anarcho_liberal,
@@ -102,7 +95,7 @@ int CultureFromName(const char* name) {
     if (!name) return 0;
     const CultureTables& t = Cultures();
     for (int i = 0; i < kCultureCount; ++i)
-        if (SameWordNoCase(t.words[i].c_str(), name)) return i;
+        if (EqualsNoCase(t.words[i].c_str(), name)) return i;
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/Utilities.h"
+
 #include "core/CriticalError.h"
 #include "world/Terrain.h"
 
@@ -667,23 +669,11 @@ const char* const kClimateNames[kClimateCount] = {"-",     "Arctic",        "Sub
                                                   "Temperate", "Muddy", "Mediterranean",
                                                   "Subtropical", "Tropical"};
 
-// Plain single-byte comparison folding only A..Z, so accented letters must
-// match exactly.
-bool SameNameNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
 
 template <int N> int FindIn(const char* const (&table)[N], const char* name) {
     if (!name) return 0;
     for (int i = 0; i < N; ++i)
-        if (SameNameNoCase(table[i], name)) return i;
+        if (EqualsNoCase(table[i], name)) return i;
     return 0;
 }
 
@@ -760,7 +750,7 @@ int FindAreaByName(const char* name) {
     if (!name || !*name) return 0;
     const AreaTables& t = Areas();
     for (int i = 0; i < kAreaCount; ++i)
-        if (SameNameNoCase(t.names[i].c_str(), name)) return i;
+        if (EqualsNoCase(t.names[i].c_str(), name)) return i;
     CriticalError("Unknown area '%s'", name);
     return 0;
 }

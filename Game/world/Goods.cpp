@@ -1,7 +1,9 @@
 #include "world/Goods.h"
 #include "world/TextStandIn.h"
 
+#include "core/FormatText.h"
 #include "core/Keywords.h"
+#include "world/Country.h"
 #include "world/BuildingTypes.h"
 #include "world/PopTypes.h"
 #include "world/Price.h"
@@ -69,6 +71,8 @@ const GoodsEntry kGoods[kGoodsCount] = {
     {KW_radio, "RES_RADIO"},
 };
 
+GoodsPriceLookup gWorldPrice = nullptr;
+
 bool Valid(int goods) { return goods > 0 && goods < kGoodsCount; }
 
 void MarkNonZeroGoods(const CPrice& price, bool (&table)[kGoodsCount]) {
@@ -125,4 +129,20 @@ void BuildGoodsUsageTables(const GoodsUsageInputs& inputs) {
         MarkNonZeroGoods(*unit.cost, unit.naval ? NavalUnitGoods : LandUnitGoods);
     }
     for (int p = 0; p < kPopTypeCount; ++p) MarkNonZeroGoods(PopConversionCost(p), ConversionGoods);
+}
+
+void SetGoodsWorldPriceLookup(GoodsPriceLookup lookup) { gWorldPrice = lookup; }
+
+std::string GoodsInfoText(const CCountry* country, int goods) {
+    const int g = Valid(goods) ? goods : 0;
+    double stock = 0, produced = 0, used = 0, needed = 0;
+    if (country) {
+        stock = country->stock[g];
+        produced = country->produced[g];
+        used = country->used[g];
+        needed = country->needed[g];
+    }
+    const double price = gWorldPrice ? gWorldPrice(g) : 0.0;
+    return FormatText(WorldText("GOODS_INFO"), GoodsName(goods), stock, produced, used, needed,
+                      price);
 }

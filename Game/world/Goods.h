@@ -46,6 +46,15 @@ const char* GoodsTextKey(int goods);
 const char* GoodsName(int goods);
 
 
+// The goods tooltip of one good for a country: the "GOODS_INFO" template
+// filled with the name, then the country's stock, produced, used and needed
+// amounts and the world price (0 for a null country).
+std::string GoodsInfoText(const CCountry* country, int goods);
+// The world market registers its price lookup here when it is created; until
+// then the tooltip shows a price of 0.
+using GoodsPriceLookup = float (*)(int goods);
+void SetGoodsWorldPriceLookup(GoodsPriceLookup lookup);
+
 // Usage tables, true for a good that ...
 extern bool FactoryInputGoods[kGoodsCount]; // ... some building type consumes
 extern bool ConstructionGoods[kGoodsCount]; // ... building or fort/railroad costs need

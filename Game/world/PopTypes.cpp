@@ -2,6 +2,9 @@
 #include "world/TextStandIn.h"
 
 #include "core/Keywords.h"
+#include "core/Parser.h"
+#include "gfx/GfxAccess.h"
+#include "world/RuleFiles.h"
 #include "world/Price.h"
 
 namespace {
@@ -76,3 +79,40 @@ float PopTypeLiteracy(int type) { return Valid(type) ? Tables().literacy[type] :
 float PopTypeReformWeight(int type) { return Valid(type) ? Tables().reform[type] : 0.0f; }
 
 void ResetPopTypes() { Tables().Reset(); }
+
+uint16_t PopTypeColour(int type) {
+    if (!Valid(type)) return 0;
+    const PopTypeRgb c = kPopTypes[type].colour;
+    return CGfxAccess::PackColor(c.r, c.g, c.b);
+}
+
+void LoadPopTypes() {
+    PopTypeTables& t = Tables();
+    for (float& l : t.literacy) l = 1.0f;
+    ReadRuleFile("db\\economy\\conversion-costs.txt", [&t](CParser& p) {
+        const int type = PopTypeFromKeyword(p.Lhs().kind);
+        if (!Valid(type) || !p.RhsIsBlock()) return false;
+        t.conversion[type].Read(p);
+        return true;
+    });
+    ReadRuleFile("db\\economy\\pops.txt", [&t](CParser& p) {
+        const int type = PopTypeFromKeyword(p.Lhs().kind);
+        if (!Valid(type) || !p.RhsIsBlock()) return false;
+        for (;;) {
+            const int r = p.ReadStatement();
+            if (r == 0) {
+                p.NextToken();
+                return true;
+            }
+            if (r == -1) return true;
+            if (r != 1) continue;
+            if (p.Lhs().kind == KW_literacy && !p.RhsIsBlock()) {
+                t.literacy[type] = p.Rhs().GetFloat();
+            } else if (p.Lhs().kind == KW_reform && !p.RhsIsBlock()) {
+                t.reform[type] = p.Rhs().GetFloat();
+            } else if (p.RhsIsBlock() && p.SkipBlock() < 0) {
+                return true;
+            }
+        }
+    });
+}

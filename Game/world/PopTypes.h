@@ -35,6 +35,9 @@ struct PopTypeRgb {
 // The type's display colour as red, green, blue ({0,0,0} outside 0..9).
 PopTypeRgb PopTypeColourRgb(int type);
 
+// The colour as a screen pixel (CGfxAccess::PackColor); 0 outside 0..9.
+uint16_t PopTypeColour(int type);
+
 // What turning a pop into the type costs (an empty record outside 0..9).
 const CPrice& PopConversionCost(int type);
 // The type's weight in the pops' daily points (default 1.0) and in the
@@ -42,5 +45,9 @@ const CPrice& PopConversionCost(int type);
 float PopTypeLiteracy(int type);
 float PopTypeReformWeight(int type);
 
+// Reads db\economy\conversion-costs.txt (a price block per pop type) and
+// db\economy\pops.txt (`literacy` and `reform` per pop type). A type given
+// twice is read twice, the later values winning key by key.
+void LoadPopTypes();
 // Back to the state before loading: empty costs, literacy 1, reform 0.
 void ResetPopTypes();

@@ -6,6 +6,10 @@
 #include <cstdio>
 
 #include "core/Keywords.h"
+#include "core/Parser.h"
+#include "world/Country.h"
+#include "core/FieldDescriptor.h"
+#include "core/FormatText.h"
 #include "world/Goods.h"
 
 namespace {
@@ -16,6 +20,49 @@ PriceIconMetrics gMetrics;
 
 void SetPriceIconMetrics(const PriceIconMetrics& metrics) { gMetrics = metrics; }
 const PriceIconMetrics& GetPriceIconMetrics() { return gMetrics; }
+
+int CPrice::Read(CParser& parser) {
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1: {
+            const int key = parser.Lhs().kind;
+            float* field = nullptr;
+            if (key == KW_cash) field = &cash;
+            else if (key == KW_manpower) field = &manpower;
+            else if (key == KW_leadership) field = &leadership;
+            else if (const int g = GoodsFromKeyword(key); g != 0) field = &goods[g];
+            if (!field || parser.RhsIsBlock()) {
+                parser.Error("Error in price");
+                // A block value of a key that does not belong here is passed
+                // over whole, so its inner statements are not taken as ours.
+                if (parser.RhsIsBlock() && parser.SkipBlock() < 0) return -1;
+                break;
+            }
+            *field = parser.Rhs().GetFloat();
+            break;
+        }
+        case 0:
+            parser.NextToken();
+            return 0;
+        case -1:
+            return -1;
+        default:
+            return -2;
+        }
+    }
+}
+
+CFieldDescriptor* CPrice::Write() const {
+    auto* block = new CBlockField;
+    auto add = [block](int keyword, float value) {
+        if (value > 0.0f) block->AddPair(keyword, new CFloatField(value));
+    };
+    add(KW_cash, cash);
+    add(KW_leadership, leadership);
+    add(KW_manpower, manpower);
+    for (int g = 1; g < kGoods; ++g) add(GoodsKeyword(g), goods[g]);
+    return block;
+}
 
 void CPrice::Clear() { *this = CPrice(); }
 
@@ -38,6 +85,44 @@ void CPrice::Add(const CPrice& other) {
     manpower += other.manpower;
     leadership += other.leadership;
     for (int i = 0; i < kGoods; ++i) goods[i] += other.goods[i];
+}
+
+bool CPrice::IsAffordable(const CCountry& country, bool checkCash) const {
+    if (checkCash && cash > 0.0f && cash > country.cash) return false;
+    if (manpower > 0.0f && manpower > country.manpower) return false;
+    if (leadership > 0.0f && leadership > country.leadership) return false;
+    for (int g = 0; g < kGoods; ++g)
+        if (goods[g] > 0.0f && goods[g] > country.stock[g]) return false;
+    return true;
+}
+
+CPrice CPrice::Shortfall(const CCountry& country) const {
+    auto missing = [](float wanted, float held) {
+        return wanted > 0.0f && wanted > held ? wanted - held : 0.0f;
+    };
+    CPrice out;
+    out.cash = missing(cash, country.cash);
+    out.manpower = missing(manpower, country.manpower);
+    out.leadership = missing(leadership, country.leadership);
+    for (int g = 0; g < kGoods; ++g) out.goods[g] = missing(goods[g], country.stock[g]);
+    return out;
+}
+
+void CPrice::Pay(CCountry& country, float factor, int expenseKind) const {
+    country.AddExpense(expenseKind, cash * factor);
+    country.AddManpower(-(manpower * factor));
+    country.AddLeadership(-(leadership * factor));
+    for (int g = 0; g < kGoods; ++g)
+        if (goods[g] > 0.0f) country.AddToStockpile(g, -goods[g]);
+}
+
+CPrice CPrice::Holdings(const CCountry& country) {
+    CPrice held;
+    held.cash = country.cash;
+    held.manpower = country.manpower;
+    held.leadership = country.leadership;
+    for (int g = 0; g < kGoods; ++g) held.goods[g] = country.stock[g];
+    return held;
 }
 
 CPrice CPrice::ScaledCopy(float f) const {
@@ -211,3 +296,31 @@ std::string CPrice::HitTest(int mouseX, int mouseY, int x, int y, bool centred, 
     }
     return {};
 }
+
+namespace {
+
+std::string DescribePrice(const CPrice& p, bool inLine) {
+    char buf[256];
+    std::string out;
+    if (p.cash > 0.0f) {
+        std::snprintf(buf, sizeof buf, inLine ? "%.2f $" : "%.2f $\n",
+                      static_cast<double>(p.cash));
+        out += buf;
+    }
+    // The two texts carry their own number format.
+    if (p.leadership > 0.0f) out += FormatText(WorldText("LEADERSHIP_COST"), p.leadership);
+    if (p.manpower > 0.0f) out += FormatText(WorldText("MANPOWER_COST"), p.manpower);
+    for (int g = 0; g < CPrice::kGoods; ++g) {
+        if (p.goods[g] <= 0.0f) continue;
+        std::snprintf(buf, sizeof buf, "%.2f ", static_cast<double>(p.goods[g]));
+        out += buf;
+        out += GoodsName(g);
+        out += inLine ? " " : "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+std::string CPrice::Describe() const { return DescribePrice(*this, false); }
+std::string CPrice::DescribeInline() const { return DescribePrice(*this, true); }

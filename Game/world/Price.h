@@ -69,6 +69,31 @@ public:
     CPrice(const CPrice&) = default;
     CPrice& operator=(const CPrice&) = default;
 
+    // Reads a price block after its opening brace, up to and including the
+    // closing brace: `cash`, `manpower`, `leadership` and goods keywords, each
+    // with a number, in any order. Any other key is reported as "Error in
+    // price" and skipped. 0 at the closing brace, -1 at the end of the file,
+    // -2 when a statement lacks its "=" (the read ends there).
+    virtual int Read(CParser& parser);
+
+    // False when some positive field exceeds what the country has: cash (only
+    // when checkCash), manpower, leadership, or its stock of a good.
+    bool IsAffordable(const CCountry& country, bool checkCash) const;
+    // For every positive field above the country's amount, the difference.
+    CPrice Shortfall(const CCountry& country) const;
+    // Books cash x factor as an expense of the ledger kind, takes manpower x
+    // factor and leadership x factor from the pools, and removes every
+    // positive good in full (not scaled) from the country's stock.
+    void Pay(CCountry& country, float factor, int expenseKind) const;
+    // What the country holds, as a record: cash, the manpower and leadership
+    // pools and its stock of every good (the compare mode of the icon row).
+    static CPrice Holdings(const CCountry& country);
+
+    // The block as a value tree: only fields above 0, as cash, leadership,
+    // manpower, then the goods in index order, each "%.3f". The caller owns
+    // the result.
+    virtual CFieldDescriptor* Write() const;
+
     void Clear();
     bool IsEmpty() const; // every field 0
 

@@ -1,6 +1,12 @@
 #include "world/Reform.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ExcelFile.h"
+#include "core/Keywords.h"
+#include "world/RuleFiles.h"
 
 namespace {
 
@@ -86,4 +92,38 @@ const CReform* GetReformLevel(int reform, int level) {
 
 void ClearReforms() {
     for (auto& s : gSlots) s.reset();
+}
+
+int ReformBasisFromWord(const char* word) {
+    switch (LookupKeyword(word ? word : "")) {
+    case KW_aristo_cap_eff: return kReformBasisAristoCapEff;
+    case KW_per_employed_pop: return kReformBasisEmployed;
+    case KW_per_unemployed_pop: return kReformBasisUnemployed;
+    default: return kReformBasisAllPops;
+    }
+}
+
+void LoadReforms(const char* path) {
+    ClearReforms();
+    for (int row = 0; row < kReformLevelCount; ++row) {
+        auto reform = std::make_unique<CReform>();
+        reform->id = row;
+        reform->social = IsSocialReform(ReformLevelOfFileRow(row).reform);
+        gSlots[ReformFileRowToSlot(row)] = std::move(reform);
+    }
+    CExcelFile table(path);
+    std::vector<std::string> fields;
+    if (!ReadTableRow(table, fields) || !ReadTableRow(table, fields)) return;
+    for (int row = 0; row < kReformLevelCount; ++row) {
+        // A separator line stands before every reform's group but the first.
+        const bool newGroup =
+            row > 0 && ReformLevelOfFileRow(row - 1).reform != ReformLevelOfFileRow(row).reform;
+        if (newGroup && !ReadTableRow(table, fields)) return;
+        if (!ReadTableRow(table, fields)) return;
+        CReform& reform = *gSlots[ReformFileRowToSlot(row)];
+        reform.oneTimeFactor = FieldFloat(fields, 1);
+        reform.monthlyFactor = FieldFloat(fields, 2);
+        reform.thirdFactor = FieldFloat(fields, 3);
+        reform.basis = ReformBasisFromWord(FieldText(fields, 4).c_str());
+    }
 }

@@ -78,4 +78,9 @@ int ReformBasisFromWord(const char* word);
 const CReform* GetReformBySlot(int slot);
 const CReform* GetReformLevel(int reform, int level);
 
+// Reads a reform table (db\reforms.csv at game start): two heading lines,
+// then the eleven reforms in file order, each group after the first preceded
+// by a separator line. Every level gets a record; any earlier table is
+// replaced. Rows the file lacks keep zero factors.
+void LoadReforms(const char* path);
 void ClearReforms();

@@ -1,6 +1,13 @@
 #include "world/Terrain.h"
 #include "world/TextStandIn.h"
 
+#include <string>
+#include <vector>
+
+#include "core/ExcelFile.h"
+#include "core/Utilities.h"
+#include "world/RuleFiles.h"
+
 namespace {
 
 struct TerrainKeys {
@@ -27,14 +34,12 @@ double gVegetationCost[kVegetationCount];
 bool ValidTopology(int i) { return i >= 0 && i < kTopologyCount; }
 bool ValidVegetation(int i) { return i >= 0 && i < kVegetationCount; }
 
-bool SameWordNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (!x) return true;
-    }
+// One cost per row after the heading: the second field of the row.
+template <int N> void LoadCosts(const char* path, double (&costs)[N]) {
+    CExcelFile table(path);
+    std::vector<std::string> row;
+    if (!ReadTableRow(table, row)) return; // the heading
+    for (int i = 0; i < N && ReadTableRow(table, row); ++i) costs[i] = FieldDouble(row, 1);
 }
 
 } // namespace
@@ -68,7 +73,7 @@ int TopologyFromProvinceWord(const char* word) {
                   {"sea", 5},      {"ocean", 5}, {"lake", 6},   {"river", 7}};
     if (word)
         for (const auto& w : kWords)
-            if (SameWordNoCase(w.word, word)) return w.topology;
+            if (EqualsNoCase(w.word, word)) return w.topology;
     return kTopologyPlains;
 }
 
@@ -77,7 +82,7 @@ int VegetationFromProvinceWord(const char* word) {
                                                          "desert", "clear",    "frozen"};
     if (word)
         for (int i = 0; i < kVegetationCount; ++i)
-            if (SameWordNoCase(kWords[i], word)) return i;
+            if (EqualsNoCase(kWords[i], word)) return i;
     return kVegetationSteppe;
 }
 
@@ -87,4 +92,9 @@ double VegetationCost(int i) { return ValidVegetation(i) ? gVegetationCost[i] : 
 void ResetTerrainTables() {
     for (double& c : gTopologyCost) c = 0.0;
     for (double& c : gVegetationCost) c = 0.0;
+}
+
+void LoadTerrainTables() {
+    LoadCosts("db\\topology.csv", gTopologyCost);
+    LoadCosts("db\\vegetation.csv", gVegetationCost);
 }

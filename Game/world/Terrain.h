@@ -47,4 +47,8 @@ int VegetationFromProvinceWord(const char* word);
 double TopologyCost(int index);
 double VegetationCost(int index);
 
+// Reads db\topology.csv and db\vegetation.csv: a heading line, then one row
+// per index in index order, a name (not read) and the cost. Rows the file
+// lacks leave their cost at 0.
+void LoadTerrainTables();
 void ResetTerrainTables();

@@ -197,3 +197,159 @@ TEST_F(PriceLayoutTest, HitTestFindsTheItemUnderTheMouse) {
 }
 
 } // namespace
+
+#include "core/CriticalError.h"
+#include "core/Parser.h"
+
+namespace {
+
+// Reads "price = { ... }" from a text.
+int ReadPrice(const std::string& text, CPrice& price, CParser** keep = nullptr) {
+    static std::string held;
+    held = text;
+    auto* parser = new CParser("price", held.data(), held.size());
+    int r = parser->ReadStatement();
+    if (r == 1) r = price.Read(*parser);
+    if (keep) {
+        *keep = parser;
+    } else {
+        delete parser;
+    }
+    return r;
+}
+
+TEST(PriceBlock, ReadsCashPoolsAndGoodsInAnyOrder) {
+    CPrice p;
+    EXPECT_EQ(ReadPrice("price = { steel = 2.5 cash = 100 leadership = 1 manpower = 3 "
+                        "radio = 0.25 cotton = -1 }",
+                        p),
+              0);
+    EXPECT_FLOAT_EQ(p.cash, 100);
+    EXPECT_FLOAT_EQ(p.manpower, 3);
+    EXPECT_FLOAT_EQ(p.leadership, 1);
+    EXPECT_FLOAT_EQ(p.goods[kGoodsSteel], 2.5f);
+    EXPECT_FLOAT_EQ(p.goods[kGoodsRadio], 0.25f);
+    EXPECT_FLOAT_EQ(p.goods[kGoodsCotton], -1);
+}
+
+TEST(PriceBlock, UnknownKeyIsReportedAndReadingGoesOn) {
+    CPrice p;
+    CParser* parser = nullptr;
+    const int before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadPrice("price = { cash = 5 gold = 3 extra = { steel = 9 } coal = 2 }\n"
+                        "after = 1\n",
+                        p, &parser),
+              0);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 2);
+    EXPECT_NE(GetLastCriticalError().find("Error in price"), std::string::npos);
+    EXPECT_FLOAT_EQ(p.cash, 5);
+    EXPECT_FLOAT_EQ(p.goods[kGoodsCoal], 2);
+    EXPECT_FLOAT_EQ(p.goods[kGoodsSteel], 0); // inside the unknown block
+    // The closing brace was taken: the next statement follows.
+    ASSERT_EQ(parser->ReadStatement(), 1);
+    EXPECT_STREQ(parser->Lhs().Text(), "after");
+    delete parser;
+}
+
+TEST(PriceBlock, MissingEqualsEndsTheReadAndEndOfFileIsReported) {
+    CPrice p;
+    EXPECT_EQ(ReadPrice("price = { cash = 5 coal 2 steel = 1 }", p), -2);
+    EXPECT_FLOAT_EQ(p.cash, 5);
+    EXPECT_FLOAT_EQ(p.goods[kGoodsSteel], 0);
+    CPrice q;
+    EXPECT_EQ(ReadPrice("price = { cash = 5 steel = 1", q), -1);
+    EXPECT_FLOAT_EQ(q.cash, 5);
+}
+
+} // namespace
+
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+#include "world/Country.h"
+
+namespace {
+
+// Writes "price = <block>" into a file of a fresh folder and returns the text.
+std::string WriteFile(const halbrent::test::TempDir& dir, const CPrice& p) {
+    const std::string path = (dir / "price.txt").string();
+    CParser w(path.c_str(), "w");
+    CPairField* top = new CPairField(KW_price, p.Write());
+    EXPECT_EQ(top->Write(w, 0), 0);
+    CFieldDescriptor::Release(top);
+    EXPECT_EQ(w.Close(), 0);
+    return dir.read("price.txt");
+}
+
+TEST(PriceBlock, WritesPositiveFieldsInFixedOrder) {
+    halbrent::test::TempDir dir;
+    CPrice p = Make(100, 3, 2, {{kGoodsSteel, 1.5f}, {kGoodsCoal, -4}, {0, 7}});
+    p.manpower = 0;
+    EXPECT_EQ(WriteFile(dir, p), "price = { cash = 100.000 leadership = 2.000 steel = 1.500 } ");
+    // Only a negative good: an empty block.
+    EXPECT_EQ(WriteFile(dir, Make(-1, 0, 0, {{kGoodsRadio, -1}})), "price = { } ");
+}
+
+TEST(PriceBlock, RoundTripThroughAFile) {
+    halbrent::test::TempDir dir;
+    const CPrice p = Make(1234.5f, 7.25f, 0.125f,
+                          {{1, 0.001f}, {kGoodsSteel, 20}, {kGoodsArtillery, 3.5f}, {48, 99999}});
+    WriteFile(dir, p);
+    const std::string path = (dir / "price.txt").string();
+    CParser r(path.c_str(), "r");
+    ASSERT_EQ(r.ReadStatement(), 1);
+    CPrice back;
+    ASSERT_EQ(back.Read(r), 0);
+    ExpectSame(back, p);
+    EXPECT_EQ(r.ReadStatement(), -1);
+}
+
+TEST(PriceCountry, AffordabilityAndShortfall) {
+    CCountry c(69);
+    c.cash = 100;
+    c.manpower = 5;
+    c.leadership = 2;
+    c.stock[kGoodsSteel] = 10;
+    struct Case {
+        CPrice price;
+        bool withCash, withoutCash;
+    };
+    const Case cases[] = {
+        {Make(0, 0, 0, {}), true, true},
+        {Make(100, 5, 2, {{kGoodsSteel, 10}}), true, true},
+        {Make(150, 0, 0, {}), false, true}, // cash is only looked at when asked
+        {Make(0, 6, 0, {}), false, false},
+        {Make(0, 0, 3, {}), false, false},
+        {Make(0, 0, 0, {{kGoodsSteel, 11}}), false, false},
+        {Make(0, 0, 0, {{kGoodsCoal, 0.5f}}), false, false},
+        {Make(-500, -5, -5, {{kGoodsRadio, -1}}), true, true}, // negatives never block
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.price.IsAffordable(c, true), k.withCash);
+        EXPECT_EQ(k.price.IsAffordable(c, false), k.withoutCash);
+    }
+    ExpectSame(Make(150, 6, 1, {{kGoodsSteel, 12}, {kGoodsCoal, 1}, {kGoodsRadio, -3}})
+                   .Shortfall(c),
+               Make(50, 1, 0, {{kGoodsSteel, 2}, {kGoodsCoal, 1}}));
+    ExpectSame(CPrice::Holdings(c), Make(100, 5, 2, {{kGoodsSteel, 10}}));
+}
+
+TEST(PriceCountry, PayScalesPoolsButTakesGoodsInFull) {
+    CCountry c(69);
+    c.cash = 1000;
+    c.manpowerCap = 100;
+    c.manpower = 50;
+    c.leadership = 10;
+    c.stock[kGoodsSteel] = 10;
+    c.stock[kGoodsCoal] = 3;
+    const CPrice p = Make(200, 20, 4, {{kGoodsSteel, 4}, {kGoodsCoal, -2}});
+    p.Pay(c, 0.5f, 6);
+    EXPECT_FLOAT_EQ(c.cash, 900);
+    EXPECT_FLOAT_EQ(c.manpower, 40);
+    EXPECT_FLOAT_EQ(c.leadership, 8);
+    EXPECT_FLOAT_EQ(c.stock[kGoodsSteel], 6); // not halved
+    EXPECT_FLOAT_EQ(c.stock[kGoodsCoal], 3);  // negative goods are not paid
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "world/Party.h"
+
+#include <string>
+#include <vector>
+
+#include "core/CriticalError.h"
+#include "core/ExcelFile.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "platform/Files.h"
+#include "world/Country.h"
+#include "world/CountryTag.h"
+#include "world/Culture.h"
+#include "world/Policy.h"
+#include "world/RuleFiles.h"
+
+namespace {
+
+CList<CParty*> gParties;
+
+// A party's ideology when its table names no ideology the game knows.
+constexpr int kDefaultIdeology = 1;
+
+} // namespace
+
+int CParty::HandleEvent(CZUEvent*) { return kEventNotTaken; }
+
+int CParty::Read(CParser* parser) {
+    for (;;) {
+        switch (parser->ReadStatement()) {
+        case 1:
+            if (parser->Lhs().kind == KW_id && parser->Rhs().IsNumber()) {
+                SetId(CObjectId(kIdTypeParty, parser->Rhs().GetInt()));
+                break;
+            }
+            parser->Error("unknown lhs in party parsing");
+            return -2;
+        case 0:
+            parser->NextToken();
+            return 0;
+        case -1:
+            return -1;
+        default:
+            break;
+        }
+    }
+}
+
+bool CParty::HasPolicy(int value) const {
+    return value == economicPolicy || value == tradePolicy || value == religiousPolicy ||
+           value == citizenshipPolicy || value == warPolicy;
+}
+
+CList<CParty*>& GetPartyList() { return gParties; }
+
+CParty* FindParty(int number) {
+    for (CParty* party : gParties)
+        if (party->GetId() == CObjectId(kIdTypeParty, number)) return party;
+    return nullptr;
+}
+
+void ClearParties() {
+    std::vector<CParty*> parties;
+    for (CParty* party : gParties) parties.push_back(party);
+    gParties.RemoveAll();
+    for (CParty* party : parties) delete party;
+}
+
+void LoadParties(const char* path) {
+    CExcelFile table(path);
+    std::vector<std::string> row;
+    if (!ReadTableRow(table, row)) return; // the heading
+    while (ReadTableRow(table, row)) {
+        if (row.size() < 2 && FieldText(row, 0).empty()) continue; // an empty line
+        const int number = FieldInt(row, 1);
+        if (FindParty(number)) continue;
+
+        auto* party = new CParty;
+        party->SetId(CObjectId(kIdTypeParty, number));
+        party->SetName(FieldText(row, 2).c_str());
+        party->country = GetCountryIdByTag(FieldText(row, 0));
+        party->startYear = FieldInt(row, 3);
+        party->endYear = FieldInt(row, 4);
+        const std::string& ideology = FieldText(row, 5);
+        party->ideology = IdeologyFromKeyword(LookupKeyword(ideology.c_str()));
+        if (party->ideology >= kIdeologyCount) {
+            CriticalError("Unknown ideology '%s' in file '%s'", ideology.c_str(), path);
+            // Every reader of a party's ideology indexes tables of the seven
+            // ideologies, so the party keeps a valid one.
+            party->ideology = kDefaultIdeology;
+        }
+        int* policies[] = {&party->economicPolicy, &party->tradePolicy, &party->religiousPolicy,
+                           &party->citizenshipPolicy, &party->warPolicy};
+        for (int k = 0; k < 5; ++k)
+            *policies[k] = PolicyFromToken(LookupKeyword(FieldText(row, 6 + k).c_str()));
+        party->culture = CultureFromName(FieldText(row, 11).c_str());
+        party->religion = ReligionFromKeyword(LookupKeyword(FieldText(row, 12).c_str()));
+
+        if (CCountry* country = GetCountryByIndex(party->country)) {
+            if (!country->dormantParties.Contains(party->GetId()))
+                country->dormantParties.AddTail(party->GetId());
+        }
+        gParties.AddTail(party);
+    }
+}
+
+void LoadPartyTables() {
+    for (const std::string& name : platform::listDirectory("db\\parties", "*.csv",
+                                                           platform::ListKind::Files))
+        LoadParties(("db\\parties\\" + name).c_str());
+}

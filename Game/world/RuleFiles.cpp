@@ -1,0 +1,50 @@
+#include "world/RuleFiles.h"
+
+#include <cstdlib>
+
+#include "core/ExcelFile.h"
+#include "core/Parser.h"
+
+void ReadRuleFile(const char* path, const RuleStatementHandler& handler) {
+    CParser parser(path, "r");
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == -1) return;
+        if (r == 0) {
+            parser.NextToken(); // a closing brace with no block to close
+            continue;
+        }
+        if (r != 1) continue;
+        const bool block = parser.RhsIsBlock();
+        if (!handler(parser) && block && parser.SkipBlock() < 0) return;
+    }
+}
+
+bool ReadTableRow(CExcelFile& table, std::vector<std::string>& fields) {
+    fields.clear();
+    std::string field;
+    for (;;) {
+        if (!table.ReadString(field)) {
+            // The end of the file: a last line without its line feed still
+            // counts when it holds anything.
+            if (!field.empty()) fields.push_back(field);
+            return !fields.empty();
+        }
+        fields.push_back(field);
+        if (table.FieldEndedLine()) return true;
+    }
+}
+
+const std::string& FieldText(const std::vector<std::string>& fields, size_t index) {
+    static const std::string empty;
+    return index < fields.size() ? fields[index] : empty;
+}
+int FieldInt(const std::vector<std::string>& fields, size_t index) {
+    return std::atoi(FieldText(fields, index).c_str());
+}
+double FieldDouble(const std::vector<std::string>& fields, size_t index) {
+    return std::atof(FieldText(fields, index).c_str());
+}
+float FieldFloat(const std::vector<std::string>& fields, size_t index) {
+    return static_cast<float>(FieldDouble(fields, index));
+}
