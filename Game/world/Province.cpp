@@ -1,0 +1,236 @@
+#include "world/Province.h"
+
+#include <cmath>
+
+#include "world/ProvinceHooks.h"
+
+CProvince* g_ProvinceArray = nullptr;
+
+namespace {
+
+CProvinceHooks g_Hooks;
+
+CTypedIdentified* ProvinceLookup(int id) { return FindProvince(id); }
+
+} // namespace
+
+CProvinceHooks& ProvinceHooks() { return g_Hooks; }
+void ResetProvinceHooks() { g_Hooks = CProvinceHooks(); }
+
+// ---- The array ----------------------------------------------------------------
+
+void CreateProvinceArray() {
+    if (g_ProvinceArray) return;
+    g_ProvinceArray = new CProvince[kProvinceSlots];
+    SetProvinceIdLookup(&ProvinceLookup);
+}
+
+void DestroyProvinceArray() {
+    if (!g_ProvinceArray) return;
+    SetProvinceIdLookup(nullptr);
+    delete[] g_ProvinceArray;
+    g_ProvinceArray = nullptr;
+    ResetNavalIndexCounter();
+}
+
+bool ProvinceArrayExists() { return g_ProvinceArray != nullptr; }
+
+CProvince* FindProvince(int id) {
+    if (!g_ProvinceArray || !IsProvinceId(id)) return nullptr;
+    return &g_ProvinceArray[id];
+}
+
+// ---- Construction, reset and teardown -------------------------------------------
+
+CProvince::CProvince() : CDrawable("d") { ResetFields(); }
+
+CProvince::~CProvince() {
+    FreeOwnedParts();
+    const CProvinceHooks& h = ProvinceHooks();
+    if (units && h.deleteUnitList) h.deleteUnitList(units);
+    units = nullptr;
+    delete[] adjacency;
+    adjacency = nullptr;
+}
+
+void CProvince::FreeOwnedParts() {
+    ClearDynamic();
+    const CProvinceHooks& h = ProvinceHooks();
+    if (corruptionBuilding && h.deleteBuilding) h.deleteBuilding(corruptionBuilding);
+    corruptionBuilding = nullptr;
+    if (provinceSprites && h.deleteProvinceSprites) h.deleteProvinceSprites(provinceSprites);
+    provinceSprites = nullptr;
+    spriteCount = 0;
+}
+
+void CProvince::ClearDynamic() {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (battles) {
+        while (auto* n = battles->First()) {
+            CCombat* battle = n->value;
+            battles->RemoveNode(n);
+            if (h.deleteCombat) h.deleteCombat(battle);
+        }
+        delete battles;
+        battles = nullptr;
+    }
+    while (auto* n = constructions.First()) {
+        CConstruction* c = n->value;
+        constructions.RemoveNode(n);
+        if (h.deleteConstruction) h.deleteConstruction(c);
+    }
+    if (h.clearUnits) h.clearUnits(*this);
+    controller = nullptr;
+    owner = nullptr;
+    if (harbour && h.deleteHarbour) h.deleteHarbour(harbour);
+    harbour = nullptr;
+    while (auto* n = pops.First()) {
+        CPop* pop = n->value;
+        pops.RemoveNode(n);
+        if (h.deletePop) h.deletePop(pop);
+    }
+    if (project && h.deleteProject) h.deleteProject(project);
+    project = nullptr;
+    if (resourceBuilding && h.deleteBuilding) h.deleteBuilding(resourceBuilding);
+    resourceBuilding = nullptr;
+    state = nullptr;
+}
+
+void CProvince::ResetFields() {
+    // Parts a previous game or a previous read left behind are freed first;
+    // the adjacency array stays until the adjacency table replaces it.
+    FreeOwnedParts();
+    SetName("d");
+    m_Id = kNullId;
+    popsChanged = false;
+    railHidden = false;
+    revoltFactor = 0.0f;
+    addedCrossings = 0;
+    mapShade = kDefaultShade;
+    mapColour = 0;
+    occupied = 0.0f;
+    otherList.RemoveAll();
+    for (CMapSprite*& s : iconSprites) s = nullptr;
+    lifeSustainability = kDefaultLifeSustainability;
+    lifeSustainabilityMod = 0;
+    borderMark = 0;
+    warReach = 0;
+    for (uint8_t& b : scratch) b = 0;
+    railroadLevel = 0;
+    monthlyGrowth = 0.0f;
+    goods = 0;
+    amount = 0;
+    hasSlaves = false;
+    migrationType = kNoMigrationType;
+    migrationAmount = 0.0f;
+    migrationTarget = 0;
+    points = 0;
+    number = 0;
+    revoltRisk = 0;
+    landFort = 0;
+    coastalFort = 0;
+    climate = 0;
+    vegetation = 0;
+    topology = 0;
+    dataColumn11 = 0;
+    aristocratSize = 0.0f;
+    capitalistSize = 0.0f;
+    continent = 0;
+    area = 0;
+    region = 0;
+    borderWeight = 0;
+    canal = false;
+    onScreen = 0;
+    box = SMapBox();
+    nationalism = CDate();
+    control = CDate();
+    portSeaZone = 0;
+    harbourPosition = SMapPoint();
+    blockaded = 0;
+    iconPosition = SMapPoint();
+    mapPoint = SMapPoint();
+    secondMapPoint = SMapPoint();
+    portPoint = SMapPoint();
+    claim = kClaimNone;
+    claimant = 0;
+    navalBaseLevel = 0;
+    visible = 0;
+    crossing = 0;
+    coastal = 0;
+    shore = 0;
+    cluster = nullptr;
+    aiValues[0] = aiValues[1] = 0;
+    indexList.RemoveAll();
+    navalIndex = -1;
+    redraw = false;
+}
+
+// ---- Accessors ------------------------------------------------------------------
+
+namespace {
+
+int FortLevel(float level) {
+    if (!(level > 0.0f)) return 0; // also NaN
+    if (level >= 99.0f) return 99;
+    return static_cast<int>(level);
+}
+
+int ClampShade(int shade) { return shade < 0 ? 0 : shade > 31 ? 31 : shade; }
+
+} // namespace
+
+void CProvince::SetLandFortLevel(float level) { landFort = FortLevel(level); }
+void CProvince::SetCoastalFortLevel(float level) { coastalFort = FortLevel(level); }
+void CProvince::SetShade(int shade) { mapShade = ClampShade(shade); }
+void CProvince::AddShade(int delta) {
+    // Large deltas cannot overflow: the shade is within 0..31 before.
+    const long long v = static_cast<long long>(mapShade) + delta;
+    mapShade = v < 0 ? 0 : v > 31 ? 31 : static_cast<int>(v);
+}
+
+void CProvince::SetVisible(bool on) {
+    visible = on ? 1 : 0;
+    if (on)
+        mapColour &= 0x1F;
+    else
+        mapColour |= 0x20;
+}
+
+void CProvince::SetMapColour(int colour) {
+    mapColour = colour;
+    SetVisible(visible != 0);
+}
+
+bool CProvince::HasUnits() const {
+    const CProvinceHooks& h = ProvinceHooks();
+    return units != nullptr && h.unitListEmpty != nullptr && !h.unitListEmpty(units);
+}
+
+float CProvince::TotalPopSize() const {
+    const CProvinceHooks& h = ProvinceHooks();
+    float sum = 0.0f;
+    if (!h.popSize) return sum;
+    for (CPop* pop : pops) sum += h.popSize(pop);
+    return sum;
+}
+
+int CProvince::Draw(int pass) {
+    const CProvinceHooks& h = ProvinceHooks();
+    return h.drawOverlay ? h.drawOverlay(*this, pass) : 0;
+}
+
+// ---- Distances --------------------------------------------------------------------
+
+float ProvinceDistance(int a, int b) {
+    if (a == b || !g_ProvinceArray) return 0.0f;
+    if (a < 1 || a >= kProvinceSlots || b < 1 || b >= kProvinceSlots) return 0.0f;
+    const SMapPoint& pa = g_ProvinceArray[a].mapPoint;
+    const SMapPoint& pb = g_ProvinceArray[b].mapPoint;
+    int dx = pa.x - pb.x;
+    const int dy = pa.y - pb.y;
+    if (dx < 0) dx = -dx;
+    if (dx > kMapWidth / 2) dx = kMapWidth - dx;
+    // The map points are kept inside the map, so the squares fit in 32 bits.
+    const int32_t squares = dx * dx + dy * dy;
+    return static_cast<float>(std::sqrt(static_cast<double>(squares))) * 0.01f;
+}

@@ -1,0 +1,289 @@
+// A land or water province of the fixed world map. All provinces live in one
+// array of 2868 slots indexed by id: ids 1..2863 are the provinces, slot 0
+// stands for "no province" and slots 2864..2867 are four extra objects of the
+// map (the border pseudo-provinces of the renderer).
+//
+// The province holds its owner and controller, terrain, resource goods,
+// forts, railroad, harbour, pops, units, battles, constructions, a pending
+// project, a colonial claim and its adjacency records. What the other parts
+// of the world model do with a province (sieges, pop dynamics, migration,
+// projects, valuations) reaches it through the hooks of
+// world/ProvinceHooks.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Date.h"
+#include "core/IdTable.h"
+#include "core/List.h"
+#include "core/NamedObject.h"
+#include "world/PopList.h"
+
+class CBuilding;
+class CCombat;
+class CConstruction;
+class CCountry;
+class CFont;
+class CHarbourSprite;
+class CMapSprite;
+class CProvinceCluster;
+class CProvinceProject;
+class CProvinceSprite;
+class CState;
+class CUnitList;
+class CZUEvent;
+
+constexpr int kProvinceSlots = 2868;     // slots 0..2867
+constexpr int kProvinceLastId = 2863;    // ids 1..2863 are provinces
+constexpr int kProvinceTableSlots = 2864; // slots 0..2863 come from the data file
+constexpr int kFirstMapObjectSlot = 2864; // 2864..2867: extra map objects
+constexpr int kNavalIndexSlots = 2000;   // naval indices 0..1999
+
+// The map: x 0..29951 (wrapping east-west), y 0..11519.
+constexpr int kMapWidth = 29952;
+constexpr int kMapHeight = 11520;
+
+// One adjacency record (12 bytes in the map's adjacency table).
+struct SAdjacency {
+    int32_t neighbour = 0; // province id
+    int32_t kind = 0;      // 1 = crossing (a strait crossed over a sea province)
+    int32_t crossed = 0;   // the sea province crossed, 0 = none
+};
+constexpr int kAdjacencyCrossing = 1;
+
+struct SMapPoint {
+    int x = 0;
+    int y = 0;
+};
+
+struct SMapBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Colonial claims.
+enum ProvinceClaim : int {
+    kClaimNone = 0,
+    kClaimCoalingStation = 1,
+    kClaimMission = 2,
+    kClaimFort = 3,
+    kClaimTradePost = 4,
+};
+
+class CProvince : public CDrawable, public CTypedIdentified {
+public:
+    static constexpr int kMaxProvinceSprites = 4;
+    static constexpr int kDefaultLifeSustainability = 35;
+    static constexpr int kDefaultShade = 15;
+    static constexpr int kNoMigrationType = 10;
+
+    CProvince();
+    ~CProvince() override;
+    CProvince(const CProvince&) = delete;
+    CProvince& operator=(const CProvince&) = delete;
+
+    // --- Main interface ----------------------------------------------------
+    // The province's message handler (world/ProvinceMessages.cpp).
+    int HandleEvent(CZUEvent* message) override { return HandleMessage(message); }
+    int HandleMessage(CZUEvent* message);
+    // The localised province name.
+    const char* GetName() const override { return CNamedObject::GetName(); }
+    // The second drawing pass of the map (the province's overlay).
+    int Draw(int pass) override;
+    // Drops everything a game adds: battles, constructions, units, owner and
+    // controller, harbour, pops, project, resource building and state.
+    virtual void ClearDynamic();
+
+    // Back to the defaults before the data file is read again.
+    void ResetFields();
+
+    // --- Accessors ----------------------------------------------------------
+    int GetNumber() const { return number; }
+    int GetLandFortLevel() const { return landFort; }
+    int GetCoastalFortLevel() const { return coastalFort; }
+    // Truncate and keep within 0..99.
+    void SetLandFortLevel(float level);
+    void SetCoastalFortLevel(float level);
+    // Keep within 0..31.
+    void SetShade(int shade);
+    void AddShade(int delta);
+    int GetShade() const { return mapShade; }
+    // The visible byte; a visible province keeps only bits 0..4 of its map
+    // colour, a hidden one gets bit 5 set.
+    void SetVisible(bool visible);
+    void SetMapColour(int colour);
+    int GetMapColour() const { return mapColour; }
+    bool IsVisible() const { return visible != 0; }
+    bool HasUnits() const;
+    bool HasBattle() const { return battles != nullptr && !battles->IsEmpty(); }
+    // Sum of the pop sizes.
+    float TotalPopSize() const;
+    const char* GetTopologyText() const { return ""; }
+    bool IsWater() const { return topology >= 5 && topology <= 7; }
+    bool IsLand() const { return topology >= 0 && topology <= 4; }
+    int GetPopCount() const { return pops.GetCount(); }
+
+    // --- Data file, adjacency and crossings (world/ProvinceFile.cpp) -------
+    // Reads the next row of the province table into this slot. False when
+    // the table has no further row; a row reported as faulty (an id that does
+    // not match the slot) leaves the slot empty.
+    bool ParseCsvRow(int slot);
+    // Stores the record at the index of the adjacency array (set up by
+    // SetAdjacencyCount) and updates the coast and crossing flags.
+    void SetAdjacency(int index, const SAdjacency& record);
+    // A fresh array of n empty records (the old one is freed).
+    void SetAdjacencyCount(int n);
+    // Appends a record after the existing ones; counts an added crossing.
+    void AddAdjacency(const SAdjacency& record);
+    int GetAdjacencyCount() const { return adjacencyCount; }
+    const SAdjacency& GetAdjacency(int index) const { return adjacency[index]; }
+    const SAdjacency* GetAdjacencyArray() const { return adjacency; }
+    bool IsNeighbour(int id) const;
+    bool HasCrossingTo(int id) const;
+    // Records before the first whose neighbour is a river province.
+    int GetCountedNeighbours() const { return countedNeighbours; }
+    void SetCountedNeighbours(int n) { countedNeighbours = n; }
+
+    // --- Battles (world/ProvinceMessages.cpp) -----------------------------
+    // Kind 1 a land battle, 2 a naval battle; null for any other kind.
+    CCombat* CreateCombat(const CDate& start, int kind, const CObjectId& battleId);
+    void RemoveCombat(const CObjectId& battleId);
+
+    // ===== Fields ===========================================================
+    CPopList pops;                     // owned
+    CProvinceSprite* provinceSprites = nullptr; // owned array of spriteCount
+    bool popsChanged = false;
+    CList<CConstruction*> constructions; // owned
+    bool railHidden = false;
+    float revoltFactor = 0.0f;
+    int addedCrossings = 0;
+    int mapShade = kDefaultShade;
+    int mapColour = 0;
+    float occupied = 0.0f;
+    CList<void*> otherList;
+    // Icon sprites (owned): map circle, corruption, rail strip, mission, fort,
+    // coaling station, trading post, cities, small infrastructure.
+    CMapSprite* iconSprites[9] = {};
+    int lifeSustainability = kDefaultLifeSustainability;
+    int lifeSustainabilityMod = 0; // day counter toward 0
+    uint8_t borderMark = 0;
+    int warReach = 0;
+    uint8_t scratch[64] = {};
+    int railroadLevel = 0;
+    float monthlyGrowth = 0.0f;
+    CFont* fonts[2] = {};
+    CProvinceProject* project = nullptr; // owned
+    int goods = 0;
+    int amount = 0;
+    bool hasSlaves = false;
+    int migrationType = kNoMigrationType;
+    float migrationAmount = 0.0f;
+    int migrationTarget = 0;
+    int points = 0;
+    CList<CCombat*>* battles = nullptr; // owned; exists while battles do
+    int number = 0;
+    CUnitList* units = nullptr; // owned list (not the units)
+    int revoltRisk = 0;         // province_revoltrisk
+    int landFort = 0;           // 0..99
+    int coastalFort = 0;        // 0..99
+    int climate = 0;
+    int vegetation = 0;
+    int topology = 0;
+    int dataColumn11 = 0;
+    float aristocratSize = 0.0f;
+    float capitalistSize = 0.0f;
+    int continent = 0;
+    int area = 0;
+    int region = 0;
+    SAdjacency* adjacency = nullptr; // owned
+    int adjacencyCount = 0;
+    int countedNeighbours = 0;
+    int borderWeight = 0;
+    CMapSprite* canalOverlays[2] = {}; // owned
+    bool canal = false;
+    int spriteCount = 0;
+    uint8_t onScreen = 0;
+    SMapBox box;
+    CDate nationalism;
+    CDate control;
+    CCountry* owner = nullptr;
+    CCountry* controller = nullptr;
+    int portSeaZone = 0;
+    SMapPoint harbourPosition;
+    CBuilding* resourceBuilding = nullptr;   // owned
+    CBuilding* corruptionBuilding = nullptr; // owned
+    CState* state = nullptr;
+    uint8_t blockaded = 0;
+    SMapPoint iconPosition;
+    SMapPoint mapPoint;
+    SMapPoint secondMapPoint;
+    SMapPoint portPoint;
+    int claim = kClaimNone;
+    int claimant = 0;
+    // Owned sprites: claimant flag, forts, under siege, build.
+    CMapSprite* claimantFlag = nullptr;
+    CMapSprite* fortSprite = nullptr;
+    CMapSprite* siegeSprite = nullptr;
+    CMapSprite* buildSprite = nullptr;
+    CHarbourSprite* harbour = nullptr; // owned; ports only
+    int navalBaseLevel = 0;            // the harbour's level as read
+    uint8_t visible = 0;
+    uint8_t crossing = 0;
+    uint8_t coastal = 0;
+    uint8_t shore = 0;
+    CProvinceCluster* cluster = nullptr;
+    int aiValues[2] = {};
+    CList<int> indexList;
+    int navalIndex = -1; // 0..1999 for ports and sea provinces
+    bool redraw = false; // the map view redraws the province
+
+private:
+    void UpdateCoastFlags(const SAdjacency& record);
+    void FreeOwnedParts();
+};
+
+// The slot of an id, unchecked: for ids the program itself holds (0..2863 and
+// the extra slots 2864..2867), once the array exists.
+extern CProvince* g_ProvinceArray;
+inline CProvince* GetProvince(int id) { return g_ProvinceArray + id; }
+inline CProvince* GetProvinceAt(int index) { return g_ProvinceArray + index; }
+// The checked lookup for ids from outside input (files, saves, messages):
+// null for an id outside 1..2863 or while the array does not exist.
+CProvince* FindProvince(int id);
+// True for 1..2863.
+inline bool IsProvinceId(int id) { return id >= 1 && id <= kProvinceLastId; }
+
+// The province array: built once by the map loader, freed at shutdown.
+// CreateProvinceArray constructs the 2868 slots (a second call keeps the
+// array); DestroyProvinceArray returns everything to the start state.
+void CreateProvinceArray();
+void DestroyProvinceArray();
+bool ProvinceArrayExists();
+
+// The naval index counter the row reader hands out from (the loader sets it
+// to 0 before the table).
+void ResetNavalIndexCounter();
+int GetNavalIndexCount();
+
+// The province of each naval index (0 when none), kept by the row reader.
+int ProvinceOfNavalIndex(int navalIndex);
+
+// Straight distance between the map points of two provinces, the short way
+// round the east-west wrap, x 0.01; 0 for the same id or an id outside
+// 1..2867.
+float ProvinceDistance(int a, int b);
+
+// The strait crossings of the map: pairs of provinces facing each other
+// across a sea province (0 = none).
+struct SStraitCrossing {
+    int a;
+    int b;
+    int crossed;
+};
+constexpr int kStraitCrossingCount = 22;
+extern const SStraitCrossing kStraitCrossings[kStraitCrossingCount];
+// Appends two crossing records for every pair (A naming B, then B naming A).
+void AddStraitCrossings();

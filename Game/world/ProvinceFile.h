@@ -1,0 +1,11 @@
+// The province table db\province.csv. The map loader opens it (skipping the
+// header line), resets every slot and reads the rows into slots 0..2863 with
+// CProvince::ParseCsvRow, in order. Rows are matched to slots by their id: a
+// row whose id is not its slot's is reported and never shifts the rows after
+// it; rows with ids of 2864 and above are skipped.
+#pragma once
+
+// Opens (or reopens) the table and skips its header line; false when it
+// cannot be opened (reported in the critical-error box).
+bool OpenProvinceTable();
+void CloseProvinceTable();
