@@ -24,10 +24,6 @@ class CZUEvent;
 struct CProvinceHooks {
     using Step = void (*)(CProvince&);
 
-    // --- the game --------------------------------------------------------------
-    // Today's date of the game clock. Empty: the zero date.
-    CDate (*today)() = nullptr;
-
     // --- ownership, sieges and valuations --------------------------------------
     Step createResourceBuilding = nullptr; // an owner and no resource building
     Step siegeStep = nullptr;

@@ -1,0 +1,319 @@
+// The province's game messages: the day, month and loop steps, battles,
+// constructions, forts, canal, capital, projects and goods.
+#include <cmath>
+#include <cstdint>
+
+#include "core/MessageHooks.h"
+#include "core/NamedObject.h"
+#include "core/Utilities.h"
+#include "core/ZUEvent.h"
+#include "military/Relation.h"
+#include "world/Country.h"
+#include "world/Goods.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
+
+namespace {
+
+enum ProvinceMessage : int {
+    kMsgDay = 23,
+    kMsgMonth = 24,
+    kMsgLoop = 26,
+    kMsgAnimation = 27,
+    kMsgCombatCreate = 28,
+    kMsgCombatDelete = 29,
+    kMsgFortDamage = 40,
+    kMsgGameStarted = 73,
+    kMsgColonialProject = 106,
+    kMsgExpireConstruction = 119,
+    kMsgOpenCanal = 132,
+    kMsgRevoltRisk = 246,
+    kMsgSetCapital = 247,
+    kMsgRailroad = 293,
+    kMsgNavalBase = 294,
+    kMsgChangeGoods = 336,
+    kMsgChangeAmount = 337,
+};
+
+constexpr int kPopTypeAristocrats = 0;
+constexpr int kPopTypeCapitalists = 3;
+constexpr int kRebelIndex = 296;
+
+CDate Today() {
+    const CDate* d = HookCurrentDate();
+    return d ? *d : CDate();
+}
+
+// Stand-in: CCountry::IsAtWarWith of the country queries replaces this once
+// it exists: never with itself, always with the rebels, otherwise the at-war
+// flag of the relation record.
+bool AtWar(const CCountry& a, const CCountry& b) {
+    if (&a == &b || a.GetIndex() == b.GetIndex()) return false;
+    if (a.GetIndex() == kRebelIndex || b.GetIndex() == kRebelIndex) return true;
+    return a.GetRelationTable() && a.GetRelationTable()->IsAtWarFlag(b.GetIndex());
+}
+
+// trunc(base + delta) for an int field, kept within the int range; a value
+// that is not a number changes nothing.
+int AddTruncated(int base, float delta) {
+    if (!std::isfinite(delta)) return base;
+    const double v = std::trunc(static_cast<double>(base) + static_cast<double>(delta));
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483647.0) return -2147483647;
+    return static_cast<int>(v);
+}
+
+int ReduceFort(int level, int damage) {
+    const long long v = static_cast<long long>(level) - damage;
+    return v < 0 ? 0 : v > 99 ? 99 : static_cast<int>(v);
+}
+
+} // namespace
+
+// ---- Steps ---------------------------------------------------------------------------
+
+namespace {
+
+void RecomputeClassSizes(CProvince& p) {
+    const CProvinceHooks& h = ProvinceHooks();
+    p.aristocratSize = 0.0f;
+    p.capitalistSize = 0.0f;
+    if (!h.popType || !h.popSize) return;
+    for (CPop* pop : p.pops) {
+        const int type = h.popType(pop);
+        if (type == kPopTypeAristocrats) p.aristocratSize += h.popSize(pop);
+        if (type == kPopTypeCapitalists) p.capitalistSize += h.popSize(pop);
+    }
+}
+
+void Call(CProvinceHooks::Step step, CProvince& p) {
+    if (step) step(p);
+}
+
+void DayStep(CProvince& p) {
+    const CProvinceHooks& h = ProvinceHooks();
+    const int day = Today().day;
+    const int id = p.number;
+
+    Call(h.siegeStep, p);
+    Call(h.adjustWorkerClasses, p);
+    if (day % 15 == id % 15) Call(h.assimilationStep, p);
+    if (day % 10 == id % 10) Call(h.taxPressureStep, p);
+    if (p.popsChanged) Call(h.mergeSmallPops, p);
+    if (p.project) Call(h.completeProjectIfDue, p);
+
+    if (!p.owner) {
+        // A trade post brings its claimant a share of the province's goods.
+        if (p.claim == kClaimTradePost && p.goods > 0 && p.goods < kGoodsCount) {
+            if (CCountry* claimant = GetCountryByIndex(p.claimant))
+                claimant->produced[p.goods] += static_cast<float>(p.amount) * 0.01f;
+        }
+    } else {
+        // People move twice a month, 15 days apart: abroad on the day that
+        // also matches modulo 30, within the country on the other.
+        if (day % 15 == id % 15) {
+            if (day % 30 == id % 30)
+                Call(h.emigrate, p);
+            else
+                Call(h.migrate, p);
+        }
+        if (p.resourceBuilding && p.owner->IsLocalHuman()) Call(h.announceResourceBuilding, p);
+    }
+
+    // The sustainability counter runs toward 0; every 180 days of it move
+    // the sustainability one point.
+    if (p.lifeSustainabilityMod > 0) {
+        --p.lifeSustainabilityMod;
+        if (p.lifeSustainabilityMod % 180 == 0) --p.lifeSustainability;
+    } else if (p.lifeSustainabilityMod < 0) {
+        ++p.lifeSustainabilityMod;
+        if (p.lifeSustainabilityMod % 180 == 0) ++p.lifeSustainability;
+    }
+
+    if (p.claim != kClaimNone && h.checkProvinceRevolt) {
+        if (CCountry* claimant = GetCountryByIndex(p.claimant)) h.checkProvinceRevolt(*claimant, p);
+    }
+}
+
+void MonthStep(CProvince& p) {
+    const CProvinceHooks& h = ProvinceHooks();
+    Call(h.adjustWorkerClasses, p);
+    RecomputeClassSizes(p);
+    Call(h.growPops, p);
+    if (p.owner && h.chooseInvestmentTarget && h.popType) {
+        for (CPop* pop : p.pops.Walk())
+            if (h.popType(pop) == kPopTypeCapitalists) h.chooseInvestmentTarget(pop, p.owner);
+    }
+    Call(h.capitalistInvestment, p);
+    Call(h.recomputeBorderWeight, p);
+}
+
+void PassToConstructions(CProvince& p, CZUEvent* message) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!h.constructionHandle) return;
+    for (CConstruction* c : p.constructions.Walk()) h.constructionHandle(c, message);
+}
+
+void LoopStep(CProvince& p, CZUEvent* message) {
+    const CProvinceHooks& h = ProvinceHooks();
+    // Control returns to the owner once owner and controller are at peace.
+    if (p.owner && p.controller && p.owner != p.controller && !AtWar(*p.owner, *p.controller) &&
+        h.setControllerAndUpdate)
+        h.setControllerAndUpdate(p, p.owner);
+    PassToConstructions(p, message);
+}
+
+void GameStarted(CProvince& p) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!p.controller && p.owner) {
+        if (h.setController)
+            h.setController(p, p.owner);
+        else
+            p.controller = p.owner; // Stand-in: CProvince::SetController keeps the lists.
+    }
+    if (!p.owner && p.controller) {
+        if (h.setOwner)
+            h.setOwner(p, p.controller);
+        else
+            p.owner = p.controller; // Stand-in: CProvince::SetOwner keeps the lists.
+    }
+    Call(h.recomputeBorderWeight, p);
+    RecomputeClassSizes(p);
+}
+
+void ExpireConstruction(CProvince& p, const CObjectId& id) {
+    // Only this province's own constructions are looked at, so a stray id
+    // can never delete another province's construction.
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!h.constructionId) return;
+    for (auto* n = p.constructions.First(); n; n = CList<CConstruction*>::Next(n)) {
+        if (h.constructionId(n->value) == id) {
+            CConstruction* c = n->value;
+            p.constructions.RemoveNode(n);
+            if (h.deleteConstruction) h.deleteConstruction(c);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// ---- The handler ------------------------------------------------------------------------
+
+int CProvince::HandleMessage(CZUEvent* message) {
+    if (!message) return kEventNotTaken;
+    const CProvinceHooks& h = ProvinceHooks();
+    if (owner && !resourceBuilding) Call(h.createResourceBuilding, *this);
+
+    switch (message->GetId()) {
+    case kMsgDay:
+        DayStep(*this);
+        break;
+    case kMsgMonth:
+        MonthStep(*this);
+        break;
+    case kMsgLoop:
+        LoopStep(*this, message);
+        break;
+    case kMsgAnimation:
+        if (h.animate) h.animate(*this, message);
+        PassToConstructions(*this, message);
+        break;
+    case kMsgCombatCreate:
+        CreateCombat(message->GetDate(32), message->GetInt(20), message->GetObjectId(24));
+        break;
+    case kMsgCombatDelete:
+        RemoveCombat(message->GetObjectId(24));
+        break;
+    case kMsgFortDamage:
+        landFort = ReduceFort(landFort, message->GetInt(20));
+        coastalFort = ReduceFort(coastalFort, message->GetInt(24));
+        break;
+    case kMsgGameStarted:
+        GameStarted(*this);
+        break;
+    case kMsgColonialProject:
+        if (h.colonialProject)
+            h.colonialProject(*this, message->GetInt(20), message->GetInt(32),
+                              message->GetByte(36) != 0);
+        break;
+    case kMsgExpireConstruction:
+        ExpireConstruction(*this, message->GetObjectId(20));
+        return kEventTaken;
+    case kMsgOpenCanal:
+        canal = true;
+        if (h.recolourMap) h.recolourMap();
+        break;
+    case kMsgRevoltRisk: {
+        const int risk = AddTruncated(revoltRisk, message->GetFloat(20));
+        revoltRisk = risk < 0 ? 0 : risk;
+        return kEventTaken;
+    }
+    case kMsgSetCapital:
+        // Without an owner there is no capital to move.
+        if (owner) {
+            owner->capital = number;
+            owner->operationalCentre = number;
+        }
+        return kEventTaken;
+    case kMsgRailroad:
+        if (h.railroadProject)
+            h.railroadProject(*this, message->GetByte(24) != 0, message->GetByte(25) != 0);
+        break;
+    case kMsgNavalBase:
+        if (h.navalBaseProject) h.navalBaseProject(*this, message->GetByte(24) != 0);
+        break;
+    case kMsgChangeGoods: {
+        const int value = message->GetInt(20);
+        if (value < 0 || value >= kGoodsCount) {
+            NullLog("Province %d: goods %d out of range ignored\n", number, value);
+            break;
+        }
+        goods = value;
+        if (resourceBuilding && h.setBuildingType)
+            h.setBuildingType(resourceBuilding, GoodsProducerType[goods]);
+        Call(h.adjustWorkerClasses, *this);
+        break;
+    }
+    case kMsgChangeAmount:
+        amount = AddTruncated(amount, message->GetFloat(24));
+        break;
+    default:
+        break;
+    }
+    return kEventNotTaken;
+}
+
+// ---- Battles ----------------------------------------------------------------------------
+
+CCombat* CProvince::CreateCombat(const CDate& start, int kind, const CObjectId& battleId) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (kind != 1 && kind != 2) {
+        NullLog("Hey - what kind of combat is this!??");
+        return nullptr;
+    }
+    if (!h.createCombat) return nullptr;
+    CCombat* battle = h.createCombat(*this, kind, battleId);
+    if (!battle) return nullptr;
+    if (h.setCombatStart) h.setCombatStart(battle, start);
+    if (!battles) battles = new CList<CCombat*>;
+    battles->AddHead(battle);
+    return battle;
+}
+
+void CProvince::RemoveCombat(const CObjectId& battleId) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!battles || !h.combatId) return;
+    for (auto* n = battles->First(); n; n = CList<CCombat*>::Next(n)) {
+        if (h.combatId(n->value) == battleId) {
+            CCombat* battle = n->value;
+            battles->RemoveNode(n);
+            if (h.deleteCombat) h.deleteCombat(battle);
+            break;
+        }
+    }
+    if (battles->IsEmpty()) {
+        delete battles;
+        battles = nullptr;
+    }
+}
