@@ -52,7 +52,8 @@ std::string Capitalised(const char* upper) {
 
 void AddRuleTexts() {
     using worldgen::addText;
-    const std::string file = "text.csv";
+    // config\text.csv is written whole by the start-up step; these go beside it.
+    const std::string file = "newtext.csv";
     addText(file, "NONE", "None");
     for (const char* g : kGoods) addText(file, "RES_" + Upper(g), Title(g));
     for (int t = 0; t < 59; ++t) {
