@@ -11,7 +11,7 @@ case "$mode" in play|test) ;; *) echo "usage: bash tools/dev.sh play|test" >&2; 
 packages=(build-essential cmake ninja-build pkg-config ccache
           libsdl2-dev libsdl2-mixer-dev libbz2-1.0
           libgtest-dev libgmock-dev libbenchmark-dev
-          libfreetype-dev fonts-dejavu-core clang xvfb xauth)
+          libfreetype-dev fonts-dejavu-core clang libclang-rt-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,14 +23,51 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${HALBRENT_JOBS:-$(nproc)}
 build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 
 if [ "$mode" = test ]; then
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
-  exit $?
+
+  # Every fuzz target (fuzz/<name>.cpp) runs briefly on its seed corpus
+  # (fuzz/corpus/<name>/) in a clang build of its own. New inputs the fuzzer
+  # finds go to build-fuzz/corpus/<name>, never into the source tree.
+  fuzz_seconds=${HALBRENT_FUZZ_SECONDS:-20}
+  fuzz_targets=()
+  for src in fuzz/*.cpp; do
+    [ -e "$src" ] && fuzz_targets+=("$(basename "$src" .cpp)")
+  done
+  if ((${#fuzz_targets[@]})); then
+    fuzz_build=build-fuzz
+    CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DHALBRENT_FUZZ=ON -DHALBRENT_TESTS=OFF >/dev/null
+    cmake --build "$fuzz_build" -j "$jobs" --target fuzz_all
+    mkdir -p "$fuzz_build/artifacts"
+    for name in "${fuzz_targets[@]}"; do
+      work="$fuzz_build/corpus/$name"
+      mkdir -p "$work"
+      dirs=("$work")
+      [ -d "fuzz/corpus/$name" ] && dirs+=("fuzz/corpus/$name")
+      rm -f "$fuzz_build/artifacts/$name-"*
+      echo "Fuzzing $name for ${fuzz_seconds} s"
+      # stderr of the code under test is closed (its error boxes would flood
+      # the log); a failing input is run again below with its full report.
+      if ! "$fuzz_build/fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -close_fd_mask=2 -artifact_prefix="$fuzz_build/artifacts/$name-" "${dirs[@]}" \
+        >"$fuzz_build/$name.log" 2>&1; then
+        tail -n 30 "$fuzz_build/$name.log"
+        for input in "$fuzz_build/artifacts/$name-"*; do
+          [ -e "$input" ] || continue
+          echo "Failing input: $input"
+          "$fuzz_build/fuzz/$name" "$input" || true
+        done
+        exit 1
+      fi
+    done
+  fi
+  exit 0
 fi
 
 # play: in a window where there is a display, otherwise a bounded headless run.

@@ -304,12 +304,33 @@ int CTokenizer::Write(const char* text, std::size_t length) {
     if (!m_writing || !m_file || m_writeFailed)
         return -2;
     char* out = m_buffer.get();
-    for (std::size_t i = 0; i < length; ++i) {
-        if (m_outUsed + 2 > kBufferSize && FlushWrite() != 0)
-            return -2;
-        if (text[i] == '\n')
+    while (length > 0) {
+        // Copy up to the next line feed in one go; the line feed becomes CR LF.
+        const char* lf = static_cast<const char*>(std::memchr(text, '\n', length));
+        const std::size_t run = lf ? static_cast<std::size_t>(lf - text) : length;
+        if (m_outUsed + run + 2 > kBufferSize) {
+            if (FlushWrite() != 0)
+                return -2;
+            if (run + 2 > kBufferSize) {
+                if (std::fwrite(text, 1, run, m_file) != run) {
+                    m_writeFailed = true;
+                    return -2;
+                }
+                text += run;
+                length -= run;
+                continue;
+            }
+        }
+        std::memcpy(out + m_outUsed, text, run);
+        m_outUsed += run;
+        text += run;
+        length -= run;
+        if (lf) {
             out[m_outUsed++] = '\r';
-        out[m_outUsed++] = text[i];
+            out[m_outUsed++] = '\n';
+            ++text;
+            --length;
+        }
     }
     return 0;
 }

@@ -285,11 +285,18 @@ TEST(Tokenizer, WritesLineFeedsAsCrLf) {
         EXPECT_EQ(tok.Write("a\nb ", 4), 0);
         const std::string big(200000, 'x');
         EXPECT_EQ(tok.Write(big.data(), big.size()), 0);
+        std::string lines;
+        for (int i = 0; i < 300; ++i)
+            lines += std::string(999, char('a' + i % 26)) + "\n";
+        EXPECT_EQ(tok.Write(lines.data(), lines.size()), 0);
         EXPECT_EQ(tok.Close(), 0);
         EXPECT_EQ(tok.Close(), 0);
         EXPECT_EQ(tok.Write("y", 1), -2); // closed
     }
-    EXPECT_EQ(dir.read("out.txt"), "a\r\nb " + std::string(200000, 'x'));
+    std::string expected = "a\r\nb " + std::string(200000, 'x');
+    for (int i = 0; i < 300; ++i)
+        expected += std::string(999, char('a' + i % 26)) + "\r\n";
+    EXPECT_EQ(dir.read("out.txt"), expected);
 }
 
 } // namespace
