@@ -92,8 +92,10 @@ std::string GetFlagBitmapName(int index);
 std::string GetShieldBitmapName(int index);
 
 // Reads db\country.csv into the tag table; returns false when the file could
-// not be opened. Called once at start-up (see LoadWorldTables). A row whose
-// tag is unknown is reported ("Error in DB") and left out.
+// not be opened. This is start-up's entry point for the country table: it
+// runs once, after the text database and the keyword index are loaded and
+// before the rule data. A row whose tag is unknown is reported ("Error in
+// DB") and left out.
 bool LoadCountryCsv();
 // Puts every record's definitions back to their start values, as before the
 // first LoadCountryCsv.
