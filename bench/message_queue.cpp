@@ -29,7 +29,8 @@ std::vector<CDate> Dates(int n) {
         return int((s >> 16) & 0x7FFF);
     };
     std::vector<CDate> dates;
-    for (int i = 0; i < n; ++i) dates.emplace_back(next() % 30, next() % 12, 1836 + next() % 3);
+    for (int i = 0; i < n; ++i)
+        dates.emplace_back(next() % 30, next() % 12, 1836 + next() % 3);
     return dates;
 }
 
@@ -39,8 +40,10 @@ void BM_SchedulerHeap100k(benchmark::State& state) {
     const std::vector<CDate> dates = Dates(100000);
     CScheduler& s = GetScheduler();
     for (auto _ : state) {
-        for (const CDate& d : dates) ScheduleEvent(new CValueEvent(63, CObjectId(4712, 1), 0), d);
-        while (CZUEvent* m = s.PopDue()) delete m;
+        for (const CDate& d : dates)
+            ScheduleEvent(new CValueEvent(63, CObjectId(4712, 1), 0), d);
+        while (CZUEvent* m = s.PopDue())
+            delete m;
     }
     state.SetItemsProcessed(state.iterations() * int64_t(dates.size()));
 }
@@ -53,7 +56,8 @@ void BM_SchedulerRunDue100k(benchmark::State& state) {
     const std::vector<CDate> dates = Dates(100000);
     CScheduler& s = GetScheduler();
     for (auto _ : state) {
-        for (const CDate& d : dates) ScheduleEvent(new CValueEvent(63, CObjectId(4712, 1), 0), d);
+        for (const CDate& d : dates)
+            ScheduleEvent(new CValueEvent(63, CObjectId(4712, 1), 0), d);
         benchmark::DoNotOptimize(s.RunDue());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(dates.size()));
@@ -77,7 +81,8 @@ std::unique_ptr<CZUEvent> Sample(int size) {
 
 void BM_WireEncode(benchmark::State& state) {
     std::unique_ptr<CZUEvent> m = Sample(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(CZUEvent::MakeWireCopy(*m));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CZUEvent::MakeWireCopy(*m));
     state.SetBytesProcessed(state.iterations() * m->GetPayloadSize());
 }
 BENCHMARK(BM_WireEncode)->Arg(40)->Arg(2076);
@@ -88,7 +93,8 @@ void BM_WireDecode(benchmark::State& state) {
     std::unique_ptr<CWireEvent> wire = CZUEvent::MakeWireCopy(*m);
     const uint8_t* data = wire->GetBuffer();
     const size_t size = size_t(wire->GetDatagramSize());
-    for (auto _ : state) benchmark::DoNotOptimize(ReceiveDatagram(data, size, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReceiveDatagram(data, size, 0));
     state.SetBytesProcessed(state.iterations() * m->GetPayloadSize());
 }
 BENCHMARK(BM_WireDecode)->Arg(40)->Arg(2076);

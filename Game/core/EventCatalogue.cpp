@@ -364,464 +364,464 @@ struct SIdRow {
 // Every id: its name text exactly as trace lines show it, blanks included,
 // and its class group.
 constexpr SIdRow kIds[kEventIdCount] = {
-    {" APPMSG_CHATSTRING ", 0}, // 0
-    {" APPMSG_LOADGAME ", 1}, // 1
-    {" APPMSG_SCENARIO ", 2}, // 2
-    {" APPMSG_COUNTRY ", 3}, // 3
-    {nullptr, -1}, // 4
-    {" APPSET_VICTORY ", 5}, // 5
-    {" APPSET_OPTIONS ", 6}, // 6
-    {nullptr, -1}, // 7
-    {"_CZUEVT_PLAYER_DATA_", 8}, // 8
-    {" _CZUEVT_PLAYER_REMOVE_ ", 9}, // 9
-    {"_CZUEVT_SESSION_REMOVED_ ", 1}, // 10
-    {" _CZUEVT_BOOTUP_READY_ ", 11}, // 11
-    {nullptr, -1}, // 12
-    {" _CZUEVT_MOUSEMOVE_ ", -1}, // 13
-    {" _CZUEVT_MOUSELBUP_ ", -1}, // 14
-    {" _CZUEVT_MOUSERBUP_ ", -1}, // 15
-    {nullptr, -1}, // 16
-    {" _CZUEVT_MOUSELBDOWN_ ", -1}, // 17
-    {nullptr, -1}, // 18
-    {" _CZUEVT_MOUSELBHELD_ ", -1}, // 19
-    {" _CZUEVT_MOUSELBDOUBLECLICK_ ", -1}, // 20
-    {"_CZUEVT_FRONTEND_COUNTRY_CHANGE_", 21}, // 21
-    {" _CZUEVT_KEYUP_ ", -1}, // 22
-    {nullptr, 23}, // 23
-    {" _CZUEVT_TIMER_MONTH_ ", 23}, // 24
-    {" _CZUEVT_TIMER_YEAR_ ", 23}, // 25
-    {" _CZUEVT_TIMER_TICK_LOOP_ ", 1}, // 26
-    {" _CZUEVT_TICK_ANIMATIONS_ ", -1}, // 27
-    {" _CZUEVT_COMBAT_CREATE_", 28}, // 28
-    {" _CZUEVT_COMBAT_DELETE_", 28}, // 29
-    {" _CZUEVT_COMBAT_REMOVE_UNIT_", 28}, // 30
-    {" _CZUEVT_COMBAT_REMOVE_UNIT_", 28}, // 31
-    {" _CZUEVT_COMBAT_REMOVE_UNIT_", 28}, // 32
-    {" _CZUEVT_COMBAT_PHASE_", 28}, // 33
-    {" _CZUEVT_COMBAT_STARTED_", 28}, // 34
-    {" _CZUEVT_COMBAT_ENDED_", 28}, // 35
-    {" _CZUEVT_COMBAT_RETREAT_", 36}, // 36
-    {" _CZUEVT_COMBAT_RETREAT_NOW_", 36}, // 37
-    {nullptr, 38}, // 38
-    {" _CZUEVT_CREATE_FORTRESS_UNIT_", 39}, // 39
-    {" _CZUEVT_FORTRESS_DAMAGE_", 40}, // 40
-    {" _CZUEVT_CITY_DAMAGE_", 41}, // 41
-    {" _CZUEVT_UNIT_ADD_DESTINATION_ ", 42}, // 42
-    {" _CZUEVT_UNIT_PATROL_ ", 43}, // 43
-    {" _CZUEVT_UNITMOVE_ ", 42}, // 44
-    {nullptr, 45}, // 45
-    {" _CZUEVT_UNITMOVECANCEL_ ", 46}, // 46
-    {" _CZUEVT_UNITMOVE_INVALID_ ", 46}, // 47
-    {" _CZUEVT_UNITCONTINUE_ ", 46}, // 48
-    {" _CZUEVT_UNITMOVEPATH_", 49}, // 49
-    {" _CZUEVT_UNITMOVE_ADD_DEST_ ", 50}, // 50
-    {" _CZUEVT_UNITDELETE_ ", 46}, // 51
-    {"_CZUEVT_SET_RETREAT_MORALE_", 52}, // 52
-    {" _CZUEVT_GOTO_FRIENDLY_PROVINCE_ ", 1}, // 53
-    {"_CZUEVT_SET_IN_PROVINCE_", 54}, // 54
-    {" _CZUEVT_RENAME_OBJECT_", 55}, // 55
-    {nullptr, 56}, // 56
-    {nullptr, 54}, // 57
-    {" _CZUEVT_BUILD_FACILITY_ ", 54}, // 58
-    {" _CZUEVT_REQUEST_SPLIT_ARMY_ ", 46}, // 59
-    {" _CZUEVT_REQUEST_DISBAND_UNIT_ ", 46}, // 60
-    {" _CZUEVT_DISBAND_UNIT_ ", 46}, // 61
-    {nullptr, 62}, // 62
-    {nullptr, 63}, // 63
-    {" _CZUEVT_UNIT_HALT_ ", 46}, // 64
-    {" _CZUEVT_UNIT_ASSAULT_ ", 46}, // 65
-    {" _CZUEVT_UNIT_UNLOADONARRIVAL_ ", 46}, // 66
-    {" _CZUEVT_UNIT_REMAINONBOARD_ ", 46}, // 67
-    {"_CZUEVT_UNIT_FINISH_", 46}, // 68
-    {" _CZUEVT_REQUEST_MERGE_ ", 69}, // 69
-    {nullptr, 1}, // 70
-    {" _CZUEVT_REFRESHWINDOWS_ ", 1}, // 71
-    {" _CZUEVT_CLOSEALLWINDOWS_ ", 1}, // 72
-    {" _CZUEVT_GAME_STARTED_ ", 1}, // 73
-    {" _CZUEVT_GAME_END_ ", 1}, // 74
-    {"_CZUEVT_GAME_WINNER_", 75}, // 75
-    {" _CZUEVT_TOGGLE_CONSOLE_ ", -1}, // 76
-    {" _CZUEVT_CHAT_WINDOW_ ", 1}, // 77
-    {" _CZUEVT_CHANGE_PLAYER_ ", 1}, // 78
-    {nullptr, 79}, // 79
-    {nullptr, 79}, // 80
-    {" _CZUEVT_TRANSFER_ALL_ARMIES_ ", 81}, // 81
-    {" _CZUEVT_TRANSFER_ALL_LEADERS_ ", 81}, // 82
-    {" _CZUEVT_REQUEST_TRANSFER_OVERLOAD_FIX_ ", 81}, // 83
-    {" _CZUEVT_TRANSFER_ONE_LEADER_ ", 84}, // 84
-    {nullptr, 54}, // 85
-    {" _CZUEVT_REQ_BUILD_FACILITY_ ", 86}, // 86
-    {" _CZUEVT_EXEC_BUILD_FACILITY_ ", 86}, // 87
-    {" _CZUEVT_BUILDFACILITY_FAILED_ ", 86}, // 88
-    {" _CZUEVT_INCREASE_STABILITY_ ", 86}, // 89
-    {" _CZUEVT_DECREASE_STABILITY_ ", 86}, // 90
-    {"_CZUEVT_REQ_BOOST_INVESTMENT_", 91}, // 91
-    {"_CZUEVT_EXEC_BOOST_INVESTMENT_", 91}, // 92
-    {nullptr, 63}, // 93
-    {nullptr, 63}, // 94
-    {nullptr, 63}, // 95
-    {" _CZUEVT_CREATE_ARMY_ ", 96}, // 96
-    {nullptr, 97}, // 97
-    {" _CZUEVT_CREATE_ARMY_ON_FLEET_ ", 98}, // 98
-    {" _CZUEVT_CREATE_FLEET_ ", 99}, // 99
-    {nullptr, 100}, // 100
-    {nullptr, 101}, // 101
-    {nullptr, 102}, // 102
-    {nullptr, 101}, // 103
-    {nullptr, 104}, // 104
-    {nullptr, 105}, // 105
-    {nullptr, 106}, // 106
-    {" _CZUEVT_PROVCHANGECONTROL_ ", 54}, // 107
-    {" _CZUEVT_PROVCHANGEOWNER_ ", 54}, // 108
-    {" _CZUEVT_PROVBATTLEWON_ ", 109}, // 109
-    {" _CZUEVT_PROVBATTLELOST_ ", 109}, // 110
-    {" _CZUEVT_PROVSIEGEWON_ ", 109}, // 111
-    {" _CZUEVT_PROVSIEGELOST_ ", 109}, // 112
-    {" _CZUEVT_DISCOVERPROVINCE_", 54}, // 113
-    {nullptr, 114}, // 114
-    {nullptr, 115}, // 115
-    {nullptr, 116}, // 116
-    {nullptr, 117}, // 117
-    {nullptr, 118}, // 118
-    {"_CZUEVT_EXPIRE_CONSTRUCTION_", 119}, // 119
-    {"_CZUEVT_CHANGE_MODIFIER_", 120}, // 120
-    {nullptr, 121}, // 121
-    {"_CZUEVT_CREATE_LEADER_", 122}, // 122
-    {"_CZUEVT_ACTIVATE_LEADER_", 123}, // 123
-    {"_CZUEVT_REQUEST_REPLACEMENT_LEADER_", 124}, // 124
-    {"_CZUEVT_REQUEST_NEW_LEADER_", 125}, // 125
-    {"_CZUEVT_KILL_LEADER_", 126}, // 126
-    {"_CZUEVT_ARRIVE_LEADER_", 126}, // 127
-    {"_CZUEVT_CREATE_MONARCH_", 128}, // 128
-    {"_CZUEVT_SET_ADM_", 63}, // 129
-    {"_CZUEVT_SET_MIL_", 63}, // 130
-    {"_CZUEVT_SET_DIP_", 63}, // 131
-    {nullptr, 1}, // 132
-    {nullptr, 63}, // 133
-    {"_CZUEVT_REQUEST_REPLACEMENT_MONARCH_", 134}, // 134
-    {"_CZUEVT_ACTIVATE_MONARCH_", 134}, // 135
-    {"_CZUEVT_REQUEST_INVESTMENT_CHANGE_", 136}, // 136
-    {"_CZUEVT_INVESTMENT_CHANGE_", 136}, // 137
-    {nullptr, 1}, // 138
-    {nullptr, 1}, // 139
-    {nullptr, 1}, // 140
-    {nullptr, 141}, // 141
-    {nullptr, -1}, // 142
-    {nullptr, -1}, // 143
-    {"_CZUEVT_EXECUTE_EVENT_", 114}, // 144
-    {"_CZUEVT_CREATE_COUNTRY_", 145}, // 145
-    {"_CZUEVT_INFLATION_", 146}, // 146
-    {"_CZUEVT_REQUEST_CONQUISTADOR_TEST_", 54}, // 147
-    {"_CZUEVT_REQUEST_NATIVE_ATTACK_", 54}, // 148
-    {"_CZUEVT_REQUEST_PERHAPS_NATIVE_ATTACK_", 54}, // 149
-    {nullptr, 62}, // 150
-    {nullptr, 62}, // 151
-    {nullptr, 62}, // 152
-    {"_CZUEVT_SET_SEND_DATE_", 153}, // 153
-    {"_CZUEVT_SWITCH_ALLEGIANCE_", 46}, // 154
-    {"_CZUEVT_ENABLE_GODMODE_", 1}, // 155
-    {"_CZUEVT_DISABLE_GODMODE_", 1}, // 156
-    {"_CZUEVT_AI_TICK_", -1}, // 157
-    {"_CZUEVT_KILL_", 62}, // 158
-    {"_CZUEVT_PAUSE_", 159}, // 159
-    {"_CZUEVT_UNPAUSE_", 159}, // 160
-    {"_CZUEVT_PAUSEADD_", 159}, // 161
-    {nullptr, 162}, // 162
-    {"_CZUEVT_REQUEST_SET_MAINTENANCE_", 163}, // 163
-    {"_CZUEVT_SET_MAINTENANCE_", 163}, // 164
-    {nullptr, 165}, // 165
-    {"_CZUEVT_ECOTYPEGOODS_", 166}, // 166
-    {nullptr, 167}, // 167
-    {nullptr, 168}, // 168
-    {"_CZUEVT_TICK_RESOURCE_", 169}, // 169
-    {" _CZUEVT_CREATE_ALLIANCE_ ", 170}, // 170
-    {" _CZUEVT_ALLIANCE_ADD_OFFER_ ", 171}, // 171
-    {" _CZUEVT_ALLIANCE_SUB_OFFER_ ", 171}, // 172
-    {nullptr, 173}, // 173
-    {nullptr, 174}, // 174
-    {nullptr, 175}, // 175
-    {" _CZUEVT_WE_DECLARE_WAR_ ", 176}, // 176
-    {" _CZUEVT_THEY_DECLARE_WAR_ ", 176}, // 177
-    {" _CZUEVT_REQUEST_HONOR_ALLIANCE_ ", 178}, // 178
-    {" _CZUEVT_REQUEST_HONOR_GUARANTEE_ ", 178}, // 179
-    {" _CZUEVT_JOIN_WAR_ ", 176}, // 180
-    {" _CZUEVT_OFFER_PEACE_ ", 181}, // 181
-    {" _CZUEVT_REQ_OFFER_ANNEXATION_ ", 182}, // 182
-    {" _CZUEVT_REQ_SET_ANNEXATION_ ", 182}, // 183
-    {" _CZUEVT_REQ_DECLINE_ANNEXATION_ ", 182}, // 184
-    {" _CZUEVT_REQ_DESTROY_ALLIANCE_ ", 171}, // 185
-    {" _CZUEVT_REQ_JOIN_ALLIANCE_ ", 171}, // 186
-    {" _CZUEVT_REQ_LEAVE_ALLIANCE_ ", 171}, // 187
-    {" _CZUEVT_REQ_INVITE_ALLIANCE_ ", 171}, // 188
-    {" _CZUEVT_REQ_ASKJOIN_ALLIANCE_ ", 171}, // 189
-    {" _CZUEVT_REQ_DECLINE_ALLIANCE_OFFER_ ", 171}, // 190
-    {" _CZUEVT_REQ_DECLINE_ALLIANCE_JOIN_ ", 171}, // 191
-    {" _CZUEVT_REQ_ACCEPT_PEACE_ ", 181}, // 192
-    {" _CZUEVT_REQ_DECLINE_PEACE_ ", 181}, // 193
-    {" _CZUEVT_REQ_CREATE_PEACE_OFFER_ ", 194}, // 194
-    {" _CZUEVT_REQ_SETUP_WAR_ ", 176}, // 195
-    {" _CZUEVT_REQ_DISHONOR_ALLIANCE_ ", 178}, // 196
-    {" _CZUEVT_REQ_HONOR_ALLIANCE_ ", 178}, // 197
-    {" _CZUEVT_REQ_DISHONOR_GUARANTEE_ ", 178}, // 198
-    {" _CZUEVT_REQ_HONOR_GUARANTEE_ ", 178}, // 199
-    {" _CZUEVT_EXEC_OFFER_ANNEXATION_ ", 182}, // 200
-    {" _CZUEVT_EXEC_SET_ANNEXATION_ ", 182}, // 201
-    {" _CZUEVT_EXEC_DECLINE_ANNEXATION_ ", 182}, // 202
-    {" _CZUEVT_EXEC_DESTROY_ALLIANCE_ ", 171}, // 203
-    {" _CZUEVT_EXEC_JOIN_ALLIANCE_ ", 171}, // 204
-    {" _CZUEVT_EXEC_LEAVE_ALLIANCE_ ", 171}, // 205
-    {" _CZUEVT_EXEC_INVITE_ALLIANCE_ ", 171}, // 206
-    {" _CZUEVT_EXEC_ASKJOIN_ALLIANCE_ ", 171}, // 207
-    {" _CZUEVT_EXEC_DECLINE_ALLIANCE_OFFER_ ", 171}, // 208
-    {" _CZUEVT_EXEC_DECLINE_ALLIANCE_JOIN_ ", 171}, // 209
-    {" _CZUEVT_EXEC_ACCEPT_PEACE_ ", 181}, // 210
-    {" _CZUEVT_EXEC_DECLINE_PEACE_ ", 181}, // 211
-    {" _CZUEVT_EXEC_CREATE_PEACE_OFFER_ ", 194}, // 212
-    {" _CZUEVT_EXEC_SETUP_WAR_ ", 176}, // 213
-    {" _CZUEVT_EXEC_DISHONOR_ALLIANCE_ ", 178}, // 214
-    {" _CZUEVT_EXEC_HONOR_ALLIANCE_ ", 178}, // 215
-    {" _CZUEVT_EXEC_DISHONOR_GUARANTEE_ ", 178}, // 216
-    {" _CZUEVT_EXEC_HONOR_GUARANTEE_ ", 178}, // 217
-    {"_CZUEVT_SENDGIFT_", 218}, // 218
-    {"_CZUEVT_COUNTRY_BROKEN_", 1}, // 219
-    {nullptr, 62}, // 220
-    {nullptr, 62}, // 221
-    {"newdiplo", 21}, // 222
-    {nullptr, 21}, // 223
-    {nullptr, 21}, // 224
-    {"newdiplo", 21}, // 225
-    {"newdiplo", 21}, // 226
-    {nullptr, 227}, // 227
-    {"_CZUEVT_CHANGE_CREDIT_", 228}, // 228
-    {"newdiplo", 21}, // 229
-    {nullptr, 21}, // 230
-    {"newdiplo", 21}, // 231
-    {nullptr, 21}, // 232
-    {nullptr, 21}, // 233
-    {"newdiplo", 21}, // 234
-    {"newdiplo", 21}, // 235
-    {"newdiplo", 21}, // 236
-    {nullptr, 21}, // 237
-    {nullptr, 121}, // 238
-    {nullptr, 123}, // 239
-    {"_CZUEVT_REQUEST_CANCEL_CONSTRUCTION_", 62}, // 240
-    {"_CZUEVT_CANCEL_CONSTRUCTION_", 62}, // 241
-    {"_CZUEVT_CHANGE_INCOME_PROVINCE_", 242}, // 242
-    {"_CZUEVT_CHANGE_MANPOWER_PROVINCE_", 242}, // 243
-    {"_CZUEVT_CHANGE_MINE_PROVINCE_", 242}, // 244
-    {nullptr, 242}, // 245
-    {nullptr, 242}, // 246
-    {nullptr, 54}, // 247
-    {"_CZUEVT_CREATE_PRODUCTION_FACILITY_", 248}, // 248
-    {nullptr, -1}, // 249
-    {"_CZUEVT_CHANGE_TE_", 250}, // 250
-    {"_CZUEVT_CHANGE_PE_", 250}, // 251
-    {"_CZUEVT_TRADE_RESTRICTIONS_", 1}, // 252
-    {nullptr, 54}, // 253
-    {nullptr, 54}, // 254
-    {"_CZUEVT_CREATE_COT_", 255}, // 255
-    {"_CZUEVT_CREATE_BANK_", 1}, // 256
-    {"_CZUEVT_CREATE_STOCK_", 1}, // 257
-    {"_CZUEVT_GOLD_LOST_", 1}, // 258
-    {"_CZUEVT_ADD_OWNERAREA_", 1}, // 259
-    {"_CZUEVT_REQ_RELATION_", 260}, // 260
-    {"_CZUEVT_EXEC_RELATION_", 260}, // 261
-    {"_CZUEVT_START_GAME_TIMER_", 1}, // 262
-    {"_CZUEVT_PLAYER_START_", 11}, // 263
-    {nullptr, 264}, // 264
-    {"_CZUEVT_WHITE_PEACE_", 265}, // 265
-    {nullptr, -1}, // 266
-    {nullptr, -1}, // 267
-    {nullptr, 63}, // 268
-    {"_CZUEVT_TIMER_DATE_", 63}, // 269
-    {"_CZUEVT_PING_", 63}, // 270
-    {nullptr, 63}, // 271
-    {nullptr, 272}, // 272
-    {nullptr, 273}, // 273
-    {nullptr, 63}, // 274
-    {nullptr, 275}, // 275
-    {"_CZUEVT_CHECK_ECO_DATA_", 63}, // 276
-    {nullptr, 277}, // 277
-    {"_CZUEVT_UNITSIZELOSSES_", 278}, // 278
-    {nullptr, -1}, // 279
-    {nullptr, 280}, // 280
-    {nullptr, 281}, // 281
-    {nullptr, 62}, // 282
-    {nullptr, 283}, // 283
-    {nullptr, 281}, // 284
-    {nullptr, 126}, // 285
-    {nullptr, 286}, // 286
-    {nullptr, 286}, // 287
-    {nullptr, 288}, // 288
-    {nullptr, 288}, // 289
-    {nullptr, 288}, // 290
-    {nullptr, 291}, // 291
-    {nullptr, 286}, // 292
-    {nullptr, 293}, // 293
-    {nullptr, 294}, // 294
-    {nullptr, 162}, // 295
-    {nullptr, 162}, // 296
-    {nullptr, 63}, // 297
-    {nullptr, 63}, // 298
-    {nullptr, 299}, // 299
-    {nullptr, 299}, // 300
-    {nullptr, 301}, // 301
-    {nullptr, 1}, // 302
-    {nullptr, 299}, // 303
-    {nullptr, 299}, // 304
-    {nullptr, 299}, // 305
-    {nullptr, 299}, // 306
-    {nullptr, 299}, // 307
-    {nullptr, 299}, // 308
-    {nullptr, 299}, // 309
-    {nullptr, 299}, // 310
-    {nullptr, 299}, // 311
-    {nullptr, 299}, // 312
-    {nullptr, 299}, // 313
-    {nullptr, 299}, // 314
-    {nullptr, 299}, // 315
-    {nullptr, 299}, // 316
-    {nullptr, 299}, // 317
-    {nullptr, 299}, // 318
-    {nullptr, 1}, // 319
-    {nullptr, 1}, // 320
-    {nullptr, 1}, // 321
-    {nullptr, 1}, // 322
-    {nullptr, 299}, // 323
-    {nullptr, 299}, // 324
-    {nullptr, 299}, // 325
-    {nullptr, 299}, // 326
-    {nullptr, 299}, // 327
-    {nullptr, 299}, // 328
-    {nullptr, 299}, // 329
-    {nullptr, 299}, // 330
-    {nullptr, 331}, // 331
-    {nullptr, 332}, // 332
-    {nullptr, 333}, // 333
-    {nullptr, 334}, // 334
-    {nullptr, 335}, // 335
-    {nullptr, 335}, // 336
-    {nullptr, 335}, // 337
-    {nullptr, 338}, // 338
-    {nullptr, 299}, // 339
-    {nullptr, 299}, // 340
-    {nullptr, 299}, // 341
-    {nullptr, 299}, // 342
-    {nullptr, 299}, // 343
-    {nullptr, 299}, // 344
-    {nullptr, 299}, // 345
-    {nullptr, 1}, // 346
-    {nullptr, 332}, // 347
-    {nullptr, 332}, // 348
-    {nullptr, 332}, // 349
-    {nullptr, 332}, // 350
-    {nullptr, 63}, // 351
-    {nullptr, 63}, // 352
-    {nullptr, 63}, // 353
-    {nullptr, 354}, // 354
-    {nullptr, 338}, // 355
-    {nullptr, 356}, // 356
-    {nullptr, 332}, // 357
-    {nullptr, 358}, // 358
-    {nullptr, 358}, // 359
-    {nullptr, 121}, // 360
-    {nullptr, 121}, // 361
-    {nullptr, 121}, // 362
-    {nullptr, 121}, // 363
-    {nullptr, 63}, // 364
-    {nullptr, 63}, // 365
-    {nullptr, 63}, // 366
-    {nullptr, 63}, // 367
-    {nullptr, 63}, // 368
-    {nullptr, 294}, // 369
-    {nullptr, 294}, // 370
-    {nullptr, 294}, // 371
-    {nullptr, 294}, // 372
-    {nullptr, 294}, // 373
-    {nullptr, 294}, // 374
-    {nullptr, 294}, // 375
-    {nullptr, 294}, // 376
-    {nullptr, 294}, // 377
-    {nullptr, 294}, // 378
-    {nullptr, 294}, // 379
-    {nullptr, 63}, // 380
-    {nullptr, 63}, // 381
-    {nullptr, 63}, // 382
-    {nullptr, 63}, // 383
-    {nullptr, 338}, // 384
-    {nullptr, 338}, // 385
-    {nullptr, 332}, // 386
-    {nullptr, 299}, // 387
-    {nullptr, 388}, // 388
-    {nullptr, 389}, // 389
-    {nullptr, 390}, // 390
-    {nullptr, -1}, // 391
-    {nullptr, 392}, // 392
-    {nullptr, 393}, // 393
-    {nullptr, 394}, // 394
-    {nullptr, 1}, // 395
-    {nullptr, 1}, // 396
-    {nullptr, 1}, // 397
-    {nullptr, 63}, // 398
-    {nullptr, 294}, // 399
-    {nullptr, 338}, // 400
-    {nullptr, 338}, // 401
-    {nullptr, 358}, // 402
-    {nullptr, 358}, // 403
-    {nullptr, 404}, // 404
-    {nullptr, 63}, // 405
-    {nullptr, 406}, // 406
-    {nullptr, 407}, // 407
-    {nullptr, 408}, // 408
-    {nullptr, 409}, // 409
-    {nullptr, 410}, // 410
-    {nullptr, 411}, // 411
-    {nullptr, 411}, // 412
-    {nullptr, 411}, // 413
-    {nullptr, 414}, // 414
-    {nullptr, 415}, // 415
-    {nullptr, 63}, // 416
-    {nullptr, 417}, // 417
-    {nullptr, 417}, // 418
-    {nullptr, 419}, // 419
-    {nullptr, 420}, // 420
-    {nullptr, 421}, // 421
-    {nullptr, 421}, // 422
-    {nullptr, 421}, // 423
-    {nullptr, 421}, // 424
-    {nullptr, 425}, // 425
-    {nullptr, 426}, // 426
-    {nullptr, 62}, // 427
-    {nullptr, 428}, // 428
-    {nullptr, 165}, // 429
-    {nullptr, 430}, // 430
-    {nullptr, 431}, // 431
-    {nullptr, 62}, // 432
-    {nullptr, 433}, // 433
-    {nullptr, 63}, // 434
-    {nullptr, 121}, // 435
-    {nullptr, 121}, // 436
-    {nullptr, 121}, // 437
-    {nullptr, 121}, // 438
-    {nullptr, 439}, // 439
-    {nullptr, 439}, // 440
-    {nullptr, -1}, // 441
-    {nullptr, 63}, // 442
-    {nullptr, 358}, // 443
-    {nullptr, 358}, // 444
-    {nullptr, 358}, // 445
-    {nullptr, 1}, // 446
-    {nullptr, 299}, // 447
-    {nullptr, 299}, // 448
-    {nullptr, 299}, // 449
-    {nullptr, 450}, // 450
-    {nullptr, 299}, // 451
-    {nullptr, 121}, // 452
-    {nullptr, 1}, // 453
-    {nullptr, 338}, // 454
-    {nullptr, 299}, // 455
-    {nullptr, 456}, // 456
-    {nullptr, 457}, // 457
+    {" APPMSG_CHATSTRING ", 0},                                  // 0
+    {" APPMSG_LOADGAME ", 1},                                    // 1
+    {" APPMSG_SCENARIO ", 2},                                    // 2
+    {" APPMSG_COUNTRY ", 3},                                     // 3
+    {nullptr, -1},                                               // 4
+    {" APPSET_VICTORY ", 5},                                     // 5
+    {" APPSET_OPTIONS ", 6},                                     // 6
+    {nullptr, -1},                                               // 7
+    {"_CZUEVT_PLAYER_DATA_", 8},                                 // 8
+    {" _CZUEVT_PLAYER_REMOVE_ ", 9},                             // 9
+    {"_CZUEVT_SESSION_REMOVED_ ", 1},                            // 10
+    {" _CZUEVT_BOOTUP_READY_ ", 11},                             // 11
+    {nullptr, -1},                                               // 12
+    {" _CZUEVT_MOUSEMOVE_ ", -1},                                // 13
+    {" _CZUEVT_MOUSELBUP_ ", -1},                                // 14
+    {" _CZUEVT_MOUSERBUP_ ", -1},                                // 15
+    {nullptr, -1},                                               // 16
+    {" _CZUEVT_MOUSELBDOWN_ ", -1},                              // 17
+    {nullptr, -1},                                               // 18
+    {" _CZUEVT_MOUSELBHELD_ ", -1},                              // 19
+    {" _CZUEVT_MOUSELBDOUBLECLICK_ ", -1},                       // 20
+    {"_CZUEVT_FRONTEND_COUNTRY_CHANGE_", 21},                    // 21
+    {" _CZUEVT_KEYUP_ ", -1},                                    // 22
+    {nullptr, 23},                                               // 23
+    {" _CZUEVT_TIMER_MONTH_ ", 23},                              // 24
+    {" _CZUEVT_TIMER_YEAR_ ", 23},                               // 25
+    {" _CZUEVT_TIMER_TICK_LOOP_ ", 1},                           // 26
+    {" _CZUEVT_TICK_ANIMATIONS_ ", -1},                          // 27
+    {" _CZUEVT_COMBAT_CREATE_", 28},                             // 28
+    {" _CZUEVT_COMBAT_DELETE_", 28},                             // 29
+    {" _CZUEVT_COMBAT_REMOVE_UNIT_", 28},                        // 30
+    {" _CZUEVT_COMBAT_REMOVE_UNIT_", 28},                        // 31
+    {" _CZUEVT_COMBAT_REMOVE_UNIT_", 28},                        // 32
+    {" _CZUEVT_COMBAT_PHASE_", 28},                              // 33
+    {" _CZUEVT_COMBAT_STARTED_", 28},                            // 34
+    {" _CZUEVT_COMBAT_ENDED_", 28},                              // 35
+    {" _CZUEVT_COMBAT_RETREAT_", 36},                            // 36
+    {" _CZUEVT_COMBAT_RETREAT_NOW_", 36},                        // 37
+    {nullptr, 38},                                               // 38
+    {" _CZUEVT_CREATE_FORTRESS_UNIT_", 39},                      // 39
+    {" _CZUEVT_FORTRESS_DAMAGE_", 40},                           // 40
+    {" _CZUEVT_CITY_DAMAGE_", 41},                               // 41
+    {" _CZUEVT_UNIT_ADD_DESTINATION_ ", 42},                     // 42
+    {" _CZUEVT_UNIT_PATROL_ ", 43},                              // 43
+    {" _CZUEVT_UNITMOVE_ ", 42},                                 // 44
+    {nullptr, 45},                                               // 45
+    {" _CZUEVT_UNITMOVECANCEL_ ", 46},                           // 46
+    {" _CZUEVT_UNITMOVE_INVALID_ ", 46},                         // 47
+    {" _CZUEVT_UNITCONTINUE_ ", 46},                             // 48
+    {" _CZUEVT_UNITMOVEPATH_", 49},                              // 49
+    {" _CZUEVT_UNITMOVE_ADD_DEST_ ", 50},                        // 50
+    {" _CZUEVT_UNITDELETE_ ", 46},                               // 51
+    {"_CZUEVT_SET_RETREAT_MORALE_", 52},                         // 52
+    {" _CZUEVT_GOTO_FRIENDLY_PROVINCE_ ", 1},                    // 53
+    {"_CZUEVT_SET_IN_PROVINCE_", 54},                            // 54
+    {" _CZUEVT_RENAME_OBJECT_", 55},                             // 55
+    {nullptr, 56},                                               // 56
+    {nullptr, 54},                                               // 57
+    {" _CZUEVT_BUILD_FACILITY_ ", 54},                           // 58
+    {" _CZUEVT_REQUEST_SPLIT_ARMY_ ", 46},                       // 59
+    {" _CZUEVT_REQUEST_DISBAND_UNIT_ ", 46},                     // 60
+    {" _CZUEVT_DISBAND_UNIT_ ", 46},                             // 61
+    {nullptr, 62},                                               // 62
+    {nullptr, 63},                                               // 63
+    {" _CZUEVT_UNIT_HALT_ ", 46},                                // 64
+    {" _CZUEVT_UNIT_ASSAULT_ ", 46},                             // 65
+    {" _CZUEVT_UNIT_UNLOADONARRIVAL_ ", 46},                     // 66
+    {" _CZUEVT_UNIT_REMAINONBOARD_ ", 46},                       // 67
+    {"_CZUEVT_UNIT_FINISH_", 46},                                // 68
+    {" _CZUEVT_REQUEST_MERGE_ ", 69},                            // 69
+    {nullptr, 1},                                                // 70
+    {" _CZUEVT_REFRESHWINDOWS_ ", 1},                            // 71
+    {" _CZUEVT_CLOSEALLWINDOWS_ ", 1},                           // 72
+    {" _CZUEVT_GAME_STARTED_ ", 1},                              // 73
+    {" _CZUEVT_GAME_END_ ", 1},                                  // 74
+    {"_CZUEVT_GAME_WINNER_", 75},                                // 75
+    {" _CZUEVT_TOGGLE_CONSOLE_ ", -1},                           // 76
+    {" _CZUEVT_CHAT_WINDOW_ ", 1},                               // 77
+    {" _CZUEVT_CHANGE_PLAYER_ ", 1},                             // 78
+    {nullptr, 79},                                               // 79
+    {nullptr, 79},                                               // 80
+    {" _CZUEVT_TRANSFER_ALL_ARMIES_ ", 81},                      // 81
+    {" _CZUEVT_TRANSFER_ALL_LEADERS_ ", 81},                     // 82
+    {" _CZUEVT_REQUEST_TRANSFER_OVERLOAD_FIX_ ", 81},            // 83
+    {" _CZUEVT_TRANSFER_ONE_LEADER_ ", 84},                      // 84
+    {nullptr, 54},                                               // 85
+    {" _CZUEVT_REQ_BUILD_FACILITY_ ", 86},                       // 86
+    {" _CZUEVT_EXEC_BUILD_FACILITY_ ", 86},                      // 87
+    {" _CZUEVT_BUILDFACILITY_FAILED_ ", 86},                     // 88
+    {" _CZUEVT_INCREASE_STABILITY_ ", 86},                       // 89
+    {" _CZUEVT_DECREASE_STABILITY_ ", 86},                       // 90
+    {"_CZUEVT_REQ_BOOST_INVESTMENT_", 91},                       // 91
+    {"_CZUEVT_EXEC_BOOST_INVESTMENT_", 91},                      // 92
+    {nullptr, 63},                                               // 93
+    {nullptr, 63},                                               // 94
+    {nullptr, 63},                                               // 95
+    {" _CZUEVT_CREATE_ARMY_ ", 96},                              // 96
+    {nullptr, 97},                                               // 97
+    {" _CZUEVT_CREATE_ARMY_ON_FLEET_ ", 98},                     // 98
+    {" _CZUEVT_CREATE_FLEET_ ", 99},                             // 99
+    {nullptr, 100},                                              // 100
+    {nullptr, 101},                                              // 101
+    {nullptr, 102},                                              // 102
+    {nullptr, 101},                                              // 103
+    {nullptr, 104},                                              // 104
+    {nullptr, 105},                                              // 105
+    {nullptr, 106},                                              // 106
+    {" _CZUEVT_PROVCHANGECONTROL_ ", 54},                        // 107
+    {" _CZUEVT_PROVCHANGEOWNER_ ", 54},                          // 108
+    {" _CZUEVT_PROVBATTLEWON_ ", 109},                           // 109
+    {" _CZUEVT_PROVBATTLELOST_ ", 109},                          // 110
+    {" _CZUEVT_PROVSIEGEWON_ ", 109},                            // 111
+    {" _CZUEVT_PROVSIEGELOST_ ", 109},                           // 112
+    {" _CZUEVT_DISCOVERPROVINCE_", 54},                          // 113
+    {nullptr, 114},                                              // 114
+    {nullptr, 115},                                              // 115
+    {nullptr, 116},                                              // 116
+    {nullptr, 117},                                              // 117
+    {nullptr, 118},                                              // 118
+    {"_CZUEVT_EXPIRE_CONSTRUCTION_", 119},                       // 119
+    {"_CZUEVT_CHANGE_MODIFIER_", 120},                           // 120
+    {nullptr, 121},                                              // 121
+    {"_CZUEVT_CREATE_LEADER_", 122},                             // 122
+    {"_CZUEVT_ACTIVATE_LEADER_", 123},                           // 123
+    {"_CZUEVT_REQUEST_REPLACEMENT_LEADER_", 124},                // 124
+    {"_CZUEVT_REQUEST_NEW_LEADER_", 125},                        // 125
+    {"_CZUEVT_KILL_LEADER_", 126},                               // 126
+    {"_CZUEVT_ARRIVE_LEADER_", 126},                             // 127
+    {"_CZUEVT_CREATE_MONARCH_", 128},                            // 128
+    {"_CZUEVT_SET_ADM_", 63},                                    // 129
+    {"_CZUEVT_SET_MIL_", 63},                                    // 130
+    {"_CZUEVT_SET_DIP_", 63},                                    // 131
+    {nullptr, 1},                                                // 132
+    {nullptr, 63},                                               // 133
+    {"_CZUEVT_REQUEST_REPLACEMENT_MONARCH_", 134},               // 134
+    {"_CZUEVT_ACTIVATE_MONARCH_", 134},                          // 135
+    {"_CZUEVT_REQUEST_INVESTMENT_CHANGE_", 136},                 // 136
+    {"_CZUEVT_INVESTMENT_CHANGE_", 136},                         // 137
+    {nullptr, 1},                                                // 138
+    {nullptr, 1},                                                // 139
+    {nullptr, 1},                                                // 140
+    {nullptr, 141},                                              // 141
+    {nullptr, -1},                                               // 142
+    {nullptr, -1},                                               // 143
+    {"_CZUEVT_EXECUTE_EVENT_", 114},                             // 144
+    {"_CZUEVT_CREATE_COUNTRY_", 145},                            // 145
+    {"_CZUEVT_INFLATION_", 146},                                 // 146
+    {"_CZUEVT_REQUEST_CONQUISTADOR_TEST_", 54},                  // 147
+    {"_CZUEVT_REQUEST_NATIVE_ATTACK_", 54},                      // 148
+    {"_CZUEVT_REQUEST_PERHAPS_NATIVE_ATTACK_", 54},              // 149
+    {nullptr, 62},                                               // 150
+    {nullptr, 62},                                               // 151
+    {nullptr, 62},                                               // 152
+    {"_CZUEVT_SET_SEND_DATE_", 153},                             // 153
+    {"_CZUEVT_SWITCH_ALLEGIANCE_", 46},                          // 154
+    {"_CZUEVT_ENABLE_GODMODE_", 1},                              // 155
+    {"_CZUEVT_DISABLE_GODMODE_", 1},                             // 156
+    {"_CZUEVT_AI_TICK_", -1},                                    // 157
+    {"_CZUEVT_KILL_", 62},                                       // 158
+    {"_CZUEVT_PAUSE_", 159},                                     // 159
+    {"_CZUEVT_UNPAUSE_", 159},                                   // 160
+    {"_CZUEVT_PAUSEADD_", 159},                                  // 161
+    {nullptr, 162},                                              // 162
+    {"_CZUEVT_REQUEST_SET_MAINTENANCE_", 163},                   // 163
+    {"_CZUEVT_SET_MAINTENANCE_", 163},                           // 164
+    {nullptr, 165},                                              // 165
+    {"_CZUEVT_ECOTYPEGOODS_", 166},                              // 166
+    {nullptr, 167},                                              // 167
+    {nullptr, 168},                                              // 168
+    {"_CZUEVT_TICK_RESOURCE_", 169},                             // 169
+    {" _CZUEVT_CREATE_ALLIANCE_ ", 170},                         // 170
+    {" _CZUEVT_ALLIANCE_ADD_OFFER_ ", 171},                      // 171
+    {" _CZUEVT_ALLIANCE_SUB_OFFER_ ", 171},                      // 172
+    {nullptr, 173},                                              // 173
+    {nullptr, 174},                                              // 174
+    {nullptr, 175},                                              // 175
+    {" _CZUEVT_WE_DECLARE_WAR_ ", 176},                          // 176
+    {" _CZUEVT_THEY_DECLARE_WAR_ ", 176},                        // 177
+    {" _CZUEVT_REQUEST_HONOR_ALLIANCE_ ", 178},                  // 178
+    {" _CZUEVT_REQUEST_HONOR_GUARANTEE_ ", 178},                 // 179
+    {" _CZUEVT_JOIN_WAR_ ", 176},                                // 180
+    {" _CZUEVT_OFFER_PEACE_ ", 181},                             // 181
+    {" _CZUEVT_REQ_OFFER_ANNEXATION_ ", 182},                    // 182
+    {" _CZUEVT_REQ_SET_ANNEXATION_ ", 182},                      // 183
+    {" _CZUEVT_REQ_DECLINE_ANNEXATION_ ", 182},                  // 184
+    {" _CZUEVT_REQ_DESTROY_ALLIANCE_ ", 171},                    // 185
+    {" _CZUEVT_REQ_JOIN_ALLIANCE_ ", 171},                       // 186
+    {" _CZUEVT_REQ_LEAVE_ALLIANCE_ ", 171},                      // 187
+    {" _CZUEVT_REQ_INVITE_ALLIANCE_ ", 171},                     // 188
+    {" _CZUEVT_REQ_ASKJOIN_ALLIANCE_ ", 171},                    // 189
+    {" _CZUEVT_REQ_DECLINE_ALLIANCE_OFFER_ ", 171},              // 190
+    {" _CZUEVT_REQ_DECLINE_ALLIANCE_JOIN_ ", 171},               // 191
+    {" _CZUEVT_REQ_ACCEPT_PEACE_ ", 181},                        // 192
+    {" _CZUEVT_REQ_DECLINE_PEACE_ ", 181},                       // 193
+    {" _CZUEVT_REQ_CREATE_PEACE_OFFER_ ", 194},                  // 194
+    {" _CZUEVT_REQ_SETUP_WAR_ ", 176},                           // 195
+    {" _CZUEVT_REQ_DISHONOR_ALLIANCE_ ", 178},                   // 196
+    {" _CZUEVT_REQ_HONOR_ALLIANCE_ ", 178},                      // 197
+    {" _CZUEVT_REQ_DISHONOR_GUARANTEE_ ", 178},                  // 198
+    {" _CZUEVT_REQ_HONOR_GUARANTEE_ ", 178},                     // 199
+    {" _CZUEVT_EXEC_OFFER_ANNEXATION_ ", 182},                   // 200
+    {" _CZUEVT_EXEC_SET_ANNEXATION_ ", 182},                     // 201
+    {" _CZUEVT_EXEC_DECLINE_ANNEXATION_ ", 182},                 // 202
+    {" _CZUEVT_EXEC_DESTROY_ALLIANCE_ ", 171},                   // 203
+    {" _CZUEVT_EXEC_JOIN_ALLIANCE_ ", 171},                      // 204
+    {" _CZUEVT_EXEC_LEAVE_ALLIANCE_ ", 171},                     // 205
+    {" _CZUEVT_EXEC_INVITE_ALLIANCE_ ", 171},                    // 206
+    {" _CZUEVT_EXEC_ASKJOIN_ALLIANCE_ ", 171},                   // 207
+    {" _CZUEVT_EXEC_DECLINE_ALLIANCE_OFFER_ ", 171},             // 208
+    {" _CZUEVT_EXEC_DECLINE_ALLIANCE_JOIN_ ", 171},              // 209
+    {" _CZUEVT_EXEC_ACCEPT_PEACE_ ", 181},                       // 210
+    {" _CZUEVT_EXEC_DECLINE_PEACE_ ", 181},                      // 211
+    {" _CZUEVT_EXEC_CREATE_PEACE_OFFER_ ", 194},                 // 212
+    {" _CZUEVT_EXEC_SETUP_WAR_ ", 176},                          // 213
+    {" _CZUEVT_EXEC_DISHONOR_ALLIANCE_ ", 178},                  // 214
+    {" _CZUEVT_EXEC_HONOR_ALLIANCE_ ", 178},                     // 215
+    {" _CZUEVT_EXEC_DISHONOR_GUARANTEE_ ", 178},                 // 216
+    {" _CZUEVT_EXEC_HONOR_GUARANTEE_ ", 178},                    // 217
+    {"_CZUEVT_SENDGIFT_", 218},                                  // 218
+    {"_CZUEVT_COUNTRY_BROKEN_", 1},                              // 219
+    {nullptr, 62},                                               // 220
+    {nullptr, 62},                                               // 221
+    {"newdiplo", 21},                                            // 222
+    {nullptr, 21},                                               // 223
+    {nullptr, 21},                                               // 224
+    {"newdiplo", 21},                                            // 225
+    {"newdiplo", 21},                                            // 226
+    {nullptr, 227},                                              // 227
+    {"_CZUEVT_CHANGE_CREDIT_", 228},                             // 228
+    {"newdiplo", 21},                                            // 229
+    {nullptr, 21},                                               // 230
+    {"newdiplo", 21},                                            // 231
+    {nullptr, 21},                                               // 232
+    {nullptr, 21},                                               // 233
+    {"newdiplo", 21},                                            // 234
+    {"newdiplo", 21},                                            // 235
+    {"newdiplo", 21},                                            // 236
+    {nullptr, 21},                                               // 237
+    {nullptr, 121},                                              // 238
+    {nullptr, 123},                                              // 239
+    {"_CZUEVT_REQUEST_CANCEL_CONSTRUCTION_", 62},                // 240
+    {"_CZUEVT_CANCEL_CONSTRUCTION_", 62},                        // 241
+    {"_CZUEVT_CHANGE_INCOME_PROVINCE_", 242},                    // 242
+    {"_CZUEVT_CHANGE_MANPOWER_PROVINCE_", 242},                  // 243
+    {"_CZUEVT_CHANGE_MINE_PROVINCE_", 242},                      // 244
+    {nullptr, 242},                                              // 245
+    {nullptr, 242},                                              // 246
+    {nullptr, 54},                                               // 247
+    {"_CZUEVT_CREATE_PRODUCTION_FACILITY_", 248},                // 248
+    {nullptr, -1},                                               // 249
+    {"_CZUEVT_CHANGE_TE_", 250},                                 // 250
+    {"_CZUEVT_CHANGE_PE_", 250},                                 // 251
+    {"_CZUEVT_TRADE_RESTRICTIONS_", 1},                          // 252
+    {nullptr, 54},                                               // 253
+    {nullptr, 54},                                               // 254
+    {"_CZUEVT_CREATE_COT_", 255},                                // 255
+    {"_CZUEVT_CREATE_BANK_", 1},                                 // 256
+    {"_CZUEVT_CREATE_STOCK_", 1},                                // 257
+    {"_CZUEVT_GOLD_LOST_", 1},                                   // 258
+    {"_CZUEVT_ADD_OWNERAREA_", 1},                               // 259
+    {"_CZUEVT_REQ_RELATION_", 260},                              // 260
+    {"_CZUEVT_EXEC_RELATION_", 260},                             // 261
+    {"_CZUEVT_START_GAME_TIMER_", 1},                            // 262
+    {"_CZUEVT_PLAYER_START_", 11},                               // 263
+    {nullptr, 264},                                              // 264
+    {"_CZUEVT_WHITE_PEACE_", 265},                               // 265
+    {nullptr, -1},                                               // 266
+    {nullptr, -1},                                               // 267
+    {nullptr, 63},                                               // 268
+    {"_CZUEVT_TIMER_DATE_", 63},                                 // 269
+    {"_CZUEVT_PING_", 63},                                       // 270
+    {nullptr, 63},                                               // 271
+    {nullptr, 272},                                              // 272
+    {nullptr, 273},                                              // 273
+    {nullptr, 63},                                               // 274
+    {nullptr, 275},                                              // 275
+    {"_CZUEVT_CHECK_ECO_DATA_", 63},                             // 276
+    {nullptr, 277},                                              // 277
+    {"_CZUEVT_UNITSIZELOSSES_", 278},                            // 278
+    {nullptr, -1},                                               // 279
+    {nullptr, 280},                                              // 280
+    {nullptr, 281},                                              // 281
+    {nullptr, 62},                                               // 282
+    {nullptr, 283},                                              // 283
+    {nullptr, 281},                                              // 284
+    {nullptr, 126},                                              // 285
+    {nullptr, 286},                                              // 286
+    {nullptr, 286},                                              // 287
+    {nullptr, 288},                                              // 288
+    {nullptr, 288},                                              // 289
+    {nullptr, 288},                                              // 290
+    {nullptr, 291},                                              // 291
+    {nullptr, 286},                                              // 292
+    {nullptr, 293},                                              // 293
+    {nullptr, 294},                                              // 294
+    {nullptr, 162},                                              // 295
+    {nullptr, 162},                                              // 296
+    {nullptr, 63},                                               // 297
+    {nullptr, 63},                                               // 298
+    {nullptr, 299},                                              // 299
+    {nullptr, 299},                                              // 300
+    {nullptr, 301},                                              // 301
+    {nullptr, 1},                                                // 302
+    {nullptr, 299},                                              // 303
+    {nullptr, 299},                                              // 304
+    {nullptr, 299},                                              // 305
+    {nullptr, 299},                                              // 306
+    {nullptr, 299},                                              // 307
+    {nullptr, 299},                                              // 308
+    {nullptr, 299},                                              // 309
+    {nullptr, 299},                                              // 310
+    {nullptr, 299},                                              // 311
+    {nullptr, 299},                                              // 312
+    {nullptr, 299},                                              // 313
+    {nullptr, 299},                                              // 314
+    {nullptr, 299},                                              // 315
+    {nullptr, 299},                                              // 316
+    {nullptr, 299},                                              // 317
+    {nullptr, 299},                                              // 318
+    {nullptr, 1},                                                // 319
+    {nullptr, 1},                                                // 320
+    {nullptr, 1},                                                // 321
+    {nullptr, 1},                                                // 322
+    {nullptr, 299},                                              // 323
+    {nullptr, 299},                                              // 324
+    {nullptr, 299},                                              // 325
+    {nullptr, 299},                                              // 326
+    {nullptr, 299},                                              // 327
+    {nullptr, 299},                                              // 328
+    {nullptr, 299},                                              // 329
+    {nullptr, 299},                                              // 330
+    {nullptr, 331},                                              // 331
+    {nullptr, 332},                                              // 332
+    {nullptr, 333},                                              // 333
+    {nullptr, 334},                                              // 334
+    {nullptr, 335},                                              // 335
+    {nullptr, 335},                                              // 336
+    {nullptr, 335},                                              // 337
+    {nullptr, 338},                                              // 338
+    {nullptr, 299},                                              // 339
+    {nullptr, 299},                                              // 340
+    {nullptr, 299},                                              // 341
+    {nullptr, 299},                                              // 342
+    {nullptr, 299},                                              // 343
+    {nullptr, 299},                                              // 344
+    {nullptr, 299},                                              // 345
+    {nullptr, 1},                                                // 346
+    {nullptr, 332},                                              // 347
+    {nullptr, 332},                                              // 348
+    {nullptr, 332},                                              // 349
+    {nullptr, 332},                                              // 350
+    {nullptr, 63},                                               // 351
+    {nullptr, 63},                                               // 352
+    {nullptr, 63},                                               // 353
+    {nullptr, 354},                                              // 354
+    {nullptr, 338},                                              // 355
+    {nullptr, 356},                                              // 356
+    {nullptr, 332},                                              // 357
+    {nullptr, 358},                                              // 358
+    {nullptr, 358},                                              // 359
+    {nullptr, 121},                                              // 360
+    {nullptr, 121},                                              // 361
+    {nullptr, 121},                                              // 362
+    {nullptr, 121},                                              // 363
+    {nullptr, 63},                                               // 364
+    {nullptr, 63},                                               // 365
+    {nullptr, 63},                                               // 366
+    {nullptr, 63},                                               // 367
+    {nullptr, 63},                                               // 368
+    {nullptr, 294},                                              // 369
+    {nullptr, 294},                                              // 370
+    {nullptr, 294},                                              // 371
+    {nullptr, 294},                                              // 372
+    {nullptr, 294},                                              // 373
+    {nullptr, 294},                                              // 374
+    {nullptr, 294},                                              // 375
+    {nullptr, 294},                                              // 376
+    {nullptr, 294},                                              // 377
+    {nullptr, 294},                                              // 378
+    {nullptr, 294},                                              // 379
+    {nullptr, 63},                                               // 380
+    {nullptr, 63},                                               // 381
+    {nullptr, 63},                                               // 382
+    {nullptr, 63},                                               // 383
+    {nullptr, 338},                                              // 384
+    {nullptr, 338},                                              // 385
+    {nullptr, 332},                                              // 386
+    {nullptr, 299},                                              // 387
+    {nullptr, 388},                                              // 388
+    {nullptr, 389},                                              // 389
+    {nullptr, 390},                                              // 390
+    {nullptr, -1},                                               // 391
+    {nullptr, 392},                                              // 392
+    {nullptr, 393},                                              // 393
+    {nullptr, 394},                                              // 394
+    {nullptr, 1},                                                // 395
+    {nullptr, 1},                                                // 396
+    {nullptr, 1},                                                // 397
+    {nullptr, 63},                                               // 398
+    {nullptr, 294},                                              // 399
+    {nullptr, 338},                                              // 400
+    {nullptr, 338},                                              // 401
+    {nullptr, 358},                                              // 402
+    {nullptr, 358},                                              // 403
+    {nullptr, 404},                                              // 404
+    {nullptr, 63},                                               // 405
+    {nullptr, 406},                                              // 406
+    {nullptr, 407},                                              // 407
+    {nullptr, 408},                                              // 408
+    {nullptr, 409},                                              // 409
+    {nullptr, 410},                                              // 410
+    {nullptr, 411},                                              // 411
+    {nullptr, 411},                                              // 412
+    {nullptr, 411},                                              // 413
+    {nullptr, 414},                                              // 414
+    {nullptr, 415},                                              // 415
+    {nullptr, 63},                                               // 416
+    {nullptr, 417},                                              // 417
+    {nullptr, 417},                                              // 418
+    {nullptr, 419},                                              // 419
+    {nullptr, 420},                                              // 420
+    {nullptr, 421},                                              // 421
+    {nullptr, 421},                                              // 422
+    {nullptr, 421},                                              // 423
+    {nullptr, 421},                                              // 424
+    {nullptr, 425},                                              // 425
+    {nullptr, 426},                                              // 426
+    {nullptr, 62},                                               // 427
+    {nullptr, 428},                                              // 428
+    {nullptr, 165},                                              // 429
+    {nullptr, 430},                                              // 430
+    {nullptr, 431},                                              // 431
+    {nullptr, 62},                                               // 432
+    {nullptr, 433},                                              // 433
+    {nullptr, 63},                                               // 434
+    {nullptr, 121},                                              // 435
+    {nullptr, 121},                                              // 436
+    {nullptr, 121},                                              // 437
+    {nullptr, 121},                                              // 438
+    {nullptr, 439},                                              // 439
+    {nullptr, 439},                                              // 440
+    {nullptr, -1},                                               // 441
+    {nullptr, 63},                                               // 442
+    {nullptr, 358},                                              // 443
+    {nullptr, 358},                                              // 444
+    {nullptr, 358},                                              // 445
+    {nullptr, 1},                                                // 446
+    {nullptr, 299},                                              // 447
+    {nullptr, 299},                                              // 448
+    {nullptr, 299},                                              // 449
+    {nullptr, 450},                                              // 450
+    {nullptr, 299},                                              // 451
+    {nullptr, 121},                                              // 452
+    {nullptr, 1},                                                // 453
+    {nullptr, 338},                                              // 454
+    {nullptr, 299},                                              // 455
+    {nullptr, 456},                                              // 456
+    {nullptr, 457},                                              // 457
     {"_CZUEVT_INCREASE_MINIMUM_COLONIZATION_LIFE_RATING_", 458}, // 458
 };
 
@@ -870,11 +870,15 @@ constexpr bool CheckCatalogue() {
 static_assert(CheckCatalogue(), "message catalogue rows and ids disagree");
 
 // The ids that are refused without the trace line that other local ids get.
-constexpr bool IsNoNetworkId(int id) { return id == 4 || id == 391 || id == 441; }
+constexpr bool IsNoNetworkId(int id) {
+    return id == 4 || id == 391 || id == 441;
+}
 
 } // namespace
 
-bool IsEventId(int id) { return id >= 0 && id < kEventIdCount; }
+bool IsEventId(int id) {
+    return id >= 0 && id < kEventIdCount;
+}
 
 EWireSupport GetWireSupport(int id) {
     if (!IsEventId(id) || kGroupIndex[id] < 0)
@@ -883,18 +887,26 @@ EWireSupport GetWireSupport(int id) {
     return EWireSupport::Networked;
 }
 
-bool IsNetworkedEvent(int id) { return IsEventId(id) && kGroupIndex[id] >= 0; }
+bool IsNetworkedEvent(int id) {
+    return IsEventId(id) && kGroupIndex[id] >= 0;
+}
 
-int GetEventGroupIndex(int id) { return IsEventId(id) ? kGroupIndex[id] : -1; }
+int GetEventGroupIndex(int id) {
+    return IsEventId(id) ? kGroupIndex[id] : -1;
+}
 
 const SEventGroup* GetEventGroup(int id) {
     int g = GetEventGroupIndex(id);
     return g < 0 ? nullptr : &kGroups[g];
 }
 
-int GetEventGroupCount() { return kGroupCount; }
+int GetEventGroupCount() {
+    return kGroupCount;
+}
 
-const SEventGroup& GetEventGroupAt(int index) { return kGroups[index]; }
+const SEventGroup& GetEventGroupAt(int index) {
+    return kGroups[index];
+}
 
 int GetCataloguePayloadSize(int id) {
     if (const SEventGroup* g = GetEventGroup(id)) return g->size;
@@ -903,13 +915,20 @@ int GetCataloguePayloadSize(int id) {
 
 SCountedLayout GetCountedLayout(ECountedList list) {
     switch (list) {
-    case ECountedList::ChatText: return {30, 24, 1, 28};
-    case ECountedList::UnitPath: return {38, 30, 2, 36};
-    case ECountedList::BattleResult: return {34, 24, 4, 32};
-    case ECountedList::CountryList: return {42, 32, 4, 40};
-    case ECountedList::PeaceOffer: return {98, 84, 8, 96};
-    case ECountedList::ByteList: return {26, 20, 1, 24};
-    case ECountedList::None: break;
+    case ECountedList::ChatText:
+        return {30, 24, 1, 28};
+    case ECountedList::UnitPath:
+        return {38, 30, 2, 36};
+    case ECountedList::BattleResult:
+        return {34, 24, 4, 32};
+    case ECountedList::CountryList:
+        return {42, 32, 4, 40};
+    case ECountedList::PeaceOffer:
+        return {98, 84, 8, 96};
+    case ECountedList::ByteList:
+        return {26, 20, 1, 24};
+    case ECountedList::None:
+        break;
     }
     return {0, 0, 0, 0};
 }

@@ -31,23 +31,23 @@ enum class ECountedList : uint8_t {
 
 // Who the message says it comes from (GetSender).
 enum class ESenderRule : uint8_t {
-    None,          // the null id
-    CountryAt20,   // {3, int32 at 20}: annexation messages
-    CountryAt32,   // {3, int32 at 32}: alliance requests, peace answers
-    CountryAt44,   // {3, int32 at 44}: war messages
-    UnitExecutor,  // {2, 3}: the unit path
+    None,         // the null id
+    CountryAt20,  // {3, int32 at 20}: annexation messages
+    CountryAt32,  // {3, int32 at 32}: alliance requests, peace answers
+    CountryAt44,  // {3, int32 at 44}: war messages
+    UnitExecutor, // {2, 3}: the unit path
 };
 
 // One class group: the ids that share one message class and record.
 struct SEventGroup {
-    uint16_t firstId;   // the id that names the group
-    uint16_t recordId;  // first id of the group whose record this group shares
-    uint16_t size;      // payload size; for counted records the size with n = 0
+    uint16_t firstId;  // the id that names the group
+    uint16_t recordId; // first id of the group whose record this group shares
+    uint16_t size;     // payload size; for counted records the size with n = 0
     ECountedList list;
     ESenderRule sender;
     uint16_t textOffset; // a zero-terminated text field of fixed width, or 0
     uint16_t textLength;
-    uint16_t altSize;    // a second size the record also travels with, or 0
+    uint16_t altSize; // a second size the record also travels with, or 0
 };
 
 struct SCountedLayout {

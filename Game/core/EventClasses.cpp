@@ -6,11 +6,15 @@
 
 #include "core/LayerList.h"
 
-int CAnimationTickEvent::Route() { return g_pLayerList ? g_pLayerList->Broadcast(this) : 0; }
+int CAnimationTickEvent::Route() {
+    return g_pLayerList ? g_pLayerList->Broadcast(this) : 0;
+}
 
 namespace {
 
-int ClampCount(size_t n, int max) { return static_cast<int>(std::min(n, size_t(max))); }
+int ClampCount(size_t n, int max) {
+    return static_cast<int>(std::min(n, size_t(max)));
+}
 
 } // namespace
 
@@ -64,15 +68,16 @@ CUnitMovePathEvent::CUnitMovePathEvent(const CObjectId& unit, int flag,
     : CCatalogueEvent(kId, unit, ClampCount(provinces.size(), MaxEntries(ECountedList::UnitPath))) {
     SetU16(kFlagOffset, static_cast<uint8_t>(flag));
     const int n = GetStepCount();
-    for (int i = 0; i < n; ++i) SetU16(kStepsOffset + 2 * i, provinces[size_t(i)]);
+    for (int i = 0; i < n; ++i)
+        SetU16(kStepsOffset + 2 * i, provinces[size_t(i)]);
 }
 
 CPeaceOfferEvent::CPeaceOfferEvent(int32_t id, const CObjectId& recipient, const CObjectId& a,
                                    const CObjectId& b, const CObjectId& c,
                                    std::span<const int32_t> first, std::span<const int32_t> second)
-    : CCatalogueEvent(id, recipient,
-                      ClampCount(std::min(first.size(), second.size()),
-                                 MaxEntries(ECountedList::PeaceOffer))) {
+    : CCatalogueEvent(
+          id, recipient,
+          ClampCount(std::min(first.size(), second.size()), MaxEntries(ECountedList::PeaceOffer))) {
     SetObjectId(24, a);
     SetObjectId(32, b);
     SetObjectId(40, c);
@@ -84,7 +89,8 @@ CPeaceOfferEvent::CPeaceOfferEvent(int32_t id, const CObjectId& recipient, const
 }
 
 CByteListEvent::CByteListEvent(const CObjectId& recipient, std::span<const uint8_t> bytes)
-    : CCatalogueEvent(kId, recipient, ClampCount(bytes.size(), MaxEntries(ECountedList::ByteList))) {
+    : CCatalogueEvent(kId, recipient,
+                      ClampCount(bytes.size(), MaxEntries(ECountedList::ByteList))) {
     const int n = GetCount();
     if (n > 0) std::memcpy(m_Payload + kBytesOffset, bytes.data(), size_t(n));
 }

@@ -20,7 +20,7 @@ constexpr int kIdKill = 158;
 constexpr int kIdRename = 55;
 constexpr int kIdCallToArms = 178;
 constexpr int kIdFileChunk = 273;
-constexpr int kCallerOffset = 52;      // the calling country of a call to arms
+constexpr int kCallerOffset = 52; // the calling country of a call to arms
 constexpr int kChunkLengthOffset = 2072;
 constexpr int kMaxChunk = 2048;
 
@@ -34,8 +34,10 @@ bool IsAnyPlayerMessage(int id) {
     case 263:
     case 270:
     case 271:
-    case 274: return true;
-    default: return false;
+    case 274:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -82,42 +84,55 @@ EReceiveResult CheckRecipient(const CObjectId& recipient) {
 std::unique_ptr<CZUEvent> Build(const CWireEvent& wire, const SEventGroup& group) {
     const int size = wire.GetPayloadSize();
     switch (group.firstId) {
-    case 0: return std::make_unique<CChatEvent>(wire, size);
-    case 1: return std::make_unique<CSimpleEvent>(wire, size);
-    case 2: return std::make_unique<CScenarioEvent>(wire, size);
-    case 23: return std::make_unique<CDateEvent>(wire, size);
-    case 49: return std::make_unique<CUnitMovePathEvent>(wire, size);
-    case 63: return std::make_unique<CValueEvent>(wire, size);
-    case 122: return std::make_unique<CCreateLeaderEvent>(wire, size);
-    case 194: return std::make_unique<CPeaceOfferEvent>(wire, size);
-    case 277: return std::make_unique<CByteListEvent>(wire, size);
-    default: return std::make_unique<CCatalogueEvent>(wire, size);
+    case 0:
+        return std::make_unique<CChatEvent>(wire, size);
+    case 1:
+        return std::make_unique<CSimpleEvent>(wire, size);
+    case 2:
+        return std::make_unique<CScenarioEvent>(wire, size);
+    case 23:
+        return std::make_unique<CDateEvent>(wire, size);
+    case 49:
+        return std::make_unique<CUnitMovePathEvent>(wire, size);
+    case 63:
+        return std::make_unique<CValueEvent>(wire, size);
+    case 122:
+        return std::make_unique<CCreateLeaderEvent>(wire, size);
+    case 194:
+        return std::make_unique<CPeaceOfferEvent>(wire, size);
+    case 277:
+        return std::make_unique<CByteListEvent>(wire, size);
+    default:
+        return std::make_unique<CCatalogueEvent>(wire, size);
     }
-}
-
-void Log(const char* text) {
-    const auto& sink = MessageHooks().netLog;
-    if (sink)
-        sink(text);
-    else
-        std::fprintf(stderr, "%s\n", text);
 }
 
 } // namespace
 
 const char* ReceiveResultText(EReceiveResult result) {
     switch (result) {
-    case EReceiveResult::Accepted: return "accepted";
-    case EReceiveResult::Malformed: return "malformed datagram";
-    case EReceiveResult::UnknownId: return "unknown id";
-    case EReceiveResult::LocalOnly: return "id without network support";
-    case EReceiveResult::KillMessage: return "kill message from the network";
-    case EReceiveResult::WrongSize: return "payload size differs from the record";
-    case EReceiveResult::WrongCount: return "payload size differs from the list count";
-    case EReceiveResult::Unterminated: return "text without its terminating NUL";
-    case EReceiveResult::BadRecipient: return "recipient out of range";
-    case EReceiveResult::BadField: return "field out of range";
-    case EReceiveResult::NotFromSender: return "not accepted from this sender";
+    case EReceiveResult::Accepted:
+        return "accepted";
+    case EReceiveResult::Malformed:
+        return "malformed datagram";
+    case EReceiveResult::UnknownId:
+        return "unknown id";
+    case EReceiveResult::LocalOnly:
+        return "id without network support";
+    case EReceiveResult::KillMessage:
+        return "kill message from the network";
+    case EReceiveResult::WrongSize:
+        return "payload size differs from the record";
+    case EReceiveResult::WrongCount:
+        return "payload size differs from the list count";
+    case EReceiveResult::Unterminated:
+        return "text without its terminating NUL";
+    case EReceiveResult::BadRecipient:
+        return "recipient out of range";
+    case EReceiveResult::BadField:
+        return "field out of range";
+    case EReceiveResult::NotFromSender:
+        return "not accepted from this sender";
     }
     return "?";
 }
@@ -178,7 +193,7 @@ std::unique_ptr<CZUEvent> ReceiveDatagram(const void* data, size_t size, int sen
     if (!wire) {
         std::snprintf(line, sizeof line, "Dropped a datagram of %zu bytes from player %d: %s", size,
                       senderPlayer, ReceiveResultText(EReceiveResult::Malformed));
-        Log(line);
+        NetLogLine(line);
         return nullptr;
     }
     EReceiveResult result = EReceiveResult::Accepted;
@@ -188,7 +203,7 @@ std::unique_ptr<CZUEvent> ReceiveDatagram(const void* data, size_t size, int sen
         std::snprintf(line, sizeof line, "Dropped message %d (%s) from player %d: %s",
                       wire->GetId(), GetEventName(wire->GetId()).c_str(), senderPlayer,
                       ReceiveResultText(result));
-        Log(line);
+        NetLogLine(line);
         return nullptr;
     }
     return message;

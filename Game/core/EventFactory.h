@@ -13,16 +13,16 @@ class CWireEvent;
 
 enum class EReceiveResult : uint8_t {
     Accepted,
-    Malformed,      // shorter than a header, or than its own length field says
-    UnknownId,      // outside 0..458
-    LocalOnly,      // an id that never travels (input, ticks, local notices)
-    KillMessage,    // the kill message is only ever queued locally
-    WrongSize,      // payload size differs from the id's record
-    WrongCount,     // size does not match the record's inner count
-    Unterminated,   // a text field without its terminating NUL
-    BadRecipient,   // a country or province outside its range
-    BadField,       // an inner length outside its range
-    NotFromSender,  // a state change from a machine that does not send it
+    Malformed,     // shorter than a header, or than its own length field says
+    UnknownId,     // outside 0..458
+    LocalOnly,     // an id that never travels (input, ticks, local notices)
+    KillMessage,   // the kill message is only ever queued locally
+    WrongSize,     // payload size differs from the id's record
+    WrongCount,    // size does not match the record's inner count
+    Unterminated,  // a text field without its terminating NUL
+    BadRecipient,  // a country or province outside its range
+    BadField,      // an inner length outside its range
+    NotFromSender, // a state change from a machine that does not send it
 };
 
 // Short text of a result for the log.

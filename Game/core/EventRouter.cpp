@@ -1,6 +1,7 @@
 // The router: where a message makes its network copy and reaches its
 // recipient on this machine.
 #include <cstdio>
+#include <string>
 
 #include "core/IdTable.h"
 #include "core/LayerList.h"
@@ -39,8 +40,7 @@ int DeliverToGame(CZUEvent* message, bool& early) {
             answer = Offer(hooks.interfaceRoot, message);
             if (answer == 0) answer = Offer(hooks.countries, message);
         }
-        if (message->GetId() == kIdStartGameTimer && hooks.startGameTimer &&
-            hooks.startGameTimer())
+        if (message->GetId() == kIdStartGameTimer && hooks.startGameTimer && hooks.startGameTimer())
             return kEventTaken;
         early = false;
         return answer;
@@ -81,6 +81,9 @@ int CZUEvent::Route() {
     if (m_Send) {
         if (std::unique_ptr<CWireEvent> copy = MakeWireCopy(*this))
             GetScheduler().QueueOutgoing(copy.release());
+        else
+            NetLogLine("Not sent: message " + std::to_string(GetId()) +
+                       " is too long for the wire form");
     }
     if (!m_Execute) return 0;
 
@@ -123,7 +126,9 @@ CMessageHooks& MessageHooks() {
     return hooks;
 }
 
-void ResetMessageHooks() { MessageHooks() = CMessageHooks(); }
+void ResetMessageHooks() {
+    MessageHooks() = CMessageHooks();
+}
 
 bool HookSimulationAllowed() {
     const auto& f = MessageHooks().isSimulationAllowed;
@@ -143,6 +148,14 @@ bool HookGameActive() {
 bool HookGameStarted() {
     const auto& f = MessageHooks().isGameStarted;
     return f ? f() : false;
+}
+
+void NetLogLine(const std::string& line) {
+    const auto& sink = MessageHooks().netLog;
+    if (sink)
+        sink(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 const CDate* HookCurrentDate() {

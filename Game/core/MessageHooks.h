@@ -37,12 +37,12 @@ struct CMessageHooks {
     EventReceiver playerCountry; // the local player's country (message 75)
     EventReceiver game;          // the running game
     EventReceiver hostDispatcher;
-    EventReceiver session;       // the multiplayer session object
+    EventReceiver session; // the multiplayer session object
     EventReceiver mapWindow;
     EventReceiver worldState;
     EventReceiver interfaceRoot;
-    EventReceiver countries;     // broadcast over the game's receiver list
-    EventReceiver frontEnd;      // messages to the game id while no game is active
+    EventReceiver countries; // broadcast over the game's receiver list
+    EventReceiver frontEnd;  // messages to the game id while no game is active
     // Message 262: when the game clock's timer runs, clears the running game's
     // hold-clock flag, resumes the clock and answers true.
     std::function<bool()> startGameTimer;
@@ -77,3 +77,5 @@ bool HookSessionJoined();
 bool HookGameActive();
 bool HookGameStarted();
 const CDate* HookCurrentDate();
+// Writes one line to the net log (the hook, else standard error).
+void NetLogLine(const std::string& line);

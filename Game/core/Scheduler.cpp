@@ -6,16 +6,22 @@
 
 namespace {
 
-CDate DueDate(const CZUEvent* message) { return message->GetDueDate(); }
+CDate DueDate(const CZUEvent* message) {
+    return message->GetDueDate();
+}
 
 // True when a is due strictly before b.
-bool Earlier(const CZUEvent* a, const CZUEvent* b) { return DueDate(b).IsAfter(DueDate(a)); }
+bool Earlier(const CZUEvent* a, const CZUEvent* b) {
+    return DueDate(b).IsAfter(DueDate(a));
+}
 
 } // namespace
 
 // --- heap -------------------------------------------------------------------------
 
-CEventHeap::~CEventHeap() { FreeNodes(); }
+CEventHeap::~CEventHeap() {
+    FreeNodes();
+}
 
 void CEventHeap::Insert(CZUEvent* message) {
     if (!m_Root) {
@@ -103,14 +109,17 @@ CZUEvent* CEventHeap::PopMin() {
     return result;
 }
 
-CZUEvent* CEventHeap::Top() const { return m_Root ? m_Root->message : nullptr; }
+CZUEvent* CEventHeap::Top() const {
+    return m_Root ? m_Root->message : nullptr;
+}
 
 void CEventHeap::ForEachInHeap(const std::function<void(CZUEvent*)>& f) const {
     PreOrder(m_Root, f);
 }
 
 void CEventHeap::FreeNodes() {
-    while (m_Root) RemoveLast();
+    while (m_Root)
+        RemoveLast();
 }
 
 void CEventHeap::PreOrder(const Node* node, const std::function<void(CZUEvent*)>& f) {
@@ -164,14 +173,16 @@ bool CScheduler::RunOne() {
 
 int CScheduler::RunDue() {
     int ran = 0;
-    while (RunOne()) ++ran;
+    while (RunOne())
+        ++ran;
     return ran;
 }
 
 int CScheduler::RunBudgeted(const TickSource& ticks, int32_t budget) {
     const int32_t start = ticks();
     int ran = 0;
-    while (ticks() - start < budget && RunOne()) ++ran;
+    while (ticks() - start < budget && RunOne())
+        ++ran;
     return ran;
 }
 
@@ -185,7 +196,8 @@ void CScheduler::PostInput(CZUEvent* message) {
 }
 
 void CScheduler::RunInput() {
-    while (CZUEvent* message = TakeFirst(m_Input)) ExecuteEvent(message);
+    while (CZUEvent* message = TakeFirst(m_Input))
+        ExecuteEvent(message);
 }
 
 void CScheduler::QueueOutgoing(CWireEvent* copy) {
@@ -201,19 +213,24 @@ void CScheduler::FlushOutgoing() {
 }
 
 void CScheduler::ForEachPending(const std::function<void(CZUEvent*)>& f) const {
-    for (CZUEvent* message : m_Immediate) f(message);
+    for (CZUEvent* message : m_Immediate)
+        f(message);
     ForEachInHeap(f);
 }
 
 void CScheduler::Clear() {
-    while (CZUEvent* message = TakeFirst(m_Immediate)) delete message;
-    while (m_Root) delete RemoveLast();
-    while (CZUEvent* message = TakeFirst(m_Input)) delete message;
+    while (CZUEvent* message = TakeFirst(m_Immediate))
+        delete message;
+    while (m_Root)
+        delete RemoveLast();
+    while (CZUEvent* message = TakeFirst(m_Input))
+        delete message;
 }
 
 void CScheduler::Reset() {
     Clear();
-    while (CWireEvent* copy = TakeFirst(m_Outgoing)) delete copy;
+    while (CWireEvent* copy = TakeFirst(m_Outgoing))
+        delete copy;
 }
 
 CScheduler& GetScheduler() {
@@ -221,4 +238,6 @@ CScheduler& GetScheduler() {
     return scheduler;
 }
 
-void PostInputEvent(CZUEvent* message) { GetScheduler().PostInput(message); }
+void PostInputEvent(CZUEvent* message) {
+    GetScheduler().PostInput(message);
+}

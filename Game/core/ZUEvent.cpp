@@ -52,7 +52,9 @@ void CZUEvent::SetU16(int offset, uint16_t value) {
     m_Payload[offset + 1] = uint8_t(value >> 8);
 }
 
-uint8_t CZUEvent::GetByte(int offset) const { return InRange(offset, 1) ? m_Payload[offset] : 0; }
+uint8_t CZUEvent::GetByte(int offset) const {
+    return InRange(offset, 1) ? m_Payload[offset] : 0;
+}
 
 void CZUEvent::SetByte(int offset, uint8_t value) {
     if (InRange(offset, 1)) m_Payload[offset] = value;
@@ -101,9 +103,15 @@ void CZUEvent::SetText(int offset, int width, std::string_view text) {
 
 // --- delivery -------------------------------------------------------------------
 
-int CZUEvent::DeliverToIdentified(CIdentified* object) { return object->HandleEvent(this); }
-int CZUEvent::DeliverToIdRef(CIdRef* object) { return object->HandleEvent(this); }
-int CZUEvent::DeliverToTyped(CTypedIdentified* object) { return object->HandleEvent(this); }
+int CZUEvent::DeliverToIdentified(CIdentified* object) {
+    return object->HandleEvent(this);
+}
+int CZUEvent::DeliverToIdRef(CIdRef* object) {
+    return object->HandleEvent(this);
+}
+int CZUEvent::DeliverToTyped(CTypedIdentified* object) {
+    return object->HandleEvent(this);
+}
 
 // --- payload-owning classes -------------------------------------------------------
 
@@ -126,7 +134,9 @@ CPayloadEvent::CPayloadEvent(const CZUEvent& received, int size) {
     m_Marker = 1;
 }
 
-CPayloadEvent::~CPayloadEvent() { delete[] m_Payload; }
+CPayloadEvent::~CPayloadEvent() {
+    delete[] m_Payload;
+}
 
 namespace {
 
@@ -140,8 +150,7 @@ int CatalogueSize(int32_t id, int listCount, int minSize) {
 
 } // namespace
 
-CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount,
-                                 int minSize)
+CCatalogueEvent::CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount, int minSize)
     : CPayloadEvent(id, recipient, CatalogueSize(id, listCount, minSize)),
       m_Group(GetEventGroupIndex(id)) {
     const SEventGroup* g = GetEventGroup(id);
@@ -166,11 +175,16 @@ int CCatalogueEvent::GetPayloadSize() const {
 CObjectId CCatalogueEvent::GetSender() const {
     if (m_Group < 0) return kNullId;
     switch (GetEventGroupAt(m_Group).sender) {
-    case ESenderRule::CountryAt20: return CObjectId(kIdTypeCountry, GetInt(20));
-    case ESenderRule::CountryAt32: return CObjectId(kIdTypeCountry, GetInt(32));
-    case ESenderRule::CountryAt44: return CObjectId(kIdTypeCountry, GetInt(44));
-    case ESenderRule::UnitExecutor: return kUnitExecutorId;
-    case ESenderRule::None: break;
+    case ESenderRule::CountryAt20:
+        return CObjectId(kIdTypeCountry, GetInt(20));
+    case ESenderRule::CountryAt32:
+        return CObjectId(kIdTypeCountry, GetInt(32));
+    case ESenderRule::CountryAt44:
+        return CObjectId(kIdTypeCountry, GetInt(44));
+    case ESenderRule::UnitExecutor:
+        return kUnitExecutorId;
+    case ESenderRule::None:
+        break;
     }
     return kNullId;
 }

@@ -68,7 +68,8 @@ std::unique_ptr<CCatalogueEvent> FilledRecord(int id) {
     const int entries = g->list == ECountedList::None ? 0 : 3;
     auto m = std::make_unique<CCatalogueEvent>(id, CObjectId(4712, id), entries);
     const int size = m->GetPayloadSize();
-    for (int i = kEventHeaderSize; i < size; ++i) m->SetByte(i, uint8_t(id * 7 + i * 13 + 1));
+    for (int i = kEventHeaderSize; i < size; ++i)
+        m->SetByte(i, uint8_t(id * 7 + i * 13 + 1));
     if (g->list != ECountedList::None)
         m->SetU16(GetCountedLayout(g->list).countOffset, uint16_t(entries));
     if (g->textOffset) m->SetByte(g->textOffset + g->textLength - 1, 0);
@@ -76,7 +77,8 @@ std::unique_ptr<CCatalogueEvent> FilledRecord(int id) {
     if (id == 273) m->SetInt(2072, 2048);
     // The bytes a datagram does not carry hold nothing.
     const int carried = std::min(CWireEvent::DatagramSizeFor(size) - 4, size);
-    for (int i = carried; i < size; ++i) m->SetByte(i, 0);
+    for (int i = carried; i < size; ++i)
+        m->SetByte(i, 0);
     return m;
 }
 
@@ -108,8 +110,10 @@ TEST_F(Receiving, DatagramIsTheLengthRoundedUpToFour) {
     struct Case {
         int payload;
         int datagram;
-    } cases[] = {{20, 24}, {24, 28}, {28, 32}, {29, 32}, {30, 32}, {31, 36}, {41, 44}, {2076, 2080}};
-    for (const Case& c : cases) EXPECT_EQ(CWireEvent::DatagramSizeFor(c.payload), c.datagram);
+    } cases[] = {{20, 24}, {24, 28}, {28, 32}, {29, 32},
+                 {30, 32}, {31, 36}, {41, 44}, {2076, 2080}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CWireEvent::DatagramSizeFor(c.payload), c.datagram);
 
     // A 30-byte payload (length 32) travels in 32 bytes; its last two payload
     // bytes stay behind and arrive as zero.
@@ -200,7 +204,8 @@ Bytes Payload(int id, int size, CObjectId to = CObjectId(4712, 1)) {
 }
 
 Bytes With(Bytes p, int offset, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) p[size_t(offset++)] = b;
+    for (uint8_t b : bytes)
+        p[size_t(offset++)] = b;
     return p;
 }
 
@@ -211,7 +216,8 @@ Bytes WithInt(Bytes p, int offset, int32_t v) {
 TEST_F(Receiving, MalformedAndUnsupportedMessagesAreRefused) {
     using R = EReceiveResult;
     Bytes chat = WithInt(Payload(0, 41), 24, 11); // u16 n = 11 and 2 zero bytes
-    for (int i = 26; i < 37; ++i) chat[size_t(i)] = 'a'; // the NUL would be at 36
+    for (int i = 26; i < 37; ++i)
+        chat[size_t(i)] = 'a'; // the NUL would be at 36
     Bytes chunk = Payload(273, 2076);
     Bytes shortDatagram = DatagramOf(Payload(63, 24));
     shortDatagram.resize(24);
@@ -272,7 +278,8 @@ TEST_F(Receiving, EdgesOfTheChecksThatPass) {
         {"claim execute record", DatagramOf(Payload(141, 24)), R::Accepted},
         {"claim request record", DatagramOf(Payload(141, 32)), R::Accepted},
         {"full file chunk", DatagramOf(chunk), R::Accepted},
-        {"longer datagram than needed", [] {
+        {"longer datagram than needed",
+         [] {
              Bytes d = DatagramOf(Payload(63, 24));
              d.resize(40, 0xEE);
              return d;
@@ -306,22 +313,28 @@ TEST_F(Receiving, StateChangesOnlyFromTheMachineThatSendsThem) {
     std::vector<Case> cases;
     cases.push_back({"host advances the date", kHost, value(269, kSessionReceiverId, 1), true});
     cases.push_back({"host executes for any country", kHost, value(164, CObjectId(3, 40)), true});
-    cases.push_back({"client advances the date", kClient, value(269, kSessionReceiverId, 1), false});
-    cases.push_back({"client chats", kClient, std::make_unique<CChatEvent>("hi", 1, CObjectId(3, 40)), true});
+    cases.push_back(
+        {"client advances the date", kClient, value(269, kSessionReceiverId, 1), false});
+    cases.push_back(
+        {"client chats", kClient, std::make_unique<CChatEvent>("hi", 1, CObjectId(3, 40)), true});
     cases.push_back({"client pings", kClient, value(270, kSessionReceiverId, 1), true});
     cases.push_back({"client is ready", kClient, value(11, kGameId, 1), true});
     cases.push_back({"client requests", kClient, value(163, kCountryExecutorId, 40), true});
     cases.push_back({"client asks all executors", kClient, value(60, kAllHostExecutorsId), true});
-    cases.push_back({"client to the session receiver", kClient, value(269, kSessionReceiverExecId), false});
-    cases.push_back({"client reforms its own country", kClient, value(369, CObjectId(3, 12)), true});
+    cases.push_back(
+        {"client to the session receiver", kClient, value(269, kSessionReceiverExecId), false});
+    cases.push_back(
+        {"client reforms its own country", kClient, value(369, CObjectId(3, 12)), true});
     cases.push_back({"client reforms another", kClient, value(369, CObjectId(3, 40)), false});
     cases.push_back({"client executes for itself", kClient, value(164, CObjectId(3, 40)), false});
     cases.push_back({"client calls its ally", kClient, callToArms(CObjectId(3, 40), 12), true});
     cases.push_back({"client calls for another", kClient, callToArms(CObjectId(3, 40), 7), false});
     cases.push_back({"client renames a division", kClient, value(55, CObjectId(4713, 3)), true});
-    cases.push_back({"client renames in another country", kClient, value(55, CObjectId(3, 40)), false});
+    cases.push_back(
+        {"client renames in another country", kClient, value(55, CObjectId(3, 40)), false});
     cases.push_back({"client starts the game", kClient, value(73, kGameId), false});
-    cases.push_back({"client changes a province", kClient, value(107, CObjectId(4, 10), 12), false});
+    cases.push_back(
+        {"client changes a province", kClient, value(107, CObjectId(4, 10), 12), false});
     cases.push_back({"player without a country", kStranger, value(369, CObjectId(3, 0)), false});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,9 +363,13 @@ TEST_F(Receiving, TheLogLineNamesTheMessageAndTheReason) {
     EXPECT_NE(log[0].find(ReceiveResultText(EReceiveResult::WrongSize)), std::string::npos);
 }
 
-TEST(WireCopy, TooLongForTheLengthFieldMakesNoCopy) {
+TEST_F(Receiving, TooLongForTheLengthFieldMakesNoCopy) {
     CPayloadEvent big(273, kGameId, kMaxWirePayload + 1);
     EXPECT_EQ(CZUEvent::MakeWireCopy(big), nullptr);
+    auto* sent = new CPayloadEvent(273, kGameId, kMaxWirePayload + 1);
+    SendEventToOthers(sent); // refused and logged, nothing queued
+    EXPECT_EQ(Outgoing(), 0);
+    EXPECT_EQ(log.size(), 1u);
     CPayloadEvent largest(273, kGameId, kMaxWirePayload);
     std::unique_ptr<CWireEvent> wire = CZUEvent::MakeWireCopy(largest);
     ASSERT_TRUE(wire);

@@ -20,14 +20,15 @@ struct Seen {
     std::vector<int> ids;
 };
 
-// A registered object (identified-object table).
-class RecordingIdentified : public CIdentified {
+// A registered object that records what reaches it: Base is CIdentified (the
+// identified-object table) or CTypedIdentified.
+template <class Base> class Recording : public Base {
 public:
-    RecordingIdentified(CObjectId id, int answer, bool* destroyed = nullptr)
+    Recording(CObjectId id, int answer, bool* destroyed = nullptr)
         : m_Answer(answer), m_Destroyed(destroyed) {
-        SetId(id);
+        this->SetId(id);
     }
-    ~RecordingIdentified() override {
+    ~Recording() override {
         if (m_Destroyed) *m_Destroyed = true;
     }
     int HandleEvent(CZUEvent* message) override {
@@ -40,26 +41,8 @@ private:
     int m_Answer;
     bool* m_Destroyed;
 };
-
-class RecordingTyped : public CTypedIdentified {
-public:
-    RecordingTyped(CObjectId id, int answer, bool* destroyed = nullptr)
-        : m_Answer(answer), m_Destroyed(destroyed) {
-        SetId(id);
-    }
-    ~RecordingTyped() override {
-        if (m_Destroyed) *m_Destroyed = true;
-    }
-    int HandleEvent(CZUEvent* message) override {
-        seen.ids.push_back(message->GetId());
-        return m_Answer;
-    }
-    Seen seen;
-
-private:
-    int m_Answer;
-    bool* m_Destroyed;
-};
+using RecordingIdentified = Recording<CIdentified>;
+using RecordingTyped = Recording<CTypedIdentified>;
 
 class RecordingIdRef : public CIdRef {
 public:
@@ -81,7 +64,9 @@ protected:
         ResetMessageHooks();
         GetScheduler().Reset();
         ResetObjectIds(kNullId, 0);
-        MessageHooks().currentDate = [this]() -> const CDate* { return clockRuns ? &clock : nullptr; };
+        MessageHooks().currentDate = [this]() -> const CDate* {
+            return clockRuns ? &clock : nullptr;
+        };
         MessageHooks().isSimulationAllowed = [this] { return host; };
     }
     void TearDown() override {

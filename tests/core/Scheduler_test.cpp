@@ -45,7 +45,8 @@ TEST_F(Scheduler, DatedMessagesLeaveByDueDateAndTiesByTreeShape) {
     clock = CDate(29, 11, 1900);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (size_t i = 0; i < c.days.size(); ++i) Dated(int(i), CDate(c.days[i], 0, 1836));
+        for (size_t i = 0; i < c.days.size(); ++i)
+            Dated(int(i), CDate(c.days[i], 0, 1836));
         EXPECT_EQ(Drain(), c.order);
         EXPECT_TRUE(s.IsHeapEmpty());
         EXPECT_EQ(s.GetLevelBit(), 0);
@@ -59,7 +60,8 @@ TEST_F(Scheduler, ManyRandomDatesLeaveInDateOrder) {
         return int((seed >> 16) & 0x7FFF);
     };
     const int n = 2000;
-    for (int i = 0; i < n; ++i) Dated(i, CDate(next() % 30, next() % 12, 1836 + next() % 3));
+    for (int i = 0; i < n; ++i)
+        Dated(i, CDate(next() % 30, next() % 12, 1836 + next() % 3));
     EXPECT_EQ(s.GetHeapCount(), n);
     EXPECT_EQ(s.GetLevelBit(), 1024);
     clock = CDate(0, 0, 1900);
@@ -71,7 +73,8 @@ TEST_F(Scheduler, ManyRandomDatesLeaveInDateOrder) {
         seen[size_t(m->GetInt(20))] = true;
         delete m;
     }
-    for (int i = 0; i < n; ++i) EXPECT_TRUE(seen[size_t(i)]) << i;
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(seen[size_t(i)]) << i;
 }
 
 TEST_F(Scheduler, LevelBitFollowsTheCount) {
@@ -181,7 +184,8 @@ TEST_F(Scheduler, BudgetStopsAfterTheMessageThatEndsThreeTicksOnOrLater) {
         s.Reset();
         int ticks = 1000;
         Costly target(kTarget, &ticks);
-        for (int cost : c.costs) QueueEvent(new CValueEvent(63, kTarget, cost));
+        for (int cost : c.costs)
+            QueueEvent(new CValueEvent(63, kTarget, cost));
         EXPECT_EQ(s.RunBudgeted([&ticks] { return ticks; }), c.ran);
         EXPECT_EQ(target.ran, c.ran);
     }
@@ -202,7 +206,8 @@ TEST_F(Scheduler, ClearKeepsTheOutgoingCopiesAndResetDropsThem) {
 }
 
 TEST_F(Scheduler, PendingWalkGoesImmediateFirstThenTheHeapInPreOrder) {
-    for (int day = 1; day <= 5; ++day) Dated(day, CDate(day, 0, 1836)); // no sifts: 1,2,3,4,5
+    for (int day = 1; day <= 5; ++day)
+        Dated(day, CDate(day, 0, 1836)); // no sifts: 1,2,3,4,5
     Immediate(10);
     Immediate(11);
     std::vector<int> tags;
@@ -212,7 +217,8 @@ TEST_F(Scheduler, PendingWalkGoesImmediateFirstThenTheHeapInPreOrder) {
 
 TEST_F(Scheduler, InputMessagesRunInOrder) {
     RecordingIdentified target(kTarget, 0);
-    for (int id : {13, 17, 14}) PostInputEvent(new CValueEvent(id, kTarget, 0));
+    for (int id : {13, 17, 14})
+        PostInputEvent(new CValueEvent(id, kTarget, 0));
     EXPECT_EQ(s.GetInputCount(), 3);
     s.RunInput();
     EXPECT_EQ(target.seen.ids, (std::vector<int>{13, 17, 14}));

@@ -20,11 +20,11 @@ TEST(MessagePayload, HeaderBytesSitAtTheirOffsets) {
     CValueEvent m(269, kSessionReceiverId, 0x01020304);
     m.SetDueDate(CDate(29, 11, 1836)); // year 1836 = 0x072C
     const std::vector<uint8_t> expected = {
-        0x0D, 0x01, 0, 0,        // id 269
-        0, 0, 0, 0,              // first word of the date
-        29, 11, 0x2C, 0x07,      // day, month, year
-        8, 0, 0, 0,              // recipient type and two unused bytes
-        1, 0, 0, 0,              // recipient id
+        0x0D, 0x01, 0,    0,     // id 269
+        0,    0,    0,    0,     // first word of the date
+        29,   11,   0x2C, 0x07,  // day, month, year
+        8,    0,    0,    0,     // recipient type and two unused bytes
+        1,    0,    0,    0,     // recipient id
         0x04, 0x03, 0x02, 0x01}; // the value
     ASSERT_EQ(m.GetPayloadSize(), 24);
     EXPECT_EQ(std::vector<uint8_t>(m.GetPayload(), m.GetPayload() + 24), expected);
@@ -55,7 +55,8 @@ TEST(MessagePayload, TextFieldsAreCutAndZeroTerminated) {
     EXPECT_EQ(m.GetText(28, 64), "Army");
     EXPECT_EQ(m.GetByte(28 + 10), 0); // the rest of the field is cleared
     // A field without a NUL reads to its width only.
-    for (int i = 0; i < 64; ++i) m.SetByte(28 + i, 'y');
+    for (int i = 0; i < 64; ++i)
+        m.SetByte(28 + i, 'y');
     EXPECT_EQ(m.GetText(28, 64), std::string(64, 'y'));
 }
 
@@ -90,15 +91,20 @@ TEST(MessageClasses, CreatingConstructorsSetFlagsAndSizes) {
     cases.push_back({"date", std::make_unique<CDateEvent>(23, kGameId, CDate(1, 2, 1840)), 28, 0});
     cases.push_back({"chat", std::make_unique<CChatEvent>("0123456789", 1, kGameId), 41, 1});
     cases.push_back({"scenario", std::make_unique<CScenarioEvent>(1, "campaign", 2, 3), 160, 0});
-    cases.push_back({"path", std::make_unique<CUnitMovePathEvent>(CObjectId(4712, 5), 1, path), 44, 1});
-    cases.push_back({"peace", std::make_unique<CPeaceOfferEvent>(194, kDiplomacyExecutorId, kNullId,
-                                                                 kNullId, kNullId, from, to),
+    cases.push_back(
+        {"path", std::make_unique<CUnitMovePathEvent>(CObjectId(4712, 5), 1, path), 44, 1});
+    cases.push_back({"peace",
+                     std::make_unique<CPeaceOfferEvent>(194, kDiplomacyExecutorId, kNullId, kNullId,
+                                                        kNullId, from, to),
                      114, 1});
     cases.push_back({"bytes", std::make_unique<CByteListEvent>(kGameId, bytes), 29, 1});
-    cases.push_back({"leader", std::make_unique<CCreateLeaderEvent>(122, CObjectId(3, 4), SLeaderRecord{}), 120, 0});
+    cases.push_back({"leader",
+                     std::make_unique<CCreateLeaderEvent>(122, CObjectId(3, 4), SLeaderRecord{}),
+                     120, 0});
     // A value record used for an id whose catalogue record is longer keeps
     // the catalogue's size, so it travels as a receiver expects it.
-    cases.push_back({"value for 68", std::make_unique<CValueEvent>(68, CObjectId(4712, 3), 1), 32, 0});
+    cases.push_back(
+        {"value for 68", std::make_unique<CValueEvent>(68, CObjectId(4712, 3), 1), 32, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.m->GetExecuteFlag());
@@ -115,7 +121,8 @@ TEST(MessageClasses, ChatLineCountsItsNulAndLeavesFourTrailingZeros) {
     EXPECT_EQ(chat.GetPayloadSize(), 41);
     EXPECT_EQ(chat.GetText(), "0123456789");
     EXPECT_EQ(chat.GetPlayer(), 7);
-    for (int i = 36; i < 41; ++i) EXPECT_EQ(chat.GetByte(i), 0) << i; // NUL and 4 spare bytes
+    for (int i = 36; i < 41; ++i)
+        EXPECT_EQ(chat.GetByte(i), 0) << i; // NUL and 4 spare bytes
     // A line longer than the wire form can carry is cut to fit it.
     CChatEvent longest(std::string(70000, 'a'), 0, kGameId);
     EXPECT_EQ(longest.GetPayloadSize(), kMaxWirePayload);
@@ -150,7 +157,8 @@ TEST(MessageClasses, SenderOfDiplomacyRecords) {
     struct Case {
         int id;
         int offset;
-    } cases[] = {{171, 32}, {190, 32}, {181, 32}, {211, 32}, {176, 44}, {213, 44}, {182, 20}, {202, 20}};
+    } cases[] = {{171, 32}, {190, 32}, {181, 32}, {211, 32},
+                 {176, 44}, {213, 44}, {182, 20}, {202, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CCatalogueEvent m(c.id, kDiplomacyExecutorId);
@@ -168,12 +176,12 @@ struct PostCase {
     const char* name;
     std::function<void(CZUEvent*)> post;
     bool host;
-    bool presetSend;     // the message comes with its send flag already set
-    bool executedNow;    // reached its recipient before the call returned
-    int copiesNow;       // network copies on the outgoing list after the call
-    int immediate;       // messages on the immediate list
-    int dated;           // messages in the dated heap
-    bool executedLater;  // reached its recipient when the scheduler ran it
+    bool presetSend;    // the message comes with its send flag already set
+    bool executedNow;   // reached its recipient before the call returned
+    int copiesNow;      // network copies on the outgoing list after the call
+    int immediate;      // messages on the immediate list
+    int dated;          // messages in the dated heap
+    bool executedLater; // reached its recipient when the scheduler ran it
     int copiesLater;
 };
 
@@ -278,7 +286,8 @@ TEST_F(Router, WireCopiesOnlyWithTheSendFlag) {
         bool send, execute;
         int copies;
         size_t delivered;
-    } cases[] = {{false, true, 0, 1}, {true, true, 1, 1}, {true, false, 1, 0}, {false, false, 0, 0}};
+    } cases[] = {
+        {false, true, 0, 1}, {true, true, 1, 1}, {true, false, 1, 0}, {false, false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.send << c.execute);
         GetScheduler().Reset();
@@ -307,9 +316,13 @@ TEST_F(Router, ReceivedMessagesExecuteWithoutACopy) {
 
 int g_ProvinceAnswerId = 0;
 RecordingTyped* g_Province = nullptr;
-CTypedIdentified* ProvinceLookup(int id) { return id == g_ProvinceAnswerId ? g_Province : nullptr; }
+CTypedIdentified* ProvinceLookup(int id) {
+    return id == g_ProvinceAnswerId ? g_Province : nullptr;
+}
 RecordingIdRef* g_Country = nullptr;
-CIdRef* CountryLookup(int index) { return index == 12 ? g_Country : nullptr; }
+CIdRef* CountryLookup(int index) {
+    return index == 12 ? g_Country : nullptr;
+}
 
 TEST_F(Router, DeliversByRecipientType) {
     RecordingTyped province(CObjectId(4, 77), 3);
@@ -467,32 +480,108 @@ TEST_F(GameDelivery, OrderAndEarlyReturns) {
                                            "world", "interface",  "countries"};
     const GameCase cases[] = {
         {"front end", 71, false, false, false, {{"frontend", 3}}, false, {"frontend"}, 3},
-        {"options then front end", 71, true, false, false, {}, false,
-         {"options", "options", "frontend"}, 0},
+        {"options then front end",
+         71,
+         true,
+         false,
+         false,
+         {},
+         false,
+         {"options", "options", "frontend"},
+         0},
         {"options take it", 71, true, true, true, {{"options", 2}}, false, {"options"}, 2},
         {"winner to the player", 75, false, true, true, {{"player", 1}}, false, {"player"}, 1},
-        {"not started", 71, false, true, false, {{"game", 3}, {"dispatcher", 3}}, false,
-         {"game", "dispatcher", "session"}, 0},
-        {"session takes it", 71, false, true, true, {{"session", 3}}, false,
-         {"game", "dispatcher", "session"}, 3},
-        {"session answer 1 goes on", 71, false, true, true, {{"session", 1}, {"countries", 2}},
-         false, full, 2},
-        {"interface takes it", 71, false, true, true, {{"interface", 1}}, false,
-         {"game", "dispatcher", "session", "map", "world", "interface"}, 1},
-        {"timer runs", 262, false, true, true, {}, true,
-         {"game", "dispatcher", "session", "map", "world", "interface", "countries", "timer"}, 3},
-        {"timer stopped", 262, false, true, true, {{"countries", 2}}, false,
-         {"game", "dispatcher", "session", "map", "world", "interface", "countries", "timer"}, 2},
-        {"timer before start", 262, false, true, false, {}, true,
-         {"game", "dispatcher", "session", "timer"}, 3},
-        {"game started", 73, false, true, true, {}, false,
+        {"not started",
+         71,
+         false,
+         true,
+         false,
+         {{"game", 3}, {"dispatcher", 3}},
+         false,
+         {"game", "dispatcher", "session"},
+         0},
+        {"session takes it",
+         71,
+         false,
+         true,
+         true,
+         {{"session", 3}},
+         false,
+         {"game", "dispatcher", "session"},
+         3},
+        {"session answer 1 goes on",
+         71,
+         false,
+         true,
+         true,
+         {{"session", 1}, {"countries", 2}},
+         false,
+         full,
+         2},
+        {"interface takes it",
+         71,
+         false,
+         true,
+         true,
+         {{"interface", 1}},
+         false,
+         {"game", "dispatcher", "session", "map", "world", "interface"},
+         1},
+        {"timer runs",
+         262,
+         false,
+         true,
+         true,
+         {},
+         true,
+         {"game", "dispatcher", "session", "map", "world", "interface", "countries", "timer"},
+         3},
+        {"timer stopped",
+         262,
+         false,
+         true,
+         true,
+         {{"countries", 2}},
+         false,
+         {"game", "dispatcher", "session", "map", "world", "interface", "countries", "timer"},
+         2},
+        {"timer before start",
+         262,
+         false,
+         true,
+         false,
+         {},
+         true,
+         {"game", "dispatcher", "session", "timer"},
+         3},
+        {"game started",
+         73,
+         false,
+         true,
+         true,
+         {},
+         false,
          {"game", "dispatcher", "session", "map", "world", "interface", "countries", "relations",
           "ai"},
          0},
-        {"game started, session took it", 73, false, true, true, {{"session", 3}}, false,
-         {"game", "dispatcher", "session"}, 3},
-        {"game started in the front end", 73, false, false, false, {}, false,
-         {"frontend", "relations", "ai"}, 0},
+        {"game started, session took it",
+         73,
+         false,
+         true,
+         true,
+         {{"session", 3}},
+         false,
+         {"game", "dispatcher", "session"},
+         3},
+        {"game started in the front end",
+         73,
+         false,
+         false,
+         false,
+         {},
+         false,
+         {"frontend", "relations", "ai"},
+         0},
     };
     for (const GameCase& c : cases) {
         SCOPED_TRACE(c.name);
