@@ -1,9 +1,12 @@
 #include "world/Geography.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/CriticalError.h"
 #include "core/Utilities.h"
+#include "world/Province.h"
 #include "world/Terrain.h"
 #include "world/TextStandIn.h"
 
@@ -145,12 +148,31 @@ void BuildAreaAdjacency(const AreaAdjacencySource& source, int lastProvinceId) {
         if (IsWaterTopology(p.topology) || p.area == kAreaNone || p.area == kAreaSea) continue;
         if (p.area < 0 || p.area >= kAreaCount) continue;
         CAreaList& neighbours = Lists().areaNeighbours[p.area];
-        for (int k = 0; k < p.neighbourCount; ++k) {
+        // The source may reuse its storage for the neighbours it describes.
+        const std::vector<int> ids(p.neighbours, p.neighbours + std::max(p.neighbourCount, 0));
+        for (int nid : ids) {
             AreaAdjacencyProvince q;
-            if (!source(p.neighbours[k], q)) continue;
+            if (!source(nid, q)) continue;
             if (IsWaterTopology(q.topology)) continue;
             if (q.area < 0 || q.area >= kAreaCount) continue;
             if (q.area != p.area && !neighbours.Contains(q.area)) neighbours.AddTail(q.area);
         }
     }
+}
+
+void BuildAreaAdjacency() {
+    if (!g_ProvinceArray) return;
+    std::vector<int> ids;
+    BuildAreaAdjacency([&ids](int id, AreaAdjacencyProvince& out) {
+        const CProvince* p = FindProvince(id);
+        if (!p) return false;
+        out.topology = p->topology;
+        out.area = p->area;
+        ids.clear();
+        for (int k = 0; k < p->GetAdjacencyCount(); ++k)
+            ids.push_back(p->GetAdjacency(k).neighbour);
+        out.neighbours = ids.data();
+        out.neighbourCount = static_cast<int>(ids.size());
+        return true;
+    });
 }

@@ -68,3 +68,6 @@ using AreaAdjacencySource = std::function<bool(int id, AreaAdjacencyProvince& ou
 // source describes them. Water provinces (topology 5, 6, 7) neither gain nor
 // give a neighbour; provinces of area 0 or "Sea" gain none.
 void BuildAreaAdjacency(const AreaAdjacencySource& source, int lastProvinceId = 2863);
+// The same over the province array with the provinces' adjacency records as
+// they stand (nothing while the array does not exist).
+void BuildAreaAdjacency();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "world/Province.h"
 #include "world/ProvinceList.h"
 
 namespace {
@@ -220,6 +221,37 @@ TEST(AreaAdjacency, NeighbourIdsOutsideTheMapAreSkipped) {
     EXPECT_EQ(NeighbourAreas(10), (std::vector<int>{11}));
     EXPECT_EQ(NeighbourAreas(11), (std::vector<int>{10}));
     ClearGeographyLists();
+}
+
+TEST(AreaAdjacency, BuiltFromTheProvinceArray) {
+    CreateProvinceArray();
+    struct Setup {
+        int id, topology, area;
+        std::vector<int> neighbours;
+    };
+    const Setup setup[] = {
+        {1, 3, 10, {2, 3}}, {2, 0, 11, {1, 4}}, {3, 7, 12, {1}}, {4, 3, 11, {2}},
+    };
+    for (const Setup& s : setup) {
+        CProvince* p = GetProvince(s.id);
+        p->topology = s.topology;
+        p->area = s.area;
+        p->SetAdjacencyCount(static_cast<int>(s.neighbours.size()));
+        for (size_t k = 0; k < s.neighbours.size(); ++k) {
+            SAdjacency record;
+            record.neighbour = s.neighbours[k];
+            p->SetAdjacency(static_cast<int>(k), record);
+        }
+    }
+    ClearGeographyLists();
+    BuildAreaAdjacency();
+    EXPECT_EQ(NeighbourAreas(10), (std::vector<int>{11}));
+    EXPECT_EQ(NeighbourAreas(11), (std::vector<int>{10}));
+    EXPECT_TRUE(NeighbourAreas(12).empty());
+    ClearGeographyLists();
+    DestroyProvinceArray();
+    BuildAreaAdjacency(); // no array: nothing to do
+    EXPECT_TRUE(NeighbourAreas(10).empty());
 }
 
 } // namespace
