@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Utilities.h"
 #include "core/CriticalError.h"
 #include "gfx/BlitKernels.h"
 #include "gfx/GfxSupport.h"
@@ -67,7 +68,7 @@ bool CDirectDraw::SetDisplayMode(int width, int height, int bitsPerPixel) {
     for (int attempt = 0; attempt < kModeTries && !set; ++attempt)
         set = platform::display().setMode(width, height, bitsPerPixel);
     if (!set) {
-        gfx::NullLog("\nError Reported in %s (%d)", "DirectDraw", __LINE__);
+        NullLog("\nError Reported in %s (%d)", "DirectDraw", __LINE__);
         return false;
     }
     if (!CreateScreenSurfaces()) return false;
@@ -113,7 +114,7 @@ uint8_t* CDirectDraw::Lock(CSurface* surface) {
 
 bool CDirectDraw::Unlock(CSurface* surface) {
     if (!surface || surface->Unlock() != SurfaceStatus::Ok) {
-        gfx::NullLog(" Surface unlock failed! ");
+        NullLog(" Surface unlock failed! ");
         return false;
     }
     return true;
@@ -125,7 +126,7 @@ bool CDirectDraw::SetColorKey(CSurface* surface) {
         return false;
     }
     if (!surface) {
-        gfx::NullLog(" \nColor key failure!\n ");
+        NullLog(" \nColor key failure!\n ");
         return false;
     }
     surface->hasColorKey = true;

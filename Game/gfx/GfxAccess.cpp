@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Utilities.h"
 #include "gfx/Bitmap.h"
 #include "gfx/DirectDraw.h"
 #include "gfx/GfxSupport.h"
@@ -57,9 +58,9 @@ bool DetectFromDevice() {
 }
 
 void RebuildPalettes() {
-    gfx::NullLog("Palette Recalc Started.\n");
+    NullLog("Palette Recalc Started.\n");
     RebuildAllPalettes();
-    gfx::NullLog("Palette Recalc Finished.\n");
+    NullLog("Palette Recalc Finished.\n");
 }
 
 // The cursors after a mode set: the interface root's, then the active one.

@@ -4,9 +4,6 @@
 
 namespace gfx {
 
-// Stand-in: the core's NullLog replaces this (it writes nothing either).
-void NullLog(const char*, ...) {}
-
 // Stand-in: the core's LogSaveDebug (appends to savedebug.txt) replaces
 // this; until it lands the lines are dropped.
 void LogSaveDebug(const char*, ...) {}

@@ -1,5 +1,5 @@
-// What the graphics code needs of the core and the platform: the logs and
-// reading a file of the game folder.
+// What the graphics code needs of the core and the platform: the debug log
+// and reading a file of the game folder.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 
 namespace gfx {
 
-// Routine diagnostics: writes nothing.
-void NullLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends a line to savedebug.txt.
 void LogSaveDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Utilities.h"
 #include "gfx/BlitKernels.h"
 #include "gfx/GfxSupport.h"
 #include "gfx/Palette.h"
@@ -82,7 +83,7 @@ uint8_t* CImageBase::Lock() {
 
 void CImageBase::Unlock() {
     if (lockLevel == 0) return;
-    if (surface_ && surface_->Unlock() != SurfaceStatus::Ok) gfx::NullLog(" Surface unlock failed! ");
+    if (surface_ && surface_->Unlock() != SurfaceStatus::Ok) NullLog(" Surface unlock failed! ");
     if (!deviceLocked) pixels = nullptr;
     lockLevel = 0;
 }
@@ -100,7 +101,7 @@ uint8_t* CImageBase::DeviceLock() {
 
 void CImageBase::DeviceUnlock() {
     if (!deviceLocked) return;
-    if (surface_ && surface_->Unlock() != SurfaceStatus::Ok) gfx::NullLog(" Surface unlock failed! ");
+    if (surface_ && surface_->Unlock() != SurfaceStatus::Ok) NullLog(" Surface unlock failed! ");
     deviceLocked = false;
     if (lockLevel == 0) pixels = nullptr;
 }
@@ -384,7 +385,7 @@ CImage::CImage(const std::string& path, int memoryKind, bool compressedFlag) {
             LoadVideoSurface(kDummyPicture) || LoadSystemSurface(kDummyPicture);
         else
             LoadSystemSurface(kDummyPicture);
-        gfx::NullLog(" \nCImageBase FAILED to created surface %s \n", path.c_str());
+        NullLog(" \nCImageBase FAILED to created surface %s \n", path.c_str());
         fileName = kDummyPicture;
     }
 }

@@ -1,4 +1,6 @@
 #include "gfx/GfxAccess.h"
+
+#include "core/Utilities.h"
 #include "gfx/GfxSupport.h"
 
 int PixelFormat = 2;
@@ -30,7 +32,7 @@ bool CGfxAccess::DetectPixelFormat(int bitCount, uint32_t redMask, uint32_t gree
         PixelFormat = 1;
     } else {
         PixelFormat = 2;
-        gfx::NullLog("Unknown RGBFormat = %d ,r=%d g=%d b=%d \n", bitCount,
+        NullLog("Unknown RGBFormat = %d ,r=%d g=%d b=%d \n", bitCount,
                      static_cast<int>(redMask), static_cast<int>(greenMask),
                      static_cast<int>(blueMask));
         return false;

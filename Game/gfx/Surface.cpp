@@ -1,5 +1,6 @@
 #include "gfx/Surface.h"
 
+#include "core/Utilities.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxSupport.h"
 
@@ -35,7 +36,7 @@ uint8_t* LockSurfaceChecked(CSurface* surface, SurfaceDesc* desc, const char* so
         uint8_t* pixels = nullptr;
         const SurfaceStatus status = surface->Lock(&pixels, desc);
         if (status == SurfaceStatus::Ok && pixels) return pixels;
-        gfx::NullLog("\nError Reported in %s (%d)", source, static_cast<int>(status));
+        NullLog("\nError Reported in %s (%d)", source, static_cast<int>(status));
         if (status == SurfaceStatus::Lost) {
             surface->Restore();
             continue;
@@ -44,6 +45,6 @@ uint8_t* LockSurfaceChecked(CSurface* surface, SurfaceDesc* desc, const char* so
             status == SurfaceStatus::InvalidObject)
             break;
     }
-    gfx::NullLog(" Surface lock failed! ");
+    NullLog(" Surface lock failed! ");
     return nullptr;
 }
