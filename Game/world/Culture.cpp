@@ -5,6 +5,7 @@
 #include "core/Utilities.h"
 
 #include "core/Keywords.h"
+#include "world/TextStandIn.h"
 
 namespace {
 
@@ -128,3 +129,18 @@ int ReligionFromKeyword(int keyword) {
     return kReligionNone;
 }
 const char* ReligionWord(int religion) { return KeywordText(ReligionKeyword(religion)); }
+
+const char* CultureName(int culture) { return WorldText(CultureTextKey(culture)); }
+
+const char* IdeologyName(int ideology) {
+    const char* key = IdeologyTextKey(ideology);
+    return key ? WorldText(key) : nullptr;
+}
+
+const char* ReligionTextKey(int religion) {
+    static const char* const kKeys[kNamedReligionCount] = {
+        "PROTESTANT", "CATHOLIC", "ORTHODOX", "SUNNI",  "SHIITE", "KONFUCIAN",
+        "THERAVADA",  "MAHAYANA", "HINDU",    "SHINTO", "JEWISH", "PAGAN"};
+    return religion >= 0 && religion < kNamedReligionCount ? kKeys[religion] : "PAGAN";
+}
+const char* ReligionName(int religion) { return WorldText(ReligionTextKey(religion)); }

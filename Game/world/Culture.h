@@ -13,6 +13,7 @@ constexpr int kReligionNone = 32;
 const char* CultureKeyword(int culture);
 // The culture's text key ("CULTURE_NONE" outside 0..328).
 const char* CultureTextKey(int culture);
+// The localised name of the culture's key.
 const char* CultureName(int culture);
 // The first culture whose word equals the text without regard to case; 0
 // for a null text, `none` and unknown words.
@@ -22,7 +23,12 @@ int IdeologyKeyword(int ideology);        // `none` outside 0..6
 int IdeologyFromKeyword(int keyword);     // 7 for any other keyword
 const char* IdeologyWord(int ideology);   // "none" outside 0..6
 const char* IdeologyTextKey(int ideology); // nullptr outside 0..6
+const char* IdeologyName(int ideology);    // localised; nullptr outside 0..6
 
 int ReligionKeyword(int religion);        // `none` outside 0..31
 int ReligionFromKeyword(int keyword);     // 32 for any other keyword
 const char* ReligionWord(int religion);   // "none" outside 0..31
+// The religion's text key; "PAGAN" for every value without a key of its own
+// (the spare religions and anything out of range).
+const char* ReligionTextKey(int religion);
+const char* ReligionName(int religion);

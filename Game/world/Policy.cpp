@@ -1,6 +1,7 @@
 #include "world/Policy.h"
 
 #include "core/Keywords.h"
+#include "world/TextStandIn.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ bool Valid(int value) { return value >= 0 && value < kPolicyCount; }
 } // namespace
 
 const char* PolicyTextKey(int value) { return Valid(value) ? kPolicyKeys[value] : ""; }
+
+const char* PolicyNameKey(int value) { return Valid(value) ? WorldText(kPolicyKeys[value]) : ""; }
 
 PolicyRgb PolicyColourRgb(int value) {
     return Valid(value) ? kPolicyColours[value] : PolicyRgb{255, 255, 255};

@@ -229,6 +229,11 @@ TEST(IdeologyAndReligionVocabulary, KeywordRoundTrips) {
         }
     }
     EXPECT_EQ(ReligionKeyword(32), KW_none);
+    EXPECT_STREQ(ReligionTextKey(5), "KONFUCIAN");
+    EXPECT_STREQ(ReligionTextKey(11), "PAGAN");
+    EXPECT_STREQ(ReligionTextKey(12), "PAGAN"); // the spare religions have no key of their own
+    EXPECT_STREQ(ReligionTextKey(40), "PAGAN");
+    EXPECT_STREQ(ReligionName(40), ReligionName(11));
 }
 
 TEST(PolicyVocabulary, TokensGroupsAndColours) {
