@@ -4,10 +4,15 @@
 #include "core/OwningList.h"
 #include "core/ZUEvent.h"
 #include "gfx/Palette.h"
+#include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/Treaty.h"
+#include "military/UnitModel.h"
 #include "platform/Files.h"
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
+#include "world/EconomyMisc.h"
+#include "world/PopTypes.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 
@@ -178,9 +183,22 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     relationTable->Init();
     cultures = new CCultureSet();
     // Stand-in: the leader table (once military/Leader links on its own), the
-    // AI preferences, trade market, flag sprite,
-    // flag sprite pair and the division-type and extra-type records are made
-    // here (and deleted in the destructor) once their classes exist.
+    // AI preferences, the trade market, the flag sprite and the flag sprite
+    // pair are made here (and deleted in the destructor) once their classes
+    // exist.
+    for (int t = 0; t < kDivisionTypeSlots; ++t) {
+        CUnitTypeRecord* record = IsLandUnitType(t) ? static_cast<CUnitTypeRecord*>(new LandDivision())
+                                                    : new NavalDivision();
+        record->type = t;
+        divisionTypeRecords[t] = record;
+    }
+    // Extra 0 (none) counts with the land extras.
+    for (int e = 0; e < kExtraTypeSlots; ++e) {
+        extraTypeRecords[e] = e <= 10 ? static_cast<CUnitTypeRecord*>(new LandDivision())
+                                      : new NavalDivision();
+    }
+    taxEff = Economy().taxEff;
+    tariffEff = Economy().tariffEff;
 
     for (float& f : researchModifiers) f = 1.0f;
     for (float& f : popResearchMod) f = 1.0f;
@@ -211,6 +229,14 @@ CCountry::~CCountry() {
     delete ledger;
     ledger = nullptr;
 
+    for (CUnitTypeRecord*& r : divisionTypeRecords) {
+        delete r;
+        r = nullptr;
+    }
+    for (CUnitTypeRecord*& r : extraTypeRecords) {
+        delete r;
+        r = nullptr;
+    }
     developments.RemoveAll();
     units.RemoveAll();
     leaders.RemoveAll();
@@ -250,6 +276,14 @@ void CCountry::SetTagAndCounter(const char* newTag) {
 void CCountry::SetFlagSuffix(const char* suffix) {
     flagSuffix.assign(suffix ? suffix : "");
     if (flagSuffix.size() > 255) flagSuffix.resize(255);
+}
+
+CUnitTypeRecord* CCountry::GetDivisionTypeRecord(int type) const {
+    return type >= 0 && type < kDivisionTypeSlots ? divisionTypeRecords[type] : nullptr;
+}
+
+CUnitTypeRecord* CCountry::GetItemTypeRecord(int extra) const {
+    return extra >= 0 && extra < kExtraTypeSlots ? extraTypeRecords[extra] : nullptr;
 }
 
 int CCountry::GetPrimaryCulture() const { return cultures ? cultures->GetPrimary() : 0; }
@@ -313,6 +347,36 @@ void CCountry::AddManpower(float amount) {
 }
 
 void CCountry::AddLeadership(float amount) { leadership += amount; }
+
+void CCountry::UpdatePoolCaps() {
+    // Stand-in: the manpower of the divisions of every unit, of the reserve
+    // divisions and of the developments (land and naval apart) is summed here
+    // once units and developments exist; until then nothing holds manpower.
+    UpdatePoolCaps(0.0f, 0.0f);
+}
+
+void CCountry::UpdatePoolCaps(float landManpowerHeld, float navalManpowerHeld) {
+    manpowerCap = SoldierPopManpower(popSizeByType[kPopSoldiers]);
+    leadershipCap = SoldierPopManpower(popSizeByType[kPopOfficers]);
+    manpowerCap -= landManpowerHeld + navalManpowerHeld;
+    if (leadershipCap < Economy().leader) leadershipCap = Economy().leader;
+}
+
+void CCountry::PayTreatyTribute() {
+    for (CTreaty* treaty : WorldTreaties()) {
+        // The second country of a war-indemnities treaty pays the first.
+        if (!treaty || treaty->kind != TREATY_WAR_INDEMNITIES || treaty->secondCountry != m_Index)
+            continue;
+        // Nothing is paid to a country that no longer exists.
+        CCountry* receiver = GetCountryByIndex(treaty->firstCountry);
+        if (!receiver || receiver == this) continue;
+        const float amount = 15.0f * (ledger ? ledger->previousDayIncomeTotal : 0.0f);
+        receiver->AddMoney(amount, 1);
+        if (receiver->ledger) receiver->ledger->AddIncome(INCOME_DIPLOMACY, amount);
+        if (ledger) ledger->AddExpense(EXPENSE_DIPLOMACY, amount);
+        AddMoney(-amount, 1);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Scores

@@ -31,7 +31,7 @@ class CState;
 class CTechProject;
 class CTradeDeal;
 class CUnit;
-class CUnitModel;
+class CUnitTypeRecord;
 class CZUEvent;
 class LeaderTable;
 class CLeader;
@@ -174,8 +174,15 @@ public:
     // (defense slider x 0.75 + 0.25) x pop size x 100.
     float SoldierPopManpower(float popSize) const;
     // Daily: the manpower and leadership caps from the soldier and officer
-    // pops, less the manpower the divisions hold (land and naval sums).
+    // pops, less the manpower the country's divisions hold.
+    void UpdatePoolCaps();
+    // The same with the manpower held by land and by naval divisions given.
+    // The leadership cap has the economy constant `leader` as its floor; the
+    // manpower cap has no floor.
     void UpdatePoolCaps(float landManpowerHeld, float navalManpowerHeld);
+    // Monthly: every war-indemnities treaty this country pays moves 15 days'
+    // income (by the previous day's total) to the country it pays.
+    void PayTreatyTribute();
 
     // --- Scores and standing ---------------------------------------------
     // The military score of the country's divisions; stores and returns it.
@@ -217,6 +224,9 @@ public:
     int GetPrimaryCulture() const;
     CLedger* GetLedger() const { return ledger; }
     CRelationTable* GetRelationTable() const { return relationTable; }
+    // The record of a unit type 0..24, of an extra type 0..15; null outside.
+    CUnitTypeRecord* GetDivisionTypeRecord(int type) const;
+    CUnitTypeRecord* GetItemTypeRecord(int extra) const;
 
     // ===== Fields =========================================================
     // Identity and presentation
@@ -371,8 +381,10 @@ public:
     CList<CUnit*> units;          // owned armies and fleets
     CUnitRefList reserveDivisions; // owned divisions outside any unit
     int chosenExtraModels[kExtraTypeSlots] = {};
-    CUnitModel* divisionTypeRecords[kDivisionTypeSlots] = {}; // owned
-    CUnitModel* extraTypeRecords[kExtraTypeSlots] = {};       // owned
+    // The country's own values of each unit type and extra type: land records
+    // for unit types 0..3 and extras 0..10, naval records for the others.
+    CUnitTypeRecord* divisionTypeRecords[kDivisionTypeSlots] = {}; // owned
+    CUnitTypeRecord* extraTypeRecords[kExtraTypeSlots] = {};       // owned
     bool allowedDivisions[kDivisionTypeSlots] = {};
     bool allowedBrigades[kExtraTypeSlots] = {};
     bool allowedBuildings[kBuildingCounterSlots] = {};

@@ -7,7 +7,11 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "core/OwningList.h"
+#include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/Treaty.h"
+#include "military/UnitModel.h"
+#include "world/EconomyMisc.h"
 #include "world/BuildingTypes.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
@@ -350,6 +354,85 @@ TEST_F(CountryTest, ManpowerStaysBetweenZeroAndTheCap) {
     c.AddLeadership(4.0f);
     c.AddLeadership(-1.0f);
     EXPECT_FLOAT_EQ(c.leadership, 3.0f);
+}
+
+TEST_F(CountryTest, PoolCaps) {
+    struct Case {
+        float defense, soldiers, officers, landHeld, navalHeld;
+        float manpowerCap, leadershipCap;
+    };
+    const Case cases[] = {
+        {0.5f, 2.0f, 1.0f, 0.0f, 0.0f, 125.0f, 62.5f},
+        {1.0f, 2.0f, 1.0f, 50.0f, 25.0f, 125.0f, 100.0f},
+        {0.0f, 2.0f, 0.4f, 0.0f, 0.0f, 50.0f, 20.0f}, // 10 leadership: the floor of 20
+        {0.0f, 0.4f, 0.0f, 30.0f, 5.0f, -25.0f, 20.0f}, // the manpower cap has no floor
+    };
+    for (const Case& k : cases) {
+        CCountry c(40);
+        c.spending[ACCOUNT_DEFENSE] = k.defense;
+        c.popSizeByType[6] = k.soldiers;
+        c.popSizeByType[1] = k.officers;
+        c.UpdatePoolCaps(k.landHeld, k.navalHeld);
+        EXPECT_FLOAT_EQ(c.manpowerCap, k.manpowerCap) << k.defense << " " << k.soldiers;
+        EXPECT_FLOAT_EQ(c.leadershipCap, k.leadershipCap) << k.defense << " " << k.officers;
+    }
+    // The floor is the economy constant.
+    Economy().leader = 5.0f;
+    CCountry c(40);
+    c.UpdatePoolCaps();
+    EXPECT_FLOAT_EQ(c.leadershipCap, 5.0f);
+    EXPECT_FLOAT_EQ(c.manpowerCap, 0.0f);
+    ResetEconomyMisc();
+}
+
+TEST_F(CountryTest, TributeOfWarIndemnities) {
+    CCountry* payer = CCountry::Create(5);
+    CCountry* receiver = CCountry::Create(6);
+    CCountry* other = CCountry::Create(7);
+    payer->GetLedger()->AddIncome(INCOME_TAX_POOR, 2.0f);
+    payer->GetLedger()->AddIncome(INCOME_EXPORT, 50.0f); // not in the daily total
+    payer->GetLedger()->CloseDay();
+    auto treaty = [](int kind, int first, int second) {
+        auto* t = new CTreaty();
+        t->kind = kind;
+        t->firstCountry = first;
+        t->secondCountry = second;
+        WorldTreaties().AddTail(t);
+    };
+    treaty(TREATY_WAR_INDEMNITIES, 6, 5); // 5 pays 6
+    treaty(TREATY_PEACE, 7, 5);           // not a tribute
+    treaty(TREATY_WAR_INDEMNITIES, 5, 7); // 7 pays 5
+    treaty(TREATY_WAR_INDEMNITIES, 200, 5); // the receiver does not exist: nothing moves
+    payer->PayTreatyTribute();
+    EXPECT_FLOAT_EQ(payer->cash, -30.0f);
+    EXPECT_FLOAT_EQ(receiver->cash, 30.0f);
+    EXPECT_FLOAT_EQ(other->cash, 0.0f);
+    EXPECT_FLOAT_EQ(payer->GetLedger()->currentExpense[EXPENSE_DIPLOMACY], 30.0f);
+    EXPECT_FLOAT_EQ(receiver->GetLedger()->currentIncome[INCOME_DIPLOMACY], 30.0f);
+    // A country with no income pays nothing, and books the 0.
+    other->PayTreatyTribute();
+    EXPECT_FLOAT_EQ(payer->cash, -30.0f);
+    ClearWorldDiplomacy();
+}
+
+TEST_F(CountryTest, DivisionAndExtraTypeRecords) {
+    CCountry c(40);
+    for (int t = 0; t < kDivisionTypeSlots; ++t) {
+        const CUnitTypeRecord* r = c.GetDivisionTypeRecord(t);
+        ASSERT_NE(r, nullptr) << t;
+        EXPECT_EQ(r->type, t);
+        EXPECT_EQ(r->IsLand(), t <= 3) << t;
+    }
+    for (int e = 0; e < kExtraTypeSlots; ++e) {
+        ASSERT_NE(c.GetItemTypeRecord(e), nullptr) << e;
+        EXPECT_EQ(c.GetItemTypeRecord(e)->IsLand(), e <= 10) << e;
+    }
+    EXPECT_EQ(c.GetDivisionTypeRecord(25), nullptr);
+    EXPECT_EQ(c.GetDivisionTypeRecord(-1), nullptr);
+    EXPECT_EQ(c.GetItemTypeRecord(16), nullptr);
+    // The starting tax and tariff efficiencies are economy constants.
+    EXPECT_FLOAT_EQ(c.taxEff, Economy().taxEff);
+    EXPECT_FLOAT_EQ(c.tariffEff, Economy().tariffEff);
 }
 
 // --- Scores ---------------------------------------------------------------
