@@ -1,7 +1,7 @@
 #include "core/Parser.h"
 
 #include "core/CriticalError.h"
-#include "core/ScriptStandIns.h"
+#include "core/Utilities.h"
 #include "platform/Files.h"
 #include "world/CountryTag.h"
 
@@ -29,17 +29,6 @@ std::string RealPathOf(const char* gamePath) {
 // Stand-in: replaced by CTextDb::GetText once the text database lands; until
 // then every name reads as no key of the database.
 const char* LookupGameText(const char*) { return "UNKNOWN STRING WANTED\n"; }
-
-bool EqualsNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
-        const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
-        if (ca != cb)
-            return false;
-        if (!ca)
-            return true;
-    }
-}
 
 } // namespace
 
@@ -285,7 +274,7 @@ int CParser::ReadInclude() {
         r = included.ReadTopLevel();
     while (r != -1 && r != -2);
     if (r == -2) {
-        ScriptTrace("got a parsing error at line %d\n", included.GetLine());
+        NullLog("got a parsing error at line %d\n", included.GetLine());
         included.m_stoppedOnError = true;
     }
     if (included.m_stoppedOnError)
@@ -299,7 +288,7 @@ int CParser::ReadAll() {
         r = ReadTopLevel();
     while (r != -1 && r != -2);
     if (r == -2) {
-        ScriptTrace("got a parsing error at line %d\n", GetLine());
+        NullLog("got a parsing error at line %d\n", GetLine());
         m_stoppedOnError = true;
     }
     return 0;

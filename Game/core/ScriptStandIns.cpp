@@ -1,3 +1,0 @@
-#include "core/ScriptStandIns.h"
-
-void ScriptTrace(const char*, ...) {}
