@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Keywords.h"
+#include "gfx/GfxAccess.h"
 #include "world/BuildingTypes.h"
 #include "world/Culture.h"
 #include "world/Goods.h"
@@ -143,6 +144,17 @@ TEST(PopTypeVocabulary, KeywordsKeysAndColours) {
     EXPECT_EQ(PopTypeKeyword(10), KW_none);
     EXPECT_EQ(PopTypeKeyword(-1), KW_none);
     EXPECT_EQ(PopTypeNameKey(10), nullptr);
+}
+
+TEST(PopTypeVocabulary, ColoursPackedForTheScreen) {
+    const int saved = PixelFormat;
+    ASSERT_TRUE(CGfxAccess::DetectPixelFormat(16, 0xF800, 0x07E0, 0x001F)); // 5-6-5
+    EXPECT_EQ(PopTypeColour(kPopFarmers), 60 << 5);             // (0, 240, 0)
+    EXPECT_EQ(PopTypeColour(kPopClerks), 0xFFFF);               // white
+    EXPECT_EQ(PopTypeColour(kPopAristocrats), 128 >> 3);        // (0, 0, 128)
+    EXPECT_EQ(PopTypeColour(10), 0);
+    EXPECT_EQ(PopTypeColour(-1), 0);
+    PixelFormat = saved;
 }
 
 TEST(TerrainVocabulary, KeysAndProvinceWords) {
