@@ -58,6 +58,14 @@ void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
     }
 }
 
+// Clamps both end points of a line margin pixels inside a w x h image.
+void ClampEnds(int& x1, int& y1, int& x2, int& y2, int w, int h, int margin) {
+    x1 = std::clamp(x1, margin, w - 1 - margin);
+    x2 = std::clamp(x2, margin, w - 1 - margin);
+    y1 = std::clamp(y1, margin, h - 1 - margin);
+    y2 = std::clamp(y2, margin, h - 1 - margin);
+}
+
 // Moves a pixel halfway toward the pen, channel by channel (shifts are
 // arithmetic, so a negative difference rounds toward minus infinity).
 uint16_t BlendHalf(uint16_t c, uint16_t pen) {
@@ -112,10 +120,7 @@ void CImageBase::Fill8(uint8_t value) {
 
 void CImageBase::DrawLine(int x1, int y1, int x2, int y2) {
     if (bytesPerPixel != 2 || width <= 0 || height <= 0) return;
-    x1 = std::clamp(x1, 0, width - 1);
-    x2 = std::clamp(x2, 0, width - 1);
-    y1 = std::clamp(y1, 0, height - 1);
-    y2 = std::clamp(y2, 0, height - 1);
+    ClampEnds(x1, y1, x2, y2, width, height, 0);
     uint8_t* p = Lock();
     if (!p) return;
     const uint16_t pen = penColor;
@@ -127,10 +132,7 @@ void CImageBase::DrawLine(int x1, int y1, int x2, int y2) {
 void CImageBase::DrawSmoothLine(int x1, int y1, int x2, int y2) {
     if (bytesPerPixel != 2 || width < 3 || height < 3) return;
     // The four neighbours of every line pixel lie inside the image.
-    x1 = std::clamp(x1, 1, width - 2);
-    x2 = std::clamp(x2, 1, width - 2);
-    y1 = std::clamp(y1, 1, height - 2);
-    y2 = std::clamp(y2, 1, height - 2);
+    ClampEnds(x1, y1, x2, y2, width, height, 1);
     uint8_t* p = Lock();
     if (!p) return;
     const uint16_t pen = penColor;
