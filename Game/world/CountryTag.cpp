@@ -4,6 +4,7 @@
 #include "core/ExcelFile.h"
 #include "core/Utilities.h"
 #include "world/Country.h"
+#include "world/TextStandIn.h"
 
 #include <array>
 #include <cstdio>
@@ -227,7 +228,6 @@ void ResetCountryTags() {
 }
 
 std::string GetCountryNameById(int id) {
-    // Stand-in: the text database lookup of the tag (the name of MIN for an
-    // unknown id) replaces this once the text database is on main.
-    return GetCountryTagById(id);
+    // An unknown id has the tag, and so the name, of MIN.
+    return WorldText(GetCountryTagById(id));
 }

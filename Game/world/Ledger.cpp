@@ -2,6 +2,7 @@
 
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
+#include "world/TextStandIn.h"
 
 namespace {
 
@@ -235,3 +236,7 @@ const char* ExpenseKindKey(int kind) {
     if (kind < 0 || kind >= EXPENSE_KIND_COUNT) return "NONE";
     return kExpenseKeys[kind];
 }
+
+std::string IncomeKindName(int kind) { return WorldText(IncomeKindKey(kind)); }
+
+std::string ExpenseKindName(int kind) { return WorldText(ExpenseKindKey(kind)); }

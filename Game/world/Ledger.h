@@ -83,3 +83,6 @@ public:
 // Text keys of the kinds; "NONE" outside the range.
 const char* IncomeKindKey(int kind);
 const char* ExpenseKindKey(int kind);
+// Localised names of the kinds; the text of "NONE" outside the range.
+std::string IncomeKindName(int kind);
+std::string ExpenseKindName(int kind);

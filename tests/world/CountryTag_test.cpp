@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
+#include "world/TextStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,16 @@ TEST(CountryPictures, FlagAndShieldNamesCarryTagAndSuffix) {
     DestroyAllCountries();
     FreeAllPalettes();
     platform::setGameFolder({});
+}
+
+} // namespace
+
+namespace {
+
+TEST(CountryNames, TheTextOfTheTag) {
+    EXPECT_EQ(GetCountryNameById(69), std::string(WorldText("ENG")));
+    EXPECT_EQ(GetCountryNameById(400), std::string(WorldText("MIN")));
+    EXPECT_EQ(GetCountryNameById(296), std::string(WorldText("REB")));
 }
 
 } // namespace

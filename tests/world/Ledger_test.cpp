@@ -4,6 +4,7 @@
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
 #include "support/TestSupport.h"
+#include "world/TextStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,17 @@ TEST(LedgerSave, ANewLedgerWritesZeros) {
         << text;
     EXPECT_FLOAT_EQ(back.GetYearIncome(), 0.0f);
     EXPECT_FLOAT_EQ(back.lastYearIncomeTotal, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LedgerKinds, NamesAreTheTextsOfTheKeys) {
+    EXPECT_EQ(IncomeKindName(0), std::string(WorldText("INC_TAX_RICH")));
+    EXPECT_EQ(IncomeKindName(8), std::string(WorldText("NONE")));
+    EXPECT_EQ(ExpenseKindName(12), std::string(WorldText("EIDIPLOMACY")));
+    EXPECT_EQ(ExpenseKindName(-3), std::string(WorldText("NONE")));
 }
 
 } // namespace
