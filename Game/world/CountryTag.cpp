@@ -15,21 +15,7 @@ namespace {
 
 // The real countries, ids 1..194 in id order.
 constexpr const char* kRealTags[194] = {
-    "ALB", "BOS", "BUL", "CRO", "CYP", "GRE", "MOL", "MON", "ROM", "SER", "TUR", "WAL", "SWI",
-    "SLO", "AUS", "BOH", "DZG", "KRA", "CRI", "EST", "HUN", "LIT", "LIV", "POL", "RUS", "SLV",
-    "RUT", "SIE", "UKR", "GER", "NGF", "SGF", "BAD", "BAY", "BRA", "BRE", "FRM", "HAM", "HAN",
-    "HED", "HEK", "HLS", "LUB", "LUX", "OLD", "PRU", "SAX", "SCH", "WUR", "COB", "LIP", "MEC",
-    "ITA", "LOM", "PAR", "MOD", "PAP", "SAR", "SIC", "TUS", "VEN", "DAN", "FIN", "NOR", "SCA",
-    "SWE", "BEL", "CAT", "ENG", "FLA", "WLL", "FRA", "IRE", "HOL", "POR", "SCO", "SPA", "PER",
-    "NEJ", "AFG", "EGY", "KHI", "BUK", "KOK", "OMA", "ADE", "ABU", "TRA", "MYS", "HYD", "NAG",
-    "BAS", "ORI", "BUN", "AWA", "GWA", "BHO", "IND", "JAI", "MEW", "JOD", "BER", "KUT", "SIN",
-    "MAK", "KAL", "JAS", "BIK", "PAN", "SEM", "LAD", "KAS", "NEP", "SIK", "BHU", "ETH", "LIB",
-    "ALD", "MOR", "TRI", "SOK", "ZUL", "SAF", "HOW", "CHI", "NIP", "KOR", "TIB", "SIA", "ANN",
-    "CAM", "BUR", "DAI", "BRU", "BAL", "MAL", "JAV", "AST", "NWZ", "HAW", "USA", "CSA", "CAN",
-    "TEX", "CAL", "COL", "NEN", "MEX", "CUB", "DOM", "HAI", "UCA", "PNM", "HON", "ELS", "GUA",
-    "NIC", "COS", "DES", "QUE", "MTC", "VNZ", "BRZ", "URU", "PRG", "ARG", "CHL", "PEU", "BOL",
-    "CLM", "ATJ", "HEJ", "ECU", "TUN", "NAL", "ORA", "TRN", "LUA", "VIE", "NEW", "ZAN", "NAS",
-    "ANH", "WEI", "MEI", "MAN", "CRE", "ION", "TRE", "ARM", "GEO", "CHE", "MUG", "LUC",
+#include "world/CountryTagList.inc"
 };
 
 struct ColourRow {
@@ -38,14 +24,9 @@ struct ColourRow {
 };
 
 constexpr ColourRow kColours[kTagColourCount] = {
-    {"Black", {0, 0, 0}},          {"Green", {64, 255, 64}},      {"Orange", {192, 160, 0}},
-    {"LightBlue", {96, 192, 255}}, {"LightGray", {212, 212, 212}}, {"LightBrown", {255, 192, 128}},
-    {"DarkYellow", {96, 96, 0}},   {"Yellow", {255, 255, 0}},     {"DarkGray", {160, 160, 160}},
-    {"LightYellow", {255, 255, 0}}, {"Gray", {192, 192, 192}},    {"DarkGreen", {0, 140, 0}},
-    {"Blue", {0, 0, 255}},         {"LightRed", {255, 128, 128}}, {"White", {255, 255, 255}},
-    {"DarkBrown", {128, 64, 32}},  {"Red", {255, 0, 0}},          {"LightGreen", {128, 255, 96}},
-    {"LightOrange", {255, 192, 0}}, {"Brown", {160, 128, 64}},    {"DarkBlue", {0, 0, 128}},
-    {"DarkRed", {128, 0, 0}},      {"DarkOrange", {255, 160, 0}},
+#define HALBRENT_TAG_COLOUR(name, r, g, b) {#name, {r, g, b}},
+#include "world/CountryColours.inc"
+#undef HALBRENT_TAG_COLOUR
 };
 
 constexpr int kUnknownColourIndex = 18;
