@@ -41,6 +41,11 @@ CPairField* BuildObject(int n) {
     return new CPairField(KW_country, block);
 }
 
+void ReportBytes(benchmark::State& state, std::uintmax_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+}
+
 std::string TempPath(const char* name) {
     std::error_code ec;
     std::random_device rd;
@@ -78,8 +83,7 @@ void BM_WriteScript(benchmark::State& state) {
         bytes += std::filesystem::file_size(path);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+    ReportBytes(state, bytes);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteScript)->Unit(benchmark::kMillisecond);
@@ -121,8 +125,7 @@ void BM_ReadScript(benchmark::State& state) {
         benchmark::DoNotOptimize(statements);
         bytes += size;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+    ReportBytes(state, bytes);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadScript)->Unit(benchmark::kMillisecond);
@@ -140,8 +143,7 @@ void BM_Tokenize(benchmark::State& state) {
         benchmark::DoNotOptimize(tokens);
         bytes += size;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+    ReportBytes(state, bytes);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);

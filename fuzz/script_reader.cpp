@@ -3,6 +3,7 @@
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Includes resolve under a folder that does not exist: they are refused
     // or fail to open, and the fuzzer never reads files of its own machine.
     platform::setGameFolder("/nonexistent-halbrent-fuzz-folder");
+    // Parse errors go on, as the user's Ignore would have them, and quietly.
+    platform::setMessageBoxHandler(
+        [](const platform::MessageBoxRequest&) { return platform::BoxAnswer::Ignore; });
     SetScriptOptionLookup(OddOption);
     IndexKeywords();
     for (int kw : {KW_country, KW_province, KW_globaldata, KW_header, KW_eyr, KW_interface, KW_combat})

@@ -1,9 +1,10 @@
 #include "core/Parser.h"
 
-#include "core/CriticalError.h"
 #include "platform/Files.h"
 #include "world/CountryTag.h"
 #include "support/TestSupport.h"
+
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 
 namespace {
 
-// Counts the critical errors reported from its construction (or Reset) on.
-class ReportCapture {
-public:
-    int Count() const { return GetCriticalErrorCount() - start_; }
-    const std::string& Last() const { return GetLastCriticalError(); }
-    void Reset() { start_ = GetCriticalErrorCount(); }
-
-private:
-    int start_ = GetCriticalErrorCount();
-};
 
 // A parser over a text held by the fixture.
 struct TextParser {

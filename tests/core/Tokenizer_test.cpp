@@ -1,7 +1,8 @@
 #include "core/Tokenizer.h"
 
-#include "core/CriticalError.h"
 #include "support/TestSupport.h"
+
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,6 @@ std::vector<Tok> Lex(const std::string& bytes) {
 const Tok kEq{TOKEN_EQUALS, "="};
 Tok Str(const char* s) { return {TOKEN_STRING, s}; }
 
-// Counts the critical errors reported from its construction (or Reset) on.
-class ReportCapture {
-public:
-    int Count() const { return GetCriticalErrorCount() - start_; }
-    const std::string& Last() const { return GetLastCriticalError(); }
-    void Reset() { start_ = GetCriticalErrorCount(); }
-
-private:
-    int start_ = GetCriticalErrorCount();
-};
 
 const std::vector<std::string>* g_setOptions = nullptr;
 bool LookupOption(const char* name) {
