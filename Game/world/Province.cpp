@@ -141,7 +141,7 @@ void CProvince::ResetFields() {
     borderWeight = 0;
     canal = false;
     onScreen = 0;
-    box = SMapBox();
+    // The bounding box comes from the map files, not from the table's row.
     nationalism = CDate();
     control = CDate();
     portSeaZone = 0;

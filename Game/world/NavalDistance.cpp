@@ -1,0 +1,179 @@
+#include "world/NavalDistance.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <queue>
+#include <string>
+
+#include "core/Utilities.h"
+#include "platform/Files.h"
+#include "world/Geography.h"
+#include "world/Province.h"
+
+namespace {
+
+constexpr const char* kFileName = "map\\navaldist.tbl";
+constexpr const char* kTempName = "map\\navaldist.tbl.new";
+constexpr size_t kEntries = static_cast<size_t>(kNavalMatrixSide) * kNavalMatrixSide;
+
+float g_Matrix[kEntries];
+NavalPathSearch g_Search;
+
+inline float& Entry(int a, int b) { return g_Matrix[static_cast<size_t>(a) * kNavalMatrixSide + b]; }
+
+// Stand-in: the naval variant of the unit path finder (CPathFinder) replaces
+// this search once it exists. Shortest paths by province distance over the
+// sea provinces, entering a port only from its own sea zone and never
+// passing through one. The tree of the last source is kept, since the
+// distance computation asks for one source after another.
+class CSimpleNavalSearch {
+public:
+    CSimpleNavalSearch() : m_Links(kProvinceSlots) {
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const CProvince* p = GetProvince(id);
+            if (p->navalIndex < 0) continue;
+            if (p->area == kAreaSea) {
+                for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+                    const int n = p->GetAdjacency(k).neighbour;
+                    const CProvince* q = FindProvince(n);
+                    if (q && q->area == kAreaSea && q->navalIndex >= 0) m_Links[id].push_back(n);
+                }
+            }
+            if (p->portSeaZone != 0) {
+                const CProvince* sea = FindProvince(p->portSeaZone);
+                if (sea && sea->navalIndex >= 0) {
+                    m_Links[id].push_back(p->portSeaZone);
+                    m_Links[p->portSeaZone].push_back(id);
+                }
+            }
+        }
+    }
+
+    bool Search(int from, int to, std::vector<int>& path) {
+        path.clear();
+        if (from != m_Source) Grow(from);
+        if (to == from || m_Distance[to] < 0) return false;
+        for (int e = to; e != from; e = m_Previous[e]) path.push_back(e);
+        std::reverse(path.begin(), path.end());
+        return true;
+    }
+
+private:
+    void Grow(int from) {
+        m_Source = from;
+        m_Distance.assign(kProvinceSlots, -1.0f);
+        m_Previous.assign(kProvinceSlots, 0);
+        using Item = std::pair<float, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+        m_Distance[from] = 0.0f;
+        open.emplace(0.0f, from);
+        while (!open.empty()) {
+            const auto [d, id] = open.top();
+            open.pop();
+            if (d > m_Distance[id]) continue;
+            // A port is an end, never a way through.
+            if (id != from && GetProvince(id)->area != kAreaSea) continue;
+            for (int n : m_Links[id]) {
+                const float nd = d + ProvinceDistance(id, n);
+                if (m_Distance[n] < 0 || nd < m_Distance[n]) {
+                    m_Distance[n] = nd;
+                    m_Previous[n] = id;
+                    open.emplace(nd, n);
+                }
+            }
+        }
+    }
+
+    std::vector<std::vector<int>> m_Links;
+    std::vector<float> m_Distance;
+    std::vector<int> m_Previous;
+    int m_Source = -1;
+};
+
+bool ReadCache(int count) {
+    std::FILE* f = platform::openFile(kFileName, "rb");
+    if (!f) return false;
+    uint8_t head[4] = {};
+    bool ok = std::fread(head, 1, 4, f) == 4;
+    const uint32_t stored = static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
+                            static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24;
+    ok = ok && stored == static_cast<uint32_t>(count);
+    // The floats are little-endian on disk, as in memory here.
+    ok = ok && std::fread(g_Matrix, sizeof(float), kEntries, f) == kEntries;
+    std::fclose(f);
+    return ok;
+}
+
+void WriteCache(int count) {
+    std::FILE* f = platform::openFile(kTempName, "wb");
+    if (!f) return; // a cache that cannot be written is simply rebuilt next time
+    const uint8_t head[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                             static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+    bool ok = std::fwrite(head, 1, 4, f) == 4;
+    ok = ok && std::fwrite(g_Matrix, sizeof(float), kEntries, f) == kEntries;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok)
+        platform::renameFile(kTempName, kFileName);
+    else
+        platform::removeFile(kTempName);
+}
+
+} // namespace
+
+void SetNavalPathSearch(NavalPathSearch search) { g_Search = std::move(search); }
+
+void ClearNavalDistances() { std::memset(g_Matrix, 0, sizeof g_Matrix); }
+
+float NavalMatrixEntry(int a, int b) {
+    if (a < 0 || b < 0 || a >= kNavalMatrixSide || b >= kNavalMatrixSide) return 0.0f;
+    return Entry(a, b);
+}
+
+float NavalDistance(const CProvince& province, int otherId) {
+    const CProvince* other = FindProvince(otherId);
+    if (!other || province.navalIndex < 0 || other->navalIndex < 0) return 0.0f;
+    return NavalMatrixEntry(province.navalIndex, other->navalIndex);
+}
+
+bool LoadNavalDistances() {
+    if (!ProvinceArrayExists()) return false;
+    const int count = GetNavalIndexCount();
+    if (ReadCache(count)) return true;
+    ClearNavalDistances();
+
+    CSimpleNavalSearch simple;
+    std::vector<int> path;
+    auto search = [&](int from, int to) {
+        if (g_Search) return g_Search(from, to, path);
+        return simple.Search(from, to, path);
+    };
+    for (int i = 0; i < kProvinceTableSlots; ++i) {
+        const int a = GetProvince(i)->navalIndex;
+        if (a < 0 || a >= kNavalMatrixSide) continue;
+        for (int j = 0; j < kProvinceTableSlots; ++j) {
+            const int c = GetProvince(j)->navalIndex;
+            if (c < 0 || c >= kNavalMatrixSide || Entry(a, c) != 0.0f) continue;
+            if (!search(i, j)) path.clear();
+            // Every province on the way gets its distance from i; one without
+            // a naval index has no place in the matrix and is only passed.
+            float sum = 0.0f;
+            int previous = i;
+            for (int e : path) {
+                sum += ProvinceDistance(previous, e);
+                const CProvince* pe = FindProvince(e);
+                const int x = pe ? pe->navalIndex : -1;
+                if (x >= 0 && x < kNavalMatrixSide) {
+                    Entry(a, x) = sum;
+                    Entry(x, a) = sum;
+                }
+                previous = e;
+            }
+            Entry(a, c) = sum;
+            Entry(c, a) = sum;
+        }
+    }
+    NullLog("Naval distances computed for %d naval provinces\n", count);
+    WriteCache(count);
+    return false;
+}
