@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/EventClasses.h"
+#include "core/MessageHooks.h"
+#include "core/ZUEvent.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+#include "world/Country.h"
+#include "world/Goods.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
+
+namespace {
+
+// What the hooks saw.
+std::vector<std::string> g_Calls;
+CDate g_Today;
+
+void Record(const char* what, CProvince& p) { g_Calls.push_back(std::string(what) + ":" + std::to_string(p.number)); }
+
+// A battle stand-in for the tests: its id and its start date.
+struct FakeCombat {
+    CObjectId id;
+    CDate start;
+};
+int g_CombatsAlive = 0;
+
+class ProvinceMessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setGameFolder(halbrent::test::sampleWorldSmall());
+        ResetProvinceHooks();
+        CreateProvinceArray();
+        g_Calls.clear();
+        g_CombatsAlive = 0;
+        g_Today = CDate(0, 0, 1836);
+        MessageHooks().currentDate = [] { return &g_Today; };
+        CProvinceHooks& h = ProvinceHooks();
+        h.siegeStep = [](CProvince& p) { Record("siege", p); };
+        h.assimilationStep = [](CProvince& p) { Record("assimilate", p); };
+        h.taxPressureStep = [](CProvince& p) { Record("tax", p); };
+        h.emigrate = [](CProvince& p) { Record("emigrate", p); };
+        h.migrate = [](CProvince& p) { Record("migrate", p); };
+        h.mergeSmallPops = [](CProvince& p) { Record("merge", p); };
+        h.growPops = [](CProvince& p) { Record("grow", p); };
+        h.recomputeBorderWeight = [](CProvince& p) { Record("border", p); };
+        h.setControllerAndUpdate = [](CProvince& p, CCountry* c) {
+            Record("control", p);
+            p.controller = c;
+        };
+        h.adjustWorkerClasses = [](CProvince& p) { Record("workers", p); };
+        h.recolourMap = [] { g_Calls.push_back("recolour"); };
+        h.createCombat = [](CProvince&, int, const CObjectId& id) {
+            ++g_CombatsAlive;
+            return reinterpret_cast<CCombat*>(new FakeCombat{id, {}});
+        };
+        h.combatId = [](const CCombat* c) { return reinterpret_cast<const FakeCombat*>(c)->id; };
+        h.setCombatStart = [](CCombat* c, const CDate& d) { reinterpret_cast<FakeCombat*>(c)->start = d; };
+        h.deleteCombat = [](CCombat* c) {
+            --g_CombatsAlive;
+            delete reinterpret_cast<FakeCombat*>(c);
+        };
+    }
+    void TearDown() override {
+        DestroyProvinceArray();
+        DestroyAllCountries();
+        ResetProvinceHooks();
+        ResetMessageHooks();
+        platform::setGameFolder({});
+    }
+
+    CProvince* Province(int id) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->SetTypeAndId(kIdTypeProvince, id);
+        return p;
+    }
+    static int Send(CProvince* p, int id, const std::function<void(CZUEvent&)>& fill = {}) {
+        CCatalogueEvent m(id, CObjectId(4, p->number), 0, 48);
+        if (fill) fill(m);
+        return p->HandleMessage(&m);
+    }
+};
+
+TEST_F(ProvinceMessageTest, OnlyConstructionExpiryRevoltRiskAndCapitalAreTaken) {
+    CProvince* p = Province(5);
+    const struct {
+        int id;
+        int answer;
+    } cases[] = {{23, 0}, {24, 0}, {26, 0}, {27, 0}, {40, 0}, {73, 0}, {119, 3},
+                 {132, 0}, {246, 3}, {247, 3}, {336, 0}, {337, 0}, {999, 0}};
+    for (const auto& c : cases) EXPECT_EQ(Send(p, c.id), c.answer) << c.id;
+}
+
+TEST_F(ProvinceMessageTest, DayStepsAreSpreadOverTheMonthById) {
+    const struct {
+        int id;
+        int day;
+        std::vector<std::string> calls; // besides siege and workers
+    } cases[] = {
+        {17, 2, {"assimilate", "migrate"}},           // 2 = 17 mod 15, not mod 30
+        {17, 17, {"assimilate", "tax", "emigrate"}},  // matches mod 10, 15 and 30
+        {17, 7, {"tax"}},                             // 7 = 17 mod 10 only
+        {17, 12, {}},
+        {30, 0, {"assimilate", "tax", "emigrate"}},
+        {45, 15, {"assimilate", "tax", "emigrate"}},
+        {45, 0, {"assimilate", "migrate"}},
+    };
+    CCountry* owner = CCountry::Create(5);
+    ASSERT_NE(owner, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " day " << c.day);
+        CProvince* p = Province(c.id);
+        p->owner = owner;
+        g_Today = CDate(c.day, 3, 1836);
+        g_Calls.clear();
+        Send(p, 23);
+        std::vector<std::string> expected = {"siege:" + std::to_string(c.id),
+                                             "workers:" + std::to_string(c.id)};
+        for (const std::string& s : c.calls) expected.push_back(s + ":" + std::to_string(c.id));
+        // Assimilation and tax come in their own order; migration last.
+        std::vector<std::string> got = g_Calls;
+        std::sort(got.begin() + 2, got.end());
+        std::sort(expected.begin() + 2, expected.end());
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST_F(ProvinceMessageTest, WithoutOwnerNobodyMigratesButPopsMergeWhenChanged) {
+    CProvince* p = Province(17);
+    p->popsChanged = true;
+    g_Today = CDate(17, 0, 1836);
+    Send(p, 23);
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "emigrate:17"), 0);
+    EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "merge:17"), 1);
+}
+
+TEST_F(ProvinceMessageTest, LifeSustainabilityFollowsItsCounter) {
+    CProvince* p = Province(8);
+    p->lifeSustainability = 35;
+    p->lifeSustainabilityMod = 360;
+    for (int day = 0; day < 180; ++day) Send(p, 23);
+    EXPECT_EQ(p->lifeSustainability, 34);
+    EXPECT_EQ(p->lifeSustainabilityMod, 180);
+    for (int day = 0; day < 180; ++day) Send(p, 23);
+    EXPECT_EQ(p->lifeSustainability, 33);
+    EXPECT_EQ(p->lifeSustainabilityMod, 0);
+    for (int day = 0; day < 400; ++day) Send(p, 23);
+    EXPECT_EQ(p->lifeSustainability, 33);
+
+    p->lifeSustainabilityMod = -1;
+    Send(p, 23);
+    EXPECT_EQ(p->lifeSustainabilityMod, 0);
+    EXPECT_EQ(p->lifeSustainability, 34);
+}
+
+TEST_F(ProvinceMessageTest, TradePostBringsItsClaimantGoods) {
+    CCountry* claimant = CCountry::Create(12);
+    CProvince* p = Province(40);
+    p->claim = kClaimTradePost;
+    p->claimant = 12;
+    p->goods = 9;
+    p->amount = 20;
+    const float before = claimant->produced[9];
+    Send(p, 23);
+    EXPECT_FLOAT_EQ(claimant->produced[9] - before, 0.2f);
+    // A goods index out of range brings nothing and touches nothing.
+    p->goods = 4000;
+    Send(p, 23);
+    EXPECT_FLOAT_EQ(claimant->produced[9] - before, 0.2f);
+}
+
+TEST_F(ProvinceMessageTest, MonthStepOrder) {
+    CProvince* p = Province(3);
+    Send(p, 24);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"workers:3", "grow:3", "border:3"}));
+}
+
+TEST_F(ProvinceMessageTest, ControlReturnsToTheOwnerOnlyAtPeace) {
+    CCountry* a = CCountry::Create(5);
+    CCountry* b = CCountry::Create(6);
+    CCountry* rebels = CCountry::Create(296);
+    CProvince* p = Province(60);
+    // Without owner or controller nothing happens.
+    Send(p, 26);
+    p->owner = a;
+    Send(p, 26);
+    EXPECT_EQ(p->controller, nullptr);
+    p->owner = nullptr;
+    p->controller = a;
+    Send(p, 26);
+    EXPECT_TRUE(g_Calls.empty());
+    // Held by the rebels (always at war): stays.
+    p->owner = a;
+    p->controller = rebels;
+    Send(p, 26);
+    EXPECT_EQ(p->controller, rebels);
+    // Held by a country at peace with the owner: returns.
+    p->controller = b;
+    Send(p, 26);
+    EXPECT_EQ(p->controller, a);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"control:60"}));
+}
+
+TEST_F(ProvinceMessageTest, GameStartCompletesOwnerAndController) {
+    CCountry* a = CCountry::Create(5);
+    CProvince* owned = Province(10);
+    owned->owner = a;
+    CProvince* held = Province(11);
+    held->controller = a;
+    CProvince* empty = Province(12);
+    for (CProvince* p : {owned, held, empty}) Send(p, 73);
+    EXPECT_EQ(owned->controller, a);
+    EXPECT_EQ(held->owner, a);
+    EXPECT_EQ(empty->owner, nullptr);
+    EXPECT_EQ(empty->controller, nullptr);
+}
+
+TEST_F(ProvinceMessageTest, BattlesAreCreatedAndRemoved) {
+    CProvince* p = Province(20);
+    auto create = [&](int kind, int battle) {
+        Send(p, 28, [&](CZUEvent& m) {
+            m.SetInt(20, kind);
+            m.SetObjectId(24, CObjectId(5300, battle));
+            m.SetDate(32, CDate(4, 5, 1840));
+        });
+    };
+    auto remove = [&](int battle) { Send(p, 29, [&](CZUEvent& m) { m.SetObjectId(24, CObjectId(5300, battle)); }); };
+    create(3, 1); // no such kind
+    EXPECT_FALSE(p->HasBattle());
+    EXPECT_EQ(p->battles, nullptr);
+    create(1, 1);
+    create(2, 2);
+    ASSERT_TRUE(p->HasBattle());
+    EXPECT_EQ(p->battles->GetCount(), 2);
+    EXPECT_EQ(reinterpret_cast<FakeCombat*>(p->battles->First()->value)->id, CObjectId(5300, 2));
+    EXPECT_EQ(reinterpret_cast<FakeCombat*>(p->battles->First()->value)->start, CDate(4, 5, 1840));
+    remove(7); // unknown: ignored
+    EXPECT_EQ(p->battles->GetCount(), 2);
+    remove(1);
+    remove(2);
+    EXPECT_FALSE(p->HasBattle());
+    EXPECT_EQ(p->battles, nullptr);
+    EXPECT_EQ(g_CombatsAlive, 0);
+}
+
+TEST_F(ProvinceMessageTest, ValueChanges) {
+    CProvince* p = Province(30);
+    p->landFort = 3;
+    p->coastalFort = 10;
+    Send(p, 40, [](CZUEvent& m) {
+        m.SetInt(20, 5);
+        m.SetInt(24, 4);
+    });
+    EXPECT_EQ(p->landFort, 0);
+    EXPECT_EQ(p->coastalFort, 6);
+
+    p->amount = 3;
+    Send(p, 337, [](CZUEvent& m) { m.SetFloat(24, -0.5f); });
+    EXPECT_EQ(p->amount, 2);
+    Send(p, 337, [](CZUEvent& m) { m.SetFloat(24, std::numeric_limits<float>::quiet_NaN()); });
+    EXPECT_EQ(p->amount, 2);
+
+    p->revoltRisk = 2;
+    Send(p, 246, [](CZUEvent& m) { m.SetFloat(20, 1.9f); });
+    EXPECT_EQ(p->revoltRisk, 3);
+    Send(p, 246, [](CZUEvent& m) { m.SetFloat(20, -10.0f); });
+    EXPECT_EQ(p->revoltRisk, 0);
+
+    Send(p, 132);
+    EXPECT_TRUE(p->canal);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"recolour"}));
+}
+
+TEST_F(ProvinceMessageTest, GoodsChangeIsRangeChecked) {
+    CProvince* p = Province(31);
+    p->goods = 9;
+    for (int bad : {-1, 49, 100000}) {
+        Send(p, 336, [bad](CZUEvent& m) { m.SetInt(20, bad); });
+        EXPECT_EQ(p->goods, 9) << bad;
+    }
+    EXPECT_TRUE(g_Calls.empty());
+    Send(p, 336, [](CZUEvent& m) { m.SetInt(20, 12); });
+    EXPECT_EQ(p->goods, 12);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"workers:31"}));
+}
+
+TEST_F(ProvinceMessageTest, CapitalNeedsAnOwner) {
+    CProvince* p = Province(44);
+    EXPECT_EQ(Send(p, 247), 3); // no owner: nothing happens
+    CCountry* owner = CCountry::Create(7);
+    p->owner = owner;
+    Send(p, 247);
+    EXPECT_EQ(owner->capital, 44);
+    EXPECT_EQ(owner->operationalCentre, 44);
+}
+
+TEST_F(ProvinceMessageTest, MessagesReachProvincesThroughTheRouter) {
+    CProvince* p = Province(1700);
+    p->revoltRisk = 1;
+    auto* m = new CValueEvent(246, CObjectId(4, 1700), 0);
+    m->SetFloat(20, 2.0f);
+    ExecuteEvent(m);
+    EXPECT_EQ(p->revoltRisk, 3);
+    // A province id outside the provinces reaches nobody.
+    auto* stray = new CValueEvent(246, CObjectId(4, 5000), 0);
+    stray->SetFloat(20, 2.0f);
+    ExecuteEvent(stray);
+    EXPECT_EQ(p->revoltRisk, 3);
+}
+
+} // namespace
