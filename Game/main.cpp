@@ -17,12 +17,15 @@
 namespace {
 
 std::atomic<bool> g_interrupted{false};
-void onSignal(int) { g_interrupted = true; }
+void onSignal(int) {
+    g_interrupted = true;
+}
 
 constexpr int kHeadlessFrames = 600; // a headless run without --frames stops here
 
 uint16_t rgb(platform::PixelFormat f, int r, int g, int b) {
-    if (f == platform::PixelFormat::Rgb565) return static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
+    if (f == platform::PixelFormat::Rgb565)
+        return static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
     return static_cast<uint16_t>((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3);
 }
 
@@ -55,7 +58,8 @@ void drawTestPicture(platform::Surface& s, platform::PixelFormat f, long frame) 
     const int span = w - 64;
     const int mx = span > 0 ? static_cast<int>(frame * 4 % span) : 0;
     for (int y = h * 7 / 8 + 16; y < h - 16 && y < h; ++y)
-        for (int x = mx; x < mx + 48 && x < w; ++x) s.setPixel16(x, y, rgb(f, 255, 220, 0));
+        for (int x = mx; x < mx + 48 && x < w; ++x)
+            s.setPixel16(x, y, rgb(f, 255, 220, 0));
 }
 
 // An arrow in white with a black edge; pure green around it is transparent.
@@ -64,7 +68,8 @@ platform::Surface makeCursor(platform::PixelFormat f, uint16_t key) {
     c.fill16(key);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x <= y && x < 12; ++x)
-            c.setPixel16(x, y, (x == 0 || x == y || y == 15) ? rgb(f, 0, 0, 0) : rgb(f, 255, 255, 255));
+            c.setPixel16(x, y,
+                         (x == 0 || x == y || y == 15) ? rgb(f, 0, 0, 0) : rgb(f, 255, 255, 255));
     return c;
 }
 

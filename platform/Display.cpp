@@ -19,27 +19,36 @@ std::unique_ptr<VideoBackend>& videoStore() {
 }
 } // namespace
 
-VideoBackend& video() { return *videoStore(); }
+VideoBackend& video() {
+    return *videoStore();
+}
 void setVideo(std::unique_ptr<VideoBackend> backend) {
     videoStore() = backend ? std::move(backend) : std::make_unique<HeadlessVideo>();
 }
-HeadlessVideo* headlessVideo() { return dynamic_cast<HeadlessVideo*>(videoStore().get()); }
+HeadlessVideo* headlessVideo() {
+    return dynamic_cast<HeadlessVideo*>(videoStore().get());
+}
 } // namespace detail
 
 namespace headless {
 void setPixelMasks(const PixelMasks& masks) {
     if (detail::HeadlessVideo* h = detail::headlessVideo()) h->setMasks(masks);
 }
-void setPixelFormat(PixelFormat format) { setPixelMasks(masksOf(format)); }
+void setPixelFormat(PixelFormat format) {
+    setPixelMasks(masksOf(format));
+}
 } // namespace headless
 
 // ------------------------------------------------------------- pixel formats
 
 PixelMasks masksOf(PixelFormat format) {
     switch (format) {
-    case PixelFormat::Rgb565: return {16, 0xF800, 0x07E0, 0x001F};
-    case PixelFormat::Rgb555: return {16, 0x7C00, 0x03E0, 0x001F};
-    case PixelFormat::Unknown: break;
+    case PixelFormat::Rgb565:
+        return {16, 0xF800, 0x07E0, 0x001F};
+    case PixelFormat::Rgb555:
+        return {16, 0x7C00, 0x03E0, 0x001F};
+    case PixelFormat::Unknown:
+        break;
     }
     return {16, 0, 0, 0};
 }
@@ -62,7 +71,8 @@ Surface::Surface(int width, int height, int bytesPerPixel) {
 }
 
 void Surface::fill16(uint16_t v) {
-    for (int y = 0; y < height_; ++y) std::fill_n(row16(y), width_, v);
+    for (int y = 0; y < height_; ++y)
+        std::fill_n(row16(y), width_, v);
 }
 
 // ------------------------------------------------------------------- display
@@ -72,7 +82,9 @@ Display& display() {
     return d;
 }
 
-std::vector<DisplayMode> Display::modes() const { return {{1024, 768, 16}, {1280, 1024, 16}}; }
+std::vector<DisplayMode> Display::modes() const {
+    return {{1024, 768, 16}, {1280, 1024, 16}};
+}
 
 bool Display::setMode(int width, int height, int bitsPerPixel) {
     if (bitsPerPixel != 16 || width <= 0 || height <= 0) return false;
@@ -90,7 +102,8 @@ uint16_t Display::colorKey() const {
 namespace {
 void copyRows(const Surface& from, Surface& to, int left, int top, int right, int bottom) {
     for (int y = top; y < bottom; ++y)
-        std::memcpy(to.row16(y) + left, from.row16(y) + left, static_cast<size_t>(right - left) * 2);
+        std::memcpy(to.row16(y) + left, from.row16(y) + left,
+                    static_cast<size_t>(right - left) * 2);
 }
 } // namespace
 
@@ -214,7 +227,8 @@ std::string encodeBmp24(const Surface& image, PixelFormat format, bool* ok) {
             s += static_cast<char>(green);
             s += static_cast<char>(red);
         }
-        for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < rowBytes; ++pad) s += '\0';
+        for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < rowBytes; ++pad)
+            s += '\0';
     }
     return s;
 }

@@ -18,7 +18,7 @@ struct PixelMasks {
     int bitsPerPixel = 16;
     uint32_t red = 0, green = 0, blue = 0;
 };
-PixelMasks masksOf(PixelFormat format); // all zero for Unknown
+PixelMasks masksOf(PixelFormat format);        // all zero for Unknown
 PixelFormat formatOf(const PixelMasks& masks); // by the green mask, as the game tells them apart
 
 struct DisplayMode {

@@ -19,7 +19,9 @@ fs::path& folderStore() {
     return folder;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -73,7 +75,7 @@ struct TextCookie {
     std::FILE* raw = nullptr;
     unsigned char buf[4096];
     size_t pos = 0, len = 0;
-    int stash = -1;     // one byte read ahead after a CR
+    int stash = -1;       // one byte read ahead after a CR
     long long offset = 0; // translated bytes read or written so far
 };
 
@@ -121,8 +123,7 @@ ssize_t textWrite(void* cookie, const char* in, size_t size) {
         if (std::fwrite("\r\n", 1, 2, c->raw) != 2) return -1;
         start = i + 1;
     }
-    if (size > start && std::fwrite(in + start, 1, size - start, c->raw) != size - start)
-        return -1;
+    if (size > start && std::fwrite(in + start, 1, size - start, c->raw) != size - start) return -1;
     c->offset += static_cast<long long>(size);
     return static_cast<ssize_t>(size);
 }
@@ -139,8 +140,10 @@ int textSeek(void* cookie, off64_t* where, int whence) {
     c->stash = -1;
     long target = static_cast<long>(*where);
     int rawWhence = SEEK_SET;
-    if (whence == SEEK_CUR) target += static_cast<long>(c->offset);
-    else if (whence == SEEK_END) rawWhence = SEEK_END;
+    if (whence == SEEK_CUR)
+        target += static_cast<long>(c->offset);
+    else if (whence == SEEK_END)
+        rawWhence = SEEK_END;
     if (std::fseek(c->raw, target, rawWhence) != 0) return -1;
     long now = std::ftell(c->raw);
     if (now < 0) return -1;
@@ -158,8 +161,12 @@ int textClose(void* cookie) {
 
 } // namespace
 
-void setGameFolder(const fs::path& folder) { folderStore() = folder; }
-const fs::path& gameFolder() { return folderStore(); }
+void setGameFolder(const fs::path& folder) {
+    folderStore() = folder;
+}
+const fs::path& gameFolder() {
+    return folderStore();
+}
 
 fs::path resolvePath(std::string_view gamePath) {
     bool absolute = false;
@@ -181,7 +188,8 @@ fs::path resolvePath(std::string_view gamePath) {
         if (!match) break;
         cur /= *match;
     }
-    for (; i < parts.size(); ++i) cur /= parts[i];
+    for (; i < parts.size(); ++i)
+        cur /= parts[i];
     return cur;
 }
 
@@ -229,8 +237,10 @@ std::FILE* openFile(std::string_view gamePath, const char* mode) {
     cookie->raw = raw;
     cookie_io_functions_t io{};
     const char kind = mode[0];
-    if (kind == 'r') io.read = textRead;
-    else io.write = textWrite;
+    if (kind == 'r')
+        io.read = textRead;
+    else
+        io.write = textWrite;
     io.seek = textSeek;
     io.close = textClose;
     std::string cookieMode(1, kind);
@@ -297,7 +307,8 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
     // Iterative wildcard match with one back-track point for the last '*'.
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -310,7 +321,8 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 

@@ -30,7 +30,7 @@ std::filesystem::path resolvePath(std::string_view gamePath);
 // absolute and is not empty: it names something inside the game folder.
 bool isInsideGameFolder(std::string_view gamePath);
 
-bool fileExists(std::string_view gamePath);     // a regular file
+bool fileExists(std::string_view gamePath);      // a regular file
 bool directoryExists(std::string_view gamePath); // a folder
 
 // fopen on the resolved path. The mode is fopen's: with 'b' the stream is
@@ -51,7 +51,7 @@ bool writeFile(std::string_view gamePath, std::string_view bytes);
 bool writeTextFile(std::string_view gamePath, std::string_view text);
 
 // Text conversions used by the above.
-std::string toCrLf(std::string_view text);   // every LF becomes CR LF
+std::string toCrLf(std::string_view text);    // every LF becomes CR LF
 std::string fromCrLf(std::string_view bytes); // every CR LF becomes LF
 
 // Names of the entries of a folder (a game path) whose names match the

@@ -26,9 +26,9 @@ namespace platform::headless {
 // "music end".
 struct SoundCall {
     std::string what;
-    int sample = 0; // sample id (0 for music)
-    int voice = 0;  // voice id (0 for samples and music)
-    int value = 0;  // volume, pan, frequency, or the size of a new sample
+    int sample = 0;   // sample id (0 for music)
+    int voice = 0;    // voice id (0 for samples and music)
+    int value = 0;    // volume, pan, frequency, or the size of a new sample
     std::string path; // music file
 };
 const std::vector<SoundCall>& soundLog();

@@ -14,7 +14,7 @@ struct InputState {
     std::mutex m;
     std::deque<Event> queue;
     EventHandler handler;
-    std::bitset<256> keysTaken;  // held keys as the consumer has seen them
+    std::bitset<256> keysTaken; // held keys as the consumer has seen them
     // What the injector has pressed so far (the "hardware" state).
     std::bitset<256> keysInjected;
     uint32_t buttonsInjected = 0;
@@ -91,7 +91,9 @@ bool isKeyDown(int virtualKey) {
     return state().keysTaken.test(static_cast<size_t>(virtualKey));
 }
 
-Point mousePosition() { return detail::video().mousePosition(); }
+Point mousePosition() {
+    return detail::video().mousePosition();
+}
 
 int controlCharForKey(int vk, bool ctrl) {
     if (ctrl) {
@@ -101,11 +103,16 @@ int controlCharForKey(int vk, bool ctrl) {
         return 0;
     }
     switch (vk) {
-    case key::Backspace: return 8;
-    case key::Tab: return 9;
-    case key::Return: return 13;
-    case key::Escape: return 27;
-    default: return 0;
+    case key::Backspace:
+        return 8;
+    case key::Tab:
+        return 9;
+    case key::Return:
+        return 13;
+    case key::Escape:
+        return 27;
+    default:
+        return 0;
     }
 }
 
@@ -116,10 +123,14 @@ namespace inject {
 namespace {
 uint32_t buttonFlag(MouseButton b) {
     switch (b) {
-    case MouseButton::Left: return kMouseLeft;
-    case MouseButton::Right: return kMouseRight;
-    case MouseButton::Middle: return kMouseMiddle;
-    case MouseButton::None: break;
+    case MouseButton::Left:
+        return kMouseLeft;
+    case MouseButton::Right:
+        return kMouseRight;
+    case MouseButton::Middle:
+        return kMouseMiddle;
+    case MouseButton::None:
+        break;
     }
     return 0;
 }
@@ -157,10 +168,18 @@ bool injectedDown(int vk) {
 }
 } // namespace
 
-void mouseMove(int x, int y) { mouseEvent(EventType::MouseMove, MouseButton::None, x, y); }
-void mouseDown(MouseButton b, int x, int y) { mouseEvent(EventType::MouseDown, b, x, y); }
-void mouseUp(MouseButton b, int x, int y) { mouseEvent(EventType::MouseUp, b, x, y); }
-void doubleClick(MouseButton b, int x, int y) { mouseEvent(EventType::DoubleClick, b, x, y); }
+void mouseMove(int x, int y) {
+    mouseEvent(EventType::MouseMove, MouseButton::None, x, y);
+}
+void mouseDown(MouseButton b, int x, int y) {
+    mouseEvent(EventType::MouseDown, b, x, y);
+}
+void mouseUp(MouseButton b, int x, int y) {
+    mouseEvent(EventType::MouseUp, b, x, y);
+}
+void doubleClick(MouseButton b, int x, int y) {
+    mouseEvent(EventType::DoubleClick, b, x, y);
+}
 
 void wheel(int notches, int x, int y) {
     detail::noteMousePosition({x, y});
@@ -232,7 +251,9 @@ void activate(bool active) {
     pushEvent(e);
 }
 
-void quit() { postQuit(); }
+void quit() {
+    postQuit();
+}
 
 } // namespace inject
 

@@ -34,12 +34,12 @@ constexpr int RightBracket = 0xDD, Quote = 0xDE, IsoExtra = 0xE2;
 } // namespace key
 
 // Button and modifier flags that mouse events carry.
-constexpr uint32_t kMouseLeft = 0x01, kMouseRight = 0x02, kMouseShift = 0x04,
-                   kMouseControl = 0x08, kMouseMiddle = 0x10;
+constexpr uint32_t kMouseLeft = 0x01, kMouseRight = 0x02, kMouseShift = 0x04, kMouseControl = 0x08,
+                   kMouseMiddle = 0x10;
 
 // Key data bits of key and character events (the repeat count is always 1).
-constexpr uint32_t kKeyRepeatCount = 0x0000FFFF, kKeyAltDown = 0x20000000,
-                   kKeyWasDown = 0x40000000, kKeyReleased = 0x80000000;
+constexpr uint32_t kKeyRepeatCount = 0x0000FFFF, kKeyAltDown = 0x20000000, kKeyWasDown = 0x40000000,
+                   kKeyReleased = 0x80000000;
 
 enum class EventType {
     None,
@@ -108,7 +108,7 @@ void doubleClick(MouseButton button, int x, int y);
 void wheel(int notches, int x, int y); // notches > 0: away from the user
 void keyDown(int virtualKey, bool repeat = false);
 void keyUp(int virtualKey);
-void keyPress(int virtualKey); // down then up
+void keyPress(int virtualKey);      // down then up
 void text(std::string_view cp1252); // one Char event per character
 void activate(bool active);
 void quit();

@@ -63,6 +63,8 @@ void shutdown() {
     g_backend = Backend::Headless;
 }
 
-Backend backend() { return g_backend; }
+Backend backend() {
+    return g_backend;
+}
 
 } // namespace platform

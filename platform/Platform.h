@@ -10,10 +10,10 @@ namespace platform {
 enum class Backend { Headless, Sdl };
 
 struct Options {
-    bool headless = false;     // ask for the headless backend
+    bool headless = false; // ask for the headless backend
     std::string title = "Halbrent";
-    bool fullscreen = false;   // SDL: fill the desktop (HALBRENT_FULLSCREEN=1 also)
-    bool audio = true;         // SDL: open the sound device
+    bool fullscreen = false; // SDL: fill the desktop (HALBRENT_FULLSCREEN=1 also)
+    bool audio = true;       // SDL: open the sound device
 };
 
 // True when the arguments hold "--headless".
@@ -30,6 +30,8 @@ Backend init(const Options& options = {});
 void shutdown();
 
 Backend backend();
-inline bool isHeadless() { return backend() == Backend::Headless; }
+inline bool isHeadless() {
+    return backend() == Backend::Headless;
+}
 
 } // namespace platform

@@ -163,7 +163,8 @@ public:
     bool available() const override { return recorder().available; }
     SamplePtr createSample(const WaveFormat& f, std::span<const uint8_t> pcm) override {
         std::lock_guard lock(g_soundMutex);
-        if (!recorder().available || !f.valid() || pcm.empty() || pcm.size() % static_cast<size_t>(f.bytesPerFrame()))
+        if (!recorder().available || !f.valid() || pcm.empty() ||
+            pcm.size() % static_cast<size_t>(f.bytesPerFrame()))
             return nullptr;
         const int id = recorder().nextSample++;
         record("sample", id, 0, static_cast<int>(pcm.size()));
@@ -249,8 +250,12 @@ std::unique_ptr<MusicStream>& musicStore() {
 
 } // namespace
 
-AudioDevice& audio() { return *audioStore(); }
-MusicStream& music() { return *musicStore(); }
+AudioDevice& audio() {
+    return *audioStore();
+}
+MusicStream& music() {
+    return *musicStore();
+}
 
 namespace detail {
 void setAudio(std::unique_ptr<AudioDevice> device) {
@@ -266,14 +271,17 @@ void setMusic(std::unique_ptr<MusicStream> stream) {
 } // namespace detail
 
 namespace headless {
-const std::vector<SoundCall>& soundLog() { return recorder().log; }
+const std::vector<SoundCall>& soundLog() {
+    return recorder().log;
+}
 void clearSoundLog() {
     std::lock_guard lock(g_soundMutex);
     recorder().log.clear();
 }
 void advanceSound(int milliseconds) {
     std::lock_guard lock(g_soundMutex);
-    for (HeadlessVoice* v : liveVoices()) v->advance(milliseconds);
+    for (HeadlessVoice* v : liveVoices())
+        v->advance(milliseconds);
 }
 void finishMusic() {
     if (auto* m = dynamic_cast<HeadlessMusic*>(&music())) m->finish();

@@ -31,7 +31,7 @@ public:
     const WaveFormat& format() const { return format_; }
     size_t bytes() const { return bytes_; }
     int durationMs() const;
-    int id() const { return id_; } // numbers samples in the order they were made
+    int id() const { return id_; }             // numbers samples in the order they were made
     int voiceCount() const { return voices_; } // voices alive
 
 protected:

@@ -38,13 +38,20 @@ detail::InteractiveMessageBox& interactiveBox() {
 
 const char* answerName(BoxAnswer a) {
     switch (a) {
-    case BoxAnswer::Ok: return "Ok";
-    case BoxAnswer::Cancel: return "Cancel";
-    case BoxAnswer::Abort: return "Abort";
-    case BoxAnswer::Retry: return "Retry";
-    case BoxAnswer::Ignore: return "Ignore";
-    case BoxAnswer::Yes: return "Yes";
-    case BoxAnswer::No: return "No";
+    case BoxAnswer::Ok:
+        return "Ok";
+    case BoxAnswer::Cancel:
+        return "Cancel";
+    case BoxAnswer::Abort:
+        return "Abort";
+    case BoxAnswer::Retry:
+        return "Retry";
+    case BoxAnswer::Ignore:
+        return "Ignore";
+    case BoxAnswer::Yes:
+        return "Yes";
+    case BoxAnswer::No:
+        return "No";
     }
     return "?";
 }
@@ -67,12 +74,18 @@ ErrorPolicy errorPolicy() {
 BoxAnswer policyAnswer(BoxButtons buttons, ErrorPolicy policy) {
     const bool goOn = policy == ErrorPolicy::Ignore;
     switch (buttons) {
-    case BoxButtons::Ok: return BoxAnswer::Ok;
-    case BoxButtons::OkCancel: return goOn ? BoxAnswer::Ok : BoxAnswer::Cancel;
-    case BoxButtons::YesNo: return goOn ? BoxAnswer::Yes : BoxAnswer::No;
-    case BoxButtons::YesNoCancel: return goOn ? BoxAnswer::Yes : BoxAnswer::Cancel;
-    case BoxButtons::RetryCancel: return BoxAnswer::Cancel;
-    case BoxButtons::AbortRetryIgnore: return goOn ? BoxAnswer::Ignore : BoxAnswer::Abort;
+    case BoxButtons::Ok:
+        return BoxAnswer::Ok;
+    case BoxButtons::OkCancel:
+        return goOn ? BoxAnswer::Ok : BoxAnswer::Cancel;
+    case BoxButtons::YesNo:
+        return goOn ? BoxAnswer::Yes : BoxAnswer::No;
+    case BoxButtons::YesNoCancel:
+        return goOn ? BoxAnswer::Yes : BoxAnswer::Cancel;
+    case BoxButtons::RetryCancel:
+        return BoxAnswer::Cancel;
+    case BoxButtons::AbortRetryIgnore:
+        return goOn ? BoxAnswer::Ignore : BoxAnswer::Abort;
     }
     return BoxAnswer::Ok;
 }
@@ -98,8 +111,8 @@ BoxAnswer messageBox(const MessageBoxRequest& request) {
     }
     const BoxAnswer answer = policyAnswer(request.buttons, errorPolicy());
     // The texts are written with %s, never used as a format.
-    std::fprintf(stderr, "[%s] %s\n(answered %s)\n", request.caption.c_str(),
-                 request.text.c_str(), answerName(answer));
+    std::fprintf(stderr, "[%s] %s\n(answered %s)\n", request.caption.c_str(), request.text.c_str(),
+                 answerName(answer));
     std::fflush(stderr);
     return answer;
 }
@@ -135,7 +148,8 @@ bool Process::start(std::string_view program, const std::vector<std::string>& ar
     argStore.push_back(path);
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : argStore) argv.push_back(a.data());
+    for (std::string& a : argStore)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
@@ -191,7 +205,9 @@ std::string computerName() {
     return name;
 }
 
-SharedLibrary::~SharedLibrary() { close(); }
+SharedLibrary::~SharedLibrary() {
+    close();
+}
 
 bool SharedLibrary::open(std::string_view name) {
     close();

@@ -97,7 +97,9 @@ bool VirtualTimer::start(int periodMs, Callback onTick) {
     return true;
 }
 
-void VirtualTimer::stop() { running_ = false; }
+void VirtualTimer::stop() {
+    running_ = false;
+}
 
 void VirtualTimer::advance(int n) {
     for (int i = 0; i < n && running_.load(); ++i) {
@@ -111,8 +113,12 @@ std::unique_ptr<Timer> createTimer() {
     return std::make_unique<ThreadTimer>();
 }
 
-void setVirtualTime(bool on) { g_virtualTime = on; }
-bool virtualTime() { return g_virtualTime.load(); }
+void setVirtualTime(bool on) {
+    g_virtualTime = on;
+}
+bool virtualTime() {
+    return g_virtualTime.load();
+}
 
 void advanceVirtualTime(int ticks) {
     std::vector<VirtualTimer*> timers;
@@ -121,7 +127,8 @@ void advanceVirtualTime(int ticks) {
         timers = registry();
     }
     // Timer by timer, each its n ticks (a callback must not delete a timer).
-    for (VirtualTimer* t : timers) t->advance(ticks);
+    for (VirtualTimer* t : timers)
+        t->advance(ticks);
 }
 
 } // namespace platform

@@ -10,11 +10,15 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxSide = 4096;      // larger pictures are refused
-constexpr int kMaxChunkDepth = 8;   // nesting of LIST chunks
+constexpr int kMaxSide = 4096;    // larger pictures are refused
+constexpr int kMaxChunkDepth = 8; // nesting of LIST chunks
 
-uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-bool fourcc(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+uint32_t u32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+bool fourcc(const uint8_t* p, const char* id) {
+    return std::memcmp(p, id, 4) == 0;
+}
 
 // The RIFF tree, read from a file with every size checked against what is left.
 class Reader {
@@ -73,7 +77,8 @@ bool VideoStream::open(std::string_view gamePath) {
     const uint64_t size = static_cast<uint64_t>(end);
     Reader r(file_, size);
     uint8_t riff[12];
-    if (!r.read(0, riff, 12) || !fourcc(riff, "RIFF") || !fourcc(riff + 8, "AVI ")) return close(), false;
+    if (!r.read(0, riff, 12) || !fourcc(riff, "RIFF") || !fourcc(riff + 8, "AVI "))
+        return close(), false;
     const uint64_t riffEnd = std::min<uint64_t>(size, 8 + static_cast<uint64_t>(u32(riff + 4)));
 
     int videoStream = -1, streamIndex = 0;
@@ -114,7 +119,8 @@ bool VideoStream::open(std::string_view gamePath) {
                 const int bits = h[14] | h[15] << 8;
                 const uint32_t compression = u32(h + 16);
                 if (compression != 0 || (bits != 16 && bits != 24 && bits != 32)) return true;
-                if (w <= 0 || w > kMaxSide || hgt == 0 || hgt < -kMaxSide || hgt > kMaxSide) return true;
+                if (w <= 0 || w > kMaxSide || hgt == 0 || hgt < -kMaxSide || hgt > kMaxSide)
+                    return true;
                 width_ = w;
                 height_ = hgt < 0 ? -hgt : hgt;
                 bottomUp_ = hgt > 0;
@@ -141,10 +147,13 @@ bool VideoStream::open(std::string_view gamePath) {
                     return self(self, data + 4, data + n, depth + 1, true);
                 return true;
             }
-            if (inMovi && (std::memcmp(id, frameId[0], 4) == 0 || std::memcmp(id, frameId[1], 4) == 0)) {
+            if (inMovi &&
+                (std::memcmp(id, frameId[0], 4) == 0 || std::memcmp(id, frameId[1], 4) == 0)) {
                 // A short chunk (or an empty "drop" frame) repeats the picture before it.
-                if (n >= frameBytes) frames_.push_back({data, frameBytes});
-                else if (!frames_.empty()) frames_.push_back(frames_.back());
+                if (n >= frameBytes)
+                    frames_.push_back({data, frameBytes});
+                else if (!frames_.empty())
+                    frames_.push_back(frames_.back());
             }
             return true;
         });
@@ -175,7 +184,8 @@ bool VideoStream::nextFrame(Surface& target, PixelFormat format) {
         target = Surface(width_, height_, 2);
     const int rowBytes = (width_ * bits_ / 8 + 3) & ~3;
     for (int y = 0; y < height_; ++y) {
-        const uint8_t* src = buffer_.data() + static_cast<size_t>(bottomUp_ ? height_ - 1 - y : y) * static_cast<size_t>(rowBytes);
+        const uint8_t* src = buffer_.data() + static_cast<size_t>(bottomUp_ ? height_ - 1 - y : y) *
+                                                  static_cast<size_t>(rowBytes);
         uint16_t* dst = target.row16(y);
         for (int x = 0; x < width_; ++x) {
             int red, green, blue;
@@ -190,9 +200,10 @@ bool VideoStream::nextFrame(Surface& target, PixelFormat format) {
                 green = src[step * x + 1];
                 red = src[step * x + 2];
             }
-            dst[x] = format == PixelFormat::Rgb565
-                         ? static_cast<uint16_t>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3)
-                         : static_cast<uint16_t>((red & 0xF8) << 7 | (green & 0xF8) << 2 | blue >> 3);
+            dst[x] =
+                format == PixelFormat::Rgb565
+                    ? static_cast<uint16_t>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3)
+                    : static_cast<uint16_t>((red & 0xF8) << 7 | (green & 0xF8) << 2 | blue >> 3);
         }
     }
     return true;

@@ -49,7 +49,8 @@ struct Chunk {
     std::vector<uint8_t> bytes;
     Mix_Chunk* chunk = nullptr;
     explicit Chunk(std::vector<uint8_t> b) : bytes(std::move(b)) {
-        if (!bytes.empty()) chunk = Mix_QuickLoad_RAW(bytes.data(), static_cast<Uint32>(bytes.size()));
+        if (!bytes.empty())
+            chunk = Mix_QuickLoad_RAW(bytes.data(), static_cast<Uint32>(bytes.size()));
     }
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
@@ -107,7 +108,8 @@ public:
         if (paused_ && Mix_Playing(channel_) && Mix_Paused(channel_)) {
             Mix_Resume(channel_);
         } else {
-            Mix_Chunk* c = resampled_ ? resampled_->chunk : static_cast<const SdlSample&>(*sample_).chunk();
+            Mix_Chunk* c =
+                resampled_ ? resampled_->chunk : static_cast<const SdlSample&>(*sample_).chunk();
             Mix_PlayChannel(channel_, c, loop ? -1 : 0);
         }
         paused_ = false;
@@ -170,14 +172,16 @@ public:
     bool available() const override { return true; }
     SamplePtr createSample(const WaveFormat& f, std::span<const uint8_t> pcm) override {
         std::lock_guard lock(g_mix);
-        if (!f.valid() || pcm.empty() || pcm.size() % static_cast<size_t>(f.bytesPerFrame())) return nullptr;
+        if (!f.valid() || pcm.empty() || pcm.size() % static_cast<size_t>(f.bytesPerFrame()))
+            return nullptr;
         auto s = std::make_shared<SdlSample>(f, pcm, nextSample_++);
         if (!s->ok()) return nullptr;
         return s;
     }
     std::unique_ptr<Voice> createVoice(const SamplePtr& s) override {
         std::lock_guard lock(g_mix);
-        if (!s || s->voiceCount() >= kMaxVoicesPerSample || !dynamic_cast<const SdlSample*>(s.get()))
+        if (!s || s->voiceCount() >= kMaxVoicesPerSample ||
+            !dynamic_cast<const SdlSample*>(s.get()))
             return nullptr;
         const int ch = takeChannel();
         if (ch < 0) return nullptr;
@@ -258,7 +262,8 @@ public:
 
 private:
     void applyVolume() {
-        if (available_) Mix_VolumeMusic(static_cast<int>(std::lround(gainOf(volume_) * MIX_MAX_VOLUME)));
+        if (available_)
+            Mix_VolumeMusic(static_cast<int>(std::lround(gainOf(volume_) * MIX_MAX_VOLUME)));
     }
     void halt() {
         g_musicHalting = true;

@@ -69,10 +69,10 @@ public:
     PixelMasks masks() const override { return masksOf(format_); }
 
     bool setMode(int width, int height) override {
-        SDL_Texture* t = SDL_CreateTexture(
-            renderer_,
-            format_ == PixelFormat::Rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
-            SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_Texture* t = SDL_CreateTexture(renderer_,
+                                           format_ == PixelFormat::Rgb555 ? SDL_PIXELFORMAT_RGB555
+                                                                          : SDL_PIXELFORMAT_RGB565,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!t) return false;
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = t;
@@ -93,7 +93,8 @@ public:
 
     void pumpEvents() override {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) translate(ev);
+        while (SDL_PollEvent(&ev))
+            translate(ev);
     }
 
     Point mousePosition() const override {
@@ -138,10 +139,14 @@ private:
 
     static MouseButton buttonOf(Uint8 b) {
         switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        default: return MouseButton::None;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return MouseButton::None;
         }
     }
 
@@ -160,15 +165,24 @@ private:
                 e.active = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 pushEvent(e);
                 break;
-            case SDL_WINDOWEVENT_ENTER: mouseInside_ = true; break;
-            case SDL_WINDOWEVENT_LEAVE: mouseInside_ = false; break;
+            case SDL_WINDOWEVENT_ENTER:
+                mouseInside_ = true;
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                mouseInside_ = false;
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: redraw(); break;
-            default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                redraw();
+                break;
+            default:
+                break;
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: redraw(); break;
+        case SDL_RENDER_DEVICE_RESET:
+            redraw();
+            break;
         case SDL_MOUSEMOTION:
             e.type = EventType::MouseMove;
             e.x = ev.motion.x;
@@ -181,8 +195,9 @@ private:
             e.button = buttonOf(ev.button.button);
             if (e.button == MouseButton::None) break;
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-            e.type = down ? (ev.button.clicks % 2 == 0 ? EventType::DoubleClick : EventType::MouseDown)
-                          : EventType::MouseUp;
+            e.type =
+                down ? (ev.button.clicks % 2 == 0 ? EventType::DoubleClick : EventType::MouseDown)
+                     : EventType::MouseUp;
             e.x = ev.button.x;
             e.y = ev.button.y;
             e.buttons = buttonFlags(SDL_GetMouseState(nullptr, nullptr));
@@ -238,7 +253,8 @@ private:
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -256,9 +272,15 @@ std::optional<BoxAnswer> sdlMessageBox(const MessageBoxRequest& r) {
     };
     std::vector<B> buttons;
     switch (r.buttons) {
-    case BoxButtons::Ok: buttons = {{BoxAnswer::Ok, "OK"}}; break;
-    case BoxButtons::OkCancel: buttons = {{BoxAnswer::Ok, "OK"}, {BoxAnswer::Cancel, "Cancel"}}; break;
-    case BoxButtons::YesNo: buttons = {{BoxAnswer::Yes, "Yes"}, {BoxAnswer::No, "No"}}; break;
+    case BoxButtons::Ok:
+        buttons = {{BoxAnswer::Ok, "OK"}};
+        break;
+    case BoxButtons::OkCancel:
+        buttons = {{BoxAnswer::Ok, "OK"}, {BoxAnswer::Cancel, "Cancel"}};
+        break;
+    case BoxButtons::YesNo:
+        buttons = {{BoxAnswer::Yes, "Yes"}, {BoxAnswer::No, "No"}};
+        break;
     case BoxButtons::YesNoCancel:
         buttons = {{BoxAnswer::Yes, "Yes"}, {BoxAnswer::No, "No"}, {BoxAnswer::Cancel, "Cancel"}};
         break;
@@ -266,7 +288,9 @@ std::optional<BoxAnswer> sdlMessageBox(const MessageBoxRequest& r) {
         buttons = {{BoxAnswer::Retry, "Retry"}, {BoxAnswer::Cancel, "Cancel"}};
         break;
     case BoxButtons::AbortRetryIgnore:
-        buttons = {{BoxAnswer::Abort, "Abort"}, {BoxAnswer::Retry, "Retry"}, {BoxAnswer::Ignore, "Ignore"}};
+        buttons = {{BoxAnswer::Abort, "Abort"},
+                   {BoxAnswer::Retry, "Retry"},
+                   {BoxAnswer::Ignore, "Ignore"}};
         break;
     }
     std::vector<SDL_MessageBoxButtonData> data;
@@ -274,20 +298,28 @@ std::optional<BoxAnswer> sdlMessageBox(const MessageBoxRequest& r) {
         SDL_MessageBoxButtonData d{};
         d.buttonid = static_cast<int>(i);
         d.text = buttons[i].label;
-        if (static_cast<int>(i) == r.defaultButton) d.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (static_cast<int>(i) == r.defaultButton)
+            d.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         data.push_back(d);
     }
     // Esc picks the answer that goes on (Cancel, No, Ignore, or OK).
     const BoxAnswer escAnswer = policyAnswer(r.buttons, ErrorPolicy::Ignore);
     for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].answer == escAnswer) data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (buttons[i].answer == escAnswer)
+            data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     const std::string text = cp1252ToUtf8(r.text);
     const std::string caption = cp1252ToUtf8(r.caption);
     SDL_MessageBoxData box{};
     switch (r.icon) {
-    case BoxIcon::Error: box.flags = SDL_MESSAGEBOX_ERROR; break;
-    case BoxIcon::Warning: box.flags = SDL_MESSAGEBOX_WARNING; break;
-    default: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+    case BoxIcon::Error:
+        box.flags = SDL_MESSAGEBOX_ERROR;
+        break;
+    case BoxIcon::Warning:
+        box.flags = SDL_MESSAGEBOX_WARNING;
+        break;
+    default:
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        break;
     }
     box.window = g_current ? g_current->window() : nullptr;
     box.title = caption.c_str();
@@ -313,6 +345,8 @@ std::unique_ptr<VideoBackend> createSdlVideo(const Options& options, std::string
     return v;
 }
 
-void quitSdl() { SDL_Quit(); }
+void quitSdl() {
+    SDL_Quit();
+}
 
 } // namespace platform::detail

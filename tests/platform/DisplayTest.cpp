@@ -32,7 +32,8 @@ protected:
 
 uint32_t le32(const std::string& s, size_t at) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
     return v;
 }
 uint32_t le16(const std::string& s, size_t at) {
@@ -48,7 +49,8 @@ TEST(SurfaceTest, RowsAreFourByteAlignedAndZeroed) {
         EXPECT_EQ(s.pitch(), c.pitch) << c.w << "x" << c.h;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(s.bits()) % 4, 0u);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w * c.bpp; ++x) ASSERT_EQ(s.bits()[y * s.pitch() + x], 0);
+            for (int x = 0; x < c.w * c.bpp; ++x)
+                ASSERT_EQ(s.bits()[y * s.pitch() + x], 0);
     }
     EXPECT_TRUE(Surface(0, 5).empty());
     EXPECT_TRUE(Surface(5, 5, 3).empty());
@@ -71,7 +73,8 @@ TEST_F(DisplayTest, ModeSetsTheBackBufferAndTheFormat) {
     struct Case {
         PixelFormat format;
         uint16_t key, red, blue;
-    } cases[] = {{PixelFormat::Rgb565, 0x07E0, 0xF800, 0x001F}, {PixelFormat::Rgb555, 0x03E0, 0x7C00, 0x001F}};
+    } cases[] = {{PixelFormat::Rgb565, 0x07E0, 0xF800, 0x001F},
+                 {PixelFormat::Rgb555, 0x03E0, 0x7C00, 0x001F}};
     for (const Case& c : cases) {
         platform::headless::setPixelFormat(c.format);
         ASSERT_TRUE(d.setMode(1024, 768, 16));
@@ -109,16 +112,29 @@ TEST(ScreenshotBytes, HeadersAndPixelsInBothFormats) {
     } cases[] = {
         {PixelFormat::Rgb565,
          {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410, 0x0000, 0x1234, 0xFFFF},
-         {{0xF8, 0xFC, 0xF8}, {0, 0, 0xF8}, {0, 0xFC, 0}, {0xF8, 0, 0},
-          {0x80, 0x80, 0x80}, {0, 0, 0}, {0xA0, 0x44, 0x10}, {0xF8, 0xFC, 0xF8}}},
+         {{0xF8, 0xFC, 0xF8},
+          {0, 0, 0xF8},
+          {0, 0xFC, 0},
+          {0xF8, 0, 0},
+          {0x80, 0x80, 0x80},
+          {0, 0, 0},
+          {0xA0, 0x44, 0x10},
+          {0xF8, 0xFC, 0xF8}}},
         {PixelFormat::Rgb555,
          {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x4210, 0x0000, 0x1234, 0xFFFF},
-         {{0xF8, 0xF8, 0xF8}, {0, 0, 0xF8}, {0, 0xF8, 0}, {0xF8, 0, 0},
-          {0x80, 0x80, 0x80}, {0, 0, 0}, {0xA0, 0x88, 0x20}, {0xF8, 0xF8, 0xF8}}},
+         {{0xF8, 0xF8, 0xF8},
+          {0, 0, 0xF8},
+          {0, 0xF8, 0},
+          {0xF8, 0, 0},
+          {0x80, 0x80, 0x80},
+          {0, 0, 0},
+          {0xA0, 0x88, 0x20},
+          {0xF8, 0xF8, 0xF8}}},
     };
     for (const Case& c : cases) {
         Surface img(4, 2);
-        for (int i = 0; i < 8; ++i) img.setPixel16(i % 4, i / 4, c.pixels[i]);
+        for (int i = 0; i < 8; ++i)
+            img.setPixel16(i % 4, i / 4, c.pixels[i]);
         bool ok = false;
         const std::string bmp = platform::encodeBmp24(img, c.format, &ok);
         EXPECT_TRUE(ok);
@@ -188,7 +204,8 @@ TEST_F(DisplayTest, PresentDrawsTheColourKeyedCursorAtTheMouse) {
     // C C K   (K transparent)
     const uint16_t rows[2][3] = {{0xC001, key, 0xC003}, {0xC004, 0xC005, key}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) cursor.setPixel16(x, y, rows[y][x]);
+        for (int x = 0; x < 3; ++x)
+            cursor.setPixel16(x, y, rows[y][x]);
     d.setCursorImage(cursor, key);
 
     struct Case {

@@ -17,7 +17,9 @@ class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override { platform::setGameFolder(dir.path()); }
     void TearDown() override { platform::setGameFolder({}); }
-    std::string rel(const fs::path& p) const { return p.lexically_relative(dir.path()).generic_string(); }
+    std::string rel(const fs::path& p) const {
+        return p.lexically_relative(dir.path()).generic_string();
+    }
     TempDir dir;
 };
 
@@ -73,12 +75,20 @@ TEST(IsInsideGameFolder, RejectsPathsThatLeaveTheFolder) {
         const char* path;
         bool inside;
     } cases[] = {
-        {"db\\country.csv", true},  {"a/../b.txt", true},    {"./a.txt", true},
-        {"..\\secret.txt", false},  {"a\\..\\..\\b", false}, {"/etc/passwd", false},
-        {"\\windows\\x.ini", false}, {"c:\\x.txt", false},    {"", false},
-        {".", false},               {"a\\..", false},
+        {"db\\country.csv", true},
+        {"a/../b.txt", true},
+        {"./a.txt", true},
+        {"..\\secret.txt", false},
+        {"a\\..\\..\\b", false},
+        {"/etc/passwd", false},
+        {"\\windows\\x.ini", false},
+        {"c:\\x.txt", false},
+        {"", false},
+        {".", false},
+        {"a\\..", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::isInsideGameFolder(c.path), c.inside) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::isInsideGameFolder(c.path), c.inside) << c.path;
 }
 
 using TextFiles = GameFolder;
@@ -110,7 +120,8 @@ TEST_F(TextFiles, TextModeWritesCrLfAndBinaryModeWritesBytes) {
 
 std::string readAll(std::FILE* f) {
     std::string s;
-    for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        s += static_cast<char>(c);
     return s;
 }
 
@@ -211,7 +222,8 @@ TEST_F(Listing, SortedByNameFilteredByPatternAndKind) {
     EXPECT_EQ(platform::listDirectory("gfx\\sprites", "*.spr"), (V{"A.SPR", "b.spr"}));
     EXPECT_EQ(platform::listDirectory("gfx\\sprites", "*.*", platform::ListKind::Files),
               (V{"A.SPR", "a.spr.bak", "b.spr", "c.bmp", "noext"}));
-    EXPECT_EQ(platform::listDirectory("gfx\\sprites", "*", platform::ListKind::Folders), (V{"sub"}));
+    EXPECT_EQ(platform::listDirectory("gfx\\sprites", "*", platform::ListKind::Folders),
+              (V{"sub"}));
     EXPECT_TRUE(platform::listDirectory("gfx\\none").empty());
     EXPECT_TRUE(platform::listDirectory("gfx\\sprites\\b.spr").empty());
 }
@@ -222,14 +234,23 @@ TEST(Pattern, Wildcards) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"save1.zug", "*.zug", true},  {"SAVE1.ZUG", "*.zug", true}, {"save1.zug.bak", "*.zug", false},
-        {"a.b", "?.b", true},          {"ab.b", "?.b", false},       {"", "*", true},
-        {"", "?", false},              {"abc", "a*c", true},          {"abcbc", "a*bc", true},
-        {"abcbd", "a*bc", false},      {"noext", "*.*", true},       {"x", "", false},
+        {"save1.zug", "*.zug", true},
+        {"SAVE1.ZUG", "*.zug", true},
+        {"save1.zug.bak", "*.zug", false},
+        {"a.b", "?.b", true},
+        {"ab.b", "?.b", false},
+        {"", "*", true},
+        {"", "?", false},
+        {"abc", "a*c", true},
+        {"abcbc", "a*bc", true},
+        {"abcbd", "a*bc", false},
+        {"noext", "*.*", true},
+        {"x", "", false},
         {"ScreenSave12.bmp", "screensave*.bmp", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::matchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+        EXPECT_EQ(platform::matchesPattern(c.name, c.pattern), c.match)
+            << c.name << " ~ " << c.pattern;
 }
 
 } // namespace

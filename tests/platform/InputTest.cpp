@@ -21,7 +21,8 @@ protected:
     static std::vector<Event> drain() {
         std::vector<Event> out;
         Event e;
-        while (platform::pollEvent(e)) out.push_back(e);
+        while (platform::pollEvent(e))
+            out.push_back(e);
         return out;
     }
 };
@@ -29,24 +30,36 @@ protected:
 // Short form of an event for comparison: type and the field that matters.
 std::string describe(const Event& e) {
     switch (e.type) {
-    case EventType::KeyDown: return "down " + std::to_string(e.key) + (e.system ? " sys" : "");
-    case EventType::KeyUp: return "up " + std::to_string(e.key);
-    case EventType::Char: return "char " + std::to_string(e.ch);
-    case EventType::MouseMove: return "move";
-    case EventType::MouseDown: return "press";
-    case EventType::MouseUp: return "release";
-    case EventType::DoubleClick: return "double";
-    case EventType::Wheel: return "wheel " + std::to_string(e.wheel);
-    case EventType::Activate: return e.active ? "active" : "inactive";
-    case EventType::Quit: return "quit";
-    case EventType::None: break;
+    case EventType::KeyDown:
+        return "down " + std::to_string(e.key) + (e.system ? " sys" : "");
+    case EventType::KeyUp:
+        return "up " + std::to_string(e.key);
+    case EventType::Char:
+        return "char " + std::to_string(e.ch);
+    case EventType::MouseMove:
+        return "move";
+    case EventType::MouseDown:
+        return "press";
+    case EventType::MouseUp:
+        return "release";
+    case EventType::DoubleClick:
+        return "double";
+    case EventType::Wheel:
+        return "wheel " + std::to_string(e.wheel);
+    case EventType::Activate:
+        return e.active ? "active" : "inactive";
+    case EventType::Quit:
+        return "quit";
+    case EventType::None:
+        break;
     }
     return "none";
 }
 
 std::vector<std::string> describeAll(const std::vector<Event>& events) {
     std::vector<std::string> out;
-    for (const Event& e : events) out.push_back(describe(e));
+    for (const Event& e : events)
+        out.push_back(describe(e));
     return out;
 }
 
@@ -60,8 +73,8 @@ TEST_F(InputTest, KeyPressesSynthesiseTheControlCharacters) {
     inject::keyPress('A');
     inject::keyPress(key::F3);
     EXPECT_EQ(describeAll(drain()),
-              (V{"down 27", "char 27", "up 27", "down 13", "char 13", "up 13", "down 8", "char 8", "up 8",
-                 "down 9", "char 9", "up 9", "down 65", "up 65", "down 114", "up 114"}));
+              (V{"down 27", "char 27", "up 27", "down 13", "char 13", "up 13", "down 8", "char 8",
+                 "up 8", "down 9", "char 9", "up 9", "down 65", "up 65", "down 114", "up 114"}));
 }
 
 TEST_F(InputTest, ModifiersChangeTheCharacters) {
@@ -75,8 +88,9 @@ TEST_F(InputTest, ModifiersChangeTheCharacters) {
     inject::keyPress('F');
     inject::keyUp(key::Alt);
     EXPECT_EQ(describeAll(drain()),
-              (V{"down 17", "down 65", "char 1", "up 65", "down 90", "char 26", "up 90", "down 13", "char 10",
-                 "up 13", "down 27", "up 27", "up 17", "down 18 sys", "down 70 sys", "up 70", "up 18"}));
+              (V{"down 17", "down 65", "char 1", "up 65", "down 90", "char 26", "up 90", "down 13",
+                 "char 10", "up 13", "down 27", "up 27", "up 17", "down 18 sys", "down 70 sys",
+                 "up 70", "up 18"}));
 }
 
 TEST(ControlChars, Table) {
@@ -85,13 +99,24 @@ TEST(ControlChars, Table) {
         bool ctrl;
         int ch;
     } cases[] = {
-        {key::Backspace, false, 8}, {key::Tab, false, 9},   {key::Return, false, 13},
-        {key::Escape, false, 27},   {'A', false, 0},        {key::F1, false, 0},
-        {key::Space, false, 0},     {'A', true, 1},         {'Q', true, 17},
-        {'Z', true, 26},            {key::Return, true, 10}, {key::Backspace, true, 127},
-        {key::Tab, true, 0},        {key::Escape, true, 0}, {'1', true, 0},
+        {key::Backspace, false, 8},
+        {key::Tab, false, 9},
+        {key::Return, false, 13},
+        {key::Escape, false, 27},
+        {'A', false, 0},
+        {key::F1, false, 0},
+        {key::Space, false, 0},
+        {'A', true, 1},
+        {'Q', true, 17},
+        {'Z', true, 26},
+        {key::Return, true, 10},
+        {key::Backspace, true, 127},
+        {key::Tab, true, 0},
+        {key::Escape, true, 0},
+        {'1', true, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::controlCharForKey(c.vk, c.ctrl), c.ch) << c.vk << " " << c.ctrl;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::controlCharForKey(c.vk, c.ctrl), c.ch) << c.vk << " " << c.ctrl;
 }
 
 TEST_F(InputTest, KeyDataAndKeyState) {
@@ -105,7 +130,8 @@ TEST_F(InputTest, KeyDataAndKeyState) {
     EXPECT_TRUE(platform::isKeyDown(key::Shift));
     EXPECT_TRUE(platform::isKeyDown(key::F5));
     inject::keyUp(key::Shift);
-    EXPECT_TRUE(platform::isKeyDown(key::Shift)) << "state follows the events taken, not those queued";
+    EXPECT_TRUE(platform::isKeyDown(key::Shift))
+        << "state follows the events taken, not those queued";
     ev = drain();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].keyData & platform::kKeyReleased, platform::kKeyReleased);
@@ -144,13 +170,16 @@ TEST_F(InputTest, MouseEventsCarryPositionAndButtonFlags) {
     } want[] = {
         {EventType::MouseMove, MouseButton::None, 10, 0},
         {EventType::KeyDown, MouseButton::None, 0, 0},
-        {EventType::MouseDown, MouseButton::Left, 11, platform::kMouseLeft | platform::kMouseControl},
+        {EventType::MouseDown, MouseButton::Left, 11,
+         platform::kMouseLeft | platform::kMouseControl},
         {EventType::MouseDown, MouseButton::Right, 12,
          platform::kMouseLeft | platform::kMouseRight | platform::kMouseControl},
-        {EventType::MouseUp, MouseButton::Left, 13, platform::kMouseRight | platform::kMouseControl},
+        {EventType::MouseUp, MouseButton::Left, 13,
+         platform::kMouseRight | platform::kMouseControl},
         {EventType::DoubleClick, MouseButton::Left, 14,
          platform::kMouseLeft | platform::kMouseRight | platform::kMouseControl},
-        {EventType::MouseUp, MouseButton::Left, 14, platform::kMouseRight | platform::kMouseControl},
+        {EventType::MouseUp, MouseButton::Left, 14,
+         platform::kMouseRight | platform::kMouseControl},
         {EventType::Wheel, MouseButton::None, 15, platform::kMouseRight | platform::kMouseControl},
         {EventType::Wheel, MouseButton::None, 15, platform::kMouseRight | platform::kMouseControl},
     };

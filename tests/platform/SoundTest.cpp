@@ -1,9 +1,9 @@
+#include "platform/Sound.h"
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
-#include "platform/Sound.h"
-#include "platform/Timer.h"
 #include "platform/System.h"
+#include "platform/Timer.h"
 #include "platform/detail/Backend.h"
 #include "platform/detail/Sdl.h"
 
@@ -26,7 +26,8 @@ protected:
 };
 
 std::vector<uint8_t> silence(const WaveFormat& f, int ms) {
-    return std::vector<uint8_t>(static_cast<size_t>(f.samplesPerSecond) * ms / 1000 * f.bytesPerFrame(),
+    return std::vector<uint8_t>(static_cast<size_t>(f.samplesPerSecond) * ms / 1000 *
+                                    f.bytesPerFrame(),
                                 f.bitsPerSample == 8 ? 0x80 : 0);
 }
 
@@ -39,10 +40,11 @@ TEST_F(SoundTest, SamplesNeedWholeFramesOfPcm) {
         const std::vector<uint8_t>* pcm;
         bool ok;
     } cases[] = {
-        {{1, 22050, 16}, &four, true},  {{2, 44100, 16}, &four, true}, {{1, 11025, 8}, &three, true},
-        {{2, 22050, 8}, &four, true},   {{2, 22050, 16}, &three, false}, // not whole frames
-        {{3, 22050, 16}, &four, false}, {{1, 22050, 12}, &four, false},  {{1, 50, 16}, &four, false},
-        {{0, 22050, 16}, &four, false},
+        {{1, 22050, 16}, &four, true},   {{2, 44100, 16}, &four, true},
+        {{1, 11025, 8}, &three, true},   {{2, 22050, 8}, &four, true},
+        {{2, 22050, 16}, &three, false}, // not whole frames
+        {{3, 22050, 16}, &four, false},  {{1, 22050, 12}, &four, false},
+        {{1, 50, 16}, &four, false},     {{0, 22050, 16}, &four, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(a.createSample(c.f, *c.pcm) != nullptr, c.ok)
@@ -124,9 +126,14 @@ TEST_F(SoundTest, VolumePanAndFrequencyAreKeptInRange) {
     struct Case {
         int in, volume, pan, frequency;
     } cases[] = {
-        {0, 0, 0, 0},           {-5, -5, -5, 100},           {2000, 0, 2000, 2000},
-        {-12000, -10000, -10000, 100}, {12000, 0, 10000, 12000}, {300000, 0, 10000, 200000},
-        {-10000, -10000, -10000, 100}, {44100, 0, 10000, 44100},
+        {0, 0, 0, 0},
+        {-5, -5, -5, 100},
+        {2000, 0, 2000, 2000},
+        {-12000, -10000, -10000, 100},
+        {12000, 0, 10000, 12000},
+        {300000, 0, 10000, 200000},
+        {-10000, -10000, -10000, 100},
+        {44100, 0, 10000, 44100},
     };
     for (const Case& c : cases) {
         v->setVolume(c.in);
@@ -142,8 +149,10 @@ TEST(Gain, HundredthsOfADecibel) {
     struct Case {
         int hdb;
         double gain;
-    } cases[] = {{0, 1.0}, {500, 1.0}, {-2000, 0.1}, {-4000, 0.01}, {-600, 0.501187}, {-10000, 0.0}, {-20000, 0.0}};
-    for (const Case& c : cases) EXPECT_NEAR(platform::gainOf(c.hdb), c.gain, 1e-5) << c.hdb;
+    } cases[] = {{0, 1.0},         {500, 1.0},    {-2000, 0.1}, {-4000, 0.01},
+                 {-600, 0.501187}, {-10000, 0.0}, {-20000, 0.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(platform::gainOf(c.hdb), c.gain, 1e-5) << c.hdb;
 }
 
 TEST_F(SoundTest, TheRecorderLogsEveryCallInOrder) {
@@ -160,16 +169,19 @@ TEST_F(SoundTest, TheRecorderLogsEveryCallInOrder) {
     v->setFrequency(11025);
     std::vector<std::string> got;
     for (const auto& c : platform::headless::soundLog())
-        got.push_back(c.what + " " + std::to_string(c.sample) + "/" + std::to_string(c.voice) + " " + std::to_string(c.value));
+        got.push_back(c.what + " " + std::to_string(c.sample) + "/" + std::to_string(c.voice) +
+                      " " + std::to_string(c.value));
     const int sid = s->id(), vid = v->id();
     auto line = [&](const char* what, int sample, int voice, int value) {
-        return std::string(what) + " " + std::to_string(sample) + "/" + std::to_string(voice) + " " + std::to_string(value);
+        return std::string(what) + " " + std::to_string(sample) + "/" + std::to_string(voice) +
+               " " + std::to_string(value);
     };
-    EXPECT_EQ(got, (std::vector<std::string>{line("sample", sid, 0, 8), line("voice", sid, vid, 0),
-                                             line("volume", sid, vid, -300), line("pan", sid, vid, -4000),
-                                             line("loop", sid, vid, 0), line("stop", sid, vid, 0),
-                                             line("rewind", sid, vid, 0), line("play", sid, vid, 0),
-                                             line("frequency", sid, vid, 11025)}));
+    EXPECT_EQ(
+        got, (std::vector<std::string>{line("sample", sid, 0, 8), line("voice", sid, vid, 0),
+                                       line("volume", sid, vid, -300), line("pan", sid, vid, -4000),
+                                       line("loop", sid, vid, 0), line("stop", sid, vid, 0),
+                                       line("rewind", sid, vid, 0), line("play", sid, vid, 0),
+                                       line("frequency", sid, vid, 11025)}));
 }
 
 TEST_F(SoundTest, WithoutSoundOutputNothingLoads) {
@@ -224,10 +236,13 @@ std::string wavFile(int ms) {
         pcm[2 * i] = static_cast<char>(v & 0xFF);
         pcm[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
     }
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u32 = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
     auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(pcm.size())) + pcm;
+    return "RIFF" + u32(36 + static_cast<uint32_t>(pcm.size())) + "WAVEfmt " + u32(16) + u16(1) +
+           u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" +
+           u32(static_cast<uint32_t>(pcm.size())) + pcm;
 }
 
 // The SDL_mixer backend on SDL's silent output driver.
@@ -242,8 +257,10 @@ TEST(SdlSound, VoicesAndMusicOnTheMixer) {
     auto s = device->createSample(f, std::vector<uint8_t>(22050 * 2 * 5)); // five seconds
     ASSERT_NE(s, nullptr);
     std::vector<std::unique_ptr<platform::Voice>> voices;
-    for (int i = 0; i < 64; ++i) voices.push_back(device->createVoice(s));
-    for (const auto& v : voices) ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 64; ++i)
+        voices.push_back(device->createVoice(s));
+    for (const auto& v : voices)
+        ASSERT_NE(v, nullptr);
     EXPECT_EQ(device->createVoice(s), nullptr);
     platform::Voice& v = *voices[0];
     v.setVolume(-600);

@@ -1,5 +1,5 @@
-#include "platform/Files.h"
 #include "platform/System.h"
+#include "platform/Files.h"
 
 #include "support/TestSupport.h"
 
@@ -22,12 +22,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -73,9 +77,9 @@ TEST(MessageBoxPolicy, HeadlessBoxWritesTheTextToStderrAndAnswersByPolicy) {
         ScopedEnv env("HALBRENT_ERRORS", "ignore");
         testing::internal::CaptureStderr();
         // A text with a printf conversion in it is shown as it stands.
-        const BoxAnswer a = platform::messageBox("Cannot read %s\nline 2", "Critical error!",
-                                                 BoxButtons::AbortRetryIgnore,
-                                                 platform::BoxIcon::Error, 2);
+        const BoxAnswer a =
+            platform::messageBox("Cannot read %s\nline 2", "Critical error!",
+                                 BoxButtons::AbortRetryIgnore, platform::BoxIcon::Error, 2);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(a, BoxAnswer::Ignore);
         EXPECT_NE(err.find("Critical error!"), std::string::npos) << err;
@@ -133,7 +137,8 @@ TEST_F(ProcessTest, StartsAGamePathProgramAndPollsItToItsEnd) {
     platform::Process p;
     // Arguments pass unchanged: no shell sees them.
     ASSERT_TRUE(p.start("tools\\run.sh", {"a b; rm -rf x", "$HOME"}));
-    while (p.running()) platform::sleepMs(1);
+    while (p.running())
+        platform::sleepMs(1);
     EXPECT_FALSE(p.running());
     EXPECT_EQ(p.exitCode(), 7);
     EXPECT_EQ(p.wait(), 7);

@@ -89,7 +89,8 @@ TEST(ThreadTimer, TicksOnItsOwnThreadUntilStopped) {
         ++calls;
     }));
     EXPECT_FALSE(t->start(1, [] {}));
-    while (calls.load() < 3) std::this_thread::yield();
+    while (calls.load() < 3)
+        std::this_thread::yield();
     t->stop();
     EXPECT_FALSE(t->running());
     EXPECT_TRUE(otherThread.load());
@@ -109,7 +110,8 @@ TEST(ThreadTimer, StopWaitsForTheCallbackInProgress) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         finished = true;
     }));
-    while (!inside.load()) std::this_thread::yield();
+    while (!inside.load())
+        std::this_thread::yield();
     t->stop();
     EXPECT_TRUE(finished.load());
 }

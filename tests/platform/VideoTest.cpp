@@ -1,5 +1,5 @@
-#include "platform/Files.h"
 #include "platform/Video.h"
+#include "platform/Files.h"
 
 #include "support/TestSupport.h"
 
@@ -14,14 +14,20 @@ using halbrent::test::TempDir;
 using platform::PixelFormat;
 using platform::Surface;
 
-std::string u32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string u16(uint16_t v) { return {char(v), char(v >> 8)}; }
+std::string u32(uint32_t v) {
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string u16(uint16_t v) {
+    return {char(v), char(v >> 8)};
+}
 std::string chunk(const std::string& id, const std::string& data) {
     std::string c = id + u32(static_cast<uint32_t>(data.size())) + data;
     if (data.size() & 1) c += '\0';
     return c;
 }
-std::string list(const std::string& type, const std::string& body) { return chunk("LIST", type + body); }
+std::string list(const std::string& type, const std::string& body) {
+    return chunk("LIST", type + body);
+}
 
 struct AviSpec {
     int width = 2, height = 2; // negative height: rows top-down
@@ -36,10 +42,13 @@ struct AviSpec {
 std::string avi(const AviSpec& s) {
     std::string avih(56, '\0');
     avih.replace(0, 4, u32(40000));
-    std::string strlAudio = list("strl", chunk("strh", "auds" + std::string(52, '\0')) + chunk("strf", std::string(18, '\0')));
-    std::string strh = "vids" + std::string(16, '\0') + u32(s.scale) + u32(s.rate) + std::string(24, '\0');
-    std::string strf = u32(40) + u32(static_cast<uint32_t>(s.width)) + u32(static_cast<uint32_t>(s.height)) + u16(1) +
-                       u16(static_cast<uint16_t>(s.bits)) + u32(s.compression) + std::string(20, '\0');
+    std::string strlAudio = list("strl", chunk("strh", "auds" + std::string(52, '\0')) +
+                                             chunk("strf", std::string(18, '\0')));
+    std::string strh =
+        "vids" + std::string(16, '\0') + u32(s.scale) + u32(s.rate) + std::string(24, '\0');
+    std::string strf =
+        u32(40) + u32(static_cast<uint32_t>(s.width)) + u32(static_cast<uint32_t>(s.height)) +
+        u16(1) + u16(static_cast<uint16_t>(s.bits)) + u32(s.compression) + std::string(20, '\0');
     std::string hdrl = chunk("avih", avih);
     if (s.withAudioFirst) hdrl += strlAudio;
     hdrl += list("strl", chunk("strh", strh) + chunk("strf", strf));
@@ -50,7 +59,8 @@ std::string avi(const AviSpec& s) {
         if (s.withAudioFirst) c = chunk("00wb", "abcd") + c;
         movi += s.recLists ? list("rec ", c) : c;
     }
-    std::string body = "AVI " + list("hdrl", hdrl) + chunk("JUNK", "pad") + list("movi", movi) + chunk("idx1", "");
+    std::string body =
+        "AVI " + list("hdrl", hdrl) + chunk("JUNK", "pad") + list("movi", movi) + chunk("idx1", "");
     return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 
@@ -59,7 +69,8 @@ std::string frame24(const unsigned char bottom[2][3], const unsigned char top[2]
     std::string f;
     for (auto row : {bottom, top}) {
         for (int x = 0; x < 2; ++x)
-            for (int k = 0; k < 3; ++k) f += static_cast<char>(row[x][k]);
+            for (int k = 0; k < 3; ++k)
+                f += static_cast<char>(row[x][k]);
         f += std::string(2, '\0');
     }
     return f;
@@ -73,7 +84,7 @@ protected:
 };
 
 TEST_F(VideoTest, DecodesUncompressedFramesInBothPixelFormats) {
-    const unsigned char bottom[2][3] = {{255, 0, 0}, {0, 255, 0}}; // blue, green
+    const unsigned char bottom[2][3] = {{255, 0, 0}, {0, 255, 0}};  // blue, green
     const unsigned char top[2][3] = {{0, 0, 255}, {255, 255, 255}}; // red, white
     AviSpec spec;
     spec.frames = {frame24(bottom, top), frame24(top, bottom)};
@@ -123,7 +134,9 @@ TEST_F(VideoTest, OtherLayoutsTheDecoderReads) {
     EXPECT_EQ(v.frameCount(), 3);
     EXPECT_EQ(v.frameIntervalMs(), 100);
     Surface s;
-    const uint16_t want[3][2] = {{0xF800, 0x001F}, {0xF800, 0x001F}, {0x07C0, 0xFFDF}}; // five green bits widen to six with a zero
+    const uint16_t want[3][2] = {{0xF800, 0x001F},
+                                 {0xF800, 0x001F},
+                                 {0x07C0, 0xFFDF}}; // five green bits widen to six with a zero
     for (const auto& w : want) {
         ASSERT_TRUE(v.nextFrame(s, PixelFormat::Rgb565));
         EXPECT_EQ(s.pixel16(0, 0), w[0]);

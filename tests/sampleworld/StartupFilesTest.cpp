@@ -38,8 +38,10 @@ std::vector<std::string> reads(const std::string& bytes) {
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out(1);
     for (char c : line) {
-        if (c == ';') out.emplace_back();
-        else out.back() += c;
+        if (c == ';')
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -57,7 +59,8 @@ TEST_P(StartupFiles, SettingsFileHasSevenCrLfLinesAtTheirPlaces) {
                      "\"MUSIC_ON\"\r\n\"localhost\"\r\n");
     const std::vector<std::string> r = reads(bytes);
     ASSERT_EQ(r.size(), 14u);
-    for (size_t i = 1; i < r.size(); i += 2) EXPECT_EQ(r[i], "") << "every second read is empty";
+    for (size_t i = 1; i < r.size(); i += 2)
+        EXPECT_EQ(r[i], "") << "every second read is empty";
     // 7th read: the screen width from character 15 on.
     ASSERT_GE(r[6].size(), 19u);
     EXPECT_EQ(std::stoi(r[6].substr(15)), 1024);
@@ -98,8 +101,9 @@ TEST_P(StartupFiles, TextTableHasTheStartUpKeysInTenColumnsAndEnds) {
             EXPECT_EQ(f[1], "M D, Y");
         }
     }
-    for (const char* k : {"DATE", "JANUARY", "DECEMBER", "INIT_SOUND", "INIT_INTERFACE",
-                          "INIT_GAMEMAP_SPRITES", "INIT_GLOBALS", "ERROR_SOUND_NAME", "ERROR_SOUND_DESC"})
+    for (const char* k :
+         {"DATE", "JANUARY", "DECEMBER", "INIT_SOUND", "INIT_INTERFACE", "INIT_GAMEMAP_SPRITES",
+          "INIT_GLOBALS", "ERROR_SOUND_NAME", "ERROR_SOUND_DESC"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
 }
 

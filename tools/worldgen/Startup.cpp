@@ -20,7 +20,9 @@ std::string settingsCfg() {
 
 // The game skips the first six characters of the second line and takes the
 // rest as the music folder.
-std::string musicIni() { return "[music]\ndir = music\n"; }
+std::string musicIni() {
+    return "[music]\ndir = music\n";
+}
 
 struct Text {
     const char* key;
@@ -57,11 +59,13 @@ constexpr int kLanguages = 10;
 // first and "#EOF" last.
 std::string textCsv() {
     std::string out = "#KEY";
-    for (int i = 0; i < kLanguages; ++i) out += ";TEXT" + std::to_string(i);
+    for (int i = 0; i < kLanguages; ++i)
+        out += ";TEXT" + std::to_string(i);
     out += ";\n";
     for (const Text& t : kTexts) {
         out += t.key;
-        for (int i = 0; i < kLanguages; ++i) out += std::string(";") + t.english;
+        for (int i = 0; i < kLanguages; ++i)
+            out += std::string(";") + t.english;
         out += ";\n";
     }
     out += "#EOF;;;;;;;;;;;\n";
@@ -75,6 +79,5 @@ HALBRENT_WORLDGEN_STEP(1, "start-up settings", [](const worldgen::Writer& w) {
     w.file("music.ini", musicIni());
 });
 
-HALBRENT_WORLDGEN_STEP(2, "interface texts", [](const worldgen::Writer& w) {
-    w.file("config\\text.csv", textCsv());
-});
+HALBRENT_WORLDGEN_STEP(2, "interface texts",
+                       [](const worldgen::Writer& w) { w.file("config\\text.csv", textCsv()); });
