@@ -31,6 +31,25 @@ namespace detail {
 void noteMousePosition(Point p) {
     if (HeadlessVideo* h = headlessVideo()) h->setMouse(p);
 }
+
+void queueKey(int vk, bool down, bool repeat, bool alt, bool ctrl) {
+    alt = alt || vk == key::Alt;
+    Event e;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.key = vk;
+    e.keyData = 1 | (alt ? kKeyAltDown : 0) |
+                (down ? (repeat ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased);
+    e.system = alt && (!ctrl || vk == key::Alt);
+    pushEvent(e);
+    if (!down || alt) return; // Alt combinations give no characters
+    if (const int ch = controlCharForKey(vk, ctrl)) {
+        Event c;
+        c.type = EventType::Char;
+        c.ch = ch;
+        c.keyData = e.keyData;
+        pushEvent(c);
+    }
+}
 } // namespace detail
 
 void pushEvent(const Event& event) {
@@ -193,40 +212,24 @@ void wheel(int notches, int x, int y) {
 }
 
 void keyDown(int vk, bool repeat) {
-    const bool alt = injectedDown(key::Alt) || vk == key::Alt;
+    const bool wasDown = injectedDown(vk);
+    const bool alt = injectedDown(key::Alt);
     const bool ctrl = injectedDown(key::Control);
-    Event e;
-    e.type = EventType::KeyDown;
-    e.key = vk;
-    e.keyData = 1 | (repeat || injectedDown(vk) ? kKeyWasDown : 0) | (alt ? kKeyAltDown : 0);
-    e.system = alt && !ctrl;
     {
         std::lock_guard lock(state().m);
         if (vk >= 0 && vk < 256) state().keysInjected.set(static_cast<size_t>(vk));
     }
-    pushEvent(e);
-    if (alt) return; // Alt combinations give no characters
-    if (const int ch = controlCharForKey(vk, ctrl)) {
-        Event c;
-        c.type = EventType::Char;
-        c.ch = ch;
-        c.keyData = e.keyData;
-        pushEvent(c);
-    }
+    detail::queueKey(vk, true, repeat || wasDown, alt, ctrl);
 }
 
 void keyUp(int vk) {
     const bool alt = injectedDown(key::Alt);
-    Event e;
-    e.type = EventType::KeyUp;
-    e.key = vk;
-    e.keyData = 1 | kKeyWasDown | kKeyReleased | (alt ? kKeyAltDown : 0);
-    e.system = alt || vk == key::Alt;
+    const bool ctrl = injectedDown(key::Control);
     {
         std::lock_guard lock(state().m);
         if (vk >= 0 && vk < 256) state().keysInjected.reset(static_cast<size_t>(vk));
     }
-    pushEvent(e);
+    detail::queueKey(vk, false, false, alt, ctrl);
 }
 
 void keyPress(int vk) {

@@ -54,6 +54,9 @@ HeadlessVideo* headlessVideo(); // null when another backend is in use
 
 // Called by the injector and the SDL pump: the position the cursor went to.
 void noteMousePosition(Point p);
+// Called by the injector and the SDL pump for a key going down or up: queues
+// the key event and, after a key-down without Alt, the character it gives.
+void queueKey(int virtualKey, bool down, bool repeat, bool alt, bool ctrl);
 
 // The sound backends in use; headless recorders until others are installed.
 void setAudio(std::unique_ptr<AudioDevice> device);

@@ -221,25 +221,9 @@ private:
         case SDL_KEYUP: {
             const int vk = virtualKeyFromSdl(ev.key.keysym.sym, ev.key.keysym.scancode);
             if (!vk) break;
-            const bool down = ev.type == SDL_KEYDOWN;
             const Uint16 mod = ev.key.keysym.mod;
-            const bool alt = (mod & KMOD_ALT) != 0;
-            const bool ctrl = (mod & KMOD_CTRL) != 0;
-            e.type = down ? EventType::KeyDown : EventType::KeyUp;
-            e.key = vk;
-            e.keyData = 1 | (alt ? kKeyAltDown : 0) |
-                        (down ? (ev.key.repeat ? kKeyWasDown : 0) : kKeyWasDown | kKeyReleased);
-            e.system = (alt && !ctrl) || vk == key::Alt;
-            pushEvent(e);
-            if (down && !alt) {
-                if (const int ch = controlCharForKey(vk, ctrl)) {
-                    Event c;
-                    c.type = EventType::Char;
-                    c.ch = ch;
-                    c.keyData = e.keyData;
-                    pushEvent(c);
-                }
-            }
+            queueKey(vk, ev.type == SDL_KEYDOWN, ev.key.repeat != 0, (mod & KMOD_ALT) != 0,
+                     (mod & KMOD_CTRL) != 0);
             break;
         }
         case SDL_TEXTINPUT: {
