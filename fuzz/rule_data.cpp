@@ -16,12 +16,18 @@
 namespace {
 
 const char* const kFiles[] = {
-    "db\\economy\\misc.txt",          "db\\economy\\factory-input.txt",
-    "db\\economy\\factory-output.txt", "db\\economy\\factory-construction.txt",
-    "db\\economy\\factory-time.txt",  "db\\economy\\factory-efficiency.txt",
-    "db\\economy\\life-need.txt",     "db\\economy\\pops.txt",
-    "db\\economy\\conversion-costs.txt", "db\\reform_effects.csv",
-    "db\\topology.csv",               "db\\reforms.csv",
+    "db\\economy\\misc.txt",
+    "db\\economy\\factory-input.txt",
+    "db\\economy\\factory-output.txt",
+    "db\\economy\\factory-construction.txt",
+    "db\\economy\\factory-time.txt",
+    "db\\economy\\factory-efficiency.txt",
+    "db\\economy\\life-need.txt",
+    "db\\economy\\pops.txt",
+    "db\\economy\\conversion-costs.txt",
+    "db\\reform_effects.csv",
+    "db\\topology.csv",
+    "db\\reforms.csv",
     "db\\parties\\parties.csv",
 };
 constexpr std::size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);

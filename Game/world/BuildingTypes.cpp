@@ -9,8 +9,8 @@
 #include "core/Parser.h"
 #include "military/ScriptIo.h"
 #include "world/Country.h"
-#include "world/RuleFiles.h"
 #include "world/Goods.h"
+#include "world/RuleFiles.h"
 
 namespace {
 
@@ -70,8 +70,7 @@ const BuildingTypeEntry kTypes[kBuildingTypeCount] = {
     {KW_lumber_mill, "LUMBER_MILL", "DESC_LUMBER_MILL"},
     {KW_paper_mill, "PAPER_MILL", "DESC_PAPER_MILL"},
     {KW_furniture_factory, "FURNITURE_FACTORY", "DESC_FURNITURE_FACTORY"},
-    {KW_luxury_furniture_factory, "LUXURY_FURNITURE_FACTORY",
-     "DESC_LUXURY_FURNITURE_FACTORY"},
+    {KW_luxury_furniture_factory, "LUXURY_FURNITURE_FACTORY", "DESC_LUXURY_FURNITURE_FACTORY"},
     // These two keep their own keys: the name key of 48 is lower case and 49
     // is spelt without the h of its keyword.
     {KW_radio_factory, "radio_factory", "DESC_RADIO_FACTORY"},
@@ -87,7 +86,9 @@ const BuildingTypeEntry kTypes[kBuildingTypeCount] = {
     {KW_citizen_guards, "CITIZEN_GUARDS", "DESC_CITIZEN_GUARDS"},
 };
 
-bool Valid(int type) { return type >= 0 && type < kBuildingTypeCount; }
+bool Valid(int type) {
+    return type >= 0 && type < kBuildingTypeCount;
+}
 
 } // namespace
 
@@ -97,11 +98,12 @@ int FactoryOutputGood[kBuildingTypeCount];
 CPrice FactoryConstructionCost[kBuildingTypeCount];
 CDate FactoryBuildTime[kBuildingTypeCount];
 float FactoryEfficiency[kBuildingTypeCount] = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-int BuildingTypeKeyword(int type) { return Valid(type) ? kTypes[type].keyword : kKeywordNone; }
+int BuildingTypeKeyword(int type) {
+    return Valid(type) ? kTypes[type].keyword : kKeywordNone;
+}
 
 int BuildingTypeFromKeyword(int keyword) {
     for (int t = 0; t < kBuildingTypeCount; ++t)
@@ -109,9 +111,15 @@ int BuildingTypeFromKeyword(int keyword) {
     return kBuildingTypeNone;
 }
 
-const char* BuildingTypeWord(int type) { return KeywordText(BuildingTypeKeyword(type)); }
-const char* BuildingTypeNameKey(int type) { return Valid(type) ? kTypes[type].nameKey : nullptr; }
-const char* BuildingTypeDescKey(int type) { return Valid(type) ? kTypes[type].descKey : nullptr; }
+const char* BuildingTypeWord(int type) {
+    return KeywordText(BuildingTypeKeyword(type));
+}
+const char* BuildingTypeNameKey(int type) {
+    return Valid(type) ? kTypes[type].nameKey : nullptr;
+}
+const char* BuildingTypeDescKey(int type) {
+    return Valid(type) ? kTypes[type].descKey : nullptr;
+}
 const char* BuildingTypeName(int type) {
     return Valid(type) ? WorldText(kTypes[type].nameKey) : nullptr;
 }

@@ -17,17 +17,23 @@ constexpr int kBuildingTypeNone = 59;
 constexpr int kBuildingFirstFactory = 20;
 constexpr int kBuildingFirstCorruption = 50;
 
-int BuildingTypeKeyword(int type);            // `none` outside 0..58
-int BuildingTypeFromKeyword(int keyword);     // 59 for anything that is not a type
-const char* BuildingTypeWord(int type);       // the script word, "none" outside 0..58
-const char* BuildingTypeNameKey(int type);    // nullptr outside 0..58
-const char* BuildingTypeDescKey(int type);    // nullptr outside 0..58
-const char* BuildingTypeName(int type);       // localised; nullptr outside 0..58
+int BuildingTypeKeyword(int type);             // `none` outside 0..58
+int BuildingTypeFromKeyword(int keyword);      // 59 for anything that is not a type
+const char* BuildingTypeWord(int type);        // the script word, "none" outside 0..58
+const char* BuildingTypeNameKey(int type);     // nullptr outside 0..58
+const char* BuildingTypeDescKey(int type);     // nullptr outside 0..58
+const char* BuildingTypeName(int type);        // localised; nullptr outside 0..58
 const char* BuildingTypeDescription(int type); // localised; nullptr outside 0..58
 
-inline bool IsFactoryType(int type) { return !(type >= 0 && type < 20) && !(type >= 50 && type <= 58); }
-inline bool IsFarmType(int type) { return type >= 6 && type <= 11; }
-inline bool IsCorruptionBuildingType(int type) { return type >= 50 && type <= 58; }
+inline bool IsFactoryType(int type) {
+    return !(type >= 0 && type < 20) && !(type >= 50 && type <= 58);
+}
+inline bool IsFarmType(int type) {
+    return type >= 6 && type <= 11;
+}
+inline bool IsCorruptionBuildingType(int type) {
+    return type >= 50 && type <= 58;
+}
 
 struct FactoryInput {
     int good;
@@ -48,7 +54,6 @@ extern float FactoryEfficiency[kBuildingTypeCount];
 void LoadFactoryTables();
 // Returns every table to its state before loading.
 void ResetFactoryTables();
-
 
 // The price of founding a building: the construction cost scaled by the
 // country's factory cost modifier (never below 0.05); without a country the

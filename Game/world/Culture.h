@@ -19,15 +19,15 @@ const char* CultureName(int culture);
 // for a null text, `none` and unknown words.
 int CultureFromName(const char* name);
 
-int IdeologyKeyword(int ideology);        // `none` outside 0..6
-int IdeologyFromKeyword(int keyword);     // 7 for any other keyword
-const char* IdeologyWord(int ideology);   // "none" outside 0..6
+int IdeologyKeyword(int ideology);         // `none` outside 0..6
+int IdeologyFromKeyword(int keyword);      // 7 for any other keyword
+const char* IdeologyWord(int ideology);    // "none" outside 0..6
 const char* IdeologyTextKey(int ideology); // nullptr outside 0..6
 const char* IdeologyName(int ideology);    // localised; nullptr outside 0..6
 
-int ReligionKeyword(int religion);        // `none` outside 0..31
-int ReligionFromKeyword(int keyword);     // 32 for any other keyword
-const char* ReligionWord(int religion);   // "none" outside 0..31
+int ReligionKeyword(int religion);      // `none` outside 0..31
+int ReligionFromKeyword(int keyword);   // 32 for any other keyword
+const char* ReligionWord(int religion); // "none" outside 0..31
 // The religion's text key; "PAGAN" for every value without a key of its own
 // (the spare religions and anything out of range).
 const char* ReligionTextKey(int religion);

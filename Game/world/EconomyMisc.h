@@ -3,19 +3,19 @@
 #pragma once
 
 struct EconomyConstants {
-    float leader = 20.0f;     // leadership for a new leader; floor of the leadership cap
+    float leader = 20.0f; // leadership for a new leader; floor of the leadership cap
     float mobilization = 5.0f;
-    float literacy = 0.25f;   // pops' daily research contribution
+    float literacy = 0.25f; // pops' daily research contribution
     float police = 1.0f;
-    float reform = 1.0f;      // monthly cost of reforms
+    float reform = 1.0f; // monthly cost of reforms
     float experience = 1.0f;
     float stateBonds = 1000.0f; // accepted; nothing depends on it
     float military = 1.0f;
-    float income = 1.0f;      // base income of pops
+    float income = 1.0f; // base income of pops
     float factoryCrime = 1.0f;
     float landFort = 0.2f;
-    float taxEff = 0.15f;     // starting tax efficiency
-    float tariffEff = 0.27f;  // starting tariff efficiency
+    float taxEff = 0.15f;    // starting tax efficiency
+    float tariffEff = 0.27f; // starting tariff efficiency
     float primitive = 0.33f;
     float numberOfStateBonds = 5.0f; // accepted; nothing depends on it
     float factoryMinPriceLaissezFaire = 200.0f;

@@ -30,9 +30,8 @@ const char* const kContinentNames[kContinentCount] = {"-",    "America", "Europe
                                                       "Asia", "Oceania", "Africa"};
 const char* const kContinentKeys[kContinentCount] = {"CON_-",    "CON_America", "CON_Europe",
                                                      "CON_Asia", "CON_Oceania", "CON_Africa"};
-const char* const kClimateNames[kClimateCount] = {"-",     "Arctic",        "Subarctic",
-                                                  "Temperate", "Muddy", "Mediterranean",
-                                                  "Subtropical", "Tropical"};
+const char* const kClimateNames[kClimateCount] = {
+    "-", "Arctic", "Subarctic", "Temperate", "Muddy", "Mediterranean", "Subtropical", "Tropical"};
 
 template <int N> int FindIn(const char* const (&table)[N], const char* name) {
     if (!name) return 0;
@@ -51,7 +50,8 @@ struct AreaTables {
         }
         // The spare areas are named by their number and keyed by their name.
         for (int n = 0; kAreaFirstExtra + n < kAreaSea; ++n)
-            names[kAreaFirstExtra + n] = keys[kAreaFirstExtra + n] = "AREA_EXTRA_" + std::to_string(n);
+            names[kAreaFirstExtra + n] = keys[kAreaFirstExtra + n] =
+                "AREA_EXTRA_" + std::to_string(n);
         names[kAreaSea] = "Sea";
         keys[kAreaSea] = "AREA_Sea";
         names[kAreaLake] = "Lake";
@@ -78,7 +78,9 @@ GeographyLists& Lists() {
     return lists;
 }
 
-template <int N> int Clamp(int index) { return index >= 0 && index < N ? index : 0; }
+template <int N> int Clamp(int index) {
+    return index >= 0 && index < N ? index : 0;
+}
 
 } // namespace
 
@@ -91,9 +93,15 @@ int FindAreaByName(const char* name) {
     return 0;
 }
 
-int FindRegionByName(const char* name) { return FindIn(kRegionNames, name); }
-int FindContinentByName(const char* name) { return FindIn(kContinentNames, name); }
-int FindClimateByName(const char* name) { return FindIn(kClimateNames, name); }
+int FindRegionByName(const char* name) {
+    return FindIn(kRegionNames, name);
+}
+int FindContinentByName(const char* name) {
+    return FindIn(kContinentNames, name);
+}
+int FindClimateByName(const char* name) {
+    return FindIn(kClimateNames, name);
+}
 
 const char* GetAreaName(int area) {
     if (area < 0 || area >= kAreaCount) area = 0;
@@ -115,13 +123,19 @@ const char* GetAreaTextKey(int area) {
 const char* GetContinentTextKey(int continent) {
     return kContinentKeys[continent >= 0 && continent < kContinentCount ? continent : 0];
 }
-const char* GetAreaLocalName(int area) { return WorldText(GetAreaTextKey(area)); }
+const char* GetAreaLocalName(int area) {
+    return WorldText(GetAreaTextKey(area));
+}
 const char* ContinentLocalName(int continent) {
     return WorldText(GetContinentTextKey(continent));
 }
 
-CProvinceList& AreaProvinces(int area) { return Lists().areaProvinces[Clamp<kAreaCount>(area)]; }
-CAreaList& AreaNeighbours(int area) { return Lists().areaNeighbours[Clamp<kAreaCount>(area)]; }
+CProvinceList& AreaProvinces(int area) {
+    return Lists().areaProvinces[Clamp<kAreaCount>(area)];
+}
+CAreaList& AreaNeighbours(int area) {
+    return Lists().areaNeighbours[Clamp<kAreaCount>(area)];
+}
 CProvinceList& RegionProvinces(int region) {
     return Lists().regionProvinces[Clamp<kRegionCount>(region)];
 }
@@ -134,11 +148,16 @@ CProvinceList& ClimateProvinces(int climate) {
 
 void ClearGeographyLists() {
     GeographyLists& l = Lists();
-    for (auto& list : l.areaProvinces) list.RemoveAll();
-    for (auto& list : l.areaNeighbours) list.RemoveAll();
-    for (auto& list : l.regionProvinces) list.RemoveAll();
-    for (auto& list : l.continentProvinces) list.RemoveAll();
-    for (auto& list : l.climateProvinces) list.RemoveAll();
+    for (auto& list : l.areaProvinces)
+        list.RemoveAll();
+    for (auto& list : l.areaNeighbours)
+        list.RemoveAll();
+    for (auto& list : l.regionProvinces)
+        list.RemoveAll();
+    for (auto& list : l.continentProvinces)
+        list.RemoveAll();
+    for (auto& list : l.climateProvinces)
+        list.RemoveAll();
 }
 
 void BuildAreaAdjacency(const AreaAdjacencySource& source, int lastProvinceId) {

@@ -3,8 +3,8 @@
 
 #include "core/FormatText.h"
 #include "core/Keywords.h"
-#include "world/Country.h"
 #include "world/BuildingTypes.h"
+#include "world/Country.h"
 #include "world/PopTypes.h"
 #include "world/Price.h"
 
@@ -73,7 +73,9 @@ const GoodsEntry kGoods[kGoodsCount] = {
 
 GoodsPriceLookup gWorldPrice = nullptr;
 
-bool Valid(int goods) { return goods > 0 && goods < kGoodsCount; }
+bool Valid(int goods) {
+    return goods > 0 && goods < kGoodsCount;
+}
 
 void MarkNonZeroGoods(const CPrice& price, bool (&table)[kGoodsCount]) {
     for (int g = 0; g < kGoodsCount; ++g)
@@ -90,7 +92,9 @@ bool LandUnitGoods[kGoodsCount];
 bool ConversionGoods[kGoodsCount];
 int GoodsProducerType[kGoodsCount];
 
-int GoodsKeyword(int goods) { return Valid(goods) ? kGoods[goods].keyword : kKeywordNone; }
+int GoodsKeyword(int goods) {
+    return Valid(goods) ? kGoods[goods].keyword : kKeywordNone;
+}
 
 int GoodsFromKeyword(int keyword) {
     for (int g = 1; g < kGoodsCount; ++g)
@@ -98,9 +102,15 @@ int GoodsFromKeyword(int keyword) {
     return 0;
 }
 
-const char* GoodsWord(int goods) { return KeywordText(GoodsKeyword(goods)); }
-const char* GoodsTextKey(int goods) { return kGoods[Valid(goods) ? goods : 0].key; }
-const char* GoodsName(int goods) { return WorldText(GoodsTextKey(goods)); }
+const char* GoodsWord(int goods) {
+    return KeywordText(GoodsKeyword(goods));
+}
+const char* GoodsTextKey(int goods) {
+    return kGoods[Valid(goods) ? goods : 0].key;
+}
+const char* GoodsName(int goods) {
+    return WorldText(GoodsTextKey(goods));
+}
 
 void BuildGoodsUsageTables(const GoodsUsageInputs& inputs) {
     for (int g = 0; g < kGoodsCount; ++g) {
@@ -128,10 +138,13 @@ void BuildGoodsUsageTables(const GoodsUsageInputs& inputs) {
         MarkNonZeroGoods(*unit.cost, UnitGoods);
         MarkNonZeroGoods(*unit.cost, unit.naval ? NavalUnitGoods : LandUnitGoods);
     }
-    for (int p = 0; p < kPopTypeCount; ++p) MarkNonZeroGoods(PopConversionCost(p), ConversionGoods);
+    for (int p = 0; p < kPopTypeCount; ++p)
+        MarkNonZeroGoods(PopConversionCost(p), ConversionGoods);
 }
 
-void SetGoodsWorldPriceLookup(GoodsPriceLookup lookup) { gWorldPrice = lookup; }
+void SetGoodsWorldPriceLookup(GoodsPriceLookup lookup) {
+    gWorldPrice = lookup;
+}
 
 std::string GoodsInfoText(const CCountry* country, int goods) {
     const int g = Valid(goods) ? goods : 0;

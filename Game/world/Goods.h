@@ -45,7 +45,6 @@ const char* GoodsTextKey(int goods);
 // The localised name; the text of "NONE" for 0 and values out of range.
 const char* GoodsName(int goods);
 
-
 // The goods tooltip of one good for a country: the "GOODS_INFO" template
 // filled with the name, then the country's stock, produced, used and needed
 // amounts and the world price (0 for a null country).

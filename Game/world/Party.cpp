@@ -23,7 +23,9 @@ constexpr int kDefaultIdeology = 1;
 
 } // namespace
 
-int CParty::HandleEvent(CZUEvent*) { return kEventNotTaken; }
+int CParty::HandleEvent(CZUEvent*) {
+    return kEventNotTaken;
+}
 
 int CParty::Read(CParser* parser) {
     for (;;) {
@@ -51,7 +53,9 @@ bool CParty::HasPolicy(int value) const {
            value == citizenshipPolicy || value == warPolicy;
 }
 
-CList<CParty*>& GetPartyList() { return gParties; }
+CList<CParty*>& GetPartyList() {
+    return gParties;
+}
 
 CParty* FindParty(int number) {
     for (CParty* party : gParties)
@@ -61,9 +65,11 @@ CParty* FindParty(int number) {
 
 void ClearParties() {
     std::vector<CParty*> parties;
-    for (CParty* party : gParties) parties.push_back(party);
+    for (CParty* party : gParties)
+        parties.push_back(party);
     gParties.RemoveAll();
-    for (CParty* party : parties) delete party;
+    for (CParty* party : parties)
+        delete party;
 }
 
 void LoadParties(const char* path) {
@@ -105,7 +111,7 @@ void LoadParties(const char* path) {
 }
 
 void LoadPartyTables() {
-    for (const std::string& name : platform::listDirectory("db\\parties", "*.csv",
-                                                           platform::ListKind::Files))
+    for (const std::string& name :
+         platform::listDirectory("db\\parties", "*.csv", platform::ListKind::Files))
         LoadParties(("db\\parties\\" + name).c_str());
 }

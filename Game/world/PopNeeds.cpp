@@ -36,7 +36,9 @@ void LoadReformEffects() {
             ReformEffectsTable[r][t] = FieldFloat(row, 1 + t) * 0.01f;
 }
 
-float Scaled(const CCountry& country, float value) { return value * country.plurality * 2.0f; }
+float Scaled(const CCountry& country, float value) {
+    return value * country.plurality * 2.0f;
+}
 
 int WelfareLevel(int level, int shift) {
     const int d = level - shift;
@@ -52,7 +54,8 @@ void ResetPopNeeds() {
         LuxuryNeeds[t].Clear();
     }
     for (auto& row : ReformEffectsTable)
-        for (float& v : row) v = 0.0f;
+        for (float& v : row)
+            v = 0.0f;
 }
 
 void LoadPopNeeds() {
@@ -84,8 +87,8 @@ float ReformEffectPublicMeetings(const CCountry& c, int popType) {
     return Scaled(c, ReformEffect(kReformPublicMeetings, c.publicMeetings ? 1 : 0, popType));
 }
 float ReformEffectMaxWorkhours(const CCountry& c, int popType, int shift) {
-    return Scaled(c, ReformEffect(kReformMaximumWorkhours, WelfareLevel(c.maximumWorkhours, shift),
-                                  popType));
+    return Scaled(
+        c, ReformEffect(kReformMaximumWorkhours, WelfareLevel(c.maximumWorkhours, shift), popType));
 }
 float ReformEffectMinimumWages(const CCountry& c, int popType, int shift) {
     return Scaled(c, ReformEffect(kReformMinimumWages,

@@ -4,8 +4,8 @@
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "gfx/GfxAccess.h"
-#include "world/RuleFiles.h"
 #include "world/Price.h"
+#include "world/RuleFiles.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ const PopTypeEntry kPopTypes[kPopTypeCount] = {
     {"slaves", "WF_SLAVES", {190, 160, 100}},
 };
 
-bool Valid(int type) { return type >= 0 && type < kPopTypeCount; }
+bool Valid(int type) {
+    return type >= 0 && type < kPopTypeCount;
+}
 
 struct PopTypeTables {
     CPrice conversion[kPopTypeCount];
@@ -54,15 +56,21 @@ PopTypeTables& Tables() {
 
 } // namespace
 
-int PopTypeKeyword(int type) { return Valid(type) ? kKeywordFirstPopType + type : kKeywordNone; }
+int PopTypeKeyword(int type) {
+    return Valid(type) ? kKeywordFirstPopType + type : kKeywordNone;
+}
 
 int PopTypeFromKeyword(int keyword) {
     const int type = keyword - kKeywordFirstPopType;
     return Valid(type) ? type : kPopTypeNone;
 }
 
-const char* PopTypeWord(int type) { return Valid(type) ? kPopTypes[type].word : "none"; }
-const char* PopTypeNameKey(int type) { return Valid(type) ? kPopTypes[type].key : nullptr; }
+const char* PopTypeWord(int type) {
+    return Valid(type) ? kPopTypes[type].word : "none";
+}
+const char* PopTypeNameKey(int type) {
+    return Valid(type) ? kPopTypes[type].key : nullptr;
+}
 const char* PopTypeName(int type) {
     return Valid(type) ? WorldText(kPopTypes[type].key) : nullptr;
 }
@@ -75,10 +83,16 @@ const CPrice& PopConversionCost(int type) {
     static const CPrice empty;
     return Valid(type) ? Tables().conversion[type] : empty;
 }
-float PopTypeLiteracy(int type) { return Valid(type) ? Tables().literacy[type] : 0.0f; }
-float PopTypeReformWeight(int type) { return Valid(type) ? Tables().reform[type] : 0.0f; }
+float PopTypeLiteracy(int type) {
+    return Valid(type) ? Tables().literacy[type] : 0.0f;
+}
+float PopTypeReformWeight(int type) {
+    return Valid(type) ? Tables().reform[type] : 0.0f;
+}
 
-void ResetPopTypes() { Tables().Reset(); }
+void ResetPopTypes() {
+    Tables().Reset();
+}
 
 uint16_t PopTypeColour(int type) {
     if (!Valid(type)) return 0;
@@ -88,7 +102,8 @@ uint16_t PopTypeColour(int type) {
 
 void LoadPopTypes() {
     PopTypeTables& t = Tables();
-    for (float& l : t.literacy) l = 1.0f;
+    for (float& l : t.literacy)
+        l = 1.0f;
     ReadRuleFile("db\\economy\\conversion-costs.txt", [&t](CParser& p) {
         const int type = PopTypeFromKeyword(p.Lhs().kind);
         if (!Valid(type) || !p.RhsIsBlock()) return false;

@@ -23,11 +23,11 @@ enum PopType : int {
     kPopSlaves = 9,
 };
 
-int PopTypeKeyword(int type);        // `none` outside 0..9
-int PopTypeFromKeyword(int keyword); // 10 for any keyword that is no pop type
-const char* PopTypeWord(int type);   // "none" outside 0..9
+int PopTypeKeyword(int type);         // `none` outside 0..9
+int PopTypeFromKeyword(int keyword);  // 10 for any keyword that is no pop type
+const char* PopTypeWord(int type);    // "none" outside 0..9
 const char* PopTypeNameKey(int type); // nullptr outside 0..9
-const char* PopTypeName(int type);   // localised; nullptr outside 0..9
+const char* PopTypeName(int type);    // localised; nullptr outside 0..9
 
 struct PopTypeRgb {
     uint8_t r, g, b;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/FieldDescriptor.h"
+#include "core/FormatText.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "world/Country.h"
-#include "core/FieldDescriptor.h"
-#include "core/FormatText.h"
 #include "world/Goods.h"
 
 namespace {
@@ -18,8 +18,12 @@ PriceIconMetrics gMetrics;
 
 } // namespace
 
-void SetPriceIconMetrics(const PriceIconMetrics& metrics) { gMetrics = metrics; }
-const PriceIconMetrics& GetPriceIconMetrics() { return gMetrics; }
+void SetPriceIconMetrics(const PriceIconMetrics& metrics) {
+    gMetrics = metrics;
+}
+const PriceIconMetrics& GetPriceIconMetrics() {
+    return gMetrics;
+}
 
 int CPrice::Read(CParser& parser) {
     for (;;) {
@@ -27,10 +31,14 @@ int CPrice::Read(CParser& parser) {
         case 1: {
             const int key = parser.Lhs().kind;
             float* field = nullptr;
-            if (key == KW_cash) field = &cash;
-            else if (key == KW_manpower) field = &manpower;
-            else if (key == KW_leadership) field = &leadership;
-            else if (const int g = GoodsFromKeyword(key); g != 0) field = &goods[g];
+            if (key == KW_cash)
+                field = &cash;
+            else if (key == KW_manpower)
+                field = &manpower;
+            else if (key == KW_leadership)
+                field = &leadership;
+            else if (const int g = GoodsFromKeyword(key); g != 0)
+                field = &goods[g];
             if (!field || parser.RhsIsBlock()) {
                 parser.Error("Error in price");
                 // A block value of a key that does not belong here is passed
@@ -60,11 +68,14 @@ CFieldDescriptor* CPrice::Write() const {
     add(KW_cash, cash);
     add(KW_leadership, leadership);
     add(KW_manpower, manpower);
-    for (int g = 1; g < kGoods; ++g) add(GoodsKeyword(g), goods[g]);
+    for (int g = 1; g < kGoods; ++g)
+        add(GoodsKeyword(g), goods[g]);
     return block;
 }
 
-void CPrice::Clear() { *this = CPrice(); }
+void CPrice::Clear() {
+    *this = CPrice();
+}
 
 bool CPrice::IsEmpty() const {
     if (cash != 0.0f || manpower != 0.0f || leadership != 0.0f) return false;
@@ -77,14 +88,16 @@ void CPrice::Scale(float f) {
     cash *= f;
     manpower *= f;
     leadership *= f;
-    for (float& g : goods) g *= f;
+    for (float& g : goods)
+        g *= f;
 }
 
 void CPrice::Add(const CPrice& other) {
     cash += other.cash;
     manpower += other.manpower;
     leadership += other.leadership;
-    for (int i = 0; i < kGoods; ++i) goods[i] += other.goods[i];
+    for (int i = 0; i < kGoods; ++i)
+        goods[i] += other.goods[i];
 }
 
 bool CPrice::IsAffordable(const CCountry& country, bool checkCash) const {
@@ -104,7 +117,8 @@ CPrice CPrice::Shortfall(const CCountry& country) const {
     out.cash = missing(cash, country.cash);
     out.manpower = missing(manpower, country.manpower);
     out.leadership = missing(leadership, country.leadership);
-    for (int g = 0; g < kGoods; ++g) out.goods[g] = missing(goods[g], country.stock[g]);
+    for (int g = 0; g < kGoods; ++g)
+        out.goods[g] = missing(goods[g], country.stock[g]);
     return out;
 }
 
@@ -121,7 +135,8 @@ CPrice CPrice::Holdings(const CCountry& country) {
     held.cash = country.cash;
     held.manpower = country.manpower;
     held.leadership = country.leadership;
-    for (int g = 0; g < kGoods; ++g) held.goods[g] = country.stock[g];
+    for (int g = 0; g < kGoods; ++g)
+        held.goods[g] = country.stock[g];
     return held;
 }
 
@@ -147,7 +162,8 @@ CPrice operator-(const CPrice& a, const CPrice& b) {
     diff.cash -= b.cash;
     diff.manpower -= b.manpower;
     diff.leadership -= b.leadership;
-    for (int i = 0; i < CPrice::kGoods; ++i) diff.goods[i] -= b.goods[i];
+    for (int i = 0; i < CPrice::kGoods; ++i)
+        diff.goods[i] -= b.goods[i];
     return diff;
 }
 
@@ -175,11 +191,16 @@ constexpr int kCompactGoodsShrink = 6;
 bool IsMissing(PriceItemKind kind, int good, float amount, const CPrice* held) {
     if (!held) return kind == PriceItemKind::Goods && amount < 0.0f;
     switch (kind) {
-    case PriceItemKind::Goods: return amount > held->goods[good];
-    case PriceItemKind::Cash: return amount > held->cash;
-    case PriceItemKind::Leadership: return amount > held->leadership;
-    case PriceItemKind::Manpower: return amount > held->manpower;
-    default: return false;
+    case PriceItemKind::Goods:
+        return amount > held->goods[good];
+    case PriceItemKind::Cash:
+        return amount > held->cash;
+    case PriceItemKind::Leadership:
+        return amount > held->leadership;
+    case PriceItemKind::Manpower:
+        return amount > held->manpower;
+    default:
+        return false;
     }
 }
 
@@ -280,18 +301,24 @@ std::string CPrice::HitTest(int mouseX, int mouseY, int x, int y, bool centred, 
     // Wrapped rows: each row reaches down to the next one, the last one to
     // the bottom of the extent.
     int lastRow = 0;
-    for (const PriceLayoutItem& item : items) lastRow = std::max(lastRow, (item.y - y) / kWrapStep);
+    for (const PriceLayoutItem& item : items)
+        lastRow = std::max(lastRow, (item.y - y) / kWrapStep);
     const int mouseRow = std::min((mouseY - y) / kWrapStep, lastRow);
     for (const PriceLayoutItem& item : items) {
         if (item.kind == PriceItemKind::Separator) continue;
         if (mouseX < item.x || mouseX >= item.x + item.width) continue;
         if (wrap && (item.y - y) / kWrapStep != mouseRow) continue;
         switch (item.kind) {
-        case PriceItemKind::Goods: return GoodsName(item.good);
-        case PriceItemKind::Cash: return WorldText("CASH");
-        case PriceItemKind::Leadership: return WorldText("LEADERSHIP");
-        case PriceItemKind::Manpower: return WorldText("MANPOWER");
-        default: break;
+        case PriceItemKind::Goods:
+            return GoodsName(item.good);
+        case PriceItemKind::Cash:
+            return WorldText("CASH");
+        case PriceItemKind::Leadership:
+            return WorldText("LEADERSHIP");
+        case PriceItemKind::Manpower:
+            return WorldText("MANPOWER");
+        default:
+            break;
         }
     }
     return {};
@@ -303,8 +330,7 @@ std::string DescribePrice(const CPrice& p, bool inLine) {
     char buf[256];
     std::string out;
     if (p.cash > 0.0f) {
-        std::snprintf(buf, sizeof buf, inLine ? "%.2f $" : "%.2f $\n",
-                      static_cast<double>(p.cash));
+        std::snprintf(buf, sizeof buf, inLine ? "%.2f $" : "%.2f $\n", static_cast<double>(p.cash));
         out += buf;
     }
     // The two texts carry their own number format.
@@ -322,5 +348,9 @@ std::string DescribePrice(const CPrice& p, bool inLine) {
 
 } // namespace
 
-std::string CPrice::Describe() const { return DescribePrice(*this, false); }
-std::string CPrice::DescribeInline() const { return DescribePrice(*this, true); }
+std::string CPrice::Describe() const {
+    return DescribePrice(*this, false);
+}
+std::string CPrice::DescribeInline() const {
+    return DescribePrice(*this, true);
+}

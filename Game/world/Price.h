@@ -39,7 +39,7 @@ constexpr PriceRgb kPriceMissingColour{230, 30, 30};
 
 struct PriceLayoutItem {
     PriceItemKind kind;
-    int good = 0;   // goods items: the good (and the icon frame)
+    int good = 0; // goods items: the good (and the icon frame)
     int x = 0, y = 0, width = 0;
     std::string text; // the amount under the icon, "%.1f" (goods: absolute value)
     int textX = 0, textY = 0;
@@ -97,7 +97,6 @@ public:
     void Clear();
     bool IsEmpty() const; // every field 0
 
-
     void Scale(float f);
     void Add(const CPrice& other);
     CPrice ScaledCopy(float f) const;
@@ -130,4 +129,3 @@ public:
     float leadership = 0.0f;
     float goods[kGoods] = {};
 };
-

@@ -31,14 +31,20 @@ constexpr ReformShape kShapes[kReformCount] = {
     {5, 41, 41}, // pensions
 };
 
-bool ValidReform(int reform) { return reform >= 0 && reform < kReformCount; }
+bool ValidReform(int reform) {
+    return reform >= 0 && reform < kReformCount;
+}
 
 std::unique_ptr<CReform> gSlots[kReformLevelCount];
 
 } // namespace
 
-int ReformLevelCount(int reform) { return ValidReform(reform) ? kShapes[reform].levels : 0; }
-int ReformFirstSlot(int reform) { return ValidReform(reform) ? kShapes[reform].firstSlot : -1; }
+int ReformLevelCount(int reform) {
+    return ValidReform(reform) ? kShapes[reform].levels : 0;
+}
+int ReformFirstSlot(int reform) {
+    return ValidReform(reform) ? kShapes[reform].firstSlot : -1;
+}
 
 int ReformSlot(int reform, int level) {
     if (!ValidReform(reform) || level < 0 || level >= kShapes[reform].levels) return -1;
@@ -91,15 +97,20 @@ const CReform* GetReformLevel(int reform, int level) {
 }
 
 void ClearReforms() {
-    for (auto& s : gSlots) s.reset();
+    for (auto& s : gSlots)
+        s.reset();
 }
 
 int ReformBasisFromWord(const char* word) {
     switch (LookupKeyword(word ? word : "")) {
-    case KW_aristo_cap_eff: return kReformBasisAristoCapEff;
-    case KW_per_employed_pop: return kReformBasisEmployed;
-    case KW_per_unemployed_pop: return kReformBasisUnemployed;
-    default: return kReformBasisAllPops;
+    case KW_aristo_cap_eff:
+        return kReformBasisAristoCapEff;
+    case KW_per_employed_pop:
+        return kReformBasisEmployed;
+    case KW_per_unemployed_pop:
+        return kReformBasisUnemployed;
+    default:
+        return kReformBasisAllPops;
     }
 }
 

@@ -57,7 +57,7 @@ bool IsSocialReform(int reform);
 // One reform level as db\reforms.csv defines it.
 class CReform {
 public:
-    int id = 0;                // the row in db\reforms.csv, 0..45
+    int id = 0; // the row in db\reforms.csv, 0..45
     float oneTimeFactor = 0.0f;
     float monthlyFactor = 0.0f;
     float thirdFactor = 0.0f;

@@ -31,21 +31,30 @@ const TerrainKeys kVegetationKeys[kVegetationCount] = {
 double gTopologyCost[kTopologyCount];
 double gVegetationCost[kVegetationCount];
 
-bool ValidTopology(int i) { return i >= 0 && i < kTopologyCount; }
-bool ValidVegetation(int i) { return i >= 0 && i < kVegetationCount; }
+bool ValidTopology(int i) {
+    return i >= 0 && i < kTopologyCount;
+}
+bool ValidVegetation(int i) {
+    return i >= 0 && i < kVegetationCount;
+}
 
 // One cost per row after the heading: the second field of the row.
 template <int N> void LoadCosts(const char* path, double (&costs)[N]) {
     CExcelFile table(path);
     std::vector<std::string> row;
     if (!ReadTableRow(table, row)) return; // the heading
-    for (int i = 0; i < N && ReadTableRow(table, row); ++i) costs[i] = FieldDouble(row, 1);
+    for (int i = 0; i < N && ReadTableRow(table, row); ++i)
+        costs[i] = FieldDouble(row, 1);
 }
 
 } // namespace
 
-const char* TopologyNameKey(int i) { return ValidTopology(i) ? kTopologyKeys[i].name : nullptr; }
-const char* TopologyDescKey(int i) { return ValidTopology(i) ? kTopologyKeys[i].desc : nullptr; }
+const char* TopologyNameKey(int i) {
+    return ValidTopology(i) ? kTopologyKeys[i].name : nullptr;
+}
+const char* TopologyDescKey(int i) {
+    return ValidTopology(i) ? kTopologyKeys[i].desc : nullptr;
+}
 const char* VegetationNameKey(int i) {
     return ValidVegetation(i) ? kVegetationKeys[i].name : nullptr;
 }
@@ -86,12 +95,18 @@ int VegetationFromProvinceWord(const char* word) {
     return kVegetationSteppe;
 }
 
-double TopologyCost(int i) { return ValidTopology(i) ? gTopologyCost[i] : 0.0; }
-double VegetationCost(int i) { return ValidVegetation(i) ? gVegetationCost[i] : 0.0; }
+double TopologyCost(int i) {
+    return ValidTopology(i) ? gTopologyCost[i] : 0.0;
+}
+double VegetationCost(int i) {
+    return ValidVegetation(i) ? gVegetationCost[i] : 0.0;
+}
 
 void ResetTerrainTables() {
-    for (double& c : gTopologyCost) c = 0.0;
-    for (double& c : gVegetationCost) c = 0.0;
+    for (double& c : gTopologyCost)
+        c = 0.0;
+    for (double& c : gVegetationCost)
+        c = 0.0;
 }
 
 void LoadTerrainTables() {

@@ -26,7 +26,9 @@ enum Vegetation : int {
     kVegetationFrozen = 5,
 };
 
-inline bool IsWaterTopology(int topology) { return topology >= 5 && topology <= 7; }
+inline bool IsWaterTopology(int topology) {
+    return topology >= 5 && topology <= 7;
+}
 
 // Text keys and localised texts; nullptr for an index outside the table.
 const char* TopologyNameKey(int index);

@@ -52,15 +52,31 @@ TEST_F(RuleDataTest, MiscSetsEveryKey) {
           "factory_extra_cost = 15\n");
     LoadEconomyMisc();
     const EconomyConstants& c = Economy();
-    const float got[] = {c.leader, c.mobilization, c.literacy, c.police, c.reform,
-                         c.experience, c.stateBonds, c.military, c.income, c.factoryCrime,
-                         c.landFort, c.taxEff, c.tariffEff, c.primitive, c.numberOfStateBonds,
-                         c.factoryMinPriceLaissezFaire, c.factoryMinPriceInterventionism,
-                         c.factoryMinPriceStateCapitalism, c.factoryMinPricePlannedEconomy,
-                         c.incomeModifier, c.factoryExtraCost};
-    const float want[] = {30, 6, 0.5f, 2, 3, 4, 10, 5, 6, 7, 8, 0.2f, 0.3f, 0.4f, 9,
-                          11, 12, 13, 14, -0.5f, 15};
-    for (size_t i = 0; i < std::size(want); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
+    const float got[] = {c.leader,
+                         c.mobilization,
+                         c.literacy,
+                         c.police,
+                         c.reform,
+                         c.experience,
+                         c.stateBonds,
+                         c.military,
+                         c.income,
+                         c.factoryCrime,
+                         c.landFort,
+                         c.taxEff,
+                         c.tariffEff,
+                         c.primitive,
+                         c.numberOfStateBonds,
+                         c.factoryMinPriceLaissezFaire,
+                         c.factoryMinPriceInterventionism,
+                         c.factoryMinPriceStateCapitalism,
+                         c.factoryMinPricePlannedEconomy,
+                         c.incomeModifier,
+                         c.factoryExtraCost};
+    const float want[] = {30,   6,    0.5f, 2, 3,  4,  10, 5,  6,     7, 8,
+                          0.2f, 0.3f, 0.4f, 9, 11, 12, 13, 14, -0.5f, 15};
+    for (size_t i = 0; i < std::size(want); ++i)
+        EXPECT_FLOAT_EQ(got[i], want[i]) << i;
     ResetEconomyMisc();
     ExpectDefaults(Economy());
 }

@@ -35,7 +35,8 @@ TEST_F(RuleDataTest, FactoryTablesFromTheSampleWorld) {
         EXPECT_GT(FactoryBuildTime[t].DayCount(), 0);
         EXPECT_GT(FactoryEfficiency[t], 0.0f);
     }
-    for (int g = 1; g <= kGoodsLast; ++g) EXPECT_LT(GoodsProducerType[g], 50) << GoodsWord(g);
+    for (int g = 1; g <= kGoodsLast; ++g)
+        EXPECT_LT(GoodsProducerType[g], 50) << GoodsWord(g);
     // Synthetic dye and oil come from factories, but the plantation and the
     // rig have the lower type.
     EXPECT_EQ(FactoryOutputGood[30], kGoodsDye);
@@ -50,17 +51,17 @@ TEST_F(RuleDataTest, FactoryTablesFromTheSampleWorld) {
     EXPECT_TRUE(FactoryInputGoods[kGoodsCoal]);
     EXPECT_TRUE(FactoryInputGoods[kGoodsIron]);
     EXPECT_FALSE(FactoryInputGoods[kGoodsRadio]); // a consumer good only
-    EXPECT_TRUE(ConstructionGoods[22]);            // cement
+    EXPECT_TRUE(ConstructionGoods[22]);           // cement
     EXPECT_FALSE(ConstructionGoods[kGoodsGrain]);
 }
 
 TEST_F(RuleDataTest, FactoryFilesParsedRowByRow) {
     Write("db\\economy\\factory-input.txt",
           "steel_factory = { coal = 1.5 iron = 2 }\n"
-          "spoil_system = { coal = 9 }\n"       // a corruption type: skipped
-          "no_such_building = { coal = 9 }\n"   // an unknown word: skipped
-          "glass_factory = 3\n"                 // no block: skipped
-          "steel_factory = { coal = 0.5 }\n");  // a second row appends again
+          "spoil_system = { coal = 9 }\n"      // a corruption type: skipped
+          "no_such_building = { coal = 9 }\n"  // an unknown word: skipped
+          "glass_factory = 3\n"                // no block: skipped
+          "steel_factory = { coal = 0.5 }\n"); // a second row appends again
     Write("db\\economy\\factory-output.txt",
           "steel_factory = steel\ncement_factory = none\nglass_factory = level\n"
           "spoil_system = coal\ncoal_mine = coal\n");
@@ -126,8 +127,8 @@ TEST_F(RuleDataTest, BuildingCostFloorsTheCountryModifier) {
         float modifier;
         float cash;
     };
-    const Case cases[] = {{1.0f, 1000}, {0.5f, 500}, {0.05f, 50}, {0.01f, 50}, {-2.0f, 50},
-                          {2.0f, 2000}};
+    const Case cases[] = {{1.0f, 1000}, {0.5f, 500}, {0.05f, 50},
+                          {0.01f, 50},  {-2.0f, 50}, {2.0f, 2000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modifier);
         country.factoryCostMod = c.modifier;
@@ -153,8 +154,7 @@ TEST_F(RuleDataTest, BuildingCostFloorsTheCountryModifier) {
 }
 
 TEST_F(RuleDataTest, GoodsUsageTablesFromHandMadeTables) {
-    Write("db\\economy\\factory-input.txt",
-          "steel_factory = { coal = 1 iron = -1 }\n");
+    Write("db\\economy\\factory-input.txt", "steel_factory = { coal = 1 iron = -1 }\n");
     Write("db\\economy\\factory-output.txt",
           "steel_factory = steel\nsynthetic_oil_factory = steel\ncoal_mine = coal\n");
     Write("db\\economy\\factory-construction.txt", "coal_mine = { lumber = 2 cash = 5 }\n");
@@ -163,10 +163,10 @@ TEST_F(RuleDataTest, GoodsUsageTablesFromHandMadeTables) {
     LoadPopTypes();
 
     CPrice fort, railroad, warship, rifleman;
-    fort.goods[22] = 3;              // cement
+    fort.goods[22] = 3; // cement
     railroad.goods[kGoodsSteel] = 2;
-    warship.goods[kGoodsCoal] = 1;   // only a naval model costs coal
-    rifleman.goods[26] = 1;          // small arms
+    warship.goods[kGoodsCoal] = 1; // only a naval model costs coal
+    rifleman.goods[26] = 1;        // small arms
     GoodsUsageInputs inputs;
     inputs.fortPrice = &fort;
     inputs.railroadPrice = &railroad;

@@ -48,7 +48,8 @@ TEST(GeographyNames, AreaNamesAtBindingIndices) {
         {596, "Sea"},
         {597, "Lake"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(GetAreaName(c.area), c.name) << c.area;
+    for (const Case& c : cases)
+        EXPECT_STREQ(GetAreaName(c.area), c.name) << c.area;
 }
 
 TEST(GeographyNames, AreaTextKeysFollowTheRuleExceptListedRows) {
@@ -81,12 +82,14 @@ TEST(GeographyNames, AreaTextKeysFollowTheRuleExceptListedRows) {
         {596, "AREA_Sea"},
         {597, "AREA_Lake"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(GetAreaTextKey(c.area), c.key) << c.area;
+    for (const Case& c : cases)
+        EXPECT_STREQ(GetAreaTextKey(c.area), c.key) << c.area;
 }
 
 TEST(GeographyNames, EveryAreaKeyIsDistinct) {
     std::set<std::string> keys;
-    for (int a = 0; a < kAreaCount; ++a) keys.insert(GetAreaTextKey(a));
+    for (int a = 0; a < kAreaCount; ++a)
+        keys.insert(GetAreaTextKey(a));
     EXPECT_EQ(keys.size(), static_cast<size_t>(kAreaCount));
 }
 
@@ -116,22 +119,12 @@ TEST(GeographyLookup, ByNameIgnoringAsciiCase) {
         int area, region, continent, climate;
     };
     const Case cases[] = {
-        {"LAKE", 597, 87, 0, 0},
-        {"lake", 597, 87, 0, 0},
-        {"-", 0, 0, 0, 0},
-        {"congo", 193, 0, 0, 0},
-        {"CONGO", 193, 0, 0, 0},
-        {"katanga", 492, 0, 0, 0},
-        {"katanya", 463, 0, 0, 0},
-        {"sea", 596, 0, 0, 0},
-        {"Europe", 0, 0, 2, 0},
-        {"ARCTIC", 0, 0, 0, 1},
-        {"Australia", 31, 11, 0, 0},
-        {"south africa", 383, 45, 0, 0},
-        {"B\xD6HMEN", 0, 0, 0, 0},     // accented letters are not folded
-        {"b\xF6hmen", 62, 0, 0, 0},
-        {"Halbrent", 444, 0, 0, 0},
-        {"area_extra_7", 502, 0, 0, 0},
+        {"LAKE", 597, 87, 0, 0},    {"lake", 597, 87, 0, 0},     {"-", 0, 0, 0, 0},
+        {"congo", 193, 0, 0, 0},    {"CONGO", 193, 0, 0, 0},     {"katanga", 492, 0, 0, 0},
+        {"katanya", 463, 0, 0, 0},  {"sea", 596, 0, 0, 0},       {"Europe", 0, 0, 2, 0},
+        {"ARCTIC", 0, 0, 0, 1},     {"Australia", 31, 11, 0, 0}, {"south africa", 383, 45, 0, 0},
+        {"B\xD6HMEN", 0, 0, 0, 0}, // accented letters are not folded
+        {"b\xF6hmen", 62, 0, 0, 0}, {"Halbrent", 444, 0, 0, 0},  {"area_extra_7", 502, 0, 0, 0},
         {"Nowhere", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -179,7 +172,8 @@ AreaAdjacencySource SourceOf(const std::vector<MiniProvince>& map) {
 
 std::vector<int> NeighbourAreas(int area) {
     std::vector<int> out;
-    for (int a : AreaNeighbours(area)) out.push_back(a);
+    for (int a : AreaNeighbours(area))
+        out.push_back(a);
     return out;
 }
 
@@ -187,14 +181,8 @@ TEST(AreaAdjacency, BuiltFromLandNeighboursOnly) {
     // 1,2 in area 10; 3,4 in area 20; 5 a river in 30; 6 a sea province; 7 land
     // in area 0 next to 1; 8 land of area 40 reached from 3 only.
     const std::vector<MiniProvince> map = {
-        {},
-        {3, 10, {2, 3, 5, 6, 7}},
-        {3, 10, {1, 4}},
-        {3, 20, {1, 8}},
-        {3, 20, {2}},
-        {7, 30, {1, 3}},
-        {5, kAreaSea, {1}},
-        {3, 0, {1}},
+        {},           {3, 10, {2, 3, 5, 6, 7}}, {3, 10, {1, 4}},    {3, 20, {1, 8}},
+        {3, 20, {2}}, {7, 30, {1, 3}},          {5, kAreaSea, {1}}, {3, 0, {1}},
         {3, 40, {}},
     };
     ClearGeographyLists();
@@ -230,7 +218,10 @@ TEST(AreaAdjacency, BuiltFromTheProvinceArray) {
         std::vector<int> neighbours;
     };
     const Setup setup[] = {
-        {1, 3, 10, {2, 3}}, {2, 0, 11, {1, 4}}, {3, 7, 12, {1}}, {4, 3, 11, {2}},
+        {1, 3, 10, {2, 3}},
+        {2, 0, 11, {1, 4}},
+        {3, 7, 12, {1}},
+        {4, 3, 11, {2}},
     };
     for (const Setup& s : setup) {
         CProvince* p = GetProvince(s.id);

@@ -18,9 +18,10 @@ using ruletest::RuleDataTest;
 // Row r has the factors r, r / 100 and 2r and the basis word of its group.
 std::string ReformsTable() {
     const int groupSizes[] = {4, 2, 3, 3, 4, 5, 5, 5, 5, 5, 5};
-    const char* basis[] = {"per_pop",          "per_pop", "per_pop",           "per_pop",
-                           "per_employed_pop", "per_employed_pop", "aristo_cap_eff",
-                           "per_employed_pop", "per_pop", "per_unemployed_pop", "whatever"};
+    const char* basis[] = {
+        "per_pop",          "per_pop",        "per_pop",          "per_pop", "per_employed_pop",
+        "per_employed_pop", "aristo_cap_eff", "per_employed_pop", "per_pop", "per_unemployed_pop",
+        "whatever"};
     std::string s = "Reform;One;Monthly;Third;Basis;\n;;;;;\n";
     int row = 0;
     for (int g = 0; g < 11; ++g) {
@@ -117,8 +118,7 @@ TEST_F(PartyTest, PartyRowsBecomePartiesOfTheirCountries) {
               "XYZ;692;Nobody;1800;2000;socialist;planned_economy;free_trade;atheism;"
               "residence;pacifism;klingon;muslim;;\n");
     Write("db\\parties\\a.csv",
-          std::string(Heading()) +
-              "ENG;691;Earlier Whigs;1800;2000;fascist;;;;;;;;;\n");
+          std::string(Heading()) + "ENG;691;Earlier Whigs;1800;2000;fascist;;;;;;;;;\n");
     const int before = GetCriticalErrorCount();
     LoadPartyTables();
     EXPECT_EQ(GetCriticalErrorCount(), before);
@@ -160,7 +160,8 @@ TEST_F(PartyTest, PartyRowsBecomePartiesOfTheirCountries) {
 
     // The country lists each of its parties once, in reading order.
     std::vector<CObjectId> dormant;
-    for (const CObjectId& id : eng->dormantParties) dormant.push_back(id);
+    for (const CObjectId& id : eng->dormantParties)
+        dormant.push_back(id);
     EXPECT_EQ(dormant, (std::vector<CObjectId>{{9, 691}, {9, 690}}));
 
     ClearParties();
@@ -169,8 +170,8 @@ TEST_F(PartyTest, PartyRowsBecomePartiesOfTheirCountries) {
 }
 
 TEST_F(PartyTest, UnknownIdeologyIsReportedAndStaysInRange) {
-    Write("db\\parties\\p.csv", std::string(Heading()) +
-                                    "ENG;5;Odd;1800;2000;monarchist;;;;;;british;pagan;;\n");
+    Write("db\\parties\\p.csv",
+          std::string(Heading()) + "ENG;5;Odd;1800;2000;monarchist;;;;;;british;pagan;;\n");
     LoadParties("db\\parties\\p.csv");
     EXPECT_EQ(NewErrors(), 1);
     EXPECT_EQ(GetLastCriticalError(), "Unknown ideology 'monarchist' in file 'db\\parties\\p.csv'");
@@ -182,8 +183,7 @@ TEST_F(PartyTest, UnknownIdeologyIsReportedAndStaysInRange) {
 
 TEST_F(PartyTest, ShortTablesAndMissingFiles) {
     Write("db\\parties\\only-heading.csv", Heading());
-    Write("db\\parties\\short-rows.csv",
-          std::string(Heading()) + "\nENG;7\nENG;8;Eight;1850\n");
+    Write("db\\parties\\short-rows.csv", std::string(Heading()) + "\nENG;7\nENG;8;Eight;1850\n");
     LoadParties("db\\parties\\only-heading.csv");
     EXPECT_EQ(GetPartyList().GetCount(), 0);
     LoadParties("db\\parties\\short-rows.csv");

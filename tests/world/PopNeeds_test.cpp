@@ -16,7 +16,8 @@ std::string EffectsTable(bool finalSemicolon = true) {
     std::string s = "Level;a;b;c;d;e;f;g;h;i;j;\n";
     for (int r = 0; r < kReformLevelCount; ++r) {
         s += "row " + std::to_string(r);
-        for (int t = 0; t < kPopTypeCount; ++t) s += ";" + std::to_string(r * 10 + t);
+        for (int t = 0; t < kPopTypeCount; ++t)
+            s += ";" + std::to_string(r * 10 + t);
         s += finalSemicolon || r != 3 ? ";\n" : "\n";
     }
     return s;
@@ -31,17 +32,20 @@ TEST_F(RuleDataTest, NeedsOfEveryPopTypeFromTheSampleWorld) {
         EXPECT_GT(LifeNeeds[t].goods[kGoodsGrain], 0.0f);
         EXPECT_FLOAT_EQ(LifeNeeds[t].cash, 0.0f);
         for (const CPrice* needs : {&LifeNeeds[t], &EverydayNeeds[t], &LuxuryNeeds[t]})
-            for (int g = 0; g < kGoodsCount; ++g) EXPECT_GE(needs->goods[g], 0.0f);
+            for (int g = 0; g < kGoodsCount; ++g)
+                EXPECT_GE(needs->goods[g], 0.0f);
     }
     // Free pops buy everyday goods; slaves do not, nor do they buy luxuries.
-    for (int t = 0; t < kPopSlaves; ++t) EXPECT_FALSE(EverydayNeeds[t].IsEmpty()) << t;
+    for (int t = 0; t < kPopSlaves; ++t)
+        EXPECT_FALSE(EverydayNeeds[t].IsEmpty()) << t;
     EXPECT_TRUE(EverydayNeeds[kPopSlaves].IsEmpty());
     EXPECT_TRUE(LuxuryNeeds[kPopSlaves].IsEmpty());
     EXPECT_GT(LuxuryNeeds[kPopAristocrats].goods[43], 0.0f); // luxury clothes
     // Every row of the effects table was read.
     float sum = 0;
     for (const auto& row : ReformEffectsTable)
-        for (float v : row) sum += v < 0 ? -v : v;
+        for (float v : row)
+            sum += v < 0 ? -v : v;
     EXPECT_GT(sum, 0.0f);
 }
 
@@ -126,7 +130,7 @@ TEST_F(RuleDataTest, ReformEffectRowsChosenByTheCountry) {
     struct Case {
         int level, shift, minimumWageRow;
     };
-    const Case cases[] = {{3, 3, 16}, {4, 2, 18}, {4, 0, 20}, {0, 0, 16}, {1, 0, 17},
+    const Case cases[] = {{3, 3, 16}, {4, 2, 18}, {4, 0, 20},  {0, 0, 16}, {1, 0, 17},
                           {2, 5, 16}, {5, 0, 16}, {1, -3, 20}, {0, -5, 16}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.level * 100 + k.shift);

@@ -16,7 +16,8 @@ TEST_F(RuleDataTest, PopTypeTablesFromTheSampleWorld) {
     EXPECT_GT(PopTypeLiteracy(kPopClergymen), PopTypeLiteracy(kPopFarmers));
     EXPECT_GT(PopTypeReformWeight(kPopAristocrats), 0.0f);
     EXPECT_FLOAT_EQ(PopTypeReformWeight(kPopSlaves), 0.0f);
-    for (int t = 0; t < kPopSlaves; ++t) EXPECT_GT(PopConversionCost(t).cash, 0.0f) << t;
+    for (int t = 0; t < kPopSlaves; ++t)
+        EXPECT_GT(PopConversionCost(t).cash, 0.0f) << t;
     EXPECT_TRUE(PopConversionCost(kPopSlaves).IsEmpty());
     EXPECT_GT(PopConversionCost(kPopSoldiers).goods[26], 0.0f); // small arms
 }
@@ -36,15 +37,14 @@ TEST_F(RuleDataTest, PopTypeFilesKeyByKey) {
     Write("db\\economy\\pops.txt",
           "farmers = { literacy = 0.5 reform = 2 }\n"
           "farmers = { reform = 3 colour = { 1 2 3 } }\n" // later values win key by key
-          "workers = { literacy = 9 }\n"                 // no pop type
-          "}\n"                                          // a stray brace
+          "workers = { literacy = 9 }\n"                  // no pop type
+          "}\n"                                           // a stray brace
           "clerks = 4\n"
-          "officers = { literacy = 0.25 ");              // the file ends inside the block
-    Write("db\\economy\\conversion-costs.txt",
-          "soldiers = { cash = 10 small_arms = 1 }\n"
-          "soldiers = { cash = 20 }\n"
-          "unknown = { aristocrats = { cash = 99 } }\n"
-          "capitalists = { cash = 5 bogus = 1 }\n");
+          "officers = { literacy = 0.25 "); // the file ends inside the block
+    Write("db\\economy\\conversion-costs.txt", "soldiers = { cash = 10 small_arms = 1 }\n"
+                                               "soldiers = { cash = 20 }\n"
+                                               "unknown = { aristocrats = { cash = 99 } }\n"
+                                               "capitalists = { cash = 5 bogus = 1 }\n");
     LoadPopTypes();
     EXPECT_FLOAT_EQ(PopTypeLiteracy(kPopFarmers), 0.5f);
     EXPECT_FLOAT_EQ(PopTypeReformWeight(kPopFarmers), 3.0f);

@@ -12,7 +12,8 @@ CPrice Make(float cash, float manpower, float leadership,
     p.cash = cash;
     p.manpower = manpower;
     p.leadership = leadership;
-    for (auto [g, v] : goods) p.goods[g] = v;
+    for (auto [g, v] : goods)
+        p.goods[g] = v;
     return p;
 }
 
@@ -20,7 +21,8 @@ void ExpectSame(const CPrice& a, const CPrice& b) {
     EXPECT_FLOAT_EQ(a.cash, b.cash);
     EXPECT_FLOAT_EQ(a.manpower, b.manpower);
     EXPECT_FLOAT_EQ(a.leadership, b.leadership);
-    for (int g = 0; g < CPrice::kGoods; ++g) EXPECT_FLOAT_EQ(a.goods[g], b.goods[g]) << g;
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        EXPECT_FLOAT_EQ(a.goods[g], b.goods[g]) << g;
 }
 
 TEST(PriceArithmetic, NewAndClearedRecordsAreEmpty) {
@@ -55,8 +57,8 @@ TEST(PriceArithmetic, MaxGoodsTouchesGoodsOnly) {
     CPrice a = Make(10, 2, 1, {{kGoodsCoal, 3}, {kGoodsIron, -2}, {kGoodsGrain, 5}});
     const CPrice b = Make(99, 99, 99, {{kGoodsCoal, 1}, {kGoodsIron, 0}, {kGoodsSteel, 4}});
     a.MaxGoods(b);
-    ExpectSame(a, Make(10, 2, 1,
-                       {{kGoodsCoal, 3}, {kGoodsIron, 0}, {kGoodsGrain, 5}, {kGoodsSteel, 4}}));
+    ExpectSame(
+        a, Make(10, 2, 1, {{kGoodsCoal, 3}, {kGoodsIron, 0}, {kGoodsGrain, 5}, {kGoodsSteel, 4}}));
 }
 
 TEST(PriceArithmetic, WorldStockLooksAtPositiveGoodsOnly) {
@@ -74,7 +76,8 @@ TEST(PriceArithmetic, WorldStockLooksAtPositiveGoodsOnly) {
         {Make(0, 0, 0, {{kGoodsCoal, 0.1f}}), false},
         {Make(0, 0, 0, {{kGoodsCoal, -5}}), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.price.IsInWorldStock(stock), c.inStock);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.price.IsInWorldStock(stock), c.inStock);
 }
 
 class PriceLayoutTest : public ::testing::Test {
@@ -117,11 +120,10 @@ TEST_F(PriceLayoutTest, ItemsInOrderWithSeparators) {
     const CPrice p = Make(12.25f, 3, 2, {{kGoodsSteel, 4}, {kGoodsCoal, -1.5f}});
     const auto items = p.Layout(100, 50, {});
     ASSERT_EQ(items.size(), 9u);
-    const PriceItemKind kinds[] = {PriceItemKind::Goods,      PriceItemKind::Separator,
-                                   PriceItemKind::Goods,      PriceItemKind::Separator,
-                                   PriceItemKind::Cash,       PriceItemKind::Separator,
-                                   PriceItemKind::Leadership, PriceItemKind::Separator,
-                                   PriceItemKind::Manpower};
+    const PriceItemKind kinds[] = {
+        PriceItemKind::Goods,      PriceItemKind::Separator, PriceItemKind::Goods,
+        PriceItemKind::Separator,  PriceItemKind::Cash,      PriceItemKind::Separator,
+        PriceItemKind::Leadership, PriceItemKind::Separator, PriceItemKind::Manpower};
     const int xs[] = {100, 130, 134, 164, 168, 188, 192, 214, 218};
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].kind, kinds[i]) << i;
@@ -154,16 +156,17 @@ TEST_F(PriceLayoutTest, CompareModeMarksWhatThePlayerLacks) {
     o.compact = true; // no separators
     const auto items = p.Layout(0, 0, o);
     ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(items[0].colour, kPriceTextColour);   // coal -1: nothing wanted
+    EXPECT_EQ(items[0].colour, kPriceTextColour);    // coal -1: nothing wanted
     EXPECT_EQ(items[1].colour, kPriceMissingColour); // steel 4 > 3
-    EXPECT_EQ(items[2].colour, kPriceTextColour);   // cash 100 = 100
-    EXPECT_EQ(items[3].colour, kPriceTextColour);   // leadership 2 <= 3
+    EXPECT_EQ(items[2].colour, kPriceTextColour);    // cash 100 = 100
+    EXPECT_EQ(items[3].colour, kPriceTextColour);    // leadership 2 <= 3
     EXPECT_EQ(items[4].colour, kPriceMissingColour); // manpower 5 > 4
-    EXPECT_EQ(items[1].x, 24);                      // compact goods icons are 6 narrower
+    EXPECT_EQ(items[1].x, 24);                       // compact goods icons are 6 narrower
 }
 
 TEST_F(PriceLayoutTest, CentredAndWrapped) {
-    const CPrice p = Make(0, 0, 0, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}});
+    const CPrice p =
+        Make(0, 0, 0, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}});
     PriceLayoutOptions o;
     o.centred = true;
     const auto centred = p.Layout(400, 10, o);
@@ -188,12 +191,12 @@ TEST_F(PriceLayoutTest, HitTestFindsTheItemUnderTheMouse) {
     // steel at 0..29, separator, cash at 34..53, separator, manpower at 58..81
     EXPECT_EQ(p.HitTest(10, 5, 0, 0, false, false, false), GoodsName(kGoodsSteel));
     EXPECT_NE(p.HitTest(40, 63, 0, 0, false, false, false), "");
-    EXPECT_EQ(p.HitTest(40, 64, 0, 0, false, false, false), "");  // below the extent
-    EXPECT_EQ(p.HitTest(31, 5, 0, 0, false, false, false), "");   // a separator
+    EXPECT_EQ(p.HitTest(40, 64, 0, 0, false, false, false), ""); // below the extent
+    EXPECT_EQ(p.HitTest(31, 5, 0, 0, false, false, false), "");  // a separator
     EXPECT_EQ(p.HitTest(-1, 5, 0, 0, false, false, false), "");
-    EXPECT_NE(p.HitTest(60, 5, 0, 0, false, false, false), "");   // manpower
-    EXPECT_EQ(p.HitTest(60, 5, 0, 0, false, true, false), "");    // no manpower when compact
-    EXPECT_NE(p.HitTest(40, 90, 0, 0, false, false, true), "");   // taller when wrapping
+    EXPECT_NE(p.HitTest(60, 5, 0, 0, false, false, false), ""); // manpower
+    EXPECT_EQ(p.HitTest(60, 5, 0, 0, false, true, false), "");  // no manpower when compact
+    EXPECT_NE(p.HitTest(40, 90, 0, 0, false, false, true), ""); // taller when wrapping
 }
 
 } // namespace
@@ -329,9 +332,9 @@ TEST(PriceCountry, AffordabilityAndShortfall) {
         EXPECT_EQ(k.price.IsAffordable(c, true), k.withCash);
         EXPECT_EQ(k.price.IsAffordable(c, false), k.withoutCash);
     }
-    ExpectSame(Make(150, 6, 1, {{kGoodsSteel, 12}, {kGoodsCoal, 1}, {kGoodsRadio, -3}})
-                   .Shortfall(c),
-               Make(50, 1, 0, {{kGoodsSteel, 2}, {kGoodsCoal, 1}}));
+    ExpectSame(
+        Make(150, 6, 1, {{kGoodsSteel, 12}, {kGoodsCoal, 1}, {kGoodsRadio, -3}}).Shortfall(c),
+        Make(50, 1, 0, {{kGoodsSteel, 2}, {kGoodsCoal, 1}}));
     ExpectSame(CPrice::Holdings(c), Make(100, 5, 2, {{kGoodsSteel, 10}}));
 }
 

@@ -56,7 +56,7 @@ TEST(ReformLevels, WelfarePairSwapsBlocks) {
         EXPECT_EQ(ReformFileRowToSlot(16 + level), 21 + level);
         EXPECT_EQ(ReformFileRowToSlot(21 + level), 16 + level);
     }
-    EXPECT_EQ(ReformFileRowToSlot(6), 4);  // press rights, level 0
+    EXPECT_EQ(ReformFileRowToSlot(6), 4);   // press rights, level 0
     EXPECT_EQ(ReformFileRowToSlot(15), 13); // trade unions, level 3
 }
 

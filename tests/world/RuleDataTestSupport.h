@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "support/TestSupport.h"
 #include "core/CriticalError.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 #include "world/RuleData.h"
 
 namespace ruletest {

@@ -9,10 +9,13 @@ using ruletest::RuleDataTest;
 TEST_F(RuleDataTest, TerrainCostsOfTheSampleWorld) {
     UseSampleWorld();
     LoadTerrainTables();
-    for (int t = 0; t < kTopologyCount; ++t) EXPECT_GT(TopologyCost(t), 0.0) << t;
-    for (int v = 0; v < kVegetationCount; ++v) EXPECT_GT(VegetationCost(v), 0.0) << v;
+    for (int t = 0; t < kTopologyCount; ++t)
+        EXPECT_GT(TopologyCost(t), 0.0) << t;
+    for (int v = 0; v < kVegetationCount; ++v)
+        EXPECT_GT(VegetationCost(v), 0.0) << v;
     // Mountains are the slowest ground, plains the quickest land.
-    for (int t = 1; t <= 4; ++t) EXPECT_LT(TopologyCost(t), TopologyCost(kTopologyMountain));
+    for (int t = 1; t <= 4; ++t)
+        EXPECT_LT(TopologyCost(t), TopologyCost(kTopologyMountain));
     EXPECT_LE(TopologyCost(kTopologyPlains), TopologyCost(kTopologyHill));
 }
 
@@ -49,7 +52,8 @@ TEST_F(RuleDataTest, TerrainMissingFilesAreReportedAndLeaveZeros) {
     LoadTerrainTables();
     EXPECT_EQ(NewErrors(), 1); // the topology table
     EXPECT_EQ(GetLastCriticalError(), "excel file 'db\\topology.csv' not found\n");
-    for (int t = 0; t < kTopologyCount; ++t) EXPECT_DOUBLE_EQ(TopologyCost(t), 0.0);
+    for (int t = 0; t < kTopologyCount; ++t)
+        EXPECT_DOUBLE_EQ(TopologyCost(t), 0.0);
     EXPECT_DOUBLE_EQ(VegetationCost(0), 0.5);
 }
 

@@ -101,10 +101,10 @@ TEST(BuildingTypeVocabulary, TypeClasses) {
         bool factory, farm, corruption;
     };
     const Case cases[] = {
-        {0, false, false, false},  {5, false, false, false}, {6, false, true, false},
-        {11, false, true, false},  {12, false, false, false}, {19, false, false, false},
-        {20, true, false, false},  {49, true, false, false}, {50, false, false, true},
-        {58, false, false, true},  {59, true, false, false}, {-1, true, false, false},
+        {0, false, false, false}, {5, false, false, false},  {6, false, true, false},
+        {11, false, true, false}, {12, false, false, false}, {19, false, false, false},
+        {20, true, false, false}, {49, true, false, false},  {50, false, false, true},
+        {58, false, false, true}, {59, true, false, false},  {-1, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -149,9 +149,9 @@ TEST(PopTypeVocabulary, KeywordsKeysAndColours) {
 TEST(PopTypeVocabulary, ColoursPackedForTheScreen) {
     const int saved = PixelFormat;
     ASSERT_TRUE(CGfxAccess::DetectPixelFormat(16, 0xF800, 0x07E0, 0x001F)); // 5-6-5
-    EXPECT_EQ(PopTypeColour(kPopFarmers), 60 << 5);             // (0, 240, 0)
-    EXPECT_EQ(PopTypeColour(kPopClerks), 0xFFFF);               // white
-    EXPECT_EQ(PopTypeColour(kPopAristocrats), 128 >> 3);        // (0, 0, 128)
+    EXPECT_EQ(PopTypeColour(kPopFarmers), 60 << 5);                         // (0, 240, 0)
+    EXPECT_EQ(PopTypeColour(kPopClerks), 0xFFFF);                           // white
+    EXPECT_EQ(PopTypeColour(kPopAristocrats), 128 >> 3);                    // (0, 0, 128)
     EXPECT_EQ(PopTypeColour(10), 0);
     EXPECT_EQ(PopTypeColour(-1), 0);
     PixelFormat = saved;
@@ -175,10 +175,10 @@ TEST(TerrainVocabulary, KeysAndProvinceWords) {
     // The province table's words differ from the terrain names: "hills",
     // "clear" and "sea"; unknown words fall back to plains and steppe.
     const Case cases[] = {
-        {"mountain", 0, 2}, {"HILLS", 1, 2},   {"hill", 3, 2},    {"broken", 2, 2},
-        {"clear", 3, 4},    {"marsh", 4, 2},   {"sea", 5, 2},     {"OCEAN", 5, 2},
-        {"lake", 6, 2},     {"River", 7, 2},   {"plains", 3, 2},  {"forest", 3, 0},
-        {"Woodland", 3, 1}, {"steppe", 3, 2},  {"desert", 3, 3},  {"frozen", 3, 5},
+        {"mountain", 0, 2}, {"HILLS", 1, 2},  {"hill", 3, 2},   {"broken", 2, 2},
+        {"clear", 3, 4},    {"marsh", 4, 2},  {"sea", 5, 2},    {"OCEAN", 5, 2},
+        {"lake", 6, 2},     {"River", 7, 2},  {"plains", 3, 2}, {"forest", 3, 0},
+        {"Woodland", 3, 1}, {"steppe", 3, 2}, {"desert", 3, 3}, {"frozen", 3, 5},
         {"", 3, 2},
     };
     for (const Case& c : cases) {
@@ -187,7 +187,8 @@ TEST(TerrainVocabulary, KeysAndProvinceWords) {
         EXPECT_EQ(VegetationFromProvinceWord(c.word), c.vegetation);
     }
     EXPECT_EQ(TopologyFromProvinceWord(nullptr), kTopologyPlains);
-    for (int t = 0; t < kTopologyCount; ++t) EXPECT_EQ(IsWaterTopology(t), t >= 5);
+    for (int t = 0; t < kTopologyCount; ++t)
+        EXPECT_EQ(IsWaterTopology(t), t >= 5);
 }
 
 TEST(CultureVocabulary, WordsKeysAndLookup) {
@@ -196,11 +197,20 @@ TEST(CultureVocabulary, WordsKeysAndLookup) {
         int culture;
     };
     const Case cases[] = {
-        {"British", 9},        {"british", 9},           {"none", 0},   {"spanish", 1},
-        {"galla", 121},        {"mexican", 228},         {"culture_extra_0", 229},
-        {"culture_extra_12", 241}, {"CULTURE_EXTRA_99", 328}, {"klingon", 0}, {"", 0},
+        {"British", 9},
+        {"british", 9},
+        {"none", 0},
+        {"spanish", 1},
+        {"galla", 121},
+        {"mexican", 228},
+        {"culture_extra_0", 229},
+        {"culture_extra_12", 241},
+        {"CULTURE_EXTRA_99", 328},
+        {"klingon", 0},
+        {"", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CultureFromName(c.name), c.culture) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(CultureFromName(c.name), c.culture) << c.name;
     EXPECT_EQ(CultureFromName(nullptr), 0);
     EXPECT_STREQ(CultureKeyword(9), "british");
     EXPECT_STREQ(CultureKeyword(241), "culture_extra_12");
@@ -230,9 +240,9 @@ TEST(IdeologyAndReligionVocabulary, KeywordRoundTrips) {
         int religion;
     };
     const Case religions[] = {
-        {"protestant", 0}, {"catholic", 1},         {"konfucius", 5},          {"pagan", 11},
-        {"religion_extra_0", 12}, {"religion_extra_19", 31}, {"muslim", 32}, {"torthodox", 32},
-        {"none", 32},
+        {"protestant", 0}, {"catholic", 1},          {"konfucius", 5},
+        {"pagan", 11},     {"religion_extra_0", 12}, {"religion_extra_19", 31},
+        {"muslim", 32},    {"torthodox", 32},        {"none", 32},
     };
     for (const Case& c : religions) {
         EXPECT_EQ(ReligionFromKeyword(LookupKeyword(c.word)), c.religion) << c.word;
@@ -250,11 +260,11 @@ TEST(IdeologyAndReligionVocabulary, KeywordRoundTrips) {
 
 TEST(PolicyVocabulary, TokensGroupsAndColours) {
     const char* const words[kPolicyCount] = {
-        "laissez_faire", "interventionism", "state_capitalism", "planned_economy",
-        "free_trade",    "protectionism",   "moralism",         "pluralism",
-        "secularized",   "atheism",         "slavery",          "residence",
-        "limited_citizenship", "full_citizenship", "jingoism",  "pro_military",
-        "anti_military", "pacifism"};
+        "laissez_faire",       "interventionism",  "state_capitalism", "planned_economy",
+        "free_trade",          "protectionism",    "moralism",         "pluralism",
+        "secularized",         "atheism",          "slavery",          "residence",
+        "limited_citizenship", "full_citizenship", "jingoism",         "pro_military",
+        "anti_military",       "pacifism"};
     const int groups[kPolicyCount] = {0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4};
     for (int v = 0; v < kPolicyCount; ++v) {
         SCOPED_TRACE(words[v]);

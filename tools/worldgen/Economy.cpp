@@ -53,10 +53,7 @@ const std::vector<BuildingRow>& Buildings() {
         {"ammunition_factory", "ammunition", {{"explosives", 0.5}, {"steel", 0.5}}, 1.0},
         {"small_arms_factory", "small_arms", {{"steel", 0.8}, {"lumber", 0.4}}, 1.0},
         {"artillery_factory", "artillery", {{"steel", 1.2}, {"explosives", 0.4}}, 1.0},
-        {"barrel_factory",
-         "barrels",
-         {{"steel", 1.5}, {"machine_parts", 0.5}, {"fuel", 0.3}},
-         0.9},
+        {"barrel_factory", "barrels", {{"steel", 1.5}, {"machine_parts", 0.5}, {"fuel", 0.3}}, 0.9},
         {"fertilizer_factory", "fertilizer", {{"sulphur", 1.0}, {"coal", 0.3}}, 1.0},
         {"explosives_factory", "explosives", {{"sulphur", 0.8}, {"coal", 0.4}}, 1.0},
         {"dye_factory", "dye", {{"coal", 0.6}, {"sulphur", 0.3}}, 1.0},
@@ -104,9 +101,8 @@ const std::vector<BuildingRow>& Buildings() {
     return rows;
 }
 
-const char* const kPopTypes[10] = {"aristocrats", "officers", "clergymen", "capitalists",
-                                   "clerks",      "craftsmen", "soldiers", "farmers",
-                                   "labourers",   "slaves"};
+const char* const kPopTypes[10] = {"aristocrats", "officers", "clergymen", "capitalists", "clerks",
+                                   "craftsmen",   "soldiers", "farmers",   "labourers",   "slaves"};
 
 std::string Number(double v) {
     char buf[32];
@@ -116,7 +112,8 @@ std::string Number(double v) {
 
 std::string Block(const std::vector<Amount>& amounts) {
     std::string s = "{";
-    for (const Amount& a : amounts) s += std::string(" ") + a.good + " = " + Number(a.amount);
+    for (const Amount& a : amounts)
+        s += std::string(" ") + a.good + " = " + Number(a.amount);
     return s + " }";
 }
 
@@ -146,8 +143,8 @@ void WriteFactoryTables(const worldgen::Writer& w) {
             cost = {{"cash", 2000}, {"lumber", 10}};
         }
         construction += std::string(b.type) + " = " + Block(cost) + "\n";
-        time += std::string(b.type) +
-                (factory ? " = { year = 1 month = 0 day = 0 }\n" : " = { year = 0 month = 6 day = 0 }\n");
+        time += std::string(b.type) + (factory ? " = { year = 1 month = 0 day = 0 }\n"
+                                               : " = { year = 0 month = 6 day = 0 }\n");
         efficiency += std::string(b.type) + " = " + Number(b.efficiency) + "\n";
         ++index;
     }
@@ -162,24 +159,38 @@ void WriteNeeds(const worldgen::Writer& w) {
     using V = std::vector<Amount>;
     const V poorLife = {{"grain", 3.0}, {"fish", 0.5}, {"fruit", 0.5}, {"cattle", 0.3}};
     const V richLife = {{"grain", 2.0}, {"cattle", 1.0}, {"fish", 0.5}, {"fruit", 1.0}};
-    w.file("db\\economy\\life-need.txt",
-           NeedsFile("life needs", {richLife, richLife, richLife, richLife, poorLife, poorLife,
-                                    poorLife, poorLife, poorLife, {{"grain", 2.5}}}));
+    w.file("db\\economy\\life-need.txt", NeedsFile("life needs", {richLife,
+                                                                  richLife,
+                                                                  richLife,
+                                                                  richLife,
+                                                                  poorLife,
+                                                                  poorLife,
+                                                                  poorLife,
+                                                                  poorLife,
+                                                                  poorLife,
+                                                                  {{"grain", 2.5}}}));
 
-    const V poorEveryday = {{"regular_clothes", 0.5}, {"liquor", 0.3}, {"furniture", 0.1},
-                            {"canned_food", 0.1}};
-    const V middleEveryday = {{"regular_clothes", 1.0}, {"wine", 0.3}, {"furniture", 0.3},
-                              {"paper", 0.3}, {"canned_food", 0.3}, {"tobacco", 0.2}};
-    const V richEveryday = {{"regular_clothes", 1.5}, {"wine", 1.0}, {"furniture", 0.5},
-                            {"paper", 0.5}, {"coffee", 0.3}, {"tea", 0.3}, {"tobacco", 0.3}};
-    w.file("db\\economy\\everyday-need.txt",
-           NeedsFile("everyday needs",
-                     {richEveryday, middleEveryday, middleEveryday, richEveryday, middleEveryday,
-                      poorEveryday, poorEveryday, poorEveryday, poorEveryday, {}}));
+    const V poorEveryday = {
+        {"regular_clothes", 0.5}, {"liquor", 0.3}, {"furniture", 0.1}, {"canned_food", 0.1}};
+    const V middleEveryday = {{"regular_clothes", 1.0}, {"wine", 0.3},        {"furniture", 0.3},
+                              {"paper", 0.3},           {"canned_food", 0.3}, {"tobacco", 0.2}};
+    const V richEveryday = {{"regular_clothes", 1.5}, {"wine", 1.0},   {"furniture", 0.5},
+                            {"paper", 0.5},           {"coffee", 0.3}, {"tea", 0.3},
+                            {"tobacco", 0.3}};
+    w.file("db\\economy\\everyday-need.txt", NeedsFile("everyday needs", {richEveryday,
+                                                                          middleEveryday,
+                                                                          middleEveryday,
+                                                                          richEveryday,
+                                                                          middleEveryday,
+                                                                          poorEveryday,
+                                                                          poorEveryday,
+                                                                          poorEveryday,
+                                                                          poorEveryday,
+                                                                          {}}));
 
-    const V luxury = {{"luxury_clothes", 0.5}, {"luxury_furniture", 0.3}, {"wine", 0.5},
-                      {"opium", 0.05},        {"glass", 0.2},            {"automobiles", 0.05},
-                      {"telephones", 0.05},   {"radio", 0.05}};
+    const V luxury = {
+        {"luxury_clothes", 0.5}, {"luxury_furniture", 0.3}, {"wine", 0.5},        {"opium", 0.05},
+        {"glass", 0.2},          {"automobiles", 0.05},     {"telephones", 0.05}, {"radio", 0.05}};
     const V modest = {{"luxury_clothes", 0.2}, {"wine", 0.3}, {"glass", 0.1}, {"coffee", 0.2}};
     w.file("db\\economy\\luxury-need.txt",
            NeedsFile("luxury needs",
@@ -240,20 +251,22 @@ void WriteMisc(const worldgen::Writer& w) {
         {"factory_extra_cost", 0},
     };
     std::string s = "# economy constants\n";
-    for (const Amount& c : constants) s += std::string(c.good) + " = " + Number(c.amount) + "\n";
+    for (const Amount& c : constants)
+        s += std::string(c.good) + " = " + Number(c.amount) + "\n";
     w.file("db\\economy\\misc.txt", s);
 }
 
 void WriteTerrain(const worldgen::Writer& w) {
-    const Amount topology[8] = {{"Mountain", 3.0}, {"Hills", 2.0},  {"Broken", 1.5},
-                                {"Plains", 1.0},   {"Marsh", 2.5},  {"Ocean", 1.0},
-                                {"Lake", 1.0},     {"River", 1.5}};
+    const Amount topology[8] = {{"Mountain", 3.0}, {"Hills", 2.0}, {"Broken", 1.5}, {"Plains", 1.0},
+                                {"Marsh", 2.5},    {"Ocean", 1.0}, {"Lake", 1.0},   {"River", 1.5}};
     const Amount vegetation[6] = {{"Forest", 1.5}, {"Woodland", 1.2}, {"Steppe", 1.0},
                                   {"Desert", 1.5}, {"Clear", 0.8},    {"Frozen", 2.0}};
     std::string t = "Topology;Cost\n";
-    for (const Amount& a : topology) t += std::string(a.good) + ";" + Number(a.amount) + "\n";
+    for (const Amount& a : topology)
+        t += std::string(a.good) + ";" + Number(a.amount) + "\n";
     std::string v = "Vegetation;Cost\n";
-    for (const Amount& a : vegetation) v += std::string(a.good) + ";" + Number(a.amount) + "\n";
+    for (const Amount& a : vegetation)
+        v += std::string(a.good) + ";" + Number(a.amount) + "\n";
     w.file("db\\topology.csv", t);
     w.file("db\\vegetation.csv", v);
 }

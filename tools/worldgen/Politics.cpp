@@ -26,12 +26,11 @@ const std::vector<ReformGroup>& Groups() {
         {"Voting rights", {"None", "Landed", "Wealth", "Suffrage"}, "per_pop", 2.0, 0.0},
         {"Public meetings", {"Allowed", "Not allowed"}, "per_pop", 1.0, 0.0},
         {"Press rights", {"State press", "Censorship", "Free press"}, "per_pop", 1.5, 0.0},
-        {"Political parties",
-         {"None allowed", "Right to ban", "All allowed"},
-         "per_pop",
-         1.5,
-         0.0},
-        {"Trade unions", {"None", "Non socialist", "Socialist", "All"}, "per_employed_pop", 1.0,
+        {"Political parties", {"None allowed", "Right to ban", "All allowed"}, "per_pop", 1.5, 0.0},
+        {"Trade unions",
+         {"None", "Non socialist", "Socialist", "All"},
+         "per_employed_pop",
+         1.0,
          0.0},
         {"Minimum wage",
          {"None", "Trinkets", "Low", "Acceptable", "Good"},
@@ -54,8 +53,7 @@ const std::vector<ReformGroup>& Groups() {
          "per_unemployed_pop",
          0.5,
          0.05},
-        {"Pension funds", {"None", "Trinkets", "Low", "Acceptable", "Good"}, "per_pop", 0.5,
-         0.02},
+        {"Pension funds", {"None", "Trinkets", "Low", "Acceptable", "Good"}, "per_pop", 0.5, 0.02},
     };
     return groups;
 }
@@ -97,7 +95,8 @@ void WriteReforms(const worldgen::Writer& w) {
             effects += std::string(g.name) + ": " + g.levels[level];
             for (int t = 0; t < 10; ++t) {
                 const bool upper = t <= 3;
-                const int value = static_cast<int>(upper ? 10.0 * liberal - 5.0 : 10.0 - 20.0 * liberal);
+                const int value =
+                    static_cast<int>(upper ? 10.0 * liberal - 5.0 : 10.0 - 20.0 * liberal);
                 effects += ";" + std::to_string(value);
             }
             effects += ";\n";
@@ -175,10 +174,10 @@ void WriteParties(const worldgen::Writer& w) {
          1890,
          2000},
     };
-    const char* const cultures[] = {"british", "french",  "north_german", "spanish", "russian",
+    const char* const cultures[] = {"british", "french",   "north_german", "spanish", "russian",
                                     "turkish", "beifaren", "japanese",     "yankee",  "arabic"};
     const char* const religions[] = {"protestant", "catholic", "orthodox", "sunni",
-                                     "konfucius", "shinto",   "hindu",    "pagan"};
+                                     "konfucius",  "shinto",   "hindu",    "pagan"};
 
     const std::vector<Country> countries = RealCountries(w);
     // Two tables, split by country id, read in name order.
@@ -193,7 +192,8 @@ void WriteParties(const worldgen::Writer& w) {
             const PartyShape& p = shapes[k];
             t += c.tag + ";" + std::to_string(c.id * 10 + k) + ";" + c.tag + " " + p.name + ";" +
                  std::to_string(p.start) + ";" + std::to_string(p.end) + ";" + p.ideology;
-            for (const char* policy : p.policies) t += std::string(";") + policy;
+            for (const char* policy : p.policies)
+                t += std::string(";") + policy;
             t += std::string(";") + cultures[c.id % 10] + ";" + religions[c.id % 8] + ";;\n";
         }
     }
