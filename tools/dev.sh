@@ -29,7 +29,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 
 if [ "$mode" = test ]; then
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+  ctest_log="$build/ctest-summary.log"
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 | tee "$ctest_log"
 
   # Every fuzz target (fuzz/<name>.cpp) runs briefly on its seed corpus
   # (fuzz/corpus/<name>/) in a clang build of its own. New inputs the fuzzer
@@ -66,6 +67,12 @@ if [ "$mode" = test ]; then
         exit 1
       fi
     done
+  fi
+  # The tests' tally once more as the last line, after the fuzz output.
+  total=$(sed -n 's/.*tests failed out of \([0-9][0-9]*\).*/\1/p' "$ctest_log" | tail -n 1)
+  failed=$(sed -n 's/.*tests passed, \([0-9][0-9]*\) tests failed out of.*/\1/p' "$ctest_log" | tail -n 1)
+  if [ -n "$total" ] && [ -n "$failed" ]; then
+    echo "ctest: $((total - failed)) passed, $failed failed"
   fi
   exit 0
 fi
