@@ -46,7 +46,7 @@ std::string ProvinceName(int id, const MapProvince& p) {
     }
     n[0] = static_cast<char>(n[0] - 32);
     if (p.kind == MapKind::Sea) n += " Sea";
-    if (p.kind == MapKind::Lake) n = "Lake " + n;
+    if (p.kind == MapKind::Lake) n.insert(0, "Lake ");
     return n;
 }
 
@@ -84,7 +84,9 @@ std::string ProvinceTable(const WorldMap& map) {
             s += buf;
         }
         for (int i = 0; i < 15; ++i) s += ";";
-        s += ";" + std::to_string(p.navalBase) + ";\n";
+        s += ";";
+        s += std::to_string(p.navalBase);
+        s += ";\n";
     }
     return s;
 }
@@ -228,7 +230,9 @@ std::string TilePalette() {
 std::string ColourScales() {
     std::string s;
     for (int k = 0; k < 26; ++k) {
-        s += "Scale " + std::to_string(k) + ";;;\nred;green;blue;level\n";
+        s += "Scale ";
+        s += std::to_string(k);
+        s += ";;;\nred;green;blue;level\n";
         const int r = 60 + (k * 53) % 180, g = 60 + (k * 97) % 180, b = 60 + (k * 31) % 180;
         const int levels[4] = {0, 20, 44, 64};
         for (int p = 0; p < 4; ++p) {
@@ -444,7 +448,7 @@ HALBRENT_WORLDGEN_STEP(30, "map", [](const worldgen::Writer& w) {
 
     w.file("db\\province.csv", ProvinceTable(map));
     for (int id = 1; id <= kProvinceCount; ++id)
-        addText("province_names.csv", "PROV" + std::to_string(id), ProvinceName(id, map.provinces[id]));
+        addText("province_names.csv", std::string("PROV") += std::to_string(id), ProvinceName(id, map.provinces[id]));
 
     w.file("map\\boundbox.tbl", BoundBoxes(map), false);
     w.file("map\\adjacent.tbl", Adjacency(map), false);
@@ -461,5 +465,5 @@ HALBRENT_WORLDGEN_STEP(30, "map", [](const worldgen::Writer& w) {
         workers.emplace_back([&map, &lightmaps, level] { lightmaps[level] = LightmapEncoder(map, level).Encode(); });
     for (std::thread& t : workers) t.join();
     for (int level = 0; level < 4; ++level)
-        w.file("map\\lightmap" + std::to_string(level + 1) + ".tbl", lightmaps[level], false);
+        w.file(std::string("map\\lightmap") += std::to_string(level + 1) += ".tbl", lightmaps[level], false);
 });

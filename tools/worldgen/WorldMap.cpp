@@ -754,6 +754,8 @@ std::unique_ptr<WorldMap> Generator::Run() {
 
 } // namespace
 
+std::unique_ptr<WorldMap> GenerateWorldMap(uint32_t seed) { return Generator(seed).Run(); }
+
 const WorldMap& GetWorldMap(uint32_t seed) {
     static std::map<uint32_t, std::unique_ptr<WorldMap>> maps;
     auto& slot = maps[seed];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,7 @@ struct WorldMap {
 
 // The map for a seed, generated on the first call and kept for the process.
 const WorldMap& GetWorldMap(uint32_t seed);
+// A freshly generated map (the benchmark measures this).
+std::unique_ptr<WorldMap> GenerateWorldMap(uint32_t seed);
 
 } // namespace worldgen
