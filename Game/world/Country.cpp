@@ -5,6 +5,7 @@
 #include "core/ZUEvent.h"
 #include "gfx/Palette.h"
 #include "military/DiplomacyLists.h"
+#include "military/Leader.h"
 #include "military/Relation.h"
 #include "military/Treaty.h"
 #include "military/UnitModel.h"
@@ -12,8 +13,8 @@
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
 #include "world/EconomyMisc.h"
-#include "world/PopTypes.h"
 #include "world/Ledger.h"
+#include "world/PopTypes.h"
 #include "world/Rankings.h"
 
 #include <algorithm>
@@ -34,13 +35,19 @@ CDate Today() {
 }
 
 // Stand-in: IsTutorialScenario of the scenario header replaces this.
-bool TutorialScenario() { return false; }
+bool TutorialScenario() {
+    return false;
+}
 
 // Stand-in: the difficulty option of the options record (default 2) replaces
 // this once the options record exists.
-int DifficultyOption() { return 2; }
+int DifficultyOption() {
+    return 2;
+}
 
-int FactoryIndex(CountryClass cls) { return static_cast<int>(cls); }
+int FactoryIndex(CountryClass cls) {
+    return static_cast<int>(cls);
+}
 
 // The counter palette of a tag: its own "counter_<tag>.bmp" when that file
 // exists under gfx\palette, else "counter.bmp".
@@ -53,41 +60,85 @@ CPalette* CounterPaletteFor(const std::string& tag) {
 // Weights of the military score by division type.
 float TypeWeight(int type) {
     switch (type) {
-    case 0: case 19: return 1.0f;
-    case 1: case 7: case 8: return 1.5f;
-    case 2: return 1.25f;
-    case 3: return 0.2f;
-    case 4: return 2.0f;
-    case 5: case 15: return 4.0f;
-    case 6: case 14: return 5.0f;
-    case 9: case 10: return 0.35f;
-    case 11: case 12: case 17: return 0.25f;
-    case 13: return 6.0f;
-    case 16: return 3.0f;
-    case 18: return 1.1f;
-    case 20: case 21: case 22: return 0.1f;
-    default: return 0.0f;
+    case 0:
+    case 19:
+        return 1.0f;
+    case 1:
+    case 7:
+    case 8:
+        return 1.5f;
+    case 2:
+        return 1.25f;
+    case 3:
+        return 0.2f;
+    case 4:
+        return 2.0f;
+    case 5:
+    case 15:
+        return 4.0f;
+    case 6:
+    case 14:
+        return 5.0f;
+    case 9:
+    case 10:
+        return 0.35f;
+    case 11:
+    case 12:
+    case 17:
+        return 0.25f;
+    case 13:
+        return 6.0f;
+    case 16:
+        return 3.0f;
+    case 18:
+        return 1.1f;
+    case 20:
+    case 21:
+    case 22:
+        return 0.1f;
+    default:
+        return 0.0f;
     }
 }
 
 float ExtraBonus(int extra) {
     switch (extra) {
-    case 1: return 2.0f;
-    case 2: case 6: return 1.0f;
-    case 3: case 13: return 0.25f;
-    case 4: case 5: case 7: case 8: case 12: return 0.5f;
-    case 9: case 10: return 1.2f;
-    case 11: case 14: case 15: return 0.2f;
-    default: return 0.0f;
+    case 1:
+        return 2.0f;
+    case 2:
+    case 6:
+        return 1.0f;
+    case 3:
+    case 13:
+        return 0.25f;
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 12:
+        return 0.5f;
+    case 9:
+    case 10:
+        return 1.2f;
+    case 11:
+    case 14:
+    case 15:
+        return 0.2f;
+    default:
+        return 0.0f;
     }
 }
 
 float QualityFactor(int quality) {
     switch (quality) {
-    case 1: return 0.8f;
-    case 2: return 0.3f;
-    case 3: return 0.1f;
-    default: return 1.0f;
+    case 1:
+        return 0.8f;
+    case 2:
+        return 0.3f;
+    case 3:
+        return 0.1f;
+    default:
+        return 1.0f;
     }
 }
 
@@ -102,7 +153,8 @@ CCountry* GetCountryByIndex(int index) {
 }
 
 void ClearCountryPointers() {
-    for (CCountry*& c : g_Countries) c = nullptr;
+    for (CCountry*& c : g_Countries)
+        c = nullptr;
 }
 
 int GetControllerKind(int index) {
@@ -116,7 +168,8 @@ void SetControllerKind(int index, int kind) {
 }
 
 void ResetPlayerAssignments() {
-    for (int& k : g_ControllerKinds) k = CONTROLLER_COMPUTER;
+    for (int& k : g_ControllerKinds)
+        k = CONTROLLER_COMPUTER;
     g_ControllerKinds[kCountryRebels] = CONTROLLER_REBELS;
 }
 
@@ -145,7 +198,8 @@ COwningList& GetCountryReceiverList() {
 void DestroyAllCountries() {
     COwningList& list = GetCountryReceiverList();
     // Deleting a country takes it out of the list and the table.
-    while (CListPosition<CNamedObject*> first = list.First()) list.Delete(first->value);
+    while (CListPosition<CNamedObject*> first = list.First())
+        list.Delete(first->value);
     ClearCountryPointers();
 }
 
@@ -182,35 +236,46 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     relationTable->SetOwnerIndex(m_Index);
     relationTable->Init();
     cultures = new CCultureSet();
-    // Stand-in: the leader table (once military/Leader links on its own), the
-    // AI preferences, the trade market, the flag sprite and the flag sprite
+    leaderTable = new LeaderTable();
+    // Stand-in: the AI preferences, the trade market, the flag sprite and the flag sprite
     // pair are made here (and deleted in the destructor) once their classes
     // exist.
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
-        CUnitTypeRecord* record = IsLandUnitType(t) ? static_cast<CUnitTypeRecord*>(new LandDivision())
-                                                    : new NavalDivision();
+        CUnitTypeRecord* record = IsLandUnitType(t)
+                                      ? static_cast<CUnitTypeRecord*>(new LandDivision())
+                                      : new NavalDivision();
         record->type = t;
         divisionTypeRecords[t] = record;
     }
     // Extra 0 (none) counts with the land extras.
     for (int e = 0; e < kExtraTypeSlots; ++e) {
-        extraTypeRecords[e] = e <= 10 ? static_cast<CUnitTypeRecord*>(new LandDivision())
-                                      : new NavalDivision();
+        extraTypeRecords[e] =
+            e <= 10 ? static_cast<CUnitTypeRecord*>(new LandDivision()) : new NavalDivision();
     }
     taxEff = Economy().taxEff;
     tariffEff = Economy().tariffEff;
 
-    for (float& f : researchModifiers) f = 1.0f;
-    for (float& f : popResearchMod) f = 1.0f;
-    for (float& f : rebelSpawnRates) f = 1.0f;
-    for (float& f : capitalDistances) f = 9999.0f;
-    for (int t = 0; t < kBuildingCounterSlots; ++t) buildingEfficiencies[t] = FactoryEfficiency[t];
+    for (float& f : researchModifiers)
+        f = 1.0f;
+    for (float& f : popResearchMod)
+        f = 1.0f;
+    for (float& f : rebelSpawnRates)
+        f = 1.0f;
+    for (float& f : capitalDistances)
+        f = 9999.0f;
+    for (int t = 0; t < kBuildingCounterSlots; ++t)
+        buildingEfficiencies[t] = FactoryEfficiency[t];
 
-    for (int t : {3, 19, 20, 24}) allowedDivisions[t] = true;
-    for (int t : {0, 3, 4, 5, 7}) allowedBrigades[t] = true;
-    for (int t = 0; t <= 18; ++t) allowedBuildings[t] = true;
-    for (int t : {22, 38, 39}) allowedBuildings[t] = true;
-    for (CIndexList& models : modelLists) models.AddTail(0);
+    for (int t : {3, 19, 20, 24})
+        allowedDivisions[t] = true;
+    for (int t : {0, 3, 4, 5, 7})
+        allowedBrigades[t] = true;
+    for (int t = 0; t <= 18; ++t)
+        allowedBuildings[t] = true;
+    for (int t : {22, 38, 39})
+        allowedBuildings[t] = true;
+    for (CIndexList& models : modelLists)
+        models.AddTail(0);
 }
 
 CCountry::~CCountry() {
@@ -220,6 +285,8 @@ CCountry::~CCountry() {
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 
+    delete leaderTable; // deletes the leaders it holds
+    leaderTable = nullptr;
     delete relationTable;
     relationTable = nullptr;
     delete cultures;
@@ -286,14 +353,20 @@ CUnitTypeRecord* CCountry::GetItemTypeRecord(int extra) const {
     return extra >= 0 && extra < kExtraTypeSlots ? extraTypeRecords[extra] : nullptr;
 }
 
-int CCountry::GetPrimaryCulture() const { return cultures ? cultures->GetPrimary() : 0; }
+int CCountry::GetPrimaryCulture() const {
+    return cultures ? cultures->GetPrimary() : 0;
+}
 
-int CCountry::GetUnitSpriteSet() const { return GetCountryTagRecord(m_Index).graphicsSet; }
+int CCountry::GetUnitSpriteSet() const {
+    return GetCountryTagRecord(m_Index).graphicsSet;
+}
 
 // ---------------------------------------------------------------------------
 // Accounts
 
-void CCountry::AddMoney(float amount, int) { cash += amount; }
+void CCountry::AddMoney(float amount, int) {
+    cash += amount;
+}
 
 void CCountry::AddIncome(int kind, float amount) {
     if (kind != INCOME_EXPORT) AddMoney(amount, 1);
@@ -333,7 +406,8 @@ void CCountry::AddPrestigeModified(float amount, bool colonyCreation, bool sameC
 }
 
 void CCountry::ResetFactors() {
-    for (float& f : factors) f = 1.0f;
+    for (float& f : factors)
+        f = 1.0f;
 }
 
 float CCountry::SoldierPopManpower(float popSize) const {
@@ -346,7 +420,9 @@ void CCountry::AddManpower(float amount) {
     if (manpower < 0.0f) manpower = 0.0f;
 }
 
-void CCountry::AddLeadership(float amount) { leadership += amount; }
+void CCountry::AddLeadership(float amount) {
+    leadership += amount;
+}
 
 void CCountry::UpdatePoolCaps() {
     // Stand-in: the manpower of the divisions of every unit, of the reserve
@@ -435,12 +511,22 @@ float CCountry::GetTotalScore() const {
     return total;
 }
 
-int CCountry::GetTotalRank() const { return GetRankPosition(RANKING_TOTAL, m_Index); }
-int CCountry::GetMilitaryRank() const { return GetRankPosition(RANKING_MILITARY, m_Index); }
-int CCountry::GetIndustryRank() const { return GetRankPosition(RANKING_INDUSTRY, m_Index); }
-int CCountry::GetPrestigeRank() const { return GetRankPosition(RANKING_PRESTIGE, m_Index); }
+int CCountry::GetTotalRank() const {
+    return GetRankPosition(RANKING_TOTAL, m_Index);
+}
+int CCountry::GetMilitaryRank() const {
+    return GetRankPosition(RANKING_MILITARY, m_Index);
+}
+int CCountry::GetIndustryRank() const {
+    return GetRankPosition(RANKING_INDUSTRY, m_Index);
+}
+int CCountry::GetPrestigeRank() const {
+    return GetRankPosition(RANKING_PRESTIGE, m_Index);
+}
 
-bool CCountry::IsGreatPower() const { return GetTotalRank() < 8; }
+bool CCountry::IsGreatPower() const {
+    return GetTotalRank() < 8;
+}
 
 float CCountry::GetConvoyCoverage(int convoyNeed) const {
     if (convoyNeed < 1) return 1.0f;
@@ -450,7 +536,8 @@ float CCountry::GetConvoyCoverage(int convoyNeed) const {
 
 int CCountry::CountFactories() const {
     int n = 0;
-    for (int t = 20; t < kBuildingCounterSlots; ++t) n += buildingLevels[t];
+    for (int t = 20; t < kBuildingCounterSlots; ++t)
+        n += buildingLevels[t];
     return n;
 }
 

@@ -230,18 +230,18 @@ public:
 
     // ===== Fields =========================================================
     // Identity and presentation
-    std::string tag;                     // country tag
-    CPalette* counterPalette = nullptr;  // colours of the unit counters
-    CAIPrefs* aiPrefs = nullptr;         // owned
-    std::string flagSuffix;              // appended to the tag in flag file names
+    std::string tag;                    // country tag
+    CPalette* counterPalette = nullptr; // colours of the unit counters
+    CAIPrefs* aiPrefs = nullptr;        // owned
+    std::string flagSuffix;             // appended to the tag in flag file names
     float factors[3] = {1.0f, 1.0f, 1.0f};
     float coastalShare = 0.0f;
-    CSprite* flagSprite = nullptr;       // owned
-    CList<CEventChance*> eventChances;   // owned records
+    CSprite* flagSprite = nullptr;     // owned
+    CList<CEventChance*> eventChances; // owned records
     CDate lastPeace;
-    CRelationTable* relationTable = nullptr; // owned
+    CRelationTable* relationTable = nullptr;   // owned
     CFlagSpritePair* flagSpritePair = nullptr; // owned
-    CCountryIndexList* allies = nullptr; // owned
+    CCountryIndexList* allies = nullptr;       // owned
     CDate diplomaticDates[kCountryCount];
     CDate warDates[kCountryCount];
 
@@ -378,7 +378,7 @@ public:
     CList<CDevelopment*> developments; // owned
     int mobilization = 0;
     CDate mobilizationDate;
-    CList<CUnit*> units;          // owned armies and fleets
+    CList<CUnit*> units;           // owned armies and fleets
     CUnitRefList reserveDivisions; // owned divisions outside any unit
     int chosenExtraModels[kExtraTypeSlots] = {};
     // The country's own values of each unit type and extra type: land records
@@ -406,7 +406,7 @@ public:
     bool dead = false;
     int homePorts = 0;
     int operationalCentre = 0;
-    CList<CLeader*> leaders; // in service; not owned (the leader table owns them)
+    CList<CLeader*> leaders;            // in service; not owned (the leader table owns them)
     LeaderTable* leaderTable = nullptr; // owned
     float baseValues[7] = {};
     int civilWarPartner = 0;

@@ -3,14 +3,16 @@
 #include "core/CriticalError.h"
 #include "core/Parser.h"
 #include "military/ScriptIo.h"
-#include "world/Culture.h"
 #include "world/CountryTag.h"
+#include "world/Culture.h"
 
 namespace {
 
 constexpr size_t kMaxAiFile = 255;
 
-bool IsYes(const CParser& parser) { return parser.Rhs().kind == KW_yes; }
+bool IsYes(const CParser& parser) {
+    return parser.Rhs().kind == KW_yes;
+}
 
 } // namespace
 
@@ -49,15 +51,33 @@ int CCountrySetup::Read(CParser& parser) {
             religion = ReligionFromKeyword(value.kind);
             if (religion == kReligionNone) CriticalError("Unknown religion '%s'", value.Text());
             break;
-        case KW_revolution: revolution = IsYes(parser); break;
-        case KW_revolt: revolt = IsYes(parser); break;
-        case KW_primitive: civilised = value.kind == KW_no; break;
-        case KW_vassal: vassal = IsYes(parser); break;
-        case KW_slaves: slaves = IsYes(parser); break;
-        case KW_day: dayCount = value.GetInt(); break;
-        case KW_literacy: literacy = value.GetFloat(); break;
-        case KW_capital: capital = value.GetInt(); break;
-        case KW_no: country = GetCountryIdByTag(value.Text()); break;
+        case KW_revolution:
+            revolution = IsYes(parser);
+            break;
+        case KW_revolt:
+            revolt = IsYes(parser);
+            break;
+        case KW_primitive:
+            civilised = value.kind == KW_no;
+            break;
+        case KW_vassal:
+            vassal = IsYes(parser);
+            break;
+        case KW_slaves:
+            slaves = IsYes(parser);
+            break;
+        case KW_day:
+            dayCount = value.GetInt();
+            break;
+        case KW_literacy:
+            literacy = value.GetFloat();
+            break;
+        case KW_capital:
+            capital = value.GetInt();
+            break;
+        case KW_no:
+            country = GetCountryIdByTag(value.Text());
+            break;
         // Stand-in: CDate::Read of the base library replaces the shared date
         // block reader once it is there.
         case KW_date:

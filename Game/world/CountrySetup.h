@@ -22,20 +22,20 @@ public:
     // passed over with its value.
     int Read(CParser& parser);
 
-    std::string aiFile;       // `ai`: the computer opponent's preference file
-    int religion = 1;         // `religion`; 32 for a word that is no religion
-    bool revolution = false;  // `revolution`
-    bool revolt = true;       // `revolt`
-    bool civilised = true;    // `primitive` = no
-    bool vassal = true;       // `vassal`
-    bool slaves = false;      // `slaves`
-    int dayCount = 1080;      // `day`
-    CDate startDate;          // `date`
-    CDate expiryDate;         // `expirydate`
-    CList<int> minimum;       // `minimum`: provinces where the country may rise
-    CList<int> extra;         // `extra`
-    CCultureSet cultures;     // `culture`
-    float literacy = -1.0f;   // `literacy`; -1 when the block gives none
-    int capital = 0;          // `capital`: province id
-    int country = 0;          // `no`: the country id of a tag (0 when unknown)
+    std::string aiFile;      // `ai`: the computer opponent's preference file
+    int religion = 1;        // `religion`; 32 for a word that is no religion
+    bool revolution = false; // `revolution`
+    bool revolt = true;      // `revolt`
+    bool civilised = true;   // `primitive` = no
+    bool vassal = true;      // `vassal`
+    bool slaves = false;     // `slaves`
+    int dayCount = 1080;     // `day`
+    CDate startDate;         // `date`
+    CDate expiryDate;        // `expirydate`
+    CList<int> minimum;      // `minimum`: provinces where the country may rise
+    CList<int> extra;        // `extra`
+    CCultureSet cultures;    // `culture`
+    float literacy = -1.0f;  // `literacy`; -1 when the block gives none
+    int capital = 0;         // `capital`: province id
+    int country = 0;         // `no`: the country id of a tag (0 when unknown)
 };

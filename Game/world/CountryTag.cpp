@@ -44,13 +44,15 @@ std::array<CCountryTag, kCountryTagRecords>& Records() {
         auto* r = &records;
         SetTag((*r)[0], "---", kCountryNone);
         SetTag((*r)[1], "MIN", kCountryMin);
-        for (int i = 0; i < 194; ++i) SetTag((*r)[2 + i], kRealTags[i], 1 + i);
+        for (int i = 0; i < 194; ++i)
+            SetTag((*r)[2 + i], kRealTags[i], 1 + i);
         for (int i = 0; i < 100; ++i) {
             char spare[4];
             std::snprintf(spare, sizeof spare, "U%02d", i);
             SetTag((*r)[kFirstSpareCountry + i], spare, kFirstSpareCountry + i);
         }
-        for (int k = kCountryRebels; k < kCountryTagRecords; ++k) SetTag((*r)[k], "REB", kCountryRebels);
+        for (int k = kCountryRebels; k < kCountryTagRecords; ++k)
+            SetTag((*r)[k], "REB", kCountryRebels);
         return true;
     }();
     (void)built;
@@ -143,7 +145,8 @@ constexpr int kCsvFields = 8;
 // Reads the fields of one row, at most eight, without crossing its line end:
 // a short row leaves the fields it lacks empty.
 int ReadCsvRow(CExcelFile& file, std::string (&fields)[kCsvFields]) {
-    for (std::string& f : fields) f.clear();
+    for (std::string& f : fields)
+        f.clear();
     for (int n = 0; n < kCsvFields; ++n) {
         // At the end of the file a last field without its ';' still counts.
         if (!file.ReadString(fields[n])) return fields[n].empty() ? n : n + 1;
@@ -192,20 +195,24 @@ std::string PictureName(const char* pattern, int index) {
     const size_t at = name.find("xxx");
     name.insert(at + 3, country ? country->GetFlagSuffix() : std::string());
     const char* tag = GetCountryTagById(index);
-    for (int i = 0; i < 3 && tag[i]; ++i) name[at + static_cast<size_t>(i)] = tag[i];
+    for (int i = 0; i < 3 && tag[i]; ++i)
+        name[at + static_cast<size_t>(i)] = tag[i];
     return name;
 }
 
 } // namespace
 
-std::string GetFlagBitmapName(int index) { return PictureName("gfx\\map\\flags\\xxx.bmp", index); }
+std::string GetFlagBitmapName(int index) {
+    return PictureName("gfx\\map\\flags\\xxx.bmp", index);
+}
 
 std::string GetShieldBitmapName(int index) {
     return PictureName("gfx\\map\\shields\\xxx.bmp", index);
 }
 
 void ResetCountryTags() {
-    for (CCountryTag& rec : Records()) rec.ResetDefinitions();
+    for (CCountryTag& rec : Records())
+        rec.ResetDefinitions();
 }
 
 std::string GetCountryNameById(int id) {

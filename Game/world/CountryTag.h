@@ -32,7 +32,9 @@ inline bool IsRealCountry(int index) {
 }
 
 // True when the index can address the country table.
-inline bool IsCountryIndex(int index) { return index >= 0 && index < kCountryCount; }
+inline bool IsCountryIndex(int index) {
+    return index >= 0 && index < kCountryCount;
+}
 
 // One record of the tag table. The tag and id of record k are the k-th entry
 // of the fixed list; the definition fields of country id n live in record n,
@@ -49,11 +51,11 @@ public:
 
     char tag[4] = {};
     int id = 0;
-    int colour = 0;       // colour index 0..22
-    int nameSource = 30;  // country whose random leader names this one uses
-    int graphicsSet = 0;  // country whose unit graphics this one uses
-    CPalette palette;     // the country's colours, filled from db\country.csv
-    int mapIconFrame = 0; // frame of the country's icon in the map icon sprites
+    int colour = 0;             // colour index 0..22
+    int nameSource = 30;        // country whose random leader names this one uses
+    int graphicsSet = 0;        // country whose unit graphics this one uses
+    CPalette palette;           // the country's colours, filled from db\country.csv
+    int mapIconFrame = 0;       // frame of the country's icon in the map icon sprites
     int selectionFlagFrame = 0; // frame of its flag in the front end's flag sprite
 };
 
@@ -68,7 +70,9 @@ CCountryTag& GetCountryTagRecord(int record);
 // The id of the first record whose tag equals the text without regard to
 // case; 0 when none does (and for "---").
 int GetCountryIdByTag(const char* tag);
-inline int GetCountryIdByTag(const std::string& tag) { return GetCountryIdByTag(tag.c_str()); }
+inline int GetCountryIdByTag(const std::string& tag) {
+    return GetCountryIdByTag(tag.c_str());
+}
 // The tag of the first record holding that id; "MIN" when none does.
 const char* GetCountryTagById(int id);
 // The localised name of a country: the text whose key is its tag; the name of

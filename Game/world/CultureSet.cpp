@@ -9,7 +9,9 @@
 namespace {
 constexpr size_t kNamesTextMax = 8191;
 
-std::string NameOf(int culture) { return WorldText(CultureTextKey(culture)); }
+std::string NameOf(int culture) {
+    return WorldText(CultureTextKey(culture));
+}
 } // namespace
 
 int CCultureSet::GetPrimary() const {
@@ -31,7 +33,8 @@ std::string CCultureSet::GetNamesText() const {
 
 CFieldDescriptor* CCultureSet::Write() const {
     auto* block = new CBlockField();
-    for (int culture : m_Cultures) block->AddPair(KW_type, new CStringField(CultureKeyword(culture)));
+    for (int culture : m_Cultures)
+        block->AddPair(KW_type, new CStringField(CultureKeyword(culture)));
     return block;
 }
 

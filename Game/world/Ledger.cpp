@@ -12,19 +12,22 @@ constexpr const char* kIncomeKeys[INCOME_KIND_COUNT] = {
 };
 
 constexpr const char* kExpenseKeys[EXPENSE_KIND_COUNT] = {
-    "EXPENSEAM",           "EXPENSEFM",      "EXP_EDUCATION",   "EXP_CRIME_FIGHTING",
-    "EXP_SOCIAL_SPENDING", "EXP_DEFENCE_SPENDING", "EXP_DEVELOPMENT", "EXPENSEIMPORT",
-    "EXPENSETARIFF",       "EXPENSELOAN",    "EXPENSEINTEREST", "EVENTS",
+    "EXPENSEAM",          "EXPENSEFM",           "EXP_EDUCATION",
+    "EXP_CRIME_FIGHTING", "EXP_SOCIAL_SPENDING", "EXP_DEFENCE_SPENDING",
+    "EXP_DEVELOPMENT",    "EXPENSEIMPORT",       "EXPENSETARIFF",
+    "EXPENSELOAN",        "EXPENSEINTEREST",     "EVENTS",
     "EIDIPLOMACY",
 };
 
 template <int N> void Zero(float (&a)[N]) {
-    for (float& v : a) v = 0.0f;
+    for (float& v : a)
+        v = 0.0f;
 }
 
 template <int N> float Sum(const float (&a)[N]) {
     float s = 0.0f;
-    for (float v : a) s += v;
+    for (float v : a)
+        s += v;
     return s;
 }
 
@@ -118,9 +121,13 @@ void CLedger::AddExpense(int kind, float amount) {
     currentExpense[kind] += amount;
 }
 
-float CLedger::GetYearIncome() const { return Sum(yearIncome); }
+float CLedger::GetYearIncome() const {
+    return Sum(yearIncome);
+}
 
-float CLedger::GetYearExpense() const { return Sum(yearExpense); }
+float CLedger::GetYearExpense() const {
+    return Sum(yearExpense);
+}
 
 void CLedger::CloseDay() {
     previousDayIncomeTotal = 0.0f;
@@ -141,8 +148,10 @@ void CLedger::CloseYear() {
     // Every kind moves to the last year, exports too, so that the year-end
     // report shows last year's exports; the total leaves them out as the
     // daily total does.
-    for (int k = 0; k < INCOME_KIND_COUNT; ++k) lastYearIncome[k] = yearIncome[k];
-    for (int k = 0; k < EXPENSE_KIND_COUNT; ++k) lastYearExpense[k] = yearExpense[k];
+    for (int k = 0; k < INCOME_KIND_COUNT; ++k)
+        lastYearIncome[k] = yearIncome[k];
+    for (int k = 0; k < EXPENSE_KIND_COUNT; ++k)
+        lastYearExpense[k] = yearExpense[k];
     lastYearIncomeTotal = IncomeTotal(lastYearIncome);
     lastYearExpenseTotal = Sum(lastYearExpense);
     Zero(currentExpense);
@@ -155,7 +164,8 @@ namespace {
 
 template <int N> CFieldDescriptor* ValueList(const float (&values)[N]) {
     auto* block = new CBlockField();
-    for (float v : values) block->AddChild(new CFloatField(v));
+    for (float v : values)
+        block->AddChild(new CFloatField(v));
     return block;
 }
 
@@ -183,12 +193,27 @@ int CLedger::Read(CParser& parser) {
             float* list = nullptr;
             int count = INCOME_KIND_COUNT;
             switch (key) {
-            case KW_income: list = yearIncome; break;
-            case KW_thismonthincome: list = currentIncome; break;
-            case KW_lastyearincome: list = lastYearIncome; break;
-            case KW_expense: list = yearExpense; count = EXPENSE_KIND_COUNT; break;
-            case KW_thismonthexpense: list = currentExpense; count = EXPENSE_KIND_COUNT; break;
-            case KW_lastyearexpense: list = lastYearExpense; count = EXPENSE_KIND_COUNT; break;
+            case KW_income:
+                list = yearIncome;
+                break;
+            case KW_thismonthincome:
+                list = currentIncome;
+                break;
+            case KW_lastyearincome:
+                list = lastYearIncome;
+                break;
+            case KW_expense:
+                list = yearExpense;
+                count = EXPENSE_KIND_COUNT;
+                break;
+            case KW_thismonthexpense:
+                list = currentExpense;
+                count = EXPENSE_KIND_COUNT;
+                break;
+            case KW_lastyearexpense:
+                list = lastYearExpense;
+                count = EXPENSE_KIND_COUNT;
+                break;
             case KW_lastmonthincome:
                 if (parser.Rhs().IsNumber()) previousDayIncomeTotal = parser.Rhs().GetFloat();
                 continue;
@@ -237,6 +262,10 @@ const char* ExpenseKindKey(int kind) {
     return kExpenseKeys[kind];
 }
 
-std::string IncomeKindName(int kind) { return WorldText(IncomeKindKey(kind)); }
+std::string IncomeKindName(int kind) {
+    return WorldText(IncomeKindKey(kind));
+}
 
-std::string ExpenseKindName(int kind) { return WorldText(ExpenseKindKey(kind)); }
+std::string ExpenseKindName(int kind) {
+    return WorldText(ExpenseKindKey(kind));
+}

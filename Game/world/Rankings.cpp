@@ -9,15 +9,21 @@ namespace {
 
 std::vector<CRankEntry> g_Rankings[RANKING_KIND_COUNT];
 
-bool ValidKind(int kind) { return kind >= 0 && kind < RANKING_KIND_COUNT; }
+bool ValidKind(int kind) {
+    return kind >= 0 && kind < RANKING_KIND_COUNT;
+}
 
 float RankValue(int kind, const CCountry* c) {
     if (!c) return -1.0f;
     switch (kind) {
-    case RANKING_TOTAL: return c->GetTotalScore();
-    case RANKING_MILITARY: return c->militaryScore;
-    case RANKING_INDUSTRY: return c->industryScore;
-    default: return c->prestige;
+    case RANKING_TOTAL:
+        return c->GetTotalScore();
+    case RANKING_MILITARY:
+        return c->militaryScore;
+    case RANKING_INDUSTRY:
+        return c->industryScore;
+    default:
+        return c->prestige;
     }
 }
 
@@ -45,9 +51,11 @@ void BuildCountryRankings() {
     for (int kind = 0; kind < RANKING_KIND_COUNT; ++kind) {
         std::vector<CRankEntry>& table = g_Rankings[kind];
         table.assign(kCountryCount, CRankEntry{});
-        for (int i = 0; i < kCountryCount; ++i) table[i] = {i, RankValue(kind, GetCountryByIndex(i))};
-        std::stable_sort(table.begin(), table.end(),
-                         [](const CRankEntry& a, const CRankEntry& b) { return a.value > b.value; });
+        for (int i = 0; i < kCountryCount; ++i)
+            table[i] = {i, RankValue(kind, GetCountryByIndex(i))};
+        std::stable_sort(table.begin(), table.end(), [](const CRankEntry& a, const CRankEntry& b) {
+            return a.value > b.value;
+        });
     }
 }
 
@@ -62,5 +70,6 @@ void UpdateCountryRankings() {
 }
 
 void ClearCountryRankings() {
-    for (std::vector<CRankEntry>& table : g_Rankings) table.clear();
+    for (std::vector<CRankEntry>& table : g_Rankings)
+        table.clear();
 }

@@ -11,14 +11,16 @@
 namespace {
 
 struct SetupText {
-    explicit SetupText(std::string t) : text(std::move(t)), parser("revolt", text.data(), text.size()) {}
+    explicit SetupText(std::string t)
+        : text(std::move(t)), parser("revolt", text.data(), text.size()) {}
     std::string text;
     CParser parser;
 };
 
 std::vector<int> Values(const CList<int>& list) {
     std::vector<int> out;
-    for (int v : list) out.push_back(v);
+    for (int v : list)
+        out.push_back(v);
     return out;
 }
 
@@ -101,7 +103,8 @@ TEST(CountrySetupRead, FlagsAreTrueOnlyForYes) {
 }
 
 TEST(CountrySetupRead, UnknownReligionTagAndKey) {
-    SetupText t("religion = muslim\nno = XYZ\nruler = { name = x }\nstrength = 4\ncapital = 8\n}\n");
+    SetupText t(
+        "religion = muslim\nno = XYZ\nruler = { name = x }\nstrength = 4\ncapital = 8\n}\n");
     CCountrySetup s;
     const int errors = GetCriticalErrorCount();
     EXPECT_EQ(s.Read(t.parser), 0);
@@ -123,8 +126,8 @@ TEST(CountrySetupRead, ABrokenListDoesNotEndTheRecord) {
 }
 
 TEST(CountrySetupRead, TheFileEndingBeforeTheBrace) {
-    for (const char* text : {"capital = 4", "minimum = { 1 2", "culture = { type = irish",
-                             "date = { year = 1850"}) {
+    for (const char* text :
+         {"capital = 4", "minimum = { 1 2", "culture = { type = irish", "date = { year = 1850"}) {
         SetupText t(text);
         CCountrySetup s;
         EXPECT_EQ(s.Read(t.parser), -1) << text;

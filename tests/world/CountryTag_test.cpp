@@ -22,8 +22,9 @@ TEST(CountryTagList, RecordsFollowTheFixedListWithTheirIds) {
         int id;
     };
     const Case cases[] = {
-        {0, "---", 0},   {1, "MIN", 195}, {2, "ALB", 1},   {3, "BOS", 2},   {70, "ENG", 69},
-        {195, "LUC", 194}, {196, "U00", 196}, {295, "U99", 295}, {296, "REB", 296}, {300, "REB", 296},
+        {0, "---", 0},     {1, "MIN", 195},   {2, "ALB", 1},     {3, "BOS", 2},
+        {70, "ENG", 69},   {195, "LUC", 194}, {196, "U00", 196}, {295, "U99", 295},
+        {296, "REB", 296}, {300, "REB", 296},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -50,10 +51,11 @@ TEST(CountryTagLookup, TagToId) {
         int id;
     };
     const Case cases[] = {
-        {"---", 0}, {"XYZ", 0}, {"", 0},     {"ENG", 69},  {"eng", 69}, {"EnG", 69},
+        {"---", 0},   {"XYZ", 0},   {"", 0},      {"ENG", 69}, {"eng", 69}, {"EnG", 69},
         {"MIN", 195}, {"REB", 296}, {"u42", 238}, {"ENGX", 0}, {"EN", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(GetCountryIdByTag(c.tag), c.id) << c.tag;
+    for (const Case& c : cases)
+        EXPECT_EQ(GetCountryIdByTag(c.tag), c.id) << c.tag;
     EXPECT_EQ(GetCountryIdByTag(static_cast<const char*>(nullptr)), 0);
 }
 
@@ -63,10 +65,11 @@ TEST(CountryTagLookup, IdToTag) {
         const char* tag;
     };
     const Case cases[] = {
-        {0, "---"}, {1, "ALB"}, {194, "LUC"}, {195, "MIN"}, {196, "U00"},
+        {0, "---"},   {1, "ALB"},   {194, "LUC"}, {195, "MIN"}, {196, "U00"},
         {296, "REB"}, {297, "MIN"}, {400, "MIN"}, {-1, "MIN"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(GetCountryTagById(c.id), c.tag) << c.id;
+    for (const Case& c : cases)
+        EXPECT_STREQ(GetCountryTagById(c.id), c.tag) << c.id;
 }
 
 TEST(CountryTagLookup, BadRecordNumberGivesRecordZero) {
@@ -79,9 +82,10 @@ TEST(CountryTagIndices, RealCountries) {
         int index;
         bool real;
     };
-    const Case cases[] = {{0, false}, {1, true},    {194, true},   {195, true},
+    const Case cases[] = {{0, false},  {1, true},    {194, true},  {195, true},
                           {295, true}, {296, false}, {297, false}, {-5, false}};
-    for (const Case& c : cases) EXPECT_EQ(IsRealCountry(c.index), c.real) << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRealCountry(c.index), c.real) << c.index;
 }
 
 TEST(CountryTagColours, NamesToIndices) {
@@ -90,11 +94,11 @@ TEST(CountryTagColours, NamesToIndices) {
         int index;
     };
     const Case cases[] = {
-        {"Black", 0},      {"green", 1},      {"DARKORANGE", 22}, {"LightYellow", 9},
-        {"Gray", 10},      {"DarkGray", 8},   {"Purple", 18},     {"", 18},
-        {"LightOrange", 18},
+        {"Black", 0},    {"green", 1},   {"DARKORANGE", 22}, {"LightYellow", 9},  {"Gray", 10},
+        {"DarkGray", 8}, {"Purple", 18}, {"", 18},           {"LightOrange", 18},
     };
-    for (const Case& c : cases) EXPECT_EQ(ColourIndexByName(c.name), c.index) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(ColourIndexByName(c.name), c.index) << c.name;
     EXPECT_EQ(ColourIndexByName(nullptr), 18);
 }
 
@@ -104,10 +108,11 @@ TEST(CountryTagColours, IndicesToRgb) {
         CTagColour rgb;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},       {1, {64, 255, 64}},  {15, {128, 64, 32}},  {18, {255, 192, 0}},
-        {22, {255, 160, 0}},  {23, {255, 192, 96}}, {-1, {255, 192, 96}},
+        {0, {0, 0, 0}},      {1, {64, 255, 64}},   {15, {128, 64, 32}},  {18, {255, 192, 0}},
+        {22, {255, 160, 0}}, {23, {255, 192, 96}}, {-1, {255, 192, 96}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ColourByIndex(c.index), c.rgb) << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(ColourByIndex(c.index), c.rgb) << c.index;
 }
 
 TEST(CountryTagColours, EveryNameRoundTrips) {
@@ -146,7 +151,8 @@ protected:
     }
     // Writes the table (LF line ends become CR LF as on disk) and loads it.
     bool Load(const std::string& rows) {
-        dir.write("db/country.csv", platform::toCrLf("Tag;Colour;Names;Gfx;Pal;Unit;Icon;Flag;\n" + rows));
+        dir.write("db/country.csv",
+                  platform::toCrLf("Tag;Colour;Names;Gfx;Pal;Unit;Icon;Flag;\n" + rows));
         return LoadCountryCsv();
     }
     TempDir dir;

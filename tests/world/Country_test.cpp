@@ -2,17 +2,18 @@
 
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
+#include "core/OwningList.h"
 #include "core/ZUEvent.h"
 #include "gfx/Palette.h"
-#include "platform/Files.h"
-#include "support/TestSupport.h"
-#include "core/OwningList.h"
 #include "military/DiplomacyLists.h"
+#include "military/Leader.h"
 #include "military/Relation.h"
 #include "military/Treaty.h"
 #include "military/UnitModel.h"
-#include "world/EconomyMisc.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
 #include "world/BuildingTypes.h"
+#include "world/EconomyMisc.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 
@@ -158,11 +159,13 @@ TEST_F(CountryTest, DeletingACountryClearsItsEntryAndLeavesTheList) {
 }
 
 TEST_F(CountryTest, TeardownReturnsTheTableToItsStartState) {
-    for (int i = 0; i < kCountryCount; ++i) ASSERT_NE(CCountry::Create(i), nullptr);
+    for (int i = 0; i < kCountryCount; ++i)
+        ASSERT_NE(CCountry::Create(i), nullptr);
     EXPECT_EQ(GetCountryReceiverList().GetCount(), kCountryCount);
     DestroyAllCountries();
     EXPECT_EQ(GetCountryReceiverList().GetCount(), 0);
-    for (int i = 0; i < kCountryCount; ++i) EXPECT_EQ(GetCountryByIndex(i), nullptr) << i;
+    for (int i = 0; i < kCountryCount; ++i)
+        EXPECT_EQ(GetCountryByIndex(i), nullptr) << i;
     // A second game can start in the same process.
     EXPECT_NE(CCountry::Create(69), nullptr);
 }
@@ -193,10 +196,13 @@ TEST_F(CountryTest, ConstructionDefaults) {
     EXPECT_EQ(c.lastCampaignStart, CDate(1, 1, 1835));
     EXPECT_NE(c.GetLedger(), nullptr);
     EXPECT_EQ(c.GetPrimaryCulture(), 0);
+    ASSERT_NE(c.leaderTable, nullptr);
+    EXPECT_TRUE(c.leaderTable->IsEmpty());
     ASSERT_NE(c.GetRelationTable(), nullptr);
     EXPECT_EQ(c.GetRelationTable()->GetOwnerIndex(), 69);
     EXPECT_NE(c.GetRelationTable()->Get(296), nullptr);
-    for (int t : {0, 20, 49}) EXPECT_FLOAT_EQ(c.buildingEfficiencies[t], FactoryEfficiency[t]) << t;
+    for (int t : {0, 20, 49})
+        EXPECT_FLOAT_EQ(c.buildingEfficiencies[t], FactoryEfficiency[t]) << t;
 
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         EXPECT_EQ(c.allowedDivisions[t], t == 3 || t == 19 || t == 20 || t == 24) << t;
@@ -237,8 +243,8 @@ TEST_F(CountryTest, TagAndFlagSuffix) {
 
 TEST_F(CountryTest, CounterPaletteIsTheCountrysOwnWhenItsFileExists) {
     halbrent::test::TempDir dir;
-    const std::string bmp =
-        *platform::readFile((halbrent::test::sampleWorldSmall() / "gfx/palette/counter.bmp").string());
+    const std::string bmp = *platform::readFile(
+        (halbrent::test::sampleWorldSmall() / "gfx/palette/counter.bmp").string());
     dir.write("gfx/palette/counter.bmp", bmp);
     dir.write("gfx/palette/counter_ENG.bmp", bmp);
     platform::setGameFolder(dir.path());
@@ -364,7 +370,7 @@ TEST_F(CountryTest, PoolCaps) {
     const Case cases[] = {
         {0.5f, 2.0f, 1.0f, 0.0f, 0.0f, 125.0f, 62.5f},
         {1.0f, 2.0f, 1.0f, 50.0f, 25.0f, 125.0f, 100.0f},
-        {0.0f, 2.0f, 0.4f, 0.0f, 0.0f, 50.0f, 20.0f}, // 10 leadership: the floor of 20
+        {0.0f, 2.0f, 0.4f, 0.0f, 0.0f, 50.0f, 20.0f},   // 10 leadership: the floor of 20
         {0.0f, 0.4f, 0.0f, 30.0f, 5.0f, -25.0f, 20.0f}, // the manpower cap has no floor
     };
     for (const Case& k : cases) {
@@ -399,9 +405,9 @@ TEST_F(CountryTest, TributeOfWarIndemnities) {
         t->secondCountry = second;
         WorldTreaties().AddTail(t);
     };
-    treaty(TREATY_WAR_INDEMNITIES, 6, 5); // 5 pays 6
-    treaty(TREATY_PEACE, 7, 5);           // not a tribute
-    treaty(TREATY_WAR_INDEMNITIES, 5, 7); // 7 pays 5
+    treaty(TREATY_WAR_INDEMNITIES, 6, 5);   // 5 pays 6
+    treaty(TREATY_PEACE, 7, 5);             // not a tribute
+    treaty(TREATY_WAR_INDEMNITIES, 5, 7);   // 7 pays 5
     treaty(TREATY_WAR_INDEMNITIES, 200, 5); // the receiver does not exist: nothing moves
     payer->PayTreatyTribute();
     EXPECT_FLOAT_EQ(payer->cash, -30.0f);
@@ -443,23 +449,59 @@ TEST(DivisionScore, WeightsByTypeExtraAndQuality) {
         float expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 1.0f},    {19, 0, 0, 1.0f},   {1, 0, 0, 1.5f},    {7, 0, 0, 1.5f},
-        {8, 0, 0, 1.5f},    {2, 0, 0, 1.25f},   {3, 0, 0, 0.2f},    {4, 0, 0, 2.0f},
-        {5, 0, 0, 4.0f},    {15, 0, 0, 4.0f},   {6, 0, 0, 5.0f},    {14, 0, 0, 5.0f},
-        {9, 0, 0, 0.35f},   {10, 0, 0, 0.35f},  {11, 0, 0, 0.25f},  {12, 0, 0, 0.25f},
-        {17, 0, 0, 0.25f},  {13, 0, 0, 6.0f},   {16, 0, 0, 3.0f},   {18, 0, 0, 1.1f},
-        {20, 0, 0, 0.1f},   {21, 0, 0, 0.1f},   {22, 0, 0, 0.1f},   {23, 0, 0, 0.0f},
-        {24, 0, 0, 0.0f},   {25, 0, 0, 0.0f},   {-1, 0, 0, 0.0f},
+        {0, 0, 0, 1.0f},
+        {19, 0, 0, 1.0f},
+        {1, 0, 0, 1.5f},
+        {7, 0, 0, 1.5f},
+        {8, 0, 0, 1.5f},
+        {2, 0, 0, 1.25f},
+        {3, 0, 0, 0.2f},
+        {4, 0, 0, 2.0f},
+        {5, 0, 0, 4.0f},
+        {15, 0, 0, 4.0f},
+        {6, 0, 0, 5.0f},
+        {14, 0, 0, 5.0f},
+        {9, 0, 0, 0.35f},
+        {10, 0, 0, 0.35f},
+        {11, 0, 0, 0.25f},
+        {12, 0, 0, 0.25f},
+        {17, 0, 0, 0.25f},
+        {13, 0, 0, 6.0f},
+        {16, 0, 0, 3.0f},
+        {18, 0, 0, 1.1f},
+        {20, 0, 0, 0.1f},
+        {21, 0, 0, 0.1f},
+        {22, 0, 0, 0.1f},
+        {23, 0, 0, 0.0f},
+        {24, 0, 0, 0.0f},
+        {25, 0, 0, 0.0f},
+        {-1, 0, 0, 0.0f},
         // extras
-        {0, 1, 0, 3.0f},    {0, 2, 0, 2.0f},    {0, 6, 0, 2.0f},    {0, 3, 0, 1.25f},
-        {0, 13, 0, 1.25f},  {0, 4, 0, 1.5f},    {0, 5, 0, 1.5f},    {0, 7, 0, 1.5f},
-        {0, 8, 0, 1.5f},    {0, 12, 0, 1.5f},   {0, 9, 0, 2.2f},    {0, 10, 0, 2.2f},
-        {0, 11, 0, 1.2f},   {0, 14, 0, 1.2f},   {0, 15, 0, 1.2f},   {0, 16, 0, 1.0f},
+        {0, 1, 0, 3.0f},
+        {0, 2, 0, 2.0f},
+        {0, 6, 0, 2.0f},
+        {0, 3, 0, 1.25f},
+        {0, 13, 0, 1.25f},
+        {0, 4, 0, 1.5f},
+        {0, 5, 0, 1.5f},
+        {0, 7, 0, 1.5f},
+        {0, 8, 0, 1.5f},
+        {0, 12, 0, 1.5f},
+        {0, 9, 0, 2.2f},
+        {0, 10, 0, 2.2f},
+        {0, 11, 0, 1.2f},
+        {0, 14, 0, 1.2f},
+        {0, 15, 0, 1.2f},
+        {0, 16, 0, 1.0f},
         // qualities
-        {4, 1, 1, 3.2f},    {4, 1, 2, 1.2f},    {4, 1, 3, 0.4f},    {4, 1, 4, 4.0f},
+        {4, 1, 1, 3.2f},
+        {4, 1, 2, 1.2f},
+        {4, 1, 3, 0.4f},
+        {4, 1, 4, 4.0f},
         {4, 1, -1, 4.0f},
         // a transport with an extra: (0 + 2) x 1.0
-        {23, 1, 0, 2.0f},   {24, 1, 0, 2.0f},
+        {23, 1, 0, 2.0f},
+        {24, 1, 0, 2.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(DivisionScoreValue(c.type, c.extra, c.quality), c.expected)
@@ -485,7 +527,8 @@ TEST_F(CountryTest, MilitaryScoreSplitsLandAndNavalAndAddsMobilisation) {
 TEST_F(CountryTest, IndustryScoreLiteracyProvincesDebtAndPrimitive) {
     CCountry c(40);
     c.literacy = 0.5f;
-    for (int p = 1; p <= 4; ++p) c.ownedProvinces.AddTail(p);
+    for (int p = 1; p <= 4; ++p)
+        c.ownedProvinces.AddTail(p);
     // (R + F) x literacy + 4 x 0.5
     EXPECT_FLOAT_EQ(c.ComputeIndustryScoreFrom(20.0f, 10.0f, true), 17.0f);
     // With no ledger income the loan is divided by 100.
@@ -494,7 +537,8 @@ TEST_F(CountryTest, IndustryScoreLiteracyProvincesDebtAndPrimitive) {
     // With income the divisor is a year's income: 1 a day is 360 a year.
     c.GetLedger()->AddIncome(INCOME_TAX_POOR, 1.0f);
     c.GetLedger()->CloseDay();
-    EXPECT_FLOAT_EQ(c.ComputeIndustryScoreFrom(20.0f, 10.0f, false), 17.0f - 50.0f / 360.0f * 10.0f);
+    EXPECT_FLOAT_EQ(c.ComputeIndustryScoreFrom(20.0f, 10.0f, false),
+                    17.0f - 50.0f / 360.0f * 10.0f);
     // A primitive country scores half.
     c.primitive = true;
     EXPECT_FLOAT_EQ(c.ComputeIndustryScoreFrom(20.0f, 10.0f, true), 8.5f);
@@ -508,8 +552,10 @@ TEST_F(CountryTest, TotalScore) {
         float expected;
     };
     const Case cases[] = {
-        {10.0f, 5.0f, 20.0f, false, 25.0f}, {10.0f, 5.0f, 20.0f, true, 19.0f},
-        {10.0f, 5.0f, -8.0f, false, 15.0f}, {10.0f, 5.0f, 0.0f, false, 15.0f},
+        {10.0f, 5.0f, 20.0f, false, 25.0f},
+        {10.0f, 5.0f, 20.0f, true, 19.0f},
+        {10.0f, 5.0f, -8.0f, false, 15.0f},
+        {10.0f, 5.0f, 0.0f, false, 15.0f},
     };
     for (const Case& k : cases) {
         CCountry c(40);
@@ -552,7 +598,8 @@ TEST_F(CountryTest, RanksAndTheGreatPowerBoundary) {
     EXPECT_EQ(total[296].country, 296);
     // Prestige ranking: equal values keep index order.
     const int prestigeTwo[] = {11, 14, 17, 20}; // i % 3 == 2
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(GetCountryByIndex(prestigeTwo[k])->GetPrestigeRank(), k);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(GetCountryByIndex(prestigeTwo[k])->GetPrestigeRank(), k);
     EXPECT_EQ(GetRankPosition(RANKING_TOTAL, 400), kCountryCount);
     EXPECT_EQ(GetRanking(7), nullptr);
 }

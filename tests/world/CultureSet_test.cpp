@@ -16,12 +16,14 @@ namespace {
 
 std::vector<int> Cultures(const CCultureSet& set) {
     std::vector<int> out;
-    for (int c : set.GetList()) out.push_back(c);
+    for (int c : set.GetList())
+        out.push_back(c);
     return out;
 }
 
 TEST(CultureSetRead, TypeStatementsAppendInOrder) {
-    const std::string text = "type = \"british\"\ntype = French\ntype = culture_extra_12\n}\nafter = 1";
+    const std::string text =
+        "type = \"british\"\ntype = French\ntype = culture_extra_12\n}\nafter = 1";
     CParser parser("test", text.data(), text.size());
     CCultureSet set;
     const int errors = GetCriticalErrorCount();
@@ -72,12 +74,13 @@ TEST(CultureSetNames, JoinedInListOrder) {
     set.Add(9);
     EXPECT_EQ(set.GetNamesText(), std::string(WorldText(CultureTextKey(9))));
     set.Add(6);
-    EXPECT_EQ(set.GetNamesText(), std::string(WorldText(CultureTextKey(9))) + ", " +
-                                      WorldText(CultureTextKey(6)));
+    EXPECT_EQ(set.GetNamesText(),
+              std::string(WorldText(CultureTextKey(9))) + ", " + WorldText(CultureTextKey(6)));
     set.Remove(9);
     set.Remove(100); // not in the set
     EXPECT_EQ(Cultures(set), (std::vector<int>{6}));
-    for (int i = 0; i < 2000; ++i) set.Add(1 + i % 228);
+    for (int i = 0; i < 2000; ++i)
+        set.Add(1 + i % 228);
     EXPECT_EQ(set.GetNamesText().size(), 8191u);
 }
 
@@ -87,7 +90,8 @@ namespace {
 
 TEST(CultureSetSave, WrittenAsQuotedWordsAndReadBack) {
     CCultureSet set;
-    for (int c : {9, 6, 241}) set.Add(c);
+    for (int c : {9, 6, 241})
+        set.Add(c);
     halbrent::test::TempDir dir;
     const std::string path = (dir / "cultures.txt").string();
     {

@@ -14,7 +14,8 @@ namespace {
 
 float Total(const float* a, int n) {
     float s = 0;
-    for (int i = 0; i < n; ++i) s += a[i];
+    for (int i = 0; i < n; ++i)
+        s += a[i];
     return s;
 }
 
@@ -52,9 +53,11 @@ TEST(LedgerDay, BookingsMoveToThePreviousDayAtClose) {
 TEST(LedgerDay, KindsOutOfRangeAreIgnored) {
     CLedger l;
     const int bad[] = {-1, INCOME_KIND_COUNT, 1000};
-    for (int k : bad) l.AddIncome(k, 5.0f);
+    for (int k : bad)
+        l.AddIncome(k, 5.0f);
     const int badExpense[] = {-1, EXPENSE_KIND_COUNT, 1000};
-    for (int k : badExpense) l.AddExpense(k, 5.0f);
+    for (int k : badExpense)
+        l.AddExpense(k, 5.0f);
     EXPECT_FLOAT_EQ(l.GetYearIncome(), 0.0f);
     EXPECT_FLOAT_EQ(l.GetYearExpense(), 0.0f);
 }
@@ -62,8 +65,10 @@ TEST(LedgerDay, KindsOutOfRangeAreIgnored) {
 TEST(LedgerYear, CloseYearMovesTheRunningYearIncludingExports) {
     CLedger l;
     for (int day = 0; day < 3; ++day) {
-        for (int k = 0; k < INCOME_KIND_COUNT; ++k) l.AddIncome(k, float(k + 1));
-        for (int k = 0; k < EXPENSE_KIND_COUNT; ++k) l.AddExpense(k, float(k + 1) * 0.5f);
+        for (int k = 0; k < INCOME_KIND_COUNT; ++k)
+            l.AddIncome(k, float(k + 1));
+        for (int k = 0; k < EXPENSE_KIND_COUNT; ++k)
+            l.AddExpense(k, float(k + 1) * 0.5f);
         l.CloseDay();
     }
     l.AddIncome(INCOME_TARIFF, 7.0f); // booked today, not yet closed
@@ -104,9 +109,12 @@ TEST(LedgerKinds, KeysAndOutOfRange) {
         const char* expense;
     };
     const Case cases[] = {
-        {0, "INC_TAX_RICH", "EXPENSEAM"},    {5, "INC_EXPORT", "EXP_DEFENCE_SPENDING"},
-        {7, "EIDIPLOMACY", "EXPENSEIMPORT"}, {8, "NONE", "EXPENSETARIFF"},
-        {12, "NONE", "EIDIPLOMACY"},         {13, "NONE", "NONE"},
+        {0, "INC_TAX_RICH", "EXPENSEAM"},
+        {5, "INC_EXPORT", "EXP_DEFENCE_SPENDING"},
+        {7, "EIDIPLOMACY", "EXPENSEIMPORT"},
+        {8, "NONE", "EXPENSETARIFF"},
+        {12, "NONE", "EIDIPLOMACY"},
+        {13, "NONE", "NONE"},
         {-1, "NONE", "NONE"},
     };
     for (const Case& c : cases) {
@@ -121,7 +129,8 @@ namespace {
 
 // A parser over a text, positioned inside a block (after its opening brace).
 struct TextParser {
-    explicit TextParser(std::string t) : text(std::move(t)), parser("test", text.data(), text.size()) {}
+    explicit TextParser(std::string t)
+        : text(std::move(t)), parser("test", text.data(), text.size()) {}
     std::string text;
     CParser parser;
 };
@@ -254,14 +263,17 @@ CLedger SaveAndLoad(const CLedger& saved, std::string* text = nullptr) {
 }
 
 template <int N> void ExpectSame(const float (&a)[N], const float (&b)[N], const char* what) {
-    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(a[k], b[k]) << what << " " << k;
+    for (int k = 0; k < N; ++k)
+        EXPECT_FLOAT_EQ(a[k], b[k]) << what << " " << k;
 }
 
 TEST(LedgerSave, RoundTripKeepsTheYearTotals) {
     CLedger l;
     for (int day = 0; day < 4; ++day) {
-        for (int k = 0; k < INCOME_KIND_COUNT; ++k) l.AddIncome(k, 1.25f * float(k + day));
-        for (int k = 0; k < EXPENSE_KIND_COUNT; ++k) l.AddExpense(k, 0.5f * float(k + 1));
+        for (int k = 0; k < INCOME_KIND_COUNT; ++k)
+            l.AddIncome(k, 1.25f * float(k + day));
+        for (int k = 0; k < EXPENSE_KIND_COUNT; ++k)
+            l.AddExpense(k, 0.5f * float(k + 1));
         l.CloseDay();
     }
     l.CloseYear();
@@ -291,9 +303,14 @@ TEST(LedgerSave, RoundTripKeepsTheYearTotals) {
     EXPECT_FLOAT_EQ(back.previousDayIncome[INCOME_TARIFF], 0.0f);
 
     // The block holds the eight statements in their order, on lines of their own.
-    const char* keys[] = {"income = {",          "expense = {",        "thismonthincome = {",
-                          "thismonthexpense = {", "lastyearincome = {", "lastyearexpense = {",
-                          "lastmonthincome = 4.500", "lastmonthexpense = 2.000"};
+    const char* keys[] = {"income = {",
+                          "expense = {",
+                          "thismonthincome = {",
+                          "thismonthexpense = {",
+                          "lastyearincome = {",
+                          "lastyearexpense = {",
+                          "lastmonthincome = 4.500",
+                          "lastmonthexpense = 2.000"};
     size_t at = 0;
     for (const char* key : keys) {
         const size_t found = text.find(std::string("\r\n    ") + key, at);

@@ -34,7 +34,8 @@ struct CountryRow {
 std::vector<CountryRow> Rows() {
     std::vector<CountryRow> rows;
     rows.push_back({"MIN", 195});
-    for (int i = 0; i < 194; ++i) rows.push_back({kRealTags[i], i + 1});
+    for (int i = 0; i < 194; ++i)
+        rows.push_back({kRealTags[i], i + 1});
     for (int i = 0; i < 100; ++i) {
         char tag[8];
         std::snprintf(tag, sizeof tag, "U%02d", i);
@@ -45,7 +46,8 @@ std::vector<CountryRow> Rows() {
 }
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : s)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return s;
 }
 
@@ -86,7 +88,8 @@ std::string PaletteBitmap(const std::vector<Colour>& entries) {
         s += static_cast<char>(c.r);
         s += '\0';
     }
-    for (unsigned i = 0; i < pixels; ++i) s += static_cast<char>(i);
+    for (unsigned i = 0; i < pixels; ++i)
+        s += static_cast<char>(i);
     return s;
 }
 
@@ -95,12 +98,15 @@ std::string CountryName(const CountryRow& row, worldgen::Random& rnd) {
     if (row.id == 195) return "Unclaimed Lands";
     if (row.id == 296) return "Rebels";
     if (row.id >= 196) return "Free State " + row.tag.substr(1);
-    static const char* const kEndings[] = {"ia", "and", "ovia", "ara", "esh", "enia", "oria", "umar"};
+    static const char* const kEndings[] = {"ia",  "and",  "ovia", "ara",
+                                           "esh", "enia", "oria", "umar"};
     std::string name = row.tag.substr(0, 1) + Lower(row.tag.substr(1));
     return name + kEndings[rnd.below(8)];
 }
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int Clamp255(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 // A country palette: entries 1..224 a ramp from black through the colour to
 // white, entries 225..239 the unit-counter shades of the colour, the rest grey.
@@ -121,7 +127,8 @@ std::vector<Colour> CountryPalette(const Colour& base) {
         const int k = i - 225; // 15 shades, darkest first
         e[i] = {"", base.r * (k + 6) / 20, base.g * (k + 6) / 20, base.b * (k + 6) / 20};
     }
-    for (int i = 240; i < 256; ++i) e[i] = {"", (i - 240) * 16, (i - 240) * 16, (i - 240) * 16};
+    for (int i = 240; i < 256; ++i)
+        e[i] = {"", (i - 240) * 16, (i - 240) * 16, (i - 240) * 16};
     return e;
 }
 
@@ -131,16 +138,16 @@ HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
 
     // One palette per map colour, and the unit palette of the "no country" owner.
     for (const Colour& c : kColours) {
-        w.file("gfx\\palette\\country " + Lower(c.name) + ".bmp",
-               PaletteBitmap(CountryPalette(c)), false);
+        w.file("gfx\\palette\\country " + Lower(c.name) + ".bmp", PaletteBitmap(CountryPalette(c)),
+               false);
         w.file("gfx\\palette\\t-infantry c-" + Lower(c.name) + ".bmp",
                PaletteBitmap(CountryPalette(c)), false);
     }
     w.file("gfx\\palette\\t-infantry c-min.bmp",
            PaletteBitmap(CountryPalette(Colour{"", 150, 150, 150})), false);
     // The unit counters' palette and the flags' palette every country uses.
-    w.file("gfx\\palette\\counter.bmp",
-           PaletteBitmap(CountryPalette(Colour{"", 200, 180, 120})), false);
+    w.file("gfx\\palette\\counter.bmp", PaletteBitmap(CountryPalette(Colour{"", 200, 180, 120})),
+           false);
     w.file("gfx\\palette\\flag palette.bmp",
            PaletteBitmap(CountryPalette(Colour{"", 255, 255, 255})), false);
 
@@ -162,7 +169,8 @@ HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
     }
     csv += "END;;;;;;;;\n";
     worldgen::Random names(w.options().seed + 19);
-    for (const CountryRow& row : rows) worldgen::addText("world_names.csv", row.tag, CountryName(row, names));
+    for (const CountryRow& row : rows)
+        worldgen::addText("world_names.csv", row.tag, CountryName(row, names));
     w.file("db\\country.csv", csv);
 });
 

@@ -26,7 +26,8 @@ HALBRENT_WORLDGEN_STEP(900, "texts", [](const worldgen::Writer& w) {
         std::string out = "#key;text0;text1;text2;text3;text4;text5;text6;text7;text8;text9;\n";
         for (const auto& [key, text] : entries) {
             out += key + ";";
-            for (int column = 0; column < 10; ++column) out += text + ";";
+            for (int column = 0; column < 10; ++column)
+                out += text + ";";
             out += "\n";
         }
         out += "#EOF;;;;;;;;;;;\n";
