@@ -53,6 +53,8 @@ TEST(ValueTreeLayout, AtomsAndIds) {
         {std::make_unique<CStringField>(""), "\"\" "},
         {std::make_unique<CStringField>("say \"hi\""), "\"say 'hi'\" "},
         {std::make_unique<CStringField>("two\nlines"), "\"two\r\nlines\" "},
+        // A text longer than a token holds is cut, never overflowing.
+        {std::make_unique<CStringField>(std::string(600, 's')), "\"" + std::string(511, 's') + "\" "},
         {std::make_unique<CKeywordField>(KW_country), "country "},
         {std::make_unique<CKeywordField>("ENG"), "ENG "},
         {std::make_unique<CObjectIdField>(CObjectId(4712, 17)), "{ type = 4712 id = 17 } "},
