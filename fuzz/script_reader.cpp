@@ -36,6 +36,9 @@ int ReadAny(CParser& p, int depth) {
             } else if (p.Lhs().kind == KW_id) {
                 CList<CObjectId> ids;
                 p.ReadIdList(7, ids);
+            } else if (p.Lhs().kind == KW_archivedgameevents) {
+                CList<CDatedId> dated;
+                p.ReadDatedIntList(7, dated);
             } else if (depth > 50) {
                 p.SkipBlock();
             } else if (ReadAny(p, depth + 1) == -1) {

@@ -91,6 +91,14 @@ public:
     // -2 at a token that is no number (left unread) or at a negative number
     // (taken).
     int ReadIdList(int type, CList<CObjectId>& list);
+    // Entries of a date and a number: the date is the body of a date block
+    // (year, month and day statements and the closing brace, without an
+    // opening brace of its own), each starting from the date before it (the
+    // first from the zero date); the number must follow. Each {date, {type,
+    // number}} is appended. 0 after the closing brace; a non-zero answer of
+    // the date reader is returned at once; -2 for a missing (left unread) or
+    // negative number.
+    int ReadDatedIntList(int type, CList<CDatedId>& list);
 
     // After a statement whose value was an opening brace: consumes the block up
     // to and including its closing brace. 0, or -1 at the end of the file.
@@ -144,6 +152,7 @@ public:
 
 private:
     int Dispatch(int keyword);
+    int ReadDateBody(CDate& date);
     int ReadInclude();
 
     std::unique_ptr<CTokenizer> m_tokenizer;

@@ -266,6 +266,43 @@ TEST(ParserLists, IdList) {
     }
 }
 
+TEST(ParserLists, DatedIntList) {
+    ReportCapture reports;
+    const struct {
+        const char* input;
+        int result;
+        std::vector<CDatedId> entries;
+        const char* next;
+    } cases[] = {
+        {"l = { year = 1836 month = march day = 3 } 17, year = 1837 } 18 } n", 0,
+         {{CDate(3, 2, 1836), CObjectId(7, 17)}, {CDate(3, 2, 1837), CObjectId(7, 18)}}, "n"},
+        // Keys left out keep the values of the entry before; the first starts at zero.
+        {"l = { day = 45 } 1 month = 13 } 2 month = june } 3 } n", 0,
+         {{CDate(29, 0, 0), CObjectId(7, 1)},
+          {CDate(29, 11, 0), CObjectId(7, 2)},
+          {CDate(29, 5, 0), CObjectId(7, 3)}},
+         "n"},
+        {"l = { } n", 0, {}, "n"},
+        {"l = { year = 1836 } x }", -2, {}, "x"},            // no number after the date
+        {"l = { year = 1836 } -4 }", -2, {}, "}"},            // a negative number is taken
+        {"l = { colour = red } 1 }", -2, {}, "}"},            // the date reader's answer
+        {"l = { year = 1836 } 1 year = 1837", -1, {{CDate(0, 0, 1836), CObjectId(7, 1)}}, ""},
+    };
+    for (const auto& c : cases) {
+        TextParser t(c.input);
+        ASSERT_EQ(t.parser.ReadStatement(), 1);
+        CList<CDatedId> list;
+        EXPECT_EQ(t.parser.ReadDatedIntList(7, list), c.result) << c.input;
+        const std::vector<CDatedId> got = Items(list);
+        ASSERT_EQ(got.size(), c.entries.size()) << c.input;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].date, c.entries[i].date) << c.input << " entry " << i;
+            EXPECT_EQ(got[i].id, c.entries[i].id) << c.input << " entry " << i;
+        }
+        EXPECT_STREQ(t.parser.PeekToken().Text(), c.next) << c.input;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Top level
 
