@@ -15,7 +15,7 @@ CExcelFile::~CExcelFile() {
     if (m_Stream) std::fclose(m_Stream);
 }
 
-bool CExcelFile::ReadField(std::string* out) {
+bool CExcelFile::ReadField(std::string* out, int maxLength) {
     if (out) out->clear();
     m_FieldEndedLine = false;
     if (!m_Stream) {
@@ -34,7 +34,7 @@ bool CExcelFile::ReadField(std::string* out) {
             m_FieldEndedLine = true;
             break;
         }
-        if (out && kept < static_cast<size_t>(kMaxField)) {
+        if (out && kept < static_cast<size_t>(maxLength)) {
             out->push_back(static_cast<char>(c));
             ++kept;
         }
@@ -94,6 +94,10 @@ bool CExcelFile::ReadFloat(float& out) {
 }
 
 bool CExcelFile::ReadString(std::string& out) { return ReadField(&out); }
+
+bool CExcelFile::ReadString(std::string& out, int maxLength) {
+    return ReadField(&out, maxLength < 0 ? 0 : maxLength);
+}
 
 bool CExcelFile::ReadString(char* buffer, int capacity) {
     std::string field;

@@ -37,6 +37,8 @@ public:
     bool ReadFloat(float& out);
     // False at the end of the file; out then holds what was read.
     bool ReadString(std::string& out);
+    // With a limit of its own in place of the 999 characters.
+    bool ReadString(std::string& out, int maxLength);
     // The same into a fixed buffer (at most capacity - 1 characters kept).
     bool ReadString(char* buffer, int capacity);
 
@@ -53,7 +55,7 @@ public:
     int CountLines();
 
 private:
-    bool ReadField(std::string* out);
+    bool ReadField(std::string* out, int maxLength = kMaxField);
 
     std::FILE* m_Stream = nullptr;
     bool m_FieldEndedLine = false;

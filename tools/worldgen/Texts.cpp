@@ -1,5 +1,6 @@
 // The text database files under config\: every key that a step added with
-// addText, in the order added, one file per name.
+// addText (and every line added with addTextLine), in the order added, one
+// file per name.
 #include "WorldGen.h"
 
 #include <map>
@@ -8,7 +9,8 @@
 
 namespace worldgen {
 
-using TextTable = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+// The finished lines of each file.
+using TextTable = std::map<std::string, std::vector<std::string>>;
 
 static TextTable& TextFiles() {
     static TextTable files;
@@ -16,7 +18,13 @@ static TextTable& TextFiles() {
 }
 
 void addText(const std::string& file, const std::string& key, const std::string& text) {
-    TextFiles()[file].emplace_back(key, text);
+    std::string line = key + ";";
+    for (int column = 0; column < 10; ++column) line += text + ";";
+    TextFiles()[file].push_back(std::move(line));
+}
+
+void addTextLine(const std::string& file, const std::string& line) {
+    TextFiles()[file].push_back(line);
 }
 
 } // namespace worldgen
@@ -24,12 +32,7 @@ void addText(const std::string& file, const std::string& key, const std::string&
 HALBRENT_WORLDGEN_STEP(900, "texts", [](const worldgen::Writer& w) {
     for (const auto& [file, entries] : worldgen::TextFiles()) {
         std::string out = "#key;text0;text1;text2;text3;text4;text5;text6;text7;text8;text9;\n";
-        for (const auto& [key, text] : entries) {
-            out += key + ";";
-            for (int column = 0; column < 10; ++column)
-                out += text + ";";
-            out += "\n";
-        }
+        for (const std::string& line : entries) out += line + "\n";
         out += "#EOF;;;;;;;;;;;\n";
         w.file("config\\" + file, out);
     }

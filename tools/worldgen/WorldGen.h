@@ -50,6 +50,9 @@ private:
 // others) writes every file that received keys, the text in all ten language
 // columns and "#EOF" at the end. Keys keep the order they were added in.
 void addText(const std::string& file, const std::string& key, const std::string& text);
+// Adds one line to the file as it is (without its line end), in order with
+// the texts: records of other layouts, comments, empty lines.
+void addTextLine(const std::string& file, const std::string& line);
 
 using Step = std::function<void(const Writer&)>;
 
