@@ -1,5 +1,7 @@
 #include "core/Seams.h"
 
+#include "core/Services.h"
+
 CSeams& Seams() {
     static CSeams seams;
     return seams;
@@ -12,9 +14,15 @@ int SeamGameSpeed() {
     return f ? f() : 3;
 }
 
+int SeamEffectsVolume() {
+    const auto& f = Seams().effectsVolume;
+    return f ? f() : 0;
+}
+
 bool SeamGameHoldsClock() {
     const auto& f = Seams().gameHoldsClock;
-    return f && f();
+    if (f) return f();
+    return g_pGame && g_pGame->holdClock;
 }
 
 bool SeamIsPaused() {

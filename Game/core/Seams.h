@@ -1,32 +1,117 @@
 // Where the core's start-up, main loop and game clock reach services that
 // other subsystems build: the options record, the running game, the local
-// player's interface, the front end and the session. Each subsystem fills its
+// player's interface, the front end, the session, sound, fonts and input, and
+// the world loaders that are not written yet. Each subsystem fills its
 // entries when it builds the service; an empty entry does the least the core
-// relies on, as each comment says. Entries are called on the main thread.
+// relies on, as each comment says (mostly nothing). Entries are called on the
+// main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
+
+class CZUEvent;
+
+using SeamStep = std::function<void()>;
 
 struct CSeams {
     // --- options record (game screen) ----------------------------------------
+    // config.zu: read at start-up, written at shutdown.
+    SeamStep loadOptions;
+    SeamStep saveOptions;
     // The game speed option 0..7. Empty: 3.
     std::function<int()> gameSpeed;
+    // The effects volume option (the sound device takes it x 100). Empty: 0.
+    std::function<int()> effectsVolume;
 
-    // --- running game (game session) ------------------------------------------
-    // The running game's hold-clock flag. Empty: clear.
+    // --- game session and save files -----------------------------------------
+    SeamStep computeDataChecksum;
+    // The running scenario's header says tutorial = yes. Empty: false.
+    std::function<bool()> isTutorialScenario;
+    // The running game's hold-clock flag (see RunningGame.h for the rest).
+    // Empty: the running game's own flag.
     std::function<bool()> gameHoldsClock;
-    std::function<void()> clearGameHoldsClock;
 
-    // --- local player's interface (game screen) --------------------------------
+    // --- country simulation and commands --------------------------------------
+    SeamStep loadRandomLeaders;
+    SeamStep loadUnitNames;
+
+    // --- military -------------------------------------------------------------
+    SeamStep initBarColourTables;
+
+    // --- graphics, sound, input and widgets ------------------------------------
+    // Fonts: load one with its size, give a character an icon picture, free
+    // the icons of one font.
+    std::function<void(const char* file, int size)> loadFont;
+    std::function<void(const char* fontFile, int code, const char* iconFile)> setFontIcon;
+    std::function<void(const char* fontFile)> freeFontIcons;
+    SeamStep createFontRegistry;
+    SeamStep deleteFontRegistry;
+    // Draws text centred on x with a shadow in the font (file name).
+    std::function<void(const char* fontFile, const std::string& text, int x, int y,
+                       uint16_t colour)>
+        drawTextCentredShadowed;
+    SeamStep loadButtonSkins, freeButtonSkins;
+    SeamStep createMusicPlayer, destroyMusicPlayer, updateMusicPlayer;
+    SeamStep createRowSpanTable, freeRowSpanTable;
+    SeamStep createHintLayer, freeHintLayer;
+    SeamStep createWindowFrames, freeWindowFrames; // the three frame skins 16, 8, 7
+    SeamStep createSoundSettings, deleteSoundSettings;
+    // The input access: mouse polling and the keyboard.
+    SeamStep createInputAccess, deleteInputAccess;
+    SeamStep pollMouse;
+    std::function<void(int key, uint32_t keyData)> onKeyDown;
+    std::function<void(int ch, uint32_t keyData)> onChar;
+    std::function<void(int key, uint32_t keyData)> onKeyUp;
+    // Ctrl held, as the input access keeps it. Empty: the platform's key state.
+    std::function<bool()> ctrlHeld;
+    // The input access's left (0) and right (1) button flags.
+    std::function<void(int button, bool down)> setButtonFlag;
+    // The video stream: a video that plays is stepped once a pass; input
+    // stops it. Empty: no video plays.
+    std::function<bool()> videoPlaying;
+    std::function<bool()> updateVideoFrame; // false when the video ended
+    SeamStep stopVideo;
+    // The shared-image cache is emptied at shutdown.
+    SeamStep freeImageCache;
+
+    // --- game screen and map view ---------------------------------------------
+    SeamStep createMapWindow, deleteMapWindow;
+    SeamStep createInterfaceRoot, deleteInterfaceRoot;
+    SeamStep loadInterfaceFrames;                   // CInterfaceRoot::LoadFrames
+    std::function<void(int x, int y)> setupMapView; // SetupMapView
+    SeamStep drawConsole, deleteConsole;
+    SeamStep deleteMessageLog;
+    // The local player's country: fog refresh, game end screen.
+    std::function<bool()> needsVisibilityUpdate;
+    SeamStep updateVisibility;
+    SeamStep showGameEnd;
+    // Deletes every widget on the interface root's overlay list.
+    SeamStep clearOverlayWidgets;
     // The local player's pause control holds the game. Empty: not paused.
     std::function<bool()> isPaused;
+    // The lag dialog: built and shown, or hidden.
+    std::function<void(bool lagging)> showPlayerDropDialog;
+
+    // --- world loaders not built yet --------------------------------------------
+    SeamStep sortCultureOrder;
+    SeamStep loadProjectTables;
+    SeamStep loadGlobals;   // CGlobals::LoadData
+    SeamStep unloadGlobals; // CGlobals::Unload
 };
 
 CSeams& Seams();
 // Empties every entry.
 void ResetSeams();
 
+// Runs a step when it is filled.
+inline void RunSeam(const SeamStep& step) {
+    if (step) step();
+}
+
 // Helpers with the defaults above.
 int SeamGameSpeed();
+int SeamEffectsVolume();
 bool SeamGameHoldsClock();
 bool SeamIsPaused();

@@ -1,0 +1,240 @@
+#include "core/Services.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/ZUEvent.h"
+#include "gfx/GfxAccess.h"
+#include "gfx/ImageBase.h"
+#include "platform/Files.h"
+
+CRunningGame* g_pGame = nullptr;
+CFrontEndBase* g_pFrontEnd = nullptr;
+CNetAccessBase* g_pNetAccess = nullptr;
+CSoundDevice* g_pSoundDevice = nullptr;
+
+namespace {
+
+constexpr int32_t kIdGameStarted = 73;
+constexpr int32_t kIdGameOver = 74;
+
+RunningGameFactory g_GameFactory;
+std::function<CFrontEndBase*()> g_FrontEndFactory;
+std::function<CNetAccessBase*()> g_NetAccessFactory;
+std::function<CLoadingOverlayBase*(int)> g_OverlayFactory;
+std::function<CSoundDevice*()> g_SoundFactory;
+
+// A filled rectangle on the back buffer, clipped to it.
+void FillRect(int left, int top, int right, int bottom, uint16_t colour) {
+    CImage* back = BackImage;
+    if (!back) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, back->width);
+    bottom = std::min(bottom, back->height);
+    if (left >= right || top >= bottom) return;
+    uint8_t* bits = back->Lock();
+    if (!bits) return;
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(bits + y * back->pitch);
+        std::fill(row + left, row + right, colour);
+    }
+    back->Unlock();
+}
+
+} // namespace
+
+// --- running game ---------------------------------------------------------------
+
+int CRunningGame::HandleEvent(CZUEvent* message) {
+    if (message->GetId() == kIdGameStarted) gameStarted = 1;
+    if (message->GetId() == kIdGameOver) gameOver = 1;
+    return 0;
+}
+
+void SetRunningGameFactory(RunningGameFactory factory) { g_GameFactory = std::move(factory); }
+
+void CreateRunningGame(const std::string& path, uint32_t seed) {
+    DeleteRunningGame();
+    g_pGame = g_GameFactory ? g_GameFactory(path, seed) : new CRunningGame;
+}
+
+void DeleteRunningGame() {
+    delete g_pGame;
+    g_pGame = nullptr;
+}
+
+// --- front end --------------------------------------------------------------------
+
+void CFrontEndBase::ShowScreen(int id) {
+    currentScreen = id;
+    active = true;
+}
+
+// The plain screen: a dark field with a lighter panel where the menu goes.
+void CFrontEndBase::Draw(int) {
+    const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
+    FillRect(0, 0, w, h, CGfxAccess::PackColor(24, 30, 44));
+    FillRect(w / 2 - 160, h / 2 - 120, w / 2 + 160, h / 2 + 120, CGfxAccess::PackColor(70, 62, 48));
+    FillRect(w / 2 - 156, h / 2 - 116, w / 2 + 156, h / 2 + 116, CGfxAccess::PackColor(150, 130, 96));
+}
+
+void CFrontEndBase::DestroyScreen() { currentScreen = kNoScreen; }
+
+void CFrontEndBase::HandOver(const std::string& fileName, uint32_t seed) {
+    chosenFile = fileName;
+    gameSeed = seed;
+    active = false;
+}
+
+void SetFrontEndFactory(std::function<CFrontEndBase*()> factory) {
+    g_FrontEndFactory = std::move(factory);
+}
+
+CFrontEndBase* CreateFrontEnd() {
+    DeleteFrontEnd();
+    g_pFrontEnd = g_FrontEndFactory ? g_FrontEndFactory() : new CFrontEndBase;
+    return g_pFrontEnd;
+}
+
+void DeleteFrontEnd() {
+    delete g_pFrontEnd;
+    g_pFrontEnd = nullptr;
+}
+
+bool IsFrontEndActive() { return g_pFrontEnd && g_pFrontEnd->active; }
+bool IsGameActive() { return !IsFrontEndActive() && g_pGame != nullptr; }
+
+// --- network access ------------------------------------------------------------------
+
+void SetNetAccessFactory(std::function<CNetAccessBase*()> factory) {
+    g_NetAccessFactory = std::move(factory);
+}
+
+CNetAccessBase* CreateNetAccessObject() {
+    return g_NetAccessFactory ? g_NetAccessFactory() : new CNetAccessBase;
+}
+
+bool IsMultiplayerWithOthers() {
+    return g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->PlayerCount() > 1;
+}
+
+// --- loading overlay -----------------------------------------------------------------
+
+void CLoadingOverlayBase::SetProgress(int percent) { m_Progress = std::clamp(percent, 0, 100); }
+
+void CLoadingOverlayBase::Draw() {
+    const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
+    const int top = h - std::min(m_Height, h) / 4;
+    const int left = w / 8, right = w - w / 8;
+    const int barTop = top + 8, barBottom = std::min(top + 28, h - 4);
+    FillRect(left - 2, barTop - 2, right + 2, barBottom + 2, CGfxAccess::PackColor(20, 20, 20));
+    FillRect(left, barTop, left + (right - left) * m_Progress / 100, barBottom,
+             CGfxAccess::PackColor(200, 170, 60));
+    CGfxAccess::Present();
+}
+
+void SetLoadingOverlayFactory(std::function<CLoadingOverlayBase*(int)> factory) {
+    g_OverlayFactory = std::move(factory);
+}
+
+std::unique_ptr<CLoadingOverlayBase> CreateLoadingOverlay(int height) {
+    return std::unique_ptr<CLoadingOverlayBase>(g_OverlayFactory ? g_OverlayFactory(height)
+                                                                 : new CLoadingOverlayBase(height));
+}
+
+// --- sound effects ----------------------------------------------------------------------
+
+namespace {
+
+uint32_t Le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t Le16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+
+} // namespace
+
+bool ParseWave(const std::string& bytes, platform::WaveFormat& format, std::string& pcm) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    bool haveFormat = false, haveData = false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t size = Le32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) return false; // a chunk runs past the end
+        if (id == "fmt ") {
+            if (size < 16 || Le16(bytes, body) != 1) return false; // PCM only
+            format.channels = Le16(bytes, body + 2);
+            format.samplesPerSecond = static_cast<int>(Le32(bytes, body + 4));
+            format.bitsPerSample = Le16(bytes, body + 14);
+            haveFormat = true;
+        } else if (id == "data") {
+            pcm = bytes.substr(body, size);
+            haveData = true;
+        }
+        at = body + size + (size & 1);
+    }
+    return haveFormat && haveData && format.valid() && !pcm.empty();
+}
+
+bool CSoundDevice::LoadWave(int slot, const std::string& path, bool extraVoices) {
+    if (slot < 0 || slot >= kSlots) return false;
+    Slot& s = m_Slots[slot];
+    s.voices.clear();
+    s.sample.reset();
+    const std::optional<std::string> bytes = platform::readFile(path);
+    platform::WaveFormat format;
+    std::string pcm;
+    if (!bytes || !ParseWave(*bytes, format, pcm)) return false;
+    s.sample = platform::audio().createSample(
+        format, {reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size()});
+    if (!s.sample) return false;
+    const int voices = extraVoices ? kExtraVoices : 1;
+    for (int i = 0; i < voices; ++i)
+        if (auto v = platform::audio().createVoice(s.sample)) s.voices.push_back(std::move(v));
+    return !s.voices.empty();
+}
+
+void CSoundDevice::SetVolumeAll(int value) {
+    for (Slot& s : m_Slots)
+        for (auto& v : s.voices) v->setVolume(value * 100);
+}
+
+void CSoundDevice::Play(int slot) {
+    if (slot < 0 || slot >= kSlots) return;
+    Slot& s = m_Slots[slot];
+    if (s.voices.empty()) return;
+    // A free voice plays; when all are busy the first starts over.
+    for (auto& v : s.voices) {
+        if (!v->isPlaying()) {
+            v->rewind();
+            v->play(false);
+            return;
+        }
+    }
+    s.voices.front()->rewind();
+    s.voices.front()->play(false);
+}
+
+bool CSoundDevice::IsLoaded(int slot) const {
+    return slot >= 0 && slot < kSlots && m_Slots[slot].sample != nullptr;
+}
+
+int CSoundDevice::LoadedCount() const {
+    int n = 0;
+    for (const Slot& s : m_Slots) n += s.sample != nullptr;
+    return n;
+}
+
+void SetSoundDeviceFactory(std::function<CSoundDevice*()> factory) {
+    g_SoundFactory = std::move(factory);
+}
+
+CSoundDevice* CreateSoundDeviceObject() {
+    return g_SoundFactory ? g_SoundFactory() : new CSoundDevice;
+}

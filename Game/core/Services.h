@@ -1,0 +1,161 @@
+// The objects of other subsystems that start-up creates and the main loop
+// drives, as the core sees them: the running game, the front end, the
+// network access, the loading overlay and the sound effects device. Each
+// subsystem derives its own class from these and installs a factory; while a
+// factory is empty, the core makes the base object, which does the least the
+// loop relies on (an empty game that keeps its flags, a front end that shows
+// a plain screen, no session, a bar without text, effects loaded but the
+// device otherwise idle).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Sound.h"
+
+class CZUEvent;
+
+// --- the running game ------------------------------------------------------------
+class CRunningGame {
+public:
+    CRunningGame() = default;
+    CRunningGame(const CRunningGame&) = delete;
+    CRunningGame& operator=(const CRunningGame&) = delete;
+    virtual ~CRunningGame() = default;
+
+    // Offered every message to the game id while a game is active: 73 sets
+    // the game-started flag, 74 the game-over flag. The router ignores the
+    // answer.
+    virtual int HandleEvent(CZUEvent* message);
+    // A save or load asked for during the frame.
+    virtual void ProcessPendingSaveLoad() {}
+
+    int32_t gameOver = 0;
+    uint8_t gameStarted = 0;
+    uint8_t noDrawing = 0;
+    uint8_t holdClock = 0;
+};
+extern CRunningGame* g_pGame;
+// Makes the running game for a scenario or save path and seed; the game
+// session's loader. Empty: an empty game.
+using RunningGameFactory = std::function<CRunningGame*(const std::string& path, uint32_t seed)>;
+void SetRunningGameFactory(RunningGameFactory factory);
+// Deletes any running game and creates the next one in g_pGame.
+void CreateRunningGame(const std::string& path, uint32_t seed);
+void DeleteRunningGame();
+
+// --- the front end ----------------------------------------------------------------
+class CFrontEndBase {
+public:
+    static constexpr int kNoScreen = -1;
+    static constexpr int kMainMenu = 0;
+    static constexpr int kTutorialChapters = 1;
+    static constexpr int kClientLobby = 6;
+    static constexpr int kHostSetup = 7;
+
+    virtual ~CFrontEndBase() = default;
+    // Builds a screen and makes it current; the front end becomes active.
+    virtual void ShowScreen(int id);
+    // Draws the current screen into the back buffer.
+    virtual void Draw(int pass);
+    virtual void DestroyScreen();
+    // Messages to the game id while no game is active.
+    virtual int HandleEvent(CZUEvent*) { return 0; }
+
+    // Hands a scenario or save name (without extension) and the game seed to
+    // the main loop: the front end closes and the next pass creates the game.
+    void HandOver(const std::string& fileName, uint32_t seed);
+
+    bool active = false;
+    int currentScreen = kNoScreen;
+    std::string chosenFile;
+    uint32_t gameSeed = 0;
+};
+extern CFrontEndBase* g_pFrontEnd;
+void SetFrontEndFactory(std::function<CFrontEndBase*()> factory);
+CFrontEndBase* CreateFrontEnd();
+void DeleteFrontEnd();
+bool IsFrontEndActive();
+// The front end is not active and a game exists.
+bool IsGameActive();
+
+// --- the network access and its session -------------------------------------------
+class CNetAccessBase {
+public:
+    virtual ~CNetAccessBase() = default;
+    // Drains the session's received messages into the scheduler.
+    virtual void Poll() {}
+    virtual void CheckGameStart(int) {}
+    // True when another player lags more than 999 ticks.
+    virtual bool AddLag(int32_t /*ticksAtUpdate*/, int32_t /*ticksNow*/) { return false; }
+    virtual void DestroySession() {}
+    // The session.
+    virtual bool SessionExists() const { return false; }
+    virtual bool SessionJoined() const { return false; }
+    virtual int PlayerCount() const { return 0; }
+    virtual std::string PlayerName(int) const { return {}; }
+    virtual std::string PlayerCountryName(int) const { return {}; }
+    virtual bool PlayerReady(int) const { return false; }
+    virtual int LocalSlot() const { return 0; }
+};
+extern CNetAccessBase* g_pNetAccess;
+void SetNetAccessFactory(std::function<CNetAccessBase*()> factory);
+CNetAccessBase* CreateNetAccessObject();
+bool IsMultiplayerWithOthers();
+
+// --- the loading overlay -----------------------------------------------------------
+class CLoadingOverlayBase {
+public:
+    explicit CLoadingOverlayBase(int height) : m_Height(height) {}
+    virtual ~CLoadingOverlayBase() = default;
+    virtual void Init() {}
+    void SetProgress(int percent); // kept within 0..100
+    virtual void SetText(const std::string& text) { m_Text = text; }
+    // Draws the bar (and the text where fonts are loaded) over the bottom of
+    // the screen and presents.
+    virtual void Draw();
+    int GetProgress() const { return m_Progress; }
+    const std::string& GetText() const { return m_Text; }
+
+protected:
+    int m_Height;
+    int m_Progress = 0;
+    std::string m_Text;
+};
+void SetLoadingOverlayFactory(std::function<CLoadingOverlayBase*(int height)> factory);
+std::unique_ptr<CLoadingOverlayBase> CreateLoadingOverlay(int height);
+
+// --- sound effects ------------------------------------------------------------------
+// Stand-in: the graphics subsystem's DirectSound device replaces this with
+// its own voices and sound patterns; this one loads the effects (PCM WAV
+// files) into slots and plays them.
+class CSoundDevice {
+public:
+    static constexpr int kSlots = 128;
+    static constexpr int kExtraVoices = 4; // voices of a slot loaded for overlapping plays
+
+    virtual ~CSoundDevice() = default;
+    // Loads a WAV file into a slot; false when the slot is out of range, the
+    // file is missing or not a PCM WAV, or there is no sound output.
+    virtual bool LoadWave(int slot, const std::string& path, bool extraVoices);
+    // Every loaded slot's volume := value x 100 (hundredths of a decibel).
+    virtual void SetVolumeAll(int value);
+    virtual void Play(int slot);
+    bool IsLoaded(int slot) const;
+    int LoadedCount() const;
+
+private:
+    struct Slot {
+        platform::SamplePtr sample;
+        std::vector<std::unique_ptr<platform::Voice>> voices;
+    };
+    Slot m_Slots[kSlots];
+};
+// The PCM data and format of a RIFF WAVE file; false when malformed.
+bool ParseWave(const std::string& bytes, platform::WaveFormat& format, std::string& pcm);
+extern CSoundDevice* g_pSoundDevice;
+void SetSoundDeviceFactory(std::function<CSoundDevice*()> factory);
+CSoundDevice* CreateSoundDeviceObject();

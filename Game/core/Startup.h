@@ -1,0 +1,69 @@
+// Program entry: the start-up settings, the start-up sequence that builds
+// every program-wide service in its fixed order, the window procedure that
+// turns window events into input messages, and the shutdown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/SoundEffectList.h"
+
+namespace platform {
+struct Event;
+}
+
+// Settings read at start-up (settings.cfg, music.ini, the text database).
+struct SStartupSettings {
+    int screenWidth = 1024; // for games: 1280 x 1024 when settings.cfg says 1280
+    int screenHeight = 768;
+    bool musicOff = false;
+    std::string lobbyHost;
+    int lobbyPort = 33943;
+    std::string musicFolder = "music";
+    std::string datePattern = "M D, Y";
+    int backgroundChoice = 0; // 0..2: which start picture the front end shows
+};
+SStartupSettings& StartupSettings();
+// The defaults (start-up step 1).
+void ResetStartupSettings();
+// The lobby host before settings.cfg names one.
+inline constexpr const char* kDefaultLobbyHost = "localhost";
+
+// Reads settings.cfg as the settings program writes it: seven quoted lines,
+// of which the screen width (line 4), the music switch (line 6) and the
+// lobby host (line 7) are used. Lines are at most 255 characters; a missing
+// file or a short line keeps the default.
+void ReadSettingsFile(const char* path = "settings.cfg");
+// The music folder from the second line of music.ini, after its first six
+// characters.
+void ReadMusicIni(const char* path = "music.ini");
+
+
+// Application state kept by the window procedure.
+extern int g_AppActive;  // 1 while the program's window is active
+extern bool g_QuitFlag;  // set when the window is destroyed
+
+struct SStartupOptions {
+    bool headless = false;
+    long frames = -1; // end after this many passes of the main loop (-1: no limit)
+};
+
+// The program: start-up, the main loop, and the exit code.
+int GameMain(const SStartupOptions& options);
+// Steps of start-up up to the open front end. False when the program is to
+// end; exitCode then holds its code (everything is already shut down).
+bool RunStartup(const SStartupOptions& options, int& exitCode);
+// Marks the program as started: the next ShutdownApplication releases
+// everything (start-up calls it first).
+void BeginApplication();
+// Releases everything in its fixed order, once after BeginApplication.
+void ShutdownApplication();
+// Wires the core's own objects into the message hooks and seams: the running
+// game, the front end and the clock's restart message.
+void InstallCoreHooks();
+
+// The window procedure.
+void MainWindowProc(const platform::Event& event);
+// Takes and dispatches at most one waiting window event; false when none
+// waited or it was the quit event.
+bool PumpMessages();
