@@ -1,5 +1,4 @@
 #include "world/BuildingTypes.h"
-#include "world/TextStandIn.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,6 +6,7 @@
 
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "core/TextDb.h"
 #include "military/ScriptIo.h"
 #include "world/Country.h"
 #include "world/Goods.h"
@@ -121,10 +121,10 @@ const char* BuildingTypeDescKey(int type) {
     return Valid(type) ? kTypes[type].descKey : nullptr;
 }
 const char* BuildingTypeName(int type) {
-    return Valid(type) ? WorldText(kTypes[type].nameKey) : nullptr;
+    return Valid(type) ? CTextDb::GetText(kTypes[type].nameKey) : nullptr;
 }
 const char* BuildingTypeDescription(int type) {
-    return Valid(type) ? WorldText(kTypes[type].descKey) : nullptr;
+    return Valid(type) ? CTextDb::GetText(kTypes[type].descKey) : nullptr;
 }
 
 void ResetFactoryTables() {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 
 #include "core/Keywords.h"
-#include "world/TextStandIn.h"
 
 namespace {
 
@@ -334,12 +334,12 @@ const char* ReligionWord(int religion) {
 }
 
 const char* CultureName(int culture) {
-    return WorldText(CultureTextKey(culture));
+    return CTextDb::GetText(CultureTextKey(culture));
 }
 
 const char* IdeologyName(int ideology) {
     const char* key = IdeologyTextKey(ideology);
-    return key ? WorldText(key) : nullptr;
+    return key ? CTextDb::GetText(key) : nullptr;
 }
 
 const char* ReligionTextKey(int religion) {
@@ -349,5 +349,5 @@ const char* ReligionTextKey(int religion) {
     return religion >= 0 && religion < kNamedReligionCount ? kKeys[religion] : "PAGAN";
 }
 const char* ReligionName(int religion) {
-    return WorldText(ReligionTextKey(religion));
+    return CTextDb::GetText(ReligionTextKey(religion));
 }

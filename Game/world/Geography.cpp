@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "world/Province.h"
 #include "world/Terrain.h"
-#include "world/TextStandIn.h"
 
 namespace {
 
@@ -124,10 +124,10 @@ const char* GetContinentTextKey(int continent) {
     return kContinentKeys[continent >= 0 && continent < kContinentCount ? continent : 0];
 }
 const char* GetAreaLocalName(int area) {
-    return WorldText(GetAreaTextKey(area));
+    return CTextDb::GetText(GetAreaTextKey(area));
 }
 const char* ContinentLocalName(int continent) {
-    return WorldText(GetContinentTextKey(continent));
+    return CTextDb::GetText(GetContinentTextKey(continent));
 }
 
 CProvinceList& AreaProvinces(int area) {

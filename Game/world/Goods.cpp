@@ -1,8 +1,8 @@
 #include "world/Goods.h"
-#include "world/TextStandIn.h"
 
 #include "core/FormatText.h"
 #include "core/Keywords.h"
+#include "core/TextDb.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/PopTypes.h"
@@ -109,7 +109,7 @@ const char* GoodsTextKey(int goods) {
     return kGoods[Valid(goods) ? goods : 0].key;
 }
 const char* GoodsName(int goods) {
-    return WorldText(GoodsTextKey(goods));
+    return CTextDb::GetText(GoodsTextKey(goods));
 }
 
 void BuildGoodsUsageTables(const GoodsUsageInputs& inputs) {
@@ -156,6 +156,6 @@ std::string GoodsInfoText(const CCountry* country, int goods) {
         needed = country->needed[g];
     }
     const double price = gWorldPrice ? gWorldPrice(g) : 0.0;
-    return FormatText(WorldText("GOODS_INFO"), GoodsName(goods), stock, produced, used, needed,
-                      price);
+    return FormatText(CTextDb::GetText("GOODS_INFO"), GoodsName(goods), stock, produced, used,
+                      needed, price);
 }

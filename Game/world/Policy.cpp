@@ -1,7 +1,7 @@
 #include "world/Policy.h"
 
 #include "core/Keywords.h"
-#include "world/TextStandIn.h"
+#include "core/TextDb.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const char* PolicyTextKey(int value) {
 }
 
 const char* PolicyNameKey(int value) {
-    return Valid(value) ? WorldText(kPolicyKeys[value]) : "";
+    return Valid(value) ? CTextDb::GetText(kPolicyKeys[value]) : "";
 }
 
 PolicyRgb PolicyColourRgb(int value) {

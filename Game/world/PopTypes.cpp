@@ -1,8 +1,8 @@
 #include "world/PopTypes.h"
-#include "world/TextStandIn.h"
 
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "core/TextDb.h"
 #include "gfx/GfxAccess.h"
 #include "world/Price.h"
 #include "world/RuleFiles.h"
@@ -72,7 +72,7 @@ const char* PopTypeNameKey(int type) {
     return Valid(type) ? kPopTypes[type].key : nullptr;
 }
 const char* PopTypeName(int type) {
-    return Valid(type) ? WorldText(kPopTypes[type].key) : nullptr;
+    return Valid(type) ? CTextDb::GetText(kPopTypes[type].key) : nullptr;
 }
 
 PopTypeRgb PopTypeColourRgb(int type) {

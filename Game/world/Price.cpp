@@ -1,5 +1,4 @@
 #include "world/Price.h"
-#include "world/TextStandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "core/FormatText.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "core/TextDb.h"
 #include "world/Country.h"
 #include "world/Goods.h"
 
@@ -312,11 +312,11 @@ std::string CPrice::HitTest(int mouseX, int mouseY, int x, int y, bool centred, 
         case PriceItemKind::Goods:
             return GoodsName(item.good);
         case PriceItemKind::Cash:
-            return WorldText("CASH");
+            return CTextDb::GetText("CASH");
         case PriceItemKind::Leadership:
-            return WorldText("LEADERSHIP");
+            return CTextDb::GetText("LEADERSHIP");
         case PriceItemKind::Manpower:
-            return WorldText("MANPOWER");
+            return CTextDb::GetText("MANPOWER");
         default:
             break;
         }
@@ -334,8 +334,8 @@ std::string DescribePrice(const CPrice& p, bool inLine) {
         out += buf;
     }
     // The two texts carry their own number format.
-    if (p.leadership > 0.0f) out += FormatText(WorldText("LEADERSHIP_COST"), p.leadership);
-    if (p.manpower > 0.0f) out += FormatText(WorldText("MANPOWER_COST"), p.manpower);
+    if (p.leadership > 0.0f) out += FormatText(CTextDb::GetText("LEADERSHIP_COST"), p.leadership);
+    if (p.manpower > 0.0f) out += FormatText(CTextDb::GetText("MANPOWER_COST"), p.manpower);
     for (int g = 0; g < CPrice::kGoods; ++g) {
         if (p.goods[g] <= 0.0f) continue;
         std::snprintf(buf, sizeof buf, "%.2f ", static_cast<double>(p.goods[g]));

@@ -1,10 +1,10 @@
 #include "world/Terrain.h"
-#include "world/TextStandIn.h"
 
 #include <string>
 #include <vector>
 
 #include "core/ExcelFile.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "world/RuleFiles.h"
 
@@ -62,16 +62,16 @@ const char* VegetationDescKey(int i) {
     return ValidVegetation(i) ? kVegetationKeys[i].desc : nullptr;
 }
 const char* TopologyName(int i) {
-    return ValidTopology(i) ? WorldText(kTopologyKeys[i].name) : nullptr;
+    return ValidTopology(i) ? CTextDb::GetText(kTopologyKeys[i].name) : nullptr;
 }
 const char* TopologyDesc(int i) {
-    return ValidTopology(i) ? WorldText(kTopologyKeys[i].desc) : nullptr;
+    return ValidTopology(i) ? CTextDb::GetText(kTopologyKeys[i].desc) : nullptr;
 }
 const char* VegetationName(int i) {
-    return ValidVegetation(i) ? WorldText(kVegetationKeys[i].name) : nullptr;
+    return ValidVegetation(i) ? CTextDb::GetText(kVegetationKeys[i].name) : nullptr;
 }
 const char* VegetationDesc(int i) {
-    return ValidVegetation(i) ? WorldText(kVegetationKeys[i].desc) : nullptr;
+    return ValidVegetation(i) ? CTextDb::GetText(kVegetationKeys[i].desc) : nullptr;
 }
 
 int TopologyFromProvinceWord(const char* word) {
