@@ -12,9 +12,11 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/Startup.h"
-#include "core/StartupText.h"
+#include "core/TextDb.h"
 #include "core/ZUEvent.h"
+#include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
+#include "gfx/InputAccess.h"
 #include "gfx/ImageBase.h"
 #include "platform/Input.h"
 #include "platform/System.h"
@@ -51,9 +53,8 @@ const char* LoadImagePath(int width) {
     return width == 1280 ? "gfx\\load_1280.bmp" : "gfx\\load_1024.bmp";
 }
 
-void DrawTextCentredShadowed(const char* font, const std::string& text, int x, int y,
-                             uint16_t colour) {
-    if (const auto& f = Seams().drawTextCentredShadowed) f(font, text, x, y, colour);
+void DrawTextCentredShadowed(CFont& font, const std::string& text, int x, int y, uint16_t colour) {
+    if (font.IsLoaded() && BackImage) font.DrawTextCentredShadowed(text.c_str(), x, y, BackImage, colour);
 }
 
 // The front end's screen mode after a game ends.
@@ -70,11 +71,11 @@ void DrawWaitingList() {
     const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
     const int players = g_pNetAccess ? g_pNetAccess->PlayerCount() : 0;
     for (int i = 0; i < players; ++i) {
-        const char* state = StartupText(g_pNetAccess->PlayerReady(i) ? "MP_OK" : "MP_WAITING");
+        const char* state = CTextDb::GetText(g_pNetAccess->PlayerReady(i) ? "MP_OK" : "MP_WAITING");
         char line[512];
         std::snprintf(line, sizeof line, "%s(%s)   -    %s", g_pNetAccess->PlayerName(i).c_str(),
                       g_pNetAccess->PlayerCountryName(i).c_str(), state);
-        DrawTextCentredShadowed("gfx\\fonts\\proformaB12.bmp", line, w / 2, h / 2 + 16 * i + 100,
+        DrawTextCentredShadowed(FontProformaB12, line, w / 2, h / 2 + 16 * i + 100,
                                 0xFFFF);
     }
 }
@@ -112,8 +113,9 @@ bool CreateGameFromFrontEnd() {
         CGfxAccess::Present();
         CGfxAccess::Present();
         s.loadImage->TintRect(GfxRect{100, 100, w - 100, h - 100}, 0.5f, 0.5f, 0.5f);
-        DrawTextCentredShadowed("gfx\\fonts\\Corvanell36.bmp", StartupText("WAITING_FOR_PLAYERS"),
-                                w / 2, h / 2, 0xFFFF);
+        if (FontCorvanell36.IsLoaded())
+            FontCorvanell36.DrawTextCentredShadowed(CTextDb::GetText("WAITING_FOR_PLAYERS"), w / 2,
+                                                    h / 2, s.loadImage, 0xFFFF);
     }
     const std::string path = (g_pFrontEnd ? g_pFrontEnd->chosenFile : std::string()) + ".zug";
     CreateRunningGame(path, g_pFrontEnd ? g_pFrontEnd->gameSeed : 0);
@@ -156,7 +158,7 @@ void RunGameFrame() {
 
     if (CGameClock* clock = GetGameClock()) clock->Update();
     if (g_pNetAccess) g_pNetAccess->CheckGameStart(0);
-    RunSeam(Seams().pollMouse);
+    CInputAccess::PollMouse();
     GetScheduler().RunInput();
     GetScheduler().RunBudgeted(&TimerTicks, kFrameBudget);
     if (g_pNetAccess) g_pNetAccess->CheckGameStart(0);
@@ -207,7 +209,7 @@ void RunGameFrame() {
 }
 
 void RunFrontEndFrame() {
-    RunSeam(Seams().pollMouse);
+    CInputAccess::PollMouse();
     GetScheduler().RunInput();
     ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
     if (CGameClock* clock = GetGameClock()) clock->Update();
@@ -263,7 +265,7 @@ std::string FormatGameDate(const CDate& date) {
             break;
         case 'M': {
             const int m = ((date.month % 12) + 12) % 12;
-            out += StartupText(kMonthKeys[m]);
+            out += CTextDb::GetText(kMonthKeys[m]);
             break;
         }
         case 'Y':

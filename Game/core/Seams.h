@@ -1,6 +1,6 @@
 // Where the core's start-up, main loop and game clock reach services that
 // other subsystems build: the options record, the running game, the local
-// player's interface, the front end, the session, sound, fonts and input, and
+// player's interface, the front end, the session, sound and music, and
 // the world loaders that are not written yet. Each subsystem fills its
 // entries when it builds the service; an empty entry does the least the core
 // relies on, as each comment says (mostly nothing). Entries are called on the
@@ -41,33 +41,12 @@ struct CSeams {
     SeamStep initBarColourTables;
 
     // --- graphics, sound, input and widgets ------------------------------------
-    // Fonts: load one with its size, give a character an icon picture, free
-    // the icons of one font.
-    std::function<void(const char* file, int size)> loadFont;
-    std::function<void(const char* fontFile, int code, const char* iconFile)> setFontIcon;
-    std::function<void(const char* fontFile)> freeFontIcons;
-    SeamStep createFontRegistry;
-    SeamStep deleteFontRegistry;
-    // Draws text centred on x with a shadow in the font (file name).
-    std::function<void(const char* fontFile, const std::string& text, int x, int y,
-                       uint16_t colour)>
-        drawTextCentredShadowed;
     SeamStep loadButtonSkins, freeButtonSkins;
     SeamStep createMusicPlayer, destroyMusicPlayer, updateMusicPlayer;
     SeamStep createRowSpanTable, freeRowSpanTable;
     SeamStep createHintLayer, freeHintLayer;
     SeamStep createWindowFrames, freeWindowFrames; // the three frame skins 16, 8, 7
     SeamStep createSoundSettings, deleteSoundSettings;
-    // The input access: mouse polling and the keyboard.
-    SeamStep createInputAccess, deleteInputAccess;
-    SeamStep pollMouse;
-    std::function<void(int key, uint32_t keyData)> onKeyDown;
-    std::function<void(int ch, uint32_t keyData)> onChar;
-    std::function<void(int key, uint32_t keyData)> onKeyUp;
-    // Ctrl held, as the input access keeps it. Empty: the platform's key state.
-    std::function<bool()> ctrlHeld;
-    // The input access's left (0) and right (1) button flags.
-    std::function<void(int button, bool down)> setButtonFlag;
     // The video stream: a video that plays is stepped once a pass; input
     // stops it. Empty: no video plays.
     std::function<bool()> videoPlaying;

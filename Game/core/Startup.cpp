@@ -23,10 +23,12 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/SessionReceiver.h"
-#include "core/StartupText.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
+#include "core/TextDb.h"
+#include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
+#include "gfx/InputAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/Palette.h"
 #include "military/LeaderTraits.h"
@@ -61,15 +63,6 @@ constexpr int kOverlayHeight = 300;
 constexpr const char* kIntroVideos[] = {"avi\\blank.bik", "avi\\publisher.bik",
                                         "avi\\quorvel.bik", "avi\\game.bik"};
 
-// The input message ids the window procedure posts.
-constexpr int32_t kInputWheel = 12;
-constexpr int32_t kInputLeftUp = 14;
-constexpr int32_t kInputRightUp = 15;
-constexpr int32_t kInputLeftDown = 17;
-constexpr int32_t kInputRightDown = 18;
-constexpr int32_t kInputLeftDoubleClick = 20;
-constexpr int kInputValueOffset = 24, kInputXOffset = 28, kInputYOffset = 32, kInputSize = 36;
-
 std::atomic<bool> g_Interrupted{false};
 bool g_StartedUp = false;
 int g_CursorIndex = 0;
@@ -92,25 +85,8 @@ std::string ReadSettingsLine(CFile& file) {
 void Progress(int percent, const char* key) {
     if (!g_Overlay) return;
     g_Overlay->SetProgress(percent);
-    g_Overlay->SetText(StartupText(key));
+    g_Overlay->SetText(CTextDb::GetText(key));
     g_Overlay->Draw();
-}
-
-void PostMouseInput(int32_t id, uint32_t wParam, int x, int y) {
-    auto* m = new CCatalogueEvent(id, kGameId, 0, kInputSize);
-    m->SetInt(kInputValueOffset, static_cast<int32_t>(wParam));
-    m->SetInt(kInputXOffset, x);
-    m->SetInt(kInputYOffset, y);
-    PostInputEvent(m);
-}
-
-void SetButtonFlag(int button, bool down) {
-    if (const auto& f = Seams().setButtonFlag) f(button, down);
-}
-
-bool CtrlHeld() {
-    const auto& f = Seams().ctrlHeld;
-    return f ? f() : platform::isKeyDown(platform::key::Control);
 }
 
 bool VideoPlaying() {
@@ -163,6 +139,7 @@ void PlayIntroVideos() {
 
 void LoadFonts() {
     struct FontStep {
+        CFont* font;
         const char* file;
         int size;
         const char* dollarIcon;
@@ -170,26 +147,27 @@ void LoadFonts() {
         const char* before;
         const char* after;
     };
-    static const FontStep kFonts[] = {
-        {"gfx\\fonts\\proforma12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
+    const FontStep fonts[] = {
+        {&FontProforma12, "gfx\\fonts\\proforma12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
          "gfx\\fonts\\additional\\14.bmp", "Font: 002\n", "Font: 003\n"},
-        {"gfx\\fonts\\proformaB12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
+        {&FontProformaB12, "gfx\\fonts\\proformaB12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
          "gfx\\fonts\\additional\\14.bmp", "Font: 004\n", "Font: 005\n"},
-        {"gfx\\fonts\\Corvanell36.bmp", 30, "gfx\\fonts\\additional\\30.bmp",
+        {&FontCorvanell36, "gfx\\fonts\\Corvanell36.bmp", 30, "gfx\\fonts\\additional\\30.bmp",
          "gfx\\fonts\\additional\\30.bmp", "Font: 006\n", "Font: 007\n"},
-        {"gfx\\fonts\\Corvanell30.bmp", 20, "gfx\\fonts\\additional\\20.bmp",
+        {&FontCorvanell30, "gfx\\fonts\\Corvanell30.bmp", 20, "gfx\\fonts\\additional\\20.bmp",
          "gfx\\fonts\\additional\\14.bmp", "Font: 008\n", "Font: 009\n"},
-        {"gfx\\fonts\\arial8.bmp", 8, nullptr, nullptr, nullptr, "Fonts Initialized!\r\n"},
+        {&FontArial8, "gfx\\fonts\\arial8.bmp", 8, nullptr, nullptr, nullptr,
+         "Fonts Initialized!\r\n"},
     };
+    // The font registry is the fonts' own: each registers itself as it loads.
     LogSaveDebug("Font: 001\n");
-    RunSeam(Seams().createFontRegistry);
-    const CSeams& seams = Seams();
-    for (const FontStep& f : kFonts) {
-        if (f.before) LogSaveDebug("%s", f.before);
-        if (seams.loadFont) seams.loadFont(f.file, f.size);
-        if (seams.setFontIcon && f.dollarIcon) {
-            seams.setFontIcon(f.file, 36, f.dollarIcon);
-            seams.setFontIcon(f.file, 163, f.poundIcon);
+    LogSaveDebug("Font: 002\n");
+    for (const FontStep& f : fonts) {
+        if (f.before && f.font != &FontProforma12) LogSaveDebug("%s", f.before);
+        f.font->Load(f.file, f.size, nullptr);
+        if (f.dollarIcon) {
+            f.font->SetIcon(f.dollarIcon, '$');
+            f.font->SetIcon(f.poundIcon, 163);
         }
         LogSaveDebug("%s", f.after);
     }
@@ -310,8 +288,8 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     LoadTerrainTables();
     InitMathTables();
     BuildFadeTables();
-    LoadStartupTexts(0);
-    StartupSettings().datePattern = StartupText("DATE");
+    CTextDb::Load(0);
+    StartupSettings().datePattern = CTextDb::GetText("DATE");
     IndexKeywords();
     RunSeam(Seams().loadRandomLeaders);
     RunSeam(Seams().loadUnitNames);
@@ -326,7 +304,11 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     platform::setEventHandler(&MainWindowProc);
     SetFileCloseHook(&OnFileClosed);
     CGfxAccess::Init(false);
-    RunSeam(Seams().createInputAccess);
+    CInputAccess::Reset();
+    CInputAccess::SetTickSource([] {
+        const CGameClock* clock = GetGameClock();
+        return clock ? static_cast<int>(clock->GetTimerTicks()) : 0;
+    });
 
     // 17: the intro videos (skipped when absent).
     PlayIntroVideos();
@@ -442,15 +424,12 @@ void ShutdownApplication() {
     delete g_pLayerList;
     g_pLayerList = nullptr;
     RunSeam(seams.unloadGlobals);
-    RunSeam(seams.deleteFontRegistry);
-    if (seams.freeFontIcons) {
-        for (const char* font : {"gfx\\fonts\\proforma12.bmp", "gfx\\fonts\\proformaB12.bmp",
-                                 "gfx\\fonts\\Corvanell30.bmp", "gfx\\fonts\\Corvanell36.bmp"})
-            seams.freeFontIcons(font);
-    }
+    for (CFont* font : {&FontProforma12, &FontProformaB12, &FontCorvanell30, &FontCorvanell36})
+        font->FreeIcons();
     RunSeam(seams.freeImageCache);
     CGfxAccess::Shutdown();
-    RunSeam(seams.deleteInputAccess);
+    CInputAccess::Reset();
+    CInputAccess::SetTickSource(nullptr);
     if (g_pNetAccess) g_pNetAccess->DestroySession();
     delete g_pNetAccess;
     g_pNetAccess = nullptr;
@@ -468,56 +447,28 @@ void MainWindowProc(const platform::Event& e) {
     CGameClock* clock = GetGameClock();
     switch (e.type) {
     case EventType::MouseDown:
-        if (e.button == MouseButton::Left) {
-            if (VideoPlaying()) StopVideo();
-            if (clock) {
-                SetButtonFlag(0, true);
-                PostMouseInput(kInputLeftDown, e.buttons, e.x, e.y);
-            }
-        } else if (e.button == MouseButton::Right && clock) {
-            SetButtonFlag(1, true);
-            PostMouseInput(kInputRightDown, e.buttons, e.x, e.y);
-        }
+    case EventType::DoubleClick:
+        // A press stops a playing video and then counts as usual.
+        if (e.button == MouseButton::Left && VideoPlaying()) StopVideo();
+        if (clock) CInputAccess::HandleWindowEvent(e);
         break;
     case EventType::MouseUp:
-        if (e.button == MouseButton::Left) {
-            if (VideoPlaying()) {
-                StopVideo();
-            } else if (clock) {
-                SetButtonFlag(0, false);
-                PostMouseInput(kInputLeftUp, e.buttons, e.x, e.y);
-            }
-        } else if (e.button == MouseButton::Right && clock) {
-            SetButtonFlag(1, false);
-            PostMouseInput(kInputRightUp, e.buttons, e.x, e.y);
+        // The release that ends a video does nothing else.
+        if (e.button == MouseButton::Left && VideoPlaying()) {
+            StopVideo();
+            break;
         }
-        break;
-    case EventType::DoubleClick:
-        if (e.button == MouseButton::Left && clock)
-            PostMouseInput(kInputLeftDoubleClick, e.buttons, e.x, e.y);
-        break;
-    case EventType::Wheel:
-        if (clock) PostMouseInput(kInputWheel, static_cast<uint32_t>(e.wheel / 120), e.x, e.y);
-        break;
-    case EventType::KeyDown:
-        if (clock) {
-            if (const auto& f = Seams().onKeyDown) f(e.key, e.keyData);
-            if (CtrlHeld()) {
-                int ch = e.key;
-                if (ch == platform::key::Add) ch = '+';
-                if (ch == platform::key::Subtract) ch = '-';
-                if (const auto& f = Seams().onChar) f(ch, e.keyData);
-            }
-        }
-        break;
-    case EventType::Char:
-        if (clock && !CtrlHeld())
-            if (const auto& f = Seams().onChar) f(e.ch, e.keyData);
+        if (clock) CInputAccess::HandleWindowEvent(e);
         break;
     case EventType::KeyUp:
         if (e.key == platform::key::Escape && VideoPlaying()) StopVideo();
-        if (clock)
-            if (const auto& f = Seams().onKeyUp) f(e.key, e.keyData);
+        if (clock) CInputAccess::HandleWindowEvent(e);
+        break;
+    case EventType::Wheel:
+    case EventType::KeyDown:
+    case EventType::Char:
+        // Input messages exist only once the game clock does.
+        if (clock) CInputAccess::HandleWindowEvent(e);
         break;
     case EventType::Activate:
         g_AppActive = e.active ? 1 : 0;

@@ -18,9 +18,10 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/Startup.h"
-#include "core/StartupText.h"
+#include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
+#include "gfx/InputAccess.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -312,73 +313,83 @@ TEST_F(Frames, TheFrontEndFrameRunsEveryDueMessageAndDraws) {
     EXPECT_TRUE(GetScheduler().IsIdle());
 }
 
+// The input messages waiting in the input list: {id, code, value}.
+std::vector<std::vector<int>> TakeInput() {
+    std::vector<std::vector<int>> seen;
+    MessageHooks().frontEnd = [&](CZUEvent* m) {
+        seen.push_back({m->GetId(), m->GetInt(20), m->GetInt(24), m->GetInt(28), m->GetInt(32)});
+        return 0;
+    };
+    GetScheduler().RunInput();
+    MessageHooks().frontEnd = nullptr;
+    return seen;
+}
+
+platform::Event Mouse(platform::EventType type, platform::MouseButton button, int wheel = 0) {
+    platform::Event e;
+    e.type = type;
+    e.button = button;
+    e.wheel = wheel;
+    e.buttons = 1;
+    e.x = 300;
+    e.y = 200;
+    return e;
+}
+
 TEST_F(Frames, TheWindowProcedureTurnsMouseEventsIntoInputMessages) {
     using platform::EventType;
     using platform::MouseButton;
+    CInputAccess::Reset();
     struct Case {
-        EventType type;
-        MouseButton button;
-        int wheel;
-        int id; // 0: nothing posted
-        int value;
+        platform::Event event;
+        std::vector<std::vector<int>> posted;
+        bool left, right; // the input access's button flags afterwards
     } cases[] = {
-        {EventType::MouseDown, MouseButton::Left, 0, 17, 1},
-        {EventType::MouseUp, MouseButton::Left, 0, 14, 1},
-        {EventType::DoubleClick, MouseButton::Left, 0, 20, 1},
-        {EventType::MouseDown, MouseButton::Right, 0, 18, 1},
-        {EventType::MouseUp, MouseButton::Right, 0, 15, 1},
-        {EventType::Wheel, MouseButton::None, -240, 12, -2},
-        {EventType::Wheel, MouseButton::None, 100, 12, 0},
-        {EventType::DoubleClick, MouseButton::Right, 0, 0, 0},
+        {Mouse(EventType::MouseDown, MouseButton::Left), {{17, 0, 1, 300, 200}}, true, false},
+        {Mouse(EventType::MouseUp, MouseButton::Left), {{14, 0, 1, 300, 200}}, false, false},
+        {Mouse(EventType::DoubleClick, MouseButton::Left), {{20, 0, 1, 300, 200}}, true, false},
+        {Mouse(EventType::MouseUp, MouseButton::Left), {{14, 0, 1, 300, 200}}, false, false},
+        {Mouse(EventType::MouseDown, MouseButton::Right), {{18, 0, 1, 300, 200}}, false, true},
+        {Mouse(EventType::MouseUp, MouseButton::Right), {{15, 0, 1, 300, 200}}, false, false},
+        {Mouse(EventType::Wheel, MouseButton::None, -240), {{12, 0, -2, 300, 200}}, false, false},
+        {Mouse(EventType::Wheel, MouseButton::None, 100), {{12, 0, 0, 300, 200}}, false, false},
     };
-    std::vector<std::pair<int, bool>> flags;
-    Seams().setButtonFlag = [&](int b, bool down) { flags.emplace_back(b, down); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(testing::Message() << int(c.event.type) << " " << int(c.event.button));
         GetScheduler().Reset();
-        platform::Event e;
-        e.type = c.type;
-        e.button = c.button;
-        e.wheel = c.wheel;
-        e.buttons = 1;
-        e.x = 300;
-        e.y = 200;
-        MainWindowProc(e);
-        ASSERT_EQ(GetScheduler().GetInputCount(), c.id ? 1 : 0);
-        if (!c.id) continue;
-        int id = 0, value = 0, x = 0, y = 0;
-        MessageHooks().frontEnd = [&](CZUEvent* m) {
-            id = m->GetId();
-            value = m->GetInt(24);
-            x = m->GetInt(28);
-            y = m->GetInt(32);
-            return 0;
-        };
-        GetScheduler().RunInput();
-        EXPECT_EQ(id, c.id);
-        EXPECT_EQ(value, c.value);
-        EXPECT_EQ(x, 300);
-        EXPECT_EQ(y, 200);
+        MainWindowProc(c.event);
+        EXPECT_EQ(TakeInput(), c.posted);
+        EXPECT_EQ(LeftButtonDown, c.left);
+        EXPECT_EQ(RightButtonDown, c.right);
     }
-    EXPECT_EQ(flags, (std::vector<std::pair<int, bool>>{{0, true}, {0, false}, {1, true}, {1, false}}));
+
+    // A press that stops a playing video still counts; the release that ends
+    // it does not.
+    bool playing = true;
+    int stops = 0;
+    Seams().videoPlaying = [&] { return playing; };
+    Seams().stopVideo = [&] {
+        ++stops;
+        playing = false;
+    };
+    MainWindowProc(Mouse(EventType::MouseDown, MouseButton::Left));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(TakeInput().size(), 1u);
+    playing = true;
+    MainWindowProc(Mouse(EventType::MouseUp, MouseButton::Left));
+    EXPECT_EQ(stops, 2);
+    EXPECT_TRUE(TakeInput().empty());
 
     // Without a clock nothing is posted.
     StopGameClock();
-    GetScheduler().Reset();
-    platform::Event down;
-    down.type = EventType::MouseDown;
-    down.button = MouseButton::Left;
-    MainWindowProc(down);
-    EXPECT_EQ(GetScheduler().GetInputCount(), 0);
+    MainWindowProc(Mouse(EventType::MouseDown, MouseButton::Left));
+    MainWindowProc(Mouse(EventType::Wheel, MouseButton::None, 120));
+    EXPECT_TRUE(TakeInput().empty());
+    CInputAccess::Reset();
 }
 
 TEST_F(Frames, TheWindowProcedurePassesKeysAndActivation) {
-    std::vector<std::string> calls;
-    bool ctrl = false;
-    Seams().ctrlHeld = [&] { return ctrl; };
-    Seams().onKeyDown = [&](int k, uint32_t) { calls.push_back("down " + std::to_string(k)); };
-    Seams().onChar = [&](int ch, uint32_t) { calls.push_back("char " + std::to_string(ch)); };
-    Seams().onKeyUp = [&](int k, uint32_t) { calls.push_back("up " + std::to_string(k)); };
+    CInputAccess::Reset();
     auto key = [](platform::EventType t, int k) {
         platform::Event e;
         e.type = t;
@@ -386,15 +397,37 @@ TEST_F(Frames, TheWindowProcedurePassesKeysAndActivation) {
         e.ch = k;
         return e;
     };
-    MainWindowProc(key(platform::EventType::KeyDown, 'A'));
+    auto codes = [] {
+        std::vector<int> out;
+        for (const auto& m : TakeInput()) {
+            EXPECT_EQ(m[0], 22);
+            out.push_back(m[1]);
+        }
+        return out;
+    };
     MainWindowProc(key(platform::EventType::Char, 'a'));
-    MainWindowProc(key(platform::EventType::KeyUp, 'A'));
-    ctrl = true;
+    EXPECT_EQ(codes(), std::vector<int>{'a'});
+    // Ctrl held: the numeric pad's plus and minus also go as characters,
+    // typed characters do not.
+    MainWindowProc(key(platform::EventType::KeyDown, platform::key::Control));
     MainWindowProc(key(platform::EventType::KeyDown, platform::key::Add));
+    std::vector<int> plus = codes();
+    ASSERT_FALSE(plus.empty());
+    EXPECT_EQ(plus.back(), '+');
     MainWindowProc(key(platform::EventType::KeyDown, platform::key::Subtract));
+    std::vector<int> minus = codes();
+    ASSERT_FALSE(minus.empty());
+    EXPECT_EQ(minus.back(), '-');
     MainWindowProc(key(platform::EventType::Char, 1));
-    EXPECT_EQ(calls, (std::vector<std::string>{"down 65", "char 97", "up 65", "down 107", "char 43",
-                                               "down 109", "char 45"}));
+    EXPECT_TRUE(codes().empty());
+    MainWindowProc(key(platform::EventType::KeyUp, platform::key::Control));
+    EXPECT_FALSE(CtrlDown);
+
+    // Before the clock exists keys are dropped.
+    StopGameClock();
+    MainWindowProc(key(platform::EventType::Char, 'b'));
+    EXPECT_TRUE(codes().empty());
+    ASSERT_TRUE(CGameClock::Start(15));
 
     // Deactivation stops game time; activation resumes it in an active game.
     StartGame();
@@ -409,12 +442,14 @@ TEST_F(Frames, TheWindowProcedurePassesKeysAndActivation) {
     MainWindowProc(act);
     EXPECT_TRUE(GetGameClock()->IsRunning());
     EXPECT_EQ(g_AppActive, 1);
+    CInputAccess::Reset();
 }
 
 TEST(FormatGameDate, FollowsTheDatePattern) {
     ResetStartupSettings();
-    const std::string feb = StartupText("FEBRUARY");
-    const std::string dec = StartupText("DECEMBER");
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CTextDb::Load(0);
+    const std::string feb = "February", dec = "December";
     struct Case {
         const char* pattern;
         CDate date;
@@ -432,6 +467,8 @@ TEST(FormatGameDate, FollowsTheDatePattern) {
         StartupSettings().datePattern = c.pattern;
         EXPECT_EQ(FormatGameDate(c.date), c.text);
     }
+    CTextDb::Unload();
+    platform::setGameFolder({});
     ResetStartupSettings();
 }
 
