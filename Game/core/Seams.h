@@ -5,6 +5,7 @@
 // entries when it builds the service; an empty entry does the least the core
 // relies on, as each comment says (mostly nothing). Entries are called on the
 // main thread.
+// Stand-in: every empty entry below waits for its subsystem to fill it.
 #pragma once
 
 #include <cstdint>
