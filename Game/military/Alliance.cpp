@@ -154,3 +154,17 @@ int CAlliance::Read(CParser* p) {
     return 0;
 }
 
+
+CFieldDescriptor* CAlliance::Write() const {
+    milio::BlockWriter w;
+    w.Id(KW_id, GetId());
+    w.String(KW_name, GetName());
+    w.YesNo(KW_defensive, defensive != 0);
+    w.Tag(KW_exception, exception);
+    milio::BlockWriter list;
+    for (int c : members) list.TagValue(c);
+    w.Block(KW_participant, list.Release());
+    w.Date(KW_startdate, startDate);
+    w.Date(KW_expirydate, expiryDate);
+    return w.Release();
+}

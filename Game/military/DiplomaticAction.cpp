@@ -1,5 +1,8 @@
 #include "military/DiplomaticAction.h"
 
+#include "military/MilitaryServices.h"
+#include "military/Relation.h"
+
 namespace {
 
 const char* const kActionKeys[kDiplomaticActionCount] = {
@@ -60,4 +63,18 @@ float DiplomaticActionCashCostForRankDifference(int type, int answer, int d) {
         return 0.0f;
     }
     return c < 10.0f ? 10.0f : c;
+}
+
+std::string DiplomaticActionKey(int type) {
+    const char* key = DiplomaticActionTextKey(type);
+    return key ? MilitaryText(key) : std::string();
+}
+
+float DiplomaticActionCashCost(const CRelationTable& payer, int type, int answer,
+                               const CCountry* target) {
+    if (!target) return 0.0f;
+    const int d = MilitaryCountryTotalRank(payer.GetOwner() ? payer.GetOwner()
+                                                            : MilitaryCountry(payer.GetOwnerIndex())) -
+                  MilitaryCountryTotalRank(target);
+    return DiplomaticActionCashCostForRankDifference(type, answer, d);
 }

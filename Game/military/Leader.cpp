@@ -196,6 +196,20 @@ int CLeader::Read(CParser* p) {
     return result;
 }
 
+CFieldDescriptor* CLeader::Write() const {
+    milio::BlockWriter w;
+    w.Id(KW_id, GetId());
+    w.String(KW_name, GetName());
+    w.Int(KW_location, location);
+    w.Date(KW_startdate, startDate);
+    w.Date(KW_deathdate, deathDate);
+    w.Keyword(KW_type, kind == LEADER_ADMIRAL ? KW_admiral : KW_general);
+    if (m_HasPicture) w.String(KW_picture, m_Picture);
+    w.Keyword(KW_personality, PersonalityToToken(personality));
+    w.Keyword(KW_background, BackgroundToToken(background));
+    if (dormant) w.Yes(KW_dormant);
+    return w.Release();
+}
 
 // ---- LeaderTable --------------------------------------------------------------
 
@@ -232,6 +246,11 @@ int LeaderTable::Read(CParser* p) {
     }
 }
 
+CFieldDescriptor* LeaderTable::Write() const {
+    milio::BlockWriter w;
+    for (CLeader* l : *this) w.Block(KW_historicalleader, l->Write());
+    return w.Release();
+}
 
 // Stand-in: the leader executor's RandomizeLeaderDate (completing a death date
 // given as a bare future year, on the host); it changes nothing until the

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/FormatText.h"
+#include "core/Parser.h"
+#include "core/ZUEvent.h"
 #include "core/Random.h"
 #include "military/Relation.h"
 #include "military/StandIns.h"
@@ -17,8 +20,7 @@ const char* MilitaryCountryTag(int index) { return GetCountryTagById(index); }
 
 int MilitaryCountryByTag(const char* tag) { return tag ? GetCountryIdByTag(tag) : 0; }
 
-// Stand-in: the tag until GetCountryNameById (the localised name) is defined.
-std::string MilitaryCountryName(int index) { return GetCountryTagById(index); }
+std::string MilitaryCountryName(int index) { return GetCountryNameById(index); }
 
 void MilitaryCriticalError(const char* text) { CriticalError("%s", text); }
 
@@ -122,26 +124,21 @@ void MilitaryShowMessage(int kind, const std::string& names) { gShown.push_back(
 
 void MilitaryQueueRefreshWindows() { ++gRefreshCount; }
 
-// Stand-in: the text database (CTextDb::GetText) and the checked formatter;
-// until they land a key stands for its text and the arguments follow it.
+// Stand-in: the text database (CTextDb::GetText); until it lands a key stands
+// for its text.
 std::string MilitaryText(const char* key) { return key ? key : ""; }
 
 std::string MilitaryFormat(const char* key, std::initializer_list<int> args) {
-    std::string out = MilitaryText(key);
-    for (int a : args) out += " " + std::to_string(a);
-    return out;
+    std::vector<FormatArg> list(args.begin(), args.end());
+    return FormatTextArgs(MilitaryText(key), list.data(), list.size());
 }
 
 std::string MilitaryFormatSignedValue(const char* key, const char* sign, float value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, " %s%.2f", sign, static_cast<double>(value));
-    return MilitaryText(key) + buf;
+    return FormatText(MilitaryText(key), sign ? sign : "", static_cast<double>(value));
 }
 
-// Stand-in: the message id of a game message (CZUEvent's payload header);
-// replaced when the game messages land.
-int MilitaryMessageId(CZUEvent*) { return -1; }
+int MilitaryMessageId(CZUEvent* message) { return message ? message->GetId() : -1; }
 
-// Stand-in: the statement reader's current country
-// (CParser::GetCurrentCountry); replaced when the statement reader lands.
-CCountry* MilitaryParserCountry(CParser*) { return nullptr; }
+CCountry* MilitaryParserCountry(CParser* parser) {
+    return parser ? parser->GetCurrentCountry() : nullptr;
+}

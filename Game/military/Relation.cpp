@@ -94,6 +94,18 @@ int CRelation::Read(CParser* p) {
     }
 }
 
+CFieldDescriptor* CRelation::Write() const {
+    if (!IsWorthWriting()) return nullptr;
+    milio::BlockWriter w;
+    w.Tag(KW_tag, countryIndex);
+    w.Float(KW_value, value);
+    w.Float(KW_frustration, frustration);
+    if (militaryAccess) w.Yes(KW_access);
+    if (navalAccess) w.Yes(KW_naval_access);
+    if (warned.year > 0) w.Date(KW_warned, warned);
+    if (guaranteed.year > 0) w.Date(KW_guaranteed, guaranteed);
+    return w.Release();
+}
 
 bool IsWithinFiveYears(const CRelation& record) {
     CDate diff;
@@ -254,6 +266,14 @@ int CRelationTable::Read(CParser* p) {
     }
 }
 
+CFieldDescriptor* CRelationTable::Write() const {
+    milio::BlockWriter w;
+    for (int i = 0; i < kRelationCount; ++i) {
+        if (!MilitaryCountryExists(i)) continue;
+        w.Block(KW_relation, m_Records[i].Write());
+    }
+    return w.Release();
+}
 
 // ---- the flags of every table ----------------------------------------------
 

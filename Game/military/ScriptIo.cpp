@@ -102,3 +102,76 @@ int ReadId(CParser* p, CObjectId& id) {
 }
 
 } // namespace milio
+
+// ---- BlockWriter ------------------------------------------------------------
+
+#include "core/FieldDescriptor.h"
+#include "world/CountryTag.h"
+
+namespace milio {
+
+BlockWriter::BlockWriter() : m_Block(new CBlockField) {}
+
+BlockWriter::~BlockWriter() { delete m_Block; }
+
+void BlockWriter::Int(int key, int value) { m_Block->AddPair(key, new CIntField(value)); }
+
+void BlockWriter::Float(int key, float value) { m_Block->AddPair(key, new CFloatField(value)); }
+
+void BlockWriter::Keyword(int key, int keywordId) {
+    m_Block->AddPair(key, new CKeywordField(keywordId));
+}
+
+void BlockWriter::Yes(int key) { Keyword(key, KW_yes); }
+
+void BlockWriter::YesNo(int key, bool value) { Keyword(key, value ? KW_yes : KW_no); }
+
+void BlockWriter::String(int key, const std::string& text) {
+    m_Block->AddPair(key, new CStringField(text));
+}
+
+void BlockWriter::Tag(int key, int countryIndex) {
+    m_Block->AddPair(key, new CKeywordField(GetCountryTagById(countryIndex)));
+}
+
+void BlockWriter::Date(int key, const CDate& date) {
+    // The month is written by name; the reader takes a name or a number.
+    BlockWriter d;
+    d.Int(KW_year, date.year);
+    d.Keyword(KW_month, KW_january + std::clamp(static_cast<int>(date.month), 0, 11));
+    d.Int(KW_day, date.day);
+    Block(key, d.Release());
+}
+
+void BlockWriter::Id(int key, const CObjectId& id) {
+    // Always the block form, which every record's reader accepts, whatever the
+    // id's type.
+    BlockWriter d;
+    d.Int(KW_type, id.type);
+    d.Int(KW_id, id.id);
+    Block(key, d.Release());
+}
+
+void BlockWriter::Block(int key, CFieldDescriptor* block) {
+    if (block) m_Block->AddPair(key, block);
+}
+
+void BlockWriter::BlockWord(const char* key, CFieldDescriptor* block) {
+    if (block) m_Block->AddChild(new CPairField(new CKeywordField(key), block));
+}
+
+void BlockWriter::IntWord(const char* key, int value) {
+    m_Block->AddChild(new CPairField(new CKeywordField(key), new CIntField(value)));
+}
+
+void BlockWriter::TagValue(int countryIndex) {
+    m_Block->AddChild(new CKeywordField(GetCountryTagById(countryIndex)));
+}
+
+CFieldDescriptor* BlockWriter::Release() {
+    CFieldDescriptor* block = m_Block;
+    m_Block = new CBlockField;
+    return block;
+}
+
+} // namespace milio

@@ -153,3 +153,15 @@ void CreatePeaceTreaty(int owner, int x) {
         table->RecomputeWarFlags();
     }
 }
+
+CFieldDescriptor* CTreaty::Write() const {
+    milio::BlockWriter w;
+    w.Id(KW_id, GetId());
+    w.Keyword(KW_type, TreatyKindToToken(kind));
+    w.Tag(KW_country, firstCountry);
+    w.Tag(KW_country, secondCountry);
+    w.Int(KW_continent, continent);
+    w.Date(KW_startdate, startDate);
+    w.Date(KW_expirydate, expiryDate);
+    return w.Release();
+}

@@ -20,9 +20,11 @@ bool CUnitTypeRecord::ReadCommon(CParser* p, int key) {
         buildtime = milio::RhsInt(p);
         return true;
     case KW_cost:
-        // Stand-in: the price record reads its own block (CPrice::Read) once it
-        // lands; until then the block is taken and the cost stays empty.
-        if (milio::RhsIsBlock(p)) milio::SkipBlock(p);
+        if (milio::RhsIsBlock(p)) {
+            // A price block that stops on a statement without "=" leaves the
+            // rest of its block unread: take it so that the model goes on.
+            if (cost.Read(*p) == -2) milio::SkipBlock(p);
+        }
         return true;
     case KW_maxspeed:
     case KW_speed:
@@ -117,6 +119,52 @@ int NavalDivision::Read(CParser* p) {
             return false;
         }
     });
+}
+
+// ---- writing -----------------------------------------------------------------
+
+namespace {
+
+void WriteIfSet(milio::BlockWriter& w, int key, float value) {
+    if (value != 0.0f) w.Float(key, value);
+}
+
+} // namespace
+
+CFieldDescriptor* LandDivision::Write() const {
+    milio::BlockWriter w;
+    w.Block(KW_cost, cost.Write());
+    if (buildtime != 0) w.Int(KW_buildtime, buildtime);
+    WriteIfSet(w, KW_maxspeed, speed);
+    WriteIfSet(w, KW_supplyconsumption, supplyconsumption);
+    WriteIfSet(w, KW_defense, defense);
+    WriteIfSet(w, KW_shock_attack, shockAttack);
+    WriteIfSet(w, KW_fire_attack, fireAttack);
+    WriteIfSet(w, KW_transportweight, transportWeight);
+    WriteIfSet(w, KW_defaultorganisation, organisation);
+    WriteIfSet(w, KW_max_elan, maxElan);
+    WriteIfSet(w, KW_reliability, reliability);
+    return w.Release();
+}
+
+CFieldDescriptor* NavalDivision::Write() const {
+    milio::BlockWriter w;
+    w.Block(KW_cost, cost.Write());
+    if (buildtime != 0) w.Int(KW_buildtime, buildtime);
+    WriteIfSet(w, KW_maxspeed, speed);
+    WriteIfSet(w, KW_supplyconsumption, supplyconsumption);
+    WriteIfSet(w, KW_detection, detection);
+    WriteIfSet(w, KW_visibility, visibility);
+    WriteIfSet(w, KW_defense, defense);
+    WriteIfSet(w, KW_gun_attack, gunAttack);
+    WriteIfSet(w, KW_torpedo_attack, torpedoAttack);
+    WriteIfSet(w, KW_shorebombardment, shoreBombardment);
+    WriteIfSet(w, KW_transportcapability, transportCapability);
+    WriteIfSet(w, KW_range, range);
+    WriteIfSet(w, KW_defaultorganisation, organisation);
+    WriteIfSet(w, KW_max_elan, maxElan);
+    WriteIfSet(w, KW_reliability, reliability);
+    return w.Release();
 }
 
 // ---- the model lists ---------------------------------------------------------

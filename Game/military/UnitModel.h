@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "military/UnitTypes.h"
+#include "world/Price.h"
 
 class CFieldDescriptor;
 class CParser;
@@ -19,6 +20,9 @@ public:
     // including the closing brace; 0, or -1 at the end of the file. Unknown
     // keys are reported and skipped.
     virtual int Read(CParser* parser) = 0;
+    // The record's block: "cost" always, then every other value that is not
+    // zero.
+    virtual CFieldDescriptor* Write() const = 0;
     virtual bool IsLand() const { return false; }
     virtual bool IsNaval() const { return false; }
 
@@ -31,6 +35,7 @@ public:
     float maxElan = 0.0f;
     float reliability = 0.0f;
     int modelNumber = 0; // position in its type's list
+    CPrice cost;
 
 protected:
     // Reads one statement shared by both kinds; false when the key is not one
@@ -41,6 +46,7 @@ protected:
 class LandDivision : public CUnitTypeRecord {
 public:
     int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const override;
     bool IsLand() const override { return true; }
 
     float shockAttack = 0.0f;
@@ -51,6 +57,7 @@ public:
 class NavalDivision : public CUnitTypeRecord {
 public:
     int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const override;
     bool IsNaval() const override { return true; }
 
     float detection = 0.0f;

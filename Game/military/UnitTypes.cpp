@@ -1,6 +1,7 @@
 #include "military/UnitTypes.h"
 
 #include "core/Keywords.h"
+#include "military/MilitaryServices.h"
 
 namespace {
 
@@ -147,4 +148,30 @@ std::string ExtraTypeTextKey(const char* prefix, int extra) {
 
 const char* QualityTextKey(int quality) {
     return quality >= 0 && quality < kQualityCount ? kQualityKeys[quality] : nullptr;
+}
+
+// ---- localised texts ------------------------------------------------------------
+
+namespace {
+
+std::string TextOf(const std::string& key) { return key.empty() ? std::string() : MilitaryText(key.c_str()); }
+
+} // namespace
+
+std::string UnitTypeName(int type) { return TextOf(UnitTypeTextKey("NAME_", type)); }
+std::string UnitTypeShortName(int type) { return TextOf(UnitTypeTextKey("SNAME_", type)); }
+std::string UnitTypeShortDesc(int type) { return TextOf(UnitTypeTextKey("SDESC_", type)); }
+std::string UnitTypeLongDesc(int type) { return TextOf(UnitTypeTextKey("LDESC_", type)); }
+
+std::string ExtraTypeName(int extra) {
+    const std::string key = ExtraTypeTextKey("NAME_", extra);
+    return key.empty() ? MilitaryText("NONE") : MilitaryText(key.c_str());
+}
+std::string ExtraTypeShortName(int extra) { return TextOf(ExtraTypeTextKey("SNAME_", extra)); }
+std::string ExtraTypeShortDesc(int extra) { return TextOf(ExtraTypeTextKey("SDESC_", extra)); }
+std::string ExtraTypeLongDesc(int extra) { return TextOf(ExtraTypeTextKey("LDESC_", extra)); }
+
+std::string QualityName(int quality) {
+    const char* key = QualityTextKey(quality);
+    return key ? MilitaryText(key) : std::string();
 }

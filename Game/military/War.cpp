@@ -304,3 +304,49 @@ int CWar::Read(CParser* p) {
     return result;
 }
 
+
+namespace {
+
+// The points of every participant against every enemy, as the score blocks
+// read them: { PARTICIPANT = { ENEMY = points ... } ... }; only the points
+// above 0 are written.
+CFieldDescriptor* ScoreBlock(const CParticipantTable& table) {
+    milio::BlockWriter w;
+    for (int c = 1; c < kWarCountries; ++c) {
+        milio::BlockWriter enemies;
+        bool any = false;
+        for (int e = 1; e < kWarCountries; ++e) {
+            const int points = table.records[c].points[e];
+            if (points == 0) continue;
+            enemies.IntWord(MilitaryCountryTag(e), points);
+            any = true;
+        }
+        if (any) w.BlockWord(MilitaryCountryTag(c), enemies.Release());
+    }
+    return w.Release();
+}
+
+} // namespace
+
+CFieldDescriptor* CWar::Write() const {
+    milio::BlockWriter w;
+    w.Id(KW_id, GetId());
+    w.Date(KW_date, startDate);
+    w.Date(KW_enddate, lastBattleDate);
+    w.YesNo(KW_colonial, colonial != 0);
+    w.YesNo(KW_great_war, greatWar != 0);
+    if (attackers) w.Block(KW_attackers, attackers->Write());
+    if (defenders) w.Block(KW_defenders, defenders->Write());
+    // The battle points are kept too, so that a loaded war goes on from the
+    // points its participants had earned.
+    w.Block(KW_attackerscore, ScoreBlock(attackerPoints));
+    w.Block(KW_defenderscore, ScoreBlock(defenderPoints));
+    for (int c = 0; c < kWarCountries; ++c) {
+        if (losses[c] == 0.0f) continue;
+        milio::BlockWriter l;
+        l.Tag(KW_tag, c);
+        l.Float(KW_value, losses[c]);
+        w.Block(KW_losses, l.Release());
+    }
+    return w.Release();
+}

@@ -56,3 +56,32 @@ TEST(DiplomaticActionText, Keys) {
 }
 
 } // namespace
+
+#include "DiplomacyFixture.h"
+
+namespace {
+
+using DiplomaticActionCashCostTest = DiplomacyTest;
+
+// The wrapper takes the ranking positions of the table's owner and of the
+// target: a payer ranked below its target pays more.
+TEST_F(DiplomaticActionCashCostTest, FromTheRankingOfPayerAndTarget) {
+    StandInAddCountry(10, 0, false, 12); // ranked 13th
+    StandInAddCountry(11, 0, false, 2);  // ranked 3rd
+    const CRelationTable& low = *MilitaryRelationTable(10);
+    const CRelationTable& high = *MilitaryRelationTable(11);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_BRING_TO_ALLIANCE, 0, MilitaryCountry(11)), 150.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(high, DIP_BRING_TO_ALLIANCE, 0, MilitaryCountry(10)), 50.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_INFLUENCE_NATION, 0, MilitaryCountry(11)), 370.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_INFLUENCE_NATION, 2, MilitaryCountry(11)), 0.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_BRING_TO_ALLIANCE, 0, nullptr), 0.0f);
+}
+
+TEST(DiplomaticActionText, KeysWithoutTextGiveNothing) {
+    EXPECT_EQ(DiplomaticActionKey(17), "");
+    EXPECT_EQ(DiplomaticActionKey(-1), "");
+    EXPECT_EQ(DiplomaticActionKey(23), "");
+    EXPECT_NE(DiplomaticActionKey(0), "");
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "core/Keywords.h"
+#include "military/MilitaryServices.h"
 #include "military/UnitTypes.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,29 @@ TEST(UnitTypeClasses, AttachingExtras) {
         EXPECT_EQ(CanAttachExtra(c.extra, c.type), c.allowed)
             << "extra " << c.extra << " type " << c.type;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The localised names look up the type's own key; values without a key give
+// no text, except the extra name, which falls back to "none".
+TEST(UnitTypeTexts, NamesOfTypesExtrasAndQualities) {
+    EXPECT_EQ(UnitTypeName(7), MilitaryText(UnitTypeTextKey("NAME_", 7).c_str()));
+    EXPECT_EQ(UnitTypeShortName(0), MilitaryText(UnitTypeTextKey("SNAME_", 0).c_str()));
+    EXPECT_EQ(UnitTypeLongDesc(24), MilitaryText(UnitTypeTextKey("LDESC_", 24).c_str()));
+    EXPECT_NE(UnitTypeName(7), UnitTypeName(6));
+    EXPECT_EQ(UnitTypeName(25), "");
+    EXPECT_EQ(UnitTypeShortDesc(-1), "");
+    EXPECT_EQ(ExtraTypeShortName(11), MilitaryText("SNAME_TORPEDO_BOAT"));
+    EXPECT_EQ(ExtraTypeName(0), MilitaryText("NONE"));
+    EXPECT_EQ(ExtraTypeName(16), MilitaryText("NONE"));
+    EXPECT_EQ(ExtraTypeShortName(0), "");
+    EXPECT_EQ(QualityName(3), MilitaryText("QUALITY_NATIVE"));
+    EXPECT_EQ(QualityName(0), MilitaryText("QUALITY_REGULAR"));
+    EXPECT_EQ(QualityName(4), "");
+    EXPECT_EQ(QualityName(-1), "");
 }
 
 } // namespace
