@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DiplomacyFixture.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
 #include "military/Alliance.h"
@@ -97,7 +97,9 @@ TEST_F(SaveRoundTrip, AllianceKeepsMembersInOrderAndDates) {
     EXPECT_STREQ(loaded.GetName(), "Northern League");
     EXPECT_EQ(loaded.defensive, 1);
     EXPECT_EQ(loaded.exception, 4);
-    EXPECT_EQ(std::vector<int>(loaded.members.begin(), loaded.members.end()), (std::vector<int>{3, 1, 5}));
+    std::vector<int> members;
+    for (int c : loaded.members) members.push_back(c);
+    EXPECT_EQ(members, (std::vector<int>{3, 1, 5}));
     EXPECT_EQ(loaded.GetLeader(), 3);
     EXPECT_EQ(loaded.startDate, CDate(10, 2, 1848));
     EXPECT_EQ(loaded.expiryDate, CDate(10, 2, 1853));
