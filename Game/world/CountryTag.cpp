@@ -2,9 +2,9 @@
 
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "world/Country.h"
-#include "world/TextStandIn.h"
 
 #include <array>
 #include <cstdio>
@@ -217,5 +217,5 @@ void ResetCountryTags() {
 
 std::string GetCountryNameById(int id) {
     // An unknown id has the tag, and so the name, of MIN.
-    return WorldText(GetCountryTagById(id));
+    return CTextDb::GetText(GetCountryTagById(id));
 }

@@ -4,13 +4,13 @@
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
 #include "world/Culture.h"
-#include "world/TextStandIn.h"
 
 namespace {
 constexpr size_t kNamesTextMax = 8191;
 
 std::string NameOf(int culture) {
-    return WorldText(CultureTextKey(culture));
+    const char* name = CultureName(culture);
+    return name ? name : "";
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
-#include "world/TextStandIn.h"
+#include "core/TextDb.h"
 
 namespace {
 
@@ -263,9 +263,9 @@ const char* ExpenseKindKey(int kind) {
 }
 
 std::string IncomeKindName(int kind) {
-    return WorldText(IncomeKindKey(kind));
+    return CTextDb::GetText(IncomeKindKey(kind));
 }
 
 std::string ExpenseKindName(int kind) {
-    return WorldText(ExpenseKindKey(kind));
+    return CTextDb::GetText(ExpenseKindKey(kind));
 }

@@ -1,11 +1,11 @@
 #include "world/CountryTag.h"
 
 #include "core/CriticalError.h"
+#include "core/TextDb.h"
 #include "gfx/Palette.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
-#include "world/TextStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -301,9 +301,24 @@ TEST(CountryPictures, FlagAndShieldNamesCarryTagAndSuffix) {
 namespace {
 
 TEST(CountryNames, TheTextOfTheTag) {
-    EXPECT_EQ(GetCountryNameById(69), std::string(WorldText("ENG")));
-    EXPECT_EQ(GetCountryNameById(400), std::string(WorldText("MIN")));
-    EXPECT_EQ(GetCountryNameById(296), std::string(WorldText("REB")));
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CTextDb::Load(0);
+    // Every tag of the sample world has a name.
+    for (int id = 1; id < kCountryCount; ++id) {
+        EXPECT_NE(GetCountryNameById(id), CTextDb::kUnknown) << id;
+        EXPECT_EQ(GetCountryNameById(id), CTextDb::GetText(GetCountryTagById(id))) << id;
+    }
+    // An unknown id has the name of MIN.
+    EXPECT_EQ(GetCountryNameById(400), GetCountryNameById(kCountryMin));
+    EXPECT_EQ(GetCountryNameById(-2), GetCountryNameById(kCountryMin));
+    // Created countries carry their localised name.
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CCountry* eng = CCountry::Create(69);
+    EXPECT_EQ(std::string(eng->GetName()), GetCountryNameById(69));
+    DestroyAllCountries();
+    CTextDb::Unload();
+    FreeAllPalettes();
+    platform::setGameFolder({});
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "core/Parser.h"
 #include "support/TestSupport.h"
 #include "world/Culture.h"
-#include "world/TextStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +69,11 @@ TEST(CultureSetRead, OtherKeysAndTheEndOfTheFile) {
 TEST(CultureSetNames, JoinedInListOrder) {
     CCultureSet set;
     EXPECT_EQ(set.GetPrimary(), 0);
-    EXPECT_EQ(set.GetNamesText(), std::string(WorldText(CultureTextKey(0))));
+    EXPECT_EQ(set.GetNamesText(), std::string(CultureName(0)));
     set.Add(9);
-    EXPECT_EQ(set.GetNamesText(), std::string(WorldText(CultureTextKey(9))));
+    EXPECT_EQ(set.GetNamesText(), std::string(CultureName(9)));
     set.Add(6);
-    EXPECT_EQ(set.GetNamesText(),
-              std::string(WorldText(CultureTextKey(9))) + ", " + WorldText(CultureTextKey(6)));
+    EXPECT_EQ(set.GetNamesText(), std::string(CultureName(9)) + ", " + CultureName(6));
     set.Remove(9);
     set.Remove(100); // not in the set
     EXPECT_EQ(Cultures(set), (std::vector<int>{6}));

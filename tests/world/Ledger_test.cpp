@@ -3,8 +3,9 @@
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
+#include "core/TextDb.h"
+#include "platform/Files.h"
 #include "support/TestSupport.h"
-#include "world/TextStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -334,10 +335,24 @@ TEST(LedgerSave, ANewLedgerWritesZeros) {
 namespace {
 
 TEST(LedgerKinds, NamesAreTheTextsOfTheKeys) {
-    EXPECT_EQ(IncomeKindName(0), std::string(WorldText("INC_TAX_RICH")));
-    EXPECT_EQ(IncomeKindName(8), std::string(WorldText("NONE")));
-    EXPECT_EQ(ExpenseKindName(12), std::string(WorldText("EIDIPLOMACY")));
-    EXPECT_EQ(ExpenseKindName(-3), std::string(WorldText("NONE")));
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CTextDb::Load(0);
+    struct Case {
+        bool income;
+        int kind;
+        const char* key;
+    };
+    const Case cases[] = {{true, 0, "INC_TAX_RICH"}, {true, 5, "INC_EXPORT"},
+                          {true, 8, "NONE"},         {true, -1, "NONE"},
+                          {false, 0, "EXPENSEAM"},   {false, 12, "EIDIPLOMACY"},
+                          {false, 13, "NONE"}};
+    for (const Case& c : cases) {
+        const std::string name = c.income ? IncomeKindName(c.kind) : ExpenseKindName(c.kind);
+        EXPECT_EQ(name, CTextDb::GetText(c.key)) << c.kind;
+        EXPECT_NE(name, CTextDb::kUnknown) << c.key; // the sample world has every one
+    }
+    CTextDb::Unload();
+    platform::setGameFolder({});
 }
 
 } // namespace

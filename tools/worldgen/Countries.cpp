@@ -104,6 +104,30 @@ std::string CountryName(const CountryRow& row, worldgen::Random& rnd) {
     return name + kEndings[rnd.below(8)];
 }
 
+// The names of the ledger's income and expense kinds (EVENTS and
+// EIDIPLOMACY serve both).
+const char* const kLedgerTexts[][2] = {
+    {"INC_TAX_RICH", "Taxes on the rich"},
+    {"INC_TAX_MIDDLE", "Taxes on the middle class"},
+    {"INC_TAX_POOR", "Taxes on the poor"},
+    {"INC_TARIFF", "Tariffs"},
+    {"INC_STATE_BONDS", "State bonds"},
+    {"INC_EXPORT", "Exports"},
+    {"EVENTS", "Events"},
+    {"EIDIPLOMACY", "Diplomacy"},
+    {"EXPENSEAM", "Army maintenance"},
+    {"EXPENSEFM", "Fleet maintenance"},
+    {"EXP_EDUCATION", "Education"},
+    {"EXP_CRIME_FIGHTING", "Crime fighting"},
+    {"EXP_SOCIAL_SPENDING", "Social spending"},
+    {"EXP_DEFENCE_SPENDING", "Defence spending"},
+    {"EXP_DEVELOPMENT", "Development"},
+    {"EXPENSEIMPORT", "Imports"},
+    {"EXPENSETARIFF", "Tariffs paid"},
+    {"EXPENSELOAN", "Loan repayment"},
+    {"EXPENSEINTEREST", "Interest"},
+};
+
 int Clamp255(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
@@ -168,6 +192,8 @@ HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
                std::to_string(row.id) + ";\n";
     }
     csv += "END;;;;;;;;\n";
+    for (const auto& t : kLedgerTexts)
+        worldgen::addText("newtext.csv", t[0], t[1]);
     worldgen::Random names(w.options().seed + 19);
     for (const CountryRow& row : rows)
         worldgen::addText("world_names.csv", row.tag, CountryName(row, names));
