@@ -1,6 +1,7 @@
 #include "core/Parser.h"
 
 #include "core/CriticalError.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "platform/Files.h"
 #include "world/CountryTag.h"
@@ -25,10 +26,6 @@ std::string RealPathOf(const char* gamePath) {
     std::filesystem::path real = std::filesystem::weakly_canonical(platform::resolvePath(gamePath), ec);
     return ec ? std::string() : real.string();
 }
-
-// Stand-in: replaced by CTextDb::GetText once the text database lands; until
-// then every name reads as no key of the database.
-const char* LookupGameText(const char*) { return "UNKNOWN STRING WANTED\n"; }
 
 } // namespace
 
@@ -261,8 +258,9 @@ int CParser::ReadTopLevel() {
         return 0;
 
     case KW_name: {
-        const char* text = LookupGameText(m_rhs.Text());
-        m_scenarioName = EqualsNoCase(text, "UNKNOWN STRING WANTED\n") ? m_rhs.Text() : text;
+        // A text-database key gives the localised name; any other value is the name.
+        const char* text = CTextDb::GetText(m_rhs.Text());
+        m_scenarioName = EqualsNoCase(text, CTextDb::kUnknown) ? m_rhs.Text() : text;
         Dispatch(keyword);
         return 0;
     }

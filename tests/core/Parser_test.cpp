@@ -1,5 +1,6 @@
 #include "core/Parser.h"
 
+#include "core/TextDb.h"
 #include "platform/Files.h"
 #include "world/CountryTag.h"
 #include "support/TestSupport.h"
@@ -430,6 +431,32 @@ TEST_F(TopLevel, AFileCutShortIsRecorded) {
     TextParser whole("province = { id = 1 }");
     whole.parser.ReadAll();
     EXPECT_FALSE(whole.parser.StoppedOnError());
+}
+
+TEST_F(TopLevel, NameTakesTheLocalisedTextOfAKey) {
+    halbrent::test::TempDir dir;
+    dir.write("config/text.csv", "MY_SCENARIO;The Grand Campaign;x;x;x;x;x;x;x;x;x;\r\n#EOF;;;;;;;;;;;\r\n");
+    platform::setGameFolder(dir.path());
+    CTextDb::Load(0);
+    CParser::SetTopLevelReader(KW_name, RecordBlock);
+    const struct {
+        const char* input;
+        const char* name;
+    } cases[] = {
+        {"name = MY_SCENARIO", "The Grand Campaign"},
+        {"name = \"my_scenario\"", "The Grand Campaign"},
+        {"name = \"Plain name\"", "Plain name"},
+        {"name = 1836", "1836"},
+    };
+    for (const auto& c : cases) {
+        g_calls.clear();
+        TextParser t(c.input);
+        EXPECT_EQ(t.parser.ReadTopLevel(), 0);
+        EXPECT_EQ(t.parser.GetScenarioName(), c.name) << c.input;
+        EXPECT_EQ(g_calls.size(), 1u); // the name reader sees the statement afterwards
+    }
+    CTextDb::Unload();
+    platform::setGameFolder({});
 }
 
 TEST_F(TopLevel, ReadOneAndTwoTopLevelReadOnlyTheFirstObjects) {
