@@ -1,5 +1,6 @@
 #include "world/RuleData.h"
 
+#include "military/UnitModel.h"
 #include "world/BuildingTypes.h"
 #include "world/EconomyMisc.h"
 #include "world/Goods.h"
@@ -11,10 +12,16 @@
 
 void BuildGoodsUsageTablesFromRuleData() {
     GoodsUsageInputs inputs;
-    // Stand-in: the unit models do not carry their cost record yet and the
-    // project price table is not built yet; once they are, the first model
-    // of every unit and extra type (with its naval flag) and the fort and
-    // railroad project prices are added to the inputs here.
+    // The first model of every unit type and of every extra type.
+    const CUnitModelTable& models = WorldUnitModels();
+    for (int t = 0; t < kUnitTypeCount; ++t)
+        if (const CUnitTypeRecord* m = models.GetUnitModel(t, 0))
+            inputs.unitModels.push_back({&m->cost, m->IsNaval()});
+    for (int e = 0; e < kExtraTypeCount; ++e)
+        if (const CUnitTypeRecord* m = models.GetExtraUnitModel(e))
+            inputs.unitModels.push_back({&m->cost, m->IsNaval()});
+    // Stand-in: the project price table (fort and railroad kinds) is not
+    // built yet; its two records join the inputs here once it is.
     BuildGoodsUsageTables(inputs);
 }
 

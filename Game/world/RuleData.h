@@ -14,6 +14,7 @@ void LoadGameStartRuleData();
 // Deletes the parties and reform levels (game teardown).
 void ClearGameStartRuleData();
 
-// Builds the goods usage tables from what is loaded. Start-up runs it after
-// the unit models and project prices are loaded too.
+// Builds the goods usage tables from what is loaded: the factory and pop
+// type tables and the first model of every unit and extra type. Start-up
+// runs it once more after the unit models are loaded.
 void BuildGoodsUsageTablesFromRuleData();

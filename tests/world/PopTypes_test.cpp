@@ -78,3 +78,26 @@ TEST_F(RuleDataTest, StartupRuleDataOfTheSampleWorld) {
 }
 
 } // namespace
+
+#include "military/UnitModel.h"
+
+namespace {
+
+TEST_F(RuleDataTest, UsageTablesTakeTheFirstUnitModels) {
+    Write("db\\units\\frigate.txt",
+          "model = { cost = { timber = 2 fabric = 1 } }\nmodel = { cost = { radio = 1 } }\n");
+    Write("db\\units\\infantry.txt", "model = { cost = { small_arms = 2 } }\n");
+    WorldUnitModels().Clear();
+    ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\frigate.txt", 20, false));
+    ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\infantry.txt", 0, false));
+    BuildGoodsUsageTablesFromRuleData();
+    EXPECT_TRUE(NavalUnitGoods[kGoodsTimber]);
+    EXPECT_TRUE(UnitGoods[41]); // fabric
+    EXPECT_FALSE(LandUnitGoods[kGoodsTimber]);
+    EXPECT_FALSE(UnitGoods[kGoodsRadio]); // only the second model costs it
+    EXPECT_TRUE(LandUnitGoods[26]);
+    EXPECT_FALSE(NavalUnitGoods[26]);
+    WorldUnitModels().Clear();
+}
+
+} // namespace
