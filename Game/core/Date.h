@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class CParser;
+class CFieldDescriptor;
+
 class CDate {
 public:
     static constexpr int kDaysPerMonth = 30;
@@ -50,6 +53,15 @@ public:
     int TicksSince(const CDate& start, int ticksPerDay) const {
         return (DayCount() - start.DayCount()) * ticksPerDay;
     }
+
+    // Reads the body of a date block (the caller has taken the opening brace):
+    // year, month (a month name or a number) and day, clamped to the
+    // calendar. 0 after taking the closing brace, -1 at the end of the file,
+    // -2 after reporting an unknown key.
+    int Read(CParser* parser);
+    // The block { year = Y month = name day = D } on one line; the caller
+    // owns the new node.
+    CFieldDescriptor* BuildDescriptor() const;
 
     friend bool operator==(const CDate& a, const CDate& b) {
         return a.day == b.day && a.month == b.month && a.year == b.year;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class CParser;
+class CFieldDescriptor;
+
 struct CObjectId {
     int16_t type = 0;
     int32_t id = 0;
@@ -18,6 +21,15 @@ struct CObjectId {
         id = i;
     }
     bool IsNull() const { return type == 0 && id == 0; }
+
+    // Reads the body of an id block (the caller has taken the opening brace):
+    // the statements type and id. A type outside 1..32759 is reported and
+    // kept. 0 after taking the closing brace, -1 at the end of the file, -2
+    // after reporting an unknown key.
+    int Read(CParser* parser);
+    // The id node: a country's tag for type 3, else { type = t id = n }; the
+    // caller owns the new node.
+    CFieldDescriptor* BuildDescriptor() const;
 
     friend constexpr bool operator==(const CObjectId& a, const CObjectId& b) {
         return a.type == b.type && a.id == b.id;
