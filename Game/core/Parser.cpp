@@ -163,7 +163,7 @@ int CParser::ReadDatedIntList(int type, CList<CDatedId>& list) {
             m_tokenizer->NextToken();
             return 0;
         }
-        const int r = ReadDateBody(date);
+        const int r = date.Read(this);
         if (r != 0)
             return r;
         const CToken& n = m_tokenizer->PeekToken();
@@ -174,41 +174,6 @@ int CParser::ReadDatedIntList(int type, CList<CDatedId>& list) {
         if (value < 0)
             return -2;
         list.AddTail(CDatedId{date, CObjectId(static_cast<int16_t>(type), value)});
-    }
-}
-
-// Stand-in: CDate::Read of the date module replaces this once it lands.
-int CParser::ReadDateBody(CDate& date) {
-    for (;;) {
-        const int r = ReadStatement();
-        if (r == 0) {
-            m_tokenizer->NextToken();
-            return 0;
-        }
-        if (r == -1)
-            return -1;
-        if (r == -2)
-            continue;
-        switch (m_lhs.kind) {
-        case KW_year:
-            if (m_rhs.IsNumber())
-                date.year = static_cast<int16_t>(m_rhs.GetInt());
-            break;
-        case KW_month: {
-            int month = m_rhs.kind >= KW_january && m_rhs.kind <= KW_december ? m_rhs.kind - KW_january
-                                                                              : m_rhs.GetInt();
-            date.month = static_cast<int8_t>(month < 0 ? 0 : month > 11 ? 11 : month);
-            break;
-        }
-        case KW_day: {
-            int day = m_rhs.IsNumber() ? m_rhs.GetInt() : date.day;
-            date.day = static_cast<int8_t>(day < 0 ? 0 : day > 29 ? 29 : day);
-            break;
-        }
-        default:
-            Error("Date : Unexpected field");
-            return -2;
-        }
     }
 }
 

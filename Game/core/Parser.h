@@ -152,7 +152,6 @@ public:
 
 private:
     int Dispatch(int keyword);
-    int ReadDateBody(CDate& date);
     int ReadInclude();
 
     std::unique_ptr<CTokenizer> m_tokenizer;
