@@ -28,15 +28,15 @@ public:
     T* Lookup(const char* key) const {
         if (!key || !*key) return nullptr;
         const Node* n = m_Root;
+        char k = FoldCase(*key);
         while (n) {
-            const char k = FoldCase(*key);
-            const char c = FoldCase(n->c);
-            if (k == c) {
+            if (k == n->folded) {
                 if (!*++key) return n->value;
+                k = FoldCase(*key);
                 n = n->equal;
             } else {
-                n = static_cast<unsigned char>(k) < static_cast<unsigned char>(c) ? n->lower
-                                                                                  : n->higher;
+                n = static_cast<unsigned char>(k) < static_cast<unsigned char>(n->folded) ? n->lower
+                                                                                          : n->higher;
             }
         }
         return nullptr;
@@ -72,6 +72,7 @@ public:
         }
         m_Pending.clear();
         m_Pending.shrink_to_fit();
+        Compact();
     }
 
     // The order in which Build inserts n sorted entries.
@@ -159,7 +160,8 @@ public:
 private:
     struct Node {
         T* value;
-        char c; // the key character as inserted
+        char c;      // the key character as inserted
+        char folded; // the same, A to Z folded to lower case
         Node* lower;
         Node* higher;
         Node* equal;
@@ -176,7 +178,7 @@ private:
             m_Used = 0;
         }
         Node* n = &m_Chunks.back()[m_Used++];
-        *n = Node{nullptr, c, nullptr, nullptr, nullptr};
+        *n = Node{nullptr, c, FoldCase(c), nullptr, nullptr, nullptr};
         return n;
     }
 
@@ -186,7 +188,7 @@ private:
             if (!*link) *link = NewNode(*key);
             Node* n = *link;
             const char k = FoldCase(*key);
-            const char c = FoldCase(n->c);
+            const char c = n->folded;
             if (k == c) {
                 if (!key[1]) {
                     if constexpr (std::is_same_v<T, std::string>) {
@@ -202,6 +204,27 @@ private:
                 link = static_cast<unsigned char>(k) < static_cast<unsigned char>(c) ? &n->lower
                                                                                      : &n->higher;
             }
+        }
+    }
+
+    // Copies the tree into fresh storage in depth-first order, each node's
+    // equal child right after it, so that a lookup walks mostly forward
+    // through memory.
+    void Compact() {
+        if (!m_Root) return;
+        std::vector<std::unique_ptr<Node[]>> old;
+        old.swap(m_Chunks);
+        m_Used = kChunk;
+        std::vector<std::pair<const Node*, Node**>> stack{{m_Root, &m_Root}};
+        while (!stack.empty()) {
+            auto [from, link] = stack.back();
+            stack.pop_back();
+            Node* to = NewNode(from->c);
+            *to = *from;
+            *link = to;
+            if (to->higher) stack.push_back({to->higher, &to->higher});
+            if (to->lower) stack.push_back({to->lower, &to->lower});
+            if (to->equal) stack.push_back({to->equal, &to->equal});
         }
     }
 

@@ -11,6 +11,15 @@ CExcelFile::CExcelFile(const char* path) {
     if (!m_Stream) CriticalError("excel file '%s' not found\n", path ? path : "");
 }
 
+bool CExcelFile::Refill() {
+    if (!m_Stream) return false;
+    if (m_Buffer.empty()) m_Buffer.resize(1 << 16);
+    const size_t n = std::fread(m_Buffer.data(), 1, m_Buffer.size(), m_Stream);
+    m_Next = m_Buffer.data();
+    m_End = m_Next + n;
+    return n > 0;
+}
+
 CExcelFile::~CExcelFile() {
     if (m_Stream) std::fclose(m_Stream);
 }
@@ -24,7 +33,7 @@ bool CExcelFile::ReadField(std::string* out, int maxLength) {
     }
     size_t kept = 0;
     for (;;) {
-        const int c = std::getc(m_Stream);
+        const int c = Get();
         if (c == EOF) {
             m_AtEnd = true;
             return false;
@@ -53,7 +62,7 @@ bool CExcelFile::SkipLines(int n) {
     if (!m_Stream) return false;
     for (int i = 0; i < n; ++i) {
         int c;
-        while ((c = std::getc(m_Stream)) != EOF && c != '\n') {
+        while ((c = Get()) != EOF && c != '\n') {
         }
         if (c == EOF) {
             m_AtEnd = true;
@@ -114,6 +123,7 @@ bool CExcelFile::ReadString(char* buffer, int capacity) {
 bool CExcelFile::Rewind() {
     if (!m_Stream) return false;
     std::rewind(m_Stream);
+    m_Next = m_End = nullptr;
     m_AtEnd = false;
     m_FieldEndedLine = false;
     return true;
@@ -122,7 +132,7 @@ bool CExcelFile::Rewind() {
 int CExcelFile::CountLines() {
     if (!Rewind()) return 0;
     int lines = 0;
-    for (int c; (c = std::getc(m_Stream)) != EOF;)
+    for (int c; (c = Get()) != EOF;)
         if (c == '\n') ++lines;
     Rewind();
     return lines;

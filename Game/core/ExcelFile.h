@@ -56,8 +56,17 @@ public:
 
 private:
     bool ReadField(std::string* out, int maxLength = kMaxField);
+    // The next byte of the table, or EOF.
+    int Get() {
+        if (m_Next == m_End && !Refill()) return EOF;
+        return static_cast<unsigned char>(*m_Next++);
+    }
+    bool Refill();
 
     std::FILE* m_Stream = nullptr;
+    std::string m_Buffer;
+    const char* m_Next = nullptr;
+    const char* m_End = nullptr;
     bool m_FieldEndedLine = false;
     bool m_AtEnd = false;
 };
