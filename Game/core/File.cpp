@@ -151,7 +151,7 @@ bool CFile::TakeError() {
     return was;
 }
 
-int CFile::ReadCString(char* buffer, int capacity) {
+int CFile::ReadUntil(char* buffer, int capacity, bool lineEnd) {
     if (buffer && capacity > 0) buffer[0] = '\0';
     if (m_Error || !m_Stream) return FailSticky();
     int consumed = 0;
@@ -160,25 +160,14 @@ int CFile::ReadCString(char* buffer, int capacity) {
         char c;
         if (!Read(&c, 1)) break;
         ++consumed;
-        if (buffer && stored < capacity - 1) buffer[stored++] = c;
-        if (c == '\0') break;
-    }
-    if (buffer && capacity > 0) buffer[stored < capacity ? stored : capacity - 1] = '\0';
-    return consumed;
-}
-
-int CFile::ReadLine(char* buffer, int capacity) {
-    if (buffer && capacity > 0) buffer[0] = '\0';
-    if (m_Error || !m_Stream) return FailSticky();
-    int consumed = 0;
-    int stored = 0;
-    for (;;) {
-        char c;
-        if (!Read(&c, 1)) break;
-        ++consumed;
-        if (c == '\r' || c == '\n') break;
+        const bool end = lineEnd ? c == '\r' || c == '\n' : c == '\0';
+        if (end) break;
         if (buffer && stored < capacity - 1) buffer[stored++] = c;
     }
     if (buffer && capacity > 0) buffer[stored] = '\0';
     return consumed;
 }
+
+int CFile::ReadCString(char* buffer, int capacity) { return ReadUntil(buffer, capacity, false); }
+
+int CFile::ReadLine(char* buffer, int capacity) { return ReadUntil(buffer, capacity, true); }

@@ -56,6 +56,8 @@ private:
     bool OpenWith(const char* path, const char* mode);
     bool Fail(const std::string& text);
     bool FailSticky();
+    // Reads up to a zero byte, or up to a CR or LF; the end is consumed, not stored.
+    int ReadUntil(char* buffer, int capacity, bool lineEnd);
 
     int m_Position = 0;
     std::string m_Path;
