@@ -7,6 +7,7 @@
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
 #include "core/Keywords.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "world/Geography.h"
 #include "world/Goods.h"
@@ -14,7 +15,6 @@
 #include "world/ProvinceFile.h"
 #include "world/ProvinceHooks.h"
 #include "world/Terrain.h"
-#include "world/TextStandIn.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ bool CProvince::ParseCsvRow(int slot) {
     // Identity and name.
     number = row.id;
     SetTypeAndId(kIdTypeProvince, row.id);
-    if (!row.nameKey.empty()) SetName(WorldText(row.nameKey.c_str()));
+    if (!row.nameKey.empty()) SetName(CTextDb::GetText(row.nameKey));
 
     // Geography.
     area = FindAreaByName(row.area.c_str());

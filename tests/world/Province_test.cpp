@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/TextDb.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Geography.h"
@@ -172,12 +173,26 @@ struct Row {
 std::string Header() { return "id;name;area;region;continent;climate;topology;vegetation;x\n"; }
 
 // Writes the table into a fresh game folder and reads it into slots
-// 0..slots-1 as the loader does. Answers which slots got a row.
+// 0..slots-1 as the loader does. Answers which slots got a row. The name
+// keys of the rows below have texts of their own in the second language
+// column, so a name shows whether it was looked up in the right column.
 class ProvinceTableTest : public ProvinceArrayTest {
 protected:
+    void TearDown() override {
+        CTextDb::Unload();
+        ProvinceArrayTest::TearDown();
+    }
     std::vector<bool> Load(const std::string& table, int slots) {
         dir.write("db/province.csv", table);
+        dir.write("config/province_names.csv",
+                  "#key;first;second;x\r\n"
+                  "ONE;Eins;Onewick;x\r\n"
+                  "two;Zwei;Twoford;x\r\n"
+                  "THREE;Drei;Threemoor;x\r\n"
+                  "FOUR;Vier;Fourbridge;x\r\n"
+                  "FIVE;Fuenf;Fivecross;x\r\n");
         platform::setGameFolder(dir.path());
+        CTextDb::Load(1);
         ResetNavalIndexCounter();
         ClearGeographyLists();
         std::vector<bool> filled;
@@ -303,12 +318,12 @@ TEST_F(ProvinceTableTest, RowsCannotShiftIntoOtherSlots) {
     const int errorsBefore = GetCriticalErrorCount();
     const std::vector<bool> filled = Load(table, 6);
     EXPECT_EQ(filled, (std::vector<bool>{true, true, false, true, true, true}));
-    EXPECT_STREQ(GetProvince(1)->GetName(), "ONE");
+    EXPECT_STREQ(GetProvince(1)->GetName(), "Onewick");
     EXPECT_STREQ(GetProvince(2)->GetName(), "d");
     EXPECT_EQ(GetProvince(2)->number, 0);
-    EXPECT_STREQ(GetProvince(3)->GetName(), "THREE");
-    EXPECT_STREQ(GetProvince(4)->GetName(), "FOUR");
-    EXPECT_STREQ(GetProvince(5)->GetName(), "FIVE");
+    EXPECT_STREQ(GetProvince(3)->GetName(), "Threemoor");
+    EXPECT_STREQ(GetProvince(4)->GetName(), "Fourbridge");
+    EXPECT_STREQ(GetProvince(5)->GetName(), "Fivecross");
     // Missing row 2, the repeated 3 and the row without an id are reported;
     // the 2864 row is skipped silently.
     EXPECT_EQ(GetCriticalErrorCount() - errorsBefore, 3);
@@ -324,7 +339,7 @@ TEST_F(ProvinceTableTest, ShortAndEmptyFieldsLeaveDefaults) {
     EXPECT_STREQ(GetProvince(1)->GetName(), "d"); // empty name field
     EXPECT_EQ(GetProvince(1)->topology, 3);
     EXPECT_EQ(GetProvince(1)->goods, 0);
-    EXPECT_STREQ(GetProvince(2)->GetName(), "TWO");
+    EXPECT_STREQ(GetProvince(2)->GetName(), "Twoford"); // keys match without regard to case
 }
 
 TEST_F(ProvinceTableTest, SeaZoneOutsideTheProvincesMakesNoPort) {
