@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Date.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "core/TextDb.h"
-#include "military/ScriptIo.h"
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/RuleFiles.h"
@@ -180,9 +180,9 @@ void LoadFactoryTables() {
     ReadRuleFile("db\\economy\\factory-time.txt", [](CParser& p) {
         const int type = FactoryFileType(p);
         if (type < 0 || !p.RhsIsBlock()) return false;
-        // Stand-in: CDate::Read replaces the military helper once the date's
-        // script form is in the core library.
-        milio::ReadDate(&p, FactoryBuildTime[type]);
+        // A date block that stops on a bad field is passed over to its own
+        // closing brace, so nothing inside it is taken for a row.
+        if (FactoryBuildTime[type].Read(&p) == -2) p.SkipBlock();
         return true;
     });
     ReadRuleFile("db\\economy\\factory-efficiency.txt", [](CParser& p) {

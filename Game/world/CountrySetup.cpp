@@ -2,7 +2,6 @@
 
 #include "core/CriticalError.h"
 #include "core/Parser.h"
-#include "military/ScriptIo.h"
 #include "world/CountryTag.h"
 #include "world/Culture.h"
 
@@ -78,13 +77,11 @@ int CCountrySetup::Read(CParser& parser) {
         case KW_no:
             country = GetCountryIdByTag(value.Text());
             break;
-        // Stand-in: CDate::Read of the base library replaces the shared date
-        // block reader once it is there.
         case KW_date:
-            if (block) result = milio::ReadDate(&parser, startDate);
+            if (block) result = startDate.Read(&parser);
             break;
         case KW_expirydate:
-            if (block) result = milio::ReadDate(&parser, expiryDate);
+            if (block) result = expiryDate.Read(&parser);
             break;
         case KW_minimum:
             if (block) result = parser.ReadIntList(minimum);

@@ -119,6 +119,18 @@ TEST_F(RuleDataTest, FactoryFilesMissingOrMalformedKeepDefaults) {
     EXPECT_FLOAT_EQ(FactoryEfficiency[12], 0.5f);
 }
 
+TEST_F(RuleDataTest, BuildTimeWithABadFieldSkipsTheRestOfItsBlock) {
+    // The bad field stops the date; what follows inside the same block is
+    // not read as rows of its own, and the rows after the block still are.
+    Write("db\\economy\\factory-time.txt",
+          "steel_factory = { year = 1 hour = 4 coal_mine = { year = 9 } month = 5 }\n"
+          "glass_factory = { day = 7 }\n");
+    LoadFactoryTables();
+    EXPECT_EQ(FactoryBuildTime[20], CDate(0, 0, 1));
+    EXPECT_TRUE(FactoryBuildTime[12].IsZero()); // coal mine
+    EXPECT_EQ(FactoryBuildTime[22], CDate(7, 0, 0));
+}
+
 TEST_F(RuleDataTest, BuildingCostFloorsTheCountryModifier) {
     Write("db\\economy\\factory-construction.txt", "steel_factory = { cash = 1000 cement = 20 }\n");
     LoadFactoryTables();
