@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ByteOrder.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
@@ -13,19 +14,12 @@
 
 int32_t CZUEvent::GetInt(int offset) const {
     if (!InRange(offset, 4)) return 0;
-    const uint8_t* p = m_Payload + offset;
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(LoadLe32(m_Payload + offset));
 }
 
 void CZUEvent::SetInt(int offset, int32_t value) {
     if (!InRange(offset, 4)) return;
-    uint32_t v = static_cast<uint32_t>(value);
-    uint8_t* p = m_Payload + offset;
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+    StoreLe32(m_Payload + offset, static_cast<uint32_t>(value));
 }
 
 float CZUEvent::GetFloat(int offset) const {
@@ -43,13 +37,12 @@ void CZUEvent::SetFloat(int offset, float value) {
 
 uint16_t CZUEvent::GetU16(int offset) const {
     if (!InRange(offset, 2)) return 0;
-    return static_cast<uint16_t>(m_Payload[offset] | m_Payload[offset + 1] << 8);
+    return LoadLe16(m_Payload + offset);
 }
 
 void CZUEvent::SetU16(int offset, uint16_t value) {
     if (!InRange(offset, 2)) return;
-    m_Payload[offset] = uint8_t(value);
-    m_Payload[offset + 1] = uint8_t(value >> 8);
+    StoreLe16(m_Payload + offset, value);
 }
 
 uint8_t CZUEvent::GetByte(int offset) const {
@@ -203,8 +196,7 @@ CWireEvent::CWireEvent(int payloadSize) {
     // for some sizes is one byte more than prefix and payload.
     size_t bytes = size_t(std::max(4 + payloadSize, DatagramSizeFor(payloadSize)));
     m_Buffer.reset(new uint8_t[bytes]());
-    m_Buffer[0] = uint8_t(m_Length);
-    m_Buffer[1] = uint8_t(m_Length >> 8);
+    StoreLe16(m_Buffer.get(), static_cast<uint32_t>(m_Length));
     m_Payload = m_Buffer.get() + 4;
     m_Capacity = payloadSize;
     m_Execute = true;
@@ -221,7 +213,7 @@ std::unique_ptr<CWireEvent> CZUEvent::MakeWireCopy(const CZUEvent& message) {
 std::unique_ptr<CWireEvent> CWireEvent::FromWire(const void* data, size_t size) {
     if (!data || size < 4) return nullptr;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    int length = bytes[0] | bytes[1] << 8;
+    int length = LoadLe16(bytes);
     int payload = length - 2;
     if (payload < kEventHeaderSize) return nullptr;
     // What the sender's datagram carries of the payload: the datagram is the

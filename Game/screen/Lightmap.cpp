@@ -2,17 +2,11 @@
 
 #include <string>
 
+#include "core/ByteOrder.h"
 #include "core/CriticalError.h"
 #include "platform/Files.h"
 
 namespace {
-
-uint32_t U32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
 
 constexpr int kLastSlot = 2867;
 
@@ -41,7 +35,7 @@ bool CLightmap::LoadIdGrid() {
     }
     std::vector<int32_t> grid(kIdGridEntries);
     for (int i = 0; i < kIdGridEntries; ++i) {
-        grid[i] = static_cast<int32_t>(U32(*bytes, static_cast<size_t>(i) * 4));
+        grid[i] = static_cast<int32_t>(LoadLe32(bytes->data() + static_cast<size_t>(i) * 4));
         if (grid[i] < 0 || grid[i] > kLastSlot) {
             CriticalError("The map file %s names province %d at entry %d", path, grid[i], i);
             return false;
@@ -70,7 +64,7 @@ bool CLightmap::LoadLightmaps() {
                           header);
             return false;
         }
-        const uint32_t size = U32(*bytes, blocks * 4);
+        const uint32_t size = LoadLe32(bytes->data() + blocks * 4);
         if (bytes->size() - header < size) {
             CriticalError("The map file %s is short: %u bytes of block data announced, %zu present",
                           path.c_str(), size, bytes->size() - header);
@@ -78,7 +72,7 @@ bool CLightmap::LoadLightmaps() {
         }
         l.offsets.resize(blocks);
         for (size_t b = 0; b < blocks; ++b) {
-            l.offsets[b] = U32(*bytes, b * 4);
+            l.offsets[b] = LoadLe32(bytes->data() + b * 4);
             if (l.offsets[b] >= size) {
                 CriticalError("The map file %s is inconsistent: block %zu starts beyond its data",
                               path.c_str(), b);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ByteOrder.h"
 #include "core/CriticalError.h"
 #include "core/Utilities.h"
 #include "platform/Files.h"
@@ -20,13 +21,7 @@ constexpr int kTileIndexEntries = 936 * 360;
 
 std::vector<uint32_t> g_TileIndex;
 
-uint32_t U32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
-int32_t I32(const std::string& s, size_t at) { return static_cast<int32_t>(U32(s, at)); }
+int32_t I32(const std::string& s, size_t at) { return static_cast<int32_t>(LoadLe32(s.data() + at)); }
 
 bool LoadBoundingBoxes() {
     const char* path = "map\\boundbox.tbl";
@@ -64,7 +59,7 @@ bool LoadTileIndex() {
         return false;
     }
     g_TileIndex.resize(kTileIndexEntries);
-    for (int i = 0; i < kTileIndexEntries; ++i) g_TileIndex[i] = U32(*bytes, static_cast<size_t>(i) * 4);
+    for (int i = 0; i < kTileIndexEntries; ++i) g_TileIndex[i] = LoadLe32(bytes->data() + static_cast<size_t>(i) * 4);
     return true;
 }
 
@@ -87,7 +82,7 @@ bool LoadAdjacency(const char* file) {
     }
     // Check everything before anything is replaced.
     std::vector<uint32_t> first(kIndexEntries);
-    for (int i = 0; i < kIndexEntries; ++i) first[i] = U32(*bytes, static_cast<size_t>(i) * 4);
+    for (int i = 0; i < kIndexEntries; ++i) first[i] = LoadLe32(bytes->data() + static_cast<size_t>(i) * 4);
     const uint32_t records = first[kIndexEntries - 1];
     if (bytes->size() - kAdjacencyHeader < static_cast<size_t>(records) * 12) {
         CriticalError("The map file %s is short: %u records announced", file, records);
