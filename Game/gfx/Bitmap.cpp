@@ -4,27 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ByteOrder.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxSupport.h"
 #include "platform/Files.h"
 
 namespace {
-
-uint16_t Get16(const std::vector<uint8_t>& f, size_t at) {
-    return static_cast<uint16_t>(f[at] | f[at + 1] << 8);
-}
-uint32_t Get32(const std::vector<uint8_t>& f, size_t at) {
-    return static_cast<uint32_t>(f[at]) | static_cast<uint32_t>(f[at + 1]) << 8 |
-           static_cast<uint32_t>(f[at + 2]) << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
-}
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    Put16(p, v);
-    Put16(p + 2, v >> 16);
-}
 
 // Bytes of one stored row of the file (rows are padded to 4 bytes).
 size_t FileRowSize(int bitCount, int width) {
@@ -77,22 +62,22 @@ bool ReadRle8(const std::vector<uint8_t>& f, size_t at, int width, int height, u
 
 bool ReadBmpHeader(const std::vector<uint8_t>& f, BmpHeader& h) {
     if (f.size() < 54) return false;
-    h.signature = Get16(f, 0);
+    h.signature = LoadLe16(f.data() + 0);
     if (h.signature != 0x4D42) return false;
-    h.fileSize = Get32(f, 2);
-    h.reserved = Get32(f, 6);
-    h.dataOffset = Get32(f, 10);
-    h.headerSize = Get32(f, 14);
-    h.width = static_cast<int32_t>(Get32(f, 18));
-    h.height = static_cast<int32_t>(Get32(f, 22));
-    h.planes = Get16(f, 26);
-    h.bitCount = Get16(f, 28);
-    h.compression = Get32(f, 30);
-    h.imageSize = Get32(f, 34);
-    h.xPixelsPerMetre = static_cast<int32_t>(Get32(f, 38));
-    h.yPixelsPerMetre = static_cast<int32_t>(Get32(f, 42));
-    h.coloursUsed = Get32(f, 46);
-    h.coloursImportant = Get32(f, 50);
+    h.fileSize = LoadLe32(f.data() + 2);
+    h.reserved = LoadLe32(f.data() + 6);
+    h.dataOffset = LoadLe32(f.data() + 10);
+    h.headerSize = LoadLe32(f.data() + 14);
+    h.width = static_cast<int32_t>(LoadLe32(f.data() + 18));
+    h.height = static_cast<int32_t>(LoadLe32(f.data() + 22));
+    h.planes = LoadLe16(f.data() + 26);
+    h.bitCount = LoadLe16(f.data() + 28);
+    h.compression = LoadLe32(f.data() + 30);
+    h.imageSize = LoadLe32(f.data() + 34);
+    h.xPixelsPerMetre = static_cast<int32_t>(LoadLe32(f.data() + 38));
+    h.yPixelsPerMetre = static_cast<int32_t>(LoadLe32(f.data() + 42));
+    h.coloursUsed = LoadLe32(f.data() + 46);
+    h.coloursImportant = LoadLe32(f.data() + 50);
     if (h.imageSize == 0 && h.width > 0 && h.width <= kMaxBmpSide && h.height != 0 &&
         h.height >= -kMaxBmpSide && h.height <= kMaxBmpSide)
         h.imageSize = static_cast<uint32_t>(FileRowSize(h.bitCount, h.width) *
@@ -166,15 +151,15 @@ bool WriteBmp24(const std::string& path, const uint8_t* pixels, int width, int h
     uint8_t head[54] = {};
     head[0] = 'B';
     head[1] = 'M';
-    Put32(head + 2, static_cast<uint32_t>(54 + rowSize * height));
-    Put32(head + 10, 54);
-    Put32(head + 14, 40);
-    Put32(head + 18, static_cast<uint32_t>(width));
-    Put32(head + 22, static_cast<uint32_t>(height));
-    Put16(head + 26, 1);
-    Put16(head + 28, 24);
-    Put32(head + 38, 2834);
-    Put32(head + 42, 2834);
+    StoreLe32(head + 2, static_cast<uint32_t>(54 + rowSize * height));
+    StoreLe32(head + 10, 54);
+    StoreLe32(head + 14, 40);
+    StoreLe32(head + 18, static_cast<uint32_t>(width));
+    StoreLe32(head + 22, static_cast<uint32_t>(height));
+    StoreLe16(head + 26, 1);
+    StoreLe16(head + 28, 24);
+    StoreLe32(head + 38, 2834);
+    StoreLe32(head + 42, 2834);
     std::FILE* out = platform::openFile(path, "wb");
     if (!out) return false;
     bool ok = std::fwrite(head, 1, sizeof head, out) == sizeof head;

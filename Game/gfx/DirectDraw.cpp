@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/CriticalError.h"
 #include "gfx/BlitKernels.h"
@@ -55,7 +56,7 @@ bool CDirectDraw::Init() {
     modes_.clear();
     for (const platform::DisplayMode& m : platform::display().modes())
         modes_.push_back({m.width, m.height, m.bitsPerPixel});
-    gfx::LogSaveDebug(" DirectDraw object created ");
+    LogSaveDebug(" DirectDraw object created ");
     return true;
 }
 
@@ -84,7 +85,7 @@ bool CDirectDraw::CreateScreenSurfaces(std::unique_ptr<CSurface> drawing) {
     // is no screen: the mode set fails rather than going on without one.
     SurfaceDesc desc;
     if (!LockSurfaceChecked(drawing_.get(), &desc, "DirectDraw")) {
-        gfx::LogSaveDebug("Failed to lock the screen surface! ");
+        LogSaveDebug("Failed to lock the screen surface! ");
         drawing_.reset();
         desc_ = {};
         return false;

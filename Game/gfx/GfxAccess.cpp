@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "gfx/Bitmap.h"
 #include "gfx/DirectDraw.h"
@@ -100,10 +101,10 @@ void CGfxAccess::Init(bool skipDevice) {
 bool CGfxAccess::SetMode(int width, int height, int bitsPerPixel, bool fullScreen) {
     ScreenState& s = State();
     if (!s.deviceReady || !s.device) {
-        gfx::LogSaveDebug("DD Is not initialized properly.\n");
+        LogSaveDebug("DD Is not initialized properly.\n");
         return false;
     }
-    gfx::LogSaveDebug("Setting Mode.\n");
+    LogSaveDebug("Setting Mode.\n");
     s.device->SetCooperation(fullScreen);
     DeleteScreenImages();
     if (!s.device->SetDisplayMode(width, height, bitsPerPixel)) return false;
@@ -111,7 +112,7 @@ bool CGfxAccess::SetMode(int width, int height, int bitsPerPixel, bool fullScree
     BackImage = new CImage(d.width, d.height, bitsPerPixel, kImageSystem);
     WrapDrawingSurface(d.width, d.height);
     s.screenRect = {0, 0, d.width, d.height};
-    gfx::LogSaveDebug("Mode Set.\n");
+    LogSaveDebug("Mode Set.\n");
     if (!DetectFromDevice()) return false;
     RebuildPalettes();
     return true;

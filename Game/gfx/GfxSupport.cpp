@@ -4,10 +4,6 @@
 
 namespace gfx {
 
-// Stand-in: the core's LogSaveDebug (appends to savedebug.txt) replaces
-// this; until it lands the lines are dropped.
-void LogSaveDebug(const char*, ...) {}
-
 bool ReadGameFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     const auto bytes = platform::readFile(path);

@@ -1,5 +1,5 @@
-// What the graphics code needs of the core and the platform: the debug log
-// and reading a file of the game folder.
+// What the graphics code needs of the platform: reading a file of the game
+// folder.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,6 @@
 #include <vector>
 
 namespace gfx {
-
-// Appends a line to savedebug.txt.
-void LogSaveDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads a whole file given by a game path ("gfx\\palette\\pol.bmp");
 // false when it cannot be opened or read.

@@ -1,12 +1,12 @@
 #include "gfx/Palette.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
-#include <strings.h>
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/Dictionary.h"
+#include "core/Utilities.h"
 #include "gfx/Bitmap.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxSupport.h"
@@ -23,22 +23,22 @@ constexpr NamedColour NamedColourTable[] = {
     {4, 0, 255, 0, "green"}, {5, 0, 0, 255, "blue"},
 };
 
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
-    }
+// Every palette loaded so far, by name without regard to case; emptied (and
+// the palettes deleted) by FreeAllPalettes and at exit. The dictionary takes
+// no empty key, so the palette of the empty name is kept beside it.
+struct PaletteStore {
+    CDictionary<CPalette> byName;
+    std::unique_ptr<CPalette> unnamed;
 };
 
-// Stand-in: the core's CDictionary (case-insensitive name tree) replaces this
-// map as the palette cache once it lands.
-std::map<std::string, std::unique_ptr<CPalette>, NoCaseLess>& PaletteCache() {
-    static std::map<std::string, std::unique_ptr<CPalette>, NoCaseLess> cache;
+PaletteStore& PaletteCache() {
+    static PaletteStore cache;
     return cache;
 }
 
 bool EndsWithNoCase(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
-    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+    return s.size() >= n && EqualsNoCase(s.c_str() + s.size() - n, tail);
 }
 
 } // namespace
@@ -113,19 +113,29 @@ void LoadPaletteFile(CPalette* palette, const std::string& name) {
 }
 
 CPalette* GetPalette(const std::string& name) {
-    auto& cache = PaletteCache();
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second.get();
+    PaletteStore& cache = PaletteCache();
+    if (name.empty() && cache.unnamed) return cache.unnamed.get();
+    if (CPalette* found = cache.byName.Lookup(name.c_str())) return found;
     auto palette = std::make_unique<CPalette>();
     palette->name = name.substr(0, 255);
     LoadPaletteFile(palette.get(), name);
-    CPalette* result = palette.get();
-    cache.emplace(name, std::move(palette));
+    if (name.empty()) {
+        cache.unnamed = std::move(palette);
+        return cache.unnamed.get();
+    }
+    CPalette* result = palette.release();
+    cache.byName.Insert(name.c_str(), result);
     return result;
 }
 
 void RebuildAllPalettes() {
-    for (auto& [name, palette] : PaletteCache()) palette->BuildShadeTables();
+    PaletteStore& cache = PaletteCache();
+    cache.byName.ForEach([](CPalette* palette) { palette->BuildShadeTables(); });
+    if (cache.unnamed) cache.unnamed->BuildShadeTables();
 }
 
-void FreeAllPalettes() { PaletteCache().clear(); }
+void FreeAllPalettes() {
+    PaletteStore& cache = PaletteCache();
+    cache.byName.ClearAll();
+    cache.unnamed.reset();
+}

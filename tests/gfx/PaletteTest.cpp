@@ -58,7 +58,7 @@ TEST_F(PaletteTest, ReadsActAndBmpColourTables) {
 
 TEST_F(PaletteTest, MissingOrUnknownFilesGiveBlackPalettes) {
     FormatScope f(0);
-    for (const char* name : {"missing.act", "missing.bmp", "some.pal", "noextension"}) {
+    for (const char* name : {"missing.act", "missing.bmp", "some.pal", "noextension", ""}) {
         CPalette* p = GetPalette(name);
         ASSERT_NE(p, nullptr) << name;
         for (int i = 0; i < 256; ++i) {
