@@ -29,7 +29,9 @@ public:
     virtual int Read(CParser* parser);
     virtual const char* GetName() const { return m_Name.c_str(); }
 
-    void SetName(const char* name) { m_Name = name ? name : ""; }
+    // Out of line: inlined into a caller that passes a short literal, the
+    // string assignment makes GCC 12 warn about an overlap that cannot occur.
+    void SetName(const char* name);
 
 protected:
     std::string m_Name; // never null; empty by default
