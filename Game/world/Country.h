@@ -24,6 +24,7 @@ class CLedger;
 class CParty;
 class CPalette;
 class CParser;
+class CProvince;
 class CProvinceCluster;
 class CRelationTable;
 class CSprite;
@@ -214,6 +215,27 @@ public:
     bool IsLocalHuman() const;
     // Difficulty option - 2 for human players, 0 for every other country.
     int GetDifficultyModifier() const;
+
+    // --- Relation tests and territory (world/CountryQueries.cpp) ---------
+    // Never with itself; always when either side is the rebels; otherwise
+    // the at-war flag of the relation record toward the index.
+    bool IsAtWarWith(int index) const;
+    // Same alliance or same war side.
+    bool IsAlliedWith(int index) const;
+    // True for the country itself, else the same-war-side flag.
+    bool IsOnSameWarSide(int index) const;
+    // At war with anyone.
+    bool IsAtWar() const;
+    // The cluster of the capital province; null without one.
+    CProvinceCluster* GetCapitalCluster() const;
+
+    // --- Entering provinces (world/UnitPredicates.cpp) -------------------
+    // Whether the country's units may enter the province under the
+    // ownership, control and access rules.
+    bool CanEnterProvince(const CProvince* province, bool naval) const;
+    // Both provinces lie in clusters, the same one or clusters linked by a
+    // path over clusters the country may enter.
+    bool AreProvincesConnected(const CProvince* a, const CProvince* b) const;
 
     // --- Accessors -------------------------------------------------------
     CObjectIdList& GetBannedPartyList() { return bannedParties; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "world/Harbour.h"
 #include "world/ProvinceHooks.h"
 
 CProvince* g_ProvinceArray = nullptr;
@@ -82,7 +83,7 @@ void CProvince::ClearDynamic() {
     if (h.clearUnits) h.clearUnits(*this);
     controller = nullptr;
     owner = nullptr;
-    if (harbour && h.deleteHarbour) h.deleteHarbour(harbour);
+    delete harbour;
     harbour = nullptr;
     while (auto* n = pops.First()) {
         CPop* pop = n->value;

@@ -31,6 +31,7 @@ class CProvinceCluster;
 class CProvinceProject;
 class CProvinceSprite;
 class CState;
+class CUnit;
 class CUnitList;
 class CZUEvent;
 
@@ -146,6 +147,38 @@ public:
     // Records before the first whose neighbour is a river province.
     int GetCountedNeighbours() const { return countedNeighbours; }
     void SetCountedNeighbours(int n) { countedNeighbours = n; }
+
+    // --- Ownership, control, sieges and blockades (world/ProvinceOwnership.cpp)
+    // Owner and controller keeping the countries' owned and controlled lists.
+    void SetOwner(CCountry* country);
+    void SetController(CCountry* country);
+    // A change of control: occupation reset, control date, the lists,
+    // blockade, war reach and clusters.
+    void SetControllerAndUpdate(CCountry* country);
+    void CreateResourceBuilding();
+    // Who takes control when the country's forces take the province.
+    CCountry* ChooseNewController(CCountry* country) const;
+    void LiftSiege();
+    float AddOccupation(float amount, CCountry* besieger);
+    // The daily siege step.
+    void SiegeStep();
+    void DetectBlockade();
+    void UpdateWarReach(CCountry* country);
+    int CountWarRegion(CCountry* country);
+    bool HasWarContactWith(CCountry* country) const;
+    void AddUnit(CUnit* unit);
+    int RemoveUnit(CUnit* unit);
+    float NationalismFactor() const;
+    // Claimant country index; the flag follows it.
+    void SetClaimant(int countryIndex);
+
+    // --- Small queries of other parts of the province ----------------------
+    // world/ProvinceProjects.cpp: a harbour that may be used.
+    bool HasUsablePort() const;
+    // world/ProvincePops.cpp: the culture with the largest pop size.
+    int DominantCulture() const;
+    // world/ProvinceValues.cpp: railroad level x 0.1 + 0.4.
+    float GetInfrastructureFactor() const;
 
     // --- Battles (world/ProvinceMessages.cpp) -----------------------------
     // Kind 1 a land battle, 2 a naval battle; null for any other kind.
@@ -270,6 +303,10 @@ int GetNavalIndexCount();
 
 // The province of each naval index (0 when none), kept by the row reader.
 int ProvinceOfNavalIndex(int navalIndex);
+
+// Every owned province with a controller of K gets war reach 0; then the
+// owned provinces K also controls run UpdateWarReach(K) where still 0.
+void RefreshOwnedProvinceFlags(CCountry* country);
 
 // Straight distance between the map points of two provinces, the short way
 // round the east-west wrap, x 0.01; 0 for the same id or an id outside

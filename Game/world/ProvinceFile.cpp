@@ -11,6 +11,7 @@
 #include "core/Utilities.h"
 #include "world/Geography.h"
 #include "world/Goods.h"
+#include "world/Harbour.h"
 #include "world/Province.h"
 #include "world/ProvinceFile.h"
 #include "world/ProvinceHooks.h"
@@ -259,7 +260,10 @@ bool CProvince::ParseCsvRow(int slot) {
     // Naval base and naval index.
     navalBaseLevel = row.navalBase > 100 || row.navalBase < 0 ? 0 : row.navalBase;
     const bool port = portSeaZone != 0;
-    if (port && h.createHarbour) harbour = h.createHarbour(*this, navalBaseLevel);
+    if (port) {
+        delete harbour;
+        harbour = new CHarbourSprite(navalBaseLevel, portSeaZone);
+    }
     if (port || area == kAreaSea) {
         if (g_NavalCount < kNavalIndexSlots) {
             navalIndex = g_NavalCount;

@@ -6,6 +6,8 @@
 // whose classes live elsewhere.
 #pragma once
 
+#include <functional>
+
 #include "core/Date.h"
 #include "core/ObjectId.h"
 
@@ -18,21 +20,32 @@ class CPop;
 class CProvince;
 class CProvinceProject;
 class CProvinceSprite;
+class CUnit;
 class CUnitList;
 class CZUEvent;
+
+// What a besieging division brings to a siege.
+struct SSiegeDivision {
+    float strength = 0.0f;
+    float organisation = 0.0f; // effective organisation
+    bool partisan = false;
+    int homeProvince = 0;
+    int culture = 0;
+};
 
 struct CProvinceHooks {
     using Step = void (*)(CProvince&);
 
     // --- ownership, sieges and valuations --------------------------------------
     Step createResourceBuilding = nullptr; // an owner and no resource building
-    Step siegeStep = nullptr;
-    // Sets the controller as a change of control does (occupation, control
-    // date, the countries' lists, blockade, war reach and clusters).
-    void (*setControllerAndUpdate)(CProvince&, CCountry*) = nullptr;
-    // Set owner or controller keeping the countries' province lists.
-    void (*setOwner)(CProvince&, CCountry*) = nullptr;
-    void (*setController)(CProvince&, CCountry*) = nullptr;
+    // Stand-in: the building's owner field replaces this.
+    void (*setBuildingOwner)(CBuilding*, CCountry*) = nullptr;
+    // The scenario header's `saved` flag: the game was loaded from a save.
+    // Empty: a new game.
+    bool (*isSavedGame)() = nullptr;
+    // The notice to the local player whose claim the natives took back
+    // (message kind NATIVESKILL with the player, the province's name and id).
+    void (*nativesKill)(CCountry& player, CProvince&) = nullptr;
     Step recomputeBorderWeight = nullptr;
 
     // --- pop dynamics and migration -------------------------------------------
@@ -81,14 +94,34 @@ struct CProvinceHooks {
     void (*clearUnits)(CProvince&) = nullptr; // the unit list and the ships in port
     void (*deleteUnitList)(CUnitList*) = nullptr;
 
+    // --- what sieges, blockades and harbours read of units ----------------------
+    // Stand-in: military's CUnit, CNavy and CUnitList fill these entries (and
+    // the three above) once they exist; while they are empty a province sees
+    // no units and keeps no unit list.
+    CUnitList* (*newUnitList)() = nullptr;
+    void (*forEachUnit)(CUnitList*, const std::function<void(CUnit*)>&) = nullptr;
+    bool (*listContains)(const CUnitList*, const CUnit*) = nullptr;
+    void (*listAdd)(CUnitList*, CUnit*, bool atHead) = nullptr;
+    bool (*listRemove)(CUnitList*, CUnit*) = nullptr;
+    CCountry* (*unitOwner)(const CUnit*) = nullptr;
+    bool (*unitIsFleet)(const CUnit*) = nullptr;
+    bool (*unitIsDeleting)(const CUnit*) = nullptr;
+    bool (*unitIsRetreating)(const CUnit*) = nullptr;
+    bool (*unitIsMoving)(const CUnit*) = nullptr; // its move path is not empty
+    bool (*unitInBattle)(const CUnit*) = nullptr;
+    bool (*unitHasLeader)(const CUnit*) = nullptr;
+    float (*unitTotalStrength)(const CUnit*) = nullptr;
+    // Its owner is played here or the local player may select it.
+    bool (*unitIsLocalFirst)(const CUnit*) = nullptr;
+    void (*forEachDivision)(const CUnit*, const std::function<void(const SSiegeDivision&)>&) = nullptr;
+    // A pop's culture (Stand-in: CPop's own accessor replaces it with the
+    // two above).
+    int (*popCulture)(const CPop*) = nullptr;
+
     // --- owned parts -------------------------------------------------------------
     void (*deletePop)(CPop*) = nullptr;
     void (*deleteProject)(CProvinceProject*) = nullptr;
     void (*deleteBuilding)(CBuilding*) = nullptr;
-    void (*deleteHarbour)(CHarbourSprite*) = nullptr;
-    // Makes the harbour of a port from the row reader: naval base level, sea
-    // zone and position. Empty: the province keeps the level itself.
-    CHarbourSprite* (*createHarbour)(CProvince&, int level) = nullptr;
     // Makes the terrain sprites of a row (count entries of x, y).
     CProvinceSprite* (*createProvinceSprites)(CProvince&, const int* xy, int count) = nullptr;
     void (*deleteProvinceSprites)(CProvinceSprite*) = nullptr;

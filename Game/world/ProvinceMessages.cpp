@@ -37,20 +37,10 @@ enum ProvinceMessage : int {
 
 constexpr int kPopTypeAristocrats = 0;
 constexpr int kPopTypeCapitalists = 3;
-constexpr int kRebelIndex = 296;
 
 CDate Today() {
     const CDate* d = HookCurrentDate();
     return d ? *d : CDate();
-}
-
-// Stand-in: CCountry::IsAtWarWith of the country queries replaces this once
-// it exists: never with itself, always with the rebels, otherwise the at-war
-// flag of the relation record.
-bool AtWar(const CCountry& a, const CCountry& b) {
-    if (&a == &b || a.GetIndex() == b.GetIndex()) return false;
-    if (a.GetIndex() == kRebelIndex || b.GetIndex() == kRebelIndex) return true;
-    return a.GetRelationTable() && a.GetRelationTable()->IsAtWarFlag(b.GetIndex());
 }
 
 // trunc(base + delta) for an int field, kept within the int range; a value
@@ -95,7 +85,7 @@ void DayStep(CProvince& p) {
     const int day = Today().day;
     const int id = p.number;
 
-    Call(h.siegeStep, p);
+    p.SiegeStep();
     Call(h.adjustWorkerClasses, p);
     if (day % 15 == id % 15) Call(h.assimilationStep, p);
     if (day % 10 == id % 10) Call(h.taxPressureStep, p);
@@ -155,28 +145,19 @@ void PassToConstructions(CProvince& p, CZUEvent* message) {
 }
 
 void LoopStep(CProvince& p, CZUEvent* message) {
-    const CProvinceHooks& h = ProvinceHooks();
     // Control returns to the owner once owner and controller are at peace.
-    if (p.owner && p.controller && p.owner != p.controller && !AtWar(*p.owner, *p.controller) &&
-        h.setControllerAndUpdate)
-        h.setControllerAndUpdate(p, p.owner);
+    if (p.owner && p.controller && p.owner != p.controller &&
+        !p.owner->IsAtWarWith(p.controller->GetIndex()))
+        p.SetControllerAndUpdate(p.owner);
     PassToConstructions(p, message);
 }
 
 void GameStarted(CProvince& p) {
     const CProvinceHooks& h = ProvinceHooks();
-    if (!p.controller && p.owner) {
-        if (h.setController)
-            h.setController(p, p.owner);
-        else
-            p.controller = p.owner; // Stand-in: CProvince::SetController keeps the lists.
-    }
-    if (!p.owner && p.controller) {
-        if (h.setOwner)
-            h.setOwner(p, p.controller);
-        else
-            p.owner = p.controller; // Stand-in: CProvince::SetOwner keeps the lists.
-    }
+    if (!p.controller && p.owner) p.SetController(p.owner);
+    if (!p.owner && p.controller) p.SetOwner(p.controller);
+    // A claim read for a province somebody holds does not stand.
+    if (p.controller) p.claim = kClaimNone;
     Call(h.recomputeBorderWeight, p);
     RecomputeClassSizes(p);
 }
@@ -203,7 +184,7 @@ void ExpireConstruction(CProvince& p, const CObjectId& id) {
 int CProvince::HandleMessage(CZUEvent* message) {
     if (!message) return kEventNotTaken;
     const CProvinceHooks& h = ProvinceHooks();
-    if (owner && !resourceBuilding) Call(h.createResourceBuilding, *this);
+    if (owner && !resourceBuilding) CreateResourceBuilding();
 
     switch (message->GetId()) {
     case kMsgDay:

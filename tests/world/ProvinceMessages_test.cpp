@@ -41,7 +41,6 @@ protected:
         g_Today = CDate(0, 0, 1836);
         MessageHooks().currentDate = [] { return &g_Today; };
         CProvinceHooks& h = ProvinceHooks();
-        h.siegeStep = [](CProvince& p) { Record("siege", p); };
         h.assimilationStep = [](CProvince& p) { Record("assimilate", p); };
         h.taxPressureStep = [](CProvince& p) { Record("tax", p); };
         h.emigrate = [](CProvince& p) { Record("emigrate", p); };
@@ -49,10 +48,6 @@ protected:
         h.mergeSmallPops = [](CProvince& p) { Record("merge", p); };
         h.growPops = [](CProvince& p) { Record("grow", p); };
         h.recomputeBorderWeight = [](CProvince& p) { Record("border", p); };
-        h.setControllerAndUpdate = [](CProvince& p, CCountry* c) {
-            Record("control", p);
-            p.controller = c;
-        };
         h.adjustWorkerClasses = [](CProvince& p) { Record("workers", p); };
         h.recolourMap = [] { g_Calls.push_back("recolour"); };
         h.createCombat = [](CProvince&, int, const CObjectId& id) {
@@ -101,7 +96,7 @@ TEST_F(ProvinceMessageTest, DayStepsAreSpreadOverTheMonthById) {
     const struct {
         int id;
         int day;
-        std::vector<std::string> calls; // besides siege and workers
+        std::vector<std::string> calls; // besides workers
     } cases[] = {
         {17, 2, {"assimilate", "migrate"}},           // 2 = 17 mod 15, not mod 30
         {17, 17, {"assimilate", "tax", "emigrate"}},  // matches mod 10, 15 and 30
@@ -120,13 +115,12 @@ TEST_F(ProvinceMessageTest, DayStepsAreSpreadOverTheMonthById) {
         g_Today = CDate(c.day, 3, 1836);
         g_Calls.clear();
         Send(p, 23);
-        std::vector<std::string> expected = {"siege:" + std::to_string(c.id),
-                                             "workers:" + std::to_string(c.id)};
+        std::vector<std::string> expected = {"workers:" + std::to_string(c.id)};
         for (const std::string& s : c.calls) expected.push_back(s + ":" + std::to_string(c.id));
         // Assimilation and tax come in their own order; migration last.
         std::vector<std::string> got = g_Calls;
-        std::sort(got.begin() + 2, got.end());
-        std::sort(expected.begin() + 2, expected.end());
+        std::sort(got.begin() + 1, got.end());
+        std::sort(expected.begin() + 1, expected.end());
         EXPECT_EQ(got, expected);
     }
 }
@@ -204,7 +198,9 @@ TEST_F(ProvinceMessageTest, ControlReturnsToTheOwnerOnlyAtPeace) {
     p->controller = b;
     Send(p, 26);
     EXPECT_EQ(p->controller, a);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"control:60"}));
+    // As a change of control: the owner's controlled list gains it.
+    EXPECT_TRUE(a->controlledProvinces.Contains(60));
+    EXPECT_FALSE(b->controlledProvinces.Contains(60));
 }
 
 TEST_F(ProvinceMessageTest, GameStartCompletesOwnerAndController) {
@@ -217,6 +213,9 @@ TEST_F(ProvinceMessageTest, GameStartCompletesOwnerAndController) {
     for (CProvince* p : {owned, held, empty}) Send(p, 73);
     EXPECT_EQ(owned->controller, a);
     EXPECT_EQ(held->owner, a);
+    // Through the setters: the country's lists follow.
+    EXPECT_TRUE(a->controlledProvinces.Contains(10));
+    EXPECT_TRUE(a->ownedProvinces.Contains(11));
     EXPECT_EQ(empty->owner, nullptr);
     EXPECT_EQ(empty->controller, nullptr);
 }

@@ -1,0 +1,89 @@
+// The cluster path search: a cheapest chain of province clusters from one
+// cluster to another over the clusters' links. A cost object says what
+// entering a cluster costs and whether it may be entered at all. The search
+// is a uniform-cost search over a binary min-heap kept as a linked complete
+// binary tree, so that ties are broken the same way on every machine.
+#pragma once
+
+#include "core/List.h"
+
+class CCountry;
+class CProvinceCluster;
+
+class CPathCost {
+public:
+    // The cost of entering the cluster; a negative value (or not a number)
+    // means it may not be entered.
+    virtual float Cost(CProvinceCluster* cluster) = 0;
+    virtual ~CPathCost() = default;
+};
+
+// 1 for a cluster whose first province the country may enter, else blocked.
+class CAccessPathCost : public CPathCost {
+public:
+    explicit CAccessPathCost(const CCountry* country) : m_Country(country) {}
+    float Cost(CProvinceCluster* cluster) override;
+
+private:
+    const CCountry* m_Country;
+};
+
+// The computer opponents' cost: 1 where the country may enter, 0 on its own
+// land, blocked for land of no real country, otherwise 200 less the
+// country's relation toward the owner (0..400).
+class CRelationPathCost : public CPathCost {
+public:
+    explicit CRelationPathCost(const CCountry* country) : m_Country(country) {}
+    float Cost(CProvinceCluster* cluster) override;
+
+private:
+    const CCountry* m_Country;
+};
+
+struct CClusterPathRecord {
+    CProvinceCluster* cluster = nullptr;
+    float cost = 0.0f; // summed from the start
+    CClusterPathRecord* parent = nullptr;
+};
+
+// Min-heap of records by cost. Position 1 is the root, position k has the
+// children 2k and 2k + 1, and the last position is the count. A record never
+// passes one of equal cost, and of two children of equal cost the left one
+// rises. The heap owns its nodes, not the records.
+class CMinHeap {
+public:
+    CMinHeap() = default;
+    CMinHeap(const CMinHeap&) = delete;
+    CMinHeap& operator=(const CMinHeap&) = delete;
+    virtual ~CMinHeap() { Clear(); }
+    virtual CClusterPathRecord* Top() const;
+    virtual int GetCount() const { return m_Count; }
+    virtual bool IsEmpty() const { return m_Count == 0; }
+    virtual CClusterPathRecord* Pop();
+    virtual void Clear();
+    // Root first, then the left subtree, then the right subtree.
+    virtual void ForEach(void (*function)(CClusterPathRecord*));
+    void Push(CClusterPathRecord* record);
+    int GetLevelSize() const { return m_LevelSize; }
+
+private:
+    struct Node {
+        CClusterPathRecord* value;
+        Node* left;
+        Node* right;
+    };
+    // Takes the node at the last position out of the tree; its record.
+    CClusterPathRecord* RemoveLast();
+    static void PreOrder(Node* node, void (*function)(CClusterPathRecord*));
+
+    Node* m_Root = nullptr;
+    int m_Count = 0;
+    int m_LevelSize = 0;
+};
+
+// True when `to` can be reached from `from`; the clusters of the path (the
+// first one entered after `from` .. `to`) are then put in front of what the
+// output list holds. Nothing is added for from == to. False leaves the list
+// unchanged.
+bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& cost,
+                     CList<CProvinceCluster*>& out);

@@ -1,0 +1,24 @@
+#include "world/Harbour.h"
+
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
+
+void CHarbourSprite::AddShip(CUnit* fleet) {
+    if (!fleet || ships.Contains(fleet)) return;
+    const CProvinceHooks& h = ProvinceHooks();
+    if (h.unitIsLocalFirst && h.unitIsLocalFirst(fleet))
+        ships.AddHead(fleet);
+    else
+        ships.AddTail(fleet);
+}
+
+bool CHarbourSprite::RemoveShip(CUnit* fleet) {
+    return ships.Remove(fleet);
+}
+
+void CProvince::SetClaimant(int countryIndex) {
+    // The flag sprite that follows the claimant is made by the map renderer
+    // from GetFlagBitmapName(claimant).
+    claimant = countryIndex;
+}

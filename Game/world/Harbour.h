@@ -1,0 +1,40 @@
+// The harbour of a port: its naval base level, the sea zone it opens on and
+// the fleets lying in it. The map draws it as a sprite of four frames
+// ("gfx\map\harbour.bmp": 2 x (naval base level > 0) + (ships in port)); the
+// drawing comes with the map renderer, this is the state it draws from.
+#pragma once
+
+#include "core/List.h"
+
+class CUnit;
+
+class CHarbourSprite {
+public:
+    static constexpr const char* kImage = "gfx\\map\\harbour.bmp";
+    static constexpr const char* kPalette = "harbour_palette.bmp";
+    static constexpr int kFrames = 4;
+
+    CHarbourSprite(int level, int seaZone) : m_Level(level), m_SeaZone(seaZone) {}
+    virtual ~CHarbourSprite() = default;
+    CHarbourSprite(const CHarbourSprite&) = delete;
+    CHarbourSprite& operator=(const CHarbourSprite&) = delete;
+
+    int GetLevel() const { return m_Level; }
+    void SetLevel(int level) { m_Level = level; }
+    int GetSeaZone() const { return m_SeaZone; }
+    // A fleet played on this machine (or one the local player may select)
+    // goes to the head of the list, any other to its tail; a fleet already
+    // in port is not listed twice.
+    void AddShip(CUnit* fleet);
+    // False when the fleet was not in port.
+    bool RemoveShip(CUnit* fleet);
+    bool HasShip(CUnit* fleet) const { return ships.Contains(fleet); }
+    // The frame the map shows.
+    int GetFrame() const { return 2 * (m_Level > 0 ? 1 : 0) + (ships.IsEmpty() ? 0 : 1); }
+
+    CList<CUnit*> ships; // the fleets in port (not owned)
+
+private:
+    int m_Level;
+    int m_SeaZone;
+};

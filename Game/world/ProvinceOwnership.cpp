@@ -1,0 +1,392 @@
+// Province ownership and control: the countries' owned and controlled lists,
+// changes of control with their blockade, war reach and cluster updates,
+// sieges, blockades and units entering and leaving.
+#include <vector>
+
+#include "core/EventClasses.h"
+#include "core/MessageHooks.h"
+#include "core/Utilities.h"
+#include "core/ZUEvent.h"
+#include "military/Relation.h"
+#include "military/War.h"
+#include "world/Country.h"
+#include "world/Harbour.h"
+#include "world/Province.h"
+#include "world/ProvinceCluster.h"
+#include "world/ProvinceHooks.h"
+
+namespace {
+
+constexpr int kMsgProvinceChangeControl = 107;
+
+CDate Today() {
+    const CDate* d = HookCurrentDate();
+    return d ? *d : CDate();
+}
+
+CProvince* NeighbourAt(const CProvince& p, int i) {
+    return FindProvince(p.GetAdjacency(i).neighbour);
+}
+
+// Message 107 to the country: its handler takes control of the province.
+void PostControlChange(CCountry* to, int province) {
+    if (!to || !HookSimulationAllowed()) return;
+    BroadcastEvent(new CValueEvent(kMsgProvinceChangeControl,
+                                   CObjectId(kIdTypeCountry, to->GetIndex()), province));
+}
+
+// The province's owner is on K's side or at war with K.
+bool OwnerInWarOf(const CProvince& p, const CCountry& k) {
+    if (!p.owner) return false;
+    const int o = p.owner->GetIndex();
+    return k.IsOnSameWarSide(o) || k.IsAtWarWith(o);
+}
+
+bool WarRelevant(const CProvince& p, const CCountry& k) {
+    return p.controller && OwnerInWarOf(p, k);
+}
+
+bool HeldFor(const CProvince& p, const CCountry& k) {
+    return p.owner && p.controller && k.IsOnSameWarSide(p.owner->GetIndex()) &&
+           k.IsOnSameWarSide(p.controller->GetIndex());
+}
+
+// Every marked province reachable from p through marked provinces loses its
+// mark and gets the war reach.
+void UnmarkRegion(CProvince& p, int reach) {
+    std::vector<CProvince*> stack{&p};
+    while (!stack.empty()) {
+        CProvince* q = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < q->GetAdjacencyCount(); ++i) {
+            CProvince* n = NeighbourAt(*q, i);
+            if (!n || !n->borderMark) continue;
+            n->borderMark = 0;
+            n->warReach = reach;
+            stack.push_back(n);
+        }
+    }
+}
+
+void ForEachUnit(CUnitList* list, const std::function<void(CUnit*)>& f) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (list && h.forEachUnit) h.forEachUnit(list, f);
+}
+
+bool Flag(bool (*query)(const CUnit*), const CUnit* unit) {
+    return query && query(unit);
+}
+
+// After a fleet came or went: the neighbours check their blockades; one whose
+// flag changed updates its war reach for its controller.
+void RecheckNeighbourBlockades(CProvince& p) {
+    for (int i = 0; i < p.GetAdjacencyCount(); ++i) {
+        CProvince* n = NeighbourAt(p, i);
+        if (!n) continue;
+        const uint8_t before = n->blockaded;
+        n->DetectBlockade();
+        if (n->blockaded != before) n->UpdateWarReach(n->controller);
+    }
+}
+
+} // namespace
+
+// ---- Owner and controller -------------------------------------------------------------
+
+void CProvince::SetOwner(CCountry* country) {
+    const CProvinceHooks& h = ProvinceHooks();
+    CCountry* old = owner;
+    if (old) old->ownedProvinces.Remove(number);
+    const bool firstOwner = !old && !resourceBuilding;
+    owner = country;
+    // A save holds the resource buildings it had; a scenario's first owners
+    // make them.
+    const bool saved = h.isSavedGame && h.isSavedGame();
+    if (firstOwner && country && !saved) CreateResourceBuilding();
+    // Stand-in: the building's own owner field replaces this entry once the
+    // building class is on main.
+    if (resourceBuilding && h.setBuildingOwner) h.setBuildingOwner(resourceBuilding, country);
+    if (country && !country->ownedProvinces.Contains(number))
+        country->ownedProvinces.AddTail(number);
+}
+
+void CProvince::SetController(CCountry* country) {
+    if (controller) controller->controlledProvinces.Remove(number);
+    controller = country;
+    if (country && !country->controlledProvinces.Contains(number))
+        country->controlledProvinces.AddTail(number);
+    // A province that somebody holds is no colonial claim any more. This
+    // runs on every machine with the change, whether or not the province is
+    // ever drawn.
+    if (country) claim = kClaimNone;
+}
+
+void CProvince::CreateResourceBuilding() {
+    // Stand-in: the building of the province's goods (the first type whose
+    // output is the goods, id {4912, n}, level and workers from the pops
+    // without employer) is made here once the building class is on main;
+    // until then the hook makes it.
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!resourceBuilding && h.createResourceBuilding) h.createResourceBuilding(*this);
+}
+
+void CProvince::SetControllerAndUpdate(CCountry* country) {
+    occupied = 0.0f;
+    if (country == controller) return;
+    CCountry* old = controller;
+    if (old) control = Today();
+    SetController(country);
+    DetectBlockade();
+    if (old) UpdateWarReach(old);
+    UpdateWarReach(country);
+    RebuildClustersOnControlChange(this, country, old);
+}
+
+CCountry* CProvince::ChooseNewController(CCountry* k) const {
+    if (!owner) return nullptr;
+    if (!k) return owner;
+    CCountry* h = controller;
+    CCountry* candidate = nullptr;
+    for (int i = 0; i < adjacencyCount && !candidate; ++i) {
+        const CProvince* n = NeighbourAt(*this, i);
+        if (n && n->owner && n->controller == k) candidate = k;
+    }
+    if (!candidate) {
+        // The ally of K at war with the holder that controls the most.
+        int best = -1;
+        for (int i = 0; i < adjacencyCount; ++i) {
+            const CProvince* n = NeighbourAt(*this, i);
+            if (!n || !n->owner || !n->controller) continue;
+            CCountry* c = n->controller;
+            if (!c->IsAlliedWith(k->GetIndex()) || !h || !c->IsAtWarWith(h->GetIndex())) continue;
+            if (c->controlledProvinces.GetCount() > best) {
+                best = c->controlledProvinces.GetCount();
+                candidate = c;
+            }
+        }
+        if (!candidate) candidate = k;
+    }
+    if (k == owner) candidate = k;
+    if (k->IsAlliedWith(owner->GetIndex())) return owner;
+    if (h && h->IsAtWarWith(k->GetIndex())) return candidate;
+    return h;
+}
+
+// ---- Sieges -----------------------------------------------------------------------------
+
+void CProvince::LiftSiege() {
+    occupied = 0.0f;
+    if (owner && owner != controller) PostControlChange(owner, number);
+}
+
+float CProvince::AddOccupation(float amount, CCountry* besieger) {
+    occupied += amount;
+    CCountry* b = ChooseNewController(besieger);
+    CCountry* h = controller;
+    if (amount > 0.0f && b && h && b->GetRelationTable()) {
+        if (CWar* war = b->GetRelationTable()->FindWarWith(h->GetIndex())) war->SetDate(Today());
+    }
+    if (occupied >= 1.0f) {
+        occupied = 0.0f;
+        if (b != h) PostControlChange(b, number);
+    }
+    return occupied;
+}
+
+void CProvince::SiegeStep() {
+    if (IsWater()) return;
+    CCountry* target = controller ? controller : GetCountryByIndex(claimant);
+    if (!target || HasBattle()) return;
+    if (!HasUnits()) {
+        if (occupied > 0.0f) occupied = 0.0f;
+        return;
+    }
+    const CProvinceHooks& h = ProvinceHooks();
+    const int dominant = DominantCulture();
+    float sum = 0.0f;
+    CCountry* besieger = nullptr;
+    ForEachUnit(units, [&](CUnit* unit) {
+        CCountry* owner = h.unitOwner ? h.unitOwner(unit) : nullptr;
+        if (!owner || Flag(h.unitIsRetreating, unit) || Flag(h.unitIsMoving, unit)) return;
+        if (!target->IsAtWarWith(owner->GetIndex())) return;
+        const bool primitive = owner->primitive;
+        const bool leader = Flag(h.unitHasLeader, unit);
+        if (h.forEachDivision) {
+            h.forEachDivision(unit, [&](const SSiegeDivision& d) {
+                float v = d.strength * 0.02f;
+                if (primitive)
+                    v *= 0.5f;
+                else if (leader)
+                    v *= 1.25f;
+                v *= d.organisation * 0.005f + 0.5f;
+                if (d.partisan) v *= 1.0f / 3.0f;
+                if (d.homeProvince == number) v *= 2.0f;
+                if (d.culture == dominant) v *= 2.0f;
+                sum += v;
+            });
+        }
+        besieger = owner;
+    });
+    if (landFort > 0) sum /= static_cast<float>(landFort);
+    if (sum > 12.0f) sum = 12.0f;
+    if (!besieger) {
+        occupied = 0.0f;
+        return;
+    }
+    if (controller) {
+        AddOccupation(sum * 0.01f, besieger);
+        return;
+    }
+    // Claimed land without a holder.
+    if (besieger->GetIndex() == kCountryRebels) {
+        CCountry* loser = GetCountryByIndex(claimant);
+        if (loser && loser->IsLocalHuman() && h.nativesKill) h.nativesKill(*loser, *this);
+        SetClaimant(0);
+        claim = kClaimNone;
+        if (project && h.deleteProject) h.deleteProject(project);
+        project = nullptr;
+    } else if (!besieger->primitive) {
+        SetClaimant(besieger->GetIndex());
+    }
+}
+
+// ---- Blockades ---------------------------------------------------------------------------
+
+void CProvince::DetectBlockade() {
+    if (!harbour || !controller) {
+        blockaded = 0;
+        return;
+    }
+    const CProvinceHooks& h = ProvinceHooks();
+    float strength = 0.0f;
+    if (CProvince* sea = FindProvince(portSeaZone)) {
+        const int holder = controller->GetIndex();
+        ForEachUnit(sea->units, [&](CUnit* unit) {
+            if (!Flag(h.unitIsFleet, unit) || Flag(h.unitInBattle, unit) ||
+                Flag(h.unitIsRetreating, unit))
+                return;
+            CCountry* owner = h.unitOwner ? h.unitOwner(unit) : nullptr;
+            if (!owner || !owner->IsAtWarWith(holder)) return;
+            if (h.unitTotalStrength) strength += h.unitTotalStrength(unit);
+        });
+    }
+    const uint8_t now = strength >= 1.0f ? 1 : 0;
+    if (now != blockaded)
+        NullLog("Blockade: Detected a change (%d) in prov %d!\n", now ? 1 : -1, number);
+    blockaded = now;
+    if (cluster) cluster->UpdateStats();
+}
+
+// ---- War reach ---------------------------------------------------------------------------
+
+int CProvince::CountWarRegion(CCountry* k) {
+    if (!k) return 0;
+    // Depth first, in the order a recursive fill would take.
+    struct Frame {
+        CProvince* province;
+        int next;
+    };
+    std::vector<Frame> stack;
+    borderMark = 1;
+    int held = HeldFor(*this, *k) ? 1 : 0;
+    stack.push_back({this, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        CProvince* p = top.province;
+        if (top.next >= p->adjacencyCount) {
+            stack.pop_back();
+            continue;
+        }
+        CProvince* n = NeighbourAt(*p, top.next++);
+        if (!n || n->borderMark || !WarRelevant(*n, *k)) continue;
+        n->borderMark = 1;
+        if (HeldFor(*n, *k)) ++held;
+        stack.push_back({n, 0}); // invalidates `top`
+    }
+    return held;
+}
+
+void CProvince::UpdateWarReach(CCountry* k) {
+    if (!k || !controller) return;
+    for (int i = 0; i < adjacencyCount; ++i) {
+        CProvince* n = NeighbourAt(*this, i);
+        if (n && WarRelevant(*n, *k)) n->warReach = -1;
+    }
+    const int h = HeldFor(*this, *k) ? 1 : 0;
+    int total = 0;
+    for (int i = 0; i < adjacencyCount; ++i) {
+        CProvince* n = NeighbourAt(*this, i);
+        if (!n || n->warReach != -1) continue;
+        borderMark = 1;
+        n->borderMark = 1;
+        int e = HeldFor(*n, *k) ? 1 : 0;
+        for (int j = 0; j < n->adjacencyCount; ++j) {
+            CProvince* m = NeighbourAt(*n, j);
+            if (m && !m->borderMark && WarRelevant(*m, *k)) e += m->CountWarRegion(k);
+        }
+        borderMark = 0;
+        UnmarkRegion(*this, h + e);
+        total += e;
+    }
+    warReach = WarRelevant(*this, *k) ? total : 0;
+}
+
+void RefreshOwnedProvinceFlags(CCountry* k) {
+    if (!k) return;
+    for (int id : k->controlledProvinces)
+        if (CProvince* p = FindProvince(id)) p->warReach = 0;
+    for (int id : k->ownedProvinces) {
+        CProvince* p = FindProvince(id);
+        if (p && p->controller == k && p->warReach == 0) p->UpdateWarReach(k);
+    }
+}
+
+bool CProvince::HasWarContactWith(CCountry* k) const {
+    if (number == 0 || !k) return false;
+    if (topology == 5 || topology == 6) return true;
+    auto contact = [k](const CProvince& p) {
+        return p.warReach > 0 && p.controller && OwnerInWarOf(p, *k);
+    };
+    if (contact(*this)) return true;
+    for (int i = 0; i < adjacencyCount; ++i) {
+        const CProvince* n = NeighbourAt(*this, i);
+        if (n && contact(*n)) return true;
+    }
+    return false;
+}
+
+// ---- Units entering and leaving ------------------------------------------------------------
+
+void CProvince::AddUnit(CUnit* unit) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!unit || number == 0 || Flag(h.unitIsDeleting, unit)) return;
+    if (units && h.listContains && h.listContains(units, unit)) return;
+    const bool fleet = Flag(h.unitIsFleet, unit);
+    if (fleet && harbour) {
+        harbour->AddShip(unit);
+    } else {
+        if (!units && h.newUnitList) units = h.newUnitList();
+        if (units && h.listAdd) h.listAdd(units, unit, Flag(h.unitIsLocalFirst, unit));
+    }
+    if (fleet && shore) RecheckNeighbourBlockades(*this);
+}
+
+int CProvince::RemoveUnit(CUnit* unit) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (number == 0 || !unit) return 0;
+    const bool fleet = Flag(h.unitIsFleet, unit);
+    bool removed = false;
+    // A fleet leaves the harbour whether or not the port can still be used,
+    // so that no fleet stays listed in a port it has left.
+    if (fleet && harbour) removed = harbour->RemoveShip(unit);
+    if (units && h.listRemove && h.listRemove(units, unit)) removed = true;
+    if (fleet && shore) RecheckNeighbourBlockades(*this);
+    return removed ? 1 : 0;
+}
+
+float CProvince::NationalismFactor() const {
+    if (nationalism.IsZero()) return 0.0f;
+    const int d = Today().DayCount() - nationalism.DayCount();
+    if (d > 3600) return 0.0f;
+    return 1.0f - static_cast<float>(d) / 3600.0f;
+}
