@@ -2,6 +2,7 @@
 // loop and the shutdown of Game/core.
 //   --headless   run without a window (also HALBRENT_HEADLESS=1)
 //   --frames N   end after N passes of the main loop
+//   --screenshot FILE   write the last frame shown to FILE (24-bit BMP) at the end
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace {
 constexpr long kHeadlessFrames = 600;
 
 int Usage() {
-    std::fprintf(stderr, "usage: Halbrent [--headless] [--frames N]\n");
+    std::fprintf(stderr, "usage: Halbrent [--headless] [--frames N] [--screenshot FILE]\n");
     return 2;
 }
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             options.frames = std::strtol(argv[++i], &end, 10);
             if (!end || *end || options.frames < 0) return Usage();
+            continue;
+        }
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            options.screenshot = argv[++i];
             continue;
         }
         return Usage();

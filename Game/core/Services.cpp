@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ZUEvent.h"
+#include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "platform/Files.h"
@@ -71,12 +72,27 @@ void CFrontEndBase::ShowScreen(int id) {
     active = true;
 }
 
-// The plain screen: a dark field with a lighter panel where the menu goes.
+// The plain screen: a dark field with a lighter panel where the menu goes,
+// the title above it and the years of play on it, in the interface fonts.
 void CFrontEndBase::Draw(int) {
     const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
     FillRect(0, 0, w, h, CGfxAccess::PackColor(24, 30, 44));
     FillRect(w / 2 - 160, h / 2 - 120, w / 2 + 160, h / 2 + 120, CGfxAccess::PackColor(70, 62, 48));
     FillRect(w / 2 - 156, h / 2 - 116, w / 2 + 156, h / 2 + 116, CGfxAccess::PackColor(150, 130, 96));
+    if (!BackImage) return;
+    const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
+    if (FontCorvanell36.IsLoaded())
+        FontCorvanell36.DrawTextCentredShadowed("Halbrent", w / 2, h / 2 - 180, BackImage, white);
+    if (FontCorvanell30.IsLoaded())
+        FontCorvanell30.DrawTextCentred("1835 - 1936", w / 2, h / 2 - 100, BackImage, white);
+    if (FontProformaB12.IsLoaded())
+        FontProformaB12.DrawTextCentred("\xA7" "BA grand strategy game", w / 2, h / 2 - 60,
+                                        BackImage, white);
+    if (FontProforma12.IsLoaded())
+        FontProforma12.DrawTextCentred("\xA7" "BTreasury: 1000 $", w / 2, h / 2 - 40, BackImage,
+                                       white);
+    if (FontArial8.IsLoaded())
+        FontArial8.DrawTextRight("Sample world", w - 8, h - 16, BackImage, white);
 }
 
 void CFrontEndBase::DestroyScreen() { currentScreen = kNoScreen; }

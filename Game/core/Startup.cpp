@@ -138,38 +138,18 @@ void PlayIntroVideos() {
 }
 
 void LoadFonts() {
-    struct FontStep {
-        CFont* font;
-        const char* file;
-        int size;
-        const char* dollarIcon;
-        const char* poundIcon;
-        const char* before;
-        const char* after;
-    };
-    const FontStep fonts[] = {
-        {&FontProforma12, "gfx\\fonts\\proforma12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
-         "gfx\\fonts\\additional\\14.bmp", "Font: 002\n", "Font: 003\n"},
-        {&FontProformaB12, "gfx\\fonts\\proformaB12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
-         "gfx\\fonts\\additional\\14.bmp", "Font: 004\n", "Font: 005\n"},
-        {&FontCorvanell36, "gfx\\fonts\\Corvanell36.bmp", 30, "gfx\\fonts\\additional\\30.bmp",
-         "gfx\\fonts\\additional\\30.bmp", "Font: 006\n", "Font: 007\n"},
-        {&FontCorvanell30, "gfx\\fonts\\Corvanell30.bmp", 20, "gfx\\fonts\\additional\\20.bmp",
-         "gfx\\fonts\\additional\\14.bmp", "Font: 008\n", "Font: 009\n"},
-        {&FontArial8, "gfx\\fonts\\arial8.bmp", 8, nullptr, nullptr, nullptr,
-         "Fonts Initialized!\r\n"},
-    };
+    // The progress lines around each of the five fonts, in load order.
+    const char* const before[kGameFontCount] = {nullptr, "Font: 004\n", "Font: 006\n",
+                                                "Font: 008\n", nullptr};
+    const char* const after[kGameFontCount] = {"Font: 003\n", "Font: 005\n", "Font: 007\n",
+                                               "Font: 009\n", "Fonts Initialized!\r\n"};
     // The font registry is the fonts' own: each registers itself as it loads.
     LogSaveDebug("Font: 001\n");
     LogSaveDebug("Font: 002\n");
-    for (const FontStep& f : fonts) {
-        if (f.before && f.font != &FontProforma12) LogSaveDebug("%s", f.before);
-        f.font->Load(f.file, f.size, nullptr);
-        if (f.dollarIcon) {
-            f.font->SetIcon(f.dollarIcon, '$');
-            f.font->SetIcon(f.poundIcon, 163);
-        }
-        LogSaveDebug("%s", f.after);
+    for (int i = 0; i < kGameFontCount; ++i) {
+        if (before[i]) LogSaveDebug("%s", before[i]);
+        LoadGameFont(i);
+        LogSaveDebug("%s", after[i]);
     }
 }
 
@@ -424,8 +404,7 @@ void ShutdownApplication() {
     delete g_pLayerList;
     g_pLayerList = nullptr;
     RunSeam(seams.unloadGlobals);
-    for (CFont* font : {&FontProforma12, &FontProformaB12, &FontCorvanell30, &FontCorvanell36})
-        font->FreeIcons();
+    FreeGameFontIcons();
     RunSeam(seams.freeImageCache);
     CGfxAccess::Shutdown();
     CInputAccess::Reset();
@@ -523,6 +502,10 @@ int GameMain(const SStartupOptions& options) {
         if (!running) break;
         ++passes;
     }
+    if (!options.screenshot.empty() &&
+        !platform::writeBmp24(options.screenshot, platform::display().frontBuffer(),
+                              platform::display().pixelFormat()))
+        std::fprintf(stderr, "Halbrent: the last frame could not be written\n");
     ShutdownApplication();
     platform::setEventHandler(nullptr);
     platform::shutdown();

@@ -46,6 +46,9 @@ extern bool g_QuitFlag;  // set when the window is destroyed
 struct SStartupOptions {
     bool headless = false;
     long frames = -1; // end after this many passes of the main loop (-1: no limit)
+    // When not empty: the last frame shown is written to this file in the
+    // game folder (a 24-bit BMP) when the main loop ends.
+    std::string screenshot;
 };
 
 // The program: start-up, the main loop, and the exit code.

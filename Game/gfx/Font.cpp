@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <strings.h>
 
 #include "core/CriticalError.h"
+#include "core/Dictionary.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "gfx/Bitmap.h"
@@ -15,17 +14,12 @@
 
 namespace {
 
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
-    }
-};
-
-// Stand-in: the core's CDictionary (case-insensitive name tree) replaces this
-// map as the font registry once it lands.
-std::map<std::string, CFont*, NoCaseLess>& Registry() {
-    // Never destroyed: the static fonts leave it in their destructors.
-    static auto* registry = new std::map<std::string, CFont*, NoCaseLess>;
+// The font registry: font path to font, letter case ignored. The fonts are
+// owned elsewhere (most are static objects); a font leaves the registry by
+// clearing its entry. Never destroyed, so the static fonts can still leave
+// it in their destructors at exit.
+CDictionary<CFont>& Registry() {
+    static auto* registry = new CDictionary<CFont>;
     return *registry;
 }
 
@@ -112,9 +106,8 @@ CFont::~CFont() {
 }
 
 void CFont::Unregister() {
-    auto& reg = Registry();
-    for (auto it = reg.begin(); it != reg.end();)
-        it = it->second == this ? reg.erase(it) : std::next(it);
+    if (!path.empty() && Registry().Lookup(path.c_str()) == this)
+        Registry().Insert(path.c_str(), nullptr);
 }
 
 bool CFont::Load(const char* fontPath, int height, const char* list) {
@@ -134,8 +127,8 @@ bool CFont::Load(const char* fontPath, int height, const char* list) {
         return false;
     }
     Unregister();
-    Registry()[name] = this;
     path = name;
+    Registry().Insert(path.c_str(), this);
     lineHeight = height;
     defaultWidth = bitmap.width;
     for (auto& g : glyphs) g.reset();
@@ -350,11 +343,7 @@ void CFont::DrawGlyph(const CByteBuffer& glyph, int x, int y, CImageBase* target
     target->Unlock();
 }
 
-CFont* GetFont(const char* fontPath) {
-    if (!fontPath) return nullptr;
-    auto it = Registry().find(fontPath);
-    return it == Registry().end() ? nullptr : it->second;
-}
+CFont* GetFont(const char* fontPath) { return Registry().Lookup(fontPath); }
 
 CFont FontProforma12;
 CFont FontProformaB12;
@@ -362,20 +351,44 @@ CFont FontCorvanell36;
 CFont FontCorvanell30;
 CFont FontArial8;
 
-bool LoadGameFonts() {
-    bool ok = FontProforma12.Load("gfx\\fonts\\proforma12.bmp", 14, nullptr);
-    ok = FontProformaB12.Load("gfx\\fonts\\proformaB12.bmp", 14, nullptr) && ok;
-    ok = FontCorvanell36.Load("gfx\\fonts\\Corvanell36.bmp", 30, nullptr) && ok;
-    ok = FontCorvanell30.Load("gfx\\fonts\\Corvanell30.bmp", 20, nullptr) && ok;
-    ok = FontArial8.Load("gfx\\fonts\\arial8.bmp", 8, nullptr) && ok;
-    for (CFont* f : {&FontProforma12, &FontProformaB12}) {
-        f->SetIcon("gfx\\fonts\\additional\\14.bmp", '$');
-        f->SetIcon("gfx\\fonts\\additional\\14.bmp", 163);
+namespace {
+
+struct GameFont {
+    CFont* font;
+    const char* path;
+    int lineHeight;
+    const char* dollarIcon; // for "$"
+    const char* poundIcon;  // for code 163
+};
+
+const GameFont kGameFonts[kGameFontCount] = {
+    {&FontProforma12, "gfx\\fonts\\proforma12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
+     "gfx\\fonts\\additional\\14.bmp"},
+    {&FontProformaB12, "gfx\\fonts\\proformaB12.bmp", 14, "gfx\\fonts\\additional\\14.bmp",
+     "gfx\\fonts\\additional\\14.bmp"},
+    {&FontCorvanell36, "gfx\\fonts\\Corvanell36.bmp", 30, "gfx\\fonts\\additional\\30.bmp",
+     "gfx\\fonts\\additional\\30.bmp"},
+    {&FontCorvanell30, "gfx\\fonts\\Corvanell30.bmp", 20, "gfx\\fonts\\additional\\20.bmp",
+     "gfx\\fonts\\additional\\14.bmp"},
+    {&FontArial8, "gfx\\fonts\\arial8.bmp", 8, nullptr, nullptr},
+};
+
+} // namespace
+
+bool LoadGameFont(int index) {
+    if (index < 0 || index >= kGameFontCount) return false;
+    const GameFont& f = kGameFonts[index];
+    const bool ok = f.font->Load(f.path, f.lineHeight, nullptr);
+    if (f.dollarIcon) {
+        f.font->SetIcon(f.dollarIcon, '$');
+        f.font->SetIcon(f.poundIcon, 163);
     }
-    FontCorvanell36.SetIcon("gfx\\fonts\\additional\\30.bmp", '$');
-    FontCorvanell36.SetIcon("gfx\\fonts\\additional\\30.bmp", 163);
-    FontCorvanell30.SetIcon("gfx\\fonts\\additional\\20.bmp", '$');
-    FontCorvanell30.SetIcon("gfx\\fonts\\additional\\14.bmp", 163);
+    return ok;
+}
+
+bool LoadGameFonts() {
+    bool ok = true;
+    for (int i = 0; i < kGameFontCount; ++i) ok = LoadGameFont(i) && ok;
     return ok;
 }
 

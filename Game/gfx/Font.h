@@ -88,7 +88,13 @@ extern CFont FontProformaB12;
 extern CFont FontCorvanell36;
 extern CFont FontCorvanell30;
 extern CFont FontArial8;
-// Loads the five fonts and their icons; false when one is missing.
+// The interface fonts in the order start-up loads them: proforma12,
+// proformaB12, Corvanell36, Corvanell30, arial8.
+constexpr int kGameFontCount = 5;
+// Loads one of them (0..4) from its picture under gfx\fonts and gives it its
+// currency icons; false when the picture is missing or unusable.
+bool LoadGameFont(int index);
+// Loads all five; false when one of them failed.
 bool LoadGameFonts();
 // Deletes the icons of the five fonts (shutdown).
 void FreeGameFontIcons();

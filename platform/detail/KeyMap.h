@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform::detail {
 
@@ -12,5 +14,10 @@ namespace platform::detail {
 // symbol the table lacks (letters of other scripts, national punctuation)
 // take the code of the key at that place on a US keyboard.
 int virtualKeyFromSdl(int32_t keycode, int32_t scancode);
+
+// The characters the game receives for SDL's text input (UTF-8): the
+// code-page characters, without control characters (those come from the
+// keys) and without what the code page cannot show.
+std::string charactersFromSdlText(std::string_view utf8);
 
 } // namespace platform::detail

@@ -1,6 +1,7 @@
 #include "platform/detail/KeyMap.h"
 
 #include "platform/Input.h"
+#include "platform/Text.h"
 
 #include <SDL2/SDL_keycode.h>
 
@@ -152,6 +153,15 @@ int fromScancode(int32_t s) {
 int virtualKeyFromSdl(int32_t keycode, int32_t scancode) {
     if (const int vk = fromKeycode(keycode)) return vk;
     return fromScancode(scancode);
+}
+
+std::string charactersFromSdlText(std::string_view utf8) {
+    std::string out;
+    for (char c : utf8To1252(utf8)) {
+        const auto ch = static_cast<unsigned char>(c);
+        if (ch >= 32 && ch != 127) out += c;
+    }
+    return out;
 }
 
 } // namespace platform::detail

@@ -227,11 +227,9 @@ private:
             break;
         }
         case SDL_TEXTINPUT: {
-            for (char c : utf8To1252(ev.text.text)) {
-                const auto ch = static_cast<unsigned char>(c);
-                if (ch < 32 || ch == 127) continue; // those come from the keys
+            for (char c : charactersFromSdlText(ev.text.text)) {
                 e.type = EventType::Char;
-                e.ch = ch;
+                e.ch = static_cast<unsigned char>(c);
                 e.keyData = 1;
                 pushEvent(e);
             }

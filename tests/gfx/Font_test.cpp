@@ -325,6 +325,20 @@ TEST(FontLoading, RegistersOnlyFontsThatLoaded) {
         EXPECT_EQ(GetFont("gfx\\fonts\\short.bmp"), &shortLived);
     }
     EXPECT_EQ(GetFont("gfx\\fonts\\short.bmp"), nullptr);
+
+    // A second font loaded from the same file takes the name over; the first
+    // one, loaded again from another file, leaves the name to it.
+    WriteFile(dir / "gfx/fonts/second.bmp", Font8({{1, X}}));
+    {
+        CFont second;
+        ASSERT_TRUE(second.Load("GFX\\FONTS\\list.bmp", 1, nullptr));
+        EXPECT_EQ(GetFont("gfx\\fonts\\list.bmp"), &second);
+        ASSERT_TRUE(plain.Load("gfx\\fonts\\second.bmp", 1, nullptr));
+        EXPECT_EQ(GetFont("gfx\\fonts\\list.bmp"), &second);
+        EXPECT_EQ(GetFont("gfx\\fonts\\second.bmp"), &plain);
+    }
+    EXPECT_EQ(GetFont("gfx\\fonts\\list.bmp"), nullptr);
+    EXPECT_EQ(GetFont("gfx\\fonts\\second.bmp"), &plain);
 }
 
 } // namespace

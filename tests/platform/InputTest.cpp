@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -271,6 +272,25 @@ TEST(SdlKeyMap, SymbolsFirstThenPlaces) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::detail::virtualKeyFromSdl(c.keycode, c.scancode), c.vk) << c.name;
+}
+
+// Text typed under SDL arrives in UTF-8; the game gets code-page characters.
+TEST(SdlKeyMap, TextInputBecomesCodePageCharacters) {
+    struct Case {
+        const char* name;
+        const char* utf8;
+        std::string chars;
+    } cases[] = {
+        {"plain letters", "Ab1", "Ab1"},
+        {"accents and sharp s", "\xC3\xA9\xC3\x9F\xC3\x84", "\xE9\xDF\xC4"},
+        {"euro and dashes from the 0x80 row", "\xE2\x82\xAC\xE2\x80\x94", "\x80\x97"},
+        {"section sign and no-break space", "\xC2\xA7\xC2\xA0", "\xA7\xA0"},
+        {"control characters come from the keys", "a\tb\rc\x1B\x7F", "abc"},
+        {"characters the code page lacks are dropped", "x\xE2\x86\x92y\xF0\x9F\x98\x80z", "xyz"},
+        {"malformed bytes are dropped", "a\xC3" "b\x80", "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::detail::charactersFromSdlText(c.utf8), c.chars) << c.name;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 # output. -DPROGRAM=... "-DARGS=a b" -DEXPECT_CODE=0 [-DEXPECT_OUTPUT=regex]
 # ["-DLAUNCHER=program that runs it"] [-DCOPY_FROM=game folder copied in first]
 # [-DEXPECT_FILE=name -DEXPECT_FILE_MATCH=regex the file left behind must match]
+# ["-DCHECK=program and arguments" run in the folder afterwards; it must succeed]
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 if(DEFINED ENV{TMPDIR})
@@ -24,8 +25,20 @@ set(file_text "")
 if(DEFINED EXPECT_FILE AND EXISTS "${dir}/${EXPECT_FILE}")
   file(READ "${dir}/${EXPECT_FILE}" file_text)
 endif()
+set(check_rc 0)
+if(DEFINED CHECK)
+  separate_arguments(check UNIX_COMMAND "${CHECK}")
+  execute_process(COMMAND ${check} WORKING_DIRECTORY "${dir}"
+    RESULT_VARIABLE check_rc OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err TIMEOUT 60)
+endif()
 file(REMOVE_RECURSE "${dir}")
 message("${out}${err}")
+if(DEFINED CHECK)
+  message("${check_out}${check_err}")
+endif()
+if(NOT check_rc STREQUAL "0")
+  message(FATAL_ERROR "the check failed (${check_rc})")
+endif()
 if(NOT rc STREQUAL "${EXPECT_CODE}")
   message(FATAL_ERROR "exit code '${rc}', expected ${EXPECT_CODE}")
 endif()

@@ -5,79 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Bitmaps.h"
 #include "WorldGen.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-void Put16(std::string& s, unsigned v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, unsigned v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
-// The two BMP headers; rows are stored bottom-up.
-std::string Headers(int width, int height, int bits, unsigned dataOffset, unsigned dataSize,
-                    unsigned colours) {
-    std::string s = "BM";
-    Put32(s, dataOffset + dataSize);
-    Put32(s, 0);
-    Put32(s, dataOffset);
-    Put32(s, 40);
-    Put32(s, static_cast<unsigned>(width));
-    Put32(s, static_cast<unsigned>(height));
-    Put16(s, 1);
-    Put16(s, static_cast<unsigned>(bits));
-    Put32(s, 0);
-    Put32(s, dataSize);
-    Put32(s, 2834);
-    Put32(s, 2834);
-    Put32(s, colours);
-    Put32(s, 0);
-    return s;
-}
-
-// A 24-bit picture from a function of the pixel position (top-down).
-template <class Colour>
-std::string TrueColourBitmap(int width, int height, Colour colour) {
-    const unsigned row = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
-    std::string s = Headers(width, height, 24, 54, row * height, 0);
-    s.reserve(s.size() + row * height);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = colour(x, y);
-            s += static_cast<char>(c.b);
-            s += static_cast<char>(c.g);
-            s += static_cast<char>(c.r);
-        }
-        for (unsigned pad = static_cast<unsigned>(width) * 3; pad < row; ++pad) s += '\0';
-    }
-    return s;
-}
-
-// An 8-bit picture with its 256-colour table; the index function is top-down.
-template <class Index>
-std::string IndexedBitmap(int width, int height, const std::vector<Rgb>& table, Index index) {
-    const unsigned row = (static_cast<unsigned>(width) + 3) & ~3u;
-    std::string s = Headers(width, height, 8, 54 + 1024, row * height, 256);
-    for (const Rgb& c : table) {
-        s += static_cast<char>(c.b);
-        s += static_cast<char>(c.g);
-        s += static_cast<char>(c.r);
-        s += '\0';
-    }
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) s += static_cast<char>(index(x, y));
-        for (unsigned pad = static_cast<unsigned>(width); pad < row; ++pad) s += '\0';
-    }
-    return s;
-}
+using worldgen::IndexedBitmap;
+using worldgen::Rgb;
+using worldgen::TrueColourBitmap;
 
 // An interface palette: 0 transparent black, 1 the shadow, then a 6 x 6 x 6
 // colour cube (2..217) and a warm grey ramp (218..255), tinted per palette.
