@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "core/ByteOrder.h"
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
-}
+namespace {
 
 struct Check {
     int left, top, right, bottom, r, g, b, min;
@@ -37,10 +34,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: not a BMP file\n", argv[1]);
         return 1;
     }
-    const int width = static_cast<int>(Le32(bytes, 18));
-    const int height = static_cast<int>(Le32(bytes, 22));
-    const int bits = bytes[28] | bytes[29] << 8;
-    const uint32_t offset = Le32(bytes, 10);
+    const int width = static_cast<int>(LoadLe32(&bytes[18]));
+    const int height = static_cast<int>(LoadLe32(&bytes[22]));
+    const int bits = LoadLe16(&bytes[28]);
+    const uint32_t offset = LoadLe32(&bytes[10]);
     const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     if (width != std::stoi(argv[2]) || height != std::stoi(argv[3]) || bits != 24 ||
         offset + row * static_cast<size_t>(height) > bytes.size()) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ByteOrder.h"
+
 namespace worldgen {
 
 struct Rgb {
@@ -15,12 +17,14 @@ struct Rgb {
 namespace bmp {
 
 inline void Put16(std::string& s, unsigned v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
+    char b[2];
+    StoreLe16(b, v);
+    s.append(b, 2);
 }
 inline void Put32(std::string& s, unsigned v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
+    char b[4];
+    StoreLe32(b, v);
+    s.append(b, 4);
 }
 
 // The file header and the 40-byte info header.
