@@ -14,8 +14,11 @@
 #include "world/CultureSet.h"
 #include "world/EconomyMisc.h"
 #include "world/Ledger.h"
+#include "world/Party.h"
+#include "world/Policy.h"
 #include "world/PopTypes.h"
 #include "world/Rankings.h"
+#include "world/State.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,11 +42,6 @@ bool TutorialScenario() {
     return false;
 }
 
-// Stand-in: the difficulty option of the options record (default 2) replaces
-// this once the options record exists.
-int DifficultyOption() {
-    return 2;
-}
 
 int FactoryIndex(CountryClass cls) {
     return static_cast<int>(cls);
@@ -281,7 +279,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
 CCountry::~CCountry() {
     dormantParties.RemoveAll();
     researchProjects.RemoveAll();
-    states.RemoveAll();
+    states.DeleteOwnedList();
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 
@@ -551,6 +549,22 @@ bool CCountry::IsLocalHuman() const {
 int CCountry::GetDifficultyModifier() const {
     const int kind = GetControllerKind(m_Index);
     if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN)
-        return DifficultyOption() - 2;
+        return GetDifficultyOption() - 2;
     return 0;
+}
+
+// Stand-in: the difficulty option of the options record (default 2) replaces
+// this once the options record exists.
+int GetDifficultyOption() {
+    return 2;
+}
+
+float CCountry::GetPartyEconomicFactor() const {
+    if (!rulingPartyObject) return 1.0f;
+    switch (rulingPartyObject->economicPolicy) {
+    case kPolicyLaissezFaire: return 0.5f;
+    case kPolicyInterventionism: return 0.8f;
+    case kPolicyStateCapitalism: return 0.9f;
+    default: return 1.0f;
+    }
 }

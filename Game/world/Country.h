@@ -215,6 +215,10 @@ public:
     bool IsLocalHuman() const;
     // Difficulty option - 2 for human players, 0 for every other country.
     int GetDifficultyModifier() const;
+    // The ruling party's economic policy as a factor on input costs: 0.5
+    // laissez faire, 0.8 interventionism, 0.9 state capitalism; 1.0 for a
+    // planned economy and without a ruling party.
+    float GetPartyEconomicFactor() const;
 
     // --- Relation tests and territory (world/CountryQueries.cpp) ---------
     // Never with itself; always when either side is the rebels; otherwise
@@ -469,6 +473,9 @@ COwningList& GetCountryReceiverList();
 // Ends every country of the game and returns the country table and the
 // controller kinds to their start state.
 void DestroyAllCountries();
+
+// The difficulty option of the options record (0..4; 2 is normal).
+int GetDifficultyOption();
 
 // Score weight of one division (type, extra and quality).
 float DivisionScoreValue(int type, int extra, int quality);

@@ -6,6 +6,9 @@
 #include "core/Utilities.h"
 
 #include "core/Keywords.h"
+#include "gfx/GfxAccess.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -350,4 +353,77 @@ const char* ReligionTextKey(int religion) {
 }
 const char* ReligionName(int religion) {
     return CTextDb::GetText(ReligionTextKey(religion));
+}
+
+// ---- Colours and the display order ------------------------------------------------
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+const Rgb kIdeologyColours[kIdeologyCount] = {
+    {0, 0, 128}, {0, 0, 255}, {255, 255, 0}, {128, 128, 0}, {255, 0, 0}, {0, 0, 128}, {32, 32, 32},
+};
+const int kIdeologyPartner[kIdeologyCount] = {1, 0, 3, 2, 5, 4, -1};
+
+const Rgb kReligionColours[kNamedReligionCount] = {
+    {128, 128, 128}, {0, 0, 0},     {192, 160, 100}, {0, 128, 0},   {0, 240, 0},     {128, 0, 0},
+    {255, 255, 0},   {255, 0, 0},   {0, 0, 128},     {0, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+int g_CultureOrder[kCultureCount] = {};
+bool g_CultureOrderSorted = false;
+
+} // namespace
+
+uint16_t CultureColour(int culture) {
+    const int g = (culture + 8) % 14;
+    const int b = culture % 4;
+    const int r = culture / 8;
+    const int pixel = PixelFormat == 0 ? g * 2048 + b * 256 + r : g * 1024 + b * 128 + r;
+    return static_cast<uint16_t>(pixel);
+}
+
+bool IsMobileCulture(int culture) {
+    return (culture >= 1 && culture <= 40) || (culture >= 50 && culture <= 52) ||
+           (culture >= 88 && culture <= 106) || culture == 219 || culture == 220 ||
+           (culture >= 229 && culture <= 253);
+}
+
+void SortCultureOrder() {
+    std::string names[kCultureCount];
+    for (int i = 0; i < kCultureCount; ++i) {
+        const char* name = CultureName(i);
+        names[i] = name ? name : "";
+        g_CultureOrder[i] = i;
+    }
+    // Equal names keep index order, so every machine lists them alike.
+    std::stable_sort(std::begin(g_CultureOrder), std::end(g_CultureOrder), [&](int a, int b) {
+        return CompareNoCase(names[a].c_str(), names[b].c_str()) < 0;
+    });
+    g_CultureOrderSorted = true;
+}
+
+int CultureDisplayOrder(int position) {
+    if (position < 0 || position >= kCultureCount) return 0;
+    return g_CultureOrderSorted ? g_CultureOrder[position] : position;
+}
+
+uint16_t IdeologyColour(int ideology) {
+    if (ideology < 0 || ideology >= kIdeologyCount) return 0;
+    const Rgb& c = kIdeologyColours[ideology];
+    return CGfxAccess::PackColor(c.r, c.g, c.b);
+}
+
+bool IsPartnerIdeology(int a, int b) {
+    if (a < 0 || a >= kIdeologyCount) return false;
+    return kIdeologyPartner[a] >= 0 && kIdeologyPartner[a] == b;
+}
+
+uint16_t ReligionColour(int religion) {
+    if (religion < 0 || religion >= kNamedReligionCount) return 0;
+    const Rgb& c = kReligionColours[religion];
+    return CGfxAccess::PackColor(c.r, c.g, c.b);
 }

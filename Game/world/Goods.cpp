@@ -146,6 +146,10 @@ void SetGoodsWorldPriceLookup(GoodsPriceLookup lookup) {
     gWorldPrice = lookup;
 }
 
+float GoodsWorldPrice(int goods) {
+    return gWorldPrice && Valid(goods) ? gWorldPrice(goods) : 0.0f;
+}
+
 std::string GoodsInfoText(const CCountry* country, int goods) {
     const int g = Valid(goods) ? goods : 0;
     double stock = 0, produced = 0, used = 0, needed = 0;

@@ -53,6 +53,9 @@ std::string GoodsInfoText(const CCountry* country, int goods);
 // then the tooltip shows a price of 0.
 using GoodsPriceLookup = float (*)(int goods);
 void SetGoodsWorldPriceLookup(GoodsPriceLookup lookup);
+// The world price of a good through that lookup; 0 without one and for a
+// good outside 1..48.
+float GoodsWorldPrice(int goods);
 
 // Usage tables, true for a good that ...
 extern bool FactoryInputGoods[kGoodsCount]; // ... some building type consumes

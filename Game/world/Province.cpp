@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "world/Building.h"
 #include "world/Harbour.h"
 #include "world/ProvinceHooks.h"
 
@@ -57,7 +58,7 @@ CProvince::~CProvince() {
 void CProvince::FreeOwnedParts() {
     ClearDynamic();
     const CProvinceHooks& h = ProvinceHooks();
-    if (corruptionBuilding && h.deleteBuilding) h.deleteBuilding(corruptionBuilding);
+    delete corruptionBuilding;
     corruptionBuilding = nullptr;
     if (provinceSprites && h.deleteProvinceSprites) h.deleteProvinceSprites(provinceSprites);
     provinceSprites = nullptr;
@@ -92,7 +93,7 @@ void CProvince::ClearDynamic() {
     }
     if (project && h.deleteProject) h.deleteProject(project);
     project = nullptr;
-    if (resourceBuilding && h.deleteBuilding) h.deleteBuilding(resourceBuilding);
+    delete resourceBuilding;
     resourceBuilding = nullptr;
     state = nullptr;
 }

@@ -75,7 +75,6 @@ struct CProvinceHooks {
     // The day step's notice of a finished resource building to its local
     // player (the message of kind EXPANDFIN and its sound).
     Step announceResourceBuilding = nullptr;
-    void (*setBuildingType)(CBuilding*, int type) = nullptr;
 
     // --- battles ---------------------------------------------------------------
     // Makes a land (kind 1) or naval (kind 2) battle of the province.
@@ -121,7 +120,6 @@ struct CProvinceHooks {
     // --- owned parts -------------------------------------------------------------
     void (*deletePop)(CPop*) = nullptr;
     void (*deleteProject)(CProvinceProject*) = nullptr;
-    void (*deleteBuilding)(CBuilding*) = nullptr;
     // Makes the terrain sprites of a row (count entries of x, y).
     CProvinceSprite* (*createProvinceSprites)(CProvince&, const int* xy, int count) = nullptr;
     void (*deleteProvinceSprites)(CProvinceSprite*) = nullptr;

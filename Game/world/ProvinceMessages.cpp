@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Relation.h"
+#include "world/Building.h"
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/Province.h"
@@ -251,8 +252,7 @@ int CProvince::HandleMessage(CZUEvent* message) {
             break;
         }
         goods = value;
-        if (resourceBuilding && h.setBuildingType)
-            h.setBuildingType(resourceBuilding, GoodsProducerType[goods]);
+        if (resourceBuilding) resourceBuilding->SetType(GoodsProducerType[goods]);
         Call(h.adjustWorkerClasses, *this);
         break;
     }

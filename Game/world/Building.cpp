@@ -1,0 +1,402 @@
+#include "world/Building.h"
+
+#include <algorithm>
+
+#include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/MessageHooks.h"
+#include "core/Parser.h"
+#include "core/ZUEvent.h"
+#include "world/BuildingTypes.h"
+#include "world/Country.h"
+#include "world/Goods.h"
+#include "world/PopAccess.h"
+#include "world/PopTypes.h"
+#include "world/Province.h"
+#include "world/State.h"
+
+namespace {
+
+constexpr int kExpenseKindBuildings = 6;
+constexpr int kEventDay = 23;
+
+int g_LastBuildingId = 0;
+
+CDate Today() {
+    const CDate* now = HookCurrentDate();
+    return now ? *now : CDate();
+}
+
+// Types with a row in the rule tables and a slot in the country counters.
+bool HasRules(int type) { return type >= 0 && type < kBuildingCounterSlots; }
+
+bool IsFactoryWorker(int popType) { return popType == kPopClerks || popType == kPopCraftsmen; }
+
+// Stand-in: CProvince::Efficiency of the province valuations replaces this
+// once it exists: it also weighs the province's cluster, its port and the
+// owner's convoys. Here: the province's infrastructure factor, averaged with
+// its state's infrastructure when it has a state; 0 without an owner.
+float ProvinceEfficiency(const CProvince* province) {
+    if (!province || !province->owner) return 0.0f;
+    float e = static_cast<float>(province->railroadLevel) * 0.1f + 0.4f;
+    float n = 1.0f;
+    if (province->state) {
+        e += province->state->infrastructure;
+        n += 1.0f;
+    }
+    return std::max(0.0f, e / n);
+}
+
+// The output factor of the country's working hours reform.
+float WorkHoursFactor(int level) {
+    static const float kFactors[5] = {1.0f, 0.9f, 0.85f, 0.8f, 0.75f};
+    return level >= 0 && level < 5 ? kFactors[level] : 1.0f;
+}
+
+// The bonus the computer gets on the difficulty levels above normal.
+float DifficultyFactor(int difficulty) {
+    if (difficulty >= 4) return 2.0f;
+    if (difficulty == 3) return 1.5f;
+    if (difficulty == 2) return 1.1f;
+    return 1.0f;
+}
+
+// The summed strength of the workers for the country.
+float WorkerStrength(const CPopList& workers, const CCountry& country) {
+    float s = 0.0f;
+    for (CPop* pop : workers) s += PopProductivityOf(pop, country);
+    return s;
+}
+
+// The input cost of a record at world prices for the owner's economic policy.
+float InputCost(const CPrice& inputs, const CCountry* owner) {
+    const float policy = owner ? owner->GetPartyEconomicFactor() : 1.0f;
+    float cost = 0.0f;
+    for (int g = 1; g < kGoodsCount; ++g) cost += inputs.goods[g] * GoodsWorldPrice(g) * policy;
+    return cost;
+}
+
+// Reads a block value that must be a block: reports and answers false for
+// any other value.
+bool ExpectBlock(CParser& parser, const char* what) {
+    if (parser.RhsIsBlock()) return true;
+    parser.Error(what);
+    return false;
+}
+
+} // namespace
+
+// ---- Ids ------------------------------------------------------------------------
+
+CObjectId NewBuildingId() { return CObjectId(kBuildingIdType, ++g_LastBuildingId); }
+int GetBuildingIdCounter() { return g_LastBuildingId; }
+void SetBuildingIdCounter(int last) { g_LastBuildingId = last; }
+
+// ---- Construction ------------------------------------------------------------------
+
+CBuilding::CBuilding() = default;
+
+CBuilding::~CBuilding() { workers.RemoveAll(); }
+
+void CBuilding::SetLevel(float value) { level = value > kMaxLevel ? kMaxLevel : value; }
+
+// ---- State ---------------------------------------------------------------------------
+
+bool CBuilding::IsUnderConstruction() const { return completionDate.IsAfter(Today()); }
+
+bool CBuilding::IsOperating() const {
+    return !frozen && (!IsUnderConstruction() || level >= 2.0f);
+}
+
+// ---- Workers ------------------------------------------------------------------------
+
+bool CBuilding::AcceptsPopType(const CPop* pop) const {
+    const int popType = PopTypeOf(pop);
+    if (!IsFactoryType(type)) {
+        switch (popType) {
+        case kPopFarmers: return IsFarmType(type);
+        case kPopLabourers: return !IsFarmType(type);
+        case kPopSlaves: return true;
+        default: return false;
+        }
+    }
+    if (popType == kPopCraftsmen) return true;
+    if (popType != kPopClerks) return false;
+    int clerks = 0;
+    int craftsmen = 0;
+    for (CPop* worker : workers) {
+        const int t = PopTypeOf(worker);
+        if (t == kPopClerks) ++clerks;
+        if (t == kPopCraftsmen) ++craftsmen;
+    }
+    return static_cast<float>(clerks) < 2.0f * level && clerks < craftsmen;
+}
+
+bool CBuilding::CanEmploy(const CPop* pop) const {
+    if (PopEmployerOf(pop)) return false;
+    int room = static_cast<int>(level);
+    if (IsUnderConstruction()) --room;
+    if (GetWorkerCount() >= kWorkersPerLevel * room) return false;
+    return AcceptsPopType(pop) && IsOperating();
+}
+
+SWorkforceMix CBuilding::GetWorkforceMix() const {
+    SWorkforceMix mix;
+    bool first = true;
+    for (CPop* pop : workers) {
+        const int t = PopTypeOf(pop);
+        if (first) {
+            mix.typeA = t;
+            first = false;
+        } else if (t != mix.typeA && mix.typeB == 10) {
+            mix.typeB = t;
+        }
+        if (t == mix.typeA)
+            ++mix.countA;
+        else if (t == mix.typeB)
+            ++mix.countB;
+    }
+    return mix;
+}
+
+void CBuilding::AdjustUnemployed(const CPop* pop, CState* state, float delta) const {
+    if (state && IsFactoryType(type) && IsFactoryWorker(PopTypeOf(pop))) state->unemployed += delta;
+}
+
+void CBuilding::Employ(CPop* pop, CState* state) {
+    if (workers.Contains(pop)) return;
+    workers.AddTail(pop);
+    SetPopEmployer(pop, this);
+    // A clerk or craftsman taken on is no longer unemployed.
+    AdjustUnemployed(pop, state, -1.0f);
+}
+
+void CBuilding::Release(CPop* pop, CState* state) {
+    if (!workers.Remove(pop)) return;
+    SetPopEmployer(pop, nullptr);
+    AdjustUnemployed(pop, state, 1.0f);
+}
+
+void CBuilding::AddWorker(CPop* pop, CState* state) {
+    if (pop) Employ(pop, state);
+}
+
+void CBuilding::RemoveWorker(CPop* pop, CState* state) {
+    if (pop) Release(pop, state);
+}
+
+// ---- Messages ------------------------------------------------------------------------
+
+int CBuilding::HandleEvent(CZUEvent* message) {
+    if (!message) return 0;
+    switch (message->GetId()) {
+    case kEventAddFactoryWorker:
+    case kEventRemoveFactoryWorker: {
+        CPop* pop = FindPopById(message->GetObjectId(kBuildingEventPopOffset));
+        if (!pop) return kEventTaken;
+        CProvince* home = PopProvinceOf(pop);
+        CState* state = home ? home->state : nullptr;
+        if (message->GetId() == kEventRemoveFactoryWorker) {
+            // Only a pop that works here leaves; one employed elsewhere keeps
+            // its place there.
+            Release(pop, state);
+            return kEventTaken;
+        }
+        if (CBuilding* previous = PopEmployerOf(pop)) {
+            if (previous == this) return kEventTaken;
+            previous->Release(pop, state);
+            // A pop the old employer did not list must not keep pointing at it.
+            SetPopEmployer(pop, nullptr);
+        }
+        Employ(pop, state);
+        return kEventTaken;
+    }
+    case kEventExpandBuilding: {
+        if (owner) {
+            CPrice cost;
+            GetBuildingExpansionCost(cost, type, *owner);
+            cost.Pay(*owner, 1.0f, kExpenseKindBuildings);
+        }
+        const CDate duration = HasRules(type) ? FactoryBuildTime[type] : CDate();
+        Today().Sum(completionDate, duration);
+        level += 1.0f;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- Production --------------------------------------------------------------------
+
+CPrice CBuilding::GetRequiredInputs(const CCountry& country) const {
+    if (!HasRules(type)) return CPrice();
+    return FactoryInputs[type].ScaledCopy(0.2f * WorkerStrength(workers, country));
+}
+
+float CBuilding::ComputeOutput(const CCountry& country, const CProvince* province,
+                               bool fullStaff) const {
+    // Corruption buildings and buildings of no type produce nothing.
+    if (!HasRules(type)) return 0.0f;
+    float capital = 1.0f;
+    float amount = 1.0f;
+    if (IsFactoryType(type)) {
+        if (province && province->state) {
+            for (CProvince* p : *province->state)
+                capital += p->capitalistSize * country.capitalistBonus * 0.1f;
+        }
+    } else {
+        amount = province ? static_cast<float>(province->amount) * 0.05f : 0.0f;
+    }
+    float work = 1.0f;
+    if (!fullStaff) {
+        float sum = 0.0f;
+        for (CPop* pop : workers) {
+            const float q = PopTypeOf(pop) == kPopClerks ? 0.5f * country.literacy + 1.0f
+                                                         : (country.literacy + 1.0f) * 0.5f;
+            sum += PopProductivityOf(pop, country) * q;
+        }
+        work = 0.2f * sum;
+    }
+    float out = work * amount * country.buildingEfficiencies[type] * ProvinceEfficiency(province) *
+                country.workHourEff * WorkHoursFactor(country.maximumWorkhours);
+    if (IsFarmType(type)) {
+        const float aristocrats = province ? province->aristocratSize : 0.0f;
+        out *= std::min(1.5f, 1.0f + country.aristocratBonus * aristocrats * 0.1f);
+    } else if (IsFactoryType(type)) {
+        out *= std::min(1.5f, capital);
+    }
+    if (GetControllerKind(country.GetIndex()) == CONTROLLER_COMPUTER)
+        out *= DifficultyFactor(GetDifficultyOption());
+    return out;
+}
+
+void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
+    if (frozen || !HasRules(type)) return;
+    if (IsUnderConstruction() && level < 2.0f) {
+        ++country.buildingsUnderConstruction[type];
+        return;
+    }
+    const CPrice inputs = GetRequiredInputs(country);
+    for (int g = 0; g < kGoodsSlots; ++g) country.needed[g] += inputs.goods[g];
+    if (inputs.IsAffordable(country, false)) {
+        shortage = false;
+        inputs.Pay(country, 1.0f, kExpenseKindBuildings);
+        for (int g = 1; g < kGoodsSlots; ++g) country.used[g] += inputs.goods[g];
+        const float out = ComputeOutput(country, province, false);
+        lastOutput = out;
+        const int good = FactoryOutputGood[type];
+        country.AddToStockpile(good, out);
+        if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
+        lastInput = inputs;
+    } else {
+        shortfall = inputs.Shortfall(country);
+        shortage = true;
+        lastOutput = 0.0f;
+    }
+    country.buildingLevels[type] += static_cast<int>(level);
+}
+
+float CBuilding::GetDailyProfit() const {
+    if (shortage || !HasRules(type)) return 0.0f;
+    return GoodsWorldPrice(FactoryOutputGood[type]) * lastOutput - InputCost(lastInput, owner);
+}
+
+float CBuilding::EstimateProfit(const CCountry& country, const CProvince* province) const {
+    if (!HasRules(type)) return 0.0f;
+    const float out = ComputeOutput(country, province, true);
+    return GoodsWorldPrice(FactoryOutputGood[type]) * out -
+           InputCost(FactoryInputs[type].ScaledCopy(0.2f), owner);
+}
+
+// ---- Save block --------------------------------------------------------------------
+
+CFieldDescriptor* CBuilding::Write() const {
+    auto* block = new CBlockField();
+    block->AddPair(KW_type, new CKeywordField(BuildingTypeKeyword(type)));
+    block->AddPair(KW_level, new CIntField(static_cast<int>(level)));
+    block->AddPair(KW_id, GetId().BuildDescriptor());
+    block->AddPair(KW_date, completionDate.BuildDescriptor());
+    if (frozen) block->AddPair(KW_frozen, new CBoolField(true));
+    for (CPop* pop : workers) block->AddPair(KW_pop, PopIdOf(pop).BuildDescriptor());
+    if (location != 0) block->AddPair(KW_location, new CIntField(location));
+    return block;
+}
+
+int CBuilding::Read(CParser& parser) {
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1:
+            break;
+        case 0:
+            parser.NextToken(); // the closing brace
+            if (GetId().IsNull()) SetId(NewBuildingId());
+            return 0;
+        case -1:
+            return -1;
+        default:
+            continue;
+        }
+        const CToken& rhs = parser.Rhs();
+        switch (parser.Lhs().kind) {
+        case KW_frozen:
+            if (rhs.kind == KW_yes) frozen = true;
+            break;
+        case KW_level:
+            level = static_cast<float>(rhs.GetInt());
+            break;
+        case KW_location:
+            location = rhs.GetInt();
+            break;
+        case KW_date:
+            if (ExpectBlock(parser, "date in building is no block")) {
+                const int r = completionDate.Read(&parser);
+                if (r == -1) return -1;
+            }
+            break;
+        case KW_type:
+            type = BuildingTypeFromKeyword(rhs.kind);
+            if (type == kBuildingTypeNone) CriticalError("Unknown building type '%s'", rhs.Text());
+            break;
+        case KW_pop:
+            if (ExpectBlock(parser, "pop in building is no block")) {
+                CObjectId id;
+                const int r = id.Read(&parser);
+                if (r == -1) return -1;
+                CPop* pop = FindPopById(id);
+                if (!pop || workers.Contains(pop)) break;
+                // A pop works in one building: an employer named before
+                // lets it go.
+                if (CBuilding* previous = PopEmployerOf(pop)) previous->workers.Remove(pop);
+                workers.AddTail(pop);
+                SetPopEmployer(pop, this);
+            }
+            break;
+        case KW_id:
+            if (ExpectBlock(parser, "id in building is no block")) {
+                CObjectId id;
+                const int r = id.Read(&parser);
+                if (r == -1) return -1;
+                if (!id.IsNull()) SetId(id);
+            }
+            break;
+        default:
+            parser.Error("unknown lhs in building");
+            // The rest of the block is passed over, so the reader of the
+            // enclosing block goes on after it.
+            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
+            if (parser.SkipBlock() == -1) return -1;
+            return -2;
+        }
+    }
+}
+
+// ---- What buildings read of pops ------------------------------------------------------
+
+namespace {
+CPopAccess g_PopAccess;
+}
+
+CPopAccess& PopAccess() { return g_PopAccess; }
+void ResetPopAccess() { g_PopAccess = CPopAccess(); }

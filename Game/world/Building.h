@@ -1,0 +1,141 @@
+// A building of one of the 59 building types: the resource building of a
+// province (types 0..19), a factory of a state (20..49) or a corruption
+// building (50..58). It holds a level (1 to 6), its workers (pops, not
+// owned), its owning country, its completion date and a frozen flag; once a
+// day it draws its inputs from the owner's national stock and adds its
+// output good. Its worker list changes through game messages (286 add, 287
+// remove, 292 expand) so that every machine applies the same changes.
+#pragma once
+
+#include "core/Date.h"
+#include "core/IdTable.h"
+#include "world/PopList.h"
+#include "world/Price.h"
+
+class CCountry;
+class CFieldDescriptor;
+class CParser;
+class CPop;
+class CProvince;
+class CState;
+class CZUEvent;
+
+// The messages a building handles (payload: building id at 20, pop id at 28).
+constexpr int kEventAddFactoryWorker = 286;
+constexpr int kEventRemoveFactoryWorker = 287;
+constexpr int kEventExpandBuilding = 292;
+constexpr int kBuildingEventBuildingOffset = 20;
+constexpr int kBuildingEventPopOffset = 28;
+constexpr int kBuildingEventSize = 36;
+
+// Ids of buildings that no file names: type 4912 and a running number from 1
+// that every machine advances alike (the scenario header saves it).
+constexpr int16_t kBuildingIdType = 4912;
+
+class CLevelHolder {
+public:
+    CLevelHolder() = default;
+    CLevelHolder(const CLevelHolder&) = delete;
+    CLevelHolder& operator=(const CLevelHolder&) = delete;
+    virtual ~CLevelHolder() = default;
+    virtual void SetLevel(float value) { level = value; }
+
+    float level = 1.0f;
+};
+
+// The two pop types among a building's workers and how many of each; a type
+// not found is 10.
+struct SWorkforceMix {
+    int typeA = 10;
+    int typeB = 10;
+    int countA = 0;
+    int countB = 0;
+};
+
+class CBuilding : public CLevelHolder, public CIdentified {
+public:
+    static constexpr float kMaxLevel = 6.0f;
+    static constexpr int kWorkersPerLevel = 5;
+
+    CBuilding();
+    // Empties the worker list (the pops are not deleted) and leaves the id
+    // table.
+    ~CBuilding() override;
+
+    // A level above 6 is stored as 6; any other value as it is.
+    void SetLevel(float value) override;
+    // The save block; the caller owns the new node.
+    virtual CFieldDescriptor* Write() const;
+    // Reads the block after its opening brace, up to and including the
+    // closing brace. 0 at the brace, -1 at the end of the file, -2 on an
+    // unknown key ("unknown lhs in building"). A building still without an id
+    // afterwards gets NewBuildingId().
+    virtual int Read(CParser& parser);
+    // Messages 286, 287 (answer 3) and 292 (answer 0); 0 for any other.
+    int HandleEvent(CZUEvent* message) override;
+
+    // The completion date lies after today.
+    bool IsUnderConstruction() const;
+    // Not frozen, and finished or at least at level 2 (an expansion in
+    // progress does not stop a building that already exists).
+    bool IsOperating() const;
+
+    // The day's production for the country, the province being the
+    // building's own (resource buildings) or its state's first (factories).
+    void ProduceDay(CCountry& country, CProvince* province);
+    // The day's output with the present workers, or with a full staff.
+    float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff) const;
+    // The inputs the present workers consume in a day.
+    CPrice GetRequiredInputs(const CCountry& country) const;
+    // Value of the last day's output less the cost of its inputs at world
+    // prices; 0 after a shortage.
+    float GetDailyProfit() const;
+    // The same for a full staff drawing the type's inputs.
+    float EstimateProfit(const CCountry& country, const CProvince* province) const;
+
+    // Resource and corruption types: farmers on farms, labourers elsewhere,
+    // slaves everywhere. Factories: craftsmen, and clerks while they number
+    // fewer than 2 x level and fewer than the craftsmen.
+    bool AcceptsPopType(const CPop* pop) const;
+    // The pop has no employer, the building has room (5 x whole level, one
+    // level less while under construction), accepts the pop and operates.
+    bool CanEmploy(const CPop* pop) const;
+    SWorkforceMix GetWorkforceMix() const;
+    int GetWorkerCount() const { return workers.GetCount(); }
+    // Takes the pop on (nothing when it already works here). A factory with
+    // a state given counts a clerk or craftsman out of the state's
+    // unemployed.
+    void AddWorker(CPop* pop, CState* state);
+    // Lets the pop go; a factory with a state given counts a clerk or
+    // craftsman back into the state's unemployed.
+    void RemoveWorker(CPop* pop, CState* state);
+
+    int GetType() const { return type; }
+    void SetType(int value) { type = value; }
+    int GetLocation() const { return location; }
+
+    // ===== Fields ===========================================================
+    CPopList workers;      // not owned
+    CPrice shortfall;      // what the owner lacked on the last day of a shortage
+    CPrice lastInput;      // the inputs drawn on the last producing day
+    bool shortage = false; // the last day's inputs were not all in stock
+    float lastOutput = 0.0f;
+    CCountry* owner = nullptr;
+    int location = 0; // province id of a resource building; 0 for none
+    CDate completionDate;
+    bool frozen = false;
+    int type = 59;
+
+private:
+    // The worker joins or leaves; adjusts the state's unemployed count.
+    void Employ(CPop* pop, CState* state);
+    void Release(CPop* pop, CState* state);
+    void AdjustUnemployed(const CPop* pop, CState* state, float delta) const;
+};
+
+// The next id {4912, n} for a building that has none.
+CObjectId NewBuildingId();
+// The running number behind NewBuildingId (the last n handed out), for the
+// scenario header; setting it makes the next id n + 1.
+int GetBuildingIdCounter();
+void SetBuildingIdCounter(int last);

@@ -1,0 +1,344 @@
+#include "world/State.h"
+
+#include <cstring>
+
+#include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "core/ZUEvent.h"
+#include "world/Building.h"
+#include "world/Country.h"
+#include "world/CultureSet.h"
+#include "world/Geography.h"
+#include "world/PopAccess.h"
+#include "world/PopTypes.h"
+#include "world/Province.h"
+
+namespace {
+
+constexpr int kEventDay = 23;
+
+// Stand-in: CProvince::GetInfrastructureFactor of the province valuations
+// replaces this once it is on main (the same rule).
+float InfrastructureFactor(const CProvince& province) {
+    return static_cast<float>(province.railroadLevel) * 0.1f + 0.4f;
+}
+
+// Stand-in: CCountry::PostAddFactoryWorkers of the country commands replaces
+// this: the request 286 {building id; pop id} to the country executor.
+void PostAddFactoryWorkers(const CBuilding& building, const CPop* pop) {
+    auto* message = new CCatalogueEvent(kEventAddFactoryWorker, kCountryExecutorId, 0,
+                                        kBuildingEventSize);
+    message->SetObjectId(kBuildingEventBuildingOffset, building.GetId());
+    message->SetObjectId(kBuildingEventPopOffset, PopIdOf(pop));
+    RequestEvent(message);
+}
+
+bool IsWorkerType(int popType) {
+    return popType == kPopClerks || popType == kPopCraftsmen || popType == kPopFarmers ||
+           popType == kPopLabourers || popType == kPopSlaves;
+}
+
+const char* OwnerName(const CCountry* country) { return country ? country->GetName() : ""; }
+
+} // namespace
+
+CState::~CState() {
+    RemoveAll();
+    factories.DeleteOwnedList();
+    idleClerks.RemoveAll();
+}
+
+CProvince* CState::GetFirstProvince() const {
+    const CListPosition<CProvince*> first = First();
+    return first ? first->value : nullptr;
+}
+
+int CState::GetFirstProvinceId() const {
+    const CProvince* p = GetFirstProvince();
+    return p ? p->GetNumber() : 0;
+}
+
+void CState::AddProvince(CProvince* province) {
+    if (!province) return;
+    AddTail(province);
+    province->state = this;
+    if (m_Name.empty()) SetName(GetAreaLocalName(GetFirstProvince()->area));
+}
+
+// ---- The day ----------------------------------------------------------------------
+
+int CState::OnDay(CZUEvent* message) {
+    if (IsEmpty() || !message || message->GetId() != kEventDay) return 0;
+    float clergy = 0.0f;
+    for (CProvince* p : *this)
+        for (CPop* pop : p->pops)
+            if (PopTypeOf(pop) == kPopClergymen) clergy += 1.0f;
+    clergymen = clergy;
+    if (owner) {
+        CProvince* first = GetFirstProvince();
+        for (CBuilding* factory : factories.Walk()) factory->ProduceDay(*owner, first);
+    }
+    CountUnemployed();
+    return 0;
+}
+
+void CState::CountUnemployed() {
+    float n = 0.0f;
+    for (CProvince* p : *this)
+        for (CPop* pop : p->pops) {
+            const int t = PopTypeOf(pop);
+            if ((t == kPopClerks || t == kPopCraftsmen) && !PopEmployerOf(pop)) n += 1.0f;
+        }
+    unemployed = n;
+}
+
+void CState::UpdateAverage() {
+    if (IsEmpty()) {
+        infrastructure = 0.0f;
+        return;
+    }
+    float sum = 0.0f;
+    for (CProvince* p : *this) sum += InfrastructureFactor(*p);
+    infrastructure = sum / static_cast<float>(GetCount());
+}
+
+// ---- Queries ------------------------------------------------------------------------
+
+float CState::CountPops() const {
+    float n = 0.0f;
+    for (CProvince* p : *this) n += static_cast<float>(p->GetPopCount());
+    return n;
+}
+
+float CState::GetStaffingRatio() const {
+    float workers = 0.0f;
+    float places = 0.0f;
+    for (CBuilding* f : factories) {
+        workers += static_cast<float>(f->GetWorkerCount());
+        places += static_cast<float>(CBuilding::kWorkersPerLevel) * f->level;
+    }
+    return places < 1.0f ? 0.0f : workers / places;
+}
+
+float CState::GetGrowthRate() const {
+    float growth = 0.0f;
+    float size = 0.0f;
+    for (CProvince* p : *this) {
+        growth += p->monthlyGrowth;
+        size += p->TotalPopSize();
+    }
+    return size < 0.0001f ? 0.0f : growth / size;
+}
+
+CPop* CState::FindBestPop(const CBuilding* building) const {
+    if (!building) return nullptr;
+    CPop* best = nullptr;
+    float bestWeight = 0.0f;
+    for (CProvince* p : *this) {
+        if (building->location != 0 && p->GetNumber() != building->location) continue;
+        const CCultureSet* accepted = p->owner ? p->owner->cultures : nullptr;
+        for (CPop* pop : p->pops) {
+            if (PopEmployerOf(pop) || !building->AcceptsPopType(pop)) continue;
+            float weight = PopSizeOf(pop);
+            if (!accepted || !accepted->Contains(PopCultureOf(pop))) weight *= 0.5f;
+            if (weight > bestWeight) {
+                best = pop;
+                bestWeight = weight;
+            }
+        }
+    }
+    return best;
+}
+
+// ---- Staffing ------------------------------------------------------------------------
+
+void CState::AssignWorkers(bool direct) {
+    idleClerks.RemoveAll();
+    CPopList clerks, craftsmen, others;
+    for (CProvince* p : *this)
+        for (CPop* pop : p->pops) {
+            const int t = PopTypeOf(pop);
+            if (!IsWorkerType(t) || PopEmployerOf(pop)) continue;
+            if (t == kPopClerks)
+                clerks.AddTail(pop);
+            else if (t == kPopCraftsmen)
+                craftsmen.AddTail(pop);
+            else
+                others.AddTail(pop);
+        }
+
+    CBuildingList open;
+    auto collectOpen = [&] {
+        open.RemoveAll();
+        for (CBuilding* f : factories)
+            if (static_cast<float>(f->GetWorkerCount()) < CBuilding::kWorkersPerLevel * f->level)
+                open.AddTail(f);
+    };
+    auto employ = [&](CBuilding* factory, CPop* pop) {
+        if (direct)
+            factory->AddWorker(pop, this);
+        else
+            PostAddFactoryWorkers(*factory, pop);
+    };
+    collectOpen();
+    if (open.IsEmpty()) {
+        for (CPop* pop : clerks) idleClerks.AddTail(pop);
+        return;
+    }
+
+    // Clerks and craftsmen: one pop per pass, at the first open factory that
+    // takes the first clerk, or else the first craftsman.
+    const int passes = clerks.GetCount() + craftsmen.GetCount() + others.GetCount();
+    for (int pass = 0; pass < passes; ++pass) {
+        for (CBuilding* factory : open) {
+            if (!factory->IsOperating()) continue;
+            if (auto* c = clerks.First(); c && factory->CanEmploy(c->value)) {
+                employ(factory, c->value);
+                clerks.RemoveNode(c);
+                break;
+            }
+            if (auto* c = craftsmen.First(); c && factory->CanEmploy(c->value)) {
+                employ(factory, c->value);
+                craftsmen.RemoveNode(c);
+                break;
+            }
+        }
+    }
+
+    // Others: each open factory takes at most one pop until every open
+    // factory has taken one; then the open list is made anew.
+    while (auto* first = others.First()) {
+        CPop* pop = first->value;
+        others.RemoveNode(first);
+        for (auto* node = open.First(); node; node = CBuildingList::Next(node)) {
+            CBuilding* factory = node->value;
+            if (factory->IsOperating() && factory->CanEmploy(pop)) {
+                employ(factory, pop);
+                open.RemoveNode(node);
+                break;
+            }
+        }
+        if (open.IsEmpty()) {
+            collectOpen();
+            if (open.IsEmpty()) break;
+        }
+    }
+
+    for (CPop* pop : clerks) idleClerks.AddTail(pop);
+}
+
+// ---- Save block --------------------------------------------------------------------
+
+CFieldDescriptor* CState::BuildDescriptor() const {
+    auto* block = new CBlockField();
+    block->AddPair(KW_name, new CStringField(m_Name));
+    block->AddPair(KW_colony, new CBoolField(colony));
+    for (CProvince* p : *this) block->AddPair(KW_province, new CIntField(p->GetNumber()));
+    for (CBuilding* f : factories) block->AddPair(KW_factory, f->Write());
+    for (CProvince* p : *this)
+        if (p->resourceBuilding) block->AddPair(KW_rgo, p->resourceBuilding->Write());
+    return block;
+}
+
+int CState::ReadProvince(CParser& parser, int id) {
+    CProvince* p = FindProvince(id);
+    if (!p) {
+        parser.Error("illegal province id in state");
+        return 0;
+    }
+    if (Contains(p)) {
+        CriticalError("%s (%d) is specified twice in a state.", p->GetName(), id);
+        return 0;
+    }
+    AddProvince(p);
+    if (!p->owner)
+        CriticalError("%s (%d) is set to be in a state own by %s but province has NO owner.",
+                      p->GetName(), id, OwnerName(owner));
+    else if (p->owner != owner)
+        CriticalError("%s (%d) is already owned by %s when %s wants it for a state.", p->GetName(),
+                      id, OwnerName(p->owner), OwnerName(owner));
+    return 0;
+}
+
+int CState::ReadResourceBuilding(CParser& parser) {
+    auto* building = new CBuilding();
+    building->owner = owner;
+    const int r = building->Read(parser);
+    if (r == -1) {
+        delete building;
+        return -1;
+    }
+    // The building belongs to the province its location names, which must
+    // be a province of this state.
+    CProvince* p = FindProvince(building->location);
+    if (!p || !Contains(p)) {
+        CriticalError("Resource building in %s names province %d, which is not in the state.",
+                      GetName(), building->location);
+        delete building;
+        return 0;
+    }
+    if (CBuilding* old = p->resourceBuilding) {
+        // The block replaces the building the province had; its workers are
+        // let go first.
+        for (CPop* pop : old->workers.Walk())
+            if (PopEmployerOf(pop) == old) SetPopEmployer(pop, nullptr);
+        delete old;
+    }
+    p->resourceBuilding = building;
+    return 0;
+}
+
+int CState::Read(CParser* parserPtr) {
+    if (!parserPtr) return -2;
+    CParser& parser = *parserPtr;
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1:
+            break;
+        case 0:
+            parser.NextToken(); // the closing brace
+            return 0;
+        case -1:
+            return -1;
+        default:
+            continue;
+        }
+        const CToken& rhs = parser.Rhs();
+        switch (parser.Lhs().kind) {
+        case KW_name:
+            SetName(rhs.Text());
+            break;
+        case KW_colony:
+            colony = rhs.kind == KW_yes;
+            break;
+        case KW_province:
+            ReadProvince(parser, rhs.GetInt());
+            break;
+        case KW_factory: {
+            if (!parser.RhsIsBlock()) {
+                parser.Error("factory in state is no block");
+                break;
+            }
+            auto* factory = new CBuilding();
+            factory->owner = owner;
+            const int r = factory->Read(parser);
+            factories.AddTail(factory);
+            if (r == -1) return -1;
+            break;
+        }
+        case KW_rgo:
+            if (!parser.RhsIsBlock()) {
+                parser.Error("rgo in state is no block");
+                break;
+            }
+            if (ReadResourceBuilding(parser) == -1) return -1;
+            break;
+        default:
+            parser.Error("Unknown type in state");
+            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
+            break;
+        }
+    }
+}

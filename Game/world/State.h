@@ -1,0 +1,85 @@
+// A state: the provinces one country owns within one area, with that
+// country's factories there. The state runs its factories' daily production,
+// staffs them with the unemployed pops of its provinces and offers the
+// figures the windows show. Its owner keeps it in its state list and deletes
+// it; the state owns its factories.
+#pragma once
+
+#include "core/List.h"
+#include "core/NamedObject.h"
+#include "world/PopList.h"
+#include "world/ProvinceList.h"
+
+class CBuilding;
+class CCountry;
+class CFieldDescriptor;
+class CParser;
+class CPop;
+class CProvince;
+class CZUEvent;
+
+using CBuildingList = CList<CBuilding*>;
+
+class CState : public CProvinceList, public CNamedObject {
+public:
+    CState() = default;
+    // Empties the province list (the provinces keep their state pointer) and
+    // deletes every factory.
+    ~CState() override;
+
+    // Appends the province and makes this its state; an unnamed state takes
+    // the localised name of its first province's area.
+    void AddProvince(CProvince* province);
+
+    // The day step (message 23): counts the clergymen, runs every factory's
+    // production and recounts the unemployed. Always answers 0.
+    int HandleEvent(CZUEvent* message) override { return OnDay(message); }
+    int OnDay(CZUEvent* message);
+    // Reads the block after its opening brace, up to and including the
+    // closing brace (the owner is set first): 0 at the brace, -1 at the end of
+    // the file.
+    int Read(CParser* parser) override;
+    // The save block; the caller owns the new node.
+    CFieldDescriptor* BuildDescriptor() const;
+    const char* GetName() const override { return CNamedObject::GetName(); }
+
+    // Staffs the open factories with the state's unemployed workers. Direct:
+    // the pops are taken on at once; otherwise the owner posts a request for
+    // each, which every machine carries out when it comes back.
+    void AssignWorkers(bool direct);
+
+    // Number of pops over the provinces.
+    float CountPops() const;
+    // Workers of all factories over 5 x their levels; 0 without factories.
+    float GetStaffingRatio() const;
+    // The provinces' last growth over their total pop size.
+    float GetGrowthRate() const;
+    // infrastructure := mean infrastructure factor of the provinces.
+    void UpdateAverage();
+    // unemployed := clerks and craftsmen of the provinces without employer.
+    void CountUnemployed();
+    int GetFirstProvinceId() const;
+    // The unemployed pop the building accepts that weighs most (its size,
+    // halved for a culture the province's owner does not accept); only the
+    // building's own province when it has one. Null when none weighs above 0.
+    CPop* FindBestPop(const CBuilding* building) const;
+
+    bool IsColony() const { return colony; }
+    CCountry* GetOwner() const { return owner; }
+    CProvince* GetFirstProvince() const;
+
+    // ===== Fields ===========================================================
+    float clergymen = 0.0f;
+    float infrastructure = 0.0f;
+    bool colony = false;
+    // Clerks and craftsmen without employer: recounted each day, moved by
+    // the buildings' worker operations in between.
+    float unemployed = 0.0f;
+    CBuildingList factories; // owned
+    CPopList idleClerks;     // not owned: clerks the last staffing could not place
+    CCountry* owner = nullptr;
+
+private:
+    int ReadProvince(CParser& parser, int id);
+    int ReadResourceBuilding(CParser& parser);
+};

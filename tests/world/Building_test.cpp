@@ -1,0 +1,502 @@
+#include "world/Building.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "core/ZUEvent.h"
+#include "world/Goods.h"
+#include "world/Party.h"
+#include "world/Policy.h"
+#include "world/PopTypes.h"
+#include "WorkplaceFixture.h"
+
+namespace {
+
+using workplace::AsTest;
+using workplace::WorkplaceTest;
+
+constexpr int kSteel = 20;      // a factory type
+constexpr int kGrainFarm = 11;  // a farm type
+constexpr int kCoalMine = 12;   // a labourers' resource type
+constexpr int kMafia = 53;      // a corruption type
+
+class BuildingTest : public WorkplaceTest {};
+
+TEST(BuildingLevel, SetLevelCapsAtSix) {
+    const float cases[][2] = {{1.0f, 1.0f}, {5.5f, 5.5f}, {6.0f, 6.0f}, {7.5f, 6.0f}, {-1.0f, -1.0f}};
+    for (const auto& c : cases) {
+        CBuilding b;
+        b.SetLevel(c[0]);
+        EXPECT_EQ(b.level, c[1]) << c[0];
+    }
+}
+
+TEST_F(BuildingTest, OperatingAndUnderConstruction) {
+    struct Case {
+        float level;
+        int daysToCompletion; // completion date relative to today; 0 = today
+        bool frozen;
+        bool underConstruction;
+        bool operating;
+    };
+    const Case cases[] = {
+        {1.0f, 0, false, false, true},  {1.0f, 10, false, true, false}, {1.5f, 10, false, true, false},
+        {2.0f, 10, false, true, true},  {3.0f, -5, true, false, false}, {2.0f, 10, true, true, false},
+    };
+    for (const Case& c : cases) {
+        CBuilding b;
+        b.level = c.level;
+        b.frozen = c.frozen;
+        b.completionDate = m_Today;
+        b.completionDate.AddDays(c.daysToCompletion);
+        EXPECT_EQ(b.IsUnderConstruction(), c.underConstruction) << c.level << " " << c.daysToCompletion;
+        EXPECT_EQ(b.IsOperating(), c.operating) << c.level << " " << c.daysToCompletion;
+    }
+}
+
+TEST_F(BuildingTest, AcceptedPopTypes) {
+    CProvince* p = Province(10, m_Country);
+    struct Case {
+        int buildingType;
+        int popType;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {kGrainFarm, kPopFarmers, true},    {kGrainFarm, kPopLabourers, false},
+        {kGrainFarm, kPopSlaves, true},     {kCoalMine, kPopLabourers, true},
+        {kCoalMine, kPopFarmers, false},    {0, kPopLabourers, true},
+        {kMafia, kPopLabourers, true},      {kMafia, kPopFarmers, false},
+        {kCoalMine, kPopCraftsmen, false},  {kSteel, kPopCraftsmen, true},
+        {kSteel, kPopSlaves, false},        {kSteel, kPopLabourers, false},
+        {kSteel, kPopClerks, false}, // no craftsmen yet: clerks must be fewer
+        {kBuildingTypeNone, kPopCraftsmen, true},
+    };
+    for (const Case& c : cases) {
+        CBuilding b;
+        b.type = c.buildingType;
+        EXPECT_EQ(b.AcceptsPopType(Pop(p, c.popType)), c.accepted)
+            << "building " << c.buildingType << " pop " << c.popType;
+    }
+}
+
+TEST_F(BuildingTest, FactoryClerksStayBelowCraftsmenAndTwicePerLevel) {
+    CProvince* p = Province(10, m_Country);
+    CBuilding b;
+    b.type = kSteel;
+    b.level = 1.0f;
+    CPop* clerk = Pop(p, kPopClerks);
+    for (int i = 0; i < 3; ++i) b.AddWorker(Pop(p, kPopCraftsmen), nullptr);
+    b.AddWorker(Pop(p, kPopClerks), nullptr);
+    EXPECT_TRUE(b.AcceptsPopType(clerk)); // 1 clerk < 2 x level and < 3 craftsmen
+    b.AddWorker(Pop(p, kPopClerks), nullptr);
+    EXPECT_FALSE(b.AcceptsPopType(clerk)); // 2 clerks reach 2 x level
+    b.level = 2.0f;
+    EXPECT_TRUE(b.AcceptsPopType(clerk));
+    b.AddWorker(Pop(p, kPopClerks), nullptr);
+    EXPECT_FALSE(b.AcceptsPopType(clerk)); // 3 clerks, 3 craftsmen
+}
+
+TEST_F(BuildingTest, CanEmployNeedsRoomAFreePopAndOperation) {
+    CProvince* p = Province(10, m_Country);
+    CBuilding b;
+    b.type = kCoalMine;
+    b.level = 2.9f; // room for 5 x 2
+    for (int i = 0; i < 9; ++i) b.AddWorker(Pop(p, kPopLabourers), nullptr);
+    CPop* pop = Pop(p, kPopLabourers);
+    EXPECT_TRUE(b.CanEmploy(pop));
+    // An expansion under way takes one level of room away.
+    b.completionDate = CDate(0, 0, 1841);
+    EXPECT_FALSE(b.CanEmploy(pop));
+    b.completionDate = CDate();
+    b.AddWorker(Pop(p, kPopLabourers), nullptr);
+    EXPECT_FALSE(b.CanEmploy(pop)); // full
+    b.level = 3.0f;
+    EXPECT_TRUE(b.CanEmploy(pop));
+    CBuilding other;
+    AsTest(pop)->employer = &other;
+    EXPECT_FALSE(b.CanEmploy(pop)); // employed elsewhere
+    AsTest(pop)->employer = nullptr;
+    b.frozen = true;
+    EXPECT_FALSE(b.CanEmploy(pop));
+    b.frozen = false;
+    EXPECT_FALSE(b.CanEmploy(Pop(p, kPopFarmers))); // not accepted
+}
+
+TEST_F(BuildingTest, WorkforceMixCountsTheFirstTwoTypes) {
+    CProvince* p = Province(10, m_Country);
+    CBuilding b;
+    b.type = kCoalMine;
+    EXPECT_EQ(b.GetWorkforceMix().typeA, 10);
+    for (int t : {kPopLabourers, kPopSlaves, kPopLabourers, kPopFarmers, kPopSlaves, kPopLabourers})
+        b.workers.AddTail(Pop(p, t));
+    const SWorkforceMix mix = b.GetWorkforceMix();
+    EXPECT_EQ(mix.typeA, kPopLabourers);
+    EXPECT_EQ(mix.countA, 3);
+    EXPECT_EQ(mix.typeB, kPopSlaves);
+    EXPECT_EQ(mix.countB, 2);
+}
+
+// Steel: 2 iron (good 3) and 1 coal (good 2) per unit of worker strength,
+// making good 5.
+void SteelRules() {
+    FactoryInputs[kSteel].goods[3] = 2.0f;
+    FactoryInputs[kSteel].goods[2] = 1.0f;
+    FactoryOutputGood[kSteel] = 5;
+}
+
+TEST_F(BuildingTest, ProduceDayWithEnoughStock) {
+    SteelRules();
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* b = Factory(s, kSteel, 2.7f);
+    for (int i = 0; i < 5; ++i) b->AddWorker(Pop(p, kPopCraftsmen), nullptr);
+    // Strength 5: inputs 5 x 0.2 x {2 iron, 1 coal}.
+    m_Country->stock[3] = 10.0f;
+    m_Country->stock[2] = 1.0f;
+    m_Country->stock[5] = 4.0f;
+    const float expected = b->ComputeOutput(*m_Country, p, false);
+    ASSERT_GT(expected, 0.0f);
+    b->ProduceDay(*m_Country, p);
+    EXPECT_FALSE(b->shortage);
+    EXPECT_FLOAT_EQ(m_Country->needed[3], 2.0f);
+    EXPECT_FLOAT_EQ(m_Country->needed[2], 1.0f);
+    EXPECT_FLOAT_EQ(m_Country->used[3], 2.0f);
+    EXPECT_FLOAT_EQ(m_Country->stock[3], 8.0f);
+    EXPECT_FLOAT_EQ(m_Country->stock[2], 0.0f);
+    EXPECT_FLOAT_EQ(b->lastOutput, expected);
+    EXPECT_FLOAT_EQ(m_Country->stock[5], 4.0f + expected);
+    EXPECT_FLOAT_EQ(m_Country->produced[5], expected);
+    EXPECT_FLOAT_EQ(b->lastInput.goods[3], 2.0f);
+    EXPECT_EQ(m_Country->buildingLevels[kSteel], 2);
+}
+
+TEST_F(BuildingTest, ProduceDayWithAShortage) {
+    SteelRules();
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* b = Factory(s, kSteel, 1.0f);
+    for (int i = 0; i < 5; ++i) b->AddWorker(Pop(p, kPopCraftsmen), nullptr);
+    b->lastOutput = 3.0f;
+    m_Country->stock[3] = 10.0f;
+    m_Country->stock[2] = 0.25f;
+    b->ProduceDay(*m_Country, p);
+    EXPECT_TRUE(b->shortage);
+    EXPECT_EQ(b->lastOutput, 0.0f);
+    EXPECT_FLOAT_EQ(b->shortfall.goods[2], 0.75f);
+    EXPECT_EQ(b->shortfall.goods[3], 0.0f);
+    // The stock stays, the need is booked, nothing is made.
+    EXPECT_FLOAT_EQ(m_Country->stock[3], 10.0f);
+    EXPECT_FLOAT_EQ(m_Country->needed[2], 1.0f);
+    EXPECT_EQ(m_Country->used[2], 0.0f);
+    EXPECT_EQ(m_Country->produced[5], 0.0f);
+    EXPECT_EQ(b->GetDailyProfit(), 0.0f);
+    EXPECT_EQ(m_Country->buildingLevels[kSteel], 1);
+}
+
+TEST_F(BuildingTest, ProduceDaySkipsFrozenAndNewBuildings) {
+    SteelRules();
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    struct Case {
+        float level;
+        bool frozen;
+        int underConstruction; // expected count
+        int levels;            // expected level count
+    };
+    const Case cases[] = {{1.5f, false, 1, 0}, {1.5f, true, 0, 0}, {2.0f, false, 0, 2}};
+    for (const Case& c : cases) {
+        m_Country->buildingsUnderConstruction[kSteel] = 0;
+        m_Country->buildingLevels[kSteel] = 0;
+        CBuilding* b = Factory(s, kSteel, c.level);
+        b->frozen = c.frozen;
+        b->completionDate = CDate(0, 0, 1841);
+        b->ProduceDay(*m_Country, p);
+        EXPECT_EQ(m_Country->buildingsUnderConstruction[kSteel], c.underConstruction) << c.level;
+        EXPECT_EQ(m_Country->buildingLevels[kSteel], c.levels) << c.level;
+    }
+    // Without workers a building draws and makes nothing but still counts.
+    m_Country->buildingLevels[kSteel] = 0;
+    CBuilding* idle = Factory(s, kSteel, 3.0f);
+    idle->ProduceDay(*m_Country, p);
+    EXPECT_FALSE(idle->shortage);
+    EXPECT_EQ(idle->lastOutput, 0.0f);
+    EXPECT_EQ(m_Country->buildingLevels[kSteel], 3);
+    // Corruption buildings and buildings of no type have no rules to run.
+    for (int t : {kMafia, kBuildingTypeNone}) {
+        CBuilding other;
+        other.type = t;
+        other.ProduceDay(*m_Country, p);
+        EXPECT_EQ(other.ComputeOutput(*m_Country, p, true), 0.0f);
+    }
+}
+
+TEST_F(BuildingTest, OutputFactors) {
+    CProvince* p = Province(10, m_Country);
+    p->amount = 20;
+    CState* s = State({p});
+    CBuilding farm;
+    farm.type = kGrainFarm;
+    CBuilding* factory = Factory(s, kSteel);
+    const float farmBase = farm.ComputeOutput(*m_Country, p, true);
+    const float factoryBase = factory->ComputeOutput(*m_Country, p, true);
+    ASSERT_GT(farmBase, 0.0f);
+    ASSERT_GT(factoryBase, 0.0f);
+    // Resource output follows the province's amount; factories ignore it.
+    p->amount = 40;
+    EXPECT_FLOAT_EQ(farm.ComputeOutput(*m_Country, p, true), 2.0f * farmBase);
+    EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, true), factoryBase);
+    p->amount = 20;
+    // Aristocrats help farms, capitalists factories, each at most x1.5.
+    p->aristocratSize = 2.0f; // 1 + 1 x 2 x 0.1
+    EXPECT_FLOAT_EQ(farm.ComputeOutput(*m_Country, p, true), 1.2f * farmBase);
+    p->aristocratSize = 20.0f;
+    EXPECT_FLOAT_EQ(farm.ComputeOutput(*m_Country, p, true), 1.5f * farmBase);
+    p->capitalistSize = 3.0f; // 1 + 1 x 3 x 0.1
+    EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, true), 1.3f * factoryBase);
+    p->capitalistSize = 30.0f;
+    EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, true), 1.5f * factoryBase);
+    p->capitalistSize = 0.0f;
+    p->aristocratSize = 0.0f;
+    // Working hours.
+    const float hours[] = {1.0f, 0.9f, 0.85f, 0.8f, 0.75f, 1.0f};
+    for (int level = 0; level < 6; ++level) {
+        m_Country->maximumWorkhours = level;
+        EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, true), hours[level] * factoryBase) << level;
+    }
+    m_Country->maximumWorkhours = 0;
+    // The computer's bonus at normal difficulty; humans get none.
+    SetControllerKind(m_Country->GetIndex(), CONTROLLER_LOCAL_HUMAN);
+    EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, true), factoryBase / 1.1f);
+    SetControllerKind(m_Country->GetIndex(), CONTROLLER_COMPUTER);
+    // Workers: 0.2 x productivity x (literacy + 1) x 0.5; clerks 0.5 x literacy + 1.
+    m_Country->literacy = 0.5f;
+    AsTest(Pop(p, kPopCraftsmen))->productivity = 1.0f;
+    factory->AddWorker(p->pops.First()->value, nullptr);
+    EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, false), 0.2f * 0.75f * factoryBase);
+    factory->AddWorker(Pop(p, kPopClerks), nullptr);
+    EXPECT_FLOAT_EQ(factory->ComputeOutput(*m_Country, p, false),
+                    0.2f * (0.75f + 1.25f) * factoryBase);
+}
+
+TEST_F(BuildingTest, ProfitAtWorldPricesAndEconomicPolicy) {
+    SteelRules();
+    SetGoodsWorldPriceLookup([](int good) { return static_cast<float>(good); });
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* b = Factory(s, kSteel);
+    b->lastOutput = 2.0f;
+    b->lastInput.goods[3] = 1.0f; // price 3
+    b->lastInput.goods[2] = 0.5f; // price 2
+    EXPECT_FLOAT_EQ(b->GetDailyProfit(), 5.0f * 2.0f - (3.0f + 1.0f));
+    CParty party;
+    party.economicPolicy = kPolicyLaissezFaire;
+    m_Country->rulingPartyObject = &party;
+    EXPECT_FLOAT_EQ(b->GetDailyProfit(), 10.0f - 4.0f * 0.5f);
+    const float full = b->ComputeOutput(*m_Country, p, true);
+    // Full staff: the type's inputs x 0.2 (iron 0.4 x 3, coal 0.2 x 2).
+    EXPECT_FLOAT_EQ(b->EstimateProfit(*m_Country, p), 5.0f * full - (1.2f + 0.4f) * 0.5f);
+    m_Country->rulingPartyObject = nullptr;
+    SetGoodsWorldPriceLookup(nullptr);
+}
+
+// The message the country executor sends back to a building.
+CZUEvent* WorkerMessage(int id, const CBuilding& b, const CObjectId& pop) {
+    auto* m = new CCatalogueEvent(id, b.GetId(), 0, kBuildingEventSize);
+    m->SetObjectId(kBuildingEventBuildingOffset, b.GetId());
+    m->SetObjectId(kBuildingEventPopOffset, pop);
+    return m;
+}
+
+int Deliver(CBuilding& b, CZUEvent* m) {
+    const int answer = b.HandleEvent(m);
+    delete m;
+    return answer;
+}
+
+TEST_F(BuildingTest, WorkerMessagesMoveAPopAndKeepTheUnemployedCount) {
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* a = Factory(s, kSteel);
+    CBuilding* b = Factory(s, kSteel);
+    CPop* pop = Pop(p, kPopCraftsmen);
+    s->CountUnemployed();
+    EXPECT_EQ(s->unemployed, 1.0f);
+
+    EXPECT_EQ(Deliver(*a, WorkerMessage(kEventAddFactoryWorker, *a, AsTest(pop)->id)), kEventTaken);
+    EXPECT_EQ(Deliver(*a, WorkerMessage(kEventAddFactoryWorker, *a, AsTest(pop)->id)), kEventTaken);
+    EXPECT_EQ(a->GetWorkerCount(), 1);
+    EXPECT_EQ(AsTest(pop)->employer, a);
+    EXPECT_EQ(s->unemployed, 0.0f); // hiring lowers it
+
+    // Taken on elsewhere: the old employer lets it go first.
+    Deliver(*b, WorkerMessage(kEventAddFactoryWorker, *b, AsTest(pop)->id));
+    EXPECT_EQ(a->GetWorkerCount(), 0);
+    EXPECT_EQ(b->GetWorkerCount(), 1);
+    EXPECT_EQ(AsTest(pop)->employer, b);
+    EXPECT_EQ(s->unemployed, 0.0f);
+
+    // A remove for another building leaves the pop where it works.
+    EXPECT_EQ(Deliver(*a, WorkerMessage(kEventRemoveFactoryWorker, *a, AsTest(pop)->id)), kEventTaken);
+    EXPECT_EQ(AsTest(pop)->employer, b);
+    EXPECT_EQ(s->unemployed, 0.0f);
+
+    Deliver(*b, WorkerMessage(kEventRemoveFactoryWorker, *b, AsTest(pop)->id));
+    EXPECT_EQ(b->GetWorkerCount(), 0);
+    EXPECT_EQ(AsTest(pop)->employer, nullptr);
+    EXPECT_EQ(s->unemployed, 1.0f); // leaving raises it
+
+    // An unknown pop changes nothing.
+    EXPECT_EQ(Deliver(*a, WorkerMessage(kEventAddFactoryWorker, *a, CObjectId(16, 999))), kEventTaken);
+    EXPECT_EQ(a->GetWorkerCount(), 0);
+    // Other messages are not taken.
+    EXPECT_EQ(Deliver(*a, WorkerMessage(23, *a, AsTest(pop)->id)), 0);
+}
+
+TEST_F(BuildingTest, ResourceWorkersDoNotMoveTheStateCount) {
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding mine;
+    mine.type = kCoalMine;
+    s->unemployed = 4.0f;
+    CPop* labourer = Pop(p, kPopLabourers);
+    mine.AddWorker(labourer, s);
+    mine.RemoveWorker(labourer, s);
+    EXPECT_EQ(s->unemployed, 4.0f);
+    CPop* craftsman = Pop(p, kPopCraftsmen);
+    CBuilding* f = Factory(s, kSteel);
+    f->AddWorker(craftsman, s);
+    EXPECT_EQ(s->unemployed, 3.0f);
+    f->AddWorker(craftsman, s); // already there
+    EXPECT_EQ(s->unemployed, 3.0f);
+    f->RemoveWorker(craftsman, s);
+    f->RemoveWorker(craftsman, s); // no longer there
+    EXPECT_EQ(s->unemployed, 4.0f);
+}
+
+TEST_F(BuildingTest, ExpansionPaysAddsALevelAndSetsTheCompletion) {
+    FactoryConstructionCost[kSteel].goods[4] = 10.0f;
+    FactoryBuildTime[kSteel] = CDate(0, 3, 0);
+    m_Country->capacityCostMod = 0.5f;
+    m_Country->stock[4] = 8.0f;
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* b = Factory(s, kSteel, 6.0f);
+    EXPECT_EQ(Deliver(*b, WorkerMessage(kEventExpandBuilding, *b, kNullId)), 0);
+    EXPECT_EQ(b->level, 7.0f); // not capped
+    EXPECT_FLOAT_EQ(m_Country->stock[4], 3.0f);
+    EXPECT_EQ(b->completionDate, CDate(0, 3, 1840));
+    EXPECT_TRUE(b->IsUnderConstruction());
+    EXPECT_TRUE(b->IsOperating());
+}
+
+// Writes the node as the value of `key = ` into a file and returns the text.
+std::string WriteText(const halbrent::test::TempDir& dir, int key, CFieldDescriptor* node) {
+    const std::string path = (dir / "out.txt").string();
+    CParser out(path.c_str(), "w");
+    CPairField pair(key, node);
+    EXPECT_EQ(pair.Write(out, 0), 0);
+    EXPECT_EQ(out.Close(), 0);
+    return dir.read("out.txt");
+}
+
+TEST_F(BuildingTest, SaveBlockRoundTrip) {
+    CProvince* p = Province(10, m_Country);
+    CBuilding b;
+    b.type = kCoalMine;
+    b.level = 2.9f;
+    b.SetId(CObjectId(4713, 7));
+    b.completionDate = CDate(4, 5, 1841);
+    b.frozen = true;
+    b.location = 10;
+    CPop* one = Pop(p, kPopLabourers);
+    CPop* two = Pop(p, kPopSlaves);
+    b.AddWorker(one, nullptr);
+    b.AddWorker(two, nullptr);
+    halbrent::test::TempDir dir;
+    const std::string text = WriteText(dir, KW_rgo, b.Write());
+    EXPECT_NE(text.find("level = 2 "), std::string::npos) << text;
+    EXPECT_NE(text.find("frozen = yes"), std::string::npos) << text;
+    EXPECT_NE(text.find("location = 10"), std::string::npos) << text;
+
+    // The copy takes the pops over from the original.
+    b.workers.RemoveAll();
+    b.SetId(CObjectId(4713, 8));
+    CParser in((dir / "out.txt").string().c_str(), "r");
+    ASSERT_EQ(in.ReadStatement(), 1);
+    CBuilding back;
+    ASSERT_EQ(back.Read(in), 0);
+    EXPECT_EQ(back.type, kCoalMine);
+    EXPECT_EQ(back.level, 2.0f);
+    EXPECT_EQ(back.GetId(), CObjectId(4713, 7));
+    EXPECT_EQ(back.completionDate, CDate(4, 5, 1841));
+    EXPECT_TRUE(back.frozen);
+    EXPECT_EQ(back.location, 10);
+    ASSERT_EQ(back.GetWorkerCount(), 2);
+    EXPECT_EQ(back.workers.First()->value, one);
+    EXPECT_EQ(AsTest(two)->employer, &back);
+    EXPECT_EQ(CIdTable::FindById(CObjectId(4713, 7)), &back);
+
+    // Without the optional keys.
+    CBuilding plain;
+    plain.type = kSteel;
+    plain.SetId(CObjectId(4713, 9));
+    const std::string plainText = WriteText(dir, KW_factory, plain.Write());
+    EXPECT_EQ(plainText.find("frozen"), std::string::npos);
+    EXPECT_EQ(plainText.find("location"), std::string::npos);
+    EXPECT_EQ(plainText.find("pop"), std::string::npos);
+}
+
+TEST_F(BuildingTest, BlocksWithoutIdsTakeTheSharedCounter) {
+    // Every machine reading the same file numbers the buildings alike; the
+    // local player's range is never used.
+    const std::string text = "type = coal_mine }\ntype = steel_factory level = 2 }\n"
+                             "type = steel_factory id = { type = 4912 id = 40 } }";
+    CParser in("test", text.data(), text.size());
+    CBuilding a, b, c;
+    ASSERT_EQ(a.Read(in), 0);
+    ASSERT_EQ(b.Read(in), 0);
+    ASSERT_EQ(c.Read(in), 0);
+    EXPECT_EQ(a.GetId(), CObjectId(kBuildingIdType, 1));
+    EXPECT_EQ(b.GetId(), CObjectId(kBuildingIdType, 2));
+    EXPECT_EQ(c.GetId(), CObjectId(kBuildingIdType, 40));
+    EXPECT_EQ(GetBuildingIdCounter(), 2);
+    EXPECT_EQ(b.level, 2.0f);
+    EXPECT_EQ(GetObjectIdGenerator(), CObjectId(kIdTypeFirstPlayer, 0));
+}
+
+TEST_F(BuildingTest, FaultyBlocks) {
+    {
+        const std::string text = "type = castle level = 3 }\nnext = 1";
+        CParser in("test", text.data(), text.size());
+        CBuilding b;
+        const int errors = GetCriticalErrorCount();
+        EXPECT_EQ(b.Read(in), 0);
+        EXPECT_EQ(GetCriticalErrorCount(), errors + 1);
+        EXPECT_EQ(GetLastCriticalError(), "Unknown building type 'castle'");
+        EXPECT_EQ(b.type, kBuildingTypeNone);
+        EXPECT_EQ(b.level, 3.0f);
+    }
+    {
+        // An unknown key ends the read with -2, after the rest of the block.
+        const std::string text = "type = coal_mine colour = { 1 2 } level = 4 }\nnext = 1";
+        CParser in("test", text.data(), text.size());
+        CBuilding b;
+        EXPECT_EQ(b.Read(in), -2);
+        EXPECT_EQ(b.level, 1.0f);
+        ASSERT_EQ(in.ReadStatement(), 1);
+        EXPECT_STREQ(in.Lhs().Text(), "next");
+    }
+    {
+        const std::string text = "type = coal_mine level = 2";
+        CParser in("test", text.data(), text.size());
+        CBuilding b;
+        EXPECT_EQ(b.Read(in), -1);
+    }
+}
+
+} // namespace
