@@ -39,7 +39,7 @@ bool IsFactoryWorker(int popType) { return popType == kPopClerks || popType == k
 // its state's infrastructure when it has a state; 0 without an owner.
 float ProvinceEfficiency(const CProvince* province) {
     if (!province || !province->owner) return 0.0f;
-    float e = static_cast<float>(province->railroadLevel) * 0.1f + 0.4f;
+    float e = province->GetInfrastructureFactor();
     float n = 1.0f;
     if (province->state) {
         e += province->state->infrastructure;

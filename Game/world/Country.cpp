@@ -10,13 +10,16 @@
 #include "military/Treaty.h"
 #include "military/UnitModel.h"
 #include "platform/Files.h"
+#include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
 #include "world/EconomyMisc.h"
 #include "world/Ledger.h"
 #include "world/Party.h"
 #include "world/Policy.h"
+#include "world/PopAccess.h"
 #include "world/PopTypes.h"
+#include "world/Province.h"
 #include "world/Rankings.h"
 #include "world/State.h"
 
@@ -483,12 +486,37 @@ float CCountry::ComputeMilitaryScore() {
 }
 
 float CCountry::ComputeIndustryScore(bool skipDebt) {
-    // Stand-in: the factory part (workers of the unfrozen factories of each
-    // state, by the state's average infrastructure) and the resource part
-    // (workers of each owned province's resource building, by its
-    // infrastructure) come with states, buildings and provinces; until they
-    // exist both are 0.
-    return ComputeIndustryScoreFrom(0.0f, 0.0f, skipDebt);
+    // Factories: the workers of every unfrozen factory (each at least 0.3,
+    // clerks twice), by its state's average infrastructure.
+    float factoryPart = 0.0f;
+    for (CState* state : states) {
+        state->UpdateAverage();
+        for (CBuilding* b : state->factories) {
+            if (b->type < kBuildingFirstFactory || b->type >= kBuildingFirstCorruption || b->frozen)
+                continue;
+            float w = 0.0f;
+            for (CPop* pop : b->workers) {
+                const float size = std::max(PopSizeOf(pop), 0.3f);
+                w += PopTypeOf(pop) == kPopClerks ? 2.0f * size : size;
+            }
+            factoryPart += 25.0f * w * (state->infrastructure + 0.1f);
+        }
+    }
+    // Resource buildings: their workers' sizes, halved off the capital's
+    // continent; mines and oil count ten times the rest.
+    float resourcePart = 0.0f;
+    const CProvince* capitalProvince = FindProvince(capital);
+    for (int id : ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->resourceBuilding) continue;
+        float workers = 0.0f;
+        for (CPop* pop : p->resourceBuilding->workers) workers += PopSizeOf(pop);
+        if (capitalProvince && p->continent != capitalProvince->continent) workers *= 0.5f;
+        const int t = p->resourceBuilding->type;
+        const float g = (t >= 12 && t <= 14) || t == 19 ? 2.5f : 0.25f;
+        resourcePart += g * (p->GetInfrastructureFactor() + 0.05f) * workers;
+    }
+    return ComputeIndustryScoreFrom(factoryPart, resourcePart, skipDebt);
 }
 
 float CCountry::ComputeIndustryScoreFrom(float factoryPart, float resourcePart, bool skipDebt) {

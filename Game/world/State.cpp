@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kEventDay = 23;
 
-// Stand-in: CProvince::GetInfrastructureFactor of the province valuations
-// replaces this once it is on main (the same rule).
-float InfrastructureFactor(const CProvince& province) {
-    return static_cast<float>(province.railroadLevel) * 0.1f + 0.4f;
-}
-
 // Stand-in: CCountry::PostAddFactoryWorkers of the country commands replaces
 // this: the request 286 {building id; pop id} to the country executor.
 void PostAddFactoryWorkers(const CBuilding& building, const CPop* pop) {
@@ -100,7 +94,7 @@ void CState::UpdateAverage() {
         return;
     }
     float sum = 0.0f;
-    for (CProvince* p : *this) sum += InfrastructureFactor(*p);
+    for (CProvince* p : *this) sum += p->GetInfrastructureFactor();
     infrastructure = sum / static_cast<float>(GetCount());
 }
 
