@@ -42,6 +42,7 @@
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
+#include "world/Culture.h"
 #include "world/EconomyMisc.h"
 #include "world/PopNeeds.h"
 #include "world/PopTypes.h"
@@ -177,7 +178,7 @@ void LoadSound() {
     }
     g_pSoundDevice->SetVolumeAll(SeamEffectsVolume());
     RunSeam(Seams().createMusicPlayer);
-    RunSeam(Seams().sortCultureOrder);
+    SortCultureOrder();
     LogSaveDebug("Sound fully initialized!\r\n");
 }
 
