@@ -186,6 +186,12 @@ void CBuilding::RemoveWorker(CPop* pop, CState* state) {
     if (pop) Release(pop, state);
 }
 
+void CBuilding::ReleaseWorkers() {
+    for (CPop* pop : workers)
+        if (PopEmployerOf(pop) == this) SetPopEmployer(pop, nullptr);
+    workers.RemoveAll();
+}
+
 // ---- Messages ------------------------------------------------------------------------
 
 int CBuilding::HandleEvent(CZUEvent* message) {

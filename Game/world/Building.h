@@ -109,6 +109,10 @@ public:
     // Lets the pop go; a factory with a state given counts a clerk or
     // craftsman back into the state's unemployed.
     void RemoveWorker(CPop* pop, CState* state);
+    // Lets every worker go before the building is deleted while its pops
+    // live on (the destructor leaves the pops alone: a province deletes its
+    // pops before its buildings).
+    void ReleaseWorkers();
 
     int GetType() const { return type; }
     void SetType(int value) { type = value; }

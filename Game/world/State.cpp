@@ -261,6 +261,7 @@ int CState::ReadResourceBuilding(CParser& parser) {
     building->owner = owner;
     const int r = building->Read(parser);
     if (r == -1) {
+        building->ReleaseWorkers();
         delete building;
         return -1;
     }
@@ -270,14 +271,14 @@ int CState::ReadResourceBuilding(CParser& parser) {
     if (!p || !Contains(p)) {
         CriticalError("Resource building in %s names province %d, which is not in the state.",
                       GetName(), building->location);
+        building->ReleaseWorkers();
         delete building;
         return 0;
     }
     if (CBuilding* old = p->resourceBuilding) {
         // The block replaces the building the province had; its workers are
         // let go first.
-        for (CPop* pop : old->workers.Walk())
-            if (PopEmployerOf(pop) == old) SetPopEmployer(pop, nullptr);
+        old->ReleaseWorkers();
         delete old;
     }
     p->resourceBuilding = building;

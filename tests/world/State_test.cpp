@@ -354,6 +354,15 @@ TEST_F(StateTest, ResourceBlocksMustNameAProvinceOfTheState) {
     EXPECT_EQ(GetCriticalErrorCount(), errors + 3);
     EXPECT_EQ(GetProvince(11)->resourceBuilding, nullptr);
     EXPECT_EQ(a->resourceBuilding, nullptr);
+    // The pops a refused block names are not left pointing at it.
+    CPop* pop = Pop(GetProvince(11), kPopLabourers);
+    CState t;
+    t.owner = m_Country;
+    const std::string text = "province = 10 rgo = { type = coal_mine pop = { type = 16 id = " +
+                             std::to_string(AsTest(pop)->id.id) + " } location = 11 } }";
+    ASSERT_EQ(ReadState(t, text), 0);
+    EXPECT_EQ(AsTest(pop)->employer, nullptr);
+    a->state = nullptr;
 }
 
 TEST_F(StateTest, ResourceBlockReplacesTheProvincesBuilding) {
