@@ -1,10 +1,12 @@
 #include "military/Alliance.h"
 
 #include "core/Keywords.h"
+#include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/Relation.h"
 #include "military/ScriptIo.h"
+#include "world/Country.h"
 
 namespace {
 constexpr int kMsgTickLoop = 26;
@@ -36,7 +38,7 @@ bool CAlliance::IsMember(int country) const {
 void CAlliance::ChooseLeader() {
     for (auto pos = members.First(); pos; pos = CList<int>::Next(pos)) {
         const int c = pos->value;
-        if (MilitaryCountryPlayerKind(c) == 0) continue;
+        if (GetControllerKind(c) == CONTROLLER_COMPUTER) continue;
         if (c == 0) return;
         members.RemoveNode(pos);
         members.AddHead(c);
@@ -49,14 +51,14 @@ bool CAlliance::IsAlive() const {
 }
 
 int CAlliance::HandleEvent(CZUEvent* message) {
-    if (MilitaryMessageId(message) != kMsgTickLoop) return 0;
+    if (!message || message->GetId() != kMsgTickLoop) return 0;
     return Tick();
 }
 
 int CAlliance::Tick() {
     for (auto pos = members.First(); pos;) {
         auto next = CList<int>::Next(pos);
-        if (!MilitaryCountryExists(pos->value)) members.RemoveNode(pos);
+        if (!GetCountryByIndex(pos->value)) members.RemoveNode(pos);
         pos = next;
     }
     if (IsAlive()) {
@@ -65,13 +67,13 @@ int CAlliance::Tick() {
         if (openRequests != 0 || members.GetCount() >= 2) {
             int local = -1;
             for (int c : members)
-                if (MilitaryCountryPlayerKind(c) == 1) local = c;
+                if (GetControllerKind(c) == CONTROLLER_LOCAL_HUMAN) local = c;
             if (local >= 0) {
                 std::string names;
                 for (int c : members) {
                     if (c == local) continue;
                     if (!names.empty()) names += ", ";
-                    names += MilitaryCountryName(c);
+                    names += GetCountryNameById(c);
                 }
                 MilitaryShowMessage(kMsgKindAllianceExpiry, names);
             }
@@ -85,75 +87,58 @@ int CAlliance::Tick() {
 }
 
 int CAlliance::Read(CParser* p) {
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            break;
-        }
-        if (r == -1) {
-            EnsureReadId(*this, kReadIdTypeAlliance);
-            return -1;
-        }
-        if (r == -2) continue;
+    const int result = milio::ReadBlock(p, [&]() -> int {
         const int key = milio::LhsKind(p);
         const bool blockKey = key == KW_id || key == KW_participant ||
                               key == KW_startdate || key == KW_expirydate;
         if (blockKey && !milio::RhsIsBlock(p)) {
             milio::Error(p, "No Left Curly");
-            continue;
+            return 0;
         }
         switch (key) {
         case KW_id: {
             CObjectId id;
-            if (milio::ReadId(p, id) == -1) return -1;
+            const int r = id.Read(p);
             if (!id.IsNull()) SetId(id);
-            break;
+            return r == -1 ? -1 : 0;
         }
         case KW_name:
             SetName(milio::RhsText(p));
-            break;
+            return 0;
         case KW_defensive:
             defensive = milio::RhsIsYes(p) ? 1 : 0;
-            break;
+            return 0;
         case KW_exception:
-            exception = MilitaryCountryByTag(milio::RhsText(p));
-            break;
+            exception = GetCountryIdByTag(milio::RhsText(p));
+            return 0;
         case KW_participant: {
             bool bad = false;
-            const int rr = milio::ReadWords(p, [&](const std::string& tag) {
+            const int r = milio::ReadWords(p, [&](const std::string& tag) {
                 if (bad) return;
-                const int c = MilitaryCountryByTag(tag.c_str());
-                if (c == 0) {
+                const int c = GetCountryIdByTag(tag.c_str());
+                if (c == 0)
                     bad = true;
-                    return;
-                }
-                members.AddTail(c);
+                else
+                    members.AddTail(c);
             });
             if (bad) {
                 milio::Error(p, "Illegal Tag");
-                EnsureReadId(*this, kReadIdTypeAlliance);
                 return -2;
             }
-            if (rr == -1) return -1;
-            break;
+            return r == -1 ? -1 : 0;
         }
         case KW_startdate:
-            if (milio::ReadDate(p, startDate) == -1) return -1;
-            break;
+            return startDate.Read(p) == -1 ? -1 : 0;
         case KW_expirydate:
-            if (milio::ReadDate(p, expiryDate) == -1) return -1;
-            break;
+            return expiryDate.Read(p) == -1 ? -1 : 0;
         default:
             milio::Error(p, "Illegal thingie");
-            EnsureReadId(*this, kReadIdTypeAlliance);
             return -2;
         }
-    }
+    });
     EnsureReadId(*this, kReadIdTypeAlliance);
-    return 0;
+    return result;
 }
-
 
 CFieldDescriptor* CAlliance::Write() const {
     milio::BlockWriter w;

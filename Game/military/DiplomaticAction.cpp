@@ -1,7 +1,8 @@
 #include "military/DiplomaticAction.h"
 
-#include "military/MilitaryServices.h"
+#include "core/TextDb.h"
 #include "military/Relation.h"
+#include "world/Country.h"
 
 namespace {
 
@@ -67,14 +68,14 @@ float DiplomaticActionCashCostForRankDifference(int type, int answer, int d) {
 
 std::string DiplomaticActionKey(int type) {
     const char* key = DiplomaticActionTextKey(type);
-    return key ? MilitaryText(key) : std::string();
+    return key ? CTextDb::GetText(key) : std::string();
 }
 
 float DiplomaticActionCashCost(const CRelationTable& payer, int type, int answer,
                                const CCountry* target) {
     if (!target) return 0.0f;
-    const int d = MilitaryCountryTotalRank(payer.GetOwner() ? payer.GetOwner()
-                                                            : MilitaryCountry(payer.GetOwnerIndex())) -
-                  MilitaryCountryTotalRank(target);
+    const CCountry* owner = payer.GetOwner() ? payer.GetOwner() : GetCountryByIndex(payer.GetOwnerIndex());
+    if (!owner) return 0.0f;
+    const int d = owner->GetTotalRank() - target->GetTotalRank();
     return DiplomaticActionCashCostForRankDifference(type, answer, d);
 }

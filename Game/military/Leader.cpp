@@ -4,9 +4,14 @@
 
 #include "military/LeaderTraits.h"
 #include "core/Keywords.h"
+#include "core/FormatText.h"
+#include "core/Parser.h"
+#include "core/Random.h"
+#include "core/TextDb.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/ScriptIo.h"
+#include "world/Country.h"
 
 namespace {
 int gLiveLeaders = 0;
@@ -30,17 +35,17 @@ void CLeader::SetPicture(const char* picture) {
 
 void CLeader::SetCountry(CCountry* country) {
     m_Country = country;
-    if (country) countryIndex = MilitaryCountryIndex(country);
+    if (country) countryIndex = country->GetIndex();
 }
 
 std::string CLeader::GetRankText() const {
     switch (kind) {
     case LEADER_GENERAL:
-        return MilitaryText("GENERAL");
+        return CTextDb::GetText("GENERAL");
     case LEADER_ADMIRAL:
-        return MilitaryText("ADMIRAL");
+        return CTextDb::GetText("ADMIRAL");
     case LEADER_COMMANDER:
-        return MilitaryText("COMMANDER");
+        return CTextDb::GetText("COMMANDER");
     default:
         return {};
     }
@@ -64,7 +69,7 @@ std::string CLeader::ModifierTooltip() const {
         const char* key = kGeneralKeys[column];
         if (kind == LEADER_ADMIRAL && column == LB_SHOCK) key = "LMTT_TORPEDO";
         if (kind == LEADER_ADMIRAL && column == LB_FIRE) key = "LMTT_GUN";
-        out += MilitaryFormatSignedValue(key, bonus >= 0.0f ? "+" : "", bonus);
+        out += FormatText(CTextDb::GetText(key), bonus >= 0.0f ? "+" : "", static_cast<double>(bonus));
     }
     return out;
 }
@@ -89,8 +94,8 @@ void CLeader::Randomise(int index) {
     startDate = MilitaryToday();
     deathDate = startDate;
     deathDate.AddYears(kRandomLeaderYears);
-    while (personality == 0) personality = MilitaryRandom() % kPersonalityCount;
-    while (background == 0) background = MilitaryRandom() % kBackgroundCount;
+    while (personality == 0) personality = GameRandom() % kPersonalityCount;
+    while (background == 0) background = GameRandom() % kBackgroundCount;
     SetGenericPicture();
 }
 
@@ -110,39 +115,26 @@ CLeader* CLeader::FindById(const CObjectId& id) {
 }
 
 int CLeader::Read(CParser* p) {
-    int result = 0;
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            break;
-        }
-        if (r == -1) {
-            result = -1;
-            break;
-        }
-        if (r == -2) continue;
+    const int result = milio::ReadBlock(p, [&]() -> int {
         std::string text;
-        int rr = 0;
         switch (milio::LhsKind(p)) {
         case KW_name:
             if (milio::RhsName(p, text)) SetName(text.c_str());
-            break;
+            return 0;
         case KW_location:
             if (milio::RhsIsNumber(p)) location = static_cast<int16_t>(milio::RhsInt(p));
-            break;
+            return 0;
         case KW_date:
         case KW_startdate:
         case KW_deathdate:
         case KW_enddate: {
             if (!milio::RhsIsBlock(p)) {
                 milio::Error(p, "no left curly");
-                break;
+                return 0;
             }
             const int key = milio::LhsKind(p);
             const bool start = key == KW_date || key == KW_startdate;
-            rr = milio::ReadDate(p, start ? startDate : deathDate);
-            break;
+            return (start ? startDate : deathDate).Read(p);
         }
         case KW_type:
         case KW_category:
@@ -152,46 +144,41 @@ int CLeader::Read(CParser* p) {
                 kind = LEADER_ADMIRAL;
             else
                 milio::Error(p, "unknown leader type");
-            break;
+            return 0;
         case KW_picture:
             if (milio::RhsName(p, text)) SetPicture(text.c_str());
-            break;
+            return 0;
         case KW_background:
             background = BackgroundFromToken(milio::RhsKind(p), milio::RhsText(p));
-            break;
+            return 0;
         case KW_personality:
             personality = PersonalityFromToken(milio::RhsKind(p), milio::RhsText(p));
-            break;
+            return 0;
         case KW_dormant:
             if (milio::RhsIsYes(p)) dormant = 1;
-            break;
+            return 0;
         case KW_id: {
             if (!milio::RhsIsBlock(p)) {
                 milio::Error(p, "no left curly");
-                break;
+                return 0;
             }
             CObjectId id;
-            rr = milio::ReadId(p, id);
+            const int r = id.Read(p);
             if (!id.IsNull()) SetId(id);
-            break;
+            return r;
         }
         default:
             // The rest of the block is skipped so that the reader that called
             // this one goes on after the leader, not inside it.
             milio::Error(p, "Leader : unexpected field");
-            rr = milio::RhsIsBlock(p) && milio::SkipBlock(p) == -1 ? -1 : -2;
-            if (rr == -2 && milio::SkipBlock(p) == -1) rr = -1;
-            break;
+            if (milio::RhsIsBlock(p) && milio::SkipBlock(p) == -1) return -1;
+            return milio::SkipBlock(p) == -1 ? -1 : -2;
         }
-        if (rr == -1 || rr == -2) {
-            result = rr;
-            break;
-        }
-    }
+    });
     // Complete what the block left out.
     EnsureReadId(*this, kReadIdTypeLeader);
     if (startDate.IsAfter(deathDate)) startDate.year = static_cast<int16_t>(deathDate.year - 1);
-    SetCountry(MilitaryParserCountry(p));
+    SetCountry(p->GetCurrentCountry());
     if (!m_HasPicture) SetGenericPicture();
     return result;
 }
@@ -221,14 +208,7 @@ void LeaderTable::DeleteAll() {
 }
 
 int LeaderTable::Read(CParser* p) {
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            return 0;
-        }
-        if (r == -1) return 0;
-        if (r == -2) continue;
+    const int result = milio::ReadBlock(p, [&]() -> int {
         const int key = milio::LhsKind(p);
         if (key != KW_leader && key != KW_historicalleader) {
             milio::Error(p, "LeaderTable : unexpected field");
@@ -236,14 +216,16 @@ int LeaderTable::Read(CParser* p) {
         }
         if (!milio::RhsIsBlock(p)) {
             milio::Error(p, "no left curly");
-            continue;
+            return 0;
         }
         CLeader* leader = new CLeader;
-        const int rr = leader->Read(p);
+        const int r = leader->Read(p);
         AddHead(leader);
         RandomizeLeaderDate(leader);
-        if (rr == -1) return 0;
-    }
+        return r == -1 ? -1 : 0;
+    });
+    // A table that runs into the end of the file keeps what it has read.
+    return result == -1 ? 0 : result;
 }
 
 CFieldDescriptor* LeaderTable::Write() const {

@@ -2,7 +2,7 @@
 
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
-#include "military/MilitaryServices.h"
+#include "core/TextDb.h"
 #include "core/Keywords.h"
 
 namespace {
@@ -318,5 +318,5 @@ void LoadLeaderEffects() {
     LoadEffectTable("db\\leaders\\background_effects.csv", kBackgroundCount, SetBackgroundEffect);
 }
 
-std::string PersonalityName(int n) { return MilitaryText(PersonalityTextKey(n).c_str()); }
-std::string BackgroundName(int n) { return MilitaryText(BackgroundTextKey(n).c_str()); }
+std::string PersonalityName(int n) { return CTextDb::GetText(PersonalityTextKey(n).c_str()); }
+std::string BackgroundName(int n) { return CTextDb::GetText(BackgroundTextKey(n).c_str()); }

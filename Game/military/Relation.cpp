@@ -5,10 +5,12 @@
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "core/Keywords.h"
+#include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/PeaceOffer.h"
 #include "military/ScriptIo.h"
 #include "military/War.h"
+#include "world/Country.h"
 
 namespace {
 
@@ -52,46 +54,37 @@ bool CRelation::IsWorthWriting() const {
 }
 
 int CRelation::Read(CParser* p) {
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
+    return milio::ReadBlock(p, [&]() -> int {
         switch (milio::LhsKind(p)) {
         case KW_tag:
-            countryIndex = MilitaryCountryByTag(milio::RhsText(p));
-            break;
+            countryIndex = GetCountryIdByTag(milio::RhsText(p));
+            return 0;
         case KW_value:
             value = milio::RhsFloat(p);
-            break;
+            return 0;
         case KW_frustration:
             frustration = milio::RhsFloat(p);
-            break;
+            return 0;
         case KW_access:
             militaryAccess = milio::RhsIsYes(p) ? 1 : 0;
-            break;
+            return 0;
         case KW_naval_access:
             navalAccess = milio::RhsIsYes(p) ? 1 : 0;
-            break;
+            return 0;
         case KW_warned:
         case KW_guaranteed: {
             if (!milio::RhsIsBlock(p)) {
                 milio::Error(p, "No left curly");
-                break;
+                return 0;
             }
             CDate& d = milio::LhsKind(p) == KW_warned ? warned : guaranteed;
-            if (milio::ReadDate(p, d) == -1) return -1;
-            break;
+            return d.Read(p) == -1 ? -1 : 0;
         }
         default:
             milio::Error(p, "Relation : Unexpected field");
-            if (milio::RhsIsBlock(p) && milio::SkipBlock(p) == -1) return -1;
-            break;
+            return milio::RhsIsBlock(p) ? milio::SkipBlock(p) : 0;
         }
-    }
+    });
 }
 
 CFieldDescriptor* CRelation::Write() const {
@@ -115,10 +108,15 @@ bool IsWithinFiveYears(const CRelation& record) {
 
 // ---- CRelationTable -------------------------------------------------------
 
+CRelationTable* RelationTableOf(int country) {
+    CCountry* c = GetCountryByIndex(country);
+    return c ? c->GetRelationTable() : nullptr;
+}
+
 CRelationTable::CRelationTable() { Init(); }
 
 CRelationTable::CRelationTable(CCountry* owner) : m_Owner(owner) {
-    if (owner) m_OwnerIndex = MilitaryCountryIndex(owner);
+    if (owner) m_OwnerIndex = owner->GetIndex();
     Init();
 }
 
@@ -135,7 +133,7 @@ void CRelationTable::Init() {
 
 void CRelationTable::SetOwner(CCountry* owner) {
     m_Owner = owner;
-    if (owner) m_OwnerIndex = MilitaryCountryIndex(owner);
+    if (owner) m_OwnerIndex = owner->GetIndex();
     for (CRelation& r : m_Records) r.owner = owner;
 }
 
@@ -213,7 +211,7 @@ void CRelationTable::RecomputeWarFlags() {
     m_AtWar = 0;
     m_RealWar = 0;
     for (int i = 0; i < kRelationCount; ++i) {
-        if (!m_Records[i].atWar || !MilitaryCountryExists(i)) continue;
+        if (!m_Records[i].atWar || !GetCountryByIndex(i)) continue;
         m_AtWar = 1;
         if (IsAtWarWith(i)) m_RealWar = 1;
     }
@@ -232,44 +230,35 @@ void CRelationTable::MonthlyStep(bool gameStarted) {
 }
 
 int CRelationTable::HandleEvent(CZUEvent* message) {
-    const int id = MilitaryMessageId(message);
+    const int id = message ? message->GetId() : -1;
     if (id == kMsgTimerMonth || id == kMsgGameStarted) MonthlyStep(id == kMsgGameStarted);
     return 0;
 }
 
 int CRelationTable::Read(CParser* p) {
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
+    return milio::ReadBlock(p, [&]() -> int {
         if (!milio::RhsIsBlock(p)) {
             milio::Error(p, "No left curly");
-            continue;
+            return 0;
         }
         if (milio::LhsKind(p) != KW_relation) {
             milio::Error(p, "Relation : Unexpected field");
-            if (milio::SkipBlock(p) == -1) return -1;
-            continue;
+            return milio::SkipBlock(p);
         }
         CRelation temp;
-        const int rr = temp.Read(p);
-        CRelation* target = Get(temp.countryIndex);
-        if (target) {
+        const int r = temp.Read(p);
+        if (CRelation* target = Get(temp.countryIndex)) {
             target->CopyFrom(temp);
             target->owner = m_Owner;
         }
-        if (rr == -1) return -1;
-    }
+        return r;
+    });
 }
 
 CFieldDescriptor* CRelationTable::Write() const {
     milio::BlockWriter w;
     for (int i = 0; i < kRelationCount; ++i) {
-        if (!MilitaryCountryExists(i)) continue;
+        if (!GetCountryByIndex(i)) continue;
         w.Block(KW_relation, m_Records[i].Write());
     }
     return w.Release();
@@ -280,10 +269,10 @@ CFieldDescriptor* CRelationTable::Write() const {
 namespace {
 
 void SetBoth(int a, int b, uint8_t CRelation::*flag) {
-    CRelationTable* ta = MilitaryRelationTable(a);
-    CRelationTable* tb = MilitaryRelationTable(b);
-    if (ta) ta->Get(b)->*flag = 1;
-    if (tb) tb->Get(a)->*flag = 1;
+    CRelationTable* ta = RelationTableOf(a);
+    CRelationTable* tb = RelationTableOf(b);
+    if (CRelation* r = ta ? ta->Get(b) : nullptr) r->*flag = 1;
+    if (CRelation* r = tb ? tb->Get(a) : nullptr) r->*flag = 1;
 }
 
 // Removes the members that no longer exist; answers whether any is left.
@@ -291,7 +280,7 @@ bool PruneSide(CAlliance* side) {
     if (!side) return false;
     for (auto it = side->members.First(); it;) {
         auto next = CList<int>::Next(it);
-        if (!MilitaryCountryExists(it->value)) side->members.RemoveNode(it);
+        if (!GetCountryByIndex(it->value)) side->members.RemoveNode(it);
         it = next;
     }
     return !side->members.IsEmpty();
@@ -301,7 +290,7 @@ bool PruneSide(CAlliance* side) {
 
 void RecomputeAllRelationFlags() {
     for (int c = 0; c < kRelationCount; ++c) {
-        CRelationTable* t = MilitaryRelationTable(c);
+        CRelationTable* t = RelationTableOf(c);
         if (!t) continue;
         for (int i = 0; i < kRelationCount; ++i) {
             CRelation* r = t->Get(i);
@@ -313,8 +302,8 @@ void RecomputeAllRelationFlags() {
         if (a->dissolved) continue;
         for (int x : a->members)
             for (int y : a->members)
-                if (x != y && MilitaryCountryExists(x) && MilitaryCountryExists(y))
-                    MilitaryRelationTable(x)->Get(y)->sameAlliance = 1;
+                if (x != y && GetCountryByIndex(x) && GetCountryByIndex(y))
+                    RelationTableOf(x)->Get(y)->sameAlliance = 1;
     }
 
     CList<CWar*>& wars = WorldWars();
@@ -331,7 +320,7 @@ void RecomputeAllRelationFlags() {
         if (war->attackers && war->defenders) {
             for (int x : war->attackers->members)
                 for (int y : war->defenders->members)
-                    if (MilitaryCountryExists(x) && MilitaryCountryExists(y))
+                    if (GetCountryByIndex(x) && GetCountryByIndex(y))
                         SetBoth(x, y, &CRelation::atWar);
         }
         if (war->startDate.year > 0) {
@@ -346,7 +335,7 @@ void RecomputeAllRelationFlags() {
     }
 
     for (CPeaceOffer* offer : WorldPeaceOffers()) {
-        if (MilitaryCountryExists(offer->from) && MilitaryCountryExists(offer->to))
+        if (GetCountryByIndex(offer->from) && GetCountryByIndex(offer->to))
             SetBoth(offer->from, offer->to, &CRelation::peaceOfferPending);
     }
 }

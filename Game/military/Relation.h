@@ -137,6 +137,9 @@ private:
     uint8_t m_RealWar = 0;
 };
 
+// The relation table of an existing country, or null.
+CRelationTable* RelationTableOf(int country);
+
 // Rebuilds at war, same alliance, same war side and peace offer pending in
 // every existing country's table from the world's alliances, wars and peace
 // offers. Removes members that no longer exist from the sides of started wars

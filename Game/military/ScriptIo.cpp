@@ -1,7 +1,5 @@
 #include "military/ScriptIo.h"
 
-#include <algorithm>
-
 #include "core/Keywords.h"
 #include "core/Parser.h"
 
@@ -41,66 +39,6 @@ int NextWord(CParser* p, std::string& text) {
     }
 }
 
-// Stand-in: the date block reader (CDate::Read); replaced when the date's
-// script form lands.
-int ReadDate(CParser* p, CDate& date) {
-    for (;;) {
-        const int r = p->ReadStatement();
-        if (r == 0) {
-            p->NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
-        const CToken& v = p->Rhs();
-        switch (p->Lhs().kind) {
-        case KW_year:
-            if (v.IsNumber()) date.year = static_cast<int16_t>(v.GetInt());
-            break;
-        case KW_month: {
-            int m = v.kind >= KW_january && v.kind <= KW_december ? v.kind - KW_january
-                                                                  : v.GetInt();
-            date.month = static_cast<int8_t>(std::clamp(m, 0, 11));
-            break;
-        }
-        case KW_day:
-            if (v.IsNumber()) date.day = static_cast<int8_t>(std::clamp(v.GetInt(), 0, 29));
-            break;
-        default:
-            p->Error("Date : Unexpected field");
-            return -2;
-        }
-    }
-}
-
-// Stand-in: the id block reader (CObjectId::Read); replaced when the id's
-// script form lands.
-int ReadId(CParser* p, CObjectId& id) {
-    for (;;) {
-        const int r = p->ReadStatement();
-        if (r == 0) {
-            p->NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
-        switch (p->Lhs().kind) {
-        case KW_type: {
-            const int t = p->Rhs().GetInt();
-            if (t < 1 || t >= 32760) p->Error("ID type out of range >32760");
-            id.type = static_cast<int16_t>(t);
-            break;
-        }
-        case KW_id:
-            id.id = p->Rhs().GetInt();
-            break;
-        default:
-            p->Error("unexpected field in ID");
-            return -2;
-        }
-    }
-}
-
 } // namespace milio
 
 // ---- BlockWriter ------------------------------------------------------------
@@ -134,14 +72,7 @@ void BlockWriter::Tag(int key, int countryIndex) {
     m_Block->AddPair(key, new CKeywordField(GetCountryTagById(countryIndex)));
 }
 
-void BlockWriter::Date(int key, const CDate& date) {
-    // The month is written by name; the reader takes a name or a number.
-    BlockWriter d;
-    d.Int(KW_year, date.year);
-    d.Keyword(KW_month, KW_january + std::clamp(static_cast<int>(date.month), 0, 11));
-    d.Int(KW_day, date.day);
-    Block(key, d.Release());
-}
+void BlockWriter::Date(int key, const CDate& date) { Block(key, date.BuildDescriptor()); }
 
 void BlockWriter::Id(int key, const CObjectId& id) {
     // Always the block form, which every record's reader accepts, whatever the

@@ -2,10 +2,12 @@
 
 #include "military/DiplomacyLists.h"
 #include "core/Keywords.h"
+#include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/Relation.h"
 #include "military/ScriptIo.h"
+#include "world/Country.h"
 
 namespace {
 
@@ -52,17 +54,17 @@ void CTreaty::Init(int k) {
 }
 
 int CTreaty::HandleEvent(CZUEvent* message) {
-    if (MilitaryMessageId(message) != kMsgTickLoop) return 0;
+    if (!message || message->GetId() != kMsgTickLoop) return 0;
     return Tick();
 }
 
 int CTreaty::Tick() {
     if (!MilitaryToday().IsAfter(expiryDate)) return 0;
-    const bool firstLocal = MilitaryCountryPlayerKind(firstCountry) == 1;
-    const bool secondLocal = MilitaryCountryPlayerKind(secondCountry) == 1;
+    const bool firstLocal = GetControllerKind(firstCountry) == CONTROLLER_LOCAL_HUMAN;
+    const bool secondLocal = GetControllerKind(secondCountry) == CONTROLLER_LOCAL_HUMAN;
     if (firstLocal || secondLocal) {
         const int other = firstLocal ? secondCountry : firstCountry;
-        MilitaryShowMessage(TreatyExpiryMessageKind(kind), MilitaryCountryName(other));
+        MilitaryShowMessage(TreatyExpiryMessageKind(kind), GetCountryNameById(other));
     }
     MilitaryQueueRefreshWindows();
     return 1;
@@ -70,73 +72,49 @@ int CTreaty::Tick() {
 
 int CTreaty::Read(CParser* p) {
     bool haveFirst = false;
-    int result = 0;
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            break;
-        }
-        if (r == -1) {
-            result = -1;
-            break;
-        }
-        if (r == -2) continue;
+    const int result = milio::ReadBlock(p, [&]() -> int {
         const int key = milio::LhsKind(p);
-        const bool blockKey =
-            key == KW_id || key == KW_startdate || key == KW_expirydate;
+        const bool blockKey = key == KW_id || key == KW_startdate || key == KW_expirydate;
         if (blockKey && !milio::RhsIsBlock(p)) {
             milio::Error(p, "No Left Curly");
-            continue;
+            return 0;
         }
-        int rr = 0;
         switch (key) {
-        case KW_country: {
-            const int c = MilitaryCountryByTag(milio::RhsText(p));
-            if (!haveFirst) {
-                firstCountry = c;
-                haveFirst = true;
-            } else {
-                secondCountry = c;
-            }
-            break;
-        }
+        case KW_country:
+            // The first country statement names the first country, any later
+            // one the second.
+            (haveFirst ? secondCountry : firstCountry) = GetCountryIdByTag(milio::RhsText(p));
+            haveFirst = true;
+            return 0;
         case KW_type:
             kind = TreatyKindFromToken(milio::RhsKind(p));
-            break;
+            return 0;
         case KW_startdate:
-            rr = milio::ReadDate(p, startDate);
-            break;
+            return startDate.Read(p);
         case KW_expirydate:
-            rr = milio::ReadDate(p, expiryDate);
-            break;
+            return expiryDate.Read(p);
         case KW_continent:
             continent = milio::RhsInt(p);
-            break;
+            return 0;
         case KW_id: {
             CObjectId id;
-            rr = milio::ReadId(p, id);
+            const int r = id.Read(p);
             if (!id.IsNull()) SetId(id);
-            break;
+            return r;
         }
         default:
             milio::Error(p, "Illegal thingie");
-            rr = -2;
-            break;
+            return -2;
         }
-        if (rr == -1 || rr == -2) {
-            result = rr;
-            break;
-        }
-    }
+    });
     EnsureReadId(*this, kReadIdTypeTreaty);
     return result;
 }
 
-
 void CreatePeaceTreaty(int owner, int x) {
-    MilitaryLastPeaceDate(owner, x) = MilitaryToday();
-    if (MilitaryCountryExists(x)) {
+    CCountry* country = GetCountryByIndex(owner);
+    if (country && IsCountryIndex(x)) country->warDates[x] = MilitaryToday();
+    if (GetCountryByIndex(x)) {
         bool exists = false;
         for (CTreaty* t : WorldTreaties())
             if (t->kind == TREATY_PEACE && t->IsBetween(owner, x)) exists = true;
@@ -148,7 +126,7 @@ void CreatePeaceTreaty(int owner, int x) {
             WorldTreaties().AddTail(t);
         }
     }
-    if (CRelationTable* table = MilitaryRelationTable(owner)) {
+    if (CRelationTable* table = RelationTableOf(owner)) {
         if (CRelation* r = table->Get(x)) r->atWar = 0;
         table->RecomputeWarFlags();
     }

@@ -52,18 +52,11 @@ namespace {
 
 // The common loop of both readers; readOwn handles the kind's own keys.
 template <class F> int ReadModelBlock(CParser* p, const char* unknownMessage, F&& readOwn) {
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
-        if (readOwn(milio::LhsKind(p))) continue;
+    return milio::ReadBlock(p, [&]() -> int {
+        if (readOwn(milio::LhsKind(p))) return 0;
         milio::Error(p, unknownMessage);
-        if (milio::RhsIsBlock(p) && milio::SkipBlock(p) == -1) return -1;
-    }
+        return milio::RhsIsBlock(p) ? milio::SkipBlock(p) : 0;
+    });
 }
 
 } // namespace

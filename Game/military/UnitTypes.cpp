@@ -1,7 +1,7 @@
 #include "military/UnitTypes.h"
 
 #include "core/Keywords.h"
-#include "military/MilitaryServices.h"
+#include "core/TextDb.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ const char* QualityTextKey(int quality) {
 
 namespace {
 
-std::string TextOf(const std::string& key) { return key.empty() ? std::string() : MilitaryText(key.c_str()); }
+std::string TextOf(const std::string& key) { return key.empty() ? std::string() : CTextDb::GetText(key.c_str()); }
 
 } // namespace
 
@@ -165,7 +165,7 @@ std::string UnitTypeLongDesc(int type) { return TextOf(UnitTypeTextKey("LDESC_",
 
 std::string ExtraTypeName(int extra) {
     const std::string key = ExtraTypeTextKey("NAME_", extra);
-    return key.empty() ? MilitaryText("NONE") : MilitaryText(key.c_str());
+    return key.empty() ? CTextDb::GetText("NONE") : CTextDb::GetText(key.c_str());
 }
 std::string ExtraTypeShortName(int extra) { return TextOf(ExtraTypeTextKey("SNAME_", extra)); }
 std::string ExtraTypeShortDesc(int extra) { return TextOf(ExtraTypeTextKey("SDESC_", extra)); }
@@ -173,5 +173,5 @@ std::string ExtraTypeLongDesc(int extra) { return TextOf(ExtraTypeTextKey("LDESC
 
 std::string QualityName(int quality) {
     const char* key = QualityTextKey(quality);
-    return key ? MilitaryText(key) : std::string();
+    return key ? CTextDb::GetText(key) : std::string();
 }

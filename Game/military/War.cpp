@@ -9,6 +9,10 @@
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/ScriptIo.h"
+#include "core/CriticalError.h"
+#include "core/FormatText.h"
+#include "core/TextDb.h"
+#include "world/Country.h"
 
 namespace {
 
@@ -22,6 +26,11 @@ WarScoreProvinceSource& ProvinceSource() {
 }
 
 uint8_t CapPoints(int v) { return static_cast<uint8_t>(std::clamp(v, 0, kMaxWarPoints)); }
+
+bool IsPrimitive(int country) {
+    const CCountry* c = GetCountryByIndex(country);
+    return c && c->primitive;
+}
 
 bool InList(const std::vector<int>& list, int c) {
     return std::find(list.begin(), list.end(), c) != list.end();
@@ -104,9 +113,9 @@ int CWar::ComputeScore(int a, const CList<int>* ourList, int theirCountry, bool 
         Tally t;
         t.total = owners.empty() ? 1.0f : 0.0f;
         const bool firstHolderPrimitive =
-            !holders.empty() && MilitaryCountryIsPrimitive(holders.front());
+            !holders.empty() && IsPrimitive(holders.front());
         for (int p : owners) {
-            const bool ownerPrimitive = MilitaryCountryIsPrimitive(p);
+            const bool ownerPrimitive = IsPrimitive(p);
             ProvinceSource()(p, [&](const WarScoreProvince& r) {
                 if (!colonial || ownerPrimitive || firstHolderPrimitive || r.colonial) {
                     t.count += 1;
@@ -165,60 +174,36 @@ std::string CWar::ScoreTooltip(int a, const CList<int>* ourList, int theirCountr
     const int aTerm = r(std::max(100.0f * k.s / k.d, static_cast<float>(k.n - k.n2)));
     const int bTerm = r(std::max(100.0f * k.s2 / k.e, static_cast<float>(k.n2 - k.n)));
     std::string out;
-    out += MilitaryFormat("WS_1", {r(k.s), r(k.d), aTerm}) + "\n";
-    out += MilitaryFormat("WS_2", {r(k.s2), r(k.e), bTerm}) + "\n";
-    out += MilitaryFormat("WS_3", {k.c, 20 * k.c}) + "\n";
-    out += MilitaryFormat("WS_4", {k.c2, 20 * k.c2}) + "\n";
-    out += MilitaryFormat("WS_SUM", {std::min(aTerm + 20 * (k.c - k.c2) - bTerm, 100)}) + "\n";
+    out += FormatText(CTextDb::GetText("WS_1"), r(k.s), r(k.d), aTerm) + "\n";
+    out += FormatText(CTextDb::GetText("WS_2"), r(k.s2), r(k.e), bTerm) + "\n";
+    out += FormatText(CTextDb::GetText("WS_3"), k.c, 20 * k.c) + "\n";
+    out += FormatText(CTextDb::GetText("WS_4"), k.c2, 20 * k.c2) + "\n";
+    out += FormatText(CTextDb::GetText("WS_SUM"), std::min(aTerm + 20 * (k.c - k.c2) - bTerm, 100)) + "\n";
     return out;
 }
 
 int CWar::ReadScoreBlock(CParser* p, CParticipantTable& table) {
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
-        const int participant = MilitaryCountryByTag(milio::LhsText(p));
+    return milio::ReadBlock(p, [&]() -> int {
+        const int participant = GetCountryIdByTag(milio::LhsText(p));
         if (participant <= 0 || !milio::RhsIsBlock(p)) {
             milio::Error(p, "illegal tag");
             return -2;
         }
-        for (;;) {
-            const int rr = milio::ReadStatement(p);
-            if (rr == 0) {
-                milio::TakeCloseBrace(p);
-                break;
-            }
-            if (rr == -1) return -1;
-            if (rr == -2) continue;
-            const int enemy = MilitaryCountryByTag(milio::LhsText(p));
+        return milio::ReadBlock(p, [&]() -> int {
+            const int enemy = GetCountryIdByTag(milio::LhsText(p));
             if (enemy <= 0) {
                 milio::Error(p, "illegal tag");
                 return -2;
             }
             table.records[participant].points[enemy] = CapPoints(milio::RhsInt(p));
-        }
-    }
+            return 0;
+        });
+    });
 }
 
 int CWar::Read(CParser* p) {
-    int result = 0;
     int lossTag = 0;
-    for (;;) {
-        const int r = milio::ReadStatement(p);
-        if (r == 0) {
-            milio::TakeCloseBrace(p);
-            break;
-        }
-        if (r == -1) {
-            result = -1;
-            break;
-        }
-        if (r == -2) continue;
+    const int result = milio::ReadBlock(p, [&]() -> int {
         const int key = milio::LhsKind(p);
         const bool blockKey = key == KW_date || key == KW_enddate ||
                               key == KW_attackers || key == KW_defenders ||
@@ -226,81 +211,63 @@ int CWar::Read(CParser* p) {
                               key == KW_losses || key == KW_id;
         if (blockKey && !milio::RhsIsBlock(p)) {
             milio::Error(p, "no left curly");
-            continue;
+            return 0;
         }
-        int rr = 0;
         switch (key) {
         case KW_date:
-            rr = milio::ReadDate(p, startDate);
-            break;
+            return startDate.Read(p);
         case KW_enddate:
-            rr = milio::ReadDate(p, lastBattleDate);
-            break;
+            return lastBattleDate.Read(p);
         case KW_colonial:
             colonial = milio::RhsIsYes(p) ? 1 : 0;
-            break;
+            return 0;
         case KW_great_war:
             greatWar = milio::RhsIsYes(p) ? 1 : 0;
-            break;
+            return 0;
         case KW_attackers:
         case KW_defenders: {
             CAlliance* side = new CAlliance;
             side->Init();
             side->warSide = 1;
-            rr = side->Read(p);
+            const int r = side->Read(p);
             CAlliance*& slot = key == KW_attackers ? attackers : defenders;
             delete slot;
             slot = side;
             (key == KW_attackers ? attackerPoints : defenderPoints).side = side;
-            break;
+            return r;
         }
         case KW_attackerscore:
-            rr = ReadScoreBlock(p, attackerPoints);
-            break;
+            return ReadScoreBlock(p, attackerPoints);
         case KW_defenderscore:
-            rr = ReadScoreBlock(p, defenderPoints);
-            break;
-        case KW_losses:
-            for (;;) {
-                const int lr = milio::ReadStatement(p);
-                if (lr == 0) {
-                    milio::TakeCloseBrace(p);
-                    break;
-                }
-                if (lr == -1) {
-                    rr = -1;
-                    break;
-                }
-                if (lr == -2) continue;
+            return ReadScoreBlock(p, defenderPoints);
+        case KW_losses: {
+            // The value belongs to the last tag read (not to country 0).
+            const int r = milio::ReadBlock(p, [&]() -> int {
                 if (milio::LhsKind(p) == KW_tag) {
-                    lossTag = MilitaryCountryByTag(milio::RhsText(p));
+                    lossTag = GetCountryIdByTag(milio::RhsText(p));
                 } else if (milio::LhsKind(p) == KW_value) {
-                    if (lossTag > 0 && lossTag < kWarCountries)
-                        losses[lossTag] = milio::RhsFloat(p);
+                    if (lossTag > 0 && lossTag < kWarCountries) losses[lossTag] = milio::RhsFloat(p);
                 } else {
                     milio::Error(p, "WAR : Unexpected field");
                 }
-            }
-            break;
+                return 0;
+            });
+            return r == -1 ? -1 : 0;
+        }
         case KW_id: {
             CObjectId id;
-            rr = milio::ReadId(p, id);
+            const int r = id.Read(p);
             if (!id.IsNull()) SetId(id);
-            break;
+            return r;
         }
         default:
             milio::Error(p, "WAR : Unexpected field");
-            rr = -2;
-            break;
+            return -2;
         }
-        if (rr == -1 || rr == -2) {
-            result = rr;
-            break;
-        }
-    }
+    });
     EnsureReadId(*this, kReadIdTypeWar);
     if (result == 0 && (!attackers || !defenders))
-        MilitaryCriticalError("War specified without both attacker and defender ");
+        CriticalError("War specified without both attacker and defender ");
     return result;
 }
 
@@ -318,10 +285,10 @@ CFieldDescriptor* ScoreBlock(const CParticipantTable& table) {
         for (int e = 1; e < kWarCountries; ++e) {
             const int points = table.records[c].points[e];
             if (points == 0) continue;
-            enemies.IntWord(MilitaryCountryTag(e), points);
+            enemies.IntWord(GetCountryTagById(e), points);
             any = true;
         }
-        if (any) w.BlockWord(MilitaryCountryTag(c), enemies.Release());
+        if (any) w.BlockWord(GetCountryTagById(c), enemies.Release());
     }
     return w.Release();
 }

@@ -230,12 +230,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     SetName(GetCountryNameById(m_Index).c_str());
     lastPeace = Today();
     ledger = new CLedger();
-    relationTable = new CRelationTable();
-    // Stand-in: the table takes this country as its owner (the constructor
-    // with the owner) once the diplomacy records reach countries through the
-    // country table; until then it knows its owner by index.
-    relationTable->SetOwnerIndex(m_Index);
-    relationTable->Init();
+    relationTable = new CRelationTable(this);
     cultures = new CCultureSet();
     leaderTable = new LeaderTable();
     // Stand-in: the AI preferences, the trade market, the flag sprite and the flag sprite

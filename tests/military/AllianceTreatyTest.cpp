@@ -15,7 +15,7 @@ CAlliance* NewAlliance(std::initializer_list<int> members) {
 }
 
 TEST_F(AllianceTest, InitStartsTodayForFiveYears) {
-    SetStandInToday(CDate(9, 2, 1850));
+    SetToday(CDate(9, 2, 1850));
     CAlliance a;
     a.openRequests = 3;
     a.exception = 7;
@@ -29,36 +29,36 @@ TEST_F(AllianceTest, InitStartsTodayForFiveYears) {
 }
 
 TEST_F(AllianceTest, ExpiresOnTheFirstTickAfterFiveYears) {
-    SetStandInToday(CDate(0, 0, 1850));
+    SetToday(CDate(0, 0, 1850));
     CAlliance* a = NewAlliance({1, 2});
-    SetStandInToday(CDate(0, 0, 1855)); // the expiry date itself
+    SetToday(CDate(0, 0, 1855)); // the expiry date itself
     EXPECT_EQ(a->Tick(), 0);
-    SetStandInToday(CDate(1, 0, 1855));
+    SetToday(CDate(1, 0, 1855));
     EXPECT_EQ(a->Tick(), 1);
     EXPECT_TRUE(a->dissolved);
     EXPECT_TRUE(a->members.IsEmpty());
-    EXPECT_EQ(StandInRefreshCount(), 1);
-    EXPECT_TRUE(StandInShownMessages().empty()); // no human member
+    EXPECT_EQ(TakeRefreshMessages(), 1);
+    EXPECT_TRUE(MilitaryShownMessages().empty()); // no human member
 }
 
 TEST_F(AllianceTest, ExpiryTellsTheLocalPlayer) {
-    StandInAddCountry(3, 1); // the local player
+    AddCountry(3, 1); // the local player
     CAlliance* a = NewAlliance({1, 3, 2});
-    SetStandInToday(CDate(0, 0, 1856));
+    SetToday(CDate(0, 0, 1856));
     EXPECT_EQ(a->Tick(), 1);
-    ASSERT_EQ(StandInShownMessages().size(), 1u);
-    EXPECT_EQ(StandInShownMessages()[0].kind, 41);
-    EXPECT_EQ(StandInShownMessages()[0].names, MilitaryCountryName(1) + ", " + MilitaryCountryName(2));
+    ASSERT_EQ(MilitaryShownMessages().size(), 1u);
+    EXPECT_EQ(MilitaryShownMessages()[0].kind, 41);
+    EXPECT_EQ(MilitaryShownMessages()[0].names, GetCountryNameById(1) + ", " + GetCountryNameById(2));
 }
 
 TEST_F(AllianceTest, FallsApartWhenAMemberDisappears) {
-    StandInAddCountry(3, 1);
+    AddCountry(3, 1);
     CAlliance* a = NewAlliance({3, 2});
     RecomputeAllRelationFlags();
     EXPECT_TRUE(Rel(3, 2).sameAlliance);
-    StandInRemoveCountry(2);
+    RemoveCountry(2);
     EXPECT_EQ(a->Tick(), 1);
-    EXPECT_TRUE(StandInShownMessages().empty()); // not an expiry
+    EXPECT_TRUE(MilitaryShownMessages().empty()); // not an expiry
     EXPECT_FALSE(Rel(3, 2).sameAlliance);
 }
 
@@ -82,13 +82,13 @@ TEST_F(AllianceTest, WarSideNeverExpires) {
     side.members.AddTail(2);
     EXPECT_TRUE(side.IsMember(2));
     EXPECT_FALSE(side.IsMember(3));
-    SetStandInToday(CDate(0, 0, 1900));
+    SetToday(CDate(0, 0, 1900));
     EXPECT_EQ(side.Tick(), 0);
 }
 
 TEST_F(AllianceTest, ChooseLeaderPrefersHumans) {
-    StandInAddCountry(4, 2);
-    StandInAddCountry(5, 1);
+    AddCountry(4, 2);
+    AddCountry(5, 1);
     CAlliance a;
     for (int m : {1, 2, 4, 5}) a.members.AddTail(m);
     a.ChooseLeader();
@@ -110,22 +110,22 @@ TEST_F(TreatyTest, DurationsAndExpiryByKind) {
     } cases[] = {{0, 20, 42}, {1, 20, 45}, {2, 20, 44}, {3, 3, 46}, {4, 5, 43}, {9, 20, 42}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        StandInShownMessages().clear();
-        StandInAddCountry(2, 1);
-        SetStandInToday(CDate(9, 2, 1850));
+        MilitaryShownMessages().clear();
+        AddCountry(2, 1);
+        SetToday(CDate(9, 2, 1850));
         CTreaty t;
         t.Init(c.kind);
         t.firstCountry = 1;
         t.secondCountry = 2;
         EXPECT_EQ(t.startDate, CDate(9, 2, 1850));
         EXPECT_EQ(t.expiryDate, CDate(9, 2, 1850 + c.years));
-        SetStandInToday(CDate(9, 2, 1850 + c.years));
+        SetToday(CDate(9, 2, 1850 + c.years));
         EXPECT_EQ(t.Tick(), 0);
-        SetStandInToday(CDate(10, 2, 1850 + c.years));
+        SetToday(CDate(10, 2, 1850 + c.years));
         EXPECT_EQ(t.Tick(), 1);
-        ASSERT_EQ(StandInShownMessages().size(), 1u);
-        EXPECT_EQ(StandInShownMessages()[0].kind, c.message);
-        EXPECT_EQ(StandInShownMessages()[0].names, MilitaryCountryName(1));
+        ASSERT_EQ(MilitaryShownMessages().size(), 1u);
+        EXPECT_EQ(MilitaryShownMessages()[0].kind, c.message);
+        EXPECT_EQ(MilitaryShownMessages()[0].names, GetCountryNameById(1));
     }
 }
 
@@ -134,10 +134,10 @@ TEST_F(TreatyTest, ComputerTreatiesExpireSilently) {
     t.Init(TREATY_PEACE);
     t.firstCountry = 1;
     t.secondCountry = 2;
-    SetStandInToday(CDate(0, 0, 1870));
+    SetToday(CDate(0, 0, 1870));
     EXPECT_EQ(t.Tick(), 1);
-    EXPECT_TRUE(StandInShownMessages().empty());
-    EXPECT_EQ(StandInRefreshCount(), 1);
+    EXPECT_TRUE(MilitaryShownMessages().empty());
+    EXPECT_EQ(TakeRefreshMessages(), 1);
 }
 
 TEST_F(TreatyTest, KindKeywords) {
@@ -150,7 +150,7 @@ TEST_F(TreatyTest, KindKeywords) {
 }
 
 TEST_F(TreatyTest, PeaceTreatyIsMadeOnce) {
-    SetStandInToday(CDate(9, 2, 1850));
+    SetToday(CDate(9, 2, 1850));
     Rel(1, 2).atWar = 1;
     CreatePeaceTreaty(1, 2);
     ASSERT_EQ(WorldTreaties().GetCount(), 1);
@@ -160,12 +160,12 @@ TEST_F(TreatyTest, PeaceTreatyIsMadeOnce) {
     EXPECT_EQ(t->secondCountry, 2);
     EXPECT_EQ(t->expiryDate, CDate(9, 2, 1855));
     EXPECT_FALSE(Rel(1, 2).atWar);
-    EXPECT_EQ(MilitaryLastPeaceDate(1, 2), CDate(9, 2, 1850));
+    EXPECT_EQ(GetCountryByIndex(1)->warDates[2], CDate(9, 2, 1850));
 
-    SetStandInToday(CDate(0, 5, 1851));
+    SetToday(CDate(0, 5, 1851));
     CreatePeaceTreaty(2, 1); // the other way round: still one treaty
     EXPECT_EQ(WorldTreaties().GetCount(), 1);
-    EXPECT_EQ(MilitaryLastPeaceDate(2, 1), CDate(0, 5, 1851));
+    EXPECT_EQ(GetCountryByIndex(2)->warDates[1], CDate(0, 5, 1851));
 
     CreatePeaceTreaty(1, 250); // no such country: no treaty
     EXPECT_EQ(WorldTreaties().GetCount(), 1);

@@ -24,7 +24,7 @@ TEST_F(DiplomacyReadTest, RelationsFromTheGenerator) {
     const std::string tagA = GetCountryTagById(2), tagB = GetCountryTagById(3);
     const std::string text = worldgen::DiplomacyBlock(
         {{tagA, 40, true, false, 1834}, {tagB, -250, false, true, 0}});
-    CRelationTable& t = *MilitaryRelationTable(1);
+    CRelationTable& t = *RelationTableOf(1);
     EXPECT_EQ(ReadTop(text, [&](CParser* p) { return t.Read(p); }), 0);
     EXPECT_FLOAT_EQ(t.Get(2)->value, 40.0f);
     EXPECT_TRUE(t.HasMilitaryAccess(2));

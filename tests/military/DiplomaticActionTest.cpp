@@ -66,22 +66,30 @@ using DiplomaticActionCashCostTest = DiplomacyTest;
 // The wrapper takes the ranking positions of the table's owner and of the
 // target: a payer ranked below its target pays more.
 TEST_F(DiplomaticActionCashCostTest, FromTheRankingOfPayerAndTarget) {
-    StandInAddCountry(10, 0, false, 12); // ranked 13th
-    StandInAddCountry(11, 0, false, 2);  // ranked 3rd
-    const CRelationTable& low = *MilitaryRelationTable(10);
-    const CRelationTable& high = *MilitaryRelationTable(11);
-    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_BRING_TO_ALLIANCE, 0, MilitaryCountry(11)), 150.0f);
-    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(high, DIP_BRING_TO_ALLIANCE, 0, MilitaryCountry(10)), 50.0f);
-    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_INFLUENCE_NATION, 0, MilitaryCountry(11)), 370.0f);
-    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_INFLUENCE_NATION, 2, MilitaryCountry(11)), 0.0f);
+    // Countries 1..20 ranked by their prestige in index order: country n
+    // holds position n - 1 of the total ranking.
+    for (int c = 1; c <= 20; ++c) AddCountry(c)->prestige = 100.0f - static_cast<float>(c);
+    BuildCountryRankings();
+    ASSERT_EQ(GetCountryByIndex(13)->GetTotalRank(), 12);
+    const CRelationTable& low = *RelationTableOf(13); // ranked 13th
+    const CRelationTable& high = *RelationTableOf(3); // ranked 3rd
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_BRING_TO_ALLIANCE, 0, GetCountryByIndex(3)), 150.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(high, DIP_BRING_TO_ALLIANCE, 0, GetCountryByIndex(13)), 50.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_INFLUENCE_NATION, 0, GetCountryByIndex(3)), 370.0f);
+    EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_INFLUENCE_NATION, 2, GetCountryByIndex(3)), 0.0f);
     EXPECT_FLOAT_EQ(DiplomaticActionCashCost(low, DIP_BRING_TO_ALLIANCE, 0, nullptr), 0.0f);
 }
 
-TEST(DiplomaticActionText, KeysWithoutTextGiveNothing) {
+using DiplomaticActionNames = DiplomacyTest;
+
+TEST_F(DiplomaticActionNames, LocalisedNamesAndTypesWithoutText) {
+    LoadTexts();
+    EXPECT_EQ(DiplomaticActionKey(0), "Declare war");
+    EXPECT_EQ(DiplomaticActionKey(9), "Cancel naval access");
+    EXPECT_EQ(DiplomaticActionKey(22), "Exclusion act");
     EXPECT_EQ(DiplomaticActionKey(17), "");
     EXPECT_EQ(DiplomaticActionKey(-1), "");
     EXPECT_EQ(DiplomaticActionKey(23), "");
-    EXPECT_NE(DiplomaticActionKey(0), "");
 }
 
 } // namespace

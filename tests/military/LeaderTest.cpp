@@ -11,7 +11,7 @@ namespace {
 using LeaderTest = DiplomacyTest;
 
 TEST_F(LeaderTest, RandomLeaderWithFixedSeed) {
-    SetStandInToday(CDate(4, 3, 1850));
+    SetToday(CDate(4, 3, 1850));
     SeedGameRandom(1234);
     CLeader a;
     a.SetId(CObjectId(4712, 25));
@@ -51,6 +51,7 @@ TEST_F(LeaderTest, RandomLeaderWithFixedSeed) {
 }
 
 TEST_F(LeaderTest, BonusesAndModifierLines) {
+    LoadTexts();
     ClearLeaderEffects();
     CLeader l;
     EXPECT_EQ(l.ModifierTooltip(), ""); // nothing but row 0
@@ -63,15 +64,11 @@ TEST_F(LeaderTest, BonusesAndModifierLines) {
     EXPECT_FLOAT_EQ(l.GetFireBonus(), -1.0f);
     EXPECT_FLOAT_EQ(l.EffectTotal(), 10.0f - 5.0f + 3.0f);
     const std::string general = l.ModifierTooltip();
-    // Order 0, 1, 2, 3, 9, 4, ...: reliability comes before fire.
-    EXPECT_LT(general.find("LMTT_SHOCK"), general.find("LMTT_REL"));
-    EXPECT_LT(general.find("LMTT_REL"), general.find("LMTT_FIRE"));
-    EXPECT_EQ(general.find("+-"), std::string::npos); // a negative value has no plus
+    // Order 0, 1, 2, 3, 9, 4, ...: reliability comes before fire; a negative
+    // value has no plus.
+    EXPECT_EQ(general, "Shock: +2\r\nReliability: +1\r\nFire: -1\r\n");
     l.kind = LEADER_ADMIRAL;
-    const std::string admiral = l.ModifierTooltip();
-    EXPECT_NE(admiral.find("LMTT_TORPEDO"), std::string::npos);
-    EXPECT_NE(admiral.find("LMTT_GUN"), std::string::npos);
-    EXPECT_EQ(admiral.find("LMTT_SHOCK"), std::string::npos);
+    EXPECT_EQ(l.ModifierTooltip(), "Torpedo: +2\r\nReliability: +1\r\nGun: -1\r\n");
     ClearLeaderEffects();
 }
 

@@ -81,7 +81,7 @@ TEST_F(RelationTableTest, MonthlyDecayMovesEveryValueTowardZero) {
 
 TEST_F(RelationTableTest, GuaranteeIsRecentForFiveYears) {
     CRelationTable t;
-    SetStandInToday(CDate(10, 6, 1860));
+    SetToday(CDate(10, 6, 1860));
     struct Case {
         CDate guaranteed;
         bool recent;
@@ -149,7 +149,7 @@ TEST_F(RelationTableTest, FlagsFollowAlliancesWarsAndOffers) {
     EXPECT_FALSE(Rel(4, 6).atWar);
     EXPECT_FALSE(Rel(4, 6).sameAlliance);
 
-    CRelationTable& t1 = *MilitaryRelationTable(1);
+    CRelationTable& t1 = *RelationTableOf(1);
     EXPECT_TRUE(t1.IsAllied(2));
     EXPECT_TRUE(t1.IsAllied(5));
     EXPECT_FALSE(t1.IsAllied(3));
@@ -159,37 +159,37 @@ TEST_F(RelationTableTest, FlagsFollowAlliancesWarsAndOffers) {
     EXPECT_TRUE(t1.IsInAnyAlliance());
     EXPECT_EQ(t1.FindAllianceWith(2), WorldAlliances().First()->value);
     EXPECT_EQ(t1.FindAllianceWith(5), nullptr);
-    EXPECT_FALSE(MilitaryRelationTable(6)->IsInAnyAlliance());
+    EXPECT_FALSE(RelationTableOf(6)->IsInAnyAlliance());
 }
 
 TEST_F(RelationTableTest, ColonialWarIsNoRealWar) {
     WorldWars().AddTail(MakeWar({1}, {2}, true));
     WorldWars().AddTail(MakeWar({3}, {4}, false));
     RecomputeAllRelationFlags();
-    for (int c : {1, 2, 3, 4}) MilitaryRelationTable(c)->RecomputeWarFlags();
+    for (int c : {1, 2, 3, 4}) RelationTableOf(c)->RecomputeWarFlags();
     EXPECT_TRUE(Rel(1, 2).atWar);
-    EXPECT_TRUE(MilitaryRelationTable(1)->IsAtWar());
-    EXPECT_FALSE(MilitaryRelationTable(1)->IsInRealWar());
-    EXPECT_FALSE(MilitaryRelationTable(1)->IsAtWarWith(2));
-    EXPECT_TRUE(MilitaryRelationTable(3)->IsAtWar());
-    EXPECT_TRUE(MilitaryRelationTable(3)->IsInRealWar());
-    EXPECT_FALSE(MilitaryRelationTable(5)->IsAtWar());
+    EXPECT_TRUE(RelationTableOf(1)->IsAtWar());
+    EXPECT_FALSE(RelationTableOf(1)->IsInRealWar());
+    EXPECT_FALSE(RelationTableOf(1)->IsAtWarWith(2));
+    EXPECT_TRUE(RelationTableOf(3)->IsAtWar());
+    EXPECT_TRUE(RelationTableOf(3)->IsInRealWar());
+    EXPECT_FALSE(RelationTableOf(5)->IsAtWar());
     // The monthly step at the game start recomputes them too.
     Rel(5, 6).atWar = 1;
-    MilitaryRelationTable(5)->MonthlyStep(true);
-    EXPECT_TRUE(MilitaryRelationTable(5)->IsAtWar());
+    RelationTableOf(5)->MonthlyStep(true);
+    EXPECT_TRUE(RelationTableOf(5)->IsAtWar());
 }
 
 TEST_F(RelationTableTest, WarWithoutSurvivorsIsDeleted) {
     WorldWars().AddTail(MakeWar({1, 2}, {3}, false));
     WorldWars().AddTail(MakeWar({4}, {5}, false, CDate(0, 0, 0))); // not started: kept
-    StandInRemoveCountry(1);
+    RemoveCountry(1);
     RecomputeAllRelationFlags();
     ASSERT_EQ(WorldWars().GetCount(), 2);
     EXPECT_EQ(WorldWars().First()->value->attackers->members.GetCount(), 1);
 
-    StandInRemoveCountry(2);
-    StandInRemoveCountry(5);
+    RemoveCountry(2);
+    RemoveCountry(5);
     RecomputeAllRelationFlags();
     ASSERT_EQ(WorldWars().GetCount(), 1);
     EXPECT_EQ(WorldWars().First()->value->defenders->members.GetCount(), 1);

@@ -40,7 +40,7 @@ int WriteThenRead(int key, CFieldDescriptor* block, F&& read, std::string* text 
 }
 
 TEST_F(SaveRoundTrip, RelationTableKeepsValuesAccessAndDates) {
-    CRelationTable& saved = *MilitaryRelationTable(1);
+    CRelationTable& saved = *RelationTableOf(1);
     CRelation& r2 = *saved.Get(2);
     r2.value = 40.5f;
     r2.frustration = -12.25f;

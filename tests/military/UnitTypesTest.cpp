@@ -1,6 +1,8 @@
 #include "core/Keywords.h"
-#include "military/MilitaryServices.h"
+#include "core/TextDb.h"
 #include "military/UnitTypes.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -109,21 +111,35 @@ TEST(UnitTypeClasses, AttachingExtras) {
 
 namespace {
 
-// The localised names look up the type's own key; values without a key give
-// no text, except the extra name, which falls back to "none".
-TEST(UnitTypeTexts, NamesOfTypesExtrasAndQualities) {
-    EXPECT_EQ(UnitTypeName(7), MilitaryText(UnitTypeTextKey("NAME_", 7).c_str()));
-    EXPECT_EQ(UnitTypeShortName(0), MilitaryText(UnitTypeTextKey("SNAME_", 0).c_str()));
-    EXPECT_EQ(UnitTypeLongDesc(24), MilitaryText(UnitTypeTextKey("LDESC_", 24).c_str()));
-    EXPECT_NE(UnitTypeName(7), UnitTypeName(6));
+// The localised names, from the sample world's texts.
+class UnitTypeNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setGameFolder(halbrent::test::sampleWorldSmall());
+        CTextDb::Load(0);
+    }
+    void TearDown() override {
+        CTextDb::Unload();
+        platform::setGameFolder({});
+    }
+};
+
+// Each looks up the type's own key; values without a key give no text,
+// except the extra name, which falls back to "none".
+TEST_F(UnitTypeNames, NamesOfTypesExtrasAndQualities) {
+    EXPECT_EQ(UnitTypeName(7), "Battlecruiser");
+    EXPECT_EQ(UnitTypeName(6), "Late battleship");
+    EXPECT_EQ(UnitTypeShortName(0), "INF");
+    EXPECT_EQ(UnitTypeLongDesc(24), "A unit of the Clipper transport type.");
     EXPECT_EQ(UnitTypeName(25), "");
     EXPECT_EQ(UnitTypeShortDesc(-1), "");
-    EXPECT_EQ(ExtraTypeShortName(11), MilitaryText("SNAME_TORPEDO_BOAT"));
-    EXPECT_EQ(ExtraTypeName(0), MilitaryText("NONE"));
-    EXPECT_EQ(ExtraTypeName(16), MilitaryText("NONE"));
+    EXPECT_EQ(ExtraTypeShortName(11), "TOR");
+    EXPECT_EQ(ExtraTypeName(2), "Artillery");
+    EXPECT_EQ(ExtraTypeName(0), "None");
+    EXPECT_EQ(ExtraTypeName(16), "None");
     EXPECT_EQ(ExtraTypeShortName(0), "");
-    EXPECT_EQ(QualityName(3), MilitaryText("QUALITY_NATIVE"));
-    EXPECT_EQ(QualityName(0), MilitaryText("QUALITY_REGULAR"));
+    EXPECT_EQ(QualityName(3), "Native");
+    EXPECT_EQ(QualityName(0), "Regular");
     EXPECT_EQ(QualityName(4), "");
     EXPECT_EQ(QualityName(-1), "");
 }

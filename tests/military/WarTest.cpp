@@ -66,6 +66,28 @@ TEST_F(WarTest, CapitalsAddTwentyEach) {
     EXPECT_EQ(k.j, 5);
 }
 
+// The score text fills the sample world's line formats with the parts of the
+// score; the sum line is capped at 100 only.
+TEST_F(WarTest, ScoreText) {
+    LoadTexts();
+    MakeWar({1}, {2});
+    Add(2, 10, 5.0f, 1, /*capital=*/true);
+    Add(2, 10, 5.0f, 2);
+    Add(1, 4, 10.0f, 1);
+    Add(1, 1, 10.0f, 2); // one of ours is held: b = max(100 * 10 / 50, 1 - 10) = 20
+    EXPECT_EQ(war->ScoreTooltip(1, nullptr, 0),
+              "Their provinces held: 50 of 100, score 50\n"
+              "Our provinces lost: 10 of 50, score 20\n"
+              "Capitals taken: 1, score 20\n"
+              "Capitals lost: 0, score 0\n"
+              "War score: 50\n");
+    Add(1, 1, 1.0f, 2, /*capital=*/true); // their capital and ours: +20 - 20
+    Add(2, 200, 1.0f, 1);                 // a above 100 shows as it is
+    const std::string text = war->ScoreTooltip(1, nullptr, 0);
+    EXPECT_NE(text.find("Capitals lost: 1, score 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("War score: 100\n"), std::string::npos) << text;
+}
+
 TEST_F(WarTest, CountTermForManyPoorProvinces) {
     MakeWar({1}, {2});
     Add(2, 60, 0.01f, 1);
@@ -97,7 +119,7 @@ TEST_F(WarTest, ColonialWarCountsColonialStatesOnly) {
     EXPECT_FLOAT_EQ(war->GetBreakdown().d, 50.0f);
     EXPECT_FLOAT_EQ(war->GetBreakdown().s, 510.0f);
     // Against a primitive country everything counts.
-    StandInAddCountry(2, 0, /*primitive=*/true);
+    AddCountry(2, 0, /*primitive=*/true);
     war->ComputeScore(1, nullptr, 0, true);
     EXPECT_EQ(war->GetBreakdown().i, 10);
 }
