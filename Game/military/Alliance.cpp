@@ -98,9 +98,9 @@ int CAlliance::Read(CParser* p) {
         switch (key) {
         case KW_id: {
             CObjectId id;
-            const int r = id.Read(p);
+            const int r = milio::ReadValueBlock(p, id);
             if (!id.IsNull()) SetId(id);
-            return r == -1 ? -1 : 0;
+            return r;
         }
         case KW_name:
             SetName(milio::RhsText(p));
@@ -128,9 +128,9 @@ int CAlliance::Read(CParser* p) {
             return r == -1 ? -1 : 0;
         }
         case KW_startdate:
-            return startDate.Read(p) == -1 ? -1 : 0;
+            return milio::ReadValueBlock(p, startDate);
         case KW_expirydate:
-            return expiryDate.Read(p) == -1 ? -1 : 0;
+            return milio::ReadValueBlock(p, expiryDate);
         default:
             milio::Error(p, "Illegal thingie");
             return -2;

@@ -134,7 +134,7 @@ int CLeader::Read(CParser* p) {
             }
             const int key = milio::LhsKind(p);
             const bool start = key == KW_date || key == KW_startdate;
-            return (start ? startDate : deathDate).Read(p);
+            return milio::ReadValueBlock(p, start ? startDate : deathDate);
         }
         case KW_type:
         case KW_category:
@@ -163,7 +163,7 @@ int CLeader::Read(CParser* p) {
                 return 0;
             }
             CObjectId id;
-            const int r = id.Read(p);
+            const int r = milio::ReadValueBlock(p, id);
             if (!id.IsNull()) SetId(id);
             return r;
         }

@@ -78,7 +78,7 @@ int CRelation::Read(CParser* p) {
                 return 0;
             }
             CDate& d = milio::LhsKind(p) == KW_warned ? warned : guaranteed;
-            return d.Read(p) == -1 ? -1 : 0;
+            return milio::ReadValueBlock(p, d);
         }
         default:
             milio::Error(p, "Relation : Unexpected field");

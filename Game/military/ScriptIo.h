@@ -41,6 +41,14 @@ int SkipBlock(CParser* p);
 // answers 0 to go on, or -1 or -2 to end the block with that answer. Returns
 // 0 at the closing brace, -1 at the end of the file, or the handler's answer.
 template <class F> int ReadBlock(CParser* p, F&& onStatement);
+// Reads the body of a date or an id block into value; a block that stops on a
+// bad field is passed over to its own closing brace, so that nothing inside
+// it is taken for a statement of the record around it. 0, or -1 at the end
+// of the file.
+template <class T> int ReadValueBlock(CParser* p, T& value) {
+    const int r = value.Read(p);
+    return r == -2 ? SkipBlock(p) : r;
+}
 // Reads words up to and including "}" (commas skipped), calling f(text) for
 // each; -1 at the end of the file.
 template <class F> int ReadWords(CParser* p, F&& f);

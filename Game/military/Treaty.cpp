@@ -90,15 +90,15 @@ int CTreaty::Read(CParser* p) {
             kind = TreatyKindFromToken(milio::RhsKind(p));
             return 0;
         case KW_startdate:
-            return startDate.Read(p);
+            return milio::ReadValueBlock(p, startDate);
         case KW_expirydate:
-            return expiryDate.Read(p);
+            return milio::ReadValueBlock(p, expiryDate);
         case KW_continent:
             continent = milio::RhsInt(p);
             return 0;
         case KW_id: {
             CObjectId id;
-            const int r = id.Read(p);
+            const int r = milio::ReadValueBlock(p, id);
             if (!id.IsNull()) SetId(id);
             return r;
         }

@@ -215,9 +215,9 @@ int CWar::Read(CParser* p) {
         }
         switch (key) {
         case KW_date:
-            return startDate.Read(p);
+            return milio::ReadValueBlock(p, startDate);
         case KW_enddate:
-            return lastBattleDate.Read(p);
+            return milio::ReadValueBlock(p, lastBattleDate);
         case KW_colonial:
             colonial = milio::RhsIsYes(p) ? 1 : 0;
             return 0;
@@ -256,7 +256,7 @@ int CWar::Read(CParser* p) {
         }
         case KW_id: {
             CObjectId id;
-            const int r = id.Read(p);
+            const int r = milio::ReadValueBlock(p, id);
             if (!id.IsNull()) SetId(id);
             return r;
         }

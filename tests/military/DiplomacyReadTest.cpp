@@ -94,4 +94,39 @@ TEST_F(DiplomacyReadTest, WarPointsAndLossesAreRead) {
               -2);
 }
 
+// A date or id block that stops on a bad field is passed over whole: the
+// statements after it still belong to the record, and the record still ends
+// at its own closing brace.
+TEST_F(DiplomacyReadTest, ABadDateOrIdFieldSkipsOnlyItsBlock) {
+    const std::string b = GetCountryTagById(2);
+    CTreaty treaty;
+    EXPECT_EQ(ReadTop("treaty = { startdate = { year = 1850 era = 3 month = 4 } continent = 5 "
+                      "id = { serial = 9 } type = peace } rest = 1",
+                      [&](CParser* p) {
+                          const int r = treaty.Read(p);
+                          EXPECT_EQ(p->ReadStatement(), 1);
+                          EXPECT_STREQ(p->Lhs().Text(), "rest");
+                          return r;
+                      }),
+              0);
+    EXPECT_EQ(treaty.startDate.year, 1850);
+    EXPECT_EQ(treaty.continent, 5);
+    EXPECT_EQ(treaty.kind, TREATY_PEACE);
+    EXPECT_EQ(treaty.GetId(), CObjectId(kReadIdTypeTreaty, 1));
+
+    CRelationTable& t = *RelationTableOf(1);
+    EXPECT_EQ(ReadTop("diplomacy = { relation = { tag = " + b +
+                          " warned = { year = 1840 x = 1 day = 3 } value = 25 } }",
+                      [&](CParser* p) { return t.Read(p); }),
+              0);
+    EXPECT_EQ(t.Get(2)->warned.year, 1840);
+    EXPECT_FLOAT_EQ(t.Get(2)->value, 25.0f);
+
+    CWar war;
+    EXPECT_EQ(ReadTop("war = { date = { bad = 1 } great_war = yes }",
+                      [&](CParser* p) { return war.Read(p); }),
+              0);
+    EXPECT_TRUE(war.greatWar);
+}
+
 } // namespace
