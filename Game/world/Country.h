@@ -293,6 +293,9 @@ public:
     CObjectIdList doubleVotingParties;
     CDate lastCampaignStart{1, 1, 1835};
     CParty* rulingPartyObject = nullptr;
+    // The parties of the country that are available today (not owned); the
+    // country's day step rebuilds the list.
+    CList<CParty*> availableParties;
     int government = 2;
     int executiveDesignation = 1;
     int partySystem = 1;

@@ -33,6 +33,13 @@ struct SSiegeDivision {
     int culture = 0;
 };
 
+// The pop's own operations (world/Pop.cpp), the default entries below.
+void DeletePopObject(CPop* pop);
+float PopSizeOf(const CPop* pop);
+int PopTypeOf(const CPop* pop);
+int PopCultureOf(const CPop* pop);
+void PopChooseInvestmentTarget(CPop* pop, CCountry* owner);
+
 struct CProvinceHooks {
     using Step = void (*)(CProvince&);
 
@@ -58,10 +65,10 @@ struct CProvinceHooks {
     Step growPops = nullptr;
     Step capitalistInvestment = nullptr;
     // A capitalist chooses its investment target for the owner.
-    void (*chooseInvestmentTarget)(CPop*, CCountry* owner) = nullptr;
+    void (*chooseInvestmentTarget)(CPop*, CCountry* owner) = &PopChooseInvestmentTarget;
     // What the province reads of a pop.
-    float (*popSize)(const CPop*) = nullptr;
-    int (*popType)(const CPop*) = nullptr;
+    float (*popSize)(const CPop*) = &PopSizeOf;
+    int (*popType)(const CPop*) = &PopTypeOf;
 
     // --- projects and claims ---------------------------------------------------
     Step completeProjectIfDue = nullptr; // while a project is pending
@@ -113,12 +120,11 @@ struct CProvinceHooks {
     // Its owner is played here or the local player may select it.
     bool (*unitIsLocalFirst)(const CUnit*) = nullptr;
     void (*forEachDivision)(const CUnit*, const std::function<void(const SSiegeDivision&)>&) = nullptr;
-    // A pop's culture (Stand-in: CPop's own accessor replaces it with the
-    // two above).
-    int (*popCulture)(const CPop*) = nullptr;
+    // A pop's culture.
+    int (*popCulture)(const CPop*) = &PopCultureOf;
 
     // --- owned parts -------------------------------------------------------------
-    void (*deletePop)(CPop*) = nullptr;
+    void (*deletePop)(CPop*) = &DeletePopObject;
     void (*deleteProject)(CProvinceProject*) = nullptr;
     // Makes the terrain sprites of a row (count entries of x, y).
     CProvinceSprite* (*createProvinceSprites)(CProvince&, const int* xy, int count) = nullptr;

@@ -1,0 +1,379 @@
+#include "world/Pop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "world/BuildingTypes.h"
+#include "world/Country.h"
+#include "world/Culture.h"
+#include "world/EconomyMisc.h"
+#include "world/Goods.h"
+#include "world/Party.h"
+#include "world/Policy.h"
+#include "world/PopSupport.h"
+#include "world/PopTypes.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
+
+using namespace popsupport;
+
+namespace {
+
+int g_PopIdCounter = 1;
+
+constexpr float kResearchWeight[kPopTypeCount] = {1.0f, 1.5f, 2.0f, 1.5f, 2.0f,
+                                                  0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
+
+// Factory types a capitalist prefers; the others it builds only when their
+// inputs are at hand.
+constexpr int kInvestmentCandidates[] = {20, 21, 23, 24, 25, 26, 30, 31, 32,
+                                         33, 40, 41, 44, 36, 29, 27, 49, 28};
+
+bool IsInvestmentCandidate(int type) {
+    return std::find(std::begin(kInvestmentCandidates), std::end(kInvestmentCandidates), type) !=
+           std::end(kInvestmentCandidates);
+}
+
+bool InColonialState(const CProvince* province) {
+    return province != nullptr && StateIsColony(province->state);
+}
+
+} // namespace
+
+float PopResearchWeight(int type) {
+    return type >= 0 && type < kPopTypeCount ? kResearchWeight[type] : 0.0f;
+}
+
+int GetPopIdCounter() { return g_PopIdCounter; }
+void SetPopIdCounter(int value) { g_PopIdCounter = value; }
+void ResetPopIdCounter() { g_PopIdCounter = 1; }
+
+// ---- Construction and identity --------------------------------------------------
+
+CPop::CPop(int popType) : type(popType) {
+    AssignIdeology(1, true);
+    investmentTarget = 0;
+}
+
+bool CPop::AssignNewId() {
+    ideologyReset = 0;
+    issueReset = 0;
+    return SetId(CObjectId(kIdTypePop, ++g_PopIdCounter));
+}
+
+// ---- Contributions -------------------------------------------------------------------
+
+float CPop::GetEffectiveSize(const CCountry* country) const {
+    float result = size;
+    if (InColonialState(province)) result *= 0.5f;
+    if (country && !AcceptsCulture(*country, culture)) {
+        if (const CParty* party = RulingParty(*country)) {
+            switch (party->citizenshipPolicy) {
+            case kPolicySlavery:
+                result *= 0.5f;
+                break;
+            case kPolicyResidence:
+                result *= 0.66f;
+                break;
+            case kPolicyLimitedCitizenship:
+                result *= 0.75f;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+float CPop::GetResearchContribution(const CCountry& country) const {
+    if (!AcceptsCulture(country, culture) || type < 0 || type >= kPopTypeCount) return 0.0f;
+    float r = country.popResearchMod[type] * country.educationModifier * kResearchWeight[type] * size *
+              (0.75f * country.literacy + 0.75f);
+    if (country.primitive) r *= 0.1f;
+    return r;
+}
+
+float CPop::GetOfficerShare() const { return type == kPopOfficers ? size * 0.13333334f : 0.0f; }
+
+float CPop::GetSoldierShare() const { return type == kPopSoldiers ? size * 0.13333334f : 0.0f; }
+
+float CPop::GetWeightedPoints(const CProvince* where) const {
+    float points = PopTypeLiteracy(type) * size * 2.0f * Economy().literacy;
+    if (InColonialState(where)) points *= 0.25f;
+    return points;
+}
+
+float CPop::GetMilitaryPoints(const CProvince* where) const {
+    float base = 0.0f;
+    if (type == kPopOfficers)
+        base = size * 2.0f;
+    else if (type == kPopSoldiers)
+        base = size;
+    float points = base * Economy().military;
+    if (InColonialState(where)) points *= 0.25f;
+    return points;
+}
+
+void CPop::AddDailyContributions(CCountry& country, CProvince* where, float& weightedPoints,
+                                 float& militaryPoints, float& soldierShare, float& officerShare,
+                                 float& research) {
+    DailyStep(&country, where);
+    weightedPoints += GetWeightedPoints(where);
+    militaryPoints += GetMilitaryPoints(where);
+    research += GetResearchContribution(country);
+    if (AcceptsCulture(country, culture)) officerShare += GetOfficerShare();
+    soldierShare += GetSoldierShare();
+}
+
+// ---- Daily step --------------------------------------------------------------------------
+
+void CPop::DailyStep(CCountry* country, CProvince* where) {
+    // Without a country nothing sets the rates; only the type rules below
+    // that need none run.
+    if (country) {
+        consciousness = std::clamp(consciousness + ConsciousnessChange(*country, where) * 0.0027777778f,
+                                   0.0f, 10.0f);
+        militancy =
+            std::clamp(militancy + MilitancyChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
+        if (type == kPopSlaves && !country->slaves) {
+            type = kPopLabourers;
+            militancy = std::min(militancy, 5.0f);
+        }
+    }
+    const int n = Today().DayCount();
+    const int id = GetIdNumber();
+    if (country && n % 120 == id % 120) UpdateIssuesAndIdeology(country, where);
+}
+
+float CPop::GetSizeFactor() const {
+    if (size < 0.005f) return 0.33f;
+    if (size < 0.2f) return 0.5f;
+    if (size < 0.5f) return 0.75f;
+    return 1.0f;
+}
+
+float CPop::GetProductivity(const CCountry& country) const {
+    if (!province || province->controller != &country) return 0.0f;
+    float f = GetSizeFactor();
+    if (!AcceptsCulture(country, culture)) f *= 0.5f;
+    const float w = country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
+    return f * (1.0f - w);
+}
+
+float CPop::GetRevoltRisk(CCountry& country, CProvince* where) const {
+    float r = 0.0f;
+    if (militancy > 9.0f)
+        r = 1.0f;
+    else if (militancy > 8.0f)
+        r = 0.25f;
+    else if (militancy > 7.0f)
+        r = 0.1f;
+    r *= MilitancyChange(country, where) < 0.0f ? 0.2f : 1.25f;
+    const bool occupied = where != nullptr && where->owner != where->controller;
+    if (!AcceptsCulture(country, culture)) {
+        if (occupied) r += 0.1f;
+        r = r * 2.0f + NationalismFactor(where) * 0.25f + country.warExhaustion * 0.025f;
+    } else if (occupied) {
+        r += 0.02f;
+    }
+    if (!IsMobileCulture(culture) && where != nullptr && where->owner == nullptr) r += 0.02f;
+    return std::min(r, 4.0f);
+}
+
+// ---- Investment ------------------------------------------------------------------------------
+
+namespace {
+
+bool GoodObtainable(int good, const CCountry* provinceOwner) {
+    if (good < 0 || good >= kGoodsCount) return false;
+    if (MarketHasSurplus(good)) return true;
+    return provinceOwner != nullptr && provinceOwner->produced[good] > provinceOwner->needed[good];
+}
+
+} // namespace
+
+void CPop::ChooseInvestmentTarget(CCountry* country) {
+    if (!country || !province || !province->state) return;
+    const CDate today = Today();
+    const int base = today.DayCount() + today.year + today.day + static_cast<int>(size * 100.0f) + GetIdNumber();
+    const CCountry* owner = province->owner;
+    const int firstProvince = StateFirstProvince(province->state);
+
+    auto accepted = [&](int t) {
+        for (const FactoryInput& in : FactoryInputList[t])
+            if (!GoodObtainable(in.good, owner)) return false;
+        if (!country->allowedBuildings[t]) return false;
+        if (!CanPlaceBuildingType(*country, t, firstProvince)) return false;
+        if (!IsInvestmentCandidate(t)) return true;
+        if (country->buildingLevels[t] == 0 && country->buildingsUnderConstruction[t] == 0) return true;
+        const int out = FactoryOutputGood[t];
+        return out > 0 && out < kGoodsCount && FactoryInputGoods[out] &&
+               country->produced[out] < country->needed[out];
+    };
+
+    int s = base == 0 ? 1 : base;
+    int r = ((s % 29) + 29) % 29;
+    int t = 20 + r;
+    for (int rejected = 0;; ++rejected) {
+        if (rejected == 100 || accepted(t)) break;
+        s = base + (r == 0 ? 1 : r);
+        r = ((s % 29) + 29) % 29;
+        t = 20 + r;
+    }
+    if (t == 31 && country->allowedBuildings[32]) t = 32;
+    investmentTarget = t;
+}
+
+// ---- Save block ------------------------------------------------------------------------------
+
+CFieldDescriptor* CPop::Write() const {
+    auto* block = new CBlockField();
+    block->AddPair(KW_id, new CIntField(GetIdNumber()));
+    block->AddPair(KW_culture, new CStringField(CultureKeyword(culture)));
+    block->AddPair(KW_workforce, new CKeywordField(PopTypeKeyword(type)));
+    block->AddPair(KW_religion, new CKeywordField(ReligionKeyword(religion)));
+    block->AddPair(KW_ideology, new CKeywordField(IdeologyKeyword(ideology)));
+    block->AddPair(KW_dominant_issue, new CKeywordField(PolicyToToken(dominantIssue)));
+    block->AddPair(KW_secondary_issue, new CKeywordField(PolicyToToken(secondaryIssue)));
+    block->AddPair(KW_militancy, new CFloatField(militancy));
+    block->AddPair(KW_consciousness, new CFloatField(consciousness));
+    block->AddPair(KW_size, new CFloatField(size));
+    block->AddPair(KW_cash, new CFloatField(cash));
+    if (ideologyReset > 0) block->AddPair(KW_ideology_reset, new CIntField(ideologyReset));
+    if (issueReset > 0) block->AddPair(KW_issue_reset, new CIntField(issueReset));
+    if (!rebelUnit.IsNull()) block->AddPair(KW_rebel, new CObjectIdField(rebelUnit));
+    return block;
+}
+
+namespace {
+
+// A policy word, or -1 for a word that names no policy.
+int IssueFromKeyword(int keyword) {
+    const int value = PolicyFromToken(keyword);
+    if (value == 0 && keyword != KW_laissez_faire) return -1;
+    return value;
+}
+
+float ClampedFloat(const CParser& parser, float low, float high) {
+    return std::clamp(parser.Rhs().GetFloat(), low, high);
+}
+
+} // namespace
+
+int CPop::Read(CParser& parser) {
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1: {
+            const CToken& rhs = parser.Rhs();
+            switch (parser.Lhs().kind) {
+            case KW_id: {
+                const int number = rhs.GetInt();
+                if (!rhs.IsNumber() || number <= 0) {
+                    parser.Error("Pop : Bad id");
+                    break;
+                }
+                SetId(CObjectId(kIdTypePop, number));
+                // New pops must never take an id a read pop holds.
+                if (number > g_PopIdCounter) g_PopIdCounter = number;
+                break;
+            }
+            case KW_culture: {
+                const int value = CultureFromName(rhs.Text());
+                if (value == 0 && strcasecmp(rhs.Text(), "none") != 0)
+                    parser.Error("Pop : Unknown culture");
+                else
+                    culture = value;
+                break;
+            }
+            case KW_workforce: {
+                const int value = PopTypeFromKeyword(rhs.kind);
+                if (value < 0 || value >= kPopTypeCount)
+                    parser.Error("Pop : Unknown workforce");
+                else
+                    type = value;
+                break;
+            }
+            case KW_religion: {
+                const int value = ReligionFromKeyword(rhs.kind);
+                if (value == kReligionNone && rhs.kind != KW_none)
+                    parser.Error("Pop : Unknown religion");
+                else
+                    religion = value;
+                break;
+            }
+            case KW_ideology: {
+                const int value = IdeologyFromKeyword(rhs.kind);
+                if (value < 0 || value >= kIdeologyCount)
+                    parser.Error("Pop : Unknown ideology");
+                else
+                    ideology = value;
+                break;
+            }
+            case KW_dominant_issue:
+            case KW_secondary_issue: {
+                const int value = IssueFromKeyword(rhs.kind);
+                if (value < 0)
+                    parser.Error("Pop : Unknown issue");
+                else
+                    (parser.Lhs().kind == KW_dominant_issue ? dominantIssue : secondaryIssue) = value;
+                break;
+            }
+            case KW_militancy:
+                militancy = ClampedFloat(parser, 0.0f, 10.0f);
+                break;
+            case KW_consciousness:
+                consciousness = ClampedFloat(parser, 0.0f, 10.0f);
+                break;
+            case KW_size:
+                size = ClampedFloat(parser, 0.0f, 1.0f);
+                break;
+            case KW_cash:
+                cash = ClampedFloat(parser, 0.0f, 99999.0f);
+                break;
+            case KW_ideology_reset:
+                ideologyReset = rhs.GetInt();
+                break;
+            case KW_issue_reset:
+                issueReset = rhs.GetInt();
+                break;
+            case KW_rebel:
+                if (parser.RhsIsBlock()) {
+                    CObjectId unit;
+                    const int result = unit.Read(&parser);
+                    if (result == -1) return -1;
+                    rebelUnit = unit;
+                } else {
+                    parser.Error("Unknown type in Pop");
+                }
+                break;
+            default:
+                parser.Error("Unknown type in Pop");
+                if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
+                break;
+            }
+            break;
+        }
+        case 0:
+            parser.NextToken(); // the closing brace
+            if (GetId().IsNull()) AssignNewId();
+            return 0;
+        case -1:
+            return -1;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- Province hooks -----------------------------------------------------------------------------
+
+void DeletePopObject(CPop* pop) { delete pop; }
+float PopSizeOf(const CPop* pop) { return pop->size; }
+int PopTypeOf(const CPop* pop) { return pop->type; }
+void PopChooseInvestmentTarget(CPop* pop, CCountry* owner) { pop->ChooseInvestmentTarget(owner); }
+int PopCultureOf(const CPop* pop) { return pop->culture; }

@@ -1,0 +1,152 @@
+// A pop: one population group living in one province, of one pop type,
+// culture and religion, with an ideology, two political issues, a size (in
+// units of 100,000 people, 0..1), cash, militancy and consciousness (0..10)
+// and, for the working types, an employer building.
+//
+// Pop.cpp holds the object, its daily step, contributions, productivity,
+// revolt risk, investment target and save block; PopMilitancy.cpp the daily
+// militancy and consciousness rates with their tooltips; PopIssues.cpp the
+// periodic issue and ideology update.
+#pragma once
+
+#include <string>
+
+#include "core/IdTable.h"
+#include "core/ObjectId.h"
+
+class CBuilding;
+class CCountry;
+class CFieldDescriptor;
+class CParser;
+class CProvince;
+
+constexpr int16_t kIdTypePop = 16;
+
+// Strata of the pop types: rich 0 and 3, middle 1, 2 and 4, poor 5..8;
+// slaves (9) belong to none.
+inline bool IsRichPopType(int type) { return type == 0 || type == 3; }
+inline bool IsMiddlePopType(int type) { return type == 1 || type == 2 || type == 4; }
+inline bool IsPoorPopType(int type) { return type >= 5 && type <= 8; }
+
+// The research weight of a pop type (0 for slaves and values out of range).
+float PopResearchWeight(int type);
+
+// The counter pop ids are drawn from: the first new pop after a reset gets
+// id 2 (the counter starts at 1 and is raised before use). The scenario
+// header saves and restores it.
+int GetPopIdCounter();
+void SetPopIdCounter(int value);
+void ResetPopIdCounter();
+
+// The ranking of one issue update: the best and second issue with scores.
+struct PopIssueRanking {
+    int best = 0;
+    int second = 0;
+    float bestScore = 0.0f;
+    float secondScore = 0.0f;
+};
+
+class CPop : public CIdentified {
+public:
+    // A pop of that type: no id, province or employer, cash and sizes 0,
+    // satisfactions 1, then the ideology and issues of its type for the
+    // national value `order`.
+    explicit CPop(int type);
+    ~CPop() override = default;
+    CPop(const CPop&) = delete;
+    CPop& operator=(const CPop&) = delete;
+
+    // --- Identity ----------------------------------------------------------
+    // {16, ++counter}; both reset counters go back to 0.
+    bool AssignNewId() override;
+    int HandleEvent(CZUEvent*) override { return 0; }
+    int GetIdNumber() const { return GetId().id; }
+    void SetRaisedUnit(const CObjectId& unit) { rebelUnit = unit; }
+
+    // --- Type predicates -----------------------------------------------------
+    bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
+    bool IsFactoryWorkerType() const { return type == 4 || type == 5; }
+    bool IsWorkerType() const { return type == 4 || type == 5 || (type >= 7 && type <= 9); }
+    bool IsResourceWorkerType() const { return type == 7 || type == 8; }
+    bool IsResourceWorkerOrSlave() const { return type >= 7 && type <= 9; }
+    bool IsFree() const { return type != 9; }
+    bool IsSameGroup(const CPop& other) const {
+        return culture == other.culture && type == other.type && religion == other.religion;
+    }
+    bool IsSameCultureAndType(const CPop& other) const {
+        return culture == other.culture && type == other.type;
+    }
+
+    // --- Contributions and daily work ----------------------------------------
+    // Size, halved in a colonial state; further x0.5, x0.66 or x0.75 for a
+    // culture the country does not accept under a ruling party whose
+    // citizenship policy is slavery, residence or limited citizenship.
+    float GetEffectiveSize(const CCountry* country) const;
+    float GetResearchContribution(const CCountry& country) const;
+    float GetOfficerShare() const;
+    float GetSoldierShare() const;
+    float GetWeightedPoints(const CProvince* province) const;
+    float GetMilitaryPoints(const CProvince* province) const;
+    // The daily step, then the pop's points and shares added to the sums.
+    void AddDailyContributions(CCountry& country, CProvince* province, float& weightedPoints,
+                               float& militaryPoints, float& soldierShare, float& officerShare,
+                               float& research);
+    // Consciousness and militancy move by a day's share of their yearly
+    // rates; a slave of a country without slavery becomes a labourer; once
+    // in 120 days (by id) the issues and ideology are updated.
+    void DailyStep(CCountry* country, CProvince* province);
+    float GetSizeFactor() const;
+    // Strength as a worker for the country (0 where another country controls
+    // the province).
+    float GetProductivity(const CCountry& country) const;
+    // 0..4.
+    float GetRevoltRisk(CCountry& country, CProvince* province) const;
+    // The factory type a capitalist wants to build.
+    void ChooseInvestmentTarget(CCountry* country);
+
+    // --- Militancy and consciousness (PopMilitancy.cpp) -----------------------
+    // Rates per 360 days.
+    float MilitancyChange(CCountry& country, CProvince* province) const;
+    float ConsciousnessChange(CCountry& country, CProvince* province) const;
+    // The same terms as tooltip lines from the text database.
+    std::string MilitancyTooltip(CCountry& country, CProvince* province) const;
+    std::string ConsciousnessTooltip(CCountry& country, CProvince* province) const;
+
+    // --- Issues and ideology (PopIssues.cpp) ----------------------------------
+    bool ConsiderIssue(PopIssueRanking& ranking, int issue, float base) const;
+    void UpdateIssuesAndIdeology(CCountry* country, CProvince* province);
+    // nationalValue 0 liberty, 1 order, 2 equality.
+    void AssignIdeology(int nationalValue, bool setIssues);
+
+    // --- Save block -------------------------------------------------------------
+    // The block's contents; the caller owns the node.
+    CFieldDescriptor* Write() const;
+    // Reads the block after its opening brace, up to and including the
+    // closing brace. Words that name no culture, religion, pop type, ideology
+    // or issue are reported and leave the field as it was; numbers are kept
+    // within their ranges. A pop read without an id gets a new one. 0 at the
+    // closing brace, -1 at the end of the file.
+    int Read(CParser& parser);
+
+    // ===== Fields ================================================================
+    float unmet[49] = {}; // per good, the share of today's wants left unbought
+    float lifeSatisfaction = 1.0f;
+    float everydaySatisfaction = 1.0f;
+    float luxurySatisfaction = 1.0f;
+    CProvince* province = nullptr;
+    CObjectId rebelUnit; // the rebel unit raised from this pop
+    int culture = 0;     // 0..328
+    int religion = 0;    // 0..32
+    int type = 0;        // 0..9
+    int ideology = 1;    // 0..6
+    int dominantIssue = 0;
+    int secondaryIssue = 0;
+    float militancy = 0.0f;
+    float consciousness = 0.0f;
+    float size = 0.0f;
+    float cash = 0.0f;
+    CBuilding* employer = nullptr;
+    int ideologyReset = 0;
+    int issueReset = 0;
+    int investmentTarget = 0; // building type, 0 = none
+};

@@ -1,0 +1,308 @@
+// The daily drift of a pop's militancy and consciousness: rates per 360 days
+// from the pop's needs, taxes and culture, its country's reforms, ruling
+// party and government, and its province; and the same terms as tooltip
+// lines.
+#include "world/Pop.h"
+
+#include "core/FormatText.h"
+#include "core/TextDb.h"
+#include "world/Country.h"
+#include "world/Party.h"
+#include "world/PopNeeds.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+
+using namespace popsupport;
+
+namespace {
+
+enum Government : int {
+    kDemocracy = 0,
+    kConstitutionalMonarchy = 1,
+    kMonarchy = 2,
+    kPresidentialDictatorship = 3,
+    kProletarianDictatorship = 4,
+};
+
+constexpr int kConservative = 1;
+constexpr int kReactionary = 0;
+constexpr int kSocialist = 4;
+constexpr int kCommunist = 5;
+
+// The under-funding of social spending: how many levels the welfare reforms
+// count less. Only human-run countries feel it.
+int WelfareShift(const CCountry& country) {
+    if (IsComputerRun(country)) return 0;
+    const float s = country.spending[ACCOUNT_SOCIAL];
+    const float c = SocialSpendingCost(country);
+    if (!(s > 0.0f && s * c < 0.5f * c)) return 0;
+    if (s <= 0.1f) return 4;
+    if (s <= 0.2f) return 3;
+    if (s <= 0.35f) return 2;
+    if (s < 0.49f) return 1;
+    return 0;
+}
+
+// The eleven reform effects on a pop type in tooltip order: voting, press,
+// parties, trade unions, public meetings, maximum workhours, minimum wage,
+// safety, health, unemployment, pensions.
+struct ReformTerms {
+    float value[11] = {};
+    float Sum() const {
+        float s = 0.0f;
+        for (float v : value) s += v;
+        return s;
+    }
+};
+
+ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
+    const int g = WelfareShift(k);
+    ReformTerms t;
+    t.value[0] = ReformEffectVotingRights(k, popType);
+    t.value[1] = ReformEffectPressRights(k, popType);
+    t.value[2] = ReformEffectPoliticalParties(k, popType);
+    t.value[3] = ReformEffectTradeUnions(k, popType);
+    t.value[4] = ReformEffectPublicMeetings(k, popType);
+    t.value[5] = ReformEffectMaxWorkhours(k, popType, g);
+    t.value[6] = ReformEffectMinimumWages(k, popType, g);
+    t.value[7] = ReformEffectSafetyRegulations(k, popType, g);
+    t.value[8] = ReformEffectHealthCare(k, popType, g);
+    t.value[9] = ReformEffectUnemploymentSubsidies(k, popType, g);
+    t.value[10] = ReformEffectPensionFunds(k, popType, g);
+    return t;
+}
+
+constexpr const char* kReformLineKeys[11] = {
+    "POPM_VOTE",   "POPM_PRESS",  "POPM_PARTIES", "POPM_TRADE", "POPM_PUBLICM", "POPM_MAXWRK",
+    "POPM_MINWAG", "POPM_SAFREG", "POPM_HEALTH",  "POPM_UNEMP", "POPM_PENSION"};
+
+const char* Sign(float value) { return value > 0.0f ? "+" : ""; }
+
+void AppendLine(std::string& out, const char* key, const char* sign, float value) {
+    out += FormatText(CTextDb::GetText(key), sign, static_cast<double>(value));
+}
+
+void AppendLine(std::string& out, const char* key, float value) {
+    out += FormatText(CTextDb::GetText(key), static_cast<double>(value));
+}
+
+// The sum of the eleven reform levels, public meetings counting 1 when allowed.
+int ReformTotal(const CCountry& k) {
+    int total = k.votingRights + k.pressRights + k.politicalParties + k.tradeUnions +
+                (k.publicMeetings ? 1 : 0) + k.maximumWorkhours;
+    for (int level : k.welfare) total += level;
+    return total;
+}
+
+// The pop's terms that the rates and the tooltips share.
+struct MilitancyTerms {
+    float luxury = 0.0f;   // <= 0
+    float everyday = 0.0f; // -0.05 at full satisfaction, > 0 below 0.5
+    float life = 0.0f;     // human-run countries only
+    float banned = 0.0f;
+    float tax = 0.0f; // <= 0
+    float separatism = 0.0f;
+    float nationalism = 0.0f;
+    bool reformsApply = false;
+    ReformTerms reforms;
+    bool hasRulingParty = false;
+    float rulingParty = 0.0f;        // as it enters the rate
+    float rulingPartyTooltip = 0.0f; // as the tooltip shows it
+    float government = 0.0f;
+    float militaryPresence = 0.0f;
+    bool accepted = true;
+};
+
+MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvince* q) {
+    MilitancyTerms m;
+    if (pop.luxurySatisfaction > 0.0f) m.luxury = pop.luxurySatisfaction * -0.033333335f;
+    if (pop.everydaySatisfaction < 0.5f)
+        m.everyday = (0.5f - pop.everydaySatisfaction) * 0.041666668f;
+    else if (pop.everydaySatisfaction >= 1.0f)
+        m.everyday = -0.05f;
+    if (!IsComputerRun(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
+    m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
+    const float t = TaxRate(k, pop.type) * 100.0f;
+    if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
+
+    m.accepted = AcceptsCulture(k, pop.culture);
+    if (!m.accepted) {
+        if (k.separatism) m.separatism = 0.001f;
+        const float n = NationalismFactor(q) * 0.02f;
+        if (n > 0.0f) m.nationalism = n;
+    }
+
+    const bool colonial = q != nullptr && StateIsColony(q->state);
+    m.reformsApply = !(colonial && !m.accepted);
+    if (m.reformsApply) m.reforms = ReformEffectsFor(k, pop.type);
+
+    const CParty* party = RulingParty(k);
+    if (party) {
+        m.hasRulingParty = true;
+        float rest = 0.0f;
+        if (party->culture == pop.culture) rest -= 0.1f;
+        if (party->HasPolicy(pop.dominantIssue)) rest -= 0.2f;
+        if (party->HasPolicy(pop.secondaryIssue)) rest -= 0.1f;
+        const bool same = party->ideology == pop.ideology;
+        m.rulingParty = (same ? -0.25f : 0.0f) + rest;
+        m.rulingPartyTooltip = (same ? -0.33f : 0.0f) + rest;
+    }
+
+    switch (k.government) {
+    case kDemocracy:
+        m.government = -0.2f * k.plurality;
+        break;
+    case kMonarchy:
+        if (!IsPartnerIdeology(kConservative, pop.ideology)) m.government = 0.4f * k.plurality;
+        break;
+    case kPresidentialDictatorship:
+        if (!party || !IsPartnerIdeology(party->ideology, pop.ideology)) m.government = 0.5f * k.plurality;
+        break;
+    case kProletarianDictatorship:
+        if (!IsPartnerIdeology(kSocialist, pop.ideology)) m.government = 0.5f * k.plurality;
+        break;
+    default:
+        break;
+    }
+
+    if (HasNonRebelUnits(q)) m.militaryPresence = -0.2f;
+    return m;
+}
+
+struct ConsciousnessTerms {
+    float budget = 0.0f;
+    float tax = 0.0f;
+    float warExhaustion = 0.0f;
+    bool clergyApplies = false;
+    float clergy = 0.0f;
+    float tariff = 0.0f;
+    float government = 0.0f;
+};
+
+ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
+    ConsciousnessTerms c;
+    const float b = static_cast<float>(ReformTotal(k)) * 0.04f;
+    const float s = k.spending[ACCOUNT_SOCIAL];
+    c.budget = s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
+
+    const float t = TaxRate(k, pop.type) * 100.0f;
+    c.tax = t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
+
+    c.warExhaustion = k.warExhaustion * 0.025f;
+
+    const float g = q != nullptr && q->state != nullptr ? StateClergymen(q->state) * 0.25f : 0.0f;
+    switch (pop.type) {
+    case 0:
+    case 1:
+    case 3:
+        c.clergyApplies = true;
+        c.clergy = g;
+        break;
+    case 6:
+    case 7:
+    case 8:
+        c.clergyApplies = true;
+        c.clergy = -g;
+        break;
+    default:
+        break;
+    }
+
+    const float h = k.tariff;
+    if (h > 0.0f) {
+        if (pop.dominantIssue == 4)
+            c.tariff = 2.0f * h;
+        else if (pop.secondaryIssue == 4)
+            c.tariff = h;
+    } else if (h < 0.0f) {
+        if (pop.dominantIssue == 5)
+            c.tariff = -2.0f * h;
+        else if (pop.secondaryIssue == 5)
+            c.tariff = -h;
+    }
+
+    const CParty* party = RulingParty(k);
+    bool applies = false;
+    switch (k.government) {
+    case kMonarchy:
+        applies = pop.ideology != kReactionary;
+        break;
+    case kPresidentialDictatorship:
+        applies = !party || !IsPartnerIdeology(party->ideology, pop.ideology);
+        break;
+    case kProletarianDictatorship:
+        applies = pop.ideology != kCommunist;
+        break;
+    default:
+        break;
+    }
+    if (applies) c.government = 0.25f * k.plurality;
+    return c;
+}
+
+} // namespace
+
+float CPop::MilitancyChange(CCountry& country, CProvince* where) const {
+    const MilitancyTerms t = ComputeMilitancy(*this, country, where);
+    float m = 0.0f;
+    m += t.luxury;
+    m += t.everyday;
+    m += t.life;
+    m += t.banned;
+    m += t.tax;
+    m += t.separatism;
+    m += t.nationalism;
+    if (t.reformsApply) m += t.reforms.Sum();
+    if (t.hasRulingParty) m += t.rulingParty;
+    m += t.government;
+    m += t.militaryPresence;
+    return m;
+}
+
+float CPop::ConsciousnessChange(CCountry& country, CProvince* where) const {
+    const ConsciousnessTerms t = ComputeConsciousness(*this, country, where);
+    float c = t.budget;
+    c += t.tax;
+    c += t.warExhaustion;
+    c += t.clergy;
+    c += t.tariff;
+    c += t.government;
+    return c;
+}
+
+std::string CPop::MilitancyTooltip(CCountry& country, CProvince* where) const {
+    const MilitancyTerms t = ComputeMilitancy(*this, country, where);
+    std::string out;
+    AppendLine(out, "POPC_TAX", Sign(t.tax), t.tax);
+    if (luxurySatisfaction > 0.0f) AppendLine(out, "POPM_LUXURY", t.luxury);
+    if (t.everyday != 0.0f) AppendLine(out, "POPM_EVERYDAY", t.everyday);
+    if (t.life != 0.0f) AppendLine(out, "POPM_LIFEFUL", t.life);
+    if (t.banned > 0.0f) AppendLine(out, "BANNEDPARTIES", t.banned);
+    if (t.reformsApply)
+        for (int i = 0; i < 11; ++i)
+            AppendLine(out, kReformLineKeys[i], Sign(t.reforms.value[i]), t.reforms.value[i]);
+    if (t.hasRulingParty && t.rulingPartyTooltip != 0.0f)
+        AppendLine(out, "POPM_RULE", Sign(t.rulingPartyTooltip), t.rulingPartyTooltip);
+    if (t.government != 0.0f) AppendLine(out, "POPM_PLURALITY", Sign(t.government), t.government);
+    if (t.militaryPresence != 0.0f) AppendLine(out, "POPM_MILPRES", "", t.militaryPresence);
+    if (t.accepted) return out;
+    if (country.separatism) AppendLine(out, "POPM_SEPARATISM", "+", 0.001f);
+    if (t.nationalism > 0.0f) AppendLine(out, "POPM_NATIONALISM", "+", t.nationalism);
+    return out;
+}
+
+std::string CPop::ConsciousnessTooltip(CCountry& country, CProvince* where) const {
+    const ConsciousnessTerms t = ComputeConsciousness(*this, country, where);
+    std::string out;
+    AppendLine(out, "POPC_BUDGET", Sign(t.budget), t.budget);
+    AppendLine(out, "POPC_TAX", Sign(t.tax), t.tax);
+    if (t.warExhaustion > 0.0f)
+        out += FormatText("%s: %s%.2f\n", CTextDb::GetText("WAREXHAUSTION"), "+",
+                          static_cast<double>(t.warExhaustion));
+    if (t.clergyApplies && t.clergy != 0.0f) AppendLine(out, "POPC_CLERIC", Sign(t.clergy), t.clergy);
+    if (t.tariff != 0.0f)
+        out += FormatText("%s %s%.2f\n", CTextDb::GetText("BUDGET_TARIFF"), Sign(t.tariff),
+                          static_cast<double>(t.tariff));
+    if (t.government != 0.0f) AppendLine(out, "POPM_PLURALITY", Sign(t.government), t.government);
+    return out;
+}

@@ -1,0 +1,280 @@
+#include "PopTestSupport.h"
+#include "core/TextDb.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+#include "world/Policy.h"
+#include "world/Reform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The rates start from a pop whose needs bring nothing (no luxury, everyday
+// 0.7, life 1) with taxes of 33% and a government without its own term.
+class PopMilitancyTest : public poptest::PopWorld {
+protected:
+    void SetUp() override {
+        platform::setGameFolder(halbrent::test::sampleWorldSmall());
+        PopWorld::SetUp();
+        CTextDb::Load(0);
+        country->government = 1; // constitutional monarchy
+        country->plurality = 0.5f;
+        country->spending[ACCOUNT_SOCIAL] = 0.5f;
+        country->politicalParties = 0;
+    }
+    void TearDown() override {
+        CTextDb::Unload();
+        PopWorld::TearDown();
+        platform::setGameFolder({});
+    }
+    CPop& Neutral(int type) {
+        CPop& pop = MakePop(type);
+        pop.luxurySatisfaction = 0.0f;
+        pop.everydaySatisfaction = 0.7f;
+        return pop;
+    }
+    float Militancy(const CPop& pop) { return pop.MilitancyChange(*country, province.get()); }
+    float Consciousness(const CPop& pop) { return pop.ConsciousnessChange(*country, province.get()); }
+    std::string MilitancyText(const CPop& pop) { return pop.MilitancyTooltip(*country, province.get()); }
+    std::string ConsciousnessText(const CPop& pop) {
+        return pop.ConsciousnessTooltip(*country, province.get());
+    }
+};
+
+TEST_F(PopMilitancyTest, ContentedPopsCalmDownAndHighTaxesAddNothing) {
+    CPop& pop = MakePop(kPopCraftsmen);
+    country->poorTax = 0.5f;
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.033333335f - 0.05f);
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.083333335f);
+}
+
+TEST_F(PopMilitancyTest, EverydayNeeds) {
+    const struct {
+        float everyday, term;
+    } cases[] = {{1.0f, -0.05f}, {0.99f, 0.0f}, {0.7f, 0.0f}, {0.5f, 0.0f}, {0.4f, 0.0041666668f},
+                 {0.0f, 0.5f * 0.041666668f}};
+    for (const auto& c : cases) {
+        CPop& pop = Neutral(kPopCraftsmen);
+        pop.everydaySatisfaction = c.everyday;
+        EXPECT_FLOAT_EQ(Militancy(pop), c.term) << c.everyday;
+    }
+}
+
+TEST_F(PopMilitancyTest, LifeNeedsCountOnlyForHumanPlayers) {
+    CPop& pop = Neutral(kPopFarmers);
+    pop.lifeSatisfaction = 0.5f;
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
+    SetControllerKind(5, CONTROLLER_LOCAL_HUMAN);
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.02f);
+}
+
+TEST_F(PopMilitancyTest, TaxesBannedPartiesAndForeignCultures) {
+    CPop& pop = Neutral(kPopClerks);
+    country->middleTax = 0.13f; // 20 points below 33
+    EXPECT_NEAR(Militancy(pop), -0.1f, 1e-5f);
+    country->middleTax = 0.33f;
+    country->bannedParties.AddTail(CObjectId(9, 1));
+    country->bannedParties.AddTail(CObjectId(9, 2));
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.2f);
+    country->bannedParties.RemoveAll();
+    pop.culture = 10;
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
+    country->separatism = true;
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.001f);
+    const std::string text = MilitancyText(pop);
+    EXPECT_NE(text.find("Separatism: +0.001"), std::string::npos) << text;
+}
+
+TEST_F(PopMilitancyTest, ReformsAndTheShiftOfUnderfundedWelfare) {
+    const float levels[5] = {0.1f, 0.15f, 0.2f, 0.3f, 0.5f};
+    for (int level = 0; level < 5; ++level) {
+        const int row = ReformFileRow(kReformMinimumWages, level);
+        ASSERT_GE(row, 0);
+        ReformEffectsTable[row][kPopCraftsmen] = levels[level];
+    }
+    const int voting = ReformFileRow(kReformVotingRights, 2);
+    ReformEffectsTable[voting][kPopCraftsmen] = -0.2f;
+    country->welfare[WELFARE_MINIMUM_WAGES] = 4;
+    country->votingRights = 2;
+    CPop& pop = Neutral(kPopCraftsmen);
+    // Computer-run: the welfare reforms count at their full level.
+    country->spending[ACCOUNT_SOCIAL] = 0.05f;
+    EXPECT_FLOAT_EQ(Militancy(pop), (0.5f - 0.2f) * 0.5f * 2.0f);
+
+    // Human-run: a slider below half the cost shifts the welfare levels down
+    // by 4 (up to 0.1), 3 (0.2), 2 (0.35) or 1 (below 0.49); a shift to
+    // level 0 or below reads the base row.
+    SetControllerKind(5, CONTROLLER_LOCAL_HUMAN);
+    const struct {
+        float slider;
+        int level;
+    } cases[] = {{0.0f, 4},  {0.05f, 0}, {0.1f, 0},  {0.15f, 1}, {0.2f, 1}, {0.3f, 2},
+                 {0.35f, 2}, {0.45f, 3}, {0.49f, 4}, {0.5f, 4},  {0.8f, 4}};
+    for (const auto& c : cases) {
+        country->spending[ACCOUNT_SOCIAL] = c.slider;
+        EXPECT_FLOAT_EQ(Militancy(pop), (levels[c.level] - 0.2f) * 0.5f * 2.0f) << c.slider;
+    }
+    country->spending[ACCOUNT_SOCIAL] = 0.45f;
+
+    // The tooltip shows every reform line, zeros included.
+    const std::string text = MilitancyText(pop);
+    EXPECT_NE(text.find("Voting rights: -0.200"), std::string::npos) << text;
+    EXPECT_NE(text.find("Minimum wages: +0.300"), std::string::npos) << text;
+    EXPECT_NE(text.find("Pension funds: 0.000"), std::string::npos) << text;
+
+    // Foreign pops in a colony feel no reforms; the stand-in states are
+    // never colonies, so only the culture is tested here.
+    pop.culture = 10;
+    EXPECT_FLOAT_EQ(Militancy(pop), (0.3f - 0.2f) * 0.5f * 2.0f);
+}
+
+TEST_F(PopMilitancyTest, RulingPartyAndItsTooltip) {
+    CParty& party = SetRulingParty(4);
+    party.culture = 9;
+    party.economicPolicy = kPolicyInterventionism;
+    party.warPolicy = kPolicyPacifism;
+    CPop& pop = Neutral(kPopCraftsmen);
+    pop.ideology = 4;
+    pop.dominantIssue = kPolicyAntiMilitary;
+    pop.secondaryIssue = kPolicySecularized;
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.25f - 0.1f);
+    EXPECT_NE(MilitancyText(pop).find("Ruling party: -0.430"), std::string::npos) << MilitancyText(pop);
+
+    pop.dominantIssue = kPolicyInterventionism;
+    pop.secondaryIssue = kPolicyPacifism;
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.25f - 0.1f - 0.2f - 0.1f);
+
+    pop.ideology = 2;
+    pop.culture = 10;
+    pop.dominantIssue = pop.secondaryIssue = kPolicyAtheism;
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
+    EXPECT_EQ(MilitancyText(pop).find("Ruling party"), std::string::npos); // no line for 0
+}
+
+TEST_F(PopMilitancyTest, GovernmentTerms) {
+    struct Case {
+        int government;
+        int ideology;
+        int partyIdeology; // -1: no ruling party
+        float militancy, consciousness;
+    };
+    const float p = 0.5f;
+    const Case cases[] = {
+        {0, 2, -1, -0.2f * p, 0.0f},          // democracy
+        {1, 2, -1, 0.0f, 0.0f},               // constitutional monarchy
+        {2, 2, -1, 0.4f * p, 0.25f * p},      // monarchy
+        {2, 0, -1, 0.0f, 0.0f},               // ... not for reactionaries
+        {3, 2, -1, 0.5f * p, 0.25f * p},      // presidential dictatorship without a party
+        {3, 3, 2, 0.0f, 0.0f},               // ... the partner of the party's ideology
+        {3, 4, 2, 0.5f * p, 0.25f * p},
+        {4, 4, -1, 0.5f * p, 0.25f * p},      // proletarian dictatorship
+        {4, 5, -1, 0.0f, 0.0f},               // ... not for communists
+    };
+    for (const Case& c : cases) {
+        country->government = c.government;
+        country->rulingPartyObject = nullptr;
+        if (c.partyIdeology >= 0) {
+            CParty& party = SetRulingParty(c.partyIdeology);
+            party.culture = 300; // no culture, policy or ideology term for the pop
+            party.economicPolicy = party.tradePolicy = party.religiousPolicy = party.citizenshipPolicy =
+                party.warPolicy = kPolicyPacifism;
+        }
+        CPop& pop = Neutral(kPopClerks);
+        pop.ideology = c.ideology;
+        EXPECT_FLOAT_EQ(Militancy(pop), c.militancy) << c.government << " " << c.ideology;
+        EXPECT_FLOAT_EQ(Consciousness(pop), c.consciousness) << c.government << " " << c.ideology;
+    }
+}
+
+TEST_F(PopMilitancyTest, ConsciousnessBudgetTaxesAndWar) {
+    CPop& pop = Neutral(kPopClerks);
+    country->votingRights = 2;
+    country->publicMeetings = true;
+    country->welfare[WELFARE_HEALTH_CARE] = 2; // reform total 5: b = 0.2
+    country->spending[ACCOUNT_SOCIAL] = 0.25f;
+    EXPECT_FLOAT_EQ(Consciousness(pop), 0.25f * 0.2f);
+    country->spending[ACCOUNT_SOCIAL] = 0.75f;
+    EXPECT_FLOAT_EQ(Consciousness(pop), -0.25f * 0.2f * 0.1f);
+    country->spending[ACCOUNT_SOCIAL] = 0.5f;
+    country->middleTax = 0.53f;
+    EXPECT_NEAR(Consciousness(pop), 0.1f, 1e-5f);
+    country->middleTax = 0.23f;
+    EXPECT_NEAR(Consciousness(pop), -0.05f, 1e-5f);
+    country->middleTax = 0.33f;
+    country->warExhaustion = 4.0f;
+    EXPECT_FLOAT_EQ(Consciousness(pop), 0.1f);
+    const std::string text = ConsciousnessText(pop);
+    EXPECT_NE(text.find("War exhaustion: +0.10\n"), std::string::npos) << text;
+}
+
+TEST_F(PopMilitancyTest, TariffsMoveFreeTradersAndProtectionists) {
+    struct Case {
+        float tariff;
+        int dominant, secondary;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.2f, kPolicyFreeTrade, kPolicyJingoism, 0.4f},
+        {0.2f, kPolicyJingoism, kPolicyFreeTrade, 0.2f},
+        {0.2f, kPolicyProtectionism, kPolicyJingoism, 0.0f},
+        {-0.2f, kPolicyProtectionism, kPolicyJingoism, 0.4f},
+        {-0.2f, kPolicyJingoism, kPolicyProtectionism, 0.2f},
+        {-0.2f, kPolicyFreeTrade, kPolicyJingoism, 0.0f},
+        {0.0f, kPolicyFreeTrade, kPolicyProtectionism, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CPop& pop = Neutral(kPopClerks);
+        country->tariff = c.tariff;
+        pop.dominantIssue = c.dominant;
+        pop.secondaryIssue = c.secondary;
+        EXPECT_FLOAT_EQ(Consciousness(pop), c.expected) << c.tariff << " " << c.dominant;
+        const bool line = ConsciousnessText(pop).find("Tariff ") != std::string::npos;
+        EXPECT_EQ(line, c.expected != 0.0f) << c.tariff << " " << c.dominant;
+    }
+}
+
+TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
+    country->poorTax = 0.23f;
+    CPop& pop = MakePop(kPopCraftsmen);
+    pop.luxurySatisfaction = 0.6f;
+    pop.everydaySatisfaction = 0.25f;
+    country->bannedParties.AddTail(CObjectId(9, 1));
+    const std::string text = MilitancyText(pop);
+    const size_t tax = text.find("Taxes: -0.050");
+    const size_t luxury = text.find("Luxury needs: -0.020");
+    const size_t everyday = text.find("Everyday needs: 0.010");
+    const size_t banned = text.find("Banned parties: 0.100");
+    const size_t vote = text.find("Voting rights: 0.000");
+    ASSERT_NE(tax, std::string::npos) << text;
+    ASSERT_NE(luxury, std::string::npos) << text;
+    ASSERT_NE(everyday, std::string::npos) << text;
+    ASSERT_NE(banned, std::string::npos) << text;
+    ASSERT_NE(vote, std::string::npos) << text;
+    EXPECT_LT(tax, luxury);
+    EXPECT_LT(luxury, everyday);
+    EXPECT_LT(everyday, banned);
+    EXPECT_LT(banned, vote);
+    EXPECT_EQ(text.find("Life needs"), std::string::npos) << text; // computer-run
+
+    const std::string c = ConsciousnessText(pop);
+    EXPECT_EQ(c.find("Social spending: "), 0u) << c;
+    EXPECT_NE(c.find("Taxes: -0.050"), std::string::npos) << c;
+    EXPECT_EQ(c.find("War exhaustion"), std::string::npos) << c;
+}
+
+TEST_F(PopMilitancyTest, TemplatesWithUnfitCodesAreFilledSafely) {
+    // A text-database template is never used as a printf format: a code
+    // without a fitting argument is printed as it stands.
+    halbrent::test::TempDir dir;
+    dir.write("config/text.csv", "POPC_TAX;%s %s %n %d;\n#EOF\n");
+    platform::setGameFolder(dir.path());
+    CTextDb::Unload();
+    CTextDb::Load(0);
+    CPop& pop = Neutral(kPopClerks);
+    const std::string text = ConsciousnessText(pop);
+    EXPECT_NE(text.find("%n"), std::string::npos) << text;
+}
+
+} // namespace
