@@ -209,7 +209,7 @@ void CPop::UpdateIssuesAndIdeology(CCountry* country, CProvince* where) {
         if (ideology == kFascist) n = 20;
         if (k.revanchism) n += 20;
         if (k.nationalTrauma) l += 10;
-        if (IsAtWar(k)) n += 10;
+        if (k.IsAtWar()) n += 10;
         if (lifeSatisfaction > 0.99f && everydaySatisfaction > 0.99f && luxurySatisfaction > 0.99f) l += 10;
         if (luxurySatisfaction < 0.5f) n += 10;
         if (employed) {

@@ -6,6 +6,8 @@
 #include "world/CultureSet.h"
 #include "world/Party.h"
 #include "world/Pop.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
 
 namespace popsupport {
 
@@ -51,9 +53,20 @@ bool IsPartnerIdeology(int a, int b) {
     return a >= 0 && a < 7 && kPartner[a] >= 0 && kPartner[a] == b;
 }
 
-float NationalismFactor(const CProvince*) { return 0.0f; }
-bool HasNonRebelUnits(const CProvince*) { return false; }
-bool IsAtWar(const CCountry&) { return false; }
+float NationalismFactor(const CProvince* province) {
+    return province != nullptr ? province->NationalismFactor() : 0.0f;
+}
+
+bool HasNonRebelUnits(const CProvince* province) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (!province || !province->units || !h.forEachUnit || !h.unitOwner) return false;
+    bool found = false;
+    h.forEachUnit(province->units, [&](CUnit* unit) {
+        const CCountry* owner = h.unitOwner(unit);
+        if (owner && owner->GetIndex() != kCountryRebels) found = true;
+    });
+    return found;
+}
 float SocialSpendingCost(const CCountry&) { return 1.0f; }
 
 bool CanPlaceBuildingType(const CCountry& country, int type, int) {

@@ -39,14 +39,10 @@ int BuildingType(const CBuilding* building);
 bool IsMobileCulture(int culture);
 // Stand-in: IsPartnerIdeology of the culture tables replaces this.
 bool IsPartnerIdeology(int a, int b);
-// Stand-in: CProvince::NationalismFactor (province ownership) replaces this;
-// 0.
+// The province's nationalism factor; 0 without a province.
 float NationalismFactor(const CProvince* province);
-// Stand-in: a walk over the province's unit list (units) replaces this;
-// false. True when a unit of a country other than the rebels is there.
+// A unit of a country other than the rebels is in the province.
 bool HasNonRebelUnits(const CProvince* province);
-// Stand-in: CCountry::IsAtWar (country queries) replaces this; false.
-bool IsAtWar(const CCountry& country);
 // Stand-in: CCountry::SocialSpendingCost (country simulation) replaces this.
 // The pop rules only compare it with itself scaled by the social spending
 // slider, so any positive value stands for an upkeep that exists: 1.

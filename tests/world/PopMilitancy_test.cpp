@@ -3,11 +3,13 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Policy.h"
+#include "world/ProvinceHooks.h"
 #include "world/Reform.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,45 @@ TEST_F(PopMilitancyTest, GovernmentTerms) {
         EXPECT_FLOAT_EQ(Militancy(pop), c.militancy) << c.government << " " << c.ideology;
         EXPECT_FLOAT_EQ(Consciousness(pop), c.consciousness) << c.government << " " << c.ideology;
     }
+}
+
+// Units in the province as the unit list shows them: owners by unit.
+std::vector<CCountry*> g_UnitOwners;
+
+TEST_F(PopMilitancyTest, MilitaryPresenceOfUnitsOtherThanTheRebels) {
+    static char list;
+    ProvinceHooks().forEachUnit = [](CUnitList*, const std::function<void(CUnit*)>& f) {
+        for (CCountry*& owner : g_UnitOwners) f(reinterpret_cast<CUnit*>(&owner));
+    };
+    ProvinceHooks().unitOwner = [](const CUnit* u) { return *reinterpret_cast<CCountry* const*>(u); };
+    province->units = reinterpret_cast<CUnitList*>(&list);
+    CCountry rebels(296), other(7);
+    CPop& pop = Neutral(kPopClerks);
+    g_UnitOwners = {&rebels};
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
+    EXPECT_EQ(MilitancyText(pop).find("Military presence"), std::string::npos);
+    g_UnitOwners = {&rebels, &other};
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.2f);
+    EXPECT_NE(MilitancyText(pop).find("Military presence: -0.200"), std::string::npos) << MilitancyText(pop);
+    g_UnitOwners = {country.get()};
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.2f);
+    g_UnitOwners.clear();
+    province->units = nullptr;
+    ResetProvinceHooks();
+}
+
+TEST_F(PopMilitancyTest, NationalismOfForeignPops) {
+    CPop& pop = Neutral(kPopClerks);
+    province->nationalism = CDate::FromDayCount(poptest::g_Today.DayCount() - 360); // factor 0.9
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.0f); // accepted culture
+    pop.culture = 10;
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.9f * 0.02f);
+    const std::string text = MilitancyText(pop);
+    EXPECT_NE(text.find("Nationalism: +0.018"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Separatism"), std::string::npos) << text;
+    // The revolt risk adds a quarter of the factor for foreign pops.
+    pop.militancy = 0.0f;
+    EXPECT_FLOAT_EQ(pop.GetRevoltRisk(*country, province.get()), 0.9f * 0.25f);
 }
 
 TEST_F(PopMilitancyTest, ConsciousnessBudgetTaxesAndWar) {
