@@ -16,6 +16,7 @@
 #include "world/Policy.h"
 #include "world/PopSupport.h"
 #include "world/PopTypes.h"
+#include "world/PopAccess.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
 
@@ -372,8 +373,25 @@ int CPop::Read(CParser& parser) {
 
 // ---- Province hooks -----------------------------------------------------------------------------
 
-void DeletePopObject(CPop* pop) { delete pop; }
-float PopSizeOf(const CPop* pop) { return pop->size; }
-int PopTypeOf(const CPop* pop) { return pop->type; }
-void PopChooseInvestmentTarget(CPop* pop, CCountry* owner) { pop->ChooseInvestmentTarget(owner); }
-int PopCultureOf(const CPop* pop) { return pop->culture; }
+void PopHookDelete(CPop* pop) { delete pop; }
+float PopHookSize(const CPop* pop) { return pop->size; }
+int PopHookType(const CPop* pop) { return pop->type; }
+void PopHookChooseInvestmentTarget(CPop* pop, CCountry* owner) { pop->ChooseInvestmentTarget(owner); }
+int PopHookCulture(const CPop* pop) { return pop->culture; }
+
+// ---- What buildings and states read of a pop ------------------------------------------------------
+
+namespace popaccess {
+int Type(const CPop* pop) { return pop->type; }
+float Size(const CPop* pop) { return pop->size; }
+int Culture(const CPop* pop) { return pop->culture; }
+CProvince* Province(const CPop* pop) { return pop->province; }
+CBuilding* Employer(const CPop* pop) { return pop->employer; }
+void SetEmployer(CPop* pop, CBuilding* building) { pop->employer = building; }
+float Productivity(const CPop* pop, const CCountry& country) { return pop->GetProductivity(country); }
+CObjectId Id(const CPop* pop) { return pop->GetId(); }
+CPop* Find(const CObjectId& id) {
+    if (id.type != kIdTypePop) return nullptr;
+    return dynamic_cast<CPop*>(CIdTable::FindById(id));
+}
+} // namespace popaccess

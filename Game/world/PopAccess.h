@@ -1,8 +1,7 @@
-// Stand-in: what buildings and states read and change of a pop, until CPop
-// (world/Pop.h) is on main. Each entry then becomes a direct use of CPop's
-// members (type, size, culture, province, employer, GetProductivity, the id
-// and the id-table lookup) and this header goes. An empty entry answers as a
-// pop of no type, size 0, without province or employer would.
+// What buildings and states read and change of a pop. The entries are the
+// pop's own operations (world/Pop.cpp); tests put pops of their own behind
+// them. An empty entry answers as a pop of no type, size 0, without province
+// or employer would.
 #pragma once
 
 #include "core/ObjectId.h"
@@ -12,18 +11,31 @@ class CCountry;
 class CPop;
 class CProvince;
 
+// CPop's operations behind the entries.
+namespace popaccess {
+int Type(const CPop*);
+float Size(const CPop*);
+int Culture(const CPop*);
+CProvince* Province(const CPop*);
+CBuilding* Employer(const CPop*);
+void SetEmployer(CPop*, CBuilding*);
+float Productivity(const CPop*, const CCountry&);
+CObjectId Id(const CPop*);
+CPop* Find(const CObjectId&);
+} // namespace popaccess
+
 struct CPopAccess {
-    int (*type)(const CPop*) = nullptr; // 0..9
-    float (*size)(const CPop*) = nullptr;
-    int (*culture)(const CPop*) = nullptr;
-    CProvince* (*province)(const CPop*) = nullptr;
-    CBuilding* (*employer)(const CPop*) = nullptr;
-    void (*setEmployer)(CPop*, CBuilding*) = nullptr;
+    int (*type)(const CPop*) = &popaccess::Type; // 0..9
+    float (*size)(const CPop*) = &popaccess::Size;
+    int (*culture)(const CPop*) = &popaccess::Culture;
+    CProvince* (*province)(const CPop*) = &popaccess::Province;
+    CBuilding* (*employer)(const CPop*) = &popaccess::Employer;
+    void (*setEmployer)(CPop*, CBuilding*) = &popaccess::SetEmployer;
     // The pop's strength as a worker for the country.
-    float (*productivity)(const CPop*, const CCountry&) = nullptr;
-    CObjectId (*id)(const CPop*) = nullptr;
+    float (*productivity)(const CPop*, const CCountry&) = &popaccess::Productivity;
+    CObjectId (*id)(const CPop*) = &popaccess::Id;
     // The pop registered under the id, or null.
-    CPop* (*find)(const CObjectId&) = nullptr;
+    CPop* (*find)(const CObjectId&) = &popaccess::Find;
 };
 
 CPopAccess& PopAccess();

@@ -7,6 +7,7 @@
 #include "core/FormatText.h"
 #include "core/TextDb.h"
 #include "world/Country.h"
+#include "world/Culture.h"
 #include "world/Party.h"
 #include "world/PopNeeds.h"
 #include "world/PopSupport.h"

@@ -2,12 +2,14 @@
 
 #include "core/GameClock.h"
 #include "core/MessageHooks.h"
+#include "world/Building.h"
 #include "world/Country.h"
 #include "world/CultureSet.h"
 #include "world/Party.h"
 #include "world/Pop.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
+#include "world/State.h"
 
 namespace popsupport {
 
@@ -37,21 +39,10 @@ float TaxRate(const CCountry& country, int popType) {
     return 0.0f;
 }
 
-bool StateIsColony(const CState*) { return false; }
-float StateClergymen(const CState*) { return 0.0f; }
-int StateFirstProvince(const CState*) { return 0; }
-int BuildingType(const CBuilding*) { return 59; }
-
-bool IsMobileCulture(int c) {
-    return (c >= 1 && c <= 40) || (c >= 50 && c <= 52) || (c >= 88 && c <= 106) || c == 219 ||
-           c == 220 || (c >= 229 && c <= 253);
-}
-
-bool IsPartnerIdeology(int a, int b) {
-    // reactionary-conservative, liberal-anarcho-liberal, socialist-communist.
-    static constexpr int kPartner[7] = {1, 0, 3, 2, 5, 4, -1};
-    return a >= 0 && a < 7 && kPartner[a] >= 0 && kPartner[a] == b;
-}
+bool StateIsColony(const CState* state) { return state != nullptr && state->IsColony(); }
+float StateClergymen(const CState* state) { return state != nullptr ? state->clergymen : 0.0f; }
+int StateFirstProvince(const CState* state) { return state != nullptr ? state->GetFirstProvinceId() : 0; }
+int BuildingType(const CBuilding* building) { return building != nullptr ? building->type : 59; }
 
 float NationalismFactor(const CProvince* province) {
     return province != nullptr ? province->NationalismFactor() : 0.0f;

@@ -1,7 +1,7 @@
 // What the pop rules read of their country, province, state, employer and the
 // world, gathered in one place for Pop.cpp, PopMilitancy.cpp and
-// PopIssues.cpp. Several of these are answered by parts of the world that
-// are still being built; each such query is marked as a stand-in.
+// PopIssues.cpp. The few that parts of the game still to be built answer are
+// marked as stand-ins.
 #pragma once
 
 #include "core/Date.h"
@@ -26,19 +26,14 @@ bool IsComputerRun(const CCountry& country);
 // The tax rate of a pop type: rich, middle or poor tax, 0 for slaves.
 float TaxRate(const CCountry& country, int popType);
 
-// Stand-in: CState's colony flag (world states) replaces this; false.
+// The state is a colony (false without a state).
 bool StateIsColony(const CState* state);
-// Stand-in: CState's clergymen count (world states) replaces this; 0.
+// The state's clergymen count (0 without a state).
 float StateClergymen(const CState* state);
-// Stand-in: the id of the state's first province (world states) replaces
-// this; 0.
+// The id of the state's first province (0 without a state or province).
 int StateFirstProvince(const CState* state);
-// Stand-in: CBuilding's type (buildings) replaces this; 59 (none).
+// The building's type (59, none, without a building).
 int BuildingType(const CBuilding* building);
-// Stand-in: IsMobileCulture of the culture tables replaces this.
-bool IsMobileCulture(int culture);
-// Stand-in: IsPartnerIdeology of the culture tables replaces this.
-bool IsPartnerIdeology(int a, int b);
 // The province's nationalism factor; 0 without a province.
 float NationalismFactor(const CProvince* province);
 // A unit of a country other than the rebels is in the province.

@@ -34,11 +34,11 @@ struct SSiegeDivision {
 };
 
 // The pop's own operations (world/Pop.cpp), the default entries below.
-void DeletePopObject(CPop* pop);
-float PopSizeOf(const CPop* pop);
-int PopTypeOf(const CPop* pop);
-int PopCultureOf(const CPop* pop);
-void PopChooseInvestmentTarget(CPop* pop, CCountry* owner);
+void PopHookDelete(CPop* pop);
+float PopHookSize(const CPop* pop);
+int PopHookType(const CPop* pop);
+int PopHookCulture(const CPop* pop);
+void PopHookChooseInvestmentTarget(CPop* pop, CCountry* owner);
 
 struct CProvinceHooks {
     using Step = void (*)(CProvince&);
@@ -65,10 +65,10 @@ struct CProvinceHooks {
     Step growPops = nullptr;
     Step capitalistInvestment = nullptr;
     // A capitalist chooses its investment target for the owner.
-    void (*chooseInvestmentTarget)(CPop*, CCountry* owner) = &PopChooseInvestmentTarget;
+    void (*chooseInvestmentTarget)(CPop*, CCountry* owner) = &PopHookChooseInvestmentTarget;
     // What the province reads of a pop.
-    float (*popSize)(const CPop*) = &PopSizeOf;
-    int (*popType)(const CPop*) = &PopTypeOf;
+    float (*popSize)(const CPop*) = &PopHookSize;
+    int (*popType)(const CPop*) = &PopHookType;
 
     // --- projects and claims ---------------------------------------------------
     Step completeProjectIfDue = nullptr; // while a project is pending
@@ -121,10 +121,10 @@ struct CProvinceHooks {
     bool (*unitIsLocalFirst)(const CUnit*) = nullptr;
     void (*forEachDivision)(const CUnit*, const std::function<void(const SSiegeDivision&)>&) = nullptr;
     // A pop's culture.
-    int (*popCulture)(const CPop*) = &PopCultureOf;
+    int (*popCulture)(const CPop*) = &PopHookCulture;
 
     // --- owned parts -------------------------------------------------------------
-    void (*deletePop)(CPop*) = &DeletePopObject;
+    void (*deletePop)(CPop*) = &PopHookDelete;
     void (*deleteProject)(CProvinceProject*) = nullptr;
     // Makes the terrain sprites of a row (count entries of x, y).
     CProvinceSprite* (*createProvinceSprites)(CProvince&, const int* xy, int count) = nullptr;

@@ -1,7 +1,9 @@
 #include "PopTestSupport.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "world/Building.h"
 #include "world/Policy.h"
+#include "world/State.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +25,10 @@ protected:
     }
 };
 
-// Pops only test whether they have an employer; the building is never read.
+// A building of no type that employs the pop.
 CBuilding* FakeEmployer() {
-    static char building;
-    return reinterpret_cast<CBuilding*>(&building);
+    static CBuilding building;
+    return &building;
 }
 
 // ---- Ranking ----------------------------------------------------------------------------------

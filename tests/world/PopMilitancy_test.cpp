@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Policy.h"
+#include "world/State.h"
 #include "world/ProvinceHooks.h"
 #include "world/Reform.h"
 
@@ -126,10 +127,19 @@ TEST_F(PopMilitancyTest, ReformsAndTheShiftOfUnderfundedWelfare) {
     EXPECT_NE(text.find("Minimum wages: +0.300"), std::string::npos) << text;
     EXPECT_NE(text.find("Pension funds: 0.000"), std::string::npos) << text;
 
-    // Foreign pops in a colony feel no reforms; the stand-in states are
-    // never colonies, so only the culture is tested here.
-    pop.culture = 10;
+    // Foreign pops in a colony feel no reforms.
+    CState state;
+    state.AddProvince(province.get());
+    state.colony = true;
     EXPECT_FLOAT_EQ(Militancy(pop), (0.3f - 0.2f) * 0.5f * 2.0f);
+    pop.culture = 10;
+    EXPECT_FLOAT_EQ(Militancy(pop), 0.0f);
+    state.colony = false;
+    EXPECT_FLOAT_EQ(Militancy(pop), (0.3f - 0.2f) * 0.5f * 2.0f);
+    EXPECT_NE(MilitancyText(pop).find("Voting rights"), std::string::npos);
+    state.colony = true;
+    EXPECT_EQ(MilitancyText(pop).find("Voting rights"), std::string::npos);
+    province->state = nullptr;
 }
 
 TEST_F(PopMilitancyTest, RulingPartyAndItsTooltip) {
@@ -248,6 +258,28 @@ TEST_F(PopMilitancyTest, ConsciousnessBudgetTaxesAndWar) {
     EXPECT_FLOAT_EQ(Consciousness(pop), 0.1f);
     const std::string text = ConsciousnessText(pop);
     EXPECT_NE(text.find("War exhaustion: +0.10\n"), std::string::npos) << text;
+}
+
+TEST_F(PopMilitancyTest, TheClergyRaiseTheUpperClassesAndCalmTheLower) {
+    CState state;
+    state.AddProvince(province.get());
+    state.clergymen = 2.0f; // g = 0.5
+    const struct {
+        int type;
+        float term;
+    } cases[] = {{kPopAristocrats, 0.5f}, {kPopOfficers, 0.5f},  {kPopClergymen, 0.0f}, {kPopCapitalists, 0.5f},
+                 {kPopClerks, 0.0f},      {kPopCraftsmen, 0.0f}, {kPopSoldiers, -0.5f}, {kPopFarmers, -0.5f},
+                 {kPopLabourers, -0.5f},  {kPopSlaves, 0.0f}};
+    for (const auto& c : cases) {
+        CPop& pop = Neutral(c.type);
+        country->richTax = country->middleTax = country->poorTax = 0.33f;
+        // Slaves pay no tax: their tax term is -(33 x 0.005).
+        const float tax = c.type == kPopSlaves ? -0.165f : 0.0f;
+        EXPECT_FLOAT_EQ(Consciousness(pop), c.term + tax) << c.type;
+        const bool line = ConsciousnessText(pop).find("Clergy: ") != std::string::npos;
+        EXPECT_EQ(line, c.term != 0.0f) << c.type;
+    }
+    province->state = nullptr;
 }
 
 TEST_F(PopMilitancyTest, TariffsMoveFreeTradersAndProtectionists) {

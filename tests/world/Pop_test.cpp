@@ -10,6 +10,7 @@
 #include "world/BuildingTypes.h"
 #include "world/Goods.h"
 #include "world/Policy.h"
+#include "world/State.h"
 #include "world/ProvinceHooks.h"
 
 #include <gtest/gtest.h>
@@ -337,13 +338,22 @@ TEST_F(PopTest, DailyContributionsAddToTheCountrysSums) {
     EXPECT_FLOAT_EQ(soldierShare, 0.6f * 0.13333334f);
 }
 
-// ---- Investment target -------------------------------------------------------------------------------------
-
-// The stand-ins for states only test the pointer; the state is never read.
-CState* FakeState() {
-    static char state;
-    return reinterpret_cast<CState*>(&state);
+TEST_F(PopTest, ColoniesCountLess) {
+    CState state;
+    state.AddProvince(province.get());
+    state.colony = true;
+    Economy().literacy = 0.5f;
+    CPop& pop = MakePop(kPopOfficers, 0.8f);
+    EXPECT_FLOAT_EQ(pop.GetEffectiveSize(country.get()), 0.4f);
+    EXPECT_FLOAT_EQ(pop.GetWeightedPoints(province.get()), 0.8f * 2.0f * 0.5f * 0.25f);
+    EXPECT_FLOAT_EQ(pop.GetMilitaryPoints(province.get()), 0.8f * 2.0f * 0.25f);
+    state.colony = false;
+    EXPECT_FLOAT_EQ(pop.GetEffectiveSize(country.get()), 0.8f);
+    EXPECT_FLOAT_EQ(pop.GetWeightedPoints(province.get()), 0.8f * 2.0f * 0.5f);
+    province->state = nullptr;
 }
+
+// ---- Investment target -------------------------------------------------------------------------------------
 
 TEST_F(PopTest, InvestmentTargetFromTheDateSizeAndId) {
     for (int t = 20; t < 50; ++t) country->allowedBuildings[t] = true;
@@ -351,7 +361,8 @@ TEST_F(PopTest, InvestmentTargetFromTheDateSizeAndId) {
     capitalists.ChooseInvestmentTarget(country.get());
     EXPECT_EQ(capitalists.investmentTarget, 0); // no state
 
-    province->state = FakeState();
+    CState state;
+    state.AddProvince(province.get());
     // s = 1836 x 360 + 1836 + 0 + 50 + 2 = 662848 = 24 (mod 29): type 44.
     capitalists.ChooseInvestmentTarget(country.get());
     EXPECT_EQ(capitalists.investmentTarget, 44);
@@ -374,7 +385,8 @@ TEST_F(PopTest, InvestmentTargetFromTheDateSizeAndId) {
 }
 
 TEST_F(PopTest, InvestmentTargetChecksInputsAndPrefersSteamers) {
-    province->state = FakeState();
+    CState state;
+    state.AddProvince(province.get());
     SetPopIdCounter(17);
     CPop& capitalists = MakePop(kPopCapitalists, 0.5f); // id 18: the first candidate is 31
     country->allowedBuildings[31] = true;
