@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ByteOrder.h"
+#include "Bytes.h"
 
 namespace worldgen {
 
@@ -15,17 +15,6 @@ struct Rgb {
 };
 
 namespace bmp {
-
-inline void Put16(std::string& s, unsigned v) {
-    char b[2];
-    StoreLe16(b, v);
-    s.append(b, 2);
-}
-inline void Put32(std::string& s, unsigned v) {
-    char b[4];
-    StoreLe32(b, v);
-    s.append(b, 4);
-}
 
 // The file header and the 40-byte info header.
 inline std::string Headers(int width, int height, int bits, unsigned dataOffset, unsigned dataSize,

@@ -1,5 +1,6 @@
 // Countries: db\country.csv with a row for every tag of the fixed tag list,
 // the colour palettes its rows name, and the country names.
+#include "Bitmaps.h"
 #include "WorldGen.h"
 
 #include <cstdio>
@@ -51,46 +52,10 @@ std::string Lower(std::string s) {
     return s;
 }
 
-void Put16(std::string& s, unsigned v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& s, unsigned v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
-// An 8-bit 16 x 16 bitmap whose pixel i shows palette entry i: the palettes
-// are read from the colour table of such a file.
-std::string PaletteBitmap(const std::vector<Colour>& entries) {
-    const unsigned pixels = 16 * 16;
-    const unsigned offset = 14 + 40 + 256 * 4;
-    std::string s;
-    s += "BM";
-    Put32(s, offset + pixels);
-    Put32(s, 0);
-    Put32(s, offset);
-    Put32(s, 40);
-    Put32(s, 16);
-    Put32(s, 16);
-    Put16(s, 1);
-    Put16(s, 8);
-    Put32(s, 0);
-    Put32(s, pixels);
-    Put32(s, 2835);
-    Put32(s, 2835);
-    Put32(s, 256);
-    Put32(s, 0);
-    for (const Colour& c : entries) {
-        s += static_cast<char>(c.b);
-        s += static_cast<char>(c.g);
-        s += static_cast<char>(c.r);
-        s += '\0';
-    }
-    for (unsigned i = 0; i < pixels; ++i)
-        s += static_cast<char>(i);
-    return s;
+// An 8-bit 16 x 16 bitmap whose pixel i (in file order) shows palette entry
+// i: the palettes are read from the colour table of such a file.
+std::string PaletteBitmap(const std::vector<worldgen::Rgb>& table) {
+    return worldgen::IndexedBitmap(16, 16, table, [](int x, int y) { return (15 - y) * 16 + x; });
 }
 
 // An invented name for a country of the sample world, built from its tag.
@@ -134,25 +99,25 @@ int Clamp255(int v) {
 
 // A country palette: entries 1..224 a ramp from black through the colour to
 // white, entries 225..239 the unit-counter shades of the colour, the rest grey.
-std::vector<Colour> CountryPalette(const Colour& base) {
-    std::vector<Colour> e(256, Colour{"", 0, 0, 0});
+std::vector<worldgen::Rgb> CountryPalette(const Colour& base) {
+    std::vector<worldgen::Rgb> e(256, worldgen::Rgb{0, 0, 0});
     for (int i = 1; i < 225; ++i) {
         const int t = i * 512 / 224; // 0..512: black -> colour -> white
         if (t <= 256) {
-            e[i] = {"", base.r * t / 256, base.g * t / 256, base.b * t / 256};
+            e[i] = {base.r * t / 256, base.g * t / 256, base.b * t / 256};
         } else {
             const int u = t - 256;
-            e[i] = {"", Clamp255(base.r + (255 - base.r) * u / 256),
+            e[i] = {Clamp255(base.r + (255 - base.r) * u / 256),
                     Clamp255(base.g + (255 - base.g) * u / 256),
                     Clamp255(base.b + (255 - base.b) * u / 256)};
         }
     }
     for (int i = 225; i < 240; ++i) {
         const int k = i - 225; // 15 shades, darkest first
-        e[i] = {"", base.r * (k + 6) / 20, base.g * (k + 6) / 20, base.b * (k + 6) / 20};
+        e[i] = {base.r * (k + 6) / 20, base.g * (k + 6) / 20, base.b * (k + 6) / 20};
     }
     for (int i = 240; i < 256; ++i)
-        e[i] = {"", (i - 240) * 16, (i - 240) * 16, (i - 240) * 16};
+        e[i] = {(i - 240) * 16, (i - 240) * 16, (i - 240) * 16};
     return e;
 }
 

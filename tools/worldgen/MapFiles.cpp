@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bitmaps.h"
 #include "WorldGen.h"
 #include "WorldMap.h"
 #include "world/Geography.h"
@@ -18,16 +19,6 @@
 namespace worldgen {
 
 namespace {
-
-void Put8(std::string& s, unsigned v) { s += static_cast<char>(v & 0xFF); }
-void Put16(std::string& s, unsigned v) {
-    Put8(s, v);
-    Put8(s, v >> 8);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
 
 const char* const kTopologyWords[] = {"mountain", "hills", "broken", "clear", "marsh", "ocean", "lake", "river"};
 const char* const kVegetationWords[] = {"forest", "woodland", "steppe", "desert", "clear", "frozen"};
@@ -159,42 +150,16 @@ std::string TileIndex(const WorldMap& map) {
     return s;
 }
 
-// An 8-bit bitmap with a 256-entry colour table.
-std::string IndexedBmp(int width, int height, const std::vector<std::array<int, 3>>& colours,
+// An 8-bit bitmap with a 256-entry colour table from pixels stored top-down.
+std::string IndexedBmp(int width, int height, const std::vector<Rgb>& colours,
                        const std::vector<uint8_t>& pixels) {
-    const int stride = (width + 3) & ~3;
-    const uint32_t offset = 14 + 40 + 256 * 4;
-    std::string s = "BM";
-    Put32(s, offset + static_cast<uint32_t>(stride * height));
-    Put32(s, 0);
-    Put32(s, offset);
-    Put32(s, 40);
-    Put32(s, static_cast<uint32_t>(width));
-    Put32(s, static_cast<uint32_t>(height));
-    Put16(s, 1);
-    Put16(s, 8);
-    Put32(s, 0);
-    Put32(s, static_cast<uint32_t>(stride * height));
-    Put32(s, 2835);
-    Put32(s, 2835);
-    Put32(s, 256);
-    Put32(s, 0);
-    for (int i = 0; i < 256; ++i) {
-        const auto& c = colours[i];
-        Put8(s, c[2]);
-        Put8(s, c[1]);
-        Put8(s, c[0]);
-        Put8(s, 0);
-    }
-    for (int y = height - 1; y >= 0; --y) { // bottom-up rows
-        for (int x = 0; x < width; ++x) Put8(s, pixels[static_cast<size_t>(y) * width + x]);
-        for (int x = width; x < stride; ++x) Put8(s, 0);
-    }
-    return s;
+    return IndexedBitmap(width, height, colours, [&](int x, int y) {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    });
 }
 
-std::vector<std::array<int, 3>> TileColours() {
-    std::vector<std::array<int, 3>> c(256, {0, 0, 0});
+std::vector<Rgb> TileColours() {
+    std::vector<Rgb> c(256, Rgb{0, 0, 0});
     c[1] = {70, 110, 60};  // forest
     c[2] = {120, 100, 80}; // hills
     c[3] = {90, 80, 75};   // rock

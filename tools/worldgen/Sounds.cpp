@@ -1,5 +1,6 @@
 // The sound effects: one short tone for each effect, 16-bit mono PCM at
 // 22050 Hz, each at its own pitch so that they can be told apart.
+#include "Bytes.h"
 #include "WorldGen.h"
 
 #include <algorithm>
@@ -11,14 +12,8 @@
 
 namespace {
 
-void Put16(std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, static_cast<uint16_t>(v & 0xFFFF));
-    Put16(s, static_cast<uint16_t>(v >> 16));
-}
+using worldgen::Put16;
+using worldgen::Put32;
 
 // A triangle tone of the given pitch, faded in and out.
 std::string Tone(int index) {
