@@ -233,6 +233,11 @@ public:
     // The cluster of the capital province; null without one.
     CProvinceCluster* GetCapitalCluster() const;
 
+    // --- Provinces it holds (world/CountryUnits.cpp) ----------------------
+    // Every owned province without a state joins the state of an owned
+    // province of its area, or a new state of the area.
+    void CreateMissingStates();
+
     // --- Entering provinces (world/UnitPredicates.cpp) -------------------
     // Whether the country's units may enter the province under the
     // ownership, control and access rules.

@@ -155,6 +155,9 @@ public:
     // A change of control: occupation reset, control date, the lists,
     // blockade, war reach and clusters.
     void SetControllerAndUpdate(CCountry* country);
+    // Gives the province to a country: owner (and control where the owner
+    // held it), nationalism date, state and factories, and its pops.
+    void TransferTo(CCountry* country);
     void CreateResourceBuilding();
     // Who takes control when the country's forces take the province.
     CCountry* ChooseNewController(CCountry* country) const;
@@ -303,6 +306,11 @@ int GetNavalIndexCount();
 
 // The province of each naval index (0 when none), kept by the row reader.
 int ProvinceOfNavalIndex(int navalIndex);
+
+// The computer opponents are told of every transfer of a province, with its
+// old owner. Null: nobody listens.
+using ProvinceTransferNotice = void (*)(CCountry* oldOwner, CProvince* province);
+void SetProvinceTransferNotice(ProvinceTransferNotice notice);
 
 // Every owned province with a controller of K gets war reach 0; then the
 // owned provinces K also controls run UpdateWarReach(K) where still 0.

@@ -44,9 +44,6 @@ struct CProvinceHooks {
     using Step = void (*)(CProvince&);
 
     // --- ownership, sieges and valuations --------------------------------------
-    Step createResourceBuilding = nullptr; // an owner and no resource building
-    // Stand-in: the building's owner field replaces this.
-    void (*setBuildingOwner)(CBuilding*, CCountry*) = nullptr;
     // The scenario header's `saved` flag: the game was loaded from a save.
     // Empty: a new game.
     bool (*isSavedGame)() = nullptr;

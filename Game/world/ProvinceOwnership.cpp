@@ -1,6 +1,7 @@
 // Province ownership and control: the countries' owned and controlled lists,
 // changes of control with their blockade, war reach and cluster updates,
 // sieges, blockades and units entering and leaving.
+#include <algorithm>
 #include <vector>
 
 #include "core/EventClasses.h"
@@ -9,11 +10,16 @@
 #include "core/ZUEvent.h"
 #include "military/Relation.h"
 #include "military/War.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
 #include "world/Country.h"
+#include "world/CultureSet.h"
 #include "world/Harbour.h"
+#include "world/Pop.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
 #include "world/ProvinceHooks.h"
+#include "world/State.h"
 
 namespace {
 
@@ -103,9 +109,7 @@ void CProvince::SetOwner(CCountry* country) {
     // make them.
     const bool saved = h.isSavedGame && h.isSavedGame();
     if (firstOwner && country && !saved) CreateResourceBuilding();
-    // Stand-in: the building's own owner field replaces this entry once the
-    // building class is on main.
-    if (resourceBuilding && h.setBuildingOwner) h.setBuildingOwner(resourceBuilding, country);
+    if (resourceBuilding) resourceBuilding->owner = country;
     if (country && !country->ownedProvinces.Contains(number))
         country->ownedProvinces.AddTail(number);
 }
@@ -122,12 +126,31 @@ void CProvince::SetController(CCountry* country) {
 }
 
 void CProvince::CreateResourceBuilding() {
-    // Stand-in: the building of the province's goods (the first type whose
-    // output is the goods, id {4912, n}, level and workers from the pops
-    // without employer) is made here once the building class is on main;
-    // until then the hook makes it.
+    // Goods 0 is no goods: nothing to gather.
+    if (resourceBuilding || goods <= 0) return;
+    int type = -1;
+    for (int t = 0; t < kBuildingTypeCount && type < 0; ++t)
+        if (FactoryOutputGood[t] == goods) type = t;
+    if (type < 0) return;
+    auto* building = new CBuilding();
+    building->SetType(type);
+    // The running counter that every machine advances alike and the
+    // scenario header saves.
+    building->SetId(NewBuildingId());
+    building->location = number;
+    building->owner = owner;
+    resourceBuilding = building;
     const CProvinceHooks& h = ProvinceHooks();
-    if (!resourceBuilding && h.createResourceBuilding) h.createResourceBuilding(*this);
+    if (h.adjustWorkerClasses) h.adjustWorkerClasses(*this);
+    int idle = 0;
+    for (CPop* pop : pops)
+        if (!pop->employer && pop->type >= 7 && pop->type <= 9) ++idle;
+    const int level = idle / 5 + 1;
+    building->SetLevel(static_cast<float>(level));
+    for (CPop* pop : pops) {
+        if (building->GetWorkerCount() >= CBuilding::kWorkersPerLevel * level) break;
+        if (!pop->employer && building->CanEmploy(pop)) building->AddWorker(pop, nullptr);
+    }
 }
 
 void CProvince::SetControllerAndUpdate(CCountry* country) {
@@ -140,6 +163,102 @@ void CProvince::SetControllerAndUpdate(CCountry* country) {
     if (old) UpdateWarReach(old);
     UpdateWarReach(country);
     RebuildClustersOnControlChange(this, country, old);
+}
+
+// ---- Transfer -----------------------------------------------------------------------------
+
+namespace {
+
+ProvinceTransferNotice g_TransferNotice = nullptr;
+
+constexpr int kFirstFactoryType = 20;
+constexpr int kLastFactoryType = 49;
+constexpr int kPopTypeLabourers = 8;
+constexpr int kPopTypeSlaves = 9;
+
+// The factory of that type in the state, or null.
+CBuilding* FactoryOfType(CState* state, int type) {
+    if (!state) return nullptr;
+    for (CBuilding* f : state->factories)
+        if (f->GetType() == type) return f;
+    return nullptr;
+}
+
+} // namespace
+
+void SetProvinceTransferNotice(ProvinceTransferNotice notice) {
+    g_TransferNotice = notice;
+}
+
+void CProvince::TransferTo(CCountry* k) {
+    CCountry* p = owner;
+    if (k != p && p) revoltRisk = 0;
+    const bool ownerHeld = p == controller;
+    SetOwner(k);
+    if (ownerHeld) {
+        occupied = 0.0f;
+        if (controller != k) {
+            CCountry* old = controller;
+            if (old) control = Today();
+            SetController(k);
+            DetectBlockade();
+            if (old) UpdateWarReach(old);
+            UpdateWarReach(k);
+            RebuildClustersOnControlChange(this, k, old);
+        }
+    }
+    nationalism = k && k->nationalProvinces.Contains(number) ? CDate() : Today();
+    if (g_TransferNotice) g_TransferNotice(p, this);
+
+    CState* old = state;
+    state = nullptr;
+    if (k) k->CreateMissingStates();
+
+    // The pops: factory workers lose their jobs; accepted cultures resent the
+    // change; slaves are freed where the new owner keeps none.
+    for (CPop* pop : pops) {
+        CBuilding* employer = pop->employer;
+        if (employer && employer->GetType() >= kFirstFactoryType &&
+            employer->GetType() <= kLastFactoryType) {
+            employer->RemoveWorker(pop, nullptr);
+            pop->employer = nullptr;
+        }
+        if (!k) continue;
+        if (k->cultures && k->cultures->Contains(pop->culture))
+            pop->militancy = std::clamp(pop->militancy + 3.0f, 0.0f, 10.0f);
+        if (pop->type == kPopTypeSlaves && k->popSizeByType[kPopTypeSlaves] < 0.001f)
+            pop->type = kPopTypeLabourers;
+    }
+
+    bool colony = false;
+    if (old && old != state) {
+        colony = old->colony || (p && p->primitive);
+        old->UpdateAverage();
+        old->Remove(this);
+        if (p && old->IsEmpty()) {
+            p->states.Remove(old);
+            // Its factories join the province's new state.
+            while (auto n = old->factories.First()) {
+                CBuilding* f = n->value;
+                old->factories.RemoveNode(n);
+                if (CBuilding* same = FactoryOfType(state, f->GetType())) {
+                    same->SetLevel(same->level + f->level);
+                    delete f;
+                } else if (state) {
+                    f->owner = k;
+                    state->factories.AddTail(f);
+                } else {
+                    delete f;
+                }
+            }
+            delete old;
+        }
+    }
+    if (k && k->primitive) colony = false;
+    if (state) {
+        state->UpdateAverage();
+        if (state->GetCount() == 1) state->colony = colony;
+    }
 }
 
 CCountry* CProvince::ChooseNewController(CCountry* k) const {

@@ -4,6 +4,7 @@
 
 #include "MapFixture.h"
 #include "core/Scheduler.h"
+#include "world/BuildingTypes.h"
 #include "world/Harbour.h"
 #include "world/ProvinceCluster.h"
 
@@ -69,23 +70,31 @@ TEST_F(MapFixture, AColonialClaimEndsWhenTheProvinceGetsAController) {
     EXPECT_EQ(p->claim, kClaimNone);
 }
 
-int g_ResourceBuildings = 0;
-
-TEST_F(MapFixture, TheFirstOwnerOfANewGameMakesTheResourceBuilding) {
-    g_ResourceBuildings = 0;
-    ProvinceHooks().createResourceBuilding = [](CProvince&) { ++g_ResourceBuildings; };
+TEST_F(MapFixture, OnlyTheFirstOwnerOfANewGameMakesTheResourceBuilding) {
+    // Goods 44 are gathered by building type 3.
+    int savedOutput[kBuildingTypeCount];
+    for (int t = 0; t < kBuildingTypeCount; ++t) {
+        savedOutput[t] = FactoryOutputGood[t];
+        FactoryOutputGood[t] = t == 3 ? 44 : 0;
+    }
     static bool saved;
     saved = false;
     ProvinceHooks().isSavedGame = [] { return saved; };
-    Land(1);
-    Land(2);
+    for (int id : {1, 2, 3}) {
+        Land(id);
+        GetProvince(id)->goods = 44;
+    }
     GetProvince(1)->SetOwner(Country(10));
-    EXPECT_EQ(g_ResourceBuildings, 1);
-    GetProvince(1)->SetOwner(Country(11)); // not the first owner
-    EXPECT_EQ(g_ResourceBuildings, 1);
-    saved = true;
-    GetProvince(2)->SetOwner(Country(10)); // a save holds its buildings
-    EXPECT_EQ(g_ResourceBuildings, 1);
+    EXPECT_NE(GetProvince(1)->resourceBuilding, nullptr);
+    // An owner before: no building is made on a change of owner.
+    GetProvince(2)->owner = Country(10);
+    GetProvince(2)->SetOwner(Country(11));
+    EXPECT_EQ(GetProvince(2)->resourceBuilding, nullptr);
+    saved = true; // a save holds its buildings
+    GetProvince(3)->SetOwner(Country(10));
+    EXPECT_EQ(GetProvince(3)->resourceBuilding, nullptr);
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        FactoryOutputGood[t] = savedOutput[t];
 }
 
 TEST_F(MapFixture, ControlChangeResetsOccupationAndStampsTheDate) {
