@@ -195,18 +195,8 @@ void CProvince::TransferTo(CCountry* k) {
     if (k != p && p) revoltRisk = 0;
     const bool ownerHeld = p == controller;
     SetOwner(k);
-    if (ownerHeld) {
-        occupied = 0.0f;
-        if (controller != k) {
-            CCountry* old = controller;
-            if (old) control = Today();
-            SetController(k);
-            DetectBlockade();
-            if (old) UpdateWarReach(old);
-            UpdateWarReach(k);
-            RebuildClustersOnControlChange(this, k, old);
-        }
-    }
+    // Where the owner held it, control passes with it.
+    if (ownerHeld) SetControllerAndUpdate(k);
     nationalism = k && k->nationalProvinces.Contains(number) ? CDate() : Today();
     if (g_TransferNotice) g_TransferNotice(p, this);
 
