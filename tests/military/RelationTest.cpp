@@ -1,4 +1,5 @@
 #include "DiplomacyFixture.h"
+#include "core/GameClock.h"
 #include "military/Alliance.h"
 #include "military/PeaceOffer.h"
 #include "military/War.h"
@@ -97,6 +98,25 @@ TEST_F(RelationTableTest, GuaranteeIsRecentForFiveYears) {
         EXPECT_EQ(t.IsGuaranteeRecent(3), c.recent)
             << c.guaranteed.year << "-" << int(c.guaranteed.month) << "-" << int(c.guaranteed.day);
     }
+}
+
+// Today is the running game clock's date; without a clock it is the zero date.
+TEST_F(RelationTableTest, TodayIsTheGameClocksDate) {
+    ResetMessageHooks();
+    EXPECT_EQ(MilitaryToday(), CDate());
+    CGameClock::Start(1000);
+    ASSERT_NE(GetGameClock(), nullptr);
+    SetWorldStartDate(CDate(0, 0, 1836));
+    GetGameClock()->SetDate(CDate(10, 6, 1860));
+    EXPECT_EQ(MilitaryToday(), CDate(10, 6, 1860));
+    CRelationTable t;
+    t.Get(3)->guaranteed = CDate(10, 7, 1855);
+    EXPECT_TRUE(t.IsGuaranteeRecent(3));
+    GetGameClock()->AdvanceDays(30);
+    EXPECT_FALSE(t.IsGuaranteeRecent(3));
+    StopGameClock();
+    SetWorldStartDate(CGameClock::kFirstDate);
+    EXPECT_EQ(MilitaryToday(), CDate());
 }
 
 CAlliance* MakeAlliance(std::initializer_list<int> members, bool warSide = false) {
