@@ -158,6 +158,13 @@ TEST_F(PopMilitancyTest, RulingPartyAndItsTooltip) {
     pop.secondaryIssue = kPolicyPacifism;
     EXPECT_FLOAT_EQ(Militancy(pop), -0.25f - 0.1f - 0.2f - 0.1f);
 
+    // The ideology alone: -0.25 in the rate, -0.33 in the tooltip.
+    party.culture = 300;
+    pop.dominantIssue = pop.secondaryIssue = kPolicyAtheism;
+    EXPECT_FLOAT_EQ(Militancy(pop), -0.25f);
+    EXPECT_NE(MilitancyText(pop).find("Ruling party: -0.330"), std::string::npos) << MilitancyText(pop);
+    party.culture = 9;
+
     pop.ideology = 2;
     pop.culture = 10;
     pop.dominantIssue = pop.secondaryIssue = kPolicyAtheism;

@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes to the two readers of pops: as script text to the
+// pop block reader (`pop = { ... }` statements), and as a scenario pop table.
+// Every path must end without a crash, a hang or a sanitizer report; every
+// pop made must have its fields in range.
+#include "core/Parser.h"
+#include "platform/Files.h"
+#include "world/Pop.h"
+#include "world/PopFile.h"
+#include "world/PopTypes.h"
+#include "world/Province.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void CheckRanges(const CPop& pop) {
+    if (pop.type < 0 || pop.type > 9 || pop.culture < 0 || pop.culture > 328 || pop.religion < 0 ||
+        pop.religion > 32 || pop.ideology < 0 || pop.ideology > 6 || pop.dominantIssue < 0 ||
+        pop.dominantIssue > 17 || pop.secondaryIssue < 0 || pop.secondaryIssue > 17 || !(pop.size >= 0.0f) ||
+        !(pop.size <= 1.0f) || !(pop.militancy >= 0.0f) || !(pop.militancy <= 10.0f) ||
+        !(pop.consciousness >= 0.0f) || !(pop.consciousness <= 10.0f))
+        std::abort();
+}
+
+void ReadBlocks(const uint8_t* data, size_t size) {
+    CParser parser("fuzz", reinterpret_cast<const char*>(data), size);
+    for (int statements = 0; statements < 10000; ++statements) {
+        const int r = parser.ReadStatement();
+        if (r == -1) break;
+        if (r == 0) {
+            parser.NextToken(); // a stray closing brace at the top
+            continue;
+        }
+        if (r != 1 || !parser.RhsIsBlock()) continue;
+        CPop pop(kPopFarmers);
+        const int result = pop.Read(parser);
+        CheckRanges(pop);
+        if (result == -1) break;
+    }
+}
+
+void ReadTable(const uint8_t* data, size_t size) {
+    static const std::filesystem::path folder = [] {
+        const auto dir = std::filesystem::temp_directory_path() / "halbrent-fuzz-pops";
+        std::filesystem::create_directories(dir / "db");
+        platform::setGameFolder(dir);
+        CreateProvinceArray();
+        return dir;
+    }();
+    {
+        std::ofstream out(folder / "db" / "pops.csv", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    LoadPopFile("db\\pops.csv");
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        CProvince* p = GetProvince(id);
+        for (CPop* pop : p->pops) CheckRanges(*pop);
+        p->ClearDynamic();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    setenv("HALBRENT_ERRORS", "ignore", 0);
+    ReadBlocks(data, size);
+    ReadTable(data, size);
+    return 0;
+}
