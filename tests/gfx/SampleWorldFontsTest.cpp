@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "GfxTest.h"
@@ -170,6 +173,24 @@ TEST_P(SampleWorldFonts, TextsMeasureAndDrawAlike) {
         const int at300 = font.CountWrappedLines(sentence, 300);
         EXPECT_GE(at300, (font.GetTextWidth(sentence) + 299) / 300);
         EXPECT_GT(font.CountWrappedLines(sentence, 100), at300);
+    }
+}
+
+// The two sample worlds come from two runs of the generator: their font
+// pictures and icons are the same bytes.
+TEST(SampleWorldFontFiles, TwoGeneratorRunsWriteTheSameBytes) {
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const char* name :
+         {"proforma12.bmp", "proformaB12.bmp", "Corvanell36.bmp", "Corvanell30.bmp", "arial8.bmp",
+          "additional/14.bmp", "additional/20.bmp", "additional/30.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string full = read(halbrent::test::sampleWorld() / "gfx" / "fonts" / name);
+        const std::string small = read(halbrent::test::sampleWorldSmall() / "gfx" / "fonts" / name);
+        EXPECT_GT(full.size(), 54u);
+        EXPECT_EQ(full, small);
     }
 }
 
