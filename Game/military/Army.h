@@ -1,0 +1,31 @@
+// The land unit: a unit of land divisions that digs in while it stands
+// still, chooses its own retreat province and travels aboard fleets.
+#pragma once
+
+#include "military/Unit.h"
+
+class CNavy;
+
+class CArmy : public CUnit {
+public:
+    explicit CArmy(CCountry* owner = nullptr);
+    ~CArmy() override;
+
+    CArmy* AsArmy() override { return this; }
+    float StrengthValue() const override { return TotalStrength() * 100.0f; }
+    bool CanRetreatTo(int province) const override;
+    int FindRetreatProvince() override;
+    float AttritionHere() const override;
+    float AttritionIn(int province) const override;
+    float DailyUpkeep() const override;
+    float Speed(int province) const override;
+    CUnitList* ContainingList() override;
+    int CounterType() const override;
+
+    // Onto or off a fleet, or into a province.
+    void Embark(int province, CNavy* fleet);
+    void DailyDigIn();
+
+    float digIn = 0.0f;
+    CNavy* carrier = nullptr;
+};

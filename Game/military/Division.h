@@ -1,0 +1,197 @@
+// A division: one regiment of an army (land) or one ship of a fleet (naval).
+// It carries what combat, attrition and recovery change (strength, elan,
+// organisation, reliability) and what it copied from its unit-type record
+// plus its owner's technology bonuses. A division is registered in the id
+// table; its unit holds it in a list and it points back to that unit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Date.h"
+#include "core/IdTable.h"
+#include "core/NamedObject.h"
+
+class CCountry;
+class CIdentified;
+class CLeader;
+class CUnit;
+class CUnitTypeRecord;
+class CZUEvent;
+
+// Message ids a division takes.
+constexpr int kEventRenameObject = 55;
+constexpr int kEventDivisionLosses = 283;
+constexpr int kDivisionLossesSize = 92;
+
+// A battle modifier the land battle appends to a division.
+struct SBattleModifier {
+    int id = 0;
+    float value = 0.0f;
+};
+
+// Ship class of a unit type for the naval hit table (0 for land types).
+int ShipClassOf(int type);
+
+class CDivision : public CNamedObject, public CIdentified {
+public:
+    CDivision();
+    ~CDivision() override;
+    CDivision(const CDivision&) = delete;
+    CDivision& operator=(const CDivision&) = delete;
+
+    int HandleEvent(CZUEvent* message) override { return HandleMessage(message); }
+    virtual int HandleMessage(CZUEvent* message);
+    const char* GetName() const override { return CNamedObject::GetName(); }
+
+    // Adds the values of the extra type's first model and of the owner's
+    // bonus record for it; stores the extra (an extra outside 1..15 adds
+    // nothing and is stored as 0).
+    virtual void SetExtra(int extra) = 0;
+    virtual bool IsLand() const { return false; }
+    virtual bool IsNaval() const { return false; }
+    // Hits of both attack values of this division on the target.
+    virtual void Attack(float multiplier, float defenceMultiplier, CDivision* target) = 0;
+    // strength x 0.01 x supply consumption x the quality factor.
+    virtual float SupplyConsumption() const;
+    // speed x (1 + leader's speed bonus x 0.01), at least 0.
+    virtual float Speed() const;
+    // Copies the class's own attack values: max(0, bonus + record).
+    virtual void ApplyTypeStats(const CUnitTypeRecord& record, const CUnitTypeRecord* bonus) = 0;
+    // Puts count hits of this division on the target.
+    virtual void TakeHits(int count, float defenceMultiplier, CDivision* target, bool shock) = 0;
+
+    // --- values read with the commanding leader --------------------------------
+    // The unit's leader (assigned or default), or null without a unit.
+    const CLeader* CommandingLeader() const;
+    // max(1, min(2 x base, base + bonus)) in a unit with base above 0, else base.
+    float Capped(float base, float bonus) const;
+    float EffectiveOrganisation() const;
+    float GetLeaderDefense() const;
+    float GetLeaderReliability() const;
+    // Land: shock and fire attack; naval: detection and visibility.
+    float GetLeaderShockAttack() const;
+    float GetLeaderFireAttack() const;
+    float GetLeaderGunAttack() const;
+    float GetLeaderTorpedoAttack() const;
+
+    // --- plain getters -----------------------------------------------------------
+    // Land: shock, fire attack and transport weight; naval: detection,
+    // visibility and gun attack.
+    float GetShockAttack() const;
+    float GetFireAttack() const;
+    float GetTransportWeight() const;
+    float GetShoreBombardment() const { return shoreBombardment; }
+    float GetTransportCapability() const { return transportCapability; }
+    float GetRange() const { return range; }
+    float GetSupplyConsumption() const { return supplyConsumption; }
+    float GetOrganisation() const { return organisation; }
+    void AddReliability(float amount) { reliability += amount; }
+
+    // --- type, strength and reinforcement -----------------------------------------
+    float MaxStrength() const;
+    float MaxElan() const;
+    // Army or navy maintenance level of the owner (1 without an owner).
+    float MaintenanceLevel() const;
+    void ApplyQualityFactor();
+    void SetType(const CUnitTypeRecord& record, int extraType);
+    void ApplyTypeRecord(const CUnitTypeRecord& record);
+    // The model record of the division's type and model number, or null.
+    const CUnitTypeRecord* Model() const;
+    float ReinforcementManpower() const;
+    float ManpowerValue() const;
+    float ReinforcementTime() const;
+
+    // --- pops ----------------------------------------------------------------------
+    void SetRecruitPop(int popIdNumber) { recruitPop = popIdNumber; }
+    // The pop that bears this division's losses, or null.
+    CIdentified* FindRecruitPop() const;
+
+    void AddBattleModifier(int id, float value) { battleModifiers.push_back({id, value}); }
+
+    // --- attrition and losses ---------------------------------------------------------
+    int AttritionPercent(int fortLevel, int stackSize) const;
+    std::string AttritionTooltip(int fortLevel, int stackSize) const;
+    // Broadcasts message 283 with the pending losses (simulating machine only)
+    // and clears them.
+    void ApplyLosses(int enemyCountry);
+    // Message 283 on every machine.
+    int OnLosses(CZUEvent* message);
+
+    // ===== Fields ==================================================================
+    std::vector<SBattleModifier> battleModifiers;
+    bool partisan = false;
+    CCountry* owner = nullptr;
+    int location = 0;
+    CDate date;
+    int reinforcing = 0;
+    int model = 0;
+    int type = 25;
+    int extra = 0;
+    CUnit* unit = nullptr;
+    float elan = 0.0f;
+    float reliability = 0.0f;
+    float defense = 0.0f;
+    float strength = 60.0f;
+    float supplyConsumption = 0.0f;
+    float speed = 0.0f;
+    float organisation = 0.0f;
+    int quality = 0;
+    int culture = 15;
+    int home = 0;
+    float experience = 0.0f;
+    float maxElan = 0.0f;
+    int recruitPop = 0;
+    float pendingStrengthLoss = 0.0f;
+    float pendingElanLoss = 0.0f;
+    int defenceUses = 0;
+    // land divisions
+    float shockAttack = 0.0f;
+    float fireAttack = 0.0f;
+    float transportWeight = 0.0f;
+    // naval divisions
+    float detection = 0.0f;
+    float visibility = 0.0f;
+    float gunAttack = 0.0f;
+    float torpedoAttack = 0.0f;
+    float shoreBombardment = 0.0f;
+    float transportCapability = 0.0f;
+    float range = 0.0f;
+    float distanceAtSea = 0.0f;
+
+protected:
+    // The common part of SetExtra: the values both classes add.
+    void AddCommonExtra(const CUnitTypeRecord& r);
+    // The hit count of one attack value: rounded, or 1 on a lucky draw.
+    static int HitsOf(float value, float multiplier, bool naval);
+};
+
+class CLandDivision : public CDivision {
+public:
+    void SetExtra(int extra) override;
+    bool IsLand() const override { return true; }
+    void Attack(float multiplier, float defenceMultiplier, CDivision* target) override;
+    float Speed() const override;
+    void ApplyTypeStats(const CUnitTypeRecord& record, const CUnitTypeRecord* bonus) override;
+    void TakeHits(int count, float defenceMultiplier, CDivision* target, bool shock) override;
+};
+
+class CNavalDivision : public CDivision {
+public:
+    void SetExtra(int extra) override;
+    bool IsNaval() const override { return true; }
+    void Attack(float multiplier, float defenceMultiplier, CDivision* target) override;
+    void ApplyTypeStats(const CUnitTypeRecord& record, const CUnitTypeRecord* bonus) override;
+    void TakeHits(int count, float defenceMultiplier, CDivision* target, bool shock) override;
+};
+
+// Where a division's losses reach the pops: the pop that bears them and the
+// size it loses. Stand-in: CPop (the pops issue) replaces these seams with
+// the pop list search of the home and owner provinces; until then the
+// recruiting pop is looked up by its id {16, n} and the loss is handed to the
+// installed function.
+struct SDivisionPopSeams {
+    CIdentified* (*findBearer)(const CDivision&) = nullptr;
+    void (*shrink)(CIdentified* pop, float sizeLoss) = nullptr;
+};
+SDivisionPopSeams& DivisionPopSeams();

@@ -1,0 +1,48 @@
+// The fleet: a unit of naval divisions that moves through sea zones and
+// ports, carries armies, and counts the distance its ships travel away from
+// usable ports against their range.
+#pragma once
+
+#include "military/Unit.h"
+#include "military/UnitList.h"
+
+class CArmy;
+
+class CNavy : public CUnit {
+public:
+    explicit CNavy(CCountry* owner = nullptr);
+    ~CNavy() override;
+
+    int HandleMessage(CZUEvent* message) override;
+    CNavy* AsNavy() override { return this; }
+    bool CanRetreatTo(int province) const override;
+    int FindRetreatProvince() override;
+    float AttritionHere() const override { return AttritionIn(province); }
+    float AttritionIn(int province) const override;
+    float DailyUpkeep() const override;
+    void EnterProvince(int province) override;
+    bool Detects(const CUnit& other) override;
+    bool MayEngage(const CUnit& other) const override;
+    void CancelAllMovement() override;
+    float Speed(int province) const override;
+    int CounterType() const override;
+
+    int CountTransports() const;
+    bool RemainOnBoard() const { return remainOnBoard; }
+    float TransportCapacity() const;
+    int CountCarriedDivisions() const;
+    // Free transport room: capacity less the carried divisions.
+    float FreeRoom() const { return TransportCapacity() - static_cast<float>(CountCarriedDivisions()); }
+    bool AddCarriedArmy(CArmy* army);
+    void RemoveCarriedArmy(CArmy* army);
+    bool IsCarryingTroops() const { return !cargo.IsEmpty(); }
+    bool CanUnloadInto(int province) const;
+    bool CanUnloadAnywhere() const;
+    float MaxRangeUsed() const;
+    float MinRange() const;
+    bool IsBeyondRange() const;
+
+    CUnitList cargo; // the armies aboard (they delete themselves)
+    int port = 0;
+    bool remainOnBoard = true;
+};

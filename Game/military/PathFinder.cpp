@@ -1,0 +1,408 @@
+#include "military/PathFinder.h"
+
+#include <cmath>
+
+#include "military/Army.h"
+#include "military/Navy.h"
+#include "military/UnitList.h"
+#include "military/UnitWorld.h"
+#include "world/Country.h"
+#include "world/Geography.h"
+#include "world/Province.h"
+#include "world/Terrain.h"
+
+namespace {
+
+// The search table of every province slot: parent, cost so far, estimate,
+// open flag and the transport finder's sea mark.
+struct SSearchNode {
+    int parent = 0;
+    float g = 0.0f;
+    float f = 0.0f;
+    bool open = false;
+    bool mark = false;
+};
+
+constexpr float kReached = 0.0001f;
+// The open heap: province ids, index 0 unused.
+constexpr int kHeapSlots = kProvinceLastId + 1;
+
+SSearchNode gNodes[kProvinceSlots];
+int gHeap[kHeapSlots];
+int gHeapSize = 0;
+// Every node a search touched, so that all of them are reset afterwards.
+int gTouched[kProvinceSlots];
+int gTouchedCount = 0;
+bool gWasTouched[kProvinceSlots];
+
+inline SSearchNode& SearchOf(int id) { return gNodes[id]; }
+
+// The id of a province record: its slot in the province array.
+inline int IdOf(const CProvince& p) { return static_cast<int>(&p - GetProvinceAt(0)); }
+
+void Touch(int id) {
+    if (gWasTouched[id]) return;
+    gWasTouched[id] = true;
+    gTouched[gTouchedCount++] = id;
+}
+
+void HeapPush(int id) {
+    int i = ++gHeapSize;
+    gHeap[i] = id;
+    while (i > 1 && SearchOf(gHeap[i / 2]).f > SearchOf(gHeap[i]).f) {
+        const int t = gHeap[i / 2];
+        gHeap[i / 2] = gHeap[i];
+        gHeap[i] = t;
+        i /= 2;
+    }
+}
+
+int HeapPop() {
+    const int top = gHeap[1];
+    gHeap[1] = gHeap[gHeapSize--];
+    int i = 1;
+    while (2 * i <= gHeapSize) {
+        int c = 2 * i;
+        if (c + 1 <= gHeapSize && SearchOf(gHeap[c + 1]).f < SearchOf(gHeap[c]).f) ++c;
+        if (SearchOf(gHeap[c]).f > SearchOf(gHeap[i]).f) break;
+        const int t = gHeap[c];
+        gHeap[c] = gHeap[i];
+        gHeap[i] = t;
+        i = c;
+    }
+    return top;
+}
+
+void ClearSearch() {
+    for (int k = 0; k < gTouchedCount; ++k) {
+        const int id = gTouched[k];
+        gNodes[id] = SSearchNode();
+        gWasTouched[id] = false;
+    }
+    gTouchedCount = 0;
+    gHeapSize = 0;
+}
+
+bool IsSeaZone(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
+
+bool IsArmy(const CUnit* u) { return u && u->IsArmy(); }
+bool IsFleet(const CUnit* u) { return u && u->IsNavy(); }
+
+bool ControlledByEnemyOf(const CProvince& p, const CUnit* mover) {
+    return mover && mover->owner && p.controller && IsAtWarWith(p.controller, mover->owner->GetIndex());
+}
+
+bool HasEnemyUnitFor(const CProvince& p, const CUnit* mover) {
+    return mover && mover->owner && HasEnemyUnit(p, mover->owner->GetIndex());
+}
+
+// A fleet at war with the mover stands in the crossed sea zone with warships:
+// more ships than transports.
+bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
+    if (!mover || !mover->owner || record.kind != kAdjacencyCrossing) return false;
+    const CProvince* sea = FindProvince(record.crossed);
+    const CUnitList* units = sea ? ProvinceUnits(*sea) : nullptr;
+    if (!units) return false;
+    for (const CUnit* u : *units) {
+        const CNavy* fleet = u->AsNavy();
+        if (!fleet || !fleet->owner || fleet->retreating || fleet->divisions.IsEmpty()) continue;
+        if (!IsAtWarWith(fleet->owner, mover->owner->GetIndex())) continue;
+        if (fleet->CountTransports() < fleet->divisions.GetCount()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+float TerrainCost(const CProvince& p) {
+    return static_cast<float>((VegetationCost(p.vegetation) + TopologyCost(p.topology)) * 15.0);
+}
+
+float DistanceHeuristic(const CProvince& node, const CProvince& goal) {
+    float dx = static_cast<float>(node.mapPoint.x - goal.mapPoint.x);
+    if (dx > kMapWidth / 2) dx -= kMapWidth;
+    if (dx < -kMapWidth / 2) dx += kMapWidth;
+    const float dy = static_cast<float>(node.mapPoint.y - goal.mapPoint.y);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return node.IsWater() ? d * 0.002f : d * 0.012f;
+}
+
+// ---- the search -------------------------------------------------------------------------------
+
+const CProvince* CPathFinder::ParentOf(const CProvince& node) {
+    const int id = IdOf(node);
+    return id > 0 && id < kProvinceSlots ? FindProvince(SearchOf(id).parent) : nullptr;
+}
+
+bool CPathFinder::HasSeaMark(const CProvince& node) {
+    const int id = IdOf(node);
+    return id > 0 && id < kProvinceSlots && SearchOf(id).mark;
+}
+
+void CPathFinder::SetSeaMark(const CProvince& node) {
+    const int id = IdOf(node);
+    if (id > 0 && id < kProvinceSlots) SearchOf(id).mark = true;
+}
+
+bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
+    RemoveAll();
+    CProvince* start = FindProvince(startId);
+    CProvince* goal = FindProvince(goalId);
+    if (!start || !goal || !CanStart(mover, *start, *goal)) return false;
+
+    ClearSearch();
+    Touch(startId);
+    SearchOf(startId).parent = 0;
+    Visit(*start);
+    SearchOf(startId).g = 0.0f;
+    SearchOf(startId).f = Heuristic(mover, *start, *goal);
+    HeapPush(startId);
+    SearchOf(startId).open = true;
+
+    bool found = false;
+    while (gHeapSize > 0) {
+        const int id = HeapPop();
+        SearchOf(id).open = false;
+        CProvince* node = GetProvince(id);
+        if (IsGoal(mover, *goal, *node)) {
+            // The walk stops at the start, which never takes a parent of its own.
+            for (int e = id; e != startId && e != 0; e = SearchOf(e).parent) AddHead(GetProvince(e));
+            found = true;
+            break;
+        }
+        for (int k = 0; k < node->GetAdjacencyCount(); ++k) {
+            const SAdjacency& record = node->GetAdjacency(k);
+            const int n = record.neighbour;
+            if (!IsProvinceId(n) || n == startId) continue;
+            CProvince* next = GetProvince(n);
+            if (!CanEnter(mover, *goal, *node, *next, record)) continue;
+            const float g = SearchOf(id).g + StepCost(mover, *node, *next, record);
+            SSearchNode& nn = SearchOf(n);
+            if (nn.f > kReached && !(nn.g > g)) continue;
+            Touch(n);
+            nn.parent = id;
+            Visit(*next);
+            nn.g = g;
+            nn.f = g + Heuristic(mover, *next, *goal);
+            if (!nn.open) {
+                HeapPush(n);
+                nn.open = true;
+            }
+        }
+    }
+    ClearSearch();
+    return found;
+}
+
+bool CPathFinder::CanStart(const CUnit*, const CProvince& start, const CProvince& goal) {
+    return IdOf(start) != 0 && IdOf(goal) != 0 && IdOf(start) != IdOf(goal);
+}
+
+bool CPathFinder::CanEnter(const CUnit* mover, const CProvince&, const CProvince& current, const CProvince& neighbour,
+                           const SAdjacency& record) {
+    if (IdOf(neighbour) == 0 || IdOf(neighbour) == SearchOf(IdOf(current)).parent) return false;
+    return !CrossingBlocked(mover, record);
+}
+
+bool CPathFinder::IsGoal(const CUnit*, const CProvince& goal, const CProvince& node) {
+    return IdOf(node) == IdOf(goal);
+}
+
+float CPathFinder::StepCost(const CUnit* mover, const CProvince&, const CProvince& neighbour,
+                            const SAdjacency& record) {
+    if (!mover) return 1.0f;
+    float c = TerrainCost(neighbour);
+    if (!neighbour.IsWater() && IsArmy(mover)) {
+        if (record.kind == kAdjacencyCrossing) c *= 1.25f;
+        c /= 1.0f + 0.5f * static_cast<float>(neighbour.railroadLevel);
+    }
+    return c < 1.0f ? 1.0f : c;
+}
+
+float CPathFinder::Heuristic(const CUnit*, const CProvince& node, const CProvince& goal) {
+    return DistanceHeuristic(node, goal);
+}
+
+void CPathFinder::Visit(const CProvince&) {}
+
+// ---- land ----------------------------------------------------------------------------------------
+
+bool CLandPathFinder::CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) {
+    if (!CPathFinder::CanStart(mover, start, goal)) return false;
+    if (IsSeaZone(goal) && goal.shore) return true;
+    if (goal.IsWater()) return false;
+    return !mover || mover->CanEnter(IdOf(goal));
+}
+
+bool CLandPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                               const CProvince& neighbour, const SAdjacency& record) {
+    if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
+    if (IdOf(neighbour) == IdOf(goal)) return true;
+    if (neighbour.IsWater()) return false;
+    return !mover || mover->CanEnter(IdOf(neighbour));
+}
+
+float CLandPathFinder::StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                                const SAdjacency& record) {
+    float c = CPathFinder::StepCost(mover, current, neighbour, record);
+    if (HasEnemyUnitFor(neighbour, mover)) c += 3.0f;
+    return c;
+}
+
+bool CLandPathFinder::PathCrossesColonialLand(const CCountry* country) const {
+    for (const CProvince* p : *this)
+        if (IsColonialLandFor(*p, country)) return true;
+    return false;
+}
+
+bool CSafeLandPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                                   const CProvince& neighbour, const SAdjacency& record) {
+    if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
+    if (IdOf(neighbour) == IdOf(goal)) return true;
+    if (neighbour.IsWater()) return false;
+    if (mover && !mover->CanEnter(IdOf(neighbour))) return false;
+    return !HasEnemyUnitFor(neighbour, mover);
+}
+
+// ---- naval -----------------------------------------------------------------------------------------
+
+bool CNavalPathFinder::CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) {
+    return CPathFinder::CanStart(mover, start, goal) && (!mover || mover->CanEnter(IdOf(goal)));
+}
+
+bool CNavalPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                                const CProvince& neighbour, const SAdjacency& record) {
+    if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
+    if (HasUsablePort(current) && HasUsablePort(neighbour)) return false;
+    if (mover && !mover->CanEnter(IdOf(neighbour))) return false;
+    if (IsSeaZone(current) && IsSeaZone(neighbour)) return true;
+    if (current.portSeaZone != 0 && current.portSeaZone == IdOf(neighbour)) return true;
+    return IsSeaZone(current) && neighbour.portSeaZone == IdOf(current);
+}
+
+bool CSafeNavalPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                                    const CProvince& neighbour, const SAdjacency& record) {
+    if (!CNavalPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
+    return IdOf(neighbour) == IdOf(goal) || !HasEnemyUnitFor(neighbour, mover);
+}
+
+// ---- transport -------------------------------------------------------------------------------------
+
+bool CTransportPathFinder::CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) {
+    if (!CPathFinder::CanStart(mover, start, goal) || !goal.IsLand()) return false;
+    if (!mover || !mover->owner) return true;
+    return CanEnterProvince(mover->owner, goal, mover->IsNavy()) || !goal.controller ||
+           IsAtWarWith(goal.controller, mover->owner->GetIndex());
+}
+
+bool CTransportPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                                    const CProvince& neighbour, const SAdjacency& record) {
+    if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
+    if (neighbour.area == kAreaLake) return false;
+    if (IdOf(neighbour) == IdOf(goal)) return true;
+    if (current.IsLand() && HasSeaMark(current) && IsSeaZone(neighbour)) return false;
+    if (mover && !mover->CanEnter(IdOf(neighbour))) return false;
+    return !HasEnemyUnitFor(neighbour, mover);
+}
+
+float CTransportPathFinder::StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                                     const SAdjacency& record) {
+    float c = CPathFinder::StepCost(mover, current, neighbour, record);
+    if (IsSeaZone(neighbour)) c *= 0.6666667f;
+    if (ControlledByEnemyOf(neighbour, mover)) c *= 3.0f;
+    return c;
+}
+
+float CTransportPathFinder::Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal) {
+    const float d = DistanceHeuristic(node, goal);
+    if (IsSeaZone(node)) return d * 0.6666667f;
+    if (node.topology == kTopologyRiver || HasSeaMark(node)) return d;
+    return ControlledByEnemyOf(node, mover) ? d * 5.0f : d * 0.1f;
+}
+
+void CTransportPathFinder::Visit(const CProvince& node) {
+    const CProvince* parent = ParentOf(node);
+    if (IsSeaZone(node) || (parent && HasSeaMark(*parent))) SetSeaMark(node);
+}
+
+// ---- naval distance --------------------------------------------------------------------------------
+
+bool CNavalDistancePathFinder::CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) {
+    if (!CPathFinder::CanStart(mover, start, goal)) return false;
+    return goal.IsWater() || goal.portSeaZone != 0;
+}
+
+bool CNavalDistancePathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                                        const CProvince& neighbour, const SAdjacency& record) {
+    if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
+    if (neighbour.area == kAreaLake) return false;
+    if (current.IsWater()) return neighbour.IsWater() || neighbour.portSeaZone != 0;
+    return neighbour.IsWater();
+}
+
+float CNavalDistancePathFinder::StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                                         const SAdjacency& record) {
+    return CPathFinder::StepCost(mover, current, neighbour, record) *
+           ProvinceDistance(IdOf(current), IdOf(neighbour));
+}
+
+// ---- travel time -----------------------------------------------------------------------------------
+
+int CPathFinder::LegTime(const CUnit* u, int fromId, int toId, const SAdjacency* record) {
+    const CProvince* a = FindProvince(fromId);
+    const CProvince* b = FindProvince(toId);
+    if (!a || !b) return 1;
+    if (IsFleet(u) && IsSeaZone(*a) != IsSeaZone(*b)) {
+        const float s = u->Speed(toId);
+        return s > 0.0f ? static_cast<int>(10.0f / s) : 1;
+    }
+    float c = TerrainCost(*b);
+    const bool army = IsArmy(u);
+    if (army && b->IsLand()) {
+        if (record && record->kind == kAdjacencyCrossing) c *= 1.25f;
+        c /= 1.0f + 0.5f * static_cast<float>(b->railroadLevel);
+    }
+    if (c < 1.0f) c = 1.0f;
+    float divisor;
+    if (army && a->IsWater() != b->IsWater()) {
+        if (a->controller || GetCountryByIndex(a->claimant)) {
+            const CProvince* port = nullptr;
+            if (HasUsablePort(*a) && a->controller)
+                port = a;
+            else if (HasUsablePort(*b) && b->controller)
+                port = b;
+            if (port && u->owner && IsOnSameWarSide(u->owner, port->controller->GetIndex())) c *= 0.5f;
+        }
+        if (b->controller && u->owner && IsAtWarWith(b->controller, u->owner->GetIndex()))
+            c *= 1.0f + 0.1f * static_cast<float>(u->DivisionCount());
+        divisor = 4.0f;
+    } else {
+        divisor = u ? u->Speed(toId) : 1.0f;
+    }
+    if (divisor <= 0.0f) divisor = 1.0f;
+    if (army && a->area == kAreaLake && b->IsLand() && ControlledByEnemyOf(*b, u))
+        return static_cast<int>(c * 3.0f / divisor);
+    return static_cast<int>(c / divisor);
+}
+
+int CPathFinder::TravelTime(const CUnit* mover, int from, int to) {
+    const CProvince* a = FindProvince(from);
+    if (!a) return 1;
+    for (int k = 0; k < a->GetAdjacencyCount(); ++k)
+        if (a->GetAdjacency(k).neighbour == to) return LegTime(mover, from, to, &a->GetAdjacency(k));
+    if (!Search(mover, from, to)) return 1;
+    int days = 0;
+    int previous = from;
+    for (const CProvince* p : *this) {
+        const CProvince* prev = GetProvince(previous);
+        const SAdjacency* record = nullptr;
+        for (int k = 0; k < prev->GetAdjacencyCount(); ++k)
+            if (prev->GetAdjacency(k).neighbour == IdOf(*p)) {
+                record = &prev->GetAdjacency(k);
+                break;
+            }
+        days += LegTime(mover, previous, IdOf(*p), record);
+        previous = IdOf(*p);
+    }
+    return days;
+}

@@ -1,0 +1,109 @@
+// Province paths for a mover (a unit, or none) by a best-first search over the
+// province adjacency graph, and travel times in days. What may be entered,
+// what a step costs and how far the goal seems are the finder classes' own
+// operations; the search itself is one algorithm.
+//
+// The search is not a least-cost search: a node already in the open heap
+// whose cost improves keeps its heap place, and the heuristics are scaled
+// estimates. Its bookkeeping lives in one table per province and one global
+// heap, so only one search runs at a time (everything runs on the main
+// thread) and a search allocates nothing beyond the path it returns.
+#pragma once
+
+#include "core/List.h"
+
+class CProvince;
+class CUnit;
+struct SAdjacency;
+
+// Terrain cost of entering a province: (vegetation cost + topology cost) x 15.
+float TerrainCost(const CProvince& p);
+// The distance heuristic: the wrapped centre distance x 0.002 on water,
+// x 0.012 on land.
+float DistanceHeuristic(const CProvince& node, const CProvince& goal);
+
+class CPathFinder : public CList<CProvince*> {
+public:
+    ~CPathFinder() override = default;
+
+    // Empties the path, then searches from start to goal; the path holds the
+    // provinces from the first to enter up to the goal.
+    bool Search(const CUnit* mover, int start, int goal);
+    // Days from `from` to `to`: the leg time for neighbours, else the sum of
+    // the leg times along a searched path (1 when there is none).
+    int TravelTime(const CUnit* mover, int from, int to);
+    // The days of one leg between neighbours (record: the adjacency record
+    // leading there, or null).
+    static int LegTime(const CUnit* mover, int from, int to, const SAdjacency* record);
+
+    // The path as province ids.
+    int PathLength() const { return GetCount(); }
+
+    virtual bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal);
+    virtual bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
+                          const CProvince& neighbour, const SAdjacency& record);
+    virtual bool IsGoal(const CUnit* mover, const CProvince& goal, const CProvince& node);
+    virtual float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                           const SAdjacency& record);
+    virtual float Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal);
+    // Called whenever a node gets a new parent.
+    virtual void Visit(const CProvince& node);
+
+    // The search table of a province, for the finders' own rules.
+    static const CProvince* ParentOf(const CProvince& node);
+    static bool HasSeaMark(const CProvince& node);
+    static void SetSeaMark(const CProvince& node);
+};
+
+// The default set.
+class CUnitPathFinder : public CPathFinder {};
+
+class CLandPathFinder : public CPathFinder {
+public:
+    bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override;
+    float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                   const SAdjacency& record) override;
+    // A province of the path is colonial land for the country.
+    bool PathCrossesColonialLand(const class CCountry* country) const;
+};
+
+class CSafeLandPathFinder : public CLandPathFinder {
+public:
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override;
+};
+
+class CNavalPathFinder : public CPathFinder {
+public:
+    bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override;
+};
+
+class CSafeNavalPathFinder : public CNavalPathFinder {
+public:
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override;
+};
+
+class CTransportPathFinder : public CPathFinder {
+public:
+    bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override;
+    float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                   const SAdjacency& record) override;
+    float Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal) override;
+    void Visit(const CProvince& node) override;
+};
+
+class CNavalDistancePathFinder : public CPathFinder {
+public:
+    bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const SAdjacency& record) override;
+    float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
+                   const SAdjacency& record) override;
+};

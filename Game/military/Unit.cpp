@@ -1,0 +1,755 @@
+#include "military/Unit.h"
+
+#include <algorithm>
+
+#include "core/MessageHooks.h"
+#include "core/Utilities.h"
+#include "core/ZUEvent.h"
+#include "military/Army.h"
+#include "military/Division.h"
+#include "military/UnitTypes.h"
+#include "military/Navy.h"
+#include "military/PathFinder.h"
+#include "military/Relation.h"
+#include "military/UnitList.h"
+#include "military/UnitWorld.h"
+#include "military/War.h"
+#include "military/DiplomacyLists.h"
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/Terrain.h"
+
+namespace {
+
+int gLiveUnits = 0;
+
+// Agent notice kinds of armies; fleets use the next kind.
+constexpr int kNoticeEntered = 0;
+constexpr int kNoticeStopped = 2;
+
+void Notify(int armyKind, CUnit& unit) {
+    const SUnitSeams& s = UnitSeams();
+    if (s.notifyAgents) s.notifyAgents(unit.IsNavy() ? armyKind + 1 : armyKind, unit);
+}
+
+bool ControllerAtWarWith(const CProvince* p, const CCountry* c) {
+    return p && p->controller && c && IsAtWarWith(p->controller, c->GetIndex());
+}
+
+const CRelation* Rel(const CCountry* from, const CCountry* to) {
+    return to ? RelationToward(from, to->GetIndex()) : nullptr;
+}
+
+bool RelFlag(const CCountry* from, const CCountry* to, uint8_t CRelation::*flag) {
+    const CRelation* r = Rel(from, to);
+    return r && r->*flag;
+}
+
+bool HasMilitaryAccessTo(const CCountry* c, const CCountry* other) {
+    return c && other && c->GetRelationTable() && c->GetRelationTable()->HasMilitaryAccess(other->GetIndex());
+}
+
+bool HasNavalAccessTo(const CCountry* c, const CCountry* other) {
+    return c && other && c->GetRelationTable() && c->GetRelationTable()->HasNavalAccess(other->GetIndex());
+}
+
+// Stand-in: CState's colony flag (the states issue); no province lies in a
+// colony until states exist.
+bool InColony(const CProvince&) { return false; }
+
+// The colony-or-primitive rule: P's state is a colony, or `other` or `self` is
+// primitive, and self's record toward other has the at-war flag.
+bool ColonialWarRule(const CProvince& p, const CCountry* self, const CCountry* other) {
+    if (!self || !other) return false;
+    if (!(InColony(p) || other->primitive || self->primitive)) return false;
+    return RelFlag(self, other, &CRelation::atWar);
+}
+
+} // namespace
+
+SUnitSeams& UnitSeams() {
+    static SUnitSeams seams;
+    return seams;
+}
+
+int LiveUnitCount() { return gLiveUnits; }
+
+CUnit::CUnit() {
+    defaultLeader.SetUnit(this);
+    defaultLeader.SetPicture("noname");
+    creationDate = UnitToday();
+    ++gLiveUnits;
+}
+
+CUnit::~CUnit() {
+    --gLiveUnits;
+    if (CProvince* p = GetProvince()) ProvinceRemoveUnit(*p, this);
+    defaultLeader.SetUnit(nullptr);
+    if (assignedLeader) {
+        if (owner) owner->leaders.Remove(assignedLeader);
+        delete assignedLeader;
+        assignedLeader = nullptr;
+    }
+    province = 0;
+    divisions.ForEach([](CDivision* d) { delete d; });
+    divisions.RemoveAll();
+    NullLog("Unit #%d is deleted\n", GetId().id);
+    Unregister();
+}
+
+// ---- identity, leader, owner ------------------------------------------------------------
+
+CProvince* CUnit::GetProvince() const { return FindProvince(province); }
+
+int CUnit::OwnerIndex() const { return owner ? owner->GetIndex() : -1; }
+
+CCountry* CUnit::GetCommandingCountry() const {
+    if (CCountry* lent = GetCountryByIndex(lentTo)) return lent;
+    return owner;
+}
+
+void CUnit::AssignLeaderById(const CObjectId& id) {
+    CLeader* leader = CLeader::FindById(id);
+    if (!leader) return;
+    leader->SetCountry(owner);
+    leader->SetUnit(this);
+    assignedLeader = leader;
+}
+
+CLeader* CUnit::DetachLeaderById(const CObjectId& id) {
+    CLeader* leader = CLeader::FindById(id);
+    if (assignedLeader && leader == assignedLeader) {
+        assignedLeader->SetUnit(nullptr);
+        assignedLeader = nullptr;
+    }
+    return leader;
+}
+
+CCountry* CUnit::SetOwner(CCountry* country) {
+    if (!GetCountryByIndex(lentTo)) lentTo = kNotLent;
+    owner = country;
+    defaultLeader.SetCountry(country);
+    if (country) defaultLeader.SetName(country->GetName());
+    defaultLeader.kind = IsNavy() ? LEADER_ADMIRAL : LEADER_GENERAL;
+    if (assignedLeader) assignedLeader->SetCountry(country);
+    retreating = false;
+    for (CDivision* d : divisions) d->owner = country;
+    UpdateCounterGraphics();
+    return country;
+}
+
+// ---- divisions -------------------------------------------------------------------------------
+
+void CUnit::AddDivision(CDivision* division) {
+    if (!division) return;
+    division->unit = this;
+    divisions.AddTail(division);
+}
+
+bool CUnit::RemoveDivision(CDivision* division) {
+    if (!divisions.Remove(division)) return false;
+    division->unit = nullptr;
+    return true;
+}
+
+float CUnit::TotalStrength() const {
+    float s = 0.0f;
+    for (const CDivision* d : divisions) s += d->strength;
+    return s;
+}
+
+float CUnit::AverageElan() const {
+    if (divisions.IsEmpty()) return 0.0f;
+    float e = 0.0f;
+    for (const CDivision* d : divisions) e += d->elan;
+    return e / static_cast<float>(divisions.GetCount());
+}
+
+float CUnit::CombatPower() const {
+    if (divisions.IsEmpty()) return 0.0f;
+    float s = 0.0f, e = 0.0f;
+    for (const CDivision* d : divisions) {
+        s += d->type == UT_IRREGULAR ? d->strength / 3.0f : d->strength;
+        e += d->elan;
+    }
+    return s * (e / static_cast<float>(divisions.GetCount())) * 0.01f;
+}
+
+bool CUnit::IsReady() const {
+    if (retreating || battle) return true;
+    if (divisions.IsEmpty()) return false;
+    if (IsNavy()) return true;
+    return AverageElan() >= 1.0f;
+}
+
+int CUnit::ElanColourClass(float f) {
+    if (f > 0.8f) return 0;
+    if (f > 0.6f) return 1;
+    if (f > 0.4f) return 2;
+    if (f > 0.2f) return 3;
+    return 4;
+}
+
+bool CUnit::IsAllCavalry() const {
+    for (const CDivision* d : divisions)
+        if (d->type != 1 && d->type != 2) return false;
+    return true;
+}
+
+bool CUnit::HasSteamShip() const {
+    for (const CDivision* d : divisions)
+        if ((d->type >= 4 && d->type <= 18) || (d->type >= 21 && d->type <= 23)) return true;
+    return false;
+}
+
+float CUnit::ExpectedLosses() const {
+    const float a = AttritionHere();
+    return a > 0.0f ? a * static_cast<float>(DivisionCount()) : 0.0f;
+}
+
+int CUnit::AverageAttrition() const {
+    if (divisions.IsEmpty()) return 0;
+    const CProvince* p = GetProvince();
+    const int f = p ? EnemyFortSum(*p, owner) : 0;
+    const CUnitList* list = p ? ProvinceUnits(*p) : nullptr;
+    const int n = list ? list->CountDivisions() : 0;
+    int sum = 0;
+    for (const CDivision* d : divisions) sum += d->AttritionPercent(f, n);
+    return sum / divisions.GetCount();
+}
+
+bool CUnit::IsProvinceInBattle() const {
+    if (!HookSimulationAllowed()) return false;
+    const CProvince* p = GetProvince();
+    return p && p->HasBattle();
+}
+
+CUnitList* CUnit::ContainingList() {
+    CProvince* p = GetProvince();
+    return p ? &ProvinceUnitList(*p) : nullptr;
+}
+
+// ---- hostility ----------------------------------------------------------------------------------
+
+bool CUnit::IsHostileTo(const CUnit& other) const {
+    if (!owner || !other.owner) return false;
+    if (IsAtWarWith(owner, other.owner->GetIndex())) return true;
+    const CCountry* mine = GetCommandingCountry();
+    if (mine == owner) return false;
+    const CCountry* theirs = other.GetCommandingCountry();
+    if (theirs && IsAtWarWith(theirs, owner->GetIndex())) return true;
+    if (mine && IsAtWarWith(mine, other.owner->GetIndex())) return true;
+    return mine && theirs && IsAtWarWith(mine, theirs->GetIndex());
+}
+
+bool CUnit::WouldFight(CUnit& other) {
+    if (&other == this || other.owner == owner) return false;
+    if (deleted || other.deleted || divisions.IsEmpty()) return false;
+    if (retreating || other.retreating) return false;
+    if (IsArmy() != other.IsArmy() || IsNavy() != other.IsNavy()) return false;
+    if (RelFlag(owner, other.owner, &CRelation::sameAlliance)) return false;
+    if (IsNavy() && other.IsNavy() && !other.battle && !(Detects(other) && MayEngage(other))) return false;
+    return IsHostileTo(other);
+}
+
+bool CUnit::IsVisibleTo(const CCountry* country, bool showAll) const {
+    if (showAll || !IsNavy() || retreating || battle) return true;
+    return !(country && owner && IsAtWarWith(country, owner->GetIndex()));
+}
+
+bool CUnit::HasSupplyLine() const {
+    if (IsNavy()) return true;
+    if (const CArmy* a = AsArmy(); a && a->carrier) return true;
+    const CProvince* p = GetProvince();
+    if (!p || !owner) return false;
+    if (HasSupplyInProvince(owner, *p)) return true;
+    if (!battle) return false;
+    for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+        const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
+        if (!n || !n->controller) continue;
+        if (n->controller == owner && n->cluster) return true;
+        const CRelationTable* t = n->controller->GetRelationTable();
+        if (t && t->IsAllied(owner->GetIndex()) && InCapitalCluster(n->controller, *n)) return true;
+    }
+    return false;
+}
+
+// ---- access and entry --------------------------------------------------------------------------
+
+bool CUnit::HasAccess(int id) const {
+    const CProvince* p = FindProvince(id);
+    if (!p || p->IsWater()) return false;
+    if (const CUnitList* list = ProvinceUnits(*p))
+        for (const CUnit* u : *list)
+            if (IsHostileTo(*u)) return false;
+    const CCountry* commander = GetCommandingCountry();
+    if (p->controller && (p->controller == owner || p->controller == commander)) return true;
+    if (!p->owner) return true;
+    if (RelFlag(p->owner, owner, &CRelation::sameWarSide)) return true;
+    if (!p->controller) return false;
+    if (owner && IsAtWarWith(owner, p->controller->GetIndex())) return true;
+    if (ColonialWarRule(*p, owner, p->controller)) return true;
+    if (commander && IsAtWarWith(commander, p->controller->GetIndex())) return true;
+    return ColonialWarRule(*p, commander, p->controller);
+}
+
+bool CUnit::CanEnter(int id) const {
+    const CProvince* p = FindProvince(id);
+    if (!p) return false;
+    // The two canals: open only with their flag, and not while the province
+    // that guards them is held by an enemy.
+    auto canal = [&](int guard) {
+        const CProvince* g = FindProvince(guard);
+        return p->canal && !(g && ControllerAtWarWith(g, owner));
+    };
+    if (id == 1002 && !canal(1322)) return false;
+    if (id == 1723 && !canal(1735)) return false;
+
+    const CCountry* commander = GetCommandingCountry();
+    if (HasAccess(id) || IsNavy()) {
+        if (!IsNavy()) return true;
+        if (!HasUsablePort(*p)) return true;
+        const CCountry* k = p->controller ? p->controller : GetCountryByIndex(p->claimant);
+        if (!k || !owner) return false;
+        return RelFlag(k, owner, &CRelation::sameWarSide) || k == owner || HasMilitaryAccessTo(owner, k) ||
+               HasNavalAccessTo(owner, k) || RelFlag(k, owner, &CRelation::sameAlliance);
+    }
+    if (!p->owner) return true;
+    if (RelFlag(p->owner, owner, &CRelation::sameAlliance) || RelFlag(p->owner, commander, &CRelation::sameAlliance))
+        return true;
+    if (owner && IsAtWarWith(owner, p->owner->GetIndex())) return true;
+    if (ColonialWarRule(*p, owner, p->owner)) return true;
+    if (p->controller && owner && !IsAtWarWith(owner, p->controller->GetIndex())) {
+        if (ColonialWarRule(*p, owner, p->controller)) return true;
+        if (HasMilitaryAccessTo(owner, p->controller) || HasMilitaryAccessTo(owner, p->owner)) return true;
+        if (HasMilitaryAccessTo(commander, p->controller) || HasMilitaryAccessTo(commander, p->owner)) return true;
+        if (IsNavy() && HasNavalAccessTo(owner, p->controller)) return true;
+        if (IsAlliedWith(owner, p->controller->GetIndex())) return true;
+        const CProvince* here = GetProvince();
+        return owner == p->controller || owner == p->owner || (here && here->owner == p->owner);
+    }
+    return true;
+}
+
+bool CUnit::CanMoveTo(int id) const {
+    const CProvince* p = FindProvince(id);
+    if (!p) return false;
+    if (battle) return CanRetreatTo(id);
+    if (IsNavy()) {
+        if (p->IsWater()) return true;
+        const bool ownOrClaimed = (owner && p->owner == owner) || (owner && p->claimant == owner->GetIndex());
+        if (p->coastal && ownOrClaimed && HasUsablePort(*p)) return true;
+        return CanEnter(id);
+    }
+    if (p->IsWater()) return false;
+    if (const CArmy* a = AsArmy(); a && a->carrier) return a->carrier->CanUnloadInto(id);
+    if (HasAccess(id)) return true;
+    if (p->controller && owner)
+        return IsAtWarWith(p->controller, owner->GetIndex()) || IsOnSameWarSide(p->controller, owner->GetIndex());
+    return false;
+}
+
+bool CUnit::HasPathTo(int id) const {
+    if (!CanMoveTo(id) || divisions.IsEmpty()) return false;
+    if (IsArmy()) {
+        CLandPathFinder finder;
+        return finder.Search(this, province, id);
+    }
+    CNavalPathFinder finder;
+    return finder.Search(this, province, id);
+}
+
+// ---- path and movement -------------------------------------------------------------------------
+
+int CUnit::GetDestination() const {
+    auto last = path.Last();
+    return last ? last->value : province;
+}
+
+int CUnit::GetNextPathProvince() const {
+    auto first = path.First();
+    return first ? first->value : 0;
+}
+
+bool CUnit::IsLegUnderWay() const { return !path.IsEmpty() && UnitToday().IsAfterOrEqual(legStart); }
+
+CDate CUnit::EstimateArrivalDate() const {
+    if (path.IsEmpty()) return UnitToday();
+    CDate d = legArrival;
+    int days = 0;
+    int previous = 0;
+    for (int id : path) {
+        if (previous != 0) {
+            if (IsArmy()) {
+                CLandPathFinder f;
+                days += f.TravelTime(this, previous, id);
+            } else {
+                CNavalPathFinder f;
+                days += f.TravelTime(this, previous, id);
+            }
+        }
+        previous = id;
+    }
+    d.AddDays(days);
+    return d;
+}
+
+int EstimateTravelDays(const CUnit& unit, int from, int to) {
+    if (from == 0) {
+        const CArmy* a = unit.AsArmy();
+        from = a && a->carrier ? a->carrier->province : unit.province;
+    }
+    int days;
+    if (unit.IsArmy()) {
+        CLandPathFinder f;
+        days = f.TravelTime(&unit, from, to);
+    } else {
+        CNavalPathFinder f;
+        days = f.TravelTime(&unit, from, to);
+    }
+    return std::max(1, days);
+}
+
+void CUnit::SetIdle() {
+    filter = UnitFilter::Idle;
+    development = false;
+}
+
+void CUnit::SetRetreating() { retreating = true; }
+
+void CUnit::SetMovePath(bool replace, const int* ids, int count) {
+    CList<int> list;
+    for (int i = 0; i < count; ++i) list.AddTail(ids[i]);
+    ReplaceMovePath(replace, list);
+}
+
+void CUnit::ReplaceMovePath(bool replace, const CList<int>& ids) {
+    const bool wasEmpty = path.IsEmpty();
+    if (!wasEmpty && replace) path.RemoveAll();
+    for (int id : ids) path.AddTail(id);
+    NullLog("New move path size: %d in Unit #%d.", path.GetCount(), GetId().id);
+    if (wasEmpty || replace) {
+        counterState = 3;
+        filter = UnitFilter::Moving;
+    }
+}
+
+void CUnit::OnArrival(int a, const CObjectId& fleetId) {
+    interruptedLegProvince = 0;
+    NullLog("Unit #%d moved to Prov%d\n", GetId().id, a);
+    previousProvince = province;
+    auto first = path.First();
+    if (first && first->value == a) {
+        path.RemoveNode(first);
+        if (patrol) {
+            // Back and forth: ask to return to the province being left.
+            auto* m = new CCatalogueEvent(kEventUnitAddDestination, CObjectId(2, 3));
+            m->SetObjectId(20, GetId());
+            m->SetU16(28, static_cast<uint16_t>(previousProvince));
+            m->SetU16(30, 0);
+            RequestEvent(m);
+        }
+    }
+    if (path.IsEmpty()) {
+        filter = UnitFilter::Idle;
+        if (retreating) ResetFlagSprite();
+    }
+    const CProvince* p = FindProvince(a);
+    if (p && owner && CanEnterProvince(owner, *p, IsNavy())) ResetFlagSprite();
+    CArmy* army = AsArmy();
+    if (army && army->carrier) {
+        army->Embark(a, army->carrier);
+    } else if (army && p && (p->topology == kTopologyOcean || p->topology == kTopologyLake)) {
+        CNavy* fleet = dynamic_cast<CNavy*>(CIdTable::FindById(fleetId));
+        army->Embark(a, fleet);
+    } else {
+        EnterProvince(a);
+    }
+}
+
+void CUnit::EnterProvince(int a) {
+    CProvince* from = GetProvince();
+    CProvince* to = FindProvince(a);
+    const int old = province;
+    if (from) ProvinceRemoveUnit(*from, this);
+    if (to) ProvinceAddUnit(*to, this);
+    province = to ? a : 0;
+    if (!path.IsEmpty()) {
+        counterState = 3;
+    } else if (!patrol) {
+        if (task != 2) task = 0;
+        counterState = 0;
+    }
+    if (HookSimulationAllowed() && HookGameActive() && old != province && !development) {
+        if (UnitSeams().checkUnitArrival) UnitSeams().checkUnitArrival(*this, province);
+        if (!deleted) Notify(kNoticeEntered, *this);
+    }
+    UpdateCounterGraphics();
+}
+
+void CUnit::CancelAllMovement() {
+    if (!(task == 2 && battle)) task = 0;
+    NullLog("Unit #%d (%s) cancels all movement!!!\n", GetId().id, GetName());
+    const bool hadPath = !path.IsEmpty();
+    retreating = false;
+    counterState = 0;
+    UpdateCounterGraphics();
+    filter = UnitFilter::Idle;
+    path.RemoveAll();
+    if (HookSimulationAllowed() && province != 0 && hadPath) {
+        NullLog("Notify AI that Unit #%d has stopped!", GetId().id);
+        Notify(kNoticeStopped, *this);
+    }
+}
+
+void CUnit::OnCombatStarted(CCombat* combat, int side) {
+    retreating = false;
+    patrol = false;
+    const bool wasInBattle = battle != nullptr;
+    battle = combat;
+    battleSide = static_cast<int8_t>(side);
+    if (!wasInBattle) {
+        if (!path.IsEmpty()) {
+            interruptedLegProvince = GetNextPathProvince();
+            const CDate today = UnitToday();
+            interruptedLegDays = today.IsAfter(legStart) ? today.DayCount() - legStart.DayCount() : 0;
+        } else {
+            interruptedLegProvince = 0;
+        }
+    }
+    CancelAllMovement();
+    counterState = side == 1 ? 1 : 2;
+    filter = UnitFilter::Battle;
+    if (!wasInBattle) Notify(10, *this);
+    UpdateCounterGraphics();
+}
+
+void CUnit::OnCombatEnded(CCombat* combat) {
+    if (battle == combat) {
+        battle = nullptr;
+        battleSide = 0;
+    }
+    filter = UnitFilter::Idle;
+    counterState = path.IsEmpty() ? 0 : 3;
+    UpdateStrengthBar();
+    if (!battle) Notify(12, *this);
+    UpdateCounterGraphics();
+}
+
+// ---- messages ------------------------------------------------------------------------------------
+
+void CUnit::QueueDeleteRequest() {
+    auto* m = new CCatalogueEvent(kEventUnitDelete, CObjectId(3, OwnerIndex()));
+    m->SetObjectId(20, GetId());
+    m->SetByte(28, 1);
+    QueueEvent(m);
+}
+
+int CUnit::HandleMessage(CZUEvent* message) {
+    if (!message) return kEventNotTaken;
+    if (HookSimulationAllowed() && !path.IsEmpty())
+        if (const CArmy* a = AsArmy(); a && a->carrier && a->carrier->battle) CancelAllMovement();
+
+    switch (message->GetId()) {
+    case kEventDay: {
+        const CProvince* p = GetProvince();
+        const bool enemyHere = ControllerAtWarWith(p, owner);
+        inEnemyLand = !battle && path.IsEmpty() && enemyHere;
+        ApplyDailyRecovery();
+        if (CArmy* a = AsArmy()) {
+            if (IsLegUnderWay()) a->digIn = 0.0f;
+            a->DailyDigIn();
+        }
+        if (retreating && !battle && path.IsEmpty()) {
+            if (enemyHere)
+                QueueDeleteRequest();
+            else
+                ResetFlagSprite();
+        } else if (!deleted && !battle && path.IsEmpty()) {
+            if (enemyHere) {
+                if (divisions.IsEmpty()) {
+                    QueueDeleteRequest();
+                    break;
+                }
+                ResetFlagSprite();
+            }
+            if (HookSimulationAllowed() && UnitSeams().checkUnitArrival)
+                UnitSeams().checkUnitArrival(*this, province);
+        }
+        break;
+    }
+    case kEventMonth: ApplyMonthlyAttrition(); break;
+    case kEventUnitPatrol: patrol = message->GetByte(28) != 0; return kEventTaken;
+    case kEventLegDates:
+        legStart = message->GetDate(20);
+        legArrival = message->GetDate(28);
+        return kEventTaken;
+    case kEventSetRetreatMorale:
+        retreatMorale = message->GetFloat(20);
+        UpdateStrengthBar();
+        return kEventTaken;
+    case kEventAppendDestination: {
+        const int id = message->GetInt(20);
+        if (IsProvinceId(id)) {
+            lastDestination = id;
+            path.AddTail(id);
+        }
+        break;
+    }
+    case kEventUnitFinish:
+        if (deleted) return kEventTaken;
+        filter = UnitFilter::Idle;
+        development = false;
+        if (HookSimulationAllowed() && HookGameActive()) {
+            if (UnitSeams().checkUnitArrival) UnitSeams().checkUnitArrival(*this, province);
+            if (!deleted) Notify(kNoticeEntered, *this);
+            if (message->GetByte(20) == 0 && !IsComputerCountry(owner)) DisbandIfRedundant();
+        }
+        return kEventTaken;
+    case kEventSetTask:
+        task = message->GetInt(20);
+        taskProvince = message->GetInt(24);
+        return kEventTaken;
+    case kEventLendUnit: {
+        // The receiving index comes from another machine: one that names no
+        // country, or the owner itself, returns the unit.
+        const int m = message->GetInt(28);
+        const bool toOwner = m == OwnerIndex() || lentTo == OwnerIndex() || !GetCountryByIndex(m);
+        lentTo = toOwner ? kNotLent : m;
+        UpdateCounterGraphics();
+        return kEventTaken;
+    }
+    case kEventRememberTask:
+        rememberedTask = true;
+        rememberedTaskValue = task;
+        rememberedDestination = taskProvince;
+        break;
+    case kEventForgetTask: rememberedTask = false; break;
+    default: break;
+    }
+    return FilterMessage(message);
+}
+
+int CUnit::FilterMessage(CZUEvent* message) {
+    const int moving = filter == UnitFilter::Moving ? kEventTaken : kEventNotTaken;
+    switch (message->GetId()) {
+    case kEventUnitMove: {
+        const int a = message->GetU16(20);
+        if (!IsProvinceId(a)) return kEventNotTaken;
+        OnArrival(a, message->GetObjectId(24));
+        return moving;
+    }
+    case kEventUnitMoveCancel:
+        if (filter == UnitFilter::Battle) return kEventNotTaken;
+        task = 0;
+        CancelAllMovement();
+        return moving;
+    case kEventUnitMovePath: {
+        const bool replace = message->GetU16(28) != 0;
+        // The count is checked against what the payload holds, and every id
+        // against the province range.
+        const int room = std::max(0, (message->GetPayloadSize() - 32) / 2);
+        const int count = std::min<int>(message->GetU16(30), room);
+        CList<int> ids;
+        for (int i = 0; i < count; ++i) {
+            const int id = message->GetU16(32 + 2 * i);
+            if (IsProvinceId(id)) ids.AddTail(id);
+        }
+        ReplaceMovePath(replace, ids);
+        return moving;
+    }
+    case kEventSetInProvince: {
+        const int a = message->GetInt(20);
+        if (!IsProvinceId(a)) return kEventNotTaken;
+        CancelAllMovement();
+        CArmy* army = AsArmy();
+        if (army && army->carrier)
+            army->Embark(a, army->carrier);
+        else
+            EnterProvince(a);
+        return kEventNotTaken;
+    }
+    default: return kEventNotTaken;
+    }
+}
+
+// ---- daily and monthly steps ------------------------------------------------------------------------
+
+void CUnit::ApplyDailyRecovery() {
+    if (battle || retreating) return;
+    for (CDivision* d : divisions) {
+        const float max = d->MaxStrength();
+        if (d->strength > max) d->strength = max;
+        float gain = d->maxElan * d->EffectiveOrganisation() * 0.01f * 0.05f;
+        if (owner && !IsComputerCountry(owner)) {
+            const int k = owner->GetDifficultyModifier();
+            if (k > 0) gain /= 1.0f + 0.125f * static_cast<float>(k);
+        }
+        d->elan = std::max(0.0f, std::min(d->elan + gain, d->MaxElan()));
+    }
+}
+
+CWar* CUnit::AttritionWar() const {
+    if (!owner || !owner->GetRelationTable()) return nullptr;
+    const CProvince* p = GetProvince();
+    const int other = p && p->owner && p->owner != owner ? p->owner->GetIndex() : 0;
+    if (CWar* war = owner->GetRelationTable()->FindWarWith(other)) return war;
+    for (CWar* war : WorldWars())
+        if (war->IsParticipant(owner->GetIndex())) return war;
+    return nullptr;
+}
+
+void CUnit::ApplyMonthlyAttrition() {
+    const CProvince* p = GetProvince();
+    const int f = p ? EnemyFortSum(*p, owner) : 0;
+    const CUnitList* list = p ? ProvinceUnits(*p) : nullptr;
+    const int n = list ? list->CountDivisions() : 0;
+    const int me = OwnerIndex();
+    for (CDivision* d : divisions.Walk()) {
+        const int c = d->AttritionPercent(IsNavy() ? 0 : f, n);
+        const float now = d->strength * (1.0f - static_cast<float>(c) * 0.01f);
+        const float loss = d->strength - now;
+        if (CWar* war = AttritionWar(); war && me >= 0 && me < kWarCountries) war->losses[me] += loss;
+        if (owner && owner->GetRelationTable() && owner->GetRelationTable()->IsInRealWar()) {
+            const float population = TotalPopulation(owner);
+            if (population != 0.0f)
+                owner->warExhaustion =
+                    std::clamp(owner->warExhaustion + loss * 0.03f / std::max(population, 2.0f), 0.0f, 10.0f);
+        }
+        d->strength = now;
+        if (!battle && now < 1.0f) {
+            RemoveDivision(d);
+            UpdateCounterGraphics();
+            delete d;
+            if (divisions.IsEmpty()) {
+                empty = true;
+                QueueDeleteRequest();
+                return;
+            }
+        }
+    }
+}
+
+bool CUnit::RecoverRetreatMorale() {
+    const float m = retreatMorale;
+    if (m < 1.0f)
+        retreatMorale = std::min(1.0f, m + 0.3f);
+    else
+        retreatMorale = std::max(1.0f, m - 0.3f);
+    UpdateStrengthBar();
+    return retreatMorale != m;
+}
+
+bool CUnit::DisbandIfRedundant() {
+    if (!HookSimulationAllowed() || !HookGameActive()) return false;
+    CProvince* p = GetProvince();
+    if (!p || p->HasBattle()) return false;
+    const CUnitList* list = ProvinceUnits(*p);
+    if (!list) return false;
+    int others = 0;
+    for (const CUnit* u : *list)
+        if (u != this && u->owner == owner && u->IsNavy() == IsNavy() && u->path.IsEmpty()) ++others;
+    if (others == 0) return false;
+    if (UnitSeams().postDisbandUnit) UnitSeams().postDisbandUnit(*this);
+    return true;
+}

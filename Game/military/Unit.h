@@ -1,0 +1,215 @@
+// A unit: an army or a fleet standing in one province, owned by a country,
+// holding a list of divisions, commanded by a leader, possibly lent to another
+// country and possibly fighting in a battle. CUnit is the base of CArmy and
+// CNavy: identity, divisions, move path and movement state, battle state, the
+// message handler and the daily and monthly steps that change the divisions.
+//
+// Drawing (counter, flag, bars, arrows) waits for the map view: the
+// operations that would update it are empty here.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Date.h"
+#include "core/IdTable.h"
+#include "core/List.h"
+#include "core/NamedObject.h"
+#include "military/Leader.h"
+
+class CArmy;
+class CCombat;
+class CCountry;
+class CDivision;
+class CNavy;
+class CProvince;
+class CUnitList;
+class CZUEvent;
+
+// Unit messages.
+constexpr int kEventDay = 23;
+constexpr int kEventMonth = 24;
+constexpr int kEventUnitPatrol = 43;
+constexpr int kEventUnitMove = 44;
+constexpr int kEventLegDates = 45;
+constexpr int kEventUnitMoveCancel = 46;
+constexpr int kEventUnitMovePath = 49;
+constexpr int kEventUnitAddDestination = 50;
+constexpr int kEventUnitDelete = 51;
+constexpr int kEventSetRetreatMorale = 52;
+constexpr int kEventSetInProvince = 54;
+constexpr int kEventAppendDestination = 63;
+constexpr int kEventUnloadOnArrival = 66;
+constexpr int kEventRemainOnBoard = 67;
+constexpr int kEventUnitFinish = 68;
+constexpr int kEventSetTask = 115;
+constexpr int kEventLendUnit = 116;
+constexpr int kEventRememberTask = 220;
+constexpr int kEventForgetTask = 221;
+
+// The lent-to index of a unit that is not lent.
+constexpr int kNotLent = 195;
+constexpr int kRebelCountry = 296;
+
+// The message filter of a unit's state.
+enum class UnitFilter { Idle, Moving, Battle };
+
+// Where units reach the parts of the game that are built elsewhere: the host's
+// battle check on arrival and the computer opponents' notices. Empty entries
+// do nothing.
+struct SUnitSeams {
+    // CHostStateChecker::CheckUnitArrival (country simulation).
+    void (*checkUnitArrival)(CUnit& unit, int province) = nullptr;
+    // ForEachAgentOfKind (computer opponents) with the notice kind.
+    void (*notifyAgents)(int kind, CUnit& unit) = nullptr;
+    // CCountry::PostDisbandUnit (country simulation): message 60 for the unit.
+    void (*postDisbandUnit)(CUnit& unit) = nullptr;
+};
+SUnitSeams& UnitSeams();
+
+// Number of live units.
+int LiveUnitCount();
+
+class CUnit : public CNamedObject, public CIdentified {
+public:
+    CUnit();
+    ~CUnit() override;
+    CUnit(const CUnit&) = delete;
+    CUnit& operator=(const CUnit&) = delete;
+
+    int HandleEvent(CZUEvent* message) override { return HandleMessage(message); }
+    virtual int HandleMessage(CZUEvent* message);
+    const char* GetName() const override { return CNamedObject::GetName(); }
+
+    // --- operations of the unit classes ----------------------------------------------
+    virtual float StrengthValue() const { return TotalStrength(); }
+    virtual CArmy* AsArmy() { return nullptr; }
+    virtual CNavy* AsNavy() { return nullptr; }
+    const CArmy* AsArmy() const { return const_cast<CUnit*>(this)->AsArmy(); }
+    const CNavy* AsNavy() const { return const_cast<CUnit*>(this)->AsNavy(); }
+    virtual int AverageAttrition() const;
+    bool IsArmy() const { return AsArmy() != nullptr; }
+    bool IsNavy() const { return AsNavy() != nullptr; }
+    virtual CCountry* SetOwner(CCountry* country);
+    virtual bool CanRetreatTo(int province) const = 0;
+    virtual int FindRetreatProvince() = 0;
+    virtual float AttritionHere() const { return 0.0f; }
+    virtual float AttritionIn(int /*province*/) const { return 0.0f; }
+    virtual float ExpectedLosses() const;
+    virtual float DailyUpkeep() const = 0;
+    virtual void EnterProvince(int province);
+    virtual bool Detects(const CUnit& /*other*/) { return false; }
+    virtual bool MayEngage(const CUnit& /*other*/) const { return true; }
+    virtual void CancelAllMovement();
+    // Speed in the cost units of travel time, moving into the given province
+    // (0: the unit's own).
+    virtual float Speed(int province) const = 0;
+    virtual CUnitList* ContainingList();
+    virtual float UnitCount() const { return 1.0f; }
+    int DivisionCount() const { return divisions.GetCount(); }
+    virtual int CounterType() const { return 25; }
+    bool IsProvinceInBattle() const;
+    // Drawing updates: the map view fills these in.
+    virtual void UpdateCounterGraphics() {}
+    virtual void UpdateStrengthBar() {}
+
+    // --- identity, leader, owner ----------------------------------------------------
+    CProvince* GetProvince() const;
+    CCountry* GetCommandingCountry() const;
+    int OwnerIndex() const;
+    CLeader* GetLeader() { return assignedLeader ? assignedLeader : &defaultLeader; }
+    const CLeader* GetLeader() const { return assignedLeader ? assignedLeader : &defaultLeader; }
+    void AssignLeaderById(const CObjectId& id);
+    CLeader* DetachLeaderById(const CObjectId& id);
+    void SetAgent(void* a) { agent = a; }
+
+    // --- divisions -----------------------------------------------------------------------
+    // Appends the division and points it at this unit.
+    void AddDivision(CDivision* division);
+    // Unlinks the division (not deleted).
+    bool RemoveDivision(CDivision* division);
+    float TotalStrength() const;
+    float AverageElan() const;
+    float CombatPower() const;
+    bool IsReady() const;
+    bool IsAttackerInBattle() const { return battle != nullptr && battleSide == 1; }
+    static int ElanColourClass(float fraction);
+    bool IsAllCavalry() const;
+    bool HasSteamShip() const;
+
+    // --- hostility and visibility ------------------------------------------------------
+    bool IsHostileTo(const CUnit& other) const;
+    bool WouldFight(CUnit& other);
+    // showAll: the display option that shows every unit.
+    bool IsVisibleTo(const CCountry* country, bool showAll = false) const;
+    bool HasSupplyLine() const;
+
+    // --- movement ------------------------------------------------------------------------
+    bool CanMoveTo(int province) const;
+    bool HasPathTo(int province) const;
+    bool HasAccess(int province) const;
+    bool CanEnter(int province) const;
+    int GetDestination() const;
+    int GetNextPathProvince() const;
+    bool IsLegUnderWay() const;
+    CDate EstimateArrivalDate() const;
+    void SetMovePath(bool replace, const int* ids, int count);
+    void ReplaceMovePath(bool replace, const CList<int>& ids);
+    void OnArrival(int province, const CObjectId& fleet);
+    void SetIdle();
+    void SetRetreating();
+    void ResetFlagSprite() { retreating = false; }
+    void OnCombatStarted(CCombat* combat, int side);
+    void OnCombatEnded(CCombat* combat);
+
+    // --- daily and monthly steps ---------------------------------------------------------
+    void ApplyDailyRecovery();
+    void ApplyMonthlyAttrition();
+    bool RecoverRetreatMorale();
+    bool DisbandIfRedundant();
+
+    // ===== Fields ================================================================
+    int province = 0; // 0 while an army is aboard a fleet
+    CList<CDivision*> divisions; // owned
+    int interruptedLegProvince = 0;
+    int interruptedLegDays = 0;
+    int lentTo = kNotLent;
+    CLeader* assignedLeader = nullptr;
+    int lastDestination = 0;
+    int counterState = 0;
+    CCombat* battle = nullptr;
+    int8_t battleSide = 0;
+    bool retreating = false;
+    bool inEnemyLand = false;
+    bool deleted = false;
+    bool selected = false;
+    float retreatMorale = 0.0f;
+    bool empty = false;
+    bool patrol = false;
+    CLeader defaultLeader;
+    void* agent = nullptr;
+    UnitFilter filter = UnitFilter::Idle;
+    CDate legArrival;
+    CDate legStart;
+    CList<int> path;
+    int previousProvince = 0;
+    CCountry* owner = nullptr;
+    CDate creationDate;
+    bool development = true;
+    int task = 0;
+    int taskProvince = 0;
+    bool rememberedTask = false;
+    int rememberedTaskValue = 0;
+    int rememberedDestination = 0;
+
+protected:
+    // The answer of the current message filter.
+    int FilterMessage(CZUEvent* message);
+    // Queues message 51 (delete me) to the owner.
+    void QueueDeleteRequest();
+    // The war the monthly attrition books its losses on.
+    class CWar* AttritionWar() const;
+};
+
+// Path finders used by travel time estimates: the land finder for armies, the
+// naval finder otherwise.
+int EstimateTravelDays(const CUnit& unit, int from, int to);

@@ -1,0 +1,122 @@
+// Province path searches across the full generated map: army moves with the
+// land finder, fleet moves with the naval finder and the naval distance
+// finder without a mover, each between a fixed list of random pairs.
+// Loads the generated world from $HALBRENT_WORLD (default: ./world, the
+// build tree's sample world when run from the build folder).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "core/Random.h"
+#include "military/Army.h"
+#include "military/Division.h"
+#include "military/Navy.h"
+#include "military/PathFinder.h"
+#include "platform/Files.h"
+#include "screen/MapLoad.h"
+#include "world/NavalDistance.h"
+#include "world/Province.h"
+#include "world/Terrain.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The map loaded once into a scratch folder (the naval table is not built:
+// its own benchmark lives in world_map).
+struct LoadedMap {
+    LoadedMap() {
+        const char* env = std::getenv("HALBRENT_WORLD");
+        const fs::path world = fs::absolute(env ? env : "world");
+        scratch = fs::temp_directory_path() / "halbrent-bench-paths";
+        fs::remove_all(scratch);
+        for (const char* dir : {"map", "db"}) {
+            fs::create_directories(scratch / dir);
+            for (const auto& e : fs::directory_iterator(world / dir))
+                if (e.path().filename() != "navaldist.tbl")
+                    fs::create_symlink(e.path(), scratch / dir / e.path().filename());
+        }
+        platform::setGameFolder(scratch);
+        SetNavalPathSearch([](int, int, std::vector<int>&) { return false; });
+        ok = LoadMap();
+        SetNavalPathSearch(nullptr);
+        LoadTerrainTables();
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const CProvince* p = GetProvince(id);
+            if (p->IsLand() && p->GetAdjacencyCount() > 0) land.push_back(id);
+            if (p->topology == kTopologyOcean && p->GetAdjacencyCount() > 0) sea.push_back(id);
+        }
+    }
+    ~LoadedMap() {
+        UnloadMap();
+        platform::setGameFolder({});
+        fs::remove_all(scratch);
+    }
+    // count pairs drawn from the list with the program's generator.
+    std::vector<std::pair<int, int>> Pairs(const std::vector<int>& from, int count) const {
+        std::vector<std::pair<int, int>> out;
+        SeedGameRandom(1835);
+        if (from.size() < 2) return out;
+        const int n = static_cast<int>(from.size());
+        for (int i = 0; i < count; ++i) out.emplace_back(from[GameRandom() * 7 % n], from[GameRandom() * 13 % n]);
+        return out;
+    }
+    fs::path scratch;
+    bool ok = false;
+    std::vector<int> land, sea;
+};
+
+LoadedMap& Map() {
+    static LoadedMap map;
+    return map;
+}
+
+template <class Finder> void RunSearches(benchmark::State& state, const CUnit* mover, const std::vector<int>& ids) {
+    LoadedMap& map = Map();
+    if (!map.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    const auto pairs = map.Pairs(ids, 200);
+    Finder finder;
+    long searches = 0, found = 0, steps = 0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            if (finder.Search(mover, a, b)) {
+                ++found;
+                steps += finder.GetCount();
+            }
+            ++searches;
+        }
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    state.counters["path length"] = static_cast<double>(steps) / static_cast<double>(found ? found : 1);
+}
+
+void BM_LandArmySearch(benchmark::State& state) {
+    CArmy army;
+    auto* d = new CLandDivision;
+    d->speed = 4.0f;
+    army.AddDivision(d);
+    RunSearches<CLandPathFinder>(state, &army, Map().land);
+}
+BENCHMARK(BM_LandArmySearch)->Unit(benchmark::kMillisecond);
+
+void BM_NavalFleetSearch(benchmark::State& state) {
+    CNavy fleet;
+    auto* d = new CNavalDivision;
+    d->speed = 8.0f;
+    fleet.AddDivision(d);
+    RunSearches<CNavalPathFinder>(state, &fleet, Map().sea);
+}
+BENCHMARK(BM_NavalFleetSearch)->Unit(benchmark::kMillisecond);
+
+void BM_NavalDistanceSearch(benchmark::State& state) {
+    RunSearches<CNavalDistancePathFinder>(state, nullptr, Map().sea);
+}
+BENCHMARK(BM_NavalDistanceSearch)->Unit(benchmark::kMillisecond);
+
+} // namespace

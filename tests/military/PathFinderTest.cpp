@@ -1,0 +1,472 @@
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "UnitFixture.h"
+#include "military/PathFinder.h"
+#include "military/UnitList.h"
+#include "world/Geography.h"
+
+namespace {
+
+class PathFinderTest : public UnitWorldTest {
+protected:
+    static std::vector<int> Ids(const CPathFinder& f) {
+        std::vector<int> out;
+        for (const CProvince* p : f) out.push_back(static_cast<int>(p - GetProvinceAt(0)));
+        return out;
+    }
+};
+
+// ---- a reference of the search, written from its description -------------------------------
+//
+// Open heap with index 0 unused; push sifts up while the parent's f is
+// greater; pop moves the last element to the root and sinks it toward the
+// smaller child (the left one on equal f), stopping when that child's f is
+// greater. A node counts as reached once its f is above 0.0001; an improved
+// node keeps its heap place.
+struct RefNode {
+    int parent = 0;
+    float g = 0, f = 0;
+    bool open = false;
+};
+
+struct RefWorld {
+    struct Prov {
+        int x = 0, y = 0, topology = 3, vegetation = 4, rail = 0;
+        bool shore = false;
+        std::vector<SAdjacency> adj;
+    };
+    std::vector<Prov> p; // index = id
+};
+
+float RefTerrain(const RefWorld::Prov& q) {
+    return static_cast<float>((VegetationCost(q.vegetation) + TopologyCost(q.topology)) * 15.0);
+}
+
+float RefHeuristic(const RefWorld::Prov& a, const RefWorld::Prov& goal) {
+    float dx = static_cast<float>(a.x - goal.x);
+    if (dx > 14976) dx -= 29952;
+    if (dx < -14976) dx += 29952;
+    const float dy = static_cast<float>(a.y - goal.y);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return a.topology >= 5 ? d * 0.002f : d * 0.012f;
+}
+
+// army: the land finder of an army in a world without owners; otherwise the
+// default set without a mover.
+bool RefSearch(const RefWorld& w, int start, int goal, bool army, std::vector<int>& path) {
+    path.clear();
+    if (start == goal || start == 0 || goal == 0) return false;
+    const auto& G = w.p[goal];
+    if (army && G.topology >= 5 && !((G.topology == 5 || G.topology == 6) && G.shore)) return false;
+    std::vector<RefNode> n(w.p.size());
+    std::vector<int> heap(1);
+    auto less = [&](int a, int b) { return n[a].f > n[b].f; }; // "a's f greater than b's"
+    auto push = [&](int id) {
+        heap.push_back(id);
+        size_t i = heap.size() - 1;
+        while (i > 1 && less(heap[i / 2], heap[i])) {
+            std::swap(heap[i / 2], heap[i]);
+            i /= 2;
+        }
+    };
+    auto pop = [&]() {
+        const int top = heap[1];
+        heap[1] = heap.back();
+        heap.pop_back();
+        const size_t size = heap.size() - 1;
+        size_t i = 1;
+        for (;;) {
+            size_t c = 2 * i;
+            if (c > size) break;
+            if (c + 1 <= size && n[heap[c + 1]].f < n[heap[c]].f) ++c;
+            if (n[heap[c]].f > n[heap[i]].f) break;
+            std::swap(heap[c], heap[i]);
+            i = c;
+        }
+        return top;
+    };
+    n[start].f = RefHeuristic(w.p[start], G);
+    push(start);
+    n[start].open = true;
+    while (heap.size() > 1) {
+        const int id = pop();
+        n[id].open = false;
+        if (id == goal) {
+            for (int e = id; e != start; e = n[e].parent) path.insert(path.begin(), e);
+            return true;
+        }
+        for (const SAdjacency& r : w.p[id].adj) {
+            const int m = r.neighbour;
+            if (m == 0 || m == n[id].parent || m == start) continue;
+            const auto& Q = w.p[m];
+            if (army && m != goal && Q.topology >= 5) continue;
+            float cost = 1.0f;
+            if (army) {
+                float c = RefTerrain(Q);
+                if (Q.topology < 5) {
+                    if (r.kind == 1) c *= 1.25f;
+                    c /= 1.0f + 0.5f * static_cast<float>(Q.rail);
+                }
+                cost = c < 1.0f ? 1.0f : c;
+            }
+            const float g = n[id].g + cost;
+            if (n[m].f > 0.0001f && !(n[m].g > g)) continue;
+            n[m].parent = id;
+            n[m].g = g;
+            n[m].f = g + RefHeuristic(Q, G);
+            if (!n[m].open) {
+                push(m);
+                n[m].open = true;
+            }
+        }
+    }
+    return false;
+}
+
+uint32_t gRefSeed = 1;
+int RefRand(int n) {
+    gRefSeed = gRefSeed * 1103515245u + 12345u;
+    return static_cast<int>((gRefSeed >> 16) % static_cast<uint32_t>(n));
+}
+
+TEST_F(PathFinderTest, PathsEqualTheReferenceOnRandomGraphs) {
+    CCountry* c = Country(1);
+    CArmy* army = MakeArmy(c, 0); // province 0: never in supply, speed irrelevant
+    int compared = 0, found = 0;
+    for (int round = 0; round < 120; ++round) {
+        gRefSeed = static_cast<uint32_t>(round + 1);
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        const int count = 8 + RefRand(25);
+        RefWorld w;
+        w.p.resize(count + 1);
+        for (int id = 1; id <= count; ++id) {
+            auto& q = w.p[id];
+            q.x = RefRand(29952);
+            q.y = RefRand(3000);
+            q.topology = RefRand(10) < 2 ? kTopologyOcean : RefRand(5);
+            q.vegetation = RefRand(6);
+            q.rail = RefRand(3);
+            CProvince& p = Prov(id, q.topology, q.x, q.y);
+            p.mapPoint = {q.x, q.y};
+            p.vegetation = q.vegetation;
+            p.railroadLevel = q.rail;
+        }
+        const int links = count + RefRand(count * 2);
+        for (int k = 0; k < links; ++k) {
+            const int a = 1 + RefRand(count), b = 1 + RefRand(count);
+            if (a == b || GetProvince(a)->IsNeighbour(b)) continue;
+            const int kind = RefRand(6) == 0 ? 1 : 0;
+            GetProvince(a)->AddAdjacency({b, kind, 0});
+            GetProvince(b)->AddAdjacency({a, kind, 0});
+            w.p[a].adj.push_back({b, kind, 0});
+            w.p[b].adj.push_back({a, kind, 0});
+        }
+        for (int id = 1; id <= count; ++id) w.p[id].shore = GetProvince(id)->shore != 0;
+        for (int k = 0; k < 12; ++k) {
+            const int a = 1 + RefRand(count), b = 1 + RefRand(count);
+            SCOPED_TRACE(testing::Message() << "round " << round << " " << a << "->" << b);
+            std::vector<int> expected;
+            for (bool withArmy : {false, true}) {
+                const bool refOk = RefSearch(w, a, b, withArmy, expected);
+                bool ok;
+                std::vector<int> got;
+                if (withArmy) {
+                    CLandPathFinder f;
+                    ok = f.Search(army, a, b);
+                    got = Ids(f);
+                } else {
+                    CUnitPathFinder f;
+                    ok = f.Search(nullptr, a, b);
+                    got = Ids(f);
+                }
+                ASSERT_EQ(ok, refOk) << withArmy;
+                ASSERT_EQ(got, expected) << withArmy;
+                ++compared;
+                found += ok;
+            }
+        }
+    }
+    EXPECT_GT(found, compared / 4); // the graphs are connected often enough
+}
+
+TEST_F(PathFinderTest, TheSearchIsNotALeastCostSearch) {
+    // Without a mover every step costs 1; the heuristic pulls the search
+    // along the straight line, which here is longer than the detour.
+    // 1 (x 0) -> 2 (x 1000) -> 3 (x 2000) -> 4 goal (x 3000); 1 -> 5 -> 4 is
+    // shorter in steps but 5 lies far off the line.
+    Prov(1, kTopologyPlains, 1, 0);
+    Prov(2, kTopologyPlains, 1000, 0);
+    Prov(3, kTopologyPlains, 2000, 0);
+    Prov(4, kTopologyPlains, 3000, 0);
+    Prov(5, kTopologyPlains, 1500, 9000);
+    Link(1, 2);
+    Link(2, 3);
+    Link(3, 4);
+    Link(1, 5);
+    Link(5, 4);
+    CUnitPathFinder f;
+    ASSERT_TRUE(f.Search(nullptr, 1, 4));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(PathFinderTest, SearchToItselfFailsAndUnreachableTravelIsOneDay) {
+    Prov(1);
+    Prov(2);
+    CUnitPathFinder f;
+    EXPECT_FALSE(f.Search(nullptr, 1, 1));
+    EXPECT_FALSE(f.Search(nullptr, 1, 2));
+    EXPECT_FALSE(f.Search(nullptr, 0, 2));
+    EXPECT_FALSE(f.Search(nullptr, 1, 99999));
+    EXPECT_EQ(f.TravelTime(nullptr, 1, 2), 1);
+    // A failed search leaves the tables clean for the next one.
+    Link(1, 2);
+    EXPECT_TRUE(f.Search(nullptr, 1, 2));
+    EXPECT_EQ(Ids(f), std::vector<int>{2});
+}
+
+TEST_F(PathFinderTest, HeuristicWrapsAroundTheMap) {
+    CProvince& a = Prov(1, kTopologyPlains, 100, 50);
+    CProvince& b = Prov(2, kTopologyPlains, 29900, 50);
+    EXPECT_FLOAT_EQ(DistanceHeuristic(a, b), 152.0f * 0.012f);
+    EXPECT_FLOAT_EQ(DistanceHeuristic(b, a), 152.0f * 0.012f);
+    CProvince& sea = Prov(3, kTopologyOcean, 29900, 50);
+    EXPECT_FLOAT_EQ(DistanceHeuristic(sea, a), 152.0f * 0.002f);
+    CProvince& c = Prov(4, kTopologyPlains, 10000, 50);
+    EXPECT_FLOAT_EQ(DistanceHeuristic(a, c), 9900.0f * 0.012f);
+}
+
+TEST_F(PathFinderTest, RailroadDividesTheLandStepCost) {
+    CArmy* army = MakeArmy(Country(1), 0);
+    CProvince& from = Prov(1);
+    CProvince& plain = Prov(2); // cost 15
+    CLandPathFinder f;
+    const SAdjacency step{2, 0, 0};
+    EXPECT_FLOAT_EQ(f.StepCost(army, from, plain, step), 15.0f);
+    plain.railroadLevel = 2;
+    EXPECT_FLOAT_EQ(f.StepCost(army, from, plain, step), 7.5f);
+    // A crossing costs a quarter more.
+    EXPECT_FLOAT_EQ(f.StepCost(army, from, plain, {2, kAdjacencyCrossing, 3}), 15.0f * 1.25f / 2.0f);
+    // Never below 1.
+    GetProvince(1)->topology = kTopologyPlains;
+    plain.vegetation = kVegetationClear;
+    plain.topology = kTopologyPlains;
+    plain.railroadLevel = 100;
+    EXPECT_FLOAT_EQ(f.StepCost(army, from, plain, step), 1.0f);
+    // Without a mover every step costs 1; fleets pay the plain cost.
+    plain.railroadLevel = 2;
+    EXPECT_FLOAT_EQ(f.StepCost(nullptr, from, plain, step), 1.0f);
+    CNavy* fleet = MakeFleet(Country(1), 0);
+    EXPECT_FLOAT_EQ(f.StepCost(fleet, from, plain, step), 15.0f);
+    // An enemy unit adds 3 to the land finder's step.
+    CCountry* enemy = Country(2);
+    War(Country(1), enemy);
+    MakeArmy(enemy, 2);
+    EXPECT_FLOAT_EQ(f.StepCost(army, from, plain, step), 10.5f);
+}
+
+TEST_F(PathFinderTest, CrossingClosedByWarshipsOpenWithTransports) {
+    CCountry* me = Country(1);
+    CCountry* enemy = Country(2);
+    War(me, enemy);
+    Prov(1);
+    Prov(2);
+    Prov(3, kTopologyOcean);
+    Link(1, 2, 3); // a strait over sea zone 3
+    Link(1, 3);
+    Link(2, 3);
+    CArmy* army = MakeArmy(me, 1);
+    CLandPathFinder f;
+    EXPECT_TRUE(f.Search(army, 1, 2));
+
+    CNavy* warships = MakeFleet(enemy, 3, 2, 20);
+    EXPECT_FALSE(f.Search(army, 1, 2));
+    EXPECT_TRUE(f.Search(nullptr, 1, 2)); // without a mover nothing is blocked
+    warships->retreating = true;
+    EXPECT_TRUE(f.Search(army, 1, 2));
+    warships->retreating = false;
+    // Half transports: still more ships than transports.
+    warships->AddDivision(MakeDivision(enemy, 23));
+    EXPECT_FALSE(f.Search(army, 1, 2));
+    ProvinceRemoveUnit(*GetProvince(3), warships);
+    MakeFleet(enemy, 3, 2, 23); // transports only
+    EXPECT_TRUE(f.Search(army, 1, 2));
+}
+
+TEST_F(PathFinderTest, PortsAreNeverAdjacentStepsForAFleet) {
+    CCountry* c = Country(1);
+    CProvince& a = Prov(1);
+    CProvince& b = Prov(2);
+    Prov(3, kTopologyOcean);
+    Prov(4, kTopologyOcean);
+    for (CProvince* p : {&a, &b}) {
+        p->portSeaZone = 3;
+        p->coastal = 1;
+        Own(*p, c);
+    }
+    Link(1, 2);
+    Link(1, 3);
+    Link(2, 3);
+    Link(3, 4);
+    CNavy* fleet = MakeFleet(c, 1);
+    CNavalPathFinder f;
+    ASSERT_TRUE(f.Search(fleet, 1, 2));
+    EXPECT_EQ(Ids(f), (std::vector<int>{3, 2}));
+    // A port opens only on its own sea zone.
+    ASSERT_TRUE(f.Search(fleet, 4, 1));
+    EXPECT_EQ(Ids(f), (std::vector<int>{3, 1}));
+    b.portSeaZone = 4;
+    EXPECT_FALSE(f.Search(fleet, 3, 2));
+    // Safe naval: a zone with an enemy unit is avoided unless it is the goal.
+    CCountry* enemy = Country(2);
+    War(c, enemy);
+    b.portSeaZone = 3;
+    MakeFleet(enemy, 3);
+    CSafeNavalPathFinder safe;
+    EXPECT_FALSE(safe.Search(fleet, 1, 4));
+    EXPECT_TRUE(safe.Search(fleet, 1, 3));
+}
+
+TEST_F(PathFinderTest, LandFinderBoundaries) {
+    CCountry* c = Country(1);
+    for (int id : {1, 2, 3}) Own(Prov(id), c);
+    Prov(4, kTopologyOcean);
+    Prov(5, kTopologyOcean); // touches no land
+    Link(1, 2);
+    Link(2, 4);
+    Link(4, 3);
+    Link(4, 5);
+    CArmy* army = MakeArmy(c, 1);
+    CLandPathFinder f;
+    // A sea zone that borders land is a goal; one that does not is refused;
+    // water is never passed through.
+    ASSERT_TRUE(f.Search(army, 1, 4));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 4}));
+    EXPECT_FALSE(f.Search(army, 1, 5));
+    EXPECT_FALSE(f.Search(army, 1, 3));
+    // Safe land avoids provinces with enemy units unless they are the goal.
+    CCountry* enemy = Country(2);
+    War(c, enemy);
+    MakeArmy(enemy, 2);
+    CSafeLandPathFinder safe;
+    EXPECT_TRUE(safe.Search(army, 1, 2));
+    Own(Prov(6), c);
+    Link(2, 6);
+    EXPECT_FALSE(safe.Search(army, 1, 6));
+    EXPECT_TRUE(f.Search(army, 1, 6));
+    // Colonial land on the path.
+    GetProvince(6)->lifeSustainability = 0;
+    EXPECT_TRUE(f.PathCrossesColonialLand(c));
+}
+
+TEST_F(PathFinderTest, TransportFinderKeepsToTheSeaOnceAtSea) {
+    CCountry* c = Country(1);
+    // 1 land - 2 sea - 3 land - 4 sea - 5 land goal; 1 - 6 land - 5.
+    Own(Prov(1, kTopologyPlains, 100, 0), c);
+    Prov(2, kTopologyOcean, 200, 0);
+    Own(Prov(3, kTopologyPlains, 300, 0), c);
+    Prov(4, kTopologyOcean, 400, 0);
+    Own(Prov(5, kTopologyPlains, 500, 0), c);
+    Link(1, 2);
+    Link(2, 3);
+    Link(3, 4);
+    Link(4, 5);
+    CArmy* army = MakeArmy(c, 1);
+    CTransportPathFinder f;
+    // Land after sea carries the mark and may not go back to sea.
+    EXPECT_FALSE(f.Search(army, 1, 5));
+    Link(2, 4);
+    ASSERT_TRUE(f.Search(army, 1, 5));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 4, 5}));
+    // Lake provinces are never entered; the goal must be land.
+    GetProvince(4)->area = kAreaLake;
+    EXPECT_FALSE(f.Search(army, 1, 5));
+    EXPECT_FALSE(f.Search(army, 1, 2));
+}
+
+TEST_F(PathFinderTest, NavalDistanceFinderFollowsTheCoast) {
+    Prov(1, kTopologyOcean, 1000, 1000);
+    Prov(2, kTopologyOcean, 1300, 1400);
+    CProvince& port = Prov(3, kTopologyPlains, 1600, 1800);
+    port.portSeaZone = 2;
+    Prov(4, kTopologyPlains, 100, 100); // inland, no port
+    CProvince& lake = Prov(5, kTopologyLake, 50, 50);
+    lake.area = kAreaLake;
+    Link(1, 2);
+    Link(2, 3);
+    Link(1, 4);
+    Link(4, 3);
+    Link(1, 5);
+    Link(5, 2);
+    CNavalDistancePathFinder f;
+    ASSERT_TRUE(f.Search(nullptr, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
+    EXPECT_FLOAT_EQ(f.StepCost(nullptr, *GetProvince(1), *GetProvince(2), {2, 0, 0}), 5.0f);
+    EXPECT_FALSE(f.Search(nullptr, 1, 4)); // a goal without a port
+    EXPECT_FALSE(f.Search(nullptr, 1, 5)); // the lake area is never entered
+}
+
+// ---- travel times --------------------------------------------------------------------------
+
+TEST_F(PathFinderTest, TravelTimesWithRailroadCrossingsAndLanding) {
+    CCountry* me = Country(1);
+    CCountry* enemy = Country(2);
+    me->capital = 1;
+    for (int id : {1, 2, 3}) Own(Prov(id), me);
+    Link(1, 2);
+    Link(2, 3, 7);
+    CArmy* army = MakeArmy(me, 1); // speed 4: 2 in supply
+    CLandPathFinder f;
+    EXPECT_EQ(f.TravelTime(army, 1, 2), 7);  // 15 / 2
+    GetProvince(2)->railroadLevel = 2;
+    EXPECT_EQ(f.TravelTime(army, 1, 2), 3);  // 7.5 / 2
+    EXPECT_EQ(f.TravelTime(army, 2, 3), 9);  // 15 x 1.25 / 2 across the strait
+    EXPECT_EQ(f.TravelTime(army, 1, 3), 12); // the legs of the path
+    EXPECT_EQ(EstimateTravelDays(*army, 1, 3), 12);
+
+    // Landing: 10 divisions from a sea zone into a province held by an enemy:
+    // trunc(15 x (1 + 0.1 x 10) / 4).
+    War(me, enemy);
+    Prov(10, kTopologyOcean);
+    Own(Prov(11), enemy);
+    Link(10, 11);
+    CArmy* big = MakeArmy(me, 1, 10);
+    EXPECT_EQ(CPathFinder::LegTime(big, 10, 11, nullptr), static_cast<int>(2.0f * 15.0f / 4.0f));
+    // From the lake area into enemy land: three times.
+    GetProvince(10)->area = kAreaLake;
+    EXPECT_EQ(CPathFinder::LegTime(big, 10, 11, nullptr), static_cast<int>(2.0f * 15.0f * 3.0f / 4.0f));
+
+    // Boarding from a usable port of its own side: trunc(0.5 x 30 / 4).
+    CProvince& port = Prov(12);
+    Own(port, me);
+    port.portSeaZone = 13;
+    Prov(13, kTopologyOcean);
+    Link(12, 13);
+    EXPECT_EQ(CPathFinder::LegTime(army, 12, 13, nullptr), 3);
+    // A fleet between sea and land: trunc(10 / speed 8).
+    CNavy* fleet = MakeFleet(me, 13);
+    EXPECT_EQ(CPathFinder::LegTime(fleet, 13, 12, nullptr), 1);
+    EXPECT_EQ(EstimateTravelDays(*fleet, 13, 12), 1);
+}
+
+TEST_F(PathFinderTest, EstimatedArrivalAddsTheRemainingLegs) {
+    CCountry* me = Country(1);
+    me->capital = 1;
+    for (int id : {1, 2, 3}) Own(Prov(id), me);
+    Link(1, 2);
+    Link(2, 3);
+    CArmy* army = MakeArmy(me, 1);
+    const int ids[] = {2, 3};
+    army->SetMovePath(true, ids, 2);
+    army->legArrival = CDate(5, 0, 1850);
+    CDate expected(5, 0, 1850);
+    expected.AddDays(7);
+    EXPECT_EQ(army->EstimateArrivalDate(), expected);
+    EXPECT_TRUE(army->HasPathTo(3));
+    army->path.RemoveAll();
+    EXPECT_FALSE(army->HasPathTo(99));
+}
+
+} // namespace
