@@ -115,10 +115,10 @@ bool CArmy::CanRetreatTo(int id) const {
         if (!fleets || !fleets->CanTransport(*this)) return false;
     }
     if (!CanEnter(id)) return false;
-    if (owner && CanEnterProvince(owner, *p, false)) return true;
+    if (owner && owner->CanEnterProvince(p, false)) return true;
     if (!p->owner) return true;
-    if (p->controller && owner && !IsOnSameWarSide(owner, p->owner->GetIndex()) &&
-        !IsAtWarWith(p->owner, owner->GetIndex()))
+    if (p->controller && owner && !SameWarSide(owner, p->owner->GetIndex()) &&
+        !AtWar(p->owner, owner->GetIndex()))
         return false;
     return true;
 }
@@ -140,12 +140,12 @@ int CArmy::FindRetreatProvince() {
             if (!finder.Search(this, province, id) || !CanEnter(id)) continue;
             if (IsAttackerInBattle() && came) {
                 if (id != previousProvince && !came->IsNeighbour(id)) continue;
-                if (!p->controller || IsAtWarWith(p->controller, owner->GetIndex())) continue;
+                if (!p->controller || AtWar(p->controller, owner->GetIndex())) continue;
             }
             score = static_cast<float>(ClusterProvinceCount(*p) + 199);
             if (p->owner == owner) score += 10.0f;
             if (id == previousProvince) score += 70.0f;
-            const float factor = InfrastructureFactor(*p);
+            const float factor = p->GetInfrastructureFactor();
             score *= factor;
             if (!InCapitalCluster(owner, *p) && factor < 0.33f) score = factor;
             if (!HasSupplyInProvince(owner, *p)) score *= 0.1f;

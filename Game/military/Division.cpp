@@ -469,7 +469,7 @@ int CDivision::AttritionPercent(int fortLevel, int stackSize) const {
         if (foreign) {
             c += std::max(0, static_cast<int>(10.0f - GetLeaderReliability()));
             if (IsHumanCountry(owner) &&
-                (!p->controller || IsAtWarWith(p->controller, owner->GetIndex()))) {
+                (!p->controller || AtWar(p->controller, owner->GetIndex()))) {
                 int g = std::min(30, stackSize - (3 * p->railroadLevel + 3));
                 if (p->controller != p->owner) g = static_cast<int>(static_cast<float>(g) * 0.33333334f);
                 if (g > 0) c += g;
@@ -497,7 +497,7 @@ std::string CDivision::AttritionTooltip(int fortLevel, int stackSize) const {
             const int rel = static_cast<int>(10.0f - GetLeaderReliability());
             if (rel > 0) out += FormatText(CTextDb::GetText("ATTRITION_REL"), rel);
             if (IsHumanCountry(owner) &&
-                (!p->controller || IsAtWarWith(p->controller, owner->GetIndex()))) {
+                (!p->controller || AtWar(p->controller, owner->GetIndex()))) {
                 int g = std::min(30, stackSize - (3 * p->railroadLevel + 3));
                 if (p->controller != p->owner) g = static_cast<int>(static_cast<float>(g) * 0.33333334f);
                 if (g > 0) out += FormatText(CTextDb::GetText("ATTRITION_STACK"), g);

@@ -78,7 +78,7 @@ bool CNavy::AddCarriedArmy(CArmy* army) {
     cargo.AddTail(army);
     army->carrier = this;
     army->previousProvince = 0;
-    if (CProvince* p = army->GetProvince()) ProvinceRemoveUnit(*p, army);
+    if (CProvince* p = army->GetProvince()) p->RemoveUnit(army);
     army->ResetFlagSprite();
     army->province = 0;
     return true;
@@ -100,8 +100,8 @@ bool CNavy::CanUnloadInto(int id) const {
     if (!here || !here->IsNeighbour(id)) return false;
     if (!p->controller || p->controller == owner) return true;
     if (!owner) return false;
-    if (IsAtWarWith(owner, p->controller->GetIndex())) return true;
-    return IsOnSameWarSide(owner, p->controller->GetIndex());
+    if (AtWar(owner, p->controller->GetIndex())) return true;
+    return SameWarSide(owner, p->controller->GetIndex());
 }
 
 bool CNavy::CanUnloadAnywhere() const {
@@ -143,12 +143,12 @@ bool CNavy::CanRetreatTo(int id) const {
     const CProvince* here = GetProvince();
     if (!p || !here || !here->IsNeighbour(id)) return false;
     if (p->topology == kTopologyOcean || p->topology == kTopologyLake) return true;
-    return HasUsablePort(*p) && p->owner && owner && IsOnSameWarSide(owner, p->owner->GetIndex());
+    return p->HasUsablePort() && p->owner && owner && SameWarSide(owner, p->owner->GetIndex());
 }
 
 float CNavy::AttritionIn(int id) const {
     const CProvince* p = FindProvince(id);
-    if (!p || divisions.IsEmpty() || HasUsablePort(*p)) return 0.0f;
+    if (!p || divisions.IsEmpty() || p->HasUsablePort()) return 0.0f;
     for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
         const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
         if (n && owner && n->owner == owner) return 0.0f;
@@ -183,7 +183,7 @@ int CNavy::CounterType() const {
 bool CNavy::MayEngage(const CUnit& other) const {
     const CCountry* theirs = other.GetCommandingCountry();
     const CCountry* mine = GetCommandingCountry();
-    return theirs && mine && IsAtWarWith(theirs, mine->GetIndex());
+    return theirs && mine && AtWar(theirs, mine->GetIndex());
 }
 
 bool CNavy::Detects(const CUnit& other) {
@@ -202,20 +202,20 @@ bool CNavy::Detects(const CUnit& other) {
 void CNavy::EnterProvince(int id) {
     CProvince* p = FindProvince(id);
     if (!p) return;
-    if (p->IsLand() && !HasHarbour(*p)) {
+    if (p->IsLand() && !p->harbour) {
         NullLog("Error: Naval Unit #%d (%s) moved to a land province (%d) without a port!\n", GetId().id,
                 owner ? owner->GetName() : "", id);
         return;
     }
     const int from = province;
-    if (HasHarbour(*p)) {
+    if (p->harbour) {
         port = id;
         if (path.IsEmpty()) {
             for (CUnit* u : cargo.Walk())
                 if (CArmy* a = u->AsArmy()) a->Embark(id, this);
         }
     }
-    const bool usable = HasUsablePort(*p);
+    const bool usable = p->HasUsablePort();
     const float leg = ProvinceDistance(from, id) * 100.0f;
     for (CDivision* d : divisions) {
         if (usable)
@@ -228,7 +228,7 @@ void CNavy::EnterProvince(int id) {
 
 void CNavy::CancelAllMovement() {
     const CProvince* p = GetProvince();
-    if (p && HasUsablePort(*p))
+    if (p && p->HasUsablePort())
         for (CUnit* u : cargo.Walk())
             if (CArmy* a = u->AsArmy()) a->Embark(province, this);
     CUnit::CancelAllMovement();
@@ -250,7 +250,7 @@ int CNavy::FindRetreatProvince() {
     if (owner) {
         for (int id : owner->controlledProvinces) {
             const CProvince* p = FindProvince(id);
-            if (!p || !HasUsablePort(*p)) continue;
+            if (!p || !p->HasUsablePort()) continue;
             int64_t cost = SquaredDistance(here->mapPoint, p->harbourPosition);
             if (p->owner != owner) cost += 1000000;
             if (p->controller != owner) cost += 4000000;

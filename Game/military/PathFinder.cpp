@@ -89,7 +89,7 @@ bool IsArmy(const CUnit* u) { return u && u->IsArmy(); }
 bool IsFleet(const CUnit* u) { return u && u->IsNavy(); }
 
 bool ControlledByEnemyOf(const CProvince& p, const CUnit* mover) {
-    return mover && mover->owner && p.controller && IsAtWarWith(p.controller, mover->owner->GetIndex());
+    return mover && mover->owner && p.controller && AtWar(p.controller, mover->owner->GetIndex());
 }
 
 bool HasEnemyUnitFor(const CProvince& p, const CUnit* mover) {
@@ -106,7 +106,7 @@ bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
     for (const CUnit* u : *units) {
         const CNavy* fleet = u->AsNavy();
         if (!fleet || !fleet->owner || fleet->retreating || fleet->divisions.IsEmpty()) continue;
-        if (!IsAtWarWith(fleet->owner, mover->owner->GetIndex())) continue;
+        if (!AtWar(fleet->owner, mover->owner->GetIndex())) continue;
         if (fleet->CountTransports() < fleet->divisions.GetCount()) return true;
     }
     return false;
@@ -273,7 +273,7 @@ bool CNavalPathFinder::CanStart(const CUnit* mover, const CProvince& start, cons
 bool CNavalPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
                                 const CProvince& neighbour, const SAdjacency& record) {
     if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
-    if (HasUsablePort(current) && HasUsablePort(neighbour)) return false;
+    if (current.HasUsablePort() && neighbour.HasUsablePort()) return false;
     if (mover && !mover->CanEnter(IdOf(neighbour))) return false;
     if (IsSeaZone(current) && IsSeaZone(neighbour)) return true;
     if (current.portSeaZone != 0 && current.portSeaZone == IdOf(neighbour)) return true;
@@ -291,8 +291,8 @@ bool CSafeNavalPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, c
 bool CTransportPathFinder::CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) {
     if (!CPathFinder::CanStart(mover, start, goal) || !goal.IsLand()) return false;
     if (!mover || !mover->owner) return true;
-    return CanEnterProvince(mover->owner, goal, mover->IsNavy()) || !goal.controller ||
-           IsAtWarWith(goal.controller, mover->owner->GetIndex());
+    return mover->owner->CanEnterProvince(&goal, mover->IsNavy()) || !goal.controller ||
+           AtWar(goal.controller, mover->owner->GetIndex());
 }
 
 bool CTransportPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
@@ -367,13 +367,13 @@ int CPathFinder::LegTime(const CUnit* u, int fromId, int toId, const SAdjacency*
     if (army && a->IsWater() != b->IsWater()) {
         if (a->controller || GetCountryByIndex(a->claimant)) {
             const CProvince* port = nullptr;
-            if (HasUsablePort(*a) && a->controller)
+            if (a->HasUsablePort() && a->controller)
                 port = a;
-            else if (HasUsablePort(*b) && b->controller)
+            else if (b->HasUsablePort() && b->controller)
                 port = b;
-            if (port && u->owner && IsOnSameWarSide(u->owner, port->controller->GetIndex())) c *= 0.5f;
+            if (port && u->owner && SameWarSide(u->owner, port->controller->GetIndex())) c *= 0.5f;
         }
-        if (b->controller && u->owner && IsAtWarWith(b->controller, u->owner->GetIndex()))
+        if (b->controller && u->owner && AtWar(b->controller, u->owner->GetIndex()))
             c *= 1.0f + 0.1f * static_cast<float>(u->DivisionCount());
         divisor = 4.0f;
     } else {

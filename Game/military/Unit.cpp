@@ -33,7 +33,7 @@ void Notify(int armyKind, CUnit& unit) {
 }
 
 bool ControllerAtWarWith(const CProvince* p, const CCountry* c) {
-    return p && p->controller && c && IsAtWarWith(p->controller, c->GetIndex());
+    return p && p->controller && c && AtWar(p->controller, c->GetIndex());
 }
 
 const CRelation* Rel(const CCountry* from, const CCountry* to) {
@@ -75,6 +75,7 @@ SUnitSeams& UnitSeams() {
 int LiveUnitCount() { return gLiveUnits; }
 
 CUnit::CUnit() {
+    InstallUnitProvinceHooks();
     defaultLeader.SetUnit(this);
     defaultLeader.SetPicture("noname");
     creationDate = UnitToday();
@@ -83,7 +84,7 @@ CUnit::CUnit() {
 
 CUnit::~CUnit() {
     --gLiveUnits;
-    if (CProvince* p = GetProvince()) ProvinceRemoveUnit(*p, this);
+    if (CProvince* p = GetProvince()) p->RemoveUnit(this);
     defaultLeader.SetUnit(nullptr);
     if (assignedLeader) {
         if (owner) owner->leaders.Remove(assignedLeader);
@@ -211,8 +212,7 @@ int CUnit::AverageAttrition() const {
     if (divisions.IsEmpty()) return 0;
     const CProvince* p = GetProvince();
     const int f = p ? EnemyFortSum(*p, owner) : 0;
-    const CUnitList* list = p ? ProvinceUnits(*p) : nullptr;
-    const int n = list ? list->CountDivisions() : 0;
+    const int n = p ? CountDivisionsIn(*p) : 0;
     int sum = 0;
     for (const CDivision* d : divisions) sum += d->AttritionPercent(f, n);
     return sum / divisions.GetCount();
@@ -225,21 +225,24 @@ bool CUnit::IsProvinceInBattle() const {
 }
 
 CUnitList* CUnit::ContainingList() {
+    // Stand-in: a fleet in port lies in the harbour's ship list, which is not
+    // a unit list; the province's list answers for it until the harbour keeps
+    // one.
     CProvince* p = GetProvince();
-    return p ? &ProvinceUnitList(*p) : nullptr;
+    return p ? p->units : nullptr;
 }
 
 // ---- hostility ----------------------------------------------------------------------------------
 
 bool CUnit::IsHostileTo(const CUnit& other) const {
     if (!owner || !other.owner) return false;
-    if (IsAtWarWith(owner, other.owner->GetIndex())) return true;
+    if (AtWar(owner, other.owner->GetIndex())) return true;
     const CCountry* mine = GetCommandingCountry();
     if (mine == owner) return false;
     const CCountry* theirs = other.GetCommandingCountry();
-    if (theirs && IsAtWarWith(theirs, owner->GetIndex())) return true;
-    if (mine && IsAtWarWith(mine, other.owner->GetIndex())) return true;
-    return mine && theirs && IsAtWarWith(mine, theirs->GetIndex());
+    if (theirs && AtWar(theirs, owner->GetIndex())) return true;
+    if (mine && AtWar(mine, other.owner->GetIndex())) return true;
+    return mine && theirs && AtWar(mine, theirs->GetIndex());
 }
 
 bool CUnit::WouldFight(CUnit& other) {
@@ -254,7 +257,7 @@ bool CUnit::WouldFight(CUnit& other) {
 
 bool CUnit::IsVisibleTo(const CCountry* country, bool showAll) const {
     if (showAll || !IsNavy() || retreating || battle) return true;
-    return !(country && owner && IsAtWarWith(country, owner->GetIndex()));
+    return !(country && owner && AtWar(country, owner->GetIndex()));
 }
 
 bool CUnit::HasSupplyLine() const {
@@ -279,17 +282,17 @@ bool CUnit::HasSupplyLine() const {
 bool CUnit::HasAccess(int id) const {
     const CProvince* p = FindProvince(id);
     if (!p || p->IsWater()) return false;
-    if (const CUnitList* list = ProvinceUnits(*p))
-        for (const CUnit* u : *list)
-            if (IsHostileTo(*u)) return false;
+    bool hostile = false;
+    ForEachUnitIn(*p, [&](CUnit* u) { hostile = hostile || IsHostileTo(*u); });
+    if (hostile) return false;
     const CCountry* commander = GetCommandingCountry();
     if (p->controller && (p->controller == owner || p->controller == commander)) return true;
     if (!p->owner) return true;
     if (RelFlag(p->owner, owner, &CRelation::sameWarSide)) return true;
     if (!p->controller) return false;
-    if (owner && IsAtWarWith(owner, p->controller->GetIndex())) return true;
+    if (owner && AtWar(owner, p->controller->GetIndex())) return true;
     if (ColonialWarRule(*p, owner, p->controller)) return true;
-    if (commander && IsAtWarWith(commander, p->controller->GetIndex())) return true;
+    if (commander && AtWar(commander, p->controller->GetIndex())) return true;
     return ColonialWarRule(*p, commander, p->controller);
 }
 
@@ -308,7 +311,7 @@ bool CUnit::CanEnter(int id) const {
     const CCountry* commander = GetCommandingCountry();
     if (HasAccess(id) || IsNavy()) {
         if (!IsNavy()) return true;
-        if (!HasUsablePort(*p)) return true;
+        if (!p->HasUsablePort()) return true;
         const CCountry* k = p->controller ? p->controller : GetCountryByIndex(p->claimant);
         if (!k || !owner) return false;
         return RelFlag(k, owner, &CRelation::sameWarSide) || k == owner || HasMilitaryAccessTo(owner, k) ||
@@ -317,14 +320,14 @@ bool CUnit::CanEnter(int id) const {
     if (!p->owner) return true;
     if (RelFlag(p->owner, owner, &CRelation::sameAlliance) || RelFlag(p->owner, commander, &CRelation::sameAlliance))
         return true;
-    if (owner && IsAtWarWith(owner, p->owner->GetIndex())) return true;
+    if (owner && AtWar(owner, p->owner->GetIndex())) return true;
     if (ColonialWarRule(*p, owner, p->owner)) return true;
-    if (p->controller && owner && !IsAtWarWith(owner, p->controller->GetIndex())) {
+    if (p->controller && owner && !AtWar(owner, p->controller->GetIndex())) {
         if (ColonialWarRule(*p, owner, p->controller)) return true;
         if (HasMilitaryAccessTo(owner, p->controller) || HasMilitaryAccessTo(owner, p->owner)) return true;
         if (HasMilitaryAccessTo(commander, p->controller) || HasMilitaryAccessTo(commander, p->owner)) return true;
         if (IsNavy() && HasNavalAccessTo(owner, p->controller)) return true;
-        if (IsAlliedWith(owner, p->controller->GetIndex())) return true;
+        if (AlliedWith(owner, p->controller->GetIndex())) return true;
         const CProvince* here = GetProvince();
         return owner == p->controller || owner == p->owner || (here && here->owner == p->owner);
     }
@@ -338,14 +341,14 @@ bool CUnit::CanMoveTo(int id) const {
     if (IsNavy()) {
         if (p->IsWater()) return true;
         const bool ownOrClaimed = (owner && p->owner == owner) || (owner && p->claimant == owner->GetIndex());
-        if (p->coastal && ownOrClaimed && HasUsablePort(*p)) return true;
+        if (p->coastal && ownOrClaimed && p->HasUsablePort()) return true;
         return CanEnter(id);
     }
     if (p->IsWater()) return false;
     if (const CArmy* a = AsArmy(); a && a->carrier) return a->carrier->CanUnloadInto(id);
     if (HasAccess(id)) return true;
     if (p->controller && owner)
-        return IsAtWarWith(p->controller, owner->GetIndex()) || IsOnSameWarSide(p->controller, owner->GetIndex());
+        return AtWar(p->controller, owner->GetIndex()) || SameWarSide(p->controller, owner->GetIndex());
     return false;
 }
 
@@ -455,7 +458,7 @@ void CUnit::OnArrival(int a, const CObjectId& fleetId) {
         if (retreating) ResetFlagSprite();
     }
     const CProvince* p = FindProvince(a);
-    if (p && owner && CanEnterProvince(owner, *p, IsNavy())) ResetFlagSprite();
+    if (p && owner && owner->CanEnterProvince(p, IsNavy())) ResetFlagSprite();
     CArmy* army = AsArmy();
     if (army && army->carrier) {
         army->Embark(a, army->carrier);
@@ -471,8 +474,8 @@ void CUnit::EnterProvince(int a) {
     CProvince* from = GetProvince();
     CProvince* to = FindProvince(a);
     const int old = province;
-    if (from) ProvinceRemoveUnit(*from, this);
-    if (to) ProvinceAddUnit(*to, this);
+    if (from) from->RemoveUnit(this);
+    if (to) to->AddUnit(this);
     province = to ? a : 0;
     if (!path.IsEmpty()) {
         counterState = 3;
@@ -702,8 +705,7 @@ CWar* CUnit::AttritionWar() const {
 void CUnit::ApplyMonthlyAttrition() {
     const CProvince* p = GetProvince();
     const int f = p ? EnemyFortSum(*p, owner) : 0;
-    const CUnitList* list = p ? ProvinceUnits(*p) : nullptr;
-    const int n = list ? list->CountDivisions() : 0;
+    const int n = p ? CountDivisionsIn(*p) : 0;
     const int me = OwnerIndex();
     for (CDivision* d : divisions.Walk()) {
         const int c = d->AttritionPercent(IsNavy() ? 0 : f, n);
@@ -744,11 +746,10 @@ bool CUnit::DisbandIfRedundant() {
     if (!HookSimulationAllowed() || !HookGameActive()) return false;
     CProvince* p = GetProvince();
     if (!p || p->HasBattle()) return false;
-    const CUnitList* list = ProvinceUnits(*p);
-    if (!list) return false;
     int others = 0;
-    for (const CUnit* u : *list)
+    ForEachUnitIn(*p, [&](CUnit* u) {
         if (u != this && u->owner == owner && u->IsNavy() == IsNavy() && u->path.IsEmpty()) ++others;
+    });
     if (others == 0) return false;
     if (UnitSeams().postDisbandUnit) UnitSeams().postDisbandUnit(*this);
     return true;

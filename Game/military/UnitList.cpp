@@ -64,7 +64,7 @@ int CUnitList::CountHostileDivisions(const CCountry* country) const {
     int n = 0;
     if (!country) return 0;
     for (const CUnit* u : *this)
-        if (u->owner && IsAtWarWith(u->owner, country->GetIndex())) n += u->DivisionCount();
+        if (u->owner && AtWar(u->owner, country->GetIndex())) n += u->DivisionCount();
     return n;
 }
 
@@ -72,7 +72,7 @@ int CUnitList::CountEnemyDivisions(const CCountry* country) const {
     int n = 0;
     if (!country) return 0;
     for (const CUnit* u : *this)
-        if (u->owner && IsAtWarWith(country, u->owner->GetIndex())) n += u->divisions.GetCount();
+        if (u->owner && AtWar(country, u->owner->GetIndex())) n += u->divisions.GetCount();
     return n;
 }
 

@@ -1,13 +1,15 @@
 #include "military/UnitWorld.h"
 
 #include "core/MessageHooks.h"
+#include "military/Army.h"
+#include "military/Division.h"
+#include "military/Navy.h"
 #include "military/Relation.h"
-#include "military/Unit.h"
 #include "military/UnitList.h"
 #include "world/Country.h"
-#include "world/Geography.h"
+#include "world/Harbour.h"
 #include "world/Province.h"
-#include "world/Terrain.h"
+#include "world/ProvinceCluster.h"
 #include "world/ProvinceHooks.h"
 
 CDate UnitToday() {
@@ -20,26 +22,9 @@ const CRelation* RelationToward(const CCountry* a, int b) {
     return a->GetRelationTable()->Get(b);
 }
 
-int CountryIndexOf(const CCountry* c) { return c ? c->GetIndex() : -1; }
-
-bool IsAtWarWith(const CCountry* a, int b) {
-    if (!a || a->GetIndex() == b) return false;
-    if (a->GetIndex() == kRebelCountry || b == kRebelCountry) return true;
-    const CRelation* r = RelationToward(a, b);
-    return r && r->atWar;
-}
-
-bool IsAlliedWith(const CCountry* a, int b) {
-    const CRelation* r = RelationToward(a, b);
-    return r && (r->sameAlliance || r->sameWarSide);
-}
-
-bool IsOnSameWarSide(const CCountry* a, int b) {
-    if (!a) return false;
-    if (a->GetIndex() == b) return true;
-    const CRelation* r = RelationToward(a, b);
-    return r && r->sameWarSide;
-}
+bool AtWar(const CCountry* a, int b) { return a && a->IsAtWarWith(b); }
+bool AlliedWith(const CCountry* a, int b) { return a && a->IsAlliedWith(b); }
+bool SameWarSide(const CCountry* a, int b) { return a && a->IsOnSameWarSide(b); }
 
 bool IsHumanCountry(const CCountry* c) {
     if (!c) return false;
@@ -56,53 +41,21 @@ float TotalPopulation(const CCountry* c) {
     return sum;
 }
 
-bool HasHarbour(const CProvince& p) { return p.harbour != nullptr || p.portSeaZone != 0; }
-
-bool HasUsablePort(const CProvince& p) {
-    if (!HasHarbour(p)) return false;
-    if (p.controller) return true;
-    const CProvince* sea = FindProvince(p.portSeaZone);
-    return p.coastal && sea && sea->area != kAreaLake && p.claimant != 0 && p.claim == kClaimCoalingStation;
-}
-
-bool CanEnterProvince(const CCountry* c, const CProvince& p, bool naval) {
-    if (!c) return false;
-    const bool sea = p.topology == kTopologyOcean || p.topology == kTopologyLake;
-    if (!sea && p.controller) {
-        if (p.controller == c || !p.owner) return true;
-        const CRelationTable* t = c->GetRelationTable();
-        const int k = p.controller->GetIndex();
-        return (t && t->HasMilitaryAccess(k)) || (naval && t && t->HasNavalAccess(k)) || IsAlliedWith(c, k);
-    }
-    const int id = static_cast<int>(&p - GetProvinceAt(0));
-    auto strait = [&](int guard) {
-        const CProvince* g = FindProvince(guard);
-        return p.canal && !(g && g->controller && IsAtWarWith(g->controller, c->GetIndex()));
-    };
-    if (id == 1002) return strait(1322);
-    if (id == 1723) return strait(1735);
-    if (p.IsLand() && HasUsablePort(p) && !GetCountryByIndex(p.claimant)) return false;
-    return true;
-}
-
 bool InCapitalCluster(const CCountry* c, const CProvince& p) {
-    if (!c) return false;
-    const CProvince* capital = FindProvince(c->capital);
-    if (!capital) return false;
-    if (!capital->cluster) return p.controller == c;
-    return p.cluster == capital->cluster;
+    const CProvinceCluster* capital = c ? c->GetCapitalCluster() : nullptr;
+    return capital && p.cluster == capital;
 }
 
-int ClusterProvinceCount(const CProvince&) { return 1; }
+int ClusterProvinceCount(const CProvince& p) { return p.cluster ? p.cluster->provinces.GetCount() : 0; }
 
 bool HasSupplyInProvince(const CCountry* c, const CProvince& p) {
     if (!c) return false;
     if (InCapitalCluster(c, p)) return true;
-    if (!p.controller) return false;
+    if (!p.cluster || !p.controller) return false;
     if (p.controller == c) return true;
     const int k = p.controller->GetIndex();
-    const CRelationTable* t = c->GetRelationTable();
-    return IsAlliedWith(c, k) || (t && t->HasMilitaryAccess(k));
+    const CRelationTable* t = p.controller->GetRelationTable();
+    return c->IsAlliedWith(k) || (t && t->HasMilitaryAccess(c->GetIndex()));
 }
 
 int EnemyFortSum(const CProvince& p, const CCountry* c) {
@@ -110,49 +63,82 @@ int EnemyFortSum(const CProvince& p, const CCountry* c) {
     int sum = 0;
     for (int k = 0; k < p.GetAdjacencyCount(); ++k) {
         const CProvince* n = FindProvince(p.GetAdjacency(k).neighbour);
-        if (!n || !n->controller || !IsAtWarWith(n->controller, c->GetIndex())) continue;
+        if (!n || !AtWar(n->controller, c->GetIndex())) continue;
         if (n->landFort > 3) sum += n->landFort - 3;
     }
     return sum;
 }
 
+void ForEachUnitIn(const CProvince& p, const std::function<void(CUnit*)>& f) {
+    if (p.units)
+        for (CUnit* u : *p.units) f(u);
+    if (p.harbour)
+        for (CUnit* u : p.harbour->ships) f(u);
+}
+
+int CountDivisionsIn(const CProvince& p) {
+    int n = 0;
+    ForEachUnitIn(p, [&](CUnit* u) { n += u->DivisionCount(); });
+    return n;
+}
+
 bool HasEnemyUnit(const CProvince& p, int country) {
-    const CUnitList* units = ProvinceUnits(p);
-    if (!units) return false;
-    for (const CUnit* u : *units)
-        if (!u->retreating && u->owner && IsAtWarWith(u->owner, country)) return true;
-    return false;
+    bool found = false;
+    ForEachUnitIn(p, [&](CUnit* u) {
+        if (!u->retreating && AtWar(u->owner, country)) found = true;
+    });
+    return found;
 }
 
 bool IsColonialLandFor(const CProvince& p, const CCountry* c) {
-    if (&p == GetProvinceAt(0) || p.IsWater()) return false;
+    if (p.GetNumber() == 0 || p.IsWater()) return false;
     if (p.lifeSustainability == 0) return true;
     return c && p.lifeSustainability < 30 && !InCapitalCluster(c, p);
 }
 
-float InfrastructureFactor(const CProvince& p) { return static_cast<float>(p.railroadLevel) * 0.1f + 0.4f; }
-
 CUnitList* ProvinceUnits(const CProvince& p) { return p.units; }
 
-CUnitList& ProvinceUnitList(CProvince& p) {
-    if (!p.units) {
-        InstallUnitProvinceHooks();
-        p.units = new CUnitList;
-    }
-    return *p.units;
-}
+namespace {
 
-void ProvinceAddUnit(CProvince& p, CUnit* unit) {
-    CUnitList& list = ProvinceUnitList(p);
-    if (unit && !list.Contains(unit)) list.AddTail(unit);
-}
+const CUnit* U(const CUnit* u) { return u; }
 
-void ProvinceRemoveUnit(CProvince& p, CUnit* unit) {
-    if (p.units) p.units->Remove(unit);
-}
+} // namespace
 
 void InstallUnitProvinceHooks() {
     CProvinceHooks& h = ProvinceHooks();
-    if (!h.unitListEmpty) h.unitListEmpty = [](const CUnitList* l) { return l->IsEmpty(); };
-    if (!h.deleteUnitList) h.deleteUnitList = [](CUnitList* l) { delete l; };
+    if (h.newUnitList) return;
+    h.newUnitList = [] { return new CUnitList; };
+    h.unitListEmpty = [](const CUnitList* l) { return l->IsEmpty(); };
+    h.deleteUnitList = [](CUnitList* l) { delete l; };
+    h.forEachUnit = [](CUnitList* l, const std::function<void(CUnit*)>& f) {
+        for (CUnit* u : l->Walk()) f(u);
+    };
+    h.listContains = [](const CUnitList* l, const CUnit* u) { return l->Contains(const_cast<CUnit*>(u)); };
+    h.listAdd = [](CUnitList* l, CUnit* u, bool atHead) {
+        if (atHead)
+            l->AddHead(u);
+        else
+            l->AddTail(u);
+    };
+    h.listRemove = [](CUnitList* l, CUnit* u) { return l->Remove(u); };
+    h.unitOwner = [](const CUnit* u) { return U(u)->owner; };
+    h.unitIsFleet = [](const CUnit* u) { return U(u)->IsNavy(); };
+    h.unitIsDeleting = [](const CUnit* u) { return U(u)->deleted; };
+    h.unitIsRetreating = [](const CUnit* u) { return U(u)->retreating; };
+    h.unitIsMoving = [](const CUnit* u) { return !U(u)->path.IsEmpty(); };
+    h.unitInBattle = [](const CUnit* u) { return U(u)->battle != nullptr; };
+    h.unitHasLeader = [](const CUnit* u) { return U(u)->assignedLeader != nullptr; };
+    h.unitTotalStrength = [](const CUnit* u) { return U(u)->TotalStrength(); };
+    h.unitIsLocalFirst = [](const CUnit* u) { return U(u)->owner && U(u)->owner->IsLocalHuman(); };
+    h.forEachDivision = [](const CUnit* u, const std::function<void(const SSiegeDivision&)>& f) {
+        for (const CDivision* d : U(u)->divisions) {
+            SSiegeDivision s;
+            s.strength = d->strength;
+            s.organisation = d->EffectiveOrganisation();
+            s.partisan = d->partisan;
+            s.homeProvince = d->home;
+            s.culture = d->culture;
+            f(s);
+        }
+    };
 }

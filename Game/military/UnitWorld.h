@@ -1,7 +1,11 @@
-// What units, unit lists and path finders ask of countries and provinces:
-// relation tests between countries, ports, supply, entry rights, enemy units
-// and forts around a province, and a province's unit list.
+// What units, unit lists and path finders ask of countries and provinces
+// beyond the country's and the province's own queries: today's date, the
+// controller kinds, supply, enemy units and forts around a province, and a
+// province's unit list. Also fills the province hooks through which the
+// world model sees units.
 #pragma once
+
+#include <functional>
 
 #include "core/Date.h"
 
@@ -17,16 +21,13 @@ CDate UnitToday();
 // The relation record of country a toward country index b; null when a is
 // null or b is not a country index.
 const CRelation* RelationToward(const CCountry* a, int b);
-int CountryIndexOf(const CCountry* c); // -1 for null
-
-// Stand-in: CCountry::IsAtWarWith, IsAlliedWith and IsOnSameWarSide (the
-// world model's relation tests, issue 12) replace these three.
-// False for itself; true when either is the rebels (296); else the at-war flag.
-bool IsAtWarWith(const CCountry* a, int b);
-// Same alliance or same war side.
-bool IsAlliedWith(const CCountry* a, int b);
-// True for itself, else the same-war-side flag.
-bool IsOnSameWarSide(const CCountry* a, int b);
+// a->IsAtWarWith(b), IsAlliedWith(b) and IsOnSameWarSide(b); false for a
+// null country.
+bool AtWar(const CCountry* a, int b);
+bool AlliedWith(const CCountry* a, int b);
+bool SameWarSide(const CCountry* a, int b);
+// The divisions of every unit in the province (its harbour included).
+int CountDivisionsIn(const CProvince& p);
 
 // Controller kinds: human (1 or 2) and computer (0).
 bool IsHumanCountry(const CCountry* c);
@@ -35,44 +36,31 @@ bool IsComputerCountry(const CCountry* c);
 // it); the sum of its per-type pop sizes.
 float TotalPopulation(const CCountry* c);
 
-// Stand-in: CProvince::HasUsablePort (issue 12) replaces this. A harbour and
-// a controller; or a harbour, no controller, coastal, its sea zone outside
-// the lake area and a coaling-station claim. A province has a harbour when
-// it is a port (a port sea zone).
-bool HasUsablePort(const CProvince& p);
-bool HasHarbour(const CProvince& p);
-
-// Stand-in: CCountry::CanEnterProvince and CCountry::HasSupplyInProvince of
-// the country simulation replace these two.
-bool CanEnterProvince(const CCountry* c, const CProvince& p, bool naval);
+// Stand-in: CCountry::HasSupplyInProvince of the country simulation replaces
+// this: p lies in c's capital cluster, or p lies in a cluster and its
+// controller is c, an ally or a country granting c military access.
 bool HasSupplyInProvince(const CCountry* c, const CProvince& p);
 
-// Stand-in: the province cluster queries (issue 12): whether p lies in the
-// cluster of c's capital, and the number of provinces of p's cluster (1
-// while clusters are not built).
+// p lies in the cluster of c's capital.
 bool InCapitalCluster(const CCountry* c, const CProvince& p);
+// The number of provinces of p's cluster (0 without one).
 int ClusterProvinceCount(const CProvince& p);
 
-// Province queries of units and forts.
+// Province queries about units and forts.
 // Over the neighbours controlled by a country at war with c, the sum of
 // (land fort level - 3) for levels above 3.
 int EnemyFortSum(const CProvince& p, const CCountry* c);
 // A unit that is not retreating and whose owner is at war with the country
-// index stands in p.
+// index stands in p (fleets in its harbour included).
 bool HasEnemyUnit(const CProvince& p, int country);
-// A land province with life rating 0, or (for the country) below 30 and
-// outside the cluster of its capital.
+// False for water and province 0; a land province with life rating 0, or
+// (for the country) below 30 and outside the cluster of its capital.
 bool IsColonialLandFor(const CProvince& p, const CCountry* c);
-// railroad level x 0.1 + 0.4.
-float InfrastructureFactor(const CProvince& p);
 
-// The province's unit list, made on first use. Stand-in: CProvince::AddUnit
-// and CProvince::RemoveUnit (issue 12) replace ProvinceAddUnit and
-// ProvinceRemoveUnit; fleets in port stay in the province's list until the
-// harbour keeps a ship list of its own.
+// The province's unit list, or null while nobody stood there.
 CUnitList* ProvinceUnits(const CProvince& p);
-CUnitList& ProvinceUnitList(CProvince& p);
-void ProvinceAddUnit(CProvince& p, CUnit* unit);
-void ProvinceRemoveUnit(CProvince& p, CUnit* unit);
-// Fills the province hooks the unit list answers (empty test, delete) once.
+// Calls f for every unit of the province: its list, then its harbour.
+void ForEachUnitIn(const CProvince& p, const std::function<void(CUnit*)>& f);
+// Fills the province hooks that read and list units (once; a test that
+// reset the hooks gets them again with its next unit).
 void InstallUnitProvinceHooks();

@@ -315,8 +315,9 @@ TEST_F(DivisionTest, LossMessageAppliesStrengthWarLossesExhaustionAndManpower) {
     owner->popSizeByType[0] = 100.0f;
     owner->manpowerCap = 100.0f;
     Prov(10);
-    Own(*GetProvince(10), owner); // in supply: its own province, no clusters yet
+    Own(*GetProvince(10), owner); // in supply: the capital's cluster
     owner->capital = 10;
+    BuildProvinceClusters();
     CArmy* army = MakeArmy(owner, 10);
     CDivision* d = army->divisions.First()->value;
     d->elan = 40.0f;

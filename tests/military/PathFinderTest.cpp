@@ -290,7 +290,7 @@ TEST_F(PathFinderTest, CrossingClosedByWarshipsOpenWithTransports) {
     // Half transports: still more ships than transports.
     warships->AddDivision(MakeDivision(enemy, 23));
     EXPECT_FALSE(f.Search(army, 1, 2));
-    ProvinceRemoveUnit(*GetProvince(3), warships);
+    GetProvince(3)->RemoveUnit(warships);
     MakeFleet(enemy, 3, 2, 23); // transports only
     EXPECT_TRUE(f.Search(army, 1, 2));
 }
@@ -302,7 +302,7 @@ TEST_F(PathFinderTest, PortsAreNeverAdjacentStepsForAFleet) {
     Prov(3, kTopologyOcean);
     Prov(4, kTopologyOcean);
     for (CProvince* p : {&a, &b}) {
-        p->portSeaZone = 3;
+        MakePort(*p, 3);
         p->coastal = 1;
         Own(*p, c);
     }
@@ -317,12 +317,12 @@ TEST_F(PathFinderTest, PortsAreNeverAdjacentStepsForAFleet) {
     // A port opens only on its own sea zone.
     ASSERT_TRUE(f.Search(fleet, 4, 1));
     EXPECT_EQ(Ids(f), (std::vector<int>{3, 1}));
-    b.portSeaZone = 4;
+    MakePort(b, 4);
     EXPECT_FALSE(f.Search(fleet, 3, 2));
     // Safe naval: a zone with an enemy unit is avoided unless it is the goal.
     CCountry* enemy = Country(2);
     War(c, enemy);
-    b.portSeaZone = 3;
+    MakePort(b, 3);
     MakeFleet(enemy, 3);
     CSafeNavalPathFinder safe;
     EXPECT_FALSE(safe.Search(fleet, 1, 4));
@@ -390,7 +390,7 @@ TEST_F(PathFinderTest, NavalDistanceFinderFollowsTheCoast) {
     Prov(1, kTopologyOcean, 1000, 1000);
     Prov(2, kTopologyOcean, 1300, 1400);
     CProvince& port = Prov(3, kTopologyPlains, 1600, 1800);
-    port.portSeaZone = 2;
+    MakePort(port, 2);
     Prov(4, kTopologyPlains, 100, 100); // inland, no port
     CProvince& lake = Prov(5, kTopologyLake, 50, 50);
     lake.area = kAreaLake;
@@ -417,6 +417,7 @@ TEST_F(PathFinderTest, TravelTimesWithRailroadCrossingsAndLanding) {
     for (int id : {1, 2, 3}) Own(Prov(id), me);
     Link(1, 2);
     Link(2, 3, 7);
+    BuildProvinceClusters();
     CArmy* army = MakeArmy(me, 1); // speed 4: 2 in supply
     CLandPathFinder f;
     EXPECT_EQ(f.TravelTime(army, 1, 2), 7);  // 15 / 2
@@ -441,7 +442,7 @@ TEST_F(PathFinderTest, TravelTimesWithRailroadCrossingsAndLanding) {
     // Boarding from a usable port of its own side: trunc(0.5 x 30 / 4).
     CProvince& port = Prov(12);
     Own(port, me);
-    port.portSeaZone = 13;
+    MakePort(port, 13);
     Prov(13, kTopologyOcean);
     Link(12, 13);
     EXPECT_EQ(CPathFinder::LegTime(army, 12, 13, nullptr), 3);
@@ -457,6 +458,7 @@ TEST_F(PathFinderTest, EstimatedArrivalAddsTheRemainingLegs) {
     for (int id : {1, 2, 3}) Own(Prov(id), me);
     Link(1, 2);
     Link(2, 3);
+    BuildProvinceClusters();
     CArmy* army = MakeArmy(me, 1);
     const int ids[] = {2, 3};
     army->SetMovePath(true, ids, 2);

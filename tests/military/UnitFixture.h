@@ -24,6 +24,8 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
+#include "world/Harbour.h"
+#include "world/ProvinceCluster.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
 #include "world/Terrain.h"
@@ -66,6 +68,7 @@ protected:
         WorldUnitModels().LoadFile("db\\units\\engineer.txt", 8, true);
 
         ResetMessageHooks();
+        ResetProvinceHooks();
         ResetObjectIds(kNullId, 0);
         DestroyAllCountries();
         ResetPlayerAssignments();
@@ -88,7 +91,9 @@ protected:
         for (CUnit* u : fleets) delete u;
         units.clear();
         GetScheduler().Reset();
+        FreeProvinceClusters();
         DestroyProvinceArray();
+        ResetProvinceHooks();
         ClearWorldDiplomacy();
         DestroyAllCountries();
         ResetPlayerAssignments();
@@ -129,9 +134,20 @@ protected:
         GetProvince(b)->AddAdjacency({a, kind, crossed});
     }
 
+    // A port opening on the sea zone, with its harbour record.
+    static void MakePort(CProvince& p, int sea) {
+        delete p.harbour;
+        p.portSeaZone = sea;
+        p.harbour = new CHarbourSprite(0, sea);
+    }
+
+    // Owner and controller, with the country's lists (the clusters are built
+    // from them).
     static void Own(CProvince& p, CCountry* c) {
         p.owner = c;
         p.controller = c;
+        if (!c->ownedProvinces.Contains(p.number)) c->ownedProvinces.AddTail(p.number);
+        if (!c->controlledProvinces.Contains(p.number)) c->controlledProvinces.AddTail(p.number);
     }
 
     // Sets the at-war flags of both countries toward each other.
@@ -157,7 +173,7 @@ protected:
         a->SetOwner(owner);
         if (province) {
             a->province = province;
-            ProvinceAddUnit(*GetProvince(province), a);
+            GetProvince(province)->AddUnit(a);
         }
         units.push_back(a);
         return a;
@@ -170,7 +186,7 @@ protected:
         f->SetOwner(owner);
         if (province) {
             f->province = province;
-            ProvinceAddUnit(*GetProvince(province), f);
+            GetProvince(province)->AddUnit(f);
         }
         units.push_back(f);
         return f;

@@ -262,7 +262,7 @@ TEST_F(UnitTest, FleetsEnterForeignPortsOnlyWithLeave) {
     CCountry* me = Country(1);
     CCountry* other = Country(2);
     CProvince& port = Prov(20);
-    port.portSeaZone = 21;
+    MakePort(port, 21);
     port.coastal = 1;
     Own(port, other);
     Prov(21, kTopologyOcean);
@@ -438,10 +438,11 @@ TEST_F(UnitTest, ArmySpeed) {
     CProvince& home = Prov(10);
     Own(home, me);
     me->capital = 10;
+    Own(Prov(11), other);
+    BuildProvinceClusters();
     CArmy* army = MakeArmy(me, 10); // speed 4
     EXPECT_FLOAT_EQ(army->Speed(10), 2.0f);
     // Out of supply: max(4/3, 1) x 0.5.
-    Own(Prov(11), other);
     army->province = 11;
     EXPECT_NEAR(army->Speed(11), 0.6666667f, 1e-5f);
     army->retreating = true; // retreating armies keep their speed
@@ -475,30 +476,45 @@ TEST_F(UnitTest, AttackingArmyRetreatsTowardWhereItCameFrom) {
     CCountry* me = Country(1);
     CCountry* enemy = Country(2);
     War(me, enemy);
-    // 1 - 2 - 3 (battle in 2); 4 next to 2 only; 5 next to 1 and 2.
+    // 1 - 2 - 3 (battle in 2); 4 next to 2 only; 5 next to 1 and 2. The
+    // capital 3 lies apart.
     for (int id = 1; id <= 5; ++id) Own(Prov(id), me);
-    Own(*GetProvince(2), enemy);
-    me->capital = 1;
+    me->capital = 3;
     Link(1, 2);
     Link(2, 3);
     Link(2, 4);
     Link(1, 5);
     Link(2, 5);
+    // Hands provinces to the enemy and rebuilds the clusters.
+    auto occupy = [&](std::initializer_list<int> ids) {
+        for (int id : ids) {
+            me->controlledProvinces.Remove(id);
+            GetProvince(id)->controller = enemy;
+            enemy->controlledProvinces.AddTail(id);
+        }
+        FreeProvinceClusters();
+        BuildProvinceClusters();
+    };
+    occupy({2});
     CArmy* army = MakeArmy(me, 2);
     army->previousProvince = 1;
     army->battle = reinterpret_cast<CCombat*>(army);
     army->battleSide = 1;
     // 1 scores 70 more as the province it came from; 3 and 4 do not border 1.
     EXPECT_EQ(army->FindRetreatProvince(), 1);
-    // Not from 1: 5 is a neighbour of 1, 3 and 4 are not.
-    GetProvince(1)->controller = enemy;
+    // 1 held by the enemy: 5, a neighbour of 1; never 3 or 4.
+    occupy({1});
     EXPECT_EQ(army->FindRetreatProvince(), 5);
-    GetProvince(5)->controller = enemy;
+    occupy({5});
     EXPECT_EQ(army->FindRetreatProvince(), 0);
-    // A defender may go anywhere it can enter.
+    // A defender may go anywhere it can enter: 3 and 4 are its own, in
+    // supply and score alike, and the first wins; 1 is out of supply.
     army->battleSide = 2;
-    const int chosen = army->FindRetreatProvince();
-    EXPECT_TRUE(chosen == 3 || chosen == 4) << chosen;
+    EXPECT_EQ(army->FindRetreatProvince(), 3);
+    // The rebels never choose.
+    army->owner = Country(296);
+    EXPECT_EQ(army->FindRetreatProvince(), 0);
+    army->owner = me;
 }
 
 // ---- fleets ---------------------------------------------------------------------------------
@@ -528,7 +544,7 @@ TEST_F(UnitTest, FleetDistanceAtSeaAndPorts) {
     CProvince& a = Prov(40, kTopologyOcean, 1000, 0);
     Prov(41, kTopologyOcean, 1300, 400);
     CProvince& port = Prov(42, kTopologyPlains, 1300, 900);
-    port.portSeaZone = 41;
+    MakePort(port, 41);
     Own(port, c);
     Prov(43, kTopologyPlains, 1000, 900); // land without a harbour
     Link(40, 41);
@@ -556,7 +572,7 @@ TEST_F(UnitTest, FleetLandsItsArmiesOnlyAtTheEndOfItsPath) {
     CCountry* c = Country(1);
     Prov(50, kTopologyOcean);
     CProvince& port = Prov(51);
-    port.portSeaZone = 50;
+    MakePort(port, 50);
     Own(port, c);
     CProvince& shore = Prov(52);
     Own(shore, c);
@@ -624,7 +640,7 @@ TEST_F(UnitTest, FleetRetreatsTowardItsNearestPort) {
     Link(70, 71);
     Link(70, 72);
     CProvince& port = Prov(73, kTopologyPlains, 7000, 5000);
-    port.portSeaZone = 72;
+    MakePort(port, 72);
     port.harbourPosition = {6900, 5000};
     Own(port, c);
     c->controlledProvinces.AddTail(73);
