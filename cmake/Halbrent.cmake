@@ -26,4 +26,7 @@ function(halbrent_subsystem name)
   add_library(halbrent_${name} STATIC ${sources})
   target_include_directories(halbrent_${name} PUBLIC ${PROJECT_SOURCE_DIR}/Game)
   target_link_libraries(halbrent_${name} PUBLIC halbrent_options platform ${ARG_DEPS})
+  # Two passes over the cycle are not always enough: an object pulled in on
+  # the second pass can need one from a library already passed.
+  set_property(TARGET halbrent_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
