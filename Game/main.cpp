@@ -3,11 +3,15 @@
 //   --headless   run without a window (also HALBRENT_HEADLESS=1)
 //   --frames N   end after N passes of the main loop
 //   --screenshot FILE   write the last frame shown to FILE (24-bit BMP) at the end
+//   --game NAME  start the scenario or save NAME (".zug" is added) at once
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/Startup.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -15,8 +19,24 @@ namespace {
 constexpr long kHeadlessFrames = 600;
 
 int Usage() {
-    std::fprintf(stderr, "usage: Halbrent [--headless] [--frames N] [--screenshot FILE]\n");
+    std::fprintf(stderr,
+                 "usage: Halbrent [--headless] [--frames N] [--screenshot FILE] [--game NAME]\n");
     return 2;
+}
+
+// One line about every game that has been loaded: what it holds.
+void ReportLoadedGame(const CGame& game) {
+    int countries = 0, owned = 0, controlled = 0;
+    for (int i = 0; i < kCountryCount; ++i) {
+        if (const CCountry* c = GetCountryByIndex(i)) {
+            ++countries;
+            owned += c->ownedProvinces.GetCount();
+            controlled += c->controlledProvinces.GetCount();
+        }
+    }
+    std::printf("Halbrent: game %s loaded: %d countries, %d provinces owned, %d controlled\n",
+                game.GetPath().c_str(), countries, owned, controlled);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -38,10 +58,16 @@ int main(int argc, char** argv) {
             options.screenshot = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.gameFile = argv[++i];
+            continue;
+        }
         return Usage();
     }
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
+    InstallSessionServices();
+    SetGameLoadedObserver(&ReportLoadedGame);
     return GameMain(options);
 }

@@ -119,7 +119,7 @@ void DeleteFrontEnd() {
 }
 
 bool IsFrontEndActive() { return g_pFrontEnd && g_pFrontEnd->active; }
-bool IsGameActive() { return !IsFrontEndActive() && g_pGame != nullptr; }
+bool IsGameActive() { return !IsFrontEndActive() && g_pGame != nullptr && g_pGame->IsLoaded(); }
 
 // --- network access ------------------------------------------------------------------
 

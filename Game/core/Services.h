@@ -35,6 +35,8 @@ public:
     virtual int HandleEvent(CZUEvent* message);
     // A save or load asked for during the frame.
     virtual void ProcessPendingSaveLoad() {}
+    // The whole game has been loaded (the last step of its start).
+    virtual bool IsLoaded() const { return true; }
 
     int32_t gameOver = 0;
     uint8_t gameStarted = 0;
@@ -82,7 +84,7 @@ void SetFrontEndFactory(std::function<CFrontEndBase*()> factory);
 CFrontEndBase* CreateFrontEnd();
 void DeleteFrontEnd();
 bool IsFrontEndActive();
-// The front end is not active and a game exists.
+// The front end is not active and a game has been loaded.
 bool IsGameActive();
 
 // --- the network access and its session -------------------------------------------
@@ -98,6 +100,8 @@ public:
     // The session.
     virtual bool SessionExists() const { return false; }
     virtual bool SessionJoined() const { return false; }
+    // This machine is the session's host.
+    virtual bool SessionHost() const { return false; }
     virtual int PlayerCount() const { return 0; }
     virtual std::string PlayerName(int) const { return {}; }
     virtual std::string PlayerCountryName(int) const { return {}; }

@@ -490,6 +490,7 @@ int GameMain(const SStartupOptions& options) {
     std::signal(SIGTERM, OnSignal);
     int exitCode = 0;
     if (!RunStartup(options, exitCode)) return exitCode;
+    if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
 
     const bool window = platform::backend() == platform::Backend::Sdl;
     long passes = 0;

@@ -49,6 +49,9 @@ struct SStartupOptions {
     // When not empty: the last frame shown is written to this file in the
     // game folder (a 24-bit BMP) when the main loop ends.
     std::string screenshot;
+    // A scenario or save name (without ".zug") that the front end hands to
+    // the main loop at once, as if the player had chosen it; empty: none.
+    std::string gameFile;
 };
 
 // The program: start-up, the main loop, and the exit code.

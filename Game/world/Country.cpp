@@ -2,6 +2,7 @@
 
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "core/Seams.h"
 #include "core/ZUEvent.h"
 #include "gfx/Palette.h"
 #include "military/DiplomacyLists.h"
@@ -40,9 +41,10 @@ CDate Today() {
     return now ? *now : CDate();
 }
 
-// Stand-in: IsTutorialScenario of the scenario header replaces this.
+// The running scenario's tutorial flag, as the game session tells it.
 bool TutorialScenario() {
-    return false;
+    const auto& tutorial = Seams().isTutorialScenario;
+    return tutorial && tutorial();
 }
 
 

@@ -69,6 +69,13 @@ void UpdateCountryRankings() {
     BuildCountryRankings();
 }
 
+void SetRankingEntry(int kind, int position, int country, float value) {
+    if (!ValidKind(kind) || position < 0 || position >= kCountryCount) return;
+    std::vector<CRankEntry>& table = g_Rankings[kind];
+    if (table.empty()) table.assign(kCountryCount, CRankEntry{});
+    table[static_cast<size_t>(position)] = {country, value};
+}
+
 void ClearCountryRankings() {
     for (std::vector<CRankEntry>& table : g_Rankings)
         table.clear();

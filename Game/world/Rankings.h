@@ -31,5 +31,8 @@ void UpdateCountryRankings();
 // index, -1 for an index without a country, sorted by value from highest to
 // lowest; equal values keep the order of their indices.
 void BuildCountryRankings();
+// Stores an entry read from a save at a position 0..296 of a ranking; a table
+// without entries first gets 297 empty ones. Out of range is ignored.
+void SetRankingEntry(int kind, int position, int country, float value);
 // Empties the four tables (end of a game).
 void ClearCountryRankings();

@@ -1,0 +1,496 @@
+#include "session/Game.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/CriticalError.h"
+#include "core/EventClasses.h"
+#include "core/FieldDescriptor.h"
+#include "core/GameClock.h"
+#include "core/IdTable.h"
+#include "core/Keywords.h"
+#include "core/MessageHooks.h"
+#include "core/Parser.h"
+#include "core/Scheduler.h"
+#include "core/Seams.h"
+#include "core/SessionReceiver.h"
+#include "core/TextDb.h"
+#include "core/Utilities.h"
+#include "core/ZUEvent.h"
+#include "gfx/GfxAccess.h"
+#include "gfx/ImageBase.h"
+#include "military/DiplomacyLists.h"
+#include "military/Relation.h"
+#include "platform/Files.h"
+#include "screen/MapLoad.h"
+#include "session/SafePaths.h"
+#include "session/SaveLayout.h"
+#include "session/ScenarioInfo.h"
+#include "session/SessionStandIns.h"
+#include "session/VersionRecord.h"
+#include "session/WorldState.h"
+#include "world/Country.h"
+#include "world/Party.h"
+#include "world/Province.h"
+#include "world/Reform.h"
+
+namespace {
+
+constexpr int32_t kIdGameStarted = 73;   // _CZUEVT_GAME_STARTED_
+constexpr int32_t kIdGameEnd = 74;       // _CZUEVT_GAME_END_
+constexpr int32_t kIdStartGameTimer = 262; // _CZUEVT_START_GAME_TIMER_
+
+bool g_GameLoaded = false;
+// The loading overlay while a game starts; the top-level reader advances it
+// after each country.
+CLoadingOverlayBase* g_StartOverlay = nullptr;
+// Stand-in: the host dispatcher (country simulation) replaces this receiver
+// that only holds the dispatcher's id {2, 1}.
+CIdRef* g_HostDispatcher = nullptr;
+void (*g_LoadedObserver)(const CGame&) = nullptr;
+
+int LocalPlayerSlot() { return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0; }
+
+void OverlayStep(int progress, const char* key) {
+    if (!g_StartOverlay) return;
+    g_StartOverlay->SetProgress(progress);
+    g_StartOverlay->SetText(CTextDb::GetText(key));
+    g_StartOverlay->Draw();
+}
+
+void AdvanceOverlayAfterCountry() {
+    if (!g_StartOverlay) return;
+    if (g_StartOverlay->GetProgress() < 95) {
+        g_StartOverlay->SetProgress(g_StartOverlay->GetProgress() + 1);
+        g_StartOverlay->SetText(CTextDb::GetText("INIT_SCENARIO"));
+        g_StartOverlay->Draw();
+    }
+}
+
+std::string Cut(const char* text, size_t max) {
+    std::string s = text ? text : "";
+    if (s.size() > max) s.resize(max);
+    return s;
+}
+
+std::string WithoutWildcards(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '+' && c != '?' && c != '*') out += c;
+    return out;
+}
+
+// ---- Top-level readers ------------------------------------------------------------
+
+int ReadIdListOf(CParser& parser, CIntPairList& list) {
+    if (!parser.RhsIsBlock()) return 0;
+    if (parser.ReadIdList(7, list) != 0) {
+        // A word in the list: the rest of the block is passed over.
+        if (parser.PeekToken().kind == TOKEN_END) return -1;
+        return parser.SkipBlock();
+    }
+    return 0;
+}
+
+int ReadHistory(CParser& parser) { return ReadIdListOf(parser, EventListsStandIn().history); }
+int ReadSleepEvents(CParser& parser) { return ReadIdListOf(parser, EventListsStandIn().sleeping); }
+
+int ReadEventFile(CParser& parser) {
+    if (parser.RhsIsBlock()) return parser.SkipBlock();
+    const std::string path = GamePathInside("", parser.Rhs().Text());
+    if (path.empty()) {
+        parser.Error("Event file outside the game folder");
+        return 0;
+    }
+    // Stand-in: CEventDatabase::Read remembers the file and reads its events.
+    EventListsStandIn().files.push_back(path);
+    return 0;
+}
+
+int ReadPopFile(CParser& parser) {
+    if (parser.RhsIsBlock()) return parser.SkipBlock();
+    if (GamePathInside("", parser.Rhs().Text()).empty()) {
+        parser.Error("Pop file outside the game folder");
+        return 0;
+    }
+    // Stand-in: the world state's pop file loader (CGlobals::LoadPopFile)
+    // reads the file here once pops exist.
+    return 0;
+}
+
+int ReadName(CParser& parser) {
+    SessionWorld().name = parser.GetScenarioName();
+    return 0;
+}
+
+int ReadHeader(CParser& parser) {
+    auto* header = new CScenarioInfo;
+    ReplaceScenarioHeader(header);
+    return header->Read(parser);
+}
+
+int ReadCombat(CParser& parser) {
+    // Stand-in: the battle reader of the military subsystem reads "combat".
+    return parser.RhsIsBlock() ? parser.SkipBlock() : 0;
+}
+
+int ReadCountryEntry(CParser& parser) { return ReadCountryBlock(parser); }
+int ReadProvinceEntry(CParser& parser) { return ReadProvinceBlock(parser); }
+int ReadGlobalData(CParser& parser) { return ReadGlobalDataStandIn(parser); }
+int ReadInterface(CParser& parser) { return ReadInterfaceBlock(parser); }
+int ReadEyr(CParser& parser) { return ReadEyrBlock(parser); }
+
+void InstallTopLevelReaders() {
+    CParser::SetTopLevelReader(KW_history, &ReadHistory);
+    CParser::SetTopLevelReader(KW_sleepevent, &ReadSleepEvents);
+    CParser::SetTopLevelReader(KW_event, &ReadEventFile);
+    CParser::SetTopLevelReader(KW_pop, &ReadPopFile);
+    CParser::SetTopLevelReader(KW_name, &ReadName);
+    CParser::SetTopLevelReader(KW_country, &ReadCountryEntry);
+    CParser::SetTopLevelReader(KW_province, &ReadProvinceEntry);
+    CParser::SetTopLevelReader(KW_globaldata, &ReadGlobalData);
+    CParser::SetTopLevelReader(KW_header, &ReadHeader);
+    CParser::SetTopLevelReader(KW_eyr, &ReadEyr);
+    CParser::SetTopLevelReader(KW_interface, &ReadInterface);
+    CParser::SetTopLevelReader(KW_combat, &ReadCombat);
+    CParser::SetCountryProgress(&AdvanceOverlayAfterCountry);
+}
+
+// ---- Writing ---------------------------------------------------------------------
+
+int WriteNewlines(CParser& writer, int n) {
+    // A failed line break does not end the save; the entry after it does.
+    writer.WriteIndent(CToken::Of(TOKEN_LINE_BREAK), n);
+    return 0;
+}
+
+// Writes key = value at depth 0 and frees the tree: 0 or -2.
+int WriteEntry(CParser& writer, int key, CFieldDescriptor* value) {
+    CPairField* pair = new CPairField(key, value);
+    const int r = pair->Write(writer, 0);
+    delete pair;
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Predicates
+
+CGame* GetGame() { return dynamic_cast<CGame*>(g_pGame); }
+
+std::string RunningGamePath() {
+    const CGame* game = GetGame();
+    return game ? game->GetPath() : std::string();
+}
+
+bool IsGameLoaded() { return g_GameLoaded; }
+
+bool IsSimulationAllowed() {
+    if (!g_pNetAccess || !g_pNetAccess->SessionExists()) return true;
+    return !g_pNetAccess->SessionJoined() || g_pNetAccess->SessionHost();
+}
+
+bool IsTutorialScenario() { return ScenarioHeader().tutorial; }
+
+CDate& GetStartDate() { return SessionWorld().startDate; }
+CDate& GetEndDate() { return SessionWorld().endDate; }
+
+const CDate& GetCurrentDate() {
+    const CDate* now = HookCurrentDate();
+    return now ? *now : SessionWorld().startDate;
+}
+
+// ---------------------------------------------------------------------------
+// The running game
+
+CGame::CGame(const char* path, int32_t gameSeed) : seed(gameSeed) {
+    loadRequested = saveRequested = false;
+    noDrawing = 0;
+    m_Path = Cut(path, kMaxPath);
+    Start();
+}
+
+CGame::~CGame() { Teardown(); }
+
+bool CGame::IsLoaded() const { return g_GameLoaded; }
+
+void CGame::SetPath(const char* path) { m_Path = Cut(WithoutWildcards(path ? path : "").c_str(), kMaxPath); }
+
+int CGame::HandleEvent(CZUEvent* message) {
+    if (!message) return 0;
+    if (message->GetId() == kIdGameStarted) gameStarted = 1;
+    if (message->GetId() == kIdGameEnd) gameEndReceived = true;
+    return 0;
+}
+
+bool CGame::Start() {
+    // Stand-in: the world state's global flag table (CGlobals::CreateGlobalFlags)
+    // is created here, and the console's switches cleared.
+    SessionWorld().description = false;
+    holdClock = 1;
+    ResetObjectIds(CObjectId(), LocalPlayerSlot());
+    // Stand-in: the five technology files (LoadTechFiles) load here.
+
+    std::unique_ptr<CLoadingOverlayBase> overlay = CreateLoadingOverlay(kOverlayArgument);
+    g_StartOverlay = overlay.get();
+    overlay->Init();
+    OverlayStep(12, "INIT_PROVINCES");
+
+    gameStarted = 0;
+    CGfxAccess::SetScreenPalette("palette.act");
+    ClearCountryPointers();
+
+    delete g_HostDispatcher;
+    g_HostDispatcher = new CIdRef;
+    g_HostDispatcher->SetId(CObjectId(2, 1));
+    SetHostDispatcherReceiver(g_HostDispatcher);
+    DeleteSessionReceiver();
+    CreateSessionReceiver();
+    // Stand-in: the host state checker, the unit executor and the country
+    // executor are created here; then the base resource prices load
+    // (LoadResourcePrices), and the leader executor, the event database, the
+    // diplomacy executor and a new console are created.
+    ResetEventListsStandIn();
+
+    ClearReforms();
+    LoadReforms("db\\reforms.csv");
+    if (ProvinceArrayExists()) LoadProvinces();
+
+    OverlayStep(15, "INIT_SCENARIO");
+    Load(m_Path.c_str());
+    RecomputeAllRelationFlags();
+
+    if (IsSimulationAllowed()) {
+        CDate& end = GetEndDate();
+        end.year = static_cast<int16_t>(kFinalYear);
+        ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
+    }
+    // Stand-in: the map window enters the render list at (100, 0), (250, 2),
+    // (500, 4) and (2150, 3), and the movement arrows load, once the game
+    // screen exists.
+
+    if (!GetCountryByIndex(kCountryRebels)) CCountry::Create(kCountryRebels);
+    ClearParties();
+    LoadPartyTables();
+    // Stand-in: the province clusters (BuildProvinceClusters) are built here.
+
+    bool localHuman = false;
+    for (int i = 0; i < kCountryCount; ++i)
+        localHuman = localHuman || GetControllerKind(i) == CONTROLLER_LOCAL_HUMAN;
+    if (localHuman && ProvinceArrayExists())
+        for (int slot = 0; slot < kProvinceSlots; ++slot) GetProvince(slot)->redraw = true;
+
+    if (!g_pNetAccess) {
+        QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
+    } else if (!(g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined())) {
+        QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
+        // Stand-in: CNetAccess::EndStartWait ends the wait for the players.
+    }
+    // In a joined session the host sends 73 once every player is ready.
+    // Stand-in: CNetAccess::BeginStartWait marks this machine as waiting.
+
+    OverlayStep(95, "INIT_SCRIPT");
+    g_StartOverlay = nullptr;
+    overlay.reset();
+
+    if (IsTutorialScenario()) QueueEvent(new CSimpleEvent(kIdStartGameTimer, kGameId));
+    // Stand-in: otherwise the scenario info box ("STANDARDGAME") of the game
+    // screen opens here; its button releases the clock.
+
+    g_GameLoaded = true;
+    if (g_LoadedObserver) g_LoadedObserver(*this);
+    return true;
+}
+
+bool CGame::Load(const char* path) {
+    // Stand-in: the message log of the game screen is replaced here.
+    DestroyAllCountries();
+    CParser parser(path, "r");
+    parser.ReadAll();
+    CheckProvinceOwnership();
+    return true;
+}
+
+void CGame::CheckProvinceOwnership() {
+    if (!ProvinceArrayExists()) return;
+    bool errors = false;
+    for (int slot = 0; slot <= kProvinceLastId; ++slot) {
+        CProvince& p = *GetProvince(slot);
+        if (p.owner && !p.controller) {
+            NullLog("Province %d is specififed as owned by %s but nobody is specified as controller\n",
+                    slot, p.owner->GetName());
+            SetProvinceController(p, p.owner);
+        }
+        if (p.owner && p.IsWater()) {
+            NullLog("Province %d is specified as owned by %s, but is not land\n.", slot, p.owner->GetName());
+            errors = true;
+        }
+        if (p.controller && !p.owner) {
+            NullLog("Province %d is specififed as controlled by %s but nobody is specified as owner\n",
+                    slot, p.controller->GetName());
+            SetProvinceOwner(p, p.controller);
+        }
+    }
+    if (errors) CriticalError("%s", "Scenario files had errors");
+}
+
+bool CGame::WriteSave(const char* path) {
+    m_Path = Cut(path, kMaxPath);
+    m_LastSaveOk = SaveGameToFile(m_Path);
+    return m_LastSaveOk;
+}
+
+void CGame::ProcessPendingSaveLoad() {
+    if (!saveRequested && !loadRequested) return;
+    GetScheduler().RunDue();
+    CGameClock* clock = GetGameClock();
+    if (saveRequested) {
+        if (clock) clock->SetRunning(false);
+        // Stand-in: the player's interface carries the saving mark; its hold
+        // gate keeps the timer from counting game ticks meanwhile.
+        const bool held = ClockGates().localPlayerHeld.load();
+        ClockGates().localPlayerHeld = true;
+        m_LastSaveOk = SaveGameToFile(m_Path);
+        if (!m_LastSaveOk)
+            CriticalError("The game could not be saved to %s", m_Path.c_str());
+        // Stand-in: the options record is written to the header's option
+        // file (CConfigFile::SaveAs) once the options record exists.
+        ClockGates().localPlayerHeld = held;
+        if (clock) {
+            clock->SetLastGameTicks(clock->GetGameTicks());
+            clock->Resume();
+        }
+    }
+    if (loadRequested) {
+        CImage* image = nullptr;
+        if (BackImage) {
+            image = new CImage(CGfxAccess::GetScreenWidth() == 1280 ? "gfx\\load_1280.bmp"
+                                                                    : "gfx\\load_1024.bmp",
+                               1, false);
+            image->BlitAt(0, 0, BackImage);
+            CGfxAccess::Present();
+            CGfxAccess::Present();
+        }
+        Teardown();
+        m_Path = WithoutWildcards(m_Path);
+        Start();
+        delete image;
+    }
+    saveRequested = false;
+    loadRequested = false;
+}
+
+bool CGame::Teardown() {
+    if (CGameClock* clock = GetGameClock()) clock->ResetGameTime();
+    g_GameLoaded = false;
+    // Stand-in: the movement arrows are unloaded, every country's computer
+    // opponent is released (CCountry::ReleaseAI), the agent registry is
+    // emptied and the province clusters are freed here.
+    if (ProvinceArrayExists())
+        for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
+    // Stand-in: the event database and the diplomacy executor are deleted here.
+    ResetEventListsStandIn();
+    GetScheduler().Clear();
+    DeleteScenarioHeader();
+    // Stand-in: the unit executor, the country executor and the host state
+    // checker are deleted here.
+    SetHostDispatcherReceiver(nullptr);
+    delete g_HostDispatcher;
+    g_HostDispatcher = nullptr;
+    DeleteSessionReceiver();
+    ClearWorldDiplomacy();
+    ClearReforms();
+    ClearParties();
+    DestroyAllCountries();
+    // Stand-in: the leader executor and the base resource prices are deleted,
+    // the global flags destroyed and the tech files freed here.
+    ClearIdTable();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Save
+
+int SaveGame(CParser& writer) {
+    int r = WriteEntry(writer, KW_name, new CStringField(SessionWorld().name));
+    if (r != 0) return r;
+    if ((r = WriteEntry(writer, KW_header, ScenarioHeader().Write())) != 0) return r;
+    WriteNewlines(writer, 2);
+    if ((r = WriteEntry(writer, KW_globaldata, WriteGlobalDataStandIn())) != 0) return r;
+    if (ProvinceArrayExists()) {
+        for (int slot = 0; slot <= kProvinceLastId; ++slot) {
+            const CProvince& p = *GetProvince(slot);
+            if (!ProvinceNeedsSavingStandIn(p)) continue;
+            WriteNewlines(writer, 2);
+            if ((r = WriteEntry(writer, KW_province, WriteProvinceStandIn(p))) != 0) return r;
+        }
+    }
+    WriteNewlines(writer, 1);
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c) continue;
+        WriteNewlines(writer, 2);
+        if ((r = WriteEntry(writer, KW_country, WriteCountryStandIn(*c))) != 0) return r;
+    }
+    WriteNewlines(writer, 2);
+    if ((r = WriteEntry(writer, KW_eyr, BuildEyrBlock())) != 0) return r;
+    auto idNumbers = [](const CIntPairList& list) {
+        auto* block = new CBlockField;
+        for (const CObjectId& id : list) block->AddChild(new CIntField(id.id));
+        return block;
+    };
+    WriteNewlines(writer, 2);
+    if ((r = WriteEntry(writer, KW_history, idNumbers(EventListsStandIn().history))) != 0) return r;
+    WriteNewlines(writer, 2);
+    if ((r = WriteEntry(writer, KW_sleepevent, idNumbers(EventListsStandIn().sleeping))) != 0) return r;
+    for (const std::string& file : EventListsStandIn().files)
+        if ((r = WriteEntry(writer, KW_event, new CStringField(file))) != 0) return r;
+    if (!IsMultiplayerWithOthers()) {
+        WriteNewlines(writer, 2);
+        if ((r = WriteEntry(writer, KW_interface, BuildInterfaceBlock())) != 0) return r;
+    }
+    // Stand-in: one "combat" entry per battle (CCombat::BuildKeywords) of the
+    // provinces 1..2863 follows here once battles exist.
+    return 0;
+}
+
+bool SaveGameToFile(const std::string& path) {
+    const std::string temporary = path + ".tmp";
+    int r;
+    {
+        CParser writer(temporary.c_str(), "w");
+        if (!writer.IsOpen()) return false;
+        r = SaveGame(writer);
+        const int closed = writer.Close();
+        if (r == 0) r = closed;
+    }
+    if (r != 0 || !platform::renameFile(temporary, path)) {
+        platform::removeFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Installation
+
+void SetGameLoadedObserver(void (*observer)(const CGame&)) { g_LoadedObserver = observer; }
+
+void InstallSessionServices() {
+    InstallTopLevelReaders();
+    SetRunningGameFactory([](const std::string& path, uint32_t seed) -> CRunningGame* {
+        return new CGame(path.c_str(), static_cast<int32_t>(seed));
+    });
+    Seams().computeDataChecksum = &ComputeDataChecksum;
+    Seams().isTutorialScenario = &IsTutorialScenario;
+    MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
+}
+
+void UninstallSessionServices() {
+    CParser::ClearTopLevelReaders();
+    SetRunningGameFactory(nullptr);
+    Seams().computeDataChecksum = nullptr;
+    Seams().isTutorialScenario = nullptr;
+    MessageHooks().isSimulationAllowed = nullptr;
+}

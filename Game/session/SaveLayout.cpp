@@ -1,0 +1,219 @@
+#include "session/SaveLayout.h"
+
+#include "core/FieldDescriptor.h"
+#include "core/IdTable.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "session/Game.h"
+#include "session/SessionStandIns.h"
+#include "world/Country.h"
+#include "world/Province.h"
+
+namespace {
+
+// The first statement of an entry: statements until one is read; an empty
+// entry ends at its closing brace (taken). 1 with the statement read, 0 for
+// an empty entry, -1 at the end of the file, -2 on an error.
+int ReadFirstStatement(CParser& parser) {
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == 1 || r == -2 || r == -1) return r;
+        if (parser.PeekToken().kind == TOKEN_CLOSE_BRACE) {
+            parser.NextToken();
+            return 0;
+        }
+    }
+}
+
+// The rest of an entry that is not read, up to and including its closing
+// brace; a first statement whose value opened a block has that block passed
+// over first. 0, or -1 at the end of the file.
+int SkipRestOfEntry(CParser& parser) {
+    if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
+    return parser.SkipBlock();
+}
+
+CFieldDescriptor* PointBlock(int x, int y) {
+    auto* block = new CBlockField;
+    block->AddPair(KW_x, new CIntField(x));
+    block->AddPair(KW_y, new CIntField(y));
+    return block;
+}
+
+// A point block { x = .. y = .. }: other keys are passed over.
+int ReadPoint(CParser& parser, int& x, int& y) {
+    if (!parser.RhsIsBlock()) return 0;
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == 0) {
+            parser.NextToken();
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r != 1) return -2;
+        if (parser.Lhs().kind == KW_x) x = parser.Rhs().GetInt();
+        else if (parser.Lhs().kind == KW_y) y = parser.Rhs().GetInt();
+        else if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
+    }
+}
+
+// The ids of one unit group: ids of objects that no longer exist are dropped.
+int ReadGroup(CParser& parser, CIntPairList& group) {
+    if (!parser.RhsIsBlock()) return 0;
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == 0) {
+            parser.NextToken();
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r != 1) return -2;
+        if (parser.Lhs().kind != KW_id) {
+            parser.Error("not id field in unitlist");
+            if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
+            continue;
+        }
+        if (!parser.RhsIsBlock()) continue;
+        CObjectId id;
+        const int sub = id.Read(&parser);
+        if (sub != 0) return sub;
+        if (CIdTable::FindById(id)) group.Append(id);
+    }
+}
+
+int GroupIndex(int keyword) {
+    static const int kGroupKeys[10] = {KW_group1, KW_group2, KW_group3, KW_group4, KW_group5,
+                                       KW_group6, KW_group7, KW_group8, KW_group9, KW_group0};
+    for (int i = 0; i < 10; ++i)
+        if (kGroupKeys[i] == keyword) return i;
+    return -1;
+}
+
+} // namespace
+
+int ReadCountryBlock(CParser& parser) {
+    const int first = ReadFirstStatement(parser);
+    if (first != 1) return first;
+    if (parser.Lhs().kind != KW_tag) {
+        // The entry is passed over, so that the entries after it are read.
+        parser.Error("tag HAS to be first in country");
+        return SkipRestOfEntry(parser) == -1 ? -1 : -2;
+    }
+    const int index = GetCountryIdByTag(parser.Rhs().Text());
+    if (index == 0) {
+        // No country has index 0: the entry is passed over rather than given
+        // to a country that no tag names.
+        parser.Error("unknown tag");
+        return SkipRestOfEntry(parser);
+    }
+    CCountry* country = GetCountryByIndex(index);
+    if (!country) country = CCountry::Create(index);
+    if (!country) return SkipRestOfEntry(parser);
+    parser.SetCurrentCountry(country);
+    const int r = ReadCountryStandIn(*country, parser);
+    // A block that failed leaves the rest of its entry unread: it is passed
+    // over so that the entries after it are read.
+    if (r == -2 && parser.SkipBlock() != 0) return -1;
+    // Stand-in: the country's flag picture (SetFlagSprite) and its after-load
+    // step (CCountry::OnLoaded) run here once they exist.
+    return r == -1 ? -1 : 0;
+}
+
+int ReadProvinceBlock(CParser& parser) {
+    const int first = ReadFirstStatement(parser);
+    if (first != 1) return first;
+    if (parser.Lhs().kind != KW_id) {
+        parser.Error("id HAS to be first in province");
+        return SkipRestOfEntry(parser) == -1 ? -1 : -2;
+    }
+    if (parser.Rhs().kind != TOKEN_NUMBER) return SkipRestOfEntry(parser);
+    const int slot = parser.Rhs().GetInt();
+    if (slot < 0 || slot > kProvinceLastId || !ProvinceArrayExists()) {
+        parser.Error("illegal province id");
+        return SkipRestOfEntry(parser);
+    }
+    const int r = ReadProvinceStandIn(*GetProvince(slot), parser);
+    if (r == -2 && parser.SkipBlock() != 0) return -1;
+    return r == -1 ? -1 : 0;
+}
+
+CFieldDescriptor* BuildInterfaceBlock() {
+    const CInterfaceStandIn& s = InterfaceStandIn();
+    auto* block = new CBlockField;
+    block->AddPair(KW_mouse, PointBlock(s.mouseX, s.mouseY));
+    block->AddPair(KW_map, PointBlock(s.mapX, s.mapY));
+    block->AddPair(KW_mapmode, new CIntField(s.mapMode));
+    block->AddPair(KW_zoom, new CIntField(s.zoom));
+    if (IsTutorialScenario()) block->AddPair(KW_tutorial, new CIntField(s.tutorialStep));
+    static const int kGroupKeys[10] = {KW_group1, KW_group2, KW_group3, KW_group4, KW_group5,
+                                       KW_group6, KW_group7, KW_group8, KW_group9, KW_group0};
+    for (int i = 0; i < 10; ++i) {
+        auto* group = new CBlockField;
+        for (const CObjectId& id : s.groups[i]) group->AddPair(KW_id, new CObjectIdField(id));
+        block->AddPair(kGroupKeys[i], group);
+    }
+    return block;
+}
+
+int ReadInterfaceBlock(CParser& parser) {
+    CInterfaceStandIn& s = InterfaceStandIn();
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == 0) {
+            parser.NextToken();
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r != 1) return -2;
+        const int key = parser.Lhs().kind;
+        int sub = 0;
+        if (key == KW_tutorial) {
+            s.tutorialStep = parser.Rhs().GetInt();
+        } else if (key == KW_mouse) {
+            sub = ReadPoint(parser, s.mouseX, s.mouseY);
+        } else if (key == KW_mapmode) {
+            s.mapMode = parser.Rhs().GetInt();
+        } else if (key == KW_map) {
+            sub = ReadPoint(parser, s.mapX, s.mapY);
+        } else if (key == KW_zoom) {
+            s.zoom = parser.Rhs().GetInt();
+        } else if (GroupIndex(key) >= 0) {
+            CIntPairList& group = s.groups[GroupIndex(key)];
+            group.RemoveAll();
+            sub = ReadGroup(parser, group);
+        } else {
+            parser.Error("unknown interface data");
+            return -2;
+        }
+        if (sub == -1 || sub == -2) return sub;
+    }
+}
+
+CFieldDescriptor* BuildEyrBlock() {
+    // Stand-in: the report book's pages 17, 18 and 26 give their own blocks
+    // here once the year-end report exists.
+    auto* block = new CBlockField;
+    block->AddPair(KW_land, new CBlockField);
+    block->AddPair(KW_naval, new CBlockField);
+    block->AddPair(KW_history, new CBlockField);
+    return block;
+}
+
+int ReadEyrBlock(CParser& parser) {
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == 0) {
+            parser.NextToken();
+            return 0;
+        }
+        if (r == -1) return -1;
+        if (r != 1) return -2;
+        const int key = parser.Lhs().kind;
+        if (key != KW_land && key != KW_naval && key != KW_history) {
+            parser.Error("unknown EYR page");
+            return -2;
+        }
+        // Stand-in: pages 17, 18 and 26 of the report book read these blocks.
+        if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
+    }
+}

@@ -1,0 +1,35 @@
+// The save file's top-level entries that the running game reads and writes
+// itself: the country and province entries, the interface block and the
+// year-end report block, and the list of object ids several blocks share.
+#pragma once
+
+#include "core/List.h"
+#include "core/ObjectId.h"
+
+class CParser;
+class CFieldDescriptor;
+
+// A list of object ids in insertion order.
+class CIntPairList : public CList<CObjectId> {
+public:
+    // Appends the id at the end and returns its node.
+    Node* Append(const CObjectId& id) { return AddTail(id); }
+};
+
+// After "country = {": the first statement must be "tag"; the country of
+// that tag (created when missing) reads the rest. An unknown tag is reported
+// and its entry passed over whole. 0 when the entry ended, -1 at the end of
+// the file, -2 on an error.
+int ReadCountryBlock(CParser& parser);
+// After "province = {": the first statement must be "id" with a province
+// number 0..2863, and that province reads the rest. A bad id is reported and
+// the entry passed over whole. 0, -1 or -2 as above.
+int ReadProvinceBlock(CParser& parser);
+
+// The interface block: cursor, map view, map mode, zoom, the tutorial step in
+// a tutorial, and the ten unit groups.
+CFieldDescriptor* BuildInterfaceBlock();
+int ReadInterfaceBlock(CParser& parser);
+// The year-end report block: the pages "land", "naval" and "history".
+CFieldDescriptor* BuildEyrBlock();
+int ReadEyrBlock(CParser& parser);

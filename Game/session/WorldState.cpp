@@ -1,0 +1,35 @@
+#include "session/WorldState.h"
+
+#include "session/ScenarioInfo.h"
+
+namespace {
+
+CScenarioInfo* g_Header = nullptr;
+
+} // namespace
+
+CSessionWorld& SessionWorld() {
+    static CSessionWorld world;
+    return world;
+}
+
+void ResetSessionWorld() {
+    SessionWorld() = CSessionWorld{};
+    DeleteScenarioHeader();
+}
+
+CScenarioInfo& ScenarioHeader() {
+    if (!g_Header) g_Header = new CScenarioInfo;
+    return *g_Header;
+}
+
+void ReplaceScenarioHeader(CScenarioInfo* header) {
+    if (header == g_Header) return;
+    delete g_Header;
+    g_Header = header;
+}
+
+void DeleteScenarioHeader() {
+    delete g_Header;
+    g_Header = nullptr;
+}

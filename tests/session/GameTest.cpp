@@ -1,0 +1,430 @@
+#include "SessionTestSupport.h"
+
+#include <cstring>
+
+#include "core/EventClasses.h"
+#include "core/ZUEvent.h"
+
+using namespace session_test;
+
+namespace {
+
+constexpr const char* kScenario = "scenarios\\1836.zug";
+
+std::string Header(const char* extra = "") {
+    return std::string("header = { tag = \"T\" startdate = { year = 1836 month = january day = 0 } "
+                       "enddate = { year = 1921 month = january day = 0 } ") +
+           extra + " }\nglobaldata = { startdate = { year = 1836 month = january day = 0 } "
+                   "enddate = { year = 1921 month = january day = 0 } }\n";
+}
+
+bool IsLand(const CProvince& p) { return p.IsLand(); }
+bool IsLake(const CProvince& p) { return p.topology == 6; }
+
+int OwnedTotal() {
+    int n = 0;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i)) n += c->ownedProvinces.GetCount();
+    return n;
+}
+
+} // namespace
+
+// Start and teardown of the generated scenario, twice in one process: each
+// start builds the same world, each teardown leaves nothing of it.
+TEST_F(SessionTest, GeneratedScenarioStartsAndTearsDownTwice) {
+    int firstCountries = 0, firstOwned = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CGame* game = StartGame(kScenario);
+        ASSERT_NE(game, nullptr);
+        EXPECT_TRUE(IsGameActive());
+        EXPECT_TRUE(game->holdClock);
+        EXPECT_FALSE(game->gameStarted);
+
+        // Twenty landed countries and the rebels.
+        EXPECT_EQ(CountCountries(), 21);
+        EXPECT_NE(GetCountryByIndex(kCountryRebels), nullptr);
+        EXPECT_EQ(GetCountryByIndex(0), nullptr);
+        int checked = 0;
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            if (!c) continue;
+            for (int id : c->ownedProvinces) {
+                ASSERT_EQ(GetProvince(id)->owner, c) << id;
+                ASSERT_EQ(GetProvince(id)->controller, c) << id;
+                ++checked;
+            }
+            if (!c->ownedProvinces.IsEmpty()) {
+                EXPECT_TRUE(c->ownedProvinces.Contains(c->capital));
+            }
+        }
+        EXPECT_GT(checked, 100);
+
+        const CScenarioInfo& header = ScenarioHeader();
+        EXPECT_FALSE(header.saved);
+        EXPECT_FALSE(IsTutorialScenario());
+        EXPECT_EQ(header.chosenCount, 12);
+        EXPECT_EQ(header.selectable.GetCount(), 12);
+        EXPECT_EQ(GetStartDate(), CDate(0, 0, 1836));
+        EXPECT_EQ(GetEndDate(), CDate(0, 0, 1936));
+        EXPECT_EQ(SessionWorld().name, "The Age of Steam");
+
+        // The game start is queued and the game end waits on the heap.
+        CZUEvent* end = GetScheduler().PeekDated();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->GetId(), 74);
+        EXPECT_EQ(end->GetDueDate(), CDate(0, 0, 1936));
+        EXPECT_FALSE(GetScheduler().IsImmediateEmpty());
+        EXPECT_EQ(GetScheduler().PeekNext()->GetId(), 73);
+
+        if (round == 0) {
+            firstCountries = CountCountries();
+            firstOwned = OwnedTotal();
+        } else {
+            EXPECT_EQ(CountCountries(), firstCountries);
+            EXPECT_EQ(OwnedTotal(), firstOwned);
+        }
+
+        DeleteRunningGame();
+        EXPECT_FALSE(IsGameActive());
+        EXPECT_EQ(CountCountries(), 0);
+        EXPECT_TRUE(GetScheduler().IsIdle());
+        EXPECT_FALSE(IdTablesExist());
+        EXPECT_EQ(ScenarioHeader().chosenCount, 0);
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            ASSERT_EQ(GetProvince(id)->owner, nullptr) << id;
+            ASSERT_EQ(GetProvince(id)->controller, nullptr) << id;
+        }
+    }
+}
+
+TEST_F(SessionTest, HandleEventMarksTheStartAndTakesNothing) {
+    CGame* game = StartGame(folder.write("empty.zug", Header()));
+    ASSERT_NE(game, nullptr);
+    CSimpleEvent started(73, kGameId), ended(74, kGameId);
+    EXPECT_EQ(game->HandleEvent(&started), 0);
+    EXPECT_TRUE(game->gameStarted);
+    EXPECT_EQ(game->HandleEvent(&ended), 0);
+    EXPECT_TRUE(game->gameEndReceived);
+    EXPECT_EQ(game->gameOver, 0); // the winner is the player's interface's to set
+}
+
+// Only the machine that runs the simulation schedules the game end (and
+// moves the end date to the final year); a client keeps the date it read.
+TEST_F(SessionTest, GameEndScheduledOnlyWhereTheSimulationRuns) {
+    struct Case {
+        const char* name;
+        bool net, exists, joined, host;
+        bool scheduled;
+    };
+    const Case cases[] = {
+        {"no network object", false, false, false, false, true},
+        {"no session", true, false, false, false, true},
+        {"a session not joined", true, true, false, false, true},
+        {"the host of a joined session", true, true, true, true, true},
+        {"a client of a joined session", true, true, true, false, false},
+    };
+    const std::string path = folder.write("end.zug", Header());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete g_pNetAccess;
+        g_pNetAccess = nullptr;
+        if (c.net) {
+            auto* net = new FakeNetAccess;
+            net->exists = c.exists;
+            net->joined = c.joined;
+            net->host = c.host;
+            g_pNetAccess = net;
+        }
+        EXPECT_EQ(IsSimulationAllowed(), c.scheduled);
+        ASSERT_NE(StartGame(path), nullptr);
+        bool found = false;
+        GetScheduler().ForEachPending([&](CZUEvent* m) { found = found || m->GetId() == 74; });
+        EXPECT_EQ(found, c.scheduled);
+        EXPECT_EQ(GetEndDate().year, c.scheduled ? 1936 : 1921);
+        // A joined session waits for the host's start message.
+        bool startQueued = false;
+        GetScheduler().ForEachPending([&](CZUEvent* m) { startQueued = startQueued || m->GetId() == 73; });
+        EXPECT_EQ(startQueued, !(c.exists && c.joined));
+        DeleteRunningGame();
+    }
+}
+
+TEST_F(SessionTest, TutorialReleasesTheClockAtOnce) {
+    ASSERT_NE(StartGame(folder.write("tutorial.zug", Header("tutorial = yes"))), nullptr);
+    EXPECT_TRUE(IsTutorialScenario());
+    bool release = false;
+    GetScheduler().ForEachPending([&](CZUEvent* m) { release = release || m->GetId() == 262; });
+    EXPECT_TRUE(release);
+    DeleteRunningGame();
+
+    ASSERT_NE(StartGame(folder.write("standard.zug", Header("tutorial = no"))), nullptr);
+    release = false;
+    GetScheduler().ForEachPending([&](CZUEvent* m) { release = release || m->GetId() == 262; });
+    EXPECT_FALSE(release);
+}
+
+// After loading, an owner without a controller controls its province and a
+// controller without an owner owns it; neither is an error. Land ownership
+// of water is, reported once however many provinces have it.
+TEST_F(SessionTest, OwnershipIsRepairedAfterLoading) {
+    const int a = FindProvince(&IsLand, 0), b = FindProvince(&IsLand, 1), c = FindProvince(&IsLand, 2);
+    const int lake1 = FindProvince(&IsLake, 0), lake2 = FindProvince(&IsLake, 1);
+    ASSERT_TRUE(a && b && c && lake1 && lake2);
+    struct Case {
+        const char* name;
+        std::string countries;
+        int errors;
+        bool repairs; // b is owned only, c controlled only
+    };
+    const std::string ids = std::to_string(a) + " " + std::to_string(b);
+    const Case cases[] = {
+        {"owned, not controlled",
+         "country = { tag = ENG ownedprovinces = { " + ids + " } controlledprovinces = { " +
+             std::to_string(a) + " } }\n"
+             "country = { tag = FRA controlledprovinces = { " + std::to_string(c) + " } }\n",
+         0, true},
+        {"two lakes owned",
+         "country = { tag = ENG ownedprovinces = { " + std::to_string(lake1) + " " +
+             std::to_string(lake2) + " " + std::to_string(a) + " } }\n",
+         1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int before = GetCriticalErrorCount();
+        ASSERT_NE(StartGame(folder.write("owners.zug", Header() + k.countries)), nullptr);
+        EXPECT_EQ(GetCriticalErrorCount() - before, k.errors) << GetLastCriticalError();
+        if (k.errors) {
+            EXPECT_EQ(GetLastCriticalError(), "Scenario files had errors");
+        }
+        const CCountry* eng = GetCountryByIndex(GetCountryIdByTag("ENG"));
+        ASSERT_NE(eng, nullptr);
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const CProvince& p = *GetProvince(id);
+            ASSERT_EQ(p.owner == nullptr, p.controller == nullptr) << id;
+            if (p.owner) {
+                ASSERT_EQ(p.owner, p.controller) << id;
+            }
+        }
+        EXPECT_EQ(GetProvince(a)->controller, eng);
+        EXPECT_TRUE(eng->controlledProvinces.Contains(a));
+        if (k.repairs) {
+            EXPECT_EQ(GetProvince(b)->controller, eng);
+            EXPECT_TRUE(eng->controlledProvinces.Contains(b));
+            const CCountry* fra = GetCountryByIndex(GetCountryIdByTag("FRA"));
+            ASSERT_NE(fra, nullptr);
+            EXPECT_EQ(GetProvince(c)->owner, fra);
+            EXPECT_TRUE(fra->ownedProvinces.Contains(c));
+        }
+        DeleteRunningGame();
+    }
+}
+
+// Truncated and malformed files end the read at once or skip the bad entry;
+// nothing hangs, nothing goes to country 0, and what came before stays read.
+TEST_F(SessionTest, TruncatedAndMalformedFilesEndCleanly) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message; // the error reported, or "" for none
+        bool laterCountryRead; // the country entry after the bad part was read
+    };
+    const std::string later = "\ncountry = { tag = FRA cash = 5 }\n";
+    const Case cases[] = {
+        {"cut inside a country", "country = { tag = ENG cash = 10 ownedprovinces = { 1", "", false},
+        {"cut inside a country's list", "country = { tag = ENG ownedprovinces = {", "", false},
+        {"cut inside a province", "province = { id = 5 railroad_level = ", "", false},
+        {"cut inside the interface", "interface = { group1 = { id = { type = 4712", "", false},
+        {"cut after a key", "country", "", false},
+        {"unknown tag", "country = { tag = XYZZY cash = 10 leader = { id = 3 } }" + later, "unknown tag",
+         true},
+        {"tag not first", "country = { cash = 10 tag = ENG }" + later, "tag HAS to be first in country",
+         true},
+        {"province id out of range", "province = { id = 2864 railroad_level = 3 pop = { size = 1 } }" + later,
+         "illegal province id", true},
+        {"province id a word", "province = { id = here railroad_level = 3 }" + later, "", true},
+        {"province without id first", "province = { railroad_level = 3 }" + later,
+         "id HAS to be first in province", true},
+        {"an unknown province key", "province = { id = 7 weather = { rain = yes } }" + later,
+         "Province : Unexpected field", true},
+        {"a word in a province list",
+         "country = { tag = ENG ownedprovinces = { 1 two 3 } }" + later,
+         "Illegal entry in province list", true},
+        {"province id 0 in a list", "country = { tag = ENG ownedprovinces = { 0 } }" + later,
+         "Illegal province ID  0", true},
+        {"an empty province entry", "province = { }" + later, "", true},
+        {"an unknown top-level key", "weather = { rain = yes }" + later, "Illegal top level object",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = GetCriticalErrorCount();
+        ASSERT_NE(StartGame(folder.write("bad.zug", Header() + c.body)), nullptr);
+        EXPECT_TRUE(IsGameActive());
+        EXPECT_EQ(GetCountryByIndex(0), nullptr);
+        if (*c.message) {
+            EXPECT_GT(GetCriticalErrorCount(), before);
+            EXPECT_NE(GetLastCriticalError().find(c.message), std::string::npos) << GetLastCriticalError();
+        }
+        const CCountry* fra = GetCountryByIndex(GetCountryIdByTag("FRA"));
+        EXPECT_EQ(fra != nullptr, c.laterCountryRead);
+        if (fra) {
+            EXPECT_FLOAT_EQ(fra->cash, 5.0f);
+        }
+        // The header before the bad part was read.
+        EXPECT_EQ(ScenarioHeader().tag, "T");
+        DeleteRunningGame();
+    }
+}
+
+// A save holds the whole game; loading it gives the same world back, as a
+// saved game.
+TEST_F(SessionTest, SaveAndLoadGiveTheSameWorld) {
+    CGame* game = StartGame(kScenario);
+    ASSERT_NE(game, nullptr);
+    std::vector<int> owners(kProvinceTableSlots);
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        owners[id] = GetProvince(id)->owner ? GetProvince(id)->owner->GetIndex() : 0;
+    const int countries = CountCountries();
+    GetProvince(10)->points = 4;
+
+    game->SetPath("saves+d*game?.zug");
+    EXPECT_EQ(game->GetPath(), "savesdgame.zug");
+    game->RequestSave();
+    game->RequestLoad(); // the save is written first, then read back
+    game->ProcessPendingSaveLoad();
+    EXPECT_TRUE(game->LastSaveSucceeded());
+    EXPECT_FALSE(game->saveRequested);
+    EXPECT_FALSE(game->loadRequested);
+    EXPECT_FALSE(platform::fileExists("savesdgame.zug.tmp"));
+
+    const std::string saved = folder.dir.read("savesdgame.zug");
+    EXPECT_EQ(saved.rfind("name = \"The Age of Steam\"", 0), 0u);
+    for (const char* key : {"\nglobaldata = ", "\nprovince = ", "\ncountry = ", "\neyr = ",
+                            "\nhistory = ", "\nsleepevent = ", "\ninterface = "})
+        EXPECT_NE(saved.find(key), std::string::npos) << key;
+    EXPECT_LT(saved.find("globaldata"), saved.find("\nprovince = "));
+    EXPECT_LT(saved.find("\nprovince = "), saved.find("\ncountry = "));
+    EXPECT_NE(saved.find("optionfile = \"savesdgame.zug.cfg\""), std::string::npos);
+
+    EXPECT_TRUE(IsGameActive());
+    EXPECT_TRUE(ScenarioHeader().saved);
+    EXPECT_EQ(CountCountries(), countries);
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CCountry* owner = GetProvince(id)->owner;
+        ASSERT_EQ(owner ? owner->GetIndex() : 0, owners[id]) << id;
+    }
+    EXPECT_EQ(GetProvince(10)->points, 4);
+    EXPECT_EQ(ScenarioHeader().chosenCount, 12);
+}
+
+// A save that cannot be written is reported and leaves the file it was to
+// replace as it was.
+TEST_F(SessionTest, FailedSaveKeepsThePreviousFile) {
+    CGame* game = StartGame(folder.write("small.zug", Header() + "country = { tag = ENG cash = 3 }\n"));
+    ASSERT_NE(game, nullptr);
+    folder.write("keep.zug", "the previous save");
+    // The temporary file's name is taken by a folder: nothing can be written.
+    std::filesystem::create_directories(folder.dir / "keep.zug.tmp");
+    const int before = GetCriticalErrorCount();
+    game->SetPath("keep.zug");
+    game->RequestSave();
+    game->ProcessPendingSaveLoad();
+    EXPECT_FALSE(game->LastSaveSucceeded());
+    EXPECT_GT(GetCriticalErrorCount(), before);
+    EXPECT_EQ(GetLastCriticalError(), "The game could not be saved to keep.zug");
+    EXPECT_EQ(folder.dir.read("keep.zug"), "the previous save");
+    EXPECT_FALSE(game->WriteSave("keep.zug"));
+
+    std::filesystem::remove(folder.dir / "keep.zug.tmp");
+    EXPECT_TRUE(game->WriteSave("keep.zug"));
+    EXPECT_NE(folder.dir.read("keep.zug").find("country = "), std::string::npos);
+    // A folder that does not exist.
+    EXPECT_FALSE(game->WriteSave("no such folder/x.zug"));
+}
+
+TEST(GamePath, SetPathDropsWildcards) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"scenarios\\save games\\autosave.zug", "scenarios\\save games\\autosave.zug"},
+        {"a*b?c+d", "abcd"},
+        {"***", ""},
+        {"+x+", "x"},
+    };
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    // A game of a missing file still starts, empty.
+    CGame game("no such file.zug", 1);
+    for (const Case& c : cases) {
+        game.SetPath(c.in);
+        EXPECT_EQ(game.GetPath(), c.out);
+    }
+    game.SetPath(std::string(400, 'p').c_str());
+    EXPECT_EQ(game.GetPath().size(), CGame::kMaxPath);
+    platform::setGameFolder({});
+}
+
+// Names of files inside a scenario never leave the game folder.
+TEST_F(SessionTest, NamedFilesStayInsideTheGameFolder) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"an event file", "event = \"db\\events\\some.txt\"", false},
+        {"an event file above the folder", "event = \"..\\..\\etc\\passwd\"", true},
+        {"an absolute event file", "event = \"/etc/passwd\"", true},
+        {"a pop file above the folder", "pop = \"..\\pops.txt\"", true},
+        {"an AI file above the ai folder", "country = { tag = ENG ai = \"..\\..\\x.ai\" }", true},
+        {"an AI file", "country = { tag = ENG ai = \"england.ai\" }", false},
+        {"a leader table above the folder", "country = { tag = ENG leadertable = \"../l.txt\" }", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = GetCriticalErrorCount();
+        ASSERT_NE(StartGame(folder.write("paths.zug", Header() + c.body + "\n")), nullptr);
+        EXPECT_EQ(GetCriticalErrorCount() > before, c.refused) << GetLastCriticalError();
+        for (const std::string& f : EventListsStandIn().files)
+            EXPECT_TRUE(platform::isInsideGameFolder(f)) << f;
+        DeleteRunningGame();
+    }
+}
+
+// The interface block restores the unit groups with the objects that still
+// exist; an unknown key ends it.
+TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
+    ResetObjectIds(CObjectId(), 0);
+    CIdentified unit(CObjectId(4712, 9));
+    const char* text =
+        "mouse = { x = 10 y = 20 } map = { x = 300 y = 400 } mapmode = 2 zoom = 1 "
+        "group3 = { id = { type = 4712 id = 9 } id = { type = 4712 id = 77 } } group0 = { } }";
+    CParser p("interface", text, std::strlen(text));
+    EXPECT_EQ(ReadInterfaceBlock(p), 0);
+    const CInterfaceStandIn& s = InterfaceStandIn();
+    EXPECT_EQ(s.mouseX, 10);
+    EXPECT_EQ(s.mapY, 400);
+    EXPECT_EQ(s.mapMode, 2);
+    EXPECT_EQ(s.zoom, 1);
+    ASSERT_EQ(s.groups[2].GetCount(), 1);
+    EXPECT_EQ(s.groups[2].First()->value, CObjectId(4712, 9));
+    EXPECT_TRUE(s.groups[9].IsEmpty());
+
+    const char* bad = "zoom = 2 weather = 3 }";
+    CParser q("interface", bad, std::strlen(bad));
+    const int before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadInterfaceBlock(q), -2);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 1);
+    EXPECT_NE(GetLastCriticalError().find("unknown interface data"), std::string::npos);
+
+    const char* eyr = "land = { } naval = { } history = { } }";
+    CParser r("eyr", eyr, std::strlen(eyr));
+    EXPECT_EQ(ReadEyrBlock(r), 0);
+    const char* eyrBad = "land = { } markets = { } }";
+    CParser t("eyr", eyrBad, std::strlen(eyrBad));
+    EXPECT_EQ(ReadEyrBlock(t), -2);
+    EXPECT_NE(GetLastCriticalError().find("unknown EYR page"), std::string::npos);
+}

@@ -1,0 +1,119 @@
+// A game folder of its own for the running game's tests: the small sample
+// world linked in entry by entry, with the map folder's files linked one by
+// one so that what a game start writes there (the naval distance table)
+// stays in the test's folder. Scenario fixtures go to the folder's root.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/CriticalError.h"
+#include "core/GameClock.h"
+#include "core/IdTable.h"
+#include "core/MessageHooks.h"
+#include "core/Parser.h"
+#include "core/Scheduler.h"
+#include "core/Services.h"
+#include "core/TextDb.h"
+#include "gfx/Palette.h"
+#include "platform/Files.h"
+#include "screen/MapLoad.h"
+#include "session/Game.h"
+#include "session/ScenarioInfo.h"
+#include "session/SessionStandIns.h"
+#include "session/WorldState.h"
+#include "support/TestSupport.h"
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/Rankings.h"
+
+namespace session_test {
+
+namespace fs = std::filesystem;
+
+class LinkedGameFolder {
+public:
+    LinkedGameFolder() {
+        const fs::path world = halbrent::test::sampleWorldSmall();
+        for (const auto& entry : fs::directory_iterator(world)) {
+            const fs::path name = entry.path().filename();
+            if (name == "map") {
+                fs::create_directories(dir.path() / "map");
+                for (const auto& f : fs::directory_iterator(entry.path()))
+                    if (f.path().filename() != "navaldist.tbl")
+                        fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
+            } else {
+                fs::create_symlink(entry.path(), dir.path() / name);
+            }
+        }
+        platform::setGameFolder(dir.path());
+    }
+    ~LinkedGameFolder() { platform::setGameFolder({}); }
+    // A file at the folder's root; its game path is the name itself.
+    std::string write(const std::string& name, const std::string& text) const {
+        dir.write(name, text);
+        return name;
+    }
+    halbrent::test::TempDir dir;
+};
+
+// The program state a running game needs and leaves behind, set up and
+// cleared around every test.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CTextDb::Load(0);
+        CreateProvinceArray();
+        ASSERT_TRUE(LoadProvinces());
+        ResetPlayerAssignments();
+        InstallSessionServices();
+    }
+    void TearDown() override {
+        DeleteRunningGame();
+        delete g_pNetAccess;
+        g_pNetAccess = nullptr;
+        UninstallSessionServices();
+        ResetSessionWorld();
+        ResetInterfaceStandIn();
+        ResetEventListsStandIn();
+        GetScheduler().Clear();
+        ClearCountryRankings();
+        DestroyAllCountries();
+        ClearIdTable();
+        UnloadMap();
+        CTextDb::Unload();
+        FreeAllPalettes();
+        ResetMessageHooks();
+    }
+    CGame* StartGame(const std::string& path) {
+        CreateRunningGame(path, 7);
+        return GetGame();
+    }
+    static int CountCountries() {
+        int n = 0;
+        for (int i = 0; i < kCountryCount; ++i) n += GetCountryByIndex(i) != nullptr;
+        return n;
+    }
+    // The first province id of a topology kind (land 0..4, 6 lake), after start.
+    static int FindProvince(bool (*test)(const CProvince&), int skip = 0) {
+        for (int id = 1; id <= kProvinceLastId; ++id)
+            if (test(*GetProvince(id)) && skip-- == 0) return id;
+        return 0;
+    }
+
+    LinkedGameFolder folder;
+};
+
+// A network access whose session is as the test says.
+struct FakeNetAccess : CNetAccessBase {
+    bool exists = false, joined = false, host = false;
+    int players = 1;
+    bool SessionExists() const override { return exists; }
+    bool SessionJoined() const override { return joined; }
+    bool SessionHost() const override { return host; }
+    int PlayerCount() const override { return players; }
+};
+
+} // namespace session_test

@@ -1,0 +1,138 @@
+// The scenario the game starts from: scenarios\1836.zug with its header
+// (the selectable nations and their presentation), the world's dates, a block
+// for every land province with its pops, and a block for every country that
+// owns land. Countries get whole areas of the generated map; some areas stay
+// unowned for colonies. The small variant gives land to 20 countries only.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "WorldGen.h"
+#include "WorldMap.h"
+#include "core/Keywords.h"
+#include "world/Culture.h"
+#include "world/Policy.h"
+#include "world/PopTypes.h"
+
+namespace {
+
+const char* const kRealTags[194] = {
+#include "world/CountryTagList.inc"
+};
+
+constexpr int kRealCountries = 194; // country indices 1..194
+constexpr int kSelectableNations = 12;
+
+std::string Num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3f", v);
+    return b;
+}
+
+std::string Date(int year) {
+    return "{ year = " + std::to_string(year) + " month = january day = 0 }";
+}
+
+// The owner of an area: 0 for the areas left to colonise.
+int AreaOwner(int area, bool small) {
+    if (small) return area % 10 < 3 ? area / 10 % 20 + 1 : 0;
+    if (area % 9 == 4) return 0;
+    return area % kRealCountries + 1;
+}
+
+// One pop block: its id, a culture and religion of its country, a type.
+std::string Pop(int id, int type, int culture, int religion, worldgen::Random& rnd) {
+    const int ideology = rnd.below(kIdeologyCount);
+    std::string s = "    pop = {\n";
+    s += "        id = " + std::to_string(id) + "\n";
+    s += std::string("        culture = \"") + CultureKeyword(culture) + "\"\n";
+    s += std::string("        workforce = ") + KeywordText(PopTypeKeyword(type)) + "\n";
+    s += std::string("        religion = ") + KeywordText(ReligionKeyword(religion)) + "\n";
+    s += std::string("        ideology = ") + KeywordText(IdeologyKeyword(ideology)) + "\n";
+    s += std::string("        dominant_issue = ") + KeywordText(PolicyToToken(rnd.below(4))) + "\n";
+    s += std::string("        secondary_issue = ") + KeywordText(PolicyToToken(6 + rnd.below(4))) + "\n";
+    s += "        militancy = " + Num(rnd.below(30) / 10.0) + "\n";
+    s += "        consciousness = " + Num(rnd.below(20) / 10.0) + "\n";
+    s += "        size = " + Num(type == kPopAristocrats ? 0.05 + rnd.below(10) / 100.0
+                                                        : 0.5 + rnd.below(200) / 100.0) + "\n";
+    s += "        cash = " + Num(rnd.below(1000) / 10.0) + "\n";
+    s += "    }\n";
+    return s;
+}
+
+std::string IdList(const std::vector<int>& ids) {
+    std::string s = "{";
+    for (size_t i = 0; i < ids.size(); ++i) s += (i % 20 == 0 ? "\n        " : " ") + std::to_string(ids[i]);
+    return s + "\n    }";
+}
+
+} // namespace
+
+void WriteScenario(const worldgen::Writer& w) {
+    const bool small = w.options().small;
+    const worldgen::WorldMap& map = worldgen::GetWorldMap(w.options().seed);
+    worldgen::Random rnd(w.options().seed * 7 + 1836);
+
+    std::vector<std::vector<int>> owned(kRealCountries + 1);
+    for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
+        const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
+        if (p.kind != worldgen::MapKind::Land) continue;
+        if (const int owner = AreaOwner(p.area, small)) owned[static_cast<size_t>(owner)].push_back(id);
+    }
+    std::vector<int> landed;
+    for (int c = 1; c <= kRealCountries; ++c)
+        if (!owned[static_cast<size_t>(c)].empty()) landed.push_back(c);
+
+    // Every land province with its pops; owned land in its owner's culture.
+    std::string provinces;
+    int popId = 0;
+    for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
+        const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
+        if (p.kind != worldgen::MapKind::Land) continue;
+        const int owner = AreaOwner(p.area, small);
+        const int culture = owner ? 1 + owner % 200 : 201 + p.region % 20;
+        const int religion = owner ? owner % 8 : 8 + p.region % 4;
+        provinces += "\nprovince = {\n    id = " + std::to_string(id) + "\n";
+        if (owner && id % 5 == 0) provinces += "    railroad_level = 1\n";
+        if (owner && id % 11 == 0) provinces += "    landfort = " + std::to_string(1 + id % 3) + "\n";
+        const int pops = small ? 2 : 3;
+        const int types[3] = {kPopFarmers, kPopLabourers, kPopAristocrats};
+        for (int k = 0; k < pops; ++k) provinces += Pop(++popId, types[k], culture, religion, rnd);
+        provinces += "}\n";
+    }
+
+    std::string s = "name = \"SCENARIO_1836\"\n";
+    s += "header = {\n    tag = \"1836\"\n    tutorial = no\n";
+    s += "    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
+    s += "    free = yes\n    optionmode = 0\n    pop = " + std::to_string(popId) + "\n    selectable = {";
+    const size_t nations = std::min<size_t>(landed.size(), kSelectableNations);
+    for (size_t i = 0; i < nations; ++i) s += std::string(" ") + kRealTags[landed[i] - 1];
+    s += " }\n";
+    for (size_t i = 0; i < nations; ++i) {
+        const char* tag = kRealTags[landed[i] - 1];
+        s += std::string("    ") + tag + " = {\n";
+        s += std::string("        desc = \"The ") + tag + " nation in the year 1836.\"\n";
+        s += "        countrytactics = \"Hold the capital and grow the industry.\"\n";
+        s += "        vpcondition = " + std::to_string(1 + static_cast<int>(i % 3)) + "\n";
+        s += "        vpcondition = " + std::to_string(4 + static_cast<int>(i % 3)) + "\n";
+        s += "    }\n";
+    }
+    s += "}\n\nglobaldata = {\n    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n}\n";
+
+    s += provinces;
+    for (int c : landed) {
+        const std::vector<int>& ids = owned[static_cast<size_t>(c)];
+        s += std::string("\ncountry = {\n    tag = ") + kRealTags[c - 1] + "\n";
+        s += "    capital = " + std::to_string(ids.front()) + "\n";
+        s += "    cash = " + Num(500.0 + 25.0 * (c % 40)) + "\n";
+        s += "    ownedprovinces = " + IdList(ids) + "\n";
+        s += "    controlledprovinces = " + IdList(ids) + "\n";
+        s += "    nationalprovinces = " + IdList(ids) + "\n";
+        s += "}\n";
+    }
+    w.file("scenarios\\1836.zug", s);
+    worldgen::addText("scenario_text.csv", "SCENARIO_1836", "The Age of Steam");
+}
+
+HALBRENT_WORLDGEN_STEP(600, "scenario", WriteScenario);
