@@ -32,6 +32,8 @@
 #include "world/Country.h"
 #include "world/Party.h"
 #include "world/Province.h"
+#include "world/ProvinceCluster.h"
+#include "world/ProvinceHooks.h"
 #include "world/Reform.h"
 
 namespace {
@@ -273,7 +275,7 @@ bool CGame::Start() {
     if (!GetCountryByIndex(kCountryRebels)) CCountry::Create(kCountryRebels);
     ClearParties();
     LoadPartyTables();
-    // Stand-in: the province clusters (BuildProvinceClusters) are built here.
+    if (ProvinceArrayExists()) BuildProvinceClusters();
 
     bool localHuman = false;
     for (int i = 0; i < kCountryCount; ++i)
@@ -385,8 +387,9 @@ bool CGame::Teardown() {
     if (CGameClock* clock = GetGameClock()) clock->ResetGameTime();
     g_GameLoaded = false;
     // Stand-in: the movement arrows are unloaded, every country's computer
-    // opponent is released (CCountry::ReleaseAI), the agent registry is
-    // emptied and the province clusters are freed here.
+    // opponent is released (CCountry::ReleaseAI) and the agent registry is
+    // emptied here.
+    FreeProvinceClusters();
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
     // Stand-in: the event database and the diplomacy executor are deleted here.
@@ -485,6 +488,7 @@ void InstallSessionServices() {
     Seams().computeDataChecksum = &ComputeDataChecksum;
     Seams().isTutorialScenario = &IsTutorialScenario;
     MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
+    ProvinceHooks().isSavedGame = [] { return ScenarioHeader().saved; };
 }
 
 void UninstallSessionServices() {
@@ -493,4 +497,5 @@ void UninstallSessionServices() {
     Seams().computeDataChecksum = nullptr;
     Seams().isTutorialScenario = nullptr;
     MessageHooks().isSimulationAllowed = nullptr;
+    ProvinceHooks().isSavedGame = nullptr;
 }

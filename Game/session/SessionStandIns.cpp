@@ -16,7 +16,6 @@
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/Province.h"
-#include "world/ProvinceHooks.h"
 
 namespace {
 
@@ -33,10 +32,6 @@ CFieldDescriptor* IndexListBlock(const CList<int>& list) {
     auto* block = new CBlockField;
     for (int id : list) block->AddChild(new CIntField(id));
     return block;
-}
-
-void RemoveFromList(CList<int>& list, int id) {
-    while (list.Contains(id)) list.Remove(id);
 }
 
 // One of the three province lists of a country block: the ids are range
@@ -106,28 +101,9 @@ void ReadLeaderTableFile(CCountry& country, const char* name) {
 // ---------------------------------------------------------------------------
 // Owners and controllers
 
-void SetProvinceOwner(CProvince& p, CCountry* country) {
-    if (auto set = ProvinceHooks().setOwner) {
-        set(p, country);
-        return;
-    }
-    if (p.owner == country) return;
-    if (p.owner) RemoveFromList(p.owner->ownedProvinces, p.number);
-    p.owner = country;
-    if (country && !country->ownedProvinces.Contains(p.number)) country->ownedProvinces.AddTail(p.number);
-}
+void SetProvinceOwner(CProvince& p, CCountry* country) { p.SetOwner(country); }
 
-void SetProvinceController(CProvince& p, CCountry* country) {
-    if (auto set = ProvinceHooks().setController) {
-        set(p, country);
-        return;
-    }
-    if (p.controller == country) return;
-    if (p.controller) RemoveFromList(p.controller->controlledProvinces, p.number);
-    p.controller = country;
-    if (country && !country->controlledProvinces.Contains(p.number))
-        country->controlledProvinces.AddTail(p.number);
-}
+void SetProvinceController(CProvince& p, CCountry* country) { p.SetController(country); }
 
 // ---------------------------------------------------------------------------
 // globaldata
@@ -269,7 +245,7 @@ int ReadProvinceStandIn(CProvince& p, CParser& parser) {
             else if (value.kind == KW_trade_post) p.claim = kClaimTradePost;
             break;
         case KW_claimant:
-            p.claimant = GetCountryIdByTag(value.Text());
+            p.SetClaimant(GetCountryIdByTag(value.Text()));
             break;
         case KW_life_sustainability:
             p.lifeSustainability = value.GetInt();

@@ -61,7 +61,6 @@ struct CInterfaceStandIn {
 CInterfaceStandIn& InterfaceStandIn();
 void ResetInterfaceStandIn();
 
-// Sets a province's owner or controller keeping the countries' lists; the
-// world's ownership operations take over through the province hooks.
+// Sets a province's owner or controller keeping the countries' lists.
 void SetProvinceOwner(CProvince& province, CCountry* country);
 void SetProvinceController(CProvince& province, CCountry* country);
