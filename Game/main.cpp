@@ -34,8 +34,11 @@ void ReportLoadedGame(const CGame& game) {
             controlled += c->controlledProvinces.GetCount();
         }
     }
-    std::printf("Halbrent: game %s loaded: %d countries, %d provinces owned, %d controlled\n",
-                game.GetPath().c_str(), countries, owned, controlled);
+    int pops = 0;
+    if (ProvinceArrayExists())
+        for (int id = 1; id <= kProvinceLastId; ++id) pops += GetProvince(id)->GetPopCount();
+    std::printf("Halbrent: game %s loaded: %d countries, %d provinces owned, %d controlled, %d pops\n",
+                game.GetPath().c_str(), countries, owned, controlled, pops);
     std::fflush(stdout);
 }
 

@@ -13,7 +13,9 @@
 #include "platform/Files.h"
 #include "session/Game.h"
 #include "session/WorldState.h"
+#include "world/Building.h"
 #include "world/Country.h"
+#include "world/Pop.h"
 #include "world/Province.h"
 #include "world/Rankings.h"
 
@@ -312,10 +314,10 @@ int CScenarioInfo::Read(CParser& parser) {
             break;
         }
         case KW_pop:
-            SessionWorld().popIdCounter = value.GetInt();
+            SetPopIdCounter(value.GetInt());
             break;
         case KW_rgo:
-            SessionWorld().rgoIdCounter = value.GetInt();
+            SetBuildingIdCounter(value.GetInt());
             break;
         case KW_id: {
             if (!parser.RhsIsBlock()) break;
@@ -391,8 +393,8 @@ CFieldDescriptor* CScenarioInfo::Write() {
     for (const CIdCounterRecord& c : counters)
         if (c.highestId > 0) block->AddPair(KW_id, new CObjectIdField(CObjectId(c.type, c.highestId)));
 
-    block->AddPair(KW_pop, new CIntField(SessionWorld().popIdCounter));
-    block->AddPair(KW_rgo, new CIntField(SessionWorld().rgoIdCounter));
+    block->AddPair(KW_pop, new CIntField(GetPopIdCounter()));
+    block->AddPair(KW_rgo, new CIntField(GetBuildingIdCounter()));
 
     int capitalIds[kCountryCount];
     for (int i = 0; i < kCountryCount; ++i) {

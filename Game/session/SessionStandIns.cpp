@@ -15,6 +15,8 @@
 #include "session/WorldState.h"
 #include "world/Country.h"
 #include "world/Goods.h"
+#include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 
 namespace {
@@ -286,8 +288,15 @@ int ReadProvinceStandIn(CProvince& p, CParser& parser) {
         case KW_naval_base:
             if (p.harbour || p.navalBaseLevel > 0) p.navalBaseLevel = value.GetInt();
             break;
+        case KW_pop: {
+            if (!parser.RhsIsBlock()) break;
+            auto* pop = new CPop(kPopTypeNone);
+            sub = pop->Read(parser);
+            pop->province = &p;
+            p.pops.AddTail(pop);
+            break;
+        }
         case KW_terrain:
-        case KW_pop:
         case KW_construction:
         case KW_project:
         case KW_corruption:
@@ -334,6 +343,7 @@ CFieldDescriptor* WriteProvinceStandIn(const CProvince& p) {
     static const int kClaimWords[5] = {0, KW_coaling_station, KW_mission, KW_fort, KW_trade_post};
     if (p.claim >= 1 && p.claim <= 4) block->AddPair(KW_claim, new CKeywordField(kClaimWords[p.claim]));
     if (p.claimant != 0) block->AddPair(KW_claimant, new CStringField(GetCountryTagById(p.claimant)));
+    for (const CPop* pop : p.pops) block->AddPair(KW_pop, pop->Write());
     if (static_cast<float>(p.amount) * 0.05f != 0.0f) {
         block->AddPair(KW_goods, new CKeywordField(GoodsKeyword(p.goods)));
         block->AddPair(KW_amount, new CIntField(p.amount));

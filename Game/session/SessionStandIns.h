@@ -31,8 +31,8 @@ CFieldDescriptor* WriteCountryStandIn(const CCountry& country);
 
 // Stand-in: CProvince::Read, CProvince::Write and CProvince::NeedsSaving of
 // the province block replace these. The reader and writer keep the plain
-// values of the block; the pop, construction, project and corruption
-// building blocks are passed over until their classes read them.
+// values of the block and the pops; the construction, project and
+// corruption building blocks are passed over.
 int ReadProvinceStandIn(CProvince& province, CParser& parser);
 CFieldDescriptor* WriteProvinceStandIn(const CProvince& province);
 bool ProvinceNeedsSavingStandIn(const CProvince& province);

@@ -1,10 +1,8 @@
 // What the running game keeps of the world state while the world-state
 // object itself is not built: its start and end dates, the game's name, the
-// description flag, the scenario header it points to, and the pop and
-// resource-building id counters the header saves.
+// description flag and the scenario header it points to.
 // Stand-in: the world-state object CGlobals (world model) takes these fields
-// over, with its "globaldata" reader and writer; the pop and resource
-// building classes take the two counters.
+// over, with its "globaldata" reader and writer.
 #pragma once
 
 #include <string>
@@ -18,8 +16,6 @@ struct CSessionWorld {
     CDate endDate;
     std::string name;         // the game's name ("name" at the top level)
     bool description = false; // a "globaldata" block held "desc"
-    int popIdCounter = 0;     // the next pop takes {16, counter + 1}
-    int rgoIdCounter = 0;     // the next resource building {4912, counter + 1}
 };
 CSessionWorld& SessionWorld();
 // Back to the start state (the header becomes a default one again).

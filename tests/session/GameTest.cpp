@@ -4,6 +4,7 @@
 
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
+#include "world/Pop.h"
 
 using namespace session_test;
 
@@ -20,6 +21,12 @@ std::string Header(const char* extra = "") {
 
 bool IsLand(const CProvince& p) { return p.IsLand(); }
 bool IsLake(const CProvince& p) { return p.topology == 6; }
+
+int PopTotal() {
+    int n = 0;
+    for (int id = 1; id <= kProvinceLastId; ++id) n += GetProvince(id)->GetPopCount();
+    return n;
+}
 
 int OwnedTotal() {
     int n = 0;
@@ -287,6 +294,9 @@ TEST_F(SessionTest, SaveAndLoadGiveTheSameWorld) {
     for (int id = 1; id <= kProvinceLastId; ++id)
         owners[id] = GetProvince(id)->owner ? GetProvince(id)->owner->GetIndex() : 0;
     const int countries = CountCountries();
+    const int pops = PopTotal();
+    EXPECT_GT(pops, 1000); // two in every land province
+    const int popCounter = GetPopIdCounter();
     GetProvince(10)->points = 4;
 
     game->SetPath("saves+d*game?.zug");
@@ -316,6 +326,8 @@ TEST_F(SessionTest, SaveAndLoadGiveTheSameWorld) {
         ASSERT_EQ(owner ? owner->GetIndex() : 0, owners[id]) << id;
     }
     EXPECT_EQ(GetProvince(10)->points, 4);
+    EXPECT_EQ(PopTotal(), pops);
+    EXPECT_EQ(GetPopIdCounter(), popCounter);
     EXPECT_EQ(ScenarioHeader().chosenCount, 12);
 }
 
