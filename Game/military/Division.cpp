@@ -216,46 +216,44 @@ void CDivision::AddCommonExtra(const CUnitTypeRecord& r) {
     maxElan += r.maxElan;
 }
 
-void CLandDivision::SetExtra(int extraType) {
+void CDivision::AddExtra(int extraType, void (*addOwn)(CDivision&, const CUnitTypeRecord&)) {
     // An extra from an unknown keyword (16) or out of range adds nothing.
     if (extraType < 1 || extraType >= kExtraTypeCount) {
         extra = 0;
         return;
     }
+    // The extra type's first model, then the owner's bonus record for it.
     const CUnitTypeRecord* sources[2] = {WorldUnitModels().GetExtraUnitModel(extraType),
                                          owner ? owner->GetItemTypeRecord(extraType) : nullptr};
     for (const CUnitTypeRecord* r : sources) {
         if (!r) continue;
         AddCommonExtra(*r);
-        if (const LandDivision* l = AsLand(r)) {
-            shockAttack = Positive(shockAttack + l->shockAttack);
-            fireAttack = Positive(fireAttack + l->fireAttack);
-            transportWeight = Positive(transportWeight + l->transportWeight);
-        }
+        addOwn(*this, *r);
     }
     extra = extraType;
 }
 
-void CNavalDivision::SetExtra(int extraType) {
-    if (extraType < 1 || extraType >= kExtraTypeCount) {
-        extra = 0;
-        return;
-    }
-    const CUnitTypeRecord* sources[2] = {WorldUnitModels().GetExtraUnitModel(extraType),
-                                         owner ? owner->GetItemTypeRecord(extraType) : nullptr};
-    for (const CUnitTypeRecord* r : sources) {
-        if (!r) continue;
-        AddCommonExtra(*r);
-        if (const NavalDivision* n = AsNaval(r)) {
-            transportCapability = Positive(transportCapability + n->transportCapability);
-            torpedoAttack = Positive(torpedoAttack + n->torpedoAttack);
-            gunAttack = Positive(gunAttack + n->gunAttack);
-            detection = Positive(detection + n->detection);
-            visibility = Positive(visibility + n->visibility);
-            shoreBombardment = Positive(shoreBombardment + n->shoreBombardment);
+void CLandDivision::SetExtra(int extraType) {
+    AddExtra(extraType, [](CDivision& d, const CUnitTypeRecord& r) {
+        if (const LandDivision* l = AsLand(&r)) {
+            d.shockAttack = Positive(d.shockAttack + l->shockAttack);
+            d.fireAttack = Positive(d.fireAttack + l->fireAttack);
+            d.transportWeight = Positive(d.transportWeight + l->transportWeight);
         }
-    }
-    extra = extraType;
+    });
+}
+
+void CNavalDivision::SetExtra(int extraType) {
+    AddExtra(extraType, [](CDivision& d, const CUnitTypeRecord& r) {
+        if (const NavalDivision* n = AsNaval(&r)) {
+            d.transportCapability = Positive(d.transportCapability + n->transportCapability);
+            d.torpedoAttack = Positive(d.torpedoAttack + n->torpedoAttack);
+            d.gunAttack = Positive(d.gunAttack + n->gunAttack);
+            d.detection = Positive(d.detection + n->detection);
+            d.visibility = Positive(d.visibility + n->visibility);
+            d.shoreBombardment = Positive(d.shoreBombardment + n->shoreBombardment);
+        }
+    });
 }
 
 const CUnitTypeRecord* CDivision::Model() const { return WorldUnitModels().GetUnitModel(type, model); }

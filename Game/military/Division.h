@@ -160,7 +160,9 @@ public:
     float distanceAtSea = 0.0f;
 
 protected:
-    // The common part of SetExtra: the values both classes add.
+    // SetExtra of both classes: the range check, the two records and the
+    // values both add; addOwn adds the class's own values of a record.
+    void AddExtra(int extraType, void (*addOwn)(CDivision&, const CUnitTypeRecord&));
     void AddCommonExtra(const CUnitTypeRecord& r);
     // The hit count of one attack value: rounded, or 1 on a lucky draw.
     static int HitsOf(float value, float multiplier, bool naval);
