@@ -17,6 +17,7 @@
 #include "military/DiplomacyLists.h"
 #include "world/Country.h"
 #include "world/Province.h"
+#include "world/State.h"
 #include "world/Terrain.h"
 
 namespace {
@@ -53,9 +54,8 @@ bool HasNavalAccessTo(const CCountry* c, const CCountry* other) {
     return c && other && c->GetRelationTable() && c->GetRelationTable()->HasNavalAccess(other->GetIndex());
 }
 
-// Stand-in: CState's colony flag (the states issue); no province lies in a
-// colony until states exist.
-bool InColony(const CProvince&) { return false; }
+// The province's state is a colony.
+bool InColony(const CProvince& p) { return p.state && p.state->IsColony(); }
 
 // The colony-or-primitive rule: P's state is a colony, or `other` or `self` is
 // primitive, and self's record toward other has the at-war flag.
