@@ -13,6 +13,7 @@
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/Province.h"
+#include "world/ProvinceCluster.h"
 #include "world/ProvinceHooks.h"
 
 namespace {
@@ -62,6 +63,8 @@ protected:
         };
     }
     void TearDown() override {
+        // The loop step's change of control makes clusters.
+        FreeProvinceClusters();
         DestroyProvinceArray();
         DestroyAllCountries();
         ResetProvinceHooks();
