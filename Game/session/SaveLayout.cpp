@@ -43,42 +43,30 @@ CFieldDescriptor* PointBlock(int x, int y) {
 // A point block { x = .. y = .. }: other keys are passed over.
 int ReadPoint(CParser& parser, int& x, int& y) {
     if (!parser.RhsIsBlock()) return 0;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         if (parser.Lhs().kind == KW_x) x = parser.Rhs().GetInt();
         else if (parser.Lhs().kind == KW_y) y = parser.Rhs().GetInt();
         else if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-    }
+        return 0;
+    });
 }
 
 // The ids of one unit group: ids of objects that no longer exist are dropped.
 int ReadGroup(CParser& parser, CIntPairList& group) {
     if (!parser.RhsIsBlock()) return 0;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         if (parser.Lhs().kind != KW_id) {
             parser.Error("not id field in unitlist");
             if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-            continue;
+            return 0;
         }
-        if (!parser.RhsIsBlock()) continue;
+        if (!parser.RhsIsBlock()) return 0;
         CObjectId id;
         const int sub = id.Read(&parser);
         if (sub != 0) return sub;
         if (CIdTable::FindById(id)) group.Append(id);
-    }
+        return 0;
+    });
 }
 
 int GroupIndex(int keyword) {
@@ -157,14 +145,7 @@ CFieldDescriptor* BuildInterfaceBlock() {
 
 int ReadInterfaceBlock(CParser& parser) {
     CInterfaceStandIn& s = InterfaceStandIn();
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         const int key = parser.Lhs().kind;
         int sub = 0;
         if (key == KW_tutorial) {
@@ -185,8 +166,8 @@ int ReadInterfaceBlock(CParser& parser) {
             parser.Error("unknown interface data");
             return -2;
         }
-        if (sub == -1 || sub == -2) return sub;
-    }
+        return sub;
+    });
 }
 
 CFieldDescriptor* BuildEyrBlock() {
@@ -200,14 +181,7 @@ CFieldDescriptor* BuildEyrBlock() {
 }
 
 int ReadEyrBlock(CParser& parser) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         const int key = parser.Lhs().kind;
         if (key != KW_land && key != KW_naval && key != KW_history) {
             parser.Error("unknown EYR page");
@@ -215,5 +189,6 @@ int ReadEyrBlock(CParser& parser) {
         }
         // Stand-in: pages 17, 18 and 26 of the report book read these blocks.
         if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-    }
+        return 0;
+    });
 }

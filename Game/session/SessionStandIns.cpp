@@ -113,14 +113,7 @@ void SetProvinceController(CProvince& p, CCountry* country) { p.SetController(co
 int ReadGlobalDataStandIn(CParser& parser) {
     CSessionWorld& world = SessionWorld();
     world.description = false;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         int sub = 0;
         switch (parser.Lhs().kind) {
         case KW_startdate:
@@ -139,8 +132,8 @@ int ReadGlobalDataStandIn(CParser& parser) {
             sub = SkipValue(parser);
             break;
         }
-        if (sub == -1 || sub == -2) return sub;
-    }
+        return sub;
+    });
 }
 
 CFieldDescriptor* WriteGlobalDataStandIn() {
@@ -155,14 +148,7 @@ CFieldDescriptor* WriteGlobalDataStandIn() {
 // Country block
 
 int ReadCountryStandIn(CCountry& country, CParser& parser) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         const CToken& value = parser.Rhs();
         int sub = 0;
         switch (parser.Lhs().kind) {
@@ -207,8 +193,8 @@ int ReadCountryStandIn(CCountry& country, CParser& parser) {
             sub = SkipValue(parser);
             break;
         }
-        if (sub == -1 || sub == -2) return sub;
-    }
+        return sub;
+    });
 }
 
 CFieldDescriptor* WriteCountryStandIn(const CCountry& country) {
@@ -226,14 +212,7 @@ CFieldDescriptor* WriteCountryStandIn(const CCountry& country) {
 // Province block
 
 int ReadProvinceStandIn(CProvince& p, CParser& parser) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    return ReadBlockStatements(parser, [&]() -> int {
         const CToken& value = parser.Rhs();
         int sub = 0;
         switch (parser.Lhs().kind) {
@@ -309,8 +288,8 @@ int ReadProvinceStandIn(CProvince& p, CParser& parser) {
             if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
             return -2;
         }
-        if (sub == -1 || sub == -2) return sub;
-    }
+        return sub;
+    });
 }
 
 bool ProvinceNeedsSavingStandIn(const CProvince& p) {
