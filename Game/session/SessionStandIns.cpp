@@ -18,6 +18,7 @@
 #include "world/Pop.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
+#include "world/State.h"
 
 namespace {
 
@@ -161,6 +162,17 @@ int ReadCountryStandIn(CCountry& country, CParser& parser) {
         case KW_nationalprovinces:
             sub = ReadProvinceList(country, parser, 2);
             break;
+        case KW_state:
+            // A new state of this country reads its block.
+            if (parser.RhsIsBlock()) {
+                auto* state = new CState();
+                state->owner = &country;
+                country.states.AddTail(state);
+                sub = state->Read(&parser);
+            } else {
+                parser.Error("No Left curly");
+            }
+            break;
         case KW_capital:
             if (value.kind == TOKEN_NUMBER) country.capital = value.GetInt();
             break;
@@ -205,6 +217,7 @@ CFieldDescriptor* WriteCountryStandIn(const CCountry& country) {
     block->AddPair(KW_ownedprovinces, IndexListBlock(country.ownedProvinces));
     block->AddPair(KW_controlledprovinces, IndexListBlock(country.controlledProvinces));
     block->AddPair(KW_nationalprovinces, IndexListBlock(country.nationalProvinces));
+    for (CState* state : country.states) block->AddPair(KW_state, state->BuildDescriptor());
     return block;
 }
 

@@ -1,6 +1,7 @@
 #include "session/WorldState.h"
 
 #include "session/ScenarioInfo.h"
+#include "world/Building.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ CSessionWorld& SessionWorld() {
 
 void ResetSessionWorld() {
     SessionWorld() = CSessionWorld{};
+    SetBuildingIdCounter(0);
     DeleteScenarioHeader();
 }
 

@@ -4,10 +4,12 @@
 // owns land. Countries get whole areas of the generated map; some areas stay
 // unowned for colonies. The small variant gives land to 20 countries only.
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "States.h"
 #include "WorldGen.h"
 #include "WorldMap.h"
 #include "core/Keywords.h"
@@ -87,6 +89,9 @@ void WriteScenario(const worldgen::Writer& w) {
     // Every land province with its pops; owned land in its owner's culture.
     std::string provinces;
     int popId = 0;
+    // The pops the resource building of each owned province employs: the
+    // farmers on a farm, the labourers elsewhere.
+    std::map<int, std::vector<int>> workers;
     for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
         const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
         if (p.kind != worldgen::MapKind::Land) continue;
@@ -98,7 +103,12 @@ void WriteScenario(const worldgen::Writer& w) {
         if (owner && id % 11 == 0) provinces += "    landfort = " + std::to_string(1 + id % 3) + "\n";
         const int pops = small ? 2 : 3;
         const int types[3] = {kPopFarmers, kPopLabourers, kPopAristocrats};
-        for (int k = 0; k < pops; ++k) provinces += Pop(++popId, types[k], culture, religion, rnd);
+        const int building = worldgen::ResourceBuildingTypeFor(p.goods);
+        const int workerType = building >= 6 && building <= 11 ? kPopFarmers : kPopLabourers;
+        for (int k = 0; k < pops; ++k) {
+            provinces += Pop(++popId, types[k], culture, religion, rnd);
+            if (owner && building >= 0 && types[k] == workerType) workers[id].push_back(popId);
+        }
         provinces += "}\n";
     }
 
@@ -129,6 +139,7 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
+        s += worldgen::StateBlocks(map, ids, workers);
         s += "}\n";
     }
     w.file("scenarios\\1836.zug", s);

@@ -1,0 +1,66 @@
+#include "States.h"
+
+#include <algorithm>
+
+#include "world/BuildingTypes.h"
+
+namespace worldgen {
+
+namespace {
+
+// Factory types the states get (shipyards left out: they need a port).
+const int kFactoryTypes[] = {20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 33, 38, 39, 40,
+                             41, 42, 43, 44, 45, 46, 47};
+
+// "key = { ... }" of a building block inside a state block.
+std::string Building(const char* key, int type, int level, int location,
+                     const std::vector<int>& pops) {
+    const std::string in = "        ";
+    std::string s = in + key + " = {\n";
+    s += in + "    type = " + BuildingTypeWord(type) + "\n";
+    s += in + "    level = " + std::to_string(level) + "\n";
+    for (int pop : pops) s += in + "    pop = { type = 16 id = " + std::to_string(pop) + " }\n";
+    if (location) s += in + "    location = " + std::to_string(location) + "\n";
+    return s + in + "}\n";
+}
+
+} // namespace
+
+int ResourceBuildingTypeFor(int goods) { return goods >= 1 && goods <= 20 ? goods - 1 : -1; }
+
+std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
+                        const std::map<int, std::vector<int>>& workers) {
+    // Areas in the order their first province is listed.
+    std::vector<int> areas;
+    for (int id : owned) {
+        const int area = map.provinces[static_cast<size_t>(id)].area;
+        if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
+    }
+    std::string s;
+    for (int area : areas) {
+        std::vector<int> ids;
+        for (int id : owned)
+            if (map.provinces[static_cast<size_t>(id)].area == area) ids.push_back(id);
+        s += "    state = {\n";
+        s += "        colony = no\n";
+        for (int id : ids) s += "        province = " + std::to_string(id) + "\n";
+        // Factories without ids: the reader numbers them alike on every machine.
+        if (area % 3 == 0) {
+            const int n = static_cast<int>(std::size(kFactoryTypes));
+            s += Building("factory", kFactoryTypes[area % n], 1 + area % 3, 0, {});
+            if (area % 6 == 0) s += Building("factory", kFactoryTypes[(area + 7) % n], 1, 0, {});
+        }
+        for (int id : ids) {
+            const int type = ResourceBuildingTypeFor(map.provinces[static_cast<size_t>(id)].goods);
+            if (type < 0) continue;
+            const auto it = workers.find(id);
+            const std::vector<int> pops = it == workers.end() ? std::vector<int>{} : it->second;
+            const int level = 1 + static_cast<int>(pops.size()) / 5;
+            s += Building("rgo", type, level, id, pops);
+        }
+        s += "    }\n";
+    }
+    return s;
+}
+
+} // namespace worldgen
