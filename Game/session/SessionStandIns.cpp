@@ -9,7 +9,12 @@
 #include "core/Keywords.h"
 #include "core/MessageHooks.h"
 #include "core/Parser.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
 #include "military/Leader.h"
+#include "military/Relation.h"
+#include "military/Treaty.h"
+#include "military/War.h"
 #include "session/Game.h"
 #include "session/SafePaths.h"
 #include "session/WorldState.h"
@@ -111,6 +116,34 @@ void SetProvinceController(CProvince& p, CCountry* country) { p.SetController(co
 // ---------------------------------------------------------------------------
 // globaldata
 
+// A treaty, alliance or war of the world's lists: a new record reads the
+// block and joins its list. A record without an id takes the next read id.
+int ReadWorldDiplomacyRecord(CParser& parser) {
+    if (!parser.RhsIsBlock()) {
+        parser.Error("No Left Curly");
+        return 0;
+    }
+    switch (parser.Lhs().kind) {
+    case KW_treaty: {
+        auto* treaty = new CTreaty;
+        treaty->Init(0);
+        WorldTreaties().AddTail(treaty);
+        return treaty->Read(&parser);
+    }
+    case KW_alliance: {
+        auto* alliance = new CAlliance;
+        alliance->Init();
+        WorldAlliances().AddTail(alliance);
+        return alliance->Read(&parser);
+    }
+    default: {
+        auto* war = new CWar;
+        WorldWars().AddTail(war);
+        return war->Read(&parser);
+    }
+    }
+}
+
 int ReadGlobalDataStandIn(CParser& parser) {
     CSessionWorld& world = SessionWorld();
     world.description = false;
@@ -129,6 +162,11 @@ int ReadGlobalDataStandIn(CParser& parser) {
             world.description = true;
             sub = SkipValue(parser);
             break;
+        case KW_treaty:
+        case KW_alliance:
+        case KW_war:
+            sub = ReadWorldDiplomacyRecord(parser);
+            break;
         default:
             sub = SkipValue(parser);
             break;
@@ -142,6 +180,9 @@ CFieldDescriptor* WriteGlobalDataStandIn() {
     block->AddPair(KW_startdate, GetCurrentDate().BuildDescriptor());
     block->AddPair(KW_enddate, SessionWorld().endDate.BuildDescriptor());
     if (SessionWorld().description) block->AddPair(KW_desc, new CStringField("fantasy"));
+    for (CTreaty* treaty : WorldTreaties()) block->AddPair(KW_treaty, treaty->Write());
+    for (CAlliance* alliance : WorldAlliances()) block->AddPair(KW_alliance, alliance->Write());
+    for (CWar* war : WorldWars()) block->AddPair(KW_war, war->Write());
     return block;
 }
 
@@ -201,6 +242,11 @@ int ReadCountryStandIn(CCountry& country, CParser& parser) {
                 parser.Error("No filename ");
             }
             break;
+        case KW_diplomacy:
+            if (!parser.RhsIsBlock()) parser.Error("No Left curly");
+            else if (CRelationTable* table = country.GetRelationTable()) sub = table->Read(&parser);
+            else sub = parser.SkipBlock();
+            break;
         default:
             sub = SkipValue(parser);
             break;
@@ -218,6 +264,8 @@ CFieldDescriptor* WriteCountryStandIn(const CCountry& country) {
     block->AddPair(KW_controlledprovinces, IndexListBlock(country.controlledProvinces));
     block->AddPair(KW_nationalprovinces, IndexListBlock(country.nationalProvinces));
     for (CState* state : country.states) block->AddPair(KW_state, state->BuildDescriptor());
+    if (const CRelationTable* table = country.GetRelationTable())
+        block->AddPair(KW_diplomacy, table->Write());
     return block;
 }
 

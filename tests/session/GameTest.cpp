@@ -4,6 +4,10 @@
 
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/Relation.h"
+#include "military/War.h"
 #include "world/Pop.h"
 
 using namespace session_test;
@@ -439,4 +443,53 @@ TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
     CParser t("eyr", eyrBad, std::strlen(eyrBad));
     EXPECT_EQ(ReadEyrBlock(t), -2);
     EXPECT_NE(GetLastCriticalError().find("unknown EYR page"), std::string::npos);
+}
+
+// The scenario's alliance, war and relations reach the world's lists and the
+// countries' relation tables, and a save keeps them.
+TEST_F(SessionTest, ScenarioDiplomacySurvivesASave) {
+    CGame* game = StartGame(kScenario);
+    ASSERT_NE(game, nullptr);
+    const auto relation = [](int from, int to) { return RelationTableOf(from)->Get(to); };
+    const auto members = [](const CList<int>& list) {
+        std::vector<int> out;
+        for (int m : list) out.push_back(m);
+        return out;
+    };
+    const auto check = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(WorldAlliances().GetCount(), 1);
+        ASSERT_EQ(WorldWars().GetCount(), 1);
+        const CAlliance& alliance = **WorldAlliances().begin();
+        const std::vector<int> allies = members(alliance.members);
+        ASSERT_EQ(allies.size(), 2u);
+        const int a = allies[0], b = allies[1];
+        EXPECT_TRUE(alliance.defensive);
+        EXPECT_EQ(relation(a, b)->GetValue(), 150.0f);
+        EXPECT_EQ(relation(b, a)->GetValue(), 150.0f);
+        EXPECT_TRUE(relation(a, b)->militaryAccess);
+        EXPECT_TRUE(relation(a, b)->sameAlliance);
+
+        const CWar& war = **WorldWars().begin();
+        ASSERT_NE(war.attackers, nullptr);
+        ASSERT_NE(war.defenders, nullptr);
+        const std::vector<int> attackers = members(war.attackers->members);
+        const std::vector<int> defenders = members(war.defenders->members);
+        ASSERT_EQ(attackers.size(), 1u);
+        ASSERT_EQ(defenders.size(), 1u);
+        const int x = attackers[0], y = defenders[0];
+        EXPECT_EQ(war.startDate, CDate(0, 0, 1835));
+        EXPECT_EQ(relation(x, y)->GetValue(), -120.0f);
+        EXPECT_TRUE(relation(x, y)->atWar);
+        EXPECT_TRUE(relation(y, x)->atWar);
+        EXPECT_FALSE(relation(a, b)->atWar);
+    };
+    check("scenario");
+
+    game->SetPath("diplomacy.zug");
+    game->RequestSave();
+    game->RequestLoad();
+    game->ProcessPendingSaveLoad();
+    ASSERT_TRUE(game->LastSaveSucceeded());
+    check("save");
 }

@@ -1,7 +1,8 @@
 // The scenario the game starts from: scenarios\1836.zug with its header
 // (the selectable nations and their presentation), the world's dates, a block
 // for every land province with its pops, and a block for every country that
-// owns land. Countries get whole areas of the generated map; some areas stay
+// owns land; an alliance, a war and the relations of the four countries in
+// them. Countries get whole areas of the generated map; some areas stay
 // unowned for colonies. The small variant gives land to 20 countries only.
 #include <algorithm>
 #include <map>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "Diplomacy.h"
 #include "States.h"
 #include "WorldGen.h"
 #include "WorldMap.h"
 #include "core/Keywords.h"
+#include "core/ObjectId.h"
 #include "world/Culture.h"
 #include "world/Policy.h"
 #include "world/PopTypes.h"
@@ -128,7 +131,13 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "        vpcondition = " + std::to_string(4 + static_cast<int>(i % 3)) + "\n";
         s += "    }\n";
     }
-    s += "}\n\nglobaldata = {\n    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n}\n";
+    // An alliance of the first two landed countries and a war of the third
+    // against the fourth, in the first player's id range.
+    const auto tagOf = [&](size_t i) { return std::string(kRealTags[landed[i] - 1]); };
+    s += "}\n\nglobaldata = {\n    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
+    s += worldgen::AllianceBlock(kIdTypeFirstPlayer, 1, {tagOf(0), tagOf(1)}, true, 1835);
+    s += worldgen::WarBlock(kIdTypeFirstPlayer, 2, {tagOf(2)}, {tagOf(3)}, 1835, false);
+    s += "}\n";
 
     s += provinces;
     for (int c : landed) {
@@ -140,6 +149,18 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
         s += worldgen::StateBlocks(map, ids, workers);
+        // The allies like each other; the two at war do not.
+        const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
+        if (rank < 4) {
+            const size_t other = rank ^ 1u;
+            worldgen::RelationEntry r;
+            r.tag = tagOf(other);
+            r.value = rank < 2 ? 150 : -120;
+            r.access = rank < 2;
+            r.navalAccess = rank < 2;
+            r.guaranteedYear = rank < 2 ? 1840 : 0;
+            s += "    " + worldgen::DiplomacyBlock({r});
+        }
         s += "}\n";
     }
     w.file("scenarios\\1836.zug", s);
