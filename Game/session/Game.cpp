@@ -395,7 +395,9 @@ bool CGame::Teardown() {
     // Stand-in: the event database and the diplomacy executor are deleted here.
     ResetEventListsStandIn();
     GetScheduler().Clear();
-    DeleteScenarioHeader();
+    // The header goes, and the pop and building id counters start again, so
+    // that every machine numbers the next game's new objects alike.
+    ResetSessionWorld();
     // Stand-in: the unit executor, the country executor and the host state
     // checker are deleted here.
     SetHostDispatcherReceiver(nullptr);

@@ -2,6 +2,7 @@
 
 #include "session/ScenarioInfo.h"
 #include "world/Building.h"
+#include "world/Pop.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ CSessionWorld& SessionWorld() {
 void ResetSessionWorld() {
     SessionWorld() = CSessionWorld{};
     SetBuildingIdCounter(0);
+    ResetPopIdCounter();
     DeleteScenarioHeader();
 }
 

@@ -18,7 +18,8 @@ struct CSessionWorld {
     bool description = false; // a "globaldata" block held "desc"
 };
 CSessionWorld& SessionWorld();
-// Back to the start state (the header becomes a default one again).
+// Back to the start state (the header becomes a default one again, the pop
+// and building id counters start again).
 void ResetSessionWorld();
 
 // The current scenario header: a default one exists whenever none was read.

@@ -8,6 +8,7 @@
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "military/War.h"
+#include "world/Building.h"
 #include "world/Pop.h"
 
 using namespace session_test;
@@ -97,8 +98,12 @@ TEST_F(SessionTest, GeneratedScenarioStartsAndTearsDownTwice) {
             EXPECT_EQ(OwnedTotal(), firstOwned);
         }
 
+        EXPECT_GT(GetPopIdCounter(), 1);
+        EXPECT_GT(GetBuildingIdCounter(), 0);
         DeleteRunningGame();
         EXPECT_FALSE(IsGameActive());
+        EXPECT_EQ(GetPopIdCounter(), 1);
+        EXPECT_EQ(GetBuildingIdCounter(), 0);
         EXPECT_EQ(CountCountries(), 0);
         EXPECT_TRUE(GetScheduler().IsIdle());
         EXPECT_FALSE(IdTablesExist());
