@@ -112,7 +112,11 @@ void LoadPaletteFile(CPalette* palette, const std::string& name) {
     palette->named[0] = 0;
 }
 
-CPalette* GetPalette(const std::string& name) {
+CPalette* GetPalette(const std::string& fullName) {
+    // A name read from a data file can hold a zero byte; the palette is named
+    // (and cached) by what comes before it, so that every palette made here is
+    // found again and freed with the cache.
+    const std::string name = fullName.c_str();
     PaletteStore& cache = PaletteCache();
     if (name.empty() && cache.unnamed) return cache.unnamed.get();
     if (CPalette* found = cache.byName.Lookup(name.c_str())) return found;

@@ -35,6 +35,19 @@ TEST_F(PaletteTest, CacheIgnoresLetterCase) {
     EXPECT_NE(GetPalette("other.act"), a);
 }
 
+// A name read from a file may hold a zero byte: the palette goes by the part
+// before it, so a second request finds the same palette (none is made and
+// lost per request).
+TEST_F(PaletteTest, NamesWithAZeroByteGoByTheirFirstPart) {
+    WriteAct("pol.act", {{0, 0, 0}, {10, 20, 30}});
+    CPalette* a = GetPalette("pol.act");
+    EXPECT_EQ(GetPalette(std::string("pol.act\0x", 9)), a);
+    CPalette* unnamed = GetPalette(std::string("\0abc", 4));
+    EXPECT_EQ(unnamed->name, "");
+    EXPECT_EQ(GetPalette(std::string("\0xyz", 4)), unnamed);
+    EXPECT_EQ(GetPalette(""), unnamed);
+}
+
 TEST_F(PaletteTest, ReadsActAndBmpColourTables) {
     FormatScope f(0);
     WriteAct("a.act", {{1, 2, 3}, {250, 128, 7}});
