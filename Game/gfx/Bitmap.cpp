@@ -192,8 +192,18 @@ CBitmap::CBitmap(const std::string& path) {
     if (h.width <= 0 || h.width > kMaxBmpSide || h.height == 0 || h.height > kMaxBmpSide ||
         h.height < -kMaxBmpSide)
         return;
+    // Only the depths and codings the pixel reader takes, and for plain
+    // files only as many rows as the file holds: the buffer is sized from
+    // the header before the pixels are read.
+    if (h.bitCount != 1 && h.bitCount != 8 && h.bitCount != 16 && h.bitCount != 24) return;
+    if (h.compression > 1) return;
     const int w = h.width;
     const int rows = h.height > 0 ? h.height : -h.height;
+    if (h.compression == 0) {
+        const size_t start = h.bitCount == 24 ? 54 : h.dataOffset;
+        if (start > f.size() || (f.size() - start) / FileRowSize(h.bitCount, w) < static_cast<size_t>(rows))
+            return;
+    }
     int bytes, bits;
     if (h.bitCount == 24) {
         bytes = 2;

@@ -257,6 +257,33 @@ TEST(Bitmap, LoadsFilesIntoAlignedRows) {
     EXPECT_EQ(bad.width, 0);
 }
 
+// The picture's buffer is sized from the header: a header with an unknown
+// depth, or more rows than the file holds, is refused before anything is
+// allocated (a few bytes could otherwise ask for terabytes).
+TEST(Bitmap, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeAllocating) {
+    halbrent::test::TempDir dir;
+    GameFolderScope folder(dir.path());
+    FormatScope f(0);
+    const struct {
+        const char* name;
+        int bits;
+        int compression;
+    } cases[] = {{"unknown depth", 65528, 0}, {"plain rows missing", 8, 0}, {"RLE4", 4, 2}};
+    for (const auto& c : cases) {
+        BmpSpec s;
+        s.width = kMaxBmpSide;
+        s.height = kMaxBmpSide;
+        s.bitCount = c.bits;
+        s.compression = c.compression;
+        s.colourTable = false;
+        s.data.assign(8, 1);
+        WriteFile(dir / "gfx/big.bmp", MakeBmp(s));
+        CBitmap big("gfx\\big.bmp");
+        EXPECT_EQ(big.width, 0) << c.name;
+        EXPECT_EQ(big.pixels, nullptr) << c.name;
+    }
+}
+
 TEST(BmpReader, PaletteSkipsLongInformationHeaders) {
     halbrent::test::TempDir dir;
     GameFolderScope folder(dir.path());
