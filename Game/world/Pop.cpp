@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 #include "core/FieldDescriptor.h"
@@ -63,6 +64,8 @@ CPop::CPop(int popType) : type(popType) {
 bool CPop::AssignNewId() {
     ideologyReset = 0;
     issueReset = 0;
+    // A save can raise the counter to the largest id: no new id is left then.
+    if (g_PopIdCounter == std::numeric_limits<int>::max()) return false;
     return SetId(CObjectId(kIdTypePop, ++g_PopIdCounter));
 }
 

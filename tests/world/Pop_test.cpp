@@ -498,6 +498,14 @@ TEST_F(PopTest, ReadIdsRaiseTheCounter) {
     CPop next(kPopFarmers);
     next.AssignNewId();
     EXPECT_EQ(next.GetIdNumber(), 501);
+
+    // The largest id read leaves no new id to hand out; the counter never
+    // wraps round to negative ids.
+    CPop last(kPopFarmers);
+    EXPECT_EQ(ReadBlock("pop = { id = 2147483647 }", last), 0);
+    CPop none(kPopFarmers);
+    EXPECT_FALSE(none.AssignNewId());
+    EXPECT_EQ(GetPopIdCounter(), 2147483647);
 }
 
 TEST_F(PopTest, BadValuesAreReportedAndLeaveTheFieldAlone) {
