@@ -15,6 +15,8 @@
 
 namespace {
 
+// The largest size one line may give (units of 1,000 people: 1,000 pops).
+constexpr int kMaxPopLineSize = 100000;
 constexpr float kStartingCash[kPopTypeCount] = {200, 1200, 100, 300, 50, 30, 30, 20, 20, 0};
 
 // An integer column, or the default when the column is empty.
@@ -94,6 +96,12 @@ int LoadPopFile(const char* path) {
                 CriticalError("Unknown ideology '%s' in '%s'", ideologyWord.c_str(), path);
                 continue;
             }
+        }
+        // One line makes a pop per 100 of its size; a size past what any
+        // province holds is a data error, not a request for millions of pops.
+        if (size > kMaxPopLineSize) {
+            CriticalError("Pop size %d too large in '%s' line %d.", size, path, line);
+            continue;
         }
         const float consciousness = static_cast<float>(std::clamp(IntOr(consciousnessText, 5), 0, 10));
         const float militancy = static_cast<float>(std::clamp(IntOr(militancyText, 5), 0, 10));

@@ -103,6 +103,8 @@ TEST_F(PopFileTest, BadLinesAreReportedAndMakeNoPop) {
         {"12;british;protestant;generals;;;;50", "Illegal workforce type in 'db\\pops.csv' line 2."},
         {"12;british;protestant;farmers;monarchist;;;50", "Unknown ideology 'monarchist' in 'db\\pops.csv'"},
         {"12;british;protestant", "Short line 2 in 'db\\pops.csv'"},
+        {"12;british;protestant;farmers;;;;2147483647",
+         "Pop size 2147483647 too large in 'db\\pops.csv' line 2."},
     };
     for (const Case& c : cases) {
         const int errors = GetCriticalErrorCount();
