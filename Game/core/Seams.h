@@ -75,7 +75,6 @@ struct CSeams {
     std::function<void(bool lagging)> showPlayerDropDialog;
 
     // --- world loaders not built yet --------------------------------------------
-    SeamStep loadProjectTables;
     SeamStep loadGlobals;   // CGlobals::LoadData
     SeamStep unloadGlobals; // CGlobals::Unload
 };

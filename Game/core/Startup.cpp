@@ -46,6 +46,7 @@
 #include "world/EconomyMisc.h"
 #include "world/PopNeeds.h"
 #include "world/PopTypes.h"
+#include "world/ProvinceProject.h"
 #include "world/RuleData.h"
 #include "world/Terrain.h"
 
@@ -336,7 +337,7 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     LoadFactoryTables();
     LoadPopTypes();
     LoadPopNeeds();
-    RunSeam(Seams().loadProjectTables);
+    LoadProjectTables();
     LoadLeaderEffects();
     RunSeam(Seams().createRowSpanTable);
 

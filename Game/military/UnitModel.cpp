@@ -43,6 +43,9 @@ bool CUnitTypeRecord::ReadCommon(CParser* p, int key) {
     case KW_reliability:
         reliability = milio::RhsFloat(p);
         return true;
+    case KW_strength:
+        strength = milio::RhsFloat(p);
+        return true;
     default:
         return false;
     }
@@ -137,6 +140,7 @@ CFieldDescriptor* LandDivision::Write() const {
     WriteIfSet(w, KW_defaultorganisation, organisation);
     WriteIfSet(w, KW_max_elan, maxElan);
     WriteIfSet(w, KW_reliability, reliability);
+    WriteIfSet(w, KW_strength, strength);
     return w.Release();
 }
 
@@ -157,6 +161,7 @@ CFieldDescriptor* NavalDivision::Write() const {
     WriteIfSet(w, KW_defaultorganisation, organisation);
     WriteIfSet(w, KW_max_elan, maxElan);
     WriteIfSet(w, KW_reliability, reliability);
+    WriteIfSet(w, KW_strength, strength);
     return w.Release();
 }
 

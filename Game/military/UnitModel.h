@@ -34,6 +34,9 @@ public:
     float organisation = 0.0f;
     float maxElan = 0.0f;
     float reliability = 0.0f;
+    // What the model adds to the strength a unit under recruitment will have
+    // (key `strength`).
+    float strength = 0.0f;
     int modelNumber = 0; // position in its type's list
     CPrice cost;
 

@@ -18,11 +18,13 @@
 #include "session/Game.h"
 #include "session/SafePaths.h"
 #include "session/WorldState.h"
+#include "world/Construction.h"
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/Pop.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
+#include "world/ProvinceProject.h"
 #include "world/State.h"
 
 namespace {
@@ -336,9 +338,15 @@ int ReadProvinceStandIn(CProvince& p, CParser& parser) {
             p.pops.AddTail(pop);
             break;
         }
-        case KW_terrain:
         case KW_construction:
+            if (!parser.RhsIsBlock()) break;
+            sub = ReadProvinceConstruction(p, parser);
+            break;
         case KW_project:
+            if (!parser.RhsIsBlock()) break;
+            sub = ReadProvinceProject(p, parser);
+            break;
+        case KW_terrain:
         case KW_corruption:
             sub = SkipValue(parser);
             break;
@@ -380,9 +388,11 @@ CFieldDescriptor* WriteProvinceStandIn(const CProvince& p) {
     if (p.landFort > 0) block->AddPair(KW_landfort, new CIntField(p.landFort));
     if (p.coastalFort > 0) block->AddPair(KW_coastalfort, new CIntField(p.coastalFort));
     if (p.revoltRisk > 0) block->AddPair(KW_province_revoltrisk, new CIntField(p.revoltRisk));
+    if (p.project) block->AddPair(KW_project, p.project->BuildDescriptor());
     static const int kClaimWords[5] = {0, KW_coaling_station, KW_mission, KW_fort, KW_trade_post};
     if (p.claim >= 1 && p.claim <= 4) block->AddPair(KW_claim, new CKeywordField(kClaimWords[p.claim]));
     if (p.claimant != 0) block->AddPair(KW_claimant, new CStringField(GetCountryTagById(p.claimant)));
+    for (const CConstruction* c : p.constructions) block->AddPair(KW_construction, c->BuildDescriptor());
     for (const CPop* pop : p.pops) block->AddPair(KW_pop, pop->Write());
     if (static_cast<float>(p.amount) * 0.05f != 0.0f) {
         block->AddPair(KW_goods, new CKeywordField(GoodsKeyword(p.goods)));

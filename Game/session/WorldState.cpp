@@ -2,6 +2,7 @@
 
 #include "session/ScenarioInfo.h"
 #include "world/Building.h"
+#include "world/Development.h"
 #include "world/Pop.h"
 
 namespace {
@@ -19,6 +20,7 @@ void ResetSessionWorld() {
     SessionWorld() = CSessionWorld{};
     SetBuildingIdCounter(0);
     ResetPopIdCounter();
+    ResetDevelopmentIdCounter();
     DeleteScenarioHeader();
 }
 

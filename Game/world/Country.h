@@ -238,6 +238,13 @@ public:
     // province of its area, or a new state of the area.
     void CreateMissingStates();
 
+    // --- Province projects (world/ProvinceProjects.cpp) ------------------
+    // The price of a project kind in a province for this country: the kind's
+    // price record x railroad_cost_mod for a railroad (also x (railroad level
+    // x 0.5 + 1)), x factory_cost_mod for the other kinds; empty for a kind
+    // outside 0..5.
+    void GetProjectPrice(CPrice& out, int kind, int provinceId) const;
+
     // --- Entering provinces (world/UnitPredicates.cpp) -------------------
     // Whether the country's units may enter the province under the
     // ownership, control and access rules.

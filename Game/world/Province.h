@@ -175,9 +175,31 @@ public:
     // Claimant country index; the flag follows it.
     void SetClaimant(int countryIndex);
 
-    // --- Small queries of other parts of the province ----------------------
-    // world/ProvinceProjects.cpp: a harbour that may be used.
+    // --- Projects and colonial claims (world/ProvinceProjects.cpp) ---------
+    // A harbour that may be used.
     bool HasUsablePort() const;
+    // Message 106: a project of a kind 0..5 for a country, at once or as the
+    // pending project paid for now; on land without owner the country becomes
+    // the claimant. A kind or country out of range changes nothing.
+    void StartColonialProject(int kind, int countryIndex, bool immediate);
+    // Message 293 (a province with a controller): a railroad level at once,
+    // or a railroad project paid by the controller unless free.
+    void StartRailroadProject(bool immediate, bool free);
+    // Message 294 (a province with a controller and a harbour): a naval base
+    // level at once, or a naval base project paid by the controller.
+    void StartNavalBaseProject(bool immediate);
+    // The day step of a pending project: applied and deleted once due for the
+    // controller (or without one, the claimant).
+    void CompleteProject();
+    // Militancy of the natives (pops whose culture the claimant does not
+    // accept), kept within 0..10: a fort raises it here and half as much in
+    // unowned land neighbours, a mission lowers it by 2 here and 1 there, and
+    // the easing lowers it by 1 here.
+    void ApplyFortUnrest();
+    void ApplyMissionCalming();
+    void EaseClaimPopMilitancy();
+
+    // --- Small queries of other parts of the province ----------------------
     // world/ProvincePops.cpp: the culture with the largest pop size.
     int DominantCulture() const;
     // world/ProvinceValues.cpp: railroad level x 0.1 + 0.4.

@@ -40,6 +40,17 @@ int PopHookType(const CPop* pop);
 int PopHookCulture(const CPop* pop);
 void PopHookChooseInvestmentTarget(CPop* pop, CCountry* owner);
 
+// The project operations of the province (world/ProvinceProjects.cpp).
+void ProjectHookComplete(CProvince& p);
+void ProjectHookColonial(CProvince& p, int kind, int country, bool immediate);
+void ProjectHookRailroad(CProvince& p, bool immediate, bool free);
+void ProjectHookNavalBase(CProvince& p, bool immediate);
+void ProjectHookDelete(CProvinceProject* project);
+// The construction operations (world/Construction.cpp).
+int ConstructionHookHandle(CConstruction* c, CZUEvent* message);
+CObjectId ConstructionHookId(const CConstruction* c);
+void ConstructionHookDelete(CConstruction* c);
+
 struct CProvinceHooks {
     using Step = void (*)(CProvince&);
 
@@ -68,10 +79,14 @@ struct CProvinceHooks {
     int (*popType)(const CPop*) = &PopHookType;
 
     // --- projects and claims ---------------------------------------------------
-    Step completeProjectIfDue = nullptr; // while a project is pending
-    void (*colonialProject)(CProvince&, int kind, int country, bool immediate) = nullptr;
-    void (*railroadProject)(CProvince&, bool immediate, bool free) = nullptr;
-    void (*navalBaseProject)(CProvince&, bool immediate) = nullptr;
+    Step completeProjectIfDue = &ProjectHookComplete; // while a project is pending
+    void (*colonialProject)(CProvince&, int kind, int country, bool immediate) = &ProjectHookColonial;
+    void (*railroadProject)(CProvince&, bool immediate, bool free) = &ProjectHookRailroad;
+    void (*navalBaseProject)(CProvince&, bool immediate) = &ProjectHookNavalBase;
+    // The notice of a finished project to the local player who was
+    // responsible for it (message kind BFIN with the text of the key, the
+    // province's name and id) and its sound effect (-1: none).
+    void (*projectFinished)(CCountry& player, CProvince&, const char* textKey, int sound) = nullptr;
     // The claimant checks a claimed province for a revolt.
     void (*checkProvinceRevolt)(CCountry& claimant, CProvince&) = nullptr;
 
@@ -88,9 +103,9 @@ struct CProvinceHooks {
     void (*deleteCombat)(CCombat*) = nullptr;
 
     // --- constructions, units and sprites ---------------------------------------
-    int (*constructionHandle)(CConstruction*, CZUEvent*) = nullptr;
-    CObjectId (*constructionId)(const CConstruction*) = nullptr;
-    void (*deleteConstruction)(CConstruction*) = nullptr;
+    int (*constructionHandle)(CConstruction*, CZUEvent*) = &ConstructionHookHandle;
+    CObjectId (*constructionId)(const CConstruction*) = &ConstructionHookId;
+    void (*deleteConstruction)(CConstruction*) = &ConstructionHookDelete;
     // The animation tick for the unit list and the province's sprites.
     void (*animate)(CProvince&, CZUEvent*) = nullptr;
     bool (*unitListEmpty)(const CUnitList*) = nullptr;
@@ -122,7 +137,7 @@ struct CProvinceHooks {
 
     // --- owned parts -------------------------------------------------------------
     void (*deletePop)(CPop*) = &PopHookDelete;
-    void (*deleteProject)(CProvinceProject*) = nullptr;
+    void (*deleteProject)(CProvinceProject*) = &ProjectHookDelete;
     // Makes the terrain sprites of a row (count entries of x, y).
     CProvinceSprite* (*createProvinceSprites)(CProvince&, const int* xy, int count) = nullptr;
     void (*deleteProvinceSprites)(CProvinceSprite*) = nullptr;

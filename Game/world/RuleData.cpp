@@ -7,6 +7,7 @@
 #include "world/Party.h"
 #include "world/PopNeeds.h"
 #include "world/PopTypes.h"
+#include "world/ProvinceProject.h"
 #include "world/Reform.h"
 #include "world/Terrain.h"
 
@@ -20,8 +21,9 @@ void BuildGoodsUsageTablesFromRuleData() {
     for (int e = 0; e < kExtraTypeCount; ++e)
         if (const CUnitTypeRecord* m = models.GetExtraUnitModel(e))
             inputs.unitModels.push_back({&m->cost, m->IsNaval()});
-    // Stand-in: the project price table (fort and railroad kinds) is not
-    // built yet; its two records join the inputs here once it is.
+    // The project prices of forts and railroads.
+    inputs.fortPrice = &ProjectPriceEntry(kProjectFort);
+    inputs.railroadPrice = &ProjectPriceEntry(kProjectRailroad);
     BuildGoodsUsageTables(inputs);
 }
 
@@ -31,6 +33,7 @@ void LoadStartupRuleData() {
     LoadFactoryTables();
     LoadPopTypes();
     LoadPopNeeds();
+    LoadProjectTables();
     BuildGoodsUsageTablesFromRuleData();
 }
 
@@ -40,6 +43,7 @@ void ResetStartupRuleData() {
     ResetFactoryTables();
     ResetPopTypes();
     ResetPopNeeds();
+    ResetProjectTables();
     BuildGoodsUsageTables({});
 }
 

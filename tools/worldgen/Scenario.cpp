@@ -66,6 +66,26 @@ std::string Pop(int id, int type, int culture, int religion, worldgen::Random& r
     return s;
 }
 
+// Projects under way: a railroad in some owned provinces, a mission of a
+// neighbouring country in some unowned ones. Each is due within the first
+// year.
+std::string ProjectUnderWay(int id, int owner, const worldgen::MapProvince& p, bool small) {
+    const char* months[4] = {"march", "june", "september", "december"};
+    const std::string due = std::string("{ year = 1836 month = ") + months[id % 4] + " day = " +
+                            std::to_string(id % 30) + " }";
+    std::string s;
+    if (owner && id % 17 == 0) {
+        s += "    project = { type = 4 date = " + due + " }\n";
+    } else if (!owner && id % 13 == 0) {
+        const int claimant = AreaOwner(p.area + 1, small);
+        if (claimant) {
+            s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
+            s += "    project = { type = 1 date = " + due + " }\n";
+        }
+    }
+    return s;
+}
+
 std::string IdList(const std::vector<int>& ids) {
     std::string s = "{";
     for (size_t i = 0; i < ids.size(); ++i) s += (i % 20 == 0 ? "\n        " : " ") + std::to_string(ids[i]);
@@ -104,6 +124,7 @@ void WriteScenario(const worldgen::Writer& w) {
         provinces += "\nprovince = {\n    id = " + std::to_string(id) + "\n";
         if (owner && id % 5 == 0) provinces += "    railroad_level = 1\n";
         if (owner && id % 11 == 0) provinces += "    landfort = " + std::to_string(1 + id % 3) + "\n";
+        provinces += ProjectUnderWay(id, owner, p, small);
         const int pops = small ? 2 : 3;
         const int types[3] = {kPopFarmers, kPopLabourers, kPopAristocrats};
         const int building = worldgen::ResourceBuildingTypeFor(p.goods);
