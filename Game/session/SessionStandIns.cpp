@@ -20,6 +20,7 @@
 #include "session/WorldState.h"
 #include "world/Construction.h"
 #include "world/Country.h"
+#include "world/Development.h"
 #include "world/Goods.h"
 #include "world/Pop.h"
 #include "world/PopTypes.h"
@@ -216,6 +217,17 @@ int ReadCountryStandIn(CCountry& country, CParser& parser) {
                 parser.Error("No Left curly");
             }
             break;
+        case KW_development:
+            // A unit under recruitment of this country.
+            if (parser.RhsIsBlock()) {
+                auto* development = new CDevelopment();
+                country.developments.AddTail(development);
+                sub = development->Read(&parser);
+                development->country = &country;
+            } else {
+                parser.Error("No Left curly");
+            }
+            break;
         case KW_capital:
             if (value.kind == TOKEN_NUMBER) country.capital = value.GetInt();
             break;
@@ -266,6 +278,7 @@ CFieldDescriptor* WriteCountryStandIn(const CCountry& country) {
     block->AddPair(KW_controlledprovinces, IndexListBlock(country.controlledProvinces));
     block->AddPair(KW_nationalprovinces, IndexListBlock(country.nationalProvinces));
     for (CState* state : country.states) block->AddPair(KW_state, state->BuildDescriptor());
+    for (const CDevelopment* d : country.developments) block->AddPair(KW_development, d->BuildDescriptor());
     if (const CRelationTable* table = country.GetRelationTable())
         block->AddPair(KW_diplomacy, table->Write());
     return block;

@@ -14,6 +14,7 @@
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
+#include "world/Development.h"
 #include "world/EconomyMisc.h"
 #include "world/Ledger.h"
 #include "world/Party.h"
@@ -302,7 +303,7 @@ CCountry::~CCountry() {
         delete r;
         r = nullptr;
     }
-    developments.RemoveAll();
+    developments.DeleteOwnedList();
     units.RemoveAll();
     leaders.RemoveAll();
     eventChances.DeleteOwnedList();

@@ -6,6 +6,7 @@
 
 #include "core/ZUEvent.h"
 #include "world/Construction.h"
+#include "world/Development.h"
 #include "world/ProvinceProject.h"
 
 using namespace session_test;
@@ -29,7 +30,7 @@ std::vector<Pending> PendingProjects() {
 
 } // namespace
 
-TEST_F(SessionTest, ScenarioProjectsAndConstructionsSurviveASave) {
+TEST_F(SessionTest, ScenarioProjectsRecruitsAndConstructionsSurviveASave) {
     CGame* game = StartGame(kScenario);
     ASSERT_NE(game, nullptr);
     const std::vector<Pending> projects = PendingProjects();
@@ -60,6 +61,25 @@ TEST_F(SessionTest, ScenarioProjectsAndConstructionsSurviveASave) {
     ASSERT_EQ(r.ReadStatement(), 1);
     ASSERT_EQ(ReadProvinceConstruction(*GetProvince(id), r), 0);
 
+    // The regiments the first countries recruit, numbered in file order.
+    struct Recruit {
+        int country;
+        CObjectId id;
+        CDate date;
+    };
+    std::vector<Recruit> recruits;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i))
+            for (const CDevelopment* d : c->developments) {
+                EXPECT_EQ(d->country, c);
+                EXPECT_TRUE(d->IsLandUnit());
+                EXPECT_EQ(d->location, c->capital);
+                recruits.push_back({i, d->GetId(), d->date});
+            }
+    ASSERT_EQ(recruits.size(), 3u);
+    for (size_t i = 0; i < recruits.size(); ++i)
+        EXPECT_EQ(recruits[i].id, CObjectId(kDevelopmentIdType, static_cast<int>(i) + 1));
+
     game->SetPath("projects.zug");
     game->RequestSave();
     game->RequestLoad();
@@ -80,6 +100,18 @@ TEST_F(SessionTest, ScenarioProjectsAndConstructionsSurviveASave) {
     EXPECT_EQ(c->GetId(), CObjectId(4712, 77));
     EXPECT_EQ(c->endDate, CDate(0, 0, 1837));
     EXPECT_EQ(c->country, 5);
+    std::vector<Recruit> reloaded;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i))
+            for (const CDevelopment* d : c->developments) reloaded.push_back({i, d->GetId(), d->date});
+    ASSERT_EQ(reloaded.size(), recruits.size());
+    for (size_t i = 0; i < reloaded.size(); ++i) {
+        EXPECT_EQ(reloaded[i].country, recruits[i].country);
+        EXPECT_EQ(reloaded[i].id, recruits[i].id);
+        EXPECT_EQ(reloaded[i].date, recruits[i].date);
+    }
+    EXPECT_EQ(GetDevelopmentIdCounter(), 3);
+
     // Its expiry waits on the scheduler again after the load.
     int expiries = 0;
     GetScheduler().ForEachPending([&](CZUEvent* m) {

@@ -1,8 +1,8 @@
 // The scenario the game starts from: scenarios\1836.zug with its header
 // (the selectable nations and their presentation), the world's dates, a block
-// for every land province with its pops, and a block for every country that
-// owns land; an alliance, a war and the relations of the four countries in
-// them. Countries get whole areas of the generated map; some areas stay
+// for every land province with its pops (some with a project under way), and
+// a block for every country that owns land (the first three recruiting); an
+// alliance, a war and the relations of the four countries in them. Countries get whole areas of the generated map; some areas stay
 // unowned for colonies. The small variant gives land to 20 countries only.
 #include <algorithm>
 #include <map>
@@ -170,6 +170,16 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
         s += worldgen::StateBlocks(map, ids, workers);
+        // The first landed countries recruit a regiment at their capital;
+        // the file gives it no id.
+        if (c == landed[0] || c == landed[1] || c == landed[2]) {
+            s += "    development = {\n        name = \"1st Guards Regiment\"\n        type = infantry\n";
+            s += "        extra = none\n        progress = 0.000\n        location = " + std::to_string(ids.front()) + "\n";
+            s += "        model = 0\n        cost = { cash = 400.000 manpower = 3.000 }\n";
+            s += "        date = { year = 1836 month = april day = " + std::to_string(c % 30) + " }\n";
+            s += std::string("        culture = \"") + CultureKeyword(1 + c % 200) + "\"\n";
+            s += "        quality = regular\n    }\n";
+        }
         // The allies like each other; the two at war do not.
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         if (rank < 4) {
