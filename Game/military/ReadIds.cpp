@@ -4,7 +4,7 @@
 
 namespace {
 constexpr int kFirstType = kReadIdTypeLeader;
-constexpr int kTypeCount = 4;
+constexpr int kTypeCount = 5;
 int32_t gCounters[kTypeCount] = {};
 } // namespace
 

@@ -13,6 +13,7 @@ inline constexpr int16_t kReadIdTypeLeader = 5300;
 inline constexpr int16_t kReadIdTypeAlliance = 5301;
 inline constexpr int16_t kReadIdTypeTreaty = 5302;
 inline constexpr int16_t kReadIdTypeWar = 5303;
+inline constexpr int16_t kReadIdTypeDevelopment = 5304; // units under recruitment
 
 // The next free id of a type: the running number goes up by one, skipping
 // numbers that an object read earlier already holds.

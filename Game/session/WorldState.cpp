@@ -2,7 +2,6 @@
 
 #include "session/ScenarioInfo.h"
 #include "world/Building.h"
-#include "world/Development.h"
 #include "world/Pop.h"
 
 namespace {
@@ -20,7 +19,6 @@ void ResetSessionWorld() {
     SessionWorld() = CSessionWorld{};
     SetBuildingIdCounter(0);
     ResetPopIdCounter();
-    ResetDevelopmentIdCounter();
     DeleteScenarioHeader();
 }
 

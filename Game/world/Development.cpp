@@ -12,8 +12,6 @@
 
 namespace {
 
-int g_LastDevelopmentId = 0;
-
 CDate Today() {
     const CDate* d = HookCurrentDate();
     return d ? *d : CDate();
@@ -49,10 +47,6 @@ float QualityFactor(int quality) {
 
 } // namespace
 
-int GetDevelopmentIdCounter() { return g_LastDevelopmentId; }
-void SetDevelopmentIdCounter(int last) { g_LastDevelopmentId = last; }
-void ResetDevelopmentIdCounter() { g_LastDevelopmentId = 0; }
-
 CDevelopment::CDevelopment(const char* name) : CNamedObject(name) {}
 
 CDevelopment::~CDevelopment() { Unregister(); }
@@ -70,8 +64,7 @@ int CDevelopment::Read(CParser* parserPointer) {
             break;
         case 0:
             parser.NextToken(); // the closing brace
-            if (GetId().IsNull() && g_LastDevelopmentId < 2147483647)
-                SetId(CObjectId(kDevelopmentIdType, ++g_LastDevelopmentId));
+            EnsureReadId(*this, kDevelopmentIdType);
             return 0;
         case -1:
             return -1;
@@ -131,12 +124,7 @@ int CDevelopment::Read(CParser* parserPointer) {
                 const int r = id.Read(&parser);
                 if (r == -1) return -1;
                 if (r == -2 && parser.SkipBlock() == -1) return -1;
-                if (!id.IsNull()) {
-                    SetId(id);
-                    // Ids handed out later must not repeat one a file holds.
-                    if (id.type == kDevelopmentIdType && id.id > g_LastDevelopmentId)
-                        g_LastDevelopmentId = id.id;
-                }
+                if (!id.IsNull()) SetId(id);
             }
             break;
         default:

@@ -8,20 +8,17 @@
 #include "core/Date.h"
 #include "core/IdTable.h"
 #include "core/NamedObject.h"
+#include "military/ReadIds.h"
 #include "world/Price.h"
 
 class CCountry;
 class CFieldDescriptor;
 class CParser;
 
-// Developments that a file gives without an id are numbered {5300, n}, the
-// same on every machine that reads the same file.
-constexpr int16_t kDevelopmentIdType = 5300;
-// The last number handed out; reading an id of that type moves it past it.
-int GetDevelopmentIdCounter();
-void SetDevelopmentIdCounter(int last);
-// Back to 0 (the teardown of a game).
-void ResetDevelopmentIdCounter();
+// Developments that a file gives without an id are numbered {5304, n} in
+// reading order (military/ReadIds.h), the same on every machine that reads
+// the same file.
+constexpr int16_t kDevelopmentIdType = kReadIdTypeDevelopment;
 
 class CDevelopment : public CNamedObject, public CIdentified {
 public:
@@ -40,7 +37,7 @@ public:
     // Reads the block after its opening brace up to and including the closing
     // brace: 0, or -1 at the end of the file. Unknown keys are reported and
     // skipped. A development still without an id then gets the next
-    // {5300, n}.
+    // {5304, n}.
     int Read(CParser* parser) override;
     int Read(CParser& parser) { return Read(&parser); }
     // The save block: id, name, type, extra, progress, location, model, cost,

@@ -110,7 +110,6 @@ TEST_F(SessionTest, ScenarioProjectsRecruitsAndConstructionsSurviveASave) {
         EXPECT_EQ(reloaded[i].id, recruits[i].id);
         EXPECT_EQ(reloaded[i].date, recruits[i].date);
     }
-    EXPECT_EQ(GetDevelopmentIdCounter(), 3);
 
     // Its expiry waits on the scheduler again after the load.
     int expiries = 0;

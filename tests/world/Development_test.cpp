@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         platform::setGameFolder(halbrent::test::sampleWorldSmall());
         ResetObjectIds(CObjectId(), 0);
-        ResetDevelopmentIdCounter();
+        ResetReadIdCounters();
         g_Today = CDate(0, 0, 1836);
         MessageHooks().currentDate = [] { return &g_Today; };
     }
@@ -32,7 +32,7 @@ protected:
         WorldUnitModels().Clear();
         DestroyAllCountries();
         ClearIdTable();
-        ResetDevelopmentIdCounter();
+        ResetReadIdCounters();
         ResetMessageHooks();
         platform::setGameFolder({});
     }
@@ -112,18 +112,18 @@ TEST_F(DevelopmentTest, DevelopmentsWithoutAnIdAreNumberedAlikeOnEveryMachine) {
         SCOPED_TRACE(slot);
         ClearIdTable();
         ResetObjectIds(CObjectId(), slot);
-        ResetDevelopmentIdCounter();
+        ResetReadIdCounters();
         CDevelopment a, b, c, d;
         ASSERT_EQ(Read(a, "type = infantry"), 0);
         ASSERT_EQ(Read(b, "id = { type = 0 id = 0 } type = infantry"), 0);
         EXPECT_EQ(a.GetId(), CObjectId(kDevelopmentIdType, 1));
         EXPECT_EQ(b.GetId(), CObjectId(kDevelopmentIdType, 2));
-        // An id of that type read from the file moves the counter past it.
-        ASSERT_EQ(Read(c, "id = { type = 5300 id = 40 }"), 0);
+        // A number the file already gave to another is passed over.
+        ASSERT_EQ(Read(c, "id = { type = 5304 id = 3 }"), 0);
         ASSERT_EQ(Read(d, ""), 0);
-        EXPECT_EQ(c.GetId(), CObjectId(kDevelopmentIdType, 40));
-        EXPECT_EQ(d.GetId(), CObjectId(kDevelopmentIdType, 41));
-        EXPECT_EQ(CIdTable::FindById(CObjectId(kDevelopmentIdType, 41)), static_cast<CIdentified*>(&d));
+        EXPECT_EQ(c.GetId(), CObjectId(kDevelopmentIdType, 3));
+        EXPECT_EQ(d.GetId(), CObjectId(kDevelopmentIdType, 4));
+        EXPECT_EQ(CIdTable::FindById(CObjectId(kDevelopmentIdType, 4)), static_cast<CIdentified*>(&d));
     }
 }
 
