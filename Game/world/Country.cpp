@@ -24,6 +24,7 @@
 #include "world/Province.h"
 #include "world/Rankings.h"
 #include "world/State.h"
+#include "world/TradeDeal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -236,9 +237,10 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     relationTable = new CRelationTable(this);
     cultures = new CCultureSet();
     leaderTable = new LeaderTable();
-    // Stand-in: the AI preferences, the trade market, the flag sprite and the flag sprite
-    // pair are made here (and deleted in the destructor) once their classes
-    // exist.
+    tradeDeal = new CTradeDeal();
+    tradeDeal->owner = this;
+    // Stand-in: the AI preferences, the flag sprite and the flag sprite pair
+    // are made here (and deleted in the destructor) once their classes exist.
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         CUnitTypeRecord* record = IsLandUnitType(t)
                                       ? static_cast<CUnitTypeRecord*>(new LandDivision())
@@ -294,6 +296,8 @@ CCountry::~CCountry() {
     allies = nullptr;
     delete ledger;
     ledger = nullptr;
+    delete tradeDeal;
+    tradeDeal = nullptr;
 
     for (CUnitTypeRecord*& r : divisionTypeRecords) {
         delete r;

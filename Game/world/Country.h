@@ -411,9 +411,14 @@ public:
     float produced[kGoodsSlots] = {};
     float needed[kGoodsSlots] = {};
     float used[kGoodsSlots] = {};
+    // What the world market sold of the country's stock (A) and bought into
+    // it (B) today; the world's day step clears both.
     float goodsWorkA[kGoodsSlots] = {};
     float goodsWorkB[kGoodsSlots] = {};
-    CTradeDeal* tradeDeal = nullptr; // owned
+    // The value of today's purchases the tariff applies to (cleared by the
+    // world market at the start of every market day).
+    float tariffBase = 0.0f;
+    CTradeDeal* tradeDeal = nullptr; // owned; its owner is this country
 
     // Units, technology and territory
     CList<CDevelopment*> developments; // owned

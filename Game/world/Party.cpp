@@ -12,11 +12,15 @@
 #include "world/CountryTag.h"
 #include "world/Culture.h"
 #include "world/Policy.h"
+#include "world/PopSupport.h"
 #include "world/RuleFiles.h"
 
 namespace {
 
 CList<CParty*> gParties;
+
+// The country's party system value of `one_party`.
+constexpr int kPartySystemOneParty = 2;
 
 // A party's ideology when its table names no ideology the game knows.
 constexpr int kDefaultIdeology = 1;
@@ -51,6 +55,17 @@ int CParty::Read(CParser* parser) {
 bool CParty::HasPolicy(int value) const {
     return value == economicPolicy || value == tradePolicy || value == religiousPolicy ||
            value == citizenshipPolicy || value == warPolicy;
+}
+
+bool CParty::IsAvailable() const {
+    if (const CCountry* owner = GetCountryByIndex(country)) {
+        if (owner->rulingPartyObject == this || owner->rulingParty == GetId()) return true;
+        if (owner->partySystem == kPartySystemOneParty) return false;
+        if (owner->wokenParties.Contains(GetId())) return true;
+        if (owner->sleptParties.Contains(GetId())) return false;
+    }
+    const int year = popsupport::Today().year;
+    return startYear <= year && year < endYear;
 }
 
 CList<CParty*>& GetPartyList() {

@@ -23,6 +23,11 @@ public:
 
     // The value is one of the party's five policies.
     bool HasPolicy(int value) const;
+    // Whether the party may stand in its country now, first match winning:
+    // the ruling party always; none under a one-party system; a woken party
+    // yes, a slept party no; otherwise while start year <= the current year <
+    // end year. A party of a country that does not exist goes by its years.
+    bool IsAvailable() const;
 
     int startYear = 1800;
     int endYear = 2000;

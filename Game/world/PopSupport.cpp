@@ -10,6 +10,7 @@
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
 #include "world/State.h"
+#include "world/WorldMarket.h"
 
 namespace popsupport {
 
@@ -64,6 +65,9 @@ bool CanPlaceBuildingType(const CCountry& country, int type, int) {
     return type >= 0 && type < kBuildingCounterSlots && country.allowedBuildings[type];
 }
 
-bool MarketHasSurplus(int) { return false; }
+bool MarketHasSurplus(int good) {
+    const CWorldMarket* market = GetWorldMarket();
+    return market != nullptr && market->HasSurplus(good);
+}
 
 } // namespace popsupport

@@ -46,8 +46,8 @@ float SocialSpendingCost(const CCountry& country);
 // this; it answers only the first of its tests, whether the country allows
 // the type.
 bool CanPlaceBuildingType(const CCountry& country, int type, int provinceId);
-// Stand-in: the world market's supply, demand and stock of a good (world
-// market) replace this; false (no good is on offer).
+// The world market in force has more supply of the good than demand and a
+// stock of it; false without a market.
 bool MarketHasSurplus(int good);
 
 } // namespace popsupport

@@ -6,6 +6,12 @@
 
 #include "core/ExcelFile.h"
 #include "core/Keywords.h"
+#include "world/Country.h"
+#include "world/EconomyMisc.h"
+#include "world/Pop.h"
+#include "world/PopSupport.h"
+#include "world/PopTypes.h"
+#include "world/Province.h"
 #include "world/RuleFiles.h"
 
 namespace {
@@ -99,6 +105,52 @@ const CReform* GetReformLevel(int reform, int level) {
 void ClearReforms() {
     for (auto& s : gSlots)
         s.reset();
+}
+
+namespace {
+
+// The national value `equality`, under which social reforms cost less.
+constexpr int kNationalValueEquality = 2;
+
+template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
+    for (int id : country.ownedProvinces) {
+        const CProvince* province = FindProvince(id);
+        if (!province) continue;
+        for (const CPop* pop : province->pops)
+            visit(*province, *pop);
+    }
+}
+
+} // namespace
+
+float CReform::OneTimeCost(int countryIndex) const {
+    const CCountry* country = GetCountryByIndex(countryIndex);
+    if (!country) return 0.0f;
+    float size = 0.0f;
+    ForEachOwnedPop(*country, [&](const CProvince&, const CPop& pop) { size += pop.size; });
+    return size * oneTimeFactor;
+}
+
+float CReform::MonthlyCost(int countryIndex) const {
+    const CCountry* country = GetCountryByIndex(countryIndex);
+    if (!country || !(monthlyFactor > 0.0f)) return 0.0f;
+    float sum = 0.0f;
+    ForEachOwnedPop(*country, [&](const CProvince& province, const CPop& pop) {
+        bool taken = false;
+        switch (basis) {
+        case kReformBasisAllPops: taken = true; break;
+        case kReformBasisEmployed: taken = pop.employer != nullptr; break;
+        case kReformBasisUnemployed: taken = pop.employer == nullptr; break;
+        default: break;
+        }
+        if (!taken) return;
+        if (popsupport::StateIsColony(province.state) &&
+            !popsupport::AcceptsCulture(*country, pop.culture))
+            return;
+        sum += PopTypeReformWeight(pop.type) * pop.size;
+    });
+    if (country->nationalValue == kNationalValueEquality && social) sum *= 0.9f;
+    return monthlyFactor * sum * Economy().reform;
 }
 
 int ReformBasisFromWord(const char* word) {

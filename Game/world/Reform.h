@@ -57,6 +57,18 @@ bool IsSocialReform(int reform);
 // One reform level as db\reforms.csv defines it.
 class CReform {
 public:
+    // The cost of taking this level: the size of every pop of the country's
+    // owned provinces, times the one-time factor. 0 without the country.
+    float OneTimeCost(int countryIndex) const;
+    // The monthly upkeep of this level: the monthly factor x the economy
+    // constant `reform` x the reform weight of every counted pop times its
+    // size. The basis says which pops count (all, the employed, the
+    // unemployed, or none for the aristocrat and capitalist efficiency); a
+    // pop of a colonial state counts only when its culture is accepted. Under
+    // the national value `equality` a social level costs 10% less. 0 when the
+    // monthly factor is not above 0 or without the country.
+    float MonthlyCost(int countryIndex) const;
+
     int id = 0; // the row in db\reforms.csv, 0..45
     float oneTimeFactor = 0.0f;
     float monthlyFactor = 0.0f;

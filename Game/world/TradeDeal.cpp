@@ -1,0 +1,118 @@
+#include "world/TradeDeal.h"
+
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+
+namespace {
+
+// Passes over the rest of a list up to and including its closing brace,
+// nested blocks included: 0, or -1 at the end of the file.
+int SkipRestOfList(CParser& parser) {
+    int depth = 0;
+    for (;;) {
+        if (parser.PeekToken().kind == TOKEN_END) return -1;
+        parser.NextToken();
+        const int kind = parser.GetToken().kind;
+        if (kind == TOKEN_OPEN_BRACE) {
+            ++depth;
+        } else if (kind == TOKEN_CLOSE_BRACE) {
+            if (depth == 0) return 0;
+            --depth;
+        }
+    }
+}
+
+// Reads the numbers of a list after its opening brace, up to and including
+// the closing brace, handing the k-th number to store(k, token) while k is a
+// good. A token that is neither a number, a comma nor the closing brace is
+// reported and the rest of the list passed over. 0, or -1 at the end of the
+// file.
+template <class Store> int ReadGoodsList(CParser& parser, Store store) {
+    int next = 0;
+    for (;;) {
+        if (parser.PeekToken().kind == TOKEN_END) return -1;
+        parser.NextToken();
+        const CToken& token = parser.GetToken();
+        switch (token.kind) {
+        case TOKEN_CLOSE_BRACE:
+            return 0;
+        case TOKEN_COMMA:
+            break;
+        case TOKEN_NUMBER:
+            if (next < CTradeDeal::kGoods) store(next, token);
+            ++next;
+            break;
+        case TOKEN_OPEN_BRACE:
+            parser.Error("Bad value in tradedeal");
+            if (SkipRestOfList(parser) < 0) return -1;
+            return SkipRestOfList(parser);
+        default:
+            parser.Error("Bad value in tradedeal");
+            return SkipRestOfList(parser);
+        }
+    }
+}
+
+} // namespace
+
+CTradeDeal::CTradeDeal() {
+    Reset();
+}
+
+void CTradeDeal::Reset() {
+    for (int g = 0; g < kGoods; ++g) {
+        sell[g] = true;
+        demand[g] = 0.0f;
+        amount[g] = kDefaultAmount;
+        price[g] = 0.0f;
+    }
+}
+
+CFieldDescriptor* CTradeDeal::Write() const {
+    auto* block = new CBlockField;
+    auto* amounts = new CBlockField;
+    auto* flags = new CBlockField;
+    for (int g = 0; g < kGoods; ++g) {
+        amounts->AddChild(new CFloatField(amount[g]));
+        flags->AddChild(new CIntField(sell[g] ? 1 : 0));
+    }
+    block->AddPair(KW_amount, amounts);
+    block->AddPair(KW_sell, flags);
+    return block;
+}
+
+int CTradeDeal::Read(CParser& parser) {
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1: {
+            const int key = parser.Lhs().kind;
+            float* floats = key == KW_price    ? price
+                            : key == KW_demand ? demand
+                            : key == KW_amount ? amount
+                                               : nullptr;
+            int r = 0;
+            if (floats && parser.RhsIsBlock()) {
+                r = ReadGoodsList(parser,
+                                  [floats](int g, const CToken& t) { floats[g] = t.GetFloat(); });
+            } else if (key == KW_sell && parser.RhsIsBlock()) {
+                r = ReadGoodsList(parser,
+                                  [this](int g, const CToken& t) { sell[g] = t.GetInt() > 0; });
+            } else {
+                parser.Error("Unknown type in tradedeal");
+                // A block under a key of its own is passed over whole.
+                if (parser.RhsIsBlock()) r = parser.SkipBlock();
+            }
+            if (r < 0) return -1;
+            break;
+        }
+        case 0:
+            parser.NextToken();
+            return 0;
+        case -1:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+}

@@ -1,0 +1,609 @@
+#include "world/WorldMarket.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "core/Utilities.h"
+#include "world/BuildingTypes.h"
+#include "world/Country.h"
+#include "world/CountryTag.h"
+#include "world/EconomyMisc.h"
+#include "world/Goods.h"
+#include "world/Ledger.h"
+#include "world/Party.h"
+#include "world/Policy.h"
+#include "world/Pop.h"
+#include "world/PopNeeds.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/Rankings.h"
+
+namespace {
+
+constexpr float kStockMax = 99999.0f;
+constexpr float kCashMax = 99999.0f;
+// Above this world stock, a country's addition is cut back by 45% of the excess.
+constexpr float kStockSoftCap = 10000.0f;
+constexpr float kRichCash = 100.0f;
+// Pop types by stratum: the stratum's share of the export revenue weighs its
+// effective size by these.
+constexpr float kRichWeight = 25.0f;
+constexpr float kMiddleWeight = 5.0f;
+// The province's corruption building of this type favours the rich over the poor.
+constexpr int kRobberBaronType = 55;
+constexpr int kGoodsAeroplanes = 35;
+constexpr int kGoodsSmallArms = 26;
+constexpr int kGoodsCannedFood = 40;
+
+CWorldMarket* gCurrent = nullptr;
+
+float Clamp(float v, float lo, float hi) {
+    if (!(v >= lo)) return lo; // NaN goes to the floor
+    return v > hi ? hi : v;
+}
+
+float PriceOfGood(int good) {
+    return gCurrent ? gCurrent->GetPrice(good) : 0.0f;
+}
+
+// The country's own market record; a country without one trades as the
+// defaults say.
+const CTradeDeal& DealOf(const CCountry& country) {
+    static const CTradeDeal defaults;
+    return country.tradeDeal ? *country.tradeDeal : defaults;
+}
+
+int EconomicPolicy(const CCountry& country) {
+    const CParty* party = popsupport::RulingParty(country);
+    return party ? party->economicPolicy : -1;
+}
+
+// Investment weight of a country's capitalists by the ruling party's economic policy.
+float CapitalistInvestmentFactor(const CCountry& country) {
+    switch (EconomicPolicy(country)) {
+    case kPolicyLaissezFaire: return 1.0f;
+    case kPolicyInterventionism: return 0.25f;
+    case kPolicyStateCapitalism: return 0.1f;
+    case kPolicyPlannedEconomy: return 0.0f;
+    default: return 0.1f; // no ruling party
+    }
+}
+
+// The state demand of a good shrinks while the world holds little of it.
+float StockScarcityFactor(float stock) {
+    if (stock < 10.0f) return 0.1f;
+    if (stock < 25.0f) return 1.0f / 9.0f;
+    if (stock < 50.0f) return 0.125f;
+    if (stock < 100.0f) return 1.0f / 7.0f;
+    if (stock < 200.0f) return 0.2f;
+    if (stock < 400.0f) return 1.0f / 3.0f;
+    if (stock < 600.0f) return 0.5f;
+    return 1.0f;
+}
+
+template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
+    for (int id : country.ownedProvinces) {
+        CProvince* province = FindProvince(id);
+        if (!province) continue;
+        for (CPop* pop : province->pops)
+            visit(*province, *pop);
+    }
+}
+
+bool IsPopType(int type) {
+    return type >= 0 && type < kPopTypeCount;
+}
+
+} // namespace
+
+// Stand-in: the world state's goods-availability flags (CGlobals) replace
+// this; it answers them as the world data load sets them, before any country
+// allows a building type.
+bool IsGoodAvailableInWorld(int good) {
+    if (good < 0 || good >= kGoodsCount) return false;
+    return good <= 19 || good == 23 || good == 29 || good == 38 || good == 39;
+}
+
+CWorldMarket* GetWorldMarket() {
+    return gCurrent;
+}
+
+void MarketServiceOrder(int (&order)[CWorldMarket::kCountries], int& count) {
+    count = 0;
+    bool listed[CWorldMarket::kCountries] = {};
+    const CRankEntry* ranking = GetRanking(RANKING_TOTAL);
+    const int size = ranking ? GetRankingSize(RANKING_TOTAL) : 0;
+    for (int k = 0; k < size; ++k) {
+        const int c = ranking[k].country;
+        if (!IsCountryIndex(c) || listed[c] || !GetCountryByIndex(c)) continue;
+        listed[c] = true;
+        order[count++] = c;
+    }
+    for (int c = 0; c < CWorldMarket::kCountries; ++c)
+        if (!listed[c] && GetCountryByIndex(c)) order[count++] = c;
+}
+
+CWorldMarket::CWorldMarket() {
+    for (auto& row : offers)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+    for (float* a : {domestic, stock, price, supply, demand, popDemand, basePrice})
+        std::fill(a, a + kGoods, 0.0f);
+    gCurrent = this;
+    SetGoodsWorldPriceLookup(&PriceOfGood);
+    LoadBasePrices("db\\economy\\resource-prices.txt");
+}
+
+CWorldMarket::~CWorldMarket() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+float CWorldMarket::GetPrice(int good) const {
+    return good >= 0 && good < kGoods ? price[good] : 0.0f;
+}
+
+bool CWorldMarket::HasSurplus(int good) const {
+    if (good < 0 || good >= kGoods) return false;
+    return supply[good] > demand[good] && stock[good] > 0.0f;
+}
+
+void CWorldMarket::LoadBasePrices(const char* path) {
+    CParser parser(path, "r");
+    if (!parser.IsOpen()) return;
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == -1) return;
+        if (r == 0) { // a stray closing brace
+            parser.NextToken();
+            continue;
+        }
+        if (r != 1) continue;
+        if (parser.RhsIsBlock()) {
+            if (parser.SkipBlock() < 0) return;
+            continue;
+        }
+        const int good = GoodsFromKeyword(parser.Lhs().kind);
+        if (good != 0 && parser.Rhs().IsNumber()) basePrice[good] = parser.Rhs().GetFloat();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+CFieldDescriptor* CWorldMarket::Write() const {
+    auto* block = new CBlockField;
+    for (int g = 1; g <= kGoodsLast; ++g)
+        block->AddPair(GoodsKeyword(g), new CFloatField(stock[g]));
+    return block;
+}
+
+int CWorldMarket::Read(CParser& parser) {
+    for (;;) {
+        switch (parser.ReadStatement()) {
+        case 1: {
+            const int good = GoodsFromKeyword(parser.Lhs().kind);
+            if (good != 0 && !parser.RhsIsBlock()) {
+                stock[good] = parser.Rhs().GetFloat();
+                break;
+            }
+            if (!parser.RhsIsBlock()) break;
+            const char* word = parser.Lhs().Text();
+            const int c = GetCountryIdByTag(word);
+            const bool isTag = c != 0 || EqualsNoCase(word, GetCountryTagById(0));
+            const int r = isTag && IsCountryIndex(c) ? records[c].Read(parser) : parser.SkipBlock();
+            if (r < 0) return -1;
+            break;
+        }
+        case 0:
+            parser.NextToken();
+            return 0;
+        case -1:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The day
+
+void CWorldMarket::RunDay() {
+    for (int c = 0; c < kCountries; ++c)
+        if (CCountry* country = GetCountryByIndex(c)) country->tariffBase = 0.0f;
+    for (auto& row : offers)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+    UpdatePrices();
+    SellAndPayPops();
+    PopsBuy();
+    AddOffersToStock();
+    CountriesBuy();
+    ConsumeStateDemand();
+}
+
+void CWorldMarket::UpdatePrices() {
+    ComputePopDemand();
+    ComputeSupply();
+    ComputeStateDemand();
+    ComputeTotalDemand();
+    ComputePrices();
+}
+
+void CWorldMarket::ComputePopDemand() {
+    for (int c = 0; c < kCountries; ++c) {
+        const CCountry* country = GetCountryByIndex(c);
+        if (!country) continue;
+        float size[kPopTypeCount] = {};
+        float richSize[kPopTypeCount] = {};
+        ForEachOwnedPop(*country, [&](const CProvince&, const CPop& pop) {
+            if (!IsPopType(pop.type)) return;
+            size[pop.type] += pop.size;
+            if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
+        });
+        const float f = country->GetTechCategoryFactor();
+        CTradeDeal& record = records[c];
+        for (int g = 0; g < kGoods; ++g) {
+            float sum = 0.0f;
+            for (int t = 0; t < kPopTypeCount; ++t) {
+                if (!(size[t] > 0.0f)) continue;
+                sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
+                       LuxuryNeeds[t].goods[g] * richSize[t] * f;
+            }
+            record.amount[g] = sum;
+            record.demand[g] = sum;
+        }
+    }
+}
+
+void CWorldMarket::ComputeSupply() {
+    std::fill(supply, supply + kGoods, 0.0f);
+    int order[kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    for (int k = 0; k < count; ++k) {
+        const CCountry& country = *GetCountryByIndex(order[k]);
+        const CTradeDeal& deal = DealOf(country);
+        for (int g = 0; g < kGoods; ++g)
+            if (deal.sell[g]) supply[g] += std::max(0.0f, country.stock[g] - deal.amount[g]);
+    }
+    for (float& s : supply)
+        if (s < 1.0f) s = 1.0f;
+}
+
+void CWorldMarket::ComputeStateDemand() {
+    float* state = records[kStateDemandRecord].amount;
+    std::fill(state, state + kGoods, 0.0f);
+    float ports = 0.0f;
+    float officers = 0.0f;
+    float investment = 0.0f;
+    int order[kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    for (int k = 0; k < count; ++k) {
+        const CCountry& country = *GetCountryByIndex(order[k]);
+        if (country.primitive) continue;
+        ports += static_cast<float>(country.homePorts);
+        officers += country.popSizeByType[1];
+        const float b = country.popSizeByType[3] * CapitalistInvestmentFactor(country) * 5.0f;
+        investment += b;
+        for (int t = kBuildingFirstFactory; t < kBuildingFirstCorruption; ++t) {
+            if (!country.allowedBuildings[t]) continue;
+            for (const FactoryInput& in : FactoryInputList[t])
+                if (in.amount > 0.0f && in.good > 0 && in.good < kGoods) state[in.good] += b * in.amount;
+        }
+    }
+    state[kGoodsSteamerConvoy] += ports * 0.2f;
+    state[kGoodsClipperConvoy] += ports * 0.2f;
+    state[kGoodsAeroplanes] += investment * 0.2f;
+    for (int g = 1; g < kGoods; ++g) {
+        float w = LandUnitGoods[g] ? 2.0f : NavalUnitGoods[g] ? 1.0f : 0.0f;
+        if (g == kGoodsSmallArms || g == kGoodsCannedFood) w *= 4.0f;
+        state[g] += w * officers * 2.0f;
+        if (ConstructionGoods[g] || ConversionGoods[g]) state[g] += investment;
+        state[g] *= StockScarcityFactor(stock[g]);
+    }
+}
+
+void CWorldMarket::ComputeTotalDemand() {
+    const float* state = records[kStateDemandRecord].amount;
+    std::copy(state, state + kGoods, demand);
+    std::fill(popDemand, popDemand + kGoods, 0.0f);
+    int order[kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    for (int k = 0; k < count; ++k) {
+        const int c = order[k];
+        const CCountry& country = *GetCountryByIndex(c);
+        const CTradeDeal& deal = DealOf(country);
+        for (int g = 0; g < kGoods; ++g) {
+            if (!deal.sell[g]) demand[g] += std::max(0.0f, deal.amount[g] - country.stock[g]);
+            demand[g] += records[c].demand[g];
+            popDemand[g] += records[c].demand[g];
+        }
+    }
+}
+
+void CWorldMarket::ComputePrices() {
+    for (int g = 0; g < kGoods; ++g) {
+        const float ratio = demand[g] / supply[g];
+        price[g] = Clamp(basePrice[g] * std::sqrt(std::sqrt(ratio)), 0.5f, 999.0f);
+    }
+}
+
+void CWorldMarket::SellAndPayPops() {
+    int order[kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    for (int k = 0; k < count; ++k) {
+        const int c = order[k];
+        CCountry& country = *GetCountryByIndex(c);
+        const CTradeDeal& deal = DealOf(country);
+
+        // 1. The country sells what it holds above its reserves.
+        float revenue = 0.0f;
+        for (int g = 0; g < kGoods; ++g) {
+            if (!deal.sell[g]) continue;
+            const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
+            offers[c][g] = q;
+            country.stock[g] -= q;
+            country.goodsWorkA[g] += q;
+            revenue += price[g] * q;
+        }
+        country.AddIncome(INCOME_EXPORT, revenue);
+
+        // 2. Strata weights and the base income of every stratum.
+        float wr = 0.0f, wm = 0.0f, wp = 0.0f;
+        bool hasRich = false, hasMiddle = false, hasPoor = false;
+        float pr = 0.0f, pm = 0.0f, pp = 0.0f;
+        const float income = Economy().incomeModifier + Economy().income;
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            const float v = country.effectiveSizeByType[t];
+            if (v > 0.0f) {
+                if (IsRichPopType(t)) {
+                    wr += kRichWeight * v;
+                    hasRich = true;
+                } else if (IsMiddlePopType(t)) {
+                    wm += kMiddleWeight * v;
+                    hasMiddle = true;
+                } else if (IsPoorPopType(t)) {
+                    wp += v;
+                    hasPoor = true;
+                }
+            }
+            float e = income * v;
+            if (country.primitive) e *= 0.25f;
+            if (IsPoorPopType(t))
+                pp += e;
+            else if (IsMiddlePopType(t))
+                pm += 2.0f * e;
+            else if (IsRichPopType(t))
+                pr += 4.0f * e;
+        }
+
+        // 3. The export revenue goes to the strata by weight.
+        const float total = wp + wm + wr;
+        if (total > 0.0f) {
+            pp += revenue * wp / total;
+            pm += revenue * wm / total;
+            pr += revenue * wr / total;
+        }
+
+        // 4. The pools of absent strata move to the others.
+        if (!hasRich) {
+            (hasMiddle ? pm : pp) += pr;
+            pr = 0.0f;
+        }
+        if (!hasMiddle) {
+            (hasRich ? pr : pp) += pm;
+            pm = 0.0f;
+        }
+        if (!hasPoor) {
+            (hasMiddle ? pm : pr) += pp;
+            pp = 0.0f;
+        }
+
+        // 5. The strata incomes.
+        country.rich = pr;
+        country.middle = pm;
+        country.poor = pp;
+
+        // 6. Net rates per unit of effective size.
+        float rr = (1.0f - country.richTax) * pr;
+        if (wr * 0.04f > 0.0f) rr /= wr * 0.04f;
+        float rm = (1.0f - country.middleTax) * pm;
+        if (wm * 0.2f > 0.0f) rm /= wm * 0.2f;
+        float rp = (1.0f - country.poorTax) * pp;
+        if (wp > 0.0f) rp /= wp;
+
+        // 7. Every pop is paid.
+        ForEachOwnedPop(country, [&](const CProvince& province, CPop& pop) {
+            const float s = pop.GetEffectiveSize(&country);
+            const bool robberBarons =
+                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
+            float gain = 0.0f;
+            if (IsMiddlePopType(pop.type))
+                gain = s * rm;
+            else if (IsPoorPopType(pop.type))
+                gain = robberBarons ? s * rp * 0.5f : s * rp;
+            else if (IsRichPopType(pop.type))
+                gain = robberBarons ? s * rr * 2.0f : s * rr;
+            else
+                return; // slaves earn nothing
+            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+        });
+    }
+}
+
+void CWorldMarket::PopsBuy() {
+    int order[kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    // Per pop type, the pops of the capital's cluster (in reverse order of
+    // the visit: each went to the head of the list) and the others.
+    std::vector<CPop*> heads[kPopTypeCount];
+    std::vector<CPop*> tails[kPopTypeCount];
+    for (int k = 0; k < count; ++k) {
+        const int c = order[k];
+        CCountry& country = *GetCountryByIndex(c);
+        const CProvinceCluster* capital = country.GetCapitalCluster();
+        ForEachOwnedPop(country, [&](CProvince& province, CPop& pop) {
+            if (!IsPopType(pop.type)) return;
+            if (capital && province.cluster == capital)
+                heads[pop.type].push_back(&pop);
+            else
+                tails[pop.type].push_back(&pop);
+        });
+        const float f = country.GetTechCategoryFactor();
+        auto buy = [&](CPop& pop) {
+            pop.lifeSatisfaction = 0.0f;
+            pop.everydaySatisfaction = 0.0f;
+            pop.luxurySatisfaction = 0.0f;
+            std::fill(std::begin(pop.unmet), std::end(pop.unmet), 0.0f);
+            const bool rich = pop.cash >= kRichCash;
+            std::copy(offers[c], offers[c] + kGoods, domestic);
+            if (pop.cash > 0.0f) {
+                auto buyNeeds = [&](const CPrice& needs, float& satisfaction) {
+                    float unmetSum = 0.0f;
+                    int bought = 0;
+                    for (int g = 0; g < kGoods; ++g) {
+                        const float wanted = needs.goods[g] * pop.size * f;
+                        if (wanted == 0.0f || !IsGoodAvailableInWorld(g)) continue;
+                        const float u = PopBuyGood(pop, country, g, wanted);
+                        pop.unmet[g] += u;
+                        unmetSum += u;
+                        ++bought;
+                    }
+                    if (bought > 0) satisfaction = 1.0f - unmetSum / static_cast<float>(bought);
+                };
+                buyNeeds(LifeNeeds[pop.type], pop.lifeSatisfaction);
+                buyNeeds(EverydayNeeds[pop.type], pop.everydaySatisfaction);
+                if (rich) buyNeeds(LuxuryNeeds[pop.type], pop.luxurySatisfaction);
+            } else {
+                std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
+            }
+            PopInvest(pop, country);
+        };
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            if (t != 9) { // slaves buy nothing
+                for (auto it = heads[t].rbegin(); it != heads[t].rend(); ++it)
+                    buy(**it);
+                for (CPop* pop : tails[t])
+                    buy(*pop);
+            }
+            heads[t].clear();
+            tails[t].clear();
+        }
+    }
+}
+
+void CWorldMarket::PopInvest(CPop& pop, CCountry& country) {
+    float p = 200.0f;
+    if (const CParty* party = popsupport::RulingParty(country)) {
+        const EconomyConstants& e = Economy();
+        const float base = static_cast<float>(country.CountFactories()) * e.factoryExtraCost;
+        switch (party->economicPolicy) {
+        case kPolicyLaissezFaire: p = base + e.factoryMinPriceLaissezFaire; break;
+        case kPolicyInterventionism: p = base + e.factoryMinPriceInterventionism; break;
+        case kPolicyStateCapitalism: p = (base + e.factoryMinPriceStateCapitalism) * 200.0f; break;
+        case kPolicyPlannedEconomy: p = (base + e.factoryMinPricePlannedEconomy) * 200.0f; break;
+        default: break;
+        }
+    }
+    if (3.2f * p < pop.cash) {
+        pop.cash = Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax);
+        country.stateBonds += 1.0f;
+    }
+}
+
+float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wanted) {
+    if (good < 0 || good >= kGoods) return 1.0f;
+    if (pop.cash < 0.000001f) return 1.0f;
+    if (wanted < 0.00001f) return 0.0f;
+    const int c = country.GetIndex();
+    const float l = wanted * 0.001f;
+    float remaining = l;
+    float cost = 0.0f;
+    const float d = country.tariff * country.tariffEff;
+    const float h = price[good] * 1000.0f;
+    const float m = GetControllerKind(c) == CONTROLLER_COMPUTER ? 0.3f : 0.1f;
+
+    auto purchase = [&](float q) {
+        cost += (d + 1.0f) * h * q * 0.1f;
+        const float base = q * m * h;
+        country.tariffBase += base;
+        const float tariff = d * base;
+        if (tariff >= 0.0f)
+            country.AddIncome(INCOME_TARIFF, tariff);
+        else
+            country.AddExpense(EXPENSE_TARIFF, -tariff);
+    };
+    auto buyDomestic = [&] {
+        const float q = std::min(remaining, domestic[good]);
+        purchase(q);
+        offers[c][good] -= q;
+        domestic[good] -= std::min(1000.0f * q, domestic[good]);
+        remaining -= q;
+    };
+
+    if (country.tariff < 0.0f && domestic[good] > 0.0f) buyDomestic();
+    if (stock[good] > 0.0f && remaining > 0.0f) {
+        const float q = std::min(remaining, stock[good]);
+        purchase(q);
+        stock[good] -= q;
+        remaining -= q;
+    }
+    if (domestic[good] > 0.0f && remaining > 0.0f) buyDomestic();
+
+    if (offers[c][good] < 0.0f) offers[c][good] = 0.0f;
+    pop.cash = Clamp(pop.cash - cost, 0.0f, kCashMax);
+
+    const bool allBought = remaining <= 0.0001f;
+    if (cost <= pop.cash) return allBought ? 0.0f : remaining / l;
+    return allBought ? 1.0f - pop.cash / cost : remaining / l;
+}
+
+void CWorldMarket::AddOffersToStock() {
+    for (int c = 0; c < kCountries; ++c) {
+        if (!GetCountryByIndex(c)) continue;
+        for (int g = 0; g < kGoods; ++g) {
+            float s = stock[g] + offers[c][g];
+            if (s > kStockMax) s = kStockMax;
+            if (s > kStockSoftCap) s -= (s - kStockSoftCap) * 0.45f;
+            stock[g] = s;
+        }
+    }
+}
+
+void CWorldMarket::CountriesBuy() {
+    int order[kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    for (int k = 0; k < count; ++k) {
+        CCountry& country = *GetCountryByIndex(order[k]);
+        const CTradeDeal& deal = DealOf(country);
+        float cost = 0.0f;
+        for (int g = 0; g < kGoods; ++g) {
+            if (deal.sell[g]) continue;
+            const float want = std::max(0.0f, deal.amount[g] - country.stock[g]);
+            const float q = std::min(want, stock[g]);
+            stock[g] -= q;
+            country.AddToStockpile(g, q);
+            country.goodsWorkB[g] += q;
+            cost += price[g] * q;
+        }
+        country.AddExpense(EXPENSE_IMPORT, cost * country.GetPartyEconomicFactor());
+    }
+}
+
+void CWorldMarket::ConsumeStateDemand() {
+    const float* state = records[kStateDemandRecord].amount;
+    for (int g = 0; g < kGoods; ++g) {
+        stock[g] -= state[g];
+        if (stock[g] < 0.0f) stock[g] = 0.0f;
+        if (popDemand[g] > 0.0f && stock[g] > popDemand[g]) stock[g] = popDemand[g];
+    }
+}

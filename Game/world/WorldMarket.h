@@ -1,0 +1,96 @@
+// The world market: every good of the world passes through it and it clears
+// once per game day. Countries offer what they hold above their reserves,
+// pops are paid their income and buy their needs, countries buy up to their
+// reserves, a state demand consumes goods and what is left builds the world
+// stock. Prices follow demand over supply. The world state owns the market
+// and makes a new one at every game start.
+#pragma once
+
+#include "world/TradeDeal.h"
+
+class CCountry;
+class CFieldDescriptor;
+class CParser;
+class CPop;
+
+class CWorldMarket {
+public:
+    static constexpr int kGoods = 49;
+    static constexpr int kCountries = 297;
+    static constexpr int kRecords = 298; // one per country index, then the state demand
+    static constexpr int kStateDemandRecord = 297;
+
+    // Every array zeroed, the records at their defaults, then the base prices
+    // read from db\economy\resource-prices.txt. The newest market that still
+    // exists is the one in force (GetWorldMarket).
+    CWorldMarket();
+    virtual ~CWorldMarket();
+    CWorldMarket(const CWorldMarket&) = delete;
+    CWorldMarket& operator=(const CWorldMarket&) = delete;
+
+    // The `worldmarket` block: every good 1..48 with its stock. The caller
+    // owns the result.
+    virtual CFieldDescriptor* Write() const;
+    // Reads the block after its opening brace, up to and including the
+    // closing brace: a good's keyword sets its stock, a country tag with a
+    // block reads that block into the market's record of the country, other
+    // statements are passed over. A statement without its "=" ends the read
+    // with 0; -1 when the file ends inside the block.
+    virtual int Read(CParser& parser);
+
+    // The full market day (the world's day step and a scenario's game start).
+    void RunDay();
+    // Demand, supply and prices only (game start from a save).
+    void UpdatePrices();
+
+    // The steps of the day, in the order RunDay takes them.
+    void ComputePopDemand();
+    void ComputeSupply();
+    void ComputeStateDemand();
+    void ComputeTotalDemand();
+    void ComputePrices();
+    void SellAndPayPops();
+    void PopsBuy();
+    void AddOffersToStock();
+    void CountriesBuy();
+    void ConsumeStateDemand();
+
+    // One pop buys `wanted` of a good for the country it lives in: from the
+    // country's own offer first when its tariff is negative, else from the
+    // world stock first. Answers the unmet share, 0 (all bought) to 1
+    // (nothing bought). The domestic row is the per-pop copy of the country's
+    // offers that PopsBuy sets before each pop buys.
+    float PopBuyGood(CPop& pop, CCountry& country, int good, float wanted);
+    // The investment a pop makes into state bonds (3.2 x P of the country's
+    // ruling party's factory price P), when its cash covers it.
+    void PopInvest(CPop& pop, CCountry& country);
+
+    // Reads base prices: statements whose key is a good's keyword and whose
+    // value is a number; other statements are passed over.
+    void LoadBasePrices(const char* path);
+
+    // The market has more supply of the good than demand and a stock of it.
+    bool HasSurplus(int good) const;
+    float GetPrice(int good) const;
+
+    float offers[kCountries][kGoods];
+    float domestic[kGoods];
+    float stock[kGoods];
+    float price[kGoods];
+    float supply[kGoods];
+    float demand[kGoods];
+    float popDemand[kGoods];
+    float basePrice[kGoods];
+    CTradeDeal records[kRecords];
+};
+
+// The market in force, or null.
+CWorldMarket* GetWorldMarket();
+
+// The country indexes in the order the market serves them: the total-score
+// ranking, best first, skipping empty slots; existing countries the ranking
+// does not hold yet follow in index order.
+void MarketServiceOrder(int (&order)[CWorldMarket::kCountries], int& count);
+
+// The good exists in the world: pops buy only such goods.
+bool IsGoodAvailableInWorld(int good);

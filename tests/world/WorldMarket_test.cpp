@@ -1,0 +1,758 @@
+// The world market: one market day on a three-country world worked out by
+// hand, the pop purchase arithmetic, the stock rules, the strata pools and
+// the market's save blocks.
+#include "MarketTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/CriticalError.h"
+#include "core/Keywords.h"
+#include "core/FieldDescriptor.h"
+#include "core/Parser.h"
+#include "world/Building.h"
+#include "world/Party.h"
+#include "world/Policy.h"
+#include "world/PopSupport.h"
+#include "world/ProvinceCluster.h"
+#include "world/TradeDeal.h"
+
+namespace {
+
+using markettest::MarketWorld;
+
+constexpr int kGrain = kGoodsGrain;
+constexpr int kCoal = kGoodsCoal;
+constexpr int kClipper = kGoodsClipperConvoy;
+constexpr int kSteamer = kGoodsSteamerConvoy;
+
+// Relative closeness for values worked out in double precision.
+void ExpectClose(float actual, double expected, const char* what) {
+    const double tolerance = std::max(1e-5, std::abs(expected) * 2e-5);
+    EXPECT_NEAR(actual, expected, tolerance) << what;
+}
+
+// Three countries served in the order C (3), A (1), B (2):
+// - A sells grain (300 above its reserve) and buys coal up to a reserve of 50;
+//   computer-run, tariff 0.2, ten home ports; a farmer of size 0.5 with 50.
+// - B sells grain (100) and coal (80); run by a human, tariff -0.4 (its pops
+//   buy at home first); an aristocrat of size 0.2 with 150 (rich).
+// - C is primitive (its 50 home ports do not count), sells neither grain nor
+//   coal and buys grain up to 20; a clerk of size 0.4 without cash.
+// The farmer needs 2 grain, the aristocrat 1 grain and 5 coal of luxury, the
+// clerk 1 grain of everyday needs, per unit of size. The world holds 5
+// grain and 700 clipper convoys.
+class MarketDayTest : public MarketWorld {
+protected:
+    void SetUp() override {
+        MarketWorld::SetUp();
+        Write("db\\economy\\resource-prices.txt",
+              "grain = 10\ncoal = 16\nclipper_convoy = 100\nsteamer_convoy = 100\n");
+        LifeNeeds[7].goods[kGrain] = 2.0f;
+        LifeNeeds[0].goods[kGrain] = 1.0f;
+        LuxuryNeeds[0].goods[kCoal] = 5.0f;
+        EverydayNeeds[4].goods[kGrain] = 1.0f;
+
+        a = &MakeCountry(1);
+        a->stock[kGrain] = 1300.0f;
+        a->tradeDeal->sell[kCoal] = false;
+        a->tradeDeal->amount[kCoal] = 50.0f;
+        a->stock[kCoal] = 10.0f;
+        a->tariff = 0.2f;
+        a->homePorts = 10;
+        a->effectiveSizeByType[7] = 0.5f;
+        farmer = &AddPop(*a, 10, 7, 0.5f, 50.0f);
+
+        b = &MakeCountry(2, CONTROLLER_LOCAL_HUMAN);
+        b->stock[kGrain] = 1100.0f;
+        b->stock[kCoal] = 1080.0f;
+        b->tariff = -0.4f;
+        b->effectiveSizeByType[0] = 0.2f;
+        aristocrat = &AddPop(*b, 20, 0, 0.2f, 150.0f);
+
+        c = &MakeCountry(3);
+        c->primitive = true;
+        c->homePorts = 50;
+        c->tradeDeal->sell[kGrain] = false;
+        c->tradeDeal->amount[kGrain] = 20.0f;
+        c->tradeDeal->sell[kCoal] = false;
+        c->stock[kCoal] = 1000.0f;
+        c->effectiveSizeByType[4] = 0.4f;
+        clerk = &AddPop(*c, 30, 4, 0.4f, 0.0f);
+
+        Rank({3, 1, 2});
+        Market().stock[kGrain] = 5.0f;
+        Market().stock[kClipper] = 700.0f;
+    }
+
+    CCountry* a = nullptr;
+    CCountry* b = nullptr;
+    CCountry* c = nullptr;
+    CPop* farmer = nullptr;
+    CPop* aristocrat = nullptr;
+    CPop* clerk = nullptr;
+};
+
+TEST_F(MarketDayTest, PricesFollowDemandOverSupply) {
+    CWorldMarket& m = Market();
+    m.UpdatePrices();
+    // Pop demand: farmer 1.0 grain; aristocrat 0.2 grain and 1.0 coal; clerk 0.4 grain.
+    ExpectClose(m.records[1].demand[kGrain], 1.0, "A's pops");
+    ExpectClose(m.records[2].amount[kCoal], 1.0, "B's pops");
+    ExpectClose(m.popDemand[kGrain], 1.6, "pop demand of grain");
+    // Supply: grain 300 + 100, coal 80; nothing on offer counts as 1.
+    ExpectClose(m.supply[kGrain], 400.0, "grain supply");
+    ExpectClose(m.supply[kCoal], 80.0, "coal supply");
+    ExpectClose(m.supply[kClipper], 1.0, "clipper supply");
+    // State demand: 10 ports (C is primitive) give 2 convoys of each kind;
+    // steamers are scarce in the world (stock below 10), so x0.1.
+    ExpectClose(m.records[CWorldMarket::kStateDemandRecord].amount[kClipper], 2.0, "clippers");
+    ExpectClose(m.records[CWorldMarket::kStateDemandRecord].amount[kSteamer], 0.2, "steamers");
+    // Demand: C's grain reserve 20 + pops 1.6; A's coal reserve 50 - 10 + 1.0.
+    ExpectClose(m.demand[kGrain], 21.6, "grain demand");
+    ExpectClose(m.demand[kCoal], 41.0, "coal demand");
+    // Prices: base x (demand / supply)^(1/4).
+    ExpectClose(m.price[kGrain], 4.820570513667911, "grain price");
+    ExpectClose(m.price[kCoal], 13.537655247860958, "coal price");
+    ExpectClose(m.price[kClipper], 118.9207115002721, "clipper price");
+    ExpectClose(m.price[kSteamer], 66.8740304976422, "steamer price");
+    EXPECT_FLOAT_EQ(m.price[kGoodsIron], 0.5f); // no base price: the floor
+    // Nothing moved.
+    EXPECT_FLOAT_EQ(a->stock[kGrain], 1300.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGrain], 5.0f);
+    EXPECT_FLOAT_EQ(farmer->cash, 50.0f);
+}
+
+TEST_F(MarketDayTest, OneDayMovesGoodsMoneyAndStock) {
+    CWorldMarket& m = Market();
+    m.RunDay();
+
+    // Sales: the surplus above the reserve leaves the sellers.
+    EXPECT_FLOAT_EQ(a->stock[kGrain], 1000.0f);
+    EXPECT_FLOAT_EQ(a->goodsWorkA[kGrain], 300.0f);
+    EXPECT_FLOAT_EQ(b->stock[kGrain], 1000.0f);
+    EXPECT_FLOAT_EQ(b->stock[kCoal], 1000.0f);
+    EXPECT_FLOAT_EQ(b->goodsWorkA[kCoal], 80.0f);
+    ExpectClose(Income(*a, INCOME_EXPORT), 1446.1711541003733, "A's exports");
+    ExpectClose(Income(*b, INCOME_EXPORT), 1565.0694711956676, "B's exports");
+
+    // Strata: A's revenue all goes to its poor, B's to its rich, C's base
+    // income (primitive: x0.25) to its middle class.
+    ExpectClose(a->poor, 1446.6711541003733, "A's poor");
+    EXPECT_FLOAT_EQ(a->rich, 0.0f);
+    ExpectClose(b->rich, 1565.8694711956675, "B's rich");
+    ExpectClose(c->middle, 0.2, "C's middle");
+
+    // The farmer: paid, bought 0.001 of grain from the world stock (tariff
+    // 0.2 x 0.5) and bought a state bond for 640.
+    ExpectClose(farmer->cash, 378.73941049074665, "farmer's cash");
+    EXPECT_FLOAT_EQ(farmer->lifeSatisfaction, 1.0f);
+    EXPECT_FLOAT_EQ(farmer->everydaySatisfaction, 0.0f); // it needs nothing of that class
+    EXPECT_FLOAT_EQ(farmer->unmet[kGrain], 0.0f);
+    EXPECT_FLOAT_EQ(a->stateBonds, 1.0f);
+    ExpectClose(Income(*a, INCOME_TARIFF), 0.1446171154100373, "A's tariff");
+    ExpectClose(a->tariffBase, 1.446171154100373, "A's tariff base");
+
+    // The aristocrat buys at home first (negative tariff): grain and coal.
+    ExpectClose(aristocrat->cash, 557.9724041530496, "aristocrat's cash");
+    EXPECT_FLOAT_EQ(aristocrat->luxurySatisfaction, 1.0f);
+    ExpectClose(Expense(*b, EXPENSE_TARIFF), 0.2900353870118908, "B's tariff expense");
+    ExpectClose(b->tariffBase, 1.450176935059454, "B's tariff base");
+    EXPECT_FLOAT_EQ(b->stateBonds, 1.0f);
+
+    // The clerk earned 0.134 and spent all of it on less than the grain it
+    // took, so its need counts as unmet.
+    EXPECT_FLOAT_EQ(clerk->cash, 0.0f);
+    EXPECT_FLOAT_EQ(clerk->unmet[kGrain], 1.0f);
+    EXPECT_FLOAT_EQ(clerk->everydaySatisfaction, 0.0f);
+    ExpectClose(c->tariffBase, 0.5784684616401493, "C's tariff base");
+    EXPECT_FLOAT_EQ(c->stateBonds, 0.0f);
+
+    // Countries buy up to their reserves from the world stock.
+    EXPECT_FLOAT_EQ(c->stock[kGrain], 20.0f);
+    EXPECT_FLOAT_EQ(c->goodsWorkB[kGrain], 20.0f);
+    ExpectClose(Expense(*c, EXPENSE_IMPORT), 96.41141027335821, "C's imports");
+    EXPECT_FLOAT_EQ(a->stock[kCoal], 50.0f);
+    ExpectClose(Expense(*a, EXPENSE_IMPORT), 541.5062099144383, "A's imports");
+    EXPECT_FLOAT_EQ(Expense(*b, EXPENSE_IMPORT), 0.0f);
+    ExpectClose(a->cash, 0.1446171154100373 - 541.5062099144383, "A's cash");
+
+    // World stock: grain 5 + 300 + 100 less what pops and C took, then no
+    // more than the pops' demand; coal likewise; the state demand takes 2
+    // clippers.
+    EXPECT_FLOAT_EQ(m.stock[kGrain], 1.6f);
+    EXPECT_FLOAT_EQ(m.stock[kCoal], 1.0f);
+    EXPECT_FLOAT_EQ(m.stock[kClipper], 698.0f);
+    EXPECT_FLOAT_EQ(m.stock[kSteamer], 0.0f);
+    // The offers row keeps what the pops left of B's sales.
+    ExpectClose(m.offers[2][kGrain], 99.9998, "B's grain offer");
+    ExpectClose(m.offers[2][kCoal], 79.999, "B's coal offer");
+}
+
+TEST_F(MarketDayTest, StockBeforeTheStateDemandAndThePopCap) {
+    // Without pop demand the cap of the last step does not apply, so the
+    // stock shows every movement of the day.
+    LifeNeeds[7].goods[kGrain] = 0.0f;
+    LifeNeeds[0].goods[kGrain] = 0.0f;
+    EverydayNeeds[4].goods[kGrain] = 0.0f;
+    LuxuryNeeds[0].goods[kCoal] = 0.0f;
+    Market().RunDay();
+    // 5 + 300 (A) + 100 (B) - 20 (C's purchase).
+    EXPECT_FLOAT_EQ(Market().stock[kGrain], 385.0f);
+    // 80 (B) - 40 (A's purchase).
+    EXPECT_FLOAT_EQ(Market().stock[kCoal], 40.0f);
+}
+
+TEST_F(MarketDayTest, HigherRankedCountryIsServedFirst) {
+    // B and C both want grain the world barely has.
+    CWorldMarket& m = Market();
+    a->stock[kGrain] = 1000.0f; // nothing on offer
+    b->stock[kGrain] = 0.0f;
+    b->tradeDeal->sell[kGrain] = false;
+    b->tradeDeal->amount[kGrain] = 20.0f;
+    LifeNeeds[7].goods[kGrain] = 0.0f;
+    LifeNeeds[0].goods[kGrain] = 0.0f;
+    EverydayNeeds[4].goods[kGrain] = 0.0f;
+    m.RunDay();
+    EXPECT_FLOAT_EQ(c->stock[kGrain], 5.0f); // C ranks first
+    EXPECT_FLOAT_EQ(b->stock[kGrain], 0.0f);
+
+    // With B ranked first, B gets it.
+    ClearCountryRankings();
+    Rank({2, 1, 3});
+    c->stock[kGrain] = 0.0f;
+    m.stock[kGrain] = 5.0f;
+    m.RunDay();
+    EXPECT_FLOAT_EQ(b->stock[kGrain], 5.0f);
+    EXPECT_FLOAT_EQ(c->stock[kGrain], 0.0f);
+}
+
+TEST_F(MarketDayTest, SellingCountryNeverBuysAndItsReserveIsNoDemand) {
+    CWorldMarket& m = Market();
+    b->stock[kGrain] = 0.0f; // sells grain but holds none
+    b->tradeDeal->amount[kGrain] = 5000.0f;
+    m.RunDay();
+    EXPECT_FLOAT_EQ(b->stock[kGrain], 0.0f);
+    EXPECT_FLOAT_EQ(b->goodsWorkB[kGrain], 0.0f);
+    // Demand: only C's reserve and the pops.
+    ExpectClose(m.demand[kGrain], 21.6, "grain demand");
+}
+
+TEST_F(MarketWorld, GoodWithoutSupplierHasSupplyOneAndCappedPrice) {
+    Write("db\\economy\\resource-prices.txt", "iron = 20\nsteel = 300\n");
+    CCountry& c = MakeCountry(4);
+    c.tradeDeal->sell[kGoodsIron] = false;
+    c.tradeDeal->amount[kGoodsIron] = 16.0f;
+    c.tradeDeal->sell[kGoodsSteel] = false;
+    c.tradeDeal->amount[kGoodsSteel] = 10000.0f;
+    CWorldMarket& m = Market();
+    m.UpdatePrices();
+    EXPECT_FLOAT_EQ(m.supply[kGoodsIron], 1.0f);
+    EXPECT_FLOAT_EQ(m.price[kGoodsIron], 40.0f);   // 20 x 16^(1/4)
+    EXPECT_FLOAT_EQ(m.price[kGoodsSteel], 999.0f); // 300 x 10 is above the cap
+    EXPECT_FLOAT_EQ(m.price[kGoodsCoal], 0.5f);    // no base price, no demand
+}
+
+// Every existing country's turn (in index order) adds its offer, caps the
+// stock at 99999 and cuts 45% of the excess above 10000, also when it
+// offers nothing.
+TEST_F(MarketWorld, OffersEnterTheStockWithCapAndCutPerCountry) {
+    MakeCountry(1);
+    MakeCountry(2);
+    CWorldMarket& m = Market();
+    struct Case {
+        float start, first, second, expected;
+    };
+    const Case cases[] = {
+        {0.0f, 10000.0f, 0.0f, 10000.0f}, // exactly at the soft cap: no cut
+        // 20000 -> 15500 after the first country, -> 13025 after the second.
+        {10000.0f, 10000.0f, 0.0f, 13025.0f},
+        // 15500 + 5000 = 20500 -> 15775 (one cut at the end would give 18250).
+        {10000.0f, 10000.0f, 5000.0f, 15775.0f},
+        // 99999 first, then 59499.45, then 37224.6975.
+        {95000.0f, 10000.0f, 0.0f, 37224.6975f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.start);
+        m.stock[kGrain] = k.start;
+        m.offers[1][kGrain] = k.first;
+        m.offers[2][kGrain] = k.second;
+        m.AddOffersToStock();
+        EXPECT_FLOAT_EQ(m.stock[kGrain], k.expected);
+    }
+    // Offers of an index without a country are not added.
+    m.stock[kGrain] = 0.0f;
+    m.offers[1][kGrain] = m.offers[2][kGrain] = 0.0f;
+    m.offers[7][kGrain] = 50.0f;
+    m.AddOffersToStock();
+    EXPECT_FLOAT_EQ(m.stock[kGrain], 0.0f);
+}
+
+// PopBuyGood with the numbers worked out by hand. The price of grain is 5
+// (h = 5000); the country's offer row and the pop's domestic row start
+// equal unless a case says otherwise.
+TEST_F(MarketWorld, PopBuyGoodArithmetic) {
+    struct Case {
+        const char* what;
+        float tariff;    // tariff efficiency 0.5
+        int controller;  // computer 0.3, other kinds 0.1
+        float cash;
+        float stock;     // world stock of grain
+        float domestic;  // offers row = domestic row
+        float wanted;
+        // Expected:
+        float unmet;
+        float cashAfter;
+        float stockAfter;
+        float offersAfter;
+        float domesticAfter;
+        float tariffBase;
+        float tariffIncome;
+        float tariffExpense;
+    };
+    const Case cases[] = {
+        // World first with a non-negative tariff: L = 2, 0.5 from the world,
+        // 1.5 at home; the domestic row falls by min(1500, 10). d = 0.
+        // cost = 5000 x 2 x 0.1 = 1000; base = 2 x 0.3 x 5000 = 3000.
+        {"world first", 0.0f, CONTROLLER_COMPUTER, 5000.0f, 0.5f, 10.0f, 2000.0f,
+         0.0f, 4000.0f, 0.0f, 8.5f, 0.0f, 3000.0f, 0.0f, 0.0f},
+        // Home first with a negative tariff (d = -0.2): 1.5 at home (all of
+        // the row after the 1000-fold cut), 0.5 from the world.
+        // cost = 0.8 x 5000 x 2 x 0.1 = 800; base = 2 x 0.1 x 5000 = 1000;
+        // tariff expense = 0.2 x 1000.
+        {"home first", -0.4f, CONTROLLER_LOCAL_HUMAN, 5000.0f, 10.0f, 1.5f, 2000.0f,
+         0.0f, 4200.0f, 9.5f, 0.0f, 0.0f, 1000.0f, 0.0f, 200.0f},
+        // The domestic row shrinks 1000 times faster than the offer: 0.01
+        // bought at home empties the pop's row of 3 while the offer keeps
+        // 2.99. d = -0.1, computer (0.3): cost = 0.9 x 5000 x 0.01 x 0.1 =
+        // 4.5; base = 0.01 x 0.3 x 5000 = 15.
+        {"scratch row", -0.2f, CONTROLLER_COMPUTER, 100.0f, 10.0f, 3.0f, 10.0f,
+         0.0f, 95.5f, 10.0f, 2.99f, 0.0f, 15.0f, 0.0f, 1.5f},
+        // Positive tariff d = 0.1, human (0.1): cost = 1.1 x 5000 x 1 x 0.1
+        // = 550, base = 500, income 50. Nothing at home. All was bought, but
+        // the cost is above the 450 left: 1 - 450 / 550.
+        {"tariff income", 0.2f, CONTROLLER_REMOTE_HUMAN, 1000.0f, 5.0f, 0.0f, 1000.0f,
+         0.18181818f, 450.0f, 4.0f, 0.0f, 0.0f, 500.0f, 50.0f, 0.0f},
+        // Not enough anywhere: 0.25 of L = 1 is bought, 0.75 unmet.
+        // cost = 5000 x 0.25 x 0.1 = 125; base = 0.25 x 0.3 x 5000 = 375.
+        {"short", 0.0f, CONTROLLER_COMPUTER, 1000.0f, 0.25f, 0.0f, 1000.0f,
+         0.75f, 875.0f, 0.0f, 0.0f, 0.0f, 375.0f, 0.0f, 0.0f},
+        // All bought but the cash did not cover it: 1 - 0 / cost.
+        {"cash short", 0.0f, CONTROLLER_COMPUTER, 100.0f, 5.0f, 0.0f, 1000.0f,
+         1.0f, 0.0f, 4.0f, 0.0f, 0.0f, 1500.0f, 0.0f, 0.0f},
+        // Short and the cash did not cover it: still the unbought share.
+        {"short and cash short", 0.0f, CONTROLLER_COMPUTER, 100.0f, 0.5f, 0.0f, 1000.0f,
+         0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 750.0f, 0.0f, 0.0f},
+        // Nothing wanted: satisfied, nothing moves.
+        {"nothing wanted", 0.0f, CONTROLLER_COMPUTER, 100.0f, 5.0f, 0.0f, 0.000001f,
+         0.0f, 100.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        // No cash: nothing bought.
+        {"no cash", 0.0f, CONTROLLER_COMPUTER, 0.0f, 5.0f, 0.0f, 1000.0f,
+         1.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        CCountry& country = MakeCountry(1, k.controller);
+        country.tariff = k.tariff;
+        CPop pop(7);
+        pop.cash = k.cash;
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 5.0f;
+        m.stock[kGrain] = k.stock;
+        m.offers[1][kGrain] = k.domestic;
+        m.domestic[kGrain] = k.domestic;
+        const float unmet = m.PopBuyGood(pop, country, kGrain, k.wanted);
+        EXPECT_NEAR(unmet, k.unmet, 1e-4);
+        EXPECT_NEAR(pop.cash, k.cashAfter, 1e-3);
+        EXPECT_NEAR(m.stock[kGrain], k.stockAfter, 1e-4);
+        EXPECT_NEAR(m.offers[1][kGrain], k.offersAfter, 1e-4);
+        EXPECT_NEAR(m.domestic[kGrain], k.domesticAfter, 1e-4);
+        EXPECT_NEAR(country.tariffBase, k.tariffBase, 1e-3);
+        EXPECT_NEAR(Income(country, INCOME_TARIFF), k.tariffIncome, 1e-4);
+        EXPECT_NEAR(Expense(country, EXPENSE_TARIFF), k.tariffExpense, 1e-4);
+        // Tariff income and expense reach the treasury.
+        EXPECT_NEAR(country.cash, k.tariffIncome - k.tariffExpense, 1e-4);
+    }
+}
+
+TEST_F(MarketWorld, ComputerRunCountryBooksThreeTimesTheTariff) {
+    CCountry& computer = MakeCountry(1, CONTROLLER_COMPUTER);
+    CCountry& human = MakeCountry(2, CONTROLLER_LOCAL_HUMAN);
+    CWorldMarket& m = Market();
+    m.price[kGrain] = 5.0f;
+    for (CCountry* country : {&computer, &human}) {
+        country->tariff = 0.4f;
+        CPop pop(7);
+        pop.cash = 1000.0f;
+        m.stock[kGrain] = 10.0f;
+        m.PopBuyGood(pop, *country, kGrain, 1000.0f);
+    }
+    EXPECT_FLOAT_EQ(Income(computer, INCOME_TARIFF), 3.0f * Income(human, INCOME_TARIFF));
+    EXPECT_FLOAT_EQ(computer.tariffBase, 1500.0f);
+    EXPECT_FLOAT_EQ(human.tariffBase, 500.0f);
+}
+
+// A pop's purchase at home empties its own copy of the offers row 1000
+// times faster than the offer, so a second need for the same good finds
+// nothing at home; the next pop starts again from the offers row.
+TEST_F(MarketWorld, EveryPopStartsFromTheOffersRow) {
+    Write("db\\economy\\resource-prices.txt", "grain = 5\n");
+    LifeNeeds[7].goods[kGrain] = 4.0f;
+    EverydayNeeds[7].goods[kGrain] = 4.0f;
+    CCountry& c = MakeCountry(1);
+    c.tariff = -0.4f;
+    c.stock[kGrain] = 1000.5f; // offers 0.5 above the reserve
+    CPop& first = AddPop(c, 10, 7, 0.5f, 50.0f);  // wants 2 of each class: L = 0.002
+    CPop& second = AddPop(c, 10, 7, 0.5f, 50.0f); // the same
+    CWorldMarket& m = Market();
+    m.RunDay();
+    for (CPop* pop : {&first, &second}) {
+        EXPECT_FLOAT_EQ(pop->lifeSatisfaction, 1.0f);
+        EXPECT_FLOAT_EQ(pop->everydaySatisfaction, 0.0f);
+        EXPECT_FLOAT_EQ(pop->unmet[kGrain], 1.0f);
+    }
+    // Each pop took 0.002 of the offer; the rest went to the world stock.
+    EXPECT_NEAR(m.offers[1][kGrain], 0.496f, 1e-6);
+    EXPECT_NEAR(m.stock[kGrain], 0.496f, 1e-6);
+}
+
+TEST_F(MarketWorld, CashDecidesWhatAPopBuys) {
+    LifeNeeds[0].goods[kGrain] = 1.0f;
+    LuxuryNeeds[0].goods[kGoodsCoal] = 1.0f; // coal stands for a luxury good here
+    CCountry& c = MakeCountry(1);
+    CPop& broke = AddPop(c, 10, 0, 0.1f, 0.0f);
+    CPop& almost = AddPop(c, 10, 0, 0.1f, 99.99f);
+    CPop& rich = AddPop(c, 10, 0, 0.1f, 100.0f);
+    CWorldMarket& m = Market();
+    m.stock[kGrain] = 100.0f;
+    m.stock[kGoodsCoal] = 100.0f;
+    m.PopsBuy();
+    for (int g = 0; g < kGoodsCount; ++g)
+        EXPECT_FLOAT_EQ(broke.unmet[g], 1.0f) << g;
+    EXPECT_FLOAT_EQ(broke.lifeSatisfaction, 0.0f);
+    EXPECT_FLOAT_EQ(almost.lifeSatisfaction, 1.0f);
+    EXPECT_FLOAT_EQ(almost.luxurySatisfaction, 0.0f);
+    EXPECT_FLOAT_EQ(almost.unmet[kGoodsCoal], 0.0f);
+    EXPECT_FLOAT_EQ(rich.luxurySatisfaction, 1.0f);
+    EXPECT_LT(m.stock[kGoodsCoal], 100.0f);
+}
+
+TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& c = MakeCountry(1);
+    CPop& far = AddPop(c, 10, 7, 1.0f, 50.0f);
+    CPop& nearFirst = AddPop(c, 20, 7, 1.0f, 50.0f);
+    CPop& nearSecond = AddPop(c, 30, 7, 1.0f, 50.0f);
+    CLandCluster home;
+    GetProvince(20)->cluster = &home;
+    GetProvince(30)->cluster = &home;
+    c.capital = 20;
+    CWorldMarket& m = Market();
+    m.stock[kGrain] = 0.001f; // one pop's want (L = 0.001)
+    m.PopsBuy();
+    // Each pop of the capital's cluster went to the head of the list, so the
+    // one visited last buys first.
+    EXPECT_FLOAT_EQ(nearSecond.unmet[kGrain], 0.0f);
+    EXPECT_FLOAT_EQ(nearFirst.unmet[kGrain], 1.0f);
+    EXPECT_FLOAT_EQ(far.unmet[kGrain], 1.0f);
+    GetProvince(20)->cluster = nullptr;
+    GetProvince(30)->cluster = nullptr;
+}
+
+TEST_F(MarketWorld, PopInvestmentByEconomicPolicy) {
+    Economy().factoryExtraCost = 10.0f;
+    struct Case {
+        int policy; // -1: no ruling party
+        float cash;
+        float cashAfter;
+        float bonds;
+    };
+    // Two factory levels: n x k = 20.
+    const Case cases[] = {
+        {-1, 641.0f, 1.0f, 1.0f},                  // P = 200
+        {-1, 640.0f, 640.0f, 0.0f},                // 3.2 P must be below the cash
+        {kPolicyLaissezFaire, 800.0f, 96.0f, 1.0f}, // P = 20 + 200
+        {kPolicyInterventionism, 1400.0f, 1400.0f - 1344.0f, 1.0f}, // P = 420
+        {kPolicyStateCapitalism, 99999.0f, 99999.0f, 0.0f},         // (20 + 2000) x 200
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.policy);
+        DestroyAllCountries();
+        CCountry& c = MakeCountry(1);
+        c.buildingLevels[20] = 1;
+        c.buildingLevels[45] = 1;
+        CParty party;
+        if (k.policy >= 0) {
+            party.economicPolicy = k.policy;
+            c.rulingPartyObject = &party;
+        }
+        CPop pop(3);
+        pop.cash = k.cash;
+        Market().PopInvest(pop, c);
+        EXPECT_NEAR(pop.cash, k.cashAfter, 1e-2);
+        EXPECT_FLOAT_EQ(c.stateBonds, k.bonds);
+        c.rulingPartyObject = nullptr;
+    }
+}
+
+// The base income of each stratum (poor E, middle 2E, rich 4E with E = 1 x
+// the effective size; no revenue), and the pools of absent strata: rich to
+// middle (else poor), middle to rich (else poor), poor to middle (else rich).
+// A stratum is absent when its size is not above 0; only a negative size
+// leaves a pool behind.
+TEST_F(MarketWorld, StrataPoolsOfBaseIncome) {
+    struct Case {
+        const char* what;
+        float rich, middle, poor; // effective sizes of aristocrats, clerks, farmers
+        float expectRich, expectMiddle, expectPoor;
+    };
+    const Case cases[] = {
+        {"all present", 1.0f, 1.0f, 1.0f, 4.0f, 2.0f, 1.0f},
+        {"no rich", 0.0f, 1.0f, 1.0f, 0.0f, 2.0f, 1.0f},
+        {"only poor", 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 2.0f},
+        {"only middle", 0.0f, 3.0f, 0.0f, 0.0f, 6.0f, 0.0f},
+        {"only rich", 0.5f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f},
+        {"rich pool to the middle", -1.0f, 1.0f, 1.0f, 0.0f, -2.0f, 1.0f},
+        {"rich pool to the poor", -1.0f, 0.0f, 1.0f, 0.0f, 0.0f, -3.0f},
+        {"middle pool to the rich", 1.0f, -1.0f, 1.0f, 2.0f, 0.0f, 1.0f},
+        {"poor pool to the middle", 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
+        {"no stratum: all to the rich", 0.0f, 0.0f, -1.0f, -1.0f, 0.0f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        CCountry& c = MakeCountry(1);
+        c.effectiveSizeByType[0] = k.rich;
+        c.effectiveSizeByType[4] = k.middle;
+        c.effectiveSizeByType[7] = k.poor;
+        Market().SellAndPayPops();
+        EXPECT_FLOAT_EQ(c.rich, k.expectRich);
+        EXPECT_FLOAT_EQ(c.middle, k.expectMiddle);
+        EXPECT_FLOAT_EQ(c.poor, k.expectPoor);
+    }
+}
+
+TEST_F(MarketWorld, ExportRevenueWithoutStrataReachesNoPool) {
+    Write("db\\economy\\resource-prices.txt", "grain = 16\n");
+    CCountry& c = MakeCountry(1);
+    c.stock[kGrain] = 1010.0f;
+    c.effectiveSizeByType[9] = 1.0f; // slaves belong to no stratum
+    CWorldMarket& m = Market();
+    m.UpdatePrices();
+    m.SellAndPayPops();
+    EXPECT_FLOAT_EQ(Income(c, INCOME_EXPORT), 5.0f); // 10 at the floor price 0.5
+    EXPECT_FLOAT_EQ(c.rich, 0.0f);
+    EXPECT_FLOAT_EQ(c.middle, 0.0f);
+    EXPECT_FLOAT_EQ(c.poor, 0.0f);
+    EXPECT_FLOAT_EQ(c.cash, 0.0f); // exports never reach the treasury
+}
+
+TEST_F(MarketWorld, PaysPopsByStratumAndCorruption) {
+    Write("db\\economy\\resource-prices.txt", "");
+    CCountry& c = MakeCountry(1);
+    c.richTax = c.middleTax = c.poorTax = 0.0f;
+    c.effectiveSizeByType[0] = 1.0f;
+    c.effectiveSizeByType[4] = 1.0f;
+    c.effectiveSizeByType[7] = 1.0f;
+    // Pools: rich 4, middle 2, poor 1; rates 4 / (25 x 0.04) = 4,
+    // 2 / (5 x 0.2) = 2, 1 / 1 = 1.
+    CPop& aristocrat = AddPop(c, 10, 0, 0.5f, 0.0f);
+    CPop& clerk = AddPop(c, 10, 4, 0.5f, 0.0f);
+    CPop& farmer = AddPop(c, 10, 7, 0.5f, 0.0f);
+    CPop& slave = AddPop(c, 10, 9, 0.5f, 0.0f);
+    CPop& baronsAristocrat = AddPop(c, 20, 0, 0.5f, 0.0f);
+    CPop& baronsFarmer = AddPop(c, 20, 7, 0.5f, 99998.8f);
+    CBuilding* barons = new CBuilding();
+    barons->type = 55;
+    GetProvince(20)->corruptionBuilding = barons;
+    Market().SellAndPayPops();
+    EXPECT_FLOAT_EQ(aristocrat.cash, 2.0f);
+    EXPECT_FLOAT_EQ(clerk.cash, 1.0f);
+    EXPECT_FLOAT_EQ(farmer.cash, 0.5f);
+    EXPECT_FLOAT_EQ(slave.cash, 0.0f);
+    EXPECT_FLOAT_EQ(baronsAristocrat.cash, 4.0f);
+    EXPECT_FLOAT_EQ(baronsFarmer.cash, 99999.0f); // + 0.25, clamped
+}
+
+// ---------------------------------------------------------------------------
+// Files and blocks
+
+TEST_F(MarketWorld, BasePricesFromTheirFile) {
+    Write("db\\economy\\resource-prices.txt",
+          "# comment\ncotton = 12.5\nnot_a_good = 7\ncoal = { 3 }\n}\nradio = 90\n");
+    CWorldMarket& m = Market();
+    EXPECT_FLOAT_EQ(m.basePrice[kGoodsCotton], 12.5f);
+    EXPECT_FLOAT_EQ(m.basePrice[kGoodsCoal], 0.0f);
+    EXPECT_FLOAT_EQ(m.basePrice[kGoodsRadio], 90.0f); // read on after a stray brace
+    EXPECT_FLOAT_EQ(m.stock[kGoodsCotton], 0.0f);
+    EXPECT_EQ(GetWorldMarket(), &m);
+    EXPECT_FLOAT_EQ(GoodsWorldPrice(kGoodsCotton), 0.0f); // no day yet
+    m.price[kGoodsCotton] = 14.0f;
+    EXPECT_FLOAT_EQ(GoodsWorldPrice(kGoodsCotton), 14.0f);
+    market_.reset();
+    EXPECT_EQ(GetWorldMarket(), nullptr);
+    EXPECT_FLOAT_EQ(GoodsWorldPrice(kGoodsCotton), 0.0f);
+}
+
+TEST_F(MarketWorld, GeneratedBasePricesLoad) {
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CWorldMarket m;
+    for (int g = 1; g <= kGoodsLast; ++g)
+        EXPECT_GT(m.basePrice[g], 0.0f) << GoodsWord(g);
+    EXPECT_FLOAT_EQ(m.basePrice[0], 0.0f);
+}
+
+TEST_F(MarketWorld, SurplusNeedsSupplyAboveDemandAndStock) {
+    CWorldMarket& m = Market();
+    EXPECT_FALSE(popsupport::MarketHasSurplus(kGrain));
+    m.supply[kGrain] = 5.0f;
+    m.demand[kGrain] = 4.0f;
+    EXPECT_FALSE(popsupport::MarketHasSurplus(kGrain)); // no stock
+    m.stock[kGrain] = 1.0f;
+    EXPECT_TRUE(popsupport::MarketHasSurplus(kGrain));
+    m.demand[kGrain] = 5.0f;
+    EXPECT_FALSE(popsupport::MarketHasSurplus(kGrain));
+    EXPECT_FALSE(popsupport::MarketHasSurplus(49));
+}
+
+// Writes "key = <block>" into a file of the folder and returns its text.
+std::string SaveBlock(int keyword, CFieldDescriptor* block, const halbrent::test::TempDir& dir) {
+    const std::string path = (dir / "block.txt").string();
+    CParser out(path.c_str(), "w");
+    CPairField pair(keyword, block);
+    EXPECT_EQ(pair.Write(out, 0), 0);
+    EXPECT_EQ(out.Close(), 0);
+    return dir.read("block.txt");
+}
+
+// Reads the block saved by SaveBlock into the object.
+template <class T> void LoadBlock(int keyword, T& object, const halbrent::test::TempDir& dir) {
+    const std::string path = (dir / "block.txt").string();
+    CParser in(path.c_str(), "r");
+    ASSERT_EQ(in.ReadStatement(), 1);
+    EXPECT_EQ(in.Lhs().kind, keyword);
+    ASSERT_TRUE(in.RhsIsBlock());
+    EXPECT_EQ(object.Read(in), 0);
+    EXPECT_EQ(in.ReadStatement(), -1);
+}
+
+TEST_F(MarketWorld, WorldMarketBlockRoundTrip) {
+    CWorldMarket& m = Market();
+    m.stock[kGoodsCotton] = 12.25f;
+    m.stock[kGoodsRadio] = 99999.0f;
+    m.stock[kGrain] = 0.5f;
+    const std::string text = SaveBlock(KW_worldmarket, m.Write(), dir_);
+    EXPECT_NE(text.find("cotton = 12.250"), std::string::npos) << text;
+    EXPECT_NE(text.find("radio = 99999.000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("none"), std::string::npos) << text;
+
+    CWorldMarket other;
+    LoadBlock(KW_worldmarket, other, dir_);
+    for (int g = 0; g < kGoodsCount; ++g)
+        EXPECT_FLOAT_EQ(other.stock[g], m.stock[g]) << g;
+}
+
+TEST_F(MarketWorld, WorldMarketBlockReadsRecordsByTagAndPassesOverTheRest) {
+    const std::string tag = GetCountryTagById(5);
+    const std::string first = GetCountryTagById(0);
+    const std::string text = "coal = 40 unknown = 3 " + tag + " = { amount = { 1, 2, 3 } sell = { 0 0 1 } } " +
+                             first + " = { demand = { 7 } } XYZQ = { amount = { 9 } } "
+                             "iron = { 1 } grain = 12 } radio = 5";
+    CWorldMarket& m = Market();
+    CParser reader("block", text.data(), text.size());
+    EXPECT_EQ(m.Read(reader), 0);
+    EXPECT_FLOAT_EQ(m.stock[kCoal], 40.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGrain], 12.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGoodsIron], 0.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGoodsRadio], 0.0f); // after the closing brace
+    EXPECT_FLOAT_EQ(m.records[5].amount[2], 3.0f);
+    EXPECT_FLOAT_EQ(m.records[5].amount[3], CTradeDeal::kDefaultAmount);
+    EXPECT_FALSE(m.records[5].sell[0]);
+    EXPECT_TRUE(m.records[5].sell[2]);
+    EXPECT_FLOAT_EQ(m.records[0].demand[0], 7.0f);
+    for (int c = 0; c < CWorldMarket::kRecords; ++c) {
+        if (c == 5) continue;
+        EXPECT_FLOAT_EQ(m.records[c].amount[0], CTradeDeal::kDefaultAmount) << c;
+    }
+}
+
+TEST_F(MarketWorld, WorldMarketBlockEndsOnAMissingEqualsSign) {
+    const std::string text = "coal = 4 grain 7 iron = 3 }";
+    CWorldMarket& m = Market();
+    CParser reader("block", text.data(), text.size());
+    EXPECT_EQ(m.Read(reader), 0);
+    EXPECT_FLOAT_EQ(m.stock[kCoal], 4.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGoodsIron], 0.0f);
+}
+
+TEST(TradeDeal, DefaultsAndRoundTrip) {
+    halbrent::test::TempDir dir;
+    platform::setGameFolder(dir.path());
+    CTradeDeal deal;
+    for (int g = 0; g < CTradeDeal::kGoods; ++g) {
+        EXPECT_TRUE(deal.sell[g]);
+        EXPECT_FLOAT_EQ(deal.amount[g], 1000.0f);
+        EXPECT_FLOAT_EQ(deal.demand[g], 0.0f);
+        EXPECT_FLOAT_EQ(deal.price[g], 0.0f);
+    }
+    deal.sell[3] = false;
+    deal.amount[3] = 12.5f;
+    deal.amount[48] = 0.0f;
+    deal.demand[4] = 9.0f; // not written
+    const std::string text = SaveBlock(KW_tradedeal, deal.Write(), dir);
+    EXPECT_NE(text.find("amount"), std::string::npos);
+    EXPECT_LT(text.find("amount"), text.find("sell"));
+
+    CTradeDeal back;
+    LoadBlock(KW_tradedeal, back, dir);
+    for (int g = 0; g < CTradeDeal::kGoods; ++g) {
+        EXPECT_EQ(back.sell[g], deal.sell[g]) << g;
+        EXPECT_FLOAT_EQ(back.amount[g], deal.amount[g]) << g;
+    }
+    EXPECT_FLOAT_EQ(back.demand[4], 0.0f);
+    platform::setGameFolder({});
+}
+
+TEST(TradeDeal, ReadsListsAndReportsUnknownKeys) {
+    struct Case {
+        const char* text;
+        int result;
+        int errors;
+        float amount0, amount1, price1, demand48;
+        bool sell1;
+    };
+    const Case cases[] = {
+        {"price = { 1, 2 } amount = { 5 6 } }", 0, 0, 5, 6, 2, 0, true},
+        // 50 values: the 50th is dropped.
+        {"demand = { 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+         "0 0 0 0 0 0 0 0 4 8 } }",
+         0, 0, 1000, 1000, 0, 4, true},
+        {"sell = { 1, -1, 2 } }", 0, 0, 1000, 1000, 0, 0, false},
+        // An unknown key is reported and reading goes on, its block passed over.
+        {"colour = 5 shade = { amount = { 1 } } amount = { 3 } }", 0, 2, 3, 1000, 0, 0, true},
+        // A word in a list is reported and the rest of that list passed over.
+        {"amount = { 1 x 2 } price = { 0 7 } }", 0, 1, 1, 1000, 7, 0, true},
+        // A statement without "=" ends the block.
+        {"amount = { 2 } price 3 amount = { 4 } }", 0, 1, 2, 1000, 0, 0, true},
+        // The file ends inside the block.
+        {"amount = { 2 3", -1, 0, 2, 3, 0, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        CTradeDeal deal;
+        const int before = GetCriticalErrorCount();
+        CParser reader("block", k.text, std::strlen(k.text));
+        EXPECT_EQ(deal.Read(reader), k.result);
+        EXPECT_EQ(GetCriticalErrorCount() - before, k.errors);
+        EXPECT_FLOAT_EQ(deal.amount[0], k.amount0);
+        EXPECT_FLOAT_EQ(deal.amount[1], k.amount1);
+        EXPECT_FLOAT_EQ(deal.price[1], k.price1);
+        EXPECT_FLOAT_EQ(deal.demand[48], k.demand48);
+        EXPECT_EQ(deal.sell[1], k.sell1);
+    }
+}
+
+} // namespace
