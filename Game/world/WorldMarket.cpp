@@ -187,7 +187,7 @@ int CWorldMarket::Read(CParser& parser) {
         case 1: {
             const int good = GoodsFromKeyword(parser.Lhs().kind);
             if (good != 0 && !parser.RhsIsBlock()) {
-                stock[good] = parser.Rhs().GetFloat();
+                stock[good] = Clamp(parser.Rhs().GetFloat(), 0.0f, kStockMax);
                 break;
             }
             if (!parser.RhsIsBlock()) break;

@@ -32,7 +32,8 @@ public:
     // owns the result.
     virtual CFieldDescriptor* Write() const;
     // Reads the block after its opening brace, up to and including the
-    // closing brace: a good's keyword sets its stock, a country tag with a
+    // closing brace: a good's keyword sets its stock (kept within 0..99999),
+    // a country tag with a
     // block reads that block into the market's record of the country, other
     // statements are passed over. A statement without its "=" ends the read
     // with 0; -1 when the file ends inside the block.

@@ -658,7 +658,7 @@ TEST_F(MarketWorld, WorldMarketBlockRoundTrip) {
 TEST_F(MarketWorld, WorldMarketBlockReadsRecordsByTagAndPassesOverTheRest) {
     const std::string tag = GetCountryTagById(5);
     const std::string first = GetCountryTagById(0);
-    const std::string text = "coal = 40 unknown = 3 " + tag + " = { amount = { 1, 2, 3 } sell = { 0 0 1 } } " +
+    const std::string text = "coal = 40 iron = -5 radio = 200000 unknown = 3 " + tag + " = { amount = { 1, 2, 3 } sell = { 0 0 1 } } " +
                              first + " = { demand = { 7 } } XYZQ = { amount = { 9 } } "
                              "iron = { 1 } grain = 12 } radio = 5";
     CWorldMarket& m = Market();
@@ -666,8 +666,8 @@ TEST_F(MarketWorld, WorldMarketBlockReadsRecordsByTagAndPassesOverTheRest) {
     EXPECT_EQ(m.Read(reader), 0);
     EXPECT_FLOAT_EQ(m.stock[kCoal], 40.0f);
     EXPECT_FLOAT_EQ(m.stock[kGrain], 12.0f);
-    EXPECT_FLOAT_EQ(m.stock[kGoodsIron], 0.0f);
-    EXPECT_FLOAT_EQ(m.stock[kGoodsRadio], 0.0f); // after the closing brace
+    EXPECT_FLOAT_EQ(m.stock[kGoodsIron], 0.0f);      // kept within 0..99999
+    EXPECT_FLOAT_EQ(m.stock[kGoodsRadio], 99999.0f); // the later 5 is after the closing brace
     EXPECT_FLOAT_EQ(m.records[5].amount[2], 3.0f);
     EXPECT_FLOAT_EQ(m.records[5].amount[3], CTradeDeal::kDefaultAmount);
     EXPECT_FALSE(m.records[5].sell[0]);
