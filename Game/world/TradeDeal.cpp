@@ -6,23 +6,6 @@
 
 namespace {
 
-// Passes over the rest of a list up to and including its closing brace,
-// nested blocks included: 0, or -1 at the end of the file.
-int SkipRestOfList(CParser& parser) {
-    int depth = 0;
-    for (;;) {
-        if (parser.PeekToken().kind == TOKEN_END) return -1;
-        parser.NextToken();
-        const int kind = parser.GetToken().kind;
-        if (kind == TOKEN_OPEN_BRACE) {
-            ++depth;
-        } else if (kind == TOKEN_CLOSE_BRACE) {
-            if (depth == 0) return 0;
-            --depth;
-        }
-    }
-}
-
 // Reads the numbers of a list after its opening brace, up to and including
 // the closing brace, handing the k-th number to store(k, token) while k is a
 // good. A token that is neither a number, a comma nor the closing brace is
@@ -45,11 +28,11 @@ template <class Store> int ReadGoodsList(CParser& parser, Store store) {
             break;
         case TOKEN_OPEN_BRACE:
             parser.Error("Bad value in tradedeal");
-            if (SkipRestOfList(parser) < 0) return -1;
-            return SkipRestOfList(parser);
+            if (parser.SkipBlock() < 0) return -1; // the nested block
+            return parser.SkipBlock();
         default:
             parser.Error("Bad value in tradedeal");
-            return SkipRestOfList(parser);
+            return parser.SkipBlock();
         }
     }
 }

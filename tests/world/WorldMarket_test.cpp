@@ -735,6 +735,7 @@ TEST(TradeDeal, ReadsListsAndReportsUnknownKeys) {
         {"colour = 5 shade = { amount = { 1 } } amount = { 3 } }", 0, 2, 3, 1000, 0, 0, true},
         // A word in a list is reported and the rest of that list passed over.
         {"amount = { 1 x 2 } price = { 0 7 } }", 0, 1, 1, 1000, 7, 0, true},
+        {"amount = { 1 { 2 } 3 } price = { 0 9 } }", 0, 1, 1, 1000, 9, 0, true},
         // A statement without "=" ends the block.
         {"amount = { 2 } price 3 amount = { 4 } }", 0, 1, 2, 1000, 0, 0, true},
         // The file ends inside the block.
