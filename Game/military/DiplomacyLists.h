@@ -1,5 +1,6 @@
 // The world's lists of wars, alliances, treaties and peace offers, each walked
-// in list order. Every list owns its records.
+// in list order. They are the world state's (CGlobals) lists; every list owns
+// its records.
 #pragma once
 
 #include "core/List.h"
@@ -9,11 +10,10 @@ class CPeaceOffer;
 class CTreaty;
 class CWar;
 
-// Stand-in: the world-state object's lists of wars, alliances, treaties and
-// peace offers; CGlobals takes them over when it is built.
 CList<CWar*>& WorldWars();
 CList<CAlliance*>& WorldAlliances();
 CList<CTreaty*>& WorldTreaties();
 CList<CPeaceOffer*>& WorldPeaceOffers();
-// Deletes every record of the four lists (game teardown).
+// Deletes every record of the four lists and starts the read id counters
+// again (game teardown).
 void ClearWorldDiplomacy();

@@ -98,6 +98,7 @@ private:
     std::vector<std::unique_ptr<CUnitTypeRecord>> m_Extras[kExtraTypeCount];
 };
 
-// Stand-in: the world-state object's unit model lists (CGlobals::GetUnitModel,
-// CGlobals::GetExtraUnitModel); CGlobals takes this table over when it is built.
+// The world state's unit model lists: CGlobals::LoadData loads them at
+// start-up, CGlobals::Unload frees them; CGlobals::GetUnitModel and
+// CGlobals::GetExtraUnitModel answer from them.
 CUnitModelTable& WorldUnitModels();

@@ -30,6 +30,7 @@
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
 #include "world/Country.h"
+#include "world/Globals.h"
 #include "world/Party.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
@@ -111,17 +112,17 @@ int ReadEventFile(CParser& parser) {
 
 int ReadPopFile(CParser& parser) {
     if (parser.RhsIsBlock()) return parser.SkipBlock();
-    if (GamePathInside("", parser.Rhs().Text()).empty()) {
+    const std::string path = GamePathInside("", parser.Rhs().Text());
+    if (path.empty()) {
         parser.Error("Pop file outside the game folder");
         return 0;
     }
-    // Stand-in: the world state's pop file loader (CGlobals::LoadPopFile)
-    // reads the file here once pops exist.
+    Globals().LoadPopFile(path.c_str());
     return 0;
 }
 
 int ReadName(CParser& parser) {
-    SessionWorld().name = parser.GetScenarioName();
+    Globals().name = parser.GetScenarioName();
     return 0;
 }
 
@@ -138,7 +139,7 @@ int ReadCombat(CParser& parser) {
 
 int ReadCountryEntry(CParser& parser) { return ReadCountryBlock(parser); }
 int ReadProvinceEntry(CParser& parser) { return ReadProvinceBlock(parser); }
-int ReadGlobalData(CParser& parser) { return ReadGlobalDataStandIn(parser); }
+int ReadGlobalData(CParser& parser) { return Globals().Read(parser); }
 int ReadInterface(CParser& parser) { return ReadInterfaceBlock(parser); }
 int ReadEyr(CParser& parser) { return ReadEyrBlock(parser); }
 
@@ -195,12 +196,12 @@ bool IsSimulationAllowed() {
 
 bool IsTutorialScenario() { return ScenarioHeader().tutorial; }
 
-CDate& GetStartDate() { return SessionWorld().startDate; }
-CDate& GetEndDate() { return SessionWorld().endDate; }
+CDate& GetStartDate() { return Globals().startDate; }
+CDate& GetEndDate() { return Globals().endDate; }
 
 const CDate& GetCurrentDate() {
     const CDate* now = HookCurrentDate();
-    return now ? *now : SessionWorld().startDate;
+    return now ? *now : Globals().startDate;
 }
 
 // ---------------------------------------------------------------------------
@@ -227,9 +228,9 @@ int CGame::HandleEvent(CZUEvent* message) {
 }
 
 bool CGame::Start() {
-    // Stand-in: the world state's global flag table (CGlobals::CreateGlobalFlags)
-    // is created here, and the console's switches cleared.
-    SessionWorld().description = false;
+    // Stand-in: the console's switches are cleared here.
+    Globals().fantasy = false;
+    Globals().CreateGlobalFlags();
     holdClock = 1;
     ResetObjectIds(CObjectId(), LocalPlayerSlot());
     // Stand-in: the five technology files (LoadTechFiles) load here.
@@ -408,8 +409,9 @@ bool CGame::Teardown() {
     ClearReforms();
     ClearParties();
     DestroyAllCountries();
-    // Stand-in: the leader executor and the base resource prices are deleted,
-    // the global flags destroyed and the tech files freed here.
+    Globals().DestroyGlobalFlags();
+    // Stand-in: the leader executor and the base resource prices are deleted
+    // and the tech files freed here.
     ClearIdTable();
     return true;
 }
@@ -418,11 +420,11 @@ bool CGame::Teardown() {
 // Save
 
 int SaveGame(CParser& writer) {
-    int r = WriteEntry(writer, KW_name, new CStringField(SessionWorld().name));
+    int r = WriteEntry(writer, KW_name, new CStringField(Globals().name));
     if (r != 0) return r;
     if ((r = WriteEntry(writer, KW_header, ScenarioHeader().Write())) != 0) return r;
     WriteNewlines(writer, 2);
-    if ((r = WriteEntry(writer, KW_globaldata, WriteGlobalDataStandIn())) != 0) return r;
+    if ((r = WriteEntry(writer, KW_globaldata, Globals().Write())) != 0) return r;
     if (ProvinceArrayExists()) {
         for (int slot = 0; slot <= kProvinceLastId; ++slot) {
             const CProvince& p = *GetProvince(slot);
@@ -484,6 +486,7 @@ void SetGameLoadedObserver(void (*observer)(const CGame&)) { g_LoadedObserver = 
 
 void InstallSessionServices() {
     InstallTopLevelReaders();
+    InstallWorldStateServices();
     SetRunningGameFactory([](const std::string& path, uint32_t seed) -> CRunningGame* {
         return new CGame(path.c_str(), static_cast<int32_t>(seed));
     });
@@ -495,6 +498,7 @@ void InstallSessionServices() {
 
 void UninstallSessionServices() {
     CParser::ClearTopLevelReaders();
+    UninstallWorldStateServices();
     SetRunningGameFactory(nullptr);
     Seams().computeDataChecksum = nullptr;
     Seams().isTutorialScenario = nullptr;

@@ -21,6 +21,7 @@
 #include "world/Construction.h"
 #include "world/Country.h"
 #include "world/Development.h"
+#include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Pop.h"
 #include "world/PopTypes.h"
@@ -115,79 +116,6 @@ void ReadLeaderTableFile(CCountry& country, const char* name) {
 void SetProvinceOwner(CProvince& p, CCountry* country) { p.SetOwner(country); }
 
 void SetProvinceController(CProvince& p, CCountry* country) { p.SetController(country); }
-
-// ---------------------------------------------------------------------------
-// globaldata
-
-// A treaty, alliance or war of the world's lists: a new record reads the
-// block and joins its list. A record without an id takes the next read id.
-int ReadWorldDiplomacyRecord(CParser& parser) {
-    if (!parser.RhsIsBlock()) {
-        parser.Error("No Left Curly");
-        return 0;
-    }
-    switch (parser.Lhs().kind) {
-    case KW_treaty: {
-        auto* treaty = new CTreaty;
-        treaty->Init(0);
-        WorldTreaties().AddTail(treaty);
-        return treaty->Read(&parser);
-    }
-    case KW_alliance: {
-        auto* alliance = new CAlliance;
-        alliance->Init();
-        WorldAlliances().AddTail(alliance);
-        return alliance->Read(&parser);
-    }
-    default: {
-        auto* war = new CWar;
-        WorldWars().AddTail(war);
-        return war->Read(&parser);
-    }
-    }
-}
-
-int ReadGlobalDataStandIn(CParser& parser) {
-    CSessionWorld& world = SessionWorld();
-    world.description = false;
-    return ReadBlockStatements(parser, [&]() -> int {
-        int sub = 0;
-        switch (parser.Lhs().kind) {
-        case KW_startdate:
-            sub = ReadDateValue(parser, world.startDate);
-            SetWorldStartDate(world.startDate);
-            if (CGameClock* clock = GetGameClock()) clock->SetDate(world.startDate);
-            break;
-        case KW_enddate:
-            sub = ReadDateValue(parser, world.endDate);
-            break;
-        case KW_desc:
-            world.description = true;
-            sub = SkipValue(parser);
-            break;
-        case KW_treaty:
-        case KW_alliance:
-        case KW_war:
-            sub = ReadWorldDiplomacyRecord(parser);
-            break;
-        default:
-            sub = SkipValue(parser);
-            break;
-        }
-        return sub;
-    });
-}
-
-CFieldDescriptor* WriteGlobalDataStandIn() {
-    auto* block = new CBlockField;
-    block->AddPair(KW_startdate, GetCurrentDate().BuildDescriptor());
-    block->AddPair(KW_enddate, SessionWorld().endDate.BuildDescriptor());
-    if (SessionWorld().description) block->AddPair(KW_desc, new CStringField("fantasy"));
-    for (CTreaty* treaty : WorldTreaties()) block->AddPair(KW_treaty, treaty->Write());
-    for (CAlliance* alliance : WorldAlliances()) block->AddPair(KW_alliance, alliance->Write());
-    for (CWar* war : WorldWars()) block->AddPair(KW_war, war->Write());
-    return block;
-}
 
 // ---------------------------------------------------------------------------
 // Country block
@@ -376,7 +304,7 @@ int ReadProvinceStandIn(CProvince& p, CParser& parser) {
 
 bool ProvinceNeedsSavingStandIn(const CProvince& p) {
     if (p.number < 0) return false;
-    if (SessionWorld().description) return true;
+    if (Globals().fantasy) return true;
     return p.canal || !p.constructions.IsEmpty() || p.nationalism.year > 0 || p.revoltRisk > 0 ||
            p.owner != p.controller || p.points > 0 ||
            p.lifeSustainability != CProvince::kDefaultLifeSustainability ||

@@ -14,14 +14,6 @@ class CFieldDescriptor;
 class CParser;
 class CProvince;
 
-// Stand-in: the world-state object's CGlobals::Read and CGlobals::Write
-// replace these. The reader takes the start date (which also sets the game
-// clock), the end date, the description flag and the treaties, alliances and
-// wars (into the world's diplomacy lists); the world market and flag blocks
-// are passed over. The writer gives the same, in that order.
-int ReadGlobalDataStandIn(CParser& parser);
-CFieldDescriptor* WriteGlobalDataStandIn();
-
 // Stand-in: CCountry::Read and CCountry::Write of the country block replace
 // these. The reader keeps the province lists (owners and controllers set as
 // it reads), the capital, the cash, the AI file, the leader table and the

@@ -2,6 +2,7 @@
 
 #include "session/ScenarioInfo.h"
 #include "world/Building.h"
+#include "world/Globals.h"
 #include "world/Pop.h"
 
 namespace {
@@ -10,13 +11,8 @@ CScenarioInfo* g_Header = nullptr;
 
 } // namespace
 
-CSessionWorld& SessionWorld() {
-    static CSessionWorld world;
-    return world;
-}
-
 void ResetSessionWorld() {
-    SessionWorld() = CSessionWorld{};
+    Globals().EndGame();
     SetBuildingIdCounter(0);
     ResetPopIdCounter();
     DeleteScenarioHeader();

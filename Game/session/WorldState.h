@@ -1,25 +1,11 @@
-// What the running game keeps of the world state while the world-state
-// object itself is not built: its start and end dates, the game's name, the
-// description flag and the scenario header it points to.
-// Stand-in: the world-state object CGlobals (world model) takes these fields
-// over, with its "globaldata" reader and writer.
+// What the running game keeps beside the world state (CGlobals, which holds
+// the dates, the game's name and the fantasy flag): the scenario header.
 #pragma once
-
-#include <string>
-
-#include "core/Date.h"
 
 class CScenarioInfo;
 
-struct CSessionWorld {
-    CDate startDate;
-    CDate endDate;
-    std::string name;         // the game's name ("name" at the top level)
-    bool description = false; // a "globaldata" block held "desc"
-};
-CSessionWorld& SessionWorld();
-// Back to the start state (the header becomes a default one again, the pop
-// and building id counters start again).
+// Back to the start state: the world state ends its game, the header becomes
+// a default one again, the pop and building id counters start again.
 void ResetSessionWorld();
 
 // The current scenario header: a default one exists whenever none was read.

@@ -294,7 +294,7 @@ public:
     uint8_t shore = 0;
     CProvinceCluster* cluster = nullptr;
     int aiValues[2] = {};
-    CList<int> indexList;
+    CList<int> indexList; // countries whose revolt set-up may rise here (db\revolt.txt)
     int navalIndex = -1; // 0..1999 for ports and sea provinces
     bool redraw = false; // the map view redraws the province
 

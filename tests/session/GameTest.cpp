@@ -9,6 +9,7 @@
 #include "military/Relation.h"
 #include "military/War.h"
 #include "world/Building.h"
+#include "world/Globals.h"
 #include "world/Pop.h"
 
 using namespace session_test;
@@ -80,7 +81,7 @@ TEST_F(SessionTest, GeneratedScenarioStartsAndTearsDownTwice) {
         EXPECT_EQ(header.selectable.GetCount(), 12);
         EXPECT_EQ(GetStartDate(), CDate(0, 0, 1836));
         EXPECT_EQ(GetEndDate(), CDate(0, 0, 1936));
-        EXPECT_EQ(SessionWorld().name, "The Age of Steam");
+        EXPECT_EQ(Globals().name, "The Age of Steam");
 
         // The game start is queued and the game end waits on the heap.
         CZUEvent* end = GetScheduler().PeekDated();
@@ -497,4 +498,24 @@ TEST_F(SessionTest, ScenarioDiplomacySurvivesASave) {
     game->ProcessPendingSaveLoad();
     ASSERT_TRUE(game->LastSaveSucceeded());
     check("save");
+}
+
+// A scenario's pop tables place their pops in the provinces while it loads;
+// a line with an error makes no pop.
+TEST_F(SessionTest, ScenarioPopTablesFillTheProvinces) {
+    const int land = FindProvince(&IsLand);
+    const int other = FindProvince(&IsLand, 1);
+    ASSERT_GT(land, 0);
+    const std::string id = std::to_string(land);
+    folder.write("startpops.csv",
+                 "province;culture;religion;type;ideology;consciousness;militancy;size\n" + id +
+                     ";british;protestant;farmers;;;;250\n" + std::to_string(other) +
+                     ";british;protestant;nobody;;;;50\n0;british;protestant;clerks;;;;50\n");
+    const int before = PopTotal();
+    const int errors = GetCriticalErrorCount();
+    ASSERT_NE(StartGame(folder.write("pops.zug", Header() + "pop = \"startpops.csv\"\n")), nullptr);
+    EXPECT_EQ(GetProvince(land)->GetPopCount(), 3);
+    EXPECT_EQ(GetProvince(other)->GetPopCount(), 0);
+    EXPECT_EQ(PopTotal() - before, 3);
+    EXPECT_EQ(GetCriticalErrorCount() - errors, 2);
 }

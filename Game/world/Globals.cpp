@@ -1,0 +1,472 @@
+#include "world/Globals.h"
+
+#include <cstdio>
+
+#include "ai/FlagTable.h"
+#include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
+#include "core/GameClock.h"
+#include "core/Keywords.h"
+#include "core/MessageHooks.h"
+#include "core/NamedObject.h"
+#include "core/Parser.h"
+#include "core/Seams.h"
+#include "core/ZUEvent.h"
+#include "military/Alliance.h"
+#include "military/PeaceOffer.h"
+#include "military/ReadIds.h"
+#include "military/Relation.h"
+#include "military/Treaty.h"
+#include "military/UnitModel.h"
+#include "military/War.h"
+#include "world/Country.h"
+#include "world/CountryTag.h"
+#include "world/EconomyMisc.h"
+#include "world/GlobalFlagEvent.h"
+#include "world/PopFile.h"
+#include "world/Province.h"
+#include "world/Rankings.h"
+
+namespace {
+
+constexpr int32_t kIdDay = 23;
+constexpr int32_t kIdMonth = 24;
+constexpr int32_t kIdGameStarted = 73;
+constexpr int32_t kIdSetGlobalFlag = 439;
+constexpr int32_t kIdAddGlobalFlag = 440;
+constexpr int32_t kIdIncomeModifier = 457;
+constexpr int kIncomeModifierOffset = 20;
+
+// Goods that exist in every world from the start; the others appear when a
+// country may build what makes them.
+constexpr int kStartGoods[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                               13, 14, 15, 16, 17, 18, 19, 23, 29, 38, 39};
+
+template <class T> void DeleteAll(CList<T*>& list) {
+    for (T* item : list) delete item;
+    list.RemoveAll();
+}
+
+// Offers the message to the members from the most recently added backwards;
+// the first that takes it ends the walk (answer 1 deletes it, 2 moves it to
+// the end of the list).
+template <class T> int Broadcast(CList<T*>& list, CZUEvent* message) {
+    for (auto* n = list.Last(); n; n = CList<T*>::Prev(n)) {
+        T* member = n->value;
+        const int answer = member->HandleEvent(message);
+        if (answer == kEventNotTaken) continue;
+        if (answer == kEventDeleteMe) {
+            list.RemoveNode(n);
+            delete member;
+        } else if (answer == kEventMoveToEnd) {
+            list.RemoveNode(n);
+            list.AddTail(member);
+        }
+        return kEventTaken;
+    }
+    return kEventNotTaken;
+}
+
+const CDate& DateToSave(const CDate& fallback) {
+    const CDate* now = HookCurrentDate();
+    return now ? *now : fallback;
+}
+
+// A date statement's value must be a block.
+int ReadDateBlock(CParser& parser, CDate& date) {
+    if (!parser.RhsIsBlock()) {
+        parser.Error("No Left Curly");
+        return 0;
+    }
+    return date.Read(&parser);
+}
+
+// Province ids of a revolt set-up's list that name no province are reported
+// and dropped, so nothing later indexes the province array with them.
+void DropBadProvinces(CList<int>& list, const char* tag, const char* path) {
+    CList<int> kept;
+    for (int id : list) {
+        if (IsProvinceId(id)) {
+            kept.AddTail(id);
+            continue;
+        }
+        CriticalError("Illegal province %d in the revolt set-up of %s in '%s'", id, tag, path);
+    }
+    list.RemoveAll();
+    for (int id : kept) list.AddTail(id);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CGlobals::CGlobals() { ResetTotals(); }
+
+// The records of the lists are left to the end of the process: the id
+// tables they leave on deletion may be gone by then. Every game's teardown
+// deletes them (EndGame).
+CGlobals::~CGlobals() { delete m_Flags; }
+
+CGlobals& Globals() {
+    static CGlobals globals;
+    return globals;
+}
+
+void CGlobals::ResetTotals() {
+    for (float& t : buildingTotals) t = 0.0f;
+    for (int g = 0; g < kGoods; ++g) {
+        worldProduction[g] = 0.0f;
+        worldDemand[g] = 0.0f;
+        productionRatio[g] = 1.0f;
+        goodsAvailable[g] = false;
+    }
+    for (int g : kStartGoods) goodsAvailable[g] = true;
+}
+
+void CGlobals::LoadData() {
+    // Stand-in: the unit animation set is created here, and the world market
+    // with its base prices (db\economy\resource-prices.txt), once both exist.
+    LoadRevoltTable("db\\revolt.txt");
+    WorldUnitModels().Load();
+    ResetTotals();
+}
+
+void CGlobals::Unload() {
+    WorldUnitModels().Clear();
+    ClearRevoltSetups();
+    DestroyGlobalFlags();
+}
+
+void CGlobals::ClearRevoltSetups() {
+    for (int i = 0; i < kCountries; ++i) {
+        CCountrySetup& s = m_RevoltSetups[i];
+        s.minimum.RemoveAll();
+        s.extra.RemoveAll();
+    }
+    if (ProvinceArrayExists())
+        for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->indexList.RemoveAll();
+}
+
+const CCountrySetup& CGlobals::GetRevoltSetup(int country) const {
+    return m_RevoltSetups[country >= 0 && country < kCountries ? country : 0];
+}
+
+int CGlobals::LoadRevoltTable(const char* path) {
+    ClearRevoltSetups();
+    CParser parser(path, "r");
+    if (!parser.IsOpen()) {
+        CriticalError("Could not open '%s'", path);
+        return 0;
+    }
+    int read = 0;
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == -1) break;
+        if (r == 0) {
+            parser.NextToken(); // a stray closing brace
+            continue;
+        }
+        if (r != 1) continue;
+        const std::string tag = parser.Lhs().Text();
+        if (!parser.RhsIsBlock()) {
+            parser.Error("No Left Curly");
+            continue;
+        }
+        const int country = GetCountryIdByTag(tag.c_str());
+        if (country <= 0 || country >= kCountries) {
+            parser.Error("Unknown country tag in revolt table");
+            if (parser.SkipBlock() != 0) break;
+            continue;
+        }
+        CCountrySetup& setup = m_RevoltSetups[country];
+        const int answer = setup.Read(parser);
+        DropBadProvinces(setup.minimum, tag.c_str(), path);
+        DropBadProvinces(setup.extra, tag.c_str(), path);
+        if (setup.capital != 0 && !IsProvinceId(setup.capital)) {
+            CriticalError("Illegal capital %d in the revolt set-up of %s in '%s'", setup.capital,
+                          tag.c_str(), path);
+            setup.capital = 0;
+        }
+        ++read;
+        if (ProvinceArrayExists())
+            for (int id : setup.minimum) GetProvince(id)->indexList.AddTail(country);
+        if (answer == -1) break;
+    }
+    return read;
+}
+
+const CUnitTypeRecord* CGlobals::GetUnitModel(int type, int number) const {
+    return WorldUnitModels().GetUnitModel(type, number);
+}
+
+const CUnitTypeRecord* CGlobals::GetExtraUnitModel(int extra) const {
+    return WorldUnitModels().GetExtraUnitModel(extra);
+}
+
+int CGlobals::LoadPopFile(const char* path) { return ::LoadPopFile(path); }
+
+// ---------------------------------------------------------------------------
+// Game start and end
+
+void CGlobals::CreateGlobalFlags() {
+    delete m_Flags;
+    m_Flags = new CFlagTable;
+}
+
+void CGlobals::DestroyGlobalFlags() {
+    delete m_Flags;
+    m_Flags = nullptr;
+}
+
+void CGlobals::ClearDiplomacy() {
+    DeleteAll(wars);
+    DeleteAll(alliances);
+    DeleteAll(treaties);
+    DeleteAll(peaceOffers);
+    ResetReadIdCounters();
+}
+
+void CGlobals::EndGame() {
+    ClearDiplomacy();
+    DestroyGlobalFlags();
+    startDate = CDate();
+    endDate = CDate();
+    name.clear();
+    fantasy = false;
+}
+
+// ---------------------------------------------------------------------------
+// globaldata
+
+CFieldDescriptor* CGlobals::Write() const {
+    auto* block = new CBlockField;
+    block->AddPair(KW_startdate, DateToSave(startDate).BuildDescriptor());
+    block->AddPair(KW_enddate, endDate.BuildDescriptor());
+    if (fantasy) block->AddPair(KW_desc, new CStringField("fantasy"));
+    for (CTreaty* treaty : treaties) block->AddPair(KW_treaty, treaty->Write());
+    for (CAlliance* alliance : alliances) block->AddPair(KW_alliance, alliance->Write());
+    for (CWar* war : wars) block->AddPair(KW_war, war->Write());
+    // Stand-in: the world market's block ("worldmarket") is written here once
+    // the market exists.
+    if (m_Flags) block->AddPair(KW_flags, m_Flags->Write());
+    block->AddPair(KW_income_modifier, new CFloatField(Economy().incomeModifier));
+    return block;
+}
+
+int CGlobals::Read(CParser& parser) {
+    fantasy = false;
+    for (;;) {
+        const int r = parser.ReadStatement();
+        if (r == 0) {
+            parser.NextToken();
+            return 0;
+        }
+        if (r != 1) return r; // the end of the file, or a statement without "="
+        int sub = 0;
+        switch (parser.Lhs().kind) {
+        case KW_worldmarket:
+            // Stand-in: the world market reads its block here once it exists.
+            if (parser.RhsIsBlock()) sub = parser.SkipBlock();
+            break;
+        case KW_treaty:
+        case KW_war:
+        case KW_alliance: {
+            if (!parser.RhsIsBlock()) {
+                parser.Error("No Left Curly");
+                break;
+            }
+            // A record read without an id takes the next id of its own read
+            // counter (every machine counts alike), not one of this player.
+            const int key = parser.Lhs().kind;
+            if (key == KW_treaty) {
+                auto* treaty = new CTreaty;
+                treaty->Init(0);
+                sub = treaty->Read(&parser);
+                treaties.AddTail(treaty);
+            } else if (key == KW_war) {
+                auto* war = new CWar;
+                sub = war->Read(&parser);
+                wars.AddTail(war);
+            } else {
+                auto* alliance = new CAlliance;
+                alliance->Init();
+                sub = alliance->Read(&parser);
+                alliances.AddTail(alliance);
+            }
+            break;
+        }
+        case KW_startdate:
+            sub = ReadDateBlock(parser, startDate);
+            SetWorldStartDate(startDate);
+            if (CGameClock* clock = GetGameClock()) clock->SetDate(startDate);
+            break;
+        case KW_enddate:
+            sub = ReadDateBlock(parser, endDate);
+            break;
+        case KW_desc:
+            fantasy = true;
+            if (parser.RhsIsBlock()) sub = parser.SkipBlock();
+            break;
+        case KW_flags:
+            if (!parser.RhsIsBlock()) {
+                parser.Error("No Left Curly");
+                break;
+            }
+            if (!m_Flags) m_Flags = new CFlagTable;
+            sub = m_Flags->Read(parser);
+            break;
+        case KW_income_modifier:
+            Economy().incomeModifier = parser.Rhs().GetFloat();
+            break;
+        default:
+            parser.Error("Globals : Unexpected field");
+            return -2;
+        }
+        if (sub == -1 || sub == -2) return sub;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+int CGlobals::HandleMessage(CZUEvent* message) {
+    if (!message) return kEventNotTaken;
+    switch (message->GetId()) {
+    case kIdDay:
+        for (int i = 0; i < kCountries; ++i) {
+            if (CCountry* c = GetCountryByIndex(i)) {
+                for (int g = 0; g < kGoodsSlots; ++g) {
+                    c->goodsWorkA[g] = 0.0f; // sold today
+                    c->goodsWorkB[g] = 0.0f; // bought today
+                }
+            }
+        }
+        UpdateWorldTotals();
+        // Stand-in: the world market runs its day here (CWorldMarket).
+        break;
+    case kIdMonth:
+        UpdateRankings();
+        break;
+    case kIdGameStarted: {
+        // Stand-in: the world market runs a full day here, or only sets its
+        // prices when the game comes from a save (the header's "saved").
+        UpdateRankings();
+        UpdateGreatWarFlags();
+        // Both directions of every pair end with the value that the country
+        // of the higher index held toward the lower one.
+        for (int r = 0; r < kCountryRebels; ++r) {
+            CCountry* a = GetCountryByIndex(r);
+            if (!a || !a->GetRelationTable()) continue;
+            for (int s = 0; s < kCountryRebels; ++s) {
+                CCountry* b = GetCountryByIndex(s);
+                if (!b || !b->GetRelationTable()) continue;
+                CRelation* mine = a->GetRelationTable()->Get(s);
+                const CRelation* theirs = b->GetRelationTable()->Get(r);
+                if (mine && theirs) mine->SetValue(theirs->GetValue());
+            }
+        }
+        UpdateWorldTotals();
+        UpdateRankings();
+        break;
+    }
+    case kIdSetGlobalFlag:
+    case kIdAddGlobalFlag:
+        if (auto* flag = dynamic_cast<CGlobalFlagEvent*>(message); flag && m_Flags) {
+            if (message->GetId() == kIdSetGlobalFlag) m_Flags->Set(flag->GetName().c_str(), flag->GetValue());
+            else m_Flags->Add(flag->GetName().c_str(), flag->GetValue());
+        }
+        break;
+    case kIdIncomeModifier:
+        Economy().incomeModifier = message->GetFloat(kIncomeModifierOffset);
+        break;
+    default:
+        break;
+    }
+    const int answer = Broadcast(treaties, message);
+    return answer != kEventNotTaken ? answer : Broadcast(alliances, message);
+}
+
+// ---------------------------------------------------------------------------
+// Rankings, great wars and world totals
+
+void CGlobals::UpdateRankings() { UpdateCountryRankings(); }
+
+void CGlobals::UpdateGreatWarFlags() {
+    const CRankEntry* ranking = GetRanking(RANKING_TOTAL);
+    if (!ranking || GetRankingSize(RANKING_TOTAL) < kGreatPowers) return;
+    int gp[kGreatPowers];
+    for (int i = 0; i < kGreatPowers; ++i) gp[i] = ranking[i].country;
+
+    bool atWar[kGreatPowers][kGreatPowers] = {};
+    bool associated[kGreatPowers][kGreatPowers] = {};
+    for (int i = 0; i < kGreatPowers; ++i) {
+        const CCountry* c = GetCountryByIndex(gp[i]);
+        if (!c || !c->GetRelationTable()) continue;
+        for (int j = 0; j < kGreatPowers; ++j) atWar[i][j] = c->GetRelationTable()->IsAtWarFlag(gp[j]);
+        // The enemies of an enemy are associates, and their enemies are
+        // enemies too; rows of later great powers are still empty here.
+        for (int j = 0; j < kGreatPowers; ++j) {
+            if (!atWar[i][j]) continue;
+            for (int k = 0; k < kGreatPowers; ++k) {
+                if (!atWar[j][k] || k == i) continue;
+                associated[i][k] = true;
+                for (int l = 0; l < kGreatPowers; ++l)
+                    if (atWar[k][l] && l != j && l != i) atWar[i][l] = true;
+            }
+        }
+    }
+    for (int i = 0; i < kGreatPowers; ++i) {
+        int enemies = 0, associates = 0;
+        for (int l = 0; l < kGreatPowers; ++l) {
+            if (l == i) continue;
+            enemies += atWar[i][l];
+            associates += associated[i][l];
+        }
+        if (enemies <= 1 || associates <= 0) continue;
+        auto involved = [&](int member) {
+            if (member == gp[i]) return true;
+            for (int l = 0; l < kGreatPowers; ++l)
+                if ((atWar[i][l] || associated[i][l]) && member == gp[l]) return true;
+            return false;
+        };
+        for (CWar* war : wars) {
+            for (CAlliance* side : {war->attackers, war->defenders}) {
+                if (!side) continue;
+                for (int member : side->members)
+                    if (involved(member)) war->greatWar = 1;
+            }
+        }
+    }
+}
+
+void CGlobals::UpdateWorldTotals() {
+    for (float& t : buildingTotals) t = 0.0f;
+    for (int g = 0; g < kGoods; ++g) worldProduction[g] = worldDemand[g] = 0.0f;
+    for (int i = 0; i < kCountryRebels; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c) continue;
+        for (int b = 0; b < kBuildingCounterSlots; ++b)
+            buildingTotals[b] += static_cast<float>(c->buildingLevels[b] + c->buildingsUnderConstruction[b]);
+        for (int g = 0; g < kGoods; ++g) {
+            worldProduction[g] += c->produced[g];
+            worldDemand[g] += c->budgetReserves[0].goods[g];
+        }
+    }
+    for (int g = 0; g < kGoods; ++g)
+        productionRatio[g] = worldDemand[g] > 0.0f ? worldProduction[g] / worldDemand[g] : 1.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Installation
+
+void InstallWorldStateServices() {
+    Seams().loadGlobals = [] { Globals().LoadData(); };
+    Seams().unloadGlobals = [] { Globals().Unload(); };
+    MessageHooks().worldState = [](CZUEvent* m) { return Globals().HandleMessage(m); };
+}
+
+void UninstallWorldStateServices() {
+    Seams().loadGlobals = nullptr;
+    Seams().unloadGlobals = nullptr;
+    MessageHooks().worldState = nullptr;
+}
