@@ -251,9 +251,11 @@ bool CGame::Start() {
     DeleteSessionReceiver();
     CreateSessionReceiver();
     // Stand-in: the host state checker, the unit executor and the country
-    // executor are created here; then the base resource prices load
-    // (LoadResourcePrices), and the leader executor, the event database, the
-    // diplomacy executor and a new console are created.
+    // executor are created here.
+    // A new world market with its base prices replaces the last game's.
+    Globals().CreateWorldMarket();
+    // Stand-in: the leader executor, the event database, the diplomacy
+    // executor and a new console are created here.
     ResetEventListsStandIn();
 
     ClearReforms();
@@ -410,8 +412,7 @@ bool CGame::Teardown() {
     ClearParties();
     DestroyAllCountries();
     Globals().DestroyGlobalFlags();
-    // Stand-in: the leader executor and the base resource prices are deleted
-    // and the tech files freed here.
+    // Stand-in: the leader executor is deleted and the tech files freed here.
     ClearIdTable();
     return true;
 }

@@ -25,7 +25,9 @@
 #include "world/GlobalFlagEvent.h"
 #include "world/PopFile.h"
 #include "world/Province.h"
+#include "world/ProvinceHooks.h"
 #include "world/Rankings.h"
+#include "world/WorldMarket.h"
 
 namespace {
 
@@ -105,7 +107,10 @@ CGlobals::CGlobals() { ResetTotals(); }
 // The records of the lists are left to the end of the process: the id
 // tables they leave on deletion may be gone by then. Every game's teardown
 // deletes them (EndGame).
-CGlobals::~CGlobals() { delete m_Flags; }
+CGlobals::~CGlobals() {
+    delete m_Flags;
+    delete m_Market;
+}
 
 CGlobals& Globals() {
     static CGlobals globals;
@@ -124,8 +129,8 @@ void CGlobals::ResetTotals() {
 }
 
 void CGlobals::LoadData() {
-    // Stand-in: the unit animation set is created here, and the world market
-    // with its base prices (db\economy\resource-prices.txt), once both exist.
+    // Stand-in: the unit animation set is created here once it exists.
+    CreateWorldMarket();
     LoadRevoltTable("db\\revolt.txt");
     WorldUnitModels().Load();
     ResetTotals();
@@ -133,6 +138,8 @@ void CGlobals::LoadData() {
 
 void CGlobals::Unload() {
     WorldUnitModels().Clear();
+    delete m_Market;
+    m_Market = nullptr;
     ClearRevoltSetups();
     DestroyGlobalFlags();
 }
@@ -208,6 +215,12 @@ int CGlobals::LoadPopFile(const char* path) { return ::LoadPopFile(path); }
 // ---------------------------------------------------------------------------
 // Game start and end
 
+void CGlobals::CreateWorldMarket() {
+    delete m_Market;
+    m_Market = nullptr;
+    m_Market = new CWorldMarket;
+}
+
 void CGlobals::CreateGlobalFlags() {
     delete m_Flags;
     m_Flags = new CFlagTable;
@@ -246,8 +259,7 @@ CFieldDescriptor* CGlobals::Write() const {
     for (CTreaty* treaty : treaties) block->AddPair(KW_treaty, treaty->Write());
     for (CAlliance* alliance : alliances) block->AddPair(KW_alliance, alliance->Write());
     for (CWar* war : wars) block->AddPair(KW_war, war->Write());
-    // Stand-in: the world market's block ("worldmarket") is written here once
-    // the market exists.
+    if (m_Market) block->AddPair(KW_worldmarket, m_Market->Write());
     if (m_Flags) block->AddPair(KW_flags, m_Flags->Write());
     block->AddPair(KW_income_modifier, new CFloatField(Economy().incomeModifier));
     return block;
@@ -265,8 +277,11 @@ int CGlobals::Read(CParser& parser) {
         int sub = 0;
         switch (parser.Lhs().kind) {
         case KW_worldmarket:
-            // Stand-in: the world market reads its block here once it exists.
-            if (parser.RhsIsBlock()) sub = parser.SkipBlock();
+            if (!parser.RhsIsBlock()) {
+                parser.Error("No Left Curly");
+                break;
+            }
+            sub = m_Market ? m_Market->Read(parser) : parser.SkipBlock();
             break;
         case KW_treaty:
         case KW_war:
@@ -342,14 +357,18 @@ int CGlobals::HandleMessage(CZUEvent* message) {
             }
         }
         UpdateWorldTotals();
-        // Stand-in: the world market runs its day here (CWorldMarket).
+        if (m_Market) m_Market->RunDay();
         break;
     case kIdMonth:
         UpdateRankings();
         break;
     case kIdGameStarted: {
-        // Stand-in: the world market runs a full day here, or only sets its
-        // prices when the game comes from a save (the header's "saved").
+        // A saved game's market already holds its day: only the prices.
+        if (m_Market) {
+            bool (*saved)() = ProvinceHooks().isSavedGame;
+            if (saved && saved()) m_Market->UpdatePrices();
+            else m_Market->RunDay();
+        }
         UpdateRankings();
         UpdateGreatWarFlags();
         // Both directions of every pair end with the value that the country

@@ -18,6 +18,7 @@ class CParser;
 class CPeaceOffer;
 class CTreaty;
 class CUnitTypeRecord;
+class CWorldMarket;
 class CWar;
 class CZUEvent;
 
@@ -33,18 +34,19 @@ public:
     CGlobals(const CGlobals&) = delete;
     CGlobals& operator=(const CGlobals&) = delete;
 
-    // Loads the world's data files once at start-up: the revolt table (and
+    // Loads the world's data files once at start-up: the world market with
+    // its base prices, the revolt table (and
     // each province's list of the countries that may rise there), the unit
     // models of every unit and extra type; then the goods availability and
     // the world totals start afresh.
     void LoadData();
     // Frees what LoadData made: the unit models, the revolt set-ups and the
-    // provinces' revolt lists, the global flags.
+    // provinces' revolt lists, the world market, the global flags.
     void Unload();
 
     // The "globaldata" block: start date (the current game date), end date,
     // "desc" when the fantasy flag is set, the treaties, alliances and wars,
-    // the global flags and the income modifier.
+    // the world market, the global flags and the income modifier.
     CFieldDescriptor* Write() const;
     // Reads the body of a "globaldata" block: 0 at its closing brace, -1 at
     // the end of the file, -2 on an unknown key, a statement without "=" or
@@ -52,12 +54,18 @@ public:
     int Read(CParser& parser);
 
     // The messages of the running game: the day (23) clears the countries'
-    // daily trade and sums the world totals; the month (24) ranks the
-    // countries; the game start (73) ranks them, marks the great wars and
-    // makes the relations symmetric; 439 and 440 set and add a global flag,
+    // daily trade, sums the world totals and runs the market's day; the month
+    // (24) ranks the countries; the game start (73) runs a market day (only
+    // the prices for a saved game), ranks the countries, marks the great
+    // wars and makes the relations symmetric; 439 and 440 set and add a global flag,
     // 457 sets the income modifier. Every message then goes to the treaties
     // and then to the alliances, whose answer is returned.
     int HandleMessage(CZUEvent* message);
+
+    // A new world market with its base prices replaces the one in force
+    // (every game start, and the world data load).
+    void CreateWorldMarket();
+    CWorldMarket* GetMarket() const { return m_Market; }
 
     void CreateGlobalFlags();
     void DestroyGlobalFlags();
@@ -117,6 +125,7 @@ private:
 
     CCountrySetup m_RevoltSetups[kCountries];
     CFlagTable* m_Flags = nullptr;
+    CWorldMarket* m_Market = nullptr; // owned
 };
 
 // The one world state.

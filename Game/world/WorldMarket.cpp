@@ -13,6 +13,7 @@
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/EconomyMisc.h"
+#include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Ledger.h"
 #include "world/Party.h"
@@ -101,12 +102,9 @@ bool IsPopType(int type) {
 
 } // namespace
 
-// Stand-in: the world state's goods-availability flags (CGlobals) replace
-// this; it answers them as the world data load sets them, before any country
-// allows a building type.
 bool IsGoodAvailableInWorld(int good) {
     if (good < 0 || good >= kGoodsCount) return false;
-    return good <= 19 || good == 23 || good == 29 || good == 38 || good == 39;
+    return Globals().goodsAvailable[good];
 }
 
 CWorldMarket* GetWorldMarket() {

@@ -18,7 +18,10 @@
 #include "world/CountryTag.h"
 #include "world/EconomyMisc.h"
 #include "world/GlobalFlagEvent.h"
+#include "world/Goods.h"
 #include "world/Province.h"
+#include "world/ProvinceHooks.h"
+#include "world/WorldMarket.h"
 #include "world/Rankings.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +334,50 @@ TEST_F(GlobalsTest, FlagAndIncomeMessages) {
     income.SetFloat(20, 1.5f);
     Globals().HandleMessage(&income);
     EXPECT_FLOAT_EQ(Economy().incomeModifier, 1.5f);
+}
+
+// The market runs its full day on every day and at the start of a scenario;
+// the start of a saved game only sets the prices and moves no goods.
+TEST_F(GlobalsTest, MarketDayOnTheDayAndAtAScenarioStart) {
+    TempDir dir;
+    dir.write("db/economy/resource-prices.txt", "grain = 10\n");
+    platform::setGameFolder(dir.path());
+    CreateProvinceArray();
+    Globals().CreateWorldMarket();
+    ASSERT_NE(Globals().GetMarket(), nullptr);
+    EXPECT_EQ(GetWorldMarket(), Globals().GetMarket());
+    CCountry* a = AddCountry(1);
+    a->stock[kGoodsGrain] = 1300.0f;
+
+    const struct {
+        int message;
+        bool saved;
+        float stock; // the country's grain afterwards (1000 held back)
+    } cases[] = {{73, true, 1300.0f}, {73, false, 1000.0f}, {23, false, 1000.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        a->stock[kGoodsGrain] = 1300.0f;
+        ProvinceHooks().isSavedGame = c.saved ? +[] { return true; } : nullptr;
+        CSimpleEvent m(c.message, kGameId);
+        Globals().HandleMessage(&m);
+        EXPECT_FLOAT_EQ(a->stock[kGoodsGrain], c.stock);
+        EXPECT_GT(Globals().GetMarket()->GetPrice(kGoodsGrain), 0.0f);
+    }
+    // The day's sale is what the country sold today.
+    EXPECT_FLOAT_EQ(a->goodsWorkA[kGoodsGrain], 300.0f);
+
+    // The market's block travels with globaldata.
+    Globals().GetMarket()->stock[kGoodsGrain] = 42.0f;
+    const std::string written = WrittenGlobalData();
+    EXPECT_NE(written.find("worldmarket"), std::string::npos);
+    Globals().CreateWorldMarket();
+    ASSERT_EQ(ReadGlobalData(written), 0);
+    EXPECT_FLOAT_EQ(Globals().GetMarket()->stock[kGoodsGrain], 42.0f);
+
+    ResetProvinceHooks();
+    Globals().Unload();
+    EXPECT_EQ(Globals().GetMarket(), nullptr);
+    DestroyProvinceArray();
 }
 
 // ---------------------------------------------------------------------------
