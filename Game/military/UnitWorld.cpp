@@ -58,16 +58,7 @@ bool HasSupplyInProvince(const CCountry* c, const CProvince& p) {
     return c->IsAlliedWith(k) || (t && t->HasMilitaryAccess(c->GetIndex()));
 }
 
-int EnemyFortSum(const CProvince& p, const CCountry* c) {
-    if (!c) return 0;
-    int sum = 0;
-    for (int k = 0; k < p.GetAdjacencyCount(); ++k) {
-        const CProvince* n = FindProvince(p.GetAdjacency(k).neighbour);
-        if (!n || !AtWar(n->controller, c->GetIndex())) continue;
-        if (n->landFort > 3) sum += n->landFort - 3;
-    }
-    return sum;
-}
+int EnemyFortSum(const CProvince& p, const CCountry* c) { return p.EnemyFortSum(c); }
 
 void ForEachUnitIn(const CProvince& p, const std::function<void(CUnit*)>& f) {
     if (p.units)
@@ -90,11 +81,7 @@ bool HasEnemyUnit(const CProvince& p, int country) {
     return found;
 }
 
-bool IsColonialLandFor(const CProvince& p, const CCountry* c) {
-    if (p.GetNumber() == 0 || p.IsWater()) return false;
-    if (p.lifeSustainability == 0) return true;
-    return c && p.lifeSustainability < 30 && !InCapitalCluster(c, p);
-}
+bool IsColonialLandFor(const CProvince& p, const CCountry* c) { return p.IsColonialLandFor(c); }
 
 CUnitList* ProvinceUnits(const CProvince& p) { return p.units; }
 

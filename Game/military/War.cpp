@@ -13,15 +13,29 @@
 #include "core/FormatText.h"
 #include "core/TextDb.h"
 #include "world/Country.h"
+#include "world/Province.h"
+#include "world/State.h"
 
 namespace {
 
-// Stand-in: until the provinces can tell their year-scaled value, the
-// built-in source knows no provinces; the province values replace it.
-void NoProvinces(int, const std::function<void(const WarScoreProvince&)>&) {}
+// The built-in source: the provinces the country owns, in its list order.
+void OwnedProvinces(int owner, const std::function<void(const WarScoreProvince&)>& visit) {
+    const CCountry* country = GetCountryByIndex(owner);
+    if (!country) return;
+    for (int id : country->ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p) continue;
+        WarScoreProvince record;
+        record.controller = p->controller ? p->controller->GetIndex() : 0;
+        record.value = p->YearScaledValue(country);
+        record.capital = p->IsOwnerCapital();
+        record.colonial = p->state && p->state->IsColony();
+        visit(record);
+    }
+}
 
 WarScoreProvinceSource& ProvinceSource() {
-    static WarScoreProvinceSource source = NoProvinces;
+    static WarScoreProvinceSource source = OwnedProvinces;
     return source;
 }
 
@@ -39,7 +53,7 @@ bool InList(const std::vector<int>& list, int c) {
 } // namespace
 
 void SetWarScoreProvinceSource(WarScoreProvinceSource source) {
-    ProvinceSource() = source ? std::move(source) : WarScoreProvinceSource(NoProvinces);
+    ProvinceSource() = source ? std::move(source) : WarScoreProvinceSource(OwnedProvinces);
 }
 
 void ClearCountryByteTable(CParticipantRecord& record) {

@@ -33,19 +33,9 @@ bool HasRules(int type) { return type >= 0 && type < kBuildingCounterSlots; }
 
 bool IsFactoryWorker(int popType) { return popType == kPopClerks || popType == kPopCraftsmen; }
 
-// Stand-in: CProvince::Efficiency of the province valuations replaces this
-// once it exists: it also weighs the province's cluster, its port and the
-// owner's convoys. Here: the province's infrastructure factor, averaged with
-// its state's infrastructure when it has a state; 0 without an owner.
+// The province's efficiency for its owner; 0 without a province.
 float ProvinceEfficiency(const CProvince* province) {
-    if (!province || !province->owner) return 0.0f;
-    float e = province->GetInfrastructureFactor();
-    float n = 1.0f;
-    if (province->state) {
-        e += province->state->infrastructure;
-        n += 1.0f;
-    }
-    return std::max(0.0f, e / n);
+    return province ? province->Efficiency() : 0.0f;
 }
 
 // The output factor of the country's working hours reform.

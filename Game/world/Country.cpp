@@ -22,6 +22,7 @@
 #include "world/PopAccess.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
+#include "world/ProvinceCluster.h"
 #include "world/Rankings.h"
 #include "world/State.h"
 #include "world/TradeDeal.h"
@@ -560,6 +561,17 @@ float CCountry::GetConvoyCoverage(int convoyNeed) const {
     if (convoyNeed < 1) return 1.0f;
     const float coverage = (clipperConvoys + steamerConvoys) / static_cast<float>(convoyNeed);
     return coverage > 1.0f ? 1.0f : coverage;
+}
+
+int CCountry::CountConvoyNeed() const {
+    const CProvinceCluster* capitalCluster = GetCapitalCluster();
+    int need = 0;
+    for (const CProvinceCluster* c : clusters) {
+        if (c == capitalCluster || c->portProvinceId == 0) continue;
+        const CProvince* port = FindProvince(c->portProvinceId);
+        if (port && port->harbour) need += c->provinces.GetCount();
+    }
+    return need;
 }
 
 int CCountry::CountFactories() const {

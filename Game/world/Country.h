@@ -208,6 +208,9 @@ public:
     float GetTechCategoryFactor() const { return techCategoryFactor; }
     // Coverage of the convoy need by the clipper and steamer convoys, 0..1.
     float GetConvoyCoverage(int convoyNeed) const;
+    // Over the country's clusters other than the capital's: the provinces of
+    // each cluster whose recorded port province has a harbour.
+    int CountConvoyNeed() const;
     // Sum of the levels of the factory types 20..49.
     int CountFactories() const;
 

@@ -27,6 +27,7 @@ class CCountry;
 class CFont;
 class CHarbourSprite;
 class CMapSprite;
+class CPop;
 class CProvinceCluster;
 class CProvinceProject;
 class CProvinceSprite;
@@ -199,11 +200,69 @@ public:
     void ApplyMissionCalming();
     void EaseClaimPopMilitancy();
 
-    // --- Small queries of other parts of the province ----------------------
-    // world/ProvincePops.cpp: the culture with the largest pop size.
+    // --- Pop dynamics (world/ProvincePops.cpp) ----------------------------
+    // Appends the pop to the province's pops and makes this its province.
+    void AddPop(CPop* pop);
+    // The culture with the largest pop size (lowest index on a tie; 0
+    // without pops).
     int DominantCulture() const;
-    // world/ProvinceValues.cpp: railroad level x 0.1 + 0.4.
+    // Slaves flag; labourers become farmers on a farm, farmers labourers
+    // elsewhere.
+    void AdjustWorkerClasses();
+    // Heavy rich and middle taxes push poor pops of those classes down into
+    // labourers (human-run owners only).
+    void TaxPressureStep();
+    // The score a pop converts at (11 and above) against the dominant
+    // culture.
+    int AssimilationScore(const CPop& pop, int dominantCulture) const;
+    void AssimilationStep();
+    // Pops below 0.1 join a later pop of their culture and type while the
+    // two stay within 0.2.
+    void MergeSmallPops();
+    float GrowthRate() const;
+    // The month's growth; a pop growing above 1 splits a quarter off to
+    // the front of the list.
+    void GrowPops();
+    void SplitPop(CPop* pop);
+    void CapitalistInvestment();
+    // The pops behind a destroyed rebel division calm down.
+    void CalmPopById(const CObjectId& division);
+    // The pop leaves its employer, the province and the id table.
+    void DeletePop(CPop* pop);
+
+    // --- Migration and emigration (world/ProvinceMigration.cpp) ----------
+    // The best destination for the pop among the listed province ids (0 =
+    // none); needsJob (optional) tells a job seeker found no factory room.
+    int ScoreMigrationTarget(const CList<int>& candidates, const CPop& pop, bool* needsJob,
+                             bool classJobs, bool jobSearch) const;
+    void Emigrate();
+    void MigrateInternally();
+    // What moves in from other provinces less what moved out.
+    float NetMigration() const;
+    std::string MigrationTooltip() const;
+
+    // --- Valuations and neighbourhood (world/ProvinceValues.cpp) --------
+    // Railroad level x 0.1 + 0.4.
     float GetInfrastructureFactor() const;
+    float Value(const CCountry* country) const;
+    float YearScaledValue(const CCountry* country) const;
+    int LifeRatingGrade() const;
+    // The owner's efficiency of production here, 0..
+    float Efficiency() const;
+    // Also refreshes the revolt factor of a claimed province.
+    float RevoltRisk();
+    void UpdateBorderWeight();
+    bool IsIsland() const;
+    bool HasDifferentOwnerNeighbour() const;
+    bool BordersFullyHeldBy(const CCountry* country) const;
+    bool BordersControlledBy(const CCountry* country) const;
+    bool BordersOwnedBy(const CCountry* country) const;
+    int EnemyFortSum(const CCountry* country) const;
+    int EnemyDivisionsAround(const CCountry* country) const;
+    void CountUnitsByStance(const CCountry* country, int& enemy, int& neutral, int& allied) const;
+    bool IsOwnerCapital() const;
+    bool IsListedByCountry(const CCountry* country) const;
+    bool IsColonialLandFor(const CCountry* country) const;
 
     // --- Battles (world/ProvinceMessages.cpp) -----------------------------
     // Kind 1 a land battle, 2 a naval battle; null for any other kind.
@@ -300,6 +359,18 @@ public:
 
 private:
     void UpdateCoastFlags(const SAdjacency& record);
+    void ReleasePopFromEmployer(CPop* pop);
+    // A new pop of this province like `from` (culture, religion, ideology,
+    // issues, militancy, consciousness) of the type and size, with an id.
+    CPop* MakeDerivedPop(const CPop& from, int type, float size);
+    void SplitInto(CPop& pop, float size);
+    void ClearMigrationRecord();
+    // Adds the amount of the pop's people as pops of the type here: pops of
+    // the type and culture fill up to `fill`, the rest forms a new pop
+    // (militancy capped at 5, consciousness too when capConsciousness).
+    // fromPop: each part is taken off the moving pop as it lands.
+    void MovePopShare(CPop& pop, int type, float amount, float fill, bool fromPop,
+                      bool capConsciousness);
     void FreeOwnedParts();
 };
 

@@ -50,6 +50,17 @@ void ProjectHookDelete(CProvinceProject* project);
 int ConstructionHookHandle(CConstruction* c, CZUEvent* message);
 CObjectId ConstructionHookId(const CConstruction* c);
 void ConstructionHookDelete(CConstruction* c);
+// The province's own steps (world/ProvincePops.cpp, ProvinceMigration.cpp,
+// ProvinceValues.cpp), the default entries below.
+void ProvinceStepAdjustWorkerClasses(CProvince&);
+void ProvinceStepAssimilation(CProvince&);
+void ProvinceStepTaxPressure(CProvince&);
+void ProvinceStepMergeSmallPops(CProvince&);
+void ProvinceStepGrowPops(CProvince&);
+void ProvinceStepCapitalistInvestment(CProvince&);
+void ProvinceStepEmigrate(CProvince&);
+void ProvinceStepMigrate(CProvince&);
+void ProvinceStepBorderWeight(CProvince&);
 
 struct CProvinceHooks {
     using Step = void (*)(CProvince&);
@@ -61,17 +72,30 @@ struct CProvinceHooks {
     // The notice to the local player whose claim the natives took back
     // (message kind NATIVESKILL with the player, the province's name and id).
     void (*nativesKill)(CCountry& player, CProvince&) = nullptr;
-    Step recomputeBorderWeight = nullptr;
+    Step recomputeBorderWeight = &ProvinceStepBorderWeight;
 
     // --- pop dynamics and migration -------------------------------------------
-    Step adjustWorkerClasses = nullptr;
-    Step assimilationStep = nullptr; // called on days where day % 15 == id % 15
-    Step taxPressureStep = nullptr;  // called on days where day % 10 == id % 10
-    Step mergeSmallPops = nullptr;   // called while the pops-changed flag is set
-    Step emigrate = nullptr;         // day % 30 == id % 30
-    Step migrate = nullptr;          // day % 15 == id % 15, but not the above
-    Step growPops = nullptr;
-    Step capitalistInvestment = nullptr;
+    Step adjustWorkerClasses = &ProvinceStepAdjustWorkerClasses;
+    Step assimilationStep = &ProvinceStepAssimilation; // days where day % 15 == id % 15
+    Step taxPressureStep = &ProvinceStepTaxPressure;   // days where day % 10 == id % 10
+    Step mergeSmallPops = &ProvinceStepMergeSmallPops; // while the pops-changed flag is set
+    Step emigrate = &ProvinceStepEmigrate;             // day % 30 == id % 30
+    Step migrate = &ProvinceStepMigrate;               // day % 15 == id % 15, but not the above
+    Step growPops = &ProvinceStepGrowPops;
+    Step capitalistInvestment = &ProvinceStepCapitalistInvestment;
+    // What capitalist investment asks of the owner. Only the machine that
+    // runs the simulation posts these requests.
+    // Stand-in: the country commands fill the first three
+    // (CCountry::AIBuildRailroads answering whether it found a province,
+    // CCountry::PostExpandBuilding and CCountry::PostBuildFactory with flag
+    // 1) and the game screen the notice (ShowGameMessage2i of kind
+    // CAPBUILDSFAC with the owner, the building type's name, the state's
+    // name and its first province id); while empty nothing is posted or
+    // shown.
+    bool (*buildRailroad)(CCountry& owner) = nullptr;
+    void (*postExpandBuilding)(CCountry& owner, CBuilding& factory) = nullptr;
+    void (*postBuildFactory)(CCountry& owner, int buildingType, int provinceId) = nullptr;
+    void (*showCapitalistFactory)(CCountry& owner, int buildingType, CProvince&) = nullptr;
     // A capitalist chooses its investment target for the owner.
     void (*chooseInvestmentTarget)(CPop*, CCountry* owner) = &PopHookChooseInvestmentTarget;
     // What the province reads of a pop.

@@ -1,9 +1,213 @@
-// Pop dynamics in a province.
+// Pop dynamics in a province: the classes working the resource building, tax
+// pressure, assimilation, merging, growth and splitting, capitalist
+// investment and the calming of pops behind a destroyed rebel unit.
+#include <algorithm>
+#include <cmath>
+
+#include "core/MessageHooks.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
+#include "world/Country.h"
+#include "world/CultureSet.h"
+#include "world/EconomyMisc.h"
+#include "world/Party.h"
+#include "world/Policy.h"
+#include "world/Pop.h"
+#include "world/PopSupport.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
+#include "world/State.h"
 
 namespace {
+
 constexpr int kCultureSlots = 329; // cultures 0..328
+constexpr float kMaxCash = 99999.0f;
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp010(float v) { return std::clamp(v, 0.0f, 10.0f); }
+
+// The ideology and issues a pop is given when it is pushed down into
+// labourers.
+void ResetToLabourerOutlook(CPop& pop) {
+    pop.ideology = 0;
+    pop.dominantIssue = 0;
+    pop.secondaryIssue = 5;
+    pop.ideologyReset = 18000;
+}
+
+// Citizenship policy of the country's ruling party, -1 without one.
+int CitizenshipPolicy(const CCountry& country) {
+    const CParty* party = popsupport::RulingParty(country);
+    return party ? party->citizenshipPolicy : -1;
+}
+
+} // namespace
+
+// ---- Pop membership ------------------------------------------------------------------
+
+void CProvince::AddPop(CPop* pop) {
+    if (!pop) return;
+    pops.AddTail(pop);
+    pop->province = this;
+}
+
+void CProvince::ReleasePopFromEmployer(CPop* pop) {
+    if (!pop || !pop->employer) return;
+    CBuilding* employer = pop->employer;
+    // A factory counts the pop back into its state's unemployed; the state
+    // recounts them daily anyway.
+    employer->RemoveWorker(pop, IsFactoryType(employer->GetType()) ? state : nullptr);
+    pop->employer = nullptr;
+}
+
+void CProvince::DeletePop(CPop* pop) {
+    if (!pop) return;
+    ReleasePopFromEmployer(pop);
+    // The state's list of clerks left idle must not keep a freed pop.
+    if (state) state->idleClerks.Remove(pop);
+    pops.Remove(pop);
+    const CProvinceHooks& h = ProvinceHooks();
+    if (h.deletePop) h.deletePop(pop);
+}
+
+CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
+    auto* pop = new CPop(type);
+    pop->culture = from.culture;
+    pop->religion = from.religion;
+    pop->ideology = from.ideology;
+    pop->dominantIssue = from.dominantIssue;
+    pop->secondaryIssue = from.secondaryIssue;
+    pop->militancy = Clamp010(from.militancy);
+    pop->consciousness = Clamp010(from.consciousness);
+    pop->size = Clamp01(size);
+    pop->AssignNewId();
+    pop->province = this;
+    return pop;
+}
+
+// ---- Worker classes and tax pressure ----------------------------------------------------
+
+void CProvince::AdjustWorkerClasses() {
+    hasSlaves = false;
+    for (CPop* pop : pops)
+        if (pop->type == kPopSlaves) hasSlaves = true;
+    if (!resourceBuilding) return;
+    const bool farm = IsFarmType(resourceBuilding->GetType());
+    for (CPop* pop : pops) {
+        if (farm && pop->type == kPopLabourers)
+            pop->type = kPopFarmers;
+        else if (!farm && pop->type == kPopFarmers)
+            pop->type = kPopLabourers;
+    }
+}
+
+void CProvince::TaxPressureStep() {
+    if (!owner || popsupport::IsComputerRun(*owner)) return;
+    float total = 0.0f;
+    int culture = 0;
+    int religion = 0;
+    for (CPop* pop : pops.Walk()) {
+        if (pop->cash >= 5.0f) continue;
+        float p = 0.0f;
+        if (IsRichPopType(pop->type) && owner->richTax > 0.55f)
+            p = (owner->richTax - 0.55f) * 0.01f;
+        else if (IsMiddlePopType(pop->type) && owner->middleTax > 0.55f)
+            p = (owner->middleTax - 0.55f) * 0.05f;
+        if (p <= 0.0f) continue;
+        if (p > pop->size) {
+            ReleasePopFromEmployer(pop);
+            pop->type = kPopLabourers;
+            ResetToLabourerOutlook(*pop);
+        } else {
+            pop->size = Clamp01(pop->size - p);
+            total += p;
+            culture = pop->culture;
+            religion = pop->religion;
+        }
+    }
+    if (total <= 0.0f) return;
+    CPop* receiver = nullptr;
+    for (CPop* pop : pops)
+        if (IsPoorPopType(pop->type) && pop->culture == culture && pop->size + total <= 1.0f) {
+            receiver = pop;
+            break;
+        }
+    if (receiver) {
+        receiver->size = Clamp01(receiver->size + total);
+    } else {
+        auto* pop = new CPop(kPopLabourers);
+        pop->size = Clamp01(total);
+        pop->culture = culture;
+        pop->religion = religion;
+        pop->militancy = 6.0f;
+        pop->consciousness = 6.0f;
+        ResetToLabourerOutlook(*pop);
+        pop->AssignNewId();
+        AddPop(pop);
+    }
+    popsChanged = true;
+}
+
+// ---- Assimilation and merging -----------------------------------------------------------
+
+int CProvince::AssimilationScore(const CPop& pop, int dominant) const {
+    if (!owner) return 0;
+    int n = pop.size < 0.003f ? 4 : pop.size < 0.02f ? 2 : pop.size < 0.1f ? 1 : 0;
+    if (!popsupport::AcceptsCulture(*owner, pop.culture)) ++n;
+    if (pop.religion == owner->religion) ++n;
+    if (continent != 2) ++n;
+    if (continent == 1) ++n;
+    const int k = owner->GetIndex();
+    if (k == 141) ++n;
+    if (k == 138) ++n;
+    if (k == 139) ++n;
+    if (IsPoorPopType(pop.type)) ++n;
+    if (pop.employer) ++n;
+    const int citizenship = CitizenshipPolicy(*owner);
+    if (citizenship == kPolicyLimitedCitizenship) n += 1;
+    if (citizenship == kPolicyFullCitizenship) n += 2;
+    const CDate today = popsupport::Today();
+    n += ((today.year + today.month) % 4 + 4) % 4;
+    if (pop.culture == dominant) n -= 5;
+    return n;
+}
+
+void CProvince::AssimilationStep() {
+    if (!owner || popsupport::StateIsColony(state)) return;
+    const int dominant = DominantCulture();
+    for (CPop* pop : pops.Walk()) {
+        if (pop->type == kPopSlaves) continue;
+        if (AssimilationScore(*pop, dominant) < 11) continue;
+        pop->culture = owner->GetPrimaryCulture();
+        pop->religion = owner->religion;
+        for (CPop* other : pops) {
+            if (other == pop || !other->IsSameCultureAndType(*pop)) continue;
+            if (other->size + pop->size > 1.0f) continue;
+            other->size = Clamp01(other->size + pop->size);
+            DeletePop(pop);
+            break;
+        }
+    }
+}
+
+void CProvince::MergeSmallPops() {
+    popsChanged = false;
+    for (CPop* q : pops.Walk()) {
+        if (q->size >= 0.1f) continue;
+        bool after = false;
+        for (CPop* other : pops) {
+            if (other == q) {
+                after = true;
+                continue;
+            }
+            if (!after || !other->IsSameCultureAndType(*q)) continue;
+            if (other->size + q->size > 0.2f) continue;
+            other->size = Clamp01(other->size + q->size);
+            DeletePop(q);
+            break;
+        }
+    }
 }
 
 int CProvince::DominantCulture() const {
@@ -19,3 +223,147 @@ int CProvince::DominantCulture() const {
         if (sums[c] > sums[best]) best = c;
     return best;
 }
+
+// ---- Growth and splitting ---------------------------------------------------------------
+
+float CProvince::GrowthRate() const {
+    if (!owner) return 0.0005f;
+    float r = resourceBuilding ? 0.0055f : 0.0005f;
+    static constexpr float kHealthCare[5] = {0.0f, 0.0005f, 0.001f, 0.002f, 0.004f};
+    const int care = owner->welfare[WELFARE_HEALTH_CARE];
+    if (care >= 1 && care <= 4) r += kHealthCare[care];
+    if (lifeSustainability > 30) r += static_cast<float>(lifeSustainability - 30) * 0.0008f;
+    if (goods >= 9 && goods <= 12) r += static_cast<float>(amount) * 0.00005f;
+    return r;
+}
+
+void CProvince::SplitInto(CPop& pop, float size) {
+    CPop* split = MakeDerivedPop(pop, pop.type, size * 0.25f);
+    pops.AddHead(split);
+    pop.size = Clamp01(size * 0.75f);
+}
+
+void CProvince::GrowPops() {
+    monthlyGrowth = 0.0f;
+    const float r0 = GrowthRate();
+    for (CPop* pop : pops.Walk()) {
+        float r = r0;
+        if (owner) {
+            if (pop->lifeSatisfaction < 0.5f && !popsupport::IsComputerRun(*owner))
+                r += (pop->lifeSatisfaction - 0.5f) * 0.04f;
+            r += owner->popGrowthMod - 1.0f;
+        }
+        float grown = pop->size * (r / 12.0f + 1.0f);
+        monthlyGrowth += grown - pop->size;
+        if (pops.GetCount() == 1 && grown <= 0.0001f) {
+            pop->size = 0.0001f; // the last pop never vanishes
+        } else if (grown <= 0.0f) {
+            DeletePop(pop);
+        } else if (grown > 1.0f) {
+            SplitInto(*pop, grown);
+            popsChanged = true;
+        } else {
+            pop->size = grown;
+        }
+    }
+}
+
+void CProvince::SplitPop(CPop* pop) {
+    if (!pop || !pops.Contains(pop)) return;
+    SplitInto(*pop, pop->size);
+    popsChanged = false;
+}
+
+// ---- Capitalist investment --------------------------------------------------------------
+
+void CProvince::CapitalistInvestment() {
+    if (!owner) return;
+    // The threshold follows the province owner's own ruling party, so that
+    // every machine reaches the same result whoever plays there.
+    const CParty* party = popsupport::RulingParty(*owner);
+    if (!party) return;
+    const EconomyConstants& e = Economy();
+    const float f = e.factoryExtraCost * static_cast<float>(owner->CountFactories());
+    float threshold = 0.0f;
+    switch (party->economicPolicy) {
+    case kPolicyLaissezFaire:
+        threshold = f + e.factoryMinPriceLaissezFaire;
+        break;
+    case kPolicyInterventionism:
+        threshold = f + e.factoryMinPriceInterventionism;
+        break;
+    case kPolicyStateCapitalism:
+        threshold = 200.0f * (f + e.factoryMinPriceStateCapitalism);
+        break;
+    default:
+        return; // planned economy: capitalists do not invest
+    }
+
+    const CProvinceHooks& h = ProvinceHooks();
+    // Requests go to the host's executors from the machine that runs the
+    // simulation only; every machine changes the pops alike.
+    const bool posts = HookSimulationAllowed();
+    for (CPop* pop : pops.Walk()) {
+        if (pop->type != kPopCapitalists) continue;
+        const int target = pop->investmentTarget;
+        if (target == 0) continue;
+        bool allowed = true;
+        if (state)
+            for (CBuilding* factory : state->factories)
+                if (factory->GetWorkerCount() == 0) allowed = false;
+        if (target < 0 || target >= kBuildingCounterSlots || !owner->allowedBuildings[target])
+            allowed = false;
+        if (!(pop->cash > threshold * (2.0f - pop->size))) continue;
+
+        if (static_cast<long long>(pop->cash) % 3 != 2) {
+            if (posts && h.buildRailroad && !h.buildRailroad(*owner)) h.buildRailroad(*owner);
+            pop->cash = std::clamp(pop->cash * 0.2f, 0.0f, kMaxCash);
+            continue;
+        }
+        if (!allowed) continue;
+        if (owner->buildingsUnderConstruction[target] > 0) {
+            if (h.chooseInvestmentTarget) h.chooseInvestmentTarget(pop, owner);
+            return;
+        }
+        CBuilding* expand = nullptr;
+        if (state)
+            for (CBuilding* factory : state->factories)
+                if (factory->GetType() == target && factory->GetWorkerCount() >= 4) {
+                    expand = factory;
+                    break;
+                }
+        if (expand) {
+            if (posts && h.postExpandBuilding) h.postExpandBuilding(*owner, *expand);
+        } else {
+            if (posts && h.postBuildFactory) h.postBuildFactory(*owner, target, number);
+            if (owner->IsLocalHuman() && h.showCapitalistFactory)
+                h.showCapitalistFactory(*owner, target, *this);
+        }
+        pop->cash = std::clamp(pop->cash * 0.1f, 0.0f, kMaxCash);
+        if (h.chooseInvestmentTarget) h.chooseInvestmentTarget(pop, owner);
+    }
+}
+
+// ---- Rebels -------------------------------------------------------------------------------
+
+void CProvince::CalmPopById(const CObjectId& division) {
+    for (CPop* pop : pops) {
+        if (pop->rebelUnit == division) {
+            pop->militancy = Clamp010(pop->militancy - 1.0f);
+            pop->consciousness = Clamp010(pop->consciousness - 1.0f);
+            pop->rebelUnit = kNullId;
+        } else {
+            if (pop->militancy > 5.0f) pop->militancy = Clamp010(pop->militancy - 0.25f);
+            if (pop->consciousness > 5.0f) pop->consciousness = Clamp010(pop->consciousness - 0.25f);
+        }
+    }
+}
+
+// ---- The province steps behind the hooks ----------------------------------------------------
+
+void ProvinceStepAdjustWorkerClasses(CProvince& p) { p.AdjustWorkerClasses(); }
+void ProvinceStepAssimilation(CProvince& p) { p.AssimilationStep(); }
+void ProvinceStepTaxPressure(CProvince& p) { p.TaxPressureStep(); }
+void ProvinceStepMergeSmallPops(CProvince& p) { p.MergeSmallPops(); }
+void ProvinceStepGrowPops(CProvince& p) { p.GrowPops(); }
+void ProvinceStepCapitalistInvestment(CProvince& p) { p.CapitalistInvestment(); }
