@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "core/CriticalError.h"
 #include "core/Keywords.h"
@@ -237,6 +238,23 @@ TEST_F(MarketDayTest, SellingCountryNeverBuysAndItsReserveIsNoDemand) {
     EXPECT_FLOAT_EQ(b->goodsWorkB[kGrain], 0.0f);
     // Demand: only C's reserve and the pops.
     ExpectClose(m.demand[kGrain], 21.6, "grain demand");
+}
+
+// The market serves countries by the total ranking; empty slots and repeated
+// entries are passed over, and countries the ranking does not hold yet (the
+// first market day of a game runs before the first ranking) follow in index
+// order.
+TEST_F(MarketWorld, ServiceOrderFollowsTheRankingThenTheIndex) {
+    for (int c : {1, 2, 3, 4})
+        MakeCountry(c);
+    int order[CWorldMarket::kCountries];
+    int count = 0;
+    MarketServiceOrder(order, count);
+    EXPECT_EQ(std::vector<int>(order, order + count), (std::vector<int>{1, 2, 3, 4}));
+
+    Rank({9, 3, 3, 2}); // 9 has no country
+    MarketServiceOrder(order, count);
+    EXPECT_EQ(std::vector<int>(order, order + count), (std::vector<int>{3, 2, 1, 4}));
 }
 
 TEST_F(MarketWorld, GoodWithoutSupplierHasSupplyOneAndCappedPrice) {
