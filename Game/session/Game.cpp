@@ -1,4 +1,5 @@
 #include "session/Game.h"
+#include "military/UnitModel.h"
 
 #include <cstdio>
 #include <memory>
@@ -234,6 +235,10 @@ bool CGame::Start() {
     holdClock = 1;
     ResetObjectIds(CObjectId(), LocalPlayerSlot());
     // Stand-in: the five technology files (LoadTechFiles) load here.
+    // The world's data (CGlobals::LoadData) holds the unit model lists the
+    // country blocks check their models against; a game started without it
+    // (tests, tools) loads them here.
+    if (WorldUnitModels().GetModelCount(0) == 0) WorldUnitModels().Load();
 
     std::unique_ptr<CLoadingOverlayBase> overlay = CreateLoadingOverlay(kOverlayArgument);
     g_StartOverlay = overlay.get();
@@ -325,7 +330,7 @@ void CGame::CheckProvinceOwnership() {
         if (p.owner && !p.controller) {
             NullLog("Province %d is specififed as owned by %s but nobody is specified as controller\n",
                     slot, p.owner->GetName());
-            SetProvinceController(p, p.owner);
+            p.SetController(p.owner);
         }
         if (p.owner && p.IsWater()) {
             NullLog("Province %d is specified as owned by %s, but is not land\n.", slot, p.owner->GetName());
@@ -334,7 +339,7 @@ void CGame::CheckProvinceOwnership() {
         if (p.controller && !p.owner) {
             NullLog("Province %d is specififed as controlled by %s but nobody is specified as owner\n",
                     slot, p.controller->GetName());
-            SetProvinceOwner(p, p.controller);
+            p.SetOwner(p.controller);
         }
     }
     if (errors) CriticalError("%s", "Scenario files had errors");
@@ -429,9 +434,9 @@ int SaveGame(CParser& writer) {
     if (ProvinceArrayExists()) {
         for (int slot = 0; slot <= kProvinceLastId; ++slot) {
             const CProvince& p = *GetProvince(slot);
-            if (!ProvinceNeedsSavingStandIn(p)) continue;
+            if (!p.NeedsSaving()) continue;
             WriteNewlines(writer, 2);
-            if ((r = WriteEntry(writer, KW_province, WriteProvinceStandIn(p))) != 0) return r;
+            if ((r = WriteEntry(writer, KW_province, p.Write())) != 0) return r;
         }
     }
     WriteNewlines(writer, 1);
@@ -439,7 +444,7 @@ int SaveGame(CParser& writer) {
         const CCountry* c = GetCountryByIndex(i);
         if (!c) continue;
         WriteNewlines(writer, 2);
-        if ((r = WriteEntry(writer, KW_country, WriteCountryStandIn(*c))) != 0) return r;
+        if ((r = WriteEntry(writer, KW_country, c->Write())) != 0) return r;
     }
     WriteNewlines(writer, 2);
     if ((r = WriteEntry(writer, KW_eyr, BuildEyrBlock())) != 0) return r;

@@ -98,7 +98,7 @@ int ReadCountryBlock(CParser& parser) {
     if (!country) country = CCountry::Create(index);
     if (!country) return SkipRestOfEntry(parser);
     parser.SetCurrentCountry(country);
-    const int r = ReadCountryStandIn(*country, parser);
+    const int r = country->Read(parser);
     // A block that failed leaves the rest of its entry unread: it is passed
     // over so that the entries after it are read.
     if (r == -2 && parser.SkipBlock() != 0) return -1;
@@ -120,7 +120,7 @@ int ReadProvinceBlock(CParser& parser) {
         parser.Error("illegal province id");
         return SkipRestOfEntry(parser);
     }
-    const int r = ReadProvinceStandIn(*GetProvince(slot), parser);
+    const int r = GetProvince(slot)->Read(parser);
     if (r == -2 && parser.SkipBlock() != 0) return -1;
     return r == -1 ? -1 : 0;
 }

@@ -9,27 +9,6 @@
 #include "core/ObjectId.h"
 #include "session/SaveLayout.h"
 
-class CCountry;
-class CFieldDescriptor;
-class CParser;
-class CProvince;
-
-// Stand-in: CCountry::Read and CCountry::Write of the country block replace
-// these. The reader keeps the province lists (owners and controllers set as
-// it reads), the capital, the cash, the AI file, the leader table and the
-// relation table ("diplomacy"); every other key is passed over. The writer
-// gives the same keys.
-int ReadCountryStandIn(CCountry& country, CParser& parser);
-CFieldDescriptor* WriteCountryStandIn(const CCountry& country);
-
-// Stand-in: CProvince::Read, CProvince::Write and CProvince::NeedsSaving of
-// the province block replace these. The reader and writer keep the plain
-// values of the block and the pops; the construction, project and
-// corruption building blocks are passed over.
-int ReadProvinceStandIn(CProvince& province, CParser& parser);
-CFieldDescriptor* WriteProvinceStandIn(const CProvince& province);
-bool ProvinceNeedsSavingStandIn(const CProvince& province);
-
 // Stand-in: the event database (CEventDatabase) replaces this holder of its
 // three saved lists; the event files are remembered, not read.
 struct CEventListsStandIn {
@@ -53,7 +32,3 @@ struct CInterfaceStandIn {
 };
 CInterfaceStandIn& InterfaceStandIn();
 void ResetInterfaceStandIn();
-
-// Sets a province's owner or controller keeping the countries' lists.
-void SetProvinceOwner(CProvince& province, CCountry* country);
-void SetProvinceController(CProvince& province, CCountry* country);

@@ -1,6 +1,7 @@
 #include "world/Country.h"
 
 #include "core/MessageHooks.h"
+#include "core/Parser.h"
 #include "core/OwningList.h"
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
@@ -11,6 +12,7 @@
 #include "military/Treaty.h"
 #include "military/UnitModel.h"
 #include "platform/Files.h"
+#include "world/AIPrefs.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
@@ -240,8 +242,10 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     leaderTable = new LeaderTable();
     tradeDeal = new CTradeDeal();
     tradeDeal->owner = this;
-    // Stand-in: the AI preferences, the flag sprite and the flag sprite pair
-    // are made here (and deleted in the destructor) once their classes exist.
+    aiPrefs = new CAIPrefs();
+    archivedGameEvents = new CList<CDatedId>();
+    // Stand-in: the flag sprite and the flag sprite pair are made here (and
+    // deleted in the destructor) once their classes exist.
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         CUnitTypeRecord* record = IsLandUnitType(t)
                                       ? static_cast<CUnitTypeRecord*>(new LandDivision())
@@ -287,8 +291,18 @@ CCountry::~CCountry() {
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 
+    // Leaders of the pool that the leader table does not hold belong to the
+    // country alone.
+    for (CLeader* l : leaders)
+        if (!leaderTable || !leaderTable->Contains(l)) delete l;
+    leaders.RemoveAll();
     delete leaderTable; // deletes the leaders it holds
     leaderTable = nullptr;
+    delete aiPrefs;
+    aiPrefs = nullptr;
+    delete archivedGameEvents;
+    archivedGameEvents = nullptr;
+    looseFactories.DeleteOwnedList();
     delete relationTable;
     relationTable = nullptr;
     delete cultures;

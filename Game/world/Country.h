@@ -15,6 +15,8 @@
 #include <string>
 
 class CAIPrefs;
+class CBuilding;
+struct CDatedId;
 class CCultureSet;
 class CDevelopment;
 class CDivision;
@@ -269,6 +271,40 @@ public:
     CUnitTypeRecord* GetDivisionTypeRecord(int type) const;
     CUnitTypeRecord* GetItemTypeRecord(int extra) const;
 
+    // --- The country block of scenarios and saves (session/CountryBlock.cpp)
+    // The block's value tree, keys in their fixed order.
+    CFieldDescriptor* Write() const;
+    // Reads the block after its tag statement up to and including its
+    // closing brace: 0 at the brace, -1 when the input ends inside the block,
+    // -2 on an error (an unknown key, an illegal province id).
+    int Read(CParser& parser);
+    // The sub-blocks (session/CountrySubBlocks.cpp). Readers take the parser
+    // after the block's opening brace and answer 0 (-2 for an illegal model).
+    CFieldDescriptor* WriteUpgrades() const;
+    CFieldDescriptor* WriteModels() const;
+    CFieldDescriptor* WriteModelList(int unitType) const;
+    CFieldDescriptor* WriteAllowedDivisions() const;
+    CFieldDescriptor* WriteAllowedBrigades() const;
+    CFieldDescriptor* WriteAllowedBuildings() const;
+    CFieldDescriptor* WriteBuildingEfficiencies() const;
+    CFieldDescriptor* WriteRebelSpawnRates() const;
+    int ReadUpgrades(CParser& parser);
+    int ReadAllowedDivisions(CParser& parser);
+    int ReadAllowedBrigades(CParser& parser);
+    int ReadAllowedBuildings(CParser& parser);
+    int ReadRebelSpawnRates(CParser& parser);
+    int ReadBuildingEfficiencies(CParser& parser);
+    int ReadModels(CParser& parser);
+    int ReadResources(CParser& parser);
+    int ReadAccountEfficiencies(CParser& parser);
+    int ReadPopResearchModifiers(CParser& parser);
+    // "db\leaders\leaders.<tag>" into the leader table; a missing file reads
+    // nothing.
+    void ReadLeadersFile(CParser& parser);
+    bool HasControlFlag(int index) const {
+        return index >= 0 && index < kCountryCount && militaryControlGiven[index];
+    }
+
     // ===== Fields =========================================================
     // Identity and presentation
     std::string tag;                    // country tag
@@ -436,7 +472,7 @@ public:
     CUnitTypeRecord* extraTypeRecords[kExtraTypeSlots] = {};       // owned
     bool allowedDivisions[kDivisionTypeSlots] = {};
     bool allowedBrigades[kExtraTypeSlots] = {};
-    bool allowedBuildings[kBuildingCounterSlots] = {};
+    bool allowedBuildings[59] = {}; // building types 0..58
     float rebelSpawnRates[kIdeologySlots];
     CIndexList modelLists[kDivisionTypeSlots];
     float taToHit = 0.66f;
@@ -462,6 +498,18 @@ public:
     float minimumColonizationLifeRating = 0.3f;
     float techCategoryFactor = 0.0f;
     float budgetAverages[11][2] = {};
+
+    // Kept by the country block
+    int workingCapital = 0; // the capital in use while the capital is lost
+    float consumer = 0.0f;
+    float supply = 0.0f;
+    float research = 0.0f;
+    float production = 0.0f;
+    float transports = 0.0f;
+    float vp = 0.0f;
+    float vpCopy = 0.0f;
+    CList<CDatedId>* archivedGameEvents = nullptr; // owned
+    CList<CBuilding*> looseFactories;             // owned: "factory" entries of a scenario
 
 private:
     int m_Index;

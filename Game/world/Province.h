@@ -24,7 +24,9 @@ class CBuilding;
 class CCombat;
 class CConstruction;
 class CCountry;
+class CFieldDescriptor;
 class CFont;
+class CParser;
 class CHarbourSprite;
 class CMapSprite;
 class CPop;
@@ -263,6 +265,16 @@ public:
     bool IsOwnerCapital() const;
     bool IsListedByCountry(const CCountry* country) const;
     bool IsColonialLandFor(const CCountry* country) const;
+
+    // --- The province block of scenarios and saves (session/ProvinceBlock.cpp)
+    // Whether the province carries anything a save must keep.
+    bool NeedsSaving() const;
+    // The block's value tree.
+    CFieldDescriptor* Write() const;
+    // Reads the block after its "id" statement up to and including its
+    // closing brace: 0 at the brace, -1 when the input ends inside the
+    // block, -2 on an error (an unknown key).
+    int Read(CParser& parser);
 
     // --- Battles (world/ProvinceMessages.cpp) -----------------------------
     // Kind 1 a land battle, 2 a naval battle; null for any other kind.

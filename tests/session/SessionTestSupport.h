@@ -35,8 +35,7 @@ namespace fs = std::filesystem;
 
 class LinkedGameFolder {
 public:
-    LinkedGameFolder() {
-        const fs::path world = halbrent::test::sampleWorldSmall();
+    explicit LinkedGameFolder(const fs::path& world = halbrent::test::sampleWorldSmall()) {
         for (const auto& entry : fs::directory_iterator(world)) {
             const fs::path name = entry.path().filename();
             if (name == "map") {
@@ -63,6 +62,9 @@ public:
 // cleared around every test.
 class SessionTest : public ::testing::Test {
 protected:
+    SessionTest() = default;
+    // A game folder on another generated world (the full-size one).
+    explicit SessionTest(const fs::path& world) : folder(world) {}
     void SetUp() override {
         CTextDb::Load(0);
         CreateProvinceArray();

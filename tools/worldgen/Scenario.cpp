@@ -166,6 +166,14 @@ void WriteScenario(const worldgen::Writer& w) {
         s += std::string("\ncountry = {\n    tag = ") + kRealTags[c - 1] + "\n";
         s += "    capital = " + std::to_string(ids.front()) + "\n";
         s += "    cash = " + Num(500.0 + 25.0 * (c % 40)) + "\n";
+        s += std::string("    religion = ") + KeywordText(ReligionKeyword(c % 8)) + "\n";
+        s += "    literacy = " + Num(0.1 + 0.01 * (c % 30)) + "\n";
+        s += "    prestige = " + Num(5.0 * (c % 12)) + "\n";
+        if (c % 7 == 0) s += "    badboy = " + Num(0.5 * (c % 5)) + "\n";
+        static const char* const kGovernments[5] = {"democracy", "constitutional_monarchy", "monarchy",
+                                                    "presidential_dictatorship", "proletarian_dictatorship"};
+        s += std::string("    government = ") + kGovernments[c % 5] + "\n";
+        s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";

@@ -1,0 +1,113 @@
+#include "world/AIPrefs.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/CriticalError.h"
+#include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
+#include "core/Parser.h"
+#include "core/Services.h"
+#include "platform/Files.h"
+#include "world/Country.h"
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+// The node of a key token: its keyword, or the word itself.
+CFieldDescriptor* KeyNode(const CToken& token) {
+    const bool keyword = token.kind >= kFirstKeywordId && token.kind <= kLastKeywordId &&
+                         (token.kind < TOKEN_NUMBER || token.kind > TOKEN_BLANK);
+    if (keyword) return new CKeywordField(token.kind);
+    return new CKeywordField(token.Text());
+}
+
+// The node of a value token: keywords and numbers are written back as they
+// were read; any other word as quoted text, which reads back the same.
+CFieldDescriptor* ValueNode(const CToken& token) {
+    if (token.kind == TOKEN_STRING) return new CStringField(token.Text());
+    return KeyNode(token);
+}
+
+// Statements (key = value or key = { ... }) and bare list items up to the
+// closing brace (taken) or the end of the input. A block nested deeper than
+// kMaxDepth is passed over.
+int ReadInto(CParser& parser, CBlockField& block, int depth) {
+    for (;;) {
+        const CToken next = parser.PeekToken();
+        if (next.kind == TOKEN_END) return 0; // a whole file ends at its end
+        parser.NextToken();
+        if (next.kind == TOKEN_CLOSE_BRACE) return 0;
+        if (next.kind == TOKEN_COMMA || next.kind == TOKEN_EQUALS) continue;
+        CFieldDescriptor* key = nullptr;
+        CToken value = next;
+        if (next.kind != TOKEN_OPEN_BRACE && parser.PeekToken().kind == TOKEN_EQUALS) {
+            parser.NextToken();
+            value = parser.PeekToken();
+            if (value.kind == TOKEN_END || value.kind == TOKEN_CLOSE_BRACE) continue;
+            parser.NextToken();
+            key = KeyNode(next);
+        }
+        CFieldDescriptor* node = nullptr;
+        if (value.kind == TOKEN_OPEN_BRACE) {
+            if (depth >= kMaxDepth) {
+                CFieldDescriptor::Release(key);
+                if (parser.SkipBlock() != 0) return 0;
+                continue;
+            }
+            auto* inner = new CBlockField;
+            node = inner;
+            block.AddChild(key ? static_cast<CFieldDescriptor*>(new CPairField(key, inner)) : inner);
+            const int sub = ReadInto(parser, *inner, depth + 1);
+            if (sub != 0) return sub;
+            continue;
+        }
+        node = ValueNode(value);
+        block.AddChild(key ? static_cast<CFieldDescriptor*>(new CPairField(key, node)) : node);
+    }
+}
+
+} // namespace
+
+CAIPrefs::CAIPrefs() : m_Block(new CBlockField) { m_Block->Hold(); }
+
+CAIPrefs::~CAIPrefs() { CFieldDescriptor::Release(m_Block); }
+
+int CAIPrefs::Read(CParser& parser) {
+    CFieldDescriptor::Release(m_Block);
+    m_Block = new CBlockField;
+    m_Block->Hold();
+    return ReadInto(parser, *m_Block, 0);
+}
+
+CFieldDescriptor* CAIPrefs::Write() const { return new CBlockField(*m_Block); }
+
+int CAIPrefs::GetStatementCount() const { return m_Block->GetCount(); }
+
+const char* CAIPrefs::GetValueText(const char* key) const {
+    for (int i = 0; i < m_Block->GetCount(); ++i) {
+        CFieldDescriptor* pair = m_Block->GetChild(i);
+        if (std::strcmp(pair->GetKeyName(), key) != 0) continue;
+        CFieldDescriptor* value = pair->GetValue();
+        if (!value || value->AsBlock()) return "";
+        if (value->GetKind() == CFieldDescriptor::kString) return value->GetString();
+        return static_cast<CKeywordField*>(value)->GetText();
+    }
+    return "";
+}
+
+bool LoadAiFile(CCountry& country, const char* name) {
+    if (!country.aiPrefs || !name || !*name) return false;
+    if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':') ||
+        std::strcmp(name, "..") == 0 || std::strlen(name) > 500) {
+        CriticalError("AI file '%s' is outside the ai folder", name);
+        return false;
+    }
+    const std::string path = std::string("ai\\") + name;
+    if (!platform::fileExists(path)) return false;
+    CParser parser(path.c_str(), "r");
+    if (!parser.IsOpen()) return false;
+    country.aiPrefs->Read(parser);
+    return true;
+}

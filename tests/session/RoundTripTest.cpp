@@ -1,0 +1,150 @@
+// The full-size generated game through saves and loads.
+#include "SessionTestSupport.h"
+
+#include <vector>
+
+#include "military/Leader.h"
+#include "world/AIPrefs.h"
+#include "world/Pop.h"
+
+using namespace session_test;
+
+namespace {
+
+class FullWorldTest : public SessionTest {
+protected:
+    FullWorldTest() : SessionTest(halbrent::test::sampleWorld()) {}
+
+    // Saves the running game under the name and answers the file's text.
+    std::string Save(const std::string& name) {
+        CGame* game = GetGame();
+        game->SetPath(name.c_str());
+        game->RequestSave();
+        game->ProcessPendingSaveLoad();
+        EXPECT_TRUE(game->LastSaveSucceeded());
+        return folder.dir.read(name);
+    }
+    // Loads a save into the running game.
+    void Load(const std::string& name) {
+        CGame* game = GetGame();
+        game->SetPath(name.c_str());
+        game->RequestLoad();
+        game->ProcessPendingSaveLoad();
+    }
+};
+
+struct CountryImage {
+    int index;
+    float cash, prestige, literacy;
+    int religion, government, workhours, capital, owned, leaders;
+    std::string ai;
+    bool operator==(const CountryImage&) const = default;
+};
+
+std::vector<CountryImage> Countries() {
+    std::vector<CountryImage> out;
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c) continue;
+        out.push_back({i, c->cash, c->prestige, c->literacy, c->religion, c->government,
+                       c->maximumWorkhours, c->capital, c->ownedProvinces.GetCount(),
+                       c->leaderTable->GetCount(), c->aiPrefs->GetValueText("war")});
+    }
+    return out;
+}
+
+struct ProvinceImage {
+    int owner, controller, pops, railroad, landFort;
+    bool operator==(const ProvinceImage&) const = default;
+};
+
+std::vector<ProvinceImage> Provinces() {
+    std::vector<ProvinceImage> out;
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince& p = *GetProvince(id);
+        out.push_back({p.owner ? p.owner->GetIndex() : 0, p.controller ? p.controller->GetIndex() : 0,
+                       p.GetPopCount(), p.railroadLevel, p.landFort});
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+void ExpectSameText(const std::string& a, const std::string& b) {
+    if (a == b) return;
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    ADD_FAILURE() << "first difference at " << at << ": " << a.substr(at > 200 ? at - 200 : 0, 400)
+                  << "\n----\n"
+                  << b.substr(at > 200 ? at - 200 : 0, 400);
+}
+
+} // namespace
+
+// The generated scenario saved as S1, S1 loaded and saved as S2, S2 loaded
+// and saved as S3: S2 and S3 are equal byte for byte, and what was read
+// equals what was written.
+TEST_F(FullWorldTest, SaveLoadSaveGivesTheSameFile) {
+    ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
+    const std::vector<CountryImage> countries = Countries();
+    const std::vector<ProvinceImage> provinces = Provinces();
+    EXPECT_GT(countries.size(), 150u);
+    // Both saves go under one name: the header names the options file after
+    // the save.
+    const std::string s1 = Save("round.zug");
+    EXPECT_NE(s1.find("leadertable"), std::string::npos);
+
+    Load("round.zug");
+    EXPECT_TRUE(ScenarioHeader().saved);
+    const std::vector<CountryImage> loaded = Countries();
+    ASSERT_EQ(loaded.size(), countries.size());
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        const CountryImage& a = countries[i];
+        const CountryImage& b = loaded[i];
+        SCOPED_TRACE(a.index);
+        EXPECT_EQ(a.index, b.index);
+        EXPECT_EQ(a.cash, b.cash);
+        EXPECT_EQ(a.prestige, b.prestige);
+        EXPECT_EQ(a.literacy, b.literacy);
+        EXPECT_EQ(a.religion, b.religion);
+        EXPECT_EQ(a.government, b.government);
+        EXPECT_EQ(a.workhours, b.workhours);
+        // A country without a block in the scenario (the rebels) gets the
+        // capital rule only once its block has been read.
+        if (a.owned > 0) {
+            EXPECT_EQ(a.capital, b.capital);
+        }
+        EXPECT_EQ(a.owned, b.owned);
+        EXPECT_EQ(a.leaders, b.leaders);
+        EXPECT_EQ(a.ai, b.ai);
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(Provinces(), provinces);
+    const std::string s2 = Save("round.zug");
+    // The second cycle gives the same file byte for byte.
+    Load("round.zug");
+    const std::string s3 = Save("round.zug");
+    EXPECT_TRUE(s2 == s3);
+    ExpectSameText(s2, s3);
+    // The first save differs from the second only where a country without a
+    // scenario block (the rebels) took its capital on the first load.
+    const std::vector<std::string> lines1 = Lines(s1), lines2 = Lines(s2);
+    ASSERT_EQ(lines1.size(), lines2.size());
+    int differing = 0;
+    for (size_t i = 0; i < lines1.size(); ++i) {
+        if (lines1[i] == lines2[i]) continue;
+        ++differing;
+        EXPECT_NE(lines2[i].find("399"), std::string::npos) << lines1[i] << "\n" << lines2[i];
+    }
+    EXPECT_LE(differing, 2);
+}
