@@ -2,7 +2,7 @@
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
-#include "session/WorldState.h"
+#include "world/Globals.h"
 #include "world/Building.h"
 #include "world/Construction.h"
 #include "world/ProvinceProject.h"
@@ -40,7 +40,7 @@ CBuilding* NewCorruptionBuilding(CProvince& p) {
 
 bool CProvince::NeedsSaving() const {
     if (number < 0) return false;
-    if (SessionWorld().description) return true;
+    if (Globals().fantasy) return true;
     return canal || !constructions.IsEmpty() || nationalism.year > 0 || revoltRisk > 0 ||
            owner != controller || points > 0 || lifeSustainability != kDefaultLifeSustainability ||
            lifeSustainabilityMod != 0 || project || landFort > 0 || coastalFort > 0 || claimant != 0 ||
