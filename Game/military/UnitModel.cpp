@@ -244,6 +244,13 @@ const CUnitTypeRecord* CUnitModelTable::GetExtraUnitModel(int extra) const {
     return m_Extras[extra].front().get();
 }
 
+const CUnitTypeRecord* CUnitModelTable::GetExtraUnitModelAt(int extra, int position) const {
+    if (extra < 0 || extra >= kExtraTypeCount || m_Extras[extra].empty()) return nullptr;
+    const auto& list = m_Extras[extra];
+    if (position < 0 || position >= static_cast<int>(list.size())) position = 0;
+    return list[position].get();
+}
+
 int CUnitModelTable::GetModelCount(int type) const {
     return type >= 0 && type < kUnitTypeCount ? static_cast<int>(m_Units[type].size()) : 0;
 }

@@ -90,6 +90,9 @@ public:
     const CUnitTypeRecord* GetUnitModel(int type, int number) const;
     // The first model of an extra type; null outside 0..15 or for an empty list.
     const CUnitTypeRecord* GetExtraUnitModel(int extra) const;
+    // The model at a position of an extra type's list: the first when the
+    // position is outside the list; null outside 0..15 or for an empty list.
+    const CUnitTypeRecord* GetExtraUnitModelAt(int extra, int position) const;
     int GetModelCount(int type) const;
     int GetExtraModelCount(int extra) const;
 

@@ -336,6 +336,8 @@ int CCountry::HandleEvent(CZUEvent* message) {
     switch (message->GetId()) {
     case kEventIncreaseMinimumColonizationLifeRating:
         return OnIncreaseMinimumColonizationLifeRating(message);
+    case 154: // switch allegiance
+        return OnSwitchAllegiance(message);
     default:
         // Stand-in: the country's dispatcher (its day, month and year steps
         // and the handlers of the other message kinds) comes with the

@@ -17,6 +17,9 @@
 class CAIPrefs;
 class CBuilding;
 struct CDatedId;
+class CArmy;
+class CNavy;
+class CAlliance;
 class CCultureSet;
 class CDevelopment;
 class CDivision;
@@ -237,8 +240,78 @@ public:
     bool IsAtWar() const;
     // The cluster of the capital province; null without one.
     CProvinceCluster* GetCapitalCluster() const;
+    // A satellite, resp. a dominion, of some overlord.
+    bool IsSatellite() const;
+    bool IsDominion() const;
+    // The alliance that holds both countries; null when none does.
+    CAlliance* FindAllianceWith(int index) const;
+    // Rebuilds the kept list of allies: every index 1..296 this country is
+    // allied with, ascending. Returns the kept list.
+    CCountryIndexList* BuildAlliesList();
+    // A capital of 0 becomes 399; a capital it no longer owns moves to the
+    // first owned province. The operational centre follows the capital.
+    void UpdateCapital();
+    // The owned and controlled province with a usable port and the most pops
+    // (the first of equals); 0 when there is none.
+    int GetLargestProvince() const;
+    // The same among the provinces of the capital's cluster that it owns.
+    int GetLargestCapitalClusterProvince() const;
+    // Distance between the capitals toward every country; 9999 where either
+    // has no capital or the other country does not exist.
+    void UpdateCapitalDistances();
+    // National holders, border neighbours with their shares, home ports and
+    // the coastal share of the owned provinces.
+    void UpdateNeighbourStats();
+    // The highest model number of a unit type the country knows; -1 for an
+    // empty list.
+    int GetBestUnitModelNumber(int unitType) const;
+    // The world's model of that number (the type's first when unknown).
+    const CUnitTypeRecord* GetBestUnitModel(int unitType) const;
+    // Inserts the model number keeping the list descending without repeats.
+    void AddUnitModel(int unitType, int number);
+    // The world's model of an extra type at the position the country chose.
+    const CUnitTypeRecord* GetChosenItem(int extraType) const;
 
-    // --- Provinces it holds (world/CountryUnits.cpp) ----------------------
+    // --- Politics and relation drift (world/CountryPolitics.cpp) ----------
+    // The first of its parties of the ideology that is available and not
+    // banned; otherwise the best by availability, bans and partner ideology
+    // (the first of equals; none when nothing scores). Stored in `out` and
+    // returned.
+    CObjectId FindPartyForIdeology(CObjectId& out, int ideology) const;
+    // The share 0..1 of the votes of the pops of its owned provinces that
+    // the party would win.
+    float GetPartyVoteShare(const CObjectId& party) const;
+    // Adds delta to the relation toward the index and copies the clamped
+    // value into that country's record toward this one; nothing when that
+    // country does not exist.
+    void ChangeRelationBothWays(int index, float delta);
+    // The value the relation toward an existing country drifts to, from
+    // governments, parties, culture, ties and rivalry.
+    float RelationTarget(int index) const;
+    // Monthly: every relation toward an existing country (itself included)
+    // moves a step toward its target, on both sides.
+    void UpdateRelationTargets();
+
+    // --- Units and the provinces it holds (world/CountryUnits.cpp) ---------
+    // A new army of the country in the province, with the leader and (where
+    // the simulation runs) the agent of the ids given; it takes the id given
+    // (every machine must use the same one) or, for the null id, a new one.
+    // Shows the partisan or revolt notice to the local player.
+    CArmy* CreateArmy(int province, const char* name, const CDate& date, const CObjectId* leader,
+                      const CObjectId* agent, const CObjectId& id = kNullId);
+    // The same for a fleet.
+    CNavy* CreateNavy(int province, const char* name, const CDate& date, const CObjectId* leader,
+                      const CObjectId* agent, const CObjectId& id = kNullId);
+    // Takes the unit (and a fleet's cargo first) out of the game: unit lists,
+    // province, leader, battle; the unit object is deleted by a message 158
+    // queued on this machine. Nothing for an unknown id. Returns 0.
+    virtual int DeleteUnit(const CObjectId& unit);
+    // Message 154: the unit of the payload's id becomes this country's; with
+    // the flag byte 0 its leader stays with the old owner. Taken.
+    virtual int OnSwitchAllegiance(CZUEvent* message);
+    // Daily: province flags refreshed; sieges of controlled provinces that
+    // no hostile unit keeps up are lifted.
+    void UpdateControlledProvinces();
     // Every owned province without a state joins the state of an owned
     // province of its area, or a new state of the area.
     void CreateMissingStates();
@@ -544,6 +617,16 @@ COwningList& GetCountryReceiverList();
 // Ends every country of the game and returns the country table and the
 // controller kinds to their start state.
 void DestroyAllCountries();
+
+// Appends the names of the listed countries except skip1 and skip2 to the
+// text, separated by ", " and the localised "INVAND" before the last one.
+// Answers whether the list holds skip1 or skip2.
+bool AppendCountryList(std::string& text, const CCountryIndexList& list, int skip1, int skip2);
+
+// One month's move of a relation value toward its target, before the 0.025
+// scale: a 24th of the gap while it closes toward a positive target or away
+// from a negative one, a hundredth otherwise.
+float RelationDriftStep(float current, float target);
 
 // The difficulty option of the options record (0..4; 2 is normal).
 int GetDifficultyOption();

@@ -1,0 +1,227 @@
+// A country's politics and its drift of relations: the party it would take
+// for an ideology, the share of the vote a party would win among its pops,
+// and the monthly move of every relation toward a target.
+#include "military/Relation.h"
+#include "world/Building.h"
+#include "world/Country.h"
+#include "world/Culture.h"
+#include "world/CultureSet.h"
+#include "world/Party.h"
+#include "world/Pop.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Policy values the rules test.
+constexpr int kPolicyMoralism = 6;
+constexpr int kPolicyAtheism = 9;
+constexpr int kPolicyFullCitizenship = 13;
+// Corruption buildings that change the weight of votes.
+constexpr int kMachinePolitics = 51;
+constexpr int kRottenBoroughs = 52;
+// Voting rights and party systems.
+constexpr int kVotingNone = 0;
+constexpr int kVotingLanded = 1;
+constexpr int kVotingWealth = 2;
+constexpr int kVotingSuffrage = 3;
+constexpr int kTwoParty = 1;
+constexpr int kOneParty = 2;
+
+CParty* ResolveParty(const CObjectId& id) {
+    return id.type == kIdTypeParty ? FindParty(id.id) : nullptr;
+}
+
+// Stand-in: CParty::IsAvailable (the world's party availability) replaces
+// this copy of its rule once it is built.
+bool PartyAvailable(const CParty& party) {
+    const CCountry* c = GetCountryByIndex(party.country);
+    if (!c) return party.startYear <= popsupport::Today().year && popsupport::Today().year < party.endYear;
+    if (c->rulingParty == party.GetId()) return true;
+    if (c->partySystem == kOneParty) return false;
+    if (c->wokenParties.Contains(party.GetId())) return true;
+    if (c->sleptParties.Contains(party.GetId())) return false;
+    const int year = popsupport::Today().year;
+    return party.startYear <= year && year < party.endYear;
+}
+
+bool MayVote(int votingRights, int popType) {
+    switch (votingRights) {
+    case kVotingLanded:
+        return popType >= 0 && popType <= 2;
+    case kVotingWealth:
+        return popType >= 0 && popType <= 4;
+    case kVotingSuffrage:
+        return popType >= 0 && popType <= 8;
+    default:
+        return false;
+    }
+}
+
+// The militant pop's move to the more radical partner ideology.
+int RadicalPartner(int ideology) {
+    switch (ideology) {
+    case 1:
+        return 0;
+    case 2:
+        return 3;
+    case 4:
+        return 5;
+    default:
+        return ideology;
+    }
+}
+
+} // namespace
+
+CObjectId CCountry::FindPartyForIdeology(CObjectId& out, int ideology) const {
+    out = kNullId;
+    int bestScore = 0;
+    for (const CObjectId& id : dormantParties) {
+        const CParty* party = ResolveParty(id);
+        if (!party) continue;
+        const bool available = PartyAvailable(*party);
+        const bool banned = bannedParties.Contains(id);
+        int score = 0;
+        if (party->ideology == ideology) {
+            if (available && !banned) {
+                out = id;
+                return out;
+            }
+            score = available ? 1024 : 512;
+        } else if (IsPartnerIdeology(party->ideology, ideology)) {
+            score = !available ? 64 : banned ? 128 : 256;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            out = id;
+        }
+    }
+    return out;
+}
+
+float CCountry::GetPartyVoteShare(const CObjectId& party) const {
+    if (votingRights == kVotingNone || bannedParties.Contains(party)) return 0.0f;
+    const CParty* ruling = popsupport::RulingParty(*this);
+    float total = 0.0f;
+    float votes = 0.0f;
+    for (int id : ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p) continue;
+        if (popsupport::StateIsColony(p->state) && ruling &&
+            ruling->citizenshipPolicy < kPolicyFullCitizenship)
+            continue;
+        const int corruption = popsupport::BuildingType(p->corruptionBuilding);
+        for (const CPop* pop : p->pops) {
+            if (!MayVote(votingRights, pop->type)) continue;
+            const bool ideologyVote = pop->consciousness >= 7.0f || voteOnIdeology;
+            int ideology = pop->ideology;
+            bool doubled = false;
+            if (!popsupport::AcceptsCulture(*this, pop->culture) && corruption == kMachinePolitics)
+                doubled = true;
+            else if (pop->militancy >= 8.0f)
+                ideology = RadicalPartner(ideology);
+            if (corruption == kRottenBoroughs && (pop->type == 0 || pop->type == 3)) doubled = true;
+
+            const CObjectId* chosen = nullptr;
+            int bestScore = 0;
+            for (const CObjectId& candidate : dormantParties) {
+                const CParty* c = ResolveParty(candidate);
+                if (!c || !PartyAvailable(*c)) continue;
+                if (c->culture != 0 && c->culture != pop->culture) continue;
+                int score = 0;
+                if (c->ideology == ideology)
+                    score = ideologyVote ? 100 : 10;
+                else if (std::abs(c->ideology - ideology) == 1)
+                    score = ideologyVote ? 50 : 5;
+                if (c->HasPolicy(pop->dominantIssue)) score += ideologyVote ? 10 : 100;
+                if (c->HasPolicy(pop->secondaryIssue)) score += ideologyVote ? 5 : 50;
+                if (!chosen || score > bestScore) {
+                    chosen = &candidate;
+                    bestScore = score;
+                }
+            }
+            if (!chosen) continue;
+            float weight = bannedParties.Contains(*chosen) ? 0.0f : pop->size;
+            if (doubled) weight *= 2.0f;
+            if (doubleVotingParties.Contains(*chosen) && partySystem == kTwoParty) weight *= 2.0f;
+            total += weight;
+            if (*chosen == party) votes += weight;
+        }
+    }
+    return total > 0.0f ? votes / total : 0.0f;
+}
+
+void CCountry::ChangeRelationBothWays(int index, float delta) {
+    CCountry* other = GetCountryByIndex(index);
+    if (!other || !relationTable || !other->relationTable) return;
+    CRelation* mine = relationTable->Get(index);
+    CRelation* theirs = other->relationTable->Get(m_Index);
+    if (!mine || !theirs) return;
+    mine->SetValue(mine->GetValue() + delta);
+    theirs->SetValue(mine->GetValue());
+}
+
+float RelationDriftStep(float current, float target) {
+    if (target > 0.0f) {
+        if (current <= target) return (target - current) * 0.041666668f;
+        return -(current - target) * 0.01f;
+    }
+    if (current <= target) return (target - current) * 0.01f;
+    return -(current - target) * 0.041666668f;
+}
+
+float CCountry::RelationTarget(int index) const {
+    const CCountry* s = GetCountryByIndex(index);
+    if (!s || !relationTable) return 0.0f;
+    float a = 0.0f;
+    const CParty* mine = popsupport::RulingParty(*this);
+    const CParty* theirs = popsupport::RulingParty(*s);
+    if (mine && theirs) {
+        a = mine->ideology == theirs->ideology ? 0.0f : -50.0f;
+        if (mine->religiousPolicy == kPolicyMoralism &&
+            (theirs->religiousPolicy == kPolicyAtheism || mine->religion != theirs->religion))
+            a -= 50.0f;
+        if (mine->religiousPolicy == kPolicyAtheism && theirs->religiousPolicy == kPolicyMoralism)
+            a -= 25.0f;
+        a += mine->tradePolicy == theirs->tradePolicy ? 5.0f : -10.0f;
+    }
+    a -= badboy;
+    a += executiveDesignation == s->executiveDesignation ? 10.0f : -5.0f;
+    a += partySystem == s->partySystem ? 10.0f : -5.0f;
+    a += nationalValue == s->nationalValue ? 10.0f : -5.0f;
+    a += votingRights == s->votingRights ? 10.0f : -5.0f;
+
+    if (const CRelation* record = relationTable->Get(index)) {
+        if (record->atWar) a -= 50.0f;
+        if (record->sameAlliance) a += 50.0f;
+    }
+    if (relationTable->IsGuaranteeRecent(index)) a += 20.0f;
+    const CRelationTable* other = s->relationTable;
+    if (relationTable->GetDominionMaster() == index || (other && other->GetDominionMaster() == m_Index))
+        a += 10.0f;
+    if (relationTable->GetSatelliteMaster() == index || (other && other->GetSatelliteMaster() == m_Index))
+        a += 10.0f;
+    if (GetPrimaryCulture() != s->GetPrimaryCulture()) a -= 25.0f;
+    if (borderNeighbours[index]) {
+        float t = 0.0f;
+        if (inventions.GetCount() > s->inventions.GetCount()) t += 5.0f;
+        if (techApps.GetCount() > s->techApps.GetCount()) t += 5.0f;
+        a -= t;
+    }
+    if (s->expansionTarget == m_Index || expansionTarget == index) a -= 150.0f;
+    return a;
+}
+
+void CCountry::UpdateRelationTargets() {
+    if (!relationTable) return;
+    for (int i = 0; i < kCountryCount; ++i) {
+        if (!GetCountryByIndex(i)) continue;
+        const CRelation* record = relationTable->Get(i);
+        if (!record) continue;
+        const float d = RelationDriftStep(record->GetValue(), RelationTarget(i));
+        ChangeRelationBothWays(i, d * 0.025f);
+    }
+}

@@ -1,0 +1,63 @@
+// What the country's unit, annexation and politics operations reach beyond
+// the world model: the game screen's notices and sounds, unit names, the
+// computer opponents' notices, the host's state checker and the running
+// game's scenario header. Empty entries do nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ObjectId.h"
+
+class CCountry;
+class CDivision;
+class CProvince;
+class CUnit;
+
+struct SCountryServices {
+    // Stand-in: every entry below is filled by the subsystem that builds it
+    // (country simulation: unit names, the state checker; computer
+    // opponents: agents and their notices; game screen: sounds, selection
+    // and map; game session: the scenario header's nation list).
+    std::function<void*(const CObjectId& agent)> findAgent;
+    std::function<void(CUnit&)> makeUnitName;
+    // Every computer-opponent agent of kind 20 is told of the province.
+    std::function<void(int province)> notifyRebelProvince;
+    // AINotifyArmyDeleted / AINotifyFleetDeleted.
+    std::function<void(CCountry&, CUnit&)> aiUnitDeleted;
+    // The new owner's computer logic takes the unit; the old owner's agent
+    // lets go of it.
+    std::function<void(CCountry& to, CCountry* from, CUnit&)> aiUnitTransferred;
+    // CProvince::CalmPopById of the pop a rebel division was raised from.
+    std::function<void(CDivision&)> calmPop;
+    // The host's state checker rechecks the country's units and battles.
+    std::function<void(CCountry&)> recheckUnits;
+    std::function<void(int sound)> playSound;
+    // The local player's interface drops a selected country and the map
+    // stops showing it.
+    std::function<void(int country)> forgetCountry;
+    // The scenario header's list of nations loses the index.
+    std::function<void(int country)> removeFromScenario;
+};
+SCountryServices& CountryServices();
+
+// Stand-in: the game screen's ShowGameMessage2i replaces this record of the
+// notices shown (kind, country index, text, province name); tests read and
+// clear it.
+struct SCountryNotice {
+    int kind;
+    int country;
+    std::string text;
+    std::string place;
+};
+std::vector<SCountryNotice>& CountryNotices();
+void ShowCountryNotice(int kind, int country, const std::string& text, const std::string& place);
+void PlayCountrySound(int sound);
+
+// The index of the country the local human plays (controller kind 1); -1
+// when nobody plays here.
+int LocalPlayerIndex();
+
+// Calls f for every unit of the province's unit list.
+void ForEachUnitOf(CProvince& province, const std::function<void(CUnit*)>& f);
