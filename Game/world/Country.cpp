@@ -8,6 +8,8 @@
 #include "gfx/Palette.h"
 #include "military/DiplomacyLists.h"
 #include "military/Leader.h"
+#include "military/Navy.h"
+#include "military/Unit.h"
 #include "military/Relation.h"
 #include "military/Treaty.h"
 #include "military/UnitModel.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -203,7 +206,60 @@ COwningList& GetCountryReceiverList() {
     return list;
 }
 
+namespace {
+
+std::vector<CCountry*> g_Retired;
+
+// Run from the scheduler: frees the countries that left the game.
+class CFreeRetiredCountriesEvent : public CPayloadEvent {
+public:
+    CFreeRetiredCountriesEvent() : CPayloadEvent(158, kNullId, kEventHeaderSize) { SetExecuteFlag(true); }
+    int Route() override {
+        FreeRetiredCountries();
+        return kEventTaken;
+    }
+};
+
+void DeleteRemainingUnits(CCountry& country) {
+    std::vector<CUnit*> fleets;
+    std::vector<CUnit*> armies;
+    for (CUnit* u : country.units) (u->IsNavy() ? fleets : armies).push_back(u);
+    country.units.RemoveAll();
+    for (CUnit* u : armies) delete u;
+    for (CUnit* u : fleets) {
+        // Armies of other countries aboard go with the fleet; they leave
+        // their owners' lists first.
+        for (CUnit* carried : u->AsNavy()->cargo)
+            if (carried->owner && carried->owner != &country) carried->owner->units.Remove(carried);
+        delete u;
+    }
+}
+
+} // namespace
+
+void RetireCountry(CCountry* country) {
+    if (!country) return;
+    GetCountryReceiverList().Remove(country);
+    const int index = country->GetIndex();
+    if (IsCountryIndex(index) && g_Countries[index] == country) g_Countries[index] = nullptr;
+    if (std::find(g_Retired.begin(), g_Retired.end(), country) != g_Retired.end()) return;
+    g_Retired.push_back(country);
+    QueueEvent(new CFreeRetiredCountriesEvent());
+}
+
+int RetiredCountryCount() { return static_cast<int>(g_Retired.size()); }
+
+void FreeRetiredCountries() {
+    std::vector<CCountry*> retired;
+    retired.swap(g_Retired);
+    for (CCountry* c : retired) {
+        DeleteRemainingUnits(*c);
+        delete c;
+    }
+}
+
 void DestroyAllCountries() {
+    FreeRetiredCountries();
     COwningList& list = GetCountryReceiverList();
     // Deleting a country takes it out of the list and the table.
     while (CListPosition<CNamedObject*> first = list.First())

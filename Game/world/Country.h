@@ -323,6 +323,14 @@ public:
     // outside 0..5.
     void GetProjectPrice(CPrice& out, int kind, int provinceId) const;
 
+    // --- Annexation (world/CountryAnnex.cpp) ------------------------------
+    // This country absorbs the country of the index (nothing for the rebels
+    // or while another annexation runs): provinces, claims, units, pools and
+    // ties are settled and the country leaves the game, or, when it is the
+    // local player's, the game ends with this country as winner. Inheritance
+    // (and a civil war between the two) hands units and pools over.
+    void Annex(int index, bool inheritance);
+
     // --- Entering provinces (world/UnitPredicates.cpp) -------------------
     // Whether the country's units may enter the province under the
     // ownership, control and access rules.
@@ -585,8 +593,21 @@ public:
     CList<CBuilding*> looseFactories;             // owned: "factory" entries of a scenario
 
 private:
+    // The annexed country's leaders go with it, except those units hold.
+    static void RetireLeaders(CCountry& annexed);
     int m_Index;
 };
+
+// An annexation is under way.
+bool IsAnnexationUnderWay();
+// Takes the country out of the game at once (the receiver list, the country
+// table) and frees it, with the units still in its list, when the scheduler
+// next runs its immediate messages: the country may be inside a walk of the
+// receiver list or on the call stack of its own handler.
+void RetireCountry(CCountry* country);
+// Frees every retired country now (also done by DestroyAllCountries).
+void FreeRetiredCountries();
+int RetiredCountryCount();
 
 // The table entry of a country index; null when the country does not exist
 // or the index is outside 0..296.

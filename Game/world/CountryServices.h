@@ -37,6 +37,9 @@ struct SCountryServices {
     // The local player's interface drops a selected country and the map
     // stops showing it.
     std::function<void(int country)> forgetCountry;
+    // CCountry::PostDestroyAllianceRequest: the request to dissolve the
+    // alliance of the id, with the value.
+    std::function<void(CCountry&, const CObjectId& alliance, int value)> postDestroyAlliance;
     // The scenario header's list of nations loses the index.
     std::function<void(int country)> removeFromScenario;
 };
