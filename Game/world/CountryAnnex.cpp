@@ -24,6 +24,7 @@
 #include "military/War.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
+#include "world/Development.h"
 #include "world/Province.h"
 
 namespace {
@@ -178,9 +179,10 @@ void CCountry::Annex(int index, bool inheritance) {
                 reserveDivisions.AddTail(d);
             }
             a->reserveDivisions.RemoveAll();
-            // Stand-in: the developments' owner field comes with the unit
-            // recruitment records; until then they only change lists.
-            for (CDevelopment* d : a->developments) developments.AddTail(d);
+            for (CDevelopment* d : a->developments) {
+                d->country = this;
+                developments.AddTail(d);
+            }
             a->developments.RemoveAll();
             AddManpower(a->manpower);
             AddLeadership(a->leadership);
