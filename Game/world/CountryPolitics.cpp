@@ -28,23 +28,9 @@ constexpr int kVotingLanded = 1;
 constexpr int kVotingWealth = 2;
 constexpr int kVotingSuffrage = 3;
 constexpr int kTwoParty = 1;
-constexpr int kOneParty = 2;
 
 CParty* ResolveParty(const CObjectId& id) {
     return id.type == kIdTypeParty ? FindParty(id.id) : nullptr;
-}
-
-// Stand-in: CParty::IsAvailable (the world's party availability) replaces
-// this copy of its rule once it is built.
-bool PartyAvailable(const CParty& party) {
-    const CCountry* c = GetCountryByIndex(party.country);
-    if (!c) return party.startYear <= popsupport::Today().year && popsupport::Today().year < party.endYear;
-    if (c->rulingParty == party.GetId()) return true;
-    if (c->partySystem == kOneParty) return false;
-    if (c->wokenParties.Contains(party.GetId())) return true;
-    if (c->sleptParties.Contains(party.GetId())) return false;
-    const int year = popsupport::Today().year;
-    return party.startYear <= year && year < party.endYear;
 }
 
 bool MayVote(int votingRights, int popType) {
@@ -82,7 +68,7 @@ CObjectId CCountry::FindPartyForIdeology(CObjectId& out, int ideology) const {
     for (const CObjectId& id : dormantParties) {
         const CParty* party = ResolveParty(id);
         if (!party) continue;
-        const bool available = PartyAvailable(*party);
+        const bool available = party->IsAvailable();
         const bool banned = bannedParties.Contains(id);
         int score = 0;
         if (party->ideology == ideology) {
@@ -129,7 +115,7 @@ float CCountry::GetPartyVoteShare(const CObjectId& party) const {
             int bestScore = 0;
             for (const CObjectId& candidate : dormantParties) {
                 const CParty* c = ResolveParty(candidate);
-                if (!c || !PartyAvailable(*c)) continue;
+                if (!c || !c->IsAvailable()) continue;
                 if (c->culture != 0 && c->culture != pop->culture) continue;
                 int score = 0;
                 if (c->ideology == ideology)
