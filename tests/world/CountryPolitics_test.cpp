@@ -1,7 +1,9 @@
 // Party choice, vote shares and the monthly drift of relations.
 #include "MapFixture.h"
 
+#include "core/EventClasses.h"
 #include "world/Building.h"
+#include "world/Globals.h"
 #include "world/CultureSet.h"
 #include "world/Party.h"
 #include "world/Pop.h"
@@ -295,6 +297,23 @@ TEST_F(CountryPoliticsTest, RelationChangeIsClampedAndCopied) {
     EXPECT_FLOAT_EQ(b->GetRelationTable()->Get(5)->GetValue(), 200.0f);
     a->ChangeRelationBothWays(8, 10.0f); // no such country
     EXPECT_FLOAT_EQ(a->GetRelationTable()->Get(8)->GetValue(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CountryPoliticsTest, TheWorldsMonthMovesEveryRelation) {
+    CCountry* b = Country(6);
+    a->cultures->Add(1);
+    b->cultures->Add(1);
+    CSimpleEvent month(24, kGameId);
+    Globals().HandleMessage(&month);
+    // 5 moves first toward the target 40, then 6 from where 5 left it.
+    const float first = 40.0f / 24.0f * 0.025f;
+    const float second = first + (40.0f - first) / 24.0f * 0.025f;
+    EXPECT_NEAR(a->GetRelationTable()->Get(6)->GetValue(), second, 1e-6f);
+    EXPECT_FLOAT_EQ(b->GetRelationTable()->Get(5)->GetValue(), a->GetRelationTable()->Get(6)->GetValue());
 }
 
 } // namespace
