@@ -29,8 +29,6 @@ struct SCountryServices {
     // The new owner's computer logic takes the unit; the old owner's agent
     // lets go of it.
     std::function<void(CCountry& to, CCountry* from, CUnit&)> aiUnitTransferred;
-    // CProvince::CalmPopById of the pop a rebel division was raised from.
-    std::function<void(CDivision&)> calmPop;
     // The host's state checker rechecks the country's units and battles.
     std::function<void(CCountry&)> recheckUnits;
     std::function<void(int sound)> playSound;

@@ -148,7 +148,8 @@ int CCountry::DeleteUnit(const CObjectId& id) {
         if (CProvince* p = unit->GetProvince()) p->RemoveUnit(unit);
     }
     for (CDivision* d : unit->divisions) {
-        if (m_Index == kCountryRebels && CountryServices().calmPop) CountryServices().calmPop(*d);
+        if (m_Index == kCountryRebels)
+            if (CProvince* home = FindProvince(d->home)) home->CalmPopById(d->GetId());
         if (!d->IsLand() && IsPrestigeShip(d->type)) prestige -= 2.0f;
     }
     if (!unit->deleted) {

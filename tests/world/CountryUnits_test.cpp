@@ -3,6 +3,7 @@
 #include "military/UnitFixture.h"
 
 #include "military/Leader.h"
+#include "world/Pop.h"
 #include "world/CountryServices.h"
 
 #include <vector>
@@ -224,6 +225,27 @@ TEST_F(CountryUnitsTest, SiegesNobodyKeepsUpAreLifted) {
     a->UpdateControlledProvinces();
     EXPECT_EQ(GetProvince(2)->occupied, 0.0f);
     EXPECT_EQ(GetProvince(1)->occupied, 2.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CountryUnitsTest, ADeletedRebelUnitCalmsThePopsItWasRaisedFrom) {
+    CCountry* rebels = Country(kCountryRebels);
+    CArmy* army = rebels->CreateArmy(1, "R", today, nullptr, nullptr);
+    CDivision* d = MakeDivision(rebels, 0);
+    d->home = 2;
+    army->AddDivision(d);
+    auto* raised = new CPop(7);
+    raised->militancy = 6.0f;
+    raised->SetRaisedUnit(d->GetId());
+    GetProvince(2)->pops.AddTail(raised);
+    RunPending();
+    rebels->DeleteUnit(army->GetId());
+    EXPECT_FLOAT_EQ(raised->militancy, 5.0f);
+    EXPECT_TRUE(raised->rebelUnit.IsNull());
+    RunPending();
 }
 
 } // namespace
