@@ -29,6 +29,7 @@
 #include "world/ProvinceCluster.h"
 #include "world/Rankings.h"
 #include "world/State.h"
+#include "world/Technology.h"
 #include "world/TradeDeal.h"
 
 #include <algorithm>
@@ -342,7 +343,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
 
 CCountry::~CCountry() {
     dormantParties.RemoveAll();
-    researchProjects.RemoveAll();
+    researchProjects.DeleteOwnedList();
     states.DeleteOwnedList();
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;

@@ -1,9 +1,11 @@
 // The scenario the game starts from: scenarios\1836.zug with its header
 // (the selectable nations and their presentation), the world's dates, a block
 // for every land province with its pops (some with a project under way), and
-// a block for every country that owns land (the first three recruiting); an
-// alliance, a war and the relations of the four countries in them. Countries get whole areas of the generated map; some areas stay
-// unowned for colonies. The small variant gives land to 20 countries only.
+// a block for every country that owns land with its technologies and research
+// under way (the first three recruiting); an alliance, a war and the
+// relations of the four countries in them. Countries get whole areas of the
+// generated map; some areas stay unowned for colonies. The small variant
+// gives land to 20 countries only.
 #include <algorithm>
 #include <map>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "Diplomacy.h"
+#include "Research.h"
 #include "States.h"
 #include "WorldGen.h"
 #include "WorldMap.h"
@@ -177,6 +180,7 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
+        s += worldgen::ResearchStatements(c);
         s += worldgen::StateBlocks(map, ids, workers);
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.
