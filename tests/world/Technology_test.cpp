@@ -567,6 +567,16 @@ TEST_F(TechTest, ProjectBlockRoundTrip) {
     EXPECT_TRUE(back.ongoing);
     EXPECT_EQ(WriteText(dir_, KW_application, back.Write()), text);
     EXPECT_EQ(NewErrors(), 0) << GetLastCriticalError();
+
+    // Technologies, areas and categories are rule data: their blocks hold
+    // only the id.
+    for (CTechItem* item : {static_cast<CTechItem*>(FindTechnology(102)),
+                            static_cast<CTechItem*>(&GetTechCategory(0)->areas[1]),
+                            static_cast<CTechItem*>(GetTechCategory(0))}) {
+        const std::string written = WriteText(dir_, KW_technology, item->Write());
+        EXPECT_EQ(written.substr(0, written.find_last_not_of(" \r\n") + 1),
+                  "technology = { id = { type = 17 id = " + std::to_string(item->GetId().id) + " } }");
+    }
 }
 
 TEST_F(TechTest, ProjectBlockRules) {
