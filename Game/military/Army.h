@@ -22,6 +22,12 @@ public:
     CUnitList* ContainingList() override;
     int CounterType() const override;
 
+    // Reads the body of a "landunit" block (after its opening brace). The
+    // caller has created the army with its owner. 0 at the closing brace, -1
+    // at the end of the file.
+    int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const override;
+
     // Onto or off a fleet, or into a province.
     void Embark(int province, CNavy* fleet);
     void DailyDigIn();

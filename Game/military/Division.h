@@ -13,6 +13,7 @@
 #include "core/NamedObject.h"
 
 class CCountry;
+class CFieldDescriptor;
 class CIdentified;
 class CLeader;
 class CUnit;
@@ -109,6 +110,11 @@ public:
 
     void AddBattleModifier(int id, float value) { battleModifiers.push_back({id, value}); }
 
+    // --- save block ----------------------------------------------------------------------
+    // The part of the save block both kinds write; the kinds' own Write adds
+    // their values after it.
+    virtual CFieldDescriptor* Write() const;
+
     // --- attrition and losses ---------------------------------------------------------
     int AttritionPercent(int fortLevel, int stackSize) const;
     std::string AttritionTooltip(int fortLevel, int stackSize) const;
@@ -170,6 +176,11 @@ protected:
 
 class CLandDivision : public CDivision {
 public:
+    // Reads the body of a "division" or "landdivision" block (after its
+    // opening brace). The caller has set the owner, and the unit, culture and
+    // home where it has them. 0 at the closing brace, -1 at the end of the file.
+    int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const override;
     void SetExtra(int extra) override;
     bool IsLand() const override { return true; }
     void Attack(float multiplier, float defenceMultiplier, CDivision* target) override;
@@ -180,6 +191,9 @@ public:
 
 class CNavalDivision : public CDivision {
 public:
+    // As the land reader, for "division" blocks of fleets and "navaldivision".
+    int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const override;
     void SetExtra(int extra) override;
     bool IsNaval() const override { return true; }
     void Attack(float multiplier, float defenceMultiplier, CDivision* target) override;

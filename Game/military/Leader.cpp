@@ -138,10 +138,14 @@ int CLeader::Read(CParser* p) {
         }
         case KW_type:
         case KW_category:
+            // The writer calls every kind but the first two a monarch; such a
+            // leader reads back as the third kind.
             if (milio::RhsKind(p) == KW_general)
                 kind = LEADER_GENERAL;
             else if (milio::RhsKind(p) == KW_admiral)
                 kind = LEADER_ADMIRAL;
+            else if (milio::RhsKind(p) == KW_monarch)
+                kind = LEADER_COMMANDER;
             else
                 milio::Error(p, "unknown leader type");
             return 0;
@@ -187,14 +191,14 @@ CFieldDescriptor* CLeader::Write() const {
     milio::BlockWriter w;
     w.Id(KW_id, GetId());
     w.String(KW_name, GetName());
-    w.Int(KW_location, location);
-    w.Date(KW_startdate, startDate);
-    w.Date(KW_deathdate, deathDate);
-    w.Keyword(KW_type, kind == LEADER_ADMIRAL ? KW_admiral : KW_general);
     if (m_HasPicture) w.String(KW_picture, m_Picture);
+    w.Keyword(KW_category, kind == LEADER_GENERAL ? KW_general : kind == LEADER_ADMIRAL ? KW_admiral : KW_monarch);
+    if (location != 0) w.Int(KW_location, location);
+    if (dormant) w.Yes(KW_dormant);
     w.Keyword(KW_personality, PersonalityToToken(personality));
     w.Keyword(KW_background, BackgroundToToken(background));
-    if (dormant) w.Yes(KW_dormant);
+    w.Date(KW_date, startDate);
+    w.Date(KW_deathdate, deathDate);
     return w.Release();
 }
 

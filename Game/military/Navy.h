@@ -27,6 +27,12 @@ public:
     float Speed(int province) const override;
     int CounterType() const override;
 
+    // Reads the body of a "navalunit" block (after its opening brace); its
+    // "landunit" blocks become carried armies, also put in the owner's units.
+    // 0 at the closing brace, -1 at the end of the file.
+    int Read(CParser* parser) override;
+    CFieldDescriptor* Write() const override;
+
     int CountTransports() const;
     bool RemainOnBoard() const { return remainOnBoard; }
     float TransportCapacity() const;

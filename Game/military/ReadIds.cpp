@@ -3,8 +3,8 @@
 #include "core/IdTable.h"
 
 namespace {
-constexpr int kFirstType = kReadIdTypeLeader;
-constexpr int kTypeCount = 5;
+constexpr int kFirstType = kReadIdTypeDivision;
+constexpr int kTypeCount = kReadIdTypeDevelopment - kReadIdTypeDivision + 1;
 int32_t gCounters[kTypeCount] = {};
 } // namespace
 

@@ -1,5 +1,5 @@
-// Ids of diplomacy records and leaders read without an id (or with the null
-// id). They come from a type and a running number of their own that every
+// Ids of divisions, armies, fleets, diplomacy records and leaders read
+// without an id (or with the null id). They come from a type and a running number of their own that every
 // machine advances alike while it reads the same file, never from the local
 // player's range, so that messages naming them reach the same object
 // everywhere.
@@ -9,6 +9,9 @@
 
 #include "core/ObjectId.h"
 
+inline constexpr int16_t kReadIdTypeDivision = 5297; // land and naval alike
+inline constexpr int16_t kReadIdTypeArmy = 5298;
+inline constexpr int16_t kReadIdTypeFleet = 5299;
 inline constexpr int16_t kReadIdTypeLeader = 5300;
 inline constexpr int16_t kReadIdTypeAlliance = 5301;
 inline constexpr int16_t kReadIdTypeTreaty = 5302;

@@ -39,6 +39,16 @@ int NextWord(CParser* p, std::string& text) {
     }
 }
 
+int SkipToCloseBrace(CParser* p) {
+    int depth = 0;
+    for (;;) {
+        if (p->NextToken() == 0) return -1;
+        const int kind = p->GetToken().kind;
+        if (kind == TOKEN_OPEN_BRACE) ++depth;
+        if (kind == TOKEN_CLOSE_BRACE && depth-- == 0) return 0;
+    }
+}
+
 } // namespace milio
 
 // ---- BlockWriter ------------------------------------------------------------
@@ -85,6 +95,14 @@ void BlockWriter::Id(int key, const CObjectId& id) {
 
 void BlockWriter::Block(int key, CFieldDescriptor* block) {
     if (block) m_Block->AddPair(key, block);
+}
+
+void BlockWriter::Children(CFieldDescriptor* block) { m_Block->AddChildren(block); }
+
+void BlockWriter::IntList(int key, const CList<int>& values) {
+    auto* list = new CBlockField;
+    for (int v : values) list->AddChild(new CIntField(v));
+    Block(key, list);
 }
 
 void BlockWriter::BlockWord(const char* key, CFieldDescriptor* block) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Date.h"
+#include "core/List.h"
 #include "core/ObjectId.h"
 
 class CBlockField;
@@ -53,6 +54,10 @@ template <class T> int ReadValueBlock(CParser* p, T& value) {
 // each; -1 at the end of the file.
 template <class F> int ReadWords(CParser* p, F&& f);
 int NextWord(CParser* p, std::string& text); // 1 word, 0 "}" taken, -1 end of file
+// Consumes tokens up to and including the "}" that closes the block the
+// reader is in (nested blocks included); 0, or -1 at the end of the file.
+// For a list reader that stopped on a token it does not take.
+int SkipToCloseBrace(CParser* p);
 
 // Builds a block of key = value pairs.
 class BlockWriter {
@@ -72,6 +77,10 @@ public:
     void Date(int key, const CDate& date);
     void Id(int key, const CObjectId& id);
     void Block(int key, CFieldDescriptor* block);
+    // The children of a block, appended in order (the block is released).
+    void Children(CFieldDescriptor* block);
+    // key = { n1 n2 ... }
+    void IntList(int key, const CList<int>& values);
     // Key given as a free word (a country tag as key, for instance).
     void BlockWord(const char* key, CFieldDescriptor* block);
     void IntWord(const char* key, int value);

@@ -109,8 +109,9 @@ CCountry* CUnit::GetCommandingCountry() const {
     return owner;
 }
 
-void CUnit::AssignLeaderById(const CObjectId& id) {
-    CLeader* leader = CLeader::FindById(id);
+void CUnit::AssignLeaderById(const CObjectId& id) { AssignLeader(CLeader::FindById(id)); }
+
+void CUnit::AssignLeader(CLeader* leader) {
     if (!leader) return;
     leader->SetCountry(owner);
     leader->SetUnit(this);

@@ -20,6 +20,7 @@ class CArmy;
 class CCombat;
 class CCountry;
 class CDivision;
+class CFieldDescriptor;
 class CNavy;
 class CProvince;
 class CUnitList;
@@ -119,6 +120,9 @@ public:
     CLeader* GetLeader() { return assignedLeader ? assignedLeader : &defaultLeader; }
     const CLeader* GetLeader() const { return assignedLeader ? assignedLeader : &defaultLeader; }
     void AssignLeaderById(const CObjectId& id);
+    // The leader's country becomes the unit's owner, its unit this unit, and
+    // it becomes the unit's leader.
+    void AssignLeader(CLeader* leader);
     CLeader* DetachLeaderById(const CObjectId& id);
     void SetAgent(void* a) { agent = a; }
 
@@ -161,6 +165,11 @@ public:
     void OnCombatStarted(CCombat* combat, int side);
     void OnCombatEnded(CCombat* combat);
 
+    // --- save block ------------------------------------------------------------------------
+    // The part of the save block armies and fleets share; the kinds' own
+    // Write adds their values after it.
+    virtual CFieldDescriptor* Write() const;
+
     // --- daily and monthly steps ---------------------------------------------------------
     void ApplyDailyRecovery();
     void ApplyMonthlyAttrition();
@@ -190,6 +199,9 @@ public:
     UnitFilter filter = UnitFilter::Idle;
     CDate legArrival;
     CDate legStart;
+    // The host's scheduled arrival message of the current leg (not owned: the
+    // scheduler holds it; the unit executor replaces or readdresses it).
+    CZUEvent* pendingArrival = nullptr;
     CList<int> path;
     int previousProvince = 0;
     CCountry* owner = nullptr;
@@ -202,6 +214,10 @@ public:
     int rememberedDestination = 0;
 
 protected:
+    // Reads the body of an army or fleet block; ownStatement takes the
+    // statements only one kind knows (true when it took the key) and may set
+    // its int to end the block with -1.
+    int ReadUnitBlock(CParser* parser, bool (*ownStatement)(CUnit& unit, CParser* parser, int& result));
     // The answer of the current message filter.
     int FilterMessage(CZUEvent* message);
     // Queues message 51 (delete me) to the owner.

@@ -115,7 +115,7 @@ TEST_F(LeaderTest, BlockCompletesWhatItLeavesOut) {
     EXPECT_EQ(late->GetPicture(), "generic_admiral1");
     const CLeader* plain = table.ListItemAt(0);
     EXPECT_EQ(plain->GetId(), CObjectId(kReadIdTypeLeader, 2));
-    EXPECT_EQ(plain->kind, LEADER_GENERAL); // "monarch" is no leader type
+    EXPECT_EQ(plain->kind, LEADER_COMMANDER); // what the writer calls a monarch
     EXPECT_EQ(plain->GetPicture(), "generic2");
 }
 

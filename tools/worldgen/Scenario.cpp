@@ -2,10 +2,10 @@
 // (the selectable nations and their presentation), the world's dates, a block
 // for every land province with its pops (some with a project under way), and
 // a block for every country that owns land with its technologies and research
-// under way (the first three recruiting); an alliance, a war and the
-// relations of the four countries in them. Countries get whole areas of the
-// generated map; some areas stay unowned for colonies. The small variant
-// gives land to 20 countries only.
+// under way, its leaders, armies and fleets (Forces.h) (the first three
+// recruiting); an alliance, a war and the relations of the four countries in
+// them. Countries get whole areas of the generated map; some areas stay
+// unowned for colonies. The small variant gives land to 20 countries only.
 #include <algorithm>
 #include <map>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Diplomacy.h"
+#include "Forces.h"
 #include "Research.h"
 #include "States.h"
 #include "WorldGen.h"
@@ -181,7 +182,10 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
         s += worldgen::ResearchStatements(c);
+        const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
+        s += worldgen::LeaderPoolBlocks(map, ids, static_cast<int>(rank), small);
         s += worldgen::StateBlocks(map, ids, workers);
+        s += worldgen::UnitBlocks(map, ids, static_cast<int>(rank), small);
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.
         if (c == landed[0] || c == landed[1] || c == landed[2]) {
@@ -193,7 +197,6 @@ void WriteScenario(const worldgen::Writer& w) {
             s += "        quality = regular\n    }\n";
         }
         // The allies like each other; the two at war do not.
-        const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         if (rank < 4) {
             const size_t other = rank ^ 1u;
             worldgen::RelationEntry r;

@@ -1,0 +1,98 @@
+#include "Forces.h"
+
+#include <string>
+
+namespace worldgen {
+
+namespace {
+
+const char* const kPersonalities[] = {"aggressive", "cautious", "inspiring", "careful", "bold", "mediocre"};
+const char* const kBackgrounds[] = {"war_college", "cavalry_school", "engineer", "aristocrat", "colonial"};
+
+std::string Date(int year, int month = 0) {
+    static const char* const kMonths[] = {"january", "april", "july", "october"};
+    return "{ year = " + std::to_string(year) + " month = " + kMonths[month % 4] + " day = 0 }";
+}
+
+// The first owned province with a port, or 0.
+int FirstPort(const WorldMap& map, const std::vector<int>& owned) {
+    for (int id : owned)
+        if (map.provinces[static_cast<size_t>(id)].port != 0) return id;
+    return 0;
+}
+
+std::string Leader(const std::string& indent, const std::string& name, bool admiral, int k) {
+    std::string s = indent + "leader = {\n";
+    const std::string in = indent + "    ";
+    s += in + "name = \"" + name + "\"\n";
+    s += in + "category = " + (admiral ? "admiral" : "general") + "\n";
+    s += in + "personality = " + kPersonalities[k % 6] + "\n";
+    s += in + "background = " + kBackgrounds[k % 5] + "\n";
+    s += in + "date = " + Date(1820 + k % 15, k) + "\n";
+    s += in + "deathdate = " + Date(1870 + k % 20) + "\n";
+    return s + indent + "}\n";
+}
+
+std::string Division(const std::string& indent, const std::string& name, const char* type, int model,
+                     const char* extra, const char* quality) {
+    std::string s = indent + "division = {\n";
+    const std::string in = indent + "    ";
+    s += in + "name = \"" + name + "\"\n";
+    s += in + "type = " + type + "\n";
+    s += in + "extra = " + extra + "\n";
+    s += in + "model = " + std::to_string(model) + "\n";
+    s += in + "quality = " + quality + "\n";
+    return s + indent + "}\n";
+}
+
+std::string Army(const std::string& indent, const std::string& name, int location, int divisions, int k,
+                 bool withLeader) {
+    std::string s = indent + "landunit = {\n";
+    const std::string in = indent + "    ";
+    s += in + "name = \"" + name + "\"\n";
+    s += in + "location = " + std::to_string(location) + "\n";
+    s += in + "date = " + Date(1835, k) + "\n";
+    s += in + "development = no\n";
+    s += in + "morale = 1.000\n";
+    if (withLeader) s += Leader(in, "General of " + name, false, k + 3);
+    for (int d = 0; d < divisions; ++d) {
+        const bool cavalry = d % 3 == 2;
+        s += Division(in, std::to_string(d + 1) + (cavalry ? " Cavalry" : " Infantry"), cavalry ? "cavalry" : "infantry",
+                      (k + d) % 2, d == 0 && k % 2 == 0 ? "artillery" : "none", d == 1 && k % 4 == 1 ? "reserve" : "regular");
+    }
+    return s + indent + "}\n";
+}
+
+} // namespace
+
+std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small) {
+    const std::string indent = "    ";
+    std::string s = Leader(indent, "Marshal " + std::to_string(rank + 1), false, rank);
+    if (!small && rank % 2 == 1) s += Leader(indent, "Colonel " + std::to_string(rank + 1), false, rank + 7);
+    if (FirstPort(map, owned) != 0) s += Leader(indent, "Commodore " + std::to_string(rank + 1), true, rank + 2);
+    return s;
+}
+
+std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small) {
+    const std::string indent = "    ";
+    std::string s = Army(indent, "First Army", owned.front(), 2 + rank % 3, rank, true);
+    if (!small && owned.size() > 3) s += Army(indent, "Frontier Corps", owned[owned.size() / 2], 1, rank + 1, false);
+    const int port = FirstPort(map, owned);
+    if (port == 0) return s;
+    s += indent + "navalunit = {\n";
+    const std::string in = indent + "    ";
+    s += in + "name = \"Home Fleet\"\n";
+    s += in + "location = " + std::to_string(port) + "\n";
+    s += in + "date = " + Date(1834, rank) + "\n";
+    s += in + "development = no\n";
+    s += in + "morale = 1.000\n";
+    s += Division(in, "Resolute", "frigate", rank % 3, "none", "regular");
+    s += Division(in, "Valiant", rank % 2 ? "manowar" : "frigate", 0, "none", "regular");
+    s += Division(in, "Carrier One", "clipper_transport", 0, "none", "regular");
+    s += Division(in, "Carrier Two", "clipper_transport", 0, "none", "regular");
+    s += in + "port = " + std::to_string(port) + "\n";
+    if (rank % 2 == 0) s += Army(in, "Expeditionary Corps", 0, 2, rank + 2, rank % 4 == 0);
+    return s + indent + "}\n";
+}
+
+} // namespace worldgen

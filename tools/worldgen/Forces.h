@@ -1,0 +1,21 @@
+// The forces of a country in the scenario: generals and admirals waiting in
+// its leader pool, an army in its capital, and for a country with a port a
+// fleet there, every second one carrying an army of its own. The blocks carry
+// no ids: the game numbers them as it reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "WorldMap.h"
+
+namespace worldgen {
+
+// The "leader" statements of a country block (indented for the block). rank
+// is the country's place among the countries that own land.
+std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small);
+
+// The "landunit" and "navalunit" statements of a country block.
+std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small);
+
+} // namespace worldgen
