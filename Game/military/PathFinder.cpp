@@ -1,5 +1,6 @@
 #include "military/PathFinder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "military/Army.h"
@@ -118,13 +119,17 @@ float TerrainCost(const CProvince& p) {
     return static_cast<float>((VegetationCost(p.vegetation) + TopologyCost(p.topology)) * 15.0);
 }
 
-float DistanceHeuristic(const CProvince& node, const CProvince& goal) {
-    float dx = static_cast<float>(node.mapPoint.x - goal.mapPoint.x);
+float DistanceHeuristic(int x, int y, bool water, int goalX, int goalY) {
+    float dx = static_cast<float>(x - goalX);
     if (dx > kMapWidth / 2) dx -= kMapWidth;
     if (dx < -kMapWidth / 2) dx += kMapWidth;
-    const float dy = static_cast<float>(node.mapPoint.y - goal.mapPoint.y);
+    const float dy = static_cast<float>(y - goalY);
     const float d = std::sqrt(dx * dx + dy * dy);
-    return node.IsWater() ? d * 0.002f : d * 0.012f;
+    return water ? d * 0.002f : d * 0.012f;
+}
+
+float DistanceHeuristic(const CProvince& node, const CProvince& goal) {
+    return DistanceHeuristic(node.mapPoint.x, node.mapPoint.y, node.IsWater(), goal.mapPoint.x, goal.mapPoint.y);
 }
 
 // ---- the search -------------------------------------------------------------------------------
@@ -405,4 +410,113 @@ int CPathFinder::TravelTime(const CUnit* mover, int from, int to) {
         previous = IdOf(*p);
     }
     return days;
+}
+
+// ---- naval distance search over a compact copy ----------------------------------------------------
+//
+// Mirrors CPathFinder::Search with the CNavalDistancePathFinder set and no
+// mover: without a mover no crossing is blocked and every step costs the map
+// distance, so what may be entered depends only on the two provinces and is
+// decided once here; only the parent and start tests stay in the search.
+
+CNavalDistanceSearch::CNavalDistanceSearch()
+    : m_Nodes(kProvinceSlots), m_State(kProvinceSlots), m_Heap(kHeapSlots + 1) {
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = FindProvince(id);
+        SNode& n = m_Nodes[id];
+        n.firstEdge = static_cast<int>(m_Edges.size());
+        if (p) {
+            n.x = p->mapPoint.x;
+            n.y = p->mapPoint.y;
+            n.water = p->IsWater();
+            n.goalAllowed = p->IsWater() || p->portSeaZone != 0;
+            for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+                const int to = p->GetAdjacency(k).neighbour;
+                const CProvince* q = FindProvince(to);
+                if (!q || q->area == kAreaLake) continue;
+                const bool enter = p->IsWater() ? q->IsWater() || q->portSeaZone != 0 : q->IsWater();
+                if (enter) m_Edges.push_back({to, 1.0f * ProvinceDistance(id, to)});
+            }
+        }
+        n.endEdge = static_cast<int>(m_Edges.size());
+    }
+}
+
+void CNavalDistanceSearch::Push(int id) {
+    int i = ++m_HeapSize;
+    m_Heap[i] = id;
+    while (i > 1 && m_State[m_Heap[i / 2]].f > m_State[m_Heap[i]].f) {
+        std::swap(m_Heap[i / 2], m_Heap[i]);
+        i /= 2;
+    }
+}
+
+int CNavalDistanceSearch::Pop() {
+    const int top = m_Heap[1];
+    m_Heap[1] = m_Heap[m_HeapSize--];
+    int i = 1;
+    while (2 * i <= m_HeapSize) {
+        int c = 2 * i;
+        if (c + 1 <= m_HeapSize && m_State[m_Heap[c + 1]].f < m_State[m_Heap[c]].f) ++c;
+        if (m_State[m_Heap[c]].f > m_State[m_Heap[i]].f) break;
+        std::swap(m_Heap[c], m_Heap[i]);
+        i = c;
+    }
+    return top;
+}
+
+bool CNavalDistanceSearch::Search(int start, int goal, std::vector<int>& path) {
+    path.clear();
+    if (!IsProvinceId(start) || !IsProvinceId(goal) || start == goal || !m_Nodes[goal].goalAllowed) return false;
+    const SNode& target = m_Nodes[goal];
+    auto heuristic = [&](int id) {
+        const SNode& n = m_Nodes[id];
+        return DistanceHeuristic(n.x, n.y, n.water, target.x, target.y);
+    };
+    auto touch = [&](int id) {
+        if (!m_State[id].touched) {
+            m_State[id].touched = true;
+            m_Touched.push_back(id);
+        }
+    };
+    touch(start);
+    m_State[start].parent = 0;
+    m_State[start].g = 0.0f;
+    m_State[start].f = heuristic(start);
+    Push(start);
+    m_State[start].open = true;
+
+    bool found = false;
+    while (m_HeapSize > 0) {
+        const int id = Pop();
+        SState& node = m_State[id];
+        node.open = false;
+        if (id == goal) {
+            for (int e = id; e != start && e != 0; e = m_State[e].parent) path.push_back(e);
+            std::reverse(path.begin(), path.end());
+            found = true;
+            break;
+        }
+        const SNode& from = m_Nodes[id];
+        for (int k = from.firstEdge; k < from.endEdge; ++k) {
+            const SEdge& edge = m_Edges[static_cast<size_t>(k)];
+            const int n = edge.to;
+            if (n == start || n == node.parent) continue;
+            const float g = node.g + edge.cost;
+            SState& next = m_State[n];
+            if (next.f > kReached && !(next.g > g)) continue;
+            touch(n);
+            next.parent = id;
+            next.g = g;
+            next.f = g + heuristic(n);
+            if (!next.open) {
+                Push(n);
+                next.open = true;
+            }
+        }
+    }
+    for (int id : m_Touched) m_State[id] = SState();
+    m_Touched.clear();
+    m_HeapSize = 0;
+    return found;
 }

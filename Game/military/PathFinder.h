@@ -10,6 +10,8 @@
 // thread) and a search allocates nothing beyond the path it returns.
 #pragma once
 
+#include <vector>
+
 #include "core/List.h"
 
 class CProvince;
@@ -21,6 +23,8 @@ float TerrainCost(const CProvince& p);
 // The distance heuristic: the wrapped centre distance x 0.002 on water,
 // x 0.012 on land.
 float DistanceHeuristic(const CProvince& node, const CProvince& goal);
+// The same from the node's centre and water flag and the goal's centre.
+float DistanceHeuristic(int x, int y, bool water, int goalX, int goalY);
 
 class CPathFinder : public CList<CProvince*> {
 public:
@@ -106,4 +110,47 @@ public:
                   const SAdjacency& record) override;
     float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
                    const SAdjacency& record) override;
+};
+
+// The naval distance finder without a mover (CNavalDistancePathFinder with a
+// null mover), over a compact copy of the static province fields it reads:
+// centres, water flags and the adjacency records it may follow, each with its
+// step cost. It takes the same steps in the same order and finds the same
+// paths, without the finder's per-step lookups, for the many searches of the
+// naval distance table. The copy is taken from the provinces as they stand
+// when it is made; it does not follow later changes.
+class CNavalDistanceSearch {
+public:
+    CNavalDistanceSearch();
+    // The provinces from start (excluded) to goal (included) in order; false
+    // (and an empty path) when there is none.
+    bool Search(int start, int goal, std::vector<int>& path);
+
+private:
+    struct SEdge {
+        int to;
+        float cost;
+    };
+    struct SNode {
+        int x = 0, y = 0;
+        bool water = false;
+        bool goalAllowed = false; // water, or a land province with a port sea zone
+        int firstEdge = 0, endEdge = 0;
+    };
+    struct SState {
+        int parent = 0;
+        float g = 0.0f;
+        float f = 0.0f;
+        bool open = false;
+        bool touched = false;
+    };
+    void Push(int id);
+    int Pop();
+
+    std::vector<SNode> m_Nodes;
+    std::vector<SEdge> m_Edges;
+    std::vector<SState> m_State;
+    std::vector<int> m_Heap; // index 0 unused
+    int m_HeapSize = 0;
+    std::vector<int> m_Touched;
 };

@@ -1,12 +1,12 @@
 #include "world/NavalDistance.h"
 
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
-#include <queue>
+#include <memory>
 #include <string>
 
 #include "core/Utilities.h"
+#include "military/PathFinder.h"
 #include "platform/Files.h"
 #include "world/Geography.h"
 #include "world/Province.h"
@@ -21,75 +21,6 @@ float g_Matrix[kEntries];
 NavalPathSearch g_Search;
 
 inline float& Entry(int a, int b) { return g_Matrix[static_cast<size_t>(a) * kNavalMatrixSide + b]; }
-
-// Stand-in: the naval variant of the unit path finder (CPathFinder) replaces
-// this search once it exists. Shortest paths by province distance over the
-// sea provinces, entering a port only from its own sea zone and never
-// passing through one. The tree of the last source is kept, since the
-// distance computation asks for one source after another.
-class CSimpleNavalSearch {
-public:
-    CSimpleNavalSearch() : m_Links(kProvinceSlots) {
-        for (int id = 1; id <= kProvinceLastId; ++id) {
-            const CProvince* p = GetProvince(id);
-            if (p->navalIndex < 0) continue;
-            if (p->area == kAreaSea) {
-                for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
-                    const int n = p->GetAdjacency(k).neighbour;
-                    const CProvince* q = FindProvince(n);
-                    if (q && q->area == kAreaSea && q->navalIndex >= 0) m_Links[id].push_back(n);
-                }
-            }
-            if (p->portSeaZone != 0) {
-                const CProvince* sea = FindProvince(p->portSeaZone);
-                if (sea && sea->navalIndex >= 0) {
-                    m_Links[id].push_back(p->portSeaZone);
-                    m_Links[p->portSeaZone].push_back(id);
-                }
-            }
-        }
-    }
-
-    bool Search(int from, int to, std::vector<int>& path) {
-        path.clear();
-        if (from != m_Source) Grow(from);
-        if (to == from || m_Distance[to] < 0) return false;
-        for (int e = to; e != from; e = m_Previous[e]) path.push_back(e);
-        std::reverse(path.begin(), path.end());
-        return true;
-    }
-
-private:
-    void Grow(int from) {
-        m_Source = from;
-        m_Distance.assign(kProvinceSlots, -1.0f);
-        m_Previous.assign(kProvinceSlots, 0);
-        using Item = std::pair<float, int>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-        m_Distance[from] = 0.0f;
-        open.emplace(0.0f, from);
-        while (!open.empty()) {
-            const auto [d, id] = open.top();
-            open.pop();
-            if (d > m_Distance[id]) continue;
-            // A port is an end, never a way through.
-            if (id != from && GetProvince(id)->area != kAreaSea) continue;
-            for (int n : m_Links[id]) {
-                const float nd = d + ProvinceDistance(id, n);
-                if (m_Distance[n] < 0 || nd < m_Distance[n]) {
-                    m_Distance[n] = nd;
-                    m_Previous[n] = id;
-                    open.emplace(nd, n);
-                }
-            }
-        }
-    }
-
-    std::vector<std::vector<int>> m_Links;
-    std::vector<float> m_Distance;
-    std::vector<int> m_Previous;
-    int m_Source = -1;
-};
 
 bool ReadCache(int count) {
     std::FILE* f = platform::openFile(kFileName, "rb");
@@ -142,11 +73,15 @@ bool LoadNavalDistances() {
     if (ReadCache(count)) return true;
     ClearNavalDistances();
 
-    CSimpleNavalSearch simple;
+    // The naval distance finder, without a mover, over a copy of the
+    // province fields it reads: one search after another, each as the finder
+    // would take it.
+    std::unique_ptr<CNavalDistanceSearch> finder;
+    if (!g_Search) finder = std::make_unique<CNavalDistanceSearch>();
     std::vector<int> path;
     auto search = [&](int from, int to) {
         if (g_Search) return g_Search(from, to, path);
-        return simple.Search(from, to, path);
+        return finder->Search(from, to, path);
     };
     for (int i = 0; i < kProvinceTableSlots; ++i) {
         const int a = GetProvince(i)->navalIndex;

@@ -25,6 +25,6 @@ void ClearNavalDistances();
 
 // The naval path search the computation uses: fills `path` with the
 // provinces from `from` (excluded) to `to` (included) in order; false when
-// there is no path. Empty: the built-in search over sea zones and ports.
+// there is no path. Empty: the naval distance path finder without a mover.
 using NavalPathSearch = std::function<bool(int from, int to, std::vector<int>& path)>;
 void SetNavalPathSearch(NavalPathSearch search);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CriticalError.h"
+#include "military/PathFinder.h"
 #include "platform/Files.h"
 #include "screen/ColourScales.h"
 #include "screen/Lightmap.h"
@@ -25,7 +26,7 @@ namespace {
 const char* const kMapFiles[] = {"map/boundbox.tbl", "map/adjacent.tbl",  "map/idgrid.tbl",
                                  "map/lightmap1.tbl", "map/lightmap2.tbl", "map/lightmap3.tbl",
                                  "map/lightmap4.tbl", "map/colorscales.csv", "map/index.tbl",
-                                 "map/tiles.bmp",     "db/province.csv"};
+                                 "map/tiles.bmp",     "db/province.csv",    "map/navaldist.tbl"};
 
 // A game folder of its own whose map files link to the generated world's, so
 // a test can replace one of them and the naval cache is written here.
@@ -274,6 +275,7 @@ TEST(GeneratedMap, BorderObjectsAndSlotZeroAfterLoading) {
 
 TEST(NavalDistances, RebuiltWrittenAndReadBack) {
     MapFolder folder;
+    folder.remove("map/navaldist.tbl");
     ASSERT_TRUE(LoadMap()); // no cache yet: computed and written
     const auto file = platform::readFile("map\\navaldist.tbl");
     ASSERT_TRUE(file);
@@ -306,25 +308,34 @@ TEST(NavalDistances, RebuiltWrittenAndReadBack) {
         for (int b = 0; b < GetNavalIndexCount(); b += 41)
             ASSERT_EQ(NavalMatrixEntry(a, b), NavalMatrixEntry(b, a));
 
+    // The computation gives what the sample world's generator computed.
+    EXPECT_TRUE(*file == folder.original("map/navaldist.tbl"));
+
     // Read back from the file.
     ClearNavalDistances();
     EXPECT_TRUE(LoadNavalDistances());
     EXPECT_FLOAT_EQ(NavalDistance(*GetProvince(seaA), seaB), ab);
 
-    // A cache for another count is ignored and rewritten.
+    // A cache for another count, or a short one, is ignored and rewritten.
+    // The search here joins every pair straight, so a rebuilt table shows.
+    const int far = ProvinceOfNavalIndex(GetNavalIndexCount() - 1);
+    SetNavalPathSearch([](int, int to, std::vector<int>& path) {
+        path = {to};
+        return true;
+    });
     std::string other = *file;
     SetU32(other, 0, 7);
-    folder.replace("map/navaldist.tbl", other);
-    ClearNavalDistances();
-    EXPECT_FALSE(LoadNavalDistances());
-    EXPECT_FLOAT_EQ(NavalDistance(*GetProvince(seaA), seaB), ab);
-    EXPECT_EQ(U32(*platform::readFile("map\\navaldist.tbl"), 0),
-              static_cast<uint32_t>(GetNavalIndexCount()));
-    // A short cache is rebuilt too.
-    folder.replace("map/navaldist.tbl", file->substr(0, 1000));
-    ClearNavalDistances();
-    EXPECT_FALSE(LoadNavalDistances());
-    EXPECT_FLOAT_EQ(NavalDistance(*GetProvince(seaA), seaB), ab);
+    for (const std::string& stale : {other, file->substr(0, 1000)}) {
+        folder.replace("map/navaldist.tbl", stale);
+        ClearNavalDistances();
+        EXPECT_FALSE(LoadNavalDistances());
+        EXPECT_FLOAT_EQ(NavalDistance(*GetProvince(seaA), far), ProvinceDistance(seaA, far));
+        const auto rewritten = platform::readFile("map\\navaldist.tbl");
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(rewritten->size(), 4u + 16000000u);
+        EXPECT_EQ(U32(*rewritten, 0), static_cast<uint32_t>(GetNavalIndexCount()));
+    }
+    SetNavalPathSearch(nullptr);
 }
 
 TEST(NavalDistances, PathThroughAProvinceWithoutIndexWritesOnlyTheEnds) {
@@ -345,6 +356,39 @@ TEST(NavalDistances, PathThroughAProvinceWithoutIndexWritesOnlyTheEnds) {
     const int a = ProvinceOfNavalIndex(0), b = ProvinceOfNavalIndex(1);
     EXPECT_NEAR(NavalDistance(*GetProvince(a), b),
                 ProvinceDistance(a, inland) + ProvinceDistance(inland, b), 1e-2f);
+}
+
+// The table's searches run over a compact copy of the province fields; each
+// must find what the naval distance finder itself finds, step for step.
+TEST(NavalDistances, CompactSearchFindsTheFindersPaths) {
+    MapFolder folder;
+    ASSERT_TRUE(LoadMap());
+    std::vector<int> starts, goals;
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = GetProvince(id);
+        if (p->navalIndex >= 0) goals.push_back(id);
+        // Sources: naval provinces and some land without a port.
+        if (p->navalIndex >= 0 || id % 97 == 0) starts.push_back(id);
+    }
+    ASSERT_GT(goals.size(), 100u);
+    CNavalDistanceSearch compact;
+    CNavalDistancePathFinder finder;
+    std::vector<int> path;
+    int found = 0, compared = 0;
+    for (size_t i = 0; i < starts.size(); i += 4)
+        for (size_t j = i % 9; j < goals.size(); j += 9) {
+            const int from = starts[i], to = goals[j];
+            const bool fast = compact.Search(from, to, path);
+            ASSERT_EQ(fast, finder.Search(nullptr, from, to)) << from << " -> " << to;
+            std::vector<int> reference;
+            for (const CProvince* p : finder) reference.push_back(p->GetId().id);
+            ASSERT_EQ(path, reference) << from << " -> " << to;
+            found += fast;
+            ++compared;
+        }
+    // Most pairs are joined by the sea; a few starts lie inland.
+    EXPECT_GT(found, compared / 2);
+    EXPECT_LT(found, compared);
 }
 
 // ---- Broken map files ------------------------------------------------------------------
