@@ -3,8 +3,7 @@
 // over (readers) or write nothing (writers).
 // Stand-in: the technology blocks (CTechProject, CTechnology::PostEffects),
 // the event database (the inventions' commands), the world market's trade
-// in-use flags of goods and the unit blocks (armies, fleets
-// and divisions) fill these entries and then replace them by
+// in-use flags of goods fill these entries and then replace them by
 // direct calls.
 #pragma once
 
@@ -22,10 +21,6 @@ struct BlockHooks {
     // "application" entries.
     void (*writeApplications)(const CCountry& country, CBlockField& block) = nullptr;
     int (*readApplication)(CCountry& country, CParser& parser) = nullptr;
-    // "landunit", "navalunit", "landdivision" and "navaldivision" entries
-    // (the key is passed to the reader).
-    void (*writeForces)(const CCountry& country, CBlockField& block) = nullptr;
-    int (*readForce)(CCountry& country, CParser& parser, int key) = nullptr;
     // The world market's in-use flag of a good, set when a country may build
     // a producer of it.
     void (*setGoodsInUse)(int goods) = nullptr;

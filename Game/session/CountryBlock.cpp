@@ -12,7 +12,10 @@
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
+#include "military/Army.h"
+#include "military/Division.h"
 #include "military/Leader.h"
+#include "military/Navy.h"
 #include "military/Relation.h"
 #include "session/BlockHooks.h"
 #include "session/Game.h"
@@ -304,6 +307,29 @@ void PostInventionCommands(CCountry& c, const CObjectId& id) {
     if (g_Hooks.postInventionCommands) g_Hooks.postInventionCommands(c, id);
 }
 
+// An army, a fleet or a division outside any unit, read from its block
+// (after the opening brace). Armies stand in their province without a fleet;
+// fleets are placed in theirs with their cargo aboard (entering a port would
+// unload it); a land division takes the capital as its home first.
+int ReadForce(CCountry& c, CParser& parser, int key) {
+    if (key == KW_landunit || key == KW_navalunit) {
+        CUnit* unit = key == KW_landunit ? static_cast<CUnit*>(new CArmy(&c)) : new CNavy(&c);
+        unit->SetOwner(&c);
+        const int r = unit->Read(&parser);
+        unit->SetIdle();
+        c.units.AddTail(unit);
+        if (CArmy* army = unit->AsArmy()) army->Embark(army->province, nullptr);
+        else if (CProvince* p = FindProvince(unit->province)) p->AddUnit(unit); // troops stay aboard
+        return r;
+    }
+    CDivision* d = key == KW_navaldivision ? static_cast<CDivision*>(new CNavalDivision)
+                                           : static_cast<CDivision*>(new CLandDivision);
+    d->owner = &c;
+    if (d->IsLand()) d->home = c.capital;
+    c.reserveDivisions.AddTail(d);
+    return d->Read(&parser);
+}
+
 // Stand-in: CCountry::UpdateCapital (the country queries) replaces this: a
 // capital of 0 becomes 399; a capital the country does not own becomes its
 // first owned province; the working capital follows.
@@ -493,9 +519,17 @@ CFieldDescriptor* CCountry::Write() const {
     if (g_Hooks.writeApplications) g_Hooks.writeApplications(*this, *b);
     for (const CState* s : states) add(KW_state, s->BuildDescriptor());
     add(KW_leadertable, LeaderTableBlock(leaderTable));
-    // Stand-in: the armies, fleets and loose divisions write their blocks
-    // through the hook until the unit blocks exist.
-    if (g_Hooks.writeForces) g_Hooks.writeForces(*this, *b);
+    // Armies and fleets in the order of the unit list; an army aboard a fleet
+    // is written inside its fleet's block.
+    for (const CUnit* u : units) {
+        if (const CArmy* army = u->AsArmy()) {
+            if (!army->carrier) add(KW_landunit, army->Write());
+        } else if (u->IsNavy()) {
+            add(KW_navalunit, u->Write());
+        }
+    }
+    for (const CDivision* d : reserveDivisions)
+        add(d->IsNaval() ? KW_navaldivision : KW_landdivision, d->Write());
     for (const CDevelopment* d : developments) add(KW_development, d->BuildDescriptor());
     add(KW_diplomaticdates, DateTable(diplomaticDates));
     add(KW_wardates, DateTable(warDates));
@@ -822,8 +856,7 @@ int CCountry::Read(CParser& parser) {
         case KW_landdivision:
         case KW_navaldivision:
             if (!RequireBrace(parser)) break;
-            sub = g_Hooks.readForce ? g_Hooks.readForce(*this, parser, parser.Lhs().kind)
-                                    : (parser.SkipBlock() == 0 ? 0 : -1);
+            sub = ReadForce(*this, parser, parser.Lhs().kind);
             if (sub != -1) sub = 0;
             break;
         case KW_development:
