@@ -35,6 +35,7 @@ class CRelationTable;
 class CSprite;
 class CState;
 class CTechProject;
+class CTechnology;
 class CTradeDeal;
 class CUnit;
 class CUnitTypeRecord;
@@ -271,6 +272,12 @@ public:
     void AddUnitModel(int unitType, int number);
     // The world's model of an extra type at the position the country chose.
     const CUnitTypeRecord* GetChosenItem(int extraType) const;
+    // The technologies this country knows that the country at `index` lacks
+    // and could take over: each of its requirements known there and none of
+    // them deactivated there. Known ids that name no technology are passed
+    // over; an unknown country gets an empty list. The caller owns the list,
+    // not the technologies.
+    CList<CTechnology*>* ListTransferableTechs(int index) const;
 
     // --- Politics and relation drift (world/CountryPolitics.cpp) ----------
     // The first of its parties of the ideology that is available and not

@@ -8,6 +8,7 @@
 #include "world/Geography.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
+#include "world/Technology.h"
 #include "world/Terrain.h"
 
 namespace {
@@ -179,6 +180,24 @@ void CCountry::AddUnitModel(int unitType, int number) {
 const CUnitTypeRecord* CCountry::GetChosenItem(int extraType) const {
     if (extraType < 0 || extraType >= kExtraTypeSlots) return nullptr;
     return WorldUnitModels().GetExtraUnitModelAt(extraType, chosenExtraModels[extraType]);
+}
+
+CList<CTechnology*>* CCountry::ListTransferableTechs(int index) const {
+    auto* list = new CList<CTechnology*>;
+    const CCountry* other = GetCountryByIndex(index);
+    if (!other) return list;
+    for (const CObjectId& id : techApps) {
+        CTechnology* tech = FindTechnology(id);
+        if (!tech || other->techApps.Contains(id)) continue;
+        bool takeable = true;
+        for (const CObjectId& req : tech->required)
+            if (!other->techApps.Contains(req) || other->deactivated.Contains(req)) {
+                takeable = false;
+                break;
+            }
+        if (takeable) list->AddTail(tech);
+    }
+    return list;
 }
 
 bool AppendCountryList(std::string& text, const CCountryIndexList& list, int skip1, int skip2) {

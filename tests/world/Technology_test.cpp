@@ -744,4 +744,44 @@ TEST_F(TechTest, CountryStatementsRoundTrip) {
     EXPECT_EQ(WriteText(dir_, KW_country, new CBlockField(again)), text);
 }
 
+// What one country could hand over to another: the giver knows 101, 102,
+// 103, 201, 202 and an id that names no technology.
+TEST_F(TechTest, TransferableTechnologies) {
+    WriteTechFiles(kSmallArmy);
+    LoadTechFiles();
+    const auto ids = [](const std::vector<int>& numbers, CObjectIdList& list) {
+        list.RemoveAll();
+        for (int n : numbers) list.AddTail(CObjectId(kIdTypeTechnology, n));
+    };
+    CCountry* giver = Country(30);
+    ids({101, 102, 103, 201, 202, 999}, giver->techApps);
+    CCountry* taker = Country(31);
+    struct Case {
+        const char* name;
+        std::vector<int> known, deactivated;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"knows nothing: only those without requirements", {}, {}, {101, 201}},
+        {"what it knows is not offered", {101}, {}, {102, 201}},
+        {"every requirement must be known", {101, 102}, {}, {103, 201}},
+        {"a deactivated requirement blocks", {101, 102}, {102}, {201}},
+        {"a deactivated technology itself is still offered", {201}, {101}, {101, 202}},
+        {"knows everything", {101, 102, 103, 201, 202}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ids(c.known, taker->techApps);
+        ids(c.deactivated, taker->deactivated);
+        CList<CTechnology*>* list = giver->ListTransferableTechs(31);
+        std::vector<int> got;
+        for (CTechnology* t : *list) got.push_back(t->GetId().id);
+        delete list;
+        EXPECT_EQ(got, c.expected);
+    }
+    CList<CTechnology*>* none = giver->ListTransferableTechs(250);
+    EXPECT_TRUE(none->IsEmpty());
+    delete none;
+}
+
 } // namespace
