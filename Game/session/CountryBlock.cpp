@@ -17,7 +17,7 @@
 #include "military/Leader.h"
 #include "military/Navy.h"
 #include "military/Relation.h"
-#include "session/BlockHooks.h"
+#include "session/CountryBlockParts.h"
 #include "session/Game.h"
 #include "session/SafePaths.h"
 #include "session/ScenarioInfo.h"
@@ -36,17 +36,16 @@
 #include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/State.h"
+#include "world/Technology.h"
 
 namespace {
 
 constexpr int kMaxFlagName = 255;
 constexpr int kMaxFileName = 255;
 constexpr int kPartyIdType = 9;
-constexpr int kApplicationIdType = 17;
 constexpr int kEventCreateAlliance = 170;
 constexpr int kEventExecJoinAlliance = 204;
 
-BlockHooks g_Hooks;
 
 // ---- value nodes
 
@@ -224,22 +223,15 @@ int ReadProvinceList(CCountry& country, CParser& parser, int which) {
     return 0;
 }
 
-// Only the ids this statement added are handed on: a second statement of the
-// same key never applies the first one's entries again.
-int ReadIdListAndApply(CParser& parser, int type, CList<CObjectId>& list, CCountry& country,
-                       void (*apply)(CCountry&, const CObjectId&)) {
+// A list of party ids; a statement of the same key again appends.
+int ReadPartyIds(CParser& parser, CList<CObjectId>& list) {
     if (!RequireBrace(parser)) return 0;
-    const int before = list.GetCount();
-    const int r = parser.ReadIdList(type, list);
+    const int r = parser.ReadIdList(kPartyIdType, list);
     if (r != 0 && parser.PeekToken().kind == TOKEN_END) return -1;
     if (r != 0) {
         parser.Error("Illegal entry in id list");
         if (parser.SkipBlock() != 0) return -1;
     }
-    if (!apply || ScenarioHeader().saved) return 0;
-    int n = 0;
-    for (const CObjectId& id : list)
-        if (n++ >= before) apply(country, id);
     return 0;
 }
 
@@ -300,12 +292,6 @@ void QueueMasterAlliance(CCountry& c, int master) {
     QueueBroadcastEvent(join);
 }
 
-void PostTechEffects(CCountry& c, const CObjectId& id) {
-    if (g_Hooks.postTechEffects) g_Hooks.postTechEffects(c, id);
-}
-void PostInventionCommands(CCountry& c, const CObjectId& id) {
-    if (g_Hooks.postInventionCommands) g_Hooks.postInventionCommands(c, id);
-}
 
 // An army, a fleet or a division outside any unit, read from its block
 // (after the opening brace). Armies stand in their province without a fleet;
@@ -330,20 +316,9 @@ int ReadForce(CCountry& c, CParser& parser, int key) {
     return d->Read(&parser);
 }
 
-// Stand-in: CCountry::UpdateCapital (the country queries) replaces this: a
-// capital of 0 becomes 399; a capital the country does not own becomes its
-// first owned province; the working capital follows.
-void UpdateCapitalLocal(CCountry& c) {
-    if (c.capital == 0) c.capital = 399;
-    const CProvince* p = FindProvince(c.capital);
-    if ((!p || p->owner != &c) && !c.ownedProvinces.IsEmpty()) c.capital = *c.ownedProvinces.begin();
-    c.workingCapital = c.capital;
-    c.operationalCentre = c.capital;
-}
 
 } // namespace
 
-BlockHooks& GetBlockHooks() { return g_Hooks; }
 
 // ---------------------------------------------------------------------------
 // Writer
@@ -511,12 +486,7 @@ CFieldDescriptor* CCountry::Write() const {
     add(KW_ownedprovinces, IntList(ownedProvinces));
     add(KW_controlledprovinces, IntList(controlledProvinces));
     add(KW_nationalprovinces, IntList(nationalProvinces));
-    add(KW_techapps, IdNumbers(techApps));
-    add(KW_inventions, IdNumbers(inventions));
-    add(KW_deactivate, IdNumbers(deactivated));
-    // Stand-in: the research projects (CTechProject) write their blocks
-    // through the hook until the technology blocks exist.
-    if (g_Hooks.writeApplications) g_Hooks.writeApplications(*this, *b);
+    WriteCountryTechStatements(*b, *this);
     for (const CState* s : states) add(KW_state, s->BuildDescriptor());
     add(KW_leadertable, LeaderTableBlock(leaderTable));
     // Armies and fleets in the order of the unit list; an army aboard a fleet
@@ -800,29 +770,21 @@ int CCountry::Read(CParser& parser) {
                     rulingPartyObject = party;
             }
             break;
-        case KW_dormant_parties: sub = ReadIdListAndApply(parser, kPartyIdType, dormantParties, *this, nullptr); break;
-        case KW_banned_parties: sub = ReadIdListAndApply(parser, kPartyIdType, bannedParties, *this, nullptr); break;
-        case KW_slept_parties: sub = ReadIdListAndApply(parser, kPartyIdType, sleptParties, *this, nullptr); break;
-        case KW_woken_parties: sub = ReadIdListAndApply(parser, kPartyIdType, wokenParties, *this, nullptr); break;
-        case KW_double_voting_parties:
-            sub = ReadIdListAndApply(parser, kPartyIdType, doubleVotingParties, *this, nullptr);
-            break;
+        case KW_dormant_parties: sub = ReadPartyIds(parser, dormantParties); break;
+        case KW_banned_parties: sub = ReadPartyIds(parser, bannedParties); break;
+        case KW_slept_parties: sub = ReadPartyIds(parser, sleptParties); break;
+        case KW_woken_parties: sub = ReadPartyIds(parser, wokenParties); break;
+        case KW_double_voting_parties: sub = ReadPartyIds(parser, doubleVotingParties); break;
         case KW_ownedprovinces: sub = ReadProvinceList(*this, parser, 0); break;
         case KW_controlledprovinces: sub = ReadProvinceList(*this, parser, 1); break;
         case KW_nationalprovinces: sub = ReadProvinceList(*this, parser, 2); break;
         case KW_techapps:
-            sub = ReadIdListAndApply(parser, kApplicationIdType, techApps, *this, PostTechEffects);
-            break;
         case KW_inventions:
-            sub = ReadIdListAndApply(parser, kIdTypeEvent, inventions, *this, PostInventionCommands);
-            break;
         case KW_deactivate:
-            sub = ReadIdListAndApply(parser, kApplicationIdType, deactivated, *this, nullptr);
-            break;
         case KW_application:
-            sub = ReadOwned(parser, [&] {
-                return g_Hooks.readApplication ? g_Hooks.readApplication(*this, parser) : parser.SkipBlock();
-            });
+            // A scenario's known technologies and inventions replay their
+            // effects here; a saved game already holds them.
+            sub = ReadCountryTechStatement(parser, *this, !ScenarioHeader().saved);
             break;
         case KW_state:
             sub = ReadOwned(parser, [&] {
@@ -898,7 +860,7 @@ int CCountry::Read(CParser& parser) {
     }
 
     if (!leaderTableSeen && leaderTable && leaderTable->IsEmpty()) ReadLeadersFile(parser);
-    UpdateCapitalLocal(*this);
+    UpdateCapital();
     // Stand-in: CCountry::UpdateTechCategoryFactor (the technology subsystem)
     // runs here once the applications can be looked up.
     return 0;

@@ -11,10 +11,11 @@
 #include "military/UnitModel.h"
 #include "military/UnitTypes.h"
 #include "platform/Files.h"
-#include "session/BlockHooks.h"
+#include "session/CountryBlockParts.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/Culture.h"
+#include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Politics.h"
 #include "world/PopTypes.h"
@@ -191,8 +192,7 @@ int CCountry::ReadAllowedBuildings(CParser& parser) {
         allowedBuildings[type] = parser.Rhs().kind == KW_yes;
         if (allowedBuildings[type]) {
             const int goods = FactoryOutputGood[type];
-            if (goods > 0 && goods < kGoodsCount && GetBlockHooks().setGoodsInUse)
-                GetBlockHooks().setGoodsInUse(goods);
+            if (goods > 0 && goods < kGoodsCount) Globals().goodsAvailable[goods] = true;
         }
         return 0;
     });

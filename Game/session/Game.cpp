@@ -38,36 +38,8 @@
 #include "world/ProvinceHooks.h"
 #include "world/Reform.h"
 #include "world/Technology.h"
-#include "session/BlockHooks.h"
 
 namespace {
-
-// The technology statements of the country block: the effects of the known
-// technologies (a scenario's), the inventions' commands and the research
-// projects.
-void InstallTechnologyBlockHooks() {
-    BlockHooks& hooks = GetBlockHooks();
-    hooks.postTechEffects = [](CCountry& country, const CObjectId& id) {
-        if (!IsSimulationAllowed()) return;
-        CTypedIdentified* object = FindObjectById(id);
-        if (!object) return;
-        if (auto* tech = dynamic_cast<CTechnology*>(object)) tech->PostEffects(country);
-        else CriticalError("area id defined as application in scenariofile.");
-    };
-    hooks.postInventionCommands = [](CCountry& country, const CObjectId& id) {
-        if (IsSimulationAllowed() && EffectHooks().postInvention) EffectHooks().postInvention(id, country);
-    };
-    hooks.writeApplications = [](const CCountry& country, CBlockField& block) {
-        for (const CTechProject* project : country.researchProjects)
-            block.AddPair(KW_application, project->Write());
-    };
-    hooks.readApplication = [](CCountry& country, CParser& parser) {
-        auto* project = new CTechProject(&country);
-        country.researchProjects.AddTail(project);
-        return project->Read(&parser);
-    };
-}
-
 
 constexpr int32_t kIdGameStarted = 73;   // _CZUEVT_GAME_STARTED_
 constexpr int32_t kIdGameEnd = 74;       // _CZUEVT_GAME_END_
@@ -264,7 +236,6 @@ bool CGame::Start() {
     holdClock = 1;
     ResetObjectIds(CObjectId(), LocalPlayerSlot());
     LoadTechFiles();
-    InstallTechnologyBlockHooks();
     // The world's data (CGlobals::LoadData) holds the unit model lists the
     // country blocks check their models against; a game started without it
     // (tests, tools) loads them here.
@@ -310,7 +281,11 @@ bool CGame::Start() {
     // (500, 4) and (2150, 3), and the movement arrows load, once the game
     // screen exists.
 
-    if (!GetCountryByIndex(kCountryRebels)) CCountry::Create(kCountryRebels);
+    // The rebels exist in every game. Made here, they take the capital rule
+    // a country block ends with, so that a save loads back the same.
+    if (!GetCountryByIndex(kCountryRebels)) {
+        if (CCountry* rebels = CCountry::Create(kCountryRebels)) rebels->UpdateCapital();
+    }
     ClearParties();
     LoadPartyTables();
     if (ProvinceArrayExists()) BuildProvinceClusters();

@@ -250,7 +250,8 @@ public:
     // allied with, ascending. Returns the kept list.
     CCountryIndexList* BuildAlliesList();
     // A capital of 0 becomes 399; a capital it no longer owns moves to the
-    // first owned province. The operational centre follows the capital.
+    // first owned province. The operational centre and the working capital
+    // follow the capital.
     void UpdateCapital();
     // The owned and controlled province with a usable port and the most pops
     // (the first of equals); 0 when there is none.

@@ -87,6 +87,7 @@ void CCountry::UpdateCapital() {
     if ((!p || p->owner != this) && !ownedProvinces.IsEmpty())
         capital = *ownedProvinces.begin();
     operationalCentre = capital;
+    workingCapital = capital;
 }
 
 int CCountry::GetLargestProvince() const {

@@ -650,7 +650,7 @@ int ReadCountryTechStatement(CParser& parser, CCountry& country, bool scenario) 
         const CObjectId id = pos->value;
         if (list->Find(id) != pos) {
             list->RemoveNode(pos);
-        } else if (scenario && HookSimulationAllowed()) {
+        } else if (scenario) {
             if (key == KW_techapps) {
                 if (CTypedIdentified* object = FindObjectById(id)) {
                     if (auto* tech = dynamic_cast<CTechnology*>(object)) tech->PostEffects(country);

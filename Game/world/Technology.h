@@ -228,9 +228,10 @@ int AdvanceTechProjects(CCountry& country, const CDate& today,
 bool IsCountryTechKey(int keyword);
 // Reads one of those statements into the country (the statement just read by
 // the parser). The id lists append; in a scenario (scenario = true) each id
-// this statement added, and only those, has its effects posted where the
-// simulation runs: a technology's effects, or an invention's. Answers the
-// block reader's result (0, -1 or -2).
+// this statement added, and only those, has its effects posted: a
+// technology's effects, or an invention's. The posted effects run on this
+// machine only, and every machine reads the same scenario, so every machine
+// posts them. Answers the block reader's result (0, -1 or -2).
 int ReadCountryTechStatement(CParser& parser, CCountry& country, bool scenario);
 // Appends "techapps", "inventions", "deactivate" and one "application" per
 // project, in that order.

@@ -9,7 +9,8 @@
 #include "military/UnitModel.h"
 #include "military/UnitTypes.h"
 #include "world/BuildingTypes.h"
-#include "session/BlockHooks.h"
+#include "world/EffectList.h"
+#include "world/Globals.h"
 #include "world/AIPrefs.h"
 #include "world/Goods.h"
 #include "world/Politics.h"
@@ -423,24 +424,43 @@ TEST_F(BlockTest, SatelliteAllianceOnlyFromAScenario) {
     }
 }
 
-// Technology effects of a scenario: each application once, even when a
-// second statement of the key follows; none from a saved game.
-TEST_F(BlockTest, TechnologyEffectsOncePerEntry) {
-    static std::vector<int> posted;
-    posted.clear();
-    BlockHooks& hooks = GetBlockHooks();
-    hooks.postTechEffects = [](CCountry&, const CObjectId& id) { posted.push_back(id.id); };
+// A building allowed to some country marks its output good as in use in the
+// world; "no" leaves the mark as it is.
+TEST_F(BlockTest, AllowedFactoryMarksItsGoodInUse) {
+    const int type = 3;
+    const int good = kGoodsSteel;
+    const int kept = FactoryOutputGood[type];
+    FactoryOutputGood[type] = good;
+    const std::string key = KeywordText(BuildingTypeKeyword(type));
+    CCountry& c = Country(19);
+    Globals().goodsAvailable[good] = false;
+    EXPECT_EQ(ReadCountry(c, "allowed_buildings = { " + key + " = no } }"), 0);
+    EXPECT_FALSE(Globals().goodsAvailable[good]);
+    EXPECT_EQ(ReadCountry(c, "allowed_buildings = { " + key + " = yes } }"), 0);
+    EXPECT_TRUE(c.allowedBuildings[type]);
+    EXPECT_TRUE(Globals().goodsAvailable[good]);
+    EXPECT_EQ(ReadCountry(c, "allowed_buildings = { " + key + " = no } }"), 0);
+    EXPECT_TRUE(Globals().goodsAvailable[good]);
+    FactoryOutputGood[type] = kept;
+}
+
+// Effects of a scenario's inventions: each once, even when a second
+// statement of the key follows; none from a saved game.
+TEST_F(BlockTest, InventionEffectsOncePerEntry) {
+    std::vector<int> posted;
+    EffectHooks().postInvention = [&](const CObjectId& id, CCountry&) { posted.push_back(id.id); };
     CCountry& c = Country(17);
     ScenarioHeader().saved = false;
-    EXPECT_EQ(ReadCountry(c, "techapps = { 3 4 } techapps = { 5 } }"), 0);
+    EXPECT_EQ(ReadCountry(c, "inventions = { 3 4 } inventions = { 5 } techapps = { 7 } }"), 0);
     EXPECT_EQ(posted, (std::vector<int>{3, 4, 5}));
-    EXPECT_EQ(c.techApps.GetCount(), 3);
+    EXPECT_EQ(c.inventions.GetCount(), 3);
+    EXPECT_EQ(c.techApps.GetCount(), 1);
 
     ScenarioHeader().saved = true;
-    EXPECT_EQ(ReadCountry(c, "techapps = { 6 } }"), 0);
+    EXPECT_EQ(ReadCountry(c, "inventions = { 6 } }"), 0);
     EXPECT_EQ(posted.size(), 3u);
-    EXPECT_EQ(c.techApps.GetCount(), 4);
-    hooks.postTechEffects = nullptr;
+    EXPECT_EQ(c.inventions.GetCount(), 4);
+    ResetEffectHooks();
 }
 
 // Reader-only keys and tags that name no country.

@@ -68,18 +68,6 @@ std::vector<ProvinceImage> Provinces() {
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 void ExpectSameText(const std::string& a, const std::string& b) {
     if (a == b) return;
     size_t at = 0;
@@ -92,7 +80,7 @@ void ExpectSameText(const std::string& a, const std::string& b) {
 } // namespace
 
 // The generated scenario saved as S1, S1 loaded and saved as S2, S2 loaded
-// and saved as S3: S2 and S3 are equal byte for byte, and what was read
+// and saved as S3: the three are equal byte for byte, and what was read
 // equals what was written.
 TEST_F(FullWorldTest, SaveLoadSaveGivesTheSameFile) {
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
@@ -119,11 +107,7 @@ TEST_F(FullWorldTest, SaveLoadSaveGivesTheSameFile) {
         EXPECT_EQ(a.religion, b.religion);
         EXPECT_EQ(a.government, b.government);
         EXPECT_EQ(a.workhours, b.workhours);
-        // A country without a block in the scenario (the rebels) gets the
-        // capital rule only once its block has been read.
-        if (a.owned > 0) {
-            EXPECT_EQ(a.capital, b.capital);
-        }
+        EXPECT_EQ(a.capital, b.capital);
         EXPECT_EQ(a.owned, b.owned);
         EXPECT_EQ(a.leaders, b.leaders);
         EXPECT_EQ(a.ai, b.ai);
@@ -136,15 +120,7 @@ TEST_F(FullWorldTest, SaveLoadSaveGivesTheSameFile) {
     const std::string s3 = Save("round.zug");
     EXPECT_TRUE(s2 == s3);
     ExpectSameText(s2, s3);
-    // The first save differs from the second only where a country without a
-    // scenario block (the rebels) took its capital on the first load.
-    const std::vector<std::string> lines1 = Lines(s1), lines2 = Lines(s2);
-    ASSERT_EQ(lines1.size(), lines2.size());
-    int differing = 0;
-    for (size_t i = 0; i < lines1.size(); ++i) {
-        if (lines1[i] == lines2[i]) continue;
-        ++differing;
-        EXPECT_NE(lines2[i].find("399"), std::string::npos) << lines1[i] << "\n" << lines2[i];
-    }
-    EXPECT_LE(differing, 2);
+    // The first save too: the rebels, who have no block in the scenario,
+    // already hold the capital their block gives them on loading.
+    ExpectSameText(s1, s2);
 }

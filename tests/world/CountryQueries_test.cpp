@@ -99,6 +99,7 @@ TEST_F(CountryQueriesTest, CapitalFallsBackAndFollowsOwnership) {
         a->UpdateCapital();
         EXPECT_EQ(a->capital, c.expected);
         EXPECT_EQ(a->operationalCentre, c.expected);
+        EXPECT_EQ(a->workingCapital, c.expected);
         for (int id : {11, 12, 13, 399}) {
             GetProvince(id)->SetOwner(nullptr);
             GetProvince(id)->SetController(nullptr);

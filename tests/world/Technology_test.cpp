@@ -674,7 +674,7 @@ TEST_F(TechTest, KnownTechnologiesPostTheirEffectsOnceInAScenario) {
     };
     const Case cases[] = {
         {"a saved game only stores the lists", false, true, 0},
-        {"a machine without the simulation posts nothing", true, false, 0},
+        {"a machine without the simulation posts its own replay too", true, false, 2},
         {"a scenario where the simulation runs", true, true, 2},
     };
     int index = 30;
