@@ -1,7 +1,12 @@
 // The full-size generated game through saves and loads.
 #include "SessionTestSupport.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "core/EventClasses.h"
+#include "core/Random.h"
+#include "core/Startup.h"
 
 #include "military/Leader.h"
 #include "world/AIPrefs.h"
@@ -77,6 +82,28 @@ void ExpectSameText(const std::string& a, const std::string& b) {
                   << b.substr(at > 200 ? at - 200 : 0, 400);
 }
 
+// The provinces are offered every message the map window receives, in id
+// order, until one takes it. The map window is not part of a world-level
+// run, so the test offers them its messages in its place.
+int OfferToProvinces(CZUEvent* message) {
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+    return 0;
+}
+
+// World days as the host posts them: each advance of the clock by up to ten
+// days announces the months it enters and then every day, to the world state
+// with its market and to the provinces with their pops; what the days queue
+// runs before the next advance.
+void RunWorldDays(int days) {
+    while (days > 0) {
+        const int step = std::min(days, CGameClock::kMaxDaysPerUpdate);
+        ExecuteEvent(new CValueEvent(269, kSessionReceiverId, step));
+        GetScheduler().RunDue();
+        days -= step;
+    }
+}
+
 } // namespace
 
 // The generated scenario saved as S1, S1 loaded and saved as S2, S2 loaded
@@ -123,4 +150,31 @@ TEST_F(FullWorldTest, SaveLoadSaveGivesTheSameFile) {
     // The first save too: the rebels, who have no block in the scenario,
     // already hold the capital their block gives them on loading.
     ExpectSameText(s1, s2);
+}
+
+// A year of world days from the generated scenario, twice from the same seed:
+// the two saves at the end are identical, and the year changed the world.
+TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
+    InstallCoreHooks();
+    ASSERT_TRUE(CGameClock::Start(1000));
+    MessageHooks().mapWindow = OfferToProvinces;
+    std::string atStart[2], afterYear[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
+        SeedGameRandom(20261214);
+        GetScheduler().RunDue(); // the game start
+        ASSERT_TRUE(GetGame()->gameStarted);
+        atStart[run] = Save("start.zug");
+        CDate expected = *GetGameClock()->GetDate();
+        expected.AddDays(360);
+        RunWorldDays(360);
+        EXPECT_EQ(*GetGameClock()->GetDate(), expected);
+        afterYear[run] = Save("year.zug");
+    }
+    StopGameClock();
+    ExpectSameText(atStart[0], atStart[1]);
+    EXPECT_NE(afterYear[0], atStart[0]);
+    EXPECT_TRUE(afterYear[0] == afterYear[1]);
+    ExpectSameText(afterYear[0], afterYear[1]);
 }
