@@ -273,10 +273,8 @@ float CDivision::ReinforcementTime() const {
     float days = m ? static_cast<float>(m->buildtime) : 0.0f;
     if (owner) {
         if (const CUnitTypeRecord* b = owner->GetDivisionTypeRecord(type)) days += static_cast<float>(b->buildtime);
-        // Stand-in: the owner's chosen model of the extra (CCountry::GetChosenItem,
-        // country simulation); the extra type's first model until then.
         if (extra != 0)
-            if (const CUnitTypeRecord* e = WorldUnitModels().GetExtraUnitModel(extra))
+            if (const CUnitTypeRecord* e = owner->GetChosenItem(extra))
                 days += static_cast<float>(e->buildtime);
     }
     return days * (MaxStrength() - strength) * 0.01f * 0.1f;

@@ -861,7 +861,6 @@ int CCountry::Read(CParser& parser) {
 
     if (!leaderTableSeen && leaderTable && leaderTable->IsEmpty()) ReadLeadersFile(parser);
     UpdateCapital();
-    // Stand-in: CCountry::UpdateTechCategoryFactor (the technology subsystem)
-    // runs here once the applications can be looked up.
+    UpdateTechCategoryFactor();
     return 0;
 }

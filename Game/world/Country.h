@@ -212,6 +212,9 @@ public:
     // Among the first eight of the total ranking.
     bool IsGreatPower() const;
     float GetTechCategoryFactor() const { return techCategoryFactor; }
+    // (known commerce and industry technologies + 1) / 61; known ids that
+    // name no technology are passed over.
+    void UpdateTechCategoryFactor();
     // Coverage of the convoy need by the clipper and steamer convoys, 0..1.
     float GetConvoyCoverage(int convoyNeed) const;
     // Over the country's clusters other than the capital's: the provinces of

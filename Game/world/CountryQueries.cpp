@@ -183,6 +183,14 @@ const CUnitTypeRecord* CCountry::GetChosenItem(int extraType) const {
     return WorldUnitModels().GetExtraUnitModelAt(extraType, chosenExtraModels[extraType]);
 }
 
+void CCountry::UpdateTechCategoryFactor() {
+    int count = 0;
+    for (const CObjectId& id : techApps)
+        if (const CTechnology* tech = FindTechnology(id))
+            if (tech->categoryType == TECH_COMMERCE || tech->categoryType == TECH_INDUSTRY) ++count;
+    techCategoryFactor = static_cast<float>(count + 1) * 0.016393442f;
+}
+
 CList<CTechnology*>* CCountry::ListTransferableTechs(int index) const {
     auto* list = new CList<CTechnology*>;
     const CCountry* other = GetCountryByIndex(index);

@@ -157,10 +157,8 @@ float CDevelopment::MaxStrength() const {
     if (const CUnitTypeRecord* m = WorldUnitModels().GetUnitModel(type, model)) sum += m->strength;
     if (country) {
         if (const CUnitTypeRecord* r = country->GetDivisionTypeRecord(type)) sum += r->strength;
-        // Stand-in: the country's chosen model of the extra (CCountry::GetChosenItem,
-        // country lists and queries); the extra type's first model until then.
         if (extra != 0)
-            if (const CUnitTypeRecord* e = WorldUnitModels().GetExtraUnitModel(extra)) sum += e->strength;
+            if (const CUnitTypeRecord* e = country->GetChosenItem(extra)) sum += e->strength;
     }
     return sum * base * QualityFactor(quality);
 }

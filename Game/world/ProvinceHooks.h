@@ -137,9 +137,9 @@ struct CProvinceHooks {
     void (*deleteUnitList)(CUnitList*) = nullptr;
 
     // --- what sieges, blockades and harbours read of units ----------------------
-    // Stand-in: military's CUnit, CNavy and CUnitList fill these entries (and
-    // the three above) once they exist; while they are empty a province sees
-    // no units and keeps no unit list.
+    // The military library's units fill these entries and the three above
+    // (InstallUnitProvinceHooks); while they are empty a province sees no units
+    // and keeps no unit list.
     CUnitList* (*newUnitList)() = nullptr;
     void (*forEachUnit)(CUnitList*, const std::function<void(CUnit*)>&) = nullptr;
     bool (*listContains)(const CUnitList*, const CUnit*) = nullptr;

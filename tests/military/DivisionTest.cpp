@@ -201,6 +201,18 @@ TEST_F(DivisionTest, ReinforcementFromTheModelCost) {
     EXPECT_FLOAT_EQ(d.ReinforcementTime(), 90.0f * 40.0f * 0.01f * 0.1f);
 }
 
+// The owner's chosen model of the division's extra adds its build time.
+TEST_F(DivisionTest, ReinforcementTimeCountsTheChosenExtraModel) {
+    CCountry* c = Country(1);
+    CLandDivision d;
+    d.owner = c;
+    d.SetType(*WorldUnitModels().GetUnitModel(0, 0), 8);
+    d.strength = 60.0f;
+    const float firstModel = d.ReinforcementTime();
+    c->chosenExtraModels[8] = 1;
+    EXPECT_FLOAT_EQ(d.ReinforcementTime() - firstModel, 30.0f * (d.MaxStrength() - 60.0f) * 0.001f);
+}
+
 TEST_F(DivisionTest, LandHitsStopAtAnExhaustedTarget) {
     CLandDivision attacker, target;
     target.strength = 5.0f;

@@ -57,7 +57,8 @@ protected:
                   "model = { maxspeed = 8 organisation = 40 max_elan = 60 defense = 2 gun_attack = 2 "
                   "transportcapability = 2 range = 800 detection = 2 visibility = 3 }\n");
         dir.write("db/units/steamer_transport.txt", "model = { maxspeed = 6 transportcapability = 4 range = 900 }\n");
-        dir.write("db/units/engineer.txt", "model = { organisation = 5 defense = 1 max_elan = 10 }\n");
+        dir.write("db/units/engineer.txt",
+                  "model = { organisation = 5 defense = 1 max_elan = 10 }\nmodel = { buildtime = 30 }\n");
         platform::setGameFolder(dir.path());
         LoadTerrainTables();
         WorldUnitModels().Clear();

@@ -455,6 +455,9 @@ TEST_F(BlockTest, InventionEffectsOncePerEntry) {
     EXPECT_EQ(posted, (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(c.inventions.GetCount(), 3);
     EXPECT_EQ(c.techApps.GetCount(), 1);
+    // The block's end works out the technology factor (no technology is
+    // loaded here, so it counts nothing).
+    EXPECT_FLOAT_EQ(c.GetTechCategoryFactor(), 1.0f / 61.0f);
 
     ScenarioHeader().saved = true;
     EXPECT_EQ(ReadCountry(c, "inventions = { 6 } }"), 0);

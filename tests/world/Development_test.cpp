@@ -170,7 +170,7 @@ TEST_F(DevelopmentTest, UnitKindsAndCompletionDates) {
 
 TEST_F(DevelopmentTest, MaxStrengthSumsModelCountryAndExtraAndScalesByExtraAndQuality) {
     dir_.write("db/units/cavalry.txt", "model = { strength = 2 }\nmodel = { strength = 3 }\n");
-    dir_.write("db/units/hussar.txt", "model = { strength = 1.5 }\n");
+    dir_.write("db/units/hussar.txt", "model = { strength = 1.5 }\nmodel = { strength = 2.5 }\n");
     platform::setGameFolder(dir_.path());
     ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\cavalry.txt", 1, false));
     ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\hussar.txt", 5, true));
@@ -203,6 +203,18 @@ TEST_F(DevelopmentTest, MaxStrengthSumsModelCountryAndExtraAndScalesByExtraAndQu
         d.country = k.country ? c : nullptr;
         EXPECT_FLOAT_EQ(d.MaxStrength(), k.strength);
     }
+    // The country's chosen model of the extra counts; a choice past the end
+    // of the list takes the first.
+    CDevelopment d;
+    d.type = 1;
+    d.model = 1;
+    d.extra = 5;
+    d.quality = CDevelopment::kRegular;
+    d.country = c;
+    c->chosenExtraModels[5] = 1;
+    EXPECT_FLOAT_EQ(d.MaxStrength(), (3.0f + 0.5f + 2.5f) * 1.2f);
+    c->chosenExtraModels[5] = 7;
+    EXPECT_FLOAT_EQ(d.MaxStrength(), (3.0f + 0.5f + 1.5f) * 1.2f);
 }
 
 } // namespace

@@ -784,4 +784,30 @@ TEST_F(TechTest, TransferableTechnologies) {
     delete none;
 }
 
+// Known commerce and industry technologies raise the factor by 1/61 each;
+// other categories and ids that name nothing leave it.
+TEST_F(TechTest, TechCategoryFactorCountsCommerceAndIndustry) {
+    WriteTechFiles(kSmallArmy);
+    Write("db/tech/commerce_tech.txt",
+          "technology = { id = 3 category = commerce area = { id = 30 application = { id = 301 } "
+          "application = { id = 302 } } }\n");
+    Write("db/tech/industry_tech.txt",
+          "technology = { id = 5 category = industry area = { id = 50 application = { id = 501 } } }\n");
+    LoadTechFiles();
+    CCountry* c = Country(40);
+    struct Case {
+        std::vector<int> known;
+        int counted;
+    };
+    const Case cases[] = {
+        {{}, 0}, {{101, 201}, 0}, {{301}, 1}, {{301, 302, 501, 101}, 3}, {{999, 30, 501}, 1},
+    };
+    for (const Case& k : cases) {
+        c->techApps.RemoveAll();
+        for (int n : k.known) c->techApps.AddTail(CObjectId(kIdTypeTechnology, n));
+        c->UpdateTechCategoryFactor();
+        EXPECT_FLOAT_EQ(c->GetTechCategoryFactor(), (k.counted + 1) / 61.0f) << k.counted;
+    }
+}
+
 } // namespace
