@@ -313,6 +313,9 @@ public:
     // The same for a fleet.
     CNavy* CreateNavy(int province, const char* name, const CDate& date, const CObjectId* leader,
                       const CObjectId* agent, const CObjectId& id = kNullId);
+    // The army or fleet registered under the id (any country's); null for an
+    // unknown id or an object that is no unit.
+    CUnit* FindUnitById(const CObjectId& id) const;
     // Takes the unit (and a fleet's cargo first) out of the game: unit lists,
     // province, leader, battle; the unit object is deleted by a message 158
     // queued on this machine. Nothing for an unknown id. Returns 0.

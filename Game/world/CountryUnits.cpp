@@ -102,8 +102,12 @@ CNavy* CCountry::CreateNavy(int province, const char* name, const CDate& date, c
     return fleet;
 }
 
+CUnit* CCountry::FindUnitById(const CObjectId& id) const {
+    return dynamic_cast<CUnit*>(CIdTable::FindById(id));
+}
+
 int CCountry::DeleteUnit(const CObjectId& id) {
-    CUnit* unit = dynamic_cast<CUnit*>(CIdTable::FindById(id));
+    CUnit* unit = FindUnitById(id);
     if (!unit) return 0;
 
     if (CNavy* fleet = unit->AsNavy()) {

@@ -74,6 +74,11 @@ TEST_F(CountryUnitsTest, NewArmiesAndFleetsJoinTheCountryAndTheProvince) {
     EXPECT_EQ(fleet->province, 10);
     EXPECT_TRUE(a->units.Contains(fleet));
     EXPECT_EQ(a->units.GetCount(), 2);
+    // Units are found by id whoever owns them; other objects are no unit.
+    EXPECT_EQ(a->FindUnitById(CObjectId(5299, 1)), fleet);
+    EXPECT_EQ(a->FindUnitById(rebelArmy->GetId()), rebelArmy);
+    EXPECT_EQ(a->FindUnitById(CObjectId(5299, 2)), nullptr);
+    EXPECT_EQ(a->FindUnitById(leaderId), nullptr);
     // Nobody plays here: no notices.
     EXPECT_TRUE(CountryNotices().empty());
 }
