@@ -16,6 +16,8 @@
 #include "military/UnitWorld.h"
 #include "military/War.h"
 #include "world/Country.h"
+#include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 
 namespace {
@@ -57,10 +59,6 @@ int ShipClassOf(int type) {
     }
 }
 
-SDivisionPopSeams& DivisionPopSeams() {
-    static SDivisionPopSeams seams;
-    return seams;
-}
 
 CDivision::CDivision() = default;
 
@@ -280,11 +278,32 @@ float CDivision::ReinforcementTime() const {
     return days * (MaxStrength() - strength) * 0.01f * 0.1f;
 }
 
-CIdentified* CDivision::FindRecruitPop() const {
-    const SDivisionPopSeams& seams = DivisionPopSeams();
-    if (seams.findBearer) return seams.findBearer(*this);
+CPop* CDivision::GetRecruitPop() const {
     if (recruitPop == 0) return nullptr;
-    return CIdTable::FindById(CObjectId(16, recruitPop));
+    return dynamic_cast<CPop*>(CIdTable::FindById(CObjectId(kIdTypePop, recruitPop)));
+}
+
+CPop* CDivision::FindRecruitPop() const {
+    const CProvince* homeProvince = FindProvince(home);
+    const bool homeOwned = homeProvince && homeProvince->owner;
+    if (owner && owner->GetIndex() == kCountryRebels && homeOwned)
+        for (CPop* pop : homeProvince->pops)
+            if (pop->rebelUnit == GetId()) return pop;
+    if (CPop* pop = GetRecruitPop()) return pop;
+    const auto soldiers = [this](const CProvince& p) -> CPop* {
+        for (CPop* pop : p.pops)
+            if (pop->type == kPopSoldiers && pop->culture == culture) return pop;
+        return nullptr;
+    };
+    if (homeOwned)
+        if (CPop* pop = soldiers(*homeProvince)) return pop;
+    if (!owner) return nullptr;
+    for (int id : owner->ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->owner) continue;
+        if (CPop* pop = soldiers(*p)) return pop;
+    }
+    return nullptr;
 }
 
 // ---- combat ---------------------------------------------------------------------------------
@@ -372,7 +391,7 @@ void CNavalDivision::TakeHits(int count, float y, CDivision* t, bool shock) {
 void CDivision::ApplyLosses(int enemyCountry) {
     if (!HookSimulationAllowed()) return;
     NullLog("%s lost %.1f strength and %.1f elan\n", GetName(), pendingStrengthLoss, pendingElanLoss);
-    CIdentified* pop = FindRecruitPop();
+    CPop* pop = FindRecruitPop();
     auto* m = new CCatalogueEvent(kEventDivisionLosses, GetId());
     m->SetFloat(72, pendingStrengthLoss);
     m->SetFloat(76, pendingElanLoss);
@@ -432,8 +451,8 @@ int CDivision::OnLosses(CZUEvent* message) {
             manpower *= 0.5f;
             if (CCountry* commander = unit->GetCommandingCountry()) commander->AddManpower(manpower);
         }
-        CIdentified* pop = popId.IsNull() ? nullptr : CIdTable::FindById(popId);
-        if (pop && manpower > 0.0f && DivisionPopSeams().shrink && owner) {
+        auto* pop = popId.IsNull() ? nullptr : dynamic_cast<CPop*>(CIdTable::FindById(popId));
+        if (pop && manpower > 0.0f && owner) {
             float loss = manpower * 0.01f;
             if (IsHumanCountry(owner)) {
                 const int option = owner->GetDifficultyModifier() + 2;
@@ -444,7 +463,7 @@ int CDivision::OnLosses(CZUEvent* message) {
             } else if (IsComputerCountry(owner)) {
                 loss *= 0.05f;
             }
-            DivisionPopSeams().shrink(pop, loss);
+            pop->size = std::clamp(pop->size - loss, 0.0f, 1.0f);
         }
     }
     if (elan < 0.0f) elan = 0.0f;

@@ -16,6 +16,7 @@ class CCountry;
 class CFieldDescriptor;
 class CIdentified;
 class CLeader;
+class CPop;
 class CUnit;
 class CUnitTypeRecord;
 class CZUEvent;
@@ -105,8 +106,13 @@ public:
 
     // --- pops ----------------------------------------------------------------------
     void SetRecruitPop(int popIdNumber) { recruitPop = popIdNumber; }
-    // The pop that bears this division's losses, or null.
-    CIdentified* FindRecruitPop() const;
+    // The pop the division was raised from, while it exists.
+    CPop* GetRecruitPop() const;
+    // The pop that bears this division's losses: for a rebel division the pop
+    // of its (owned) home province that raised it; else the recruiting pop;
+    // else soldiers of its culture in its owned home province, then in the
+    // owner's provinces in list order; null when none.
+    CPop* FindRecruitPop() const;
 
     void AddBattleModifier(int id, float value) { battleModifiers.push_back({id, value}); }
 
@@ -201,13 +207,3 @@ public:
     void TakeHits(int count, float defenceMultiplier, CDivision* target, bool shock) override;
 };
 
-// Where a division's losses reach the pops: the pop that bears them and the
-// size it loses. Stand-in: CPop (the pops issue) replaces these seams with
-// the pop list search of the home and owner provinces; until then the
-// recruiting pop is looked up by its id {16, n} and the loss is handed to the
-// installed function.
-struct SDivisionPopSeams {
-    CIdentified* (*findBearer)(const CDivision&) = nullptr;
-    void (*shrink)(CIdentified* pop, float sizeLoss) = nullptr;
-};
-SDivisionPopSeams& DivisionPopSeams();

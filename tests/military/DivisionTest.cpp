@@ -1,10 +1,13 @@
 #include <cmath>
+#include <vector>
 
 #include "UnitFixture.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
 #include "military/LeaderTraits.h"
 #include "military/War.h"
+#include "world/Pop.h"
+#include "world/PopTypes.h"
 
 namespace {
 
@@ -12,7 +15,6 @@ class DivisionTest : public UnitWorldTest {
 protected:
     void TearDown() override {
         ClearLeaderEffects();
-        DivisionPopSeams() = SDivisionPopSeams();
         UnitWorldTest::TearDown();
     }
 
@@ -372,25 +374,88 @@ TEST_F(DivisionTest, LossMessageEnemyIndexOutsideTheTableIsIgnored) {
 }
 
 TEST_F(DivisionTest, LossMessageShrinksTheBearingPopByDifficulty) {
-    static float gLoss;
-    DivisionPopSeams().shrink = [](CIdentified*, float loss) { gLoss = loss; };
     CCountry* owner = Country(1);
     CArmy* army = MakeArmy(owner, 0); // no province: no supply line, M = 0.2
     CDivision* d = army->divisions.First()->value;
-    CIdentified pop(CObjectId(16, 77));
+    CPop pop(kPopSoldiers);
+    pop.SetId(CObjectId(kIdTypePop, 77));
     struct Case {
         int kind;
         float factor;
     } cases[] = {{CONTROLLER_COMPUTER, 0.05f}, {CONTROLLER_LOCAL_HUMAN, 1.0f}};
     for (const Case& k : cases) {
         SetControllerKind(1, k.kind);
-        gLoss = -1.0f;
+        pop.size = 0.5f;
         ExecuteEvent(LossMessage(*d, 10.0f, 0.0f, 0, 77));
-        EXPECT_FLOAT_EQ(gLoss, 0.2f * 0.01f * k.factor) << k.kind;
+        EXPECT_FLOAT_EQ(pop.size, 0.5f - 0.2f * 0.01f * k.factor) << k.kind;
     }
-    gLoss = -1.0f;
+    // The size never drops below 0.
+    pop.size = 0.001f;
+    ExecuteEvent(LossMessage(*d, 10.0f, 0.0f, 0, 77));
+    EXPECT_EQ(pop.size, 0.0f);
+    pop.size = 0.5f;
     ExecuteEvent(LossMessage(*d, 10.0f, 0.0f, 0, 78)); // no such pop
-    EXPECT_EQ(gLoss, -1.0f);
+    EXPECT_EQ(pop.size, 0.5f);
+}
+
+// The pop that bears a division's losses, first found of: the pop that
+// raised a rebel division, the recruiting pop, soldiers of the division's
+// culture at its owned home, then in the owner's provinces in list order.
+TEST_F(DivisionTest, TheBearingPopIsSearchedInOrder) {
+    CCountry* owner = Country(1);
+    CCountry* rebels = Country(kCountryRebels);
+    CProvince& home = Prov(3);
+    CProvince& first = Prov(4);
+    CProvince& second = Prov(5);
+    Own(home, owner);
+    Own(first, owner);
+    Own(second, owner);
+    std::vector<CPop*> made;
+    const auto addPop = [&made](CProvince& p, int type, int culture) {
+        auto* pop = new CPop(type);
+        pop->culture = culture;
+        pop->AssignNewId();
+        p.pops.AddTail(pop);
+        made.push_back(pop);
+        return pop;
+    };
+    addPop(home, kPopSoldiers, 16);            // another culture
+    addPop(first, 7, 15);                       // not soldiers
+    CPop* secondSoldiers = addPop(second, kPopSoldiers, 15);
+    CPop* recruits = addPop(first, 7, 15);
+
+    CDivision* d = MakeDivision(owner, 0);
+    d->culture = 15;
+    d->home = 3;
+    EXPECT_EQ(d->FindRecruitPop(), secondSoldiers);
+    CPop* homeSoldiers = addPop(home, kPopSoldiers, 15);
+    EXPECT_EQ(d->FindRecruitPop(), homeSoldiers);
+    d->SetRecruitPop(recruits->GetIdNumber());
+    EXPECT_EQ(d->GetRecruitPop(), recruits);
+    EXPECT_EQ(d->FindRecruitPop(), recruits);
+    d->SetRecruitPop(9999); // gone: the soldiers again
+    EXPECT_EQ(d->GetRecruitPop(), nullptr);
+    EXPECT_EQ(d->FindRecruitPop(), homeSoldiers);
+    // A home nobody owns is passed over.
+    home.owner = nullptr;
+    EXPECT_EQ(d->FindRecruitPop(), secondSoldiers);
+    home.owner = owner;
+
+    CDivision* rising = MakeDivision(rebels, 0);
+    rising->culture = 15;
+    rising->home = 3;
+    CPop* raiser = addPop(home, 7, 16);
+    raiser->SetRaisedUnit(rising->GetId());
+    EXPECT_EQ(rising->FindRecruitPop(), raiser);
+    EXPECT_EQ(d->FindRecruitPop(), homeSoldiers); // only rebels look for their raiser
+    home.owner = nullptr;
+    EXPECT_EQ(rising->FindRecruitPop(), nullptr); // the rebels own nothing
+    home.owner = owner;
+
+    for (CProvince* p : {&home, &first, &second}) p->pops.RemoveAll();
+    for (CPop* pop : made) delete pop;
+    delete d;
+    delete rising;
 }
 
 TEST_F(DivisionTest, ApplyLossesBroadcastsAndClears) {
