@@ -8,6 +8,7 @@
 #include "gfx/Palette.h"
 #include "military/DiplomacyLists.h"
 #include "military/Leader.h"
+#include "military/Division.h"
 #include "military/Navy.h"
 #include "military/Unit.h"
 #include "military/Relation.h"
@@ -502,10 +503,18 @@ void CCountry::AddLeadership(float amount) {
 }
 
 void CCountry::UpdatePoolCaps() {
-    // Stand-in: the manpower of the divisions of every unit, of the reserve
-    // divisions and of the developments (land and naval apart) is summed here
-    // once units and developments exist; until then nothing holds manpower.
-    UpdatePoolCaps(0.0f, 0.0f);
+    // The manpower held by the divisions of every unit, by the reserve
+    // divisions and by the recruits under way, land and naval apart.
+    float land = 0.0f, naval = 0.0f;
+    const auto hold = [&land, &naval](const CDivision* d) {
+        if (d) (d->IsLand() ? land : naval) += d->ManpowerValue();
+    };
+    for (const CUnit* unit : units)
+        for (const CDivision* d : unit->divisions) hold(d);
+    for (const CDivision* d : reserveDivisions) hold(d);
+    for (const CDevelopment* dev : developments)
+        (dev->IsLandUnit() ? land : naval) += dev->cost.manpower;
+    UpdatePoolCaps(land, naval);
 }
 
 void CCountry::UpdatePoolCaps(float landManpowerHeld, float navalManpowerHeld) {
@@ -555,10 +564,12 @@ float CCountry::ComputeMilitaryScore(const DivisionScoreInput* divisions, int co
 }
 
 float CCountry::ComputeMilitaryScore() {
-    // Stand-in: the walk over the divisions of every unit and over the
-    // reserve divisions comes with the unit classes; until they exist a
-    // country has no divisions.
-    return ComputeMilitaryScore(nullptr, 0);
+    // The divisions of the armies and fleets; reserve divisions do not count.
+    std::vector<DivisionScoreInput> divisions;
+    for (const CUnit* unit : units)
+        for (const CDivision* d : unit->divisions)
+            if (d) divisions.push_back({d->type, d->extra, d->quality, d->IsLand()});
+    return ComputeMilitaryScore(divisions.data(), static_cast<int>(divisions.size()));
 }
 
 float CCountry::ComputeIndustryScore(bool skipDebt) {

@@ -5,7 +5,10 @@
 #include "core/OwningList.h"
 #include "core/ZUEvent.h"
 #include "gfx/Palette.h"
+#include "military/Army.h"
 #include "military/DiplomacyLists.h"
+#include "military/Division.h"
+#include "military/Navy.h"
 #include "military/Leader.h"
 #include "military/Relation.h"
 #include "military/Treaty.h"
@@ -13,6 +16,7 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/BuildingTypes.h"
+#include "world/Development.h"
 #include "world/EconomyMisc.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
@@ -389,6 +393,52 @@ TEST_F(CountryTest, PoolCaps) {
     EXPECT_FLOAT_EQ(c.leadershipCap, 5.0f);
     EXPECT_FLOAT_EQ(c.manpowerCap, 0.0f);
     ResetEconomyMisc();
+}
+
+// The manpower held by the divisions of the armies and fleets, by the
+// reserve divisions and by the recruits under way comes off the cap; the
+// military score counts the divisions of the armies and fleets only.
+TEST_F(CountryTest, DivisionsHoldManpowerAndMakeTheMilitaryScore) {
+    WorldUnitModels().Load();
+    const auto division = [](bool land, int type, float strength) {
+        CDivision* d = land ? static_cast<CDivision*>(new CLandDivision) : new CNavalDivision;
+        d->SetType(*WorldUnitModels().GetUnitModel(type, 0), 0);
+        d->strength = strength;
+        return d;
+    };
+    CCountry c(40);
+    c.spending[ACCOUNT_DEFENSE] = 1.0f;
+    c.popSizeByType[6] = 2.0f; // a cap of 200 before what is held
+    auto* army = new CArmy(&c);
+    CDivision* infantry = division(true, 0, 60.0f);
+    army->AddDivision(infantry);
+    c.units.AddTail(army);
+    auto* fleet = new CNavy(&c);
+    CDivision* frigate = division(false, 20, 30.0f);
+    fleet->AddDivision(frigate);
+    c.units.AddTail(fleet);
+    CDivision* reserve = division(true, 1, 50.0f);
+    c.reserveDivisions.AddTail(reserve);
+    auto* recruits = new CDevelopment;
+    recruits->type = 0;
+    recruits->cost.manpower = 3.0f;
+    c.developments.AddTail(recruits);
+    auto* ships = new CDevelopment;
+    ships->type = 20;
+    ships->cost.manpower = 1.5f;
+    c.developments.AddTail(ships);
+    for (const CDivision* d : {infantry, frigate, reserve}) {
+        ASSERT_GT(d->ManpowerValue(), 0.0f) << d->type;
+    }
+
+    c.UpdatePoolCaps();
+    EXPECT_FLOAT_EQ(c.manpowerCap, 200.0f - infantry->ManpowerValue() - frigate->ManpowerValue() -
+                                       reserve->ManpowerValue() - 3.0f - 1.5f);
+
+    c.ComputeMilitaryScore();
+    EXPECT_FLOAT_EQ(c.landScore, 0.1f + DivisionScoreValue(0, 0, 0));
+    EXPECT_FLOAT_EQ(c.navalScore, 0.1f + DivisionScoreValue(20, 0, 0));
+    WorldUnitModels().Clear();
 }
 
 TEST_F(CountryTest, TributeOfWarIndemnities) {
