@@ -92,6 +92,13 @@ int CParser::SkipBlock() {
     return 0;
 }
 
+int CParser::Reject(const char* message, int answer) {
+    Error(message);
+    if (RhsIsBlock() && SkipBlock() != 0)
+        return -1;
+    return answer;
+}
+
 // ---------------------------------------------------------------------------
 // Lists
 

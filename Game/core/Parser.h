@@ -5,16 +5,13 @@
 // save it dispatches the top-level objects to their readers. Writing, it puts
 // tokens into the file with the fixed spacing the value tree relies on.
 //
-// A block reader follows one pattern:
-//     for (;;) {
-//         switch (parser.ReadStatement()) {
-//         case 1:  switch on parser.Lhs().kind ...; an unknown key:
-//                  parser.Error("Thing : Unexpected field"); return -2;
-//         case 0:  parser.NextToken(); return 0;   // takes the closing brace
-//         case -1: return -1;                      // end of file inside the block
-//         default: break;                          // -2: go on with the next statement
+// A block reader hands its statements to ReadBlock:
+//     return parser.ReadBlock([&]() -> int {
+//         switch (parser.Lhs().kind) {
+//         case KW_name: ...; return 0;                          // go on
+//         default: return parser.Reject("Thing : Unexpected field", -2);
 //         }
-//     }
+//     });
 #pragma once
 
 #include "core/Date.h"
@@ -104,6 +101,23 @@ public:
     // to and including its closing brace. 0, or -1 at the end of the file.
     int SkipBlock();
 
+    // ---- Blocks
+    // What a block reader does at a statement without an equals sign, which
+    // ReadStatement has reported and consumed: pass it over and go on, or end
+    // the block with -2 (the rest of the block is left unread).
+    enum MissingEquals { kPassOverMissingEquals, kFailAtMissingEquals };
+    // Reads the statements of a block whose opening brace has been taken, up
+    // to and including its closing brace, handing each statement (in Lhs, Op
+    // and Rhs) to onStatement(), which answers 0 to go on, or -1 or -2 to end
+    // the block with that answer (any other answer goes on). 0 after the
+    // closing brace, -1 when the file ends inside the block.
+    template <class F> int ReadBlock(F&& onStatement, MissingEquals missing = kPassOverMissingEquals);
+    // A statement the block has no place for (an unknown key, a block where a
+    // value belongs): reported with message, and when its value is a block,
+    // that block is passed over. Answers answer, or -1 when the file ends
+    // inside the passed-over block.
+    int Reject(const char* message, int answer);
+
     // Reads and dispatches one top-level object: 0, -1 at the end of the file,
     // -2 on an error.
     int ReadTopLevel();
@@ -165,3 +179,23 @@ private:
     int m_includeDepth = 0;
     std::string m_realPath; // the file's real path, for the cycle check
 };
+
+template <class F> int CParser::ReadBlock(F&& onStatement, MissingEquals missing) {
+    for (;;) {
+        switch (ReadStatement()) {
+        case 1: {
+            const int answer = onStatement();
+            if (answer == -1 || answer == -2) return answer;
+            break;
+        }
+        case 0:
+            NextToken(); // the closing brace
+            return 0;
+        case -1:
+            return -1;
+        default: // a statement without an equals sign
+            if (missing == kFailAtMissingEquals) return -2;
+            break;
+        }
+    }
+}

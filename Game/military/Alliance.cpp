@@ -1,6 +1,7 @@
 #include "military/Alliance.h"
 
 #include "core/Keywords.h"
+#include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
@@ -87,7 +88,7 @@ int CAlliance::Tick() {
 }
 
 int CAlliance::Read(CParser* p) {
-    const int result = milio::ReadBlock(p, [&]() -> int {
+    const int result = p->ReadBlock([&]() -> int {
         const int key = milio::LhsKind(p);
         const bool blockKey = key == KW_id || key == KW_participant ||
                               key == KW_startdate || key == KW_expirydate;

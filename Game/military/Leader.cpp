@@ -115,7 +115,7 @@ CLeader* CLeader::FindById(const CObjectId& id) {
 }
 
 int CLeader::Read(CParser* p) {
-    const int result = milio::ReadBlock(p, [&]() -> int {
+    const int result = p->ReadBlock([&]() -> int {
         std::string text;
         switch (milio::LhsKind(p)) {
         case KW_name:
@@ -212,7 +212,7 @@ void LeaderTable::DeleteAll() {
 }
 
 int LeaderTable::Read(CParser* p) {
-    const int result = milio::ReadBlock(p, [&]() -> int {
+    const int result = p->ReadBlock([&]() -> int {
         const int key = milio::LhsKind(p);
         if (key != KW_leader && key != KW_historicalleader) {
             milio::Error(p, "LeaderTable : unexpected field");

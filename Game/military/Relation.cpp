@@ -5,6 +5,7 @@
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "core/Keywords.h"
+#include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/PeaceOffer.h"
@@ -54,7 +55,7 @@ bool CRelation::IsWorthWriting() const {
 }
 
 int CRelation::Read(CParser* p) {
-    return milio::ReadBlock(p, [&]() -> int {
+    return p->ReadBlock([&]() -> int {
         switch (milio::LhsKind(p)) {
         case KW_tag:
             countryIndex = GetCountryIdByTag(milio::RhsText(p));
@@ -236,7 +237,7 @@ int CRelationTable::HandleEvent(CZUEvent* message) {
 }
 
 int CRelationTable::Read(CParser* p) {
-    return milio::ReadBlock(p, [&]() -> int {
+    return p->ReadBlock([&]() -> int {
         if (!milio::RhsIsBlock(p)) {
             milio::Error(p, "No left curly");
             return 0;

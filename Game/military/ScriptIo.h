@@ -36,12 +36,6 @@ void TakeCloseBrace(CParser* p);
 // Skips the rest of a block whose opening brace was consumed, nested blocks
 // included; 0 at its closing brace, -1 at the end of the file.
 int SkipBlock(CParser* p);
-// Reads the statements of a block whose opening brace has been taken, up to
-// and including its closing brace, handing each statement to onStatement()
-// (a statement without "=" has been reported and is passed over). The handler
-// answers 0 to go on, or -1 or -2 to end the block with that answer. Returns
-// 0 at the closing brace, -1 at the end of the file, or the handler's answer.
-template <class F> int ReadBlock(CParser* p, F&& onStatement);
 // Reads the body of a date or an id block into value; a block that stops on a
 // bad field is passed over to its own closing brace, so that nothing inside
 // it is taken for a statement of the record around it. 0, or -1 at the end
@@ -92,20 +86,6 @@ public:
 private:
     CBlockField* m_Block;
 };
-
-template <class F> int ReadBlock(CParser* p, F&& onStatement) {
-    for (;;) {
-        const int r = ReadStatement(p);
-        if (r == 0) {
-            TakeCloseBrace(p);
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r == -2) continue;
-        const int answer = onStatement();
-        if (answer == -1 || answer == -2) return answer;
-    }
-}
 
 template <class F> int ReadWords(CParser* p, F&& f) {
     std::string word;

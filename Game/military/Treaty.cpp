@@ -2,6 +2,7 @@
 
 #include "military/DiplomacyLists.h"
 #include "core/Keywords.h"
+#include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
@@ -72,7 +73,7 @@ int CTreaty::Tick() {
 
 int CTreaty::Read(CParser* p) {
     bool haveFirst = false;
-    const int result = milio::ReadBlock(p, [&]() -> int {
+    const int result = p->ReadBlock([&]() -> int {
         const int key = milio::LhsKind(p);
         const bool blockKey = key == KW_id || key == KW_startdate || key == KW_expirydate;
         if (blockKey && !milio::RhsIsBlock(p)) {

@@ -55,7 +55,7 @@ namespace {
 
 // The common loop of both readers; readOwn handles the kind's own keys.
 template <class F> int ReadModelBlock(CParser* p, const char* unknownMessage, F&& readOwn) {
-    return milio::ReadBlock(p, [&]() -> int {
+    return p->ReadBlock([&]() -> int {
         if (readOwn(milio::LhsKind(p))) return 0;
         milio::Error(p, unknownMessage);
         return milio::RhsIsBlock(p) ? milio::SkipBlock(p) : 0;

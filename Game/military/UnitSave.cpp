@@ -103,7 +103,7 @@ int UnknownDivisionKey(CParser* p) {
 // Reads the block; `own` takes the kind's own statements. The end-of-block
 // steps are the caller's; a division always leaves with an id.
 template <class F> int ReadDivisionBlock(CDivision& d, CParser* p, F&& own) {
-    const int r = milio::ReadBlock(p, [&]() -> int {
+    const int r = p->ReadBlock([&]() -> int {
         int result = 0;
         if (ReadCommonDivisionStatement(d, p, result) || own(result)) return result == -1 ? -1 : 0;
         return UnknownDivisionKey(p);
@@ -298,7 +298,7 @@ int CUnit::ReadUnitBlock(CParser* p, bool (*ownStatement)(CUnit&, CParser*, int&
     bool retreatRead = false;
     bool finishPending = false;
     CLeader* readLeader = nullptr; // a leader this block created
-    const int r = milio::ReadBlock(p, [&]() -> int {
+    const int r = p->ReadBlock([&]() -> int {
         std::string text;
         int result = 0;
         switch (milio::LhsKind(p)) {

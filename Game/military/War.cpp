@@ -6,6 +6,7 @@
 
 #include "military/Alliance.h"
 #include "core/Keywords.h"
+#include "core/Parser.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/ScriptIo.h"
@@ -197,13 +198,13 @@ std::string CWar::ScoreTooltip(int a, const CList<int>* ourList, int theirCountr
 }
 
 int CWar::ReadScoreBlock(CParser* p, CParticipantTable& table) {
-    return milio::ReadBlock(p, [&]() -> int {
+    return p->ReadBlock([&]() -> int {
         const int participant = GetCountryIdByTag(milio::LhsText(p));
         if (participant <= 0 || !milio::RhsIsBlock(p)) {
             milio::Error(p, "illegal tag");
             return -2;
         }
-        return milio::ReadBlock(p, [&]() -> int {
+        return p->ReadBlock([&]() -> int {
             const int enemy = GetCountryIdByTag(milio::LhsText(p));
             if (enemy <= 0) {
                 milio::Error(p, "illegal tag");
@@ -217,7 +218,7 @@ int CWar::ReadScoreBlock(CParser* p, CParticipantTable& table) {
 
 int CWar::Read(CParser* p) {
     int lossTag = 0;
-    const int result = milio::ReadBlock(p, [&]() -> int {
+    const int result = p->ReadBlock([&]() -> int {
         const int key = milio::LhsKind(p);
         const bool blockKey = key == KW_date || key == KW_enddate ||
                               key == KW_attackers || key == KW_defenders ||
@@ -256,7 +257,7 @@ int CWar::Read(CParser* p) {
             return ReadScoreBlock(p, defenderPoints);
         case KW_losses: {
             // The value belongs to the last tag read (not to country 0).
-            const int r = milio::ReadBlock(p, [&]() -> int {
+            const int r = p->ReadBlock([&]() -> int {
                 if (milio::LhsKind(p) == KW_tag) {
                     lossTag = GetCountryIdByTag(milio::RhsText(p));
                 } else if (milio::LhsKind(p) == KW_value) {

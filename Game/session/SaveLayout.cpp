@@ -43,18 +43,18 @@ CFieldDescriptor* PointBlock(int x, int y) {
 // A point block { x = .. y = .. }: other keys are passed over.
 int ReadPoint(CParser& parser, int& x, int& y) {
     if (!parser.RhsIsBlock()) return 0;
-    return ReadBlockStatements(parser, [&]() -> int {
+    return parser.ReadBlock([&]() -> int {
         if (parser.Lhs().kind == KW_x) x = parser.Rhs().GetInt();
         else if (parser.Lhs().kind == KW_y) y = parser.Rhs().GetInt();
         else if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
         return 0;
-    });
+    }, CParser::kFailAtMissingEquals);
 }
 
 // The ids of one unit group: ids of objects that no longer exist are dropped.
 int ReadGroup(CParser& parser, CIntPairList& group) {
     if (!parser.RhsIsBlock()) return 0;
-    return ReadBlockStatements(parser, [&]() -> int {
+    return parser.ReadBlock([&]() -> int {
         if (parser.Lhs().kind != KW_id) {
             parser.Error("not id field in unitlist");
             if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
@@ -66,7 +66,7 @@ int ReadGroup(CParser& parser, CIntPairList& group) {
         if (sub != 0) return sub;
         if (CIdTable::FindById(id)) group.Append(id);
         return 0;
-    });
+    }, CParser::kFailAtMissingEquals);
 }
 
 int GroupIndex(int keyword) {
@@ -145,7 +145,7 @@ CFieldDescriptor* BuildInterfaceBlock() {
 
 int ReadInterfaceBlock(CParser& parser) {
     CInterfaceStandIn& s = InterfaceStandIn();
-    return ReadBlockStatements(parser, [&]() -> int {
+    return parser.ReadBlock([&]() -> int {
         const int key = parser.Lhs().kind;
         int sub = 0;
         if (key == KW_tutorial) {
@@ -167,7 +167,7 @@ int ReadInterfaceBlock(CParser& parser) {
             return -2;
         }
         return sub;
-    });
+    }, CParser::kFailAtMissingEquals);
 }
 
 CFieldDescriptor* BuildEyrBlock() {
@@ -181,7 +181,7 @@ CFieldDescriptor* BuildEyrBlock() {
 }
 
 int ReadEyrBlock(CParser& parser) {
-    return ReadBlockStatements(parser, [&]() -> int {
+    return parser.ReadBlock([&]() -> int {
         const int key = parser.Lhs().kind;
         if (key != KW_land && key != KW_naval && key != KW_history) {
             parser.Error("unknown EYR page");
@@ -190,5 +190,5 @@ int ReadEyrBlock(CParser& parser) {
         // Stand-in: pages 17, 18 and 26 of the report book read these blocks.
         if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
         return 0;
-    });
+    }, CParser::kFailAtMissingEquals);
 }

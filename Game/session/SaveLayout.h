@@ -15,23 +15,6 @@ public:
     Node* Append(const CObjectId& id) { return AddTail(id); }
 };
 
-// Reads the statements of a block whose opening brace has been taken, up to
-// and including its closing brace, handing each one to handler(), which
-// answers 0 to go on or -1 or -2 to end the block with that answer. 0 at the
-// closing brace, -1 at the end of the file, -2 at a statement without "=".
-template <class F> int ReadBlockStatements(CParser& parser, F&& handler) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r != 1) return r;
-        const int answer = handler();
-        if (answer == -1 || answer == -2) return answer;
-    }
-}
-
 // After "country = {": the first statement must be "tag"; the country of
 // that tag (created when missing) reads the rest. An unknown tag is reported
 // and its entry passed over whole. 0 when the entry ended, -1 at the end of

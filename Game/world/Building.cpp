@@ -321,19 +321,7 @@ CFieldDescriptor* CBuilding::Write() const {
 }
 
 int CBuilding::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            if (GetId().IsNull()) SetId(NewBuildingId());
-            return 0;
-        case -1:
-            return -1;
-        default:
-            continue;
-        }
+    const int answer = parser.ReadBlock([&]() -> int {
         const CToken& rhs = parser.Rhs();
         switch (parser.Lhs().kind) {
         case KW_frozen:
@@ -378,14 +366,17 @@ int CBuilding::Read(CParser& parser) {
             }
             break;
         default:
-            parser.Error("unknown lhs in building");
             // The rest of the block is passed over, so the reader of the
             // enclosing block goes on after it.
-            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
-            if (parser.SkipBlock() == -1) return -1;
+            if (parser.Reject("unknown lhs in building", 0) == -1 || parser.SkipBlock() == -1) return -1;
             return -2;
         }
+        return 0;
+    });
+    if (answer == 0) {
+        if (GetId().IsNull()) SetId(NewBuildingId());
     }
+    return answer;
 }
 
 // ---- What buildings read of pops ------------------------------------------------------

@@ -96,23 +96,7 @@ void CConstruction::ScheduleExpiry(CParser& parser) {
 int CConstruction::Read(CParser* parserPointer) {
     if (!parserPointer) return -1;
     CParser& parser = *parserPointer;
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            ScheduleExpiry(parser);
-            marker.x = m_X;
-            marker.y = m_Y;
-            bar.x = m_X;
-            bar.y = m_Y + marker.height / 2;
-            return 0;
-        case -1:
-            return -1;
-        default:
-            continue;
-        }
+    const int answer = parser.ReadBlock([&]() -> int {
         const CToken& rhs = parser.Rhs();
         int result = 0;
         switch (parser.Lhs().kind) {
@@ -168,7 +152,16 @@ int CConstruction::Read(CParser* parserPointer) {
             ScheduleExpiry(parser);
             return -2;
         }
+        return 0;
+    });
+    if (answer == 0) {
+        ScheduleExpiry(parser);
+        marker.x = m_X;
+        marker.y = m_Y;
+        bar.x = m_X;
+        bar.y = m_Y + marker.height / 2;
     }
+    return answer;
 }
 
 CFieldDescriptor* CConstruction::BuildDescriptor() const {

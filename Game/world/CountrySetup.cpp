@@ -26,18 +26,7 @@ int CCountrySetup::Read(CParser& parser) {
     dayCount = 1080;
     literacy = -1.0f;
 
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            return 0;
-        case -1:
-            return -1;
-        default:
-            continue; // a statement without '='
-        }
+    return parser.ReadBlock([&]() -> int {
         const CToken& value = parser.Rhs();
         const bool block = parser.RhsIsBlock();
         int result = 0;
@@ -93,13 +82,13 @@ int CCountrySetup::Read(CParser& parser) {
             if (block) result = cultures.Read(parser);
             break;
         default:
-            parser.Error("Unknown statement.");
-            if (block) result = parser.SkipBlock();
+            result = parser.Reject("Unknown statement.", 0);
             break;
         }
         // A nested block that stopped on an error is passed over to its own
         // closing brace, so that the record goes on after it.
         if (result == -2) result = parser.SkipBlock();
         if (result == -1) return -1; // the file ended inside a nested block
-    }
+        return 0;
+    });
 }

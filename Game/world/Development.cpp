@@ -58,19 +58,7 @@ bool CDevelopment::IsDueToday() const { return Today() == date; }
 int CDevelopment::Read(CParser* parserPointer) {
     if (!parserPointer) return -1;
     CParser& parser = *parserPointer;
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            EnsureReadId(*this, kDevelopmentIdType);
-            return 0;
-        case -1:
-            return -1;
-        default:
-            continue;
-        }
+    const int answer = parser.ReadBlock([&]() -> int {
         const CToken& rhs = parser.Rhs();
         switch (parser.Lhs().kind) {
         case KW_cost:
@@ -128,11 +116,14 @@ int CDevelopment::Read(CParser* parserPointer) {
             }
             break;
         default:
-            parser.Error("Unknown variable in Development ");
-            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
-            break;
+            return parser.Reject("Unknown variable in Development ", 0);
         }
+        return 0;
+    });
+    if (answer == 0) {
+        EnsureReadId(*this, kDevelopmentIdType);
     }
+    return answer;
 }
 
 CFieldDescriptor* CDevelopment::BuildDescriptor() const {

@@ -47,18 +47,7 @@ bool CProvinceProject::IsDue(const CCountry* country) const {
 }
 
 int CProvinceProject::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            return 0;
-        case -1:
-            return -1;
-        default:
-            continue;
-        }
+    return parser.ReadBlock([&]() -> int {
         switch (parser.Lhs().kind) {
         case KW_type: {
             const int value = parser.Rhs().GetInt();
@@ -79,11 +68,10 @@ int CProvinceProject::Read(CParser& parser) {
             else if (r == -2 && parser.SkipBlock() == -1) return -1;
             break;
         default:
-            parser.Error("Unknown variable in Province Project ");
-            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
-            break;
+            return parser.Reject("Unknown variable in Province Project ", 0);
         }
-    }
+        return 0;
+    });
 }
 
 CFieldDescriptor* CProvinceProject::BuildDescriptor() const {

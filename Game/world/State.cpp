@@ -288,18 +288,7 @@ int CState::ReadResourceBuilding(CParser& parser) {
 int CState::Read(CParser* parserPtr) {
     if (!parserPtr) return -2;
     CParser& parser = *parserPtr;
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            return 0;
-        case -1:
-            return -1;
-        default:
-            continue;
-        }
+    return parser.ReadBlock([&]() -> int {
         const CToken& rhs = parser.Rhs();
         switch (parser.Lhs().kind) {
         case KW_name:
@@ -331,9 +320,8 @@ int CState::Read(CParser* parserPtr) {
             if (ReadResourceBuilding(parser) == -1) return -1;
             break;
         default:
-            parser.Error("Unknown type in state");
-            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
-            break;
+            return parser.Reject("Unknown type in state", 0);
         }
-    }
+        return 0;
+    });
 }

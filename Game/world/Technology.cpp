@@ -48,13 +48,6 @@ int SkipToClosingBrace(CParser& parser) {
     }
 }
 
-// An unknown key: reported, its own block (if it has one) passed over, -2.
-int UnknownKey(CParser& parser, const char* message) {
-    parser.Error(message);
-    if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-    return -2;
-}
-
 // The keys of a single value in the tech files and the project block.
 bool IsValueKey(int key) {
     switch (key) {
@@ -164,20 +157,10 @@ std::string CTechItem::TriggersText(const CCountry* country) const {
 int CTechnology::Read(CParser* parser) {
     CParser& p = *parser;
     description.clear();
-    for (;;) {
-        const int r = p.ReadStatement();
-        if (r == 0) {
-            p.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return 0;
+    return p.ReadBlock([&]() -> int {
         const CToken& value = p.Rhs();
         int sub = 0;
-        if (BlockInPlaceOfValue(p, false, sub)) {
-            if (sub == -1) return -1;
-            continue;
-        }
+        if (BlockInPlaceOfValue(p, false, sub)) return sub;
         switch (p.Lhs().kind) {
         case KW_name: ReadName(value.Text()); break;
         case KW_desc: ReadDescription(value.Text()); break;
@@ -200,10 +183,10 @@ int CTechnology::Read(CParser* parser) {
             if (!p.RhsIsBlock()) p.Error("effects : No Left curly");
             else sub = effects.Read(p);
             break;
-        default: return UnknownKey(p, kUnknownLhs);
+        default: return p.Reject(kUnknownLhs, -2);
         }
-        if (sub == -1) return -1;
-    }
+        return sub == -1 ? -1 : 0;
+    });
 }
 
 CTechArea::~CTechArea() { applications.DeleteOwnedList(); }
@@ -215,20 +198,10 @@ void CTechArea::Free() {
 
 int CTechArea::Read(CParser* parser) {
     CParser& p = *parser;
-    for (;;) {
-        const int r = p.ReadStatement();
-        if (r == 0) {
-            p.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return 0;
+    return p.ReadBlock([&]() -> int {
         const CToken& value = p.Rhs();
         int sub = 0;
-        if (BlockInPlaceOfValue(p, false, sub)) {
-            if (sub == -1) return -1;
-            continue;
-        }
+        if (BlockInPlaceOfValue(p, false, sub)) return sub;
         switch (p.Lhs().kind) {
         case KW_name: ReadName(value.Text()); break;
         case KW_desc: ReadDescription(value.Text()); break;
@@ -245,10 +218,10 @@ int CTechArea::Read(CParser* parser) {
             applications.AddTail(tech);
             break;
         }
-        default: return UnknownKey(p, kUnknownLhs);
+        default: return p.Reject(kUnknownLhs, -2);
         }
-        if (sub == -1) return -1;
-    }
+        return sub == -1 ? -1 : 0;
+    });
 }
 
 void CTechCategory::Free() {
@@ -266,20 +239,10 @@ int CTechCategory::Read(CParser* parser) {
     CParser& p = *parser;
     description.clear();
     areaCount = 0;
-    for (;;) {
-        const int r = p.ReadStatement();
-        if (r == 0) {
-            p.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return 0;
+    return p.ReadBlock([&]() -> int {
         const CToken& value = p.Rhs();
         int sub = 0;
-        if (BlockInPlaceOfValue(p, false, sub)) {
-            if (sub == -1) return -1;
-            continue;
-        }
+        if (BlockInPlaceOfValue(p, false, sub)) return sub;
         switch (p.Lhs().kind) {
         case KW_name: ReadName(value.Text()); break;
         case KW_desc: ReadDescription(value.Text()); break;
@@ -300,10 +263,10 @@ int CTechCategory::Read(CParser* parser) {
                 sub = area.Read(&p);
             }
             break;
-        default: return UnknownKey(p, kUnknownLhs);
+        default: return p.Reject(kUnknownLhs, -2);
         }
-        if (sub == -1) return -1;
-    }
+        return sub == -1 ? -1 : 0;
+    });
 }
 
 CTechCategory* GetTechCategory(int index) {
@@ -488,27 +451,10 @@ bool CTechProject::IsComplete() const { return IsComplete(TechToday()); }
 
 int CTechProject::Read(CParser* parser) {
     CParser& p = *parser;
-    int result = 0;
-    for (;;) {
-        const int r = p.ReadStatement();
-        if (r == 0) {
-            p.NextToken();
-            break;
-        }
-        if (r == -1) {
-            result = -1;
-            break;
-        }
-        if (r != 1) break;
+    const int result = p.ReadBlock([&]() -> int {
         const CToken& value = p.Rhs();
         int sub = 0;
-        if (BlockInPlaceOfValue(p, true, sub)) {
-            if (sub == -1) {
-                result = -1;
-                break;
-            }
-            continue;
-        }
+        if (BlockInPlaceOfValue(p, true, sub)) return sub;
         switch (p.Lhs().kind) {
         case KW_cost: cost = value.GetFloat(); break;
         case KW_progress: progress = value.GetFloat(); break;
@@ -536,11 +482,10 @@ int CTechProject::Read(CParser* parser) {
             sub = id.Read(&p);
             if (id.type == kIdTypeTechnology && id.id > g_ProjectIdCounter) g_ProjectIdCounter = id.id;
             break;
-        default: result = UnknownKey(p, "unknown lhs in scenario file (tech project)"); break;
+        default: return p.Reject("unknown lhs in scenario file (tech project)", -2);
         }
-        if (sub == -1) result = -1;
-        if (result != 0) break;
-    }
+        return sub == -1 ? -1 : 0;
+    });
     if (id.IsNull()) id = CObjectId(kIdTypeTechnology, ++g_ProjectIdCounter);
     return result;
 }

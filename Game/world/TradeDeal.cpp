@@ -66,36 +66,21 @@ CFieldDescriptor* CTradeDeal::Write() const {
 }
 
 int CTradeDeal::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1: {
-            const int key = parser.Lhs().kind;
-            float* floats = key == KW_price    ? price
-                            : key == KW_demand ? demand
-                            : key == KW_amount ? amount
-                                               : nullptr;
-            int r = 0;
-            if (floats && parser.RhsIsBlock()) {
-                r = ReadGoodsList(parser,
-                                  [floats](int g, const CToken& t) { floats[g] = t.GetFloat(); });
-            } else if (key == KW_sell && parser.RhsIsBlock()) {
-                r = ReadGoodsList(parser,
-                                  [this](int g, const CToken& t) { sell[g] = t.GetInt() > 0; });
-            } else {
-                parser.Error("Unknown type in tradedeal");
-                // A block under a key of its own is passed over whole.
-                if (parser.RhsIsBlock()) r = parser.SkipBlock();
-            }
-            if (r < 0) return -1;
-            break;
+    return parser.ReadBlock([&]() -> int {
+        const int key = parser.Lhs().kind;
+        float* floats = key == KW_price    ? price
+                        : key == KW_demand ? demand
+                        : key == KW_amount ? amount
+                                           : nullptr;
+        int r = 0;
+        if (floats && parser.RhsIsBlock()) {
+            r = ReadGoodsList(parser, [floats](int g, const CToken& t) { floats[g] = t.GetFloat(); });
+        } else if (key == KW_sell && parser.RhsIsBlock()) {
+            r = ReadGoodsList(parser, [this](int g, const CToken& t) { sell[g] = t.GetInt() > 0; });
+        } else {
+            // A block under a key of its own is passed over whole.
+            r = parser.Reject("Unknown type in tradedeal", 0);
         }
-        case 0:
-            parser.NextToken();
-            return 0;
-        case -1:
-            return -1;
-        default:
-            return 0;
-        }
-    }
+        return r < 0 ? -1 : 0;
+    });
 }

@@ -180,31 +180,19 @@ CFieldDescriptor* CWorldMarket::Write() const {
 }
 
 int CWorldMarket::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1: {
-            const int good = GoodsFromKeyword(parser.Lhs().kind);
-            if (good != 0 && !parser.RhsIsBlock()) {
-                stock[good] = Clamp(parser.Rhs().GetFloat(), 0.0f, kStockMax);
-                break;
-            }
-            if (!parser.RhsIsBlock()) break;
-            const char* word = parser.Lhs().Text();
-            const int c = GetCountryIdByTag(word);
-            const bool isTag = c != 0 || EqualsNoCase(word, GetCountryTagById(0));
-            const int r = isTag && IsCountryIndex(c) ? records[c].Read(parser) : parser.SkipBlock();
-            if (r < 0) return -1;
-            break;
-        }
-        case 0:
-            parser.NextToken();
-            return 0;
-        case -1:
-            return -1;
-        default:
+    return parser.ReadBlock([&]() -> int {
+        const int good = GoodsFromKeyword(parser.Lhs().kind);
+        if (good != 0 && !parser.RhsIsBlock()) {
+            stock[good] = Clamp(parser.Rhs().GetFloat(), 0.0f, kStockMax);
             return 0;
         }
-    }
+        if (!parser.RhsIsBlock()) return 0;
+        const char* word = parser.Lhs().Text();
+        const int c = GetCountryIdByTag(word);
+        const bool isTag = c != 0 || EqualsNoCase(word, GetCountryTagById(0));
+        const int r = isTag && IsCountryIndex(c) ? records[c].Read(parser) : parser.SkipBlock();
+        return r < 0 ? -1 : 0;
+    });
 }
 
 // ---------------------------------------------------------------------------

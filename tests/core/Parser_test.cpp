@@ -108,39 +108,26 @@ struct Thing {
     std::string b;
     std::vector<Thing> children;
 
-    int Read(CParser& p) {
-        for (;;) {
-            switch (p.ReadStatement()) {
-            case 1:
+    int Read(CParser& p, CParser::MissingEquals missing = CParser::kPassOverMissingEquals) {
+        return p.ReadBlock(
+            [&]() -> int {
                 switch (p.Lhs().kind) {
                 case KW_amount:
                     a = p.Rhs().GetInt();
-                    break;
+                    return 0;
                 case KW_name:
                     b = p.Rhs().Text();
-                    break;
+                    return 0;
                 case KW_data:
-                    if (p.RhsIsBlock()) {
-                        children.emplace_back();
-                        const int r = children.back().Read(p);
-                        if (r != 0)
-                            return r;
-                    }
-                    break;
+                    if (!p.RhsIsBlock())
+                        return 0;
+                    children.emplace_back();
+                    return children.back().Read(p, missing);
                 default:
-                    p.Error("Thing : Unexpected field");
-                    return -2;
+                    return p.Reject("Thing : Unexpected field", -2);
                 }
-                break;
-            case 0:
-                p.NextToken();
-                return 0;
-            case -1:
-                return -1;
-            default:
-                break;
-            }
-        }
+            },
+            missing);
     }
 };
 
@@ -168,6 +155,69 @@ TEST(ParserStatements, BlockReadersFollowTheConvention) {
     EXPECT_EQ(third.Read(unknown.parser), -2);
     ASSERT_EQ(reports.Count(), 1);
     EXPECT_EQ(reports.Last(), "ERROR : (Thing : Unexpected field) 'colour = red' Line = 1 file = test");
+}
+
+TEST(ParserStatements, BlockReaderOutcomes) {
+    ReportCapture reports;
+    const auto pass = CParser::kPassOverMissingEquals;
+    const auto fail = CParser::kFailAtMissingEquals;
+    const struct {
+        const char* input;
+        CParser::MissingEquals missing;
+        int answer;
+        int amount;         // what the reader took
+        const char* next;   // the token the reader left next
+        int reportCount;
+    } cases[] = {
+        {"amount = 1 } rest", pass, 0, 1, "rest", 0},
+        {"} rest", pass, 0, -1, "rest", 0},
+        {"amount = 1", pass, -1, 1, "", 0},
+        {"amount = 1 data = { amount = 2", pass, -1, 1, "", 0},
+        {"amount", pass, -1, -1, "", 0},
+        // "bad 2" is reported and passed over, or ends the block.
+        {"bad 2 amount = 5 } rest", pass, 0, 5, "rest", 1},
+        {"bad 2 amount = 5 } rest", fail, -2, -1, "amount", 1},
+        // An unknown key ends the block; its own block is passed over first.
+        {"colour = { amount = 7 } amount = 8 } rest", pass, -2, -1, "amount", 1},
+        {"colour = { amount = 7 ", pass, -1, -1, "", 1},
+        // A nested block that fails ends this one with the same answer.
+        {"data = { colour = red } amount = 9 }", pass, -2, -1, "}", 1},
+    };
+    for (const auto& c : cases) {
+        reports.Reset();
+        TextParser t(c.input);
+        Thing thing;
+        thing.a = -1;
+        EXPECT_EQ(thing.Read(t.parser, c.missing), c.answer) << c.input;
+        EXPECT_EQ(thing.a, c.amount) << c.input;
+        EXPECT_STREQ(t.parser.PeekToken().Text(), c.next) << c.input;
+        EXPECT_EQ(reports.Count(), c.reportCount) << c.input;
+    }
+}
+
+TEST(ParserStatements, RejectReportsAndPassesOverItsBlock) {
+    ReportCapture reports;
+    const struct {
+        const char* input;
+        int answer;       // asked for
+        int result;
+        const char* next;
+    } cases[] = {
+        {"key = value next", -2, -2, "next"},
+        {"key = value next", 0, 0, "next"},
+        {"key = { a = { b = 1 } } next", 0, 0, "next"},
+        {"key = { a = { b = 1 } } next", -2, -2, "next"},
+        {"key = { a = { b = 1 }", 0, -1, ""},
+    };
+    for (const auto& c : cases) {
+        reports.Reset();
+        TextParser t(c.input);
+        ASSERT_EQ(t.parser.ReadStatement(), 1) << c.input;
+        EXPECT_EQ(t.parser.Reject("Thing : Unexpected field", c.answer), c.result) << c.input;
+        EXPECT_STREQ(t.parser.PeekToken().Text(), c.next) << c.input;
+        ASSERT_EQ(reports.Count(), 1) << c.input;
+        EXPECT_NE(reports.Last().find("(Thing : Unexpected field) 'key = "), std::string::npos) << c.input;
+    }
 }
 
 TEST(ParserStatements, SkipBlockTakesNestedBlocks) {

@@ -192,6 +192,11 @@ TEST_F(TechTest, ReaderEdgeCases) {
          "technology = { area = { application = { id = 1 } application = { id = 2 cost = ", 0, {1, 2}, {}},
         {"stray closing braces at the top",
          "} } technology = { area = { application = { id = 1 } } }\n", 0, {1}, {}},
+        // The rest of the application is still its own, so the next
+        // application stays in the area.
+        {"a statement without = is reported and passed over",
+         "technology = { area = { application = { id = 1 cost 5 time = 3 } application = { id = 2 } } }\n", 1,
+         {1, 2}, {}},
         {"a block in place of a value is passed over",
          "technology = { area = { application = { id = 1 cost = { 5 } time = 3 } } }\n", 1, {1}, {}},
         {"chance is accepted, a bad required list reported",
@@ -624,6 +629,11 @@ TEST_F(TechTest, ProjectBlockRules) {
     EXPECT_NE(GetLastCriticalError().find("unknown lhs in scenario file (tech project)"), std::string::npos);
     CTechProject cut(nullptr);
     EXPECT_EQ(ReadProject("application = { cost = 3 date = { year = 1840 ", cut), -1);
+    // A statement without "=" is reported and the block read on to its end.
+    CTechProject missing(nullptr);
+    EXPECT_EQ(ReadProject("application = { cost 5 progress = 3 status = ongoing }", missing), 0);
+    EXPECT_EQ(missing.progress, 3.0f);
+    EXPECT_TRUE(missing.ongoing);
 }
 
 // ---------------------------------------------------------------------------

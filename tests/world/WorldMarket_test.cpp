@@ -697,13 +697,23 @@ TEST_F(MarketWorld, WorldMarketBlockReadsRecordsByTagAndPassesOverTheRest) {
     }
 }
 
-TEST_F(MarketWorld, WorldMarketBlockEndsOnAMissingEqualsSign) {
-    const std::string text = "coal = 4 grain 7 iron = 3 }";
+// A statement without "=" is reported and passed over; the block is read on
+// to its own closing brace, so a record's statements are never taken for the
+// market's, nor the record's closing brace for the market's.
+TEST_F(MarketWorld, WorldMarketBlockPassesOverAMissingEqualsSign) {
+    const std::string tag = GetCountryTagById(5);
+    const std::string text = "coal = 4 grain 7 iron = 3 " + tag + " = { amount = { 2 } price 3 amount = { 4 } } " +
+                             "radio = 6 } after = 1";
     CWorldMarket& m = Market();
     CParser reader("block", text.data(), text.size());
+    const int before = GetCriticalErrorCount();
     EXPECT_EQ(m.Read(reader), 0);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 2);
     EXPECT_FLOAT_EQ(m.stock[kCoal], 4.0f);
-    EXPECT_FLOAT_EQ(m.stock[kGoodsIron], 0.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGoodsIron], 3.0f);
+    EXPECT_FLOAT_EQ(m.records[5].amount[0], 4.0f);
+    EXPECT_FLOAT_EQ(m.stock[kGoodsRadio], 6.0f);
+    EXPECT_STREQ(reader.PeekToken().Text(), "after");
 }
 
 TEST(TradeDeal, DefaultsAndRoundTrip) {
@@ -754,8 +764,8 @@ TEST(TradeDeal, ReadsListsAndReportsUnknownKeys) {
         // A word in a list is reported and the rest of that list passed over.
         {"amount = { 1 x 2 } price = { 0 7 } }", 0, 1, 1, 1000, 7, 0, true},
         {"amount = { 1 { 2 } 3 } price = { 0 9 } }", 0, 1, 1, 1000, 9, 0, true},
-        // A statement without "=" ends the block.
-        {"amount = { 2 } price 3 amount = { 4 } }", 0, 1, 2, 1000, 0, 0, true},
+        // A statement without "=" is reported and passed over.
+        {"amount = { 2 } price 3 amount = { 4 } }", 0, 1, 4, 1000, 0, 0, true},
         // The file ends inside the block.
         {"amount = { 2 3", -1, 0, 2, 3, 0, 0, true},
     };
