@@ -54,20 +54,10 @@ void CFlagTable::Add(const char* name, int amount) {
 }
 
 int CFlagTable::Read(CParser& parser) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return 0;
-        if (r != 1) continue;
+    return parser.ReadBlock([&]() -> int {
         const CToken& rhs = parser.Rhs();
-        if (parser.RhsIsBlock()) {
-            // A block is no flag value; it is passed over whole.
-            if (parser.SkipBlock() != 0) return 0;
-            continue;
-        }
+        // A block is no flag value; it is passed over whole.
+        if (parser.RhsIsBlock()) return parser.SkipBlock();
         int value = 0;
         if (rhs.kind == KW_yes) value = 1;
         else if (rhs.kind == KW_no) value = 0;
@@ -76,7 +66,8 @@ int CFlagTable::Read(CParser& parser) {
         FlagEntry& e = m_Flags[Folded(cut)];
         e.name = cut;
         e.value = static_cast<int16_t>(value);
-    }
+        return 0;
+    });
 }
 
 CFieldDescriptor* CFlagTable::Write() const {

@@ -6,14 +6,7 @@
 #include "core/Parser.h"
 
 int CDate::Read(CParser* parser) {
-    for (;;) {
-        const int r = parser->ReadStatement();
-        if (r == 0) {
-            parser->NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) continue; // a statement without '=' was reported
+    return parser->ReadBlock([&]() -> int {
         const CToken& value = parser->Rhs();
         switch (parser->Lhs().kind) {
         case KW_year:
@@ -34,7 +27,8 @@ int CDate::Read(CParser* parser) {
             parser->Error("Date : Unexpected field");
             return -2;
         }
-    }
+        return 0;
+    });
 }
 
 CFieldDescriptor* CDate::BuildDescriptor() const {
@@ -47,14 +41,7 @@ CFieldDescriptor* CDate::BuildDescriptor() const {
 }
 
 int CObjectId::Read(CParser* parser) {
-    for (;;) {
-        const int r = parser->ReadStatement();
-        if (r == 0) {
-            parser->NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) continue;
+    return parser->ReadBlock([&]() -> int {
         switch (parser->Lhs().kind) {
         case KW_type: {
             const int t = parser->Rhs().GetInt();
@@ -69,7 +56,8 @@ int CObjectId::Read(CParser* parser) {
             parser->Error("unexpected field in ID");
             return -2;
         }
-    }
+        return 0;
+    });
 }
 
 CFieldDescriptor* CObjectId::BuildDescriptor() const { return new CObjectIdField(*this); }

@@ -5,7 +5,6 @@
 
 namespace milio {
 
-int ReadStatement(CParser* p) { return p->ReadStatement(); }
 int LhsKind(CParser* p) { return p->Lhs().kind; }
 int RhsKind(CParser* p) { return p->Rhs().kind; }
 const char* LhsText(CParser* p) { return p->Lhs().Text(); }
@@ -23,8 +22,6 @@ bool RhsName(CParser* p, std::string& out) {
 }
 
 void Error(CParser* p, const char* message) { p->Error(message); }
-
-void TakeCloseBrace(CParser* p) { p->NextToken(); }
 
 int SkipBlock(CParser* p) { return p->SkipBlock(); }
 

@@ -14,9 +14,6 @@ class CParser;
 
 namespace milio {
 
-// The statement reader's result: 1 statement, 0 closing brace ahead, -1 end
-// of file, -2 a statement without "=".
-int ReadStatement(CParser* p);
 int LhsKind(CParser* p);
 int RhsKind(CParser* p);
 const char* LhsText(CParser* p);
@@ -31,8 +28,6 @@ int RhsInt(CParser* p);
 bool RhsName(CParser* p, std::string& out);
 // Reports a parse error with the statement's tokens.
 void Error(CParser* p, const char* message);
-// Consumes the closing brace that ReadStatement saw ahead.
-void TakeCloseBrace(CParser* p);
 // Skips the rest of a block whose opening brace was consumed, nested blocks
 // included; 0 at its closing brace, -1 at the end of the file.
 int SkipBlock(CParser* p);

@@ -150,39 +150,26 @@ int SkipReplacement(CParser& parser) {
 // The dates of a country table: each key a tag, each value a date block.
 int ReadDateTable(CParser& parser, CDate* dates) {
     if (!RequireBrace(parser)) return 0;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) continue;
+    return parser.ReadBlock([&]() -> int {
         int index = GetCountryIdByTag(parser.Lhs().Text());
         if (!IsCountryIndex(index)) index = 0;
         if (parser.RhsIsBlock() && dates[index].Read(&parser) == -1) return -1;
-    }
+        return 0;
+    });
 }
 
 // "event_chance": the list starts again; every statement appends one pair.
-// 1 when the statement reader failed inside (the country block then ends).
 int ReadEventChances(CParser& parser, CCountry& c) {
     if (!RequireBrace(parser)) return 0;
     c.eventChances.DeleteOwnedList();
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return 1;
+    return parser.ReadBlock([&]() -> int {
         auto* record = new CEventChance;
         record->key = parser.Lhs().GetInt();
         record->chance = parser.Rhs().GetFloat();
         c.eventChances.AddTail(record);
         if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-    }
+        return 0;
+    });
 }
 
 // One of the three province lists: every id is checked before any enters a
@@ -514,14 +501,7 @@ int CCountry::Read(CParser& parser) {
     bool leaderTableSeen = false;
     if (IsSimulationAllowed()) LoadAiFile(*this, "default.ai");
 
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == -2) return -2;
-        if (r == -1) return -1;
-        if (r == 0) {
-            parser.NextToken();
-            break;
-        }
+    const auto statement = [&]() -> int {
         const CToken& v = parser.Rhs();
         int sub = 0;
         switch (parser.Lhs().kind) {
@@ -607,9 +587,7 @@ int CCountry::Read(CParser& parser) {
             sub = ReadOwned(parser, [&] { return ReadAccountEfficiencies(parser); });
             break;
         case KW_event_chance: {
-            const int e = ReadEventChances(parser, *this);
-            if (e == 1) return 0;
-            sub = e;
+            sub = ReadEventChances(parser, *this);
             break;
         }
         case KW_rich: rich = v.GetFloat(); break;
@@ -855,9 +833,9 @@ int CCountry::Read(CParser& parser) {
             parser.Error("Country : Unexpected field");
             return -2;
         }
-        if (sub == -1) return -1;
-        if (sub == -2) return -2;
-    }
+        return sub;
+    };
+    if (const int answer = parser.ReadBlock(statement, CParser::kFailAtMissingEquals); answer != 0) return answer;
 
     if (!leaderTableSeen && leaderTable && leaderTable->IsEmpty()) ReadLeadersFile(parser);
     UpdateCapital();

@@ -22,24 +22,19 @@
 
 namespace {
 
+// Answer 1 from a handler: the value was not taken (its block, if any, is
+// passed over).
+constexpr int kNotTaken = 1;
+
 // The common loop: handler() for each statement; the closing brace is taken.
-// 0 at the brace, at the end of the input or after a statement error; the
-// handler's -2 ends the read with -2.
+// 0 at the brace, -1 at the end of the input; the handler's -2 ends the read
+// with -2.
 template <class F> int ReadTable(CParser& parser, F&& handler) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 1) {
-            const int h = handler();
-            if (h == -2) return -2;
-            if (parser.RhsIsBlock() && h == 1 && parser.SkipBlock() != 0) return 0;
-            continue;
-        }
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        return 0; // the end of the input or a statement error
-    }
+    return parser.ReadBlock([&]() -> int {
+        const int h = handler();
+        if (h == kNotTaken && parser.RhsIsBlock()) return parser.SkipBlock();
+        return h;
+    });
 }
 
 CFieldDescriptor* FlagTable(const bool* flags, int count, int (*keyword)(int)) {
@@ -53,10 +48,6 @@ CFieldDescriptor* FloatTable(const float* values, int first, int count, int (*ke
     for (int i = first; i < count; ++i) block->AddPair(keyword(i), new CFloatField(values[i]));
     return block;
 }
-
-// Answer 1 from a handler: the value was not taken (its block, if any, is
-// passed over).
-constexpr int kNotTaken = 1;
 
 } // namespace
 

@@ -81,13 +81,7 @@ CFieldDescriptor* CProvince::Write() const {
 }
 
 int CProvince::Read(CParser& parser) {
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r != 1) return r;
+    const auto statement = [&]() -> int {
         const CToken& value = parser.Rhs();
         int sub = 0;
         switch (parser.Lhs().kind) {
@@ -156,10 +150,9 @@ int CProvince::Read(CParser& parser) {
             sub = ReadProvinceProject(*this, parser) == -1 ? -1 : 0;
             break;
         default:
-            parser.Error("Province : Unexpected field");
-            if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-            return -2;
+            return parser.Reject("Province : Unexpected field", -2);
         }
-        if (sub == -1) return -1;
-    }
+        return sub == -1 ? -1 : 0;
+    };
+    return parser.ReadBlock(statement, CParser::kFailAtMissingEquals);
 }

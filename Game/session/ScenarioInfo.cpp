@@ -115,14 +115,7 @@ int CSelectableNation::Read(CParser& parser) {
     victoryConditionCount = 0;
     std::fill(std::begin(victoryConditions), std::end(victoryConditions), 0);
     SetCountryIndex(countryIndex);
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r == -1) return -1;
-        if (r != 1) return -2;
+    const auto statement = [&]() -> int {
         const CToken& value = parser.Rhs();
         const bool text = value.kind == TOKEN_STRING;
         switch (parser.Lhs().kind) {
@@ -148,7 +141,9 @@ int CSelectableNation::Read(CParser& parser) {
             parser.Error("Selectable Nation : Unexpected field");
             return -2;
         }
-    }
+        return 0;
+    };
+    return parser.ReadBlock(statement, CParser::kFailAtMissingEquals);
 }
 
 CFieldDescriptor* CSelectableNation::Write() const {
@@ -224,21 +219,7 @@ int CScenarioInfo::Read(CParser& parser) {
     tutorialFile.clear();
     tag.clear();
 
-    int result = 0;
-    for (bool done = false; !done;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            break;
-        }
-        if (r == -1) {
-            result = -1;
-            break;
-        }
-        if (r != 1) {
-            result = -2;
-            break;
-        }
+    const auto statement = [&]() -> int {
         const CToken& value = parser.Rhs();
         int sub = 0;
         switch (parser.Lhs().kind) {
@@ -337,15 +318,12 @@ int CScenarioInfo::Read(CParser& parser) {
                 break;
             }
             parser.Error("ScenarioInfo : Unexpected field");
-            sub = -2;
-            break;
+            return -2;
         }
         }
-        if (sub == -1 || sub == -2) {
-            result = sub;
-            done = true;
-        }
-    }
+        return sub;
+    };
+    const int result = parser.ReadBlock(statement, CParser::kFailAtMissingEquals);
 
     // The selectable countries in the order of their localised names.
     std::vector<std::pair<std::string, int>> sorted;

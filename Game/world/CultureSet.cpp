@@ -39,27 +39,17 @@ CFieldDescriptor* CCultureSet::Write() const {
 }
 
 int CCultureSet::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1:
-            if (parser.Lhs().kind != KW_type) {
-                parser.Error("unknown lhs in culture");
-                return -2;
-            }
-            if (const int culture = CultureFromName(parser.Rhs().Text()); culture > 0) {
-                m_Cultures.AddTail(culture);
-            } else {
-                CriticalError("Unknown culture '%s'", parser.Rhs().Text());
-                m_Cultures.AddTail(0);
-            }
-            break;
-        case 0:
-            parser.NextToken(); // the closing brace
-            return 0;
-        case -1:
-            return -1;
-        default:
-            break;
+    return parser.ReadBlock([&]() -> int {
+        if (parser.Lhs().kind != KW_type) {
+            parser.Error("unknown lhs in culture");
+            return -2;
         }
-    }
+        if (const int culture = CultureFromName(parser.Rhs().Text()); culture > 0) {
+            m_Cultures.AddTail(culture);
+        } else {
+            CriticalError("Unknown culture '%s'", parser.Rhs().Text());
+            m_Cultures.AddTail(0);
+        }
+        return 0;
+    });
 }

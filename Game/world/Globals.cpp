@@ -267,78 +267,74 @@ CFieldDescriptor* CGlobals::Write() const {
 
 int CGlobals::Read(CParser& parser) {
     fantasy = false;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == 0) {
-            parser.NextToken();
-            return 0;
-        }
-        if (r != 1) return r; // the end of the file, or a statement without "="
-        int sub = 0;
-        switch (parser.Lhs().kind) {
-        case KW_worldmarket:
-            if (!parser.RhsIsBlock()) {
-                parser.Error("No Left Curly");
+    return parser.ReadBlock(
+        [&]() -> int {
+            int sub = 0;
+            switch (parser.Lhs().kind) {
+            case KW_worldmarket:
+                if (!parser.RhsIsBlock()) {
+                    parser.Error("No Left Curly");
+                    break;
+                }
+                sub = m_Market ? m_Market->Read(parser) : parser.SkipBlock();
+                break;
+            case KW_treaty:
+            case KW_war:
+            case KW_alliance: {
+                if (!parser.RhsIsBlock()) {
+                    parser.Error("No Left Curly");
+                    break;
+                }
+                // A record read without an id takes the next id of its own read
+                // counter (every machine counts alike), not one of this player.
+                const int key = parser.Lhs().kind;
+                if (key == KW_treaty) {
+                    auto* treaty = new CTreaty;
+                    treaty->Init(0);
+                    sub = treaty->Read(&parser);
+                    treaties.AddTail(treaty);
+                } else if (key == KW_war) {
+                    auto* war = new CWar;
+                    sub = war->Read(&parser);
+                    wars.AddTail(war);
+                } else {
+                    auto* alliance = new CAlliance;
+                    alliance->Init();
+                    sub = alliance->Read(&parser);
+                    alliances.AddTail(alliance);
+                }
                 break;
             }
-            sub = m_Market ? m_Market->Read(parser) : parser.SkipBlock();
-            break;
-        case KW_treaty:
-        case KW_war:
-        case KW_alliance: {
-            if (!parser.RhsIsBlock()) {
-                parser.Error("No Left Curly");
+            case KW_startdate:
+                sub = ReadDateBlock(parser, startDate);
+                SetWorldStartDate(startDate);
+                if (CGameClock* clock = GetGameClock()) clock->SetDate(startDate);
                 break;
-            }
-            // A record read without an id takes the next id of its own read
-            // counter (every machine counts alike), not one of this player.
-            const int key = parser.Lhs().kind;
-            if (key == KW_treaty) {
-                auto* treaty = new CTreaty;
-                treaty->Init(0);
-                sub = treaty->Read(&parser);
-                treaties.AddTail(treaty);
-            } else if (key == KW_war) {
-                auto* war = new CWar;
-                sub = war->Read(&parser);
-                wars.AddTail(war);
-            } else {
-                auto* alliance = new CAlliance;
-                alliance->Init();
-                sub = alliance->Read(&parser);
-                alliances.AddTail(alliance);
-            }
-            break;
-        }
-        case KW_startdate:
-            sub = ReadDateBlock(parser, startDate);
-            SetWorldStartDate(startDate);
-            if (CGameClock* clock = GetGameClock()) clock->SetDate(startDate);
-            break;
-        case KW_enddate:
-            sub = ReadDateBlock(parser, endDate);
-            break;
-        case KW_desc:
-            fantasy = true;
-            if (parser.RhsIsBlock()) sub = parser.SkipBlock();
-            break;
-        case KW_flags:
-            if (!parser.RhsIsBlock()) {
-                parser.Error("No Left Curly");
+            case KW_enddate:
+                sub = ReadDateBlock(parser, endDate);
                 break;
+            case KW_desc:
+                fantasy = true;
+                if (parser.RhsIsBlock()) sub = parser.SkipBlock();
+                break;
+            case KW_flags:
+                if (!parser.RhsIsBlock()) {
+                    parser.Error("No Left Curly");
+                    break;
+                }
+                if (!m_Flags) m_Flags = new CFlagTable;
+                sub = m_Flags->Read(parser);
+                break;
+            case KW_income_modifier:
+                Economy().incomeModifier = parser.Rhs().GetFloat();
+                break;
+            default:
+                parser.Error("Globals : Unexpected field");
+                return -2;
             }
-            if (!m_Flags) m_Flags = new CFlagTable;
-            sub = m_Flags->Read(parser);
-            break;
-        case KW_income_modifier:
-            Economy().incomeModifier = parser.Rhs().GetFloat();
-            break;
-        default:
-            parser.Error("Globals : Unexpected field");
-            return -2;
-        }
-        if (sub == -1 || sub == -2) return sub;
-    }
+            return sub;
+        },
+        CParser::kFailAtMissingEquals);
 }
 
 // ---------------------------------------------------------------------------

@@ -185,66 +185,46 @@ CFieldDescriptor* CLedger::Write() const {
 }
 
 int CLedger::Read(CParser& parser) {
-    int result = 0;
-    for (bool reading = true; reading;) {
-        switch (parser.ReadStatement()) {
-        case 1: {
-            const int key = parser.Lhs().kind;
-            float* list = nullptr;
-            int count = INCOME_KIND_COUNT;
-            switch (key) {
-            case KW_income:
-                list = yearIncome;
-                break;
-            case KW_thismonthincome:
-                list = currentIncome;
-                break;
-            case KW_lastyearincome:
-                list = lastYearIncome;
-                break;
-            case KW_expense:
-                list = yearExpense;
-                count = EXPENSE_KIND_COUNT;
-                break;
-            case KW_thismonthexpense:
-                list = currentExpense;
-                count = EXPENSE_KIND_COUNT;
-                break;
-            case KW_lastyearexpense:
-                list = lastYearExpense;
-                count = EXPENSE_KIND_COUNT;
-                break;
-            case KW_lastmonthincome:
-                if (parser.Rhs().IsNumber()) previousDayIncomeTotal = parser.Rhs().GetFloat();
-                continue;
-            case KW_lastmonthexpense:
-                if (parser.Rhs().IsNumber()) previousDayExpenseTotal = parser.Rhs().GetFloat();
-                continue;
-            default:
-                parser.Error("Ledger : Unexpected field");
-                result = -2;
-                reading = false;
-                continue;
-            }
-            // A list key whose value is no list is passed over.
-            if (parser.RhsIsBlock() && ReadValueList(parser, list, count) < 0) {
-                result = -1;
-                reading = false;
-            }
+    const int result = parser.ReadBlock([&]() -> int {
+        const int key = parser.Lhs().kind;
+        float* list = nullptr;
+        int count = INCOME_KIND_COUNT;
+        switch (key) {
+        case KW_income:
+            list = yearIncome;
             break;
-        }
-        case 0:
-            parser.NextToken(); // the closing brace
-            reading = false;
+        case KW_thismonthincome:
+            list = currentIncome;
             break;
-        case -1:
-            result = -1;
-            reading = false;
+        case KW_lastyearincome:
+            list = lastYearIncome;
             break;
+        case KW_expense:
+            list = yearExpense;
+            count = EXPENSE_KIND_COUNT;
+            break;
+        case KW_thismonthexpense:
+            list = currentExpense;
+            count = EXPENSE_KIND_COUNT;
+            break;
+        case KW_lastyearexpense:
+            list = lastYearExpense;
+            count = EXPENSE_KIND_COUNT;
+            break;
+        case KW_lastmonthincome:
+            if (parser.Rhs().IsNumber()) previousDayIncomeTotal = parser.Rhs().GetFloat();
+            return 0;
+        case KW_lastmonthexpense:
+            if (parser.Rhs().IsNumber()) previousDayExpenseTotal = parser.Rhs().GetFloat();
+            return 0;
         default:
-            break; // a statement without '=': go on with the next one
+            parser.Error("Ledger : Unexpected field");
+            return -2;
         }
-    }
+        // A list key whose value is no list is passed over.
+        if (parser.RhsIsBlock() && ReadValueList(parser, list, count) < 0) return -1;
+        return 0;
+    });
     // The year totals follow the values read, exports left out as CloseYear
     // leaves them out, so a loaded game shows the totals it was saved with.
     lastYearIncomeTotal = IncomeTotal(lastYearIncome);

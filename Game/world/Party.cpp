@@ -32,24 +32,14 @@ int CParty::HandleEvent(CZUEvent*) {
 }
 
 int CParty::Read(CParser* parser) {
-    for (;;) {
-        switch (parser->ReadStatement()) {
-        case 1:
-            if (parser->Lhs().kind == KW_id && parser->Rhs().IsNumber()) {
-                SetId(CObjectId(kIdTypeParty, parser->Rhs().GetInt()));
-                break;
-            }
-            parser->Error("unknown lhs in party parsing");
-            return -2;
-        case 0:
-            parser->NextToken();
+    return parser->ReadBlock([&]() -> int {
+        if (parser->Lhs().kind == KW_id && parser->Rhs().IsNumber()) {
+            SetId(CObjectId(kIdTypeParty, parser->Rhs().GetInt()));
             return 0;
-        case -1:
-            return -1;
-        default:
-            break;
         }
-    }
+        parser->Error("unknown lhs in party parsing");
+        return -2;
+    });
 }
 
 bool CParty::HasPolicy(int value) const {

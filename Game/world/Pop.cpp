@@ -270,108 +270,98 @@ float ClampedFloat(const CParser& parser, float low, float high) {
 } // namespace
 
 int CPop::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1: {
-            const CToken& rhs = parser.Rhs();
-            switch (parser.Lhs().kind) {
-            case KW_id: {
-                const int number = rhs.GetInt();
-                if (!rhs.IsNumber() || number <= 0) {
-                    parser.Error("Pop : Bad id");
-                    break;
-                }
-                SetId(CObjectId(kIdTypePop, number));
-                // New pops must never take an id a read pop holds.
-                if (number > g_PopIdCounter) g_PopIdCounter = number;
+    const int answer = parser.ReadBlock([&]() -> int {
+        const CToken& rhs = parser.Rhs();
+        switch (parser.Lhs().kind) {
+        case KW_id: {
+            const int number = rhs.GetInt();
+            if (!rhs.IsNumber() || number <= 0) {
+                parser.Error("Pop : Bad id");
                 break;
             }
-            case KW_culture: {
-                const int value = CultureFromName(rhs.Text());
-                if (value == 0 && strcasecmp(rhs.Text(), "none") != 0)
-                    parser.Error("Pop : Unknown culture");
-                else
-                    culture = value;
-                break;
-            }
-            case KW_workforce: {
-                const int value = PopTypeFromKeyword(rhs.kind);
-                if (value < 0 || value >= kPopTypeCount)
-                    parser.Error("Pop : Unknown workforce");
-                else
-                    type = value;
-                break;
-            }
-            case KW_religion: {
-                const int value = ReligionFromKeyword(rhs.kind);
-                if (value == kReligionNone && rhs.kind != KW_none)
-                    parser.Error("Pop : Unknown religion");
-                else
-                    religion = value;
-                break;
-            }
-            case KW_ideology: {
-                const int value = IdeologyFromKeyword(rhs.kind);
-                if (value < 0 || value >= kIdeologyCount)
-                    parser.Error("Pop : Unknown ideology");
-                else
-                    ideology = value;
-                break;
-            }
-            case KW_dominant_issue:
-            case KW_secondary_issue: {
-                const int value = IssueFromKeyword(rhs.kind);
-                if (value < 0)
-                    parser.Error("Pop : Unknown issue");
-                else
-                    (parser.Lhs().kind == KW_dominant_issue ? dominantIssue : secondaryIssue) = value;
-                break;
-            }
-            case KW_militancy:
-                militancy = ClampedFloat(parser, 0.0f, 10.0f);
-                break;
-            case KW_consciousness:
-                consciousness = ClampedFloat(parser, 0.0f, 10.0f);
-                break;
-            case KW_size:
-                size = ClampedFloat(parser, 0.0f, 1.0f);
-                break;
-            case KW_cash:
-                cash = ClampedFloat(parser, 0.0f, 99999.0f);
-                break;
-            case KW_ideology_reset:
-                ideologyReset = rhs.GetInt();
-                break;
-            case KW_issue_reset:
-                issueReset = rhs.GetInt();
-                break;
-            case KW_rebel:
-                if (parser.RhsIsBlock()) {
-                    CObjectId unit;
-                    const int result = unit.Read(&parser);
-                    if (result == -1) return -1;
-                    rebelUnit = unit;
-                } else {
-                    parser.Error("Unknown type in Pop");
-                }
-                break;
-            default:
+            SetId(CObjectId(kIdTypePop, number));
+            // New pops must never take an id a read pop holds.
+            if (number > g_PopIdCounter) g_PopIdCounter = number;
+            break;
+        }
+        case KW_culture: {
+            const int value = CultureFromName(rhs.Text());
+            if (value == 0 && strcasecmp(rhs.Text(), "none") != 0)
+                parser.Error("Pop : Unknown culture");
+            else
+                culture = value;
+            break;
+        }
+        case KW_workforce: {
+            const int value = PopTypeFromKeyword(rhs.kind);
+            if (value < 0 || value >= kPopTypeCount)
+                parser.Error("Pop : Unknown workforce");
+            else
+                type = value;
+            break;
+        }
+        case KW_religion: {
+            const int value = ReligionFromKeyword(rhs.kind);
+            if (value == kReligionNone && rhs.kind != KW_none)
+                parser.Error("Pop : Unknown religion");
+            else
+                religion = value;
+            break;
+        }
+        case KW_ideology: {
+            const int value = IdeologyFromKeyword(rhs.kind);
+            if (value < 0 || value >= kIdeologyCount)
+                parser.Error("Pop : Unknown ideology");
+            else
+                ideology = value;
+            break;
+        }
+        case KW_dominant_issue:
+        case KW_secondary_issue: {
+            const int value = IssueFromKeyword(rhs.kind);
+            if (value < 0)
+                parser.Error("Pop : Unknown issue");
+            else
+                (parser.Lhs().kind == KW_dominant_issue ? dominantIssue : secondaryIssue) = value;
+            break;
+        }
+        case KW_militancy:
+            militancy = ClampedFloat(parser, 0.0f, 10.0f);
+            break;
+        case KW_consciousness:
+            consciousness = ClampedFloat(parser, 0.0f, 10.0f);
+            break;
+        case KW_size:
+            size = ClampedFloat(parser, 0.0f, 1.0f);
+            break;
+        case KW_cash:
+            cash = ClampedFloat(parser, 0.0f, 99999.0f);
+            break;
+        case KW_ideology_reset:
+            ideologyReset = rhs.GetInt();
+            break;
+        case KW_issue_reset:
+            issueReset = rhs.GetInt();
+            break;
+        case KW_rebel:
+            if (parser.RhsIsBlock()) {
+                CObjectId unit;
+                const int result = unit.Read(&parser);
+                if (result == -1) return -1;
+                rebelUnit = unit;
+            } else {
                 parser.Error("Unknown type in Pop");
-                if (parser.RhsIsBlock() && parser.SkipBlock() == -1) return -1;
-                break;
             }
             break;
-        }
-        case 0:
-            parser.NextToken(); // the closing brace
-            if (GetId().IsNull()) AssignNewId();
-            return 0;
-        case -1:
-            return -1;
         default:
-            break;
+            return parser.Reject("Unknown type in Pop", 0);
         }
+        return 0;
+    });
+    if (answer == 0) {
+        if (GetId().IsNull()) AssignNewId();
     }
+    return answer;
 }
 
 // ---- Province hooks -----------------------------------------------------------------------------

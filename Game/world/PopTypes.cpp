@@ -113,21 +113,15 @@ void LoadPopTypes() {
     ReadRuleFile("db\\economy\\pops.txt", [&t](CParser& p) {
         const int type = PopTypeFromKeyword(p.Lhs().kind);
         if (!Valid(type) || !p.RhsIsBlock()) return false;
-        for (;;) {
-            const int r = p.ReadStatement();
-            if (r == 0) {
-                p.NextToken();
-                return true;
-            }
-            if (r == -1) return true;
-            if (r != 1) continue;
-            if (p.Lhs().kind == KW_literacy && !p.RhsIsBlock()) {
+        p.ReadBlock([&]() -> int {
+            if (p.Lhs().kind == KW_literacy && !p.RhsIsBlock())
                 t.literacy[type] = p.Rhs().GetFloat();
-            } else if (p.Lhs().kind == KW_reform && !p.RhsIsBlock()) {
+            else if (p.Lhs().kind == KW_reform && !p.RhsIsBlock())
                 t.reform[type] = p.Rhs().GetFloat();
-            } else if (p.RhsIsBlock() && p.SkipBlock() < 0) {
-                return true;
-            }
-        }
+            else if (p.RhsIsBlock() && p.SkipBlock() < 0)
+                return -1;
+            return 0;
+        });
+        return true;
     });
 }

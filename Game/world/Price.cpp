@@ -26,9 +26,8 @@ const PriceIconMetrics& GetPriceIconMetrics() {
 }
 
 int CPrice::Read(CParser& parser) {
-    for (;;) {
-        switch (parser.ReadStatement()) {
-        case 1: {
+    return parser.ReadBlock(
+        [&]() -> int {
             const int key = parser.Lhs().kind;
             float* field = nullptr;
             if (key == KW_cash)
@@ -39,25 +38,13 @@ int CPrice::Read(CParser& parser) {
                 field = &leadership;
             else if (const int g = GoodsFromKeyword(key); g != 0)
                 field = &goods[g];
-            if (!field || parser.RhsIsBlock()) {
-                parser.Error("Error in price");
-                // A block value of a key that does not belong here is passed
-                // over whole, so its inner statements are not taken as ours.
-                if (parser.RhsIsBlock() && parser.SkipBlock() < 0) return -1;
-                break;
-            }
+            // A block value of a key that does not belong here is passed
+            // over whole, so its inner statements are not taken as ours.
+            if (!field || parser.RhsIsBlock()) return parser.Reject("Error in price", 0);
             *field = parser.Rhs().GetFloat();
-            break;
-        }
-        case 0:
-            parser.NextToken();
             return 0;
-        case -1:
-            return -1;
-        default:
-            return -2;
-        }
-    }
+        },
+        CParser::kFailAtMissingEquals);
 }
 
 CFieldDescriptor* CPrice::Write() const {

@@ -93,10 +93,14 @@ TEST(FlagTable, ReadsYesNoAndNumbersAndWritesThemSorted) {
     EXPECT_EQ(t.Find("big"), nullptr); // a block is no value
     EXPECT_EQ(Written(t), "flags = { Alpha = 0 mid = 7 odd = 0 zulu = 1 }");
 
-    // The end of the file inside the block keeps what was read.
+    // The end of the file inside the block keeps what was read and is told
+    // as such, in the block and in a block passed over.
     CFlagTable u;
-    EXPECT_EQ(ReadFlags(u, "flags = { a = 3 b = 4"), 0);
+    EXPECT_EQ(ReadFlags(u, "flags = { a = 3 b = 4"), -1);
     EXPECT_EQ(u.GetCount(), 2);
+    CFlagTable v;
+    EXPECT_EQ(ReadFlags(v, "flags = { a = 3 big = { 1 "), -1);
+    EXPECT_EQ(v.GetCount(), 1);
 }
 
 TEST(FlagTable, LongNamesAreCut) {

@@ -1,6 +1,7 @@
 #include "BlockTestSupport.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
@@ -207,6 +208,16 @@ TEST_F(BlockTest, BadValuesAreReportedAndKeepTheField) {
     EXPECT_EQ(ReadCountry(c, "flagname = \"" + longName + "\" }"), 0);
     EXPECT_EQ(c.GetFlagSuffix().size(), 255u);
 
+    // A statement without "=" among the event chances is reported and passed
+    // over; the country block is read on to its own end.
+    before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, "event_chance = { 3 = 0.5 4 0.25 5 = 0.75 } prestige = 7 }"), 0);
+    EXPECT_EQ(ErrorsSince(before), 1);
+    std::vector<int> keys;
+    for (const CEventChance* e : c.eventChances) keys.push_back(e->key);
+    EXPECT_EQ(keys, (std::vector<int>{3, 5}));
+    EXPECT_FLOAT_EQ(c.prestige, 7.0f);
+
     // A block cut off before its brace ends the read.
     EXPECT_EQ(ReadCountry(c, "cash = 1 "), -1);
 }
@@ -300,6 +311,19 @@ TEST_F(BlockTest, SubBlocksReportForeignKeys) {
     EXPECT_TRUE(c.allowedBrigades[0]);
     const std::string text = Written(c.WriteAllowedBrigades());
     EXPECT_EQ(text.find("none = yes"), text.find("none"));
+
+    // A statement without "=" is reported and passed over: the table and the
+    // country block are read on to their own ends.
+    c.allowedDivisions[3] = false;
+    c.prestige = 0.0f;
+    before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, std::string("allowed_divisions = { ") + unit + " yes " + unit + " = yes } prestige = 3 }"),
+              0);
+    EXPECT_EQ(ErrorsSince(before), 1);
+    EXPECT_TRUE(c.allowedDivisions[3]);
+    EXPECT_FLOAT_EQ(c.prestige, 3.0f);
+    // The end of the file inside a table ends the country's read.
+    EXPECT_EQ(ReadCountry(c, "resources = { steel = { 1 "), -1);
 }
 
 // A model number equal to the type's model count is illegal: the models
