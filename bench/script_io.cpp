@@ -89,28 +89,16 @@ void BM_WriteScript(benchmark::State& state) {
 BENCHMARK(BM_WriteScript)->Unit(benchmark::kMillisecond);
 
 int ReadBlock(CParser& p, int& statements) {
-    for (;;) {
-        switch (p.ReadStatement()) {
-        case 1:
-            ++statements;
-            if (p.RhsIsBlock()) {
-                if (p.Lhs().kind == KW_ownedprovinces) {
-                    CList<int> list;
-                    p.ReadIntList(list);
-                } else if (ReadBlock(p, statements) == -1) {
-                    return -1;
-                }
-            }
-            break;
-        case 0:
-            p.NextToken();
+    return p.ReadBlock([&]() -> int {
+        ++statements;
+        if (!p.RhsIsBlock()) return 0;
+        if (p.Lhs().kind == KW_ownedprovinces) {
+            CList<int> list;
+            p.ReadIntList(list);
             return 0;
-        case -1:
-            return -1;
-        default:
-            break;
         }
-    }
+        return ReadBlock(p, statements) == -1 ? -1 : 0;
+    });
 }
 
 void BM_ReadScript(benchmark::State& state) {

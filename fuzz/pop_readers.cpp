@@ -29,19 +29,15 @@ void CheckRanges(const CPop& pop) {
 
 void ReadBlocks(const uint8_t* data, size_t size) {
     CParser parser("fuzz", reinterpret_cast<const char*>(data), size);
-    for (int statements = 0; statements < 10000; ++statements) {
-        const int r = parser.ReadStatement();
-        if (r == -1) break;
-        if (r == 0) {
-            parser.NextToken(); // a stray closing brace at the top
-            continue;
-        }
-        if (r != 1 || !parser.RhsIsBlock()) continue;
+    int statements = 0;
+    parser.ReadToEnd([&]() -> int {
+        if (++statements > 10000) return -1;
+        if (!parser.RhsIsBlock()) return 0;
         CPop pop(kPopFarmers);
         const int result = pop.Read(parser);
         CheckRanges(pop);
-        if (result == -1) break;
-    }
+        return result;
+    });
 }
 
 void ReadTable(const uint8_t* data, size_t size) {

@@ -19,14 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CProvince* province = GetProvince(40);
     province->number = 40;
     CParser parser("fuzz", reinterpret_cast<const char*>(data), size);
-    for (int statements = 0; statements < 10000; ++statements) {
-        const int r = parser.ReadStatement();
-        if (r == -1) break;
-        if (r == 0) {
-            parser.NextToken(); // a stray closing brace at the top
-            continue;
-        }
-        if (r != 1 || !parser.RhsIsBlock()) continue;
+    int statements = 0;
+    parser.ReadToEnd([&]() -> int {
+        if (++statements > 10000) return -1;
+        if (!parser.RhsIsBlock()) return 0;
         int result = 0;
         switch (parser.Lhs().kind) {
         case KW_project:
@@ -41,9 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         }
-        if (result == -2 && parser.SkipBlock() == -1) break;
-        if (result == -1) break;
-    }
+        return result == -2 ? parser.SkipBlock() : result;
+    });
     while (auto* n = province->constructions.First()) {
         CConstruction* c = n->value;
         province->constructions.RemoveNode(n);

@@ -22,38 +22,32 @@ bool OddOption(const char* name) {
 
 // A reader of any block: statements, nested blocks, and lists under "list".
 int ReadAny(CParser& p, int depth) {
-    for (;;) {
-        switch (p.ReadStatement()) {
-        case 1:
-            if (!p.RhsIsBlock())
-                break;
-            if (p.Lhs().kind == KW_list) {
-                CList<int> numbers;
-                p.ReadIntList(numbers);
-            } else if (p.Lhs().kind == KW_tag) {
-                CList<int> tags;
-                p.ReadTagList(tags);
-            } else if (p.Lhs().kind == KW_id) {
-                CList<CObjectId> ids;
-                p.ReadIdList(7, ids);
-            } else if (p.Lhs().kind == KW_archivedgameevents) {
-                CList<CDatedId> dated;
-                p.ReadDatedIntList(7, dated);
-            } else if (depth > 50) {
-                p.SkipBlock();
-            } else if (ReadAny(p, depth + 1) == -1) {
-                return -1;
-            }
-            break;
-        case 0:
-            p.NextToken();
+    const auto statement = [&]() -> int {
+        if (!p.RhsIsBlock())
             return 0;
-        case -1:
+        if (p.Lhs().kind == KW_list) {
+            CList<int> numbers;
+            p.ReadIntList(numbers);
+        } else if (p.Lhs().kind == KW_tag) {
+            CList<int> tags;
+            p.ReadTagList(tags);
+        } else if (p.Lhs().kind == KW_id) {
+            CList<CObjectId> ids;
+            p.ReadIdList(7, ids);
+        } else if (p.Lhs().kind == KW_archivedgameevents) {
+            CList<CDatedId> dated;
+            p.ReadDatedIntList(7, dated);
+        } else if (depth > 50) {
+            p.SkipBlock();
+        } else if (ReadAny(p, depth + 1) == -1) {
             return -1;
-        default:
-            break;
         }
-    }
+        return 0;
+    };
+    // Blocks at odd depths stop at a statement without "=", so that both
+    // ways of the block reader are explored.
+    return p.ReadBlock(statement, depth & 1 ? CParser::kFailAtMissingEquals
+                                            : CParser::kPassOverMissingEquals);
 }
 
 int ReadTop(CParser& p) { return p.RhsIsBlock() ? ReadAny(p, 0) : 0; }

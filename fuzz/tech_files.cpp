@@ -37,17 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         LoadTechFiles();
         CCountry country(5);
         CParser parser("fuzz", text.data(), text.size());
-        for (int guard = 0; guard < 100000; ++guard) {
-            const int r = parser.ReadStatement();
-            if (r == -1) break;
-            if (r == 0) {
-                parser.NextToken();
-                continue;
-            }
-            if (r == 1 && IsCountryTechKey(parser.Lhs().kind) &&
-                ReadCountryTechStatement(parser, country, (data[0] & 2) != 0) == -1)
-                break;
-        }
+        parser.ReadToEnd([&]() -> int {
+            if (!IsCountryTechKey(parser.Lhs().kind)) return 0;
+            return ReadCountryTechStatement(parser, country, (data[0] & 2) != 0);
+        });
         for (const CTechProject* p : country.researchProjects)
             if (p->country != &country) std::abort();
         CBlockField block;

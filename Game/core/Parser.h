@@ -111,7 +111,14 @@ public:
     // and Rhs) to onStatement(), which answers 0 to go on, or -1 or -2 to end
     // the block with that answer (any other answer goes on). 0 after the
     // closing brace, -1 when the file ends inside the block.
-    template <class F> int ReadBlock(F&& onStatement, MissingEquals missing = kPassOverMissingEquals);
+    template <class F>
+    int ReadBlock(F&& onStatement, MissingEquals missing = kPassOverMissingEquals);
+    // Reads the statements of the rest of the file, handing each to
+    // onStatement(), which answers -1 to stop (the file ended inside a block
+    // it read) and anything else to go on. A closing brace with no block to
+    // close is taken and passed over, and so is a statement without an equals
+    // sign (ReadStatement has reported it).
+    template <class F> void ReadToEnd(F&& onStatement);
     // A statement the block has no place for (an unknown key, a block where a
     // value belongs): reported with message, and when its value is a block,
     // that block is passed over. Answers answer, or -1 when the file ends
@@ -179,6 +186,23 @@ private:
     int m_includeDepth = 0;
     std::string m_realPath; // the file's real path, for the cycle check
 };
+
+template <class F> void CParser::ReadToEnd(F&& onStatement) {
+    for (;;) {
+        switch (ReadStatement()) {
+        case 1:
+            if (onStatement() == -1) return;
+            break;
+        case 0:
+            NextToken(); // a closing brace with no block to close
+            break;
+        case -1:
+            return;
+        default: // a statement without an equals sign
+            break;
+        }
+    }
+}
 
 template <class F> int CParser::ReadBlock(F&& onStatement, MissingEquals missing) {
     for (;;) {

@@ -178,19 +178,9 @@ bool CUnitModelTable::LoadFile(const char* path, int index, bool extra) {
         return false;
     }
     CParser parser(path, text->data(), text->size());
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == -1) break;
-        if (r == 0) {
-            parser.NextToken(); // a stray closing brace: take it and go on
-            continue;
-        }
-        if (r == -2) continue;
-        if (parser.Lhs().kind != KW_model || !parser.RhsIsBlock()) {
-            parser.Error("unknown lhs in unit file");
-            if (parser.RhsIsBlock() && parser.SkipBlock() == -1) break;
-            continue;
-        }
+    parser.ReadToEnd([&]() -> int {
+        if (parser.Lhs().kind != KW_model || !parser.RhsIsBlock())
+            return parser.Reject("unknown lhs in unit file", 0);
         std::unique_ptr<CUnitTypeRecord> record;
         if (land)
             record = std::make_unique<LandDivision>();
@@ -202,8 +192,8 @@ bool CUnitModelTable::LoadFile(const char* path, int index, bool extra) {
             record->modelNumber = static_cast<int>(list.size());
         }
         list.push_back(std::move(record));
-        if (rr == -1) break;
-    }
+        return rr;
+    });
     if (list.empty()) {
         CriticalError("No unit model in '%s'", path);
         return false;

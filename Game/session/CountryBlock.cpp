@@ -835,7 +835,8 @@ int CCountry::Read(CParser& parser) {
         }
         return sub;
     };
-    if (const int answer = parser.ReadBlock(statement, CParser::kFailAtMissingEquals); answer != 0) return answer;
+    const int answer = parser.ReadBlock(statement, CParser::kFailAtMissingEquals);
+    if (answer != 0) return answer;
 
     if (!leaderTableSeen && leaderTable && leaderTable->IsEmpty()) ReadLeadersFile(parser);
     UpdateCapital();

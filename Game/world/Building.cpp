@@ -368,7 +368,8 @@ int CBuilding::Read(CParser& parser) {
         default:
             // The rest of the block is passed over, so the reader of the
             // enclosing block goes on after it.
-            if (parser.Reject("unknown lhs in building", 0) == -1 || parser.SkipBlock() == -1) return -1;
+            if (parser.Reject("unknown lhs in building", 0) == -1) return -1;
+            if (parser.SkipBlock() == -1) return -1;
             return -2;
         }
         return 0;

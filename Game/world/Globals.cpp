@@ -166,24 +166,16 @@ int CGlobals::LoadRevoltTable(const char* path) {
         return 0;
     }
     int read = 0;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == -1) break;
-        if (r == 0) {
-            parser.NextToken(); // a stray closing brace
-            continue;
-        }
-        if (r != 1) continue;
+    parser.ReadToEnd([&]() -> int {
         const std::string tag = parser.Lhs().Text();
         if (!parser.RhsIsBlock()) {
             parser.Error("No Left Curly");
-            continue;
+            return 0;
         }
         const int country = GetCountryIdByTag(tag.c_str());
         if (country <= 0 || country >= kCountries) {
             parser.Error("Unknown country tag in revolt table");
-            if (parser.SkipBlock() != 0) break;
-            continue;
+            return parser.SkipBlock();
         }
         CCountrySetup& setup = m_RevoltSetups[country];
         const int answer = setup.Read(parser);
@@ -197,8 +189,8 @@ int CGlobals::LoadRevoltTable(const char* path) {
         ++read;
         if (ProvinceArrayExists())
             for (int id : setup.minimum) GetProvince(id)->indexList.AddTail(country);
-        if (answer == -1) break;
-    }
+        return answer;
+    });
     return read;
 }
 

@@ -7,17 +7,10 @@
 
 void ReadRuleFile(const char* path, const RuleStatementHandler& handler) {
     CParser parser(path, "r");
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == -1) return;
-        if (r == 0) {
-            parser.NextToken(); // a closing brace with no block to close
-            continue;
-        }
-        if (r != 1) continue;
+    parser.ReadToEnd([&]() -> int {
         const bool block = parser.RhsIsBlock();
-        if (!handler(parser) && block && parser.SkipBlock() < 0) return;
-    }
+        return !handler(parser) && block ? parser.SkipBlock() : 0;
+    });
 }
 
 bool ReadTableRow(CExcelFile& table, std::vector<std::string>& fields) {

@@ -278,21 +278,11 @@ void LoadTechFiles() {
     for (int i = 0; i < kTechCategoryCount; ++i) {
         const std::string path = std::string("db\\tech\\") + kTechFiles[i];
         CParser parser(path.c_str(), "r");
-        for (;;) {
-            const int r = parser.ReadStatement();
-            if (r == -1) break;
-            if (r == 0) {
-                parser.NextToken(); // a stray closing brace
-                continue;
-            }
-            if (r != 1) continue;
-            if (parser.Lhs().kind == KW_technology && parser.RhsIsBlock()) {
-                if (g_Categories[i].Read(&parser) == -1) break;
-                continue;
-            }
-            parser.Error(kUnknownLhs);
-            if (parser.RhsIsBlock() && parser.SkipBlock() != 0) break;
-        }
+        parser.ReadToEnd([&]() -> int {
+            if (parser.Lhs().kind == KW_technology && parser.RhsIsBlock())
+                return g_Categories[i].Read(&parser);
+            return parser.Reject(kUnknownLhs, 0);
+        });
     }
 }
 

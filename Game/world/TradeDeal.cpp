@@ -74,7 +74,8 @@ int CTradeDeal::Read(CParser& parser) {
                                            : nullptr;
         int r = 0;
         if (floats && parser.RhsIsBlock()) {
-            r = ReadGoodsList(parser, [floats](int g, const CToken& t) { floats[g] = t.GetFloat(); });
+            r = ReadGoodsList(parser,
+                              [floats](int g, const CToken& t) { floats[g] = t.GetFloat(); });
         } else if (key == KW_sell && parser.RhsIsBlock()) {
             r = ReadGoodsList(parser, [this](int g, const CToken& t) { sell[g] = t.GetInt() > 0; });
         } else {

@@ -152,21 +152,12 @@ bool CWorldMarket::HasSurplus(int good) const {
 void CWorldMarket::LoadBasePrices(const char* path) {
     CParser parser(path, "r");
     if (!parser.IsOpen()) return;
-    for (;;) {
-        const int r = parser.ReadStatement();
-        if (r == -1) return;
-        if (r == 0) { // a stray closing brace
-            parser.NextToken();
-            continue;
-        }
-        if (r != 1) continue;
-        if (parser.RhsIsBlock()) {
-            if (parser.SkipBlock() < 0) return;
-            continue;
-        }
+    parser.ReadToEnd([&]() -> int {
+        if (parser.RhsIsBlock()) return parser.SkipBlock();
         const int good = GoodsFromKeyword(parser.Lhs().kind);
         if (good != 0 && parser.Rhs().IsNumber()) basePrice[good] = parser.Rhs().GetFloat();
-    }
+        return 0;
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -195,6 +195,37 @@ TEST(ParserStatements, BlockReaderOutcomes) {
     }
 }
 
+TEST(ParserStatements, ReadToEndPassesOverStrayBracesAndBadStatements) {
+    ReportCapture reports;
+    const struct {
+        const char* input;
+        std::vector<std::string> keys; // the statements handed over, in order
+        const char* next;              // the token left next
+        int reportCount;
+    } cases[] = {
+        {"", {}, "", 0},
+        {"} } a = 1 } b = { c = 2 } }} d = 3", {"a", "b", "d"}, "", 0},
+        {"a = 1 bad 2 d = 3", {"a", "d"}, "", 1},
+        {"a", {}, "", 0},
+        // The handler answers -1 at "stop": nothing after it is read.
+        {"a = 1 stop = 2 d = 3", {"a", "stop"}, "d", 0},
+        {"a = { b = 1 ", {"a"}, "", 0},
+    };
+    for (const auto& c : cases) {
+        reports.Reset();
+        TextParser t(c.input);
+        std::vector<std::string> keys;
+        t.parser.ReadToEnd([&]() -> int {
+            keys.push_back(t.parser.Lhs().Text());
+            if (keys.back() == "stop") return -1;
+            return t.parser.RhsIsBlock() ? t.parser.SkipBlock() : 0;
+        });
+        EXPECT_EQ(keys, c.keys) << c.input;
+        EXPECT_STREQ(t.parser.PeekToken().Text(), c.next) << c.input;
+        EXPECT_EQ(reports.Count(), c.reportCount) << c.input;
+    }
+}
+
 TEST(ParserStatements, RejectReportsAndPassesOverItsBlock) {
     ReportCapture reports;
     const struct {

@@ -317,8 +317,8 @@ TEST_F(BlockTest, SubBlocksReportForeignKeys) {
     c.allowedDivisions[3] = false;
     c.prestige = 0.0f;
     before = GetCriticalErrorCount();
-    EXPECT_EQ(ReadCountry(c, std::string("allowed_divisions = { ") + unit + " yes " + unit + " = yes } prestige = 3 }"),
-              0);
+    const std::string table = std::string("allowed_divisions = { ") + unit + " yes " + unit + " = yes }";
+    EXPECT_EQ(ReadCountry(c, table + " prestige = 3 }"), 0);
     EXPECT_EQ(ErrorsSince(before), 1);
     EXPECT_TRUE(c.allowedDivisions[3]);
     EXPECT_FLOAT_EQ(c.prestige, 3.0f);
