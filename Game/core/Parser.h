@@ -99,6 +99,8 @@ public:
 
     // After a statement whose value was an opening brace: consumes the block up
     // to and including its closing brace. 0, or -1 at the end of the file.
+    // Inside a block (a list reader that stopped on a token it does not take,
+    // say) it consumes the rest of that block, nested blocks included.
     int SkipBlock();
 
     // ---- Blocks

@@ -36,16 +36,6 @@ int NextWord(CParser* p, std::string& text) {
     }
 }
 
-int SkipToCloseBrace(CParser* p) {
-    int depth = 0;
-    for (;;) {
-        if (p->NextToken() == 0) return -1;
-        const int kind = p->GetToken().kind;
-        if (kind == TOKEN_OPEN_BRACE) ++depth;
-        if (kind == TOKEN_CLOSE_BRACE && depth-- == 0) return 0;
-    }
-}
-
 } // namespace milio
 
 // ---- BlockWriter ------------------------------------------------------------

@@ -29,7 +29,8 @@ bool RhsName(CParser* p, std::string& out);
 // Reports a parse error with the statement's tokens.
 void Error(CParser* p, const char* message);
 // Skips the rest of a block whose opening brace was consumed, nested blocks
-// included; 0 at its closing brace, -1 at the end of the file.
+// included (also for a list reader that stopped on a token it does not
+// take); 0 at its closing brace, -1 at the end of the file.
 int SkipBlock(CParser* p);
 // Reads the body of a date or an id block into value; a block that stops on a
 // bad field is passed over to its own closing brace, so that nothing inside
@@ -43,10 +44,6 @@ template <class T> int ReadValueBlock(CParser* p, T& value) {
 // each; -1 at the end of the file.
 template <class F> int ReadWords(CParser* p, F&& f);
 int NextWord(CParser* p, std::string& text); // 1 word, 0 "}" taken, -1 end of file
-// Consumes tokens up to and including the "}" that closes the block the
-// reader is in (nested blocks included); 0, or -1 at the end of the file.
-// For a list reader that stopped on a token it does not take.
-int SkipToCloseBrace(CParser* p);
 
 // Builds a block of key = value pairs.
 class BlockWriter {

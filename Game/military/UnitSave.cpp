@@ -333,7 +333,7 @@ int CUnit::ReadUnitBlock(CParser* p, bool (*ownStatement)(CUnit&, CParser*, int&
             readPath.RemoveAll();
             // A token that is no number ends the list; the rest of the block
             // is passed over.
-            if (p->ReadIntList(readPath) != 0) result = milio::SkipToCloseBrace(p);
+            if (p->ReadIntList(readPath) != 0) result = milio::SkipBlock(p);
             break;
         case KW_retreat:
             if (milio::RhsIsYes(p)) retreatRead = true;

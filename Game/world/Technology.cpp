@@ -35,19 +35,6 @@ const char* TextOrValue(const char* value) {
     return std::strcmp(text, CTextDb::kUnknown) == 0 ? value : text;
 }
 
-// Consumes tokens up to and including the closing brace of the block the
-// reader is in. 0, or -1 when the file ends first.
-int SkipToClosingBrace(CParser& parser) {
-    int depth = 0;
-    for (;;) {
-        if (!parser.NextToken()) return -1;
-        const int kind = parser.GetToken().kind;
-        if (kind == TOKEN_END) return -1;
-        if (kind == TOKEN_OPEN_BRACE) ++depth;
-        if (kind == TOKEN_CLOSE_BRACE && depth-- == 0) return 0;
-    }
-}
-
 // The keys of a single value in the tech files and the project block.
 bool IsValueKey(int key) {
     switch (key) {
@@ -176,7 +163,7 @@ int CTechnology::Read(CParser* parser) {
                 p.Error("required : No Left curly");
             } else if (p.ReadIdList(kIdTypeTechnology, required) != 0) {
                 p.Error("required : not an id number");
-                sub = SkipToClosingBrace(p);
+                sub = p.SkipBlock();
             }
             break;
         case KW_effects:
@@ -575,7 +562,7 @@ int ReadCountryTechStatement(CParser& parser, CCountry& country, bool scenario) 
     int result = 0;
     if (parser.ReadIdList(type, *list) != 0) {
         parser.Error("country : not an id number");
-        result = SkipToClosingBrace(parser);
+        result = parser.SkipBlock();
     }
     // Only what this statement added; an id the list already holds is not
     // entered (nor applied) twice.
