@@ -174,8 +174,7 @@ int CLeader::Read(CParser* p) {
         default:
             // The rest of the block is skipped so that the reader that called
             // this one goes on after the leader, not inside it.
-            milio::Error(p, "Leader : unexpected field");
-            if (milio::RhsIsBlock(p) && milio::SkipBlock(p) == -1) return -1;
+            if (p->Reject("Leader : unexpected field", 0) == -1) return -1;
             return milio::SkipBlock(p) == -1 ? -1 : -2;
         }
     });

@@ -82,8 +82,7 @@ int CRelation::Read(CParser* p) {
             return milio::ReadValueBlock(p, d);
         }
         default:
-            milio::Error(p, "Relation : Unexpected field");
-            return milio::RhsIsBlock(p) ? milio::SkipBlock(p) : 0;
+            return p->Reject("Relation : Unexpected field", 0);
         }
     });
 }

@@ -57,8 +57,7 @@ namespace {
 template <class F> int ReadModelBlock(CParser* p, const char* unknownMessage, F&& readOwn) {
     return p->ReadBlock([&]() -> int {
         if (readOwn(milio::LhsKind(p))) return 0;
-        milio::Error(p, unknownMessage);
-        return milio::RhsIsBlock(p) ? milio::SkipBlock(p) : 0;
+        return p->Reject(unknownMessage, 0);
     });
 }
 

@@ -96,8 +96,7 @@ bool ReadCommonDivisionStatement(CDivision& d, CParser* p, int& result) {
 
 // A key no division knows: reported; a block value is passed over whole.
 int UnknownDivisionKey(CParser* p) {
-    milio::Error(p, "Unknown ");
-    return milio::RhsIsBlock(p) ? milio::SkipBlock(p) : 0;
+    return p->Reject("Unknown ", 0);
 }
 
 // Reads the block; `own` takes the kind's own statements. The end-of-block

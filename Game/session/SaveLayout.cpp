@@ -55,11 +55,7 @@ int ReadPoint(CParser& parser, int& x, int& y) {
 int ReadGroup(CParser& parser, CIntPairList& group) {
     if (!parser.RhsIsBlock()) return 0;
     return parser.ReadBlock([&]() -> int {
-        if (parser.Lhs().kind != KW_id) {
-            parser.Error("not id field in unitlist");
-            if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-            return 0;
-        }
+        if (parser.Lhs().kind != KW_id) return parser.Reject("not id field in unitlist", 0);
         if (!parser.RhsIsBlock()) return 0;
         CObjectId id;
         const int sub = id.Read(&parser);

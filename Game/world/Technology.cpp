@@ -59,8 +59,7 @@ bool IsValueKey(int key) {
 bool BlockInPlaceOfValue(CParser& parser, bool idIsBlock, int& result) {
     const int key = parser.Lhs().kind;
     if (!parser.RhsIsBlock() || !(IsValueKey(key) || (key == KW_id && !idIsBlock))) return false;
-    parser.Error("a block where a value was expected");
-    result = parser.SkipBlock() == 0 ? 0 : -1;
+    result = parser.Reject("a block where a value was expected", 0);
     return true;
 }
 
