@@ -586,10 +586,7 @@ int CCountry::Read(CParser& parser) {
         case KW_account_eff:
             sub = ReadOwned(parser, [&] { return ReadAccountEfficiencies(parser); });
             break;
-        case KW_event_chance: {
-            sub = ReadEventChances(parser, *this);
-            break;
-        }
+        case KW_event_chance: sub = ReadEventChances(parser, *this); break;
         case KW_rich: rich = v.GetFloat(); break;
         case KW_middle: middle = v.GetFloat(); break;
         case KW_poor: poor = v.GetFloat(); break;
