@@ -14,6 +14,9 @@
 
 namespace {
 
+// The glyph of the blank, which also gives the width of a space.
+constexpr int kSpaceGlyph = 0x20;
+
 // The font registry: font path to font, letter case ignored. The fonts are
 // owned elsewhere (most are static objects); a font leaves the registry by
 // clearing its entry. Never destroyed, so the static fonts can still leave
@@ -41,7 +44,7 @@ static void WalkText(const std::unique_ptr<CByteBuffer>* glyphs, const char* tex
     if (!text) return;
     const auto* s = reinterpret_cast<const uint8_t*>(text);
     const size_t n = std::strlen(text);
-    const int spaceWidth = glyphs[' '] ? glyphs[' ']->width : 0;
+    const int spaceWidth = glyphs[kSpaceGlyph] ? glyphs[kSpaceGlyph]->width : 0;
     size_t i = 0;
     while (i < n) {
         const uint8_t c = s[i];
@@ -132,8 +135,8 @@ bool CFont::Load(const char* fontPath, int height, const char* list) {
     lineHeight = height;
     defaultWidth = bitmap.width;
     for (auto& g : glyphs) g.reset();
-    glyphs[' '] = std::make_unique<CByteBuffer>();
-    glyphs[' ']->width = static_cast<uint16_t>(bitmap.width / 6);
+    glyphs[kSpaceGlyph] = std::make_unique<CByteBuffer>();
+    glyphs[kSpaceGlyph]->width = static_cast<uint16_t>(bitmap.width / 6);
 
     const int bands = bitmap.height / height;
     auto band = [&](int i) {

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kExpenseKindBuildings = 6;
-constexpr int kEventDay = 23;
 
 int g_LastBuildingId = 0;
 

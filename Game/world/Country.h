@@ -373,6 +373,7 @@ public:
     // closing brace: 0 at the brace, -1 when the input ends inside the block,
     // -2 on an error (an unknown key, an illegal province id).
     int Read(CParser& parser);
+    using CNamedObject::Read;
     // The sub-blocks (session/CountrySubBlocks.cpp). Readers take the parser
     // after the block's opening brace and answer 0 (-2 for an illegal model).
     CFieldDescriptor* WriteUpgrades() const;

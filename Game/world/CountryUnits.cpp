@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kEventSwitchAllegiance = 154;
 constexpr int kEventKill = 158;
 constexpr int kNoticePartisans = 132;
 constexpr int kNoticeRevolt = 131;

@@ -275,6 +275,7 @@ public:
     // closing brace: 0 at the brace, -1 when the input ends inside the
     // block, -2 on an error (an unknown key).
     int Read(CParser& parser);
+    using CDrawable::Read;
 
     // --- Battles (world/ProvinceMessages.cpp) -----------------------------
     // Kind 1 a land battle, 2 a naval battle; null for any other kind.
