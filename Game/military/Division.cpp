@@ -59,7 +59,6 @@ int ShipClassOf(int type) {
     }
 }
 
-
 CDivision::CDivision() = default;
 
 CDivision::~CDivision() { Unregister(); }
