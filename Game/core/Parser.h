@@ -102,6 +102,11 @@ public:
     // Inside a block (a list reader that stopped on a token it does not take,
     // say) it consumes the rest of that block, nested blocks included.
     int SkipBlock();
+    // Reads the body of a value block (a date, an id, a price) into value. A
+    // block that stops on a bad field (-2) is passed over to its own closing
+    // brace, so that nothing inside it is taken for a statement of the record
+    // around it. 0, or -1 at the end of the file.
+    template <class T> int ReadValueBlock(T& value);
 
     // ---- Blocks
     // What a block reader does at a statement without an equals sign, which
@@ -204,6 +209,15 @@ template <class F> void CParser::ReadToEnd(F&& onStatement) {
             break;
         }
     }
+}
+
+template <class T> int CParser::ReadValueBlock(T& value) {
+    int answer;
+    if constexpr (requires { value.Read(this); })
+        answer = value.Read(this);
+    else
+        answer = value.Read(*this);
+    return answer == -2 ? SkipBlock() : answer;
 }
 
 template <class F> int CParser::ReadBlock(F&& onStatement, MissingEquals missing) {

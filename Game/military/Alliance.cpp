@@ -99,7 +99,7 @@ int CAlliance::Read(CParser* p) {
         switch (key) {
         case KW_id: {
             CObjectId id;
-            const int r = milio::ReadValueBlock(p, id);
+            const int r = p->ReadValueBlock(id);
             if (!id.IsNull()) SetId(id);
             return r;
         }
@@ -129,9 +129,9 @@ int CAlliance::Read(CParser* p) {
             return r == -1 ? -1 : 0;
         }
         case KW_startdate:
-            return milio::ReadValueBlock(p, startDate);
+            return p->ReadValueBlock(startDate);
         case KW_expirydate:
-            return milio::ReadValueBlock(p, expiryDate);
+            return p->ReadValueBlock(expiryDate);
         default:
             milio::Error(p, "Illegal thingie");
             return -2;

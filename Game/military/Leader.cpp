@@ -134,7 +134,7 @@ int CLeader::Read(CParser* p) {
             }
             const int key = milio::LhsKind(p);
             const bool start = key == KW_date || key == KW_startdate;
-            return milio::ReadValueBlock(p, start ? startDate : deathDate);
+            return p->ReadValueBlock(start ? startDate : deathDate);
         }
         case KW_type:
         case KW_category:
@@ -167,7 +167,7 @@ int CLeader::Read(CParser* p) {
                 return 0;
             }
             CObjectId id;
-            const int r = milio::ReadValueBlock(p, id);
+            const int r = p->ReadValueBlock(id);
             if (!id.IsNull()) SetId(id);
             return r;
         }

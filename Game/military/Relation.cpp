@@ -79,7 +79,7 @@ int CRelation::Read(CParser* p) {
                 return 0;
             }
             CDate& d = milio::LhsKind(p) == KW_warned ? warned : guaranteed;
-            return milio::ReadValueBlock(p, d);
+            return p->ReadValueBlock(d);
         }
         default:
             return p->Reject("Relation : Unexpected field", 0);

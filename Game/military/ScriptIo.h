@@ -32,14 +32,6 @@ void Error(CParser* p, const char* message);
 // included (also for a list reader that stopped on a token it does not
 // take); 0 at its closing brace, -1 at the end of the file.
 int SkipBlock(CParser* p);
-// Reads the body of a date or an id block into value; a block that stops on a
-// bad field is passed over to its own closing brace, so that nothing inside
-// it is taken for a statement of the record around it. 0, or -1 at the end
-// of the file.
-template <class T> int ReadValueBlock(CParser* p, T& value) {
-    const int r = value.Read(p);
-    return r == -2 ? SkipBlock(p) : r;
-}
 // Reads words up to and including "}" (commas skipped), calling f(text) for
 // each; -1 at the end of the file.
 template <class F> int ReadWords(CParser* p, F&& f);

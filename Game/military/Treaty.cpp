@@ -91,15 +91,15 @@ int CTreaty::Read(CParser* p) {
             kind = TreatyKindFromToken(milio::RhsKind(p));
             return 0;
         case KW_startdate:
-            return milio::ReadValueBlock(p, startDate);
+            return p->ReadValueBlock(startDate);
         case KW_expirydate:
-            return milio::ReadValueBlock(p, expiryDate);
+            return p->ReadValueBlock(expiryDate);
         case KW_continent:
             continent = milio::RhsInt(p);
             return 0;
         case KW_id: {
             CObjectId id;
-            const int r = milio::ReadValueBlock(p, id);
+            const int r = p->ReadValueBlock(id);
             if (!id.IsNull()) SetId(id);
             return r;
         }

@@ -36,13 +36,13 @@ bool IsUnitType(int type) { return type >= 0 && type < kUnitTypeCount; }
 // plain value would take the statements after it for the date's fields).
 int ReadDateValue(CParser* p, CDate& date) {
     if (!milio::RhsIsBlock(p)) return 0;
-    return milio::ReadValueBlock(p, date);
+    return p->ReadValueBlock(date);
 }
 
 int ReadIdValue(CParser* p, CIdentified& object) {
     if (!milio::RhsIsBlock(p)) return 0;
     CObjectId id;
-    const int r = milio::ReadValueBlock(p, id);
+    const int r = p->ReadValueBlock(id);
     if (!id.IsNull()) object.SetId(id);
     return r;
 }
@@ -434,7 +434,7 @@ int CNavy::Read(CParser* p) {
         case KW_port:
             if (milio::RhsIsBlock(parser)) {
                 CDate ignored;
-                result = milio::ReadValueBlock(parser, ignored);
+                result = parser->ReadValueBlock(ignored);
             } else {
                 fleet.port = milio::RhsInt(parser);
             }

@@ -230,9 +230,9 @@ int CWar::Read(CParser* p) {
         }
         switch (key) {
         case KW_date:
-            return milio::ReadValueBlock(p, startDate);
+            return p->ReadValueBlock(startDate);
         case KW_enddate:
-            return milio::ReadValueBlock(p, lastBattleDate);
+            return p->ReadValueBlock(lastBattleDate);
         case KW_colonial:
             colonial = milio::RhsIsYes(p) ? 1 : 0;
             return 0;
@@ -271,7 +271,7 @@ int CWar::Read(CParser* p) {
         }
         case KW_id: {
             CObjectId id;
-            const int r = milio::ReadValueBlock(p, id);
+            const int r = p->ReadValueBlock(id);
             if (!id.IsNull()) SetId(id);
             return r;
         }

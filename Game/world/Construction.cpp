@@ -37,12 +37,7 @@ bool ReadDateBlock(CParser& parser, CDate& date, int& result) {
         parser.Error("construction: date is no block");
         return true;
     }
-    const int r = date.Read(&parser);
-    if (r == -1) {
-        result = -1;
-        return false;
-    }
-    if (r == -2 && parser.SkipBlock() == -1) {
+    if (parser.ReadValueBlock(date) == -1) {
         result = -1;
         return false;
     }
@@ -103,9 +98,7 @@ int CConstruction::Read(CParser* parserPointer) {
         case KW_id:
             if (parser.RhsIsBlock()) {
                 CObjectId id;
-                const int r = id.Read(&parser);
-                if (r == -1) return -1;
-                if (r == -2 && parser.SkipBlock() == -1) return -1;
+                if (parser.ReadValueBlock(id) == -1) return -1;
                 if (!id.IsNull()) SetId(id);
             }
             break;

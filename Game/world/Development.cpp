@@ -63,9 +63,7 @@ int CDevelopment::Read(CParser* parserPointer) {
         switch (parser.Lhs().kind) {
         case KW_cost:
             if (parser.RhsIsBlock()) {
-                const int r = cost.Read(parser);
-                if (r == -1) return -1;
-                if (r == -2 && parser.SkipBlock() == -1) return -1;
+                if (parser.ReadValueBlock(cost) == -1) return -1;
             }
             break;
         case KW_name:
@@ -83,9 +81,7 @@ int CDevelopment::Read(CParser* parserPointer) {
         }
         case KW_date:
             if (parser.RhsIsBlock()) {
-                const int r = date.Read(&parser);
-                if (r == -1) return -1;
-                if (r == -2 && parser.SkipBlock() == -1) return -1;
+                if (parser.ReadValueBlock(date) == -1) return -1;
             }
             break;
         case KW_type:
@@ -109,9 +105,7 @@ int CDevelopment::Read(CParser* parserPointer) {
         case KW_id:
             if (parser.RhsIsBlock()) {
                 CObjectId id;
-                const int r = id.Read(&parser);
-                if (r == -1) return -1;
-                if (r == -2 && parser.SkipBlock() == -1) return -1;
+                if (parser.ReadValueBlock(id) == -1) return -1;
                 if (!id.IsNull()) SetId(id);
             }
             break;

@@ -64,8 +64,7 @@ int CProvinceProject::Read(CParser& parser) {
                 parser.Error("Unknown variable in Province Project ");
                 break;
             }
-            if (const int r = due.Read(&parser); r == -1) return -1;
-            else if (r == -2 && parser.SkipBlock() == -1) return -1;
+            if (parser.ReadValueBlock(due) == -1) return -1;
             break;
         default:
             return parser.Reject("Unknown variable in Province Project ", 0);
