@@ -30,6 +30,7 @@
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
 #include "world/Country.h"
+#include "world/CountryServices.h"
 #include "world/Globals.h"
 #include "world/Party.h"
 #include "world/Province.h"
@@ -506,6 +507,7 @@ void InstallSessionServices() {
     Seams().isTutorialScenario = &IsTutorialScenario;
     MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
     ProvinceHooks().isSavedGame = [] { return ScenarioHeader().saved; };
+    CountryServices().removeFromScenario = [](int country) { ScenarioHeader().RemoveCountry(country); };
 }
 
 void UninstallSessionServices() {
@@ -516,4 +518,5 @@ void UninstallSessionServices() {
     Seams().isTutorialScenario = nullptr;
     MessageHooks().isSimulationAllowed = nullptr;
     ProvinceHooks().isSavedGame = nullptr;
+    CountryServices().removeFromScenario = nullptr;
 }
