@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ai/AIPrefs.h"
 #include "core/CriticalError.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
@@ -74,12 +75,14 @@ protected:
         ASSERT_TRUE(fs::is_symlink(folder.dir / "map/navaldist.tbl"));
         ResetPlayerAssignments();
         InstallSessionServices();
+        InstallAiPrefs();
     }
     void TearDown() override {
         DeleteRunningGame();
         delete g_pNetAccess;
         g_pNetAccess = nullptr;
         UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
         ResetSessionWorld();
         ResetInterfaceStandIn();
         ResetEventListsStandIn();
