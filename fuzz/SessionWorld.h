@@ -1,6 +1,6 @@
 // The program state the save and scenario readers work on, made for one fuzz
 // input as a game start makes it and torn down after it as a game's teardown
-// does, so that no input sees what an earlier one left: the province array,
+// does, so that no input sees what an earlier one left: the provinces reset,
 // the object id table, the world market and flags, the technologies, the
 // session's readers and services, no country yet. The files the start reads
 // (unit models, technologies) are small ones written once per run into the
@@ -18,7 +18,6 @@
 #include "military/Navy.h"
 #include "military/Unit.h"
 #include "military/UnitModel.h"
-#include "screen/MapLoad.h"
 #include "session/Game.h"
 #include "session/SessionStandIns.h"
 #include "session/WorldState.h"
@@ -60,8 +59,13 @@ inline bool PrepareSessionFiles(const RunFolder& folder) {
 class SessionWorld {
 public:
     SessionWorld() {
-        CreateProvinceArray();
-        for (int slot = 0; slot < kProvinceSlots; ++slot) GetProvince(slot)->number = slot;
+        // The province array stays for the whole run (a fresh one for every
+        // input costs more than the read itself); the teardown of the input
+        // before left every province reset.
+        if (!ProvinceArrayExists()) {
+            CreateProvinceArray();
+            ResetProvinces();
+        }
         ResetPlayerAssignments();
         InstallSessionServices();
         Globals().CreateGlobalFlags();
@@ -101,12 +105,21 @@ public:
         UninstallSessionServices();
         ResetInterfaceStandIn();
         ClearCountryRankings();
-        UnloadMap();
+        ResetProvinces();
         FreeAllPalettes();
         ResetMessageHooks();
     }
     SessionWorld(const SessionWorld&) = delete;
     SessionWorld& operator=(const SessionWorld&) = delete;
+
+private:
+    static void ResetProvinces() {
+        for (int slot = 0; slot < kProvinceSlots; ++slot) {
+            CProvince* p = GetProvince(slot);
+            p->ResetFields();
+            p->number = slot;
+        }
+    }
 };
 
 } // namespace fuzz
