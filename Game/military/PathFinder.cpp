@@ -84,6 +84,57 @@ void ClearSearch() {
     gHeapSize = 0;
 }
 
+// The land mass of every province: the smallest id of its mass, 0 for
+// water. Worked out over the whole map at once, and valid while the
+// adjacency version and every province's water flag are what they were.
+int gLandMass[kProvinceSlots];
+bool gLandMassesKnown = false;
+unsigned gLandMassVersion = 0;
+bool gLandMassWater[kProvinceSlots];
+
+int MassRoot(int id) {
+    while (gLandMass[id] != id) {
+        gLandMass[id] = gLandMass[gLandMass[id]];
+        id = gLandMass[id];
+    }
+    return id;
+}
+
+void FindLandMasses() {
+    for (int id = 0; id < kProvinceSlots; ++id) gLandMass[id] = 0;
+    gLandMassVersion = AdjacencyVersion();
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        gLandMassWater[id] = GetProvince(id)->IsWater();
+        if (!gLandMassWater[id]) gLandMass[id] = id;
+    }
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        if (gLandMass[id] == 0) continue;
+        const CProvince* p = GetProvince(id);
+        for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+            const int n = p->GetAdjacency(k).neighbour;
+            if (!IsProvinceId(n) || gLandMass[n] == 0) continue;
+            const int a = MassRoot(id), b = MassRoot(n);
+            // The smaller id stands for the mass, whatever the order of joining.
+            if (a < b)
+                gLandMass[b] = a;
+            else if (b < a)
+                gLandMass[a] = b;
+        }
+    }
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (gLandMass[id] != 0) gLandMass[id] = MassRoot(id);
+    gLandMassesKnown = true;
+}
+
+// The masses still fit the map; the water flags are province fields that
+// nothing announces changing, so they are compared one by one.
+bool LandMassesCurrent() {
+    if (!gLandMassesKnown || gLandMassVersion != AdjacencyVersion()) return false;
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (gLandMassWater[id] != GetProvince(id)->IsWater()) return false;
+    return true;
+}
+
 bool IsSeaZone(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
 
 bool IsArmy(const CUnit* u) { return u && u->IsArmy(); }
@@ -132,6 +183,15 @@ float DistanceHeuristic(const CProvince& node, const CProvince& goal) {
     return DistanceHeuristic(node.mapPoint.x, node.mapPoint.y, node.IsWater(), goal.mapPoint.x, goal.mapPoint.y);
 }
 
+bool OnOneLandMass(int a, int b) {
+    if (!ProvinceArrayExists() || !IsProvinceId(a) || !IsProvinceId(b)) return false;
+    if (!gLandMassesKnown || gLandMassVersion != AdjacencyVersion()) FindLandMasses();
+    if (gLandMass[a] != 0 && gLandMass[a] == gLandMass[b]) return true;
+    // Apart, or water: only masses that fit the map as it is may say so.
+    if (!LandMassesCurrent()) FindLandMasses();
+    return gLandMass[a] != 0 && gLandMass[a] == gLandMass[b];
+}
+
 // ---- the search -------------------------------------------------------------------------------
 
 const CProvince* CPathFinder::ParentOf(const CProvince& node) {
@@ -153,7 +213,7 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
     RemoveAll();
     CProvince* start = FindProvince(startId);
     CProvince* goal = FindProvince(goalId);
-    if (!start || !goal || !CanStart(mover, *start, *goal)) return false;
+    if (!start || !goal || !CanStart(mover, *start, *goal) || CannotReach(*start, *goal)) return false;
 
     ClearSearch();
     Touch(startId);
@@ -203,6 +263,8 @@ bool CPathFinder::CanStart(const CUnit*, const CProvince& start, const CProvince
     return IdOf(start) != 0 && IdOf(goal) != 0 && IdOf(start) != IdOf(goal);
 }
 
+bool CPathFinder::CannotReach(const CProvince&, const CProvince&) { return false; }
+
 bool CPathFinder::CanEnter(const CUnit* mover, const CProvince&, const CProvince& current, const CProvince& neighbour,
                            const SAdjacency& record) {
     if (IdOf(neighbour) == 0 || IdOf(neighbour) == SearchOf(IdOf(current)).parent) return false;
@@ -237,6 +299,13 @@ bool CLandPathFinder::CanStart(const CUnit* mover, const CProvince& start, const
     if (IsSeaZone(goal) && goal.shore) return true;
     if (goal.IsWater()) return false;
     return !mover || mover->CanEnter(IdOf(goal));
+}
+
+bool CLandPathFinder::CannotReach(const CProvince& start, const CProvince& goal) {
+    // A shore sea zone may be the goal, and a start at sea steps ashore.
+    if (start.IsWater() || goal.IsWater() || !IsProvinceId(IdOf(start)) || !IsProvinceId(IdOf(goal)))
+        return false;
+    return !OnOneLandMass(IdOf(start), IdOf(goal));
 }
 
 bool CLandPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,

@@ -44,6 +44,10 @@ public:
     int PathLength() const { return GetCount(); }
 
     virtual bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal);
+    // True when no path can exist whatever the search tries, so that it
+    // fails at once instead of exploring everything it can reach. Never true
+    // for a pair the search would join.
+    virtual bool CannotReach(const CProvince& start, const CProvince& goal);
     virtual bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
                           const CProvince& neighbour, const SAdjacency& record);
     virtual bool IsGoal(const CUnit* mover, const CProvince& goal, const CProvince& node);
@@ -59,12 +63,22 @@ public:
     static void SetSeaMark(const CProvince& node);
 };
 
+// Whether two provinces lie on one land mass: joined by a chain of
+// adjacency records (either way, crossings included) between provinces
+// that are not water. False for water or ids outside 1..2863. The masses are
+// worked out on first use and again whenever they say two provinces are
+// apart, so a change of the map since can only cost time, never an answer.
+bool OnOneLandMass(int a, int b);
+
 // The default set.
 class CUnitPathFinder : public CPathFinder {};
 
 class CLandPathFinder : public CPathFinder {
 public:
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    // Two land provinces on different land masses: the land finder's steps
+    // never leave the land, so it cannot join them.
+    bool CannotReach(const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
                   const SAdjacency& record) override;
     float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
