@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
-#include "core/Startup.h"
 
+#include "ai/AIPrefs.h"
 #include "military/Leader.h"
-#include "world/AIPrefs.h"
 #include "world/Pop.h"
 
 using namespace session_test;
@@ -53,7 +53,7 @@ std::vector<CountryImage> Countries() {
         if (!c) continue;
         out.push_back({i, c->cash, c->prestige, c->literacy, c->religion, c->government,
                        c->maximumWorkhours, c->capital, c->ownedProvinces.GetCount(),
-                       c->leaderTable->GetCount(), c->aiPrefs->GetValueText("war")});
+                       c->leaderTable->GetCount(), AiPrefsOf(*c)->GetValueText("war")});
     }
     return out;
 }
