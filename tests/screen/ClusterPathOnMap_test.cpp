@@ -34,7 +34,8 @@ bool ReferenceClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCos
     CList<CProvinceCluster*> visited;
     CMinHeap heap;
     auto offer = [&](CProvinceCluster* c, float total, CClusterPathRecord* parent) {
-        records.push_back(std::make_unique<CClusterPathRecord>(CClusterPathRecord{c, total, parent}));
+        records.push_back(
+            std::make_unique<CClusterPathRecord>(CClusterPathRecord{c, total, parent}));
         heap.Push(records.back().get());
     };
     visited.AddTail(from);
@@ -97,7 +98,8 @@ Outcome Run(Search search, CProvinceCluster* from, CProvinceCluster* to,
 }
 
 // Expects both searches to agree on every pair; answers how many were found.
-int CompareAllPairs(const std::vector<CProvinceCluster*>& from, const std::vector<CProvinceCluster*>& to,
+int CompareAllPairs(const std::vector<CProvinceCluster*>& from,
+                    const std::vector<CProvinceCluster*>& to,
                     const std::vector<std::pair<const CProvinceCluster*, float>>& table) {
     int found = 0;
     for (CProvinceCluster* a : from)
@@ -133,7 +135,8 @@ TEST(ClusterPathReference, SameOnRandomGraphsWithManyEqualCosts) {
         }
         // Small whole costs, zeros among them, and a few blocked clusters.
         std::vector<std::pair<const CProvinceCluster*, float>> table;
-        const float kinds[] = {0.0f, 1.0f, 1.0f, 2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()};
+        const float kinds[] = {0.0f, 1.0f,  1.0f,
+                               2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()};
         for (CProvinceCluster* c : all)
             table.emplace_back(c, kinds[draw(round % 2 ? 6 : 4)]);
         found += CompareAllPairs(all, all, table);

@@ -28,7 +28,8 @@ public:
 
 std::vector<int> Ids(const CPathFinder& f) {
     std::vector<int> out;
-    for (const CProvince* p : f) out.push_back(p->GetNumber());
+    for (const CProvince* p : f)
+        out.push_back(p->GetNumber());
     return out;
 }
 
