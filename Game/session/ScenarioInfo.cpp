@@ -138,8 +138,7 @@ int CSelectableNation::Read(CParser& parser) {
                 victoryConditions[victoryConditionCount++] = value.GetInt();
             break;
         default:
-            parser.Error("Selectable Nation : Unexpected field");
-            return -2;
+            return parser.Reject("Selectable Nation : Unexpected field", 0);
         }
         return 0;
     };
@@ -193,7 +192,7 @@ void CScenarioInfo::MoveNation(int to, int from) {
 int CScenarioInfo::ReadNation(CParser& parser, int index) {
     if (!parser.RhsIsBlock()) {
         parser.Error("ScenarioInfo : Unexpected field");
-        return -2;
+        return 0;
     }
     auto* nation = new CSelectableNation(index);
     const int r = nation->Read(parser);
@@ -238,7 +237,7 @@ int CScenarioInfo::Read(CParser& parser) {
         case KW_startdate:
         case KW_enddate: {
             CDate& date = parser.Lhs().kind == KW_startdate ? startDate : endDate;
-            if (parser.RhsIsBlock()) sub = date.Read(&parser);
+            if (parser.RhsIsBlock()) sub = parser.ReadValueBlock(date);
             break;
         }
         case KW_optionmode:
@@ -304,7 +303,9 @@ int CScenarioInfo::Read(CParser& parser) {
             if (!parser.RhsIsBlock()) break;
             CObjectId id;
             sub = id.Read(&parser);
-            if (sub == 0) ResetObjectIds(id, 0);
+            // A counter block stopped by a bad field is passed over unused.
+            if (sub == -2) sub = parser.SkipBlock();
+            else if (sub == 0) ResetObjectIds(id, 0);
             break;
         }
         case KW_desc:
@@ -317,8 +318,8 @@ int CScenarioInfo::Read(CParser& parser) {
                 sub = ReadNation(parser, index);
                 break;
             }
-            parser.Error("ScenarioInfo : Unexpected field");
-            return -2;
+            // Reported and passed over whole; the header reads on.
+            return parser.Reject("ScenarioInfo : Unexpected field", 0);
         }
         }
         return sub;

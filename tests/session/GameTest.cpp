@@ -295,6 +295,31 @@ TEST_F(SessionTest, TruncatedAndMalformedFilesEndCleanly) {
     }
 }
 
+// An unknown key in any block of a scenario is reported and passed over with
+// its value; the block and the file read on after it.
+TEST_F(SessionTest, UnknownKeysLoseNothingAfterThem) {
+    const int land = FindProvince(&IsLand);
+    ASSERT_GT(land, 0);
+    const std::string body =
+        "country = { tag = ENG foo = { } cash = 10 bar = 1 culture = { type = british colour = { } } "
+        "prestige = 2 }\n"
+        "country = { tag = FRA cash = 5 }\n"
+        "province = { id = " + std::to_string(land) + " colour = { a = { } } points = 4 }\n";
+    const int before = GetCriticalErrorCount();
+    ASSERT_NE(StartGame(folder.write("unknown.zug", Header("weather = { rain = yes } free = yes") + body)),
+              nullptr);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 5) << GetLastCriticalError();
+    EXPECT_TRUE(ScenarioHeader().free);
+    const CCountry* eng = GetCountryByIndex(GetCountryIdByTag("ENG"));
+    const CCountry* fra = GetCountryByIndex(GetCountryIdByTag("FRA"));
+    ASSERT_NE(eng, nullptr);
+    ASSERT_NE(fra, nullptr);
+    EXPECT_FLOAT_EQ(eng->cash, 10.0f);
+    EXPECT_FLOAT_EQ(eng->prestige, 2.0f);
+    EXPECT_FLOAT_EQ(fra->cash, 5.0f);
+    EXPECT_EQ(GetProvince(land)->points, 4);
+}
+
 // A save holds the whole game; loading it gives the same world back, as a
 // saved game.
 TEST_F(SessionTest, SaveAndLoadGiveTheSameWorld) {
@@ -417,7 +442,7 @@ TEST_F(SessionTest, NamedFilesStayInsideTheGameFolder) {
 }
 
 // The interface block restores the unit groups with the objects that still
-// exist; an unknown key ends it.
+// exist; an unknown key is reported and passed over.
 TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
     ResetObjectIds(CObjectId(), 0);
     CIdentified unit(CObjectId(4712, 9));
@@ -435,19 +460,21 @@ TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
     EXPECT_EQ(s.groups[2].First()->value, CObjectId(4712, 9));
     EXPECT_TRUE(s.groups[9].IsEmpty());
 
-    const char* bad = "zoom = 2 weather = 3 }";
+    const char* bad = "zoom = 2 weather = { rain = { } } mapmode = 5 }";
     CParser q("interface", bad, std::strlen(bad));
     const int before = GetCriticalErrorCount();
-    EXPECT_EQ(ReadInterfaceBlock(q), -2);
+    EXPECT_EQ(ReadInterfaceBlock(q), 0);
     EXPECT_EQ(GetCriticalErrorCount() - before, 1);
     EXPECT_NE(GetLastCriticalError().find("unknown interface data"), std::string::npos);
+    EXPECT_EQ(s.mapMode, 5);
 
     const char* eyr = "land = { } naval = { } history = { } }";
     CParser r("eyr", eyr, std::strlen(eyr));
     EXPECT_EQ(ReadEyrBlock(r), 0);
-    const char* eyrBad = "land = { } markets = { } }";
+    const char* eyrBad = "land = { } markets = { a = { } } naval = { } }";
     CParser t("eyr", eyrBad, std::strlen(eyrBad));
-    EXPECT_EQ(ReadEyrBlock(t), -2);
+    EXPECT_EQ(ReadEyrBlock(t), 0);
+    EXPECT_EQ(t.ReadStatement(), -1);
     EXPECT_NE(GetLastCriticalError().find("unknown EYR page"), std::string::npos);
 }
 

@@ -105,11 +105,16 @@ TEST_F(ScenarioInfoTest, NationsReadTheirPresentation) {
 
     const int errors = GetCriticalErrorCount();
     CScenarioInfo bad;
-    EXPECT_EQ(Read(bad, "ENG = { colour = \"red\" } }"), -2);
+    // Unknown keys are reported and passed over; the blocks read on.
+    EXPECT_EQ(Read(bad, "ENG = { colour = { r = 1 } desc = \"d\" } tag = \"A\" }"), 0);
     EXPECT_NE(GetLastCriticalError().find("Selectable Nation : Unexpected field"), std::string::npos);
-    EXPECT_EQ(Read(bad, "weather = rainy }"), -2);
-    EXPECT_NE(GetLastCriticalError().find("ScenarioInfo : Unexpected field"), std::string::npos);
-    EXPECT_EQ(GetCriticalErrorCount() - errors, 2);
+    EXPECT_EQ(bad.GetNation(eng)->description, "d");
+    EXPECT_EQ(bad.tag, "A");
+    EXPECT_EQ(Read(bad, "weather = { rainy } startdate = { year = 1840 colour = 1 } tag = \"B\" }"), 0);
+    EXPECT_NE(GetLastCriticalError().find("Date : Unexpected field"), std::string::npos);
+    EXPECT_EQ(bad.tag, "B");
+    EXPECT_EQ(bad.startDate.year, 1840);
+    EXPECT_EQ(GetCriticalErrorCount() - errors, 3);
 }
 
 // The fixed tables take any amount of input: what does not fit is read and
