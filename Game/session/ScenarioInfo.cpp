@@ -294,10 +294,16 @@ int CScenarioInfo::Read(CParser& parser) {
             break;
         }
         case KW_pop:
-            SetPopIdCounter(value.GetInt());
-            break;
         case KW_rgo:
-            SetBuildingIdCounter(value.GetInt());
+            // An id counter is a number of 0 or more; anything else is
+            // reported and the counter stays as it is.
+            if (!value.IsNumber() || value.GetInt() < 0)
+                return parser.Reject("ScenarioInfo : Bad id counter", 0);
+            if (parser.Lhs().kind == KW_pop) {
+                SetPopIdCounter(value.GetInt());
+            } else {
+                SetBuildingIdCounter(value.GetInt());
+            }
             break;
         case KW_id: {
             if (!parser.RhsIsBlock()) break;

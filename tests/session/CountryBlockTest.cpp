@@ -340,6 +340,22 @@ TEST_F(BlockTest, SubBlocksReportForeignKeys) {
     EXPECT_EQ(ReadCountry(c, "resources = { steel = { 1 "), -1);
 }
 
+// Numbers no float holds are reported and read as 0: nothing non-finite
+// reaches the country or its save.
+TEST_F(BlockTest, NonFiniteNumbersAreReportedAndReadAsZero) {
+    CCountry& c = Country(12);
+    const int before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, "cash = nan literacy = 1e999 prestige = -inf badboy = 2 }"), 0);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 3);
+    EXPECT_NE(GetLastCriticalError().find("-inf"), std::string::npos);
+    EXPECT_EQ(c.cash, 0.0f);
+    EXPECT_EQ(c.literacy, 0.0f);
+    EXPECT_EQ(c.prestige, 0.0f);
+    EXPECT_FLOAT_EQ(c.badboy, 2.0f);
+    const std::string text = Written(c.Write());
+    for (const char* bad : {"= nan", "= -nan", "= inf", "= -inf"}) EXPECT_FALSE(Has(text, bad)) << bad;
+}
+
 // A model number equal to the type's model count is illegal: the models
 // block stops there, its rest is passed over and the country reads on.
 TEST_F(BlockTest, IllegalModelStopsTheModelsBlock) {
