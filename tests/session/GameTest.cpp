@@ -475,15 +475,29 @@ TEST(GamePath, SetPathDropsWildcards) {
     platform::setGameFolder({});
 }
 
-// Names of files inside a scenario never leave the game folder.
+// Names of files inside a scenario never leave the game folder, neither by
+// their text nor through a symbolic link inside the folder (the test folder's
+// own entries are links into the sample world, so the files named here are
+// written at its root).
 TEST_F(SessionTest, NamedFilesStayInsideTheGameFolder) {
     struct Case {
         const char* name;
         std::string body;
         bool refused;
     };
+    halbrent::test::TempDir outside;
+    outside.write("pops.csv", "province;culture;religion;type;ideology;consciousness;militancy;size\n");
+    outside.write("leaders.txt", "");
+    folder.write("own.csv", "province;culture;religion;type;ideology;consciousness;militancy;size\n");
+    std::filesystem::create_symlink(outside.path() / "pops.csv", folder.dir.path() / "linked.csv");
+    std::filesystem::create_symlink(outside.path() / "leaders.txt", folder.dir.path() / "leaders.txt");
+    std::filesystem::create_symlink(folder.dir.path() / "own.csv", folder.dir.path() / "inner.csv");
     const Case cases[] = {
-        {"an event file", "event = \"db\\events\\some.txt\"", false},
+        {"an event file", "event = \"events\\some.txt\"", false},
+        {"a pop file linked out of the folder", "pop = \"linked.csv\"", true},
+        {"a pop file linked inside the folder", "pop = \"inner.csv\"", false},
+        {"a leader table linked out of the folder", "country = { tag = ENG leadertable = \"leaders.txt\" }",
+         true},
         {"an event file above the folder", "event = \"..\\..\\etc\\passwd\"", true},
         {"an absolute event file", "event = \"/etc/passwd\"", true},
         {"a pop file above the folder", "pop = \"..\\pops.txt\"", true},
