@@ -23,7 +23,6 @@
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
-#include "screen/MapLoad.h"
 #include "session/SafePaths.h"
 #include "session/SaveLayout.h"
 #include "session/ScenarioInfo.h"
@@ -31,10 +30,12 @@
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
 #include "world/Country.h"
+#include "world/CountryServices.h"
 #include "world/Globals.h"
 #include "world/Party.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
+#include "world/ProvinceFile.h"
 #include "world/ProvinceHooks.h"
 #include "world/Reform.h"
 #include "world/Technology.h"
@@ -540,6 +541,7 @@ void InstallSessionServices() {
     Seams().isTutorialScenario = &IsTutorialScenario;
     MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
     ProvinceHooks().isSavedGame = [] { return ScenarioHeader().saved; };
+    CountryServices().removeFromScenario = [](int country) { ScenarioHeader().RemoveCountry(country); };
 }
 
 void UninstallSessionServices() {
@@ -550,4 +552,5 @@ void UninstallSessionServices() {
     Seams().isTutorialScenario = nullptr;
     MessageHooks().isSimulationAllowed = nullptr;
     ProvinceHooks().isSavedGame = nullptr;
+    CountryServices().removeFromScenario = nullptr;
 }

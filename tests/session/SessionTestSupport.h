@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ai/AIPrefs.h"
 #include "core/CriticalError.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
@@ -71,12 +72,14 @@ protected:
         ASSERT_TRUE(LoadProvinces());
         ResetPlayerAssignments();
         InstallSessionServices();
+        InstallAiPrefs();
     }
     void TearDown() override {
         DeleteRunningGame();
         delete g_pNetAccess;
         g_pNetAccess = nullptr;
         UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
         ResetSessionWorld();
         ResetInterfaceStandIn();
         ResetEventListsStandIn();
