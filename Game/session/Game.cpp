@@ -22,6 +22,8 @@
 #include "gfx/ImageBase.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/Unit.h"
+#include "military/UnitWorld.h"
 #include "platform/Files.h"
 #include "screen/MapLoad.h"
 #include "session/SafePaths.h"
@@ -402,6 +404,9 @@ bool CGame::Teardown() {
     // Stand-in: the movement arrows are unloaded, every country's computer
     // opponent is released (CCountry::ReleaseAI) and the agent registry is
     // emptied here.
+    // The armies and fleets go while their owners, provinces and leaders
+    // still exist; none may outlive the countries it points at.
+    DeleteAllUnits();
     FreeProvinceClusters();
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
@@ -506,6 +511,7 @@ void InstallSessionServices() {
     Seams().isTutorialScenario = &IsTutorialScenario;
     MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
     ProvinceHooks().isSavedGame = [] { return ScenarioHeader().saved; };
+    ProvinceHooks().clearUnits = &ClearProvinceUnits;
 }
 
 void UninstallSessionServices() {
@@ -516,4 +522,5 @@ void UninstallSessionServices() {
     Seams().isTutorialScenario = nullptr;
     MessageHooks().isSimulationAllowed = nullptr;
     ProvinceHooks().isSavedGame = nullptr;
+    ProvinceHooks().clearUnits = nullptr;
 }
