@@ -21,6 +21,9 @@ public:
     float Speed(int province) const override;
     CUnitList* ContainingList() override;
     int CounterType() const override;
+    // An army's tooltip has no attrition line.
+    std::string AttritionText() const override { return {}; }
+    std::string AttritionDescription() const override { return {}; }
 
     // Reads the body of a "landunit" block (after its opening brace). The
     // caller has created the army with its owner. 0 at the closing brace, -1

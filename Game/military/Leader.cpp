@@ -8,6 +8,7 @@
 #include "core/Parser.h"
 #include "core/Random.h"
 #include "core/TextDb.h"
+#include "core/ZUEvent.h"
 #include "military/MilitaryServices.h"
 #include "military/ReadIds.h"
 #include "military/ScriptIo.h"
@@ -112,6 +113,12 @@ void CLeader::InitFromRecord(const CLeaderRecord& record) {
 
 CLeader* CLeader::FindById(const CObjectId& id) {
     return dynamic_cast<CLeader*>(FindObjectById(id));
+}
+
+void CLeader::PostKill() const {
+    auto* m = new CCatalogueEvent(kEventKillLeader, CObjectId(kIdTypeCountry, countryIndex));
+    m->SetObjectId(kEventHeaderSize, GetId());
+    ScheduleBroadcastEvent(m, MilitaryToday());
 }
 
 int CLeader::Read(CParser* p) {

@@ -16,6 +16,10 @@ class CUnit;
 
 enum LeaderKind : int { LEADER_GENERAL = 0, LEADER_ADMIRAL = 1, LEADER_COMMANDER = 2 };
 
+// Message 126: the leader's country lets the leader go (payload: the
+// leader's id at 20).
+constexpr int kEventKillLeader = 126;
+
 // Years a random leader serves.
 constexpr int kRandomLeaderYears = 15;
 
@@ -78,6 +82,12 @@ public:
     void SetGenericPicture();
 
     static CLeader* FindById(const CObjectId& id);
+
+    // Asks every machine to end the leader: message 126 to the leader's
+    // country with the leader's id, due today, sent and executed. The
+    // country detaches it from its unit, drops it from its lists and deletes
+    // it. A country dismisses only a leader that commands no unit.
+    void PostKill() const;
 
     // Reads the body of a leader block (after its opening brace). 0 at the
     // closing brace, -1 at the end of the file, -2 on an unexpected key.

@@ -7,6 +7,7 @@
 
 #include "core/MessageHooks.h"
 #include "core/Random.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Army.h"
@@ -14,6 +15,7 @@
 #include "military/UnitTypes.h"
 #include "military/UnitWorld.h"
 #include "world/Country.h"
+#include "world/Harbour.h"
 #include "world/Province.h"
 #include "world/Terrain.h"
 
@@ -26,6 +28,16 @@ int64_t SquaredDistance(const SMapPoint& a, const SMapPoint& b) {
     const int64_t dx = a.x - b.x;
     const int64_t dy = a.y - b.y;
     return dx * dx + dy * dy;
+}
+
+// A neighbour of the province is owned by the country.
+bool BesideLandOf(const CProvince& p, const CCountry* country) {
+    if (!country) return false;
+    for (int k = 0; k < p.GetAdjacencyCount(); ++k) {
+        const CProvince* n = FindProvince(p.GetAdjacency(k).neighbour);
+        if (n && n->owner == country) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -148,12 +160,25 @@ bool CNavy::CanRetreatTo(int id) const {
 
 float CNavy::AttritionIn(int id) const {
     const CProvince* p = FindProvince(id);
-    if (!p || divisions.IsEmpty() || p->HasUsablePort()) return 0.0f;
-    for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
-        const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
-        if (n && owner && n->owner == owner) return 0.0f;
-    }
+    if (!p || divisions.IsEmpty() || p->HasUsablePort() || BesideLandOf(*p, owner)) return 0.0f;
     return path.IsEmpty() ? 0.0f : 0.01f;
+}
+
+std::string CNavy::AttritionText() const {
+    const CProvince* p = GetProvince();
+    if (p && p->HasUsablePort()) return CTextDb::GetText("NU_ATTRITION_I7");
+    if (p && BesideLandOf(*p, owner)) return CTextDb::GetText("NU_ATTRITION_I8");
+    // The line has room for the sea's kind after it, which no sea has a
+    // text for.
+    return CTextDb::GetText("NU_ATTRITION_I0");
+}
+
+std::string CNavy::AttritionDescription() const { return CTextDb::GetText("NU_ATTRITION_D"); }
+
+CUnitList* CNavy::ContainingList() {
+    CProvince* p = GetProvince();
+    if (p && p->harbour) return &p->harbour->ships;
+    return CUnit::ContainingList();
 }
 
 float CNavy::DailyUpkeep() const {

@@ -26,6 +26,14 @@ public:
     void CancelAllMovement() override;
     float Speed(int province) const override;
     int CounterType() const override;
+    // The harbour's ship list while the fleet lies in port.
+    CUnitList* ContainingList() override;
+    // Why the fleet suffers no attrition where it is ("NU_ATTRITION_I7" in a
+    // usable port, "NU_ATTRITION_I8" beside the owner's land), or that it
+    // does ("NU_ATTRITION_I0").
+    std::string AttritionText() const override;
+    // The text of "NU_ATTRITION_D".
+    std::string AttritionDescription() const override;
 
     // Reads the body of a "navalunit" block (after its opening brace); its
     // "landunit" blocks become carried armies, also put in the owner's units.

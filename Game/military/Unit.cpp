@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/MessageHooks.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Army.h"
@@ -68,6 +69,11 @@ bool ColonialWarRule(const CProvince& p, const CCountry* self, const CCountry* o
 }
 
 } // namespace
+
+std::string CountryNameAsLeaderName(int country, int) {
+    const CCountry* c = GetCountryByIndex(country);
+    return c ? c->GetName() : "";
+}
 
 SUnitSeams& UnitSeams() {
     static SUnitSeams seams;
@@ -145,7 +151,10 @@ CCountry* CUnit::SetOwner(CCountry* country) {
     if (!GetCountryByIndex(lentTo)) lentTo = kNotLent;
     owner = country;
     defaultLeader.SetCountry(country);
-    if (country) defaultLeader.SetName(country->GetName());
+    if (country) {
+        const auto pick = UnitSeams().pickLeaderName;
+        defaultLeader.SetName(pick ? pick(country->GetIndex(), GetId().id).c_str() : country->GetName());
+    }
     defaultLeader.kind = IsNavy() ? LEADER_ADMIRAL : LEADER_GENERAL;
     if (assignedLeader) assignedLeader->SetCountry(country);
     retreating = false;
@@ -218,6 +227,20 @@ bool CUnit::HasSteamShip() const {
     return false;
 }
 
+bool CUnit::AllDivisionsOfKind5() const {
+    // Both division classes answer no to the kind, so a unit with divisions
+    // fails at its first one and a unit without fails at once.
+    return false;
+}
+
+std::string CUnit::TaskName(int task) {
+    switch (task) {
+    case 1: return CTextDb::GetText("TASK_MOVE");
+    case 2: return CTextDb::GetText("TASK_FEINT");
+    default: return {};
+    }
+}
+
 float CUnit::ExpectedLosses() const {
     const float a = AttritionHere();
     return a > 0.0f ? a * static_cast<float>(DivisionCount()) : 0.0f;
@@ -240,9 +263,6 @@ bool CUnit::IsProvinceInBattle() const {
 }
 
 CUnitList* CUnit::ContainingList() {
-    // Stand-in: a fleet in port lies in the harbour's ship list, which is not
-    // a unit list; the province's list answers for it until the harbour keeps
-    // one.
     CProvince* p = GetProvince();
     return p ? p->units : nullptr;
 }

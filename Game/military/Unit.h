@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/Date.h"
 #include "core/IdTable.h"
@@ -54,6 +55,10 @@ constexpr int kRebelCountry = 296;
 // The message filter of a unit's state.
 enum class UnitFilter { Idle, Moving, Battle };
 
+// The country's own name: the default leader's name while no name pool
+// answers.
+std::string CountryNameAsLeaderName(int country, int seed);
+
 // Where units reach the parts of the game that are built elsewhere: the host's
 // battle check on arrival and the computer opponents' notices. Empty entries
 // do nothing.
@@ -64,6 +69,12 @@ struct SUnitSeams {
     void (*notifyAgents)(int kind, CUnit& unit) = nullptr;
     // CCountry::PostDisbandUnit (country simulation): message 60 for the unit.
     void (*postDisbandUnit)(CUnit& unit) = nullptr;
+    // PickRandomLeaderName (leader executor): the name the default leader of
+    // a unit of the country bears, the unit's id number as the seed.
+    // Stand-in: the leader executor's random names, drawn from the country's
+    // leader-name pool, replace this entry; until then the default leader
+    // bears the country's own name.
+    std::string (*pickLeaderName)(int country, int seed) = &CountryNameAsLeaderName;
 };
 SUnitSeams& UnitSeams();
 
@@ -113,6 +124,9 @@ public:
     virtual float UnitCount() const { return 1.0f; }
     int DivisionCount() const { return divisions.GetCount(); }
     virtual int CounterType() const { return 25; }
+    // The attrition line of the unit's tooltip and its explanation.
+    virtual std::string AttritionText() const = 0;
+    virtual std::string AttritionDescription() const = 0;
     bool IsProvinceInBattle() const;
     // Drawing updates: the map view fills these in.
     virtual void UpdateCounterGraphics() {}
@@ -144,6 +158,12 @@ public:
     static int ElanColourClass(float fraction);
     bool IsAllCavalry() const;
     bool HasSteamShip() const;
+    // Whether the unit has divisions and all of them are of the fifth kind
+    // the land battle modifiers ask for. No division class is of that kind,
+    // so the answer is always false.
+    bool AllDivisionsOfKind5() const;
+    // The text of a task: "TASK_MOVE" for 1, "TASK_FEINT" for 2, else empty.
+    static std::string TaskName(int task);
 
     // --- hostility and visibility ------------------------------------------------------
     bool IsHostileTo(const CUnit& other) const;

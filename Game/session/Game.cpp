@@ -33,6 +33,7 @@
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
 #include "world/Country.h"
+#include "world/CountryServices.h"
 #include "world/Globals.h"
 #include "world/Party.h"
 #include "world/Province.h"
@@ -512,6 +513,7 @@ void InstallSessionServices() {
     MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
     ProvinceHooks().isSavedGame = [] { return ScenarioHeader().saved; };
     ProvinceHooks().clearUnits = &ClearProvinceUnits;
+    CountryServices().removeFromScenario = [](int country) { ScenarioHeader().RemoveCountry(country); };
 }
 
 void UninstallSessionServices() {
@@ -523,4 +525,5 @@ void UninstallSessionServices() {
     MessageHooks().isSimulationAllowed = nullptr;
     ProvinceHooks().isSavedGame = nullptr;
     ProvinceHooks().clearUnits = nullptr;
+    CountryServices().removeFromScenario = nullptr;
 }

@@ -190,6 +190,11 @@ void CScenarioInfo::MoveNation(int to, int from) {
         if (chosenNations[i] == from) chosenNations[i] = to;
 }
 
+void CScenarioInfo::RemoveCountry(int index) {
+    while (selectable.Remove(index)) {
+    }
+}
+
 int CScenarioInfo::ReadNation(CParser& parser, int index) {
     if (!parser.RhsIsBlock()) {
         parser.Error("ScenarioInfo : Unexpected field");

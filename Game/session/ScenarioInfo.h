@@ -70,6 +70,9 @@ public:
     // equal or `from` is empty) and renames `from` to `to` among the first
     // 32 chosen nations.
     void MoveNation(int to, int from);
+    // The country can no longer be chosen (it was annexed): its index leaves
+    // the selectable list, every copy of it.
+    void RemoveCountry(int countryIndex);
 
     // ---- Fields
     int chosenNations[kCountryCount] = {};

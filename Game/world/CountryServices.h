@@ -19,7 +19,7 @@ struct SCountryServices {
     // Stand-in: every entry below is filled by the subsystem that builds it
     // (country simulation: unit names, the state checker; computer
     // opponents: agents and their notices; game screen: sounds, selection
-    // and map; game session: the scenario header's nation list).
+    // and map). The game session fills removeFromScenario.
     std::function<void*(const CObjectId& agent)> findAgent;
     std::function<void(CUnit&)> makeUnitName;
     // Every computer-opponent agent of kind 20 is told of the province.

@@ -4,9 +4,7 @@
 // drawing comes with the map renderer, this is the state it draws from.
 #pragma once
 
-#include "core/List.h"
-
-class CUnit;
+#include "military/UnitList.h"
 
 class CHarbourSprite {
 public:
@@ -32,7 +30,7 @@ public:
     // The frame the map shows.
     int GetFrame() const { return 2 * (m_Level > 0 ? 1 : 0) + (ships.IsEmpty() ? 0 : 1); }
 
-    CList<CUnit*> ships; // the fleets in port (not owned)
+    CUnitList ships; // the fleets in port (not owned)
 
 private:
     int m_Level;

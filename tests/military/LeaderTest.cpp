@@ -1,4 +1,6 @@
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "DiplomacyFixture.h"
 #include "core/Parser.h"
@@ -149,6 +151,40 @@ TEST_F(LeaderTest, BadKeysAndTruncatedFiles) {
         EXPECT_EQ(ReadTable(table, cases[k]), expectedResult[k]);
         EXPECT_EQ(table.GetCount(), expectedCount[k]);
     }
+}
+
+// Dismissing leaders: each kill request goes to the leader's own country,
+// names the leader, is due today and is sent and executed everywhere.
+TEST_F(LeaderTest, KillRequestsGoToTheLeadersCountry) {
+    SetToday(CDate(9, 5, 1851));
+    const struct {
+        int country;
+        CObjectId id;
+    } cases[] = {{4, CObjectId(4712, 9)}, {6, CObjectId(4713, 2)}, {4, CObjectId(6, 31)}};
+    std::vector<CLeader> leaders(std::size(cases));
+    for (size_t i = 0; i < leaders.size(); ++i) {
+        leaders[i].SetId(cases[i].id);
+        leaders[i].SetCountry(GetCountryByIndex(cases[i].country));
+        leaders[i].PostKill();
+    }
+    std::vector<CZUEvent*> posted;
+    GetScheduler().ForEachPending([&](CZUEvent* m) { posted.push_back(m); });
+    ASSERT_EQ(posted.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.id);
+        const CZUEvent* found = nullptr;
+        for (const CZUEvent* m : posted)
+            if (m->GetObjectId(20) == c.id) found = m;
+        ASSERT_NE(found, nullptr);
+        const CZUEvent& m = *found;
+        EXPECT_EQ(m.GetId(), kEventKillLeader);
+        EXPECT_EQ(m.GetRecipient(), CObjectId(kIdTypeCountry, c.country));
+        EXPECT_EQ(m.GetPayloadSize(), 28);
+        EXPECT_EQ(m.GetDueDate(), CDate(9, 5, 1851));
+        EXPECT_TRUE(m.GetSendFlag());
+        EXPECT_TRUE(m.GetExecuteFlag());
+    }
+    GetScheduler().Clear();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "UnitFixture.h"
+#include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "military/LeaderTraits.h"
 #include "military/UnitList.h"
@@ -12,7 +13,15 @@ protected:
     void TearDown() override {
         ClearLeaderEffects();
         SetHostDispatcherReceiver(nullptr);
+        CTextDb::Unload();
         UnitWorldTest::TearDown();
+    }
+
+    // The small sample world's texts; the game folder stays the test's own.
+    void LoadSampleTexts() {
+        platform::setGameFolder(halbrent::test::sampleWorldSmall());
+        CTextDb::Load(0);
+        platform::setGameFolder(dir.path());
     }
 
     static CZUEvent* Message(int id, const CUnit& u, int size = 0) {
@@ -650,6 +659,135 @@ TEST_F(UnitTest, FleetRetreatsTowardItsNearestPort) {
     c->controlledProvinces.RemoveAll();
     const int chosen = fleet->FindRetreatProvince();
     EXPECT_TRUE(chosen == 71 || chosen == 72);
+}
+
+// ---- names and texts --------------------------------------------------------------------------
+
+TEST_F(UnitTest, TaskNames) {
+    LoadSampleTexts();
+    const struct {
+        int task;
+        const char* key; // null: no text
+    } cases[] = {{0, nullptr}, {1, "TASK_MOVE"}, {2, "TASK_FEINT"}, {3, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.task);
+        const std::string expected = c.key ? CTextDb::GetText(c.key) : "";
+        if (c.key) {
+            EXPECT_STRNE(CTextDb::GetText(c.key), CTextDb::kUnknown) << "the sample world has the text";
+        }
+        EXPECT_EQ(CUnit::TaskName(c.task), expected);
+    }
+}
+
+TEST_F(UnitTest, NoUnitIsAllOfTheFifthKind) {
+    CCountry* c = Country(1);
+    const CUnit* units[] = {MakeArmy(c, 0, 0), MakeArmy(c, 0, 2), MakeArmy(c, 0, 1, 3), MakeFleet(c, 0, 0),
+                            MakeFleet(c, 0, 2)};
+    for (const CUnit* u : units) EXPECT_FALSE(u->AllDivisionsOfKind5()) << u->DivisionCount();
+}
+
+// A fleet says why it suffers attrition where it stands or why not; an army
+// has no such line.
+TEST_F(UnitTest, FleetAttritionTexts) {
+    LoadSampleTexts();
+    CCountry* me = Country(1);
+    CCountry* other = Country(2);
+    Prov(80, kTopologyOcean); // beside my coast
+    Prov(81, kTopologyOcean); // beside a foreign coast only
+    Prov(82, kTopologyOcean); // open sea beside an unheld harbour
+    CProvince& mine = Prov(83);
+    MakePort(mine, 80);
+    Own(mine, me);
+    CProvince& foreign = Prov(84);
+    MakePort(foreign, 81);
+    Own(foreign, other);
+    CProvince& unheld = Prov(85); // a harbour nobody holds: not usable
+    MakePort(unheld, 82);
+    Link(80, 83);
+    Link(81, 84);
+    Link(82, 85);
+    Link(80, 82);
+    Link(85, 83);
+
+    const struct {
+        int province;
+        const char* key;
+    } cases[] = {{83, "NU_ATTRITION_I7"}, {84, "NU_ATTRITION_I7"}, {80, "NU_ATTRITION_I8"},
+                 {85, "NU_ATTRITION_I8"}, {81, "NU_ATTRITION_I0"}, {82, "NU_ATTRITION_I0"},
+                 {0, "NU_ATTRITION_I0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.province);
+        CNavy* fleet = MakeFleet(me, c.province);
+        EXPECT_STRNE(CTextDb::GetText(c.key), CTextDb::kUnknown);
+        EXPECT_EQ(fleet->AttritionText(), CTextDb::GetText(c.key));
+        EXPECT_EQ(fleet->AttritionDescription(), CTextDb::GetText("NU_ATTRITION_D"));
+    }
+    EXPECT_STRNE(CTextDb::GetText("NU_ATTRITION_D"), CTextDb::kUnknown);
+
+    CArmy* army = MakeArmy(me, 83);
+    EXPECT_EQ(army->AttritionText(), "");
+    EXPECT_EQ(army->AttritionDescription(), "");
+}
+
+// The list a unit lies in: a fleet in port lies in the harbour's ship list,
+// everything else in its province's unit list, an army aboard in its fleet's
+// cargo.
+TEST_F(UnitTest, ContainingLists) {
+    CCountry* c = Country(1);
+    Prov(90, kTopologyOcean);
+    CProvince& port = Prov(91);
+    MakePort(port, 90);
+    Own(port, c);
+    Link(90, 91);
+
+    CNavy* inPort = MakeFleet(c, 91);
+    ASSERT_EQ(inPort->ContainingList(), &port.harbour->ships);
+    EXPECT_TRUE(inPort->ContainingList()->Contains(inPort));
+    CNavy* atSea = MakeFleet(c, 90);
+    ASSERT_EQ(atSea->ContainingList(), ProvinceUnits(*GetProvince(90)));
+    EXPECT_TRUE(atSea->ContainingList()->Contains(atSea));
+    CArmy* ashore = MakeArmy(c, 91);
+    ASSERT_EQ(ashore->ContainingList(), ProvinceUnits(port));
+    EXPECT_TRUE(ashore->ContainingList()->Contains(ashore));
+    EXPECT_FALSE(port.harbour->ships.Contains(ashore));
+
+    CNavy* transport = MakeFleet(c, 91, 1, 23);
+    ashore->Embark(91, transport);
+    EXPECT_EQ(ashore->ContainingList(), &transport->cargo);
+    // The fleet sails out: it lies in the sea's list from then on.
+    inPort->EnterProvince(90);
+    EXPECT_EQ(inPort->ContainingList(), ProvinceUnits(*GetProvince(90)));
+    EXPECT_TRUE(inPort->ContainingList()->Contains(inPort));
+    EXPECT_FALSE(port.harbour->ships.Contains(inPort));
+}
+
+// The default leader bears a name the leader-name seam gives for the owner
+// and the unit's id number; until the name pools exist that is the owner's
+// own name. A fleet's default leader is an admiral, an army's a general.
+TEST_F(UnitTest, DefaultLeaderNameAndKind) {
+    CCountry* first = Country(1);
+    CCountry* second = Country(2);
+    CArmy* army = MakeArmy(first, 0);
+    CNavy* fleet = MakeFleet(first, 0);
+    EXPECT_STREQ(army->GetLeader()->GetName(), first->GetName());
+    EXPECT_EQ(army->GetLeader()->kind, LEADER_GENERAL);
+    EXPECT_EQ(fleet->GetLeader()->kind, LEADER_ADMIRAL);
+    EXPECT_EQ(army->GetLeader()->GetCountry(), first);
+
+    static std::vector<std::pair<int, int>> asked;
+    asked.clear();
+    UnitSeams().pickLeaderName = [](int country, int seed) {
+        asked.emplace_back(country, seed);
+        return "Leader " + std::to_string(country) + "/" + std::to_string(seed);
+    };
+    army->SetOwner(second);
+    fleet->SetOwner(second);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(2, army->GetId().id));
+    EXPECT_EQ(asked[1], std::make_pair(2, fleet->GetId().id));
+    EXPECT_EQ(std::string(army->GetLeader()->GetName()), "Leader 2/" + std::to_string(army->GetId().id));
+    EXPECT_EQ(army->GetLeader()->GetCountry(), second);
+    EXPECT_EQ(fleet->GetLeader()->kind, LEADER_ADMIRAL);
 }
 
 } // namespace

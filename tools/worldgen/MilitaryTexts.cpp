@@ -1,6 +1,7 @@
 // Texts of the military and diplomacy records: the names and descriptions of
 // the unit types, extras and qualities, the leader kinds and modifier lines,
-// the diplomatic actions and the lines of the war score text.
+// the diplomatic actions, the unit tasks, the fleet's attrition lines and the
+// lines of the war score text.
 #include <string>
 
 #include "WorldGen.h"
@@ -75,6 +76,14 @@ void AddMilitaryTexts() {
         "EXCLUSION_ACT",
     };
     for (const char* a : actions) addText(file, std::string("DIP_") + a, Title(a));
+
+    addText(file, "TASK_MOVE", "Move");
+    addText(file, "TASK_FEINT", "Feint");
+    addText(file, "NU_ATTRITION_I0", "The fleet suffers attrition at sea");
+    addText(file, "NU_ATTRITION_I7", "No attrition: the fleet lies in port");
+    addText(file, "NU_ATTRITION_I8", "No attrition: the fleet is close to our own coast");
+    addText(file, "NU_ATTRITION_D",
+            "A fleet that moves through waters away from our ports and coasts loses strength.");
 
     addText(file, "WS_1", "Their provinces held: %d of %d, score %d");
     addText(file, "WS_2", "Our provinces lost: %d of %d, score %d");
