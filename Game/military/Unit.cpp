@@ -83,6 +83,10 @@ SUnitSeams& UnitSeams() {
 int LiveUnitCount() { return gLiveUnits; }
 
 void DeleteAllUnits() {
+    // Every unit leaves its owner's list first (an annexed country waiting to
+    // be freed included), so that no list keeps a deleted unit.
+    for (CUnit* u = gFirstLive; u; u = u->m_NextLive)
+        if (u->owner) u->owner->units.Remove(u);
     for (int i = 0; i < kCountryCount; ++i)
         if (CCountry* c = GetCountryByIndex(i)) c->units.RemoveAll();
     // Each unit leaves the chain as it goes; a fleet takes its cargo with it.
