@@ -1,5 +1,5 @@
 // Halbrent: the game. Reads its arguments and runs the start-up, the main
-// loop and the shutdown of Game/core.
+// loop and the shutdown of Game/app.
 //   --headless   run without a window (also HALBRENT_HEADLESS=1)
 //   --frames N   end after N passes of the main loop
 //   --screenshot FILE   write the last frame shown to FILE (24-bit BMP) at the end
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -70,7 +70,6 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
-    InstallSessionServices();
     SetGameLoadedObserver(&ReportLoadedGame);
     return GameMain(options);
 }

@@ -23,6 +23,11 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# No folder of Game/ includes one on a higher floor (see tools/check_floors.sh).
+if [ "$mode" = test ]; then
+  bash tools/check_floors.sh
+fi
+
 jobs=${HALBRENT_JOBS:-$(nproc)}
 # The tests run in a build of their own with AddressSanitizer, LeakSanitizer
 # and UndefinedBehaviorSanitizer; the game that play starts (and the

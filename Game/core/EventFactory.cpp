@@ -1,10 +1,13 @@
 // Receive factory and the checks on received messages.
 #include "core/EventFactory.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
+#include "core/EventCatalogue.h"
 #include "core/EventClasses.h"
+#include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/ZUEvent.h"
 
@@ -15,30 +18,106 @@ namespace {
 constexpr int kCountrySlots = 297;
 constexpr int kProvinceSlots = 2868;
 
-constexpr int kIdChat = 0;
 constexpr int kIdKill = 158;
-constexpr int kIdRename = 55;
-constexpr int kIdCallToArms = 178;
 constexpr int kIdFileChunk = 273;
-constexpr int kCallerOffset = 52; // the calling country of a call to arms
 constexpr int kChunkLengthOffset = 2072;
 constexpr int kMaxChunk = 2048;
 
-// Session notices that every player sends: chat, its country choice, boot-up
-// ready, player start, ping, file request and chunk acknowledgement.
-bool IsAnyPlayerMessage(int id) {
-    switch (id) {
-    case kIdChat:
-    case 3:
-    case 11:
-    case 263:
-    case 270:
-    case 271:
-    case 274:
-        return true;
-    default:
-        return false;
-    }
+// The roads by which a message from a peer that does not run the simulation
+// is accepted. An id without a row in the table below is built only by the
+// simulating machine's code and is refused from every other peer, even for the
+// sender's own country; only as a request to the host's executors does it pass.
+enum class EPeerRoute : uint8_t {
+    SimulationOnly,
+    OwnCommand, // a command of the player's windows to its own country {3, own}
+    OwnPolicy,  // as OwnCommand, with the flag at 24 clear (the effects set it)
+    CallToArms, // to an ally of the calling country at 52, the sender's own
+    Rename,     // names an object the sender's country owns
+    Chat,       // to the game id, a country or a player group
+    GameNotice, // a session notice to the game id
+    PingNotice, // a session notice to the session receiver {8, 1}
+};
+
+struct SPeerRule {
+    uint16_t id;
+    EPeerRoute route;
+};
+
+constexpr int kPolicyFlagOffset = 24;
+constexpr int kCallerOffset = 52;
+constexpr int kRenamedObjectOffset = 20;
+
+// What the player's own windows, menus and console build. Requests to the
+// host's executors are not listed: they pass whatever their id, and the
+// executor checks them.
+constexpr SPeerRule kPeerRules[] = {
+    // Session notices: chat, country choice, boot-up ready, player start,
+    // ping, game file request and chunk acknowledgement.
+    {0, EPeerRoute::Chat},
+    {3, EPeerRoute::GameNotice},
+    {11, EPeerRoute::GameNotice},
+    {263, EPeerRoute::GameNotice},
+    {270, EPeerRoute::PingNotice},
+    {271, EPeerRoute::GameNotice},
+    {274, EPeerRoute::GameNotice},
+    // The unit and division windows.
+    {55, EPeerRoute::Rename},
+    {96, EPeerRoute::OwnCommand},  // create an army
+    {99, EPeerRoute::OwnCommand},  // create a fleet
+    {101, EPeerRoute::OwnCommand}, // move a division to another unit
+    {102, EPeerRoute::OwnCommand}, // disband a division
+    {103, EPeerRoute::OwnCommand}, // detach a division
+    {126, EPeerRoute::OwnCommand}, // dismiss a leader
+    {239, EPeerRoute::OwnCommand}, // assign a leader
+    // The console's god mode.
+    {155, EPeerRoute::OwnCommand},
+    {156, EPeerRoute::OwnCommand},
+    // Diplomacy and politics.
+    {170, EPeerRoute::OwnCommand}, // found an alliance
+    {178, EPeerRoute::CallToArms},
+    {369, EPeerRoute::OwnPolicy}, // political reforms 369-373
+    {370, EPeerRoute::OwnPolicy},
+    {371, EPeerRoute::OwnPolicy},
+    {372, EPeerRoute::OwnPolicy},
+    {373, EPeerRoute::OwnPolicy},
+    {374, EPeerRoute::OwnPolicy}, // social reforms 374-379
+    {375, EPeerRoute::OwnPolicy},
+    {376, EPeerRoute::OwnPolicy},
+    {377, EPeerRoute::OwnPolicy},
+    {378, EPeerRoute::OwnPolicy},
+    {379, EPeerRoute::OwnPolicy},
+    {380, EPeerRoute::OwnCommand}, // ban a party
+    {381, EPeerRoute::OwnCommand}, // allow a party
+    {396, EPeerRoute::OwnCommand}, // call an election
+    {399, EPeerRoute::OwnPolicy},  // choose the ruling party
+};
+
+constexpr std::array<EPeerRoute, kEventIdCount> MakePeerRoutes() {
+    std::array<EPeerRoute, kEventIdCount> routes{};
+    for (const SPeerRule& rule : kPeerRules)
+        routes[rule.id] = rule.route;
+    return routes;
+}
+constexpr std::array<EPeerRoute, kEventIdCount> kPeerRoutes = MakePeerRoutes();
+
+bool IsCountry(const CObjectId& id) {
+    return id.type == kIdTypeCountry && id.id >= 0 && id.id < kCountrySlots;
+}
+
+// The country that owns the registered object of the id, or -1.
+int OwnerOf(const CObjectId& id) {
+    const CIdentified* object = CIdTable::FindById(id);
+    return object ? object->OwnerCountryIndex() : -1;
+}
+
+// A rename from the unit window goes to the unit's owner and names the unit;
+// one from the division window goes to the division and names it.
+bool MayRename(const CZUEvent& m, int own) {
+    const CObjectId recipient = m.GetRecipient();
+    const CObjectId object = m.GetObjectId(kRenamedObjectOffset);
+    const bool toOwnCountry = recipient == CObjectId(kIdTypeCountry, own);
+    const bool toTheObject = recipient.type >= kIdTypeFirstPlayer && recipient == object;
+    return (toOwnCountry || toTheObject) && OwnerOf(object) == own;
 }
 
 bool HasNul(const CZUEvent& m, int offset, int width) {
@@ -166,25 +245,42 @@ EReceiveResult CheckSender(const CZUEvent& message, int senderPlayer) {
         return EReceiveResult::Accepted;
 
     const int id = message.GetId();
-    if (IsAnyPlayerMessage(id)) return EReceiveResult::Accepted;
-
     const CObjectId recipient = message.GetRecipient();
     // Requests go to the host's executors, which check them there.
     if (recipient.type == kIdTypeHostExecutor && !(recipient == kSessionReceiverExecId))
         return EReceiveResult::Accepted;
 
-    const int own = hooks.countryOfPlayer ? hooks.countryOfPlayer(senderPlayer) : -1;
-    if (own >= 0 && own < kCountrySlots) {
-        // Commands that need no check go straight to the issuing country.
-        if (recipient == CObjectId(kIdTypeCountry, own)) return EReceiveResult::Accepted;
-        // A call to arms goes to each ally of the calling country.
-        if (id == kIdCallToArms && message.GetInt(kCallerOffset) == own)
-            return EReceiveResult::Accepted;
+    int own = hooks.countryOfPlayer ? hooks.countryOfPlayer(senderPlayer) : -1;
+    if (own >= kCountrySlots) own = -1;
+    const CObjectId ownId(kIdTypeCountry, own);
+    bool accepted = false;
+    switch (id >= 0 && id < kEventIdCount ? kPeerRoutes[size_t(id)] : EPeerRoute::SimulationOnly) {
+    case EPeerRoute::SimulationOnly:
+        break;
+    case EPeerRoute::OwnCommand:
+        accepted = own >= 0 && recipient == ownId;
+        break;
+    case EPeerRoute::OwnPolicy:
+        accepted = own >= 0 && recipient == ownId && message.GetByte(kPolicyFlagOffset) == 0;
+        break;
+    case EPeerRoute::CallToArms:
+        accepted = own >= 0 && message.GetInt(kCallerOffset) == own;
+        break;
+    case EPeerRoute::Rename:
+        accepted = own >= 0 && MayRename(message, own);
+        break;
+    case EPeerRoute::Chat:
+        accepted =
+            recipient == kGameId || IsCountry(recipient) || recipient.type == kIdTypeSessionNotice;
+        break;
+    case EPeerRoute::GameNotice:
+        accepted = recipient == kGameId;
+        break;
+    case EPeerRoute::PingNotice:
+        accepted = recipient == kSessionReceiverId;
+        break;
     }
-    // A unit or division renamed from its window goes to the object itself.
-    if (id == kIdRename && static_cast<uint16_t>(recipient.type) >= uint16_t(kIdTypeFirstPlayer))
-        return EReceiveResult::Accepted;
-    return EReceiveResult::NotFromSender;
+    return accepted ? EReceiveResult::Accepted : EReceiveResult::NotFromSender;
 }
 
 std::unique_ptr<CZUEvent> ReceiveDatagram(const void* data, size_t size, int senderPlayer) {

@@ -39,9 +39,11 @@ std::unique_ptr<CZUEvent> CreateEventFromWire(const CWireEvent& wire,
                                               EReceiveResult* result = nullptr);
 
 // Whether the player who sent the message may send it: the machine that
-// runs the simulation sends everything; any player sends chat, its session
-// notices, requests to the host's executors and the commands for its own
-// country that need no check.
+// runs the simulation sends everything. Any other player sends requests to
+// the host's executors (checked there), chat and its session notices to the
+// recipients they are meant for, and, for its own country, only the commands
+// its windows, menus and console build; a rename only of an object its
+// country owns.
 EReceiveResult CheckSender(const CZUEvent& message, int senderPlayer);
 
 // The whole receive path of one datagram from a session player: wire form,

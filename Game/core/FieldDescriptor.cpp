@@ -2,7 +2,7 @@
 
 #include "core/Keywords.h"
 #include "core/Parser.h"
-#include "world/CountryTag.h"
+#include "core/TagHooks.h"
 
 #include <algorithm>
 
@@ -98,7 +98,7 @@ bool CObjectIdField::Assign(const CFieldDescriptor& other) {
 int CObjectIdField::Write(CParser& parser, int) const {
     if (m_id.type == kIdTypeCountry) {
         CToken tag;
-        tag.Set(TOKEN_NONE, GetCountryTagById(m_id.id));
+        tag.Set(TOKEN_NONE, HookCountryTagById(m_id.id));
         return parser.WriteToken(tag);
     }
     CToken type, id;

@@ -80,6 +80,9 @@ public:
     // Leaves the table; the id becomes null. False when there was nothing to do.
     virtual bool Unregister();
     virtual int HandleEvent(CZUEvent* message);
+    // Index of the country that owns the object, or -1 for an object that no
+    // single country owns (an alliance, a war) or that has no owner yet.
+    virtual int OwnerCountryIndex() const { return -1; }
 };
 
 // Registered in the typed-object table for the registered types only.

@@ -1,10 +1,10 @@
 #include "core/Parser.h"
 
 #include "core/CriticalError.h"
+#include "core/TagHooks.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "platform/Files.h"
-#include "world/CountryTag.h"
 
 #include <cstring>
 #include <system_error>
@@ -133,7 +133,7 @@ int CParser::ReadTagList(CList<int>& list) {
         if (t.kind == TOKEN_CLOSE_BRACE)
             return 0;
         if (t.kind != TOKEN_COMMA)
-            list.AddTail(GetCountryIdByTag(t.Text()));
+            list.AddTail(HookCountryIdByTag(t.Text()));
     }
 }
 

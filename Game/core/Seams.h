@@ -1,7 +1,7 @@
-// Where the core's start-up, main loop and game clock reach services that
-// other subsystems build: the options record, the running game, the local
-// player's interface, the front end, the session, sound and music, and
-// the world loaders that are not written yet. Each subsystem fills its
+// Where the program's start-up and main loop and the core's game clock reach
+// services that other subsystems build: the options record, the running
+// game, the local player's interface, the front end, the session, sound and
+// music, and the world loaders that are not written yet. Each subsystem fills its
 // entries when it builds the service; an empty entry does the least the core
 // relies on, as each comment says (mostly nothing). Entries are called on the
 // main thread.

@@ -4,9 +4,6 @@
 #include <cstring>
 
 #include "core/ZUEvent.h"
-#include "gfx/Font.h"
-#include "gfx/GfxAccess.h"
-#include "gfx/ImageBase.h"
 #include "platform/Files.h"
 
 CRunningGame* g_pGame = nullptr;
@@ -24,24 +21,6 @@ std::function<CFrontEndBase*()> g_FrontEndFactory;
 std::function<CNetAccessBase*()> g_NetAccessFactory;
 std::function<CLoadingOverlayBase*(int)> g_OverlayFactory;
 std::function<CSoundDevice*()> g_SoundFactory;
-
-// A filled rectangle on the back buffer, clipped to it.
-void FillRect(int left, int top, int right, int bottom, uint16_t colour) {
-    CImage* back = BackImage;
-    if (!back) return;
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, back->width);
-    bottom = std::min(bottom, back->height);
-    if (left >= right || top >= bottom) return;
-    uint8_t* bits = back->Lock();
-    if (!bits) return;
-    for (int y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(bits + y * back->pitch);
-        std::fill(row + left, row + right, colour);
-    }
-    back->Unlock();
-}
 
 } // namespace
 
@@ -70,29 +49,6 @@ void DeleteRunningGame() {
 void CFrontEndBase::ShowScreen(int id) {
     currentScreen = id;
     active = true;
-}
-
-// The plain screen: a dark field with a lighter panel where the menu goes,
-// the title above it and the years of play on it, in the interface fonts.
-void CFrontEndBase::Draw(int) {
-    const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
-    FillRect(0, 0, w, h, CGfxAccess::PackColor(24, 30, 44));
-    FillRect(w / 2 - 160, h / 2 - 120, w / 2 + 160, h / 2 + 120, CGfxAccess::PackColor(70, 62, 48));
-    FillRect(w / 2 - 156, h / 2 - 116, w / 2 + 156, h / 2 + 116, CGfxAccess::PackColor(150, 130, 96));
-    if (!BackImage) return;
-    const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
-    if (FontCorvanell36.IsLoaded())
-        FontCorvanell36.DrawTextCentredShadowed("Halbrent", w / 2, h / 2 - 180, BackImage, white);
-    if (FontCorvanell30.IsLoaded())
-        FontCorvanell30.DrawTextCentred("1835 - 1936", w / 2, h / 2 - 100, BackImage, white);
-    if (FontProformaB12.IsLoaded())
-        FontProformaB12.DrawTextCentred("\xA7" "BA grand strategy game", w / 2, h / 2 - 60,
-                                        BackImage, white);
-    if (FontProforma12.IsLoaded())
-        FontProforma12.DrawTextCentred("\xA7" "BTreasury: 1000 $", w / 2, h / 2 - 40, BackImage,
-                                       white);
-    if (FontArial8.IsLoaded())
-        FontArial8.DrawTextRight("Sample world", w - 8, h - 16, BackImage, white);
 }
 
 void CFrontEndBase::DestroyScreen() { currentScreen = kNoScreen; }
@@ -138,17 +94,6 @@ bool IsMultiplayerWithOthers() {
 // --- loading overlay -----------------------------------------------------------------
 
 void CLoadingOverlayBase::SetProgress(int percent) { m_Progress = std::clamp(percent, 0, 100); }
-
-void CLoadingOverlayBase::Draw() {
-    const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
-    const int top = h - std::min(m_Height, h) / 4;
-    const int left = w / 8, right = w - w / 8;
-    const int barTop = top + 8, barBottom = std::min(top + 28, h - 4);
-    FillRect(left - 2, barTop - 2, right + 2, barBottom + 2, CGfxAccess::PackColor(20, 20, 20));
-    FillRect(left, barTop, left + (right - left) * m_Progress / 100, barBottom,
-             CGfxAccess::PackColor(200, 170, 60));
-    CGfxAccess::Present();
-}
 
 void SetLoadingOverlayFactory(std::function<CLoadingOverlayBase*(int)> factory) {
     g_OverlayFactory = std::move(factory);

@@ -64,8 +64,9 @@ public:
     virtual ~CFrontEndBase() = default;
     // Builds a screen and makes it current; the front end becomes active.
     virtual void ShowScreen(int id);
-    // Draws the current screen into the back buffer.
-    virtual void Draw(int pass);
+    // Draws the current screen into the back buffer. The base draws nothing;
+    // the program's plain front end draws its plain screen.
+    virtual void Draw(int) {}
     virtual void DestroyScreen();
     // Messages to the game id while no game is active.
     virtual int HandleEvent(CZUEvent*) { return 0; }
@@ -121,9 +122,9 @@ public:
     virtual void Init() {}
     void SetProgress(int percent); // kept within 0..100
     virtual void SetText(const std::string& text) { m_Text = text; }
-    // Draws the bar (and the text where fonts are loaded) over the bottom of
-    // the screen and presents.
-    virtual void Draw();
+    // Draws the bar over the bottom of the screen and presents. The base
+    // draws nothing; the program's plain overlay draws the bar.
+    virtual void Draw() {}
     int GetProgress() const { return m_Progress; }
     const std::string& GetText() const { return m_Text; }
 

@@ -404,6 +404,8 @@ void CDivision::ApplyLosses(int enemyCountry) {
     pendingElanLoss = 0.0f;
 }
 
+int CDivision::OwnerCountryIndex() const { return owner ? owner->GetIndex() : -1; }
+
 int CDivision::HandleMessage(CZUEvent* message) {
     if (!message) return kEventNotTaken;
     switch (message->GetId()) {

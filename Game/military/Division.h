@@ -44,6 +44,7 @@ public:
 
     int HandleEvent(CZUEvent* message) override { return HandleMessage(message); }
     virtual int HandleMessage(CZUEvent* message);
+    int OwnerCountryIndex() const override;
     const char* GetName() const override { return CNamedObject::GetName(); }
 
     // Adds the values of the extra type's first model and of the owner's

@@ -136,6 +136,7 @@ public:
     CProvince* GetProvince() const;
     CCountry* GetCommandingCountry() const;
     int OwnerIndex() const;
+    int OwnerCountryIndex() const override { return OwnerIndex(); }
     CLeader* GetLeader() { return assignedLeader ? assignedLeader : &defaultLeader; }
     const CLeader* GetLeader() const { return assignedLeader ? assignedLeader : &defaultLeader; }
     void AssignLeaderById(const CObjectId& id);

@@ -22,7 +22,7 @@
 #include "session/SafePaths.h"
 #include "session/ScenarioInfo.h"
 #include "session/WorldState.h"
-#include "world/AIPrefs.h"
+#include "world/CountryAiPrefs.h"
 #include "world/Building.h"
 #include "world/Country.h"
 #include "world/CultureSet.h"
@@ -226,6 +226,7 @@ int ReadPartyIds(CParser& parser, CList<CObjectId>& list) {
 void ReadAiStatement(CCountry& c, CParser& parser) {
     if (parser.RhsIsBlock()) {
         if (c.aiPrefs) c.aiPrefs->Read(parser);
+        else parser.SkipBlock();
         return;
     }
     if (parser.Rhs().kind != TOKEN_STRING) {

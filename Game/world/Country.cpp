@@ -15,7 +15,7 @@
 #include "military/Treaty.h"
 #include "military/UnitModel.h"
 #include "platform/Files.h"
-#include "world/AIPrefs.h"
+#include "world/CountryAiPrefs.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/CultureSet.h"
@@ -300,7 +300,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     leaderTable = new LeaderTable();
     tradeDeal = new CTradeDeal();
     tradeDeal->owner = this;
-    aiPrefs = new CAIPrefs();
+    aiPrefs = CreateAiPrefs();
     archivedGameEvents = new CList<CDatedId>();
     // Stand-in: the flag sprite and the flag sprite pair are made here (and
     // deleted in the destructor) once their classes exist.

@@ -14,7 +14,7 @@
 
 #include <string>
 
-class CAIPrefs;
+class CCountryAiPrefs;
 class CBuilding;
 struct CDatedId;
 class CArmy;
@@ -405,7 +405,7 @@ public:
     // Identity and presentation
     std::string tag;                    // country tag
     CPalette* counterPalette = nullptr; // colours of the unit counters
-    CAIPrefs* aiPrefs = nullptr;        // owned
+    CCountryAiPrefs* aiPrefs = nullptr; // owned; null without an AI preference factory
     std::string flagSuffix;             // appended to the tag in flag file names
     float factors[3] = {1.0f, 1.0f, 1.0f};
     float coastalShare = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
+#include "core/TagHooks.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "world/Country.h"
@@ -59,7 +60,15 @@ std::array<CCountryTag, kCountryTagRecords>& Records() {
     return records;
 }
 
+[[maybe_unused]] const bool g_TagHooksInstalled = (InstallCountryTagHooks(), true);
+
 } // namespace
+
+void InstallCountryTagHooks() {
+    CTagHooks& hooks = TagHooks();
+    hooks.idByTag = [](const char* tag) { return GetCountryIdByTag(tag); };
+    hooks.tagById = &GetCountryTagById;
+}
 
 void CCountryTag::ResetDefinitions() {
     colour = 0;

@@ -101,6 +101,10 @@ std::string GetShieldBitmapName(int index);
 // before the rule data. A row whose tag is unknown is reported ("Error in
 // DB") and left out.
 bool LoadCountryCsv();
+// Fills the core's tag hooks with this table, through which the parser
+// reads tag lists and writes country ids. Done as soon as the table is part
+// of the program (and again by the program's wiring).
+void InstallCountryTagHooks();
 // Puts every record's definitions back to their start values, as before the
 // first LoadCountryCsv.
 void ResetCountryTags();

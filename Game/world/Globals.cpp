@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ai/FlagTable.h"
+#include "world/FlagTable.h"
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
 #include "core/GameClock.h"

@@ -9,3 +9,10 @@
 // cannot be opened (reported in the critical-error box).
 bool OpenProvinceTable();
 void CloseProvinceTable();
+
+// Fills the province array from db\province.csv and map\adjacent.tbl, adds
+// the strait crossings and reads or rebuilds the naval distances. Runs at
+// start-up (the map loader) and at every game start.
+bool LoadProvinces();
+// Reads an adjacency file (a game path) into the provinces 1..2863.
+bool LoadAdjacency(const char* file);

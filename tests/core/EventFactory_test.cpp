@@ -293,56 +293,224 @@ TEST_F(Receiving, EdgesOfTheChecksThatPass) {
     }
 }
 
-TEST_F(Receiving, StateChangesOnlyFromTheMachineThatSendsThem) {
-    auto value = [](int id, CObjectId to, int v = 0) {
-        auto m = std::make_unique<CCatalogueEvent>(id, to);
-        m->SetInt(20, v);
-        return m;
+// The client plays country 12, the other client 40; the stranger has none.
+class SenderRule : public Receiving {
+protected:
+    // Runs the message through the sender check and the whole receive path:
+    // both agree, and a refusal leaves one log line.
+    bool Accepted(const CZUEvent& m, int sender) {
+        const bool direct = CheckSender(m, sender) == EReceiveResult::Accepted;
+        Bytes d = Datagram(m);
+        log.clear();
+        const bool received = ReceiveDatagram(d.data(), d.size(), sender) != nullptr;
+        EXPECT_EQ(direct, received);
+        EXPECT_EQ(log.size(), received ? 0u : 1u);
+        return received;
+    }
+    static std::unique_ptr<CCatalogueEvent> Message(int id, CObjectId to) {
+        return std::make_unique<CCatalogueEvent>(id, to);
+    }
+};
+
+TEST_F(SenderRule, CommandsForACountryByIdAndSender) {
+    const CObjectId own(3, 12), other(3, 40);
+    // {id, whether a client's windows build it for its own country}
+    struct Row {
+        int id;
+        bool clientBuilds;
     };
-    auto callToArms = [](CObjectId to, int caller) {
-        auto m = std::make_unique<CCatalogueEvent>(178, to);
+    const Row rows[] = {
+        {96, true},
+        {99, true},
+        {101, true},
+        {102, true},
+        {103, true},
+        {239, true},
+        {126, true},
+        {155, true},
+        {156, true},
+        {170, true},
+        {369, true},
+        {373, true},
+        {374, true},
+        {379, true},
+        {399, true},
+        {380, true},
+        {381, true},
+        {396, true},
+        // Only the simulating machine builds these.
+        {23, false},
+        {73, false},
+        {100, false},
+        {107, false},
+        {108, false},
+        {154, false},
+        {164, false},
+        {176, false},
+        {182, false},
+        {213, false},
+        {395, false},
+        {411, false},
+        {458, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_TRUE(Accepted(*Message(r.id, own), kHost));
+        EXPECT_TRUE(Accepted(*Message(r.id, other), kHost));
+        EXPECT_EQ(Accepted(*Message(r.id, own), kClient), r.clientBuilds);
+        EXPECT_FALSE(Accepted(*Message(r.id, other), kClient));
+        EXPECT_EQ(Accepted(*Message(r.id, other), kOther), r.clientBuilds);
+        EXPECT_FALSE(Accepted(*Message(r.id, own), kStranger));
+        EXPECT_FALSE(Accepted(*Message(r.id, CObjectId(3, -1)), kStranger));
+        EXPECT_FALSE(Accepted(*Message(r.id, kGameId), kClient));
+    }
+}
+
+TEST_F(SenderRule, ReformsAndPartyChoiceOnlyWithTheFlagClear) {
+    for (int id : {369, 375, 399}) {
+        SCOPED_TRACE(id);
+        auto m = Message(id, CObjectId(3, 12));
+        m->SetByte(24, 1); // set by the effects, which run on the simulating machine
+        EXPECT_FALSE(Accepted(*m, kClient));
+        EXPECT_TRUE(Accepted(*m, kHost));
+    }
+}
+
+TEST_F(SenderRule, SenderFieldsOfAnotherCountryDoNotHelp) {
+    // A war declared and an annexation offered in another country's name,
+    // addressed to the sender's own country.
+    auto war = Message(176, CObjectId(3, 12));
+    war->SetInt(44, 40);
+    auto annex = Message(182, CObjectId(3, 12));
+    annex->SetInt(20, 40);
+    for (CCatalogueEvent* m : {war.get(), annex.get()}) {
+        SCOPED_TRACE(m->GetId());
+        EXPECT_EQ(m->GetSender(), CObjectId(3, 40));
+        EXPECT_FALSE(Accepted(*m, kClient));
+        EXPECT_FALSE(Accepted(*m, kOther));
+        EXPECT_TRUE(Accepted(*m, kHost));
+    }
+}
+
+TEST_F(SenderRule, CallToArmsInTheCallersName) {
+    auto call = [](int caller) {
+        auto m = std::make_unique<CCatalogueEvent>(178, CObjectId(3, 40));
         m->SetInt(52, caller);
         return m;
     };
+    EXPECT_TRUE(Accepted(*call(12), kClient));
+    EXPECT_FALSE(Accepted(*call(7), kClient));
+    EXPECT_FALSE(Accepted(*call(-1), kStranger));
+    EXPECT_TRUE(Accepted(*call(7), kHost));
+}
+
+TEST_F(SenderRule, RequestsPassToTheExecutors) {
+    EXPECT_TRUE(Accepted(*Message(163, kCountryExecutorId), kClient));
+    EXPECT_TRUE(Accepted(*Message(60, kAllHostExecutorsId), kClient));
+    EXPECT_TRUE(Accepted(*Message(195, kDiplomacyExecutorId), kStranger));
+    // {2, 7} is the session receiver, not an executor.
+    EXPECT_FALSE(Accepted(*Message(269, kSessionReceiverExecId), kClient));
+}
+
+TEST_F(SenderRule, SessionNoticesOnlyToTheirRecipients) {
+    struct Case {
+        const char* name;
+        int id;
+        CObjectId to;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"chat to all", 0, kGameId, true},
+        {"chat to a country", 0, CObjectId(3, 40), true},
+        {"chat to a group", 0, CObjectId(1, 4), true},
+        {"chat to a province", 0, CObjectId(4, 10), false},
+        {"chat to a unit", 0, CObjectId(4713, 2), false},
+        {"chat to the session receiver", 0, kSessionReceiverId, false},
+        {"chat to every country", 0, CObjectId(3, -1), false},
+        {"country choice", 3, kGameId, true},
+        {"country choice to a country", 3, CObjectId(3, 12), false},
+        {"boot-up ready", 11, kGameId, true},
+        {"boot-up ready to the session receiver", 11, kSessionReceiverId, false},
+        {"player start", 263, kGameId, true},
+        {"player start to a country", 263, CObjectId(3, 12), false},
+        {"ping", 270, kSessionReceiverId, true},
+        {"ping to the game", 270, kGameId, false},
+        {"ping to a country", 270, CObjectId(3, 12), false},
+        {"file request", 271, kGameId, true},
+        {"file request to a province", 271, CObjectId(4, 10), false},
+        {"chunk acknowledgement", 274, kGameId, true},
+        {"chunk acknowledgement to an object", 274, CObjectId(4712, 3), false},
+        // Notices the host alone sends.
+        {"player data", 8, kGameId, false},
+        {"scenario", 2, kGameId, false},
+        {"advance the date", 269, kSessionReceiverId, false},
+        {"game over", 264, kSessionReceiverId, false},
+        {"file header", 272, kGameId, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CCatalogueEvent> m =
+            c.id == 0 ? std::make_unique<CChatEvent>("hi", 1, c.to) : Message(c.id, c.to);
+        EXPECT_EQ(Accepted(*m, kClient), c.accepted);
+        EXPECT_EQ(Accepted(*m, kStranger), c.accepted); // no country needed
+        EXPECT_TRUE(Accepted(*m, kHost));
+    }
+}
+
+// A registered object with an owner, as units and divisions answer it.
+class Owned : public CIdentified {
+public:
+    Owned(CObjectId id, int owner) : m_Owner(owner) { SetId(id); }
+    int OwnerCountryIndex() const override { return m_Owner; }
+
+private:
+    int m_Owner;
+};
+
+TEST_F(SenderRule, RenameOnlyWhatTheSendersCountryOwns) {
+    const Owned army(CObjectId(4713, 1), 12), division(CObjectId(5297, 4), 12);
+    const Owned foreignDivision(CObjectId(5297, 5), 40);
+    const Owned alliance(CObjectId(4714, 2), -1), war(CObjectId(4714, 3), -1);
+    auto rename = [](CObjectId to, CObjectId object) {
+        auto m = std::make_unique<CCatalogueEvent>(55, to);
+        m->SetObjectId(20, object);
+        m->SetText(28, 64, "Old Guard");
+        return m;
+    };
+    const CObjectId own(3, 12), other(3, 40);
     struct Case {
         const char* name;
         int sender;
-        std::unique_ptr<CCatalogueEvent> m;
+        CObjectId to;
+        CObjectId object;
         bool accepted;
     };
-    std::vector<Case> cases;
-    cases.push_back({"host advances the date", kHost, value(269, kSessionReceiverId, 1), true});
-    cases.push_back({"host executes for any country", kHost, value(164, CObjectId(3, 40)), true});
-    cases.push_back(
-        {"client advances the date", kClient, value(269, kSessionReceiverId, 1), false});
-    cases.push_back(
-        {"client chats", kClient, std::make_unique<CChatEvent>("hi", 1, CObjectId(3, 40)), true});
-    cases.push_back({"client pings", kClient, value(270, kSessionReceiverId, 1), true});
-    cases.push_back({"client is ready", kClient, value(11, kGameId, 1), true});
-    cases.push_back({"client requests", kClient, value(163, kCountryExecutorId, 40), true});
-    cases.push_back({"client asks all executors", kClient, value(60, kAllHostExecutorsId), true});
-    cases.push_back(
-        {"client to the session receiver", kClient, value(269, kSessionReceiverExecId), false});
-    cases.push_back(
-        {"client reforms its own country", kClient, value(369, CObjectId(3, 12)), true});
-    cases.push_back({"client reforms another", kClient, value(369, CObjectId(3, 40)), false});
-    cases.push_back({"client executes for itself", kClient, value(164, CObjectId(3, 40)), false});
-    cases.push_back({"client calls its ally", kClient, callToArms(CObjectId(3, 40), 12), true});
-    cases.push_back({"client calls for another", kClient, callToArms(CObjectId(3, 40), 7), false});
-    cases.push_back({"client renames a division", kClient, value(55, CObjectId(4713, 3)), true});
-    cases.push_back(
-        {"client renames in another country", kClient, value(55, CObjectId(3, 40)), false});
-    cases.push_back({"client starts the game", kClient, value(73, kGameId), false});
-    cases.push_back(
-        {"client changes a province", kClient, value(107, CObjectId(4, 10), 12), false});
-    cases.push_back({"player without a country", kStranger, value(369, CObjectId(3, 0)), false});
-    for (Case& c : cases) {
+    const Case cases[] = {
+        {"own army through its owner", kClient, own, army.GetId(), true},
+        {"own division through its owner", kClient, own, division.GetId(), true},
+        {"own division to itself", kClient, division.GetId(), division.GetId(), true},
+        {"own army through another country", kClient, other, army.GetId(), false},
+        {"own army through the game", kClient, kGameId, army.GetId(), false},
+        {"one object named, another addressed", kClient, division.GetId(), foreignDivision.GetId(),
+         false},
+        {"another country's division through its owner", kClient, own, foreignDivision.GetId(),
+         false},
+        {"another country's division to itself", kClient, foreignDivision.GetId(),
+         foreignDivision.GetId(), false},
+        {"an alliance", kClient, own, alliance.GetId(), false},
+        {"an alliance to itself", kClient, alliance.GetId(), alliance.GetId(), false},
+        {"a war", kClient, own, war.GetId(), false},
+        {"a province", kClient, own, CObjectId(4, 10), false},
+        {"an object that does not exist", kClient, own, CObjectId(4713, 99), false},
+        {"no country: an alliance to itself", kStranger, alliance.GetId(), alliance.GetId(), false},
+        {"no country: through the game", kStranger, kGameId, alliance.GetId(), false},
+        {"no country: a division", kStranger, division.GetId(), division.GetId(), false},
+        {"the other client's own", kOther, foreignDivision.GetId(), foreignDivision.GetId(), true},
+        {"host: any object", kHost, other, alliance.GetId(), true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckSender(*c.m, c.sender) == EReceiveResult::Accepted, c.accepted);
-        Bytes d = Datagram(*c.m);
-        log.clear();
-        EXPECT_EQ(ReceiveDatagram(d.data(), d.size(), c.sender) != nullptr, c.accepted);
-        EXPECT_EQ(log.size(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(Accepted(*rename(c.to, c.object), c.sender), c.accepted);
     }
 }
 

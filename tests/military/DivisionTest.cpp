@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UnitFixture.h"
+#include "core/EventFactory.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
 #include "military/LeaderTraits.h"
@@ -522,6 +523,52 @@ TEST_F(DivisionTest, RenameMessage) {
     m->SetText(28, 64, "1st Guards");
     EXPECT_EQ(ExecuteEvent(m), kEventNotTaken);
     EXPECT_STREQ(d.GetName(), "1st Guards");
+}
+
+// What a client may rename follows the owner that each kind of object
+// answers: units and divisions their country, alliances and wars none.
+TEST_F(DivisionTest, ARenameFromAClientNeedsTheObjectToBeItsCountrys) {
+    CCountry* mine = Country(12);
+    CCountry* theirs = Country(40);
+    CArmy* army = MakeArmy(mine, 0);
+    CNavy* fleet = MakeFleet(theirs, 0);
+    CDivision* ownDivision = *army->divisions.begin();
+    CDivision* foreignDivision = *fleet->divisions.begin();
+    CWar* war = MakeWar(12, 40);
+    war->AssignNewId();
+    CAlliance alliance;
+    alliance.AssignNewId();
+    alliance.members.AddTail(12);
+
+    EXPECT_EQ(army->OwnerCountryIndex(), 12);
+    EXPECT_EQ(fleet->OwnerCountryIndex(), 40);
+    EXPECT_EQ(ownDivision->OwnerCountryIndex(), 12);
+    EXPECT_EQ(foreignDivision->OwnerCountryIndex(), 40);
+    EXPECT_EQ(alliance.OwnerCountryIndex(), -1);
+    EXPECT_EQ(war->OwnerCountryIndex(), -1);
+    CLandDivision loose;
+    EXPECT_EQ(loose.OwnerCountryIndex(), -1);
+
+    constexpr int kClient = 1, kHost = 0;
+    MessageHooks().isSimulationPlayer = [](int player) { return player == kHost; };
+    MessageHooks().countryOfPlayer = [](int player) { return player == kClient ? 12 : -1; };
+    MessageHooks().netLog = [](const std::string&) {};
+    auto accepted = [](CObjectId to, const CIdentified& object, int sender) {
+        CCatalogueEvent m(kEventRenameObject, to, 0, 92);
+        m.SetObjectId(20, object.GetId());
+        m.SetText(28, 64, "Old Guard");
+        return CheckSender(m, sender) == EReceiveResult::Accepted;
+    };
+    const CObjectId own(3, 12);
+    EXPECT_TRUE(accepted(own, *army, kClient));
+    EXPECT_TRUE(accepted(ownDivision->GetId(), *ownDivision, kClient));
+    EXPECT_FALSE(accepted(own, *fleet, kClient));
+    EXPECT_FALSE(accepted(own, *foreignDivision, kClient));
+    EXPECT_FALSE(accepted(foreignDivision->GetId(), *foreignDivision, kClient));
+    EXPECT_FALSE(accepted(own, alliance, kClient));
+    EXPECT_FALSE(accepted(own, *war, kClient));
+    EXPECT_FALSE(accepted(kGameId, *war, kClient));
+    EXPECT_TRUE(accepted(own, *war, kHost));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ai/AIPrefs.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
 #include "military/Leader.h"
@@ -12,7 +13,6 @@
 #include "world/BuildingTypes.h"
 #include "world/EffectList.h"
 #include "world/Globals.h"
-#include "world/AIPrefs.h"
 #include "world/Goods.h"
 #include "world/Politics.h"
 #include "world/Province.h"
@@ -390,28 +390,28 @@ TEST_F(BlockTest, AiPreferencesFromFilesAndBlocks) {
     folder.dir.write("ai/bold.ai", "war = 0.9\n");
     CCountry& c = Country(14);
     EXPECT_EQ(ReadCountry(c, "cash = 1 }"), 0);
-    EXPECT_STREQ(c.aiPrefs->GetValueText("war"), "0.5");
-    EXPECT_EQ(c.aiPrefs->GetStatementCount(), 2);
+    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.5");
+    EXPECT_EQ(AiPrefsOf(c)->GetStatementCount(), 2);
 
     EXPECT_EQ(ReadCountry(c, "ai = \"bold.ai\" }"), 0);
-    EXPECT_STREQ(c.aiPrefs->GetValueText("war"), "0.9");
-    EXPECT_EQ(c.aiPrefs->GetStatementCount(), 1);
+    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.9");
+    EXPECT_EQ(AiPrefsOf(c)->GetStatementCount(), 1);
 
     EXPECT_EQ(ReadCountry(c, "ai = { war = 0.1 } }"), 0);
-    EXPECT_STREQ(c.aiPrefs->GetValueText("war"), "0.1");
+    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.1");
 
     const int before = GetCriticalErrorCount();
     folder.write("evil.ai", "war = 7\n");
     // Every block starts from the default file; the refused name adds nothing.
     EXPECT_EQ(ReadCountry(c, "ai = \"../evil.ai\" }"), 0);
-    EXPECT_STREQ(c.aiPrefs->GetValueText("war"), "0.5");
+    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.5");
     EXPECT_EQ(ErrorsSince(before), 1);
     EXPECT_EQ(ReadCountry(c, "ai = 12 }"), 0);
     EXPECT_NE(GetLastCriticalError().find("No filename"), std::string::npos);
 
     // The block the holder writes reads back the same.
     EXPECT_EQ(ReadCountry(c, "ai = { colony = { size = 3 names = { \"a b\" } } war = 0.1 } }"), 0);
-    const std::string text = Written(c.aiPrefs->Write());
+    const std::string text = Written(AiPrefsOf(c)->Write());
     CAIPrefs copy;
     BlockText again(text.substr(text.find('{') + 1));
     EXPECT_EQ(copy.Read(again.parser), 0);

@@ -1,7 +1,9 @@
 // A game folder of its own for the running game's tests: the small sample
 // world linked in entry by entry, with the map folder's files linked one by
-// one so that what a game start writes there (the naval distance table)
-// stays in the test's folder. Scenario fixtures go to the folder's root.
+// one so that whatever a game start writes there (a naval distance table it
+// had to compute) replaces only the test's own link. The generated naval
+// distance table is linked too, so no game start computes it again. Scenario
+// fixtures go to the folder's root.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ai/AIPrefs.h"
 #include "core/CriticalError.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
@@ -41,8 +44,7 @@ public:
             if (name == "map") {
                 fs::create_directories(dir.path() / "map");
                 for (const auto& f : fs::directory_iterator(entry.path()))
-                    if (f.path().filename() != "navaldist.tbl")
-                        fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
+                    fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
             } else {
                 fs::create_symlink(entry.path(), dir.path() / name);
             }
@@ -69,14 +71,18 @@ protected:
         CTextDb::Load(0);
         CreateProvinceArray();
         ASSERT_TRUE(LoadProvinces());
+        // The generated table was read: a computed one would have replaced the link.
+        ASSERT_TRUE(fs::is_symlink(folder.dir / "map/navaldist.tbl"));
         ResetPlayerAssignments();
         InstallSessionServices();
+        InstallAiPrefs();
     }
     void TearDown() override {
         DeleteRunningGame();
         delete g_pNetAccess;
         g_pNetAccess = nullptr;
         UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
         ResetSessionWorld();
         ResetInterfaceStandIn();
         ResetEventListsStandIn();

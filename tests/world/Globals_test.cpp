@@ -1,6 +1,6 @@
 #include "world/Globals.h"
 
-#include "ai/FlagTable.h"
+#include "world/FlagTable.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"

@@ -1,23 +1,23 @@
-#include "core/MainLoop.h"
+#include "app/MainLoop.h"
 
 #include <cstdio>
 
+#include "app/Startup.h"
+#include "core/CriticalError.h"
 #include "core/Date.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/LayerList.h"
-#include "core/CriticalError.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "core/Seams.h"
 #include "core/Services.h"
-#include "core/Startup.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
-#include "gfx/InputAccess.h"
 #include "gfx/ImageBase.h"
+#include "gfx/InputAccess.h"
 #include "platform/Input.h"
 #include "platform/System.h"
 

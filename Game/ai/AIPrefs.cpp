@@ -1,14 +1,10 @@
-#include "world/AIPrefs.h"
+#include "ai/AIPrefs.h"
 
 #include <cstring>
-#include <string>
 
-#include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
-#include "core/Services.h"
-#include "platform/Files.h"
 #include "world/Country.h"
 
 namespace {
@@ -97,17 +93,8 @@ const char* CAIPrefs::GetValueText(const char* key) const {
     return "";
 }
 
-bool LoadAiFile(CCountry& country, const char* name) {
-    if (!country.aiPrefs || !name || !*name) return false;
-    if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':') ||
-        std::strcmp(name, "..") == 0 || std::strlen(name) > 500) {
-        CriticalError("AI file '%s' is outside the ai folder", name);
-        return false;
-    }
-    const std::string path = std::string("ai\\") + name;
-    if (!platform::fileExists(path)) return false;
-    CParser parser(path.c_str(), "r");
-    if (!parser.IsOpen()) return false;
-    country.aiPrefs->Read(parser);
-    return true;
+CAIPrefs* AiPrefsOf(const CCountry& country) { return dynamic_cast<CAIPrefs*>(country.aiPrefs); }
+
+void InstallAiPrefs() {
+    SetAiPrefsFactory([]() -> CCountryAiPrefs* { return new CAIPrefs; });
 }

@@ -1,4 +1,4 @@
-#include "ai/FlagTable.h"
+#include "world/FlagTable.h"
 
 #include <cstdlib>
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/MainLoop.h"
+#include "app/Startup.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/LayerList.h"
-#include "core/MainLoop.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/Seams.h"
 #include "core/Services.h"
-#include "core/Startup.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"

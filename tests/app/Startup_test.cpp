@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/MessageHooks.h"
@@ -13,7 +14,6 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/SessionReceiver.h"
-#include "core/Startup.h"
 #include "core/ZUEvent.h"
 #include "platform/Files.h"
 #include "platform/Headless.h"

@@ -4,24 +4,23 @@
 // and gives them back in the same order and spelling when the game is saved.
 #pragma once
 
-class CBlockField;
-class CCountry;
-class CFieldDescriptor;
-class CParser;
+#include "world/CountryAiPrefs.h"
 
-class CAIPrefs {
+class CBlockField;
+
+class CAIPrefs : public CCountryAiPrefs {
 public:
     CAIPrefs();
-    ~CAIPrefs();
+    ~CAIPrefs() override;
     CAIPrefs(const CAIPrefs&) = delete;
     CAIPrefs& operator=(const CAIPrefs&) = delete;
 
     // Reads statements and list items up to the closing brace (taken) or
     // the end of the input (a whole file). What was read before is replaced:
     // the last file or block read holds. Answers 0.
-    int Read(CParser& parser);
+    int Read(CParser& parser) override;
     // The holder's block (a new node).
-    CFieldDescriptor* Write() const;
+    CFieldDescriptor* Write() const override;
     // The statements held (top level).
     int GetStatementCount() const;
     // The value text of the first top-level statement with this key ("" when
@@ -32,7 +31,8 @@ private:
     CBlockField* m_Block; // held
 };
 
-// Reads "ai\<name>" into the country's holder where this machine runs the
-// simulation; a name that leaves the ai folder, or a file that does not
-// open, reads nothing. True when a file was read.
-bool LoadAiFile(CCountry& country, const char* name);
+// The country's holder, or null when it holds none.
+CAIPrefs* AiPrefsOf(const CCountry& country);
+
+// Makes every country created from now on hold a CAIPrefs.
+void InstallAiPrefs();

@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +9,8 @@
 #include <ctime>
 #include <memory>
 
+#include "app/MainLoop.h"
+#include "app/ProgramHooks.h"
 #include "core/CriticalError.h"
 #include "core/EventFactory.h"
 #include "core/File.h"
@@ -16,20 +18,19 @@
 #include "core/Keywords.h"
 #include "core/LayerList.h"
 #include "core/Log.h"
-#include "core/MainLoop.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Scheduler.h"
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/SessionReceiver.h"
+#include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
-#include "core/TextDb.h"
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
-#include "gfx/InputAccess.h"
 #include "gfx/ImageBase.h"
+#include "gfx/InputAccess.h"
 #include "gfx/Palette.h"
 #include "military/LeaderTraits.h"
 #include "platform/Display.h"
@@ -264,7 +265,7 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     StartupSettings().backgroundChoice = GameRandom() % 3;
     NetlogMutex();
     ClearHistoryLog();
-    InstallCoreHooks();
+    InstallProgramHooks();
     // 8-12: options, terrain and math tables, texts, keywords, names.
     RunSeam(Seams().loadOptions);
     LoadTerrainTables();
@@ -485,13 +486,18 @@ bool PumpMessages() {
     return true;
 }
 
+bool StartProgram(const SStartupOptions& options, int& exitCode) {
+    if (!RunStartup(options, exitCode)) return false;
+    if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
+    return true;
+}
+
 int GameMain(const SStartupOptions& options) {
     g_Interrupted = false;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     int exitCode = 0;
-    if (!RunStartup(options, exitCode)) return exitCode;
-    if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
+    if (!StartProgram(options, exitCode)) return exitCode;
 
     const bool window = platform::backend() == platform::Backend::Sdl;
     long passes = 0;

@@ -1,0 +1,24 @@
+#include "app/ProgramHooks.h"
+
+#include "ai/AIPrefs.h"
+#include "app/PlainScreens.h"
+#include "app/Startup.h"
+#include "core/MessageHooks.h"
+#include "core/OwningList.h"
+#include "military/Relation.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/CountryTag.h"
+
+void InstallProgramHooks() {
+    InstallCoreHooks();
+    InstallPlainScreens();
+    InstallCountryTagHooks();
+    InstallAiPrefs();
+    InstallSessionServices();
+    CMessageHooks& hooks = MessageHooks();
+    // Every country of the game's receiver list, the most recent first: an
+    // answer 0 goes on to the next country, 3 (taken) ends the delivery.
+    hooks.countries = [](CZUEvent* message) { return GetCountryReceiverList().Broadcast(message); };
+    hooks.recomputeRelationFlags = &RecomputeAllRelationFlags;
+}

@@ -1,0 +1,10 @@
+// The wiring of the running program: every hook table and factory that a
+// lower floor owns is filled here, once, by start-up (before the first game
+// is created). Tests that mean the real program install the same wiring.
+#pragma once
+
+// Installs the core's own objects (InstallCoreHooks), the plain screens,
+// the game session's services, the computer opponents' preference holders,
+// the delivery of game-id messages to the countries and the relation-flag
+// rebuild after the game-started message.
+void InstallProgramHooks();
