@@ -23,7 +23,6 @@
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
-#include "military/UnitWorld.h"
 #include "platform/Files.h"
 #include "session/SafePaths.h"
 #include "session/SaveLayout.h"
@@ -512,7 +511,6 @@ void InstallSessionServices() {
     Seams().isTutorialScenario = &IsTutorialScenario;
     MessageHooks().isSimulationAllowed = &IsSimulationAllowed;
     ProvinceHooks().isSavedGame = [] { return ScenarioHeader().saved; };
-    ProvinceHooks().clearUnits = &ClearProvinceUnits;
     CountryServices().removeFromScenario = [](int country) { ScenarioHeader().RemoveCountry(country); };
 }
 
@@ -524,6 +522,5 @@ void UninstallSessionServices() {
     Seams().isTutorialScenario = nullptr;
     MessageHooks().isSimulationAllowed = nullptr;
     ProvinceHooks().isSavedGame = nullptr;
-    ProvinceHooks().clearUnits = nullptr;
     CountryServices().removeFromScenario = nullptr;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/EventClasses.h"
-#include "core/Startup.h"
+#include "app/ProgramHooks.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
@@ -116,7 +116,7 @@ int OfferToProvinces(CZUEvent* message) {
 // whose owner is gone), the new game holds exactly its own, and the days
 // that follow (sieges read every unit's owner) run on them alone.
 TEST_F(SessionTest, UnitsGoWithTheirGame) {
-    InstallCoreHooks();
+    InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
     MessageHooks().mapWindow = OfferToProvinces;
     for (const bool fromSave : {false, true}) {
