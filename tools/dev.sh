@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine and build Halbrent.
 #   bash tools/dev.sh play   install, build, generate the sample world and start the game
-#   bash tools/dev.sh test   install, build and run every test
+#   bash tools/dev.sh test   install, build with the sanitizers and run every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,12 +29,23 @@ if [ "$mode" = test ]; then
 fi
 
 jobs=${HALBRENT_JOBS:-$(nproc)}
-build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The tests run in a build of their own with AddressSanitizer, LeakSanitizer
+# and UndefinedBehaviorSanitizer; the game that play starts (and the
+# benchmarks) use the plain build.
+if [ "$mode" = test ]; then
+  build=build-asan
+  sanitize=ON
+else
+  build=build
+  sanitize=OFF
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALBRENT_SANITIZE=$sanitize >/dev/null
 cmake --build "$build" -j "$jobs"
 
 if [ "$mode" = test ]; then
   ctest_log="$build/ctest-summary.log"
+  # A sanitizer's report ends the test that made it, with the stack.
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 | tee "$ctest_log"
 
   # Every fuzz target (fuzz/<name>.cpp) runs briefly on its seed corpus

@@ -6,9 +6,11 @@
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
 #include "military/Relation.h"
+#include "military/UnitWorld.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
+#include "world/ProvinceHooks.h"
 
 void InstallProgramHooks() {
     InstallCoreHooks();
@@ -21,4 +23,6 @@ void InstallProgramHooks() {
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.
     hooks.countries = [](CZUEvent* message) { return GetCountryReceiverList().Broadcast(message); };
     hooks.recomputeRelationFlags = &RecomputeAllRelationFlags;
+    // A province torn down with its game lets go of its armies and fleets.
+    ProvinceHooks().clearUnits = &ClearProvinceUnits;
 }

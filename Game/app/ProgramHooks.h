@@ -6,5 +6,6 @@
 // Installs the core's own objects (InstallCoreHooks), the plain screens,
 // the game session's services, the computer opponents' preference holders,
 // the delivery of game-id messages to the countries and the relation-flag
-// rebuild after the game-started message.
+// rebuild after the game-started message, and the provinces' clearing of
+// their unit lists at teardown.
 void InstallProgramHooks();

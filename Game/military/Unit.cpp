@@ -24,6 +24,8 @@
 namespace {
 
 int gLiveUnits = 0;
+CUnit* gFirstLive = nullptr;
+CUnit* gLastLive = nullptr;
 
 // Agent notice kinds of armies; fleets use the next kind.
 constexpr int kNoticeEntered = 0;
@@ -80,16 +82,32 @@ SUnitSeams& UnitSeams() {
 
 int LiveUnitCount() { return gLiveUnits; }
 
+void DeleteAllUnits() {
+    // Every unit leaves its owner's list first (an annexed country waiting to
+    // be freed included), so that no list keeps a deleted unit.
+    for (CUnit* u = gFirstLive; u; u = u->m_NextLive)
+        if (u->owner) u->owner->units.Remove(u);
+    for (int i = 0; i < kCountryCount; ++i)
+        if (CCountry* c = GetCountryByIndex(i)) c->units.RemoveAll();
+    // Each unit leaves the chain as it goes; a fleet takes its cargo with it.
+    while (gFirstLive) delete gFirstLive;
+}
+
 CUnit::CUnit() {
     InstallUnitProvinceHooks();
     defaultLeader.SetUnit(this);
     defaultLeader.SetPicture("noname");
     creationDate = UnitToday();
     ++gLiveUnits;
+    m_PrevLive = gLastLive;
+    (gLastLive ? gLastLive->m_NextLive : gFirstLive) = this;
+    gLastLive = this;
 }
 
 CUnit::~CUnit() {
     --gLiveUnits;
+    (m_PrevLive ? m_PrevLive->m_NextLive : gFirstLive) = m_NextLive;
+    (m_NextLive ? m_NextLive->m_PrevLive : gLastLive) = m_PrevLive;
     if (CProvince* p = GetProvince()) p->RemoveUnit(this);
     defaultLeader.SetUnit(nullptr);
     if (assignedLeader) {

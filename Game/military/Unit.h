@@ -80,6 +80,11 @@ SUnitSeams& UnitSeams();
 
 // Number of live units.
 int LiveUnitCount();
+// Deletes every unit that exists, armies aboard fleets and units waiting for
+// their delete message included, with their divisions and assigned leaders;
+// every country's unit list is emptied first. The game's teardown calls it
+// while the countries still exist.
+void DeleteAllUnits();
 
 class CUnit : public CNamedObject, public CIdentified {
 public:
@@ -245,6 +250,12 @@ protected:
     void QueueDeleteRequest();
     // The war the monthly attrition books its losses on.
     class CWar* AttritionWar() const;
+
+private:
+    // The chain of every live unit, in the order they were made.
+    CUnit* m_PrevLive = nullptr;
+    CUnit* m_NextLive = nullptr;
+    friend void DeleteAllUnits();
 };
 
 // Path finders used by travel time estimates: the land finder for armies, the

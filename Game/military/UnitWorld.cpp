@@ -85,6 +85,11 @@ bool IsColonialLandFor(const CProvince& p, const CCountry* c) { return p.IsColon
 
 CUnitList* ProvinceUnits(const CProvince& p) { return p.units; }
 
+void ClearProvinceUnits(CProvince& p) {
+    if (p.units) p.units->RemoveAll();
+    if (p.harbour) p.harbour->ships.RemoveAll();
+}
+
 namespace {
 
 const CUnit* U(const CUnit* u) { return u; }

@@ -61,6 +61,10 @@ bool IsColonialLandFor(const CProvince& p, const CCountry* c);
 CUnitList* ProvinceUnits(const CProvince& p);
 // Calls f for every unit of the province: its list, then its harbour.
 void ForEachUnitIn(const CProvince& p, const std::function<void(CUnit*)>& f);
+// Empties the province's unit list and its harbour's list of ships in port;
+// the units are not deleted (the province's clearing hook, filled by the
+// program).
+void ClearProvinceUnits(CProvince& p);
 // Fills the province hooks that read and list units (once; a test that
 // reset the hooks gets them again with its next unit).
 void InstallUnitProvinceHooks();

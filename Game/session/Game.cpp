@@ -22,6 +22,7 @@
 #include "gfx/ImageBase.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/Unit.h"
 #include "platform/Files.h"
 #include "session/SafePaths.h"
 #include "session/SaveLayout.h"
@@ -437,6 +438,9 @@ bool CGame::Teardown() {
     // Stand-in: the movement arrows are unloaded, every country's computer
     // opponent is released (CCountry::ReleaseAI) and the agent registry is
     // emptied here.
+    // The armies and fleets go while their owners, provinces and leaders
+    // still exist; none may outlive the countries it points at.
+    DeleteAllUnits();
     FreeProvinceClusters();
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();

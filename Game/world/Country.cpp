@@ -346,6 +346,7 @@ CCountry::~CCountry() {
     dormantParties.RemoveAll();
     researchProjects.DeleteOwnedList();
     states.DeleteOwnedList();
+    for (CDivision* d : reserveDivisions) delete d;
     reserveDivisions.RemoveAll();
     if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
 

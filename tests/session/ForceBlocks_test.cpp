@@ -1,14 +1,21 @@
 // The armies and fleets of a running game: the generated scenario's forces
-// are loaded into their countries and come back unchanged from a save.
+// are loaded into their countries and come back unchanged from a save, and
+// they go with the game that made them.
 #include "SessionTestSupport.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/EventClasses.h"
+#include "app/ProgramHooks.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
+#include "military/UnitWorld.h"
+#include "world/Harbour.h"
 
 using namespace session_test;
 
@@ -75,6 +82,81 @@ TEST_F(SessionTest, ScenarioForcesLoadAndSurviveASave) {
     EXPECT_NE(saved.find("navalunit"), std::string::npos);
     EXPECT_NE(saved.find("landunit"), std::string::npos);
     DeleteRunningGame();
+}
+
+// The units standing in the provinces (harbours included) and the countries
+// of the running game.
+struct UnitCensus {
+    int standing = 0;
+    int strangers = 0; // owned by no country of the game or missing from its owner's list
+};
+
+UnitCensus TakeCensus() {
+    std::set<const CCountry*> countries;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i)) countries.insert(c);
+    UnitCensus census;
+    for (int id = 0; id <= kProvinceLastId; ++id)
+        ForEachUnitIn(*GetProvince(id), [&](CUnit* u) {
+            ++census.standing;
+            if (!countries.count(u->owner) || !u->owner->units.Contains(u)) ++census.strangers;
+        });
+    return census;
+}
+
+// The provinces take the map window's messages in its place.
+int OfferToProvinces(CZUEvent* message) {
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+    return 0;
+}
+
+// A new start after a teardown, and a save loaded into the running game: the
+// old game's armies and fleets are deleted with it (a province keeps none
+// whose owner is gone), the new game holds exactly its own, and the days
+// that follow (sieges read every unit's owner) run on them alone.
+TEST_F(SessionTest, UnitsGoWithTheirGame) {
+    InstallProgramHooks();
+    ASSERT_TRUE(CGameClock::Start(1000));
+    MessageHooks().mapWindow = OfferToProvinces;
+    for (const bool fromSave : {false, true}) {
+        SCOPED_TRACE(fromSave ? "save loaded into the running game" : "new start after a teardown");
+        CGame* game = StartGame(kScenario);
+        ASSERT_NE(game, nullptr);
+        const int units = LiveUnitCount();
+        const UnitCensus first = TakeCensus();
+        ASSERT_GT(units, 20);
+        ASSERT_GT(first.standing, 20);
+        EXPECT_EQ(first.strangers, 0);
+        if (fromSave) {
+            game->SetPath("units.zug");
+            game->RequestSave();
+            game->RequestLoad();
+            game->ProcessPendingSaveLoad();
+            ASSERT_TRUE(game->LastSaveSucceeded());
+        } else {
+            DeleteRunningGame();
+            EXPECT_EQ(LiveUnitCount(), 0);
+            EXPECT_EQ(TakeCensus().standing, 0);
+            game = StartGame(kScenario);
+            ASSERT_NE(game, nullptr);
+        }
+        EXPECT_EQ(LiveUnitCount(), units);
+        const UnitCensus second = TakeCensus();
+        EXPECT_EQ(second.standing, first.standing);
+        EXPECT_EQ(second.strangers, 0);
+
+        GetScheduler().RunDue(); // the game start
+        for (int days = 0; days < 20; days += CGameClock::kMaxDaysPerUpdate) {
+            ExecuteEvent(new CValueEvent(269, kSessionReceiverId, CGameClock::kMaxDaysPerUpdate));
+            GetScheduler().RunDue();
+        }
+        EXPECT_EQ(TakeCensus().strangers, 0);
+        DeleteRunningGame();
+        EXPECT_EQ(LiveUnitCount(), 0);
+        EXPECT_EQ(TakeCensus().standing, 0);
+    }
+    StopGameClock();
 }
 
 } // namespace

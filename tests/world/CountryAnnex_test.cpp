@@ -146,6 +146,7 @@ TEST_F(CountryAnnexTest, ConquestHandsFleetsToAnAllyAndDeletesArmiesWithTheCount
     Give(1, a);
     Alliance({5, 7});
     CArmy* army = Army(a, 1);
+    const CObjectId armyId = army->GetId();
     CNavy* fleet = Fleet(a, 20);
     CLeader* general = new CLeader;
     general->SetId(CObjectId(4712, 90));
@@ -166,7 +167,7 @@ TEST_F(CountryAnnexTest, ConquestHandsFleetsToAnAllyAndDeletesArmiesWithTheCount
     Run();
     EXPECT_EQ(RetiredCountryCount(), 0);
     EXPECT_EQ(LiveUnitCount(), liveUnits - 1); // the army went with its country
-    EXPECT_EQ(CIdTable::FindById(army->GetId()), nullptr);
+    EXPECT_EQ(CIdTable::FindById(armyId), nullptr);
 }
 
 TEST_F(CountryAnnexTest, InheritanceHandsUnitsAndPoolsOver) {

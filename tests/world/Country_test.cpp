@@ -438,6 +438,10 @@ TEST_F(CountryTest, DivisionsHoldManpowerAndMakeTheMilitaryScore) {
     c.ComputeMilitaryScore();
     EXPECT_FLOAT_EQ(c.landScore, 0.1f + DivisionScoreValue(0, 0, 0));
     EXPECT_FLOAT_EQ(c.navalScore, 0.1f + DivisionScoreValue(20, 0, 0));
+    // The units go before their country (which does not delete them).
+    c.units.RemoveAll();
+    delete army;
+    delete fleet;
     WorldUnitModels().Clear();
 }
 

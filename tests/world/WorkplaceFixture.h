@@ -63,8 +63,7 @@ protected:
             return nullptr;
         };
         m_Country = CCountry::Create(2);
-        m_Country->cultures = new CCultureSet();
-        m_Country->cultures->Add(9);
+        m_Country->cultures->Add(9); // the set the country made
     }
     void TearDown() override {
         DestroyAllCountries();
