@@ -16,7 +16,7 @@ namespace {
 // An id the countries do not claim (the game end), so the broadcast goes on.
 constexpr int kUnclaimedId = 74;
 
-// A country that annexes itself when it is offered message 300 and then
+// A country that annexes itself when it is offered that message and then
 // goes on with its own handler, as a country that finds itself without
 // provinces in its day step would.
 struct SelfAnnexingCountry : CCountry {
