@@ -105,6 +105,49 @@ void BM_LandArmySearch(benchmark::State& state) {
 }
 BENCHMARK(BM_LandArmySearch)->Unit(benchmark::kMillisecond);
 
+// The same army between pairs of land provinces on one land mass, and
+// between pairs on different masses (which fail at once); the second pair
+// of figures is the land finder that explores all it can reach before it
+// fails, as it did before the land masses.
+class ExploringLandPathFinder : public CLandPathFinder {
+public:
+    bool CannotReach(const CProvince&, const CProvince&) override { return false; }
+};
+
+template <class Finder> void RunLandPairs(benchmark::State& state, bool joined) {
+    LoadedMap& map = Map();
+    if (!map.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    CArmy army;
+    auto* d = new CLandDivision;
+    d->speed = 4.0f;
+    army.AddDivision(d);
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [a, b] : map.Pairs(map.land, 2000))
+        if (OnOneLandMass(a, b) == joined && pairs.size() < 100) pairs.emplace_back(a, b);
+    Finder finder;
+    long searches = 0, found = 0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            found += finder.Search(&army, a, b) ? 1 : 0;
+            ++searches;
+        }
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+}
+
+void BM_LandArmySearchOneMass(benchmark::State& state) { RunLandPairs<CLandPathFinder>(state, true); }
+BENCHMARK(BM_LandArmySearchOneMass)->Unit(benchmark::kMillisecond);
+void BM_LandArmySearchTwoMasses(benchmark::State& state) { RunLandPairs<CLandPathFinder>(state, false); }
+BENCHMARK(BM_LandArmySearchTwoMasses)->Unit(benchmark::kMillisecond);
+void BM_LandArmySearchTwoMassesExploring(benchmark::State& state) {
+    RunLandPairs<ExploringLandPathFinder>(state, false);
+}
+BENCHMARK(BM_LandArmySearchTwoMassesExploring)->Unit(benchmark::kMillisecond);
+
 void BM_NavalFleetSearch(benchmark::State& state) {
     CNavy fleet;
     auto* d = new CNavalDivision;
@@ -118,5 +161,28 @@ void BM_NavalDistanceSearch(benchmark::State& state) {
     RunSearches<CNavalDistancePathFinder>(state, nullptr, Map().sea);
 }
 BENCHMARK(BM_NavalDistanceSearch)->Unit(benchmark::kMillisecond);
+
+// The copy of the naval distance finder that the table's rebuild runs, over
+// the same pairs.
+void BM_NavalDistanceCompactSearch(benchmark::State& state) {
+    LoadedMap& map = Map();
+    if (!map.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    const auto pairs = map.Pairs(map.sea, 200);
+    CNavalDistanceSearch finder;
+    std::vector<int> path;
+    long searches = 0, found = 0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            found += finder.Search(a, b, path) ? 1 : 0;
+            ++searches;
+        }
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+}
+BENCHMARK(BM_NavalDistanceCompactSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,8 @@
 // pop block reader (`pop = { ... }` statements), and as a scenario pop table.
 // Every path must end without a crash, a hang or a sanitizer report; every
 // pop made must have its fields in range.
+#include "FuzzFolder.h"
 #include "core/Parser.h"
-#include "platform/Files.h"
 #include "world/Pop.h"
 #include "world/PopFile.h"
 #include "world/PopTypes.h"
@@ -12,9 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -40,18 +38,8 @@ void ReadBlocks(const uint8_t* data, size_t size) {
     });
 }
 
-void ReadTable(const uint8_t* data, size_t size) {
-    static const std::filesystem::path folder = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "halbrent-fuzz-pops";
-        std::filesystem::create_directories(dir / "db");
-        platform::setGameFolder(dir);
-        CreateProvinceArray();
-        return dir;
-    }();
-    {
-        std::ofstream out(folder / "db" / "pops.csv", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+void ReadTable(const fuzz::RunFolder& folder, const uint8_t* data, size_t size) {
+    folder.write("db\\pops.csv", std::string_view(reinterpret_cast<const char*>(data), size));
     LoadPopFile("db\\pops.csv");
     for (int id = 1; id <= kProvinceLastId; ++id) {
         CProvince* p = GetProvince(id);
@@ -63,8 +51,13 @@ void ReadTable(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    setenv("HALBRENT_ERRORS", "ignore", 0);
+    static const fuzz::RunFolder folder("pops");
+    static const bool provinces = [] {
+        CreateProvinceArray();
+        return true;
+    }();
+    (void)provinces;
     ReadBlocks(data, size);
-    ReadTable(data, size);
+    ReadTable(folder, data, size);
     return 0;
 }

@@ -2,7 +2,7 @@
 // first byte picks the file, the rest is its content. Every path must end
 // without a crash, a hang or a sanitizer report, and leave every table
 // index in range.
-#include "platform/Files.h"
+#include "FuzzFolder.h"
 #include "world/BuildingTypes.h"
 #include "world/Party.h"
 #include "world/RuleData.h"
@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -35,18 +34,18 @@ constexpr std::size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("halbrent-fuzz-rules-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(p);
-        setenv("HALBRENT_ERRORS", "ignore", 0);
-        return p;
+    // Every file is there, empty, from the start; an input fills one of them
+    // and leaves it empty again, so that each input reads the same folder
+    // but for its own file.
+    static const fuzz::RunFolder folder("rules");
+    static const bool written = [] {
+        for (const char* file : kFiles) folder.write(file, "");
+        return true;
     }();
+    (void)written;
     if (size == 0) return 0;
-    platform::setGameFolder(folder);
-    std::filesystem::remove_all(folder / "db");
     const char* file = kFiles[data[0] % kFileCount];
-    platform::writeFile(file, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    folder.write(file, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
 
     LoadStartupRuleData();
     LoadGameStartRuleData();
@@ -57,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (p->ideology < 0 || p->ideology > 6) std::abort();
     ClearGameStartRuleData();
     ResetStartupRuleData();
+    folder.write(file, "");
     return 0;
 }

@@ -486,13 +486,18 @@ bool PumpMessages() {
     return true;
 }
 
+bool StartProgram(const SStartupOptions& options, int& exitCode) {
+    if (!RunStartup(options, exitCode)) return false;
+    if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
+    return true;
+}
+
 int GameMain(const SStartupOptions& options) {
     g_Interrupted = false;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     int exitCode = 0;
-    if (!RunStartup(options, exitCode)) return exitCode;
-    if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
+    if (!StartProgram(options, exitCode)) return exitCode;
 
     const bool window = platform::backend() == platform::Backend::Sdl;
     long passes = 0;

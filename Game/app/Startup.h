@@ -56,6 +56,10 @@ struct SStartupOptions {
 
 // The program: start-up, the main loop, and the exit code.
 int GameMain(const SStartupOptions& options);
+// What GameMain does before its first pass of the main loop: the start-up
+// (RunStartup) and, with a game file, its hand-over to the main loop, which
+// creates the game on its next pass. False as RunStartup.
+bool StartProgram(const SStartupOptions& options, int& exitCode);
 // Steps of start-up up to the open front end. False when the program is to
 // end; exitCode then holds its code (everything is already shut down).
 bool RunStartup(const SStartupOptions& options, int& exitCode);

@@ -34,7 +34,13 @@ Cache& TheCache() {
     return *cache;
 }
 
-int BucketOf(const std::string& name) { return HashName(name.c_str(), SharedImageCache::kBuckets); }
+// The bucket of a name: the hash of its spelling folded as the comparison
+// inside a bucket folds it, so every spelling of one picture shares a bucket.
+int BucketOf(const std::string& name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldCase(c);
+    return HashName(folded.c_str(), SharedImageCache::kBuckets);
+}
 
 constexpr int kTickAnimationsId = 27;
 constexpr int kTickValueOffset = 20;

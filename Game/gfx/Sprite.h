@@ -31,8 +31,9 @@ public:
     int refCount = 1;
 };
 
-// The cache of shared images: 511 buckets by HashName of the name (so the
-// bucket depends on letter case), names compared without case inside a bucket.
+// The cache of shared images: 511 buckets by HashName of the name folded to
+// lower case, names compared without case inside a bucket: one picture is
+// loaded once whatever the letter case of the names it is asked for by.
 namespace SharedImageCache {
 constexpr int kBuckets = 511;
 // The cached image of the path with one more reference, or a new image

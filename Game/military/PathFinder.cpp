@@ -84,6 +84,57 @@ void ClearSearch() {
     gHeapSize = 0;
 }
 
+// The land mass of every province: the smallest id of its mass, 0 for
+// water. Worked out over the whole map at once, and valid while the
+// adjacency version and every province's water flag are what they were.
+int gLandMass[kProvinceSlots];
+bool gLandMassesKnown = false;
+unsigned gLandMassVersion = 0;
+bool gLandMassWater[kProvinceSlots];
+
+int MassRoot(int id) {
+    while (gLandMass[id] != id) {
+        gLandMass[id] = gLandMass[gLandMass[id]];
+        id = gLandMass[id];
+    }
+    return id;
+}
+
+void FindLandMasses() {
+    for (int id = 0; id < kProvinceSlots; ++id) gLandMass[id] = 0;
+    gLandMassVersion = AdjacencyVersion();
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        gLandMassWater[id] = GetProvince(id)->IsWater();
+        if (!gLandMassWater[id]) gLandMass[id] = id;
+    }
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        if (gLandMass[id] == 0) continue;
+        const CProvince* p = GetProvince(id);
+        for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+            const int n = p->GetAdjacency(k).neighbour;
+            if (!IsProvinceId(n) || gLandMass[n] == 0) continue;
+            const int a = MassRoot(id), b = MassRoot(n);
+            // The smaller id stands for the mass, whatever the order of joining.
+            if (a < b)
+                gLandMass[b] = a;
+            else if (b < a)
+                gLandMass[a] = b;
+        }
+    }
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (gLandMass[id] != 0) gLandMass[id] = MassRoot(id);
+    gLandMassesKnown = true;
+}
+
+// The masses still fit the map; the water flags are province fields that
+// nothing announces changing, so they are compared one by one.
+bool LandMassesCurrent() {
+    if (!gLandMassesKnown || gLandMassVersion != AdjacencyVersion()) return false;
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (gLandMassWater[id] != GetProvince(id)->IsWater()) return false;
+    return true;
+}
+
 bool IsSeaZone(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
 
 bool IsArmy(const CUnit* u) { return u && u->IsArmy(); }
@@ -132,6 +183,15 @@ float DistanceHeuristic(const CProvince& node, const CProvince& goal) {
     return DistanceHeuristic(node.mapPoint.x, node.mapPoint.y, node.IsWater(), goal.mapPoint.x, goal.mapPoint.y);
 }
 
+bool OnOneLandMass(int a, int b) {
+    if (!ProvinceArrayExists() || !IsProvinceId(a) || !IsProvinceId(b)) return false;
+    if (!gLandMassesKnown || gLandMassVersion != AdjacencyVersion()) FindLandMasses();
+    if (gLandMass[a] != 0 && gLandMass[a] == gLandMass[b]) return true;
+    // Apart, or water: only masses that fit the map as it is may say so.
+    if (!LandMassesCurrent()) FindLandMasses();
+    return gLandMass[a] != 0 && gLandMass[a] == gLandMass[b];
+}
+
 // ---- the search -------------------------------------------------------------------------------
 
 const CProvince* CPathFinder::ParentOf(const CProvince& node) {
@@ -153,7 +213,7 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
     RemoveAll();
     CProvince* start = FindProvince(startId);
     CProvince* goal = FindProvince(goalId);
-    if (!start || !goal || !CanStart(mover, *start, *goal)) return false;
+    if (!start || !goal || !CanStart(mover, *start, *goal) || CannotReach(*start, *goal)) return false;
 
     ClearSearch();
     Touch(startId);
@@ -203,6 +263,8 @@ bool CPathFinder::CanStart(const CUnit*, const CProvince& start, const CProvince
     return IdOf(start) != 0 && IdOf(goal) != 0 && IdOf(start) != IdOf(goal);
 }
 
+bool CPathFinder::CannotReach(const CProvince&, const CProvince&) { return false; }
+
 bool CPathFinder::CanEnter(const CUnit* mover, const CProvince&, const CProvince& current, const CProvince& neighbour,
                            const SAdjacency& record) {
     if (IdOf(neighbour) == 0 || IdOf(neighbour) == SearchOf(IdOf(current)).parent) return false;
@@ -237,6 +299,13 @@ bool CLandPathFinder::CanStart(const CUnit* mover, const CProvince& start, const
     if (IsSeaZone(goal) && goal.shore) return true;
     if (goal.IsWater()) return false;
     return !mover || mover->CanEnter(IdOf(goal));
+}
+
+bool CLandPathFinder::CannotReach(const CProvince& start, const CProvince& goal) {
+    // A shore sea zone may be the goal, and a start at sea steps ashore.
+    if (start.IsWater() || goal.IsWater() || !IsProvinceId(IdOf(start)) || !IsProvinceId(IdOf(goal)))
+        return false;
+    return !OnOneLandMass(IdOf(start), IdOf(goal));
 }
 
 bool CLandPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
@@ -419,11 +488,30 @@ int CPathFinder::TravelTime(const CUnit* mover, int from, int to) {
 // distance, so what may be entered depends only on the two provinces and is
 // decided once here; only the parent and start tests stay in the search.
 
+namespace {
+constexpr unsigned char kOpen = 1;
+constexpr unsigned char kTouched = 2;
+} // namespace
+
 CNavalDistanceSearch::CNavalDistanceSearch()
-    : m_Nodes(kProvinceSlots), m_State(kProvinceSlots), m_Heap(kHeapSlots + 1) {
-    for (int id = 1; id <= kProvinceLastId; ++id) {
+    : m_Number(kProvinceSlots, 0), m_Nodes(kProvinceSlots), m_F(kProvinceSlots, 0.0f), m_G(kProvinceSlots, 0.0f), m_H(kProvinceSlots, 0.0f),
+      m_Parent(kProvinceSlots, 0), m_Flags(kProvinceSlots, 0), m_Heap(kHeapSlots + 1), m_Reached(kProvinceSlots, 0) {
+    // Slot 0 keeps number 0, which no step ever enters: a parent of 0 is
+    // "none", as in the finder.
+    auto enterable = [](const CProvince* p) {
+        return p && p->area != kAreaLake && (p->IsWater() || p->portSeaZone != 0);
+    };
+    int next = 1;
+    for (bool first : {true, false})
+        for (int id = 1; id < kProvinceSlots; ++id)
+            if (enterable(FindProvince(id)) == first) m_Number[static_cast<size_t>(id)] = next++;
+    for (int id = 1; id < kProvinceSlots; ++id) m_Nodes[static_cast<size_t>(m_Number[static_cast<size_t>(id)])].id = id;
+    // The edges in the order of the copy's numbers, each node's in the
+    // order of its adjacency records.
+    for (int number = 1; number < kProvinceSlots; ++number) {
+        SNode& n = m_Nodes[static_cast<size_t>(number)];
+        const int id = n.id;
         const CProvince* p = FindProvince(id);
-        SNode& n = m_Nodes[id];
         n.firstEdge = static_cast<int>(m_Edges.size());
         if (p) {
             n.x = p->mapPoint.x;
@@ -435,88 +523,134 @@ CNavalDistanceSearch::CNavalDistanceSearch()
                 const CProvince* q = FindProvince(to);
                 if (!q || q->area == kAreaLake) continue;
                 const bool enter = p->IsWater() ? q->IsWater() || q->portSeaZone != 0 : q->IsWater();
-                if (enter) m_Edges.push_back({to, 1.0f * ProvinceDistance(id, to)});
+                if (enter) m_Edges.push_back({m_Number[static_cast<size_t>(to)], 1.0f * ProvinceDistance(id, to)});
             }
         }
         n.endEdge = static_cast<int>(m_Edges.size());
     }
 }
 
-void CNavalDistanceSearch::Push(int id) {
+// The heap of the finder, with the element on the move held aside instead
+// of swapped at every level: the same comparisons, the same places.
+void CNavalDistanceSearch::Push(int n) {
+    int* heap = m_Heap.data();
+    const float* f = m_F.data();
+    const float fn = f[n];
     int i = ++m_HeapSize;
-    m_Heap[i] = id;
-    while (i > 1 && m_State[m_Heap[i / 2]].f > m_State[m_Heap[i]].f) {
-        std::swap(m_Heap[i / 2], m_Heap[i]);
+    while (i > 1 && f[heap[i / 2]] > fn) {
+        heap[i] = heap[i / 2];
         i /= 2;
     }
+    heap[i] = n;
 }
 
 int CNavalDistanceSearch::Pop() {
-    const int top = m_Heap[1];
-    m_Heap[1] = m_Heap[m_HeapSize--];
+    int* heap = m_Heap.data();
+    const float* f = m_F.data();
+    const int top = heap[1];
+    const int last = heap[m_HeapSize--];
+    const float fl = f[last];
     int i = 1;
     while (2 * i <= m_HeapSize) {
         int c = 2 * i;
-        if (c + 1 <= m_HeapSize && m_State[m_Heap[c + 1]].f < m_State[m_Heap[c]].f) ++c;
-        if (m_State[m_Heap[c]].f > m_State[m_Heap[i]].f) break;
-        std::swap(m_Heap[c], m_Heap[i]);
+        if (c + 1 <= m_HeapSize && f[heap[c + 1]] < f[heap[c]]) ++c;
+        if (f[heap[c]] > fl) break;
+        heap[i] = heap[c];
         i = c;
     }
+    heap[i] = last;
     return top;
 }
 
-bool CNavalDistanceSearch::Search(int start, int goal, std::vector<int>& path) {
+bool CNavalDistanceSearch::Search(int startId, int goalId, std::vector<int>& path) {
     path.clear();
-    if (!IsProvinceId(start) || !IsProvinceId(goal) || start == goal || !m_Nodes[goal].goalAllowed) return false;
-    const SNode& target = m_Nodes[goal];
-    auto heuristic = [&](int id) {
-        const SNode& n = m_Nodes[id];
-        return DistanceHeuristic(n.x, n.y, n.water, target.x, target.y);
-    };
-    auto touch = [&](int id) {
-        if (!m_State[id].touched) {
-            m_State[id].touched = true;
-            m_Touched.push_back(id);
+    if (!IsProvinceId(startId) || !IsProvinceId(goalId) || startId == goalId) return false;
+    const int start = m_Number[static_cast<size_t>(startId)];
+    const int goal = m_Number[static_cast<size_t>(goalId)];
+    if (!m_Nodes[static_cast<size_t>(goal)].goalAllowed) return false;
+    const SNode* nodes = m_Nodes.data();
+    const SEdge* edges = m_Edges.data();
+    float* F = m_F.data();
+    float* G = m_G.data();
+    int* parent = m_Parent.data();
+    unsigned char* flags = m_Flags.data();
+    const SNode& target = nodes[goal];
+    float* H = m_H.data();
+    // The estimate of a node is worked out once, when the search first
+    // touches it.
+    auto touch = [&](int n) {
+        if (!(flags[n] & kTouched)) {
+            flags[n] |= kTouched;
+            m_Touched.push_back(n);
+            const SNode& node = nodes[n];
+            H[n] = DistanceHeuristic(node.x, node.y, node.water, target.x, target.y);
         }
     };
     touch(start);
-    m_State[start].parent = 0;
-    m_State[start].g = 0.0f;
-    m_State[start].f = heuristic(start);
+    parent[start] = 0;
+    G[start] = 0.0f;
+    F[start] = H[start];
     Push(start);
-    m_State[start].open = true;
+    flags[start] |= kOpen;
 
     bool found = false;
     while (m_HeapSize > 0) {
-        const int id = Pop();
-        SState& node = m_State[id];
-        node.open = false;
-        if (id == goal) {
-            for (int e = id; e != start && e != 0; e = m_State[e].parent) path.push_back(e);
+        const int n = Pop();
+        flags[n] &= static_cast<unsigned char>(~kOpen);
+        if (n == goal) {
+            for (int e = n; e != start && e != 0; e = parent[e]) path.push_back(nodes[e].id);
             std::reverse(path.begin(), path.end());
             found = true;
             break;
         }
-        const SNode& from = m_Nodes[id];
+        const SNode& from = nodes[n];
         for (int k = from.firstEdge; k < from.endEdge; ++k) {
-            const SEdge& edge = m_Edges[static_cast<size_t>(k)];
-            const int n = edge.to;
-            if (n == start || n == node.parent) continue;
-            const float g = node.g + edge.cost;
-            SState& next = m_State[n];
-            if (next.f > kReached && !(next.g > g)) continue;
-            touch(n);
-            next.parent = id;
-            next.g = g;
-            next.f = g + heuristic(n);
-            if (!next.open) {
-                Push(n);
-                next.open = true;
+            const SEdge& edge = edges[k];
+            const int m = edge.to;
+            if (m == start || m == parent[n]) continue;
+            const float g = G[n] + edge.cost;
+            if (F[m] > kReached && !(G[m] > g)) continue;
+            touch(m);
+            parent[m] = n;
+            G[m] = g;
+            F[m] = g + H[m];
+            if (!(flags[m] & kOpen)) {
+                Push(m);
+                flags[m] |= kOpen;
             }
         }
     }
-    for (int id : m_Touched) m_State[id] = SState();
+    for (int n : m_Touched) {
+        F[n] = 0.0f;
+        G[n] = 0.0f;
+        parent[n] = 0;
+        flags[n] = 0;
+    }
     m_Touched.clear();
     m_HeapSize = 0;
     return found;
+}
+
+void CNavalDistanceSearch::MarkReachable(int startId) {
+    std::fill(m_Reached.begin(), m_Reached.end(), 0);
+    if (!IsProvinceId(startId)) return;
+    const int start = m_Number[static_cast<size_t>(startId)];
+    m_Stack.assign(1, start);
+    m_Reached[static_cast<size_t>(start)] = 1;
+    while (!m_Stack.empty()) {
+        const int n = m_Stack.back();
+        m_Stack.pop_back();
+        const SNode& node = m_Nodes[static_cast<size_t>(n)];
+        for (int k = node.firstEdge; k < node.endEdge; ++k) {
+            const int m = m_Edges[static_cast<size_t>(k)].to;
+            if (!m_Reached[static_cast<size_t>(m)]) {
+                m_Reached[static_cast<size_t>(m)] = 1;
+                m_Stack.push_back(m);
+            }
+        }
+    }
+}
+
+bool CNavalDistanceSearch::Reached(int goalId) const {
+    return IsProvinceId(goalId) && m_Reached[static_cast<size_t>(m_Number[static_cast<size_t>(goalId)])] != 0;
 }

@@ -44,6 +44,10 @@ public:
     int PathLength() const { return GetCount(); }
 
     virtual bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal);
+    // True when no path can exist whatever the search tries, so that it
+    // fails at once instead of exploring everything it can reach. Never true
+    // for a pair the search would join.
+    virtual bool CannotReach(const CProvince& start, const CProvince& goal);
     virtual bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,
                           const CProvince& neighbour, const SAdjacency& record);
     virtual bool IsGoal(const CUnit* mover, const CProvince& goal, const CProvince& node);
@@ -59,12 +63,22 @@ public:
     static void SetSeaMark(const CProvince& node);
 };
 
+// Whether two provinces lie on one land mass: joined by a chain of
+// adjacency records (either way, crossings included) between provinces
+// that are not water. False for water or ids outside 1..2863. The masses are
+// worked out on first use and again whenever they say two provinces are
+// apart, so a change of the map since can only cost time, never an answer.
+bool OnOneLandMass(int a, int b);
+
 // The default set.
 class CUnitPathFinder : public CPathFinder {};
 
 class CLandPathFinder : public CPathFinder {
 public:
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    // Two land provinces on different land masses: the land finder's steps
+    // never leave the land, so it cannot join them.
+    bool CannotReach(const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
                   const SAdjacency& record) override;
     float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
@@ -119,16 +133,26 @@ public:
 // paths, without the finder's per-step lookups, for the many searches of the
 // naval distance table. The copy is taken from the provinces as they stand
 // when it is made; it does not follow later changes.
+//
+// The copy numbers the provinces afresh, those a naval search can enter
+// (water other than lakes, and ports) first, so that what one search touches
+// lies close together; the state of a search is kept field by field, the
+// estimates the heap compares in one array of their own.
 class CNavalDistanceSearch {
 public:
     CNavalDistanceSearch();
     // The provinces from start (excluded) to goal (included) in order; false
     // (and an empty path) when there is none.
     bool Search(int start, int goal, std::vector<int>& path);
+    // Marks what a search from start can reach; Reached then answers for
+    // each goal without a search of its own. A search to a goal that is not
+    // reached fails, whatever its estimates.
+    void MarkReachable(int start);
+    bool Reached(int goal) const;
 
 private:
     struct SEdge {
-        int to;
+        int to; // the copy's number
         float cost;
     };
     struct SNode {
@@ -136,21 +160,23 @@ private:
         bool water = false;
         bool goalAllowed = false; // water, or a land province with a port sea zone
         int firstEdge = 0, endEdge = 0;
+        int id = 0; // the province
     };
-    struct SState {
-        int parent = 0;
-        float g = 0.0f;
-        float f = 0.0f;
-        bool open = false;
-        bool touched = false;
-    };
-    void Push(int id);
+    void Push(int n);
     int Pop();
 
+    std::vector<int> m_Number; // province id -> the copy's number; 0 for slot 0 alone
     std::vector<SNode> m_Nodes;
     std::vector<SEdge> m_Edges;
-    std::vector<SState> m_State;
+    // The search state by the copy's number.
+    std::vector<float> m_F;
+    std::vector<float> m_G;
+    std::vector<float> m_H; // estimates, set on first touch
+    std::vector<int> m_Parent;
+    std::vector<unsigned char> m_Flags; // kOpen | kTouched
     std::vector<int> m_Heap; // index 0 unused
     int m_HeapSize = 0;
     std::vector<int> m_Touched;
+    std::vector<unsigned char> m_Reached;
+    std::vector<int> m_Stack;
 };

@@ -1,5 +1,8 @@
 #include "world/ClusterPath.h"
 
+#include <cstdint>
+#include <deque>
+
 #include "military/Relation.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -166,39 +169,45 @@ void CMinHeap::ForEach(void (*function)(CClusterPathRecord*)) {
 
 namespace {
 
-// Everything one search allocates; freed when it ends.
-struct SearchState {
-    CList<CClusterPathRecord*> records;
-    CList<CProvinceCluster*> visited;
-    CMinHeap heap;
+// Each search takes a new number; a cluster counts as visited in it when its
+// mark holds that number, so no mark needs clearing. (A cost object never
+// starts a search of its own.)
+uint64_t g_SearchNumber = 0;
 
-    ~SearchState() {
-        heap.Clear();
-        for (CClusterPathRecord* r : records)
-            delete r;
-    }
+struct SearchState {
+    // A deque keeps every record where it was made, so the parent pointers
+    // stay good while more are added.
+    std::deque<CClusterPathRecord> records;
+    CMinHeap heap;
+    uint64_t number = ++g_SearchNumber;
+
+    void Visit(CProvinceCluster* cluster) const { cluster->searchMark = number; }
+    bool Visited(const CProvinceCluster* cluster) const { return cluster->searchMark == number; }
     void Offer(CProvinceCluster* cluster, float cost, CClusterPathRecord* parent) {
-        auto* r = new CClusterPathRecord{cluster, cost, parent};
-        records.AddTail(r);
-        heap.Push(r);
+        records.push_back(CClusterPathRecord{cluster, cost, parent});
+        heap.Push(&records.back());
     }
 };
 
 } // namespace
 
+// A cluster taken from the heap a second time (pushed by several neighbours
+// before it was first taken) is expanded again: the records that expansion
+// pushes cost no less than the ones already there, but they take places in
+// the heap and so decide which of two records of equal cost comes out first.
 bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& cost,
                      CList<CProvinceCluster*>& out) {
     if (!from || !to) return false;
     if (from == to) return true;
     SearchState s;
-    s.visited.AddTail(from);
+    s.Visit(from);
     for (CClusterLink* link : from->neighbours) {
         const float c = cost.Cost(link->cluster);
         if (c >= 0.0f) s.Offer(link->cluster, c, nullptr);
     }
     while (!s.heap.IsEmpty()) {
         CClusterPathRecord* r = s.heap.Pop();
-        s.visited.AddTail(r->cluster);
+        s.Visit(r->cluster);
         if (r->cluster == to) {
             for (CClusterPathRecord* a = r; a; a = a->parent)
                 out.AddHead(a->cluster);
@@ -206,7 +215,7 @@ bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& co
         }
         for (CClusterLink* link : r->cluster->neighbours) {
             CProvinceCluster* w = link->cluster;
-            if (s.visited.Contains(w)) continue;
+            if (s.Visited(w)) continue;
             const float c = cost.Cost(w);
             if (c >= 0.0f) s.Offer(w, r->cost + c, r);
         }

@@ -75,7 +75,8 @@ bool LoadNavalDistances() {
 
     // The naval distance finder, without a mover, over a copy of the
     // province fields it reads: one search after another, each as the finder
-    // would take it.
+    // would take it. A search to a goal that the start cannot reach fails
+    // and leaves 0 where 0 stood, so such pairs are passed over.
     std::unique_ptr<CNavalDistanceSearch> finder;
     if (!g_Search) finder = std::make_unique<CNavalDistanceSearch>();
     std::vector<int> path;
@@ -86,9 +87,11 @@ bool LoadNavalDistances() {
     for (int i = 0; i < kProvinceTableSlots; ++i) {
         const int a = GetProvince(i)->navalIndex;
         if (a < 0 || a >= kNavalMatrixSide) continue;
+        if (finder) finder->MarkReachable(i);
         for (int j = 0; j < kProvinceTableSlots; ++j) {
             const int c = GetProvince(j)->navalIndex;
             if (c < 0 || c >= kNavalMatrixSide || Entry(a, c) != 0.0f) continue;
+            if (finder && !finder->Reached(j)) continue;
             if (!search(i, j)) path.clear();
             // Every province on the way gets its distance from i; one without
             // a naval index has no place in the matrix and is only passed.

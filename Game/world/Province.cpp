@@ -21,14 +21,23 @@ void ResetProvinceHooks() { g_Hooks = CProvinceHooks(); }
 
 // ---- The array ----------------------------------------------------------------
 
+namespace {
+unsigned g_AdjacencyVersion = 0;
+} // namespace
+
+unsigned AdjacencyVersion() { return g_AdjacencyVersion; }
+void ChangeAdjacencyVersion() { ++g_AdjacencyVersion; }
+
 void CreateProvinceArray() {
     if (g_ProvinceArray) return;
+    ChangeAdjacencyVersion();
     g_ProvinceArray = new CProvince[kProvinceSlots];
     SetProvinceIdLookup(&ProvinceLookup);
 }
 
 void DestroyProvinceArray() {
     if (!g_ProvinceArray) return;
+    ChangeAdjacencyVersion();
     SetProvinceIdLookup(nullptr);
     delete[] g_ProvinceArray;
     g_ProvinceArray = nullptr;

@@ -404,6 +404,10 @@ inline bool IsProvinceId(int id) { return id >= 1 && id <= kProvinceLastId; }
 void CreateProvinceArray();
 void DestroyProvinceArray();
 bool ProvinceArrayExists();
+// Changes whenever the array is made or destroyed or a province's adjacency
+// records change, so that what is worked out from them can tell it is old.
+unsigned AdjacencyVersion();
+void ChangeAdjacencyVersion();
 
 // The naval index counter the row reader hands out from (the loader sets it
 // to 0 before the table).

@@ -10,6 +10,8 @@
 // weld several of its clusters into one.
 #pragma once
 
+#include <cstdint>
+
 #include "core/List.h"
 #include "world/ProvinceList.h"
 
@@ -79,6 +81,8 @@ public:
     float infrastructure = 0.0f;
     float blockadeShare = 0.0f;
     int portProvinceId = 0;
+    // The number of the last cluster path search that visited the cluster.
+    uint64_t searchMark = 0;
 };
 
 class CLandCluster : public CProvinceCluster {

@@ -286,6 +286,7 @@ bool CProvince::ParseCsvRow(int slot) {
 // ---- Adjacency ----------------------------------------------------------------------------
 
 void CProvince::SetAdjacencyCount(int n) {
+    ChangeAdjacencyVersion();
     delete[] adjacency;
     adjacency = nullptr;
     adjacencyCount = 0;
@@ -308,11 +309,13 @@ void CProvince::UpdateCoastFlags(const SAdjacency& record) {
 
 void CProvince::SetAdjacency(int index, const SAdjacency& record) {
     if (index < 0 || index >= adjacencyCount) return;
+    ChangeAdjacencyVersion();
     adjacency[index] = record;
     UpdateCoastFlags(record);
 }
 
 void CProvince::AddAdjacency(const SAdjacency& record) {
+    ChangeAdjacencyVersion();
     SAdjacency* grown = new SAdjacency[adjacencyCount + 1];
     for (int i = 0; i < adjacencyCount; ++i) grown[i] = adjacency[i];
     grown[adjacencyCount] = record;

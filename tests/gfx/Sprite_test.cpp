@@ -68,14 +68,34 @@ TEST_P(SpriteTest, SpritesOfOnePathShareOneCountedImage) {
     EXPECT_EQ(SharedImageCache::GetCount(), before);
 }
 
-TEST_P(SpriteTest, LetterCaseOfThePathChoosesTheBucket) {
-    CSprite lower("gfx\\two.bmp");
-    CSprite upper("GFX\\TWO.BMP");
-    EXPECT_NE(lower.GetImage(), upper.GetImage());
-    EXPECT_EQ(lower.GetImage()->refCount, 1);
-    // The same name again finds its own image.
-    CSprite again("GFX\\TWO.BMP");
-    EXPECT_EQ(again.GetImage(), upper.GetImage());
+// Names are one picture whatever the letter case: one load serves every
+// spelling, and the last reference of any spelling frees it.
+TEST_P(SpriteTest, OnePictureNamedInTwoLetterCasesIsLoadedOnce) {
+    WriteFile(dir / "gfx/btn_minus_small.bmp", TrueColour({{W}}));
+    const struct {
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"gfx\\two.bmp", "GFX\\TWO.BMP"},
+        {"GFX\\two.bmp", "gfx\\two.bmp"},
+        {"gfx\\btn_minus_Small.bmp", "gfx\\btn_minus_small.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        const int before = SharedImageCache::GetCount();
+        auto first = std::make_unique<CSprite>(c.first);
+        auto second = std::make_unique<CSprite>(c.second);
+        ASSERT_NE(first->GetImage(), nullptr);
+        EXPECT_EQ(second->GetImage(), first->GetImage());
+        EXPECT_EQ(first->GetImage()->refCount, 2);
+        EXPECT_EQ(SharedImageCache::GetCount(), before + 1);
+        EXPECT_EQ(SharedImageCache::Find(c.second), first->GetImage());
+        first.reset();
+        EXPECT_EQ(second->GetImage()->refCount, 1);
+        second.reset();
+        EXPECT_EQ(SharedImageCache::Find(c.first), nullptr);
+        EXPECT_EQ(SharedImageCache::GetCount(), before);
+    }
 }
 
 TEST_P(SpriteTest, SetImageAndUniqueImagesDropTheOldReference) {

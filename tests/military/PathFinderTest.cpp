@@ -361,6 +361,45 @@ TEST_F(PathFinderTest, LandFinderBoundaries) {
     EXPECT_TRUE(f.PathCrossesColonialLand(c));
 }
 
+// Land split by the sea: 1 - 2 | sea 3 | 4 - 5. The land finder fails at
+// once across the sea, and still finds a way as soon as the map joins the
+// two masses, whether by a new crossing or by land where the sea was.
+TEST_F(PathFinderTest, LandMassesFailAcrossTheSeaAndFollowChangesOfTheMap) {
+    CCountry* c = Country(1);
+    for (int id : {1, 2, 4, 5}) Own(Prov(id), c);
+    Prov(3, kTopologyOcean);
+    Link(1, 2);
+    Link(2, 3);
+    Link(3, 4);
+    Link(4, 5);
+    CArmy* army = MakeArmy(c, 1);
+    CLandPathFinder f;
+    EXPECT_TRUE(OnOneLandMass(1, 2));
+    EXPECT_FALSE(OnOneLandMass(1, 5));
+    EXPECT_FALSE(OnOneLandMass(1, 3)); // water is on no mass
+    EXPECT_FALSE(OnOneLandMass(1, 0));
+    EXPECT_FALSE(f.Search(army, 1, 5));
+    EXPECT_TRUE(f.Search(army, 1, 3)); // a shore sea zone is still a goal
+    // The sea province becomes land: no record changed, the flag did.
+    GetProvince(3)->topology = kTopologyPlains;
+    ASSERT_TRUE(f.Search(army, 1, 5));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3, 4, 5}));
+    GetProvince(3)->topology = kTopologyOcean;
+    EXPECT_FALSE(f.Search(army, 1, 5));
+    // A crossing joins the masses.
+    Link(2, 4, 3);
+    ASSERT_TRUE(f.Search(army, 1, 5));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 4, 5}));
+    // A record that leads one way only joins the masses too: the search
+    // follows it from 5 to 1.
+    Own(Prov(6), c);
+    Own(Prov(7), c);
+    GetProvince(7)->AddAdjacency({6, 0, 0});
+    EXPECT_TRUE(OnOneLandMass(6, 7));
+    EXPECT_TRUE(f.Search(army, 7, 6));
+    EXPECT_FALSE(f.Search(army, 6, 7));
+}
+
 TEST_F(PathFinderTest, TransportFinderKeepsToTheSeaOnceAtSea) {
     CCountry* c = Country(1);
     // 1 land - 2 sea - 3 land - 4 sea - 5 land goal; 1 - 6 land - 5.

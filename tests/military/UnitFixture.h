@@ -30,13 +30,6 @@
 #include "world/ProvinceHooks.h"
 #include "world/Terrain.h"
 
-// Until the diplomacy records read the country table, the countries made here
-// are also entered in their stand-in table.
-#if __has_include("military/StandIns.h")
-#include "military/StandIns.h"
-#define UNIT_TEST_STAND_IN_COUNTRIES 1
-#endif
-
 class UnitWorldTest : public ::testing::Test {
 protected:
     // Topology costs: mountain 4, hill 3, broken 2, plains 1, marsh 2,
@@ -98,9 +91,6 @@ protected:
         ClearWorldDiplomacy();
         DestroyAllCountries();
         ResetPlayerAssignments();
-#ifdef UNIT_TEST_STAND_IN_COUNTRIES
-        StandInClearCountries();
-#endif
         WorldUnitModels().Clear();
         ResetTerrainTables();
         ClearIdTable();
@@ -111,9 +101,6 @@ protected:
 
     CCountry* Country(int index) {
         if (CCountry* c = GetCountryByIndex(index)) return c;
-#ifdef UNIT_TEST_STAND_IN_COUNTRIES
-        StandInAddCountry(index);
-#endif
         return CCountry::Create(index);
     }
 

@@ -5,7 +5,9 @@
 # ["-DCHECK=program and arguments" run in the folder afterwards; it must succeed]
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
-if(DEFINED ENV{TMPDIR})
+if(DEFINED TMP_BASE)
+  set(base "${TMP_BASE}")
+elseif(DEFINED ENV{TMPDIR})
   set(base "$ENV{TMPDIR}")
 else()
   set(base "/tmp")

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/ProgramHooks.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
 
@@ -155,7 +155,9 @@ TEST_F(FullWorldTest, SaveLoadSaveGivesTheSameFile) {
 // A year of world days from the generated scenario, twice from the same seed:
 // the two saves at the end are identical, and the year changed the world.
 TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
-    InstallCoreHooks();
+    // The program's own wiring: the countries and the relation flags take
+    // their messages as in a running game.
+    InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
     MessageHooks().mapWindow = OfferToProvinces;
     std::string atStart[2], afterYear[2];
@@ -173,6 +175,8 @@ TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
         afterYear[run] = Save("year.zug");
     }
     StopGameClock();
+    SetFrontEndFactory(nullptr);
+    SetLoadingOverlayFactory(nullptr);
     ExpectSameText(atStart[0], atStart[1]);
     EXPECT_NE(afterYear[0], atStart[0]);
     EXPECT_TRUE(afterYear[0] == afterYear[1]);

@@ -1,7 +1,9 @@
 // A game folder of its own for the running game's tests: the small sample
 // world linked in entry by entry, with the map folder's files linked one by
-// one so that what a game start writes there (the naval distance table)
-// stays in the test's folder. Scenario fixtures go to the folder's root.
+// one so that whatever a game start writes there (a naval distance table it
+// had to compute) replaces only the test's own link. The generated naval
+// distance table is linked too, so no game start computes it again. Scenario
+// fixtures go to the folder's root.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,8 +44,7 @@ public:
             if (name == "map") {
                 fs::create_directories(dir.path() / "map");
                 for (const auto& f : fs::directory_iterator(entry.path()))
-                    if (f.path().filename() != "navaldist.tbl")
-                        fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
+                    fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
             } else {
                 fs::create_symlink(entry.path(), dir.path() / name);
             }
@@ -70,6 +71,8 @@ protected:
         CTextDb::Load(0);
         CreateProvinceArray();
         ASSERT_TRUE(LoadProvinces());
+        // The generated table was read: a computed one would have replaced the link.
+        ASSERT_TRUE(fs::is_symlink(folder.dir / "map/navaldist.tbl"));
         ResetPlayerAssignments();
         InstallSessionServices();
         InstallAiPrefs();

@@ -10,9 +10,23 @@ namespace halbrent::test {
 
 namespace fs = std::filesystem;
 
+// The test run's temporary folders live in the build tree, not in the
+// machine's shared temporary folder: nothing outside this run (another run on
+// the machine, a clean-up of old temporary files) can remove a folder a test
+// is still reading from.
+static fs::path tempBase() {
+#ifdef HALBRENT_TEST_TMP_DIR
+    fs::path base = HALBRENT_TEST_TMP_DIR;
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    if (!ec) return base;
+#endif
+    return fs::temp_directory_path();
+}
+
 TempDir::TempDir() {
     std::random_device rd;
-    const fs::path base = fs::temp_directory_path();
+    const fs::path base = tempBase();
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path candidate = base / ("halbrent-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::error_code ec;
