@@ -211,6 +211,42 @@ bool isInsideGameFolder(std::string_view gamePath) {
     return depth > 0;
 }
 
+std::string realPath(std::string_view gamePath) {
+    std::error_code ec;
+    fs::path path = fs::absolute(resolvePath(gamePath), ec);
+    if (ec) return {};
+    // A link whose target does not exist (yet) still leads to that target.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hops) {
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) return {};
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    const fs::path real = fs::weakly_canonical(path, ec);
+    return ec ? std::string() : real.string();
+}
+
+bool resolvesInsideGameFolder(std::string_view gamePath) {
+    if (!isInsideGameFolder(gamePath)) return false;
+    std::error_code ec;
+    const fs::path folder = gameFolder().empty() ? fs::current_path(ec) : fs::absolute(gameFolder(), ec);
+    if (ec) return false;
+    const fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const std::string target = realPath(gamePath);
+    if (target.empty()) return false;
+    // Component by component: the root, then at least one name below it.
+    const fs::path path(target);
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty() && std::next(r) == root.end()) break; // a trailing separator
+        if (p == path.end() || *p != *r) return false;
+    }
+    for (; p != path.end(); ++p)
+        if (!p->empty() && *p != "." && *p != "..") return true;
+    return false;
+}
+
 bool fileExists(std::string_view gamePath) {
     std::error_code ec;
     return fs::is_regular_file(resolvePath(gamePath), ec);

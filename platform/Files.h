@@ -30,6 +30,16 @@ std::filesystem::path resolvePath(std::string_view gamePath);
 // absolute and is not empty: it names something inside the game folder.
 bool isInsideGameFolder(std::string_view gamePath);
 
+// The real path of a game path: resolved as resolvePath does, made absolute,
+// with every symbolic link on the way followed (as far as the path exists).
+// Empty when it cannot be worked out.
+std::string realPath(std::string_view gamePath);
+
+// isInsideGameFolder, and the real path of what the game path names lies
+// inside the real path of the game folder: a symbolic link inside the folder
+// that leads out of it does not count as inside (one that stays inside does).
+bool resolvesInsideGameFolder(std::string_view gamePath);
+
 bool fileExists(std::string_view gamePath);      // a regular file
 bool directoryExists(std::string_view gamePath); // a folder
 

@@ -119,6 +119,18 @@ bool CreateGameFromFrontEnd() {
     }
     const std::string path = (g_pFrontEnd ? g_pFrontEnd->chosenFile : std::string()) + ".zug";
     CreateRunningGame(path, g_pFrontEnd ? g_pFrontEnd->gameSeed : 0);
+    if (g_pGame && !g_pGame->IsLoaded()) {
+        // The file could not be loaded (the game has said why): no game
+        // starts and the front end comes back with the screen it handed over from.
+        DeleteRunningGame();
+        DeleteLoadImage();
+        if (g_AppActive) ReturnToFrontEndMode();
+        if (g_pFrontEnd)
+            g_pFrontEnd->ShowScreen(g_pFrontEnd->currentScreen == CFrontEndBase::kNoScreen
+                                        ? CFrontEndBase::kMainMenu
+                                        : g_pFrontEnd->currentScreen);
+        return true;
+    }
     if (g_pGame) g_pGame->gameOver = 0;
     if (!IsMultiplayerWithOthers()) DeleteLoadImage();
     return true;
@@ -250,7 +262,10 @@ bool RunMainLoopPass() {
         }
         return running;
     }
-    if (!s.gameCreated && !CreateGameFromFrontEnd()) return false;
+    if (!s.gameCreated) {
+        if (!CreateGameFromFrontEnd()) return false;
+        if (IsFrontEndActive()) return running; // the game did not load
+    }
     RunGameFrame();
     s.gameCreated = true;
     return running;

@@ -1,6 +1,7 @@
 #include "core/ExcelFile.h"
 
 #include "core/CriticalError.h"
+#include "core/Utilities.h"
 #include "platform/Files.h"
 
 #include <cstdlib>
@@ -91,14 +92,14 @@ bool CExcelFile::ReadInt(int& out) {
 bool CExcelFile::ReadDouble(double& out) {
     std::string field;
     if (!ReadField(&field)) return false;
-    out = std::atof(field.c_str());
+    out = ParseDouble(field.c_str());
     return true;
 }
 
 bool CExcelFile::ReadFloat(float& out) {
-    double d;
-    if (!ReadDouble(d)) return false;
-    out = static_cast<float>(d);
+    std::string field;
+    if (!ReadField(&field)) return false;
+    out = ParseFloat(field.c_str());
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Files.h"
 
 #include <cstring>
-#include <system_error>
 
 namespace {
 
@@ -21,11 +20,7 @@ TopLevelReaders& Readers() {
     return readers;
 }
 
-std::string RealPathOf(const char* gamePath) {
-    std::error_code ec;
-    std::filesystem::path real = std::filesystem::weakly_canonical(platform::resolvePath(gamePath), ec);
-    return ec ? std::string() : real.string();
-}
+std::string RealPathOf(const char* gamePath) { return platform::realPath(gamePath); }
 
 } // namespace
 
@@ -278,7 +273,8 @@ int CParser::ReadInclude() {
         m_stoppedOnError = true;
         return 0;
     }
-    if (!platform::isInsideGameFolder(path)) {
+    // Where the path really leads counts: a link inside the folder may point out of it.
+    if (!platform::resolvesInsideGameFolder(path)) {
         Error("Include outside the game folder");
         m_stoppedOnError = true;
         return 0;

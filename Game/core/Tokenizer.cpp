@@ -1,6 +1,7 @@
 #include "core/Tokenizer.h"
 
 #include "core/CriticalError.h"
+#include "core/Utilities.h"
 #include "platform/Files.h"
 
 #include <cerrno>
@@ -75,7 +76,7 @@ int CToken::GetInt() const {
     return static_cast<int>(v);
 }
 
-float CToken::GetFloat() const { return static_cast<float>(std::strtod(m_text, nullptr)); }
+float CToken::GetFloat() const { return ParseFloat(m_text); }
 
 // ---------------------------------------------------------------------------
 // CTokenizer

@@ -37,7 +37,8 @@ public:
 
     // The standard conversions readers apply to a value: the leading integer
     // (clamped to the int range, 0 for text that is no number) and the
-    // leading decimal number.
+    // leading decimal number (ParseFloat: an infinity, NaN or a number beyond
+    // the float range is reported and reads as 0).
     int GetInt() const;
     float GetFloat() const;
 

@@ -1,8 +1,10 @@
 #include "core/Utilities.h"
 
+#include "core/CriticalError.h"
 #include "platform/Text.h"
 
 #include <chrono>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +32,22 @@ void CopyStringUpper(const char* source, char* destination, size_t capacity) {
     for (char* p = destination; *p; ++p) *p = platform::upper1252(*p);
 }
 
-float ParseFloat(const char* text) { return text ? static_cast<float>(std::atof(text)) : 0.0f; }
+double ParseDouble(const char* text) {
+    if (!text) return 0.0;
+    const double value = std::strtod(text, nullptr);
+    if (std::isfinite(value)) return value;
+    CriticalError("Number out of range: '%s'", text);
+    return 0.0;
+}
+
+float ParseFloat(const char* text) {
+    if (!text) return 0.0f;
+    const double value = std::strtod(text, nullptr);
+    if (std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX))
+        return static_cast<float>(value);
+    CriticalError("Number out of range: '%s'", text);
+    return 0.0f;
+}
 
 int HashName(const char* name, int size) {
     if (size <= 0 || !name) return 0;

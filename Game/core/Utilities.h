@@ -23,8 +23,11 @@ int CopyString(const char* source, char* destination, size_t capacity);
 // Copies in upper case (the game's code page).
 void CopyStringUpper(const char* source, char* destination, size_t capacity);
 
-// The standard decimal conversion; text that is no number gives 0.
+// The standard decimal conversion of a number read from a file: text that is
+// no number gives 0. Infinities, NaN and numbers beyond the range of the
+// result are a data error: reported with the text, and 0.
 float ParseFloat(const char* text);
+double ParseDouble(const char* text);
 
 // Bucket of a name in a table of size buckets: the sum of the name's bytes
 // taken as signed 8-bit values, as an unsigned 32-bit number, modulo size.

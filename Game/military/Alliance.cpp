@@ -133,8 +133,8 @@ int CAlliance::Read(CParser* p) {
         case KW_expirydate:
             return p->ReadValueBlock(expiryDate);
         default:
-            milio::Error(p, "Illegal thingie");
-            return -2;
+            // Reported and passed over whole; the block reads on.
+            return p->Reject("Illegal thingie", 0);
         }
     });
     EnsureReadId(*this, kReadIdTypeAlliance);

@@ -104,8 +104,8 @@ int CTreaty::Read(CParser* p) {
             return r;
         }
         default:
-            milio::Error(p, "Illegal thingie");
-            return -2;
+            // Reported and passed over whole; the block reads on.
+            return p->Reject("Illegal thingie", 0);
         }
     });
     EnsureReadId(*this, kReadIdTypeTreaty);

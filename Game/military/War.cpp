@@ -276,8 +276,8 @@ int CWar::Read(CParser* p) {
             return r;
         }
         default:
-            milio::Error(p, "WAR : Unexpected field");
-            return -2;
+            // Reported and passed over whole; the block reads on.
+            return p->Reject("WAR : Unexpected field", 0);
         }
     });
     EnsureReadId(*this, kReadIdTypeWar);

@@ -111,7 +111,7 @@ int ReadDate(CParser& parser, CDate& date, bool braceRequired) {
         if (braceRequired) parser.Error("No Left curly");
         return 0;
     }
-    return date.Read(&parser) == -1 ? -1 : 0;
+    return parser.ReadValueBlock(date);
 }
 
 // An owned object's block; its result is not examined, except the end of the
@@ -153,7 +153,7 @@ int ReadDateTable(CParser& parser, CDate* dates) {
     return parser.ReadBlock([&]() -> int {
         int index = GetCountryIdByTag(parser.Lhs().Text());
         if (!IsCountryIndex(index)) index = 0;
-        if (parser.RhsIsBlock() && dates[index].Read(&parser) == -1) return -1;
+        if (parser.RhsIsBlock() && parser.ReadValueBlock(dates[index]) == -1) return -1;
         return 0;
     });
 }
@@ -713,9 +713,8 @@ int CCountry::Read(CParser& parser) {
         case KW_transports: NumberOnly(parser, transports); break;
         case KW_upgrade: sub = ReadOwned(parser, [&] { return ReadUpgrades(parser); }); break;
         case KW_models:
-            // An illegal model leaves the rest of the models block to the
-            // country reader, which then stops at its first statement.
-            if (RequireBrace(parser)) ReadModels(parser);
+            // An illegal model ends the models block: its rest is passed over.
+            if (RequireBrace(parser) && ReadModels(parser) == -2) sub = parser.SkipBlock();
             break;
         case KW_allowed_divisions:
             sub = ReadOwned(parser, [&] { return ReadAllowedDivisions(parser); });
@@ -828,8 +827,8 @@ int CCountry::Read(CParser& parser) {
             if (parser.RhsIsBlock()) sub = SkipReplacement(parser);
             break;
         default:
-            parser.Error("Country : Unexpected field");
-            return -2;
+            // Reported and passed over whole; the block reads on.
+            return parser.Reject("Country : Unexpected field", 0);
         }
         return sub;
     };

@@ -126,7 +126,8 @@ int CCountry::ReadModels(CParser& parser) {
         if (type >= 0 && type < kDivisionTypeSlots) {
             if (!parser.RhsIsBlock()) return 0;
             CIndexList& list = modelLists[type];
-            parser.ReadIntList(list);
+            // A word in the list: the rest of the list is passed over.
+            if (parser.ReadIntList(list) != 0 && parser.SkipBlock() != 0) return -1;
             const int count = WorldUnitModels().GetModelCount(type);
             for (int m : list) {
                 if (m >= 0 && m < count) continue;

@@ -270,7 +270,14 @@ bool CGame::Start() {
     if (ProvinceArrayExists()) LoadProvinces();
 
     OverlayStep(15, "INIT_SCENARIO");
-    Load(m_Path.c_str());
+    if (!Load(m_Path.c_str())) {
+        // No partial game: what the start built goes again, and the game
+        // stays unloaded.
+        g_StartOverlay = nullptr;
+        overlay.reset();
+        Teardown();
+        return false;
+    }
     RecomputeAllRelationFlags();
 
     if (IsSimulationAllowed()) {
@@ -315,6 +322,7 @@ bool CGame::Start() {
     // screen opens here; its button releases the clock.
 
     g_GameLoaded = true;
+    m_LoadedPath = m_Path;
     if (g_LoadedObserver) g_LoadedObserver(*this);
     return true;
 }
@@ -324,6 +332,11 @@ bool CGame::Load(const char* path) {
     DestroyAllCountries();
     CParser parser(path, "r");
     parser.ReadAll();
+    if (!parser.IsOpen() || parser.StoppedOnError()) {
+        CriticalError("The game %s could not be loaded: the file is missing, cut short or has an error",
+                      path);
+        return false;
+    }
     CheckProvinceOwnership();
     return true;
 }
@@ -388,13 +401,34 @@ void CGame::ProcessPendingSaveLoad() {
             CGfxAccess::Present();
             CGfxAccess::Present();
         }
-        Teardown();
-        m_Path = WithoutWildcards(m_Path);
-        Start();
+        LoadKeepingTheRunningGame(WithoutWildcards(m_Path));
         delete image;
     }
     saveRequested = false;
     loadRequested = false;
+}
+
+bool CGame::LoadKeepingTheRunningGame(const std::string& path) {
+    // The running game is written aside first, so that a file that fails to
+    // load leaves it as it was.
+    const std::string kept = path + ".keep";
+    if (!SaveGameToFile(kept)) {
+        CriticalError("The game %s was not loaded: the running game could not be kept", path.c_str());
+        m_Path = m_LoadedPath;
+        return false;
+    }
+    const std::string running = m_LoadedPath;
+    Teardown();
+    m_Path = path;
+    const bool loaded = Start();
+    if (!loaded) {
+        m_Path = kept;
+        const bool restored = Start();
+        m_Path = running;
+        if (restored) m_LoadedPath = running;
+    }
+    platform::removeFile(kept);
+    return loaded;
 }
 
 bool CGame::Teardown() {

@@ -28,10 +28,18 @@ public:
     CGame(const char* path, int32_t seed);
     ~CGame() override;
 
-    // Builds the world and loads the path. Always true.
+    // Builds the world and loads the path: true when the game is loaded. A
+    // file that could not be read whole leaves no game behind (what was
+    // built is torn down again) and answers false.
     bool Start();
-    // Reads the file into the world and repairs ownership. Always true.
+    // Reads the file into the world and repairs ownership: false (reported
+    // with the file's name) when the file could not be opened, ended early
+    // or stopped on an error.
     bool Load(const char* path);
+    // The game of the path in place of the running one: false, with the
+    // running game as it was, when the file could not be loaded (or the
+    // running game could not be written aside first).
+    bool LoadKeepingTheRunningGame(const std::string& path);
     // Writes the whole game to the path at once (it becomes the game's path):
     // true when the save was written. A failed save leaves any earlier file
     // of that name as it was.
@@ -63,6 +71,7 @@ public:
 
 private:
     std::string m_Path;
+    std::string m_LoadedPath; // the path of the game last loaded
     bool m_LastSaveOk = true;
 };
 

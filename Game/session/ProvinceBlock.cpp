@@ -23,7 +23,7 @@ bool ResourceAmountCounts(int amount) { return static_cast<float>(amount) * 0.05
 // A date value; a value that is no block is passed over.
 int ReadDateValue(CParser& parser, CDate& date) {
     if (!parser.RhsIsBlock()) return 0;
-    return date.Read(&parser) == -1 ? -1 : 0;
+    return parser.ReadValueBlock(date);
 }
 
 // A new corruption building in place of the province's present one.
@@ -150,7 +150,8 @@ int CProvince::Read(CParser& parser) {
             sub = ReadProvinceProject(*this, parser) == -1 ? -1 : 0;
             break;
         default:
-            return parser.Reject("Province : Unexpected field", -2);
+            // Reported and passed over whole; the block reads on.
+            return parser.Reject("Province : Unexpected field", 0);
         }
         return sub == -1 ? -1 : 0;
     };

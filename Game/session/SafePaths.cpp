@@ -7,6 +7,7 @@ std::string GamePathInside(const std::string& folder, const std::string& name) {
     // The name itself must not leave the folder it is put in.
     if (!platform::isInsideGameFolder(name)) return {};
     const std::string path = folder.empty() ? name : folder + "\\" + name;
-    if (!platform::isInsideGameFolder(path)) return {};
+    // Also where it really leads: a link inside the folder may point out of it.
+    if (!platform::resolvesInsideGameFolder(path)) return {};
     return path;
 }

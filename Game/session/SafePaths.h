@@ -6,6 +6,7 @@
 #include <string>
 
 // The game path folder + name when it stays inside the game folder (no
-// absolute path, drive letter or climb above the folder), else "". An empty
-// folder checks the name alone.
+// absolute path, drive letter or climb above the folder, and no symbolic link
+// on the way that leads out of it), else "". An empty folder checks the name
+// alone.
 std::string GamePathInside(const std::string& folder, const std::string& name);

@@ -59,6 +59,8 @@ int ReadGroup(CParser& parser, CIntPairList& group) {
         if (!parser.RhsIsBlock()) return 0;
         CObjectId id;
         const int sub = id.Read(&parser);
+        // An id block stopped by a bad field is passed over and names nothing.
+        if (sub == -2) return parser.SkipBlock();
         if (sub != 0) return sub;
         if (CIdTable::FindById(id)) group.Append(id);
         return 0;
@@ -159,8 +161,7 @@ int ReadInterfaceBlock(CParser& parser) {
             group.RemoveAll();
             sub = ReadGroup(parser, group);
         } else {
-            parser.Error("unknown interface data");
-            return -2;
+            return parser.Reject("unknown interface data", 0);
         }
         return sub;
     }, CParser::kFailAtMissingEquals);
@@ -179,10 +180,8 @@ CFieldDescriptor* BuildEyrBlock() {
 int ReadEyrBlock(CParser& parser) {
     return parser.ReadBlock([&]() -> int {
         const int key = parser.Lhs().kind;
-        if (key != KW_land && key != KW_naval && key != KW_history) {
-            parser.Error("unknown EYR page");
-            return -2;
-        }
+        if (key != KW_land && key != KW_naval && key != KW_history)
+            return parser.Reject("unknown EYR page", 0);
         // Stand-in: pages 17, 18 and 26 of the report book read these blocks.
         if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
         return 0;

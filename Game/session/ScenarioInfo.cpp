@@ -138,8 +138,7 @@ int CSelectableNation::Read(CParser& parser) {
                 victoryConditions[victoryConditionCount++] = value.GetInt();
             break;
         default:
-            parser.Error("Selectable Nation : Unexpected field");
-            return -2;
+            return parser.Reject("Selectable Nation : Unexpected field", 0);
         }
         return 0;
     };
@@ -198,7 +197,7 @@ void CScenarioInfo::RemoveCountry(int index) {
 int CScenarioInfo::ReadNation(CParser& parser, int index) {
     if (!parser.RhsIsBlock()) {
         parser.Error("ScenarioInfo : Unexpected field");
-        return -2;
+        return 0;
     }
     auto* nation = new CSelectableNation(index);
     const int r = nation->Read(parser);
@@ -243,7 +242,7 @@ int CScenarioInfo::Read(CParser& parser) {
         case KW_startdate:
         case KW_enddate: {
             CDate& date = parser.Lhs().kind == KW_startdate ? startDate : endDate;
-            if (parser.RhsIsBlock()) sub = date.Read(&parser);
+            if (parser.RhsIsBlock()) sub = parser.ReadValueBlock(date);
             break;
         }
         case KW_optionmode:
@@ -300,16 +299,24 @@ int CScenarioInfo::Read(CParser& parser) {
             break;
         }
         case KW_pop:
-            SetPopIdCounter(value.GetInt());
-            break;
         case KW_rgo:
-            SetBuildingIdCounter(value.GetInt());
+            // An id counter is a number of 0 or more; anything else is
+            // reported and the counter stays as it is.
+            if (!value.IsNumber() || value.GetInt() < 0)
+                return parser.Reject("ScenarioInfo : Bad id counter", 0);
+            if (parser.Lhs().kind == KW_pop) {
+                SetPopIdCounter(value.GetInt());
+            } else {
+                SetBuildingIdCounter(value.GetInt());
+            }
             break;
         case KW_id: {
             if (!parser.RhsIsBlock()) break;
             CObjectId id;
             sub = id.Read(&parser);
-            if (sub == 0) ResetObjectIds(id, 0);
+            // A counter block stopped by a bad field is passed over unused.
+            if (sub == -2) sub = parser.SkipBlock();
+            else if (sub == 0) ResetObjectIds(id, 0);
             break;
         }
         case KW_desc:
@@ -322,8 +329,8 @@ int CScenarioInfo::Read(CParser& parser) {
                 sub = ReadNation(parser, index);
                 break;
             }
-            parser.Error("ScenarioInfo : Unexpected field");
-            return -2;
+            // Reported and passed over whole; the header reads on.
+            return parser.Reject("ScenarioInfo : Unexpected field", 0);
         }
         }
         return sub;

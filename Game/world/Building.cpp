@@ -1,6 +1,7 @@
 #include "world/Building.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
@@ -78,7 +79,11 @@ bool ExpectBlock(CParser& parser, const char* what) {
 
 // ---- Ids ------------------------------------------------------------------------
 
-CObjectId NewBuildingId() { return CObjectId(kBuildingIdType, ++g_LastBuildingId); }
+CObjectId NewBuildingId() {
+    // A save can raise the counter to the largest id: no new id is left then.
+    if (g_LastBuildingId == std::numeric_limits<int>::max()) return CObjectId();
+    return CObjectId(kBuildingIdType, ++g_LastBuildingId);
+}
 int GetBuildingIdCounter() { return g_LastBuildingId; }
 void SetBuildingIdCounter(int last) { g_LastBuildingId = last; }
 

@@ -137,7 +137,8 @@ private:
     void AdjustUnemployed(const CPop* pop, CState* state, float delta) const;
 };
 
-// The next id {4912, n} for a building that has none.
+// The next id {4912, n} for a building that has none; the null id once the
+// counter holds the largest id (it never wraps round).
 CObjectId NewBuildingId();
 // The running number behind NewBuildingId (the last n handed out), for the
 // scenario header; setting it makes the next id n + 1.

@@ -40,10 +40,8 @@ CFieldDescriptor* CCultureSet::Write() const {
 
 int CCultureSet::Read(CParser& parser) {
     return parser.ReadBlock([&]() -> int {
-        if (parser.Lhs().kind != KW_type) {
-            parser.Error("unknown lhs in culture");
-            return -2;
-        }
+        // Reported and passed over whole; the block reads on.
+        if (parser.Lhs().kind != KW_type) return parser.Reject("unknown lhs in culture", 0);
         if (const int culture = CultureFromName(parser.Rhs().Text()); culture > 0) {
             m_Cultures.AddTail(culture);
         } else {

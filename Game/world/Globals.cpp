@@ -80,7 +80,7 @@ int ReadDateBlock(CParser& parser, CDate& date) {
         parser.Error("No Left Curly");
         return 0;
     }
-    return date.Read(&parser);
+    return parser.ReadValueBlock(date);
 }
 
 // Province ids of a revolt set-up's list that name no province are reported
@@ -321,8 +321,8 @@ int CGlobals::Read(CParser& parser) {
                 Economy().incomeModifier = parser.Rhs().GetFloat();
                 break;
             default:
-                parser.Error("Globals : Unexpected field");
-                return -2;
+                // Reported and passed over whole; the block reads on.
+                return parser.Reject("Globals : Unexpected field", 0);
             }
             return sub;
         },

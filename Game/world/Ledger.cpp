@@ -218,8 +218,8 @@ int CLedger::Read(CParser& parser) {
             if (parser.Rhs().IsNumber()) previousDayExpenseTotal = parser.Rhs().GetFloat();
             return 0;
         default:
-            parser.Error("Ledger : Unexpected field");
-            return -2;
+            // Reported and passed over whole; the block reads on.
+            return parser.Reject("Ledger : Unexpected field", 0);
         }
         // A list key whose value is no list is passed over.
         if (parser.RhsIsBlock() && ReadValueList(parser, list, count) < 0) return -1;

@@ -4,6 +4,7 @@
 
 #include "core/ExcelFile.h"
 #include "core/Parser.h"
+#include "core/Utilities.h"
 
 void ReadRuleFile(const char* path, const RuleStatementHandler& handler) {
     CParser parser(path, "r");
@@ -36,8 +37,8 @@ int FieldInt(const std::vector<std::string>& fields, size_t index) {
     return std::atoi(FieldText(fields, index).c_str());
 }
 double FieldDouble(const std::vector<std::string>& fields, size_t index) {
-    return std::atof(FieldText(fields, index).c_str());
+    return ParseDouble(FieldText(fields, index).c_str());
 }
 float FieldFloat(const std::vector<std::string>& fields, size_t index) {
-    return static_cast<float>(FieldDouble(fields, index));
+    return ParseFloat(FieldText(fields, index).c_str());
 }

@@ -42,7 +42,9 @@ public:
         if (m->GetId() == kIdNested) RunGameFrame();
         return CRunningGame::HandleEvent(m);
     }
+    bool IsLoaded() const override { return loaded; }
     std::vector<int> ids;
+    bool loaded = true;
     int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
 };
 
@@ -83,6 +85,7 @@ protected:
         SetRunningGameFactory([this](const std::string& path, uint32_t seed) {
             created.push_back(path + "#" + std::to_string(seed));
             game = new RecordingGame;
+            game->loaded = loads;
             return game;
         });
         ASSERT_TRUE(CGameClock::Start(15));
@@ -116,6 +119,7 @@ protected:
 
     halbrent::test::TempDir dir;
     RecordingGame* game = nullptr;
+    bool loads = true; // whether the games made load their file
     std::vector<std::string> created;
 };
 
@@ -268,6 +272,31 @@ TEST_F(Frames, TheFirstPassAfterTheHandOverCreatesTheGame) {
 
     EXPECT_TRUE(RunMainLoopPass());
     EXPECT_EQ(created.size(), 1u); // created once
+}
+
+// A game whose file could not be loaded is not run: the front end comes back
+// with the screen it handed over from, and a later hand-over starts anew.
+TEST_F(Frames, AGameThatDidNotLoadReturnsToTheFrontEnd) {
+    CFrontEndBase* frontEnd = CreateFrontEnd();
+    frontEnd->ShowScreen(CFrontEndBase::kHostSetup);
+    frontEnd->HandOver("broken", 3);
+    loads = false;
+    EXPECT_TRUE(RunMainLoopPass());
+    EXPECT_EQ(created, std::vector<std::string>{"broken.zug#3"});
+    EXPECT_EQ(g_pGame, nullptr);
+    EXPECT_TRUE(IsFrontEndActive());
+    EXPECT_EQ(frontEnd->currentScreen, CFrontEndBase::kHostSetup);
+    EXPECT_FALSE(MainLoopState().gameCreated);
+    EXPECT_EQ(MainLoopState().loadImage, nullptr);
+
+    EXPECT_TRUE(RunMainLoopPass()); // a front-end pass
+    EXPECT_EQ(created.size(), 1u);
+    loads = true;
+    frontEnd->HandOver("good", 4);
+    EXPECT_TRUE(RunMainLoopPass());
+    EXPECT_EQ(created.back(), "good.zug#4");
+    ASSERT_NE(g_pGame, nullptr);
+    EXPECT_FALSE(IsFrontEndActive());
 }
 
 TEST_F(Frames, AMultiplayerGameKeepsTheLoadImageUntilItStarts) {

@@ -639,6 +639,35 @@ TEST_F(IncludeTest, RefusedIncludesAreReportedAndTheReadGoesOn) {
     }
 }
 
+// An include through a symbolic link is read only when the link's target is
+// inside the game folder.
+TEST_F(IncludeTest, IncludesThroughLinksOutOfTheFolderAreRefused) {
+    halbrent::test::TempDir outside;
+    outside.write("secret.inc", "province = { id = 99 }\n");
+    dir.write("own.inc", "province = { id = 2 }\n");
+    std::filesystem::create_symlink(outside.path() / "secret.inc", dir.path() / "leak.inc");
+    std::filesystem::create_symlink(outside.path(), dir.path() / "away");
+    std::filesystem::create_symlink(dir.path() / "own.inc", dir.path() / "alias.inc");
+    const struct {
+        const char* path;
+        bool read;
+    } cases[] = {{"leak.inc", false}, {"away/secret.inc", false}, {"alias.inc", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        reports.Reset();
+        g_calls.clear();
+        dir.write("main.zug", std::string("include = \"") + c.path + "\"\nprovince = { id = 7 }\n");
+        CParser p("main.zug", "r");
+        EXPECT_EQ(p.ReadAll(), 0);
+        EXPECT_EQ(p.StoppedOnError(), !c.read);
+        EXPECT_EQ(g_calls.size(), c.read ? 2u : 1u);
+        EXPECT_EQ(reports.Count(), c.read ? 0 : 1);
+        if (!c.read) {
+            EXPECT_NE(reports.Last().find("Include outside the game folder"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(IncludeTest, CyclesAndDeepNestingEnd) {
     // a includes b includes a: refused at the second a.
     dir.write("a.inc", "include = \"b.inc\"\n");

@@ -5,6 +5,7 @@
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -121,6 +122,36 @@ TEST(Tokenizer, ConvertsValuesWithTheStandardConversions) {
         EXPECT_EQ(t.GetInt(), c.i) << c.text;
         EXPECT_FLOAT_EQ(t.GetFloat(), c.f) << c.text;
     }
+}
+
+// Numbers no float holds are a data error of the file: reported with the
+// text and read as 0, so nothing non-finite reaches the world or a save.
+TEST(Tokenizer, NonFiniteAndOutOfRangeNumbersAreReportedAsZero) {
+    const struct {
+        const char* text;
+        float f;
+        bool reported;
+    } cases[] = {
+        {"nan", 0.0f, true},          {"-NaN", 0.0f, true},       {"inf", 0.0f, true},
+        {"-infinity", 0.0f, true},    {"1e999", 0.0f, true},      {"4e38", 0.0f, true},
+        {"nancy", 0.0f, true},        {"3.4e38", 3.4e38f, false}, {"-3.4e38", -3.4e38f, false},
+        {"1e-50", 0.0f, false},       {"0.25", 0.25f, false},     {"in", 0.0f, false},
+    };
+    ReportCapture reports;
+    for (const auto& c : cases) {
+        reports.Reset();
+        const float value = CToken(c.text).GetFloat();
+        EXPECT_TRUE(std::isfinite(value)) << c.text;
+        EXPECT_FLOAT_EQ(value, c.f) << c.text;
+        EXPECT_EQ(reports.Count(), c.reported ? 1 : 0) << c.text;
+        if (c.reported) {
+            EXPECT_NE(reports.Last().find(c.text), std::string::npos) << reports.Last();
+        }
+    }
+    // A word of 60 digits is a number token too.
+    reports.Reset();
+    EXPECT_EQ(CToken(std::string(60, '9').c_str()).GetFloat(), 0.0f);
+    EXPECT_EQ(reports.Count(), 1);
 }
 
 TEST(Tokenizer, DeliversTheLastWordOfAFileWithoutLineEnd) {

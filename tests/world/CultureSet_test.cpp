@@ -52,11 +52,12 @@ TEST(CultureSetRead, UnknownCulturesAreReportedAndReadAsNone) {
 
 TEST(CultureSetRead, OtherKeysAndTheEndOfTheFile) {
     {
-        const std::string text = "type = irish\nname = x\ntype = british\n}";
+        // Another key is reported and passed over, block and all.
+        const std::string text = "type = irish\nname = { x }\ntype = british\n}";
         CParser parser("test", text.data(), text.size());
         CCultureSet set;
-        EXPECT_EQ(set.Read(parser), -2);
-        EXPECT_EQ(Cultures(set), (std::vector<int>{10}));
+        EXPECT_EQ(set.Read(parser), 0);
+        EXPECT_EQ(Cultures(set), (std::vector<int>{10, 9}));
     }
     {
         const std::string text = "type = irish\n";

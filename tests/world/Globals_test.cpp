@@ -158,8 +158,14 @@ TEST_F(GlobalsTest, GlobalDataErrors) {
         int treaties; // treaties read
         bool endSet; // the end date after the faulty statement was read
     } cases[] = {
-        // An unknown key ends the block.
-        {"globaldata = { colour = 4 enddate = { year = 1900 month = january day = 0 } }", -2, 1, 0, false},
+        // An unknown key is reported and passed over with its block; the block reads on.
+        {"globaldata = { colour = 4 enddate = { year = 1900 month = january day = 0 } }", 0, 1, 0, true},
+        {"globaldata = { colour = { a = { } b = 1 } treaty = { } enddate = { year = 1900 month = january day = 0 } }",
+         0, 1, 1, true},
+        // So are unknown keys of the records inside it (the war without its
+        // sides is reported as well), and a bad field of a date.
+        {"globaldata = { treaty = { colour = { x = 1 } } war = { weather = rain } "
+         "enddate = { year = 1900 colour = 3 } }", 0, 4, 1, true},
         // A record or date without its block is reported and passed over.
         {"globaldata = { treaty = 5 treaty = { } enddate = { year = 1900 month = january day = 0 } }", 0, 1, 1, true},
         {"globaldata = { startdate = 1836 enddate = { year = 1900 month = january day = 0 } }", 0, 1, 0, true},

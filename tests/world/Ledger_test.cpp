@@ -221,13 +221,18 @@ TEST(LedgerRead, ScalarsThatAreNoNumberArePassedOver) {
     EXPECT_FLOAT_EQ(l.GetYearIncome(), 0.0f);
 }
 
-TEST(LedgerRead, AnUnknownKeyEndsTheBlockWithAnError) {
-    TextParser t("income = { 1 }\nwages = 3\nexpense = { 1 }\n}\n");
+TEST(LedgerRead, AnUnknownKeyIsReportedAndPassedOver) {
+    TextParser t("income = { 1 }\nwages = 3\nbonus = { 4 { 5 } }\nexpense = { 1 }\n}\nnext = 1");
     CLedger l;
-    EXPECT_EQ(l.Read(t.parser), -2);
+    const int errors = GetCriticalErrorCount();
+    EXPECT_EQ(l.Read(t.parser), 0);
+    EXPECT_EQ(GetCriticalErrorCount() - errors, 2);
     EXPECT_TRUE(LastErrorSays("Ledger : Unexpected field"));
     EXPECT_FLOAT_EQ(l.yearIncome[0], 1.0f);
-    EXPECT_FLOAT_EQ(l.yearExpense[0], 0.0f);
+    EXPECT_FLOAT_EQ(l.yearExpense[0], 1.0f);
+    // The block's own closing brace was the last token taken.
+    EXPECT_EQ(t.parser.ReadStatement(), 1);
+    EXPECT_STREQ(t.parser.Lhs().Text(), "next");
 }
 
 TEST(LedgerRead, TheEndOfTheFileInsideTheBlock) {

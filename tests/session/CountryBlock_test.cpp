@@ -200,9 +200,23 @@ TEST_F(BlockTest, BadValuesAreReportedAndKeepTheField) {
     EXPECT_NE(GetLastCriticalError().find("No Left curly"), std::string::npos);
     EXPECT_FLOAT_EQ(c.prestige, 2.0f);
 
-    EXPECT_EQ(ReadCountry(c, "bogus_key = 1 prestige = 9 }"), -2);
+    // An unknown key, with a plain or a block value, is reported and passed
+    // over; the statements after it are read.
+    before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, "bogus_key = 1 prestige = 9 }"), 0);
     EXPECT_NE(GetLastCriticalError().find("Country : Unexpected field"), std::string::npos);
-    EXPECT_FLOAT_EQ(c.prestige, 2.0f);
+    EXPECT_FLOAT_EQ(c.prestige, 9.0f);
+    EXPECT_EQ(ReadCountry(c, "foo = { } bar = { a = { b = 1 } c } prestige = 7 }"), 0);
+    EXPECT_EQ(ErrorsSince(before), 3);
+    EXPECT_FLOAT_EQ(c.prestige, 7.0f);
+    // A date with a bad field keeps what it read and the rest of its block is
+    // no statement of the country.
+    before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, "lastpeace = { year = 1840 colour = 3 month = may } prestige = 6 }"), 0);
+    EXPECT_EQ(ErrorsSince(before), 1);
+    EXPECT_EQ(c.lastPeace.year, 1840);
+    EXPECT_FLOAT_EQ(c.prestige, 6.0f);
+    c.prestige = 2.0f;
 
     const std::string longName(600, 'x');
     EXPECT_EQ(ReadCountry(c, "flagname = \"" + longName + "\" }"), 0);
@@ -326,18 +340,37 @@ TEST_F(BlockTest, SubBlocksReportForeignKeys) {
     EXPECT_EQ(ReadCountry(c, "resources = { steel = { 1 "), -1);
 }
 
+// Numbers no float holds are reported and read as 0: nothing non-finite
+// reaches the country or its save.
+TEST_F(BlockTest, NonFiniteNumbersAreReportedAndReadAsZero) {
+    CCountry& c = Country(12);
+    const int before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, "cash = nan literacy = 1e999 prestige = -inf badboy = 2 }"), 0);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 3);
+    EXPECT_NE(GetLastCriticalError().find("-inf"), std::string::npos);
+    EXPECT_EQ(c.cash, 0.0f);
+    EXPECT_EQ(c.literacy, 0.0f);
+    EXPECT_EQ(c.prestige, 0.0f);
+    EXPECT_FLOAT_EQ(c.badboy, 2.0f);
+    const std::string text = Written(c.Write());
+    for (const char* bad : {"= nan", "= -nan", "= inf", "= -inf"}) EXPECT_FALSE(Has(text, bad)) << bad;
+}
+
 // A model number equal to the type's model count is illegal: the models
-// block stops there and its rest fails as country statements.
+// block stops there, its rest is passed over and the country reads on.
 TEST_F(BlockTest, IllegalModelStopsTheModelsBlock) {
     CCountry& c = Country(10);
     const int type = 3;
     const int count = WorldUnitModels().GetModelCount(type);
     const char* word = KeywordText(DivisionTypeToToken(type));
     const std::string body = std::string("models = { ") + word + " = { 0 " + std::to_string(count) +
-                             " } none = 0 } }";
-    EXPECT_EQ(ReadCountry(c, body), -2);
-    EXPECT_NE(GetLastCriticalError().find("Country : Unexpected field"), std::string::npos);
+                             " } none = 0 } prestige = 4 }";
+    const int before = GetCriticalErrorCount();
+    EXPECT_EQ(ReadCountry(c, body), 0);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 1);
+    EXPECT_NE(GetLastCriticalError().find("Illegal model"), std::string::npos);
     EXPECT_FALSE(c.modelLists[type].Contains(count));
+    EXPECT_FLOAT_EQ(c.prestige, 4.0f);
 
     BlockText direct(std::string(word) + " = { " + std::to_string(count) + " } }");
     EXPECT_EQ(Country(11).ReadModels(direct.parser), -2);

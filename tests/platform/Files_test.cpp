@@ -91,6 +91,40 @@ TEST(IsInsideGameFolder, RejectsPathsThatLeaveTheFolder) {
         EXPECT_EQ(platform::isInsideGameFolder(c.path), c.inside) << c.path;
 }
 
+// Where a path really leads decides: symbolic links inside the game folder
+// that point out of it are outside, links that stay inside are inside, and a
+// game folder reached through a link is inside itself.
+TEST_F(ResolvePath, ResolvedPathsMustStayInsideTheGameFolder) {
+    TempDir outside;
+    outside.write("secret.txt", "x");
+    fs::create_directories(outside.path() / "dir");
+    dir.write("db/pops.csv", "x");
+    fs::create_symlink(outside.path() / "secret.txt", dir.path() / "db" / "leak.csv");
+    fs::create_symlink(outside.path() / "dir", dir.path() / "away");
+    fs::create_symlink(dir.path() / "db" / "pops.csv", dir.path() / "same.csv");
+    fs::create_symlink("../db", dir.path() / "db" / "loop");
+    fs::create_symlink(outside.path() / "missing.txt", dir.path() / "dangling.txt");
+    struct Case {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"db/pops.csv", true},       {"DB/POPS.CSV", true},       {"db/new.csv", true},
+        {"same.csv", true},           {"db/loop/pops.csv", true}, {"db/leak.csv", false},
+        {"away/x.txt", false},       {"away", false},              {"dangling.txt", false},
+        {"../x.txt", false},         {"db/..", false},            {"/etc/passwd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::resolvesInsideGameFolder(c.path), c.inside) << c.path;
+
+    // The game folder itself reached through a link.
+    TempDir links;
+    fs::create_symlink(dir.path(), links.path() / "game");
+    platform::setGameFolder(links.path() / "game");
+    EXPECT_TRUE(platform::resolvesInsideGameFolder("db/pops.csv"));
+    EXPECT_FALSE(platform::resolvesInsideGameFolder("db/leak.csv"));
+    EXPECT_EQ(platform::realPath("same.csv"), fs::weakly_canonical(dir.path() / "db" / "pops.csv").string());
+}
+
 using TextFiles = GameFolder;
 
 TEST_F(TextFiles, TextModeWritesCrLfAndBinaryModeWritesBytes) {

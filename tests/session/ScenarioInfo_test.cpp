@@ -13,7 +13,9 @@
 #include "session/ScenarioInfo.h"
 #include "session/WorldState.h"
 #include "support/TestSupport.h"
+#include "world/Building.h"
 #include "world/Country.h"
+#include "world/Pop.h"
 #include "world/Rankings.h"
 
 using halbrent::test::TempDir;
@@ -105,11 +107,16 @@ TEST_F(ScenarioInfoTest, NationsReadTheirPresentation) {
 
     const int errors = GetCriticalErrorCount();
     CScenarioInfo bad;
-    EXPECT_EQ(Read(bad, "ENG = { colour = \"red\" } }"), -2);
+    // Unknown keys are reported and passed over; the blocks read on.
+    EXPECT_EQ(Read(bad, "ENG = { colour = { r = 1 } desc = \"d\" } tag = \"A\" }"), 0);
     EXPECT_NE(GetLastCriticalError().find("Selectable Nation : Unexpected field"), std::string::npos);
-    EXPECT_EQ(Read(bad, "weather = rainy }"), -2);
-    EXPECT_NE(GetLastCriticalError().find("ScenarioInfo : Unexpected field"), std::string::npos);
-    EXPECT_EQ(GetCriticalErrorCount() - errors, 2);
+    EXPECT_EQ(bad.GetNation(eng)->description, "d");
+    EXPECT_EQ(bad.tag, "A");
+    EXPECT_EQ(Read(bad, "weather = { rainy } startdate = { year = 1840 colour = 1 } tag = \"B\" }"), 0);
+    EXPECT_NE(GetLastCriticalError().find("Date : Unexpected field"), std::string::npos);
+    EXPECT_EQ(bad.tag, "B");
+    EXPECT_EQ(bad.startDate.year, 1840);
+    EXPECT_EQ(GetCriticalErrorCount() - errors, 3);
 }
 
 // The fixed tables take any amount of input: what does not fit is read and
@@ -147,6 +154,40 @@ TEST_F(ScenarioInfoTest, OversizedInputStaysInItsTables) {
     EXPECT_EQ(n->victoryConditionCount, kMaxVictoryConditions);
     EXPECT_EQ(n->victoryConditions[6], 7);
     EXPECT_LE(n->description.size(), CSelectableNation::kMaxLongText);
+}
+
+// The pop and building id counters take numbers of 0 or more; anything else
+// is reported and leaves the counter as it was. A counter at the largest id
+// hands out no further id rather than wrapping round.
+TEST_F(ScenarioInfoTest, IdCountersAreRangeChecked) {
+    const struct {
+        const char* body;
+        int pop, rgo;
+        int errors;
+    } cases[] = {
+        {"pop = 40 rgo = 12 }", 40, 12, 0},
+        {"pop = 0 rgo = 0 }", 0, 0, 0},
+        {"pop = -5 rgo = -1 }", 1, 0, 2},
+        {"pop = many rgo = { 3 } }", 1, 0, 2},
+        {"pop = 2147483647 rgo = 99999999999 }", 2147483647, 2147483647, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        ResetSessionWorld();
+        const int before = GetCriticalErrorCount();
+        CScenarioInfo header;
+        EXPECT_EQ(Read(header, c.body), 0);
+        EXPECT_EQ(GetCriticalErrorCount() - before, c.errors);
+        EXPECT_EQ(GetPopIdCounter(), c.pop);
+        EXPECT_EQ(GetBuildingIdCounter(), c.rgo);
+    }
+    // The last case left both counters at the largest id.
+    EXPECT_TRUE(NewBuildingId().IsNull());
+    EXPECT_EQ(GetBuildingIdCounter(), 2147483647);
+    SetBuildingIdCounter(2147483646);
+    EXPECT_EQ(NewBuildingId(), CObjectId(4912, 2147483647));
+    EXPECT_TRUE(NewBuildingId().IsNull());
+    ResetSessionWorld();
 }
 
 TEST_F(ScenarioInfoTest, TruncatedHeaderEndsTheRead) {

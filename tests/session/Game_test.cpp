@@ -238,22 +238,26 @@ TEST_F(SessionTest, OwnershipIsRepairedAfterLoading) {
     }
 }
 
-// Truncated and malformed files end the read at once or skip the bad entry;
-// nothing hangs, nothing goes to country 0, and what came before stays read.
+// Truncated files and files that stop on an error start no game: the load
+// is reported with the file's name and nothing of it stays. Malformed
+// entries are skipped; nothing hangs, nothing goes to country 0, and what
+// came before stays read.
 TEST_F(SessionTest, TruncatedAndMalformedFilesEndCleanly) {
     struct Case {
         const char* name;
         std::string body;
         const char* message; // the error reported, or "" for none
         bool laterCountryRead; // the country entry after the bad part was read
+        bool loads = true;
     };
     const std::string later = "\ncountry = { tag = FRA cash = 5 }\n";
+    const char* failed = "The game bad.zug could not be loaded";
     const Case cases[] = {
-        {"cut inside a country", "country = { tag = ENG cash = 10 ownedprovinces = { 1", "", false},
-        {"cut inside a country's list", "country = { tag = ENG ownedprovinces = {", "", false},
-        {"cut inside a province", "province = { id = 5 railroad_level = ", "", false},
-        {"cut inside the interface", "interface = { group1 = { id = { type = 4712", "", false},
-        {"cut after a key", "country", "", false},
+        {"cut inside a country", "country = { tag = ENG cash = 10 ownedprovinces = { 1", failed, false, false},
+        {"cut inside a country's list", "country = { tag = ENG ownedprovinces = {", failed, false, false},
+        {"cut inside a province", "province = { id = 5 railroad_level = ", failed, false, false},
+        {"cut inside the interface", "interface = { group1 = { id = { type = 4712", failed, false, false},
+        {"cut after a key", "country", failed, false, false},
         {"unknown tag", "country = { tag = XYZZY cash = 10 leader = { id = 3 } }" + later, "unknown tag",
          true},
         {"tag not first", "country = { cash = 10 tag = ENG }" + later, "tag HAS to be first in country",
@@ -271,14 +275,13 @@ TEST_F(SessionTest, TruncatedAndMalformedFilesEndCleanly) {
         {"province id 0 in a list", "country = { tag = ENG ownedprovinces = { 0 } }" + later,
          "Illegal province ID  0", true},
         {"an empty province entry", "province = { }" + later, "", true},
-        {"an unknown top-level key", "weather = { rain = yes }" + later, "Illegal top level object",
-         false},
+        {"an unknown top-level key", "weather = { rain = yes }" + later, failed, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = GetCriticalErrorCount();
         ASSERT_NE(StartGame(folder.write("bad.zug", Header() + c.body)), nullptr);
-        EXPECT_TRUE(IsGameActive());
+        EXPECT_EQ(IsGameActive(), c.loads);
         EXPECT_EQ(GetCountryByIndex(0), nullptr);
         if (*c.message) {
             EXPECT_GT(GetCriticalErrorCount(), before);
@@ -289,10 +292,92 @@ TEST_F(SessionTest, TruncatedAndMalformedFilesEndCleanly) {
         if (fra) {
             EXPECT_FLOAT_EQ(fra->cash, 5.0f);
         }
-        // The header before the bad part was read.
-        EXPECT_EQ(ScenarioHeader().tag, "T");
+        if (c.loads) {
+            // The header before the bad part was read.
+            EXPECT_EQ(ScenarioHeader().tag, "T");
+        } else {
+            EXPECT_EQ(CountCountries(), 0);
+            EXPECT_TRUE(GetScheduler().IsIdle());
+        }
         DeleteRunningGame();
     }
+}
+
+// A save that fails to load leaves the running game as it was: its
+// countries, provinces, path and header; nothing is left beside the save.
+TEST_F(SessionTest, AFailedLoadKeepsTheRunningGame) {
+    const int land = FindProvince(&IsLand);
+    ASSERT_GT(land, 0);
+    const std::string scenario = Header() + "country = { tag = ENG cash = 10 ownedprovinces = { " +
+                                 std::to_string(land) + " } }\ncountry = { tag = FRA cash = 5 }\n";
+    CGame* game = StartGame(folder.write("running.zug", scenario));
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(IsGameActive());
+    const int eng = GetCountryIdByTag("ENG");
+    GetCountryByIndex(eng)->cash = 77.0f;
+    const struct {
+        const char* name;
+        std::string text; // empty: no such file
+    } cases[] = {
+        {"cut short", Header() + "country = { tag = ENG cash = 1 ownedprovinces = { 1"},
+        {"an illegal top-level object", Header() + "weather = 1\ncountry = { tag = GER }\n"},
+        {"missing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) folder.write("broken.zug", c.text);
+        else std::filesystem::remove(folder.dir / "broken.zug");
+        const int before = GetCriticalErrorCount();
+        game->SetPath("broken.zug");
+        game->RequestLoad();
+        game->ProcessPendingSaveLoad();
+        EXPECT_GT(GetCriticalErrorCount(), before);
+        EXPECT_NE(GetLastCriticalError().find("broken.zug could not be loaded"), std::string::npos)
+            << GetLastCriticalError();
+        EXPECT_TRUE(IsGameActive());
+        EXPECT_EQ(game->GetPath(), "running.zug");
+        EXPECT_EQ(CountCountries(), 3); // with the rebels
+        ASSERT_NE(GetCountryByIndex(eng), nullptr);
+        EXPECT_FLOAT_EQ(GetCountryByIndex(eng)->cash, 77.0f);
+        EXPECT_EQ(GetProvince(land)->owner, GetCountryByIndex(eng));
+        EXPECT_EQ(GetCountryByIndex(GetCountryIdByTag("GER")), nullptr);
+        EXPECT_EQ(ScenarioHeader().tag, "T");
+        EXPECT_FALSE(platform::fileExists("broken.zug.keep"));
+    }
+    // A good save still loads in its place.
+    game->SetPath("good.zug");
+    game->RequestSave();
+    game->RequestLoad();
+    game->ProcessPendingSaveLoad();
+    EXPECT_TRUE(IsGameActive());
+    EXPECT_EQ(game->GetPath(), "good.zug");
+    EXPECT_TRUE(ScenarioHeader().saved);
+    EXPECT_FALSE(platform::fileExists("good.zug.keep"));
+}
+
+// An unknown key in any block of a scenario is reported and passed over with
+// its value; the block and the file read on after it.
+TEST_F(SessionTest, UnknownKeysLoseNothingAfterThem) {
+    const int land = FindProvince(&IsLand);
+    ASSERT_GT(land, 0);
+    const std::string body =
+        "country = { tag = ENG foo = { } cash = 10 bar = 1 culture = { type = british colour = { } } "
+        "prestige = 2 }\n"
+        "country = { tag = FRA cash = 5 }\n"
+        "province = { id = " + std::to_string(land) + " colour = { a = { } } points = 4 }\n";
+    const int before = GetCriticalErrorCount();
+    ASSERT_NE(StartGame(folder.write("unknown.zug", Header("weather = { rain = yes } free = yes") + body)),
+              nullptr);
+    EXPECT_EQ(GetCriticalErrorCount() - before, 5) << GetLastCriticalError();
+    EXPECT_TRUE(ScenarioHeader().free);
+    const CCountry* eng = GetCountryByIndex(GetCountryIdByTag("ENG"));
+    const CCountry* fra = GetCountryByIndex(GetCountryIdByTag("FRA"));
+    ASSERT_NE(eng, nullptr);
+    ASSERT_NE(fra, nullptr);
+    EXPECT_FLOAT_EQ(eng->cash, 10.0f);
+    EXPECT_FLOAT_EQ(eng->prestige, 2.0f);
+    EXPECT_FLOAT_EQ(fra->cash, 5.0f);
+    EXPECT_EQ(GetProvince(land)->points, 4);
 }
 
 // A save holds the whole game; loading it gives the same world back, as a
@@ -378,8 +463,9 @@ TEST(GamePath, SetPathDropsWildcards) {
         {"+x+", "x"},
     };
     platform::setGameFolder(halbrent::test::sampleWorldSmall());
-    // A game of a missing file still starts, empty.
+    // A game of a missing file is made, but not loaded.
     CGame game("no such file.zug", 1);
+    EXPECT_FALSE(game.IsLoaded());
     for (const Case& c : cases) {
         game.SetPath(c.in);
         EXPECT_EQ(game.GetPath(), c.out);
@@ -389,15 +475,29 @@ TEST(GamePath, SetPathDropsWildcards) {
     platform::setGameFolder({});
 }
 
-// Names of files inside a scenario never leave the game folder.
+// Names of files inside a scenario never leave the game folder, neither by
+// their text nor through a symbolic link inside the folder (the test folder's
+// own entries are links into the sample world, so the files named here are
+// written at its root).
 TEST_F(SessionTest, NamedFilesStayInsideTheGameFolder) {
     struct Case {
         const char* name;
         std::string body;
         bool refused;
     };
+    halbrent::test::TempDir outside;
+    outside.write("pops.csv", "province;culture;religion;type;ideology;consciousness;militancy;size\n");
+    outside.write("leaders.txt", "");
+    folder.write("own.csv", "province;culture;religion;type;ideology;consciousness;militancy;size\n");
+    std::filesystem::create_symlink(outside.path() / "pops.csv", folder.dir.path() / "linked.csv");
+    std::filesystem::create_symlink(outside.path() / "leaders.txt", folder.dir.path() / "leaders.txt");
+    std::filesystem::create_symlink(folder.dir.path() / "own.csv", folder.dir.path() / "inner.csv");
     const Case cases[] = {
-        {"an event file", "event = \"db\\events\\some.txt\"", false},
+        {"an event file", "event = \"events\\some.txt\"", false},
+        {"a pop file linked out of the folder", "pop = \"linked.csv\"", true},
+        {"a pop file linked inside the folder", "pop = \"inner.csv\"", false},
+        {"a leader table linked out of the folder", "country = { tag = ENG leadertable = \"leaders.txt\" }",
+         true},
         {"an event file above the folder", "event = \"..\\..\\etc\\passwd\"", true},
         {"an absolute event file", "event = \"/etc/passwd\"", true},
         {"a pop file above the folder", "pop = \"..\\pops.txt\"", true},
@@ -417,7 +517,7 @@ TEST_F(SessionTest, NamedFilesStayInsideTheGameFolder) {
 }
 
 // The interface block restores the unit groups with the objects that still
-// exist; an unknown key ends it.
+// exist; an unknown key is reported and passed over.
 TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
     ResetObjectIds(CObjectId(), 0);
     CIdentified unit(CObjectId(4712, 9));
@@ -435,19 +535,21 @@ TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
     EXPECT_EQ(s.groups[2].First()->value, CObjectId(4712, 9));
     EXPECT_TRUE(s.groups[9].IsEmpty());
 
-    const char* bad = "zoom = 2 weather = 3 }";
+    const char* bad = "zoom = 2 weather = { rain = { } } mapmode = 5 }";
     CParser q("interface", bad, std::strlen(bad));
     const int before = GetCriticalErrorCount();
-    EXPECT_EQ(ReadInterfaceBlock(q), -2);
+    EXPECT_EQ(ReadInterfaceBlock(q), 0);
     EXPECT_EQ(GetCriticalErrorCount() - before, 1);
     EXPECT_NE(GetLastCriticalError().find("unknown interface data"), std::string::npos);
+    EXPECT_EQ(s.mapMode, 5);
 
     const char* eyr = "land = { } naval = { } history = { } }";
     CParser r("eyr", eyr, std::strlen(eyr));
     EXPECT_EQ(ReadEyrBlock(r), 0);
-    const char* eyrBad = "land = { } markets = { } }";
+    const char* eyrBad = "land = { } markets = { a = { } } naval = { } }";
     CParser t("eyr", eyrBad, std::strlen(eyrBad));
-    EXPECT_EQ(ReadEyrBlock(t), -2);
+    EXPECT_EQ(ReadEyrBlock(t), 0);
+    EXPECT_EQ(t.ReadStatement(), -1);
     EXPECT_NE(GetLastCriticalError().find("unknown EYR page"), std::string::npos);
 }
 

@@ -61,9 +61,10 @@ TEST_F(BlockTest, ProvinceValuesReadAndWriteBack) {
     EXPECT_LT(text.find("id = 30"), text.find("points = 3"));
     EXPECT_LT(text.find("points = 3"), text.find("landfort = 99"));
 
-    EXPECT_EQ(ReadProvince(p, "railroad = 1 points = 9 }"), -2);
+    // Unknown keys are reported and passed over, blocks and all.
+    EXPECT_EQ(ReadProvince(p, "railroad = 1 weather = { rain = { yes } } points = 9 }"), 0);
     EXPECT_NE(GetLastCriticalError().find("Province : Unexpected field"), std::string::npos);
-    EXPECT_EQ(p.points, 3);
+    EXPECT_EQ(p.points, 9);
 }
 
 // A province with pops and nothing else writes its id and its pops only.
