@@ -66,7 +66,7 @@ constexpr SEventGroup kGroups[] = {
     {43, 43, 32, L::None, S::None, 0, 0, 0},
     // 45: CTwoDateEvent: two dates at 20 and 28 (a unit's move start and arrival)
     {45, 45, 36, L::None, S::None, 0, 0, 0},
-    // 46-48, 51, 59-61, 64-68, 154: object id at 20; u8 at 28
+    // 46-48, 51, 59-61, 64-67, 154: object id at 20; u8 at 28
     {46, 46, 32, L::None, S::None, 0, 0, 0},
     // 49: CUnitMovePathEvent: 8 bytes without meaning at 20; u16 at 28 holding a
     // byte value; u16 n at 30; n u16 province ids from 32; 6 bytes after the
@@ -101,13 +101,12 @@ constexpr SEventGroup kGroups[] = {
     {86, 86, 44, L::None, S::None, 0, 0, 0},
     // 91-92: 12 bytes, opaque
     {91, 91, 32, L::None, S::None, 0, 0, 0},
-    // 96: CCreateArmyEvent: int32 province at 20; date at 28; object ids at 36,
+    // 96, 98: CCreateArmyEvent (98 an army created aboard a fleet, its fields
+    // read as that handler says): int32 province at 20; date at 28; object ids at 36,
     // 52, 60 and 68; date at 44
     {96, 96, 76, L::None, S::None, 0, 0, 0},
     // 97: 56 bytes, opaque
     {97, 97, 76, L::None, S::None, 0, 0, 0},
-    // 98: 48 bytes, opaque
-    {98, 98, 68, L::None, S::None, 0, 0, 0},
     // 99: CCreateFleetEvent: same layout as message 96
     {99, 99, 76, L::None, S::None, 0, 0, 0},
     // 100: object id at 20 (division); int32 at 28 to 56 (type, extra type,
@@ -432,7 +431,7 @@ constexpr SIdRow kIds[kEventIdCount] = {
     {" _CZUEVT_UNIT_ASSAULT_ ", 46},                             // 65
     {" _CZUEVT_UNIT_UNLOADONARRIVAL_ ", 46},                     // 66
     {" _CZUEVT_UNIT_REMAINONBOARD_ ", 46},                       // 67
-    {"_CZUEVT_UNIT_FINISH_", 46},                                // 68
+    {"_CZUEVT_UNIT_FINISH_", 63},                                // 68
     {" _CZUEVT_REQUEST_MERGE_ ", 69},                            // 69
     {nullptr, 1},                                                // 70
     {" _CZUEVT_REFRESHWINDOWS_ ", 1},                            // 71
@@ -462,7 +461,7 @@ constexpr SIdRow kIds[kEventIdCount] = {
     {nullptr, 63},                                               // 95
     {" _CZUEVT_CREATE_ARMY_ ", 96},                              // 96
     {nullptr, 97},                                               // 97
-    {" _CZUEVT_CREATE_ARMY_ON_FLEET_ ", 98},                     // 98
+    {" _CZUEVT_CREATE_ARMY_ON_FLEET_ ", 96},                     // 98
     {" _CZUEVT_CREATE_FLEET_ ", 99},                             // 99
     {nullptr, 100},                                              // 100
     {nullptr, 101},                                              // 101
@@ -552,7 +551,7 @@ constexpr SIdRow kIds[kEventIdCount] = {
     {" _CZUEVT_REQ_DESTROY_ALLIANCE_ ", 171},                    // 185
     {" _CZUEVT_REQ_JOIN_ALLIANCE_ ", 171},                       // 186
     {" _CZUEVT_REQ_LEAVE_ALLIANCE_ ", 171},                      // 187
-    {" _CZUEVT_REQ_INVITE_ALLIANCE_ ", 171},                     // 188
+    {" _CZUEVT_REQ_INVITE_ALLIANCE_ ", 170},                     // 188
     {" _CZUEVT_REQ_ASKJOIN_ALLIANCE_ ", 171},                    // 189
     {" _CZUEVT_REQ_DECLINE_ALLIANCE_OFFER_ ", 171},              // 190
     {" _CZUEVT_REQ_DECLINE_ALLIANCE_JOIN_ ", 171},               // 191
@@ -570,7 +569,7 @@ constexpr SIdRow kIds[kEventIdCount] = {
     {" _CZUEVT_EXEC_DESTROY_ALLIANCE_ ", 171},                   // 203
     {" _CZUEVT_EXEC_JOIN_ALLIANCE_ ", 171},                      // 204
     {" _CZUEVT_EXEC_LEAVE_ALLIANCE_ ", 171},                     // 205
-    {" _CZUEVT_EXEC_INVITE_ALLIANCE_ ", 171},                    // 206
+    {" _CZUEVT_EXEC_INVITE_ALLIANCE_ ", 170},                    // 206
     {" _CZUEVT_EXEC_ASKJOIN_ALLIANCE_ ", 171},                   // 207
     {" _CZUEVT_EXEC_DECLINE_ALLIANCE_OFFER_ ", 171},             // 208
     {" _CZUEVT_EXEC_DECLINE_ALLIANCE_JOIN_ ", 171},              // 209

@@ -390,26 +390,6 @@ CCountry::~CCountry() {
     GetCountryReceiverList().Remove(this);
 }
 
-int CCountry::HandleEvent(CZUEvent* message) {
-    if (!message) return kEventNotTaken;
-    switch (message->GetId()) {
-    case kEventIncreaseMinimumColonizationLifeRating:
-        return OnIncreaseMinimumColonizationLifeRating(message);
-    case 154: // switch allegiance
-        return OnSwitchAllegiance(message);
-    default:
-        // Stand-in: the country's dispatcher (its day, month and year steps
-        // and the handlers of the other message kinds) comes with the
-        // country simulation; until then the country takes nothing else.
-        return kEventNotTaken;
-    }
-}
-
-int CCountry::OnIncreaseMinimumColonizationLifeRating(CZUEvent* message) {
-    minimumColonizationLifeRating += message->GetFloat(kEventHeaderSize);
-    return kEventTaken;
-}
-
 // ---------------------------------------------------------------------------
 // Tags, names and pictures
 

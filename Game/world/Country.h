@@ -44,7 +44,7 @@ class LeaderTable;
 class CLeader;
 
 // The message that raises the minimum life rating of colonisation.
-constexpr int kEventIncreaseMinimumColonizationLifeRating = 458;
+constexpr int kEventAddToColonyLifeRating = 458;
 
 // Who runs a country.
 enum ControllerKind : int {
@@ -131,9 +131,43 @@ public:
 
     // --- Main interface (operations subclasses replace) -----------------
     int HandleEvent(CZUEvent* message) override;
+    // The message's id picks one slot below through the dispatch table
+    // (CountryRoutes.inc); message 71 is answered 0 and goes nowhere; every
+    // other id goes to the units in list order until one answers non-zero,
+    // then to the relation table, and is answered 0.
+    // The fallback as an operation of its own, which the day, month, year and
+    // game-started steps run last. Month: the units only, with their answer.
+    // Year and game started: the relation table, then the units, with the
+    // units' answer. Any other id: the units, then the relation table, with
+    // the relation table's answer.
+    int PassToUnitsAndRelations(CZUEvent* message);
+    // Messages 155 and 156: stores the flag the console reads; answers 0.
+    virtual int SetGodMode(int on);
+    bool IsGodMode() const { return godMode != 0; }
+
+    // Time and the game start: answered 0, so the message goes on to every
+    // country. Until the country's own steps are installed, each passes the
+    // message to the units and the relation table.
+    virtual int OnDay(CZUEvent* message);
+    virtual int OnMonth(CZUEvent* message);
+    virtual int OnYear(CZUEvent* message);
+    virtual int OnGameStarted(CZUEvent* message);
+    // Message 144: the execute-event message reaches the event database, not
+    // a country; answered 0.
+    virtual int OnExecuteEvent(CZUEvent* message);
+    // Messages 200, 179, 276, 404 and 354: taken; the base class does nothing
+    // with them (the computer and player countries answer 200 and 179).
+    virtual int OnExecOfferAnnexation(CZUEvent* message);
+    virtual int OnRequestHonorGuarantee(CZUEvent* message);
+    virtual int OnMessage276(CZUEvent* message);
+    virtual int OnMessage404(CZUEvent* message);
+    virtual int OnMessage354(CZUEvent* message);
     // Message 458: adds the float after the header to the minimum life rating
     // of colonisation; taken.
-    virtual int OnIncreaseMinimumColonizationLifeRating(CZUEvent* message);
+    virtual int AddToColonyLifeRating(CZUEvent* message);
+#define COUNTRY_HANDLER(slot, name, answer) virtual int name(CZUEvent* message);
+#include "world/CountrySlots.inc"
+#undef COUNTRY_HANDLER
     virtual void StopComputerPlay() {}
     virtual int StartComputerPlay() { return 0; }
     virtual int OnGameEnd() { return 0; }
@@ -592,6 +626,7 @@ public:
     float baseValues[7] = {};
     int civilWarPartner = 0;
     float minimumColonizationLifeRating = 0.3f;
+    unsigned char godMode = 0; // 0 or 1; the console's god-mode switch
     float techCategoryFactor = 0.0f;
     float budgetAverages[11][2] = {};
 

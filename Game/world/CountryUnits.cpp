@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Utilities.h"
@@ -29,14 +30,6 @@ constexpr int kNoticeNavyDestroyed = 141;
 constexpr int kRevoltSound = 31;
 // Ships whose loss costs prestige.
 bool IsPrestigeShip(int type) { return (type >= 4 && type <= 15) || type == 18 || type == 19; }
-
-// A message {header; unit id at 20; byte at 28}.
-CZUEvent* UnitFlagMessage(int id, const CObjectId& recipient, const CObjectId& unit, uint8_t flag) {
-    auto* m = new CCatalogueEvent(id, recipient, 0, 32);
-    m->SetObjectId(20, unit);
-    m->SetByte(28, flag);
-    return m;
-}
 
 void PlaceNewUnit(CCountry& country, CUnit& unit, const char* name, const CDate& date,
                   const CObjectId& id, const CObjectId* leader, const CObjectId* agent) {
@@ -76,8 +69,8 @@ CArmy* CCountry::CreateArmy(int province, const char* name, const CDate& date, c
     auto* army = new CArmy(this);
     PlaceNewUnit(*this, *army, name, date, id, leader, agent);
     army->Embark(province, nullptr);
-    CZUEvent* finish = UnitFlagMessage(kEventUnitFinish, army->GetId(), army->GetId(), 1);
-    finish->SetByte(20, 1);
+    // The unit-finished notice: flag 1 at 20.
+    CZUEvent* finish = new CValueEvent(kEventUnitFinish, army->GetId(), 1);
     units.AddTail(army);
     ExecuteEvent(finish);
     if (HookSimulationAllowed()) {
@@ -93,8 +86,7 @@ CNavy* CCountry::CreateNavy(int province, const char* name, const CDate& date, c
     auto* fleet = new CNavy(this);
     PlaceNewUnit(*this, *fleet, name, date, id, leader, agent);
     fleet->EnterProvince(province);
-    CZUEvent* finish = UnitFlagMessage(kEventUnitFinish, fleet->GetId(), fleet->GetId(), 1);
-    finish->SetByte(20, 1);
+    CZUEvent* finish = new CValueEvent(kEventUnitFinish, fleet->GetId(), 1);
     ExecuteEvent(finish);
     units.AddTail(fleet);
     if (HookSimulationAllowed() && CountryServices().makeUnitName) CountryServices().makeUnitName(*fleet);

@@ -366,6 +366,35 @@ TEST_F(SenderRule, CommandsForACountryByIdAndSender) {
     }
 }
 
+// Every other command message of a country travels only from the machine that
+// runs the simulation, even addressed to the sender's own country: the
+// client's windows send these as requests to the host's executors, or never.
+TEST_F(SenderRule, CountryMessagesThatOnlyTheSimulationBuilds) {
+    const int ids[] = {
+        23,  28,  29,  32,  34,  43,  44,  45,  46,  51,  54,  56,  60,  61,  62,  68,  69,  71,
+        73,  74,  81,  82,  93,  100, 105, 106, 107, 108, 116, 117, 119, 121, 122, 123, 127, 136,
+        137, 141, 145, 150, 151, 152, 153, 154, 162, 163, 164, 165, 171, 172, 174, 175, 176, 177,
+        179, 180, 181, 183, 184, 185, 186, 188, 190, 191, 192, 193, 194, 195, 196, 197, 198, 199,
+        200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
+        219, 221, 222, 223, 224, 225, 226, 228, 229, 231, 232, 233, 234, 235, 236, 237, 240, 241,
+        262, 280, 281, 282, 284, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 296, 333, 334,
+        360, 361, 362, 363, 388, 393, 394, 395, 397, 398, 405, 411, 412, 416, 426, 427, 428, 429,
+        430, 431, 456};
+    const CObjectId own(3, 12), other(3, 40);
+    int checked = 0;
+    for (int id : ids) {
+        if (!IsNetworkedEvent(id)) continue;
+        ++checked;
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Accepted(*Message(id, own), kHost));
+        EXPECT_TRUE(Accepted(*Message(id, other), kHost));
+        EXPECT_FALSE(Accepted(*Message(id, own), kClient));
+        EXPECT_FALSE(Accepted(*Message(id, other), kClient));
+    }
+    // Only the local notices (refresh windows, start the game timer) stay home.
+    EXPECT_GE(checked, int(std::size(ids)) - 2);
+}
+
 TEST_F(SenderRule, ReformsAndPartyChoiceOnlyWithTheFlagClear) {
     for (int id : {369, 375, 399}) {
         SCOPED_TRACE(id);

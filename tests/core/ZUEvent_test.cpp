@@ -104,7 +104,7 @@ TEST(MessageClasses, CreatingConstructorsSetFlagsAndSizes) {
     // A value record used for an id whose catalogue record is longer keeps
     // the catalogue's size, so it travels as a receiver expects it.
     cases.push_back(
-        {"value for 68", std::make_unique<CValueEvent>(68, CObjectId(4712, 3), 1), 32, 0});
+        {"value for 64", std::make_unique<CValueEvent>(64, CObjectId(4712, 3), 1), 32, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.m->GetExecuteFlag());

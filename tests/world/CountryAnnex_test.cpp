@@ -13,14 +13,17 @@
 
 namespace {
 
-// A country that annexes itself when it is offered message 300 and then
+// An id the countries do not claim (the game end), so the broadcast goes on.
+constexpr int kUnclaimedId = 74;
+
+// A country that annexes itself when it is offered that message and then
 // goes on with its own handler, as a country that finds itself without
 // provinces in its day step would.
 struct SelfAnnexingCountry : CCountry {
     using CCountry::CCountry;
     ~SelfAnnexingCountry() override { ++destroyed; }
     int HandleEvent(CZUEvent* m) override {
-        if (m->GetId() != 300) return CCountry::HandleEvent(m);
+        if (m->GetId() != kUnclaimedId) return CCountry::HandleEvent(m);
         Annex(GetIndex(), false);
         seenAfter = tag; // still this country's own memory
         ++offered;
@@ -285,7 +288,7 @@ TEST_F(CountryAnnexTest, ACountryLeavingInsideAWalkOfTheCountryListIsFreedLater)
     CCountry* first = CCountry::Create(40);
     CCountry::Create(41);
     CCountry::Create(42);
-    auto* m = new CCatalogueEvent(300, CObjectId(kIdTypeCountry, -1));
+    auto* m = new CCatalogueEvent(kUnclaimedId, CObjectId(kIdTypeCountry, -1));
     EXPECT_EQ(GetCountryReceiverList().Broadcast(m), 0);
     delete m;
     // Every one was offered the message and each left the game...

@@ -130,7 +130,7 @@ TEST_F(CountryTest, LastPeaceIsTheDateOfCreation) {
 
 TEST_F(CountryTest, MinimumColonisationLifeRatingMessage) {
     CCountry* c = CCountry::Create(69);
-    CCatalogueEvent raise(kEventIncreaseMinimumColonizationLifeRating, CObjectId(3, 69));
+    CCatalogueEvent raise(kEventAddToColonyLifeRating, CObjectId(3, 69));
     raise.SetFloat(20, 0.25f);
     EXPECT_EQ(c->HandleEvent(&raise), kEventTaken);
     EXPECT_FLOAT_EQ(c->minimumColonizationLifeRating, 0.55f);

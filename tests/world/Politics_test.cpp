@@ -3,6 +3,8 @@
 
 #include "RuleDataTestSupport.h"
 #include "core/Parser.h"
+#include "core/Keywords.h"
+#include "world/Politics.h"
 #include "world/Country.h"
 #include "world/Culture.h"
 #include "world/Party.h"
@@ -227,6 +229,62 @@ TEST_F(PartyTest, SavedPartyBlockHoldsOnlyItsId) {
     EXPECT_EQ(b.Read(&parser), -2);
     EXPECT_EQ(GetCriticalErrorCount() - before, 1);
     EXPECT_NE(GetLastCriticalError().find("unknown lhs in party parsing"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+int Kw(const char* text) {
+    return LookupKeyword(text);
+}
+
+TEST(PoliticsEnumerations, NamesOutsideTheirTablesAreEmpty) {
+    EXPECT_STREQ(GovernmentName(5), "");
+    EXPECT_STREQ(SocialReformLevelName(-1), "");
+    EXPECT_STREQ(MaximumWorkhoursName(5), "");
+    EXPECT_STREQ(TechSchoolName(-1), "");
+}
+
+// Keywords read from a file: a keyword of another table, or none known,
+// gives the table's default.
+TEST(PoliticsEnumerations, KeywordMapsAndTheirDefaults) {
+    struct Case {
+        const char* name;
+        int (*map)(int);
+        const char* keyword;
+        int value;
+    };
+    const Case cases[] = {
+        {"tech school", &TechSchoolFromKeyword, "traditional_academic", 4},
+        {"tech school", &TechSchoolFromKeyword, "democracy", 4},
+        {"government", &GovernmentFromKeyword, "naval_industrial", 0},
+        {"trade unions", &TradeUnionsFromKeyword, "all", 3},
+        {"trade unions", &TradeUnionsFromKeyword, "socialist", 2},
+        {"national value", &NationalValueFromKeyword, "order", 1},
+        {"national value", &NationalValueFromKeyword, "equality", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " " << c.keyword);
+        EXPECT_EQ(c.map(Kw(c.keyword)), c.value);
+    }
+    EXPECT_STREQ(KeywordText(AccountKeyword(4)), "none");
+    EXPECT_STREQ(KeywordText(AccountKeyword(-1)), "none");
+    EXPECT_STREQ(KeywordText(AccountKeyword(3)), "defense");
+}
+
+// Maximum workhours: 16 - 2n hours for level n, 0 for level 0; hours read
+// give (16 - h) / 2 truncated toward zero. The country reader keeps the
+// level within 0..4 (18 hours or more give a negative level here).
+TEST(PoliticsEnumerations, WorkhoursAndTheirLevels) {
+    const struct {
+        int hours;
+        int level;
+    } read[] = {{14, 1}, {8, 4}, {0, 0}, {13, 1}, {15, 0}, {17, 0}, {18, -1}, {16, 0}};
+    for (const auto& r : read) EXPECT_EQ(WorkhoursFromHours(r.hours), r.level) << r.hours;
+    EXPECT_EQ(WorkhoursToHours(1), 14);
+    EXPECT_EQ(WorkhoursToHours(4), 8);
+    EXPECT_EQ(WorkhoursToHours(0), 0);
 }
 
 } // namespace
