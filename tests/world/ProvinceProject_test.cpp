@@ -487,6 +487,7 @@ TEST_F(ProvinceProjectTest, RecordBlockRoundTripAndKindsOutOfRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);
         CProvince* p = Land(40);
+        delete p->project;
         p->project = new CProvinceProject(kProjectMission, CDate(1, 1, 1836));
         const int before = GetCriticalErrorCount();
         CParser r("project", c.block.data(), c.block.size());
@@ -504,6 +505,9 @@ TEST_F(ProvinceProjectTest, RecordBlockRoundTripAndKindsOutOfRange) {
         }
         EXPECT_EQ(r.ReadStatement(), -1);
     }
+    // The fixture's provinces free no project without the projects' hooks.
+    delete Land(40)->project;
+    Land(40)->project = nullptr;
 }
 
 } // namespace
