@@ -76,21 +76,9 @@ public:
         ClearReforms();
     }
     ~SessionWorld() {
-        // The countries' armies and fleets go first, as when a country
-        // leaves the game: armies, then fleets with what they carry.
-        for (int i = 0; i < kCountryCount; ++i) {
-            CCountry* c = GetCountryByIndex(i);
-            if (!c) continue;
-            std::vector<CUnit*> fleets, armies;
-            for (CUnit* u : c->units) (u->IsNavy() ? fleets : armies).push_back(u);
-            c->units.RemoveAll();
-            for (CUnit* u : armies) delete u;
-            for (CUnit* u : fleets) {
-                for (CUnit* carried : u->AsNavy()->cargo)
-                    if (carried->owner && carried->owner != c) carried->owner->units.Remove(carried);
-                delete u;
-            }
-        }
+        // Every unit goes first, with its divisions and leader, while the
+        // countries it points at still exist.
+        DeleteAllUnits();
         for (int slot = 0; slot < kProvinceSlots; ++slot) GetProvince(slot)->ClearDynamic();
         ResetEventListsStandIn();
         GetScheduler().Clear();
