@@ -1,6 +1,7 @@
 // What other code asks about a country: relation tests, allies, the capital
 // and the distances between capitals, border statistics, unit models and the
 // text of a list of countries.
+#include "core/GameClock.h"
 #include "core/MessageHooks.h"
 #include "core/TextDb.h"
 #include "military/Relation.h"
@@ -61,16 +62,23 @@ bool CCountry::IsSatellite() const {
     return relationTable != nullptr && relationTable->GetSatelliteMaster() != 0;
 }
 
+namespace {
+
+// Today: the game clock's date, else the world's start date.
+CDate TodayOrStart() {
+    const CDate* now = HookCurrentDate();
+    return now ? *now : GetWorldStartDate();
+}
+
+} // namespace
+
 bool CCountry::IsWithinTruce(int index) const {
     if (index == m_Index || !IsCountryIndex(index)) return false;
-    const CDate* now = HookCurrentDate();
-    const CDate today = now ? *now : CDate();
-    return today.DayCount() - warDates[index].DayCount() < 1801;
+    return TodayOrStart().DayCount() - warDates[index].DayCount() < 1801;
 }
 
 bool CCountry::IsElectionCampaign() const {
-    const CDate* now = HookCurrentDate();
-    const CDate today = now ? *now : CDate();
+    const CDate today = TodayOrStart();
     CDate since;
     today.Difference(since, lastCampaignStart);
     return since.year * CDate::kMonthsPerYear + since.month < 9;
