@@ -207,7 +207,8 @@ std::string EventStatements(bool) {
            "sleepevent = { " + std::to_string(kSleepingEventId) + " }\n";
 }
 
-std::string EventCountryStatements(int rank, const std::function<std::string(size_t)>& tagOf) {
+std::string EventCountryStatements(int rank, bool small, const std::function<std::string(size_t)>& tagOf) {
+    if (small && (rank == 4 || rank == 5)) return "";
     switch (rank) {
     case 0: return "    wardates = { " + tagOf(1) + " = { year = 1834 month = march day = 0 } }\n";
     case 2: return "    defeated = { " + tagOf(3) + " }\n";

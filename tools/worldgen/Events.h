@@ -18,9 +18,9 @@ std::string EventStatements(bool small);
 
 // Statements of a country block (rank among the countries that own land;
 // tagOf gives the tag of a rank) that give the triggers something to find:
-// a satellite, a dominion, a won war, a recent peace, an invention and an
-// event chance.
-std::string EventCountryStatements(int rank, const std::function<std::string(size_t)>& tagOf);
+// a satellite and a dominion (full size only: they queue alliances at the
+// start), a won war, a recent peace, an invention and an event chance.
+std::string EventCountryStatements(int rank, bool small, const std::function<std::string(size_t)>& tagOf);
 
 // Event ids with a meaning for the triggers.
 constexpr int kHappenedEventId = 9001; // on the history list

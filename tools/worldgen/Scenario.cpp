@@ -206,7 +206,7 @@ void WriteScenario(const worldgen::Writer& w) {
             s += std::string("        culture = \"") + CultureKeyword(1 + c % 200) + "\"\n";
             s += "        quality = regular\n    }\n";
         }
-        s += worldgen::EventCountryStatements(static_cast<int>(rank), tagOf);
+        s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
         // The allies like each other; the two at war do not.
         if (rank < 4) {
             const size_t other = rank ^ 1u;
