@@ -64,7 +64,8 @@ public:
         UpdateCountryRankings();
         for (int i = 0; i < kCountryCount; ++i)
             if (CCountry* c = GetCountryByIndex(i)) countries.push_back(c);
-        for (const char* file : {"db\\events\\events.txt", "db\\events\\inventions.txt", "db\\events\\campaigns.txt"})
+        for (const char* file :
+             {"db\\events\\events.txt", "db\\events\\inventions.txt", "db\\events\\campaigns.txt"})
             ReadFile(file);
         ok_ = !countries.empty() && !triggers.empty();
     }
@@ -87,7 +88,8 @@ public:
         for (const auto& t : triggers)
             t->ForEachNode([&](const CTrigger& node) {
                 const int k = node.GetKeyword();
-                if (k != KW_and && k != KW_or && k != KW_not && wanted(k)) out.push_back(const_cast<CTrigger*>(&node));
+                if (k != KW_and && k != KW_or && k != KW_not && wanted(k))
+                    out.push_back(const_cast<CTrigger*>(&node));
             });
         return out;
     }
@@ -99,7 +101,8 @@ private:
     void ReadFile(const char* path) {
         CParser p(path, "r");
         p.ReadToEnd([&]() -> int {
-            if (p.Lhs().kind != KW_event || !p.RhsIsBlock()) return p.RhsIsBlock() ? p.SkipBlock() : 0;
+            if (p.Lhs().kind != KW_event || !p.RhsIsBlock())
+                return p.RhsIsBlock() ? p.SkipBlock() : 0;
             int id = 0;
             return p.ReadBlock([&]() -> int {
                 if (p.Lhs().kind == KW_id) id = p.Rhs().GetInt();
@@ -122,8 +125,12 @@ TriggerWorld& World() {
     return world;
 }
 
-bool IsMapScan(int k) { return k == KW_claim_buildings || k == KW_colonialnation; }
-bool IsPopScan(int k) { return k == KW_pop_majority || k == KW_minorities; }
+bool IsMapScan(int k) {
+    return k == KW_claim_buildings || k == KW_colonialnation;
+}
+bool IsPopScan(int k) {
+    return k == KW_pop_majority || k == KW_minorities;
+}
 
 void Run(benchmark::State& state, const std::vector<CTrigger*>& leaves) {
     if (!World().ok()) {
@@ -134,18 +141,24 @@ void Run(benchmark::State& state, const std::vector<CTrigger*>& leaves) {
     int held = 0;
     for (auto _ : state) {
         for (CTrigger* leaf : leaves)
-            for (CCountry* c : World().countries) held += leaf->Evaluate(*c);
+            for (CCountry* c : World().countries)
+                held += leaf->Evaluate(*c);
         ClearConsoleLines();
     }
     benchmark::DoNotOptimize(held);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(leaves.size() * World().countries.size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<int64_t>(leaves.size() * World().countries.size()));
     state.counters["leaves"] = static_cast<double>(leaves.size());
 }
 
-void BM_MapScans(benchmark::State& state) { Run(state, World().Leaves(IsMapScan)); }
+void BM_MapScans(benchmark::State& state) {
+    Run(state, World().Leaves(IsMapScan));
+}
 BENCHMARK(BM_MapScans)->Unit(benchmark::kMillisecond);
 
-void BM_PopScans(benchmark::State& state) { Run(state, World().Leaves(IsPopScan)); }
+void BM_PopScans(benchmark::State& state) {
+    Run(state, World().Leaves(IsPopScan));
+}
 BENCHMARK(BM_PopScans)->Unit(benchmark::kMillisecond);
 
 void BM_OtherConditions(benchmark::State& state) {
@@ -174,12 +187,13 @@ void BM_WholeTriggers(benchmark::State& state) {
     int held = 0;
     for (auto _ : state) {
         for (const auto& t : World().triggers)
-            for (CCountry* c : World().countries) held += t->Evaluate(*c);
+            for (CCountry* c : World().countries)
+                held += t->Evaluate(*c);
         ClearConsoleLines();
     }
     benchmark::DoNotOptimize(held);
-    state.SetItemsProcessed(state.iterations() *
-                            static_cast<int64_t>(World().triggers.size() * World().countries.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(World().triggers.size() *
+                                                                      World().countries.size()));
 }
 BENCHMARK(BM_WholeTriggers)->Unit(benchmark::kMillisecond);
 

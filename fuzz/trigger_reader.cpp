@@ -30,7 +30,8 @@ std::vector<CCountry*> MakeWorld() {
     InstallAiPrefs();
     Globals().CreateGlobalFlags();
     std::vector<CCountry*> countries;
-    for (int index : {1, 2, 3, 195, kCountryRebels}) countries.push_back(CCountry::Create(index));
+    for (int index : {1, 2, 3, 195, kCountryRebels})
+        countries.push_back(CCountry::Create(index));
     for (int id = 1; id <= 8; ++id) {
         CProvince* p = GetProvince(id);
         p->number = id;
@@ -72,12 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         CParser parser("fuzz", reinterpret_cast<const char*>(data), size);
         std::unique_ptr<CAndTrigger> root = ReadTrigger(parser, 0);
-        for (CCountry* c : countries) root->Evaluate(*c);
+        for (CCountry* c : countries)
+            root->Evaluate(*c);
     }
     // Evaluation may add flags and console lines; the next input starts
     // without them.
     Globals().GetGlobalFlags()->Clear();
-    for (CCountry* c : countries) AiPrefsOf(*c)->GetFlags().Clear();
+    for (CCountry* c : countries)
+        AiPrefsOf(*c)->GetFlags().Clear();
     ClearConsoleLines();
     return 0;
 }

@@ -29,15 +29,24 @@ void ConsolePrintf(const char* format, ...) {
     g_Hash ^= '\n';
     g_Hash *= 1099511628211ull;
     ++g_Count;
-    if (g_Lines.size() >= kKeptConsoleLines) g_Lines.erase(g_Lines.begin(), g_Lines.begin() + kKeptConsoleLines / 2);
+    if (g_Lines.size() >= kKeptConsoleLines)
+        g_Lines.erase(g_Lines.begin(), g_Lines.begin() + kKeptConsoleLines / 2);
     g_Lines.emplace_back(buffer);
 }
 
-void SetConsoleSink(ConsoleSink sink) { g_Sink = sink; }
+void SetConsoleSink(ConsoleSink sink) {
+    g_Sink = sink;
+}
 
-const std::vector<std::string>& ConsoleLines() { return g_Lines; }
-uint64_t ConsoleLineCount() { return g_Count; }
-uint64_t ConsoleLinesHash() { return g_Hash; }
+const std::vector<std::string>& ConsoleLines() {
+    return g_Lines;
+}
+uint64_t ConsoleLineCount() {
+    return g_Count;
+}
+uint64_t ConsoleLinesHash() {
+    return g_Hash;
+}
 
 void ClearConsoleLines() {
     g_Lines.clear();

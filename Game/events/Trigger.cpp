@@ -62,21 +62,27 @@ bool CAndTrigger::Evaluate(CCountry& country) {
         if (!GetChild(i)->Evaluate(country)) return false;
     return true;
 }
-int CAndTrigger::GetKeyword() const { return KW_and; }
+int CAndTrigger::GetKeyword() const {
+    return KW_and;
+}
 
 bool COrTrigger::Evaluate(CCountry& country) {
     for (int i = 0; i < GetCount(); ++i)
         if (GetChild(i)->Evaluate(country)) return true;
     return false;
 }
-int COrTrigger::GetKeyword() const { return KW_or; }
+int COrTrigger::GetKeyword() const {
+    return KW_or;
+}
 
 bool CNotTrigger::Evaluate(CCountry& country) {
     for (int i = 0; i < GetCount(); ++i)
         if (GetChild(i)->Evaluate(country)) return false;
     return true;
 }
-int CNotTrigger::GetKeyword() const { return KW_not; }
+int CNotTrigger::GetKeyword() const {
+    return KW_not;
+}
 
 namespace {
 
@@ -88,7 +94,9 @@ struct Kind {
     Factory make;
 };
 
-template <class T> CTrigger* Make() { return new T; }
+template <class T> CTrigger* Make() {
+    return new T;
+}
 
 const Kind kKinds[] = {
     // Composites.
@@ -197,7 +205,8 @@ bool IsBlockFormTrigger(int keyword) {
 const std::vector<int>& TriggerKeywords() {
     static const std::vector<int> keywords = [] {
         std::vector<int> v;
-        for (const Kind& k : kKinds) v.push_back(k.keyword);
+        for (const Kind& k : kKinds)
+            v.push_back(k.keyword);
         return v;
     }();
     return keywords;

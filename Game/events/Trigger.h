@@ -48,7 +48,8 @@ public:
     // Visits this node and every node below it, parents first.
     template <class F> void ForEachNode(F&& visit) const {
         visit(*this);
-        for (const auto& child : m_Children) child->ForEachNode(visit);
+        for (const auto& child : m_Children)
+            child->ForEachNode(visit);
     }
 
 protected:

@@ -10,22 +10,34 @@
 #include "world/CountryTag.h"
 #include "world/FlagTable.h"
 
-int CountryIndexOfTag(const CToken& token) { return GetCountryIdByTag(token.Text()); }
+int CountryIndexOfTag(const CToken& token) {
+    return GetCountryIdByTag(token.Text());
+}
 
 bool FlagAtLeast(CFlagTable& table, const std::string& name, int value) {
     if (!table.Find(name.c_str())) table.Set(name.c_str(), 0);
     return table.IsAtLeast(name.c_str(), value);
 }
 
-void CNumberTrigger::SetValue(const CToken& token) { m_Value = token.GetInt(); }
+void CNumberTrigger::SetValue(const CToken& token) {
+    m_Value = token.GetInt();
+}
 
-void CRealTrigger::SetValue(const CToken& token) { m_Value = token.GetFloat(); }
+void CRealTrigger::SetValue(const CToken& token) {
+    m_Value = token.GetFloat();
+}
 
-void CCodeTrigger::SetValue(const CToken& token) { m_Code = Convert(token); }
+void CCodeTrigger::SetValue(const CToken& token) {
+    m_Code = Convert(token);
+}
 
-void CYesNoTrigger::SetValue(const CToken& token) { m_Flag = token.kind == KW_yes; }
+void CYesNoTrigger::SetValue(const CToken& token) {
+    m_Flag = token.kind == KW_yes;
+}
 
-void CTagTrigger::SetValue(const CToken& token) { m_Country = CountryIndexOfTag(token); }
+void CTagTrigger::SetValue(const CToken& token) {
+    m_Country = CountryIndexOfTag(token);
+}
 
 void CYesNoTagTrigger::SetValue(const CToken& token) {
     if (token.kind == KW_yes)

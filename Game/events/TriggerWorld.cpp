@@ -51,20 +51,40 @@ bool CTwoCountryTrigger::Evaluate(CCountry&) {
     return Test(*a, *b);
 }
 
-bool CStrongerArmyTrigger::Test(CCountry& a, CCountry& b) { return a.landScore > b.landScore; }
-int CStrongerArmyTrigger::GetKeyword() const { return KW_stronger_army; }
+bool CStrongerArmyTrigger::Test(CCountry& a, CCountry& b) {
+    return a.landScore > b.landScore;
+}
+int CStrongerArmyTrigger::GetKeyword() const {
+    return KW_stronger_army;
+}
 
-bool CStrongerNavyTrigger::Test(CCountry& a, CCountry& b) { return a.navalScore > b.navalScore; }
-int CStrongerNavyTrigger::GetKeyword() const { return KW_stronger_navy; }
+bool CStrongerNavyTrigger::Test(CCountry& a, CCountry& b) {
+    return a.navalScore > b.navalScore;
+}
+int CStrongerNavyTrigger::GetKeyword() const {
+    return KW_stronger_navy;
+}
 
-bool CGreaterPrestigeTrigger::Test(CCountry& a, CCountry& b) { return a.prestige > b.prestige; }
-int CGreaterPrestigeTrigger::GetKeyword() const { return KW_greater_prestige; }
+bool CGreaterPrestigeTrigger::Test(CCountry& a, CCountry& b) {
+    return a.prestige > b.prestige;
+}
+int CGreaterPrestigeTrigger::GetKeyword() const {
+    return KW_greater_prestige;
+}
 
-bool CWonWarTrigger::Test(CCountry& a, CCountry& b) { return a.defeated.Contains(b.GetIndex()); }
-int CWonWarTrigger::GetKeyword() const { return KW_won_war; }
+bool CWonWarTrigger::Test(CCountry& a, CCountry& b) {
+    return a.defeated.Contains(b.GetIndex());
+}
+int CWonWarTrigger::GetKeyword() const {
+    return KW_won_war;
+}
 
-bool CPeaceTreatyTrigger::Test(CCountry& a, CCountry& b) { return a.IsWithinTruce(b.GetIndex()); }
-int CPeaceTreatyTrigger::GetKeyword() const { return KW_peace_treaty; }
+bool CPeaceTreatyTrigger::Test(CCountry& a, CCountry& b) {
+    return a.IsWithinTruce(b.GetIndex());
+}
+int CPeaceTreatyTrigger::GetKeyword() const {
+    return KW_peace_treaty;
+}
 
 bool CWarTrigger::Test(CCountry& a, CCountry& b) {
     const CRelation* r = RelationOf(a, b.GetIndex());
@@ -72,7 +92,9 @@ bool CWarTrigger::Test(CCountry& a, CCountry& b) {
     ConsolePrintf("%s and %s are not at war..", a.GetTag(), b.GetTag());
     return false;
 }
-int CWarTrigger::GetKeyword() const { return KW_war; }
+int CWarTrigger::GetKeyword() const {
+    return KW_war;
+}
 
 // Being on the same side of a war is not enough.
 bool CAllianceTrigger::Test(CCountry& a, CCountry& b) {
@@ -81,19 +103,25 @@ bool CAllianceTrigger::Test(CCountry& a, CCountry& b) {
     ConsolePrintf("%s and %s are not allied..", a.GetTag(), b.GetTag());
     return false;
 }
-int CAllianceTrigger::GetKeyword() const { return KW_alliance; }
+int CAllianceTrigger::GetKeyword() const {
+    return KW_alliance;
+}
 
 bool CSatelliteTrigger::Test(CCountry& a, CCountry& b) {
     const CRelationTable* t = a.GetRelationTable();
     return t && t->GetSatelliteMaster() == b.GetIndex();
 }
-int CSatelliteTrigger::GetKeyword() const { return KW_satellite; }
+int CSatelliteTrigger::GetKeyword() const {
+    return KW_satellite;
+}
 
 bool CDominionTrigger::Test(CCountry& a, CCountry& b) {
     const CRelationTable* t = a.GetRelationTable();
     return t && t->GetDominionMaster() == b.GetIndex();
 }
-int CDominionTrigger::GetKeyword() const { return KW_dominion; }
+int CDominionTrigger::GetKeyword() const {
+    return KW_dominion;
+}
 
 // ---- Relation ---------------------------------------------------------------------
 
@@ -115,7 +143,9 @@ bool CRelationTrigger::Evaluate(CCountry& c) {
     ConsolePrintf("relation trigger failed");
     return false;
 }
-int CRelationTrigger::GetKeyword() const { return KW_relation; }
+int CRelationTrigger::GetKeyword() const {
+    return KW_relation;
+}
 
 // ---- Shares of provinces -------------------------------------------------------------
 
@@ -127,7 +157,9 @@ bool ShareAtLeast(int k, int n, float percent) {
     return static_cast<float>(k) * 100.0f / static_cast<float>(n) >= percent;
 }
 
-const CCountry* ShareSubject(CCountry& c, int index) { return index == -1 ? &c : GetCountryByIndex(index); }
+const CCountry* ShareSubject(CCountry& c, int index) {
+    return index == -1 ? &c : GetCountryByIndex(index);
+}
 
 } // namespace
 
@@ -142,7 +174,9 @@ bool CRevanchismTrigger::Evaluate(CCountry& c) {
     }
     return ShareAtLeast(k, n, m_Percent);
 }
-int CRevanchismTrigger::GetKeyword() const { return KW_revanchism; }
+int CRevanchismTrigger::GetKeyword() const {
+    return KW_revanchism;
+}
 
 bool COccupiedTrigger::Evaluate(CCountry& c) {
     const CCountry* s = ShareSubject(c, m_Country);
@@ -155,7 +189,9 @@ bool COccupiedTrigger::Evaluate(CCountry& c) {
     }
     return ShareAtLeast(k, n, m_Percent);
 }
-int COccupiedTrigger::GetKeyword() const { return KW_occupied; }
+int COccupiedTrigger::GetKeyword() const {
+    return KW_occupied;
+}
 
 // A province without a controller counts as not controlled by the country.
 bool CDesperationTrigger::Evaluate(CCountry& c) {
@@ -170,13 +206,17 @@ bool CDesperationTrigger::Evaluate(CCountry& c) {
     }
     return ShareAtLeast(k, n, m_Percent);
 }
-int CDesperationTrigger::GetKeyword() const { return KW_desperation; }
+int CDesperationTrigger::GetKeyword() const {
+    return KW_desperation;
+}
 
 // ---- Provinces given by id ----------------------------------------------------------
 
 namespace {
 
-const CCountry* DataCountry(CCountry& c, int data) { return data > 0 ? GetCountryByIndex(data) : &c; }
+const CCountry* DataCountry(CCountry& c, int data) {
+    return data > 0 ? GetCountryByIndex(data) : &c;
+}
 
 } // namespace
 
@@ -191,7 +231,9 @@ bool COwnedTrigger::Evaluate(CCountry& c) {
     ConsolePrintf("Province %s is not owned by %s", p->GetName(), s->GetName());
     return false;
 }
-int COwnedTrigger::GetKeyword() const { return KW_owned; }
+int COwnedTrigger::GetKeyword() const {
+    return KW_owned;
+}
 
 bool CControlTrigger::Evaluate(CCountry& c) {
     const CProvince* p = FindProvince(m_Province);
@@ -204,7 +246,9 @@ bool CControlTrigger::Evaluate(CCountry& c) {
     ConsolePrintf("Province %s is not controlled by %s", p->GetName(), s->GetName());
     return false;
 }
-int CControlTrigger::GetKeyword() const { return KW_control; }
+int CControlTrigger::GetKeyword() const {
+    return KW_control;
+}
 
 bool CCoreTrigger::Evaluate(CCountry& c) {
     const CProvince* p = FindProvince(m_Province);
@@ -217,7 +261,9 @@ bool CCoreTrigger::Evaluate(CCountry& c) {
     ConsolePrintf("Province %s is not a core province of%s", p->GetName(), s->GetName());
     return false;
 }
-int CCoreTrigger::GetKeyword() const { return KW_core; }
+int CCoreTrigger::GetKeyword() const {
+    return KW_core;
+}
 
 bool CPopMilitancyTrigger::Evaluate(CCountry&) {
     const CProvince* p = FindProvince(m_Province);
@@ -226,13 +272,17 @@ bool CPopMilitancyTrigger::Evaluate(CCountry&) {
         if (pop->militancy >= static_cast<float>(m_Data)) return true;
     return false;
 }
-int CPopMilitancyTrigger::GetKeyword() const { return KW_pop_militancy; }
+int CPopMilitancyTrigger::GetKeyword() const {
+    return KW_pop_militancy;
+}
 
 bool CUncolonizedTrigger::Evaluate(CCountry&) {
     const CProvince* p = FindProvince(m_Value);
     return p && !p->owner;
 }
-int CUncolonizedTrigger::GetKeyword() const { return KW_uncolonized; }
+int CUncolonizedTrigger::GetKeyword() const {
+    return KW_uncolonized;
+}
 
 // Some province of the given province's area (itself included) has a
 // colonial claim building. The area's list holds every province of the
@@ -244,7 +294,9 @@ bool CClaimBuildingsTrigger::Evaluate(CCountry&) {
         if (p->area == given->area && p->claim != kClaimNone) return true;
     return false;
 }
-int CClaimBuildingsTrigger::GetKeyword() const { return KW_claim_buildings; }
+int CClaimBuildingsTrigger::GetKeyword() const {
+    return KW_claim_buildings;
+}
 
 // ---- Garrison ---------------------------------------------------------------------------
 
@@ -273,7 +325,9 @@ bool CGarrisonTrigger::Evaluate(CCountry&) {
     }
     return divisions >= m_Size;
 }
-int CGarrisonTrigger::GetKeyword() const { return KW_garrison; }
+int CGarrisonTrigger::GetKeyword() const {
+    return KW_garrison;
+}
 
 // ---- Colonial nation ---------------------------------------------------------------------
 
@@ -305,15 +359,22 @@ bool IsColonialNation(const CCountry* tested, bool player) {
 
 // `no` asks for the opposite of `yes`.
 bool CColonialNationTrigger::Evaluate(CCountry& c) {
-    const bool result = IsColonialNation(m_Country != 0 ? GetCountryByIndex(m_Country) : &c, m_Player);
+    const bool result =
+        IsColonialNation(m_Country != 0 ? GetCountryByIndex(m_Country) : &c, m_Player);
     return m_SaidNo ? !result : result;
 }
-int CColonialNationTrigger::GetKeyword() const { return KW_colonialnation; }
+int CColonialNationTrigger::GetKeyword() const {
+    return KW_colonialnation;
+}
 
 // ---- The world ------------------------------------------------------------------------------
 
-bool CYearTrigger::Evaluate(CCountry&) { return GetCurrentDate().year >= m_Value; }
-int CYearTrigger::GetKeyword() const { return KW_year; }
+bool CYearTrigger::Evaluate(CCountry&) {
+    return GetCurrentDate().year >= m_Value;
+}
+int CYearTrigger::GetKeyword() const {
+    return KW_year;
+}
 
 bool CGreatWarTrigger::Evaluate(CCountry&) {
     bool any = false;
@@ -325,7 +386,9 @@ bool CGreatWarTrigger::Evaluate(CCountry&) {
     }
     return any == m_Flag;
 }
-int CGreatWarTrigger::GetKeyword() const { return KW_great_war; }
+int CGreatWarTrigger::GetKeyword() const {
+    return KW_great_war;
+}
 
 // Stand-in: the event database's history and sleeping lists replace the
 // session's record of them here.
@@ -336,14 +399,22 @@ bool CEventTrigger::Evaluate(CCountry&) {
     ConsolePrintf("Event %d has not occurred.", m_Value);
     return false;
 }
-int CEventTrigger::GetKeyword() const { return KW_event; }
+int CEventTrigger::GetKeyword() const {
+    return KW_event;
+}
 
-bool CLeaderTrigger::Evaluate(CCountry&) { return FindObjectById(CObjectId(kIdTypeLeader, m_Value)) != nullptr; }
-int CLeaderTrigger::GetKeyword() const { return KW_leader; }
+bool CLeaderTrigger::Evaluate(CCountry&) {
+    return FindObjectById(CObjectId(kIdTypeLeader, m_Value)) != nullptr;
+}
+int CLeaderTrigger::GetKeyword() const {
+    return KW_leader;
+}
 
 // A flag not in the world's table is added with 0 before the comparison.
 bool CGlobalFlagTrigger::Evaluate(CCountry&) {
     CFlagTable* flags = Globals().GetGlobalFlags();
     return flags && FlagAtLeast(*flags, m_Name, m_Value);
 }
-int CGlobalFlagTrigger::GetKeyword() const { return KW_flag; }
+int CGlobalFlagTrigger::GetKeyword() const {
+    return KW_flag;
+}

@@ -97,7 +97,8 @@ protected:
 
     std::vector<ReadEvent> ReadAllEvents() {
         std::vector<ReadEvent> events;
-        for (const std::string& file : EventListsStandIn().files) ReadEventFile(file, events, 0);
+        for (const std::string& file : EventListsStandIn().files)
+            ReadEventFile(file, events, 0);
         return events;
     }
 
@@ -106,16 +107,19 @@ protected:
         uint64_t lines = 0, hash = 0;
         std::string flags;
     };
-    static Pass Evaluate(const std::vector<ReadEvent>& events, const std::vector<CCountry*>& countries) {
+    static Pass Evaluate(const std::vector<ReadEvent>& events,
+                         const std::vector<CCountry*>& countries) {
         Pass pass;
         SeedGameRandom(1836);
         ClearConsoleLines();
         for (const ReadEvent& e : events)
-            for (CCountry* c : countries) pass.answers.push_back(e.trigger->Evaluate(*c));
+            for (CCountry* c : countries)
+                pass.answers.push_back(e.trigger->Evaluate(*c));
         pass.lines = ConsoleLineCount();
         pass.hash = ConsoleLinesHash();
         pass.flags = FlagsText(*Globals().GetGlobalFlags());
-        for (CCountry* c : countries) pass.flags += "|" + FlagsText(AiPrefsOf(*c)->GetFlags());
+        for (CCountry* c : countries)
+            pass.flags += "|" + FlagsText(AiPrefsOf(*c)->GetFlags());
         return pass;
     }
 
@@ -150,10 +154,12 @@ TEST_F(GeneratedTriggersTest, EveryTriggerReadsAndEvaluatesAlikeFromOneSeed) {
     // Twice from the same seed and the same flag tables.
     const CFlagTable globalBefore = *Globals().GetGlobalFlags();
     std::vector<CFlagTable> localBefore;
-    for (CCountry* c : countries) localBefore.push_back(AiPrefsOf(*c)->GetFlags());
+    for (CCountry* c : countries)
+        localBefore.push_back(AiPrefsOf(*c)->GetFlags());
     const Pass first = Evaluate(events, countries);
     *Globals().GetGlobalFlags() = globalBefore;
-    for (size_t i = 0; i < countries.size(); ++i) AiPrefsOf(*countries[i])->GetFlags() = localBefore[i];
+    for (size_t i = 0; i < countries.size(); ++i)
+        AiPrefsOf(*countries[i])->GetFlags() = localBefore[i];
     const Pass second = Evaluate(events, countries);
     EXPECT_TRUE(first.answers == second.answers);
     EXPECT_EQ(first.lines, second.lines);
@@ -161,14 +167,15 @@ TEST_F(GeneratedTriggersTest, EveryTriggerReadsAndEvaluatesAlikeFromOneSeed) {
     EXPECT_EQ(first.flags, second.flags);
     EXPECT_GT(first.lines, 0u);
     size_t held = 0;
-    for (char a : first.answers) held += a != 0;
+    for (char a : first.answers)
+        held += a != 0;
     EXPECT_GT(held, 0u);
     EXPECT_LT(held, first.answers.size());
 
     // Every leaf of every trigger for every country: each keyword appears,
     // and each that can hold both holds and fails somewhere.
     std::map<int, std::pair<int, int>> tally; // keyword -> (holds, fails)
-    std::set<int> nestedIn;                    // composites used below the root
+    std::set<int> nestedIn;                   // composites used below the root
     for (const ReadEvent& e : events) {
         for (int i = 0; i < e.trigger->GetCount(); ++i) {
             e.trigger->GetChild(i)->ForEachNode([&](const CTrigger& node) {
@@ -178,7 +185,8 @@ TEST_F(GeneratedTriggersTest, EveryTriggerReadsAndEvaluatesAlikeFromOneSeed) {
                     return;
                 }
                 auto& t = tally[k];
-                for (CCountry* c : countries) (const_cast<CTrigger&>(node).Evaluate(*c) ? t.first : t.second)++;
+                for (CCountry* c : countries)
+                    (const_cast<CTrigger&>(node).Evaluate(*c) ? t.first : t.second)++;
             });
         }
     }
@@ -206,7 +214,8 @@ TEST_F(GeneratedTriggersTest, LocalAndGlobalFlagsSurviveASave) {
     AiPrefsOf(*countries[3])->GetFlags().Set("home_unrest", -7);
     AiPrefsOf(*countries[9])->GetFlags().Add("Home_Unrest", 32767);
     AiPrefsOf(*countries[9])->GetFlags().Add("home_unrest", 1);
-    const int index3 = countries[3]->GetIndex(), index4 = countries[4]->GetIndex(), index9 = countries[9]->GetIndex();
+    const int index3 = countries[3]->GetIndex(), index4 = countries[4]->GetIndex(),
+              index9 = countries[9]->GetIndex();
     Save("flags.zug");
     Globals().GetGlobalFlags()->Set("world_peace", 0);
     Load("flags.zug");

@@ -56,7 +56,8 @@ protected:
                 ASSERT_EQ(Lines().size(), 1u) << c.body;
                 EXPECT_EQ(Lines()[0], c.line) << c.body;
             } else {
-                EXPECT_TRUE(Lines().empty()) << c.body << ": " << (Lines().empty() ? "" : Lines()[0]);
+                EXPECT_TRUE(Lines().empty())
+                    << c.body << ": " << (Lines().empty() ? "" : Lines()[0]);
             }
             Reset(*a);
         }
@@ -112,7 +113,8 @@ TEST_F(TriggerCountryTest, ConstitutionCodesAndYesNoForms) {
     Run({
         {"executive_designation = hms_government", nullptr, true},
         {"executive_designation = laws_by_decree", nullptr, false},
-        {"executive_designation = parliamentarism", [](CCountry& c) { c.executiveDesignation = 0; }, true},
+        {"executive_designation = parliamentarism", [](CCountry& c) { c.executiveDesignation = 0; },
+         true},
         {"party_system = two_party", nullptr, true},
         {"party_system = one_party", [](CCountry& c) { c.partySystem = 2; }, true},
         {"national_value = equality", [](CCountry& c) { c.nationalValue = 2; }, true},
@@ -121,8 +123,18 @@ TEST_F(TriggerCountryTest, ConstitutionCodesAndYesNoForms) {
         {"slavery = no", [](CCountry& c) { c.slaves = true; }, false},
         {"slavery = no", nullptr, true},
         // `no` asks for the opposite of `yes`.
-        {"hi_tax_lo = yes", [](CCountry& c) { c.poorTax = 0.1f; c.richTax = 0.5f; }, true},
-        {"hi_tax_lo = no", [](CCountry& c) { c.poorTax = 0.1f; c.richTax = 0.5f; }, false},
+        {"hi_tax_lo = yes",
+         [](CCountry& c) {
+             c.poorTax = 0.1f;
+             c.richTax = 0.5f;
+         },
+         true},
+        {"hi_tax_lo = no",
+         [](CCountry& c) {
+             c.poorTax = 0.1f;
+             c.richTax = 0.5f;
+         },
+         false},
         {"hi_tax_lo = yes", nullptr, false},
         {"hi_tax_lo = no", nullptr, true},
         {"civilized = yes", nullptr, true},
@@ -143,7 +155,9 @@ TEST_F(TriggerCountryTest, WhoRunsTheCountry) {
     const struct {
         int kind;
         bool yes;
-    } kinds[] = {{CONTROLLER_COMPUTER, true}, {CONTROLLER_LOCAL_HUMAN, false}, {CONTROLLER_REMOTE_HUMAN, false}};
+    } kinds[] = {{CONTROLLER_COMPUTER, true},
+                 {CONTROLLER_LOCAL_HUMAN, false},
+                 {CONTROLLER_REMOTE_HUMAN, false}};
     for (const auto& k : kinds) {
         SetControllerKind(5, k.kind);
         SetControllerKind(6, k.kind);
@@ -165,7 +179,8 @@ TEST_F(TriggerCountryTest, NamedCountriesAndTheirConsoleLines) {
         {"is_dominion = GRE", nullptr, false},
         {"continent = europe", nullptr, true},
         {"continent = Asia", nullptr, false, "The capital of Alpha is not in desired continent."},
-        {"continent = atlantis", nullptr, false, "The capital of Alpha is not in desired continent."},
+        {"continent = atlantis", nullptr, false,
+         "The capital of Alpha is not in desired continent."},
     });
     b->GetRelationTable()->SetDominionMaster(5);
     EXPECT_TRUE(Holds("is_dominion = GRE", a));
@@ -228,19 +243,22 @@ TEST_F(TriggerCountryTest, RandomChanceWithTheEventsModifier) {
         int percent;
         int holds; // of 200 draws
     };
-    const Case cases[] = {{-100.0f, 50, 0}, {100.0f, 50, 200}, {-100.0f, 100, 0}, {100.0f, 100, 200}};
+    const Case cases[] = {
+        {-100.0f, 50, 0}, {100.0f, 50, 200}, {-100.0f, 100, 0}, {100.0f, 100, 200}};
     for (const Case& c : cases) {
         modifier->chance = c.modifier;
         auto root = Parse("random = " + std::to_string(c.percent) + " }", 321);
         SeedGameRandom(5);
         int n = 0;
-        for (int i = 0; i < 200; ++i) n += root->Evaluate(*a);
+        for (int i = 0; i < 200; ++i)
+            n += root->Evaluate(*a);
         EXPECT_EQ(n, c.holds) << c.modifier;
     }
     // Another event's trigger ignores the modifier: about half hold.
     auto root = Parse("random = 50 }", 322);
     int n = 0;
-    for (int i = 0; i < 400; ++i) n += root->Evaluate(*a);
+    for (int i = 0; i < 400; ++i)
+        n += root->Evaluate(*a);
     EXPECT_GT(n, 100);
     EXPECT_LT(n, 300);
     // The threshold follows the draw's value: r mod 100 < p.
@@ -313,7 +331,9 @@ TEST_F(TriggerCountryTest, ReformLevels) {
     for (int i = 0; i < 5; ++i) {
         for (int have = 0; have <= 4; ++have) {
             a->maximumWorkhours = have;
-            EXPECT_EQ(Holds("reform = { type = maximum_workhours level = " + std::to_string(hours[i]) + " }", a),
+            EXPECT_EQ(Holds("reform = { type = maximum_workhours level = " +
+                                std::to_string(hours[i]) + " }",
+                            a),
                       have >= levels[i])
                 << hours[i] << " " << have;
         }

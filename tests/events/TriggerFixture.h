@@ -41,7 +41,8 @@ protected:
 
     // Reads the body of a trigger block ("... }"); the text is kept for the
     // parser's lifetime.
-    std::unique_ptr<CAndTrigger> Parse(const std::string& body, int eventId = 0, int* answer = nullptr) {
+    std::unique_ptr<CAndTrigger> Parse(const std::string& body, int eventId = 0,
+                                       int* answer = nullptr) {
         texts.push_back(std::make_unique<std::string>(body));
         const std::string& text = *texts.back();
         CParser parser("trigger.txt", text.data(), text.size());

@@ -47,7 +47,8 @@ TEST_F(TriggerTest, CompositesOfNothingAndOfNeverHoldingLeaves) {
         {"not = { capital = 1 capital = 0 }", false},
         {"and = { capital = 0 or = { capital = 3 not = { capital = 3 } } }", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Holds(c.body, a), c.holds) << c.body;
+    for (const Case& c : cases)
+        EXPECT_EQ(Holds(c.body, a), c.holds) << c.body;
 }
 
 TEST_F(TriggerTest, UnknownKeywordIsReportedAndReadingGoesOn) {
@@ -110,9 +111,11 @@ TEST_F(TriggerTest, StrayTokensNeverMakeTheReaderLoop) {
 
 TEST_F(TriggerTest, DeepNestingIsPassedOverNotWalked) {
     std::string text;
-    for (int i = 0; i < 5000; ++i) text += "and = { ";
+    for (int i = 0; i < 5000; ++i)
+        text += "and = { ";
     text += "capital = 1 ";
-    for (int i = 0; i < 5000; ++i) text += "} ";
+    for (int i = 0; i < 5000; ++i)
+        text += "} ";
     text += "capital = 2 }";
     int answer = 1;
     auto root = Parse(text, 0, &answer);
@@ -221,7 +224,8 @@ TEST_F(TriggerTest, HugeAndMalformedNumbersAreClamped) {
         {"year = 999999999999999999999999999999", false},
         {"prestige = abc", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Holds(c.body, a), c.holds) << c.body;
+    for (const Case& c : cases)
+        EXPECT_EQ(Holds(c.body, a), c.holds) << c.body;
 }
 
 TEST_F(TriggerTest, LongFlagNamesAreCut) {

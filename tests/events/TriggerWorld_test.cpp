@@ -18,7 +18,8 @@ protected:
         a = Named(5, "Alpha");
         b = Named(6, "Beta");
         c = Named(7, "Gamma");
-        for (int id = 1; id <= 6; ++id) LandIn(id, 10);
+        for (int id = 1; id <= 6; ++id)
+            LandIn(id, 10);
         LandIn(8, 12, 5);
         Prov(7, kTopologyOcean);
         Own(*GetProvince(1), a);
@@ -78,10 +79,13 @@ TEST_F(TriggerWorldTest, TwoNamedCountries) {
         {"dominion = { country = MOL country = GRE }", true, {}},
         {"war = { country = ALB country = CYP }", false, {"Country ALB does not exist."}},
         {"war = { country = CYP country = ALB }", false, {"Country ALB does not exist."}},
-        {"war = { country = CYP }", false, {"Country " + std::string(GetCountryTagById(0)) + " does not exist."}},
+        {"war = { country = CYP }",
+         false,
+         {"Country " + std::string(GetCountryTagById(0)) + " does not exist."}},
         {"stronger_army = { country = ALB country = BOS }", false, {"Country ALB does not exist."}},
     };
-    for (const Case& k : cases) EXPECT_EQ(HoldsWithLines(k.body, a, k.lines), k.holds) << k.body;
+    for (const Case& k : cases)
+        EXPECT_EQ(HoldsWithLines(k.body, a, k.lines), k.holds) << k.body;
 }
 
 TEST_F(TriggerWorldTest, PeaceTreatyRunsThrough1800Days) {
@@ -103,8 +107,10 @@ TEST_F(TriggerWorldTest, Relation) {
     a->GetRelationTable()->Get(6)->value = 150.0f;
     a->GetRelationTable()->Get(7)->value = 500.0f; // read clamped to 200
     EXPECT_TRUE(HoldsWithLines("relation = { country = GRE data = 150 }", a, {}));
-    EXPECT_FALSE(HoldsWithLines("relation = { country = GRE data = 150.5 }", a, {"relation trigger failed"}));
-    EXPECT_FALSE(HoldsWithLines("relation = { country = MOL data = 201 }", a, {"relation trigger failed"}));
+    EXPECT_FALSE(HoldsWithLines("relation = { country = GRE data = 150.5 }", a,
+                                {"relation trigger failed"}));
+    EXPECT_FALSE(
+        HoldsWithLines("relation = { country = MOL data = 201 }", a, {"relation trigger failed"}));
     EXPECT_TRUE(HoldsWithLines("relation = { country = ALB data = 1000 }", a, {}));
 }
 
@@ -121,7 +127,8 @@ TEST_F(TriggerWorldTest, SharesOfProvinces) {
     EXPECT_FALSE(Holds("revanchism = { data = 0 }", d));
     EXPECT_FALSE(Holds("desperation = { data = 0 }", d));
     // National provinces of A: 1, 2 (owned) and 3, 5 (B's, unowned).
-    for (int id : {1, 2, 3, 5}) National(a, id);
+    for (int id : {1, 2, 3, 5})
+        National(a, id);
     EXPECT_TRUE(Holds("revanchism = { data = 25 }", a));
     EXPECT_FALSE(Holds("revanchism = { data = 25.1 }", a));
     EXPECT_TRUE(Holds("desperation = { data = 50 }", a));
@@ -160,15 +167,22 @@ TEST_F(TriggerWorldTest, ProvincesByIdAreChecked) {
         {"uncolonized = 5", true, {}},
         {"uncolonized = 1", false, {}},
     };
-    for (const Case& k : cases) EXPECT_EQ(HoldsWithLines(k.body, a, k.lines), k.holds) << k.body;
+    for (const Case& k : cases)
+        EXPECT_EQ(HoldsWithLines(k.body, a, k.lines), k.holds) << k.body;
     // Ids that name no province fail without touching a province.
     for (const char* id : {"0", "-1", "2864", "99999", "999999999999999999999999999999", "x"}) {
         const std::string p = id;
-        EXPECT_FALSE(HoldsWithLines("owned = { province = " + p + " }", a, {"Invalid arguments in owned."})) << id;
-        EXPECT_FALSE(HoldsWithLines("control = { province = " + p + " }", a, {"Invalid arguments in control."}))
+        EXPECT_FALSE(
+            HoldsWithLines("owned = { province = " + p + " }", a, {"Invalid arguments in owned."}))
             << id;
-        EXPECT_FALSE(HoldsWithLines("core = { province = " + p + " }", a, {"Invalid arguments in core."})) << id;
-        EXPECT_FALSE(HoldsWithLines("pop_militancy = { province = " + p + " data = 0 }", a, {})) << id;
+        EXPECT_FALSE(HoldsWithLines("control = { province = " + p + " }", a,
+                                    {"Invalid arguments in control."}))
+            << id;
+        EXPECT_FALSE(
+            HoldsWithLines("core = { province = " + p + " }", a, {"Invalid arguments in core."}))
+            << id;
+        EXPECT_FALSE(HoldsWithLines("pop_militancy = { province = " + p + " data = 0 }", a, {}))
+            << id;
         EXPECT_FALSE(HoldsWithLines("garrison = { province = " + p + " size = 0 }", a, {})) << id;
         EXPECT_FALSE(HoldsWithLines("uncolonized = " + p, a, {})) << id;
         EXPECT_FALSE(HoldsWithLines("claim_buildings = " + p, a, {})) << id;
@@ -182,8 +196,8 @@ TEST_F(TriggerWorldTest, PopMilitancyAndClaimBuildings) {
     EXPECT_FALSE(Holds("pop_militancy = { province = 1 data = 5 }", a));
     EXPECT_FALSE(Holds("claim_buildings = 1", a));
     GetProvince(6)->claim = kClaimMission;
-    EXPECT_TRUE(Holds("claim_buildings = 1", a)); // same area
-    EXPECT_TRUE(Holds("claim_buildings = 6", a)); // the province itself
+    EXPECT_TRUE(Holds("claim_buildings = 1", a));  // same area
+    EXPECT_TRUE(Holds("claim_buildings = 6", a));  // the province itself
     EXPECT_FALSE(Holds("claim_buildings = 8", a)); // another area
 }
 
@@ -206,7 +220,8 @@ TEST_F(TriggerWorldTest, GarrisonCountsDivisionsOfArmiesOnly) {
         {"garrison = { province = 1 size = 0 }", true},
         {"garrison = { province = 1 size = 1 }", false},
     };
-    for (const Case& k : cases) EXPECT_EQ(Holds(k.body, a), k.holds) << k.body;
+    for (const Case& k : cases)
+        EXPECT_EQ(Holds(k.body, a), k.holds) << k.body;
 }
 
 TEST_F(TriggerWorldTest, ColonialNation) {

@@ -10,8 +10,11 @@ using session_test::BlockText;
 
 TEST_F(BlockTest, LocalFlagsAreReadAndWrittenInPlace) {
     CCountry& c = Country(14);
-    ASSERT_EQ(ReadCountry(c, "ai = { war = 0.1 flags = { zulu = yes Alpha = no mid = 7 } colony = { size = 3 } } }"),
-              0);
+    ASSERT_EQ(
+        ReadCountry(
+            c,
+            "ai = { war = 0.1 flags = { zulu = yes Alpha = no mid = 7 } colony = { size = 3 } } }"),
+        0);
     CFlagTable& flags = AiPrefsOf(c)->GetFlags();
     ASSERT_EQ(flags.GetCount(), 3);
     EXPECT_EQ(flags.Find("ZULU")->value, 1);

@@ -20,11 +20,12 @@ std::string EventStatements(bool small);
 // tagOf gives the tag of a rank) that give the triggers something to find:
 // a satellite and a dominion (full size only: they queue alliances at the
 // start), a won war, a recent peace, an invention and an event chance.
-std::string EventCountryStatements(int rank, bool small, const std::function<std::string(size_t)>& tagOf);
+std::string EventCountryStatements(int rank, bool small,
+                                   const std::function<std::string(size_t)>& tagOf);
 
 // Event ids with a meaning for the triggers.
-constexpr int kHappenedEventId = 9001; // on the history list
-constexpr int kSleepingEventId = 9002; // on the history and the sleeping list
+constexpr int kHappenedEventId = 9001;  // on the history list
+constexpr int kSleepingEventId = 9002;  // on the history and the sleeping list
 constexpr int kKnownInventionId = 1504; // an invention event above 1000
 
 } // namespace worldgen
