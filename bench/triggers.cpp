@@ -177,6 +177,32 @@ BENCHMARK(BM_Keyword)->Unit(benchmark::kMicrosecond)->Apply([](benchmark::intern
         if (k != KW_and && k != KW_or && k != KW_not) b->Arg(k);
 });
 
+// The longest scan: `colonialnation = player` for every country whose
+// capital lies in Europe, with no human claimant anywhere (the whole map is
+// walked each time).
+void BM_ColonialNationWholeMap(benchmark::State& state) {
+    if (!World().ok()) {
+        state.SkipWithError("the generated game or its event files did not load");
+        return;
+    }
+    const std::string text = "colonialnation = player }";
+    CParser parser("bench", text.data(), text.size());
+    std::unique_ptr<CAndTrigger> root = ReadTrigger(parser, 0);
+    std::vector<CCountry*> european;
+    for (CCountry* c : World().countries) {
+        const CProvince* capital = FindProvince(c->capital);
+        if (capital && capital->continent == 2 && !c->primitive) european.push_back(c);
+    }
+    int held = 0;
+    for (auto _ : state)
+        for (CCountry* c : european)
+            held += root->Evaluate(*c);
+    benchmark::DoNotOptimize(held);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(european.size()));
+    state.counters["countries"] = static_cast<double>(european.size());
+}
+BENCHMARK(BM_ColonialNationWholeMap)->Unit(benchmark::kMicrosecond);
+
 // Whole triggers as the events evaluate them (short-circuit included).
 void BM_WholeTriggers(benchmark::State& state) {
     if (!World().ok()) {
