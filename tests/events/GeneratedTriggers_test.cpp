@@ -70,22 +70,7 @@ std::string FlagsText(const CFlagTable& table) {
 
 class GeneratedTriggersTest : public SessionTest {
 protected:
-    // The event files are copied into the test's folder: the game reads a
-    // scenario's event files only where they really lie inside the folder,
-    // and the linked folder's entries lead out of it.
-    GeneratedTriggersTest() : SessionTest(halbrent::test::sampleWorld()) {
-        const fs::path db = folder.dir.path() / "db";
-        const fs::path world = halbrent::test::sampleWorld() / "db";
-        fs::remove(db);
-        fs::create_directories(db);
-        for (const auto& entry : fs::directory_iterator(world)) {
-            const fs::path name = entry.path().filename();
-            if (name == "events")
-                fs::copy(entry.path(), db / name, fs::copy_options::recursive);
-            else
-                fs::create_symlink(entry.path(), db / name);
-        }
-    }
+    GeneratedTriggersTest() : SessionTest(halbrent::test::sampleWorld()) {}
     void SetUp() override {
         SessionTest::SetUp();
         ClearConsoleLines();
