@@ -74,23 +74,26 @@ bool CPop::AssignNewId() {
 float CPop::GetEffectiveSize(const CCountry* country) const {
     float result = size;
     if (InColonialState(province)) result *= 0.5f;
-    if (country && !AcceptsCulture(*country, culture)) {
-        if (const CParty* party = RulingParty(*country)) {
-            switch (party->citizenshipPolicy) {
-            case kPolicySlavery:
-                result *= 0.5f;
-                break;
-            case kPolicyResidence:
-                result *= 0.66f;
-                break;
-            case kPolicyLimitedCitizenship:
-                result *= 0.75f;
-                break;
-            default:
-                break;
-            }
-        }
+    if (!country) return result;
+    // The ruling party's citizenship first: under the others the culture
+    // test (a walk of the country's cultures) changes nothing.
+    const CParty* party = RulingParty(*country);
+    if (!party) return result;
+    float factor = 1.0f;
+    switch (party->citizenshipPolicy) {
+    case kPolicySlavery:
+        factor = 0.5f;
+        break;
+    case kPolicyResidence:
+        factor = 0.66f;
+        break;
+    case kPolicyLimitedCitizenship:
+        factor = 0.75f;
+        break;
+    default:
+        return result;
     }
+    if (!AcceptsCulture(*country, culture)) result *= factor;
     return result;
 }
 

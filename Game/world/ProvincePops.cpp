@@ -89,17 +89,22 @@ CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
 // ---- Worker classes and tax pressure ----------------------------------------------------
 
 void CProvince::AdjustWorkerClasses() {
-    hasSlaves = false;
-    for (CPop* pop : pops)
-        if (pop->type == kPopSlaves) hasSlaves = true;
-    if (!resourceBuilding) return;
-    const bool farm = IsFarmType(resourceBuilding->GetType());
-    for (CPop* pop : pops) {
-        if (farm && pop->type == kPopLabourers)
-            pop->type = kPopFarmers;
-        else if (!farm && pop->type == kPopFarmers)
-            pop->type = kPopLabourers;
+    // One walk: slaves are never farmers or labourers, so the switch between
+    // those two leaves the slave test alone.
+    bool slaves = false;
+    if (!resourceBuilding) {
+        for (CPop* pop : pops)
+            slaves = slaves || pop->type == kPopSlaves;
+        hasSlaves = slaves;
+        return;
     }
+    const int from = IsFarmType(resourceBuilding->GetType()) ? kPopLabourers : kPopFarmers;
+    const int to = from == kPopLabourers ? kPopFarmers : kPopLabourers;
+    for (CPop* pop : pops) {
+        slaves = slaves || pop->type == kPopSlaves;
+        if (pop->type == from) pop->type = to;
+    }
+    hasSlaves = slaves;
 }
 
 void CProvince::TaxPressureStep() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -99,6 +100,53 @@ template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit
 bool IsPopType(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
+
+// A list of goods, in index order.
+struct GoodsList {
+    uint8_t goods[CWorldMarket::kGoods];
+    int count = 0;
+    void Add(int g) { goods[count++] = static_cast<uint8_t>(g); }
+};
+
+// A need that is not exactly zero (a NaN counts as a need).
+bool IsNeed(float need) {
+    return !(need == 0.0f);
+}
+
+// The goods a pop of each type looks at when it buys one tier of its needs:
+// those it needs and the world has. Every other good's amount is a zero need
+// times the pop's finite size and factor, which buys nothing.
+struct NeedLists {
+    GoodsList tier[3][kPopTypeCount];
+    GoodsList all; // every good, for a size or a factor that is not finite
+    bool available[CWorldMarket::kGoods];
+
+    NeedLists() {
+        const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
+        for (int g = 0; g < CWorldMarket::kGoods; ++g) {
+            available[g] = IsGoodAvailableInWorld(g);
+            all.Add(g);
+        }
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                for (int g = 0; g < CWorldMarket::kGoods; ++g)
+                    if (available[g] && IsNeed(tables[k][t].goods[g])) tier[k][t].Add(g);
+    }
+};
+
+// Per good, the pop types with any need of it: every other type adds a sum of
+// zero needs times finite sizes, which leaves the demand as it is.
+struct DemandLists {
+    GoodsList types[CWorldMarket::kGoods]; // pop types, not goods, in type order
+
+    DemandLists() {
+        for (int g = 0; g < CWorldMarket::kGoods; ++g)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
+                    IsNeed(LuxuryNeeds[t].goods[g]))
+                    types[g].Add(t);
+    }
+};
 
 } // namespace
 
@@ -211,6 +259,9 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
+    const DemandLists lists;
+    GoodsList allTypes;
+    for (int t = 0; t < kPopTypeCount; ++t) allTypes.Add(t);
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
@@ -222,10 +273,15 @@ void CWorldMarket::ComputePopDemand() {
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         });
         const float f = country->GetTechCategoryFactor();
+        bool finite = std::isfinite(f);
+        for (int t = 0; t < kPopTypeCount; ++t)
+            finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
         CTradeDeal& record = records[c];
         for (int g = 0; g < kGoods; ++g) {
+            const GoodsList& types = finite ? lists.types[g] : allTypes;
             float sum = 0.0f;
-            for (int t = 0; t < kPopTypeCount; ++t) {
+            for (int k = 0; k < types.count; ++k) {
+                const int t = types.goods[k];
                 if (!(size[t] > 0.0f)) continue;
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
@@ -423,6 +479,7 @@ void CWorldMarket::PopsBuy() {
     // the visit: each went to the head of the list) and the others.
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
+    const NeedLists needs;
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -443,12 +500,15 @@ void CWorldMarket::PopsBuy() {
             const bool rich = pop.cash >= kRichCash;
             std::copy(offers[c], offers[c] + kGoods, domestic);
             if (pop.cash > 0.0f) {
-                auto buyNeeds = [&](const CPrice& needs, float& satisfaction) {
+                const bool finite = std::isfinite(pop.size) && std::isfinite(f);
+                auto buyNeeds = [&](int tier, const CPrice& need, float& satisfaction) {
+                    const GoodsList& goods = finite ? needs.tier[tier][pop.type] : needs.all;
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    for (int g = 0; g < kGoods; ++g) {
-                        const float wanted = needs.goods[g] * pop.size * f;
-                        if (wanted == 0.0f || !IsGoodAvailableInWorld(g)) continue;
+                    for (int k = 0; k < goods.count; ++k) {
+                        const int g = goods.goods[k];
+                        const float wanted = need.goods[g] * pop.size * f;
+                        if (wanted == 0.0f || !needs.available[g]) continue;
                         const float u = PopBuyGood(pop, country, g, wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
@@ -456,9 +516,9 @@ void CWorldMarket::PopsBuy() {
                     }
                     if (bought > 0) satisfaction = 1.0f - unmetSum / static_cast<float>(bought);
                 };
-                buyNeeds(LifeNeeds[pop.type], pop.lifeSatisfaction);
-                buyNeeds(EverydayNeeds[pop.type], pop.everydaySatisfaction);
-                if (rich) buyNeeds(LuxuryNeeds[pop.type], pop.luxurySatisfaction);
+                buyNeeds(0, LifeNeeds[pop.type], pop.lifeSatisfaction);
+                buyNeeds(1, EverydayNeeds[pop.type], pop.everydaySatisfaction);
+                if (rich) buyNeeds(2, LuxuryNeeds[pop.type], pop.luxurySatisfaction);
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
             }
