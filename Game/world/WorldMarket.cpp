@@ -453,21 +453,27 @@ void CWorldMarket::SellAndPayPops() {
         if (wp > 0.0f) rp /= wp;
 
         // 7. Every pop is paid.
-        ForEachOwnedPop(country, [&](const CProvince& province, CPop& pop) {
-            const float s = pop.GetEffectiveSize(&country);
+        const float citizenship = CitizenshipSizeFactor(country);
+        for (int id : country.ownedProvinces) {
+            const CProvince* province = FindProvince(id);
+            if (!province) continue;
             const bool robberBarons =
-                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
-            float gain = 0.0f;
-            if (IsMiddlePopType(pop.type))
-                gain = s * rm;
-            else if (IsPoorPopType(pop.type))
-                gain = robberBarons ? s * rp * 0.5f : s * rp;
-            else if (IsRichPopType(pop.type))
-                gain = robberBarons ? s * rr * 2.0f : s * rr;
-            else
-                return; // slaves earn nothing
-            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
-        });
+                popsupport::BuildingType(province->corruptionBuilding) == kRobberBaronType;
+            for (CPop* p : province->pops) {
+                CPop& pop = *p;
+                const float s = pop.GetEffectiveSize(country, citizenship);
+                float gain = 0.0f;
+                if (IsMiddlePopType(pop.type))
+                    gain = s * rm;
+                else if (IsPoorPopType(pop.type))
+                    gain = robberBarons ? s * rp * 0.5f : s * rp;
+                else if (IsRichPopType(pop.type))
+                    gain = robberBarons ? s * rr * 2.0f : s * rr;
+                else
+                    continue; // slaves earn nothing
+                pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+            }
+        }
     }
 }
 
