@@ -101,11 +101,11 @@ bool IsPopType(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
 
-// A list of goods, in index order.
-struct GoodsList {
-    uint8_t goods[CWorldMarket::kGoods];
+// A short list of goods or pop types, in index order.
+struct IndexList {
+    uint8_t items[CWorldMarket::kGoods];
     int count = 0;
-    void Add(int g) { goods[count++] = static_cast<uint8_t>(g); }
+    void Add(int i) { items[count++] = static_cast<uint8_t>(i); }
 };
 
 // A need that is not exactly zero (a NaN counts as a need).
@@ -117,8 +117,8 @@ bool IsNeed(float need) {
 // those it needs and the world has. Every other good's amount is a zero need
 // times the pop's finite size and factor, which buys nothing.
 struct NeedLists {
-    GoodsList tier[3][kPopTypeCount];
-    GoodsList all; // every good, for a size or a factor that is not finite
+    IndexList tier[3][kPopTypeCount];
+    IndexList all; // every good, for a size or a factor that is not finite
     bool available[CWorldMarket::kGoods];
 
     NeedLists() {
@@ -137,7 +137,7 @@ struct NeedLists {
 // Per good, the pop types with any need of it: every other type adds a sum of
 // zero needs times finite sizes, which leaves the demand as it is.
 struct DemandLists {
-    GoodsList types[CWorldMarket::kGoods]; // pop types, not goods, in type order
+    IndexList types[CWorldMarket::kGoods];
 
     DemandLists() {
         for (int g = 0; g < CWorldMarket::kGoods; ++g)
@@ -260,7 +260,7 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     const DemandLists lists;
-    GoodsList allTypes;
+    IndexList allTypes;
     for (int t = 0; t < kPopTypeCount; ++t) allTypes.Add(t);
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
@@ -278,10 +278,10 @@ void CWorldMarket::ComputePopDemand() {
             finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
         CTradeDeal& record = records[c];
         for (int g = 0; g < kGoods; ++g) {
-            const GoodsList& types = finite ? lists.types[g] : allTypes;
+            const IndexList& types = finite ? lists.types[g] : allTypes;
             float sum = 0.0f;
             for (int k = 0; k < types.count; ++k) {
-                const int t = types.goods[k];
+                const int t = types.items[k];
                 if (!(size[t] > 0.0f)) continue;
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
@@ -508,11 +508,11 @@ void CWorldMarket::PopsBuy() {
             if (pop.cash > 0.0f) {
                 const bool finite = std::isfinite(pop.size) && std::isfinite(f);
                 auto buyNeeds = [&](int tier, const CPrice& need, float& satisfaction) {
-                    const GoodsList& goods = finite ? needs.tier[tier][pop.type] : needs.all;
+                    const IndexList& goods = finite ? needs.tier[tier][pop.type] : needs.all;
                     float unmetSum = 0.0f;
                     int bought = 0;
                     for (int k = 0; k < goods.count; ++k) {
-                        const int g = goods.goods[k];
+                        const int g = goods.items[k];
                         const float wanted = need.goods[g] * pop.size * f;
                         if (wanted == 0.0f || !needs.available[g]) continue;
                         const float u = PopBuyGood(pop, country, g, wanted);
