@@ -83,7 +83,8 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     scheduler.RunDue();
 
     const auto start = std::chrono::steady_clock::now();
-    while (r.days < options.days && !game->gameOver) {
+    // The game's end (its final date, or a winner) ends the run early.
+    while (r.days < options.days && !game->gameOver && !game->gameEndReceived) {
         QueueBroadcastEvent(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, 1));
         scheduler.RunDue();
         scheduler.FlushOutgoing();
