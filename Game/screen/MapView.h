@@ -111,3 +111,11 @@ void LeaveMapWindowFromDisplayList();
 CMiniMap* GetMiniMap();
 void CreateMiniMap();
 void DeleteMiniMap();
+
+// The saved interface block's view: a zoom outside 0..3 or a mode that does
+// not exist is reported and replaced (zoom 0, mode 1); the centre passes
+// through ScrollMapTo's clamps.
+void RestoreSavedMapView(int zoom, int x, int y, int mode);
+// Fills the start-up seams of the map window, its place among the game-id
+// receivers and the running game's map hooks.
+void InstallMapViewHooks();

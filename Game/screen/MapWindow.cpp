@@ -3,7 +3,10 @@
 #include <memory>
 #include <mutex>
 
+#include "core/CriticalError.h"
 #include "core/LayerList.h"
+#include "core/MessageHooks.h"
+#include "core/Seams.h"
 #include "core/ZUEvent.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
@@ -14,6 +17,7 @@
 #include "screen/MapRenderer.h"
 #include "screen/MapViewInternal.h"
 #include "screen/MiniMap.h"
+#include "session/SessionMapHooks.h"
 
 namespace {
 
@@ -402,4 +406,37 @@ void EnterMapWindowInDisplayList() {
 
 void LeaveMapWindowFromDisplayList() {
     if (g_pMapWindow && g_pLayerList) g_pLayerList->RemoveAllFor(g_pMapWindow);
+}
+
+// ---- Wiring --------------------------------------------------------------------------------------
+
+void InstallMapViewHooks() {
+    CSeams& seams = Seams();
+    seams.createMapWindow = &CreateMapWindow;
+    seams.deleteMapWindow = &DeleteMapWindow;
+    seams.setupMapView = [](int, int) { SetupMapView(nullptr, nullptr); };
+    MessageHooks().mapWindow = [](CZUEvent* message) {
+        return g_pMapWindow ? g_pMapWindow->HandleEvent(message) : kEventNotTaken;
+    };
+    CSessionMapHooks& session = SessionMapHooks();
+    session.enterDisplayList = &EnterMapWindowInDisplayList;
+    session.leaveDisplayList = &LeaveMapWindowFromDisplayList;
+    session.savedView = [] {
+        return SSavedMapView{g_View.zoom, g_View.centreX, g_View.centreY, MapModeState().mode};
+    };
+    session.restoreView = [](const SSavedMapView& saved) { RestoreSavedMapView(saved.zoom, saved.x, saved.y, saved.mode); };
+}
+
+void RestoreSavedMapView(int zoom, int x, int y, int mode) {
+    if (zoom < 0 || zoom > kMaxZoom) {
+        CriticalError("The saved map zoom %d is not 0..3; zoom 0 is used", zoom);
+        zoom = 0;
+    }
+    if (!IsKnownMapMode(mode)) {
+        CriticalError("The saved map mode %d does not exist; mode 1 is used", mode);
+        mode = 1;
+    }
+    SetMapZoom(zoom);
+    ScrollMapTo(x, y);
+    if (g_ProvinceArray) RecolourMap(MapModeState().country, mode);
 }

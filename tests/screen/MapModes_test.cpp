@@ -89,7 +89,9 @@ TEST_F(MapModes, MasksAndTheModeTable) {
     // Only mode 1 lays the terrain tiles.
     for (int mode = 0; mode <= 11; ++mode) {
         uint32_t mask = 0;
-        if (MapModeMask(mode, mask)) EXPECT_EQ((mask & kOverlayTerrainTiles) != 0, mode == 1) << mode;
+        if (MapModeMask(mode, mask)) {
+            EXPECT_EQ((mask & kOverlayTerrainTiles) != 0, mode == 1) << mode;
+        }
     }
 }
 
