@@ -27,7 +27,8 @@ struct SMapViewState {
     int left = 0, top = 0, right = 0, bottom = 0; // on the screen
     int columns = 0, rows = 0;                    // blocks of the view
     int zoom = 0;
-    int centreX = 0, centreY = 0;
+    // The centre that goes with the first origin on a 1024 x 768 view.
+    int centreX = 8816 + 512, centreY = 2600 + 384;
     int originX = 8816, originY = 2600;
     int lastOriginX = -1, lastOriginY = -1;
     uint8_t horizontalMode = 1; // 0 keeps the view inside, 1 wraps, else clamps the centre

@@ -402,6 +402,10 @@ void EnterMapWindowInDisplayList() {
     g_pLayerList->InsertSorted(g_pMapWindow, 250, 2);
     g_pLayerList->InsertSorted(g_pMapWindow, 500, 4);
     g_pLayerList->InsertSorted(g_pMapWindow, 2150, 3);
+    // The game's provinces were read afresh: they take the current mode's
+    // colours before the first frame.
+    if (g_ProvinceArray) RecolourCurrent();
+    InvalidateMap();
 }
 
 void LeaveMapWindowFromDisplayList() {
