@@ -19,7 +19,17 @@ struct BitReader {
     size_t end; // in bits
 
     bool Read(int width, unsigned& value) {
-        if (end - pos < static_cast<size_t>(width) || pos > end) return false;
+        if (pos > end || end - pos < static_cast<size_t>(width)) return false;
+        const size_t byte = pos >> 3;
+        if ((end >> 3) - byte >= 4) {
+            // Up to 8 bits from a 32-bit window that lies inside the data.
+            const uint32_t window = static_cast<uint32_t>(data[byte]) | static_cast<uint32_t>(data[byte + 1]) << 8 |
+                                    static_cast<uint32_t>(data[byte + 2]) << 16 |
+                                    static_cast<uint32_t>(data[byte + 3]) << 24;
+            value = (window >> (pos & 7)) & ((1u << width) - 1);
+            pos += static_cast<size_t>(width);
+            return true;
+        }
         value = 0;
         for (int i = 0; i < width; ++i, ++pos)
             value |= static_cast<unsigned>((data[pos >> 3] >> (pos & 7)) & 1) << i;

@@ -24,7 +24,8 @@ int g_Threads = 0; // 0: not chosen yet
 int Threads() {
     if (g_Threads == 0) {
         const unsigned hw = std::thread::hardware_concurrency();
-        g_Threads = static_cast<int>(std::clamp(hw, 1u, 4u));
+        g_Threads = 1;
+        (void)hw;
     }
     return g_Threads;
 }
@@ -35,13 +36,39 @@ inline int WrapX(int x) {
     return x;
 }
 
-// The row of shades just below the block (G[32][0..31]) from the cells of
-// the block beneath that touch its top row, far end first.
-void FillBottomEdge(const SDecodedBlock& b, uint8_t (*g)[64]) {
-    uint8_t* row = g[32];
+int BlockKey(int x, int y, int z) {
+    const int column = (x >> z) >> 5, row = (y >> z) >> 5;
+    return (z << 24) | (row << 12) | column;
+}
+
+void TakeEdges(const SDecodedBlock& b, int key, SBlockEdges& e) {
+    e.key = key;
+    e.topCount = e.leftCount = 0;
     for (int k = 0; k < b.cellCount; ++k) {
         const SBlockCell& c = b.cells[k];
-        if (c.y != 0) continue;
+        if (c.y == 0) e.top[e.topCount++] = c;
+        if (c.x == 0) e.left[e.leftCount++] = c;
+    }
+    e.lastShade = b.cells[b.cellCount - 1].shade;
+}
+
+// The edges of the block of (x, y) at level z, decoded when not cached.
+const SBlockEdges& Edges(int x, int y, int z, SBlockRenderBuffers& buf) {
+    const int key = BlockKey(x, y, z);
+    SBlockEdges& e = buf.edges[static_cast<unsigned>(key * 2654435761u) >> 21 & (SBlockRenderBuffers::kEdgeSlots - 1)];
+    if (e.key != key) {
+        Lightmap().DecodeBlock(x, y, z, buf.block);
+        TakeEdges(buf.block, key, e);
+    }
+    return e;
+}
+
+// The row of shades just below the block (G[32][0..31]) from the cells of
+// the block beneath that touch its top row, far end first.
+void FillBottomEdge(const SBlockEdges& b, uint8_t (*g)[64]) {
+    uint8_t* row = g[32];
+    for (int k = 0; k < b.topCount; ++k) {
+        const SBlockCell& c = b.top[k];
         const int o = c.x;
         if (c.log2 == 0) {
             row[o] = c.shade;
@@ -56,10 +83,9 @@ void FillBottomEdge(const SDecodedBlock& b, uint8_t (*g)[64]) {
 
 // The column of shades right of the block (G[0..31][32]) from the cells of
 // the block to the right that touch its left column.
-void FillRightEdge(const SDecodedBlock& b, uint8_t (*g)[64]) {
-    for (int k = 0; k < b.cellCount; ++k) {
-        const SBlockCell& c = b.cells[k];
-        if (c.x != 0) continue;
+void FillRightEdge(const SBlockEdges& b, uint8_t (*g)[64]) {
+    for (int k = 0; k < b.leftCount; ++k) {
+        const SBlockCell& c = b.left[k];
         const int o = c.y;
         if (c.log2 == 0) {
             g[o][32] = c.shade;
@@ -122,19 +148,20 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     SDecodedBlock& blk = buf.block;
     const int xr = WrapX(x + s);
     if (y + s < kMapHeight) {
-        lightmap.DecodeBlock(xr, y + s, z, blk);
-        g[32][32] = blk.cells[blk.cellCount - 1].shade;
-        lightmap.DecodeBlock(x, y + s, z, blk);
-        FillBottomEdge(blk, g);
+        g[32][32] = Edges(xr, y + s, z, buf).lastShade;
+        FillBottomEdge(Edges(x, y + s, z, buf), g);
     } else {
         // Beyond the map's lower edge the relief is flat.
         for (int j = 0; j < 33; ++j) std::fill(g[j], g[j] + 33, uint8_t{6});
     }
-    lightmap.DecodeBlock(xr, y, z, blk);
-    FillRightEdge(blk, g);
+    FillRightEdge(Edges(xr, y, z, buf), g);
 
     const SMapModeState& mode = MapModeState();
     lightmap.DecodeBlock(x, y, z, blk);
+    {
+        const int key = BlockKey(x, y, z);
+        TakeEdges(blk, key, buf.edges[static_cast<unsigned>(key * 2654435761u) >> 21 & (SBlockRenderBuffers::kEdgeSlots - 1)]);
+    }
     ResolveBlockIds(blk, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
     const uint8_t* clamp = lightmap.clamp;
@@ -181,7 +208,10 @@ struct SBlockJob {
 };
 
 void RenderJobs(const std::vector<SBlockJob>& jobs, size_t from, size_t to, int z, int pitch) {
-    auto buffers = std::make_unique<SBlockRenderBuffers>();
+    // Each thread keeps its buffers; the edge cache lasts one render.
+    thread_local std::unique_ptr<SBlockRenderBuffers> buffers;
+    if (!buffers) buffers = std::make_unique<SBlockRenderBuffers>();
+    buffers->ClearEdges();
     for (size_t i = from; i < to; ++i) RenderMapBlock(jobs[i].x, jobs[i].y, z, jobs[i].out, pitch, *buffers);
 }
 
@@ -197,8 +227,10 @@ void RenderDirtyBlocks() {
     const int z = v.zoom, s = 32 << z;
     const int w = v.image->width, h = v.image->height, pitch = v.image->pitch / 2;
     std::vector<SBlockJob> jobs;
-    for (int r = 0; r < v.rows; ++r)
-        for (int c = 0; c < v.columns; ++c) {
+    // Bottom row first, right to left: the neighbours a block reads are
+    // then mostly blocks already rendered, whose edges are kept.
+    for (int r = v.rows - 1; r >= 0; --r)
+        for (int c = v.columns - 1; c >= 0; --c) {
             uint8_t& d = v.dirty[static_cast<size_t>(r) * v.columns + c];
             if (!d) continue;
             d = 0;
