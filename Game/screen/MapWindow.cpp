@@ -404,7 +404,14 @@ void EnterMapWindowInDisplayList() {
     g_pLayerList->InsertSorted(g_pMapWindow, 2150, 3);
     // The game's provinces were read afresh: they take the current mode's
     // colours before the first frame.
-    if (g_ProvinceArray) RecolourCurrent();
+    if (g_ProvinceArray) {
+        // Stand-in: the player country's fog of war (UpdateVisibility)
+        // decides what is hidden; until it exists a game without one hides
+        // nothing.
+        if (MapPlayerCountry() < 0)
+            for (int id = 0; id <= kProvinceLastId; ++id) GetProvince(id)->SetVisible(true);
+        RecolourCurrent();
+    }
     InvalidateMap();
 }
 
