@@ -43,12 +43,18 @@ int FloorTo(int v, int step) {
     return v - r;
 }
 
+// What the main thread published last (only the main thread writes).
+SMapViewSnapshot g_Published;
+
 void Publish() {
+    const SMapViewSnapshot now{g_View.originX, g_View.originY, g_View.image ? g_View.image->width : 0,
+                               g_View.image ? g_View.image->height : 0};
+    if (now.originX == g_Published.originX && now.originY == g_Published.originY &&
+        now.width == g_Published.width && now.height == g_Published.height)
+        return;
+    g_Published = now;
     std::lock_guard<std::mutex> lock(g_SnapshotLock);
-    g_Snapshot.originX = g_View.originX;
-    g_Snapshot.originY = g_View.originY;
-    g_Snapshot.width = g_View.image ? g_View.image->width : 0;
-    g_Snapshot.height = g_View.image ? g_View.image->height : 0;
+    g_Snapshot = now;
 }
 
 bool YearEndBookOpen() { return g_Hooks.yearEndBookOpen && g_Hooks.yearEndBookOpen(); }

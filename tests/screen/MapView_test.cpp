@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/CriticalError.h"
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/InputAccess.h"
@@ -220,4 +221,32 @@ TEST_F(MapViewTest, EdgeScrollAndArrowKeys) {
     EXPECT_EQ(MapView().centreX, before);
     ResetMapView();
     CGfxAccess::Shutdown();
+}
+
+// The saved interface block's view: bad zooms and modes are reported and
+// replaced, the centre goes through the clamps.
+TEST_F(MapViewTest, SavedViewIsCheckedAndApplied) {
+    maptest::SyntheticMap map;
+    map.Install();
+    View(0, 0, 1024, 768, 0, 15000, 5000);
+    struct Case {
+        int zoom, x, y, mode;
+        int errors, expectZoom, centreX, centreY, expectMode;
+    };
+    const Case cases[] = {
+        {2, 1000, 2000, 0, 0, 2, 1000, 2000, 0},
+        {7, 1000, 2000, 6, 2, 0, 1000, 2000, 1},
+        {-1, -1, 99999, 13, 1, 0, 29951, 11519, 13},
+        {3, 500, -40, 99, 1, 3, 500, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const int before = GetCriticalErrorCount();
+        RestoreSavedMapView(c.zoom, c.x, c.y, c.mode);
+        EXPECT_EQ(GetCriticalErrorCount() - before, c.errors);
+        EXPECT_EQ(GetMapZoom(), c.expectZoom);
+        EXPECT_EQ(MapView().centreX, c.centreX);
+        EXPECT_EQ(MapView().centreY, c.centreY);
+        EXPECT_EQ(MapModeState().mode, c.expectMode);
+    }
 }
