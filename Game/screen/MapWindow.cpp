@@ -271,6 +271,16 @@ int CMapWindow::HandleEvent(CZUEvent* message) {
         for (int id = 0; id <= kProvinceLastId; ++id)
             if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
     switch (message->GetId()) {
+    // Stand-in: the interface root routes the input messages to the minimap
+    // and the map's key handler once it exists; until then the map window
+    // passes them on itself.
+    case kInputLeftUp:
+    case kInputLeftDown:
+    case kInputLeftHeld:
+    case kInputLeftDoubleClick:
+        return g_pMiniMap ? g_pMiniMap->HandleEvent(message) : kEventNotTaken;
+    case kInputKey:
+        return HandleKey(message);
     case kIdMonth:
         if (g_ProvinceArray) RecolourCurrent();
         g_View.mapDirty = true;

@@ -213,6 +213,15 @@ TEST_F(MapViewTest, EdgeScrollAndArrowKeys) {
         EXPECT_EQ(MapView().centreX, x + k.dx);
         EXPECT_EQ(MapView().centreY, y + k.dy);
     }
+    // A key message offered to the map window reaches its key handler.
+    {
+        const int x = MapView().centreX;
+        CUiInputEvent key(kInputKey);
+        key.SetInt(CUiInputEvent::kCodeOffset, 4);
+        EXPECT_EQ(window.HandleEvent(&key), 0);
+        tick();
+        EXPECT_EQ(MapView().centreX, x + 32);
+    }
     // The year-end book holds the scroll.
     MapHooks().yearEndBookOpen = [] { return true; };
     mouse(0, 400);
