@@ -12,31 +12,33 @@ namespace {
 
 constexpr int kLastSlot = 2867;
 
-// Bits from bit 0 of each byte upward, never past `end`.
+// Bits from bit 0 of each byte upward, never past the end of the data.
 struct BitReader {
     const uint8_t* data;
-    size_t pos; // in bits, from the start of data
-    size_t end; // in bits
+    size_t next; // the next byte to take in
+    size_t end;  // bytes
+    uint64_t buffer = 0;
+    int held = 0; // bits in the buffer
 
     bool Read(int width, unsigned& value) {
-        if (pos > end || end - pos < static_cast<size_t>(width)) return false;
-        const size_t byte = pos >> 3;
-        if ((end >> 3) - byte >= 4) {
-            // Up to 8 bits from a 32-bit window that lies inside the data.
-            const uint32_t window = static_cast<uint32_t>(data[byte]) | static_cast<uint32_t>(data[byte + 1]) << 8 |
-                                    static_cast<uint32_t>(data[byte + 2]) << 16 |
-                                    static_cast<uint32_t>(data[byte + 3]) << 24;
-            value = (window >> (pos & 7)) & ((1u << width) - 1);
-            pos += static_cast<size_t>(width);
-            return true;
+        if (held < width) {
+            while (held <= 56 && next < end) {
+                buffer |= static_cast<uint64_t>(data[next++]) << held;
+                held += 8;
+            }
+            if (held < width) return false;
         }
-        value = 0;
-        for (int i = 0; i < width; ++i, ++pos)
-            value |= static_cast<unsigned>((data[pos >> 3] >> (pos & 7)) & 1) << i;
+        value = static_cast<unsigned>(buffer & ((1u << width) - 1));
+        buffer >>= width;
+        held -= width;
         return true;
     }
-    // The next byte boundary.
-    void Align() { pos = (pos + 7) & ~static_cast<size_t>(7); }
+    // The next byte boundary: the rest of the current byte is dropped.
+    void Align() {
+        const int drop = held & 7;
+        buffer >>= drop;
+        held -= drop;
+    }
 };
 
 struct TreeWalk {
@@ -107,7 +109,7 @@ bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBl
             return Fail(error, "a border code names an id the list does not have");
     }
     // 2. The quadtree.
-    BitReader bits{data, at * 8, size * 8};
+    BitReader bits{data, at, size};
     TreeWalk walk{bits, out};
     walk.Node(0, 0, 5);
     if (!walk.ok) return Fail(error, "the quadtree runs past the data");

@@ -165,18 +165,29 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     ResolveBlockIds(blk, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
     const uint8_t* clamp = lightmap.clamp;
-    for (int k = 0; k < blk.cellCount; ++k) {
-        const SBlockCell& c = blk.cells[k];
-        const CProvince* p = GetProvince(buf.slots[c.index]);
+    // Per id of the block: its colour column of the table, its level row of
+    // the clamp table and its overlay selector.
+    const uint16_t* colours[256];
+    const uint8_t* levels[256];
+    uint8_t selectors[256];
+    const int ids = std::min(blk.idCount, 256); // cell indices are below 256
+    for (int i = 0; i < ids; ++i) {
+        const CProvince* p = GetProvince(buf.slots[i]);
         const int w = p->mapColour & 63;
         const int ps = std::clamp(p->mapShade, 0, 31);
-        const uint8_t* level = clamp + 175 - ps;
-        const uint16_t* colour = table + w;
+        colours[i] = table + w;
+        levels[i] = clamp + 175 - ps;
+        selectors[i] = static_cast<uint8_t>((w & 0x20) + ps);
+    }
+    for (int k = 0; k < blk.cellCount; ++k) {
+        const SBlockCell& c = blk.cells[k];
+        const uint8_t* level = levels[c.index];
+        const uint16_t* colour = colours[c.index];
         const int cx = c.x, cy = c.y, S = c.shade;
         if (c.log2 == 0) {
             g[cy][cx] = static_cast<uint8_t>(S);
             out[static_cast<size_t>(cy) * pitch + cx] = colour[level[S] << 6];
-            if (tiles) buf.selector[cy][cx] = static_cast<uint8_t>((w & 0x20) + ps);
+            if (tiles) buf.selector[cy][cx] = selectors[c.index];
             continue;
         }
         const int lg = c.log2, size = 1 << lg;
@@ -193,7 +204,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
             for (int i = size - 1; i >= 0; --i, v += d) row[i] = colour[level[v >> 16] << 6];
         }
         if (tiles) {
-            const uint8_t sel = static_cast<uint8_t>((w & 0x20) + ps);
+            const uint8_t sel = selectors[c.index];
             for (int j = 0; j < size; ++j) std::fill(buf.selector[cy + j] + cx, buf.selector[cy + j] + cx + size, sel);
         }
     }
