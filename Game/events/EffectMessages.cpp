@@ -19,11 +19,13 @@ constexpr SEffectFieldLayout kIII[] = {{20, K::Int}, {24, K::Int}, {28, K::Int}}
 constexpr SEffectFieldLayout kFII[] = {{20, K::Float}, {24, K::Int}, {28, K::Int}};
 constexpr SEffectFieldLayout kID[] = {{20, K::Int}, {24, K::Date}};
 constexpr SEffectFieldLayout kText[] = {{20, K::Text64}};
-constexpr SEffectFieldLayout kRelation[] = {{20, K::Float}, {24, K::Int}, {28, K::Int}, {32, K::Int}};
+constexpr SEffectFieldLayout kRelation[] = {
+    {20, K::Float}, {24, K::Int}, {28, K::Int}, {32, K::Int}};
 constexpr SEffectFieldLayout kPop[] = {{20, K::Int},   {24, K::Int}, {28, K::Float},
                                        {32, K::Float}, {36, K::Int}, {40, K::Int}};
 constexpr SEffectFieldLayout kLeader[] = {{20, K::ObjectId}, {28, K::Int}};
-constexpr SEffectFieldLayout kModelStat[] = {{20, K::Float}, {24, K::Int}, {28, K::Int}, {32, K::Int}};
+constexpr SEffectFieldLayout kModelStat[] = {
+    {20, K::Float}, {24, K::Int}, {28, K::Int}, {32, K::Int}};
 constexpr SEffectFieldLayout kDivisionType[] = {{20, K::Int}, {24, K::Byte}, {25, K::Byte}};
 
 struct SGroup {
@@ -36,16 +38,16 @@ std::vector<SEffectLayout> BuildLayouts() {
     const SGroup groups[] = {
         {{79, 80, 243, 244, 246, 457}, 24, kF},
         // The modifiers: a float at 20.
-        {{300, 303, 304, 306, 307, 308, 310, 312, 313, 314, 315, 316, 317, 318, 323, 324, 326, 327,
-          328, 329, 330, 339, 340, 341, 342, 343, 344, 345, 387, 447, 448, 449, 451, 455},
+        {{300, 303, 304, 306, 307, 308, 310, 312, 313, 314, 315, 316, 317, 318, 323, 324, 326,
+          327, 328, 329, 330, 339, 340, 341, 342, 343, 344, 345, 387, 447, 448, 449, 451, 455},
          24,
          kF},
         {{120}, 32, kID},
         {{227}, 84, kText},
         {{261}, 36, kRelation},
         {{275}, 28, kFI},
-        {{93, 107, 108, 247, 253, 254, 297, 298, 301, 351, 352, 353, 358, 359, 364, 365, 366, 367, 368,
-          380, 381, 382, 383, 392, 402, 403, 405, 426, 442, 443, 444, 445},
+        {{93,  107, 108, 247, 253, 254, 297, 298, 301, 351, 352, 353, 358, 359, 364, 365,
+          366, 367, 368, 380, 381, 382, 383, 392, 402, 403, 405, 426, 442, 443, 444, 445},
          24,
          kI},
         {{331, 335, 336, 337, 356, 407, 408, 409, 450}, 28, kIF},
@@ -64,7 +66,8 @@ std::vector<SEffectLayout> BuildLayouts() {
     };
     std::vector<SEffectLayout> layouts;
     for (const SGroup& g : groups)
-        for (int id : g.ids) layouts.push_back({id, g.size, g.fields});
+        for (int id : g.ids)
+            layouts.push_back({id, g.size, g.fields});
     std::sort(layouts.begin(), layouts.end(),
               [](const SEffectLayout& a, const SEffectLayout& b) { return a.id < b.id; });
     return layouts;
@@ -78,7 +81,8 @@ const std::vector<SEffectLayout>& Layouts() {
 const std::vector<int>& Ids() {
     static const std::vector<int> ids = [] {
         std::vector<int> v;
-        for (const SEffectLayout& l : Layouts()) v.push_back(l.id);
+        for (const SEffectLayout& l : Layouts())
+            v.push_back(l.id);
         return v;
     }();
     return ids;
@@ -100,7 +104,9 @@ const SEffectLayout* FindEffectLayout(int id) {
     return it != all.end() && it->id == id ? &*it : nullptr;
 }
 
-std::span<const int> EffectMessageIds() { return Ids(); }
+std::span<const int> EffectMessageIds() {
+    return Ids();
+}
 
 CEffectEvent::CEffectEvent(int32_t id, const CObjectId& recipient)
     : CCatalogueEvent(id, recipient, 0, FindEffectLayout(id) ? FindEffectLayout(id)->size : 0) {
@@ -118,17 +124,30 @@ CEffectEvent::CEffectEvent(int32_t id, const CObjectId& recipient,
         if (i >= layout->fields.size()) break;
         const SEffectFieldLayout& f = layout->fields[i++];
         switch (f.kind) {
-        case K::Int: SetInt(f.offset, v.i); break;
-        case K::Float: SetFloat(f.offset, v.f); break;
-        case K::Byte: SetByte(f.offset, static_cast<uint8_t>(v.i)); break;
-        case K::Date: SetDate(f.offset, v.date); break;
-        case K::ObjectId: SetObjectId(f.offset, v.objectId); break;
-        case K::Text64: SetText(f.offset, 64, v.text); break;
+        case K::Int:
+            SetInt(f.offset, v.i);
+            break;
+        case K::Float:
+            SetFloat(f.offset, v.f);
+            break;
+        case K::Byte:
+            SetByte(f.offset, static_cast<uint8_t>(v.i));
+            break;
+        case K::Date:
+            SetDate(f.offset, v.date);
+            break;
+        case K::ObjectId:
+            SetObjectId(f.offset, v.objectId);
+            break;
+        case K::Text64:
+            SetText(f.offset, 64, v.text);
+            break;
         }
     }
 }
 
 CDate MonthsAsDuration(int months) {
     if (months < 0) months = 0;
-    return CDate(0, months % CDate::kMonthsPerYear, std::min(months / CDate::kMonthsPerYear, 32767));
+    return CDate(0, months % CDate::kMonthsPerYear,
+                 std::min(months / CDate::kMonthsPerYear, 32767));
 }

@@ -66,7 +66,8 @@ public:
     // The full message: the values fill the layout's fields in order; an int
     // given for a float field (or the other way round) is converted, missing
     // values stay zero.
-    CEffectEvent(int32_t id, const CObjectId& recipient, std::initializer_list<SEffectValue> values);
+    CEffectEvent(int32_t id, const CObjectId& recipient,
+                 std::initializer_list<SEffectValue> values);
 };
 
 // The duration of message 120: a date of whole months and years.

@@ -84,7 +84,8 @@ template <size_t N>
 std::array<int16_t, kLastKeywordId + 1> IndexByKeyword(const SKeywordValue (&entries)[N]) {
     std::array<int16_t, kLastKeywordId + 1> index;
     index.fill(-1);
-    for (const SKeywordValue& e : entries) index[static_cast<size_t>(e.keyword)] = static_cast<int16_t>(e.value);
+    for (const SKeywordValue& e : entries)
+        index[static_cast<size_t>(e.keyword)] = static_cast<int16_t>(e.value);
     return index;
 }
 
@@ -120,9 +121,13 @@ int AbandonBlock(CParser& parser, int answer) {
 
 } // namespace
 
-int CommandTypeOfKeyword(int keyword) { return Lookup(CommandTypeIndex(), keyword); }
+int CommandTypeOfKeyword(int keyword) {
+    return Lookup(CommandTypeIndex(), keyword);
+}
 
-int CommandKeywordCount() { return static_cast<int>(std::size(kCommandTypes)); }
+int CommandKeywordCount() {
+    return static_cast<int>(std::size(kCommandTypes));
+}
 
 int CommandTypeFromKeyword(CParser& parser, const CToken& token) {
     const int type = CommandTypeOfKeyword(token.kind);
@@ -169,21 +174,39 @@ float CCommand::ParseCommandValue(CParser& parser, const CToken& token) {
     }
     if (type >= 62 && type <= 161) {
         switch (type) {
-        case 62: return static_cast<float>(TechSchoolFromKeyword(kind));
-        case 71: return static_cast<float>(GovernmentFromKeyword(kind));
-        case 72: return static_cast<float>(ExecutiveFromKeyword(kind));
-        case 73: return static_cast<float>(PartySystemFromKeyword(kind));
-        case 74: return static_cast<float>(NationalValueFromKeyword(kind));
-        case 75: return static_cast<float>(VotingRightsFromKeyword(kind));
-        case 76: return static_cast<float>(PressRightsFromKeyword(kind));
-        case 77: return static_cast<float>(PoliticalPartiesFromKeyword(kind));
-        case 78: return static_cast<float>(TradeUnionsFromKeyword(kind));
-        case 81: case 82: case 83: case 84: case 85:
+        case 62:
+            return static_cast<float>(TechSchoolFromKeyword(kind));
+        case 71:
+            return static_cast<float>(GovernmentFromKeyword(kind));
+        case 72:
+            return static_cast<float>(ExecutiveFromKeyword(kind));
+        case 73:
+            return static_cast<float>(PartySystemFromKeyword(kind));
+        case 74:
+            return static_cast<float>(NationalValueFromKeyword(kind));
+        case 75:
+            return static_cast<float>(VotingRightsFromKeyword(kind));
+        case 76:
+            return static_cast<float>(PressRightsFromKeyword(kind));
+        case 77:
+            return static_cast<float>(PoliticalPartiesFromKeyword(kind));
+        case 78:
+            return static_cast<float>(TradeUnionsFromKeyword(kind));
+        case 81:
+        case 82:
+        case 83:
+        case 84:
+        case 85:
             return static_cast<float>(ReformLevelFromKeyword(kind));
-        case 98: case 99: return static_cast<float>(BuildingTypeFromKeyword(kind));
-        case 145: return static_cast<float>(PopTypeFromKeyword(kind));
-        case 161: return static_cast<float>(IdeologyFromKeyword(kind));
-        default: break;
+        case 98:
+        case 99:
+            return static_cast<float>(BuildingTypeFromKeyword(kind));
+        case 145:
+            return static_cast<float>(PopTypeFromKeyword(kind));
+        case 161:
+            return static_cast<float>(IdeologyFromKeyword(kind));
+        default:
+            break;
         }
     }
     if (const int v = DivisionTypeFromToken(kind); v != 25) return static_cast<float>(v);
@@ -225,8 +248,8 @@ int CCommand::ParseCommandLine(CParser& parser) {
             continue;
         }
         const int key = parser.Lhs().kind;
-        if (parser.RhsIsBlock() ||
-            (key != KW_type && key != KW_value && key != KW_which && key != KW_where && key != KW_when))
+        if (parser.RhsIsBlock() || (key != KW_type && key != KW_value && key != KW_which &&
+                                    key != KW_where && key != KW_when))
             return AbandonBlock(parser, parser.Reject(kUnknownLhs, -2));
         const CToken rhs = parser.Rhs();
         switch (key) {
@@ -257,7 +280,8 @@ int CCommand::ParseCommandLine(CParser& parser) {
 CCommandList::CCommandList(const CCommandList& other)
     : m_aiChance(other.m_aiChance), m_name(other.m_name) {
     m_commands.reserve(other.m_commands.size());
-    for (const auto& c : other.m_commands) m_commands.push_back(std::make_unique<CCommand>(*c));
+    for (const auto& c : other.m_commands)
+        m_commands.push_back(std::make_unique<CCommand>(*c));
 }
 
 CCommandList& CCommandList::operator=(const CCommandList& other) {
@@ -332,4 +356,6 @@ CEffectHooks& EffectHooks() {
     return hooks;
 }
 
-void ResetEffectHooks() { EffectHooks() = CEffectHooks(); }
+void ResetEffectHooks() {
+    EffectHooks() = CEffectHooks();
+}

@@ -16,8 +16,12 @@ std::vector<uint8_t> Bytes(const CZUEvent& e) {
     return std::vector<uint8_t>(p, p + e.GetPayloadSize());
 }
 
-void PutInt(std::vector<uint8_t>& b, int offset, int32_t v) { std::memcpy(&b[offset], &v, 4); }
-void PutFloat(std::vector<uint8_t>& b, int offset, float v) { std::memcpy(&b[offset], &v, 4); }
+void PutInt(std::vector<uint8_t>& b, int offset, int32_t v) {
+    std::memcpy(&b[offset], &v, 4);
+}
+void PutFloat(std::vector<uint8_t>& b, int offset, float v) {
+    std::memcpy(&b[offset], &v, 4);
+}
 
 // The header of a message with the zero due date.
 std::vector<uint8_t> Header(int id, int size, int16_t recipientType, int32_t recipientId) {
@@ -37,7 +41,7 @@ TEST(EffectMessages, EveryLayoutAgreesWithTheCatalogueAndStartsZeroed) {
         int end = 20;
         for (const SEffectFieldLayout& f : layout->fields) {
             EXPECT_GE(f.offset, end) << id;
-            end = f.offset + (f.kind == EEffectField::Byte       ? 1
+            end = f.offset + (f.kind == EEffectField::Byte                                       ? 1
                               : f.kind == EEffectField::Date || f.kind == EEffectField::ObjectId ? 8
                               : f.kind == EEffectField::Text64 ? 64
                                                                : 4);
@@ -50,7 +54,8 @@ TEST(EffectMessages, EveryLayoutAgreesWithTheCatalogueAndStartsZeroed) {
         EXPECT_TRUE(bare.GetExecuteFlag()) << id;
         EXPECT_EQ(bare.GetDueDate(), CDate()) << id;
         const std::vector<uint8_t> b = Bytes(bare);
-        for (size_t i = 20; i < b.size(); ++i) EXPECT_EQ(b[i], 0) << id << " byte " << i;
+        for (size_t i = 20; i < b.size(); ++i)
+            EXPECT_EQ(b[i], 0) << id << " byte " << i;
     }
     EXPECT_EQ(FindEffectLayout(412), nullptr); // built by the country's own classes
     EXPECT_EQ(FindEffectLayout(0), nullptr);
@@ -64,35 +69,83 @@ TEST(EffectMessages, EveryFieldLandsAtItsOffset) {
         std::vector<SEffectValue> values;
         for (size_t i = 0; i < layout->fields.size(); ++i) {
             switch (layout->fields[i].kind) {
-            case EEffectField::Int: values.emplace_back(static_cast<int>(100 + i)); break;
-            case EEffectField::Float: values.emplace_back(0.5f + static_cast<float>(i)); break;
-            case EEffectField::Byte: values.emplace_back(static_cast<int>(1 + i)); break;
-            case EEffectField::Date: values.emplace_back(CDate(3, 4, 5)); break;
-            case EEffectField::ObjectId: values.emplace_back(CObjectId{6, 77}); break;
-            case EEffectField::Text64: values.emplace_back("flag"); break;
+            case EEffectField::Int:
+                values.emplace_back(static_cast<int>(100 + i));
+                break;
+            case EEffectField::Float:
+                values.emplace_back(0.5f + static_cast<float>(i));
+                break;
+            case EEffectField::Byte:
+                values.emplace_back(static_cast<int>(1 + i));
+                break;
+            case EEffectField::Date:
+                values.emplace_back(CDate(3, 4, 5));
+                break;
+            case EEffectField::ObjectId:
+                values.emplace_back(CObjectId{6, 77});
+                break;
+            case EEffectField::Text64:
+                values.emplace_back("flag");
+                break;
             }
         }
         std::unique_ptr<CEffectEvent> e;
         switch (values.size()) {
-        case 1: e = std::make_unique<CEffectEvent>(id, CObjectId{4712, 1}, std::initializer_list<SEffectValue>{values[0]}); break;
-        case 2: e = std::make_unique<CEffectEvent>(id, CObjectId{4712, 1}, std::initializer_list<SEffectValue>{values[0], values[1]}); break;
-        case 3: e = std::make_unique<CEffectEvent>(id, CObjectId{4712, 1}, std::initializer_list<SEffectValue>{values[0], values[1], values[2]}); break;
-        case 4: e = std::make_unique<CEffectEvent>(id, CObjectId{4712, 1}, std::initializer_list<SEffectValue>{values[0], values[1], values[2], values[3]}); break;
-        default: e = std::make_unique<CEffectEvent>(id, CObjectId{4712, 1}, std::initializer_list<SEffectValue>{values[0], values[1], values[2], values[3], values[4], values[5]}); break;
+        case 1:
+            e = std::make_unique<CEffectEvent>(id, CObjectId{4712, 1},
+                                               std::initializer_list<SEffectValue>{values[0]});
+            break;
+        case 2:
+            e = std::make_unique<CEffectEvent>(
+                id, CObjectId{4712, 1}, std::initializer_list<SEffectValue>{values[0], values[1]});
+            break;
+        case 3:
+            e = std::make_unique<CEffectEvent>(
+                id, CObjectId{4712, 1},
+                std::initializer_list<SEffectValue>{values[0], values[1], values[2]});
+            break;
+        case 4:
+            e = std::make_unique<CEffectEvent>(
+                id, CObjectId{4712, 1},
+                std::initializer_list<SEffectValue>{values[0], values[1], values[2], values[3]});
+            break;
+        default:
+            e = std::make_unique<CEffectEvent>(
+                id, CObjectId{4712, 1},
+                std::initializer_list<SEffectValue>{values[0], values[1], values[2], values[3],
+                                                    values[4], values[5]});
+            break;
         }
         std::vector<bool> named(static_cast<size_t>(layout->size), false);
         for (size_t i = 0; i < layout->fields.size(); ++i) {
             const SEffectFieldLayout& f = layout->fields[i];
             int width = 4;
             switch (f.kind) {
-            case EEffectField::Int: EXPECT_EQ(e->GetInt(f.offset), static_cast<int>(100 + i)) << id; break;
-            case EEffectField::Float: EXPECT_FLOAT_EQ(e->GetFloat(f.offset), 0.5f + static_cast<float>(i)) << id; break;
-            case EEffectField::Byte: EXPECT_EQ(e->GetByte(f.offset), 1 + i) << id; width = 1; break;
-            case EEffectField::Date: EXPECT_EQ(e->GetDate(f.offset), CDate(3, 4, 5)) << id; width = 8; break;
-            case EEffectField::ObjectId: EXPECT_EQ(e->GetObjectId(f.offset), (CObjectId{6, 77})) << id; width = 8; break;
-            case EEffectField::Text64: EXPECT_EQ(e->GetText(f.offset, 64), "flag") << id; width = 64; break;
+            case EEffectField::Int:
+                EXPECT_EQ(e->GetInt(f.offset), static_cast<int>(100 + i)) << id;
+                break;
+            case EEffectField::Float:
+                EXPECT_FLOAT_EQ(e->GetFloat(f.offset), 0.5f + static_cast<float>(i)) << id;
+                break;
+            case EEffectField::Byte:
+                EXPECT_EQ(e->GetByte(f.offset), 1 + i) << id;
+                width = 1;
+                break;
+            case EEffectField::Date:
+                EXPECT_EQ(e->GetDate(f.offset), CDate(3, 4, 5)) << id;
+                width = 8;
+                break;
+            case EEffectField::ObjectId:
+                EXPECT_EQ(e->GetObjectId(f.offset), (CObjectId{6, 77})) << id;
+                width = 8;
+                break;
+            case EEffectField::Text64:
+                EXPECT_EQ(e->GetText(f.offset, 64), "flag") << id;
+                width = 64;
+                break;
             }
-            for (int k = 0; k < width; ++k) named[static_cast<size_t>(f.offset + k)] = true;
+            for (int k = 0; k < width; ++k)
+                named[static_cast<size_t>(f.offset + k)] = true;
         }
         const std::vector<uint8_t> b = Bytes(*e);
         for (size_t k = 20; k < b.size(); ++k)

@@ -20,8 +20,8 @@ struct ReadActions {
 
 // The action blocks of an event file and the files it includes, each read by
 // the command list reader; the keywords of their "type" lines are collected.
-void ReadActionFile(const std::string& path, std::vector<ReadActions>& out, std::set<int>& typeTokens,
-                    int depth) {
+void ReadActionFile(const std::string& path, std::vector<ReadActions>& out,
+                    std::set<int>& typeTokens, int depth) {
     ASSERT_LT(depth, 4);
     CParser p(path.c_str(), "r");
     ASSERT_TRUE(p.IsOpen()) << path;
@@ -70,7 +70,8 @@ TEST_F(GeneratedActionsTest, EveryActionListReadsWithoutAReport) {
         ReadActionFile(file, events, typeTokens, 0);
     EXPECT_EQ(GetCriticalErrorCount(), before) << GetLastCriticalError();
     ASSERT_GE(events.size(), 1000u);
-    for (const ReadActions& e : events) EXPECT_EQ(e.lists, 4) << "event " << e.id;
+    for (const ReadActions& e : events)
+        EXPECT_EQ(e.lists, 4) << "event " << e.id;
 
     int keywords = 0;
     for (const KeywordEntry& k : KeywordTable()) {

@@ -138,7 +138,8 @@ TEST(CommandReader, TokensRecordWhatWasGiven) {
     EXPECT_EQ(r.command.GetWhere(), 17);
     EXPECT_FALSE(r.command.IsExtra());
 
-    ReadCommand extra(std::string("type = activate_division_type which = ") + DivisionExtraKeyword(1));
+    ReadCommand extra(std::string("type = activate_division_type which = ") +
+                      DivisionExtraKeyword(1));
     EXPECT_TRUE(extra.command.IsExtra());
     EXPECT_EQ(extra.command.GetWhich(), 1);
 }
@@ -219,10 +220,11 @@ TEST(CommandListReader, BrokenBlocksEndTheirReadAndLeaveTheRestReadable) {
     };
     const Case cases[] = {
         // Unknown key in the list: reported, the rest of the list passed over.
-        {"command = { type = vp } colour = { 1 } command = { type = vp } } after = 1", -2, 1, 1, "after"},
-        // Unknown key in a command: the command ends, the list reads on.
-        {"command = { type = vp bogus = 3 value = 1 } command = { type = badboy } } after = 1", 0, 2, 1,
+        {"command = { type = vp } colour = { 1 } command = { type = vp } } after = 1", -2, 1, 1,
          "after"},
+        // Unknown key in a command: the command ends, the list reads on.
+        {"command = { type = vp bogus = 3 value = 1 } command = { type = badboy } } after = 1", 0,
+         2, 1, "after"},
         // Cut short by the end of the file.
         {"command = { type = vp value = 1", -1, 1, 1, ""},
         {"name = x command = { type = vp }", -1, 1, 1, ""},
