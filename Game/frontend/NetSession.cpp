@@ -155,7 +155,11 @@ bool CNetSession::Host(const char* name) {
     }
     description = m_Transport->description();
     localPlayerId = m_Transport->localId();
+    // A new session starts without records: the host's own becomes record 0
+    // at the next RefreshPlayers.
     ClearRecords();
+    playerCount = 0;
+    localIndex = 0;
     host = true;
     active = true;
     m_DropBoxShown = false;
@@ -182,6 +186,8 @@ int CNetSession::Join(const char* playerName, int index) {
     description = m_Transport->description();
     localPlayerId = m_Transport->localId();
     ClearRecords();
+    playerCount = 0;
+    localIndex = 0;
     host = false;
     active = true;
     playersChanged = false;
