@@ -65,6 +65,17 @@ int32_t CountryCount() { return 297; }
 
 } // namespace
 
+platform::net::AppId& SessionAppId() {
+    static platform::net::AppId id = kHalbrentAppId;
+    return id;
+}
+
+platform::net::AppId TaggedAppId(uint32_t tag) {
+    platform::net::AppId id = kHalbrentAppId;
+    for (int i = 0; i < 4; ++i) id[12 + i] ^= static_cast<uint8_t>(tag >> (8 * i));
+    return id;
+}
+
 platform::net::TransportSettings& NetTransportSettings() {
     static platform::net::TransportSettings settings;
     return settings;
@@ -118,7 +129,7 @@ int CNetSession::EnumSessions() {
     if (!m_Address.empty() && (!platform::net::resolve(m_Address, ip) || ip == 0))
         return kEnumFailed;
     m_Transport->pump();
-    if (!m_Transport->enumerate(ip, kHalbrentAppId)) return kEnumFailed;
+    if (!m_Transport->enumerate(ip, SessionAppId())) return kEnumFailed;
     const VersionRecord& version = GetVersionRecord();
     for (const platform::net::FoundSession& found : m_Transport->foundSessions()) {
         if (enumeratedCount >= kMaxSessions) break;
@@ -143,7 +154,7 @@ bool CNetSession::Host(const char* name) {
     const VersionRecord& version = GetVersionRecord();
     SessionDescription d;
     d.flags = platform::net::kSessionKeepAlive;
-    d.application = kHalbrentAppId;
+    d.application = SessionAppId();
     d.maxPlayers = kMaxPlayers;
     d.name = name ? name : kDefaultSessionName;
     d.user1 = static_cast<uint32_t>(version.dataChecksum);
@@ -174,7 +185,7 @@ int CNetSession::Join(const char* playerName, int index) {
         return kJoinFailed;
     }
     const VersionRecord& version = GetVersionRecord();
-    const JoinResult r = m_Transport->join(sessions[index].address, kHalbrentAppId,
+    const JoinResult r = m_Transport->join(sessions[index].address, SessionAppId(),
                                            static_cast<uint32_t>(version.dataChecksum),
                                            static_cast<uint32_t>(version.versionCode),
                                            playerName ? playerName : "");
@@ -389,15 +400,22 @@ void CNetSession::PostChatLine(const std::string& line) {
 void CNetSession::ShowDropBox() {
     if (m_DropBoxShown) return;
     m_DropBoxShown = true;
-    if (const auto& box = FrontEndHooks().confirmBox)
-        box("HOST_DROP_MSG_CLIENT");
-    else
-        NetLogLine(CTextDb::GetText("HOST_DROP_MSG_CLIENT"));
+    NetLogLine("session: this machine has lost the game (HOST_DROP_MSG_CLIENT)");
+    if (const auto& box = FrontEndHooks().confirmBox) box("HOST_DROP_MSG_CLIENT");
 }
 
 void CNetSession::HandleSystemMessage(const TransportEvent& event) {
     const std::string name = event.name.empty() ? std::string("unknown") : event.name;
     const bool frontEndScreen = g_pFrontEnd && g_pFrontEnd->currentScreen != CFrontEndBase::kNoScreen;
+    switch (event.kind) {
+    case TransportEvent::Kind::PlayerCreated:
+    case TransportEvent::Kind::PlayerDestroyed:
+        NetLogLine("session: player " + std::to_string(event.player) + " " + name +
+                   (event.kind == TransportEvent::Kind::PlayerCreated ? " joined" : " left"));
+        break;
+    case TransportEvent::Kind::SessionLost: NetLogLine("session: lost"); break;
+    default: break;
+    }
     switch (event.kind) {
     case TransportEvent::Kind::PlayerCreated: {
         const std::string line = event.group ? FormatText("%s\n", "%%707Group Created")

@@ -39,6 +39,10 @@ struct NetSessionEntry {
 
 // Our application id: the same in every copy of the game.
 extern const platform::net::AppId kHalbrentAppId;
+// The id the session uses: ours, unless a test run marks its own machines
+// with a tag (TaggedAppId) so that parallel runs never see each other.
+platform::net::AppId& SessionAppId();
+platform::net::AppId TaggedAppId(uint32_t tag);
 
 // The transport settings every new session object takes (ports, time-outs,
 // where a LAN query goes). Tests and the program's switches change them.
@@ -126,7 +130,7 @@ public:
         std::function<void(int index, const NetSessionEntry&)> addSession;
         std::function<void(int index, const NetSessionEntry&)> addForeignSession;
         // Stand-in: the confirmation box of the screen subsystem (CConfirmBox)
-        // replaces this hook; empty, the text goes to the net log.
+        // replaces this hook; the net log has a line either way.
         std::function<void(const char* textKey)> confirmBox;
         // Stand-in: the options record's player name replaces this hook.
         std::function<std::string()> configuredPlayerName;

@@ -42,7 +42,8 @@ class NetSessionTest : public testing::Test {
 protected:
     void SetUp() override {
         NetTransportSettings() = halbrent::test::LoopbackSettings(halbrent::test::TestDiscoveryPort());
-        m_SavedApp = kHalbrentAppId;
+        // An application id of the test's own: parallel tests stay apart.
+        SessionAppId() = halbrent::test::UniqueAppId();
         GetVersionRecord().versionCode = kVersionCode;
         GetVersionRecord().dataChecksum = 4242;
         GetScheduler().Clear();
@@ -62,6 +63,7 @@ protected:
         ResetMessageHooks();
         CNetSession::FrontEndHooks() = CNetSession::Hooks{};
         NetTransportSettings() = platform::net::TransportSettings{};
+        SessionAppId() = kHalbrentAppId;
     }
 
     CNetSession& Add() {
@@ -138,7 +140,6 @@ protected:
     std::vector<std::unique_ptr<CNetSession>> sessions;
     std::vector<std::string> logs;
     std::vector<std::string> boxes;
-    platform::net::AppId m_SavedApp{};
 };
 
 // A host with two clients whose records the host has made and sent.
