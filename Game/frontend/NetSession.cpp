@@ -309,12 +309,14 @@ bool CNetSession::SendTo(const CWireEvent& wire, uint32_t id) {
 void CNetSession::Poll() {
     if (!m_Transport) return;
     TransportEvent event;
-    while (m_Transport->poll(event)) {
-        if (event.kind == TransportEvent::Kind::Message)
-            ReceiveGameMessage(event);
-        else
-            HandleSystemMessage(event);
-    }
+    while (m_Transport->poll(event)) HandleTransportEvent(event);
+}
+
+void CNetSession::HandleTransportEvent(const TransportEvent& event) {
+    if (event.kind == TransportEvent::Kind::Message)
+        ReceiveGameMessage(event);
+    else
+        HandleSystemMessage(event);
 }
 
 int CNetSession::SlotOfPlayer(uint32_t id) const {

@@ -89,6 +89,8 @@ public:
 
     // Drains every event of the transport; never waits.
     void Poll();
+    // What Poll does with one event of the transport.
+    void HandleTransportEvent(const platform::net::TransportEvent& event);
 
     // Session messages and the start handshake.
     int HandleEvent(CZUEvent* message);
