@@ -24,6 +24,8 @@ public:
     bool join();
     int32_t state() const { return m_State; }
     uint32_t threadId() const { return m_ThreadId; }
+    int32_t priority() const { return m_Priority; }
+    const std::string& name() const { return m_Name; }
 
 protected:
     virtual void run();
