@@ -1,6 +1,7 @@
 #include "frontend/NetSession.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -28,9 +29,7 @@ CNetSession* g_pNetSession = nullptr;
 
 namespace {
 
-constexpr int32_t kIdChat = 0;
 constexpr int32_t kIdLoadGame = 1;
-constexpr int32_t kIdScenario = 2;
 constexpr int32_t kIdCountry = 3;
 constexpr int32_t kIdPlayerArrived = 7;
 constexpr int32_t kIdPlayerData = 8;
@@ -648,7 +647,10 @@ bool CNetSession::AddLag(int32_t from, int32_t to) {
     bool lagging = false;
     for (int i = 0; i < playerCount && i < kMaxPlayers; ++i) {
         if (i == localIndex || !players[i].ready) continue;
-        players[i].lag += to - from;
+        // The counter stops at the ends of its range: a player silent for
+        // a very long time stays lagging.
+        const int64_t lag = int64_t(players[i].lag) + (int64_t(to) - int64_t(from));
+        players[i].lag = static_cast<int32_t>(std::clamp<int64_t>(lag, INT32_MIN, INT32_MAX));
         lagging = lagging || players[i].lag >= 1000;
     }
     return lagging;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,11 @@ TEST(NetSessionEdges, ChecksumLagAndNames) {
     s.ReduceLag(-1);
     EXPECT_EQ(s.players[2].lag, 500);
     EXPECT_FALSE(s.AddLag(0, 10));
+    // A counter at the end of its range stays there.
+    s.players[1].lag = INT32_MAX - 10;
+    EXPECT_TRUE(s.AddLag(0, 100));
+    EXPECT_EQ(s.players[1].lag, INT32_MAX);
+    s.players[1].lag = 0;
 
     s.active = true;
     s.players[1].name = "Anna";
