@@ -45,9 +45,9 @@ struct SPeerRule {
     EPeerRoute route;
 };
 
-constexpr int kPolicyFlagOffset = 24;
-constexpr int kCallerOffset = 52;
-constexpr int kRenamedObjectOffset = 20;
+constexpr int kPolicyFlagOffset = CPolicyEvent::kFlagOffset;
+constexpr int kCallerOffset = CHonorEvent::kCallerOffset;
+constexpr int kRenamedObjectOffset = CRenameEvent::kObjectOffset;
 
 // What the player's own windows, menus and console build. Requests to the
 // host's executors are not listed: they pass whatever their id, and the
