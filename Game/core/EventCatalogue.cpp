@@ -220,7 +220,8 @@ constexpr SEventGroup kGroups[] = {
     // 182-184, 200-202: CAnnexationEvent: int32 sending country at 20; int32 at 24; u8 at 28
     {182, 182, 32, L::None, S::CountryAt20, 0, 0, 0},
     // 194, 212: CPeaceOfferEvent: int32 country at 20; object ids at 24, 32 and
-    // 40; offer fields to 84; u16 n at 84; n 8-byte pairs from 88
+    // 40; offer fields to 84; u16 n at 84; n 8-byte pairs from 88; 8 bytes
+    // after the list without meaning
     {194, 194, 96, L::PeaceOffer, S::None, 0, 0, 0},
     // 218: 8 bytes, opaque
     {218, 218, 28, L::None, S::None, 0, 0, 0},
