@@ -4,6 +4,10 @@
 //   --frames N   end after N passes of the main loop
 //   --screenshot FILE   write the last frame shown to FILE (24-bit BMP) at the end
 //   --game NAME  start the scenario or save NAME (".zug" is added) at once
+//   --days N     with --game: run N game days headless as fast as possible,
+//                print the game days per second and end (see app/HeadlessRun.h)
+//   --seed S     the shared generator's seed of a --days run (default 0)
+//   --save-at-end FILE   save a --days run's game to FILE after its last day
 // Scripted multiplayer runs (tests with several game processes on this
 // machine; with --host or --join, --game names the scenario played):
 //   --host NAME  host a session of that name    --join ADDRESS  join the one there
@@ -14,11 +18,15 @@
 //   --keepalive MS  the keep-alive time-out     --never-ready   never load the game
 //   --quit-after-timer N  quit N passes after the game timer starts
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/HeadlessRun.h"
 #include "app/NetScript.h"
 #include "app/Startup.h"
 #include "session/Game.h"
@@ -36,7 +44,8 @@ int Usage() {
                  "                [--host NAME | --join ADDRESS] [--name NAME] [--country N]\n"
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
-                 "                [--quit-after-timer N] [--net-tag N]\n");
+                 "                [--quit-after-timer N] [--net-tag N]\n"
+                 "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
 
@@ -65,11 +74,22 @@ bool ParseNumber(const char* text, long low, long high, long& value) {
     return end && end != text && !*end && value >= low && value <= high;
 }
 
+// A whole number within 0..max, the whole text.
+bool ParseCount(const char* text, unsigned long long max, unsigned long long& value) {
+    if (!text || *text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && end && *end == '\0' && value <= max;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     SStartupOptions options;
     SNetScriptOptions net;
+    SHeadlessRunOptions run;
+    bool daysRun = false, runOnly = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
         const std::string arg = argv[i];
@@ -122,8 +142,35 @@ int main(int argc, char** argv) {
             options.gameFile = argv[++i];
             continue;
         }
+        unsigned long long value = 0;
+        if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], LONG_MAX, value)) return Usage();
+            run.days = static_cast<long>(value);
+            daysRun = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], UINT32_MAX, value)) return Usage();
+            run.seed = static_cast<uint32_t>(value);
+            runOnly = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--save-at-end") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            run.saveAtEnd = argv[++i];
+            runOnly = true;
+            continue;
+        }
         return Usage();
     }
+    SetGameLoadedObserver(&ReportLoadedGame);
+    if (daysRun) {
+        // A run of days needs its game and draws no frames.
+        if (options.gameFile.empty() || options.frames >= 0 || !options.screenshot.empty())
+            return Usage();
+        run.game = options.gameFile;
+        return RunHeadlessGame(run);
+    }
+    if (runOnly) return Usage();
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
@@ -134,6 +181,5 @@ int main(int argc, char** argv) {
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
     }
-    SetGameLoadedObserver(&ReportLoadedGame);
     return GameMain(options);
 }
