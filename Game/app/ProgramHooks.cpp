@@ -4,6 +4,7 @@
 #include "app/PlainScreens.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
+#include "country/CountrySimulation.h"
 #include "core/OwningList.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
@@ -18,6 +19,7 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallSessionServices();
+    InstallCountrySimulation();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

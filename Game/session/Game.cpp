@@ -48,6 +48,7 @@ constexpr int32_t kIdGameEnd = 74;       // _CZUEVT_GAME_END_
 constexpr int32_t kIdStartGameTimer = 262; // _CZUEVT_START_GAME_TIMER_
 
 bool g_GameLoaded = false;
+bool g_StartWaitOpen = false;
 // The loading overlay while a game starts; the top-level reader advances it
 // after each country.
 CLoadingOverlayBase* g_StartOverlay = nullptr;
@@ -193,6 +194,14 @@ std::string RunningGamePath() {
 
 bool IsGameLoaded() { return g_GameLoaded; }
 
+bool IsStartWaitOpen() {
+    return g_StartWaitOpen;
+}
+
+void EndStartWait() {
+    g_StartWaitOpen = false;
+}
+
 bool IsSimulationAllowed() {
     if (!g_pNetAccess || !g_pNetAccess->SessionExists()) return true;
     return !g_pNetAccess->SessionJoined() || g_pNetAccess->SessionHost();
@@ -312,7 +321,8 @@ bool CGame::Start() {
         // Stand-in: CNetAccess::EndStartWait ends the wait for the players.
     }
     // In a joined session the host sends 73 once every player is ready.
-    // Stand-in: CNetAccess::BeginStartWait marks this machine as waiting.
+    else
+        g_StartWaitOpen = true;
 
     OverlayStep(95, "INIT_SCRIPT");
     g_StartOverlay = nullptr;

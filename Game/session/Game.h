@@ -85,6 +85,11 @@ bool IsGameLoaded();
 // True on the machine that runs the simulation: no session object, a session
 // that is not joined, or this machine is the session's host.
 bool IsSimulationAllowed();
+// Stand-in: CNetAccess::BeginStartWait and CNetAccess::EndStartWait replace
+// this flag: set while a joined session waits for its players, cleared by
+// the country's game start.
+bool IsStartWaitOpen();
+void EndStartWait();
 // The scenario header's tutorial flag.
 bool IsTutorialScenario();
 // The world's start and end dates and the clock's date (the start date when
