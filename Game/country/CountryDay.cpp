@@ -14,6 +14,7 @@
 #include "military/Navy.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
+#include "core/MessageHooks.h"
 #include "session/Game.h"
 #include "session/SessionStandIns.h"
 #include "world/Building.h"
@@ -154,7 +155,7 @@ void StepFleetsAndLeaders(CCountry& c, const CDate& today, bool simulation) {
             const float ships = static_cast<float>(unit->DivisionCount());
             if (p && !p->IsWater() && unit->TotalStrength() < 100.0f * ships) {
                 const float gain =
-                    p->harbour && p->navalBaseLevel > 0 ? 0.5f + 0.1f * static_cast<float>(p->navalBaseLevel) : 0.5f;
+                    p->navalBaseLevel > 0 ? 0.5f + 0.1f * static_cast<float>(p->navalBaseLevel) : 0.5f;
                 for (CDivision* d : unit->divisions) {
                     const float most = d->MaxStrength();
                     if (d->strength < most) d->strength = std::fmin(d->strength + gain, most);
@@ -259,7 +260,7 @@ void TakeAutomaticLoans(CCountry& c) {
 }
 
 int CountryOnDay(CCountry& c, CZUEvent* message) {
-    const bool simulation = IsSimulationAllowed();
+    const bool simulation = HookSimulationAllowed();
     const CDate today = popsupport::Today();
 
     Trace("Day Stuff starts\n");

@@ -13,6 +13,7 @@
 #include "military/Leader.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
+#include "core/MessageHooks.h"
 #include "session/Game.h"
 #include "session/SessionStandIns.h"
 #include "session/WorldState.h"
@@ -170,7 +171,7 @@ void ScaleDivisionsOnDeficit(CCountry& c) {
 } // namespace
 
 int CountryOnMonth(CCountry& c, CZUEvent* message) {
-    const bool simulation = IsSimulationAllowed();
+    const bool simulation = HookSimulationAllowed();
     float r = 0.5f;
     if (IsLocal(c) && !IsMultiplayerWithOthers()) {
         const int difficulty = GetDifficultyOption();
@@ -256,7 +257,7 @@ int CountryOnGameStarted(CCountry& c, CZUEvent* message) {
     c.UpdateControlledProvinces();
     c.ResetFactors();
     c.StartComputerPlay();
-    if (IsSimulationAllowed()) RecordEventCall(EVENT_CALL_SCHEDULE_RANDOM, c.GetIndex(), 0);
+    if (HookSimulationAllowed()) RecordEventCall(EVENT_CALL_SCHEDULE_RANDOM, c.GetIndex(), 0);
 
     if (!saved && c.manpower == 0.0f && c.leadership == 0.0f) {
         for (int id : c.ownedProvinces) {
