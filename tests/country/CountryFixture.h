@@ -123,6 +123,8 @@ protected:
         CProvince* p = GetProvince(id);
         p->SetOwner(&c);
         p->SetController(&c);
+        if (!c.ownedProvinces.Contains(id)) c.ownedProvinces.AddTail(id);
+        if (!c.controlledProvinces.Contains(id)) c.controlledProvinces.AddTail(id);
         return p;
     }
 
