@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A game folder that links the sample world's files (the naval distance
-// table the start writes stays out of the sample world), with the generated
+// A game folder that links the sample world's files (with a copy of its
+// naval distance table, which a start may rewrite), with the generated
 // scenario loaded and started.
 class StartedGame {
 public:
@@ -50,6 +50,8 @@ public:
                 for (const auto& f : fs::directory_iterator(entry.path(), ec))
                     if (f.path().filename() != "navaldist.tbl")
                         fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
+                    else
+                        fs::copy_file(f.path(), dir_ / "map" / f.path().filename(), ec);
             } else {
                 fs::create_symlink(entry.path(), dir_ / name, ec);
             }
