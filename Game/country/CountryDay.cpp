@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/CommandEvents.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/CountrySimulation.h"
@@ -65,9 +66,7 @@ bool IsLocal(const CCountry& c) {
 
 // The kill message of a leader, to every machine.
 void BroadcastKillLeader(const CCountry& c, const CObjectId& leader) {
-    auto* m = new CCatalogueEvent(kEventKillLeader, c.GetId(), 0, 28);
-    m->SetObjectId(20, leader);
-    BroadcastEvent(m);
+    BroadcastEvent(new CObjectIdEvent(kEventKillLeader, c.GetId(), leader));
 }
 
 void StepWarExhaustion(CCountry& c) {
@@ -100,10 +99,7 @@ void StepPeaceCleanUp(CCountry& c, bool simulation) {
         // The delete request reaches the owner's unit-delete handler, which
         // marks the unit as it deletes it.
         if (unit->divisions.IsEmpty() && simulation && IsComputer(c)) {
-            auto* request = new CCatalogueEvent(kEventUnitDelete, c.GetId(), 0, 32);
-            request->SetObjectId(20, unit->GetId());
-            request->SetByte(28, 1);
-            QueueEvent(request);
+            QueueEvent(new CUnitFlagEvent(kEventUnitDelete, c.GetId(), unit->GetId(), 1));
         }
     }
 }

@@ -3,6 +3,7 @@
 // daily coming and going of corruption buildings.
 #include <vector>
 
+#include "core/CommandEvents.h"
 #include "core/IdTable.h"
 #include "core/Random.h"
 #include "core/ZUEvent.h"
@@ -41,12 +42,7 @@ float Clamp(float value, float low, float high) {
 // broadcast to the country.
 void BroadcastBuildingMessage(int id, const CCountry& c, const CObjectId& building, int type,
                               int province) {
-    auto* m = new CCatalogueEvent(id, c.GetId(), 0, 40);
-    m->SetObjectId(20, building);
-    m->SetInt(28, type);
-    m->SetInt(32, province);
-    m->SetByte(36, 0);
-    BroadcastEvent(m);
+    BroadcastEvent(new CBuildFactoryEvent(id, c.GetId(), building, type, province, 0));
 }
 
 } // namespace
