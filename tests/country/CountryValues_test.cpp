@@ -72,6 +72,15 @@ TEST_F(CountryValuesTest, DiplomaticPointsTooltipHasALinePerReason) {
     EXPECT_EQ(Lines(a->DiplomaticPointsTooltip()), 10);
 }
 
+// With the world's texts: each line formatted with its value.
+TEST_F(CountryValuesTest, DiplomaticPointsTooltipText) {
+    CTextDb::Load(0);
+    a->prestige = 30.0f;
+    a->diplomaticEfficiency = 0.5f;
+    EXPECT_EQ(a->DiplomaticPointsTooltip(), "Base: +1.00Prestige above 25: +0.25Diplomatic efficiency: x0.50");
+    CTextDb::Unload();
+}
+
 // Education 0.5 leaves literacy as it is; literacy stays in 0.01..0.9999.
 TEST_F(CountryValuesTest, LiteracyMovesWithEducationWithinItsBounds) {
     struct Case {
