@@ -281,6 +281,12 @@ public:
     // A satellite, resp. a dominion, of some overlord.
     bool IsSatellite() const;
     bool IsDominion() const;
+    // Stand-in: the diplomatic predicates of the country simulation replace
+    // these two. Fewer than 1801 days since the war date toward the index
+    // (never for itself or an index outside 0..296); fewer than 9 whole
+    // months since the last campaign start.
+    bool IsWithinTruce(int index) const;
+    bool IsElectionCampaign() const;
     // The alliance that holds both countries; null when none does.
     CAlliance* FindAllianceWith(int index) const;
     // Rebuilds the kept list of allies: every index 1..296 this country is

@@ -89,10 +89,7 @@ TEST_F(SessionTest, GeneratedScenarioStartsAndTearsDownTwice) {
         EXPECT_EQ(end->GetId(), 74);
         EXPECT_EQ(end->GetDueDate(), CDate(0, 0, 1936));
         EXPECT_FALSE(GetScheduler().IsImmediateEmpty());
-        // The alliances of the scenario's satellites and dominions (170),
-        // queued as their blocks are read, come before it.
-        const int next = GetScheduler().PeekNext()->GetId();
-        EXPECT_TRUE(next == 73 || next == 170) << next;
+        EXPECT_EQ(GetScheduler().PeekNext()->GetId(), 73);
 
         if (round == 0) {
             firstCountries = CountCountries();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Diplomacy.h"
+#include "Events.h"
 #include "Forces.h"
 #include "Research.h"
 #include "States.h"
@@ -46,8 +47,8 @@ std::string Date(int year) {
 
 // What the countries' days work on in the first years: budget sliders that
 // move literacy, democracies whose campaigns bring elections early, debts,
-// satellites and dominions, primitive countries and allowed corruption
-// buildings.
+// primitive countries and allowed corruption buildings (the satellites and
+// dominions come with the event statements).
 std::string CountryDayStatements(int c) {
     std::string s;
     // The culture of its pops is the country's own.
@@ -64,8 +65,6 @@ std::string CountryDayStatements(int c) {
         s += "    cash = " + Num(-800.0 - 10.0 * c) + "\n";
         s += "    loan = 1000.000\n";
     }
-    if (c % 17 == 0 && c > 1) s += std::string("    satellite = \"") + kRealTags[c - 2] + "\"\n";
-    if (c % 19 == 0 && c > 1) s += std::string("    dominion = \"") + kRealTags[c - 2] + "\"\n";
     if (c % 23 == 0) s += "    primitive = yes\n";
     if (c % 3 == 0) {
         s += "    allowed_buildings = {";
@@ -118,6 +117,13 @@ std::string ProjectUnderWay(int id, int owner, const worldgen::MapProvince& p, b
             s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
             s += "    project = { type = 1 date = " + due + " }\n";
         }
+    } else if (!owner && id % 19 == 0) {
+        // A finished trading post of a neighbouring country.
+        const int claimant = AreaOwner(p.area + 2, small);
+        if (claimant) {
+            s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
+            s += "    claim = trade_post\n";
+        }
     }
     return s;
 }
@@ -129,6 +135,8 @@ std::string IdList(const std::vector<int>& ids) {
 }
 
 } // namespace
+
+int worldgen::ScenarioAreaOwner(int area, bool small) { return AreaOwner(area, small); }
 
 void WriteScenario(const worldgen::Writer& w) {
     const bool small = w.options().small;
@@ -229,6 +237,7 @@ void WriteScenario(const worldgen::Writer& w) {
             s += std::string("        culture = \"") + CultureKeyword(1 + c % 200) + "\"\n";
             s += "        quality = regular\n    }\n";
         }
+        s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
         // The allies like each other; the two at war do not.
         if (rank < 4) {
             const size_t other = rank ^ 1u;
@@ -242,6 +251,7 @@ void WriteScenario(const worldgen::Writer& w) {
         }
         s += "}\n";
     }
+    s += worldgen::EventStatements(small);
     w.file("scenarios\\1836.zug", s);
     worldgen::addText("scenario_text.csv", "SCENARIO_1836", "The Age of Steam");
 }
