@@ -7,6 +7,8 @@
 #include "core/CriticalError.h"
 #include "core/Services.h"
 #include "military/Army.h"
+#include "military/Division.h"
+#include "military/UnitModel.h"
 #include "military/Leader.h"
 #include "session/WorldState.h"
 #include "session/ScenarioInfo.h"
@@ -211,6 +213,41 @@ TEST_F(CountryTimeTest, GameStartComputesPoolsOnlyForAScenario) {
     a->HandleEvent(&start);
     EXPECT_EQ(GetCriticalErrorCount(), errors + 1);
     EXPECT_TRUE(a->looseFactories.IsEmpty());
+}
+
+// A scenario whose divisions hold more manpower than the soldier pops give
+// scales them down at game start; a save keeps them as they are.
+TEST_F(CountryTimeTest, GameStartScalesDivisionsOnAManpowerDeficit) {
+    WorldUnitModels().Clear();
+    WorldUnitModels().LoadFile("db\\units\\infantry.txt", 0, false);
+    const CUnitTypeRecord* infantry = WorldUnitModels().GetUnitModel(0, 0);
+    ASSERT_NE(infantry, nullptr);
+    CProvince* p = Own(*a, 10);
+    CArmy* army = a->CreateArmy(10, "A", today, nullptr, nullptr);
+    for (int n = 0; n < 2; ++n) {
+        auto* d = new CLandDivision;
+        d->owner = a;
+        d->SetType(*infantry, 0);
+        d->strength = 60.0f;
+        d->AssignNewId();
+        army->AddDivision(d);
+    }
+    float held = 0.0f;
+    for (const CDivision* d : army->divisions) held += d->ManpowerValue();
+    ASSERT_GT(held, 0.0f);
+    // Soldiers for half of what the divisions hold.
+    a->spending[ACCOUNT_DEFENSE] = 0.5f;
+    AddPop(p, 6, held / 2.0f / a->SoldierPopManpower(1.0f));
+    for (bool saved : {true, false}) {
+        SCOPED_TRACE(saved);
+        ScenarioHeader().saved = saved;
+        a->manpower = a->leadership = 1.0f; // the pools are not recomputed
+        CCatalogueEvent start(73, kGameId);
+        a->HandleEvent(&start);
+        for (const CDivision* d : army->divisions) EXPECT_NEAR(d->strength, saved ? 60.0f : 30.0f, 0.01f);
+    }
+    p->pops.DeleteOwnedList();
+    WorldUnitModels().Clear();
 }
 
 // Moving a leader onto a unit whose leader is already pooled pools it once.
