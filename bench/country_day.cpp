@@ -62,7 +62,9 @@ public:
         ok_ = LoadProvinces();
         InstallSessionServices();
         InstallCountrySimulation();
-        MessageHooks().countries = [](CZUEvent* m) { return GetCountryReceiverList().Broadcast(m); };
+        MessageHooks().countries = [](CZUEvent* m) {
+            return GetCountryReceiverList().Broadcast(m);
+        };
         if (!ok_) return;
         CreateRunningGame("scenarios\\1836.zug", 1);
         SeedGameRandom(20261214);
@@ -100,11 +102,13 @@ void BM_EveryCountryDay(benchmark::State& state) {
     }
     CDateEvent day(23, kGameId, CDate());
     for (auto _ : state) {
-        for (CCountry* c : Game().countries()) CountryOnDay(*c, &day);
+        for (CCountry* c : Game().countries())
+            CountryOnDay(*c, &day);
         GetScheduler().RunDue();
     }
     state.counters["countries"] = static_cast<double>(Game().countries().size());
-    state.counters["days/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["days/s"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EveryCountryDay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -114,8 +118,10 @@ void BM_EveryCountryPopStep(benchmark::State& state) {
         return;
     }
     for (auto _ : state)
-        for (CCountry* c : Game().countries()) c->DailyPopAndBudgetStep();
-    state.counters["days/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+        for (CCountry* c : Game().countries())
+            c->DailyPopAndBudgetStep();
+    state.counters["days/s"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EveryCountryPopStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

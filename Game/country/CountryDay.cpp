@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CommandEvents.h"
+#include "core/MessageHooks.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/CountrySimulation.h"
@@ -15,7 +16,6 @@
 #include "military/Navy.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
-#include "core/MessageHooks.h"
 #include "session/Game.h"
 #include "session/SessionStandIns.h"
 #include "world/Building.h"
@@ -34,13 +34,13 @@
 namespace {
 
 // Message kinds of the notices shown to the local player.
-constexpr int kNoticeExpansionFinished = 5;  // EXPANDFIN
-constexpr int kNoticeFactoryFinished = 6;    // FACFIN
-constexpr int kNoticeUnitFinished = 9;       // UFIN
-constexpr int kNoticeTechFinished = 11;      // TECHFINISHED
-constexpr int kNoticeBankrupt = 15;          // BANKRUPT
-constexpr int kNoticeBankruptOther = 16;     // BANKRUPTOTHER
-constexpr int kNoticeCampaignStart = 66;     // CAMPAIGNSTART
+constexpr int kNoticeExpansionFinished = 5; // EXPANDFIN
+constexpr int kNoticeFactoryFinished = 6;   // FACFIN
+constexpr int kNoticeUnitFinished = 9;      // UFIN
+constexpr int kNoticeTechFinished = 11;     // TECHFINISHED
+constexpr int kNoticeBankrupt = 15;         // BANKRUPT
+constexpr int kNoticeBankruptOther = 16;    // BANKRUPTOTHER
+constexpr int kNoticeCampaignStart = 66;    // CAMPAIGNSTART
 constexpr int kSoundTechFinished = 41;
 constexpr int kSoundLandUnitFinished = 35;
 constexpr int kSoundNavalUnitFinished = 36;
@@ -133,7 +133,8 @@ void StepTaxes(CCountry& c) {
 }
 
 void StepProduction(CCountry& c, CZUEvent* message) {
-    for (int g = 1; g < kGoodsSlots; ++g) c.produced[g] = c.needed[g] = c.used[g] = 0.0f;
+    for (int g = 1; g < kGoodsSlots; ++g)
+        c.produced[g] = c.needed[g] = c.used[g] = 0.0f;
     for (int id : c.controlledProvinces.Walk()) {
         CProvince* p = FindProvince(id);
         if (p && p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p);
@@ -150,8 +151,9 @@ void StepFleetsAndLeaders(CCountry& c, const CDate& today, bool simulation) {
             const CProvince* p = unit->GetProvince();
             const float ships = static_cast<float>(unit->DivisionCount());
             if (p && !p->IsWater() && unit->TotalStrength() < 100.0f * ships) {
-                const float gain =
-                    p->navalBaseLevel > 0 ? 0.5f + 0.1f * static_cast<float>(p->navalBaseLevel) : 0.5f;
+                const float gain = p->navalBaseLevel > 0
+                                       ? 0.5f + 0.1f * static_cast<float>(p->navalBaseLevel)
+                                       : 0.5f;
                 for (CDivision* d : unit->divisions) {
                     const float most = d->MaxStrength();
                     if (d->strength < most) d->strength = std::fmin(d->strength + gain, most);
@@ -165,7 +167,8 @@ void StepFleetsAndLeaders(CCountry& c, const CDate& today, bool simulation) {
     if (simulation)
         for (const CLeader* leader : c.leaders)
             if (leader && leader->deathDate.Compare(today) < 0) dead.push_back(leader->GetId());
-    for (const CObjectId& id : dead) BroadcastKillLeader(c, id);
+    for (const CObjectId& id : dead)
+        BroadcastKillLeader(c, id);
 }
 
 void StepFinishedBuildings(CCountry& c, const CDate& today) {
@@ -210,7 +213,8 @@ void StepBankruptcy(CCountry& c, const CDate& today) {
     c.loan = 0.0f;
     c.prestige -= 5.0f * static_cast<float>(c.ownedProvinces.GetCount()) + 300.0f;
     if (IsComputer(c)) return;
-    for (float& s : c.stock) s = 0.0f;
+    for (float& s : c.stock)
+        s = 0.0f;
     for (CState* state : c.states) {
         std::vector<CBuilding*> dismantled;
         for (CBuilding* b : state->factories)
@@ -268,8 +272,10 @@ int CountryOnDay(CCountry& c, CZUEvent* message) {
     StepPeaceCleanUp(c, simulation);
     c.transports += c.GetTransportGrowth() / 30.0f;
     StepElections(c, today, simulation);
-    for (int& n : c.buildingLevels) n = 0;
-    for (int& n : c.buildingsUnderConstruction) n = 0;
+    for (int& n : c.buildingLevels)
+        n = 0;
+    for (int& n : c.buildingsUnderConstruction)
+        n = 0;
     StepTaxes(c);
     StepProduction(c, message);
     StepFleetsAndLeaders(c, today, simulation);

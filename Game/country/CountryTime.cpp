@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Services.h"
 #include "core/Utilities.h"
@@ -13,11 +14,10 @@
 #include "military/Leader.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
-#include "core/MessageHooks.h"
 #include "session/Game.h"
+#include "session/ScenarioInfo.h"
 #include "session/SessionStandIns.h"
 #include "session/WorldState.h"
-#include "session/ScenarioInfo.h"
 #include "world/Building.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -65,7 +65,8 @@ void CorruptionEvents(const CCountry& c, int type, int event, bool testTrigger) 
         const CProvince* p = FindProvince(id);
         if (!p || !p->corruptionBuilding || p->corruptionBuilding->type != type) continue;
         if (std::lround(chance) >= GameRandom() % 10000)
-            RecordEventCall(testTrigger ? EVENT_CALL_TRY_FIRE : EVENT_CALL_FIRE, c.GetIndex(), event);
+            RecordEventCall(testTrigger ? EVENT_CALL_TRY_FIRE : EVENT_CALL_FIRE, c.GetIndex(),
+                            event);
     }
 }
 
@@ -78,10 +79,18 @@ void MonthlyEvents(const CCountry& c) {
         float f = 100.0f;
         if (party) {
             switch (party->economicPolicy) {
-            case kPolicyInterventionism: f = 40.0f; break;
-            case kPolicyStateCapitalism: f = 20.0f; break;
-            case kPolicyPlannedEconomy: f = 0.0f; break;
-            default: f = 100.0f; break;
+            case kPolicyInterventionism:
+                f = 40.0f;
+                break;
+            case kPolicyStateCapitalism:
+                f = 20.0f;
+                break;
+            case kPolicyPlannedEconomy:
+                f = 0.0f;
+                break;
+            default:
+                f = 100.0f;
+                break;
             }
         }
         const float chance = EventChanceFactor(c, 23071) * f;
@@ -94,17 +103,28 @@ void MonthlyEvents(const CCountry& c) {
 
 int CurrentReformLevel(const CCountry& c, int reform) {
     switch (reform) {
-    case kReformVotingRights: return c.votingRights;
-    case kReformPressRights: return c.pressRights;
-    case kReformPoliticalParties: return c.politicalParties;
-    case kReformTradeUnions: return c.tradeUnions;
-    case kReformPublicMeetings: return c.publicMeetings ? 1 : 0;
-    case kReformMaximumWorkhours: return c.maximumWorkhours;
-    case kReformMinimumWages: return c.welfare[WELFARE_MINIMUM_WAGES];
-    case kReformSafetyRegulations: return c.welfare[WELFARE_SAFETY_REGULATIONS];
-    case kReformHealthCare: return c.welfare[WELFARE_HEALTH_CARE];
-    case kReformUnemploymentSubsidies: return c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES];
-    default: return c.welfare[WELFARE_PENSION_FUNDS];
+    case kReformVotingRights:
+        return c.votingRights;
+    case kReformPressRights:
+        return c.pressRights;
+    case kReformPoliticalParties:
+        return c.politicalParties;
+    case kReformTradeUnions:
+        return c.tradeUnions;
+    case kReformPublicMeetings:
+        return c.publicMeetings ? 1 : 0;
+    case kReformMaximumWorkhours:
+        return c.maximumWorkhours;
+    case kReformMinimumWages:
+        return c.welfare[WELFARE_MINIMUM_WAGES];
+    case kReformSafetyRegulations:
+        return c.welfare[WELFARE_SAFETY_REGULATIONS];
+    case kReformHealthCare:
+        return c.welfare[WELFARE_HEALTH_CARE];
+    case kReformUnemploymentSubsidies:
+        return c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES];
+    default:
+        return c.welfare[WELFARE_PENSION_FUNDS];
     }
 }
 
@@ -130,12 +150,14 @@ void UpdateWorkingCapital(CCountry& c) {
 // building in a province the country does not control is reported and freed.
 void PlaceLooseFactories(CCountry& c) {
     std::vector<CBuilding*> loose;
-    for (CBuilding* b : c.looseFactories) loose.push_back(b);
+    for (CBuilding* b : c.looseFactories)
+        loose.push_back(b);
     c.looseFactories.RemoveAll();
     for (CBuilding* b : loose) {
         CProvince* p = FindProvince(b->location);
         if (!p || p->controller != &c || !p->state) {
-            CriticalError("Factory set in other country... for %s in (%d)", c.GetName(), b->location);
+            CriticalError("Factory set in other country... for %s in (%d)", c.GetName(),
+                          b->location);
             delete b;
             continue;
         }
@@ -158,13 +180,17 @@ void ScaleDivisionsOnDeficit(CCountry& c) {
     const float deficit = -c.manpowerCap;
     std::vector<CDivision*> divisions;
     for (CUnit* unit : c.units)
-        for (CDivision* d : unit->divisions) divisions.push_back(d);
-    for (CDivision* d : c.reserveDivisions) divisions.push_back(d);
+        for (CDivision* d : unit->divisions)
+            divisions.push_back(d);
+    for (CDivision* d : c.reserveDivisions)
+        divisions.push_back(d);
     float total = 0.0f;
-    for (const CDivision* d : divisions) total += d->ManpowerValue();
+    for (const CDivision* d : divisions)
+        total += d->ManpowerValue();
     if (!(total > 0.001f)) return;
     const float e = std::max(1.0f - deficit / total, 0.001f);
-    for (CDivision* d : divisions) d->strength *= e;
+    for (CDivision* d : divisions)
+        d->strength *= e;
     c.UpdatePoolCaps();
 }
 
@@ -270,7 +296,8 @@ int CountryOnGameStarted(CCountry& c, CZUEvent* message) {
         }
         c.leadership -= 20.0f * static_cast<float>(c.leaders.GetCount());
         int divisions = 0;
-        for (const CUnit* unit : c.units) divisions += unit->DivisionCount();
+        for (const CUnit* unit : c.units)
+            divisions += unit->DivisionCount();
         int ready = 0;
         for (const CDevelopment* d : c.developments)
             if (d && d->IsComplete()) ++ready;

@@ -64,10 +64,14 @@ float CCountry::GetPartyMinSocialSpending() const {
     const CParty* p = BoundingParty(*this);
     if (!p) return 0.0f;
     switch (p->economicPolicy) {
-    case kPolicyInterventionism: return 0.1f;
-    case kPolicyStateCapitalism: return 0.2f;
-    case kPolicyPlannedEconomy: return 0.3f;
-    default: return 0.0f;
+    case kPolicyInterventionism:
+        return 0.1f;
+    case kPolicyStateCapitalism:
+        return 0.2f;
+    case kPolicyPlannedEconomy:
+        return 0.3f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -134,7 +138,8 @@ void CCountry::ComputeReformUpkeep() {
                                       welfare[WELFARE_PENSION_FUNDS]};
     float sum = 0.0f;
     for (int r = 0; r < kReformCount; ++r)
-        if (const CReform* reform = GetReformLevel(r, levels[r])) sum += reform->MonthlyCost(m_Index);
+        if (const CReform* reform = GetReformLevel(r, levels[r]))
+            sum += reform->MonthlyCost(m_Index);
     float upkeep = sum * accountEff[ACCOUNT_SOCIAL];
     if (primitive) upkeep *= kOneThird;
     reformUpkeep = upkeep;
@@ -145,7 +150,8 @@ float CCountry::EducationCost() const {
     for (int id : ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
-        for (const CPop* pop : p->pops) sum += pop->GetWeightedPoints(p) * accountEff[ACCOUNT_EDUCATION];
+        for (const CPop* pop : p->pops)
+            sum += pop->GetWeightedPoints(p) * accountEff[ACCOUNT_EDUCATION];
     }
     if (primitive) sum *= kOneThird;
     return sum;
@@ -156,7 +162,8 @@ float CCountry::DefenceCost() const {
     for (int id : ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
-        for (const CPop* pop : p->pops) sum += pop->GetMilitaryPoints(p);
+        for (const CPop* pop : p->pops)
+            sum += pop->GetMilitaryPoints(p);
     }
     if (primitive) sum *= kOneThird;
     return sum * accountEff[ACCOUNT_DEFENSE];
@@ -212,7 +219,8 @@ void CCountry::UpdateCorruptionBuildings() {
     const int y = 2 * n - x;
     std::vector<int> provinces;
     provinces.reserve(static_cast<size_t>(n));
-    for (int id : ownedProvinces) provinces.push_back(id);
+    for (int id : ownedProvinces)
+        provinces.push_back(id);
     std::vector<int> picked;
 
     const int r = GameRandom() % 300;
@@ -239,7 +247,8 @@ void CCountry::UpdateCorruptionBuildings() {
             const CProvince* p = FindProvince(id);
             if (!p || !p->corruptionBuilding) continue;
             bool pickedToday = false;
-            for (int q : picked) pickedToday = pickedToday || q == id;
+            for (int q : picked)
+                pickedToday = pickedToday || q == id;
             if (pickedToday) continue;
             BroadcastBuildingMessage(kRemoveBuildingMessage, *this, p->corruptionBuilding->GetId(),
                                      p->corruptionBuilding->type, id);

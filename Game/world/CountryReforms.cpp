@@ -9,10 +9,22 @@
 
 namespace {
 
-enum Government { kDemocracy = 0, kConstitutionalMonarchy, kMonarchy, kPresidentialDictatorship,
-                  kProletarianDictatorship };
-enum Ideology { kReactionary = 0, kConservative, kLiberal, kAnarchoLiberal, kSocialist, kCommunist,
-                kFascist };
+enum Government {
+    kDemocracy = 0,
+    kConstitutionalMonarchy,
+    kMonarchy,
+    kPresidentialDictatorship,
+    kProletarianDictatorship
+};
+enum Ideology {
+    kReactionary = 0,
+    kConservative,
+    kLiberal,
+    kAnarchoLiberal,
+    kSocialist,
+    kCommunist,
+    kFascist
+};
 
 const CParty* RulingPartyOf(const CCountry& c) {
     if (c.rulingParty.type != kIdTypeParty) return nullptr;
@@ -42,12 +54,16 @@ const char* VotingRightsKey(const CCountry& c, int level) {
     switch (level) {
     case 0:
         if (Exempt(c, kReactionary, kCommunist)) return nullptr;
-        return FirstRefusal(c, {{kDemocracy, "INVALID_FOR_DEMO"}, {kConstitutionalMonarchy, "INVALID_FOR_CM"}});
+        return FirstRefusal(
+            c, {{kDemocracy, "INVALID_FOR_DEMO"}, {kConstitutionalMonarchy, "INVALID_FOR_CM"}});
     case 1:
         if (Exempt(c, kReactionary)) return nullptr;
-        return FirstRefusal(c, {{kDemocracy, "INVALID_FOR_DEMO"}, {kProletarianDictatorship, "INVALID_FOR_PROLD"}});
-    case 2: return FirstRefusal(c, {{kProletarianDictatorship, "INVALID_FOR_PROLD"}});
-    default: return nullptr;
+        return FirstRefusal(
+            c, {{kDemocracy, "INVALID_FOR_DEMO"}, {kProletarianDictatorship, "INVALID_FOR_PROLD"}});
+    case 2:
+        return FirstRefusal(c, {{kProletarianDictatorship, "INVALID_FOR_PROLD"}});
+    default:
+        return nullptr;
     }
 }
 
@@ -59,17 +75,20 @@ const char* PressRightsKey(const CCountry& c, int level) {
     case 2:
         return FirstRefusal(c, {{kProletarianDictatorship, "INVALID_FOR_PROLD"},
                                 {kPresidentialDictatorship, "INVALID_FOR_PRESD"}});
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
 const char* PoliticalPartiesKey(const CCountry& c, int level) {
     switch (level) {
-    case 0: return c.government == kMonarchy ? nullptr : "ONLY_VALID_FOR_MON";
+    case 0:
+        return c.government == kMonarchy ? nullptr : "ONLY_VALID_FOR_MON";
     case 1:
         if (Exempt(c, kReactionary, kCommunist)) return nullptr;
         return FirstRefusal(c, {{kDemocracy, "INVALID_FOR_DEMO"}});
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -79,8 +98,10 @@ const char* TradeUnionsKey(const CCountry& c, int level) {
         if (Exempt(c, kReactionary)) return nullptr;
         return FirstRefusal(c, {{kDemocracy, "INVALID_FOR_DEMO"}});
     case 2:
-    case 3: return FirstRefusal(c, {{kMonarchy, "INVALID_FOR_MON"}});
-    default: return nullptr;
+    case 3:
+        return FirstRefusal(c, {{kMonarchy, "INVALID_FOR_MON"}});
+    default:
+        return nullptr;
     }
 }
 
@@ -105,13 +126,21 @@ const char* Localised(const char* key) {
 
 } // namespace
 
-bool CCountry::IsVotingRightsAllowed(int level) const { return !VotingRightsKey(*this, level); }
-bool CCountry::IsPressRightsAllowed(int level) const { return !PressRightsKey(*this, level); }
+bool CCountry::IsVotingRightsAllowed(int level) const {
+    return !VotingRightsKey(*this, level);
+}
+bool CCountry::IsPressRightsAllowed(int level) const {
+    return !PressRightsKey(*this, level);
+}
 bool CCountry::IsPoliticalPartiesAllowed(int level) const {
     return !PoliticalPartiesKey(*this, level);
 }
-bool CCountry::IsTradeUnionsAllowed(int level) const { return !TradeUnionsKey(*this, level); }
-bool CCountry::IsPublicMeetingsAllowed(int level) const { return !PublicMeetingsKey(*this, level); }
+bool CCountry::IsTradeUnionsAllowed(int level) const {
+    return !TradeUnionsKey(*this, level);
+}
+bool CCountry::IsPublicMeetingsAllowed(int level) const {
+    return !PublicMeetingsKey(*this, level);
+}
 bool CCountry::IsWorkhoursAllowed(int level) const {
     return !SocialKey(*this, maximumWorkhours, level);
 }

@@ -12,8 +12,8 @@
 #include "military/Navy.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
-#include "world/CultureSet.h"
 #include "world/Country.h"
+#include "world/CultureSet.h"
 #include "world/Development.h"
 #include "world/Ledger.h"
 #include "world/Party.h"
@@ -203,7 +203,8 @@ void CCountry::DailyPopAndBudgetStep() {
             k = 0.9f;
             d = 1.0f;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 

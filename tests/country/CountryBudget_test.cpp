@@ -7,8 +7,8 @@
 #include "core/TextDb.h"
 #include "world/Building.h"
 #include "world/Party.h"
-#include "world/Pop.h"
 #include "world/Policy.h"
+#include "world/Pop.h"
 #include "world/Reform.h"
 
 using namespace country_test;
@@ -36,15 +36,32 @@ struct CountryBudgetTest : CountryStepsTest {
 TEST_F(CountryBudgetTest, BoundsByPolicyForHumanAndComputer) {
     struct Case {
         int economic, trade, war;
-        float human[8]; // min tax, max tax, min social, max social, min defence, max defence, max tariff, min tariff
+        float human[8]; // min tax, max tax, min social, max social, min defence, max defence, max
+                        // tariff, min tariff
         float economicFactor;
     };
     const float computer[8] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, -1.0f};
     const Case cases[] = {
-        {kPolicyLaissezFaire, kPolicyFreeTrade, kPolicyJingoism, {0, 0.5f, 0, 0.5f, 0.3f, 1, 0.25f, -1}, 0.5f},
-        {kPolicyInterventionism, kPolicyProtectionism, kPolicyProMilitary, {0, 1, 0.1f, 0.8f, 0.1f, 1, 1, -0.25f}, 0.8f},
-        {kPolicyStateCapitalism, kPolicyProtectionism, kPolicyAntiMilitary, {0.2f, 1, 0.2f, 1, 0, 0.8f, 1, -0.25f}, 0.9f},
-        {kPolicyPlannedEconomy, kPolicyFreeTrade, kPolicyPacifism, {0.5f, 1, 0.3f, 1, 0, 0.5f, 0.25f, -1}, 1.0f},
+        {kPolicyLaissezFaire,
+         kPolicyFreeTrade,
+         kPolicyJingoism,
+         {0, 0.5f, 0, 0.5f, 0.3f, 1, 0.25f, -1},
+         0.5f},
+        {kPolicyInterventionism,
+         kPolicyProtectionism,
+         kPolicyProMilitary,
+         {0, 1, 0.1f, 0.8f, 0.1f, 1, 1, -0.25f},
+         0.8f},
+        {kPolicyStateCapitalism,
+         kPolicyProtectionism,
+         kPolicyAntiMilitary,
+         {0.2f, 1, 0.2f, 1, 0, 0.8f, 1, -0.25f},
+         0.9f},
+        {kPolicyPlannedEconomy,
+         kPolicyFreeTrade,
+         kPolicyPacifism,
+         {0.5f, 1, 0.3f, 1, 0, 0.5f, 0.25f, -1},
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.economic);
@@ -56,7 +73,8 @@ TEST_F(CountryBudgetTest, BoundsByPolicyForHumanAndComputer) {
                                   a->GetPartyMinSocialSpending(),  a->GetPartyMaxSocialSpending(),
                                   a->GetPartyMinDefenceSpending(), a->GetPartyMaxDefenceSpending(),
                                   a->GetPartyMaxTariff(),          a->GetPartyMinTariff()};
-            for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "bound " << i << " kind " << kind;
+            for (int i = 0; i < 8; ++i)
+                EXPECT_FLOAT_EQ(got[i], want[i]) << "bound " << i << " kind " << kind;
             EXPECT_FLOAT_EQ(a->GetPartyEconomicFactor(), c.economicFactor);
         }
     }
@@ -124,8 +142,9 @@ TEST_F(CountryBudgetTest, ReformUpkeepAndPrimitiveThirds) {
 
 TEST_F(CountryBudgetTest, ResearchCostFactorTable) {
     const std::pair<float, float> rows[] = {
-        {8.0f, 0.75f},      {5.0f, 0.8333333f}, {2.5f, 0.9166667f}, {1.0f, 1.0f},       {0.9f, 1.0833334f},
-        {0.8f, 1.1666666f}, {0.5f, 1.1666666f}, {0.4f, 1.0f},       {0.3f, 1.0f},
+        {8.0f, 0.75f},      {5.0f, 0.8333333f}, {2.5f, 0.9166667f},
+        {1.0f, 1.0f},       {0.9f, 1.0833334f}, {0.8f, 1.1666666f},
+        {0.5f, 1.1666666f}, {0.4f, 1.0f},       {0.3f, 1.0f},
     };
     for (auto [rate, factor] : rows) {
         SCOPED_TRACE(rate);
@@ -145,10 +164,13 @@ TEST_F(CountryBudgetTest, ResearchCostFactorTable) {
 // and ten provinces a building comes only on a draw of r = 0; a building is
 // removed on the first province that has one.
 TEST_F(CountryBudgetTest, CorruptionBuildings) {
-    for (int id = 10; id < 20; ++id) Own(*a, id);
-    for (int t = 50; t < 59; ++t) a->allowedBuildings[t] = true;
+    for (int id = 10; id < 20; ++id)
+        Own(*a, id);
+    for (int t = 50; t < 59; ++t)
+        a->allowedBuildings[t] = true;
     a->spending[ACCOUNT_POLICE] = 1.0f;
-    for (int day = 0; day < 300; ++day) a->UpdateCorruptionBuildings();
+    for (int day = 0; day < 300; ++day)
+        a->UpdateCorruptionBuildings();
     EXPECT_TRUE(PostedWithId(289).empty());
 
     // Order, police 0.5, N = 10: x = 9, so only 30 x r < 9, r = 0, gains.
@@ -210,21 +232,32 @@ TEST_F(CountryBudgetTest, ReformValidity) {
     const Case cases[] = {
         {"communist democracy, no voting", kDemocracy, kCommunist, 1, kVoting, 0, nullptr},
         {"communist democracy, state press", kDemocracy, kCommunist, 1, kPress, 0, nullptr},
-        {"communist democracy, no unions", kDemocracy, kCommunist, 1, kUnions, 0, "INVALID_FOR_DEMO"},
-        {"monarchy of a constitution, no voting", kConstitutionalMonarchy, kConservative, 1, kVoting, 0, "INVALID_FOR_CM"},
-        {"monarchy of a constitution, landed", kConstitutionalMonarchy, kConservative, 1, kVoting, 1, nullptr},
+        {"communist democracy, no unions", kDemocracy, kCommunist, 1, kUnions, 0,
+         "INVALID_FOR_DEMO"},
+        {"monarchy of a constitution, no voting", kConstitutionalMonarchy, kConservative, 1,
+         kVoting, 0, "INVALID_FOR_CM"},
+        {"monarchy of a constitution, landed", kConstitutionalMonarchy, kConservative, 1, kVoting,
+         1, nullptr},
         {"reactionary dictatorship, landed", kProletarian, kReactionary, 1, kVoting, 1, nullptr},
-        {"reactionary dictatorship, wealth", kProletarian, kReactionary, 1, kVoting, 2, "INVALID_FOR_PROLD"},
+        {"reactionary dictatorship, wealth", kProletarian, kReactionary, 1, kVoting, 2,
+         "INVALID_FOR_PROLD"},
         {"no parties, democracy", kDemocracy, kReactionary, 1, kParties, 0, "ONLY_VALID_FOR_MON"},
-        {"no parties, dictatorship", kPresidential, kCommunist, 1, kParties, 0, "ONLY_VALID_FOR_MON"},
+        {"no parties, dictatorship", kPresidential, kCommunist, 1, kParties, 0,
+         "ONLY_VALID_FOR_MON"},
         {"no parties, monarchy", kMonarchy, kConservative, 1, kParties, 0, nullptr},
-        {"free press, presidential", kPresidential, kConservative, 1, kPress, 2, "INVALID_FOR_PRESD"},
+        {"free press, presidential", kPresidential, kConservative, 1, kPress, 2,
+         "INVALID_FOR_PRESD"},
         {"no meetings, democracy", kDemocracy, kConservative, 1, kMeetings, 0, "INVALID_FOR_DEMO"},
-        {"laissez faire, wages kept", kMonarchy, kConservative, kPolicyLaissezFaire, kWages, 2, nullptr},
-        {"laissez faire, wages cut", kMonarchy, kConservative, kPolicyLaissezFaire, kWages, 0, nullptr},
-        {"laissez faire, wages raised", kMonarchy, kConservative, kPolicyLaissezFaire, kWages, 3, "INVALID_FOR_LAISSEZ"},
-        {"planned, wages raised", kMonarchy, kConservative, kPolicyPlannedEconomy, kWages, 4, nullptr},
-        {"planned, wages cut", kMonarchy, kConservative, kPolicyPlannedEconomy, kWages, 1, "INVALID_FOR_STATE_PLANNED"},
+        {"laissez faire, wages kept", kMonarchy, kConservative, kPolicyLaissezFaire, kWages, 2,
+         nullptr},
+        {"laissez faire, wages cut", kMonarchy, kConservative, kPolicyLaissezFaire, kWages, 0,
+         nullptr},
+        {"laissez faire, wages raised", kMonarchy, kConservative, kPolicyLaissezFaire, kWages, 3,
+         "INVALID_FOR_LAISSEZ"},
+        {"planned, wages raised", kMonarchy, kConservative, kPolicyPlannedEconomy, kWages, 4,
+         nullptr},
+        {"planned, wages cut", kMonarchy, kConservative, kPolicyPlannedEconomy, kWages, 1,
+         "INVALID_FOR_STATE_PLANNED"},
         {"no party, wages raised", kMonarchy, -1, kPolicyLaissezFaire, kWages, 4, nullptr},
         {"no party, no voting in a democracy", kDemocracy, -1, 1, kVoting, 0, "INVALID_FOR_DEMO"},
     };
@@ -242,16 +275,26 @@ TEST_F(CountryBudgetTest, ReformValidity) {
         bool allowed = false;
         const char* refusal = nullptr;
         switch (c.reform) {
-        case kVoting: allowed = a->IsVotingRightsAllowed(c.level), refusal = a->VotingRightsRefusal(c.level); break;
-        case kPress: allowed = a->IsPressRightsAllowed(c.level), refusal = a->PressRightsRefusal(c.level); break;
+        case kVoting:
+            allowed = a->IsVotingRightsAllowed(c.level), refusal = a->VotingRightsRefusal(c.level);
+            break;
+        case kPress:
+            allowed = a->IsPressRightsAllowed(c.level), refusal = a->PressRightsRefusal(c.level);
+            break;
         case kParties:
-            allowed = a->IsPoliticalPartiesAllowed(c.level), refusal = a->PoliticalPartiesRefusal(c.level);
+            allowed = a->IsPoliticalPartiesAllowed(c.level),
+            refusal = a->PoliticalPartiesRefusal(c.level);
             break;
-        case kUnions: allowed = a->IsTradeUnionsAllowed(c.level), refusal = a->TradeUnionsRefusal(c.level); break;
+        case kUnions:
+            allowed = a->IsTradeUnionsAllowed(c.level), refusal = a->TradeUnionsRefusal(c.level);
+            break;
         case kMeetings:
-            allowed = a->IsPublicMeetingsAllowed(c.level), refusal = a->PublicMeetingsRefusal(c.level);
+            allowed = a->IsPublicMeetingsAllowed(c.level),
+            refusal = a->PublicMeetingsRefusal(c.level);
             break;
-        case kWages: allowed = a->IsMinimumWagesAllowed(c.level), refusal = a->MinimumWagesRefusal(c.level); break;
+        case kWages:
+            allowed = a->IsMinimumWagesAllowed(c.level), refusal = a->MinimumWagesRefusal(c.level);
+            break;
         }
         EXPECT_EQ(allowed, c.refusal == nullptr);
         if (c.refusal)

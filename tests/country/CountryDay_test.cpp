@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "core/Scheduler.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
-#include "military/War.h"
 #include "military/Leader.h"
 #include "military/Navy.h"
-#include "core/Scheduler.h"
+#include "military/War.h"
 #include "world/Technology.h"
 
 using namespace country_test;
@@ -27,14 +27,21 @@ TEST_F(CountryDayTest, TheDayRunsItsStepsInOrderForEachCountry) {
     std::vector<std::string> stages;
     static std::vector<std::string>* s_Stages = nullptr;
     s_Stages = &stages;
-    CountryStages().chooseAIMode = [](CCountry& c) { s_Stages->push_back("mode " + std::to_string(c.GetIndex())); };
-    CountryStages().computerEconomy = [](CCountry& c) { s_Stages->push_back("ai " + std::to_string(c.GetIndex())); };
-    CountryStages().playerAutomation = [](CCountry& c) { s_Stages->push_back("auto " + std::to_string(c.GetIndex())); };
+    CountryStages().chooseAIMode = [](CCountry& c) {
+        s_Stages->push_back("mode " + std::to_string(c.GetIndex()));
+    };
+    CountryStages().computerEconomy = [](CCountry& c) {
+        s_Stages->push_back("ai " + std::to_string(c.GetIndex()));
+    };
+    CountryStages().playerAutomation = [](CCountry& c) {
+        s_Stages->push_back("auto " + std::to_string(c.GetIndex()));
+    };
     a->cash = -50.0f; // a loan is taken before the net worth is recorded
     Day(*a);
     Day(*b);
-    EXPECT_EQ(trace, (std::vector<std::string>{"Day Stuff starts\n", "Day Stuff ends\n", "Day Stuff starts\n",
-                                               "Auto Stuff Starts\n", "Auto Stuff Ends\n", "Day Stuff ends\n"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"Day Stuff starts\n", "Day Stuff ends\n",
+                                               "Day Stuff starts\n", "Auto Stuff Starts\n",
+                                               "Auto Stuff Ends\n", "Day Stuff ends\n"}));
     EXPECT_EQ(stages, (std::vector<std::string>{"mode 2", "ai 2", "mode 3", "auto 3"}));
     EXPECT_FLOAT_EQ(a->cash, 50.0f);
     EXPECT_FLOAT_EQ(a->loan, 100.0f);
@@ -139,7 +146,8 @@ TEST_F(CountryDayTest, AutomaticLoansCoverTheDebtInOneStep) {
 TEST_F(CountryDayTest, NoBankruptcyInTheFirstYear) {
     a->loan = 100000.0f;
     a->cash = 0.0f;
-    for (int d = 0; d < 5; ++d) Day(*a);
+    for (int d = 0; d < 5; ++d)
+        Day(*a);
     EXPECT_GT(a->loan, 0.0f);
     EXPECT_TRUE(CountryNotices().empty());
 

@@ -76,7 +76,8 @@ protected:
         // The handlers of later stages record what reaches them: buildings
         // added and removed, election and campaign, leader killed; the host
         // executors record their requests.
-        for (int slot : {149, 151, 222, 223, 104}) CountryHandlers().slot[slot] = &RecordForCountry;
+        for (int slot : {149, 151, 222, 223, 104})
+            CountryHandlers().slot[slot] = &RecordForCountry;
         SetHostDispatcherReceiver(&executor);
         SetCountryTraceSink([](const char* line) { s_Trace->push_back(line); });
         a = CCountry::Create(2);

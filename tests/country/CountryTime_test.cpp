@@ -8,10 +8,10 @@
 #include "core/Services.h"
 #include "military/Army.h"
 #include "military/Division.h"
-#include "military/UnitModel.h"
 #include "military/Leader.h"
-#include "session/WorldState.h"
+#include "military/UnitModel.h"
 #include "session/ScenarioInfo.h"
+#include "session/WorldState.h"
 #include "world/Building.h"
 #include "world/Party.h"
 #include "world/Policy.h"
@@ -56,7 +56,8 @@ struct CountryTimeTest : CountryStepsTest {
     }
     long CallsOf(int event) const {
         long n = 0;
-        for (const CEventCall& call : EventCallsStandIn().latest) n += call.event == event;
+        for (const CEventCall& call : EventCallsStandIn().latest)
+            n += call.event == event;
         return n;
     }
 };
@@ -70,7 +71,7 @@ TEST_F(CountryTimeTest, InfamyDecayByDifficulty) {
         float rate;
     };
     const Case cases[] = {
-        {CONTROLLER_COMPUTER, 4, false, 0.5f},    {CONTROLLER_LOCAL_HUMAN, 2, false, 0.5f},
+        {CONTROLLER_COMPUTER, 4, false, 0.5f},     {CONTROLLER_LOCAL_HUMAN, 2, false, 0.5f},
         {CONTROLLER_LOCAL_HUMAN, 3, false, 0.25f}, {CONTROLLER_LOCAL_HUMAN, 4, false, 1.0f / 6.0f},
         {CONTROLLER_LOCAL_HUMAN, 4, true, 0.5f},
     };
@@ -96,7 +97,8 @@ TEST_F(CountryTimeTest, MonthlyEventsFollowTheSeedAndThePolicy) {
     const auto run = [&](uint32_t seed) {
         SeedGameRandom(seed);
         ResetEventListsStandIn();
-        for (int m = 0; m < 400; ++m) Month(*a);
+        for (int m = 0; m < 400; ++m)
+            Month(*a);
         return CallsOf(23071);
     };
     const long free = run(11);
@@ -117,7 +119,10 @@ TEST_F(CountryTimeTest, ReformPrestigeAndPlurality) {
     a->welfare[WELFARE_HEALTH_CARE] = 3;
     float expected = 0.0f;
     for (int r = 0; r < kReformCount; ++r) {
-        const int level = r == kReformVotingRights ? 2 : (r == kReformHealthCare ? 3 : (r == kReformPoliticalParties ? 1 : 0));
+        const int level =
+            r == kReformVotingRights
+                ? 2
+                : (r == kReformHealthCare ? 3 : (r == kReformPoliticalParties ? 1 : 0));
         if (const CReform* reform = GetReformLevel(r, level)) expected += reform->thirdFactor;
     }
     a->prestige = 10.0f;
@@ -159,7 +164,8 @@ TEST_F(CountryTimeTest, WorkingCapitalPrefersNationalProvinces) {
         p->SetController(a);
         a->controlledProvinces.AddTail(p == crowded ? 20 : 21);
     }
-    for (int n = 0; n < 50; ++n) AddPop(crowded, 5, 0.1f);
+    for (int n = 0; n < 50; ++n)
+        AddPop(crowded, 5, 0.1f);
     a->nationalProvinces.AddTail(21);
     a->capital = 12;
     a->workingCapital = 12;
@@ -233,7 +239,8 @@ TEST_F(CountryTimeTest, GameStartScalesDivisionsOnAManpowerDeficit) {
         army->AddDivision(d);
     }
     float held = 0.0f;
-    for (const CDivision* d : army->divisions) held += d->ManpowerValue();
+    for (const CDivision* d : army->divisions)
+        held += d->ManpowerValue();
     ASSERT_GT(held, 0.0f);
     // Soldiers for half of what the divisions hold.
     a->spending[ACCOUNT_DEFENSE] = 0.5f;
@@ -244,7 +251,8 @@ TEST_F(CountryTimeTest, GameStartScalesDivisionsOnAManpowerDeficit) {
         a->manpower = a->leadership = 1.0f; // the pools are not recomputed
         CCatalogueEvent start(73, kGameId);
         a->HandleEvent(&start);
-        for (const CDivision* d : army->divisions) EXPECT_NEAR(d->strength, saved ? 60.0f : 30.0f, 0.01f);
+        for (const CDivision* d : army->divisions)
+            EXPECT_NEAR(d->strength, saved ? 60.0f : 30.0f, 0.01f);
     }
     p->pops.DeleteOwnedList();
     WorldUnitModels().Clear();
@@ -267,7 +275,8 @@ TEST_F(CountryTimeTest, LeaderTransfersPoolOnce) {
     EXPECT_EQ(to->assignedLeader, first);
     EXPECT_EQ(from->assignedLeader, nullptr);
     int pooled = 0;
-    for (CLeader* l : a->leaders) pooled += l == second;
+    for (CLeader* l : a->leaders)
+        pooled += l == second;
     EXPECT_EQ(pooled, 1);
     EXPECT_EQ(second->GetUnit(), nullptr);
 

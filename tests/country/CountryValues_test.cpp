@@ -24,7 +24,8 @@ struct CountryValuesTest : CountryStepsTest {
     static int Lines(const std::string& text) {
         const std::string marker = CTextDb::GetText("ROL_DI_NO_SUCH_KEY");
         int n = 0;
-        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
+        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+            ++n;
         return n;
     }
 };
@@ -37,14 +38,18 @@ TEST_F(CountryValuesTest, DiplomaticPointsPerDay) {
         float perDay;
     };
     const Case cases[] = {
-        {"great power at war, human", true, true, false, false, false, 3000.0f, 1.0f, 4.0f / 360.0f},
-        {"great power at war, computer", true, true, true, false, false, 3000.0f, 1.0f, 8.0f / 360.0f},
-        {"great power at war, satellite", true, true, false, true, false, 3000.0f, 1.0f, 2.0f / 360.0f},
+        {"great power at war, human", true, true, false, false, false, 3000.0f, 1.0f,
+         4.0f / 360.0f},
+        {"great power at war, computer", true, true, true, false, false, 3000.0f, 1.0f,
+         8.0f / 360.0f},
+        {"great power at war, satellite", true, true, false, true, false, 3000.0f, 1.0f,
+         2.0f / 360.0f},
         {"low efficiency, human", false, false, false, false, false, 0.0f, 0.1f, 1.0f / 360.0f},
         {"low efficiency, computer", false, false, true, false, false, 0.0f, 0.1f, 2.0f / 360.0f},
         {"primitive", false, false, true, false, true, 0.0f, 1.0f, 0.5f / 360.0f},
         {"prestige just at 25", false, false, false, false, false, 25.0f, 1.0f, 1.0f / 360.0f},
-        {"prestige above 25 and 100", false, false, false, false, false, 101.0f, 1.0f, 1.5f / 360.0f},
+        {"prestige above 25 and 100", false, false, false, false, false, 101.0f, 1.0f,
+         1.5f / 360.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +82,8 @@ TEST_F(CountryValuesTest, DiplomaticPointsTooltipText) {
     CTextDb::Load(0);
     a->prestige = 30.0f;
     a->diplomaticEfficiency = 0.5f;
-    EXPECT_EQ(a->DiplomaticPointsTooltip(), "Base: +1.00Prestige above 25: +0.25Diplomatic efficiency: x0.50");
+    EXPECT_EQ(a->DiplomaticPointsTooltip(),
+              "Base: +1.00Prestige above 25: +0.25Diplomatic efficiency: x0.50");
     CTextDb::Unload();
 }
 
@@ -111,7 +117,8 @@ TEST_F(CountryValuesTest, QuarterlyPrestigeOnlyOnTheSecondDayOfAQuarter) {
         int day, month;
         float gain;
     };
-    const Case cases[] = {{1, 0, 6.0f}, {1, 3, 6.0f}, {1, 9, 6.0f}, {0, 3, 0.0f}, {2, 3, 0.0f}, {1, 4, 0.0f}};
+    const Case cases[] = {{1, 0, 6.0f}, {1, 3, 6.0f}, {1, 9, 6.0f},
+                          {0, 3, 0.0f}, {2, 3, 0.0f}, {1, 4, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.month * 100 + c.day);
         today = CDate(c.day, c.month, 1840);
@@ -157,8 +164,9 @@ TEST_F(CountryValuesTest, ComputerDefenceFloorByDifficulty) {
         float manpower;
     };
     const Case cases[] = {
-        {3, CONTROLLER_COMPUTER, 0.5f},  {2, CONTROLLER_COMPUTER, 0.25f}, {4, CONTROLLER_COMPUTER, 1.0f},
-        {1, CONTROLLER_COMPUTER, 0.0f},  {3, CONTROLLER_LOCAL_HUMAN, 0.0f},
+        {3, CONTROLLER_COMPUTER, 0.5f},    {2, CONTROLLER_COMPUTER, 0.25f},
+        {4, CONTROLLER_COMPUTER, 1.0f},    {1, CONTROLLER_COMPUTER, 0.0f},
+        {3, CONTROLLER_LOCAL_HUMAN, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difficulty * 10 + c.kind);
@@ -179,7 +187,8 @@ TEST_F(CountryValuesTest, ComputerDefenceFloorByDifficulty) {
 TEST_F(CountryValuesTest, ResearchRatePerAcceptedPop) {
     CProvince* p = Own(*a, 10);
     a->cultures->Add(9);
-    for (float& m : a->popResearchMod) m = 1.0f;
+    for (float& m : a->popResearchMod)
+        m = 1.0f;
     auto* pop = new CPop(2);
     pop->culture = 9;
     pop->size = 0.5f;
