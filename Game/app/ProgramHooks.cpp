@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "frontend/NetAccess.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "screen/MapView.h"
@@ -19,6 +20,7 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallSessionServices();
+    InstallNetAccessFactory();
     InstallMapViewHooks();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
