@@ -123,6 +123,7 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
     const int sheetW = g_TileSheet->width, sheetH = g_TileSheet->height;
     const uint8_t* sheet = g_TileSheet->pixels;
     const int sheetPitch = g_TileSheet->pitch;
+    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal, g_TilePalette->dark};
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
             int col = x / 32 + a;
@@ -141,10 +142,7 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
                     if (!t) continue;
                     const uint16_t p = dst[i];
                     if (p == skip[0] || p == skip[1] || p == skip[2]) continue;
-                    const uint32_t* table = sel[i] >= 32 ? g_TilePalette->dark
-                                            : sel[i] < 8 ? g_TilePalette->bright
-                                                         : g_TilePalette->normal;
-                    dst[i] = static_cast<uint16_t>(table[t]);
+                    dst[i] = static_cast<uint16_t>(tables[sel[i]][t]);
                 }
             }
         }
@@ -183,8 +181,8 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
     const uint8_t* clamp = lightmap.clamp;
-    // Per id of the block: its colours by relief shade and its overlay
-    // selector.
+    // Per id of the block: its colours by relief shade and the tile table
+    // it takes.
     const uint16_t* colours[256];
     uint8_t selectors[256];
     const int ids = std::min(idCount, 256); // cell indices are below 256
@@ -200,7 +198,9 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
             for (int shade = 0; shade < 64; ++shade) c[shade] = table[w + (level[shade] << 6)];
         }
         colours[i] = c;
-        selectors[i] = static_cast<uint8_t>((w & 0x20) + ps);
+        // The tile palette's bright (0), normal (1) or dark (2) table.
+        const int sel = (w & 0x20) + ps;
+        selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
     }
     for (const SBlockCell& c : blk.cells) {
         const uint16_t* colour = colours[c.index];

@@ -27,7 +27,7 @@ struct SBlockRenderBuffers {
     SDecodedBlock block;
     uint16_t slots[SDecodedBlock::kMaxIds];
     uint8_t shades[33][64];
-    uint8_t selector[32][32];
+    uint8_t selector[32][32]; // the tile table of each pixel
     // Edges of blocks decoded lately, by block (direct-mapped).
     static constexpr int kEdgeSlots = 2048;
     SBlockEdges edges[kEdgeSlots];
