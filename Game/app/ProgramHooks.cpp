@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "gfx/WidgetHooks.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "session/Game.h"
@@ -18,6 +19,7 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallSessionServices();
+    InstallWidgetSeams();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.
