@@ -59,6 +59,10 @@ void CMessageBox::Build(const std::string* title, const std::string& text, int t
     okButton = new CTextButton(CTextDb::GetText("OK"), &FontProformaB12, 76);
     okButton->hotKey = 13; // Enter
     okButton->SetTargetSurface(image);
+    // Where Draw puts it, in screen coordinates, so that it is hit there
+    // from the start.
+    okButton->SetPosition(x + width / 2 - okButton->GetFrameWidth() / 2,
+                          y + height - okButton->GetHeight() - 8);
     countdown = new CHintText(timeout, nullptr);
     AddOverlayWidget(this);
 }

@@ -4,6 +4,7 @@
 // widths and the composed frames.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "WidgetTest.h"
@@ -280,6 +281,47 @@ TEST(TextButtonGolden, OkButtonFramesInBothFormats) {
         EXPECT_GT(shadow, 10);
         EXPECT_EQ(grey, white);
     }
+}
+
+TEST_F(ButtonTest, CaptionButtonsDrawTheCaptionOnEachFrame) {
+    const uint16_t brown = CGfxAccess::PackColor(116, 101, 94), white = CGfxAccess::PackColor(255, 255, 255);
+    const uint16_t black = CGfxAccess::PackColor(0, 0, 0), fill = CGfxAccess::PackColor(20, 20, 60);
+    std::unique_ptr<CButton> b(CButton::CButtonText("Go", &FontProforma12, 5, 'g', fill, black));
+    const int w = FontProforma12.GetTextWidth("Go");
+    ASSERT_EQ(b->GetFrameWidth(), w);
+    EXPECT_EQ(b->GetHeight(), FontProforma12.GetLineHeight());
+    EXPECT_EQ(b->id, 5);
+    const uint16_t expected[4] = {black, white, white, brown};
+    for (int f = 0; f < 4; ++f) {
+        std::map<uint16_t, int> colours;
+        for (int y = 0; y < b->GetHeight(); ++y)
+            for (int x = f * w; x < (f + 1) * w; ++x) ++colours[gfxtest::Pixel(*b->GetImage(), x, y)];
+        EXPECT_GT(colours[expected[f]], 5) << "frame " << f;
+        EXPECT_EQ(colours.size(), 2u) << "the fill and the caption only";
+    }
+    std::unique_ptr<CButton> image(CButton::CButtonImageText(kArrow, "A", &FontArial8, 2, 0));
+    EXPECT_EQ(image->frameCount, 4);
+    CButton shared(kArrow, 0, -1);
+    EXPECT_NE(image->GetImage(), shared.GetImage()) << "the captioned image is its own copy";
+}
+
+TEST_F(ButtonTest, InstalledSeamsLoadAndFreeTheWidgetResources) {
+    FreeButtonSkins();
+    FreeWindowFrames();
+    InstallWidgetSeams();
+    RunSeam(Seams().loadButtonSkins);
+    RunSeam(Seams().createWindowFrames);
+    RunSeam(Seams().createHintLayer);
+    EXPECT_NE(GetButtonSkin(true), nullptr);
+    EXPECT_NE(GetWindowFrame(7), nullptr);
+    ASSERT_NE(GetHintLayer(), nullptr);
+    EXPECT_EQ(bench.layers.GetCount(), 1);
+    EXPECT_EQ(bench.layers.First()->value->depth, 3000);
+    RunSeam(Seams().freeHintLayer);
+    RunSeam(Seams().freeButtonSkins);
+    EXPECT_EQ(GetHintLayer(), nullptr);
+    EXPECT_EQ(GetButtonSkin(false), nullptr);
+    EXPECT_EQ(bench.layers.GetCount(), 0);
 }
 
 TEST_F(ButtonTest, DrawnButtonIsHitAnywhereAndBoldButtonCentresOnNegativeX) {

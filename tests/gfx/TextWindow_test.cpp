@@ -66,10 +66,13 @@ TEST_F(TextWindows, MessageBoxClosesAfterItsTimeoutEvenWhilePausedOrOnEnter) {
     EXPECT_EQ(overlay->HandleEvent(enter.get()), 3);
     EXPECT_EQ(overlay->GetCount(), 0);
 
-    // A click on OK, where the box drew it.
+    // A click on OK, where the box draws it.
     auto* box = new CMessageBox("Click OK.", 666);
-    box->Draw(0);
     CButton* ok = box->GetOkButton();
+    const int okX = ok->x, okY = ok->y;
+    box->Draw(0);
+    EXPECT_EQ(ok->x, okX) << "placed before the first draw";
+    EXPECT_EQ(ok->y, okY);
     const int cx = ok->x + ok->GetFrameWidth() / 2, cy = ok->y + ok->GetHeight() / 2;
     EXPECT_GE(ok->y, box->y + box->height / 2) << "screen coordinates";
     WidgetBench::Mouse(cx, cy, true);
@@ -112,6 +115,13 @@ TEST_F(TextWindows, LayoutSizesTheWindowToItsAreasAndDrawsTheShields) {
     EXPECT_EQ(w.GetArea(0)->y, 17);
     EXPECT_EQ(w.GetArea(1)->y, 17 + 14 + 5);
     EXPECT_EQ(w.GetArea(0)->x, (320 - 160) / 2);
+    // A picture adds its height above the areas.
+    CTextWindow pictured(5);
+    pictured.SetTexts("Title;Big line");
+    pictured.SetPicture("gfx\\dummy.bmp"); // 32 x 32
+    pictured.Layout();
+    EXPECT_EQ(pictured.GetArea(0)->y, 17 + 32);
+    EXPECT_EQ(pictured.height, (86 + 32 + 20 + 5 + 6 * 5) / 16 * 16);
     // The stand-in shields at (12, 14) and (254, 14) share their colours.
     EXPECT_EQ(gfxtest::Pixel(*w.GetImage(), 20, 30), gfxtest::Pixel(*w.GetImage(), 262, 30));
     EXPECT_EQ(gfxtest::Pixel(*w.GetImage(), 12, 14), CGfxAccess::PackColor(40, 32, 28));
