@@ -167,9 +167,10 @@ constexpr SEventGroup kGroups[] = {
     // 141: object id at 20 (country); int32 at 28 (area). The execute message
     // of the claim travels with the 24-byte value record (int32 at 20).
     {141, 141, 32, L::None, S::None, 0, 0, 24},
-    // 145: object id at 20; u8 at 28; u8 at 29; u16 n at 32; n 4-byte entries
-    // from 36; the last 2 bytes carry nothing
-    {145, 145, 42, L::CountryList, S::None, 0, 0, 0},
+    // 145: CCreateCountryEvent: int32 new country at 20; int32 old country at
+    // 24; u8 at 28; u8 at 29; u16 n at 32; n 4-byte province ids from 36; 4
+    // bytes after the list without meaning
+    {145, 145, 40, L::CountryList, S::None, 0, 0, 0},
     // 146: one 32-bit value
     {146, 146, 24, L::None, S::None, 0, 0, 0},
     // 153: int32 at 20; date at 24
@@ -215,9 +216,8 @@ constexpr SEventGroup kGroups[] = {
     // 182-184, 200-202: CAnnexationEvent: int32 sending country at 20; int32 at 24; u8 at 28
     {182, 182, 32, L::None, S::CountryAt20, 0, 0, 0},
     // 194, 212: CPeaceOfferEvent: int32 country at 20; object ids at 24, 32 and
-    // 40; offer fields to 84; u16 n at 84; n 8-byte pairs from 88; the last 2
-    // bytes carry nothing
-    {194, 194, 98, L::PeaceOffer, S::None, 0, 0, 0},
+    // 40; offer fields to 84; u16 n at 84; n 8-byte pairs from 88
+    {194, 194, 96, L::PeaceOffer, S::None, 0, 0, 0},
     // 218: 8 bytes, opaque
     {218, 218, 28, L::None, S::None, 0, 0, 0},
     // 227: flag name, 64 bytes from 20
@@ -921,9 +921,9 @@ SCountedLayout GetCountedLayout(ECountedList list) {
     case ECountedList::BattleResult:
         return {34, 24, 4, 32};
     case ECountedList::CountryList:
-        return {42, 32, 4, 40};
+        return {40, 32, 4, 40};
     case ECountedList::PeaceOffer:
-        return {98, 84, 8, 96};
+        return {96, 84, 8, 96};
     case ECountedList::ByteList:
         return {26, 20, 1, 24};
     case ECountedList::None:

@@ -24,8 +24,8 @@ enum class ECountedList : uint8_t {
     ChatText,     // 30 + n: n the text length with its NUL, u16 at 24, text from 26
     UnitPath,     // 38 + 2n: u16 n at 30, province ids from 32
     BattleResult, // 34 + 4n: u16 n at 24, 4-byte entries
-    CountryList,  // 42 + 4n: u16 n at 32, 4-byte entries
-    PeaceOffer,   // 98 + 8n: u16 n at 84, 8-byte pairs from 88
+    CountryList,  // 40 + 4n: u16 n at 32, 4-byte entries from 36
+    PeaceOffer,   // 96 + 8n: u16 n at 84, 8-byte pairs from 88
     ByteList,     // 26 + n: u16 n at 20, bytes from 22
 };
 

@@ -41,56 +41,24 @@ CScenarioEvent::CScenarioEvent(int32_t value, std::string_view fileName, int32_t
     SetInt(156, value3);
 }
 
-CCreateLeaderEvent::CCreateLeaderEvent(int32_t id, const CObjectId& recipient,
-                                       const SLeaderRecord& leader)
-    : CCatalogueEvent(id, recipient, 0, 120) {
-    SetInt(20, leader.personality);
-    SetInt(24, leader.background);
-    SetInt(28, leader.type);
-    SetObjectId(32, leader.id);
-    SetText(kNameOffset, kNameWidth, leader.name);
-    SetDate(104, leader.endDate);
-    SetDate(112, leader.startDate);
-}
-
-namespace {
-
-// The most entries a counted record can hold within the wire form.
-int MaxEntries(ECountedList list) {
+int MaxListEntries(ECountedList list) {
     SCountedLayout l = GetCountedLayout(list);
     return (kMaxWirePayload - l.fixedPart) / l.entrySize;
 }
 
-} // namespace
-
 CUnitMovePathEvent::CUnitMovePathEvent(const CObjectId& unit, int flag,
                                        std::span<const uint16_t> provinces)
-    : CCatalogueEvent(kId, unit, ClampCount(provinces.size(), MaxEntries(ECountedList::UnitPath))) {
+    : CCatalogueEvent(kId, unit,
+                      ClampCount(provinces.size(), MaxListEntries(ECountedList::UnitPath))) {
     SetU16(kFlagOffset, static_cast<uint8_t>(flag));
     const int n = GetStepCount();
     for (int i = 0; i < n; ++i)
         SetU16(kStepsOffset + 2 * i, provinces[size_t(i)]);
 }
 
-CPeaceOfferEvent::CPeaceOfferEvent(int32_t id, const CObjectId& recipient, const CObjectId& a,
-                                   const CObjectId& b, const CObjectId& c,
-                                   std::span<const int32_t> first, std::span<const int32_t> second)
-    : CCatalogueEvent(
-          id, recipient,
-          ClampCount(std::min(first.size(), second.size()), MaxEntries(ECountedList::PeaceOffer))) {
-    SetObjectId(24, a);
-    SetObjectId(32, b);
-    SetObjectId(40, c);
-    const int n = GetPairCount();
-    for (int i = 0; i < n; ++i) {
-        SetInt(kPairsOffset + 8 * i, first[size_t(i)]);
-        SetInt(kPairsOffset + 8 * i + 4, second[size_t(i)]);
-    }
-}
-
 CByteListEvent::CByteListEvent(const CObjectId& recipient, std::span<const uint8_t> bytes)
     : CCatalogueEvent(kId, recipient,
-                      ClampCount(bytes.size(), MaxEntries(ECountedList::ByteList))) {
+                      ClampCount(bytes.size(), MaxListEntries(ECountedList::ByteList))) {
     const int n = GetCount();
     if (n > 0) std::memcpy(m_Payload + kBytesOffset, bytes.data(), size_t(n));
 }

@@ -9,6 +9,9 @@
 
 #include "core/ZUEvent.h"
 
+// The most entries a counted record can hold within the wire form.
+int MaxListEntries(ECountedList list);
+
 // The small classes below hold at least their own fields and never less than
 // the catalogue record of their id, so a copy always travels with the size a
 // receiver expects. Each also has the received-copy constructor that the
@@ -26,8 +29,10 @@ public:
 class CValueEvent : public CCatalogueEvent {
 public:
     static constexpr int kValueOffset = 20;
+    // The one-value message: the value is left 0 for the caller to fill.
+    CValueEvent(int32_t id, const CObjectId& recipient) : CCatalogueEvent(id, recipient, 0, 24) {}
     CValueEvent(int32_t id, const CObjectId& recipient, int32_t value)
-        : CCatalogueEvent(id, recipient, 0, 24) {
+        : CValueEvent(id, recipient) {
         SetInt(kValueOffset, value);
     }
     CValueEvent(const CZUEvent& received, int size) : CCatalogueEvent(received, size) {}
@@ -38,8 +43,9 @@ public:
 class CDateEvent : public CCatalogueEvent {
 public:
     static constexpr int kDateOffset = 20;
+    CDateEvent(int32_t id, const CObjectId& recipient) : CCatalogueEvent(id, recipient, 0, 28) {}
     CDateEvent(int32_t id, const CObjectId& recipient, const CDate& date)
-        : CCatalogueEvent(id, recipient, 0, 28) {
+        : CDateEvent(id, recipient) {
         SetDate(kDateOffset, date);
     }
     CDateEvent(const CZUEvent& received, int size) : CCatalogueEvent(received, size) {}
@@ -84,28 +90,6 @@ public:
     std::string GetFileName() const { return GetText(kNameOffset, kNameWidth); }
 };
 
-// The fields of a leader that the leader record carries.
-struct SLeaderRecord {
-    int32_t personality = 0;
-    int32_t background = 0;
-    int32_t type = 0; // 0 general, 1 admiral
-    CObjectId id;
-    std::string_view name;
-    CDate endDate;
-    CDate startDate;
-};
-
-// Create a leader (122), 120 bytes: int32 personality at 20, background at
-// 24, type at 28; leader id at 32; name from 40 (64 bytes); end date at 104
-// and start date at 112.
-class CCreateLeaderEvent : public CCatalogueEvent {
-public:
-    static constexpr int kNameOffset = 40;
-    static constexpr int kNameWidth = 64;
-    CCreateLeaderEvent(int32_t id, const CObjectId& recipient, const SLeaderRecord& leader);
-    CCreateLeaderEvent(const CZUEvent& received, int size) : CCatalogueEvent(received, size) {}
-};
-
 // Path of a unit's move (49), addressed to the unit: u16 flag at 28 (a byte
 // value); u16 n at 30; n u16 province ids from 32.
 class CUnitMovePathEvent : public CCatalogueEvent {
@@ -118,22 +102,6 @@ public:
     CUnitMovePathEvent(const CZUEvent& received, int size) : CCatalogueEvent(received, size) {}
     int GetStepCount() const { return GetU16(kCountOffset); }
     uint16_t GetStep(int i) const { return GetU16(kStepsOffset + 2 * i); }
-};
-
-// A peace offer (194 request, 212 execute): object ids at 24, 32 and 40;
-// u16 n at 84; n pairs from 88, 8 bytes each. The offer's other fields are
-// filled by the sender.
-class CPeaceOfferEvent : public CCatalogueEvent {
-public:
-    static constexpr int kCountOffset = 84;
-    static constexpr int kPairsOffset = 88;
-    // The two lists must have equal length; pairs beyond the shorter one are
-    // not written.
-    CPeaceOfferEvent(int32_t id, const CObjectId& recipient, const CObjectId& a, const CObjectId& b,
-                     const CObjectId& c, std::span<const int32_t> first,
-                     std::span<const int32_t> second);
-    CPeaceOfferEvent(const CZUEvent& received, int size) : CCatalogueEvent(received, size) {}
-    int GetPairCount() const { return GetU16(kCountOffset); }
 };
 
 // A counted list of bytes (277): u16 n at 20; the bytes from 22.

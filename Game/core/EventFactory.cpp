@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
+#include "core/CommandEvents.h"
 #include "core/EventCatalogue.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
@@ -159,31 +161,307 @@ EReceiveResult CheckRecipient(const CObjectId& recipient) {
     return EReceiveResult::Accepted;
 }
 
-// The concrete class of the id's group.
-std::unique_ptr<CZUEvent> Build(const CWireEvent& wire, const SEventGroup& group) {
+// The classes a received message can become beyond the catalogue's own.
+enum class EClass : uint8_t {
+    Group, // the class of the id's catalogue group
+    Simple,
+    Value,
+    Date,
+    Policy,
+    CountryAmount,
+    CountryFlag,
+    AddPrestige,
+    Railroad,
+    ObjectId,
+    UnitFlag,
+    ObjectIndex,
+    UnitMove,
+    UnitProvince,
+    Reinforce,
+    Expedition,
+    DivisionFlag,
+    Convoy,
+    Maintenance,
+    ColonyClaim, // 141 at its request size; at 24 bytes a CValueEvent
+    Annexation,
+    Access,
+    ExpireConstruction,
+    SendDate,
+    ResearchEntry,
+    AssignLeader,
+    Merge,
+    Tax,
+    Pop,
+    PeaceAnswer,
+    CombatUnit,
+    Battle,
+    Transfer,
+    FactoryWorker,
+    PeaceTreaty,
+    GainTechnology,
+    TwoDate,
+    Investment,
+    Budget,
+    DivisionMove,
+    BuildInProvince,
+    AllianceRequest,
+    BuildFactory,
+    ConvertPop,
+    StartResearch,
+    TradeOrder,
+    Alliance,
+    War,
+    Honor,
+    DeployUnit,
+    CreateUnit,
+    CreateArmy,
+    CreateFleet,
+    WarSplit,
+    Rename,
+    CreateLeader,
+    Cost,
+    BuildUnit,
+    CreateCountry,
+    DiplomaticAction,
+    PeaceOffer,
+};
+
+struct SClassRow {
+    EClass kind;
+    std::initializer_list<uint16_t> ids;
+};
+
+// The country's command messages, id by id.
+constexpr std::array<EClass, kEventIdCount> MakeClassTable() {
+    using C = EClass;
+    const SClassRow rows[] = {
+        {C::Simple, {71, 73, 74, 155, 156, 219, 262, 395, 396, 397}},
+        {C::Value, {54, 68, 93, 107, 108, 380, 381, 393, 398, 405, 416, 426}},
+        {C::Date, {23}},
+        {C::Policy, {294, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 399}},
+        {C::CountryAmount, {162, 295, 296}},
+        {C::CountryFlag, {121, 360, 361, 362, 363}},
+        {C::AddPrestige, {411, 412}},
+        {C::Railroad, {293}},
+        {C::ObjectId, {62, 126, 127, 150, 151, 152, 221, 240, 241, 282, 427}},
+        {C::UnitFlag, {43, 46, 51, 60, 61, 154}},
+        {C::ObjectIndex, {394}},
+        {C::UnitMove, {44}},
+        {C::UnitProvince, {56}},
+        {C::Reinforce, {105}},
+        {C::Expedition, {116}},
+        {C::DivisionFlag, {102}},
+        {C::Convoy, {334}},
+        {C::Maintenance, {163, 164}},
+        {C::ColonyClaim, {141}},
+        {C::Annexation, {183, 184, 200, 201, 202}},
+        {C::Access, {222, 223, 224, 225, 226, 229, 231, 232, 233, 234, 235, 236, 237}},
+        {C::ExpireConstruction, {119}},
+        {C::SendDate, {153}},
+        {C::ResearchEntry, {430}},
+        {C::AssignLeader, {123, 239}},
+        {C::Merge, {69}},
+        {C::Tax, {291}},
+        {C::Pop, {456}},
+        {C::PeaceAnswer, {181, 192, 193, 210, 211}},
+        {C::CombatUnit, {32}},
+        {C::Battle, {28, 29, 34}},
+        {C::Transfer, {81, 82}},
+        {C::FactoryWorker, {286, 287, 292}},
+        {C::PeaceTreaty, {174}},
+        {C::GainTechnology, {388}},
+        {C::TwoDate, {45}},
+        {C::Investment, {136, 137}},
+        {C::Budget, {228}},
+        {C::DivisionMove, {101, 103}},
+        {C::BuildInProvince, {106}},
+        {C::AllianceRequest,
+         {171, 172, 185, 186, 187, 189, 190, 191, 203, 204, 205, 207, 208, 209}},
+        {C::BuildFactory, {288, 289, 290}},
+        {C::ConvertPop, {333}},
+        {C::StartResearch, {431}},
+        {C::TradeOrder, {428}},
+        {C::Alliance, {170, 188, 206}},
+        {C::War, {176, 177, 180, 195, 213}},
+        {C::Honor, {178, 179, 196, 197, 198, 199, 214, 215, 216, 217}},
+        {C::DeployUnit, {281, 284}},
+        {C::CreateUnit, {100}},
+        {C::CreateArmy, {96, 98}},
+        {C::CreateFleet, {99}},
+        {C::WarSplit, {175}},
+        {C::Rename, {55}},
+        {C::CreateLeader, {122}},
+        {C::Cost, {165, 429}},
+        {C::BuildUnit, {280}},
+        {C::CreateCountry, {145}},
+        {C::DiplomaticAction, {117}},
+        {C::PeaceOffer, {194, 212}},
+    };
+    std::array<EClass, kEventIdCount> table{};
+    for (const SClassRow& row : rows)
+        for (uint16_t id : row.ids)
+            table[id] = row.kind;
+    return table;
+}
+constexpr std::array<EClass, kEventIdCount> kClassOfId = MakeClassTable();
+
+template <class T> std::unique_ptr<CZUEvent> Make(const CWireEvent& wire, int size) {
+    return std::make_unique<T>(wire, size);
+}
+
+// The concrete class of the id's catalogue group, for ids that are not
+// command messages.
+std::unique_ptr<CZUEvent> BuildByGroup(const CWireEvent& wire, const SEventGroup& group) {
     const int size = wire.GetPayloadSize();
     switch (group.firstId) {
     case 0:
-        return std::make_unique<CChatEvent>(wire, size);
+        return Make<CChatEvent>(wire, size);
     case 1:
-        return std::make_unique<CSimpleEvent>(wire, size);
+        return Make<CSimpleEvent>(wire, size);
     case 2:
-        return std::make_unique<CScenarioEvent>(wire, size);
+        return Make<CScenarioEvent>(wire, size);
     case 23:
-        return std::make_unique<CDateEvent>(wire, size);
+        return Make<CDateEvent>(wire, size);
     case 49:
-        return std::make_unique<CUnitMovePathEvent>(wire, size);
+        return Make<CUnitMovePathEvent>(wire, size);
     case 63:
-        return std::make_unique<CValueEvent>(wire, size);
-    case 122:
-        return std::make_unique<CCreateLeaderEvent>(wire, size);
-    case 194:
-        return std::make_unique<CPeaceOfferEvent>(wire, size);
+        return Make<CValueEvent>(wire, size);
     case 277:
-        return std::make_unique<CByteListEvent>(wire, size);
+        return Make<CByteListEvent>(wire, size);
     default:
-        return std::make_unique<CCatalogueEvent>(wire, size);
+        return Make<CCatalogueEvent>(wire, size);
     }
+}
+
+// The concrete class of the id.
+std::unique_ptr<CZUEvent> Build(const CWireEvent& wire, const SEventGroup& group) {
+    const int size = wire.GetPayloadSize();
+    switch (kClassOfId[size_t(wire.GetId())]) {
+    case EClass::Group:
+        return BuildByGroup(wire, group);
+    case EClass::Simple:
+        return Make<CSimpleEvent>(wire, size);
+    case EClass::Value:
+        return Make<CValueEvent>(wire, size);
+    case EClass::Date:
+        return Make<CDateEvent>(wire, size);
+    case EClass::Policy:
+        return Make<CPolicyEvent>(wire, size);
+    case EClass::CountryAmount:
+        return Make<CCountryAmountEvent>(wire, size);
+    case EClass::CountryFlag:
+        return Make<CCountryFlagEvent>(wire, size);
+    case EClass::AddPrestige:
+        return Make<CAddPrestigeEvent>(wire, size);
+    case EClass::Railroad:
+        return Make<CRailroadEvent>(wire, size);
+    case EClass::ObjectId:
+        return Make<CObjectIdEvent>(wire, size);
+    case EClass::UnitFlag:
+        return Make<CUnitFlagEvent>(wire, size);
+    case EClass::ObjectIndex:
+        return Make<CObjectIndexEvent>(wire, size);
+    case EClass::UnitMove:
+        return Make<CUnitMoveEvent>(wire, size);
+    case EClass::UnitProvince:
+        return Make<CUnitProvinceEvent>(wire, size);
+    case EClass::Reinforce:
+        return Make<CReinforceEvent>(wire, size);
+    case EClass::Expedition:
+        return Make<CExpeditionEvent>(wire, size);
+    case EClass::DivisionFlag:
+        return Make<CDivisionFlagEvent>(wire, size);
+    case EClass::Convoy:
+        return Make<CConvoyEvent>(wire, size);
+    case EClass::Maintenance:
+        return Make<CMaintenanceEvent>(wire, size);
+    case EClass::ColonyClaim:
+        if (size == CColonyClaimEvent::kSize) return Make<CColonyClaimEvent>(wire, size);
+        return Make<CValueEvent>(wire, size);
+    case EClass::Annexation:
+        return Make<CAnnexationEvent>(wire, size);
+    case EClass::Access:
+        return Make<CAccessEvent>(wire, size);
+    case EClass::ExpireConstruction:
+        return Make<CExpireConstructionEvent>(wire, size);
+    case EClass::SendDate:
+        return Make<CSendDateEvent>(wire, size);
+    case EClass::ResearchEntry:
+        return Make<CResearchEntryEvent>(wire, size);
+    case EClass::AssignLeader:
+        return Make<CAssignLeaderEvent>(wire, size);
+    case EClass::Merge:
+        return Make<CMergeEvent>(wire, size);
+    case EClass::Tax:
+        return Make<CTaxEvent>(wire, size);
+    case EClass::Pop:
+        return Make<CPopEvent>(wire, size);
+    case EClass::PeaceAnswer:
+        return Make<CPeaceAnswerEvent>(wire, size);
+    case EClass::CombatUnit:
+        return Make<CCombatUnitEvent>(wire, size);
+    case EClass::Battle:
+        return Make<CBattleEvent>(wire, size);
+    case EClass::Transfer:
+        return Make<CTransferEvent>(wire, size);
+    case EClass::FactoryWorker:
+        return Make<CFactoryWorkerEvent>(wire, size);
+    case EClass::PeaceTreaty:
+        return Make<CPeaceTreatyEvent>(wire, size);
+    case EClass::GainTechnology:
+        return Make<CGainTechnologyEvent>(wire, size);
+    case EClass::TwoDate:
+        return Make<CTwoDateEvent>(wire, size);
+    case EClass::Investment:
+        return Make<CInvestmentEvent>(wire, size);
+    case EClass::Budget:
+        return Make<CBudgetEvent>(wire, size);
+    case EClass::DivisionMove:
+        return Make<CDivisionMoveEvent>(wire, size);
+    case EClass::BuildInProvince:
+        return Make<CBuildInProvinceEvent>(wire, size);
+    case EClass::AllianceRequest:
+        return Make<CAllianceRequestEvent>(wire, size);
+    case EClass::BuildFactory:
+        return Make<CBuildFactoryEvent>(wire, size);
+    case EClass::ConvertPop:
+        return Make<CConvertPopEvent>(wire, size);
+    case EClass::StartResearch:
+        return Make<CStartResearchEvent>(wire, size);
+    case EClass::TradeOrder:
+        return Make<CTradeOrderEvent>(wire, size);
+    case EClass::Alliance:
+        return Make<CAllianceEvent>(wire, size);
+    case EClass::War:
+        return Make<CWarEvent>(wire, size);
+    case EClass::Honor:
+        return Make<CHonorEvent>(wire, size);
+    case EClass::DeployUnit:
+        return Make<CDeployUnitEvent>(wire, size);
+    case EClass::CreateUnit:
+        return Make<CCreateUnitEvent>(wire, size);
+    case EClass::CreateArmy:
+        return Make<CCreateArmyEvent>(wire, size);
+    case EClass::CreateFleet:
+        return Make<CCreateFleetEvent>(wire, size);
+    case EClass::WarSplit:
+        return Make<CWarSplitEvent>(wire, size);
+    case EClass::Rename:
+        return Make<CRenameEvent>(wire, size);
+    case EClass::CreateLeader:
+        return Make<CCreateLeaderEvent>(wire, size);
+    case EClass::Cost:
+        return Make<CCostEvent>(wire, size);
+    case EClass::BuildUnit:
+        return Make<CBuildUnitEvent>(wire, size);
+    case EClass::CreateCountry:
+        return Make<CCreateCountryEvent>(wire, size);
+    case EClass::DiplomaticAction:
+        return Make<CDiplomaticActionEvent>(wire, size);
+    case EClass::PeaceOffer:
+        return Make<CPeaceOfferEvent>(wire, size);
+    }
+    return BuildByGroup(wire, group);
 }
 
 } // namespace

@@ -138,6 +138,8 @@ int CatalogueSize(int32_t id, int listCount, int minSize) {
     int size = GetCataloguePayloadSize(id);
     if (g && g->list != ECountedList::None)
         size = CountedPayloadSize(g->list, std::clamp(listCount, 0, 0xFFFF));
+    // A record that travels at two sizes is built at the one asked for.
+    if (g && g->altSize && minSize == g->altSize) return minSize;
     return std::max({size, minSize, kEventHeaderSize});
 }
 

@@ -142,7 +142,8 @@ public:
     // A record of the id's catalogue size, at least `minSize` bytes (with
     // `listCount` entries for a record that ends in a counted list, whose
     // count it also writes). An id without a catalogue record gets the header
-    // alone.
+    // alone. A record that travels at two sizes (the colony claim) is built
+    // at `minSize` when that is its second size.
     CCatalogueEvent(int32_t id, const CObjectId& recipient, int listCount = 0, int minSize = 0);
     // Copy of a received message whose payload size has been checked.
     CCatalogueEvent(const CZUEvent& received, int size);

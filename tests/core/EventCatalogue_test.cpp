@@ -104,7 +104,7 @@ const SizeRow kNetworkedRows[] = {
     {"134, 135", "32"},
     {"136, 137", "40"},
     {"141", "32"},
-    {"145", "42 + 4n"},
+    {"145", "40 + 4n"},
     {"146", "24"},
     {"153", "32"},
     {"159 to 161", "24"},
@@ -124,7 +124,7 @@ const SizeRow kNetworkedRows[] = {
     {"178, 179, 196 to 199, 214 to 217", "56"},
     {"181, 192, 193, 210, 211", "36"},
     {"182 to 184, 200 to 202", "32"},
-    {"194, 212", "98 + 8n"},
+    {"194, 212", "96 + 8n"},
     {"218", "28"},
     {"227", "84"},
     {"228", "40"},
@@ -497,8 +497,8 @@ TEST(EventCatalogue, CountedRecordSizes) {
         {ECountedList::ChatText, 11, 41}, // a 10-character chat line with its NUL
         {ECountedList::UnitPath, 3, 44},  // three provinces
         {ECountedList::UnitPath, 0, 38},  // an empty path
-        {ECountedList::PeaceOffer, 2, 114},  {ECountedList::PeaceOffer, 0, 98},
-        {ECountedList::BattleResult, 1, 38}, {ECountedList::CountryList, 2, 50},
+        {ECountedList::PeaceOffer, 2, 112},  {ECountedList::PeaceOffer, 0, 96},
+        {ECountedList::BattleResult, 1, 38}, {ECountedList::CountryList, 2, 48},
         {ECountedList::ByteList, 5, 31},
     };
     for (const Case& c : cases)

@@ -160,7 +160,7 @@ TEST_F(Receiving, ClassesFollowTheCatalogueGroups) {
         Bytes d = Datagram(m);
         return ReceiveDatagram(d.data(), d.size(), kHost);
     };
-    auto a = receive(CCatalogueEvent(28, CObjectId(4, 1)));
+    auto a = receive(CCatalogueEvent(30, CObjectId(4, 1)));
     auto b = receive(CCatalogueEvent(35, CObjectId(4, 1)));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(typeid(*a), typeid(*b));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MessageTestSupport.h"
+#include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/EventFactory.h"
 #include "core/LayerList.h"
@@ -83,7 +84,6 @@ TEST(MessageClasses, CreatingConstructorsSetFlagsAndSizes) {
         uint8_t marker;
     };
     const uint16_t path[] = {17, 18, 19};
-    const int32_t from[] = {100, 200}, to[] = {3, 4};
     const uint8_t bytes[] = {1, 0, 1};
     std::vector<Case> cases;
     cases.push_back({"simple", std::make_unique<CSimpleEvent>(26, kGameId), 20, 0});
@@ -93,10 +93,11 @@ TEST(MessageClasses, CreatingConstructorsSetFlagsAndSizes) {
     cases.push_back({"scenario", std::make_unique<CScenarioEvent>(1, "campaign", 2, 3), 160, 0});
     cases.push_back(
         {"path", std::make_unique<CUnitMovePathEvent>(CObjectId(4712, 5), 1, path), 44, 1});
-    cases.push_back({"peace",
-                     std::make_unique<CPeaceOfferEvent>(194, kDiplomacyExecutorId, kNullId, kNullId,
-                                                        kNullId, from, to),
-                     114, 1});
+    const SPeaceOfferPair pairs[] = {{100, 3}, {200, 4}};
+    cases.push_back(
+        {"peace",
+         std::make_unique<CPeaceOfferEvent>(194, kDiplomacyExecutorId, SPeaceOfferRecord{}, pairs),
+         112, 1});
     cases.push_back({"bytes", std::make_unique<CByteListEvent>(kGameId, bytes), 29, 1});
     cases.push_back({"leader",
                      std::make_unique<CCreateLeaderEvent>(122, CObjectId(3, 4), SLeaderRecord{}),
@@ -138,16 +139,17 @@ TEST(MessageClasses, CountedRecordsWriteTheirLists) {
     EXPECT_EQ(path.GetSender(), kUnitExecutorId);
     EXPECT_EQ(path.GetRecipient(), CObjectId(4712, 5));
 
-    const int32_t provinces[] = {10, 11, 12}, owners[] = {3, 4};
-    CPeaceOfferEvent offer(212, CObjectId(3, 2), CObjectId(4712, 1), CObjectId(4712, 2),
-                           CObjectId(4712, 3), provinces, owners);
-    EXPECT_EQ(offer.GetPairCount(), 2); // pairs beyond the shorter list are not written
-    EXPECT_EQ(offer.GetPayloadSize(), 114);
+    const SPeaceOfferPair pairs[] = {{10, 3}, {11, 4}};
+    SPeaceOfferRecord record;
+    record.war = CObjectId(4712, 3);
+    CPeaceOfferEvent offer(212, CObjectId(3, 2), record, pairs);
+    EXPECT_EQ(offer.GetPairCount(), 2);
+    EXPECT_EQ(offer.GetPayloadSize(), 112);
     EXPECT_EQ(offer.GetInt(88), 10);
     EXPECT_EQ(offer.GetInt(92), 3);
     EXPECT_EQ(offer.GetInt(96), 11);
     EXPECT_EQ(offer.GetInt(100), 4);
-    EXPECT_EQ(offer.GetObjectId(40), CObjectId(4712, 3));
+    EXPECT_EQ(offer.GetObjectId(32), CObjectId(4712, 3));
 
     CChatEvent empty("", -1, kGameId);
     EXPECT_EQ(empty.GetPayloadSize(), 31);
