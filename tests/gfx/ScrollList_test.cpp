@@ -309,4 +309,27 @@ TEST(ScrollListGolden, TrackProfileInBothFormats) {
     }
 }
 
+TEST(ScrollListGolden, FlatAndPlaceholderStylesLeaveKeyedColumnsAlone) {
+    WidgetBench bench(1, 200, 140);
+    const uint16_t ground = CGfxAccess::PackColor(10, 20, 30);
+    const int flat[12][3] = {{-1, 0, 0}, {-1, 0, 0}, {0, 0, 0},  {255, 236, 176}, {205, 151, 73}, {245, 181, 87},
+                             {157, 116, 56}, {0, 0, 0}, {-1, 0, 0}, {-1, 0, 0},   {-1, 0, 0},     {-1, 0, 0}};
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        BackImage->Fill(ground);
+        CScrollList list(60, 120, style, 0);
+        for (int i = 0; i < 20; ++i) list.AddText("x");
+        ASSERT_TRUE(list.IsScrollable());
+        list.Draw(0);
+        const CTrackProfile& track = list.GetTrack();
+        const int x0 = (track.x & ~1) - 3, row = track.top + track.length - 2;
+        for (int i = 0; i < 12; ++i) {
+            const bool keyed = style == 2 || flat[i][0] < 0;
+            const uint16_t want = keyed ? ground : CGfxAccess::PackColor(flat[i][0], flat[i][1], flat[i][2]);
+            if (style == 2 && (row < list.GetKnob()->y + list.GetKnob()->GetHeight())) continue;
+            EXPECT_EQ(gfxtest::Pixel(*BackImage, x0 + i, row), want) << i;
+        }
+    }
+}
+
 } // namespace
