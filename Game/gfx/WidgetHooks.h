@@ -11,6 +11,11 @@
 class CButton;
 class CGfxObject;
 
+// Stand-in: the sound effects device fills playSound, the interface root
+// addOverlay and removeOverlay, the countries' shields shieldFile, the
+// message kinds kindPauses, the button bar barButton and the map window
+// provinceCentre and mapView; until then each empty entry does what its
+// comment says.
 struct SWidgetHooks {
     // Plays a sound effect. Empty: the core's sound effects device plays it.
     std::function<void(int effect)> playSound;
