@@ -281,6 +281,12 @@ public:
     // A satellite, resp. a dominion, of some overlord.
     bool IsSatellite() const;
     bool IsDominion() const;
+    // Stand-in: the diplomatic predicates of the country simulation replace
+    // these two. Fewer than 1801 days since the war date toward the index
+    // (never for itself or an index outside 0..296); fewer than 9 whole
+    // months since the last campaign start.
+    bool IsWithinTruce(int index) const;
+    bool IsElectionCampaign() const;
     // The alliance that holds both countries; null when none does.
     CAlliance* FindAllianceWith(int index) const;
     // Rebuilds the kept list of allies: every index 1..296 this country is
@@ -534,6 +540,9 @@ public:
     float leadershipCap = 0.0f;
     float plurality = 0.0f;
     float warExhaustion = 0.0f;
+    // Stand-in: the country's daily values fill this mean of its pops'
+    // militancy; until then it stays as set.
+    float averageMilitancy = 0.0f;
     int railroadLevel = 0;
     int fortLevel = 1;
     float railroadCostMod = 1.0f;
