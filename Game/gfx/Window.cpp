@@ -169,9 +169,7 @@ void CWindow::ClampToScreen() {
 
 void CWindow::DrawFrame() {
     clip = {0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1};
-    if (!image) return;
-    image->ClearToColorKey();
-    if (!skin) return;
+    if (!image || !skin) return;
     const int t = tileSize;
     const int cols = width / t, rows = height / t;
     auto put = [&](int tile, int px, int py) {
