@@ -8,6 +8,7 @@
 #include "gfx/WidgetHooks.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
+#include "screen/MapView.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -20,6 +21,7 @@ void InstallProgramHooks() {
     InstallAiPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
+    InstallMapViewHooks();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.
