@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
@@ -21,6 +22,7 @@ void InstallProgramHooks() {
     InstallAiPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
+    InstallNetAccessFactory();
     InstallMapViewHooks();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
