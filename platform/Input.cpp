@@ -165,6 +165,7 @@ uint32_t mouseFlags() {
 
 void mouseEvent(EventType type, MouseButton b, int x, int y) {
     detail::noteMousePosition({x, y});
+    detail::video().injectMousePosition({x, y});
     {
         InputState& s = state();
         std::lock_guard lock(s.m);
@@ -202,6 +203,7 @@ void doubleClick(MouseButton b, int x, int y) {
 
 void wheel(int notches, int x, int y) {
     detail::noteMousePosition({x, y});
+    detail::video().injectMousePosition({x, y});
     Event e;
     e.type = EventType::Wheel;
     e.wheel = notches * 120;

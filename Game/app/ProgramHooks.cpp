@@ -7,6 +7,7 @@
 #include "country/CountrySimulation.h"
 #include "core/OwningList.h"
 #include "frontend/NetAccess.h"
+#include "gfx/WidgetHooks.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "screen/MapView.h"
@@ -21,6 +22,7 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallSessionServices();
+    InstallWidgetSeams();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();

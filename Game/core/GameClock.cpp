@@ -30,10 +30,21 @@ SClockGates& ClockGates() {
     return gates;
 }
 
+void HoldLocalPlayerTime() { ClockGates().localPlayerHolds.fetch_add(1); }
+
+void ReleaseLocalPlayerTime() {
+    std::atomic<int>& holds = ClockGates().localPlayerHolds;
+    int n = holds.load();
+    while (n > 0 && !holds.compare_exchange_weak(n, n - 1)) {
+    }
+}
+
+bool IsLocalPlayerTimeHeld() { return ClockGates().localPlayerHolds.load() > 0; }
+
 void ResetClockGates() {
     SClockGates& g = ClockGates();
     g.localPlayerExists = false;
-    g.localPlayerHeld = false;
+    g.localPlayerHolds = 0;
     g.reportBookOpen = false;
     g.multiplayerWithOthers = false;
     g.patternStep = nullptr;
@@ -69,7 +80,7 @@ void CGameClock::OnTimer(uint32_t timerId) {
     m_TimerTicks.fetch_add(1);
 
     const SClockGates& gates = ClockGates();
-    if (m_Running.load() && gates.localPlayerExists.load() && !gates.localPlayerHeld.load()) {
+    if (m_Running.load() && gates.localPlayerExists.load() && gates.localPlayerHolds.load() <= 0) {
         // With the report book open, time stands still unless others play too.
         if (!gates.reportBookOpen.load() || gates.multiplayerWithOthers.load())
             m_GameTicks.fetch_add(1);

@@ -17,13 +17,20 @@ class Timer;
 // keeps its flag up to date; they are read without a lock, once a tick.
 struct SClockGates {
     std::atomic<bool> localPlayerExists{false}; // the local player's country object exists
-    std::atomic<bool> localPlayerHeld{false};   // its hold byte (modal box, event window, save)
+    // Holders of the local player's time (pausing boxes, the event window,
+    // the save, the go-to box, the tutorial): game time runs when none holds.
+    std::atomic<int> localPlayerHolds{0};
     std::atomic<bool> reportBookOpen{false};    // the year-end report book is open
     std::atomic<bool> multiplayerWithOthers{false}; // a session with more than one player
     // One step of the playing sound patterns, once a tick (may be null).
     std::atomic<void (*)()> patternStep{nullptr};
 };
 SClockGates& ClockGates();
+// Each holder takes one hold and gives back only its own; a release without
+// a hold changes nothing.
+void HoldLocalPlayerTime();
+void ReleaseLocalPlayerTime();
+bool IsLocalPlayerTimeHeld();
 // Clears every gate (tests, the end of the program).
 void ResetClockGates();
 

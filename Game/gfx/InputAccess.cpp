@@ -102,6 +102,11 @@ void CInputAccess::PollMouse() {
     if (LeftButtonDown) Post(kInputLeftHeld, 0, 0, MouseX, MouseY, false);
 }
 
+void CInputAccess::SetMousePos(int x, int y) {
+    LastX = MouseX = x;
+    LastY = MouseY = y;
+}
+
 void CInputAccess::GetMousePos(int& x, int& y) {
     x = MouseX;
     y = MouseY;

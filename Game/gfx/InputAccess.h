@@ -56,6 +56,9 @@ public:
     // left button is down.
     static void PollMouse();
     static void GetMousePos(int& x, int& y);
+    // Sets the position PollMouse last took (tests that drive widgets
+    // without a window).
+    static void SetMousePos(int x, int y);
     static bool IsLeftButtonDown() { return LeftButtonDown; }
 
     // The program's key code of a virtual key, or 0 when the key posts no

@@ -84,6 +84,12 @@ public:
     CImageBase* GetTargetImage() const { return target; }
     void LoadSharedImage(const std::string& path);
     CSharedImage* GetImage() const { return image; }
+    // Makes the image a four-frame skinned button (Button.cpp): the caps of
+    // the skin for the font around enough centre tiles for the caption (or
+    // the fixed width), the caption centred in white with a shadow, grey on
+    // the disabled frame; a second caption shows on the pressed frame.
+    void BuildSkinnedButton(const std::string& caption, class CFont* font, int fixedWidth,
+                            const std::string* secondCaption = nullptr);
 
     bool hidden = false;
     bool stopAtEnd = false;

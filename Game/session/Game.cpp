@@ -384,14 +384,13 @@ void CGame::ProcessPendingSaveLoad() {
         if (clock) clock->SetRunning(false);
         // Stand-in: the player's interface carries the saving mark; its hold
         // gate keeps the timer from counting game ticks meanwhile.
-        const bool held = ClockGates().localPlayerHeld.load();
-        ClockGates().localPlayerHeld = true;
+        HoldLocalPlayerTime();
         m_LastSaveOk = SaveGameToFile(m_Path);
         if (!m_LastSaveOk)
             CriticalError("The game could not be saved to %s", m_Path.c_str());
         // Stand-in: the options record is written to the header's option
         // file (CConfigFile::SaveAs) once the options record exists.
-        ClockGates().localPlayerHeld = held;
+        ReleaseLocalPlayerTime();
         if (clock) {
             clock->SetLastGameTicks(clock->GetGameTicks());
             clock->Resume();

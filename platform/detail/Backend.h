@@ -28,6 +28,9 @@ public:
     virtual bool mouseInside() const { return true; }
     // Hides or shows the window system's own cursor.
     virtual void showSystemCursor(bool) {}
+    // The injector moved the mouse: mousePosition answers this point until
+    // the window system reports a move of its own.
+    virtual void injectMousePosition(Point) {}
 };
 
 // The backend in use; a headless one until another is installed.

@@ -97,7 +97,13 @@ public:
             translate(ev);
     }
 
+    void injectMousePosition(Point p) override {
+        injected_ = p;
+        hasInjected_ = true;
+    }
+
     Point mousePosition() const override {
+        if (hasInjected_) return injected_;
         int wx = 0, wy = 0;
         SDL_GetMouseState(&wx, &wy);
         float lx = 0, ly = 0;
@@ -184,6 +190,7 @@ private:
             redraw();
             break;
         case SDL_MOUSEMOTION:
+            hasInjected_ = false; // the real pointer takes over again
             e.type = EventType::MouseMove;
             e.x = ev.motion.x;
             e.y = ev.motion.y;
@@ -245,6 +252,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     PixelFormat format_ = PixelFormat::Rgb565;
     bool mouseInside_ = true;
+    Point injected_{};
+    bool hasInjected_ = false;
 };
 
 std::optional<BoxAnswer> sdlMessageBox(const MessageBoxRequest& r) {

@@ -195,7 +195,7 @@ TEST_F(GameClock, GameTicksCountOnlyWhileTheGameRuns) {
         SCOPED_TRACE(c.name);
         clock->SetRunning(c.running);
         ClockGates().localPlayerExists = c.playerExists;
-        ClockGates().localPlayerHeld = c.held;
+        ClockGates().localPlayerHolds = c.held ? 1 : 0;
         ClockGates().reportBookOpen = c.reportOpen;
         ClockGates().multiplayerWithOthers = c.othersPlay;
         const int32_t game = clock->GetGameTicks(), timer = clock->GetTimerTicks();
@@ -203,6 +203,22 @@ TEST_F(GameClock, GameTicksCountOnlyWhileTheGameRuns) {
         EXPECT_EQ(clock->GetTimerTicks(), timer + 5);
         EXPECT_EQ(clock->GetGameTicks(), game + (c.counts ? 5 : 0));
     }
+}
+
+TEST_F(GameClock, TimeRunsOnlyWhenEveryHolderHasGivenItsHoldBack) {
+    HoldLocalPlayerTime(); // a pausing box
+    HoldLocalPlayerTime(); // the save
+    ReleaseLocalPlayerTime();
+    const int32_t held = clock->GetGameTicks();
+    platform::advanceVirtualTime(3);
+    EXPECT_EQ(clock->GetGameTicks(), held) << "one holder is left";
+    ReleaseLocalPlayerTime();
+    ReleaseLocalPlayerTime(); // a release without a hold is ignored
+    EXPECT_EQ(ClockGates().localPlayerHolds.load(), 0);
+    platform::advanceVirtualTime(3);
+    EXPECT_EQ(clock->GetGameTicks(), held + 3);
+    HoldLocalPlayerTime();
+    EXPECT_TRUE(IsLocalPlayerTimeHeld()) << "a stray release does not leave credit";
 }
 
 int g_PatternSteps = 0;

@@ -51,6 +51,10 @@ const Text kTexts[] = {
     {"INIT_GLOBALS", "Loading the world"},
     {"ERROR_SOUND_NAME", "No sound"},
     {"ERROR_SOUND_DESC", "No sound device could be opened.\\nThe game goes on without sound."},
+    {"OK", "OK"},
+    {"CANCEL", "Cancel"},
+    {"YES", "Yes"},
+    {"NO", "No"},
 };
 
 constexpr int kLanguages = 10;
