@@ -5,11 +5,13 @@
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "core/Services.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "screen/MapView.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/CountryServices.h"
 #include "world/CountryTag.h"
 #include "world/ProvinceHooks.h"
 
@@ -27,4 +29,8 @@ void InstallProgramHooks() {
     hooks.recomputeRelationFlags = &RecomputeAllRelationFlags;
     // A province torn down with its game lets go of its armies and fleets.
     ProvinceHooks().clearUnits = &ClearProvinceUnits;
+    // The countries' notification sounds play through the effects device.
+    CountryServices().playSound = [](int sound) {
+        if (g_pSoundDevice) g_pSoundDevice->PlaySound(sound);
+    };
 }
