@@ -6,6 +6,7 @@
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
 #include "core/Services.h"
+#include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "screen/MapView.h"
@@ -33,4 +34,11 @@ void InstallProgramHooks() {
     CountryServices().playSound = [](int sound) {
         if (g_pSoundDevice) g_pSoundDevice->PlaySound(sound);
     };
+    // Battle sounds are heard from the centre of the map view.
+    CPatternPlayer::SetListenerSource([](int& x, int& y) {
+        const SMapViewSnapshot view = GetMapViewSnapshot();
+        x = view.originX + view.width / 2;
+        y = view.originY + view.height / 2;
+        return true;
+    });
 }

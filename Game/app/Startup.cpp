@@ -29,6 +29,7 @@
 #include "core/ZUEvent.h"
 #include "gfx/DirectSound.h"
 #include "gfx/Font.h"
+#include "gfx/PatternPlayer.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
@@ -400,6 +401,7 @@ void ShutdownApplication() {
     RunSeam(seams.deleteMessageLog);
     if (g_pFrontEnd) g_pFrontEnd->DestroyScreen();
     RunSeam(seams.freeButtonSkins);
+    PatternPlayer().Clear();
     delete g_pSoundDevice;
     g_pSoundDevice = nullptr;
     RunSeam(seams.deleteConsole);
