@@ -5,7 +5,9 @@
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "core/Seams.h"
 #include "core/Services.h"
+#include "gfx/MusicPlayer.h"
 #include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
@@ -34,6 +36,12 @@ void InstallProgramHooks() {
     CountryServices().playSound = [](int sound) {
         if (g_pSoundDevice) g_pSoundDevice->PlaySound(sound);
     };
+    CSeams& seams = Seams();
+    seams.createMusicPlayer = [] {
+        CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, SeamMusicVolume());
+    };
+    seams.destroyMusicPlayer = &DestroyMusicPlayer;
+    seams.updateMusicPlayer = &UpdateMusicPlayer;
     // Battle sounds are heard from the centre of the map view.
     CPatternPlayer::SetListenerSource([](int& x, int& y) {
         const SMapViewSnapshot view = GetMapViewSnapshot();
