@@ -126,6 +126,13 @@ TEST_F(MusicTest, AMissingPlaylistPlaysNothing) {
     EXPECT_TRUE(Opened().empty());
 }
 
+TEST_F(MusicTest, TheSampleWorldPlaylistReads) {
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CreateMusicPlayer("music", false, 100);
+    EXPECT_EQ(MusicPlayer()->Playlist(0).size(), 3u);
+    EXPECT_EQ(MusicPlayer()->Playlist(0)[0], "Halbrent_Theme");
+}
+
 TEST_F(MusicTest, PlaylistByGameYear) {
     EXPECT_EQ(CMusicPlayer::PlaylistIndex(), 0); // front end
     platform::setVirtualTime(true);
