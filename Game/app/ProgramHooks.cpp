@@ -7,6 +7,7 @@
 #include "core/OwningList.h"
 #include "core/Seams.h"
 #include "core/Services.h"
+#include "frontend/NetAccess.h"
 #include "gfx/MusicPlayer.h"
 #include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
@@ -24,6 +25,7 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallSessionServices();
+    InstallNetAccessFactory();
     InstallMapViewHooks();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an

@@ -516,6 +516,7 @@ int GameMain(const SStartupOptions& options) {
         const bool running = RunMainLoopPass();
         if (!running) break;
         ++passes;
+        if (options.afterPass) options.afterPass();
     }
     if (!options.screenshot.empty() &&
         !platform::writeBmp24(options.screenshot, platform::display().frontBuffer(),

@@ -305,14 +305,15 @@ bool CGame::Start() {
     if (localHuman && ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceSlots; ++slot) GetProvince(slot)->redraw = true;
 
+    // In a joined session this machine waits for every player, and the host
+    // sends 73 once all are ready; otherwise the game starts at once.
+    if (g_pNetAccess) g_pNetAccess->BeginStartWait();
     if (!g_pNetAccess) {
         QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
     } else if (!(g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined())) {
         QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
-        // Stand-in: CNetAccess::EndStartWait ends the wait for the players.
+        g_pNetAccess->EndStartWait();
     }
-    // In a joined session the host sends 73 once every player is ready.
-    // Stand-in: CNetAccess::BeginStartWait marks this machine as waiting.
 
     OverlayStep(95, "INIT_SCRIPT");
     g_StartOverlay = nullptr;

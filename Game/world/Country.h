@@ -332,6 +332,9 @@ public:
     // The share 0..1 of the votes of the pops of its owned provinces that
     // the party would win.
     float GetPartyVoteShare(const CObjectId& party) const;
+    // Sets the maximum-workhours level, kept within 0..4 so that the reform
+    // tables can index it whatever a file or message asked for.
+    void SetMaximumWorkhours(int level);
     // Adds delta to the relation toward the index and copies the clamped
     // value into that country's record toward this one; nothing when that
     // country does not exist.
@@ -495,7 +498,7 @@ public:
     int politicalParties = 1;
     int tradeUnions = 0;
     bool publicMeetings = false;
-    int maximumWorkhours = 0;
+    int maximumWorkhours = 0; // 0..4: set through SetMaximumWorkhours
     int welfare[WELFARE_COUNT] = {};
     CObjectIdList techApps;
     CObjectIdList deactivated;

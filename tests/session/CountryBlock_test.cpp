@@ -11,7 +11,7 @@
 #include "military/UnitModel.h"
 #include "military/UnitTypes.h"
 #include "world/BuildingTypes.h"
-#include "world/EffectList.h"
+#include "world/CommandList.h"
 #include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Politics.h"
@@ -50,6 +50,11 @@ TEST_F(BlockTest, KeysWithRulesOfTheirOwn) {
         {"maximum_workhours = 8 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 4},
         {"maximum_workhours = 0 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 0},
         {"maximum_workhours = 30 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 0},
+        {"maximum_workhours = 18 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 0},
+        {"maximum_workhours = 17 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 0},
+        {"maximum_workhours = 15 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 0},
+        {"maximum_workhours = -1 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 0},
+        {"maximum_workhours = 2 }", [](const CCountry& c) { return float(c.maximumWorkhours); }, 4},
         {"establishment = none }", [](const CCountry& c) { return float(c.establishment); }, 4},
         {"establishment = banker_science }", [](const CCountry& c) { return float(c.establishment); }, 2},
         {"government = naval_industrial }", [](const CCountry& c) { return float(c.government); }, 0},
