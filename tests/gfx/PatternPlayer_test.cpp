@@ -195,4 +195,26 @@ TEST_F(PatternTest, TheClocksTimerStepsTheGlobalPlayer) {
     platform::setVirtualTime(false);
 }
 
+TEST_F(PatternTest, TheTimerThreadAndTheMainThreadShareDeviceAndList) {
+    // The real timer thread steps the patterns while this thread adds,
+    // removes, stops and sets volumes; every pattern that comes out of the
+    // list is this thread's to delete.
+    platform::setVirtualTime(false);
+    ASSERT_TRUE(CGameClock::Start(1));
+    for (int round = 0; round < 200; ++round) {
+        auto* pattern = new CSoundPattern(round % 2 ? LandBattlePattern : MinorShipPattern, 1, 0, 0);
+        PatternPlayer().Add(pattern);
+        for (int n = 0; n < 12; ++n) {
+            device->SetVolume(n, 5000 + round);
+            if (round % 7 == 0) device->Stop(n);
+        }
+        device->PlayOneOf3(0, 1, 2);
+        PatternPlayer().Remove(pattern);
+        EXPECT_FALSE(PatternPlayer().Contains(pattern));
+        delete pattern;
+    }
+    StopGameClock();
+    EXPECT_EQ(PatternPlayer().Count(), 0);
+}
+
 } // namespace
