@@ -2,7 +2,8 @@
 // province loops, pass 3 with the minimap, presented headless) at 1280 x
 // 1024 and 1024 x 768 at each zoom, the same on a worst-case map of 2 x 2
 // cells everywhere, a one-block scroll frame, RecolourMap per mode on the
-// full world, and ProvinceAtMapPixel at random points. Each reports frames
+// full world, and ProvinceAtMapPixel at random points; a full frame after a
+// jump to blocks not decoded before. Each reports frames
 // (or calls) per second.
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,26 @@ void BM_FullFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A full frame after a jump of 64 blocks east: no block of the view has
+// been decoded before.
+void BM_FullFrameAfterJump(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0));
+    if (!Ready(1280)) {
+        state.SkipWithError("no map");
+        return;
+    }
+    SetMapZoom(zoom);
+    ScrollMapTo(15000, 5000);
+    RecolourMap(0, zoom == 3 ? 1 : 0);
+    Frame();
+    for (auto _ : state) {
+        ScrollMapBy(64 * (32 << zoom), 0);
+        Frame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same frame rendered by four threads.
 void BM_FullFrameFourThreads(benchmark::State& state) {

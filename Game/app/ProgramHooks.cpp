@@ -4,6 +4,7 @@
 #include "app/PlainScreens.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
+#include "country/CountrySimulation.h"
 #include "core/OwningList.h"
 #include "core/Seams.h"
 #include "core/Services.h"
@@ -26,6 +27,7 @@ void InstallProgramHooks() {
     InstallAiPrefs();
     InstallSessionServices();
     InstallNetAccessFactory();
+    InstallCountrySimulation();
     InstallMapViewHooks();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an

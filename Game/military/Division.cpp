@@ -436,7 +436,7 @@ int CDivision::OnLosses(CZUEvent* message) {
                 if (me >= 0 && me < kWarCountries) war->losses[me] += strengthLoss;
         const CCountry* enemy = GetCountryByIndex(enemyIndex);
         if (enemy && table && table->IsAtWar()) {
-            const float population = TotalPopulation(owner);
+            const float population = owner->GetTotalPopulation();
             if (population != 0.0f) {
                 float add = strengthLoss * 0.03f / std::max(population, 2.0f);
                 if ((!owner->primitive && enemy->primitive) || IsNaval()) add *= 0.1f;

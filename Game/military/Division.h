@@ -134,6 +134,8 @@ public:
     // ===== Fields ==================================================================
     std::vector<SBattleModifier> battleModifiers;
     bool partisan = false;
+    // Marked for disbanding: the owner's next day at peace removes it.
+    bool disbandMark = false;
     CCountry* owner = nullptr;
     int location = 0;
     CDate date;

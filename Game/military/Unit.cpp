@@ -752,7 +752,7 @@ void CUnit::ApplyMonthlyAttrition() {
         const float loss = d->strength - now;
         if (CWar* war = AttritionWar(); war && me >= 0 && me < kWarCountries) war->losses[me] += loss;
         if (owner && owner->GetRelationTable() && owner->GetRelationTable()->IsInRealWar()) {
-            const float population = TotalPopulation(owner);
+            const float population = owner->GetTotalPopulation();
             if (population != 0.0f)
                 owner->warExhaustion =
                     std::clamp(owner->warExhaustion + loss * 0.03f / std::max(population, 2.0f), 0.0f, 10.0f);

@@ -34,13 +34,6 @@ bool IsHumanCountry(const CCountry* c) {
 
 bool IsComputerCountry(const CCountry* c) { return c && GetControllerKind(c->GetIndex()) == CONTROLLER_COMPUTER; }
 
-float TotalPopulation(const CCountry* c) {
-    if (!c) return 0.0f;
-    float sum = 0.0f;
-    for (float size : c->popSizeByType) sum += size;
-    return sum;
-}
-
 bool InCapitalCluster(const CCountry* c, const CProvince& p) {
     const CProvinceCluster* capital = c ? c->GetCapitalCluster() : nullptr;
     return capital && p.cluster == capital;

@@ -32,9 +32,6 @@ int CountDivisionsIn(const CProvince& p);
 // Controller kinds: human (1 or 2) and computer (0).
 bool IsHumanCountry(const CCountry* c);
 bool IsComputerCountry(const CCountry* c);
-// Stand-in: the country's total population (the country simulation keeps
-// it); the sum of its per-type pop sizes.
-float TotalPopulation(const CCountry* c);
 
 // Stand-in: CCountry::HasSupplyInProvince of the country simulation replaces
 // this: p lies in c's capital cluster, or p lies in a cluster and its

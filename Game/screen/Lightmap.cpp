@@ -134,15 +134,15 @@ bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBl
     return true;
 }
 
-void ResolveBlockIds(const SDecodedBlock& block, uint32_t overlayMask, uint16_t* slots) {
+void ResolveBlockIds(const uint16_t* ids, int count, uint32_t overlayMask, uint16_t* slots) {
     const bool borders = (overlayMask & 0x4000) != 0;
-    for (int i = 0; i < block.idCount; ++i) {
-        const int v = block.ids[i];
+    for (int i = 0; i < count; ++i) {
+        const int v = ids[i];
         if (!IsBorderCode(v)) {
             slots[i] = static_cast<uint16_t>(v);
             continue;
         }
-        int e = block.ids[BorderListIndex(v)];
+        int e = ids[BorderListIndex(v)];
         if (e > kLastPlainId) e = 0;
         slots[i] = static_cast<uint16_t>(e);
         const CProvince* pe = GetProvince(e);
@@ -255,12 +255,14 @@ bool CLightmap::InstallLevel(int level, std::vector<uint32_t> offsets, std::vect
     l.offsets = std::move(offsets);
     l.data = std::move(data);
     m_Levels[level] = std::move(l);
+    ++m_Generation;
     cacheStale = true;
     return true;
 }
 
 void CLightmap::FreeBlocks() {
     for (Level& l : m_Levels) l = Level();
+    ++m_Generation;
     m_IdGrid.clear();
     cacheStale = true;
 }

@@ -91,6 +91,9 @@ public:
     const Level& GetLevel(int level) const { return m_Levels[level]; }
     const std::vector<int32_t>& GetIdGrid() const { return m_IdGrid; }
     bool IsLoaded() const { return !m_Levels[0].data.empty(); }
+    // Changes whenever a level is installed or the blocks are freed: what
+    // was decoded before may no longer hold.
+    uint64_t Generation() const { return m_Generation; }
 
     // Shade difference to colour-table level: entry[shade - province shade
     // + 175] is that difference + 47 kept within 4..127.
@@ -100,6 +103,7 @@ public:
 
 private:
     Level m_Levels[kLevels];
+    uint64_t m_Generation = 0;
     std::vector<int32_t> m_IdGrid;
 
     // The province lookup's block: which one, its resolved ids and the cell
@@ -116,7 +120,10 @@ private:
 // bit 0x4000), e has counted neighbours and e and its neighbour have
 // different owners; then it becomes the border pseudo-province 2865 - s when
 // e is visible, else 2867 - s. Needs the province array.
-void ResolveBlockIds(const SDecodedBlock& block, uint32_t overlayMask, uint16_t* slots);
+void ResolveBlockIds(const uint16_t* ids, int count, uint32_t overlayMask, uint16_t* slots);
+inline void ResolveBlockIds(const SDecodedBlock& block, uint32_t overlayMask, uint16_t* slots) {
+    ResolveBlockIds(block.ids, block.idCount, overlayMask, slots);
+}
 
 // The program's one lightmap object.
 CLightmap& Lightmap();

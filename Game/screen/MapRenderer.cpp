@@ -41,25 +41,41 @@ int BlockKey(int x, int y, int z) {
     return (z << 24) | (row << 12) | column;
 }
 
-void TakeEdges(const SDecodedBlock& b, int key, SBlockEdges& e) {
+using SCachedBlock = SBlockRenderBuffers::SCachedBlock;
+
+// The decoded block of (x, y) at level z, decoded when not kept.
+const SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
+    const int column = (x >> z) >> 5, row = (y >> z) >> 5;
+    const int key = (z << 24) | (row << 12) | column;
+    SCachedBlock& e = buf.cache[static_cast<size_t>((column & 63) | (row & 63) << 6)];
+    if (e.key != key) {
+        Lightmap().DecodeBlock(x, y, z, buf.block);
+        e.ids.assign(buf.block.ids, buf.block.ids + buf.block.idCount);
+        e.cells.assign(buf.block.cells, buf.block.cells + buf.block.cellCount);
+        e.key = key;
+    }
+    return e;
+}
+
+SBlockEdges& EdgeSlot(int key, SBlockRenderBuffers& buf) {
+    return buf.edges[static_cast<unsigned>(key * 2654435761u) >> 21 & (SBlockRenderBuffers::kEdgeSlots - 1)];
+}
+
+void TakeEdges(const SCachedBlock& b, int key, SBlockEdges& e) {
     e.key = key;
     e.topCount = e.leftCount = 0;
-    for (int k = 0; k < b.cellCount; ++k) {
-        const SBlockCell& c = b.cells[k];
+    for (const SBlockCell& c : b.cells) {
         if (c.y == 0) e.top[e.topCount++] = c;
         if (c.x == 0) e.left[e.leftCount++] = c;
     }
-    e.lastShade = b.cells[b.cellCount - 1].shade;
+    e.lastShade = b.cells.back().shade;
 }
 
-// The edges of the block of (x, y) at level z, decoded when not cached.
+// The edges of the block of (x, y) at level z, taken when not kept.
 const SBlockEdges& Edges(int x, int y, int z, SBlockRenderBuffers& buf) {
     const int key = BlockKey(x, y, z);
-    SBlockEdges& e = buf.edges[static_cast<unsigned>(key * 2654435761u) >> 21 & (SBlockRenderBuffers::kEdgeSlots - 1)];
-    if (e.key != key) {
-        Lightmap().DecodeBlock(x, y, z, buf.block);
-        TakeEdges(buf.block, key, e);
-    }
+    SBlockEdges& e = EdgeSlot(key, buf);
+    if (e.key != key) TakeEdges(Decoded(x, y, z, buf), key, e);
     return e;
 }
 
@@ -107,9 +123,11 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
     const int sheetW = g_TileSheet->width, sheetH = g_TileSheet->height;
     const uint8_t* sheet = g_TileSheet->pixels;
     const int sheetPitch = g_TileSheet->pitch;
+    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal, g_TilePalette->dark};
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
-            const int col = (x / 32 + a) % kTileColumns;
+            int col = x / 32 + a;
+            if (col >= kTileColumns) col -= kTileColumns;
             const int row = std::min(y / 32 + b, kTileRows - 1);
             const uint32_t entry = index[static_cast<size_t>(col) * kTileRows + row];
             const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
@@ -124,10 +142,7 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
                     if (!t) continue;
                     const uint16_t p = dst[i];
                     if (p == skip[0] || p == skip[1] || p == skip[2]) continue;
-                    const uint32_t* table = sel[i] >= 32 ? g_TilePalette->dark
-                                            : sel[i] < 8 ? g_TilePalette->bright
-                                                         : g_TilePalette->normal;
-                    dst[i] = static_cast<uint16_t>(table[t]);
+                    dst[i] = static_cast<uint16_t>(tables[sel[i]][t]);
                 }
             }
         }
@@ -145,7 +160,6 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     }
     const CLightmap& lightmap = Lightmap();
     uint8_t(*g)[64] = buf.shades;
-    SDecodedBlock& blk = buf.block;
     const int xr = WrapX(x + s);
     if (y + s < kMapHeight) {
         g[32][32] = Edges(xr, y + s, z, buf).lastShade;
@@ -157,55 +171,77 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     FillRightEdge(Edges(xr, y, z, buf), g);
 
     const SMapModeState& mode = MapModeState();
-    lightmap.DecodeBlock(x, y, z, blk);
+    const SCachedBlock& blk = Decoded(x, y, z, buf);
     {
         const int key = BlockKey(x, y, z);
-        TakeEdges(blk, key, buf.edges[static_cast<unsigned>(key * 2654435761u) >> 21 & (SBlockRenderBuffers::kEdgeSlots - 1)]);
+        SBlockEdges& e = EdgeSlot(key, buf);
+        if (e.key != key) TakeEdges(blk, key, e);
     }
-    ResolveBlockIds(blk, mode.overlayMask, buf.slots);
+    const int idCount = static_cast<int>(blk.ids.size());
+    ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
     const uint8_t* clamp = lightmap.clamp;
-    // Per id of the block: its colour column of the table, its level row of
-    // the clamp table and its overlay selector.
+    // Per id of the block: its colours by relief shade and the tile table
+    // it takes.
     const uint16_t* colours[256];
-    const uint8_t* levels[256];
     uint8_t selectors[256];
-    const int ids = std::min(blk.idCount, 256); // cell indices are below 256
+    const int ids = std::min(idCount, 256); // cell indices are below 256
     for (int i = 0; i < ids; ++i) {
-        const CProvince* p = GetProvince(buf.slots[i]);
+        const int slot = buf.slots[i];
+        const CProvince* p = GetProvince(slot);
         const int w = p->mapColour & 63;
         const int ps = std::clamp(p->mapShade, 0, 31);
-        colours[i] = table + w;
-        levels[i] = clamp + 175 - ps;
-        selectors[i] = static_cast<uint8_t>((w & 0x20) + ps);
+        uint16_t* c = buf.colours[slot];
+        if (buf.colourStamp[slot] != buf.stamp) {
+            buf.colourStamp[slot] = buf.stamp;
+            const uint8_t* level = clamp + 175 - ps;
+            for (int shade = 0; shade < 64; ++shade) c[shade] = table[w + (level[shade] << 6)];
+        }
+        colours[i] = c;
+        // The tile palette's bright (0), normal (1) or dark (2) table.
+        const int sel = (w & 0x20) + ps;
+        selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
     }
-    for (int k = 0; k < blk.cellCount; ++k) {
-        const SBlockCell& c = blk.cells[k];
-        const uint8_t* level = levels[c.index];
+    for (const SBlockCell& c : blk.cells) {
         const uint16_t* colour = colours[c.index];
         const int cx = c.x, cy = c.y, S = c.shade;
+        uint16_t* const at = out + static_cast<size_t>(cy) * pitch + cx;
         if (c.log2 == 0) {
             g[cy][cx] = static_cast<uint8_t>(S);
-            out[static_cast<size_t>(cy) * pitch + cx] = colour[level[S] << 6];
+            *at = colour[S];
             if (tiles) buf.selector[cy][cx] = selectors[c.index];
             continue;
         }
         const int lg = c.log2, size = 1 << lg;
         const int s10 = g[cy][cx + size], s01 = g[cy + size][cx], s11 = g[cy + size][cx + size];
-        const int top = ((s10 - S) * 65536) >> lg;
-        for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
-        const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
-        int left = S * 65536, right = s10 * 65536;
-        for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
-            g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
-            uint16_t* row = out + static_cast<size_t>(cy + j) * pitch + cx;
-            const int d = (left - right) >> lg;
-            int v = right + 32768;
-            for (int i = size - 1; i >= 0; --i, v += d) row[i] = colour[level[v >> 16] << 6];
+        if (S == s10 && S == s01 && S == s11) {
+            // Flat: one shade over the whole cell.
+            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
+            const uint16_t p = colour[S];
+            for (int j = 0; j < size; ++j) {
+                g[cy + j][cx] = static_cast<uint8_t>(S);
+                std::fill_n(at + static_cast<size_t>(j) * pitch, size, p);
+            }
+        } else {
+            const int top = ((s10 - S) * 65536) >> lg;
+            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
+            const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
+            int left = S * 65536, right = s10 * 65536;
+            for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
+                g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
+                uint16_t* row = at + static_cast<size_t>(j) * pitch;
+                const int d = (left - right) >> lg;
+                int v = right + 32768;
+                if (d == 0) {
+                    std::fill_n(row, size, colour[v >> 16]);
+                    continue;
+                }
+                for (int i = size - 1; i >= 0; --i, v += d) row[i] = colour[v >> 16];
+            }
         }
         if (tiles) {
             const uint8_t sel = selectors[c.index];
-            for (int j = 0; j < size; ++j) std::fill(buf.selector[cy + j] + cx, buf.selector[cy + j] + cx + size, sel);
+            for (int j = 0; j < size; ++j) std::fill_n(buf.selector[cy + j] + cx, size, sel);
         }
     }
     if (tiles) TileOverlay(x, y, z, out, pitch, buf);
@@ -222,7 +258,7 @@ void RenderJobs(const std::vector<SBlockJob>& jobs, size_t from, size_t to, int 
     // Each thread keeps its buffers; the edge cache lasts one render.
     thread_local std::unique_ptr<SBlockRenderBuffers> buffers;
     if (!buffers) buffers = std::make_unique<SBlockRenderBuffers>();
-    buffers->ClearEdges();
+    buffers->Clear();
     for (size_t i = from; i < to; ++i) RenderMapBlock(jobs[i].x, jobs[i].y, z, jobs[i].out, pitch, *buffers);
 }
 

@@ -4,7 +4,9 @@
 // lays the terrain tiles over it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "screen/Lightmap.h"
 
@@ -25,13 +27,40 @@ struct SBlockRenderBuffers {
     SDecodedBlock block;
     uint16_t slots[SDecodedBlock::kMaxIds];
     uint8_t shades[33][64];
-    uint8_t selector[32][32];
-    // Edges of blocks decoded lately, by block (direct-mapped); Clear
-    // before the lightmap changes.
+    uint8_t selector[32][32]; // the tile table of each pixel
+    // Edges of blocks decoded lately, by block (direct-mapped).
     static constexpr int kEdgeSlots = 2048;
     SBlockEdges edges[kEdgeSlots];
-    void ClearEdges() {
+    // Blocks decoded lately, by level, column and row (direct-mapped on the
+    // low six bits of column and row, so a view of up to 64 x 64 blocks
+    // keeps all of its own).
+    struct SCachedBlock {
+        int key = -1;
+        std::vector<uint16_t> ids;
+        std::vector<SBlockCell> cells;
+    };
+    static constexpr int kCacheSlots = 4096;
+    std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
+    uint64_t cacheGeneration = 0;
+    // The screen colour of every province slot at each of the 64 relief
+    // shades, filled on the slot's first use after Clear.
+    static constexpr int kSlots = 2868;
+    uint16_t colours[kSlots][64];
+    uint32_t colourStamp[kSlots] = {};
+    uint32_t stamp = 1;
+    // Forgets the kept edges and colours, and the decoded blocks when the
+    // lightmap changed: needed before the colour table or a province's
+    // colour or shade changes.
+    void Clear() {
         for (SBlockEdges& e : edges) e.key = -1;
+        if (cacheGeneration != Lightmap().Generation()) {
+            for (SCachedBlock& b : cache) b.key = -1;
+            cacheGeneration = Lightmap().Generation();
+        }
+        if (++stamp == 0) {
+            std::fill(colourStamp, colourStamp + kSlots, 0u);
+            stamp = 1;
+        }
     }
 };
 void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderBuffers& buffers);

@@ -194,6 +194,10 @@ std::string RunningGamePath() {
 
 bool IsGameLoaded() { return g_GameLoaded; }
 
+void EndStartWait() {
+    if (g_pNetAccess) g_pNetAccess->EndStartWait();
+}
+
 bool IsSimulationAllowed() {
     if (!g_pNetAccess || !g_pNetAccess->SessionExists()) return true;
     return !g_pNetAccess->SessionJoined() || g_pNetAccess->SessionHost();

@@ -85,6 +85,9 @@ bool IsGameLoaded();
 // True on the machine that runs the simulation: no session object, a session
 // that is not joined, or this machine is the session's host.
 bool IsSimulationAllowed();
+// The country's game start ends the session's wait for the players (nothing
+// when no session waits).
+void EndStartWait();
 // The scenario header's tutorial flag.
 bool IsTutorialScenario();
 // The world's start and end dates and the clock's date (the start date when

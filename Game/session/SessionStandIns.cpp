@@ -13,6 +13,20 @@ void ResetEventListsStandIn() {
     l.history.RemoveAll();
     l.sleeping.RemoveAll();
     l.files.clear();
+    EventCallsStandIn() = CEventCallsStandIn{};
+}
+
+CEventCallsStandIn& EventCallsStandIn() {
+    static CEventCallsStandIn calls;
+    return calls;
+}
+
+void RecordEventCall(int kind, int country, int event) {
+    CEventCallsStandIn& c = EventCallsStandIn();
+    if (kind < 0 || kind >= EVENT_CALL_KIND_COUNT) return;
+    ++c.counts[kind];
+    if (c.latest.size() >= CEventCallsStandIn::kKept) c.latest.erase(c.latest.begin());
+    c.latest.push_back({kind, country, event});
 }
 
 CInterfaceStandIn& InterfaceStandIn() {

@@ -19,6 +19,30 @@ struct CEventListsStandIn {
 CEventListsStandIn& EventListsStandIn();
 void ResetEventListsStandIn();
 
+// Stand-in: the event database's FireRandomEvent, RollInvention,
+// TryFireEvent, FireEvent and ScheduleRandomEvent replace this record of the
+// calls the country steps make: a count per kind and the latest calls.
+enum EventCallKind : int {
+    EVENT_CALL_FIRE_RANDOM = 0,
+    EVENT_CALL_ROLL_INVENTION,
+    EVENT_CALL_TRY_FIRE,
+    EVENT_CALL_FIRE,
+    EVENT_CALL_SCHEDULE_RANDOM,
+    EVENT_CALL_KIND_COUNT
+};
+struct CEventCall {
+    int kind;
+    int country;
+    int event; // 0 where the call names none
+};
+struct CEventCallsStandIn {
+    static constexpr size_t kKept = 4096;
+    long counts[EVENT_CALL_KIND_COUNT] = {};
+    std::vector<CEventCall> latest; // at most kKept, oldest dropped first
+};
+CEventCallsStandIn& EventCallsStandIn();
+void RecordEventCall(int kind, int country, int event);
+
 // Stand-in: the local player's interface (cursor, tutorial step, unit
 // groups) replaces this holder of what the interface block saves. The map
 // view's zoom, centre and mode go through SessionMapHooks when the map view

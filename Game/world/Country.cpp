@@ -661,9 +661,18 @@ int CCountry::GetDifficultyModifier() const {
 }
 
 // Stand-in: the difficulty option of the options record (default 2) replaces
-// this once the options record exists.
+// this once the options record exists. In a game with other players every
+// machine must read the host's value.
+namespace {
+int g_Difficulty = 2;
+}
+
 int GetDifficultyOption() {
-    return 2;
+    return g_Difficulty;
+}
+
+void SetDifficultyOption(int difficulty) {
+    g_Difficulty = difficulty < 0 ? 0 : (difficulty > 4 ? 4 : difficulty);
 }
 
 float CCountry::GetPartyEconomicFactor() const {

@@ -396,6 +396,91 @@ public:
     // path over clusters the country may enter.
     bool AreProvincesConnected(const CProvince* a, const CProvince* b) const;
 
+    // --- Daily country values (world/CountryValues.cpp) -------------------
+    // Diplomatic points gained per day and the lines that explain them.
+    float DiplomaticPointsPerDay() const;
+    std::string DiplomaticPointsTooltip() const;
+    // Research points of the owned provinces' pops per accepted pop size,
+    // times the factor (the plain sum when no pop of an accepted culture).
+    float ComputeResearchRate(float factor) const;
+    // The daily pop step: every pop's own day, the population statistics,
+    // the four spending expenses, research points, manpower and leadership.
+    void DailyPopAndBudgetStep();
+    // 1.0 when among the three biggest defence spenders, else 0.0.
+    float IsTopDefenceSpender() const;
+    // The monthly literacy change the education slider s would give.
+    float LiteracyChangeRate(float s) const;
+    float LeadershipFromOfficers() const;
+    float GetDailyManpowerGain() const;
+    float LandUpkeep() const;
+    float NavalUpkeep() const;
+    void BookUnitUpkeep();
+    // The monthly growth of transports (0 without home ports).
+    float GetTransportGrowth() const;
+    // Refills total population and the per-type sizes without the pops' day.
+    void RecountPopulation();
+    float GetTotalPopulation() const { return totalPopulation; }
+    // War exhaustion kept within 0..10.
+    void SetWarExhaustion(float value);
+
+    // --- Budget bounds and costs (world/CountryBudget.cpp) ----------------
+    float GetPartyMinTaxRate() const;
+    float GetPartyMaxTaxRate() const;
+    float GetPartyMinSocialSpending() const;
+    float GetPartyMaxSocialSpending() const;
+    float GetPartyMinDefenceSpending() const;
+    float GetPartyMaxDefenceSpending() const;
+    float GetPartyMaxTariff() const;
+    float GetPartyMinTariff() const;
+    // Tax rates, spending sliders and tariff held to the bounds above.
+    void ClampBudgetSliders();
+    // reform_upkeep from the monthly cost of every current reform level.
+    void ComputeReformUpkeep();
+    float EducationCost() const;
+    float CrimeFightingCost() const;
+    float SocialSpendingCost() const;
+    float DefenceCost() const;
+    // Multiplier of research costs by the research rate (recomputed first
+    // when it is exactly 0).
+    float ResearchCostFactor();
+    // Daily, where the simulation runs: corruption buildings appear and go
+    // by the police slider, announced by messages 289 and 290.
+    void UpdateCorruptionBuildings();
+
+    // --- Reform validity (world/CountryReforms.cpp) ------------------------
+    // Each test says whether the level may be chosen now; each refusal gives
+    // the localised reason, or null when the level is allowed.
+    bool IsVotingRightsAllowed(int level) const;
+    bool IsPressRightsAllowed(int level) const;
+    bool IsPoliticalPartiesAllowed(int level) const;
+    bool IsTradeUnionsAllowed(int level) const;
+    bool IsPublicMeetingsAllowed(int level) const;
+    bool IsWorkhoursAllowed(int level) const;
+    bool IsMinimumWagesAllowed(int level) const;
+    bool IsSafetyRegulationsAllowed(int level) const;
+    bool IsHealthCareAllowed(int level) const;
+    bool IsUnemploymentSubsidiesAllowed(int level) const;
+    bool IsPensionFundsAllowed(int level) const;
+    const char* VotingRightsRefusal(int level) const;
+    const char* PressRightsRefusal(int level) const;
+    const char* PoliticalPartiesRefusal(int level) const;
+    const char* TradeUnionsRefusal(int level) const;
+    const char* PublicMeetingsRefusal(int level) const;
+    const char* WorkhoursRefusal(int level) const;
+    const char* MinimumWagesRefusal(int level) const;
+    const char* SafetyRegulationsRefusal(int level) const;
+    const char* HealthCareRefusal(int level) const;
+    const char* UnemploymentSubsidiesRefusal(int level) const;
+    const char* PensionFundsRefusal(int level) const;
+
+    // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
+    // 396 to itself, broadcast: a new election campaign.
+    void PostCallElection();
+    // 395 to itself by request: the election is held where the simulation runs.
+    void PostHoldElection();
+    // 363 {own index; 1} to the country executor by request.
+    void PostDemobilise();
+
     // --- Accessors -------------------------------------------------------
     CObjectIdList& GetBannedPartyList() { return bannedParties; }
     CObjectIdList& GetKnownTechList() { return techApps; }
@@ -543,9 +628,6 @@ public:
     float leadershipCap = 0.0f;
     float plurality = 0.0f;
     float warExhaustion = 0.0f;
-    // Stand-in: the country's daily values fill this mean of its pops'
-    // militancy; until then it stays as set.
-    float averageMilitancy = 0.0f;
     int railroadLevel = 0;
     int fortLevel = 1;
     float railroadCostMod = 1.0f;
@@ -654,6 +736,20 @@ public:
     CList<CDatedId>* archivedGameEvents = nullptr; // owned
     CList<CBuilding*> looseFactories;             // owned: "factory" entries of a scenario
 
+    // Kept by the daily steps (not saved)
+    bool wasAtWar = false;
+    float lastNetWorth = 0.0f;
+    bool netWorthRising = false;
+    float reformUpkeep = 0.0f;
+    int reformTotal = 0;
+    float researchRate = 0.0f;
+    float totalPopulation = 0.0f;
+    float acceptedPopulation = 0.0f;
+    float consciousnessByType[kPopTypeSlots] = {};
+    float militancyByType[kPopTypeSlots] = {};
+    float averageConsciousness = 0.0f;
+    float averageMilitancy = 0.0f;
+
 private:
     // The annexed country's leaders go with it, except those units hold.
     static void RetireLeaders(CCountry& annexed);
@@ -713,6 +809,8 @@ float RelationDriftStep(float current, float target);
 
 // The difficulty option of the options record (0..4; 2 is normal).
 int GetDifficultyOption();
+// Sets it (kept within 0..4).
+void SetDifficultyOption(int difficulty);
 
 // Score weight of one division (type, extra and quality).
 float DivisionScoreValue(int type, int extra, int quality);

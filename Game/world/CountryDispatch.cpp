@@ -126,16 +126,15 @@ int CCountry::SetGodMode(int on) {
     return kEventNotTaken;
 }
 
-// Stand-in: the country's daily step fills the hook of this slot; until then
-// the day reaches the units and the relation table and nothing else.
+// The country simulation fills the hook of this slot; without it the day
+// reaches the units and the relation table and nothing else.
 int CCountry::OnDay(CZUEvent* message) {
     if (CountryHandler h = g_Handlers.slot[114]) return h(*this, message);
     PassToUnitsAndRelations(message);
     return kEventNotTaken;
 }
 
-// Stand-in: the month, year and game-start steps fill the hooks of these
-// slots; until then each message reaches the units and the relation table.
+// The same for the month, year and game-start slots.
 int CCountry::OnMonth(CZUEvent* message) {
     if (CountryHandler h = g_Handlers.slot[113]) return h(*this, message);
     PassToUnitsAndRelations(message);

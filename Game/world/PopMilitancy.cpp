@@ -35,7 +35,7 @@ constexpr int kCommunist = 5;
 int WelfareShift(const CCountry& country) {
     if (IsComputerRun(country)) return 0;
     const float s = country.spending[ACCOUNT_SOCIAL];
-    const float c = SocialSpendingCost(country);
+    const float c = country.SocialSpendingCost();
     if (!(s > 0.0f && s * c < 0.5f * c)) return 0;
     if (s <= 0.1f) return 4;
     if (s <= 0.2f) return 3;

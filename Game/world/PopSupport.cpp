@@ -59,7 +59,6 @@ bool HasNonRebelUnits(const CProvince* province) {
     });
     return found;
 }
-float SocialSpendingCost(const CCountry&) { return 1.0f; }
 
 bool CanPlaceBuildingType(const CCountry& country, int type, int) {
     return type >= 0 && type < kBuildingCounterSlots && country.allowedBuildings[type];

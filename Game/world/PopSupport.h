@@ -38,10 +38,6 @@ int BuildingType(const CBuilding* building);
 float NationalismFactor(const CProvince* province);
 // A unit of a country other than the rebels is in the province.
 bool HasNonRebelUnits(const CProvince* province);
-// Stand-in: CCountry::SocialSpendingCost (country simulation) replaces this.
-// The pop rules only compare it with itself scaled by the social spending
-// slider, so any positive value stands for an upkeep that exists: 1.
-float SocialSpendingCost(const CCountry& country);
 // Stand-in: CCountry::CanPlaceBuildingType (country simulation) replaces
 // this; it answers only the first of its tests, whether the country allows
 // the type.

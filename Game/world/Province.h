@@ -319,6 +319,7 @@ public:
     int number = 0;
     CUnitList* units = nullptr; // owned list (not the units)
     int revoltRisk = 0;         // province_revoltrisk
+    float revoltSum = 0.0f;     // the revolt risk of its pops, summed by the owner's day
     int landFort = 0;           // 0..99
     int coastalFort = 0;        // 0..99
     int climate = 0;

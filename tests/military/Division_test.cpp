@@ -327,7 +327,7 @@ TEST_F(DivisionTest, LossMessageAppliesStrengthWarLossesExhaustionAndManpower) {
     owner->GetRelationTable()->RecomputeWarFlags();
     ASSERT_TRUE(owner->GetRelationTable()->IsAtWar());
     CWar* war = MakeWar(1, 2);
-    owner->popSizeByType[0] = 100.0f;
+    owner->totalPopulation = 100.0f;
     owner->manpowerCap = 100.0f;
     Prov(10);
     Own(*GetProvince(10), owner); // in supply: the capital's cluster

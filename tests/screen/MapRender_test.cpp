@@ -3,15 +3,19 @@
 #include <filesystem>
 #include <vector>
 
+#include "gfx/Bitmap.h"
+#include "gfx/GfxAccess.h"
 #include "gfx/GfxTest.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
+#include "gfx/Palette.h"
 #include "platform/Input.h"
 #include "screen/MapLoad.h"
 #include "screen/MapModes.h"
 #include "screen/MapRenderer.h"
 #include "screen/MapView.h"
 #include "screen/MiniMap.h"
+#include "world/Province.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +55,85 @@ std::vector<uint16_t> Shown() {
             out.push_back(reinterpret_cast<const uint16_t*>(
                 px + static_cast<size_t>((image->wrapOriginY + j) % image->height) * image->pitch)[(image->wrapOriginX + i) % image->width]);
     image->Unlock();
+    return out;
+}
+
+// The block picture computed the plain way, pixel by pixel from freshly
+// decoded blocks, to hold the renderer's kept blocks, colours and spans to.
+std::vector<uint16_t> PlainBlock(int x, int y, int z, const CBitmap* sheet, const CPalette* palette) {
+    std::vector<uint16_t> out(32 * 32);
+    const uint16_t* table = MapColourTable();
+    if (y < 0 || y >= kMapHeight) {
+        std::fill(out.begin(), out.end(), table[4 << 6]);
+        return out;
+    }
+    const int s = 32 << z;
+    const int xr = (x + s) % kMapWidth;
+    int g[33][33] = {};
+    auto block = std::make_unique<SDecodedBlock>();
+    // A neighbour's cells along one edge, interpolated toward the far end.
+    auto edge = [&](int bx, int by, bool top) {
+        Lightmap().DecodeBlock(bx, by, z, *block);
+        for (int k = 0; k < block->cellCount; ++k) {
+            const SBlockCell& c = block->cells[k];
+            if ((top ? c.y : c.x) != 0) continue;
+            const int o = top ? c.x : c.y, d = 1 << c.log2;
+            int& far = top ? g[32][o + d] : g[o + d][32];
+            int v = c.shade << 24;
+            const int step = c.log2 ? ((far << 24) - v) >> c.log2 : 0;
+            for (int i = 0; i < d; ++i, v += step) (top ? g[32][o + i] : g[o + i][32]) = v >> 24;
+        }
+    };
+    if (y + s < kMapHeight) {
+        Lightmap().DecodeBlock(xr, y + s, z, *block);
+        g[32][32] = block->cells[block->cellCount - 1].shade;
+        edge(x, y + s, true);
+    } else {
+        for (auto& row : g)
+            for (int& v : row) v = 6;
+    }
+    edge(xr, y, false);
+    Lightmap().DecodeBlock(x, y, z, *block);
+    std::vector<uint16_t> slots(SDecodedBlock::kMaxIds);
+    const SMapModeState& mode = MapModeState();
+    ResolveBlockIds(*block, mode.overlayMask, slots.data());
+    int sel[32][32] = {};
+    for (int k = 0; k < block->cellCount; ++k) {
+        const SBlockCell& c = block->cells[k];
+        const CProvince* p = GetProvince(slots[c.index]);
+        const int w = p->mapColour & 63, ps = std::clamp(p->mapShade, 0, 31);
+        auto pixel = [&](int shade) { return table[w + (std::clamp(shade - ps + 47, 4, 127) << 6)]; };
+        const int S = c.shade, size = 1 << c.log2;
+        if (size == 1) g[c.y][c.x] = S;
+        const int s10 = g[c.y][c.x + size], s01 = g[c.y + size][c.x], s11 = g[c.y + size][c.x + size];
+        const int top = ((s10 - S) * 65536) >> c.log2;
+        for (int i = 0; i < size; ++i) g[c.y][c.x + i] = (S * 65536 + 32768 + i * top) >> 16;
+        const int stepL = ((s01 - S) * 65536) >> c.log2, stepR = ((s11 - s10) * 65536) >> c.log2;
+        for (int j = 0; j < size; ++j) {
+            const int left = S * 65536 + j * stepL, right = s10 * 65536 + j * stepR;
+            g[c.y + j][c.x] = (left + 32768) >> 16;
+            const int d = (left - right) >> c.log2;
+            for (int i = 0; i < size; ++i) {
+                out[(c.y + j) * 32 + c.x + i] = pixel(size == 1 ? S : (right + 32768 + (size - 1 - i) * d) >> 16);
+                sel[c.y + j][c.x + i] = (w & 0x20) + ps;
+            }
+        }
+    }
+    if (!(mode.overlayMask & kOverlayTerrainTiles) || !sheet) return out;
+    const uint16_t skip[3] = {CGfxAccess::PackColor(248, 244, 216), CGfxAccess::PackColor(200, 0, 0),
+                              CGfxAccess::PackColor(96, 0, 0)};
+    const int sub = 32 >> z;
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i) {
+            const int col = (x / 32 + i / sub) % 936, row = std::min(y / 32 + j / sub, 359);
+            const uint32_t entry = MapTileIndex()[static_cast<size_t>(col) * 360 + row];
+            const int tc = entry & 0xFF, tr = static_cast<int>(entry >> 8);
+            if (tr >= sheet->height / 32 || tc >= sheet->width / 32) continue;
+            const uint8_t t = sheet->pixels[static_cast<size_t>(tr * 32 + (j % sub << z)) * sheet->pitch + tc * 32 + (i % sub << z)];
+            uint16_t& p = out[j * 32 + i];
+            if (!t || p == skip[0] || p == skip[1] || p == skip[2]) continue;
+            p = static_cast<uint16_t>((sel[j][i] >= 32 ? palette->dark : sel[j][i] < 8 ? palette->bright : palette->normal)[t]);
+        }
     return out;
 }
 
@@ -98,6 +181,43 @@ TEST_F(GeneratedMapView, ScrollingByBlocksEqualsAFullRender) {
             }
         }
         UnloadMap();
+    }
+}
+
+// The renderer, keeping decoded blocks, edges and colours from block to
+// block, draws what the plain computation gives: real generated blocks at
+// every zoom, with borders and with the terrain tiles, a fogged province,
+// the last column and the bottom row.
+TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    const CBitmap sheet("map\\tiles.bmp");
+    const CPalette* palette = GetPalette("tile.bmp");
+    ASSERT_NE(palette, nullptr);
+    for (int id = 1; id < 2864; id += 7) GetProvince(id)->SetVisible(false);
+    auto buffers = std::make_unique<SBlockRenderBuffers>();
+    for (int mode : {0, 1}) {
+        RecolourMap(0, mode);
+        RefreshMapColourTable();
+        buffers->Clear();
+        for (int z = 0; z <= 3; ++z) {
+            const int s = 32 << z;
+            std::vector<std::pair<int, int>> blocks;
+            // A patch rendered bottom-up, right to left, as the view does,
+            // then the map's corners.
+            for (int r = 5; r >= 0; --r)
+                for (int c = 7; c >= 0; --c) blocks.push_back({12800 / s * s + c * s, 3000 / s * s + r * s});
+            blocks.push_back({kMapWidth - s, 0});
+            blocks.push_back({kMapWidth - s, (kMapHeight - 1) / s * s});
+            blocks.push_back({0, (kMapHeight - 1) / s * s});
+            for (auto [x, y] : blocks) {
+                x %= kMapWidth;
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " zoom " << z << " block " << x << ", " << y);
+                std::vector<uint16_t> px(32 * 32);
+                RenderMapBlock(x, y, z, px.data(), 32, *buffers);
+                ASSERT_TRUE(px == PlainBlock(x, y, z, &sheet, palette));
+            }
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "ai/AIPrefs.h"
 #include "military/Leader.h"
+#include "world/Ledger.h"
+#include "world/Technology.h"
 #include "world/Pop.h"
 
 using namespace session_test;
@@ -54,6 +56,25 @@ std::vector<CountryImage> Countries() {
         out.push_back({i, c->cash, c->prestige, c->literacy, c->religion, c->government,
                        c->maximumWorkhours, c->capital, c->ownedProvinces.GetCount(),
                        c->leaderTable->GetCount(), AiPrefsOf(*c)->GetValueText("war")});
+    }
+    return out;
+}
+
+// What a year of country days changes.
+struct CountryYearImage {
+    float lastYearIncome, literacy, influence, research, loan;
+};
+
+std::vector<CountryYearImage> CountryYear() {
+    std::vector<CountryYearImage> out;
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c) continue;
+        // Research: the points not yet spent, the projects' progress and the
+        // technologies known.
+        float research = c->researchPoints + static_cast<float>(c->techApps.GetCount());
+        for (const CTechProject* p : c->researchProjects) research += p->progress;
+        out.push_back({c->GetLedger()->lastYearIncomeTotal, c->literacy, c->influence, research, c->loan});
     }
     return out;
 }
@@ -168,11 +189,29 @@ TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
         GetScheduler().RunDue(); // the game start
         ASSERT_TRUE(GetGame()->gameStarted);
         atStart[run] = Save("start.zug");
+        const std::vector<CountryYearImage> before = CountryYear();
         CDate expected = *GetGameClock()->GetDate();
         expected.AddDays(360);
         RunWorldDays(360);
         EXPECT_EQ(*GetGameClock()->GetDate(), expected);
         afterYear[run] = Save("year.zug");
+        // Every country lived through its days: the ledger, literacy,
+        // influence and research moved, and some country took loans.
+        const std::vector<CountryYearImage> after = CountryYear();
+        ASSERT_EQ(after.size(), before.size());
+        int ledgers = 0, literacy = 0, influence = 0, research = 0, loans = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            ledgers += after[i].lastYearIncome != before[i].lastYearIncome;
+            literacy += after[i].literacy != before[i].literacy;
+            influence += after[i].influence != before[i].influence;
+            research += after[i].research != before[i].research;
+            loans += after[i].loan > before[i].loan;
+        }
+        EXPECT_GT(ledgers, 100);
+        EXPECT_GT(literacy, 100);
+        EXPECT_GT(influence, 100);
+        EXPECT_GT(research, 100);
+        EXPECT_GT(loans, 0);
     }
     StopGameClock();
     SetFrontEndFactory(nullptr);

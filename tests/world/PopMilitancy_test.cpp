@@ -102,6 +102,8 @@ TEST_F(PopMilitancyTest, ReformsAndTheShiftOfUnderfundedWelfare) {
     country->welfare[WELFARE_MINIMUM_WAGES] = 4;
     country->votingRights = 2;
     CPop& pop = Neutral(kPopCraftsmen);
+    // An upkeep that a low slider falls short of.
+    country->reformUpkeep = 3.0f;
     // Computer-run: the welfare reforms count at their full level.
     country->spending[ACCOUNT_SOCIAL] = 0.05f;
     EXPECT_FLOAT_EQ(Militancy(pop), (0.5f - 0.2f) * 0.5f * 2.0f);

@@ -69,6 +69,29 @@ std::string CountryName(const CountryRow& row, worldgen::Random& rnd) {
     return name + kEndings[rnd.below(8)];
 }
 
+// The lines of the diplomatic points tooltip, the refusals of reforms and
+// the notices of the country's day.
+const char* const kCountryStepTexts[][2] = {
+    {"ROL_DI_BASE", "Base: +%.2f"},
+    {"ROL_DI_GP", "Great power: +%.2f"},
+    {"ROL_DI_WAR", "At war: +%.2f"},
+    {"ROL_DI_PRE_25", "Prestige above 25: +%.2f"},
+    {"ROL_DI_PRE_100", "Prestige above 100: +%.2f"},
+    {"ROL_DI_PRE_500", "Prestige above 500: +%.2f"},
+    {"ROL_DI_PRE_2500", "Prestige above 2500: +%.2f"},
+    {"ROL_DI_EFF", "Diplomatic efficiency: x%.2f"},
+    {"ROL_DI_SAT", "Satellite or dominion: x%.2f"},
+    {"ROL_DI_PRI", "Primitive: x%.2f"},
+    {"INVALID_FOR_DEMO", "Not possible in a democracy"},
+    {"INVALID_FOR_CM", "Not possible in a constitutional monarchy"},
+    {"INVALID_FOR_PROLD", "Not possible in a proletarian dictatorship"},
+    {"INVALID_FOR_PRESD", "Not possible in a presidential dictatorship"},
+    {"INVALID_FOR_MON", "Not possible in a monarchy"},
+    {"ONLY_VALID_FOR_MON", "Only possible in a monarchy"},
+    {"INVALID_FOR_LAISSEZ", "The ruling party wants no more of it"},
+    {"INVALID_FOR_STATE_PLANNED", "The ruling party wants no less of it"},
+};
+
 // The names of the ledger's income and expense kinds (EVENTS and
 // EIDIPLOMACY serve both).
 const char* const kLedgerTexts[][2] = {
@@ -158,6 +181,8 @@ HALBRENT_WORLDGEN_STEP(20, "countries", [](const worldgen::Writer& w) {
     }
     csv += "END;;;;;;;;\n";
     for (const auto& t : kLedgerTexts)
+        worldgen::addText("newtext.csv", t[0], t[1]);
+    for (const auto& t : kCountryStepTexts)
         worldgen::addText("newtext.csv", t[0], t[1]);
     worldgen::Random names(w.options().seed + 19);
     for (const CountryRow& row : rows)

@@ -21,7 +21,8 @@ int FirstPort(const WorldMap& map, const std::vector<int>& owned) {
     return 0;
 }
 
-std::string Leader(const std::string& indent, const std::string& name, bool admiral, int k, int id = 0) {
+std::string Leader(const std::string& indent, const std::string& name, bool admiral, int k, int id = 0,
+                   const std::string& death = "") {
     std::string s = indent + "leader = {\n";
     const std::string in = indent + "    ";
     if (id > 0) s += in + "id = { type = 6 id = " + std::to_string(id) + " }\n";
@@ -30,7 +31,7 @@ std::string Leader(const std::string& indent, const std::string& name, bool admi
     s += in + "personality = " + kPersonalities[k % 6] + "\n";
     s += in + "background = " + kBackgrounds[k % 5] + "\n";
     s += in + "date = " + Date(1820 + k % 15, k) + "\n";
-    s += in + "deathdate = " + Date(1870 + k % 20) + "\n";
+    s += in + "deathdate = " + (death.empty() ? Date(1870 + k % 20) : death) + "\n";
     return s + indent + "}\n";
 }
 
@@ -72,6 +73,9 @@ std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned,
     std::string s = Leader(indent, "Marshal " + std::to_string(rank + 1), false, rank, kFirstMarshalId + rank);
     if (!small && rank % 2 == 1) s += Leader(indent, "Colonel " + std::to_string(rank + 1), false, rank + 7);
     if (FirstPort(map, owned) != 0) s += Leader(indent, "Commodore " + std::to_string(rank + 1), true, rank + 2);
+    // An old general of the pool who dies in the first game year.
+    if (!small && rank % 5 == 0)
+        s += Leader(indent, "Veteran " + std::to_string(rank + 1), false, rank + 4, 0, Date(1836, 2 + rank % 8));
     return s;
 }
 

@@ -21,6 +21,7 @@
 #include "WorldMap.h"
 #include "core/Keywords.h"
 #include "core/ObjectId.h"
+#include "world/BuildingTypes.h"
 #include "world/Culture.h"
 #include "world/Policy.h"
 #include "world/PopTypes.h"
@@ -42,6 +43,35 @@ std::string Num(double v) {
 
 std::string Date(int year) {
     return "{ year = " + std::to_string(year) + " month = january day = 0 }";
+}
+
+// What the countries' days work on in the first years: budget sliders that
+// move literacy, democracies whose campaigns bring elections early, debts,
+// primitive countries and allowed corruption buildings (the satellites and
+// dominions come with the event statements).
+std::string CountryDayStatements(int c) {
+    std::string s;
+    // The culture of its pops is the country's own.
+    s += std::string("    culture = { type = \"") + CultureKeyword(1 + c % 200) + "\" }\n";
+    s += "    education = " + Num(0.3 + 0.1 * (c % 6)) + "\n";
+    s += "    police = " + Num(0.2 + 0.2 * (c % 4)) + "\n";
+    if (c % 5 == 0) { // the democracies
+        s += std::string("    voting_rights = ") + (c % 2 ? "suffrage" : "wealth") + "\n";
+        // A campaign long past (a new one is due) or one that votes in 1836.
+        s += std::string("    last_campaign_start = ") +
+             (c % 10 == 0 ? "{ year = 1831 month = march day = 0 }" : "{ year = 1835 month = june day = 0 }") + "\n";
+    }
+    if (c % 13 == 0) {
+        s += "    cash = " + Num(-800.0 - 10.0 * c) + "\n";
+        s += "    loan = 1000.000\n";
+    }
+    if (c % 23 == 0) s += "    primitive = yes\n";
+    if (c % 3 == 0) {
+        s += "    allowed_buildings = {";
+        for (int t = 50 + c % 2; t < 59; t += 2) s += std::string(" ") + BuildingTypeWord(t) + " = yes";
+        s += " }\n";
+    }
+    return s;
 }
 
 // The owner of an area: 0 for the areas left to colonise.
@@ -188,6 +218,7 @@ void WriteScenario(const worldgen::Writer& w) {
                                                     "presidential_dictatorship", "proletarian_dictatorship"};
         s += std::string("    government = ") + kGovernments[c % 5] + "\n";
         s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
+        s += CountryDayStatements(c);
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(ids) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
