@@ -6,13 +6,18 @@
 #include "core/MessageHooks.h"
 #include "country/CountrySimulation.h"
 #include "core/OwningList.h"
+#include "core/Seams.h"
+#include "core/Services.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
+#include "gfx/MusicPlayer.h"
+#include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "screen/MapView.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/CountryServices.h"
 #include "world/CountryTag.h"
 #include "world/ProvinceHooks.h"
 
@@ -33,4 +38,21 @@ void InstallProgramHooks() {
     hooks.recomputeRelationFlags = &RecomputeAllRelationFlags;
     // A province torn down with its game lets go of its armies and fleets.
     ProvinceHooks().clearUnits = &ClearProvinceUnits;
+    // The countries' notification sounds play through the effects device.
+    CountryServices().playSound = [](int sound) {
+        if (g_pSoundDevice) g_pSoundDevice->PlaySound(sound);
+    };
+    CSeams& seams = Seams();
+    seams.createMusicPlayer = [] {
+        CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, SeamMusicVolume());
+    };
+    seams.destroyMusicPlayer = &DestroyMusicPlayer;
+    seams.updateMusicPlayer = &UpdateMusicPlayer;
+    // Battle sounds are heard from the centre of the map view.
+    CPatternPlayer::SetListenerSource([](int& x, int& y) {
+        const SMapViewSnapshot view = GetMapViewSnapshot();
+        x = view.originX + view.width / 2;
+        y = view.originY + view.height / 2;
+        return true;
+    });
 }

@@ -27,7 +27,9 @@
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
+#include "gfx/DirectSound.h"
 #include "gfx/Font.h"
+#include "gfx/PatternPlayer.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
@@ -175,11 +177,12 @@ void LoadSound() {
     LogSaveDebug("Starting to Initialize sound!\r\n");
     RunSeam(Seams().createSoundSettings);
     g_pSoundDevice = CreateSoundDeviceObject();
-    for (int slot = 0; slot < kSoundEffectCount; ++slot) {
-        const std::string path = std::string("sfx\\wave\\") + kSoundEffectFiles[slot];
-        g_pSoundDevice->LoadWave(slot, path, slot < kOverlappingEffects);
+    if (!g_pSoundDevice) g_pSoundDevice = new CDirectSound;
+    for (int number = 0; number < kSoundEffectCount; ++number) {
+        const std::string path = std::string("sfx\\wave\\") + kSoundEffectFiles[number];
+        g_pSoundDevice->Load(number, path, number < kOverlappingEffects);
     }
-    g_pSoundDevice->SetVolumeAll(SeamEffectsVolume());
+    g_pSoundDevice->SetMasterVolume(SeamEffectsVolume());
     RunSeam(Seams().createMusicPlayer);
     SortCultureOrder();
     LogSaveDebug("Sound fully initialized!\r\n");
@@ -398,6 +401,7 @@ void ShutdownApplication() {
     RunSeam(seams.deleteMessageLog);
     if (g_pFrontEnd) g_pFrontEnd->DestroyScreen();
     RunSeam(seams.freeButtonSkins);
+    PatternPlayer().Clear();
     delete g_pSoundDevice;
     g_pSoundDevice = nullptr;
     RunSeam(seams.deleteConsole);

@@ -16,7 +16,12 @@ int SeamGameSpeed() {
 
 int SeamEffectsVolume() {
     const auto& f = Seams().effectsVolume;
-    return f ? f() : 0;
+    return f ? f() : 100;
+}
+
+int SeamMusicVolume() {
+    const auto& f = Seams().musicVolume;
+    return f ? f() : 100;
 }
 
 bool SeamGameHoldsClock() {

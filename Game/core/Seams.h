@@ -23,8 +23,11 @@ struct CSeams {
     SeamStep saveOptions;
     // The game speed option 0..7. Empty: 3.
     std::function<int()> gameSpeed;
-    // The effects volume option (the sound device takes it x 100). Empty: 0.
+    // The effects volume option 0..100 (the sound device takes it x 100).
+    // Empty: 100.
     std::function<int()> effectsVolume;
+    // The music volume option 0..100. Empty: 100.
+    std::function<int()> musicVolume;
 
     // --- game session and save files -----------------------------------------
     SeamStep computeDataChecksum;
@@ -91,5 +94,6 @@ inline void RunSeam(const SeamStep& step) {
 // Helpers with the defaults above.
 int SeamGameSpeed();
 int SeamEffectsVolume();
+int SeamMusicVolume();
 bool SeamGameHoldsClock();
 bool SeamIsPaused();

@@ -129,67 +129,52 @@ bool ParseWave(const std::string& bytes, platform::WaveFormat& format, std::stri
         const size_t body = at + 8;
         if (size > bytes.size() - body) return false; // a chunk runs past the end
         if (id == "fmt ") {
-            if (size < 16 || Le16(bytes, body) != 1) return false; // PCM only
+            // The basic format record is 14 bytes; the bits per sample follow
+            // in the longer PCM record, else they come from the block size.
+            if (size < 14 || Le16(bytes, body) != 1) return false; // PCM only
             format.channels = Le16(bytes, body + 2);
             format.samplesPerSecond = static_cast<int>(Le32(bytes, body + 4));
-            format.bitsPerSample = Le16(bytes, body + 14);
+            if (size >= 16) {
+                format.bitsPerSample = Le16(bytes, body + 14);
+            } else {
+                const int blockAlign = Le16(bytes, body + 12);
+                format.bitsPerSample = format.channels > 0 ? blockAlign * 8 / format.channels : 0;
+            }
             haveFormat = true;
         } else if (id == "data") {
             pcm = bytes.substr(body, size);
             haveData = true;
         }
+        // Chunks are padded to an even length; a missing pad byte at the end
+        // simply ends the walk.
         at = body + size + (size & 1);
     }
     return haveFormat && haveData && format.valid() && !pcm.empty();
 }
 
-bool CSoundDevice::LoadWave(int slot, const std::string& path, bool extraVoices) {
-    if (slot < 0 || slot >= kSlots) return false;
-    Slot& s = m_Slots[slot];
-    s.voices.clear();
-    s.sample.reset();
-    const std::optional<std::string> bytes = platform::readFile(path);
-    platform::WaveFormat format;
-    std::string pcm;
-    if (!bytes || !ParseWave(*bytes, format, pcm)) return false;
-    s.sample = platform::audio().createSample(
-        format, {reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size()});
-    if (!s.sample) return false;
-    const int voices = extraVoices ? kExtraVoices : 1;
-    for (int i = 0; i < voices; ++i)
-        if (auto v = platform::audio().createVoice(s.sample)) s.voices.push_back(std::move(v));
-    return !s.voices.empty();
+int CSoundDevice::Draw() {
+    uint32_t s = m_RandomState.load(), next;
+    do {
+        next = s * 214013u + 2531011u;
+    } while (!m_RandomState.compare_exchange_weak(s, next));
+    return static_cast<int>((next >> 16) & 0x7FFF);
 }
 
-void CSoundDevice::SetVolumeAll(int value) {
-    for (Slot& s : m_Slots)
-        for (auto& v : s.voices) v->setVolume(value * 100);
+void CSoundDevice::PlayOneOf5(int a, int b, int c, int d, int e) {
+    const int n[] = {a, b, c, d, e};
+    PlaySound(n[Draw() % 5]);
 }
-
-void CSoundDevice::Play(int slot) {
-    if (slot < 0 || slot >= kSlots) return;
-    Slot& s = m_Slots[slot];
-    if (s.voices.empty()) return;
-    // A free voice plays; when all are busy the first starts over.
-    for (auto& v : s.voices) {
-        if (!v->isPlaying()) {
-            v->rewind();
-            v->play(false);
-            return;
-        }
-    }
-    s.voices.front()->rewind();
-    s.voices.front()->play(false);
+void CSoundDevice::PlayOneOf4(int a, int b, int c, int d) {
+    const int n[] = {a, b, c, d};
+    PlaySound(n[Draw() % 4]);
 }
-
-bool CSoundDevice::IsLoaded(int slot) const {
-    return slot >= 0 && slot < kSlots && m_Slots[slot].sample != nullptr;
+void CSoundDevice::PlayOneOf3(int a, int b, int c) {
+    const int n[] = {a, b, c};
+    PlaySound(n[Draw() % 3]);
 }
-
-int CSoundDevice::LoadedCount() const {
-    int n = 0;
-    for (const Slot& s : m_Slots) n += s.sample != nullptr;
-    return n;
+void CSoundDevice::PlayOneOf2(int a, int b) {
+    const int n[] = {a, b};
+    PlaySound(n[Draw() % 2]);
 }
 
 void SetSoundDeviceFactory(std::function<CSoundDevice*()> factory) {
@@ -197,5 +182,5 @@ void SetSoundDeviceFactory(std::function<CSoundDevice*()> factory) {
 }
 
 CSoundDevice* CreateSoundDeviceObject() {
-    return g_SoundFactory ? g_SoundFactory() : new CSoundDevice;
+    return g_SoundFactory ? g_SoundFactory() : nullptr;
 }

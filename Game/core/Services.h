@@ -11,6 +11,7 @@
 // through these factories.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -143,33 +144,49 @@ void SetLoadingOverlayFactory(std::function<CLoadingOverlayBase*(int height)> fa
 std::unique_ptr<CLoadingOverlayBase> CreateLoadingOverlay(int height);
 
 // --- sound effects ------------------------------------------------------------------
-// Stand-in: the graphics subsystem's DirectSound device replaces this with
-// its own voices and sound patterns; this one loads the effects (PCM WAV
-// files) into slots and plays them.
+// The numbered sound effects. Volumes are 0..10000 (10000 full); the device
+// turns them into hundredths of a decibel. The graphics subsystem's
+// CDirectSound implements it over the platform's samples and voices. Calls
+// may come from the main thread and from the clock's timer thread.
 class CSoundDevice {
 public:
-    static constexpr int kSlots = 128;
-    static constexpr int kExtraVoices = 4; // voices of a slot loaded for overlapping plays
+    static constexpr int kFullVolume = 10000;
 
     virtual ~CSoundDevice() = default;
-    // Loads a WAV file into a slot; false when the slot is out of range, the
-    // file is missing or not a PCM WAV, or there is no sound output.
-    virtual bool LoadWave(int slot, const std::string& path, bool extraVoices);
-    // Every loaded slot's volume := value x 100 (hundredths of a decibel).
-    virtual void SetVolumeAll(int value);
-    virtual void Play(int slot);
-    bool IsLoaded(int slot) const;
-    int LoadedCount() const;
+    // Loads a WAV file for a sound number; copies lets the sound overlap itself.
+    virtual bool Load(int number, const std::string& file, bool copies) = 0;
+    virtual void Free(int slot) = 0;
+    virtual void Play(int number, int loop, int volume, int pan) = 0;
+    void PlayOneOf5(int a, int b, int c, int d, int e);
+    void PlayOneOf4(int a, int b, int c, int d);
+    void PlayOneOf3(int a, int b, int c);
+    void PlayOneOf2(int a, int b);
+    // Once, at the master volume, centred.
+    void PlaySound(int number) { Play(number, 0, m_MasterVolume.load(), 128); }
+    virtual void Stop(int slot) = 0;
+    virtual void Pause(int slot) = 0;
+    virtual void Resume(int slot) = 0;
+    virtual void SetFrequency(int slot, int hertz) = 0;
+    virtual void SetPan(int slot, int pan) = 0;
+    // The sound-volume option (0..100): master volume := value x 100.
+    virtual void SetMasterVolume(int value) { m_MasterVolume = value * 100; }
+    virtual void SetVolume(int slot, int volume) = 0;
+    virtual bool IsPlaying(int slot) const = 0;
+    int GetMasterVolume() const { return m_MasterVolume.load(); }
+
+protected:
+    std::atomic<int> m_MasterVolume{kFullVolume};
 
 private:
-    struct Slot {
-        platform::SamplePtr sample;
-        std::vector<std::unique_ptr<platform::Voice>> voices;
-    };
-    Slot m_Slots[kSlots];
+    // The choices of PlayOneOf draw from a generator of their own: they
+    // happen on one machine only and must not move the simulation's sequence.
+    int Draw();
+    std::atomic<uint32_t> m_RandomState{1};
 };
 // The PCM data and format of a RIFF WAVE file; false when malformed.
 bool ParseWave(const std::string& bytes, platform::WaveFormat& format, std::string& pcm);
 extern CSoundDevice* g_pSoundDevice;
+// Tests may install a factory; without one the result is null and the
+// program makes its own device.
 void SetSoundDeviceFactory(std::function<CSoundDevice*()> factory);
 CSoundDevice* CreateSoundDeviceObject();

@@ -37,7 +37,7 @@ void PlayWidgetSound(int effect) {
         WidgetHooks().playSound(effect);
         return;
     }
-    if (g_pSoundDevice) g_pSoundDevice->Play(effect);
+    if (g_pSoundDevice) g_pSoundDevice->PlaySound(effect);
 }
 
 CWidgetLayer* GetOverlayStandIn() {

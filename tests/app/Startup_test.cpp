@@ -15,6 +15,7 @@
 #include "core/Services.h"
 #include "core/SessionReceiver.h"
 #include "core/ZUEvent.h"
+#include "gfx/DirectSound.h"
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
@@ -127,8 +128,21 @@ std::string Wave(int format, int channels, int bits, const std::string& pcm, int
     return "RIFF" + Le(static_cast<uint32_t>(body.size()), 4) + body;
 }
 
+// A RIFF file of the given chunks.
+std::string Riff(const std::string& chunks) {
+    return "RIFF" + Le(static_cast<uint32_t>(chunks.size() + 4), 4) + "WAVE" + chunks;
+}
+std::string Chunk(const char* id, const std::string& body, bool pad = true) {
+    return id + Le(static_cast<uint32_t>(body.size()), 4) + body +
+           std::string(pad && body.size() % 2 ? 1 : 0, '\0');
+}
+
 TEST(WaveReader, AcceptsPcmAndRefusesDamagedFiles) {
     const std::string pcm(100, '\x10');
+    // Mono 16-bit at 22050 Hz: the 14-byte record has no bits field (they
+    // come from the block size 2), the 16-byte one has.
+    const std::string fmt14 = Le(1, 2) + Le(1, 2) + Le(22050, 4) + Le(44100, 4) + Le(2, 2);
+    const std::string fmt16 = fmt14 + Le(16, 2);
     struct Case {
         const char* name;
         std::string file;
@@ -142,6 +156,19 @@ TEST(WaveReader, AcceptsPcmAndRefusesDamagedFiles) {
         {"cut short", Wave(1, 1, 16, pcm).substr(0, 30), false},
         {"not RIFF", "RIFX" + Wave(1, 1, 16, pcm).substr(4), false},
         {"empty", "", false},
+        {"14-byte format record", Riff(Chunk("fmt ", fmt14) + Chunk("data", pcm)), true},
+        {"format record of 13 bytes", Riff(Chunk("fmt ", fmt14.substr(0, 13)) + Chunk("data", pcm)),
+         false},
+        {"padded odd chunk before the data",
+         Riff(Chunk("fmt ", fmt16) + Chunk("LIST", "abc") + Chunk("data", pcm)), true},
+        {"odd last chunk without its pad byte",
+         Riff(Chunk("fmt ", fmt16) + Chunk("data", pcm) + Chunk("LIST", "abc", false)), true},
+        {"no data chunk", Riff(Chunk("fmt ", fmt16) + Chunk("LIST", "abcd")), false},
+        {"no format chunk", Riff(Chunk("data", pcm)), false},
+        {"other chunk runs past the end",
+         Riff(Chunk("fmt ", fmt16) + Chunk("data", pcm) + "LIST" + Le(0xFFFFFFF0u, 4) + "ab"), false},
+        {"format chunk runs past the end", Riff("fmt " + Le(0xFFFFFFFFu, 4) + fmt16), false},
+        {"header only", Riff(""), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,23 +188,22 @@ TEST(SoundEffects, TheSampleWorldEffectsLoadIntoTheirSlots) {
     platform::setGameFolder(halbrent::test::sampleWorldSmall());
     platform::headless::clearSoundLog();
     {
-        CSoundDevice device;
-        for (int slot = 0; slot < kSoundEffectCount; ++slot)
-            EXPECT_TRUE(device.LoadWave(slot, std::string("sfx\\wave\\") + kSoundEffectFiles[slot],
-                                        slot < kOverlappingEffects))
-                << kSoundEffectFiles[slot];
-        EXPECT_EQ(device.LoadedCount(), kSoundEffectCount);
-        EXPECT_FALSE(device.LoadWave(kSoundEffectCount, "sfx\\wave\\missing.wav", false));
-        EXPECT_FALSE(device.LoadWave(CSoundDevice::kSlots, "sfx\\wave\\GI_ErrorBlip.wav", false));
-        EXPECT_EQ(device.LoadedCount(), kSoundEffectCount);
+        CDirectSound device;
+        for (int number = 0; number < kSoundEffectCount; ++number)
+            EXPECT_TRUE(device.Load(number, std::string("sfx\\wave\\") + kSoundEffectFiles[number],
+                                    number < kOverlappingEffects))
+                << kSoundEffectFiles[number];
+        EXPECT_EQ(device.SlotsInUse(), kSoundEffectCount);
+        EXPECT_FALSE(device.Load(kSoundEffectCount, "sfx\\wave\\missing.wav", false));
+        EXPECT_EQ(device.SlotsInUse(), kSoundEffectCount);
 
         int voices = 0;
         for (const auto& call : platform::headless::soundLog()) voices += call.what == "voice";
-        EXPECT_EQ(voices, kOverlappingEffects * CSoundDevice::kExtraVoices +
+        EXPECT_EQ(voices, kOverlappingEffects * CDirectSound::kCopies +
                               (kSoundEffectCount - kOverlappingEffects));
 
         platform::headless::clearSoundLog();
-        device.SetVolumeAll(-12);
+        device.SetMasterVolume(88);
         int volumes = 0;
         for (const auto& call : platform::headless::soundLog())
             if (call.what == "volume") {
@@ -187,8 +213,8 @@ TEST(SoundEffects, TheSampleWorldEffectsLoadIntoTheirSlots) {
         EXPECT_EQ(volumes, voices);
 
         platform::headless::clearSoundLog();
-        device.Play(31);
-        device.Play(200); // no such slot: nothing
+        device.PlaySound(31);
+        device.PlaySound(200); // never loaded: nothing
         ASSERT_FALSE(platform::headless::soundLog().empty());
         EXPECT_EQ(platform::headless::soundLog().back().what, "play");
     }

@@ -9,6 +9,7 @@
 
 #include "WidgetTest.h"
 #include "core/Services.h"
+#include "gfx/DirectSound.h"
 #include "platform/Headless.h"
 
 using namespace widgettest;
@@ -168,9 +169,9 @@ TEST_F(ButtonTest, HotKeyTogglesAToggleAndPressesAMomentaryButton) {
 
 TEST_F(ButtonTest, PressPlaysTheClickAndTheOwnSoundOnEachStateChange) {
     platform::headless::setSoundAvailable(true);
-    CSoundDevice device;
-    ASSERT_TRUE(device.LoadWave(21, "sfx\\wave\\GI_ValidClick.wav", false));
-    ASSERT_TRUE(device.LoadWave(19, "sfx\\wave\\GI_MinorBlip.wav", false));
+    CDirectSound device;
+    ASSERT_TRUE(device.Load(21, "sfx\\wave\\GI_ValidClick.wav", false));
+    ASSERT_TRUE(device.Load(19, "sfx\\wave\\GI_MinorBlip.wav", false));
     g_pSoundDevice = &device;
     std::vector<int> played;
     platform::headless::clearSoundLog();

@@ -51,3 +51,10 @@ HALBRENT_WORLDGEN_STEP(40, "sound effects", [](const worldgen::Writer& w) {
     for (int i = 0; i < kSoundEffectCount; ++i)
         w.file(std::string("sfx\\wave\\") + kSoundEffectFiles[i], Tone(i), false);
 });
+
+// The music playlist. Stand-in: the three tracks it names are not written
+// yet; real MP3 tracks replace the gap once the generator can encode them
+// (the player skips a track whose file is missing).
+HALBRENT_WORLDGEN_STEP(41, "music playlist", [](const worldgen::Writer& w) {
+    w.file("music\\music.txt", "Halbrent_Theme\nHalbrent_March\nHalbrent_Nocturne\n");
+});
