@@ -580,5 +580,6 @@ std::unique_ptr<CZUEvent> ReceiveDatagram(const void* data, size_t size, int sen
         NetLogLine(line);
         return nullptr;
     }
+    message->SetSenderPlayer(senderPlayer);
     return message;
 }
