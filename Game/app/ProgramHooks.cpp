@@ -5,6 +5,8 @@
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
+#include "country/CommandHandlers.h"
+#include "country/HostRoad.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "session/Game.h"
@@ -18,6 +20,8 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallSessionServices();
+    InstallHostRoad();
+    InstallCommandHandlers();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

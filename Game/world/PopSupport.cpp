@@ -61,10 +61,6 @@ bool HasNonRebelUnits(const CProvince* province) {
 }
 float SocialSpendingCost(const CCountry&) { return 1.0f; }
 
-bool CanPlaceBuildingType(const CCountry& country, int type, int) {
-    return type >= 0 && type < kBuildingCounterSlots && country.allowedBuildings[type];
-}
-
 bool MarketHasSurplus(int good) {
     const CWorldMarket* market = GetWorldMarket();
     return market != nullptr && market->HasSurplus(good);

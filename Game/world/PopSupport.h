@@ -42,10 +42,6 @@ bool HasNonRebelUnits(const CProvince* province);
 // The pop rules only compare it with itself scaled by the social spending
 // slider, so any positive value stands for an upkeep that exists: 1.
 float SocialSpendingCost(const CCountry& country);
-// Stand-in: CCountry::CanPlaceBuildingType (country simulation) replaces
-// this; it answers only the first of its tests, whether the country allows
-// the type.
-bool CanPlaceBuildingType(const CCountry& country, int type, int provinceId);
 // The world market in force has more supply of the good than demand and a
 // stock of it; false without a market.
 bool MarketHasSurplus(int good);
