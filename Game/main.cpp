@@ -4,10 +4,30 @@
 //   --frames N   end after N passes of the main loop
 //   --screenshot FILE   write the last frame shown to FILE (24-bit BMP) at the end
 //   --game NAME  start the scenario or save NAME (".zug" is added) at once
+//   --days N     with --game: run N game days headless as fast as possible,
+//                print the game days per second and end (see app/HeadlessRun.h)
+//   --seed S     the shared generator's seed of a --days run (default 0)
+//   --save-at-end FILE   save a --days run's game to FILE after its last day
+// Scripted multiplayer runs (tests with several game processes on this
+// machine; with --host or --join, --game names the scenario played):
+//   --host NAME  host a session of that name    --join ADDRESS  join the one there
+//   --name NAME  the player's name               --country N     the country taken
+//   --players N  host: start once N players are in
+//   --chat TEXT  a chat line once everybody is in
+//   --net-log FILE  the script's log            --net-port P, --discovery-port P
+//   --keepalive MS  the keep-alive time-out     --never-ready   never load the game
+//   --quit-after-timer N  quit N passes after the game timer starts
+//   --net-tag N  marks this run's application id, so parallel runs stay apart
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/HeadlessRun.h"
+#include "app/NetScript.h"
 #include "app/Startup.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -20,7 +40,12 @@ constexpr long kHeadlessFrames = 600;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: Halbrent [--headless] [--frames N] [--screenshot FILE] [--game NAME]\n");
+                 "usage: Halbrent [--headless] [--frames N] [--screenshot FILE] [--game NAME]\n"
+                 "                [--host NAME | --join ADDRESS] [--name NAME] [--country N]\n"
+                 "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
+                 "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
+                 "                [--quit-after-timer N] [--net-tag N]\n"
+                 "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
 
@@ -42,11 +67,63 @@ void ReportLoadedGame(const CGame& game) {
     std::fflush(stdout);
 }
 
+// A whole decimal number within [low, high].
+bool ParseNumber(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end && end != text && !*end && value >= low && value <= high;
+}
+
+// A whole number within 0..max, the whole text.
+bool ParseCount(const char* text, unsigned long long max, unsigned long long& value) {
+    if (!text || *text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && end && *end == '\0' && value <= max;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     SStartupOptions options;
+    SNetScriptOptions net;
+    SHeadlessRunOptions run;
+    bool daysRun = false, runOnly = false;
     for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
+        const std::string arg = argv[i];
+        long n = 0;
+        if (hasValue && (arg == "--host" || arg == "--join" || arg == "--name" || arg == "--chat" ||
+                         arg == "--net-log")) {
+            const std::string value = argv[++i];
+            if (arg == "--host") net.host = value;
+            if (arg == "--join") net.join = value;
+            if (arg == "--name") net.name = value;
+            if (arg == "--chat") net.chat = value;
+            if (arg == "--net-log") net.logFile = value;
+            continue;
+        }
+        if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
+                         arg == "--discovery-port" || arg == "--keepalive" ||
+                         arg == "--quit-after-timer" || arg == "--net-tag")) {
+            const bool port = arg == "--net-port" || arg == "--discovery-port";
+            const long high = port ? 65535 : arg == "--net-tag" ? 0x7FFFFFFF : 1000000;
+            if (!ParseNumber(argv[++i], arg == "--country" ? -1 : 0, high, n))
+                return Usage();
+            if (arg == "--country") net.country = static_cast<int>(n);
+            if (arg == "--players") net.players = static_cast<int>(n);
+            if (arg == "--net-port") net.port = static_cast<uint16_t>(n);
+            if (arg == "--discovery-port") net.discoveryPort = static_cast<uint16_t>(n);
+            if (arg == "--keepalive") net.keepAliveTimeoutMs = static_cast<int>(n);
+            if (arg == "--quit-after-timer") net.quitAfterTimer = static_cast<int>(n);
+            if (arg == "--net-tag") net.tag = static_cast<uint32_t>(n);
+            continue;
+        }
+        if (arg == "--never-ready") {
+            net.neverReady = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--headless") == 0) {
             options.headless = true;
             continue;
@@ -65,11 +142,44 @@ int main(int argc, char** argv) {
             options.gameFile = argv[++i];
             continue;
         }
+        unsigned long long value = 0;
+        if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], LONG_MAX, value)) return Usage();
+            run.days = static_cast<long>(value);
+            daysRun = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            if (!ParseCount(argv[++i], UINT32_MAX, value)) return Usage();
+            run.seed = static_cast<uint32_t>(value);
+            runOnly = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--save-at-end") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            run.saveAtEnd = argv[++i];
+            runOnly = true;
+            continue;
+        }
         return Usage();
     }
+    SetGameLoadedObserver(&ReportLoadedGame);
+    if (daysRun) {
+        // A run of days needs its game and draws no frames.
+        if (options.gameFile.empty() || options.frames >= 0 || !options.screenshot.empty())
+            return Usage();
+        run.game = options.gameFile;
+        return RunHeadlessGame(run);
+    }
+    if (runOnly) return Usage();
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
-    SetGameLoadedObserver(&ReportLoadedGame);
+    if (net.enabled()) {
+        // The script hands the game over when the session starts it.
+        net.game = options.gameFile;
+        options.gameFile.clear();
+        StartNetScript(net);
+        options.afterPass = &NetScriptPass;
+    }
     return GameMain(options);
 }

@@ -9,12 +9,16 @@
 #include "core/OwningList.h"
 #include "core/ZUEvent.h"
 #include "military/Army.h"
+#include "platform/Files.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 
 namespace {
 
 constexpr int kFullGameCountries = 297;
+
+// The countries read their pictures from the generated world.
+const bool g_WorldFolder = (platform::setGameFolder(HALBRENT_SAMPLE_WORLD_DIR), true);
 
 int CountDay(CCountry&, CZUEvent*) {
     return kEventNotTaken;

@@ -115,6 +115,10 @@ void Socket::shutdownBoth() {
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
+void Socket::shutdownWrite() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
 bool Socket::setNonBlocking(bool on) {
     if (fd_ < 0) return false;
     const int flags = ::fcntl(fd_, F_GETFL, 0);

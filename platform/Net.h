@@ -54,6 +54,8 @@ public:
     // Ends both directions without closing: a read blocked in another thread
     // returns. Safe to call from any thread.
     void shutdownBoth();
+    // Sends the end of the stream; reading goes on.
+    void shutdownWrite();
     bool setNonBlocking(bool on);
     bool setReuseAddress(bool on);
     // The local address after bind or connect.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -151,8 +152,18 @@ bool Process::start(std::string_view program, const std::vector<std::string>& ar
     for (std::string& a : argStore)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workDir_.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir_.c_str());
+    if (!outputFile_.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const int r = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) return false;
     pid_ = pid;
     return true;
 }
@@ -190,7 +201,11 @@ int Process::wait() {
 }
 
 void Process::terminate() {
-    if (running()) kill(pid_, SIGTERM);
+    if (running()) ::kill(pid_, SIGTERM);
+}
+
+void Process::kill() {
+    if (running()) ::kill(pid_, SIGKILL);
 }
 
 // ------------------------------------------------------------------- the rest

@@ -72,8 +72,17 @@ public:
     int wait();
     // Asks a running child to end (SIGTERM).
     void terminate();
+    // Ends a running child at once (SIGKILL), as a crash would.
+    void kill();
+    // For the next start: the child's working folder (a real path; empty:
+    // this process's), and a file (real path) that takes its standard output
+    // and error (empty: this process's).
+    void setWorkingDirectory(std::string folder) { workDir_ = std::move(folder); }
+    void setOutputFile(std::string file) { outputFile_ = std::move(file); }
 
 private:
+    std::string workDir_;
+    std::string outputFile_;
     int pid_ = -1;
     std::optional<int> exit_;
 };

@@ -29,7 +29,9 @@ CFieldDescriptor* ValueNode(const CToken& token) {
 // Statements (key = value or key = { ... }) and bare list items up to the
 // closing brace (taken) or the end of the input. A block nested deeper than
 // kMaxDepth is passed over.
-int ReadInto(CParser& parser, CBlockField& block, int depth) {
+// At the top level a "flags" block goes to the flag table; a pair with an
+// empty block keeps its place among the statements.
+int ReadInto(CParser& parser, CBlockField& block, int depth, CFlagTable* flags) {
     for (;;) {
         const CToken next = parser.PeekToken();
         if (next.kind == TOKEN_END) return 0; // a whole file ends at its end
@@ -46,6 +48,11 @@ int ReadInto(CParser& parser, CBlockField& block, int depth) {
             key = KeyNode(next);
         }
         CFieldDescriptor* node = nullptr;
+        if (value.kind == TOKEN_OPEN_BRACE && flags && key && next.kind == KW_flags) {
+            block.AddChild(new CPairField(key, new CBlockField));
+            if (flags->Read(parser) != 0) return 0; // the input ended inside the block
+            continue;
+        }
         if (value.kind == TOKEN_OPEN_BRACE) {
             if (depth >= kMaxDepth) {
                 CFieldDescriptor::Release(key);
@@ -55,7 +62,7 @@ int ReadInto(CParser& parser, CBlockField& block, int depth) {
             auto* inner = new CBlockField;
             node = inner;
             block.AddChild(key ? static_cast<CFieldDescriptor*>(new CPairField(key, inner)) : inner);
-            const int sub = ReadInto(parser, *inner, depth + 1);
+            const int sub = ReadInto(parser, *inner, depth + 1, nullptr);
             if (sub != 0) return sub;
             continue;
         }
@@ -74,10 +81,25 @@ int CAIPrefs::Read(CParser& parser) {
     CFieldDescriptor::Release(m_Block);
     m_Block = new CBlockField;
     m_Block->Hold();
-    return ReadInto(parser, *m_Block, 0);
+    m_Flags.Clear();
+    return ReadInto(parser, *m_Block, 0, &m_Flags);
 }
 
-CFieldDescriptor* CAIPrefs::Write() const { return new CBlockField(*m_Block); }
+CFieldDescriptor* CAIPrefs::Write() const {
+    auto* block = new CBlockField;
+    bool placed = false;
+    for (int i = 0; i < m_Block->GetCount(); ++i) {
+        CFieldDescriptor* child = m_Block->GetChild(i);
+        if (!placed && child->GetKind() == CFieldDescriptor::kPair && child->GetKeywordId() == KW_flags) {
+            block->AddPair(KW_flags, m_Flags.Write());
+            placed = true;
+            continue;
+        }
+        block->AddChild(child);
+    }
+    if (!placed && m_Flags.GetCount() > 0) block->AddPair(KW_flags, m_Flags.Write());
+    return block;
+}
 
 int CAIPrefs::GetStatementCount() const { return m_Block->GetCount(); }
 

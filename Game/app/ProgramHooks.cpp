@@ -7,8 +7,10 @@
 #include "core/OwningList.h"
 #include "country/CommandHandlers.h"
 #include "country/HostRoad.h"
+#include "frontend/NetAccess.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
+#include "screen/MapView.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -22,6 +24,8 @@ void InstallProgramHooks() {
     InstallSessionServices();
     InstallHostRoad();
     InstallCommandHandlers();
+    InstallNetAccessFactory();
+    InstallMapViewHooks();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

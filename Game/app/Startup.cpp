@@ -40,6 +40,7 @@
 #include "platform/System.h"
 #include "platform/Video.h"
 #include "screen/MapLoad.h"
+#include "screen/MapView.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -369,6 +370,7 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
         return false;
     }
     LogSaveDebug("Map okay.\r\n");
+    SetupMapView();
 
     // 31-32: world data and the front end.
     Progress(95, "INIT_GLOBALS");
@@ -510,6 +512,7 @@ int GameMain(const SStartupOptions& options) {
         const bool running = RunMainLoopPass();
         if (!running) break;
         ++passes;
+        if (options.afterPass) options.afterPass();
     }
     if (!options.screenshot.empty() &&
         !platform::writeBmp24(options.screenshot, platform::display().frontBuffer(),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/SoundEffectList.h"
@@ -52,6 +53,8 @@ struct SStartupOptions {
     // A scenario or save name (without ".zug") that the front end hands to
     // the main loop at once, as if the player had chosen it; empty: none.
     std::string gameFile;
+    // Called after every pass of the main loop (the scripted test runs).
+    std::function<void()> afterPass;
 };
 
 // The program: start-up, the main loop, and the exit code.

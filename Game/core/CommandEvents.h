@@ -1470,7 +1470,8 @@ struct SPeaceOfferRecord {
 // value at 52; bytes separate-from at 56, separate-to at 57, demanding at 58;
 // one reserved byte; int years at 60; float value at 64; int cost at 68; int
 // continent at 72; reserved to 76; eight term bytes at 76; uint16 n at 84;
-// two reserved bytes; n pairs {int province id; int new owner} from 88.
+// two reserved bytes; n pairs {int province id; int new owner} from 88;
+// eight bytes after the list without meaning.
 class CPeaceOfferEvent : public CCatalogueEvent {
 public:
     static constexpr int kCountryOffset = 20;

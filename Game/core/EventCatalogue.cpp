@@ -48,7 +48,8 @@ constexpr SEventGroup kGroups[] = {
     // 23-25: CDateEvent: second date at 20 (4 bytes without meaning, int8 day at
     // 24, int8 month at 25, int16 year at 26)
     {23, 23, 28, L::None, S::None, 0, 0, 0},
-    // 28-35: int32 at 20; object id at 24; date at 32
+    // 28-35: int32 at 20; object id at 24; date at 32 (CBattleEvent for 28, 29
+    // and 34); 32 is CCombatUnitEvent: object ids at 20 and 28; u8 at 36
     {28, 28, 40, L::None, S::None, 0, 0, 0},
     // 36-37: object id at 20; int32 at 28; u8 at 32
     {36, 36, 36, L::None, S::None, 0, 0, 0},
@@ -60,7 +61,8 @@ constexpr SEventGroup kGroups[] = {
     {40, 40, 28, L::None, S::None, 0, 0, 0},
     // 41: one 32-bit value
     {41, 41, 24, L::None, S::None, 0, 0, 0},
-    // 42, 44: object id at 20; int32 at 28
+    // 42, 44: object id at 20; int32 at 28 (44 is CUnitMoveEvent: the province
+    // entered at 20; object id at 24)
     {42, 42, 32, L::None, S::None, 0, 0, 0},
     // 43: object id at 20; u8 at 28
     {43, 43, 32, L::None, S::None, 0, 0, 0},
@@ -93,7 +95,8 @@ constexpr SEventGroup kGroups[] = {
     {75, 75, 24, L::None, S::None, 0, 0, 0},
     // 79-80: int32 at 20
     {79, 79, 24, L::None, S::None, 0, 0, 0},
-    // 81-83: object id at 20; 4 bytes at 28; object id at 32
+    // 81-83: CTransferEvent for 81 and 82: object ids at 20 (source) and 28
+    // (target); int32 at 36
     {81, 81, 40, L::None, S::None, 0, 0, 0},
     // 84: 24 bytes, opaque
     {84, 84, 44, L::None, S::None, 0, 0, 0},
@@ -119,7 +122,7 @@ constexpr SEventGroup kGroups[] = {
     {102, 102, 32, L::None, S::None, 0, 0, 0},
     // 104: object id at 20; u8 at 28 (the record of 102)
     {104, 102, 32, L::None, S::None, 0, 0, 0},
-    // 105: object id at 20 (division); int32 at 28
+    // 105: CReinforceEvent: object id at 20 (division); float manpower at 28
     {105, 105, 32, L::None, S::None, 0, 0, 0},
     // 106: int32 building kind at 20; object id at 24 (province); int32 country
     // at 32; u8 at 36
@@ -179,7 +182,8 @@ constexpr SEventGroup kGroups[] = {
     {159, 159, 24, L::None, S::None, 0, 0, 0},
     // 162, 295-296: int32 country at 20; one 32-bit amount at 24
     {162, 162, 28, L::None, S::None, 0, 0, 0},
-    // 163-164: int32 country at 20; int32 at 24 and 28
+    // 163-164: CMaintenanceEvent: int32 country at 20; floats at 24 (land) and
+    // 28 (naval)
     {163, 163, 32, L::None, S::None, 0, 0, 0},
     // 165, 429: object id at 20 (who pays); cost record from 28: 4 bytes without
     // meaning, then 52 floats (cash, manpower, leadership, 49 goods)
@@ -216,7 +220,8 @@ constexpr SEventGroup kGroups[] = {
     // 182-184, 200-202: CAnnexationEvent: int32 sending country at 20; int32 at 24; u8 at 28
     {182, 182, 32, L::None, S::CountryAt20, 0, 0, 0},
     // 194, 212: CPeaceOfferEvent: int32 country at 20; object ids at 24, 32 and
-    // 40; offer fields to 84; u16 n at 84; n 8-byte pairs from 88
+    // 40; offer fields to 84; u16 n at 84; n 8-byte pairs from 88; 8 bytes
+    // after the list without meaning
     {194, 194, 96, L::PeaceOffer, S::None, 0, 0, 0},
     // 218: 8 bytes, opaque
     {218, 218, 28, L::None, S::None, 0, 0, 0},

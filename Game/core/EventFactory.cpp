@@ -2,6 +2,7 @@
 #include "core/EventFactory.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -31,13 +32,15 @@ constexpr int kMaxChunk = 2048;
 // sender's own country; only as a request to the host's executors does it pass.
 enum class EPeerRoute : uint8_t {
     SimulationOnly,
-    OwnCommand, // a command of the player's windows to its own country {3, own}
-    OwnPolicy,  // as OwnCommand, with the flag at 24 clear (the effects set it)
-    CallToArms, // to an ally of the calling country at 52, the sender's own
-    Rename,     // names an object the sender's country owns
-    Chat,       // to the game id, a country or a player group
-    GameNotice, // a session notice to the game id
-    PingNotice, // a session notice to the session receiver {8, 1}
+    OwnCommand,      // a command of the player's windows to its own country {3, own}
+    OwnPolicy,       // as OwnCommand, with the flag at 24 clear (the effects set it)
+    OwnTechSchool,   // as OwnCommand, naming one of the six schools
+    OwnPrestigeCost, // as OwnCommand, taking prestige away (never adding), flag clear
+    CallToArms,      // to an ally of the calling country at 52, the sender's own
+    Rename,          // names an object the sender's country owns
+    Chat,            // to the game id, a country or a player group
+    GameNotice,      // a session notice to the game id
+    PingNotice,      // a session notice to the session receiver {8, 1}
 };
 
 struct SPeerRule {
@@ -45,9 +48,11 @@ struct SPeerRule {
     EPeerRoute route;
 };
 
-constexpr int kPolicyFlagOffset = 24;
-constexpr int kCallerOffset = 52;
-constexpr int kRenamedObjectOffset = 20;
+constexpr int kPolicyFlagOffset = CPolicyEvent::kFlagOffset;
+constexpr int kCallerOffset = CHonorEvent::kCallerOffset;
+constexpr int kRenamedObjectOffset = CRenameEvent::kObjectOffset;
+constexpr int kSchoolOffset = CValueEvent::kValueOffset;
+constexpr int kTechSchools = 6;
 
 // What the player's own windows, menus and console build. Requests to the
 // host's executors are not listed: they pass whatever their id, and the
@@ -92,6 +97,9 @@ constexpr SPeerRule kPeerRules[] = {
     {381, EPeerRoute::OwnCommand}, // allow a party
     {396, EPeerRoute::OwnCommand}, // call an election
     {399, EPeerRoute::OwnPolicy},  // choose the ruling party
+    // The technology window's replacement of the school, paid with prestige.
+    {364, EPeerRoute::OwnTechSchool},
+    {411, EPeerRoute::OwnPrestigeCost},
 };
 
 constexpr std::array<EPeerRoute, kEventIdCount> MakePeerRoutes() {
@@ -538,6 +546,16 @@ EReceiveResult CheckSender(const CZUEvent& message, int senderPlayer) {
     case EPeerRoute::OwnCommand:
         accepted = own >= 0 && recipient == ownId;
         break;
+    case EPeerRoute::OwnTechSchool:
+        accepted = own >= 0 && recipient == ownId && message.GetInt(kSchoolOffset) >= 0 &&
+                   message.GetInt(kSchoolOffset) < kTechSchools;
+        break;
+    case EPeerRoute::OwnPrestigeCost: {
+        const float amount = message.GetFloat(CAddPrestigeEvent::kAmountOffset);
+        accepted = own >= 0 && recipient == ownId && std::isfinite(amount) && amount < 0.0f &&
+                   message.GetByte(CAddPrestigeEvent::kFlagOffset) == 0;
+        break;
+    }
     case EPeerRoute::OwnPolicy:
         accepted = own >= 0 && recipient == ownId && message.GetByte(kPolicyFlagOffset) == 0;
         break;

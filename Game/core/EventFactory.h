@@ -42,7 +42,8 @@ std::unique_ptr<CZUEvent> CreateEventFromWire(const CWireEvent& wire,
 // runs the simulation sends everything. Any other player sends requests to
 // the host's executors (checked there), chat and its session notices to the
 // recipients they are meant for, and, for its own country, only the commands
-// its windows, menus and console build; a rename only of an object its
+// its windows, menus and console build (a change of technology school only to
+// one of the six, prestige only taken away); a rename only of an object its
 // country owns.
 EReceiveResult CheckSender(const CZUEvent& message, int senderPlayer);
 

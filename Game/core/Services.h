@@ -95,6 +95,12 @@ public:
     // Drains the session's received messages into the scheduler.
     virtual void Poll() {}
     virtual void CheckGameStart(int) {}
+    // The game start waits for every player (set by the running game's
+    // start, cleared when nothing waits).
+    virtual void BeginStartWait() {}
+    virtual void EndStartWait() {}
+    // A ping of the player in the slot arrived.
+    virtual void ReduceLag(int /*slot*/) {}
     // True when another player lags more than 999 ticks.
     virtual bool AddLag(int32_t /*ticksAtUpdate*/, int32_t /*ticksNow*/) { return false; }
     virtual void DestroySession() {}
@@ -108,8 +114,6 @@ public:
     virtual std::string PlayerCountryName(int) const { return {}; }
     virtual bool PlayerReady(int) const { return false; }
     virtual int LocalSlot() const { return 0; }
-    // A ping of that player arrived: its lag counter goes down.
-    virtual void ReduceLag(int /*player*/) {}
     // That player is ready: its waiting mark in the lag list goes.
     virtual void ClearWaiting(int /*player*/) {}
 };

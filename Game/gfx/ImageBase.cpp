@@ -280,11 +280,17 @@ void CImageBase::CopyWrapped(int x, int y, int originX, int originY, CImageBase*
     uint8_t* tp = sp ? target->Lock() : nullptr;
     if (sp && tp) {
         const int bpp = bytesPerPixel;
-        // One row: source columns originX..width-1, then 0..originX-1.
+        // One row: source columns originX..width-1, then 0..originX-1, each
+        // cut to the target's columns and copied whole.
         auto copySpan = [&](const uint8_t* srcRow, uint8_t* dstRow, int from, int to, int tx) {
-            for (int sx = from; sx < to; ++sx, ++tx)
-                if (tx >= 0 && tx < target->width)
-                    std::memcpy(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(sx) * bpp, bpp);
+            if (tx < 0) {
+                from -= tx;
+                tx = 0;
+            }
+            to = std::min(to, from + (target->width - tx));
+            if (to > from)
+                std::memcpy(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(from) * bpp,
+                            static_cast<size_t>(to - from) * bpp);
         };
         for (int j = 0; j < height; ++j) {
             const int ty = y + j;

@@ -1,16 +1,162 @@
 #include "screen/Lightmap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/ByteOrder.h"
 #include "core/CriticalError.h"
 #include "platform/Files.h"
+#include "world/Province.h"
 
 namespace {
 
 constexpr int kLastSlot = 2867;
 
+// Bits from bit 0 of each byte upward, never past the end of the data.
+struct BitReader {
+    const uint8_t* data;
+    size_t next; // the next byte to take in
+    size_t end;  // bytes
+    uint64_t buffer = 0;
+    int held = 0; // bits in the buffer
+
+    bool Read(int width, unsigned& value) {
+        if (held < width) {
+            while (held <= 56 && next < end) {
+                buffer |= static_cast<uint64_t>(data[next++]) << held;
+                held += 8;
+            }
+            if (held < width) return false;
+        }
+        value = static_cast<unsigned>(buffer & ((1u << width) - 1));
+        buffer >>= width;
+        held -= width;
+        return true;
+    }
+    // The next byte boundary: the rest of the current byte is dropped.
+    void Align() {
+        const int drop = held & 7;
+        buffer >>= drop;
+        held -= drop;
+    }
+};
+
+struct TreeWalk {
+    BitReader& bits;
+    SDecodedBlock& out;
+    bool ok = true;
+
+    void Cell(int x, int y, int log2) {
+        SBlockCell& c = out.cells[out.cellCount++];
+        c.x = static_cast<uint8_t>(x);
+        c.y = static_cast<uint8_t>(y);
+        c.log2 = static_cast<uint8_t>(log2);
+        c.index = 0;
+        c.shade = 0;
+    }
+    // A node of side 1 << log2 at (x, y) reads one bit: 0 a cell, 1 a split.
+    void Node(int x, int y, int log2) {
+        unsigned split = 0;
+        if (!bits.Read(1, split)) {
+            ok = false;
+            return;
+        }
+        if (!split) {
+            Cell(x, y, log2);
+            return;
+        }
+        const int h = 1 << (log2 - 1);
+        if (log2 == 1) {
+            Cell(x + 1, y + 1, 0);
+            Cell(x, y + 1, 0);
+            Cell(x + 1, y, 0);
+            Cell(x, y, 0);
+            return;
+        }
+        Node(x + h, y + h, log2 - 1);
+        if (ok) Node(x, y + h, log2 - 1);
+        if (ok) Node(x + h, y, log2 - 1);
+        if (ok) Node(x, y, log2 - 1);
+    }
+};
+
+bool Fail(std::string* error, const char* why) {
+    if (error) *error = why;
+    return false;
+}
+
 } // namespace
+
+bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBlock& out,
+                     std::string* error) {
+    out.idCount = 0;
+    out.cellCount = 0;
+    if (offset >= size) return Fail(error, "the block starts beyond the data");
+    // 1. The id list, up to the entry with bit 15 set.
+    size_t at = offset;
+    for (;;) {
+        if (size - at < 2) return Fail(error, "the id list runs past the data");
+        if (out.idCount == SDecodedBlock::kMaxIds) return Fail(error, "the id list is too long");
+        const uint8_t lo = data[at], hi = data[at + 1];
+        at += 2;
+        out.ids[out.idCount++] = static_cast<uint16_t>(lo | (hi & 0x7F) << 8);
+        if (hi & 0x80) break;
+    }
+    const int n = out.idCount;
+    for (int i = 0; i < n; ++i) {
+        const int v = out.ids[i];
+        if (IsBorderCode(v) && (BorderListIndex(v) < 0 || BorderListIndex(v) >= n))
+            return Fail(error, "a border code names an id the list does not have");
+    }
+    // 2. The quadtree.
+    BitReader bits{data, at, size};
+    TreeWalk walk{bits, out};
+    walk.Node(0, 0, 5);
+    if (!walk.ok) return Fail(error, "the quadtree runs past the data");
+    bits.Align();
+    // 3. The cell indices.
+    const int width = n == 1 ? 0 : n == 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+    if (width) {
+        for (int i = 0; i < out.cellCount; ++i) {
+            unsigned v = 0;
+            if (!bits.Read(width, v)) return Fail(error, "the cell index list runs past the data");
+            if (static_cast<int>(v) >= n) return Fail(error, "a cell index is beyond the id list");
+            out.cells[i].index = static_cast<uint8_t>(v);
+        }
+        bits.Align();
+    }
+    // 4. The shades, six bits each.
+    for (int i = 0; i < out.cellCount; ++i) {
+        unsigned v = 0;
+        if (!bits.Read(6, v)) return Fail(error, "the shade list runs past the data");
+        out.cells[i].shade = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
+void ResolveBlockIds(const SDecodedBlock& block, uint32_t overlayMask, uint16_t* slots) {
+    const bool borders = (overlayMask & 0x4000) != 0;
+    for (int i = 0; i < block.idCount; ++i) {
+        const int v = block.ids[i];
+        if (!IsBorderCode(v)) {
+            slots[i] = static_cast<uint16_t>(v);
+            continue;
+        }
+        int e = block.ids[BorderListIndex(v)];
+        if (e > kLastPlainId) e = 0;
+        slots[i] = static_cast<uint16_t>(e);
+        const CProvince* pe = GetProvince(e);
+        const int counted = std::min(pe->GetCountedNeighbours(), pe->GetAdjacencyCount());
+        if (e == 0 || counted <= 0 || !borders) continue;
+        int k = (v >> 1) & 15;
+        if (k >= counted) k = counted - 1;
+        const int neighbour = pe->GetAdjacency(k).neighbour;
+        const CProvince* pn = neighbour >= 0 && neighbour < kProvinceSlots ? GetProvince(neighbour) : nullptr;
+        if (!pn || pn->owner == pe->owner) continue;
+        const int s = v & 1;
+        slots[i] = static_cast<uint16_t>(pe->IsVisible() ? 2865 - s : 2867 - s);
+    }
+}
 
 CLightmap& Lightmap() {
     static CLightmap lightmap;
@@ -70,19 +216,46 @@ bool CLightmap::LoadLightmaps() {
                           path.c_str(), size, bytes->size() - header);
             return false;
         }
-        l.offsets.resize(blocks);
-        for (size_t b = 0; b < blocks; ++b) {
-            l.offsets[b] = LoadLe32(bytes->data() + b * 4);
-            if (l.offsets[b] >= size) {
-                CriticalError("The map file %s is inconsistent: block %zu starts beyond its data",
-                              path.c_str(), b);
-                return false;
-            }
+        std::vector<uint32_t> offsets(blocks);
+        for (size_t b = 0; b < blocks; ++b) offsets[b] = LoadLe32(bytes->data() + b * 4);
+        std::vector<uint8_t> data(bytes->begin() + static_cast<long>(header),
+                                  bytes->begin() + static_cast<long>(header + size));
+        std::string why;
+        if (!InstallLevel(level, std::move(offsets), std::move(data), &why)) {
+            CriticalError("The map file %s %s", path.c_str(), why.c_str());
+            return false;
         }
-        l.data.assign(bytes->begin() + static_cast<long>(header),
-                      bytes->begin() + static_cast<long>(header + size));
-        m_Levels[level] = std::move(l);
     }
+    return true;
+}
+
+bool CLightmap::InstallLevel(int level, std::vector<uint32_t> offsets, std::vector<uint8_t> data,
+                             std::string* error) {
+    if (level < 0 || level >= kLevels) return false;
+    Level l;
+    l.columns = Columns(level);
+    l.rows = Rows(level);
+    const size_t blocks = static_cast<size_t>(l.columns) * l.rows;
+    if (offsets.size() != blocks) {
+        if (error) *error = "has a block table of the wrong size";
+        return false;
+    }
+    // Every block once: the renderer and the lookup trust what passes.
+    for (size_t b = 0; b < blocks; ++b) {
+        std::string why;
+        if (offsets[b] >= data.size()) why = "the block starts beyond the data";
+        if (why.empty() && DecodeBlockData(data.data(), data.size(), offsets[b], m_Block, &why)) continue;
+        if (error)
+            *error = "has a corrupt block " + std::to_string(b) + " (column " +
+                     std::to_string(b % static_cast<size_t>(l.columns)) + ", row " +
+                     std::to_string(b / static_cast<size_t>(l.columns)) + ") at level " +
+                     std::to_string(level) + ": " + why;
+        return false;
+    }
+    l.offsets = std::move(offsets);
+    l.data = std::move(data);
+    m_Levels[level] = std::move(l);
+    cacheStale = true;
     return true;
 }
 
@@ -90,4 +263,46 @@ void CLightmap::FreeBlocks() {
     for (Level& l : m_Levels) l = Level();
     m_IdGrid.clear();
     cacheStale = true;
+}
+
+void CLightmap::DecodeBlock(int x, int y, int level, SDecodedBlock& out) const {
+    if (x < 0) x += kMapWidth;
+    if (x >= kMapWidth) x -= kMapWidth;
+    const Level& l = m_Levels[level];
+    const int column = (x >> level) >> 5, row = (y >> level) >> 5;
+    if (l.data.empty() || column < 0 || column >= l.columns || row < 0 || row >= l.rows) {
+        out.idCount = 1;
+        out.ids[0] = 0;
+        out.cellCount = 1;
+        out.cells[0] = SBlockCell{0, 0, 5, 0, 0};
+        return;
+    }
+    DecodeBlockData(l.data.data(), l.data.size(), l.offsets[static_cast<size_t>(row) * l.columns + column], out);
+}
+
+int CLightmap::ProvinceAt(int x, int y, int level, uint32_t overlayMask) {
+    const int mask = -32 << level;
+    if (y < 1 || y > kMapHeight - 1) return 0; // kept out of the cache
+    if (cacheStale || level != m_CachedLevel || overlayMask != m_CachedMask ||
+        (x & mask) != (m_CachedX & mask) || (y & mask) != (m_CachedY & mask)) {
+        m_CachedX = x;
+        m_CachedY = y;
+        m_CachedLevel = level;
+        m_CachedMask = overlayMask;
+        cacheStale = false;
+        if (x < 0) x += kMapWidth;
+        if (x >= kMapWidth) x -= kMapWidth;
+        DecodeBlock(x, y, level, m_Block);
+        for (int i = 0; i < m_Block.cellCount; ++i) {
+            const SBlockCell& c = m_Block.cells[i];
+            const int side = 1 << c.log2;
+            for (int j = 0; j < side; ++j)
+                std::fill(&m_CellGrid[c.y + j][c.x], &m_CellGrid[c.y + j][c.x] + side, c.index);
+        }
+        ResolveBlockIds(m_Block, overlayMask, m_CachedSlots);
+    }
+    if (x < 0) x += kMapWidth;
+    if (x >= kMapWidth) x -= kMapWidth;
+    const int side = 32 << level;
+    return m_CachedSlots[m_CellGrid[((y % side + side) % side) >> level][(x % side) >> level]];
 }

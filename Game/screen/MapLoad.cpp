@@ -8,6 +8,9 @@
 #include "platform/Files.h"
 #include "screen/ColourScales.h"
 #include "screen/Lightmap.h"
+#include "screen/MapModes.h"
+#include "screen/MapRenderer.h"
+#include "screen/MapView.h"
 #include "world/Geography.h"
 #include "world/Province.h"
 #include "world/ProvinceFile.h"
@@ -74,11 +77,21 @@ bool LoadMap() {
     if (!Lightmap().LoadLightmaps()) return false;
     if (!LoadColourScales()) return false;
     if (!LoadProvinces()) return false;
-    return LoadTileIndex();
+    CreateMiniMap();
+    RecolourMap(0, 1);
+    BuildMapColourTable();
+    // Without a tile sheet the terrain overlay stays off.
+    if (!LoadTileIndex()) return false;
+    if (!g_TileIndex.empty() && !LoadTileSheet()) g_TileIndex.clear();
+    return true;
 }
 
 void UnloadMap() {
     Lightmap().FreeBlocks();
+    FreeTileSheet();
+    DeleteMiniMap();
+    ResetMapView();
+    ResetMapModeState();
     g_TileIndex.clear();
     CloseProvinceTable();
     DestroyProvinceArray();

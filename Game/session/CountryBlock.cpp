@@ -556,12 +556,9 @@ int CCountry::Read(CParser& parser) {
         case KW_trade_unions: tradeUnions = TradeUnionsFromKeyword(v.kind); break;
         case KW_public_meetings: publicMeetings = v.kind == KW_yes; break;
         case KW_maximum_workhours:
-            if (v.IsNumber()) {
-                // Hours outside 0..16 would give a level the reform tables
-                // cannot index: the level is kept within 0..4.
-                const int level = WorkhoursFromHours(v.GetInt());
-                maximumWorkhours = level < 0 ? 0 : level > 4 ? 4 : level;
-            }
+            // Hours outside 8..16 would give a level the reform tables
+            // cannot index: the setter keeps it within 0..4.
+            if (v.IsNumber()) SetMaximumWorkhours(WorkhoursFromHours(v.GetInt()));
             break;
         case KW_minimum_wages: welfare[WELFARE_MINIMUM_WAGES] = ReformLevelFromKeyword(v.kind); break;
         case KW_safety_regulations: welfare[WELFARE_SAFETY_REGULATIONS] = ReformLevelFromKeyword(v.kind); break;

@@ -27,6 +27,7 @@
 #include "session/SafePaths.h"
 #include "session/SaveLayout.h"
 #include "session/ScenarioInfo.h"
+#include "session/SessionMapHooks.h"
 #include "session/SessionStandIns.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
@@ -282,9 +283,8 @@ bool CGame::Start() {
         end.year = static_cast<int16_t>(kFinalYear);
         ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
     }
-    // Stand-in: the map window enters the render list at (100, 0), (250, 2),
-    // (500, 4) and (2150, 3), and the movement arrows load, once the game
-    // screen exists.
+    if (SessionMapHooks().enterDisplayList) SessionMapHooks().enterDisplayList();
+    // Stand-in: the movement arrows load here once the game screen exists.
 
     // The rebels exist in every game. Made here, they take the capital rule
     // a country block ends with, so that a save loads back the same.
@@ -301,14 +301,15 @@ bool CGame::Start() {
     if (localHuman && ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceSlots; ++slot) GetProvince(slot)->redraw = true;
 
+    // In a joined session this machine waits for every player, and the host
+    // sends 73 once all are ready; otherwise the game starts at once.
+    if (g_pNetAccess) g_pNetAccess->BeginStartWait();
     if (!g_pNetAccess) {
         QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
     } else if (!(g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined())) {
         QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
-        // Stand-in: CNetAccess::EndStartWait ends the wait for the players.
+        g_pNetAccess->EndStartWait();
     }
-    // In a joined session the host sends 73 once every player is ready.
-    // Stand-in: CNetAccess::BeginStartWait marks this machine as waiting.
 
     OverlayStep(95, "INIT_SCRIPT");
     g_StartOverlay = nullptr;
@@ -431,6 +432,7 @@ bool CGame::LoadKeepingTheRunningGame(const std::string& path) {
 bool CGame::Teardown() {
     if (CGameClock* clock = GetGameClock()) clock->ResetGameTime();
     g_GameLoaded = false;
+    if (SessionMapHooks().leaveDisplayList) SessionMapHooks().leaveDisplayList();
     // Stand-in: the movement arrows are unloaded, every country's computer
     // opponent is released (CCountry::ReleaseAI) and the agent registry is
     // emptied here.

@@ -67,7 +67,7 @@ public:
     int32_t seed = 0;
     bool loadRequested = false;
     bool saveRequested = false;
-    bool gameEndReceived = false; // message 74 was executed here; read by nothing
+    bool gameEndReceived = false; // message 74 was executed here (a headless run ends on it)
 
 private:
     std::string m_Path;

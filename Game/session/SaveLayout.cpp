@@ -5,6 +5,7 @@
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "session/Game.h"
+#include "session/SessionMapHooks.h"
 #include "session/SessionStandIns.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -125,11 +126,13 @@ int ReadProvinceBlock(CParser& parser) {
 
 CFieldDescriptor* BuildInterfaceBlock() {
     const CInterfaceStandIn& s = InterfaceStandIn();
+    SSavedMapView view{s.zoom, s.mapX, s.mapY, s.mapMode};
+    if (SessionMapHooks().savedView) view = SessionMapHooks().savedView();
     auto* block = new CBlockField;
     block->AddPair(KW_mouse, PointBlock(s.mouseX, s.mouseY));
-    block->AddPair(KW_map, PointBlock(s.mapX, s.mapY));
-    block->AddPair(KW_mapmode, new CIntField(s.mapMode));
-    block->AddPair(KW_zoom, new CIntField(s.zoom));
+    block->AddPair(KW_map, PointBlock(view.x, view.y));
+    block->AddPair(KW_mapmode, new CIntField(view.mode));
+    block->AddPair(KW_zoom, new CIntField(view.zoom));
     if (IsTutorialScenario()) block->AddPair(KW_tutorial, new CIntField(s.tutorialStep));
     static const int kGroupKeys[10] = {KW_group1, KW_group2, KW_group3, KW_group4, KW_group5,
                                        KW_group6, KW_group7, KW_group8, KW_group9, KW_group0};
@@ -143,7 +146,7 @@ CFieldDescriptor* BuildInterfaceBlock() {
 
 int ReadInterfaceBlock(CParser& parser) {
     CInterfaceStandIn& s = InterfaceStandIn();
-    return parser.ReadBlock([&]() -> int {
+    const int result = parser.ReadBlock([&]() -> int {
         const int key = parser.Lhs().kind;
         int sub = 0;
         if (key == KW_tutorial) {
@@ -165,6 +168,8 @@ int ReadInterfaceBlock(CParser& parser) {
         }
         return sub;
     }, CParser::kFailAtMissingEquals);
+    if (SessionMapHooks().restoreView) SessionMapHooks().restoreView({s.zoom, s.mapX, s.mapY, s.mapMode});
+    return result;
 }
 
 CFieldDescriptor* BuildEyrBlock() {

@@ -19,9 +19,10 @@ struct CEventListsStandIn {
 CEventListsStandIn& EventListsStandIn();
 void ResetEventListsStandIn();
 
-// Stand-in: the local player's interface (cursor, map view, map mode, zoom,
-// tutorial step, unit groups) replaces this holder of what the interface
-// block saves.
+// Stand-in: the local player's interface (cursor, tutorial step, unit
+// groups) replaces this holder of what the interface block saves. The map
+// view's zoom, centre and mode go through SessionMapHooks when the map view
+// exists; the fields here keep what the block read.
 struct CInterfaceStandIn {
     int mouseX = 0, mouseY = 0;
     int mapX = 0, mapY = 0;

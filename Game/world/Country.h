@@ -355,6 +355,12 @@ public:
     // Whether the free provinces of the area that this country claims may
     // become its colonies now (see CountryPredicates.cpp).
     bool CanFinishColonyArea(int area) const;
+    // Stand-in: the diplomatic predicates of the country simulation replace
+    // these two. Fewer than 1801 days since the war date toward the index
+    // (never for itself or an index outside 0..296); fewer than 9 whole
+    // months since the last campaign start.
+    bool IsWithinTruce(int index) const;
+    bool IsElectionCampaign() const;
     // The alliance that holds both countries; null when none does.
     CAlliance* FindAllianceWith(int index) const;
     // Rebuilds the kept list of allies: every index 1..296 this country is
@@ -400,6 +406,9 @@ public:
     // The share 0..1 of the votes of the pops of its owned provinces that
     // the party would win.
     float GetPartyVoteShare(const CObjectId& party) const;
+    // Sets the maximum-workhours level, kept within 0..4 so that the reform
+    // tables can index it whatever a file or message asked for.
+    void SetMaximumWorkhours(int level);
     // Adds delta to the relation toward the index and copies the clamped
     // value into that country's record toward this one; nothing when that
     // country does not exist.
@@ -563,7 +572,7 @@ public:
     int politicalParties = 1;
     int tradeUnions = 0;
     bool publicMeetings = false;
-    int maximumWorkhours = 0;
+    int maximumWorkhours = 0; // 0..4: set through SetMaximumWorkhours
     int welfare[WELFARE_COUNT] = {};
     CObjectIdList techApps;
     CObjectIdList deactivated;
@@ -608,6 +617,9 @@ public:
     float leadershipCap = 0.0f;
     float plurality = 0.0f;
     float warExhaustion = 0.0f;
+    // Stand-in: the country's daily values fill this mean of its pops'
+    // militancy; until then it stays as set.
+    float averageMilitancy = 0.0f;
     int railroadLevel = 0;
     int fortLevel = 1;
     float railroadCostMod = 1.0f;

@@ -7,6 +7,7 @@
 #include "world/Culture.h"
 #include "world/CultureSet.h"
 #include "world/Party.h"
+#include "world/Politics.h"
 #include "world/Pop.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
@@ -138,6 +139,10 @@ float CCountry::GetPartyVoteShare(const CObjectId& party) const {
         }
     }
     return total > 0.0f ? votes / total : 0.0f;
+}
+
+void CCountry::SetMaximumWorkhours(int level) {
+    maximumWorkhours = ClampWorkhoursLevel(level);
 }
 
 void CCountry::ChangeRelationBothWays(int index, float delta) {

@@ -1,6 +1,8 @@
 // What other code asks about a country: relation tests, allies, the capital
 // and the distances between capitals, border statistics, unit models and the
 // text of a list of countries.
+#include "core/GameClock.h"
+#include "core/MessageHooks.h"
 #include "core/TextDb.h"
 #include "military/Relation.h"
 #include "military/UnitModel.h"
@@ -58,6 +60,28 @@ bool CCountry::IsAtWar() const {
 
 bool CCountry::IsSatellite() const {
     return relationTable != nullptr && relationTable->GetSatelliteMaster() != 0;
+}
+
+namespace {
+
+// Today: the game clock's date, else the world's start date.
+CDate TodayOrStart() {
+    const CDate* now = HookCurrentDate();
+    return now ? *now : GetWorldStartDate();
+}
+
+} // namespace
+
+bool CCountry::IsWithinTruce(int index) const {
+    if (index == m_Index || !IsCountryIndex(index)) return false;
+    return TodayOrStart().DayCount() - warDates[index].DayCount() < 1801;
+}
+
+bool CCountry::IsElectionCampaign() const {
+    const CDate today = TodayOrStart();
+    CDate since;
+    today.Difference(since, lastCampaignStart);
+    return since.year * CDate::kMonthsPerYear + since.month < 9;
 }
 
 bool CCountry::IsDominion() const {

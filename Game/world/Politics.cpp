@@ -1,5 +1,6 @@
 #include "world/Politics.h"
 
+#include <algorithm>
 #include <span>
 
 #include "core/Keywords.h"
@@ -95,6 +96,7 @@ int AccountKeyword(int a) { return a >= 0 && a <= 3 ? kAccounts[a].keyword : KW_
 
 int WorkhoursToHours(int level) { return level == 0 ? 0 : (8 - level) * 2; }
 int WorkhoursFromHours(int hours) { return hours > 0 ? (16 - hours) / 2 : hours; }
+int ClampWorkhoursLevel(int level) { return std::clamp(level, 0, kMaxWorkhoursLevel); }
 
 const char* GovernmentName(int v) { return Name(kGovernment, v); }
 const char* ExecutiveDesignationName(int v) { return Name(kExecutive, v); }

@@ -37,6 +37,10 @@ int AccountKeyword(int account);
 // number h <= 0 is kept as it is.
 int WorkhoursToHours(int level);
 int WorkhoursFromHours(int hours);
+// The highest maximum-workhours level; the reform tables index 0..4 only.
+inline constexpr int kMaxWorkhoursLevel = 4;
+// The level kept within 0..kMaxWorkhoursLevel.
+int ClampWorkhoursLevel(int level);
 
 // Localised names ("" outside the table).
 const char* GovernmentName(int value);

@@ -72,26 +72,28 @@ bool CPop::AssignNewId() {
 
 // ---- Contributions -------------------------------------------------------------------
 
+float CitizenshipSizeFactor(const CCountry& country) {
+    const CParty* party = RulingParty(country);
+    if (!party) return 1.0f;
+    switch (party->citizenshipPolicy) {
+    case kPolicySlavery: return 0.5f;
+    case kPolicyResidence: return 0.66f;
+    case kPolicyLimitedCitizenship: return 0.75f;
+    default: return 1.0f;
+    }
+}
+
 float CPop::GetEffectiveSize(const CCountry* country) const {
+    if (!country) return InColonialState(province) ? size * 0.5f : size;
+    return GetEffectiveSize(*country, CitizenshipSizeFactor(*country));
+}
+
+float CPop::GetEffectiveSize(const CCountry& country, float citizenship) const {
     float result = size;
     if (InColonialState(province)) result *= 0.5f;
-    if (country && !AcceptsCulture(*country, culture)) {
-        if (const CParty* party = RulingParty(*country)) {
-            switch (party->citizenshipPolicy) {
-            case kPolicySlavery:
-                result *= 0.5f;
-                break;
-            case kPolicyResidence:
-                result *= 0.66f;
-                break;
-            case kPolicyLimitedCitizenship:
-                result *= 0.75f;
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    // Under a policy that scales nothing the culture test (a walk of the
+    // country's cultures) is left out.
+    if (citizenship != 1.0f && !AcceptsCulture(country, culture)) result *= citizenship;
     return result;
 }
 

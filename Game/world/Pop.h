@@ -30,6 +30,10 @@ inline bool IsPoorPopType(int type) { return type >= 5 && type <= 8; }
 
 // The research weight of a pop type (0 for slaves and values out of range).
 float PopResearchWeight(int type);
+// What a culture the country does not accept does to a pop's effective size
+// under its ruling party's citizenship policy: 0.5, 0.66 or 0.75, or 1 for
+// any other policy or without a ruling party.
+float CitizenshipSizeFactor(const CCountry& country);
 
 // The counter pop ids are drawn from: the first new pop after a reset gets
 // id 2 (the counter starts at 1 and is raised before use). The scenario
@@ -82,6 +86,9 @@ public:
     // culture the country does not accept under a ruling party whose
     // citizenship policy is slavery, residence or limited citizenship.
     float GetEffectiveSize(const CCountry* country) const;
+    // The same with the country's CitizenshipSizeFactor already known (a
+    // walk over many pops of one country takes it once).
+    float GetEffectiveSize(const CCountry& country, float citizenship) const;
     float GetResearchContribution(const CCountry& country) const;
     float GetOfficerShare() const;
     float GetSoldierShare() const;

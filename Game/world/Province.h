@@ -208,6 +208,8 @@ public:
     // The culture with the largest pop size (lowest index on a tie; 0
     // without pops).
     int DominantCulture() const;
+    // The same by a table of every culture slot (many cultures in one province).
+    int DominantCultureOfAll() const;
     // Slaves flag; labourers become farmers on a farm, farmers labourers
     // elsewhere.
     void AdjustWorkerClasses();

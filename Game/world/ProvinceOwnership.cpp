@@ -311,7 +311,9 @@ void CProvince::SiegeStep() {
         return;
     }
     const CProvinceHooks& h = ProvinceHooks();
-    const int dominant = DominantCulture();
+    // The dominant culture counts only once a hostile division is found:
+    // most provinces with units hold none.
+    int dominant = -1;
     float sum = 0.0f;
     CCountry* besieger = nullptr;
     ForEachUnit(units, [&](CUnit* unit) {
@@ -330,6 +332,7 @@ void CProvince::SiegeStep() {
                 v *= d.organisation * 0.005f + 0.5f;
                 if (d.partisan) v *= 1.0f / 3.0f;
                 if (d.homeProvince == number) v *= 2.0f;
+                if (dominant < 0) dominant = DominantCulture();
                 if (d.culture == dominant) v *= 2.0f;
                 sum += v;
             });

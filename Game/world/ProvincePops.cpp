@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <utility>
+
 #include "core/MessageHooks.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
@@ -89,17 +91,22 @@ CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
 // ---- Worker classes and tax pressure ----------------------------------------------------
 
 void CProvince::AdjustWorkerClasses() {
-    hasSlaves = false;
-    for (CPop* pop : pops)
-        if (pop->type == kPopSlaves) hasSlaves = true;
-    if (!resourceBuilding) return;
-    const bool farm = IsFarmType(resourceBuilding->GetType());
-    for (CPop* pop : pops) {
-        if (farm && pop->type == kPopLabourers)
-            pop->type = kPopFarmers;
-        else if (!farm && pop->type == kPopFarmers)
-            pop->type = kPopLabourers;
+    // One walk: slaves are never farmers or labourers, so the switch between
+    // those two leaves the slave test alone.
+    bool slaves = false;
+    if (!resourceBuilding) {
+        for (CPop* pop : pops)
+            slaves = slaves || pop->type == kPopSlaves;
+        hasSlaves = slaves;
+        return;
     }
+    const int from = IsFarmType(resourceBuilding->GetType()) ? kPopLabourers : kPopFarmers;
+    const int to = from == kPopLabourers ? kPopFarmers : kPopLabourers;
+    for (CPop* pop : pops) {
+        slaves = slaves || pop->type == kPopSlaves;
+        if (pop->type == from) pop->type = to;
+    }
+    hasSlaves = slaves;
 }
 
 void CProvince::TaxPressureStep() {
@@ -213,6 +220,56 @@ void CProvince::MergeSmallPops() {
 int CProvince::DominantCulture() const {
     const CProvinceHooks& h = ProvinceHooks();
     if (!h.popCulture || !h.popSize) return 0;
+    // The sums of the cultures present, each added up in the pops' order;
+    // every other slot holds 0. A province has few cultures: past kFew the
+    // whole table is used.
+    constexpr int kFew = 16;
+    int cultures[kFew];
+    float sums[kFew];
+    int n = 0;
+    for (CPop* pop : pops) {
+        const int culture = h.popCulture(pop);
+        if (culture < 0 || culture >= kCultureSlots) continue;
+        int k = 0;
+        while (k < n && cultures[k] != culture) ++k;
+        if (k == n) {
+            if (n == kFew) return DominantCultureOfAll();
+            cultures[n] = culture;
+            sums[n++] = 0.0f;
+        }
+        sums[k] += h.popSize(pop);
+    }
+    // Slot order, so that the first of equal sums wins as in a walk of every slot.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && cultures[j] < cultures[j - 1]; --j) {
+            std::swap(cultures[j], cultures[j - 1]);
+            std::swap(sums[j], sums[j - 1]);
+        }
+    // The walk of every slot from 0 on: an empty slot holds 0 and wins only
+    // over a best below 0, and then the first empty one does.
+    int i = 0;
+    int best = 0;
+    float bestSum = 0.0f;
+    if (n > 0 && cultures[0] == 0) bestSum = sums[i++];
+    int next = 1; // the first slot not yet compared
+    for (; i < n; ++i) {
+        const int c = cultures[i];
+        if (next < c && 0.0f > bestSum) {
+            best = next;
+            bestSum = 0.0f;
+        }
+        if (sums[i] > bestSum) {
+            best = c;
+            bestSum = sums[i];
+        }
+        next = c + 1;
+    }
+    if (next < kCultureSlots && 0.0f > bestSum) best = next;
+    return best;
+}
+
+int CProvince::DominantCultureOfAll() const {
+    const CProvinceHooks& h = ProvinceHooks();
     float sums[kCultureSlots] = {};
     for (CPop* pop : pops) {
         const int culture = h.popCulture(pop);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -99,6 +100,53 @@ template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit
 bool IsPopType(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
+
+// A short list of goods or pop types, in index order.
+struct IndexList {
+    uint8_t items[CWorldMarket::kGoods];
+    int count = 0;
+    void Add(int i) { items[count++] = static_cast<uint8_t>(i); }
+};
+
+// A need that is not exactly zero (a NaN counts as a need).
+bool IsNeed(float need) {
+    return !(need == 0.0f);
+}
+
+// The goods a pop of each type looks at when it buys one tier of its needs:
+// those it needs and the world has. Every other good's amount is a zero need
+// times the pop's finite size and factor, which buys nothing.
+struct NeedLists {
+    IndexList tier[3][kPopTypeCount];
+    IndexList all; // every good, for a size or a factor that is not finite
+    bool available[CWorldMarket::kGoods];
+
+    NeedLists() {
+        const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
+        for (int g = 0; g < CWorldMarket::kGoods; ++g) {
+            available[g] = IsGoodAvailableInWorld(g);
+            all.Add(g);
+        }
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                for (int g = 0; g < CWorldMarket::kGoods; ++g)
+                    if (available[g] && IsNeed(tables[k][t].goods[g])) tier[k][t].Add(g);
+    }
+};
+
+// Per good, the pop types with any need of it: every other type adds a sum of
+// zero needs times finite sizes, which leaves the demand as it is.
+struct DemandLists {
+    IndexList types[CWorldMarket::kGoods];
+
+    DemandLists() {
+        for (int g = 0; g < CWorldMarket::kGoods; ++g)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
+                    IsNeed(LuxuryNeeds[t].goods[g]))
+                    types[g].Add(t);
+    }
+};
 
 } // namespace
 
@@ -211,6 +259,9 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
+    const DemandLists lists;
+    IndexList allTypes;
+    for (int t = 0; t < kPopTypeCount; ++t) allTypes.Add(t);
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
@@ -222,10 +273,15 @@ void CWorldMarket::ComputePopDemand() {
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         });
         const float f = country->GetTechCategoryFactor();
+        bool finite = std::isfinite(f);
+        for (int t = 0; t < kPopTypeCount; ++t)
+            finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
         CTradeDeal& record = records[c];
         for (int g = 0; g < kGoods; ++g) {
+            const IndexList& types = finite ? lists.types[g] : allTypes;
             float sum = 0.0f;
-            for (int t = 0; t < kPopTypeCount; ++t) {
+            for (int k = 0; k < types.count; ++k) {
+                const int t = types.items[k];
                 if (!(size[t] > 0.0f)) continue;
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
@@ -397,21 +453,27 @@ void CWorldMarket::SellAndPayPops() {
         if (wp > 0.0f) rp /= wp;
 
         // 7. Every pop is paid.
-        ForEachOwnedPop(country, [&](const CProvince& province, CPop& pop) {
-            const float s = pop.GetEffectiveSize(&country);
+        const float citizenship = CitizenshipSizeFactor(country);
+        for (int id : country.ownedProvinces) {
+            const CProvince* province = FindProvince(id);
+            if (!province) continue;
             const bool robberBarons =
-                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
-            float gain = 0.0f;
-            if (IsMiddlePopType(pop.type))
-                gain = s * rm;
-            else if (IsPoorPopType(pop.type))
-                gain = robberBarons ? s * rp * 0.5f : s * rp;
-            else if (IsRichPopType(pop.type))
-                gain = robberBarons ? s * rr * 2.0f : s * rr;
-            else
-                return; // slaves earn nothing
-            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
-        });
+                popsupport::BuildingType(province->corruptionBuilding) == kRobberBaronType;
+            for (CPop* p : province->pops) {
+                CPop& pop = *p;
+                const float s = pop.GetEffectiveSize(country, citizenship);
+                float gain = 0.0f;
+                if (IsMiddlePopType(pop.type))
+                    gain = s * rm;
+                else if (IsPoorPopType(pop.type))
+                    gain = robberBarons ? s * rp * 0.5f : s * rp;
+                else if (IsRichPopType(pop.type))
+                    gain = robberBarons ? s * rr * 2.0f : s * rr;
+                else
+                    continue; // slaves earn nothing
+                pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+            }
+        }
     }
 }
 
@@ -423,6 +485,7 @@ void CWorldMarket::PopsBuy() {
     // the visit: each went to the head of the list) and the others.
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
+    const NeedLists needs;
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -443,12 +506,15 @@ void CWorldMarket::PopsBuy() {
             const bool rich = pop.cash >= kRichCash;
             std::copy(offers[c], offers[c] + kGoods, domestic);
             if (pop.cash > 0.0f) {
-                auto buyNeeds = [&](const CPrice& needs, float& satisfaction) {
+                const bool finite = std::isfinite(pop.size) && std::isfinite(f);
+                auto buyNeeds = [&](int tier, const CPrice& need, float& satisfaction) {
+                    const IndexList& goods = finite ? needs.tier[tier][pop.type] : needs.all;
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    for (int g = 0; g < kGoods; ++g) {
-                        const float wanted = needs.goods[g] * pop.size * f;
-                        if (wanted == 0.0f || !IsGoodAvailableInWorld(g)) continue;
+                    for (int k = 0; k < goods.count; ++k) {
+                        const int g = goods.items[k];
+                        const float wanted = need.goods[g] * pop.size * f;
+                        if (wanted == 0.0f || !needs.available[g]) continue;
                         const float u = PopBuyGood(pop, country, g, wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
@@ -456,9 +522,9 @@ void CWorldMarket::PopsBuy() {
                     }
                     if (bought > 0) satisfaction = 1.0f - unmetSum / static_cast<float>(bought);
                 };
-                buyNeeds(LifeNeeds[pop.type], pop.lifeSatisfaction);
-                buyNeeds(EverydayNeeds[pop.type], pop.everydaySatisfaction);
-                if (rich) buyNeeds(LuxuryNeeds[pop.type], pop.luxurySatisfaction);
+                buyNeeds(0, LifeNeeds[pop.type], pop.lifeSatisfaction);
+                buyNeeds(1, EverydayNeeds[pop.type], pop.everydaySatisfaction);
+                if (rich) buyNeeds(2, LuxuryNeeds[pop.type], pop.luxurySatisfaction);
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
             }

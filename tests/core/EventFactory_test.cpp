@@ -1,6 +1,8 @@
 // The wire form and the receive path: datagrams, the factory's checks and
 // the sender rules.
 #include <cstring>
+#include <limits>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -557,6 +559,129 @@ TEST_F(SenderRule, RenameOnlyWhatTheSendersCountryOwns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Accepted(*rename(c.to, c.object), c.sender), c.accepted);
+    }
+}
+
+// Every country command message, by who may send it: the machine that runs
+// the simulation sends all of them; a client sends a command of its windows,
+// menus and console only to its own country, and nothing else at all except
+// through the host's executors.
+TEST_F(SenderRule, EveryCountryCommandMessageByRoute) {
+    enum class Route { Simulation, Own, Policy, CallToArms, Rename, PrestigeCost };
+    struct Row {
+        Route route;
+        std::vector<int> ids;
+    };
+    const Row rows[] = {
+        {Route::Own, {96, 99, 101, 102, 103, 126, 155, 156, 170, 239, 380, 381, 396}},
+        {Route::Policy, {369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 399}},
+        {Route::CallToArms, {178}},
+        {Route::Rename, {55}},
+        {Route::PrestigeCost, {411}},
+        {Route::Simulation,
+         {23,  28,  29,  32,  34,  43,  44,  45,  46,  51,  54,  56,  60,  61,  62,  68,  69,
+          71,  73,  74,  81,  82,  93,  98,  100, 105, 106, 107, 108, 116, 117, 119, 121, 122,
+          123, 127, 136, 137, 141, 145, 150, 151, 152, 153, 154, 162, 163, 164, 165, 171, 172,
+          174, 175, 176, 177, 179, 180, 181, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192,
+          193, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209,
+          210, 211, 212, 213, 214, 215, 216, 217, 219, 221, 222, 223, 224, 225, 226, 228, 229,
+          231, 232, 233, 234, 235, 236, 237, 240, 241, 262, 280, 281, 282, 284, 286, 287, 288,
+          289, 290, 291, 292, 293, 294, 295, 296, 333, 334, 360, 361, 362, 363, 388, 393, 394,
+          395, 397, 398, 405, 412, 416, 426, 427, 428, 429, 430, 431, 456}},
+    };
+    const CObjectId own(3, 12), other(3, 40);
+    const Owned ownArmy(CObjectId(4713, 1), 12), foreignArmy(CObjectId(4714, 1), 40);
+    // The message a client would send: for its own country, or for another.
+    auto build = [&](Route route, int id, bool forOwn) {
+        switch (route) {
+        case Route::CallToArms: {
+            auto m = Message(id, other); // to an ally, in the caller's name
+            m->SetInt(52, forOwn ? 12 : 40);
+            return m;
+        }
+        case Route::Rename: {
+            auto m = Message(id, forOwn ? own : other);
+            m->SetObjectId(20, forOwn ? ownArmy.GetId() : foreignArmy.GetId());
+            return m;
+        }
+        case Route::PrestigeCost: {
+            auto m = Message(id, forOwn ? own : other);
+            m->SetFloat(20, -10.0f);
+            return m;
+        }
+        default:
+            return Message(id, forOwn ? own : other);
+        }
+    };
+    std::set<int> seen;
+    for (const Row& row : rows)
+        for (int id : row.ids) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(seen.insert(id).second) << "listed twice";
+            if (!IsNetworkedEvent(id)) {
+                // The local notices never travel at all.
+                EXPECT_TRUE(id == 71 || id == 262);
+                continue;
+            }
+            const bool clientBuilds = row.route != Route::Simulation;
+            EXPECT_TRUE(Accepted(*build(row.route, id, true), kHost));
+            EXPECT_TRUE(Accepted(*build(row.route, id, false), kHost));
+            EXPECT_EQ(Accepted(*build(row.route, id, true), kClient), clientBuilds);
+            EXPECT_FALSE(Accepted(*build(row.route, id, false), kClient));
+            EXPECT_FALSE(Accepted(*build(row.route, id, true), kStranger));
+            if (row.route == Route::Policy) {
+                auto effect = build(row.route, id, true);
+                effect->SetByte(24, 1);
+                EXPECT_FALSE(Accepted(*effect, kClient));
+            }
+            // As a request to the host's executors every id passes on, to be
+            // checked there.
+            EXPECT_TRUE(Accepted(*Message(id, kCountryExecutorId), kClient));
+        }
+    EXPECT_EQ(seen.size(), 177u);
+}
+
+// The technology window replaces the school of the player's own country and
+// charges prestige for it: a client sends a school of the six and a
+// prestige cost, nothing that adds prestige or names another country.
+TEST_F(SenderRule, TechnologySchoolAndItsPrestigeCost) {
+    const CObjectId own(3, 12), other(3, 40);
+    auto school = [](CObjectId to, int value) {
+        auto m = Message(364, to);
+        m->SetInt(20, value);
+        return m;
+    };
+    auto prestige = [](CObjectId to, float amount, uint8_t flag) {
+        auto m = Message(411, to);
+        m->SetFloat(20, amount);
+        m->SetByte(24, flag);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<CCatalogueEvent> m;
+        bool client;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"first school", school(own, 0), true});
+    cases.push_back({"last school", school(own, 5), true});
+    cases.push_back({"no such school", school(own, 6), false});
+    cases.push_back({"negative school", school(own, -1), false});
+    cases.push_back({"another country's school", school(other, 2), false});
+    cases.push_back({"the window's cost", prestige(own, -10.0f, 0), true});
+    cases.push_back({"prestige added", prestige(own, 10.0f, 0), false});
+    cases.push_back({"nothing", prestige(own, 0.0f, 0), false});
+    cases.push_back({"with the effects' flag", prestige(own, -10.0f, 1), false});
+    cases.push_back(
+        {"without end", prestige(own, -std::numeric_limits<float>::infinity(), 0), false});
+    cases.push_back(
+        {"not a number", prestige(own, std::numeric_limits<float>::quiet_NaN(), 0), false});
+    cases.push_back({"from another country", prestige(other, -10.0f, 0), false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Accepted(*c.m, kClient), c.client);
+        EXPECT_FALSE(Accepted(*c.m, kStranger));
+        EXPECT_TRUE(Accepted(*c.m, kHost));
     }
 }
 

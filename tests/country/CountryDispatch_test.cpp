@@ -458,6 +458,9 @@ TEST_F(CountryDispatchTest, GameWideMessagesReachEveryCountry) {
     }
     for (CCountry* c : countries) EXPECT_TRUE(c->IsGodMode());
     EXPECT_EQ(days.size(), 3u);
+    CCatalogueEvent off(156, kGameId, 0, 64);
+    EXPECT_EQ(list.Broadcast(&off), kEventNotTaken);
+    for (CCountry* c : countries) EXPECT_FALSE(c->IsGodMode());
     for (CCountry* c : countries) delete c;
 }
 

@@ -3,6 +3,10 @@
 # ["-DLAUNCHER=program that runs it"] [-DCOPY_FROM=game folder copied in first]
 # [-DEXPECT_FILE=name -DEXPECT_FILE_MATCH=regex the file left behind must match]
 # ["-DCHECK=program and arguments" run in the folder afterwards; it must succeed]
+# [-DAPPEND_FROM=file -DAPPEND_TO=file "-DAPPEND_TEXT=text": a copy of a file
+#  with a line added, made in the folder before the run]
+# [-DREPLACE_IN=file "-DREPLACE_FROM=text" "-DREPLACE_TO=text": a text of a
+#  file replaced before the run]
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 if(DEFINED TMP_BASE)
@@ -17,6 +21,21 @@ set(dir "${base}/halbrent-run-${suffix}")
 file(MAKE_DIRECTORY "${dir}")
 if(DEFINED COPY_FROM)
   file(COPY "${COPY_FROM}/" DESTINATION "${dir}")
+endif()
+if(DEFINED APPEND_TO)
+  file(READ "${dir}/${APPEND_FROM}" appended)
+  file(WRITE "${dir}/${APPEND_TO}" "${appended}\n${APPEND_TEXT}\n")
+endif()
+if(DEFINED REPLACE_IN)
+  # file(READ) drops the CR of CR LF line ends; they are put back.
+  file(READ "${dir}/${REPLACE_IN}" hex HEX)
+  file(READ "${dir}/${REPLACE_IN}" replaced)
+  string(REPLACE "${REPLACE_FROM}" "${REPLACE_TO}" replaced "${replaced}")
+  string(FIND "${hex}" "0d0a" crlf)
+  if(NOT crlf EQUAL -1)
+    string(REPLACE "\n" "\r\n" replaced "${replaced}")
+  endif()
+  file(WRITE "${dir}/${REPLACE_IN}" "${replaced}")
 endif()
 execute_process(COMMAND ${launcher} "${PROGRAM}" ${args}
   WORKING_DIRECTORY "${dir}"

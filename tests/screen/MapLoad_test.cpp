@@ -26,7 +26,8 @@ namespace {
 const char* const kMapFiles[] = {"map/boundbox.tbl", "map/adjacent.tbl",  "map/idgrid.tbl",
                                  "map/lightmap1.tbl", "map/lightmap2.tbl", "map/lightmap3.tbl",
                                  "map/lightmap4.tbl", "map/colorscales.csv", "map/index.tbl",
-                                 "map/tiles.bmp",     "db/province.csv",    "map/navaldist.tbl"};
+                                 "map/tiles.bmp",     "db/province.csv",    "map/navaldist.tbl",
+                                 "gfx/interface/minimap.bmp", "gfx/palette/tile.bmp"};
 
 // A game folder of its own whose map files link to the generated world's, so
 // a test can replace one of them and the naval cache is written here.

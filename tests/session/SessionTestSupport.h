@@ -2,8 +2,8 @@
 // world linked in entry by entry, with the map folder's files linked one by
 // one so that whatever a game start writes there (a naval distance table it
 // had to compute) replaces only the test's own link. The generated naval
-// distance table is linked too, so no game start computes it again. Scenario
-// fixtures go to the folder's root.
+// distance table is linked too, so no game start computes it again. The
+// event files are copied. Scenario fixtures go to the folder's root.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +45,16 @@ public:
                 fs::create_directories(dir.path() / "map");
                 for (const auto& f : fs::directory_iterator(entry.path()))
                     fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
+            } else if (name == "db") {
+                // The scenario's event files are read only where they really
+                // lie inside the folder: they are copied, the rest is linked.
+                fs::create_directories(dir.path() / "db");
+                for (const auto& f : fs::directory_iterator(entry.path())) {
+                    if (f.path().filename() == "events")
+                        fs::copy(f.path(), dir.path() / "db" / "events", fs::copy_options::recursive);
+                    else
+                        fs::create_symlink(f.path(), dir.path() / "db" / f.path().filename());
+                }
             } else {
                 fs::create_symlink(entry.path(), dir.path() / name);
             }

@@ -121,6 +121,19 @@ TEST_F(CountryTest, AComputerCountryOnAMachineWithoutTheSimulationIsPlain) {
     EXPECT_TRUE(CCountry::Create(3)->IsAI());
 }
 
+// The maximum-workhours level stays within the rows the reform tables have.
+TEST_F(CountryTest, WorkhoursLevelStaysWithinTheReformRows) {
+    CCountry* c = CCountry::Create(4);
+    const struct {
+        int asked;
+        int kept;
+    } cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 4}, {7, 4}, {-1, 0}, {-8, 0}};
+    for (const auto& k : cases) {
+        c->SetMaximumWorkhours(k.asked);
+        EXPECT_EQ(c->maximumWorkhours, k.kept) << k.asked;
+    }
+}
+
 TEST_F(CountryTest, LastPeaceIsTheDateOfCreation) {
     EXPECT_EQ(CCountry::Create(2)->lastPeace, CDate());
     static const CDate today(14, 5, 1840);

@@ -285,6 +285,13 @@ TEST(PoliticsEnumerations, WorkhoursAndTheirLevels) {
     EXPECT_EQ(WorkhoursToHours(1), 14);
     EXPECT_EQ(WorkhoursToHours(4), 8);
     EXPECT_EQ(WorkhoursToHours(0), 0);
+    // The level a file's hours leave on a country: within 0..4.
+    const struct {
+        int hours;
+        int level;
+    } kept[] = {{14, 1}, {8, 4}, {0, 0}, {13, 1}, {15, 0}, {17, 0}, {18, 0}, {-1, 0}, {2, 4}};
+    for (const auto& k : kept)
+        EXPECT_EQ(ClampWorkhoursLevel(WorkhoursFromHours(k.hours)), k.level) << k.hours;
 }
 
 } // namespace

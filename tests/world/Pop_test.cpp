@@ -302,6 +302,9 @@ TEST_F(PopTest, EffectiveSizeOfCulturesTheCountryDoesNotAccept) {
     for (const auto& c : cases) {
         party.citizenshipPolicy = c.policy;
         EXPECT_FLOAT_EQ(pop.GetEffectiveSize(country.get()), 0.8f * c.factor) << c.policy;
+        EXPECT_EQ(CitizenshipSizeFactor(*country), c.factor) << c.policy;
+        EXPECT_EQ(pop.GetEffectiveSize(*country, CitizenshipSizeFactor(*country)),
+                  pop.GetEffectiveSize(country.get()));
     }
     pop.culture = 9;
     party.citizenshipPolicy = kPolicySlavery;

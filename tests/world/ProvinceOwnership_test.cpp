@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "MapFixture.h"
@@ -238,6 +239,16 @@ TEST_F(SiegeTest, DailyProgressByDivisionsFortsAndTheCap) {
         p->SiegeStep();
         EXPECT_NEAR(p->occupied, c.step, 1e-6);
     }
+}
+
+// A division of the province's dominant culture (0 without pops) counts twice.
+TEST_F(SiegeTest, ADivisionOfTheDominantCultureCountsTwice) {
+    CProvince* p = GetProvince(1);
+    SSiegeDivision d = Division(50);
+    d.culture = 0;
+    Besiege({d, Division(50)});
+    p->SiegeStep();
+    EXPECT_NEAR(p->occupied, (0.5f * 2.0f + 0.5f) * 0.01f, 1e-6);
 }
 
 TEST_F(SiegeTest, DivisionFactors) {
@@ -601,6 +612,54 @@ TEST_F(MapFixture, DominantCultureByPopSize) {
     pops[1].size = 0.0f;
     EXPECT_EQ(p->DominantCulture(), 40);
     p->pops.RemoveAll();
+}
+
+// The walk over the cultures present answers what the table of every slot
+// answers: ties, culture 0, sizes below 0 (an empty slot then wins), a NaN,
+// slots out of range, and more cultures than the short walk holds.
+TEST_F(MapFixture, DominantCultureOfThePresentCulturesMatchesTheWholeTable) {
+    ProvinceHooks().popCulture = [](const CPop* p) {
+        return reinterpret_cast<const FakePop*>(p)->culture;
+    };
+    ProvinceHooks().popSize = [](const CPop* p) {
+        return reinterpret_cast<const FakePop*>(p)->size;
+    };
+    Land(1);
+    CProvince* p = GetProvince(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr int kCultureSlots = 329; // cultures 0..328
+    const std::vector<std::vector<FakePop>> cases = {
+        {},
+        {{0, 0.5f}},
+        {{0, 0.5f}, {3, 0.5f}},
+        {{7, 0.1f}, {3, 0.2f}, {7, 0.1f}, {3, 0.0f}},
+        {{0, -0.5f}},
+        {{0, -0.5f}, {1, -0.1f}, {2, 0.0f}},
+        {{1, -0.5f}, {2, -0.25f}},
+        {{2, -0.5f}, {5, 0.25f}},
+        {{kCultureSlots - 1, -1.0f}, {0, 0.0f}},
+        {{4, nan}, {9, 0.5f}},
+        {{4, 0.5f}, {9, nan}},
+        {{-3, 9.0f}, {kCultureSlots, 9.0f}, {6, 0.125f}},
+        {{1, 0.1f}, {2, 0.2f}},
+    };
+    std::vector<std::vector<FakePop>> all = cases;
+    // Many cultures, and sums that depend on the order of the additions.
+    std::vector<FakePop> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({(i * 37) % kCultureSlots, 0.1f + 0.01f * static_cast<float>(i % 7)});
+    all.push_back(many);
+    std::vector<FakePop> order;
+    for (int i = 0; i < 30; ++i) order.push_back({i % 3 + 5, i % 2 ? 1e-8f : 0.3f});
+    all.push_back(order);
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<FakePop>& pops = all[k];
+        for (FakePop& f : pops)
+            p->pops.AddTail(reinterpret_cast<CPop*>(&f));
+        EXPECT_EQ(p->DominantCulture(), p->DominantCultureOfAll());
+        p->pops.RemoveAll();
+    }
 }
 
 TEST_F(MapFixture, EnteringProvinces) {

@@ -121,7 +121,27 @@ TEST_F(ProvincePopsTest, WorkerClassesFollowTheResourceBuilding) {
     province->AdjustWorkerClasses();
     EXPECT_EQ(farmer.type, kPopLabourers);
     EXPECT_EQ(labourer.type, kPopLabourers);
+    // Without a resource building the classes stay; the slaves are still seen.
     province->resourceBuilding = nullptr;
+    farmer.type = kPopFarmers;
+    province->hasSlaves = false;
+    province->AdjustWorkerClasses();
+    EXPECT_TRUE(province->hasSlaves);
+    EXPECT_EQ(farmer.type, kPopFarmers);
+    EXPECT_EQ(labourer.type, kPopLabourers);
+}
+
+TEST_F(ProvincePopsTest, NoSlavesAreSeenWhereThereAreNone) {
+    for (CBuilding* building : {static_cast<CBuilding*>(nullptr), new CBuilding}) {
+        MakePop(kPopLabourers);
+        if (building) building->SetType(7);
+        province->resourceBuilding = building;
+        province->hasSlaves = true;
+        province->AdjustWorkerClasses();
+        EXPECT_FALSE(province->hasSlaves);
+        province->resourceBuilding = nullptr;
+        delete building;
+    }
 }
 
 TEST_F(ProvincePopsTest, SmallPopsMergeIntoALaterPopWithinTwoTenths) {

@@ -21,9 +21,10 @@ int FirstPort(const WorldMap& map, const std::vector<int>& owned) {
     return 0;
 }
 
-std::string Leader(const std::string& indent, const std::string& name, bool admiral, int k) {
+std::string Leader(const std::string& indent, const std::string& name, bool admiral, int k, int id = 0) {
     std::string s = indent + "leader = {\n";
     const std::string in = indent + "    ";
+    if (id > 0) s += in + "id = { type = 6 id = " + std::to_string(id) + " }\n";
     s += in + "name = \"" + name + "\"\n";
     s += in + "category = " + (admiral ? "admiral" : "general") + "\n";
     s += in + "personality = " + kPersonalities[k % 6] + "\n";
@@ -67,7 +68,8 @@ std::string Army(const std::string& indent, const std::string& name, int locatio
 
 std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small) {
     const std::string indent = "    ";
-    std::string s = Leader(indent, "Marshal " + std::to_string(rank + 1), false, rank);
+    // The marshals carry leader ids of their own (events test for them).
+    std::string s = Leader(indent, "Marshal " + std::to_string(rank + 1), false, rank, kFirstMarshalId + rank);
     if (!small && rank % 2 == 1) s += Leader(indent, "Colonel " + std::to_string(rank + 1), false, rank + 7);
     if (FirstPort(map, owned) != 0) s += Leader(indent, "Commodore " + std::to_string(rank + 1), true, rank + 2);
     return s;

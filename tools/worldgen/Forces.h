@@ -1,7 +1,8 @@
 // The forces of a country in the scenario: generals and admirals waiting in
 // its leader pool, an army in its capital, and for a country with a port a
 // fleet there, every second one carrying an army of its own. The blocks carry
-// no ids: the game numbers them as it reads.
+// no ids (the game numbers them as it reads) except each country's marshal,
+// whose leader id is kFirstMarshalId + the country's rank.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "WorldMap.h"
 
 namespace worldgen {
+
+constexpr int kFirstMarshalId = 7001;
 
 // The "leader" statements of a country block (indented for the block). rank
 // is the country's place among the countries that own land.

@@ -3,6 +3,7 @@
 // four lightmaps, map\index.tbl with map\tiles.bmp and its palette, and
 // map\colorscales.csv. The small variant shares the full map (the province
 // count is fixed).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -192,21 +193,58 @@ std::string TilePalette() {
 
 // ---- Colour scales ------------------------------------------------------------------
 
+// The colour of each scale: the country colours of the tags (indices 0..22)
+// except where a map mode gives a scale a role of its own: 2 neutral land,
+// 10 mountain, 16 war, 17 marsh, 22 hill, 23 water, 24 and 25 borders.
+Rgb ScaleColour(int k) {
+    static const Rgb kTags[23] = {
+#define HALBRENT_TAG_COLOUR(name, r, g, b) Rgb{r, g, b},
+#include "world/CountryColours.inc"
+#undef HALBRENT_TAG_COLOUR
+    };
+    switch (k) {
+    case 0: return {120, 60, 140};  // black would hide the relief
+    case 2: return {222, 206, 160}; // neutral land
+    case 10: return {150, 130, 115}; // mountain
+    case 16: return {230, 40, 30};  // war
+    case 17: return {90, 150, 130}; // marsh
+    case 22: return {170, 160, 90}; // hill
+    case 23: return {60, 110, 200}; // water
+    case 24: return {40, 30, 30};   // border
+    case 25: return {20, 20, 50};   // border toward water
+    default: return kTags[k];
+    }
+}
+
 std::string ColourScales() {
     std::string s;
     for (int k = 0; k < 26; ++k) {
         s += "Scale ";
         s += std::to_string(k);
         s += ";;;\nred;green;blue;level\n";
-        const int r = 60 + (k * 53) % 180, g = 60 + (k * 97) % 180, b = 60 + (k * 31) % 180;
+        const Rgb c = ScaleColour(k);
         const int levels[4] = {0, 20, 44, 64};
+        const int factor[4] = {115, 100, 85, 60}; // light to dark
         for (int p = 0; p < 4; ++p) {
-            const int f = 100 - p * 22; // darker toward the last point
-            s += std::to_string(r * f / 100) + ";" + std::to_string(g * f / 100) + ";" +
-                 std::to_string(b * f / 100) + ";" + std::to_string(levels[p]) + "\n";
+            auto ch = [&](int v) { return std::to_string(std::min(255, v * factor[p] / 100)); };
+            s += ch(c.r) + ";" + ch(c.g) + ";" + ch(c.b) + ";" + std::to_string(levels[p]) + "\n";
         }
     }
     return s;
+}
+
+// "gfx\interface\minimap.bmp": the world in the map's proportion (2.6 : 1),
+// 198 x 76, fitting under (36, 666) on a 768-high screen: water blue, land
+// in a colour of its area (the areas are what the scenario hands out).
+std::string MiniMap(const WorldMap& map) {
+    const int w = 198, h = 76;
+    return TrueColourBitmap(w, h, [&](int x, int y) {
+        const int col = x * kMapCols / w, row = y * kMapRows / h;
+        const MapProvince& p = map.provinces[map.at(col, row)];
+        if (p.kind != MapKind::Land) return ScaleColour(23);
+        const Rgb c = ScaleColour(p.area % 23 == 2 ? 3 : p.area % 23);
+        return c;
+    });
 }
 
 // ---- Lightmaps --------------------------------------------------------------------------
@@ -422,6 +460,7 @@ HALBRENT_WORLDGEN_STEP(30, "map", [](const worldgen::Writer& w) {
     w.file("map\\tiles.bmp", TileSheet(), false);
     w.file("gfx\\palette\\tile.bmp", TilePalette(), false);
     w.file("map\\colorscales.csv", ColourScales());
+    w.file("gfx\\interface\\minimap.bmp", MiniMap(map), false);
 
     // The four lightmaps, one per zoom level, encoded side by side.
     std::string lightmaps[4];

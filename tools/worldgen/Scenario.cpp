@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Diplomacy.h"
+#include "Events.h"
 #include "Forces.h"
 #include "Research.h"
 #include "States.h"
@@ -86,6 +87,13 @@ std::string ProjectUnderWay(int id, int owner, const worldgen::MapProvince& p, b
             s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
             s += "    project = { type = 1 date = " + due + " }\n";
         }
+    } else if (!owner && id % 19 == 0) {
+        // A finished trading post of a neighbouring country.
+        const int claimant = AreaOwner(p.area + 2, small);
+        if (claimant) {
+            s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
+            s += "    claim = trade_post\n";
+        }
     }
     return s;
 }
@@ -97,6 +105,8 @@ std::string IdList(const std::vector<int>& ids) {
 }
 
 } // namespace
+
+int worldgen::ScenarioAreaOwner(int area, bool small) { return AreaOwner(area, small); }
 
 void WriteScenario(const worldgen::Writer& w) {
     const bool small = w.options().small;
@@ -196,6 +206,7 @@ void WriteScenario(const worldgen::Writer& w) {
             s += std::string("        culture = \"") + CultureKeyword(1 + c % 200) + "\"\n";
             s += "        quality = regular\n    }\n";
         }
+        s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
         // The allies like each other; the two at war do not.
         if (rank < 4) {
             const size_t other = rank ^ 1u;
@@ -209,6 +220,7 @@ void WriteScenario(const worldgen::Writer& w) {
         }
         s += "}\n";
     }
+    s += worldgen::EventStatements(small);
     w.file("scenarios\\1836.zug", s);
     worldgen::addText("scenario_text.csv", "SCENARIO_1836", "The Age of Steam");
 }

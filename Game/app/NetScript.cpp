@@ -1,0 +1,254 @@
+#include "app/NetScript.h"
+
+#include <cstdio>
+#include <set>
+
+#include "core/EventClasses.h"
+#include "core/MessageHooks.h"
+#include "core/Services.h"
+#include "core/ZUEvent.h"
+#include "frontend/NetSession.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+
+namespace {
+
+constexpr int32_t kIdChat = 0;
+constexpr int32_t kIdLoadGame = 1;
+constexpr int32_t kIdScenario = 2;
+constexpr int32_t kIdCountry = 3;
+constexpr int32_t kIdPlayerArrived = 7;
+constexpr int32_t kIdPlayerData = 8;
+constexpr int32_t kIdSessionRemoved = 10;
+constexpr int32_t kIdBootupReady = 11;
+constexpr int32_t kIdGameStarted = 73;
+constexpr int32_t kIdStartGameTimer = 262;
+constexpr int32_t kIdPlayerStart = 263;
+constexpr int kPassesBeforeStart = 30;
+constexpr uint32_t kScriptSeed = 1234;
+
+struct SScript {
+    SNetScriptOptions options;
+    bool started = false;
+    bool joined = false;
+    bool loadStarted = false;
+    bool chatSent = false;
+    bool countrySent = false;
+    bool startBoxClosed = false;
+    bool timerStarted = false;
+    int waitPasses = 0;
+    int passesSinceTimer = 0;
+    uint32_t seed = kScriptSeed;
+    std::set<uint32_t> readySeen;
+    EventReceiver frontEnd;
+    EventReceiver session;
+};
+
+SScript& Script() {
+    static SScript script;
+    return script;
+}
+
+bool IsHostScript() { return !Script().options.host.empty(); }
+
+void LogRecords(const CNetSession& s) {
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
+        NetScriptLog("record " + std::to_string(i) + " " + s.players[i].name + " " +
+                     std::to_string(s.players[i].id));
+}
+
+void SetCountryOf(CNetSession& s, uint32_t id, int32_t country) {
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
+        if (s.players[i].id == id) s.players[i].country = country;
+}
+
+// What the multiplayer set-up screens do with the session messages that
+// reach the front end.
+// Stand-in: the host and client set-up screens replace this reaction.
+int OnFrontEndMessage(CZUEvent* m) {
+    SScript& sc = Script();
+    CNetSession* s = g_pNetSession;
+    if (s) {
+        switch (m->GetId()) {
+        case kIdChat:
+            NetScriptLog("chat " + static_cast<CChatEvent*>(m)->GetText());
+            break;
+        case kIdPlayerArrived:
+            if (s->host) {
+                s->RefreshPlayers();
+                LogRecords(*s);
+            }
+            break;
+        case kIdPlayerData:
+            if (s->OnPlayerData(*m)) {
+                const int slot = m->GetInt(20);
+                NetScriptLog("record " + std::to_string(slot) + " " + s->players[slot].name + " " +
+                             std::to_string(s->players[slot].id));
+            }
+            break;
+        case kIdCountry: SetCountryOf(*s, m->GetUInt(20), m->GetInt(24)); break;
+        case kIdScenario: sc.seed = static_cast<uint32_t>(m->GetInt(20)); break;
+        case kIdLoadGame:
+            if (!s->host && !sc.options.neverReady && g_pFrontEnd) {
+                NetScriptLog("load");
+                s->MarkHumanPlayers();
+                g_pFrontEnd->HandOver(sc.options.game, sc.seed);
+            }
+            break;
+        case kIdSessionRemoved: NetScriptLog("session removed"); break;
+        default: break;
+        }
+    }
+    return sc.frontEnd ? sc.frontEnd(m) : 0;
+}
+
+// The handshake as the session sees it during the game.
+int OnSessionMessage(CZUEvent* m) {
+    SScript& sc = Script();
+    switch (m->GetId()) {
+    case kIdBootupReady:
+        if (sc.readySeen.insert(m->GetUInt(20)).second)
+            NetScriptLog("got 11 " + std::to_string(m->GetUInt(20)));
+        break;
+    case kIdGameStarted: NetScriptLog("got 73"); break;
+    case kIdPlayerStart:
+        if (IsHostScript()) NetScriptLog("got 263 " + std::to_string(m->GetInt(20)));
+        break;
+    case kIdStartGameTimer:
+        NetScriptLog("got 262");
+        sc.timerStarted = true;
+        break;
+    default: break;
+    }
+    return sc.session ? sc.session(m) : 0;
+}
+
+void Begin() {
+    SScript& sc = Script();
+    CMessageHooks& hooks = MessageHooks();
+    sc.frontEnd = hooks.frontEnd;
+    sc.session = hooks.session;
+    hooks.frontEnd = &OnFrontEndMessage;
+    hooks.session = &OnSessionMessage;
+    hooks.netLog = [](const std::string& line) { NetScriptLog("log " + line); };
+    CNetSession* s = g_pNetSession;
+    if (!s) {
+        NetScriptLog("no session");
+        return;
+    }
+    s->EnumConnections();
+    if (IsHostScript()) {
+        s->SetConnection(1, CNetSession::kInitialiseProvider, "");
+        s->ResetPlayers();
+        // The screens name the session after the host's player.
+        (void)sc.options.host;
+        if (!s->Host(sc.options.name.c_str())) {
+            NetScriptLog("host failed");
+            return;
+        }
+        s->RefreshPlayers();
+        NetScriptLog("hosting " + std::to_string(s->Transport()->gamePort()) + " " +
+                     std::to_string(s->Transport()->discoveryPort()));
+    } else {
+        // "lan" asks every host of the network; anything else is an address.
+        const std::string at = sc.options.join == "lan" ? std::string() : sc.options.join;
+        s->SetConnection(1, CNetSession::kInitialiseProvider, at.c_str());
+    }
+}
+
+} // namespace
+
+void NetScriptLog(const std::string& line) {
+    const SScript& sc = Script();
+    std::printf("net: %s\n", line.c_str());
+    std::fflush(stdout);
+    if (sc.options.logFile.empty()) return;
+    if (std::FILE* f = platform::openFile(sc.options.logFile, "ab")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+void StartNetScript(const SNetScriptOptions& options) {
+    SScript& sc = Script();
+    sc = SScript{};
+    sc.options = options;
+    platform::net::TransportSettings& t = NetTransportSettings();
+    t.gamePort = options.port;
+    if (options.discoveryPort) t.discoveryPort = options.discoveryPort;
+    if (options.keepAliveTimeoutMs > 0) {
+        t.keepAliveTimeoutMs = options.keepAliveTimeoutMs;
+        t.keepAliveIntervalMs = std::max(10, options.keepAliveTimeoutMs / 10);
+    }
+    if (options.tag) SessionAppId() = TaggedAppId(options.tag);
+    // A scripted run stays on this machine.
+    t.bindIp = platform::net::kLoopback;
+    t.lanQueryIp = platform::net::kLoopback;
+}
+
+void NetScriptPass() {
+    SScript& sc = Script();
+    if (!sc.options.enabled()) return;
+    if (!sc.started) {
+        sc.started = true;
+        Begin();
+    }
+    CNetSession* s = g_pNetSession;
+    if (!s) return;
+
+    if (!IsHostScript() && !sc.joined) {
+        s->enumeratedCount = 0;
+        s->EnumSessions();
+        if (s->enumeratedCount > 0) {
+            const int r = s->Join(sc.options.name.c_str(), 0);
+            sc.joined = r == 0 && s->active;
+            NetScriptLog(sc.joined ? "joined " + std::to_string(s->localPlayerId)
+                                   : "join failed " + std::to_string(r));
+        }
+        return;
+    }
+
+    if (IsHostScript() && !sc.loadStarted && s->active) {
+        if (s->playerCount >= sc.options.players) {
+            if (!sc.chatSent && !sc.options.chat.empty()) {
+                QueueBroadcastEvent(new CChatEvent(sc.options.chat, s->localIndex, kGameId));
+                sc.chatSent = true;
+            }
+            if (++sc.waitPasses > kPassesBeforeStart) {
+                sc.loadStarted = true;
+                s->players[0].country = sc.options.country;
+                s->MarkHumanPlayers();
+                s->SendCountryChoice();
+                s->SendScenario(sc.options.game.c_str(), static_cast<int32_t>(sc.seed));
+                s->StartGameLoad();
+                NetScriptLog("start load");
+                if (g_pFrontEnd) g_pFrontEnd->HandOver(sc.options.game, sc.seed);
+            }
+        }
+    }
+
+    if (!IsHostScript() && s->active && !sc.countrySent && sc.options.country >= 0 &&
+        s->playerCount > 0 && s->players[s->localIndex].id == s->localPlayerId) {
+        s->players[s->localIndex].country = sc.options.country;
+        s->SendCountryChoice();
+        sc.countrySent = true;
+        if (!sc.options.chat.empty() && !sc.chatSent) {
+            QueueBroadcastEvent(new CChatEvent(sc.options.chat, s->localIndex, kGameId));
+            sc.chatSent = true;
+        }
+    }
+
+    // The player closes the scenario start box once the game has started.
+    if (g_pGame && g_pGame->gameStarted && !sc.startBoxClosed) {
+        sc.startBoxClosed = true;
+        auto* m = new CValueEvent(kIdPlayerStart, kGameId, s->localIndex);
+        if (s->host)
+            QueueEvent(m);
+        else
+            SendEventToOthers(m);
+        NetScriptLog("sent 263 " + std::to_string(s->localIndex));
+    }
+    if (sc.timerStarted && sc.options.quitAfterTimer >= 0 &&
+        ++sc.passesSinceTimer == sc.options.quitAfterTimer)
+        platform::postQuit();
+}

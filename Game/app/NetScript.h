@@ -1,0 +1,36 @@
+// A scripted multiplayer run of the game, for tests with several real game
+// processes: the command line says whether this machine hosts or joins at an
+// address, its player name and country, and the script does what the
+// multiplayer screens would do (host, enumerate and join, fill the player
+// records, start the game once everybody is there, close the scenario start
+// box), writing one line per step to a log file that the test reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SNetScriptOptions {
+    std::string host;   // not empty: this machine hosts (the session takes the player's name)
+    std::string join;   // address ("lan": any host of the network): join the session found
+    std::string name = "Player";
+    int country = -1;   // the country this player takes
+    int players = 0;    // host: start once this many players are in
+    std::string chat;   // a chat line sent once everybody is in
+    std::string game;   // the scenario (without ".zug") played
+    std::string logFile; // in the game folder
+    uint16_t port = 0;            // game port (0: an ephemeral one)
+    uint16_t discoveryPort = 0;   // first discovery port (0: the default)
+    int keepAliveTimeoutMs = 0;   // 0: the default
+    bool neverReady = false;      // joins but never loads the game
+    int quitAfterTimer = -1;      // passes after the game timer starts, then quit
+    uint32_t tag = 0;             // marks the application id (TaggedAppId); 0: none
+
+    bool enabled() const { return !host.empty() || !join.empty(); }
+};
+
+// Installs the script; call once after start-up, then NetScriptPass after
+// every pass of the main loop.
+void StartNetScript(const SNetScriptOptions& options);
+void NetScriptPass();
+// Writes a line to the script's log (and standard output).
+void NetScriptLog(const std::string& line);

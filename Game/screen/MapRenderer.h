@@ -1,0 +1,53 @@
+// The map block renderer: decodes lightmap blocks, shades their cells by
+// interpolating between the cell shades and the edges of the neighbouring
+// blocks, colours every pixel through the colour table of its province, and
+// lays the terrain tiles over it.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/Lightmap.h"
+
+class CPalette;
+
+// Renders the block of map point (x, y) at zoom level z (x, y multiples of
+// 32 << z; x in 0..29951) into a 32 x 32 buffer of `pitch` pixels per row.
+// Reads the lightmap, the province array, the colour table and the
+// map-mode state. Every thread rendering at once passes its own buffers.
+// What a block's neighbours read of it: the cells touching its top row and
+// its left column (far end first) and the shade of its last cell.
+struct SBlockEdges {
+    int key = -1; // level, column and row of the block; -1 empty
+    uint8_t topCount = 0, leftCount = 0, lastShade = 0;
+    SBlockCell top[32], left[32];
+};
+struct SBlockRenderBuffers {
+    SDecodedBlock block;
+    uint16_t slots[SDecodedBlock::kMaxIds];
+    uint8_t shades[33][64];
+    uint8_t selector[32][32];
+    // Edges of blocks decoded lately, by block (direct-mapped); Clear
+    // before the lightmap changes.
+    static constexpr int kEdgeSlots = 2048;
+    SBlockEdges edges[kEdgeSlots];
+    void ClearEdges() {
+        for (SBlockEdges& e : edges) e.key = -1;
+    }
+};
+void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderBuffers& buffers);
+
+// Every block of the view whose dirty byte is set, into the view image at
+// its ring position.
+void RenderDirtyBlocks();
+// Pass 0 after a small move of m, l screen pixels (whole blocks): moves the
+// ring offset, marks the blocks that came into view and renders them.
+void ScrollMapImage(int m, int l);
+
+// The terrain tile sheet (map\tiles.bmp, 8-bit, drawn through the palette
+// "tile.bmp"): loaded by LoadMap when the file is there.
+bool LoadTileSheet();
+void FreeTileSheet();
+bool TileSheetLoaded();
+
+// Rendering uses up to this many threads (1: the calling thread alone).
+void SetMapRenderThreads(int count);

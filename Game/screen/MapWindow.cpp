@@ -1,0 +1,469 @@
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "core/CriticalError.h"
+#include "core/LayerList.h"
+#include "core/MessageHooks.h"
+#include "core/Seams.h"
+#include "core/ZUEvent.h"
+#include "gfx/ImageBase.h"
+#include "gfx/InputAccess.h"
+#include "screen/ColourScales.h"
+#include "screen/Lightmap.h"
+#include "screen/MapHooks.h"
+#include "screen/MapModes.h"
+#include "screen/MapRenderer.h"
+#include "screen/MapViewInternal.h"
+#include "screen/MiniMap.h"
+#include "session/SessionMapHooks.h"
+
+namespace {
+
+SMapViewState g_View;
+CMapWindow* g_pMapWindow = nullptr;
+CMiniMap* g_pMiniMap = nullptr;
+CMapHooks g_Hooks;
+
+std::mutex g_SnapshotLock;
+SMapViewSnapshot g_Snapshot;
+
+constexpr int kIdMonth = 24, kIdLoopTick = 26, kIdRecolour = 70;
+
+int Wrap(int x) {
+    if (x < 0) return x + kMapWidth;
+    if (x > kMapMaxX) return x - kMapWidth;
+    return x;
+}
+
+// Toward minus infinity.
+int FloorTo(int v, int step) {
+    const int r = ((v % step) + step) % step;
+    return v - r;
+}
+
+// What the main thread published last (only the main thread writes).
+SMapViewSnapshot g_Published;
+
+void Publish() {
+    const SMapViewSnapshot now{g_View.originX, g_View.originY, g_View.image ? g_View.image->width : 0,
+                               g_View.image ? g_View.image->height : 0};
+    if (now.originX == g_Published.originX && now.originY == g_Published.originY &&
+        now.width == g_Published.width && now.height == g_Published.height)
+        return;
+    g_Published = now;
+    std::lock_guard<std::mutex> lock(g_SnapshotLock);
+    g_Snapshot = now;
+}
+
+bool YearEndBookOpen() { return g_Hooks.yearEndBookOpen && g_Hooks.yearEndBookOpen(); }
+
+void RecolourCurrent() { RecolourMap(MapModeState().country, MapModeState().mode); }
+
+} // namespace
+
+// ---- Hooks ----------------------------------------------------------------------------------
+
+CMapHooks& MapHooks() { return g_Hooks; }
+void ResetMapHooks() { g_Hooks = CMapHooks(); }
+int MapPlayerCountry() { return g_Hooks.playerCountry ? g_Hooks.playerCountry() : -1; }
+
+// ---- View state --------------------------------------------------------------------------------
+
+const SMapViewState& MapView() { return g_View; }
+SMapViewState& MutableMapView() { return g_View; }
+
+void ResetMapView() {
+    delete g_View.image;
+    g_View = SMapViewState();
+    Publish();
+}
+
+void SetupMapView(const SPoint* a, const SPoint* b) {
+    delete g_View.image;
+    g_View.image = nullptr;
+    g_View.dirty.clear();
+    int left = a ? a->x : 0, top = a ? a->y : 0;
+    int right = b ? b->x : CGfxAccess::GetScreenWidth(), bottom = b ? b->y : CGfxAccess::GetScreenHeight();
+    right &= ~31;
+    bottom = (bottom + 31) & ~31;
+    left &= ~15;
+    top &= ~15;
+    right &= ~15;
+    bottom &= ~15;
+    g_View.left = left;
+    g_View.top = top;
+    g_View.right = std::max(right, left);
+    g_View.bottom = std::max(bottom, top);
+    // Whole blocks: a view whose size is not a multiple of 32 gets a partial
+    // block at its right and bottom, rendered whole and cut at the view's
+    // edge when shown.
+    g_View.columns = (g_View.right - g_View.left + 31) / 32;
+    g_View.rows = (g_View.bottom - g_View.top + 31) / 32;
+    if (g_View.columns > 0 && g_View.rows > 0)
+        g_View.image = new CImage(g_View.columns * 32, g_View.rows * 32, 16, kImageSystem);
+    g_View.dirty.assign(static_cast<size_t>(g_View.columns) * g_View.rows, 0);
+    g_View.mapDirty = true;
+    g_View.zoom = 0;
+    g_View.carried = {};
+    Publish();
+}
+
+bool ScrollMapTo(int x, int y) {
+    SMapViewState& v = g_View;
+    const int halfW = ((v.right - v.left) >> 1) << v.zoom;
+    const int halfH = ((v.bottom - v.top) >> 1) << v.zoom;
+    if (v.horizontalMode == 0) {
+        x = std::max(std::min(x, kMapMaxX - halfW), halfW);
+        y = std::max(std::min(y, kMapMaxY - halfH), halfH);
+    } else if (v.horizontalMode == 1) {
+        x = Wrap(x);
+        y = std::clamp(y, 0, kMapMaxY);
+    } else {
+        x = std::clamp(x, 0, kMapMaxX);
+        y = std::clamp(y, 0, kMapMaxY);
+    }
+    v.centreX = x;
+    v.centreY = y;
+    const int step = 32 << v.zoom;
+    v.originX = FloorTo(Wrap(x - halfW), step);
+    v.originY = FloorTo(y - halfH, step);
+    Publish();
+    return true;
+}
+
+void ScrollMapBy(int dx, int dy) { ScrollMapTo(g_View.centreX + dx, g_View.centreY + dy); }
+
+void SetMapZoom(int z) { g_View.zoom = z; }
+int GetMapZoom() { return g_View.zoom; }
+void SetHorizontalMode(int mode) { g_View.horizontalMode = static_cast<uint8_t>(mode); }
+
+bool ZoomMapIn() {
+    if (g_View.zoom < 1) return false;
+    --g_View.zoom;
+    g_View.mapDirty = true;
+    ScrollMapBy(0, 0);
+    return true;
+}
+
+bool ZoomMapOut() {
+    if (g_View.zoom >= kMaxZoom || g_View.right - g_View.left >= (kMapMaxX >> (g_View.zoom + 1))) return false;
+    ++g_View.zoom;
+    g_View.mapDirty = true;
+    ScrollMapBy(0, 0);
+    return true;
+}
+
+SPoint ScreenToMap(int sx, int sy) {
+    ScrollMapTo(g_View.centreX, g_View.centreY);
+    int mx = Wrap(g_View.originX + ((sx - g_View.left) << g_View.zoom));
+    int my = g_View.originY + ((sy - g_View.top) << g_View.zoom);
+    mx = std::max(mx, 0);
+    my = std::max(my, 0);
+    if (mx > kMapMaxX || my > kMapMaxY) my = kOffMapY;
+    return {mx, my};
+}
+
+SPoint MapToScreenPoint(int mx, int my) {
+    ScrollMapTo(g_View.centreX, g_View.centreY);
+    int d = (mx < 0 ? mx + kMapWidth : mx) - g_View.originX;
+    if (d < -kMapWidth / 2) d += kMapWidth;
+    return {g_View.left + (d >> g_View.zoom), g_View.top + ((my - g_View.originY) >> g_View.zoom)};
+}
+
+bool MapToScreen(int mx, int my, SPoint& out) {
+    out = MapToScreenPoint(mx, my);
+    return out.x >= 0 && out.x < CGfxAccess::GetScreenWidth() && out.y >= 0 && out.y < CGfxAccess::GetScreenHeight();
+}
+
+SPoint GetMapViewOrigin() { return {g_View.originX, g_View.originY}; }
+
+SMapViewSnapshot GetMapViewSnapshot() {
+    std::lock_guard<std::mutex> lock(g_SnapshotLock);
+    return g_Snapshot;
+}
+
+// ---- Provinces --------------------------------------------------------------------------------
+
+int SelectedProvince() { return g_View.selected; }
+
+bool SelectProvince(int id) {
+    if (!IsProvinceId(id) || id == g_View.selected || !g_ProvinceArray) return false;
+    g_View.selected = id;
+    RecolourCurrent();
+    InvalidateMap();
+    return true;
+}
+
+void SelectProvinceAtScreen(int sx, int sy) {
+    const SPoint p = ScreenToMap(sx, sy);
+    if (p.x >= 0 && p.x <= kMapMaxX && p.y >= 0 && p.y <= kMapMaxY)
+        SelectProvince(ProvinceAtMapPixel(p.x, p.y));
+    else
+        SelectProvince(0);
+}
+
+void DeselectProvince() {
+    if (!g_View.selected) return;
+    g_View.selected = 0;
+    InvalidateMap();
+    if (g_ProvinceArray) RecolourCurrent();
+}
+
+void InvalidateMap() { g_View.mapDirty = true; }
+
+void MarkAllProvincesDirty() {
+    if (!g_ProvinceArray) return;
+    for (int id = 0; id <= kProvinceLastId; ++id) GetProvince(id)->redraw = true;
+}
+
+bool IsProvinceInView(int id) {
+    if (!IsProvinceId(id) || !g_ProvinceArray) return false;
+    const SMapBox& box = GetProvince(id)->box;
+    SPoint tl, br;
+    MapToScreen(box.left, box.top, tl);
+    MapToScreen(box.right, box.bottom, br);
+    return tl.x <= CGfxAccess::GetScreenWidth() && tl.y <= CGfxAccess::GetScreenHeight() && br.y >= 0 &&
+           (br.x > 243 || br.y > 767);
+}
+
+SPoint GetProvinceCentre(int id) {
+    if (id == -1) id = 1;
+    if (!IsProvinceId(id) || !g_ProvinceArray) return {0, 0};
+    const SMapBox& b = GetProvince(id)->box;
+    return {b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
+}
+
+int ProvinceAtMapPixel(int x, int y) {
+    if (x < 0 || x > kMapMaxX || y < 0 || y > kMapMaxY || !Lightmap().IsLoaded() || !g_ProvinceArray) return 0;
+    return Lightmap().ProvinceAt(x, y, g_View.zoom, MapModeState().overlayMask);
+}
+
+SPoint MapToMinimap(int x, int y) {
+    return g_pMiniMap ? g_pMiniMap->MapToMinimap(x, y) : SPoint{CMiniMap::kLeft, CMiniMap::kTop};
+}
+
+SPoint MinimapToMap(int x, int y) { return g_pMiniMap ? g_pMiniMap->MinimapToMap(x, y) : SPoint{0, 0}; }
+
+CMiniMap* GetMiniMap() { return g_pMiniMap; }
+
+void CreateMiniMap() {
+    delete g_pMiniMap;
+    g_pMiniMap = new CMiniMap;
+}
+
+void DeleteMiniMap() {
+    delete g_pMiniMap;
+    g_pMiniMap = nullptr;
+}
+
+// ---- The map window ----------------------------------------------------------------------------
+
+CMapWindow::CMapWindow() : CGfxObject("mapwindow") {}
+
+CMapWindow::~CMapWindow() {
+    if (g_pLayerList) g_pLayerList->RemoveAllFor(this);
+}
+
+int CMapWindow::HandleEvent(CZUEvent* message) {
+    if (g_ProvinceArray)
+        for (int id = 0; id <= kProvinceLastId; ++id)
+            if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+    switch (message->GetId()) {
+    // Stand-in: the interface root routes the input messages to the minimap
+    // and the map's key handler once it exists; until then the map window
+    // passes them on itself.
+    case kInputLeftUp:
+    case kInputLeftDown:
+    case kInputLeftHeld:
+    case kInputLeftDoubleClick:
+        return g_pMiniMap ? g_pMiniMap->HandleEvent(message) : kEventNotTaken;
+    case kInputKey:
+        return HandleKey(message);
+    case kIdMonth:
+        if (g_ProvinceArray) RecolourCurrent();
+        g_View.mapDirty = true;
+        return kEventNotTaken;
+    case kIdRecolour:
+        if (g_ProvinceArray) RecolourCurrent();
+        return kEventNotTaken;
+    case kIdLoopTick: {
+        if (YearEndBookOpen() || (g_Hooks.mapInputBlocked && g_Hooks.mapInputBlocked())) return kEventNotTaken;
+        const int step = 32 << g_View.zoom;
+        int mx = 0, my = 0;
+        CInputAccess::GetMousePos(mx, my);
+        mx += g_View.scrollDx;
+        my += g_View.scrollDy;
+        const int w = CGfxAccess::GetScreenWidth(), h = CGfxAccess::GetScreenHeight();
+        const int horizontal = mx <= 0 ? -step : mx >= w - 1 ? step : 0;
+        const int vertical = my >= h - 1 ? step : my <= 0 ? -step : 0;
+        ScrollMapBy(horizontal, vertical);
+        if (g_Hooks.isTutorial && g_Hooks.isTutorial() && g_Hooks.countMapScroll) g_Hooks.countMapScroll();
+        g_View.scrollDx = 0;
+        g_View.scrollDy = 0;
+        return kEventNotTaken;
+    }
+    default:
+        return kEventNotTaken;
+    }
+}
+
+int CMapWindow::HandleKey(CZUEvent* message) {
+    if (message->GetId() != kInputKey) return kEventNotTaken;
+    const auto* input = dynamic_cast<CUiInputEvent*>(message);
+    if (!input) return kEventNotTaken;
+    const int code = input->GetCode();
+    const bool arrow = code >= 1 && code <= 4;
+    if (code == 1) g_View.scrollDy = -10000;
+    if (code == 2) g_View.scrollDy = 10000;
+    if (code == 3) g_View.scrollDx = -10000;
+    if (code == 4) g_View.scrollDx = 10000;
+    if (arrow && g_Hooks.isTutorial && g_Hooks.isTutorial() && g_Hooks.countMapScroll) g_Hooks.countMapScroll();
+    if (code == 82) {
+        if (g_View.image) g_View.image->ClearToColorKey();
+        // A bad file keeps the scales in use.
+        LoadColourScales();
+        BuildMapColourTable();
+    }
+    return kEventNotTaken;
+}
+
+int CMapWindow::Draw(int pass) {
+    SMapViewState& v = g_View;
+    if (YearEndBookOpen() || !v.image) return 0;
+    ScrollMapBy(0, 0);
+    int f = v.originX - v.lastOriginX;
+    if (f > kMapWidth / 2) f -= kMapWidth;
+    if (f < -kMapWidth / 2) f += kMapWidth;
+    const int g = v.originY - v.lastOriginY;
+    if (pass == 0) {
+        const int m = f >> v.zoom, l = g >> v.zoom;
+        const bool jump = std::abs(m) >= 128 || std::abs(l) >= 128;
+        if (v.mapDirty || v.fullRedraw || jump) {
+            std::fill(v.dirty.begin(), v.dirty.end(), 1);
+            v.carried = {};
+            RenderDirtyBlocks();
+        } else if (f != 0 || g != 0) {
+            v.carried = {0, 0, v.image->width, v.image->height};
+            ScrollMapImage(m, l);
+        }
+        return 0;
+    }
+    if (pass == 2) {
+        if (BackImage) {
+            // The view image may be wider than the view by part of a block.
+            const GfxRect clip{v.left, v.top, v.right, v.bottom};
+            CImage* back = BackImage;
+            if (v.right - v.left == v.image->width && v.bottom - v.top == v.image->height) {
+                v.image->CopyWrapped(v.left, v.top, v.image->wrapOriginX, v.image->wrapOriginY, back);
+            } else {
+                uint8_t* src = v.image->Lock();
+                uint8_t* dst = src ? back->Lock() : nullptr;
+                if (src && dst)
+                    for (int j = 0; j < v.bottom - v.top && v.top + j < back->height; ++j) {
+                        const int sy = (v.image->wrapOriginY + j) % v.image->height;
+                        for (int i = 0; i < clip.right - clip.left && v.left + i < back->width; ++i) {
+                            const int sx = (v.image->wrapOriginX + i) % v.image->width;
+                            reinterpret_cast<uint16_t*>(dst + static_cast<size_t>(v.top + j) * back->pitch)[v.left + i] =
+                                reinterpret_cast<uint16_t*>(src + static_cast<size_t>(sy) * v.image->pitch)[sx];
+                        }
+                    }
+                if (dst) back->Unlock();
+                v.image->Unlock();
+            }
+        }
+        if (g_ProvinceArray) {
+            for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->onScreen = 0;
+            if (g_Hooks.drawProvinceIcons)
+                for (int id = 1; id <= kProvinceLastId; ++id)
+                    if (IsProvinceInView(id)) g_Hooks.drawProvinceIcons(GetProvince(id), v.carried);
+        }
+        return 0;
+    }
+    if (pass == 4) {
+        if (g_ProvinceArray && g_Hooks.drawProvinceOverlay)
+            for (int id = 1; id <= kProvinceLastId; ++id)
+                if (IsProvinceInView(id)) g_Hooks.drawProvinceOverlay(GetProvince(id));
+        return 0;
+    }
+    if (pass == 3) {
+        v.lastOriginX = v.originX;
+        v.lastOriginY = v.originY;
+        v.mapDirty = false;
+        v.fullRedraw = false;
+        if (g_pMiniMap) {
+            g_pMiniMap->Draw(0);
+            g_pMiniMap->DrawViewFrame(v.centreX, v.centreY, v.zoom, GfxRect{v.left, v.top, v.right, v.bottom});
+        }
+    }
+    return 0;
+}
+
+CMapWindow* GetMapWindow() { return g_pMapWindow; }
+
+void CreateMapWindow() {
+    if (!g_pMapWindow) g_pMapWindow = new CMapWindow;
+}
+
+void DeleteMapWindow() {
+    delete g_pMapWindow;
+    g_pMapWindow = nullptr;
+}
+
+void EnterMapWindowInDisplayList() {
+    if (!g_pMapWindow || !g_pLayerList) return;
+    g_pLayerList->RemoveAllFor(g_pMapWindow);
+    g_pLayerList->InsertSorted(g_pMapWindow, 100, 0);
+    g_pLayerList->InsertSorted(g_pMapWindow, 250, 2);
+    g_pLayerList->InsertSorted(g_pMapWindow, 500, 4);
+    g_pLayerList->InsertSorted(g_pMapWindow, 2150, 3);
+    // The game's provinces were read afresh: they take the current mode's
+    // colours before the first frame.
+    if (g_ProvinceArray) {
+        // Stand-in: the player country's fog of war (UpdateVisibility)
+        // decides what is hidden; until it exists a game without one hides
+        // nothing.
+        if (MapPlayerCountry() < 0)
+            for (int id = 0; id <= kProvinceLastId; ++id) GetProvince(id)->SetVisible(true);
+        RecolourCurrent();
+    }
+    InvalidateMap();
+}
+
+void LeaveMapWindowFromDisplayList() {
+    if (g_pMapWindow && g_pLayerList) g_pLayerList->RemoveAllFor(g_pMapWindow);
+}
+
+// ---- Wiring --------------------------------------------------------------------------------------
+
+void InstallMapViewHooks() {
+    CSeams& seams = Seams();
+    seams.createMapWindow = &CreateMapWindow;
+    seams.deleteMapWindow = &DeleteMapWindow;
+    seams.setupMapView = [](int, int) { SetupMapView(nullptr, nullptr); };
+    MessageHooks().mapWindow = [](CZUEvent* message) {
+        return g_pMapWindow ? g_pMapWindow->HandleEvent(message) : kEventNotTaken;
+    };
+    CSessionMapHooks& session = SessionMapHooks();
+    session.enterDisplayList = &EnterMapWindowInDisplayList;
+    session.leaveDisplayList = &LeaveMapWindowFromDisplayList;
+    session.savedView = [] {
+        return SSavedMapView{g_View.zoom, g_View.centreX, g_View.centreY, MapModeState().mode};
+    };
+    session.restoreView = [](const SSavedMapView& saved) { RestoreSavedMapView(saved.zoom, saved.x, saved.y, saved.mode); };
+}
+
+void RestoreSavedMapView(int zoom, int x, int y, int mode) {
+    if (zoom < 0 || zoom > kMaxZoom) {
+        CriticalError("The saved map zoom %d is not 0..3; zoom 0 is used", zoom);
+        zoom = 0;
+    }
+    if (!IsKnownMapMode(mode)) {
+        CriticalError("The saved map mode %d does not exist; mode 1 is used", mode);
+        mode = 1;
+    }
+    SetMapZoom(zoom);
+    ScrollMapTo(x, y);
+    if (g_ProvinceArray) RecolourMap(MapModeState().country, mode);
+}

@@ -1,0 +1,90 @@
+// Whole game days on the full-size generated world, run as `Halbrent --days`
+// runs them (RunHeadlessGame: the program's start-up, the scenario loaded
+// from a seed, one advance-days message per day). Each iteration is a fresh
+// run of HALBRENT_BENCH_DAYS days (default 360); the time taken is that of
+// the days alone, and the figure is game days per second. The world is taken
+// from HALBRENT_WORLD, else from the build tree's generated world.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "app/HeadlessRun.h"
+#include "core/MessageHooks.h"
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder that links the world's files, so that what a run writes
+// (logs, the naval distance table) stays out of the world.
+class BenchFolder {
+public:
+    BenchFolder() {
+        const char* env = std::getenv("HALBRENT_WORLD");
+        const fs::path world = env ? fs::path(env) : fs::path(HALBRENT_SAMPLE_WORLD_DIR);
+        std::error_code ec;
+        std::random_device rd;
+        dir_ = fs::temp_directory_path(ec) / ("halbrent-bench-days-" + std::to_string(rd()));
+        fs::create_directories(dir_ / "map", ec);
+        for (const auto& entry : fs::directory_iterator(world, ec)) {
+            const fs::path name = entry.path().filename();
+            if (name == "map") {
+                for (const auto& f : fs::directory_iterator(entry.path(), ec))
+                    fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
+            } else {
+                fs::create_symlink(entry.path(), dir_ / name, ec);
+            }
+        }
+        platform::setGameFolder(dir_);
+    }
+    ~BenchFolder() {
+        platform::setGameFolder({});
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+private:
+    fs::path dir_;
+};
+
+long BenchDays() {
+    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
+    const long days = env ? std::atol(env) : 360;
+    return days > 0 ? days : 360;
+}
+
+void BM_GameDays(benchmark::State& state) {
+    BenchFolder folder;
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 20261214;
+    options.days = BenchDays();
+    options.report = nullptr;
+    double days = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        SHeadlessRunResult result;
+        if (RunHeadlessGame(options, &result) != 0 || !result.loaded) {
+            state.SkipWithError("the generated scenario did not load");
+            break;
+        }
+        ResetMessageHooks();
+        state.SetIterationTime(result.seconds);
+        days += static_cast<double>(result.days);
+        seconds += result.seconds;
+    }
+    if (seconds > 0.0) {
+        state.counters["game_days_per_second"] = days / seconds;
+        state.counters["ms_per_game_day"] = 1000.0 * seconds / days;
+        std::printf("game days per second: %.0f (%.3f ms a day)\n", days / seconds,
+                    1000.0 * seconds / days);
+    }
+}
+BENCHMARK(BM_GameDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,184 @@
+// The map view: one full map frame (every block rendered, pass 2 with its
+// province loops, pass 3 with the minimap, presented headless) at 1280 x
+// 1024 and 1024 x 768 at each zoom, the same on a worst-case map of 2 x 2
+// cells everywhere, a one-block scroll frame, RecolourMap per mode on the
+// full world, and ProvinceAtMapPixel at random points. Each reports frames
+// (or calls) per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/Random.h"
+#include "gfx/GfxAccess.h"
+#include "platform/Files.h"
+#include "screen/Lightmap.h"
+#include "screen/MapLoad.h"
+#include "screen/MapModes.h"
+#include "screen/MapRenderer.h"
+#include "screen/MapView.h"
+
+namespace {
+
+int g_Width = 0;
+
+// The full generated world, loaded once, on a screen of the given width.
+bool Ready(int width) {
+    static bool loaded = false;
+    if (!loaded) {
+        platform::setGameFolder(HALBRENT_SAMPLE_WORLD_DIR);
+        CGfxAccess::Init(false);
+        if (!CGfxAccess::SetMode(1280, 1024, 16)) return false;
+        g_Width = 1280;
+        if (!LoadMap()) return false;
+        CreateMapWindow();
+        loaded = true;
+    }
+    if (g_Width != width) {
+        if (!CGfxAccess::SetMode(width, width == 1280 ? 1024 : 768, 16)) return false;
+        g_Width = width;
+    }
+    SetupMapView();
+    return true;
+}
+
+void Frame() {
+    CMapWindow* w = GetMapWindow();
+    w->Draw(0);
+    w->Draw(2);
+    w->Draw(4);
+    w->Draw(3);
+    CGfxAccess::Present();
+}
+
+// Every block of every level split down to 2 x 2 cells of four provinces.
+void InstallWorstCaseMap() {
+    std::vector<int> bits = {1};
+    // 16 -> 8 -> 4 -> 2: every node splits; a 2 x 2 node reads one bit 0.
+    std::vector<int> tree;
+    auto node = [&](auto&& self, int size) -> void {
+        if (size == 2) {
+            tree.push_back(0);
+            return;
+        }
+        tree.push_back(1);
+        for (int i = 0; i < 4; ++i) self(self, size / 2);
+    };
+    node(node, 32);
+    std::vector<uint8_t> block;
+    const int ids[4] = {120, 121, 122, 123 | 0x8000};
+    for (int id : ids) {
+        block.push_back(static_cast<uint8_t>(id));
+        block.push_back(static_cast<uint8_t>(id >> 8));
+    }
+    std::vector<uint8_t> packed((tree.size() + 7) / 8, 0);
+    for (size_t i = 0; i < tree.size(); ++i)
+        if (tree[i]) packed[i / 8] = static_cast<uint8_t>(packed[i / 8] | 1 << (i % 8));
+    block.insert(block.end(), packed.begin(), packed.end());
+    const int cells = 256;
+    for (int i = 0; i < cells / 4; ++i) block.push_back(0xE4); // indices 0, 1, 2, 3
+    for (int i = 0; i < cells / 4; ++i) {
+        block.push_back(0x5A);
+        block.push_back(0xC3);
+        block.push_back(0x96);
+    }
+    for (int level = 0; level < CLightmap::kLevels; ++level) {
+        std::vector<uint32_t> offsets(static_cast<size_t>(CLightmap::Columns(level)) * CLightmap::Rows(level), 0);
+        if (!Lightmap().InstallLevel(level, offsets, block)) std::fprintf(stderr, "worst case refused\n");
+    }
+}
+
+void BM_FullFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), zoom = static_cast<int>(state.range(1));
+    if (!Ready(width)) {
+        state.SkipWithError("no map");
+        return;
+    }
+    SetMapZoom(zoom);
+    ScrollMapTo(15000, 5000);
+    RecolourMap(0, zoom == 3 ? 1 : 0);
+    for (auto _ : state) {
+        InvalidateMap();
+        Frame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same frame rendered by four threads.
+void BM_FullFrameFourThreads(benchmark::State& state) {
+    SetMapRenderThreads(4);
+    BM_FullFrame(state);
+    SetMapRenderThreads(1);
+}
+BENCHMARK(BM_FullFrameFourThreads)->Args({1280, 0})->Args({1280, 3})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ScrollFrame(benchmark::State& state) {
+    if (!Ready(1280)) {
+        state.SkipWithError("no map");
+        return;
+    }
+    ScrollMapTo(15000, 5000);
+    RecolourMap(0, 0);
+    Frame();
+    int dir = 32;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 200 == 0) dir = -dir;
+        ScrollMapBy(dir, 0);
+        Frame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RecolourMap(benchmark::State& state) {
+    if (!Ready(1280)) {
+        state.SkipWithError("no map");
+        return;
+    }
+    const int mode = static_cast<int>(state.range(0));
+    for (auto _ : state) RecolourMap(0, mode);
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RecolourMap)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
+
+void BM_ProvinceAtMapPixel(benchmark::State& state) {
+    if (!Ready(1280)) {
+        state.SkipWithError("no map");
+        return;
+    }
+    RecolourMap(0, 0);
+    SetMapZoom(0);
+    uint32_t s = 12345;
+    for (auto _ : state) {
+        s = s * 214013 + 2531011;
+        const int x = static_cast<int>((s >> 8) % kMapWidth);
+        s = s * 214013 + 2531011;
+        const int y = static_cast<int>((s >> 8) % kMapHeight);
+        benchmark::DoNotOptimize(ProvinceAtMapPixel(x, y));
+    }
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ProvinceAtMapPixel);
+
+// Last: it replaces the world's lightmap.
+void BM_WorstCaseFullFrame(benchmark::State& state) {
+    if (!Ready(1280)) {
+        state.SkipWithError("no map");
+        return;
+    }
+    InstallWorstCaseMap();
+    SetMapZoom(static_cast<int>(state.range(0)));
+    ScrollMapTo(15000, 5000);
+    RecolourMap(0, 0);
+    for (auto _ : state) {
+        InvalidateMap();
+        Frame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WorstCaseFullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,289 @@
+// Two and three real game processes on loopback, scripted through the game's
+// multiplayer test switches, and the test itself as a misbehaving peer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EventClasses.h"
+#include "core/ZUEvent.h"
+#include "frontend/NetSession.h"
+#include "platform/Session.h"
+#include "support/GameProcesses.h"
+#include "support/NetTestSupport.h"
+
+using halbrent::test::GameProcess;
+using namespace platform::net;
+
+namespace {
+
+const char* const kGame = "scenarios/1836";
+
+// The switches every machine of one test shares.
+// A tag of the test's own keeps its machines apart from those of tests that
+// run beside it.
+uint32_t TestTag() {
+    static const uint32_t tag = [] {
+        const auto id = halbrent::test::UniqueAppId();
+        return (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 1;
+    }();
+    return tag;
+}
+
+std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> more) {
+    std::vector<std::string> args = {"--frames",         "3000", "--game", kGame,
+                                     "--discovery-port", std::to_string(discovery),
+                                     "--keepalive",      "3000", "--net-tag",
+                                     std::to_string(TestTag())};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+int HostPort(const GameProcess& host) {
+    const auto lines = host.matching("^hosting ");
+    return lines.empty() ? 0 : std::stoi(lines[0].substr(8));
+}
+
+std::string Dump(const std::vector<const GameProcess*>& all) {
+    std::string out;
+    for (const GameProcess* p : all) out += p->dump();
+    return out;
+}
+
+} // namespace
+
+TEST(NetProcesses, ThreeMachinesFindJoinChatAndStartTogether) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna"), bert("bert");
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--host", "Room", "--name", "Hosta", "--players",
+                                              "3", "--country", "0", "--chat", "hello all",
+                                              "--quit-after-timer", "20"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    // Anna finds the host by asking the network, Bert at its address.
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join", "lan", "--name", "Anna", "--country", "1",
+                                              "--quit-after-timer", "20"})));
+    ASSERT_TRUE(anna.waitFor("^joined ")) << Dump({&host, &anna});
+    ASSERT_TRUE(bert.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join", "127.0.0.1", "--name", "Bert",
+                                              "--country", "2", "--quit-after-timer", "20"})));
+    for (GameProcess* p : {&host, &anna, &bert})
+        ASSERT_TRUE(p->waitFor("^got 262$")) << Dump({&host, &anna, &bert});
+
+    // Every machine holds the records in the host's order.
+    for (GameProcess* p : {&anna, &bert}) {
+        EXPECT_GE(p->indexOf("^record 0 Hosta "), 0) << p->dump();
+        EXPECT_GE(p->indexOf("^record 1 Anna "), 0) << p->dump();
+        EXPECT_GE(p->indexOf("^record 2 Bert "), 0) << p->dump();
+    }
+    // The chat line arrives once everywhere.
+    for (GameProcess* p : {&host, &anna, &bert})
+        EXPECT_EQ(p->matching("^chat hello all$").size(), 1u) << p->dump();
+    // The host sends 73 once, after the last 11; 262 after every 263.
+    EXPECT_EQ(host.matching("^got 73$").size(), 1u);
+    EXPECT_EQ(host.matching("^got 11 ").size(), 3u) << host.dump();
+    const int started = host.indexOf("^got 73$");
+    for (const std::string& ready : host.matching("^got 11 "))
+        EXPECT_LT(host.indexOf("^" + ready + "$"), started);
+    EXPECT_EQ(host.matching("^got 263 ").size(), 3u) << host.dump();
+    const int timer = host.indexOf("^got 262$");
+    for (const char* slot : {"^got 263 0$", "^got 263 1$", "^got 263 2$"}) {
+        EXPECT_GE(host.indexOf(slot), 0) << slot;
+        EXPECT_LT(host.indexOf(slot), timer) << slot;
+    }
+    for (GameProcess* p : {&anna, &bert}) EXPECT_EQ(p->matching("^got 73$").size(), 1u);
+    for (GameProcess* p : {&host, &anna, &bert}) EXPECT_EQ(p->wait(), 0) << p->dump();
+}
+
+TEST(NetProcesses, KilledMachinesNeitherHoldTheStartNorGoUnnoticed) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna"), bert("bert");
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, {"--host", "Room", "--name", "Hosta",
+                                                                "--players", "3"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join", "127.0.0.1", "--name", "Anna"})));
+    ASSERT_TRUE(anna.waitFor("^joined ")) << Dump({&host, &anna});
+    // Bert joins but never finishes loading.
+    ASSERT_TRUE(bert.start(HALBRENT_PROGRAM, Common(discovery, {"--join", "127.0.0.1", "--name",
+                                                                "Bert", "--never-ready"})));
+    ASSERT_TRUE(bert.waitFor("^joined ")) << Dump({&host, &bert});
+    ASSERT_TRUE(anna.waitFor("^got 11 ")) << Dump({&host, &anna, &bert});
+    ASSERT_TRUE(host.waitFor("^got 11 2$")) << host.dump();
+    EXPECT_EQ(host.indexOf("^got 73$"), -1); // Bert holds the start while he is there
+    bert.kill();
+    // Gone, he becomes a player destroyed on the host at once and no longer
+    // holds the start.
+    ASSERT_TRUE(host.waitFor("^log session: player 3 Bert left$", 3000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^got 262$")) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^got 262$")) << Dump({&host, &anna});
+    // A killed host: the client loses the session and is told.
+    host.kill();
+    ASSERT_TRUE(anna.waitFor("^log session: lost$", 3000)) << anna.dump();
+    EXPECT_TRUE(anna.waitFor("HOST_DROP_MSG_CLIENT", 3000)) << anna.dump();
+}
+
+namespace {
+
+// The test as a peer that speaks raw frames to a host process.
+struct RawPeer {
+    TcpSocket socket;
+    FrameReader reader;
+    uint32_t id = 0;
+
+    bool connect(int port) { return socket.connect(Address{kLoopback, uint16_t(port)}, 3000); }
+    void send(const std::string& bytes) {
+        size_t moved = 0;
+        socket.sendAll(bytes.data(), bytes.size(), moved, 3000);
+    }
+    void hello(const AppId& app, uint32_t checksum, uint32_t version, const std::string& name) {
+        const std::string h = EncodeHello(Hello{app, checksum, version, name});
+        send(EncodeFrame(FrameKind::Hello, 0, 0, h.data(), h.size()));
+    }
+    // The first frame the host answers with (Welcome or Refuse), or none.
+    bool answer(Frame& frame) {
+        char buffer[4096];
+        for (int i = 0; i < 300; ++i) {
+            if (reader.next(frame) == FrameReader::Status::Ready) return true;
+            size_t got = 0;
+            const IoResult r = socket.receiveWait(buffer, sizeof buffer, got, 20);
+            if (r == IoResult::Done) reader.feed(buffer, got);
+            if (r == IoResult::Closed || r == IoResult::Failed) return reader.next(frame) == FrameReader::Status::Ready;
+        }
+        return false;
+    }
+    void sendMessage(const CZUEvent& m, uint32_t forgedFrom = 0) {
+        auto wire = CZUEvent::MakeWireCopy(m);
+        send(EncodeFrame(FrameKind::Data, forgedFrom, 0, wire->GetBuffer(),
+                         size_t(wire->GetDatagramSize())));
+    }
+};
+
+} // namespace
+
+TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna");
+    // Raw peers send no keep-alive: a long time-out keeps them in.
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, {"--host", "Room", "--name", "Hosta",
+                                                                "--players", "9", "--keepalive",
+                                                                "60000"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join", "127.0.0.1", "--name", "Anna"})));
+    ASSERT_TRUE(anna.waitFor("^record 1 Anna ")) << Dump({&host, &anna});
+    const int port = HostPort(host);
+    ASSERT_GT(port, 0);
+
+    // The version words, as the host's discovery answer tells them.
+    SessionDescription described;
+    {
+        UdpSocket seeker;
+        ASSERT_TRUE(seeker.bind(Address{kLoopback, 0}));
+        const std::string query = EncodeQuery(TaggedAppId(TestTag()));
+        const int discoveryAt = std::stoi(host.matching("^hosting ")[0].substr(
+            host.matching("^hosting ")[0].rfind(' ') + 1));
+        bool answered = false;
+        for (int i = 0; i < 200 && !answered; ++i) {
+            seeker.sendTo(Address{kLoopback, uint16_t(discoveryAt)}, query.data(), query.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            uint8_t buffer[512];
+            size_t got = 0;
+            Address from;
+            uint16_t gamePort = 0;
+            while (seeker.receiveFrom(buffer, sizeof buffer, got, from) == IoResult::Done)
+                answered = answered ||
+                           DecodeAnswer(buffer, got, TaggedAppId(TestTag()), gamePort, described);
+        }
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(described.name, "Hosta");
+        EXPECT_EQ(described.flags, 0x40u);
+    }
+
+    // Introductions of another application and of other version words.
+    struct Refused {
+        AppId app;
+        uint32_t checksum, version;
+        const char* logged;
+    };
+    const AppId other = halbrent::test::UniqueAppId();
+    for (const Refused& r :
+         {Refused{other, described.user1, described.user2, "introduction of another application"},
+          Refused{TaggedAppId(TestTag()), described.user1, described.user2 + 1, "other version words"},
+          Refused{TaggedAppId(TestTag()), described.user1 + 1, described.user2, "other version words"}}) {
+        RawPeer peer;
+        ASSERT_TRUE(peer.connect(port));
+        const size_t before = host.matching(r.logged).size();
+        peer.hello(r.app, r.checksum, r.version, "Stranger");
+        Frame answer;
+        ASSERT_TRUE(peer.answer(answer)) << r.logged;
+        EXPECT_EQ(answer.kind, FrameKind::Refuse) << r.logged;
+        ASSERT_TRUE(host.waitFor(r.logged, 3000));
+        EXPECT_GT(host.matching(r.logged).size(), before);
+    }
+
+    // A frame over the cap ends that link only.
+    {
+        RawPeer peer;
+        ASSERT_TRUE(peer.connect(port));
+        peer.hello(TaggedAppId(TestTag()), described.user1, described.user2, "Huge");
+        Frame welcome;
+        ASSERT_TRUE(peer.answer(welcome));
+        ASSERT_EQ(welcome.kind, FrameKind::Welcome);
+        std::string frame = EncodeFrame(FrameKind::Data, 0, 0, nullptr, 0);
+        const uint32_t huge = 9 + kMaxFramePayload + 1;
+        for (int i = 0; i < 4; ++i) frame[i] = static_cast<char>((huge >> (8 * i)) & 0xFF);
+        peer.send(frame);
+        EXPECT_TRUE(host.waitFor("refused: frame of " + std::to_string(huge), 3000)) << host.dump();
+        EXPECT_TRUE(host.waitFor("player [0-9]+ Huge left", 3000)) << host.dump();
+    }
+
+    // A joined peer that forges: the sender of its frames, and session
+    // messages that speak for other players.
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.connect(port));
+    mallory.hello(TaggedAppId(TestTag()), described.user1, described.user2, "Mallory");
+    Frame welcome;
+    ASSERT_TRUE(mallory.answer(welcome));
+    ASSERT_EQ(welcome.kind, FrameKind::Welcome);
+    ASSERT_TRUE(anna.waitFor("^record 2 Mallory ")) << Dump({&host, &anna});
+    const std::string annaRecord = anna.matching("^record 1 Anna ")[0];
+    const uint32_t annaId = uint32_t(std::stoul(annaRecord.substr(annaRecord.rfind(' ') + 1)));
+
+    // Player data claiming to come from the host (id 1): the host stamps the
+    // true sender, and both machines refuse it.
+    CCatalogueEvent data(8, kGameId, 0, 108);
+    data.SetInt(20, 0);
+    data.SetText(32, 64, "Forged");
+    data.SetInt(104, 3);
+    mallory.sendMessage(data, 1);
+    struct Forged {
+        int id;
+        int32_t value;
+        const char* logged;
+    };
+    const Forged forged[] = {
+        {11, int32_t(annaId), "message 11 from player [0-9]+ refused: ready notice for another"},
+        {263, 1, "message 263 from player [0-9]+ refused: slot of another player"},
+        {263, -3, "message 263 from player [0-9]+ refused: slot of another player"},
+        {270, 0, "message 270 from player [0-9]+ refused: slot of another player"},
+    };
+    for (const Forged& f : forged) {
+        CValueEvent m(f.id, f.id == 270 ? kSessionReceiverId : kGameId, f.value);
+        mallory.sendMessage(m);
+        EXPECT_TRUE(host.waitFor(f.logged, 3000)) << f.logged << host.dump();
+    }
+    EXPECT_TRUE(host.waitFor("^log Dropped message 8 ", 3000)) << host.dump();
+    EXPECT_TRUE(anna.waitFor("^log Dropped message 8 ", 3000)) << anna.dump();
+    EXPECT_EQ(anna.indexOf("Forged"), -1);
+    EXPECT_EQ(host.indexOf("Forged"), -1);
+
+    // The session goes on: nobody left, and Mallory's own link is still open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(host.indexOf("Anna left"), -1);
+    EXPECT_EQ(host.indexOf("Mallory left"), -1);
+    EXPECT_TRUE(host.running());
+    EXPECT_TRUE(anna.running());
+}

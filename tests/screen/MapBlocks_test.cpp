@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/GfxTest.h"
+#include "screen/MapModes.h"
+#include "screen/MapRenderer.h"
+#include "screen/MapTestSupport.h"
+
+using maptest::Block;
+using maptest::BorderCode;
+using maptest::PlainBlock;
+
+namespace {
+
+struct CellCase {
+    int x, y, log2, index, shade;
+};
+
+SDecodedBlock Decode(const std::vector<uint8_t>& bytes, std::string* why = nullptr) {
+    SDecodedBlock b;
+    const bool ok = DecodeBlockData(bytes.data(), bytes.size(), 0, b, why);
+    EXPECT_TRUE(ok) << (why ? *why : "");
+    return b;
+}
+
+} // namespace
+
+// ---- Decoding ------------------------------------------------------------------------------
+
+TEST(LightmapBlock, DecodesIdListTreeIndicesAndShades) {
+    std::vector<int> seventeen;
+    for (int i = 1; i <= 17; ++i) seventeen.push_back(100 + i);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<int> ids;
+        std::vector<CellCase> cells;
+    };
+    const Case cases[] = {
+        {"root bit 0: one cell", Block({5}, {0}, {}, {20}), {5}, {{0, 0, 5, 0, 20}}},
+        {"two ids, 1-bit indices", Block({7, 9}, {1, 0, 0, 0, 0}, {1, 0, 0, 1}, {10, 20, 30, 40}), {7, 9},
+         {{16, 16, 4, 1, 10}, {0, 16, 4, 0, 20}, {16, 0, 4, 0, 30}, {0, 0, 4, 1, 40}}},
+        {"three ids, 2-bit indices", Block({1, 2, 3}, {1, 0, 0, 0, 0}, {2, 0, 1, 2}, {63, 0, 1, 62}), {1, 2, 3},
+         {{16, 16, 4, 2, 63}, {0, 16, 4, 0, 0}, {16, 0, 4, 1, 1}, {0, 0, 4, 2, 62}}},
+        {"17 ids, byte indices", Block(seventeen, {1, 0, 0, 0, 0}, {16, 0, 5, 3}, {1, 2, 3, 4}), seventeen,
+         {{16, 16, 4, 16, 1}, {0, 16, 4, 0, 2}, {16, 0, 4, 5, 3}, {0, 0, 4, 3, 4}}},
+        // Split down to a 2 x 2 node in the top-left corner: four single
+        // samples with no bits of their own, far end first.
+        {"a 2 x 2 split", Block({4}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {}, std::vector<int>(16, 9)), {4},
+         {{16, 16, 4, 0, 9}, {0, 16, 4, 0, 9}, {16, 0, 4, 0, 9}, {8, 8, 3, 0, 9}, {0, 8, 3, 0, 9},
+          {8, 0, 3, 0, 9}, {4, 4, 2, 0, 9}, {0, 4, 2, 0, 9}, {4, 0, 2, 0, 9}, {2, 2, 1, 0, 9}, {0, 2, 1, 0, 9},
+          {2, 0, 1, 0, 9}, {1, 1, 0, 0, 9}, {0, 1, 0, 0, 9}, {1, 0, 0, 0, 9}, {0, 0, 0, 0, 9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SDecodedBlock b = Decode(c.bytes);
+        ASSERT_EQ(b.idCount, static_cast<int>(c.ids.size()));
+        for (int i = 0; i < b.idCount; ++i) EXPECT_EQ(b.ids[i], c.ids[static_cast<size_t>(i)]);
+        ASSERT_EQ(b.cellCount, static_cast<int>(c.cells.size()));
+        for (int i = 0; i < b.cellCount; ++i) {
+            SCOPED_TRACE(i);
+            const CellCase& e = c.cells[static_cast<size_t>(i)];
+            EXPECT_EQ(b.cells[i].x, e.x);
+            EXPECT_EQ(b.cells[i].y, e.y);
+            EXPECT_EQ(b.cells[i].log2, e.log2);
+            EXPECT_EQ(b.cells[i].index, e.index);
+            EXPECT_EQ(b.cells[i].shade, e.shade);
+        }
+    }
+}
+
+TEST(LightmapBlock, CorruptBlocksAreRefusedWithoutReadingPastTheData) {
+    std::vector<int> tooLong(SDecodedBlock::kMaxIds + 1, 3);
+    auto cut = [](std::vector<uint8_t> v, size_t n) {
+        v.resize(v.size() - n);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"id list without its last entry", {5, 0, 6, 0}},
+        {"id list cut in an entry", {5}},
+        {"border code before the list", Block({1, BorderCode(-1, 0, 0)}, {0}, {0}, {1})},
+        {"border code past the list", Block({1, BorderCode(2, 0, 0)}, {0}, {0}, {1})},
+        {"no quadtree", Block({1}, {}, {}, {})},
+        {"quadtree cut", cut(Block({1}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, {}, {}), 0)},
+        {"cell index of n", Block({1, 2, 3}, {0}, {3}, {1})},
+        {"index list cut", cut(Block({1, 2, 3, 4, 5}, {1, 0, 0, 0, 0}, {1, 2, 3, 4}, {}), 0)},
+        {"shade list cut", cut(Block({1}, {1, 0, 0, 0, 0}, {}, {1, 2, 3, 4}), 2)},
+        {"id list too long", Block(tooLong, {0}, {0}, {1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Exactly the block's bytes, on the heap: a read past them is seen
+        // by the address sanitizer.
+        auto heap = std::make_unique<uint8_t[]>(c.bytes.size() + 1);
+        std::copy(c.bytes.begin(), c.bytes.end(), heap.get());
+        SDecodedBlock b;
+        std::string why;
+        EXPECT_FALSE(DecodeBlockData(heap.get(), c.bytes.size(), 0, b, &why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(LightmapBlock, LoadingRefusesACorruptBlockNamingLevelAndBlock) {
+    maptest::SyntheticMap map;
+    map.Place(2, 7, 3, Block({1, 2, 3}, {0}, {3}, {1}));
+    std::string why;
+    const int level = 2;
+    std::vector<uint32_t> offsets = map.offsets[level];
+    EXPECT_FALSE(Lightmap().InstallLevel(level, offsets, map.data[level], &why));
+    EXPECT_NE(why.find("block " + std::to_string(3 * CLightmap::Columns(2) + 7)), std::string::npos) << why;
+    EXPECT_NE(why.find("column 7, row 3"), std::string::npos) << why;
+    EXPECT_NE(why.find("level 2"), std::string::npos) << why;
+    // An offset past the data is refused too.
+    offsets[5] = static_cast<uint32_t>(map.data[level].size());
+    EXPECT_FALSE(Lightmap().InstallLevel(level, offsets, map.data[level], &why));
+}
+
+// ---- Province lookup -------------------------------------------------------------------------
+
+TEST(LightmapLookup, AnswersByCellAndResolvesBordersByMaskAndOwners) {
+    maptest::SyntheticMap map;
+    // Block (3, 2): province 10 on the left half, its border code toward
+    // neighbour 0 (province 11) on the right half.
+    map.Place(0, 3, 2, Block({10, BorderCode(0, 0, 0)}, {1, 0, 0, 0, 0}, {1, 0, 1, 0}, {5, 5, 5, 5}));
+    map.Install();
+    CProvince* p10 = GetProvince(10);
+    p10->AddAdjacency({11, 0, 0});
+    p10->SetCountedNeighbours(1);
+    CCountry* a = CCountry::Create(5);
+    CCountry* b = CCountry::Create(6);
+    ASSERT_TRUE(a && b);
+    const int x = 3 * 32, y = 2 * 32;
+    struct Case {
+        const char* name;
+        CCountry* owner10;
+        CCountry* owner11;
+        bool visible;
+        uint32_t mask;
+        int expect;
+    };
+    const Case cases[] = {
+        {"borders shown, different owners", a, b, true, kOverlayBorders, 2865},
+        {"hidden province", a, b, false, kOverlayBorders, 2867},
+        {"borders not shown", a, b, true, 0, 10},
+        {"same owner", a, a, true, kOverlayBorders, 10},
+        {"both unowned", nullptr, nullptr, true, kOverlayBorders, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p10->owner = c.owner10;
+        GetProvince(11)->owner = c.owner11;
+        p10->SetVisible(c.visible);
+        Lightmap().cacheStale = true;
+        EXPECT_EQ(Lightmap().ProvinceAt(x + 20, y + 3, 0, c.mask), c.expect);
+        EXPECT_EQ(Lightmap().ProvinceAt(x + 2, y + 30, 0, c.mask), 10);
+    }
+    p10->owner = nullptr;
+    GetProvince(11)->owner = nullptr;
+    // Row 0 of the map and below it answer no province; the next lookup in
+    // that block decodes it.
+    EXPECT_EQ(Lightmap().ProvinceAt(5, 0, 0, 0), 0);
+    EXPECT_EQ(Lightmap().ProvinceAt(5, 3, 0, 0), 1);
+    EXPECT_EQ(Lightmap().ProvinceAt(5, kMapHeight, 0, 0), 0);
+    // x wraps; levels look up their own blocks.
+    EXPECT_EQ(Lightmap().ProvinceAt(x + 2 + kMapWidth, y + 4, 0, 0), 10);
+    EXPECT_EQ(Lightmap().ProvinceAt(x + 2, y + 4, 1, 0), 1);
+}
+
+// ---- Rendering one block -------------------------------------------------------------------
+
+namespace {
+
+struct BlockPicture {
+    uint16_t px[32 * 32];
+    uint16_t at(int x, int y) const { return px[y * 32 + x]; }
+};
+
+BlockPicture Render(int x, int y, int z) {
+    BlockPicture p{};
+    auto buffers = std::make_unique<SBlockRenderBuffers>();
+    RenderMapBlock(x, y, z, p.px, 32, *buffers);
+    return p;
+}
+
+// The colour-table pixel of a scale for a lightmap shade at province shade 15.
+uint16_t Shaded(int scale, int shade) { return MapColourTable()[(std::clamp(shade - 15 + 47, 4, 127) << 6) | scale]; }
+
+} // namespace
+
+TEST(MapBlockRenderer, ShadesTowardTheNeighboursAndHandlesTheMapEdges) {
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(gfxtest::FormatName(format));
+        gfxtest::FormatScope scope(format);
+        maptest::SyntheticMap map;
+        map.Place(0, 10, 10, PlainBlock(2, 40));
+        // Last column; its right neighbour is column 0 of the same row.
+        map.Place(0, 935, 20, PlainBlock(2, 40));
+        map.Place(0, 0, 20, PlainBlock(2, 0));
+        map.Install();
+        for (int id : {1, 2}) {
+            GetProvince(id)->SetVisible(true);
+            GetProvince(id)->SetMapColour(3);
+        }
+        BuildMapColourTable();
+
+        // A flat block among flat neighbours: one colour.
+        const BlockPicture flat = Render(32 * 40, 32 * 40, 0);
+        for (uint16_t p : flat.px) ASSERT_EQ(p, Shaded(3, 30));
+        // Shade 40 fading toward the neighbours' 30 at the right and bottom.
+        const BlockPicture fade = Render(320, 320, 0);
+        EXPECT_EQ(fade.at(0, 0), Shaded(3, 40));
+        EXPECT_EQ(fade.at(31, 0), Shaded(3, 30));
+        EXPECT_EQ(fade.at(16, 0), Shaded(3, 35));
+        EXPECT_EQ(fade.at(0, 16), Shaded(3, 35));
+        // The last column's right neighbour is the first column: its row
+        // fades from 40 to the 0 of column 0, not to the 30 of the plain
+        // blocks (each pixel to the left adds 40 / 32 to the 0 + 1/2 at the
+        // right).
+        const BlockPicture seam = Render(935 * 32, 20 * 32, 0);
+        EXPECT_EQ(seam.at(31, 0), Shaded(3, 0));
+        EXPECT_EQ(seam.at(0, 0), Shaded(3, 39));
+        EXPECT_EQ(seam.at(31, 5), Shaded(3, 5));
+        // The bottom row of blocks fades toward shade 6 beyond the map.
+        const BlockPicture bottom = Render(0, kMapHeight - 32, 0);
+        EXPECT_EQ(bottom.at(0, 0), Shaded(3, 30));
+        EXPECT_EQ(bottom.at(0, 31), Shaded(3, 7));
+        // Above and below the map: the plain level-4 colour of scale 0.
+        for (int y : {-32, kMapHeight, kMapHeight + 64}) {
+            const BlockPicture off = Render(64, y, 0);
+            for (uint16_t p : off.px) ASSERT_EQ(p, MapColourTable()[4 << 6]);
+        }
+        // A fogged province takes the fogged half of the table.
+        GetProvince(1)->SetVisible(false);
+        EXPECT_EQ(Render(32 * 40, 32 * 40, 0).at(3, 3), MapColourTable()[(62 << 6) | 32 | 3]);
+    }
+}
+
+// Golden pictures of single blocks, both pixel formats: a block of four
+// provinces in two scales with a drawn border, a 2 x 2 split of single
+// samples, relief toward its neighbours, and one province fogged.
+TEST(MapBlockRenderer, GoldenBlocks) {
+    const char* update = std::getenv("HALBRENT_UPDATE_GOLDEN");
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(gfxtest::FormatName(format));
+        gfxtest::FormatScope scope(format);
+        maptest::SyntheticMap map;
+        // Cells: BR 16, BL 16, then the TR node split into four 8s (the
+        // first of them split to 4s, the last of those to 2s and the last
+        // of those to single samples), TL 16: sixteen cells.
+        map.Place(0, 100, 50,
+                  Block({20, 21, 22, BorderCode(0, 0, 0)}, {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0},
+                        {1, 2, 0, 0, 3, 1, 2, 0, 1, 2, 3, 3, 1, 2, 0, 3},
+                        {10, 20, 30, 40, 50, 60, 5, 15, 25, 35, 45, 55, 63, 0, 33, 12}));
+        map.Place(0, 101, 50, PlainBlock(21, 50));
+        map.Place(0, 100, 51, PlainBlock(22, 5));
+        map.Install();
+        CCountry::Create(7);
+        CCountry::Create(8);
+        for (int id : {1, 20, 21, 22}) {
+            GetProvince(id)->SetVisible(id != 22);
+            GetProvince(id)->SetMapColour(id == 21 ? 3 : 2 + id % 2);
+        }
+        GetProvince(20)->owner = GetCountryByIndex(7);
+        GetProvince(20)->AddAdjacency({21, 0, 0});
+        GetProvince(20)->SetCountedNeighbours(1);
+        GetProvince(21)->owner = GetCountryByIndex(8);
+        GetProvince(21)->SetShade(25);
+        GetProvince(2864 + 1)->SetMapColour(24);
+        RecolourMap(0, 0); // sets the mask with borders
+        for (int id : {1, 20, 21, 22}) {
+            GetProvince(id)->SetVisible(id != 22);
+            GetProvince(id)->SetMapColour(id == 21 ? 3 : 2 + id % 2);
+        }
+        BuildMapColourTable();
+        BlockPicture p{};
+        auto buffers = std::make_unique<SBlockRenderBuffers>();
+        RenderMapBlock(3200, 1600, 0, p.px, 32, *buffers);
+        const std::string name = std::string("map/block_") + gfxtest::FormatName(format) + ".bmp";
+        ASSERT_TRUE(WriteBmp24("rendered.bmp", reinterpret_cast<const uint8_t*>(p.px), 32, 32, 64));
+        const std::string rendered = map.dir.read("rendered.bmp");
+        const std::filesystem::path golden = halbrent::test::fixtures() / name;
+        if (update) {
+            std::filesystem::create_directories(golden.parent_path());
+            std::ofstream(golden, std::ios::binary) << rendered;
+        }
+        std::ifstream in(golden, std::ios::binary);
+        const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(expected.empty()) << golden;
+        EXPECT_TRUE(rendered == expected) << "the block differs from " << golden;
+    }
+}

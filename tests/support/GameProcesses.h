@@ -1,0 +1,100 @@
+// Real game processes for tests across machines: each runs `Halbrent
+// --headless` in a fresh copy of the small sample world of its own, with the
+// switches of the scripted multiplayer run, and the test reads the lines of
+// its script log. Any number of processes; each ends (killed) with its object.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/System.h"
+#include "support/TestSupport.h"
+
+namespace halbrent::test {
+
+class GameProcess {
+public:
+    static constexpr const char* kLog = "net.txt";
+
+    explicit GameProcess(const std::string& name) : name_(name) {
+        std::filesystem::copy(sampleWorldSmall(), dir_.path(),
+                              std::filesystem::copy_options::recursive);
+    }
+    ~GameProcess() {
+        process_.kill();
+        process_.wait();
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Starts the game with these switches (plus --headless and the log).
+    bool start(const std::string& program, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--headless", "--net-log", kLog});
+        process_.setWorkingDirectory(dir_.path().string());
+        process_.setOutputFile((dir_.path() / "out.txt").string());
+        return process_.start(program, args);
+    }
+    void kill() {
+        process_.kill();
+        process_.wait();
+    }
+    bool running() { return process_.running(); }
+    int wait() { return process_.wait(); }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::ifstream in(dir_.path() / kLog);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    // Lines matching a regular expression.
+    std::vector<std::string> matching(const std::string& pattern) const {
+        const std::regex re(pattern);
+        std::vector<std::string> out;
+        for (const std::string& l : lines())
+            if (std::regex_search(l, re)) out.push_back(l);
+        return out;
+    }
+    // Index of the first line matching, or -1.
+    int indexOf(const std::string& pattern) const {
+        const std::regex re(pattern);
+        const std::vector<std::string> all = lines();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (std::regex_search(all[i], re)) return static_cast<int>(i);
+        return -1;
+    }
+    // Waits until a line matches; false after the time-out or once the
+    // process has ended without it.
+    bool waitFor(const std::string& pattern, int timeoutMs = 60000) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (indexOf(pattern) >= 0) return true;
+            if (!process_.running()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return indexOf(pattern) >= 0;
+    }
+    // The whole log and the program's output, for failure messages.
+    std::string dump() const {
+        std::ostringstream s;
+        s << "--- " << name_ << " log:\n";
+        for (const std::string& l : lines()) s << l << "\n";
+        std::ifstream out(dir_.path() / "out.txt");
+        s << "--- " << name_ << " output:\n" << out.rdbuf();
+        return s.str();
+    }
+    const std::filesystem::path& folder() const { return dir_.path(); }
+
+private:
+    std::string name_;
+    TempDir dir_;
+    mutable platform::Process process_;
+};
+
+} // namespace halbrent::test

@@ -1,0 +1,31 @@
+// The event files of the scenario: about a thousand events of every kind
+// (dated per country, random, invention, campaign), each with a trigger;
+// together their triggers use every trigger keyword, nested in `and`, `or`
+// and `not`, with the tags and province ids of the generated map.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace worldgen {
+
+// The owner of an area in the scenario: 0 for the areas left to colonise.
+int ScenarioAreaOwner(int area, bool small);
+
+// The scenario's top-level statements that name the event files, and the
+// history list of events that have happened.
+std::string EventStatements(bool small);
+
+// Statements of a country block (rank among the countries that own land;
+// tagOf gives the tag of a rank) that give the triggers something to find:
+// a satellite and a dominion (full size only: they queue alliances at the
+// start), a won war, a recent peace, an invention and an event chance.
+std::string EventCountryStatements(int rank, bool small,
+                                   const std::function<std::string(size_t)>& tagOf);
+
+// Event ids with a meaning for the triggers.
+constexpr int kHappenedEventId = 9001;  // on the history list
+constexpr int kSleepingEventId = 9002;  // on the history and the sleeping list
+constexpr int kKnownInventionId = 1504; // an invention event above 1000
+
+} // namespace worldgen
