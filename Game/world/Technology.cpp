@@ -400,7 +400,7 @@ float TechDiscoveryValue(int number, const CCountry* country) {
 std::string TechAllTooltip(CTechItem& item, const CCountry* country) {
     std::string text;
     if (item.IsApplication()) {
-        const CEffectList& effects = static_cast<CTechnology&>(item).effects;
+        const CCommandList& effects = static_cast<CTechnology&>(item).effects;
         for (int i = 0; i < effects.GetCommandCount(); ++i) text += effects.Describe(i) + "\n";
     }
     text += item.TriggersText(country);

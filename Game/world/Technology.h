@@ -11,7 +11,7 @@
 #include "core/List.h"
 #include "core/NamedObject.h"
 #include "core/ObjectId.h"
-#include "world/EffectList.h"
+#include "world/CommandList.h"
 
 #include <string>
 
@@ -114,7 +114,7 @@ public:
     int categoryType = 0;
     int year = kTechDefaultYear;
     CTechIdList required;
-    CEffectList effects;
+    CCommandList effects;
     CObjectId areaId;
 };
 

@@ -11,7 +11,7 @@
 #include "military/UnitModel.h"
 #include "military/UnitTypes.h"
 #include "world/BuildingTypes.h"
-#include "world/EffectList.h"
+#include "world/CommandList.h"
 #include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Politics.h"

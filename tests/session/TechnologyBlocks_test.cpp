@@ -40,7 +40,7 @@ TEST_F(SessionTest, ScenarioResearchLoadsAndSurvivesASave) {
         ~HookGuard() { ResetEffectHooks(); }
     } guard;
     int posted = 0;
-    EffectHooks().post = [&](const CEffectList&, CCountry&) { ++posted; };
+    EffectHooks().post = [&](const CCommandList&, CCountry&) { ++posted; };
     CGame* game = StartGame(kScenario);
     ASSERT_NE(game, nullptr);
     ASSERT_NE(FindTechnology(1101), nullptr); // the tech files are loaded

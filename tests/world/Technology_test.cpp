@@ -244,10 +244,10 @@ TEST_F(TechTest, EffectsAreKeptNotRunWithoutTheEventsSubsystem) {
     t.PostEffects(*c);
 
     std::vector<std::string> calls;
-    EffectHooks().execute = [&](const CEffectList& l, CCountry& who) {
+    EffectHooks().execute = [&](const CCommandList& l, CCountry& who) {
         calls.push_back("execute " + std::to_string(l.GetCommandCount()) + " " + who.GetTag());
     };
-    EffectHooks().post = [&](const CEffectList&, CCountry&) { calls.push_back("post"); };
+    EffectHooks().post = [&](const CCommandList&, CCountry&) { calls.push_back("post"); };
     t.ApplyEffects(*c);
     t.PostEffects(*c);
     MessageHooks().isSimulationAllowed = [] { return false; };
@@ -412,7 +412,7 @@ TEST_F(TechTest, TooltipsAndUnlocks) {
     EXPECT_EQ(TechAllTooltip(drill, nullptr), "Leads to:\n" + std::string(t103.GetName()) + "\n");
 
     // A technology: its effect descriptions, then its events, then unlocks.
-    EffectHooks().describe = [](const CEffectList&, int i) { return "effect " + std::to_string(i); };
+    EffectHooks().describe = [](const CCommandList&, int i) { return "effect " + std::to_string(i); };
     EffectHooks().eventName = [](const CObjectId& id, std::string& name) {
         if (id.id == 3) return false; // no such event
         name = "Event " + std::to_string(id.id);
@@ -473,7 +473,7 @@ TEST_F(TechTest, ResearchCompletion) {
     CCountry* c = Country(14);
     c->nationalValue = 2; // no factor on cost and time
     std::vector<int> executed;
-    EffectHooks().execute = [&](const CEffectList& l, CCountry&) { executed.push_back(l.GetCommandCount()); };
+    EffectHooks().execute = [&](const CCommandList& l, CCountry&) { executed.push_back(l.GetCommandCount()); };
     static std::vector<int> finished;
     finished.clear();
     const auto onComplete = [](CCountry&, CTechnology& t) { finished.push_back(t.GetId().id); };
@@ -661,7 +661,7 @@ TEST_F(TechTest, KnownTechnologiesPostTheirEffectsOnceInAScenario) {
     WriteTechFiles(kSmallArmy);
     LoadTechFiles();
     std::vector<std::string> posted;
-    EffectHooks().post = [&](const CEffectList& l, CCountry& c) {
+    EffectHooks().post = [&](const CCommandList& l, CCountry& c) {
         posted.push_back(std::string(c.GetTag()) + ":" + std::to_string(l.GetCommandCount()));
     };
     EffectHooks().postInvention = [&](const CObjectId& e, CCountry&) { posted.push_back("event " + std::to_string(e.id)); };
@@ -706,7 +706,7 @@ TEST_F(TechTest, CountryStatementFaults) {
     CCountry* c = Country(22);
     // An area's id among the known technologies is reported and not posted.
     int posts = 0;
-    EffectHooks().post = [&](const CEffectList&, CCountry&) { ++posts; };
+    EffectHooks().post = [&](const CCommandList&, CCountry&) { ++posts; };
     const int before = GetCriticalErrorCount();
     ReadCountryStatements("techapps = { 10 101 }", *c, true);
     EXPECT_EQ(GetCriticalErrorCount() - before, 1);

@@ -12,8 +12,13 @@
 #include "WorldGen.h"
 #include "WorldMap.h"
 #include "core/Keywords.h"
+#include "military/UnitTypes.h"
+#include "world/BuildingTypes.h"
 #include "world/Culture.h"
+#include "world/Goods.h"
+#include "world/Politics.h"
 #include "world/PopTypes.h"
+#include "world/ProvinceProject.h"
 
 namespace {
 
@@ -278,6 +283,194 @@ const char* const kLeaves[] = {
 };
 constexpr int kLeafCount = static_cast<int>(std::size(kLeaves));
 
+// The commands of the actions, each "type = keyword" and its arguments. The
+// letters after '$' are filled in for the event: T a tag, P a province of the
+// event's country, Q one of another country, U land without owner, G goods,
+// B a building type, D a division type, X a division extra, O a pop type, C a
+// culture, I an ideology, R a religion, J a project kind, N a serial number.
+// Together they use every command keyword with each form of argument it
+// takes, the placeholders -1 to -4 included.
+const char* const kCommands[] = {
+    "alliance which = $T", "alliance which = $T where = $T value = 1 when = 1", "alliance which = -1",
+    "inherit which = $T", "surrender which = $T", "country which = $T",
+    "relation which = $T value = -25", "relation which = -1 value = 10",
+    "relation which = -2 value = 15", "relation which = -3 value = -5",
+    "war which = $T", "war which = -1", "independence which = $T value = 1",
+    "independence which = $T value = 0", "peace which = $T value = 1", "access which = $T",
+    "make_satellite which = $T", "make_dominion which = $T", "coup_nation which = $T",
+    "prov_owner_war which = $Q", "break_guarantee which = $T", "neutrality",
+    "make_colony which = $T", "guarantee which = $T", "leave_alliance which = $T",
+    "leave_alliance", "end_satellite", "end_satellite_mastery which = $T", "end_dominion",
+    "end_dominion_mastery which = $T", "end_access which = $T", "badboy value = 2",
+    "revolt where = $P", "revolt where = -1 when = $P value = 1", "revolt where = -2 which = -2",
+    "revolt where = $P which = $C value = 3", "revoltrisk value = 3 which = 30", "revoltrisk value = -2 which = 0",
+    "province_manpower which = $P value = 2", "mine which = $P value = 1", "capital which = $P",
+    "capital which = -1", "addcore which = $Q", "addcore which = -1", "addcore which = -2",
+    "addcore which = -3", "addcore which = -4", "removecore which = $P",
+    "secedeprovince which = $T value = $P", "receiveprovince which = $Q",
+    "control which = $T value = $P", "province_revoltrisk which = -1 value = 2",
+    "province_revoltrisk which = $P value = -1", "railroad which = -1 value = 1",
+    "railroad which = $P value = 2", "land_fort which = -4 value = 1", "land_fort which = $P value = 1",
+    "canal where = $P", "receivestate which = $Q", "controlstate which = $T value = $P",
+    "secedestate which = $T value = $P", "resource which = $G value = 50",
+    "resource_perc which = $G value = 10", "resource_perc which = $G value = -10",
+    "resource_type where = $P which = $G", "resource_type where = -1 which = $G",
+    "resource_value where = -1 which = $G value = 1", "resource_value where = $P value = 2",
+    "fort_level value = 3", "railroad_level value = 2", "construct which = $J where = -1",
+    "construct which = railroad where = -1", "construct which = $J where = -2",
+    "construct which = $J where = $U", "increase_minimum_colonization_life_rating value = 5",
+    "manpowerpool value = 1000", "vp value = 1", "crime_fighting_eff value = 5",
+    "railroad_cost_mod value = -10", "activate_building_type which = $B",
+    "production_modifier which = $B value = 10", "activate_torpedo_attack", "TA_to_hit value = 5",
+    "GA_to_hit value = 5", "pop_growth_mod value = 2", "attrition_mod value = -5",
+    "work_hour_eff value = 5", "barrel_exploits value = 50", "infantry_exploits value = 50",
+    "gas_attack", "gas_protection", "bond_sale_mod value = 5", "tax_eff value = 5",
+    "tariff_eff value = 5", "loan_interest_rate value = -5", "loan_repayment_eff value = 5",
+    "may_inc_capacity", "may_dec_capacity", "capacity_cost_mod value = -10",
+    "factory_cost_mod value = -10", "capitalist_bonus value = 5", "aristocrat_bonus value = 5",
+    "account_eff which = education value = 5", "account_eff which = police value = 5",
+    "account_eff which = social value = 5", "account_eff which = defense value = 5",
+    "strata_income_mod which = rich value = 7", "strata_income_mod which = middle value = 5",
+    "strata_income_mod which = low value = 3", "event_chance which = 1504 value = 10",
+    "minority_emigration value = 5", "prestige_mod value = 5", "colonial_migration value = 5",
+    "colony_creation_prestige_mod value = 5", "same_culture_prov_prestige_mod value = 5",
+    "defense_spending_prestige_mod value = 5", "treasury value = 500", "treasury value = -50",
+    "education_modifier value = 5", "social_reform_cost_mod value = -5",
+    "political_reform_cost_mod value = -5", "plurality value = 5", "terminate_loans",
+    "diplomatic_efficiency value = 5", "pop_change_income value = 1", "civil_war",
+    "civil_war which = $T", "hold_election", "set_ruling_party which = 1",
+    "set_party_ideology which = 1 value = $I", "set_party_policy which = 1 value = laissez_faire",
+    "set_party_policy which = 2 value = interventionism", "set_party_policy which = 1 value = state_capitalism",
+    "set_party_policy which = 1 value = planned_economy", "set_party_policy which = 1 value = free_trade",
+    "set_party_policy which = 1 value = protectionism", "set_party_policy which = 1 value = moralism",
+    "set_party_policy which = 1 value = pluralism", "set_party_policy which = 1 value = secularized",
+    "set_party_policy which = 1 value = atheism", "set_party_policy which = 1 value = slavery",
+    "set_party_policy which = 1 value = residence", "set_party_policy which = 1 value = limited_citizenship",
+    "set_party_policy which = 1 value = full_citizenship", "set_party_policy which = 1 value = jingoism",
+    "set_party_policy which = 1 value = pro_military", "set_party_policy which = 1 value = anti_military",
+    "set_party_policy which = 1 value = pacifism", "civilized value = yes", "civilized value = no",
+    "establishment which = $S", "ban_party which = 2", "allow_party which = 2", "sleep_party which = 3",
+    "wake_party which = 3", "constitution which = $W71", "executive_designation which = $W72",
+    "party_system which = $W73", "national_value which = $W74", "voting_rights which = $W75",
+    "press_rights which = $W76", "political_parties which = $W77", "trade_unions which = $W78",
+    "public_meetings value = yes", "maximum_workhours which = 12", "maximum_workhours which = 8",
+    "minimum_wages which = $W81", "safety_regulations which = $W81", "health_care which = $W81",
+    "unemployment_subsidies which = $W81", "pension_funds which = $W81", "army_revolt value = 4",
+    "army_revolt which = $P value = 2", "force_ruling_party which = $I", "national_trauma value = 1",
+    "separatism value = 1", "revanchism value = 0", "set_slavery value = no",
+    "add_pop which = $O value = 2 where = -1", "add_pop which = $C value = 1 where = $P",
+    "add_pop which = $O value = -1 where = $P", "convert_pop_type which = $O value = $O when = 20 where = -1",
+    "pop_militancy which = $O value = 1 where = -1", "pop_militancy which = cultural_majority value = -1",
+    "pop_consciousness which = cultural_minority value = 1", "pop_consciousness which = $R value = 1",
+    "pop_cash which = religious_majority value = 5", "pop_cash which = rich value = 5",
+    "pop_ideology which = religious_minority value = $I", "pop_ideology which = $I value = 1",
+    "pop_dominant_issue which = $C value = 1 where = -1", "add_countryculture which = $C",
+    "remove_countryculture which = $C", "set_religion which = $R", "leadership value = 10",
+    "literacy value = 0.05", "prestige value = 10", "tech_prestige value = 1",
+    "life_sustainability which = $P value = 1", "life_sustainability which = -1 value = 1",
+    "pop_research_mod which = $O value = 5", "social_anthropology value = 1",
+    "vote_on_ideology value = 1", "rebel_spawn_rate which = $I value = -10", "sleepleader which = -1",
+    "set_leader_skill which = -1 value = 1", "switch_allegiance which = $T value = -1",
+    "delete_unit which = -1", "delete_unit which = -2", "delete_unit which = -3",
+    "gain_building which = -1 value = $B", "gain_building which = $P value = -2",
+    "remove_building which = -1", "remove_building which = -1", "remove_corruption which = -1",
+    "remove_corruption which = $P", "unit_revolt which = 1 value = 1 where = $P",
+    "new_model which = $D value = 2", "activate_division_type which = $D",
+    "activate_division_type which = $X", "deactivate_division_type which = $X",
+    "build_division which = $D", "build_division which = $D value = $D",
+    "add_division which = $D when = $P", "add_division which = $D value = $X where = $P",
+    "gain_tech which = -1", "gain_tech which = 1101", "research_points value = 100",
+    "research_cost value = -5", "research_time value = -5", "research_pos_offset which = theoretical value = 5",
+    "research_neg_offset which = application value = -5", "deactivate which = 1102",
+    "start_research which = 1103", "prio_research which = 1103", "trigger which = $E",
+    "sleepevent which = $E", "ai which = \"peaceful.ai\"", "flagname which = fascist",
+    "setflag which = flag_$N value = 2", "setflag which = flag_$N", "incflag which = flag_$N value = 3",
+    "incflag which = flag_$N", "clrflag which = flag_$N", "local_setflag which = local_$N value = 1",
+    "local_incflag which = local_$N value = -1", "local_clrflag which = local_$N",
+    "shock_attack which = $D value = 1 when = now", "fire_attack which = $D value = 1 when = on_upgrade",
+    "defense which = $D value = 1", "build_cost which = $X value = -5", "build_time which = $D value = -5",
+    "manpower which = $D value = -1", "speed which = $D value = 1", "max_organization which = $D value = 5",
+    "max_elan which = $D value = 5", "reliability which = $D value = 5",
+    "supplyconsumption which = $D value = -5", "gun_attack which = $D value = 1",
+    "torpedo_attack which = $D value = 1", "shore_bombardment which = $D value = 1",
+    "range which = $D value = 1", "visibility which = $D value = 1", "detection which = $D value = 1",
+    "transport_capacity which = $D value = 1", "minesweeper which = $D value = 1",
+    "minelayer which = $X value = 1 when = on_upgrade", "wakeleader which = 1", "leader which = 1",
+    "population which = $P value = 1", "resistance value = 1", "convoy value = 1",
+    "change_ai_chance value = 10",
+};
+constexpr int kCommandCount = static_cast<int>(std::size(kCommands));
+
+// Command c of the table filled in for event n.
+std::string Command(int c, int n, const World& w) {
+    const std::string pattern = kCommands[c % kCommandCount];
+    const size_t r = static_cast<size_t>(n + c);
+    std::string out = "command = { type = ";
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '$' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        const char k = pattern[++i];
+        switch (k) {
+        case 'T': out += w.Tag(r * 7 + 1); break;
+        case 'P': out += std::to_string(w.Owned(static_cast<size_t>(n), r)); break;
+        case 'Q': out += std::to_string(w.Owned(static_cast<size_t>(n) + 1, r)); break;
+        case 'U': out += std::to_string(w.unowned.empty() ? 1 : w.unowned[r % w.unowned.size()]); break;
+        case 'G': out += Word(GoodsKeyword(1 + static_cast<int>(r % 48))); break;
+        case 'B': out += Word(BuildingTypeKeyword(static_cast<int>(r % 59))); break;
+        case 'D': out += DivisionTypeKeyword(static_cast<int>(r % kUnitTypeCount)); break;
+        case 'X': out += DivisionExtraKeyword(1 + static_cast<int>(r % (kExtraTypeCount - 1))); break;
+        case 'O': out += Word(PopTypeKeyword(static_cast<int>(r % kPopTypeCount))); break;
+        case 'C': out += CultureKeyword(1 + w.landed[r % w.landed.size()] % 200); break;
+        case 'I': out += Word(IdeologyKeyword(static_cast<int>(r % kIdeologyCount))); break;
+        case 'R': out += Word(ReligionKeyword(static_cast<int>(r % 8))); break;
+        case 'J': out += Word(ProjectKindToToken(static_cast<int>(r % kProjectKindCount))); break;
+        case 'S': out += Word(TechSchoolKeyword(static_cast<int>(r % 6))); break;
+        case 'E': out += std::to_string(1 + static_cast<int>(r % 200) * 5); break;
+        case 'N': out += std::to_string(n % 40); break;
+        case 'W': {
+            const int type = std::stoi(pattern.substr(i + 1, 2));
+            i += 2;
+            const int v = static_cast<int>(r % 3);
+            int keyword = 0;
+            switch (type) {
+            case 71: keyword = GovernmentKeyword(v); break;
+            case 72: keyword = ExecutiveKeyword(v); break;
+            case 73: keyword = PartySystemKeyword(v); break;
+            case 74: keyword = NationalValueKeyword(v); break;
+            case 75: keyword = VotingRightsKeyword(v); break;
+            case 76: keyword = PressRightsKeyword(v); break;
+            case 77: keyword = PoliticalPartiesKeyword(v); break;
+            case 78: keyword = TradeUnionsKeyword(v); break;
+            default: keyword = ReformLevelKeyword(v); break;
+            }
+            out += Word(keyword);
+            break;
+        }
+        default: out += k; break;
+        }
+    }
+    return out + " }";
+}
+
+// The four actions of event n: a name, the computer's chance and one to three
+// commands each; consecutive events walk on through the command table.
+std::string Actions(int n, const World& w) {
+    static const char* const kLetters[] = {"a", "b", "c", "d"};
+    std::string s;
+    int c = n * 7;
+    for (int a = 0; a < 4; ++a) {
+        s += "    action_" + std::string(kLetters[a]) + " = {\n";
+        s += "        name = \"EVT_" + std::to_string(n) + "_ACTION_" + kLetters[a] + "\"\n";
+        s += "        ai_chance = " + std::to_string(a == 0 ? 70 : a == 1 ? 20 : a == 2 ? 10 : 0) + "\n";
+        const int count = 1 + (n + a) % 3;
+        for (int k = 0; k < count; ++k) s += "        " + Command(c++, n, w) + "\n";
+        s += "    }\n";
+    }
+    return s;
+}
+
 // The trigger of event number n: two to four conditions, cycling through
 // the keywords, in one of several nestings.
 std::string Trigger(int n, const World& w) {
@@ -361,7 +554,7 @@ void WriteEventFiles(const worldgen::Writer& wr) {
     std::string inventions, campaigns;
     int n = 0;
     for (int i = 0; n < total; ++i, ++n) {
-        const std::string trigger = Trigger(n, w);
+        const std::string trigger = Trigger(n, w) + Actions(n, w);
         switch (n % 5) {
         case 0: // dated, for one country
         case 1:
