@@ -8,6 +8,8 @@
 #include "core/OwningList.h"
 #include "core/Seams.h"
 #include "core/Services.h"
+#include "country/CommandHandlers.h"
+#include "country/HostRoad.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "gfx/MusicPlayer.h"
@@ -28,6 +30,8 @@ void InstallProgramHooks() {
     InstallAiPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
+    InstallHostRoad();
+    InstallCommandHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();

@@ -598,5 +598,6 @@ std::unique_ptr<CZUEvent> ReceiveDatagram(const void* data, size_t size, int sen
         NetLogLine(line);
         return nullptr;
     }
+    message->SetSenderPlayer(senderPlayer);
     return message;
 }

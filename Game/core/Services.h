@@ -115,6 +115,8 @@ public:
     virtual std::string PlayerCountryName(int) const { return {}; }
     virtual bool PlayerReady(int) const { return false; }
     virtual int LocalSlot() const { return 0; }
+    // That player is ready: its waiting mark in the lag list goes.
+    virtual void ClearWaiting(int /*player*/) {}
 };
 extern CNetAccessBase* g_pNetAccess;
 void SetNetAccessFactory(std::function<CNetAccessBase*()> factory);

@@ -6,37 +6,76 @@
 #include "core/GameClock.h"
 #include "core/MessageHooks.h"
 #include "core/NamedObject.h"
+#include "core/Seams.h"
+#include "core/Services.h"
 #include "core/ZUEvent.h"
 
 namespace {
 
+constexpr int32_t kIdExecuteEvent = 144;
+constexpr int32_t kIdGameOver = 264;
 constexpr int32_t kIdAdvanceDays = 269;
-constexpr int32_t kIdLagScreen = 264;
+constexpr int32_t kIdPing = 270;
+constexpr int32_t kIdPlayerReady = 279;
 constexpr int32_t kIdDay = 23;
+constexpr int kField1 = kEventHeaderSize;
+constexpr int kField2 = kEventHeaderSize + 4;
+constexpr int32_t kCountryCount = 297;
 
 CSessionReceiver* g_Receiver = nullptr;
 
+// A player index of the session's table (slot 0 alone without a session).
+bool IsSessionPlayer(int32_t player) {
+    const int count = g_pNetAccess ? g_pNetAccess->PlayerCount() : 0;
+    return player >= 0 && player < (count > 0 ? count : 1);
+}
+
+int Drop(CZUEvent* message, const char* what, int32_t value) {
+    NetLogLine("Dropped: message " + std::to_string(message->GetId()) + " with " + what + " " +
+               std::to_string(value));
+    return 0;
+}
+
 } // namespace
 
-int CSessionReceiver::HandleEvent(CZUEvent* message) {
+int CSessionReceiver::OnMessage(CZUEvent* message) {
+    if (!message) return 0;
     CGameClock* clock = GetGameClock();
     switch (message->GetId()) {
+    case kIdExecuteEvent:
+        if (Seams().executeEvent) Seams().executeEvent(message);
+        return 0;
+    case kIdGameOver: {
+        const int32_t winner = message->GetInt(kField1);
+        if (winner < 0 || winner >= kCountryCount) return Drop(message, "country", winner);
+        if (clock) clock->SetRunning(false);
+        m_GameEndReason = message->GetInt(kField2);
+        if (Seams().createGameEndScreen) Seams().createGameEndScreen(winner);
+        return 0;
+    }
     case kIdAdvanceDays: {
-        const int32_t days = message->GetInt(CValueEvent::kValueOffset);
-        if (days < 1 || days > CGameClock::kMaxDaysPerUpdate) {
-            NetLogLine("Dropped: advance of " + std::to_string(days) + " days");
-            return kEventTaken;
-        }
-        if (!clock) return kEventTaken;
+        const int32_t days = message->GetInt(kField1);
+        if (days == 0) return 0;
+        if (days < 1 || days > CGameClock::kMaxDaysPerUpdate) return Drop(message, "days", days);
+        if (!clock) return 0;
         for (int i = 0; i < days; ++i) {
             clock->AdvanceDays(1);
             ExecuteEvent(new CDateEvent(kIdDay, kGameId, *clock->GetDate()));
         }
+        return 0;
+    }
+    case kIdPing: {
+        const int32_t player = message->GetInt(kField1);
+        if (!IsSessionPlayer(player)) return Drop(message, "player", player);
+        if (g_pNetAccess) g_pNetAccess->ReduceLag(player);
+        return 0;
+    }
+    case kIdPlayerReady: {
+        const int32_t player = message->GetInt(kField1);
+        if (!IsSessionPlayer(player)) return Drop(message, "player", player);
+        if (g_pNetAccess) g_pNetAccess->ClearWaiting(player);
         return kEventTaken;
     }
-    case kIdLagScreen:
-        if (clock) clock->SetRunning(false);
-        return kEventTaken;
     default:
         return 0;
     }
@@ -52,4 +91,8 @@ void DeleteSessionReceiver() {
     if (MessageHooks().sessionReceiver == g_Receiver) MessageHooks().sessionReceiver = nullptr;
     delete g_Receiver;
     g_Receiver = nullptr;
+}
+
+CSessionReceiver* GetSessionReceiver() {
+    return g_Receiver;
 }

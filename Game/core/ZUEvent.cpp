@@ -9,8 +9,14 @@
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
+#include "core/Services.h"
 
 // --- fields -------------------------------------------------------------------
+
+int CZUEvent::GetSenderPlayer() const {
+    if (m_FromPeer) return m_SenderPlayer;
+    return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0;
+}
 
 int32_t CZUEvent::GetInt(int offset) const {
     if (!InRange(offset, 4)) return 0;

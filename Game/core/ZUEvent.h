@@ -66,6 +66,17 @@ public:
     bool GetExecuteFlag() const { return m_Execute; }
     void SetExecuteFlag(bool on) { m_Execute = on; }
     uint8_t GetMarker() const { return m_Marker; }
+    // The session player who sent the message. A received copy carries the
+    // player it came from (it does not travel on the wire); a message posted
+    // on this machine carries this machine's own slot.
+    int GetSenderPlayer() const;
+    // Marks the message as received from that player.
+    void SetSenderPlayer(int player) {
+        m_SenderPlayer = player;
+        m_FromPeer = true;
+    }
+    // Whether the message came from another machine.
+    bool IsFromPeer() const { return m_FromPeer; }
 
     CDate GetDueDate() const { return GetDate(kHeaderDueDateOffset); }
     void SetDueDate(const CDate& date) { SetDate(kHeaderDueDateOffset, date); }
@@ -116,6 +127,8 @@ protected:
     // Set by the constructors of variable-length and received messages and
     // cleared by those of fixed-size ones; nothing reads it.
     uint8_t m_Marker = 0;
+    int m_SenderPlayer = 0;
+    bool m_FromPeer = false;
 };
 
 // A message that owns its payload record.

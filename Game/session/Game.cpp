@@ -52,9 +52,7 @@ bool g_GameLoaded = false;
 // The loading overlay while a game starts; the top-level reader advances it
 // after each country.
 CLoadingOverlayBase* g_StartOverlay = nullptr;
-// Stand-in: the host dispatcher (country simulation) replaces this receiver
-// that only holds the dispatcher's id {2, 1}.
-CIdRef* g_HostDispatcher = nullptr;
+SHostObjectHooks g_HostObjects;
 void (*g_LoadedObserver)(const CGame&) = nullptr;
 
 int LocalPlayerSlot() { return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0; }
@@ -257,14 +255,12 @@ bool CGame::Start() {
     CGfxAccess::SetScreenPalette("palette.act");
     ClearCountryPointers();
 
-    delete g_HostDispatcher;
-    g_HostDispatcher = new CIdRef;
-    g_HostDispatcher->SetId(CObjectId(2, 1));
-    SetHostDispatcherReceiver(g_HostDispatcher);
+    if (g_HostObjects.createDispatcher) g_HostObjects.createDispatcher();
     DeleteSessionReceiver();
     CreateSessionReceiver();
-    // Stand-in: the host state checker, the unit executor and the country
-    // executor are created here.
+    // Stand-in: the host state checker and the unit executor join the
+    // country executor's creation when they exist.
+    if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
     // Stand-in: the leader executor, the event database, the diplomacy
@@ -455,11 +451,8 @@ bool CGame::Teardown() {
     // The header goes, and the pop and building id counters start again, so
     // that every machine numbers the next game's new objects alike.
     ResetSessionWorld();
-    // Stand-in: the unit executor, the country executor and the host state
-    // checker are deleted here.
-    SetHostDispatcherReceiver(nullptr);
-    delete g_HostDispatcher;
-    g_HostDispatcher = nullptr;
+    if (g_HostObjects.deleteExecutors) g_HostObjects.deleteExecutors();
+    if (g_HostObjects.deleteDispatcher) g_HostObjects.deleteDispatcher();
     DeleteSessionReceiver();
     ClearWorldDiplomacy();
     ClearReforms();
@@ -539,6 +532,8 @@ bool SaveGameToFile(const std::string& path) {
 // Installation
 
 void SetGameLoadedObserver(void (*observer)(const CGame&)) { g_LoadedObserver = observer; }
+
+SHostObjectHooks& HostObjectHooks() { return g_HostObjects; }
 
 void InstallSessionServices() {
     InstallTopLevelReaders();

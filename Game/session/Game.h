@@ -103,6 +103,19 @@ int SaveGame(CParser& writer);
 // the target only when everything was written: true then.
 bool SaveGameToFile(const std::string& path);
 
+// The host objects of the country simulation, which the game's start makes
+// and its teardown deletes in their fixed order: the host dispatcher before
+// the session receiver, the executors after it. The country simulation fills
+// the entries; an empty entry makes nothing.
+struct SHostObjectHooks {
+    void (*createDispatcher)() = nullptr;
+    void (*deleteDispatcher)() = nullptr;
+    // The host state checker, the unit executor and the country executor.
+    void (*createExecutors)() = nullptr;
+    void (*deleteExecutors)() = nullptr;
+};
+SHostObjectHooks& HostObjectHooks();
+
 // Told once at the end of every game start (null: nobody).
 void SetGameLoadedObserver(void (*observer)(const CGame& game));
 

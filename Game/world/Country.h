@@ -16,6 +16,7 @@
 
 class CCountryAiPrefs;
 class CBuilding;
+class CPop;
 struct CDatedId;
 class CArmy;
 class CNavy;
@@ -281,6 +282,79 @@ public:
     // A satellite, resp. a dominion, of some overlord.
     bool IsSatellite() const;
     bool IsDominion() const;
+    // --- Commands (world/CountryCommands.cpp) ------------------------------
+    // Each builds one message. Politics: broadcast to the country itself.
+    void PostSelectRulingParty(int party);
+    void PostSetPoliticalReform0(int value);
+    void PostSetPoliticalReform1(int value);
+    void PostSetPoliticalReform2(int value);
+    void PostSetPoliticalReform3(int value);
+    // Posts only the low byte of the value (a yes/no switch).
+    void PostSetPoliticalReform4(int value);
+    void PostSetSocialReform0(int value);
+    void PostSetSocialReform1(int value);
+    void PostSetSocialReform2(int value);
+    void PostSetSocialReform3(int value);
+    void PostSetSocialReform4(int value);
+    void PostSetSocialReform5(int value);
+    void PostBanParty(const CObjectId& party);
+    void PostAllowParty(const CObjectId& party);
+    // 155 when on is not 0, else 156.
+    void PostSetGodMode(uint8_t on);
+    // Broadcasts the send date toward X (today + 7 days) to this country,
+    // then the message.
+    virtual void PostSetSendDate(CZUEvent* message, int x);
+    // Economy: requests to the country executor {2, 6}; none changes the
+    // country here.
+    void PostSetTariff(float tariff);
+    void PostSetTaxRates(float rich, float middle, float poor);
+    void PostSetSpending(float education, float police, float social, float defense);
+    void PostSetMaintenance(float land, float naval);
+    void PostRepayLoan();
+    void PostInvestmentChange(float consumer, float supply, float research, float production);
+    void PostBuildConvoys(float steamers, float clippers);
+    void PostSetTradeOrder(int goods, uint8_t sell, float amount, float demand, float price);
+    void PostClaimColony(int area);
+    // Kind 4 goes as PostBuildRailroad(province, 0, 0).
+    void PostBuildInProvince(int kind, int provinceId, uint8_t value);
+    void PostProvinceImprovement(int provinceId, uint8_t flag);
+    void PostBuildRailroad(int provinceId, uint8_t first, uint8_t second);
+    // The new factory's id comes from this machine's range; flag set: no
+    // construction cost.
+    void PostBuildFactory(int type, int provinceId, uint8_t flag);
+    void PostExpandBuilding(const CBuilding& building);
+    void PostAddFactoryWorkers(const CBuilding& building, const CPop* pop);
+    void PostRemoveFactoryWorkers(const CBuilding& building, const CPop* pop);
+    void PostDeleteFactory(const CBuilding& factory);
+    void PostCloseFactory(const CBuilding& factory);
+    void PostReopenFactory(const CBuilding& factory);
+    void PostGrantStatehood(int provinceId);
+    void PostConvertPop(const CPop* pop, int type, uint8_t free);
+    void PostSplitPop(const CPop* pop);
+    // The new research entry's id comes from this machine's range.
+    void PostStartResearch(const CObjectId& technology, uint8_t flag);
+    void PostRemoveResearchEntry(const CObjectId& entry);
+
+    // --- Predicates the host executors ask again (world/CountryPredicates.cpp)
+    // Convoys: with s > 0 or c > 0, whether the stock holds s steamer convoy
+    // goods (32) and c clipper convoy goods (31); with both <= 0, true when
+    // both are 0, else whether neither convoy count would fall below 0.
+    bool CanChangeConvoys(float steamers, float clippers) const;
+    // The country allows the type and the province has a state; a factory
+    // type (20..49) needs a state that is no colony and holds no factory of
+    // the type (31 and 32 a coastal province in it too); any other type a
+    // province without a resource building.
+    bool CanPlaceBuildingType(int type, int provinceId) const;
+    bool CanPlaceBuildingType(int type, const CProvince* province) const;
+    // A loan of at least 0.01 and cash of at least 100.
+    bool CanRepayLoan() const;
+    // mobilization > 0.
+    bool HasReserves() const;
+    // mobilization < 1 and not at war.
+    bool IsDemobilisedAtPeace() const;
+    // Whether the free provinces of the area that this country claims may
+    // become its colonies now (see CountryPredicates.cpp).
+    bool CanFinishColonyArea(int area) const;
     // Stand-in: the diplomatic predicates of the country simulation replace
     // these two. Fewer than 1801 days since the war date toward the index
     // (never for itself or an index outside 0..296); fewer than 9 whole
@@ -758,6 +832,9 @@ private:
 
 // An annexation is under way.
 bool IsAnnexationUnderWay();
+// Queues message 71 to the game id: the windows refresh once the current
+// message has been handled.
+void RequestRefreshWindows();
 // Takes the country out of the game at once (the receiver list, the country
 // table) and frees it, with the units still in its list, when the scheduler
 // next runs its immediate messages: the country may be inside a walk of the

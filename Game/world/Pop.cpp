@@ -16,6 +16,7 @@
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/PopSupport.h"
+#include "world/State.h"
 #include "world/PopTypes.h"
 #include "world/PopAccess.h"
 #include "world/Province.h"
@@ -208,13 +209,12 @@ void CPop::ChooseInvestmentTarget(CCountry* country) {
     const CDate today = Today();
     const int base = today.DayCount() + today.year + today.day + static_cast<int>(size * 100.0f) + GetIdNumber();
     const CCountry* owner = province->owner;
-    const int firstProvince = StateFirstProvince(province->state);
 
     auto accepted = [&](int t) {
         for (const FactoryInput& in : FactoryInputList[t])
             if (!GoodObtainable(in.good, owner)) return false;
         if (!country->allowedBuildings[t]) return false;
-        if (!CanPlaceBuildingType(*country, t, firstProvince)) return false;
+        if (!country->CanPlaceBuildingType(t, province->state->GetFirstProvince())) return false;
         if (!IsInvestmentCandidate(t)) return true;
         if (country->buildingLevels[t] == 0 && country->buildingsUnderConstruction[t] == 0) return true;
         const int out = FactoryOutputGood[t];

@@ -60,10 +60,6 @@ bool HasNonRebelUnits(const CProvince* province) {
     return found;
 }
 
-bool CanPlaceBuildingType(const CCountry& country, int type, int) {
-    return type >= 0 && type < kBuildingCounterSlots && country.allowedBuildings[type];
-}
-
 bool MarketHasSurplus(int good) {
     const CWorldMarket* market = GetWorldMarket();
     return market != nullptr && market->HasSurplus(good);

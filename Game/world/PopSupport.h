@@ -38,10 +38,6 @@ int BuildingType(const CBuilding* building);
 float NationalismFactor(const CProvince* province);
 // A unit of a country other than the rebels is in the province.
 bool HasNonRebelUnits(const CProvince* province);
-// Stand-in: CCountry::CanPlaceBuildingType (country simulation) replaces
-// this; it answers only the first of its tests, whether the country allows
-// the type.
-bool CanPlaceBuildingType(const CCountry& country, int type, int provinceId);
 // The world market in force has more supply of the good than demand and a
 // stock of it; false without a market.
 bool MarketHasSurplus(int good);

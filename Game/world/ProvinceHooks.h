@@ -85,10 +85,11 @@ struct CProvinceHooks {
     Step capitalistInvestment = &ProvinceStepCapitalistInvestment;
     // What capitalist investment asks of the owner. Only the machine that
     // runs the simulation posts these requests.
-    // Stand-in: the country commands fill the first three
-    // (CCountry::AIBuildRailroads answering whether it found a province,
-    // CCountry::PostExpandBuilding and CCountry::PostBuildFactory with flag
-    // 1) and the game screen the notice (ShowGameMessage2i of kind
+    // The host road fills the expansion and the new factory
+    // (CCountry::PostExpandBuilding, CCountry::PostBuildFactory with flag 1).
+    // Stand-in: the computer economy fills the railroad entry
+    // (CCountry::AIBuildRailroads answering whether it found a province) and
+    // the game screen the notice (ShowGameMessage2i of kind
     // CAPBUILDSFAC with the owner, the building type's name, the state's
     // name and its first province id); while empty nothing is posted or
     // shown.

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kEventDay = 23;
 
-// Stand-in: CCountry::PostAddFactoryWorkers of the country commands replaces
-// this: the request 286 {building id; pop id} to the country executor.
-void PostAddFactoryWorkers(const CBuilding& building, const CPop* pop) {
-    auto* message = new CCatalogueEvent(kEventAddFactoryWorker, kCountryExecutorId, 0,
-                                        kBuildingEventSize);
-    message->SetObjectId(kBuildingEventBuildingOffset, building.GetId());
-    message->SetObjectId(kBuildingEventPopOffset, PopIdOf(pop));
-    RequestEvent(message);
-}
-
 bool IsWorkerType(int popType) {
     return popType == kPopClerks || popType == kPopCraftsmen || popType == kPopFarmers ||
            popType == kPopLabourers || popType == kPopSlaves;
@@ -174,7 +164,7 @@ void CState::AssignWorkers(bool direct) {
         if (direct)
             factory->AddWorker(pop, this);
         else
-            PostAddFactoryWorkers(*factory, pop);
+            if (owner) owner->PostAddFactoryWorkers(*factory, pop);
     };
     collectOpen();
     if (open.IsEmpty()) {

@@ -157,6 +157,23 @@ TEST_F(Receiving, ChatLineArrivesAsSent) {
     EXPECT_EQ(line->GetPlayer(), 3);
 }
 
+// The receive path keeps who sent a message beside it, so that the host can
+// compare a request with its sender; a message posted here carries this
+// machine's own slot.
+TEST_F(Receiving, ReceivedMessageKeepsItsSendingPlayer) {
+    CChatEvent chat("hi", 3, kGameId);
+    EXPECT_FALSE(chat.IsFromPeer());
+    EXPECT_EQ(chat.GetSenderPlayer(), 0); // no session: slot 0
+    Bytes d = Datagram(chat);
+    std::unique_ptr<CZUEvent> r = ReceiveDatagram(d.data(), d.size(), kOther);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->IsFromPeer());
+    EXPECT_EQ(r->GetSenderPlayer(), kOther);
+    // The sender is not part of the payload: the wire copy of a received
+    // message is the same bytes.
+    EXPECT_EQ(Datagram(*r), d);
+}
+
 TEST_F(Receiving, ClassesFollowTheCatalogueGroups) {
     auto receive = [this](const CZUEvent& m) {
         Bytes d = Datagram(m);

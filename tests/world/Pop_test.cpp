@@ -392,7 +392,15 @@ TEST_F(PopTest, InvestmentTargetChecksInputsAndPrefersSteamers) {
     state.AddProvince(province.get());
     SetPopIdCounter(17);
     CPop& capitalists = MakePop(kPopCapitalists, 0.5f); // id 18: the first candidate is 31
+    // Shipyards (31, 32) need a coastal province in the state.
+    province->coastal = 1;
     country->allowedBuildings[31] = true;
+    capitalists.ChooseInvestmentTarget(country.get());
+    EXPECT_EQ(capitalists.investmentTarget, 31);
+    province->coastal = 0;
+    capitalists.ChooseInvestmentTarget(country.get());
+    EXPECT_NE(capitalists.investmentTarget, 31);
+    province->coastal = 1;
     capitalists.ChooseInvestmentTarget(country.get());
     EXPECT_EQ(capitalists.investmentTarget, 31);
     country->allowedBuildings[32] = true;
@@ -416,6 +424,7 @@ TEST_F(PopTest, InvestmentTargetChecksInputsAndPrefersSteamers) {
     EXPECT_GE(capitalists.investmentTarget, 20);
     EXPECT_LE(capitalists.investmentTarget, 48);
     province->state = nullptr;
+    province->coastal = 0;
 }
 
 // ---- Save block --------------------------------------------------------------------------------------------------

@@ -1,0 +1,236 @@
+// The host road of player commands in one process: the host dispatcher and
+// the country executor in the host and client roles, the sender checks, and
+// the economy handlers the execute messages reach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/CommandEvents.h"
+#include "core/MessageHooks.h"
+#include "core/Scheduler.h"
+#include "core/ZUEvent.h"
+#include "country/CommandHandlers.h"
+#include "country/CountryExecutor.h"
+#include "country/HostDispatcher.h"
+#include "world/Country.h"
+#include "world/CountryHandlers.h"
+#include "world/TradeDeal.h"
+
+namespace {
+
+constexpr int kHostCountry = 5;
+constexpr int kClientCountry = 9;
+constexpr int kHostPlayer = 0;
+constexpr int kClientPlayer = 1;
+
+// Stand-in: the session transport of the network layer replaces this wire
+// loop; the hooks take the roles of host and client on one machine.
+class HostRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMessageHooks();
+        ResetCountryHandlers();
+        InstallCommandHandlers();
+        CreateHostDispatcher();
+        CreateCountryExecutor();
+        host = CCountry::Create(kHostCountry);
+        client = CCountry::Create(kClientCountry);
+        ASSERT_TRUE(host && client);
+        CMessageHooks& hooks = MessageHooks();
+        hooks.isSimulationAllowed = [this] { return simulating; };
+        hooks.isSimulationPlayer = [](int player) { return player == kHostPlayer; };
+        hooks.countryOfPlayer = [](int player) {
+            return player == kHostPlayer ? kHostCountry : player == kClientPlayer ? kClientCountry : -1;
+        };
+        hooks.netLog = [this](const std::string& line) { log.push_back(line); };
+    }
+    void TearDown() override {
+        GetScheduler().Reset();
+        DeleteCountryExecutor();
+        DeleteHostDispatcher();
+        DestroyAllCountries();
+        ResetCountryHandlers();
+        ResetMessageHooks();
+    }
+
+    // A request as the host receives it from a player.
+    int Receive(CZUEvent* request, int player) {
+        request->SetSenderPlayer(player);
+        const int answer = ExecuteEvent(request);
+        return answer;
+    }
+
+    CCountry* host = nullptr;
+    CCountry* client = nullptr;
+    bool simulating = true;
+    std::vector<std::string> log;
+};
+
+TEST_F(HostRoad, RequestsOnTheHostExecuteAtOnce) {
+    host->PostSetTaxRates(0.1f, 0.2f, 0.3f);
+    EXPECT_FLOAT_EQ(host->richTax, 0.1f);
+    EXPECT_FLOAT_EQ(host->poorTax, 0.3f);
+    host->PostSetTariff(-0.25f);
+    EXPECT_FLOAT_EQ(host->tariff, -0.25f);
+    host->PostSetMaintenance(0.4f, 0.6f); // queued
+    EXPECT_FLOAT_EQ(host->landMaintenance, 1.0f);
+    while (GetScheduler().RunOne()) {
+    }
+    EXPECT_FLOAT_EQ(host->landMaintenance, 0.4f);
+    EXPECT_FLOAT_EQ(host->navalMaintenance, 0.6f);
+}
+
+TEST_F(HostRoad, OnAClientRequestsAreOnlySent) {
+    simulating = false;
+    client->PostSetTaxRates(0.1f, 0.2f, 0.3f);
+    client->PostSetTariff(0.5f);
+    EXPECT_FLOAT_EQ(client->richTax, 0.33f);
+    EXPECT_FLOAT_EQ(client->tariff, 0.0f);
+    // Even a copy with the execute flag set stops at the dispatcher.
+    EXPECT_EQ(ExecuteEvent(new CCountryAmountEvent(162, kCountryExecutorId, kClientCountry, 0.5f)), 0);
+    EXPECT_FLOAT_EQ(client->tariff, 0.0f);
+}
+
+TEST_F(HostRoad, APeersRequestMustSpeakForItsOwnCountry) {
+    Receive(new CTaxEvent(291, kCountryExecutorId, kClientCountry, 0.1f, 0.2f, 0.3f), kClientPlayer);
+    EXPECT_FLOAT_EQ(client->richTax, 0.1f);
+    // Forged: the client names the host's country.
+    Receive(new CTaxEvent(291, kCountryExecutorId, kHostCountry, 0.9f, 0.9f, 0.9f), kClientPlayer);
+    EXPECT_FLOAT_EQ(host->richTax, 0.33f);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("291"), std::string::npos);
+    // The host's own player speaks for any country.
+    Receive(new CCountryAmountEvent(162, kCountryExecutorId, kClientCountry, 0.2f), kHostPlayer);
+    EXPECT_FLOAT_EQ(client->tariff, 0.2f);
+}
+
+TEST_F(HostRoad, APeersValuesAreRangeChecked) {
+    struct Case {
+        const char* what;
+        CZUEvent* request;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"tax above 1", new CTaxEvent(291, kCountryExecutorId, kClientCountry, 1.5f, 0.2f, 0.3f)},
+        {"nan tax", new CTaxEvent(291, kCountryExecutorId, kClientCountry, nan, 0.2f, 0.3f)},
+        {"tariff below -1", new CCountryAmountEvent(162, kCountryExecutorId, kClientCountry, -2.0f)},
+        {"spending", new CBudgetEvent(228, kCountryExecutorId, kClientCountry, 0.5f, 0.5f, 2.0f, 0.5f)},
+        {"goods 49", new CTradeOrderEvent(428, kCountryExecutorId, CObjectId(3, kClientCountry), 49,
+                                          0, 1.0f, 1.0f, 1.0f)},
+        {"repay 1000", new CCountryAmountEvent(296, kCountryExecutorId, kClientCountry, 1000.0f)},
+    };
+    client->loan = 500.0f;
+    client->cash = 5000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receive(c.request, kClientPlayer);
+    }
+    EXPECT_FLOAT_EQ(client->richTax, 0.33f);
+    EXPECT_FLOAT_EQ(client->tariff, 0.0f);
+    EXPECT_FLOAT_EQ(client->spending[2], 0.5f);
+    EXPECT_FLOAT_EQ(client->loan, 500.0f);
+}
+
+TEST_F(HostRoad, LoansNeedDebtAndCash) {
+    client->cash = 0.0f;
+    client->PostRepayLoan(); // no loan
+    EXPECT_FLOAT_EQ(client->cash, 0.0f);
+    ExecuteEvent(new CCountryAmountEvent(295, kCountryExecutorId, kClientCountry, 100.0f));
+    EXPECT_FLOAT_EQ(client->loan, 0.0f); // cash 0 is not below 0
+    client->cash = -1.0f;
+    client->stateBonds = 250.0f;
+    ExecuteEvent(new CCountryAmountEvent(295, kCountryExecutorId, kClientCountry, 100.0f));
+    EXPECT_FLOAT_EQ(client->cash, 99.0f);
+    EXPECT_FLOAT_EQ(client->loan, 100.0f);
+    EXPECT_FLOAT_EQ(client->stateBonds, 0.0f);
+    client->PostRepayLoan(); // cash 99
+    EXPECT_FLOAT_EQ(client->loan, 100.0f);
+    client->cash = 100.0f;
+    client->loanRepaymentEff = 0.8f;
+    client->PostRepayLoan();
+    EXPECT_FLOAT_EQ(client->cash, 0.0f);
+    EXPECT_FLOAT_EQ(client->loan, 20.0f);
+}
+
+TEST_F(HostRoad, ConvoysAreBuiltFromTheStock) {
+    host->stock[32] = 1.5f;
+    host->PostBuildConvoys(2.0f, 0.0f); // more than the stock: refused
+    EXPECT_FLOAT_EQ(host->steamerConvoys, 0.0f);
+    // The handler itself builds from too little stock and leaves it at 0.
+    CConvoyEvent execute(334, CObjectId(3, kHostCountry), kHostCountry, 2.0f, 0.0f);
+    host->HandleEvent(&execute);
+    EXPECT_FLOAT_EQ(host->steamerConvoys, 2.0f);
+    EXPECT_FLOAT_EQ(host->stock[32], 0.0f);
+}
+
+TEST_F(HostRoad, CostRecordBecomesTradeOrders) {
+    if (!host->tradeDeal) GTEST_SKIP() << "country without trade record";
+    std::vector<float> values(52, 0.0f);
+    values[3 + 5] = 2.0f;
+    values[3 + 7] = -3.0f;
+    CCostEvent cost(429, CObjectId(3, kHostCountry), CObjectId(3, kHostCountry), values);
+    host->HandleEvent(&cost);
+    EXPECT_FALSE(host->tradeDeal->sell[5]);
+    EXPECT_FLOAT_EQ(host->tradeDeal->amount[5], 2.0f);
+    EXPECT_TRUE(host->tradeDeal->sell[7]);
+    EXPECT_FLOAT_EQ(host->tradeDeal->amount[7], 3.0f);
+    EXPECT_TRUE(host->tradeDeal->sell[0]);
+    EXPECT_FLOAT_EQ(host->tradeDeal->amount[0], 0.0f);
+}
+
+TEST_F(HostRoad, OnlyTheSimulationPostsCostsAndFreeConversions) {
+    std::vector<float> values(52, 0.0f);
+    Receive(new CCostEvent(165, kCountryExecutorId, CObjectId(3, kClientCountry), values),
+            kClientPlayer);
+    Receive(new CConvertPopEvent(333, kCountryExecutorId, CObjectId(3, kClientCountry),
+                                 CObjectId(4712, 1), 2, 1),
+            kClientPlayer);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+// The dispatcher hands {2, n} to executor n, offers {2, -1} to all six in
+// order whatever each answers, drops {2, 4} and {2, 8}, and does nothing
+// where the simulation does not run.
+TEST_F(HostRoad, DispatcherTable) {
+    static std::vector<int> seen;
+    seen.clear();
+    DeleteCountryExecutor();
+#define RECORD(n) SetHostExecutor(n, [](CZUEvent*) { seen.push_back(n); return 3; });
+    RECORD(1) RECORD(2) RECORD(3) RECORD(5) RECORD(6) RECORD(9)
+#undef RECORD
+    for (int n : {4, 8, 0, 7, 6}) ExecuteEvent(new CSimpleEvent(71, CObjectId(2, n)));
+    EXPECT_EQ(seen, (std::vector<int>{6}));
+    seen.clear();
+    ExecuteEvent(new CSimpleEvent(71, kAllHostExecutorsId));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 5, 6, 9}));
+    seen.clear();
+    simulating = false;
+    ExecuteEvent(new CSimpleEvent(71, kAllHostExecutorsId));
+    EXPECT_TRUE(seen.empty());
+    for (int n : kHostExecutorIds) SetHostExecutor(n, nullptr);
+}
+
+TEST_F(HostRoad, CommandsPostTheirRecords) {
+    // Reform 4 posts only the low byte; god mode 155 or 156.
+    static std::vector<std::pair<int, int>> seen;
+    seen.clear();
+    CountryHandler record = [](CCountry&, CZUEvent* m) {
+        seen.push_back({m->GetId(), m->GetInt(CPolicyEvent::kValueOffset)});
+        return 3;
+    };
+    CountryHandlers().slot[174] = record; // reforms
+    CountryHandlers().slot[183] = record; // public meetings
+    host->PostSetPoliticalReform4(256);
+    host->PostSetSocialReform2(3);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(373, 0));
+    EXPECT_EQ(seen[1], std::make_pair(376, 3));
+    host->PostSetGodMode(7);
+    EXPECT_TRUE(host->IsGodMode());
+    host->PostSetGodMode(0);
+    EXPECT_FALSE(host->IsGodMode());
+}
+
+} // namespace
