@@ -166,7 +166,7 @@ TEST_F(HostRoad, ConvoysAreBuiltFromTheStock) {
 }
 
 TEST_F(HostRoad, CostRecordBecomesTradeOrders) {
-    if (!host->tradeDeal) GTEST_SKIP() << "country without trade record";
+    ASSERT_NE(host->tradeDeal, nullptr) << "the fixture country keeps a trade record";
     std::vector<float> values(52, 0.0f);
     values[3 + 5] = 2.0f;
     values[3 + 7] = -3.0f;
