@@ -16,6 +16,7 @@
 #include "country/CountryExecutor.h"
 #include "country/HostDispatcher.h"
 #include "world/Country.h"
+#include "military/Division.h"
 #include "world/Building.h"
 #include "world/CountryHandlers.h"
 #include "world/Geography.h"
@@ -284,6 +285,28 @@ TEST_F(HostRoad, AClaimOfAWholeStatesAreaTakesEachFreeProvince) {
     delete state;
     ClearGeographyLists();
     DestroyProvinceArray();
+}
+
+// A reinforcement carries the owner's manpower as the host sees it, whatever
+// the requester wrote.
+TEST_F(HostRoad, AReinforcementCarriesTheOwnersManpower) {
+    static std::vector<float> manpower;
+    manpower.clear();
+    CountryHandlers().slot[CountrySlotOfMessage(105)] = [](CCountry&, CZUEvent* m) {
+        manpower.push_back(m->GetFloat(CReinforceEvent::kManpowerOffset));
+        return 3;
+    };
+    auto* division = new CLandDivision();
+    division->owner = client;
+    ASSERT_TRUE(division->SetId(CObjectId(20, 4711)));
+    client->manpower = 1234.0f;
+    Receive(new CReinforceEvent(105, kCountryExecutorId, division->GetId(), 99999.0f), kClientPlayer);
+    EXPECT_EQ(manpower, (std::vector<float>{1234.0f}));
+    // Not the sender's division, or none at all: dropped.
+    Receive(new CReinforceEvent(105, kCountryExecutorId, division->GetId(), 0.0f), kClientPlayer + 1);
+    Receive(new CReinforceEvent(105, kCountryExecutorId, CObjectId(20, 4712), 0.0f), kClientPlayer);
+    EXPECT_EQ(manpower.size(), 1u);
+    delete division;
 }
 
 // The dispatcher hands {2, n} to executor n, offers {2, -1} to all six in
