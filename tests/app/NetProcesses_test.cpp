@@ -300,11 +300,11 @@ TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
 // Player orders on both machines of a two-player game: the host's own orders
 // execute at once, the client's come back from the host as execute messages,
 // forged requests are dropped on the host, and after 30 game days both
-// machines write the same save.
-TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
+// machines write the same save; on the small and on the full-size world.
+void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
-    GameProcess host("host"), anna("anna");
-    constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM of the small world
+    GameProcess host("host", world), anna("anna", world);
+    constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
     ASSERT_TRUE(host.start(
         HALBRENT_PROGRAM,
         Common(discovery, {"--host", "Room", "--name", "Hosta", "--players", "2", "--country",
@@ -318,7 +318,7 @@ TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
                {"--join", "127.0.0.1", "--name", "Anna", "--country", std::to_string(kClientCountry),
                 "--game-speed", "7", "--save", "end.zug", "--order", "2 tax 0.5 0.4 0.3", "--order",
                 "3 tariff -0.5", "--order", "4 maintenance 0.6 0.7", "--order",
-                "5 forge-tax 6 0.9 0.9 0.9", "--order", "5 forge-factory 25 1119", "--order",
+                "5 forge-tax 6 0.9 0.9 0.9", "--order", "5 forge-factory 25 " + std::to_string(clientProvince), "--order",
                 "6 forge-claim 6 7"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
@@ -372,4 +372,12 @@ TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
     const std::string annaSave = ReadWhole(anna.folder() / "end.zug");
     EXPECT_FALSE(hostSave.empty());
     EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+}
+
+TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
+    PlayOrders(halbrent::test::sampleWorldSmall(), 1119);
+}
+
+TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
+    PlayOrders(halbrent::test::sampleWorld(), 52);
 }
