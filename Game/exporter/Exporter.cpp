@@ -420,6 +420,7 @@ void CExporter::Run(const std::string& path, uint32_t seed) {
     BuildAlliances();
 
     m_Out.clear();
+    m_Out.reserve(1u << 20);
     WriteHeader();
     WriteGlobalData();
     WriteMap();
@@ -857,7 +858,8 @@ void CExporter::WriteMap() {
 }
 
 void CExporter::WriteProvinces() {
-    for (const auto& [id, r] : m_ProvinceRecords) {
+    for (const auto& [key, r] : m_ProvinceRecords) {
+        const int id = key;
         const CProvince* source = SourceProvince(r.source);
         if (id == kNeverWrittenProvince || !source || IsWaterTopology(source->topology)) continue;
         m_Out += " province = {  \n";

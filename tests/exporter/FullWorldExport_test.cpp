@@ -30,6 +30,10 @@ protected:
 
 TEST_F(FullWorldExportTest, TheGeneratedGameExportsWholeAndStaysAsItWas) {
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
+    // The exports go to a scenarios folder of the test's own, not through the
+    // link into the shared generated world.
+    fs::remove(folder.dir / "scenarios");
+    fs::create_directories(folder.dir / "scenarios" / "exported games");
     std::vector<std::string> boxes;
     platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
         boxes.push_back(r.text);
