@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CommandEvents.h"
+#include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
@@ -15,7 +16,12 @@
 #include "country/CountryExecutor.h"
 #include "country/HostDispatcher.h"
 #include "world/Country.h"
+#include "world/Building.h"
 #include "world/CountryHandlers.h"
+#include "world/Globals.h"
+#include "world/Ledger.h"
+#include "world/State.h"
+#include "world/WorldMarket.h"
 #include "world/TradeDeal.h"
 
 namespace {
@@ -31,6 +37,7 @@ class HostRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetMessageHooks();
+        ResetObjectIds(kNullId, 0);
         ResetCountryHandlers();
         InstallCommandHandlers();
         CreateHostDispatcher();
@@ -53,6 +60,7 @@ protected:
         DestroyAllCountries();
         ResetCountryHandlers();
         ResetMessageHooks();
+        ClearIdTable();
     }
 
     // A request as the host receives it from a player.
@@ -190,6 +198,52 @@ TEST_F(HostRoad, OnlyTheSimulationPostsCostsAndFreeConversions) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(HostRoad, AnEffectsCostIsBoughtAsAnImport) {
+    Globals().CreateWorldMarket();
+    CWorldMarket* market = GetWorldMarket();
+    ASSERT_NE(market, nullptr);
+    ASSERT_NE(host->GetLedger(), nullptr);
+    market->price[5] = 1000.0f;
+    market->stock[5] = 10.0f;
+    host->cash = 5000.0f;
+    host->stock[5] = 0.0f;
+    std::vector<float> values(52, 0.0f);
+    values[3 + 5] = 2.0f;
+    Receive(new CCostEvent(165, kCountryExecutorId, CObjectId(3, kHostCountry), values), kHostPlayer);
+    EXPECT_FLOAT_EQ(host->cash, 3000.0f);
+    EXPECT_FLOAT_EQ(host->GetLedger()->currentExpense[EXPENSE_IMPORT], 2000.0f);
+    EXPECT_FLOAT_EQ(host->stock[5], 2.0f);
+    EXPECT_FLOAT_EQ(market->stock[5], 8.0f);
+    // More than the market holds: nothing is bought.
+    values[3 + 5] = 9.0f;
+    Receive(new CCostEvent(165, kCountryExecutorId, CObjectId(3, kHostCountry), values), kHostPlayer);
+    EXPECT_FLOAT_EQ(host->cash, 3000.0f);
+    EXPECT_FLOAT_EQ(market->stock[5], 8.0f);
+    Globals().Unload();
+}
+
+TEST_F(HostRoad, FactoriesCloseAndReopen) {
+    auto* state = new CState();
+    state->owner = host;
+    host->states.AddTail(state);
+    auto* factory = new CBuilding();
+    factory->type = 25;
+    factory->level = 1.0f;
+    factory->owner = host;
+    ASSERT_TRUE(factory->SetId(NewBuildingId()));
+    state->factories.AddTail(factory);
+
+    ASSERT_EQ(CIdTable::FindById(factory->GetId()), factory);
+    host->PostCloseFactory(*factory);
+    EXPECT_TRUE(factory->frozen);
+    host->PostReopenFactory(*factory);
+    EXPECT_FALSE(factory->frozen);
+    // Another country's player cannot close it.
+    Receive(new CObjectIdEvent(151, kCountryExecutorId, factory->GetId()), kClientPlayer);
+    EXPECT_FALSE(factory->frozen);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 // The dispatcher hands {2, n} to executor n, offers {2, -1} to all six in
 // order whatever each answers, drops {2, 4} and {2, 8}, and does nothing
 // where the simulation does not run.
@@ -231,6 +285,14 @@ TEST_F(HostRoad, CommandsPostTheirRecords) {
     EXPECT_TRUE(host->IsGodMode());
     host->PostSetGodMode(0);
     EXPECT_FALSE(host->IsGodMode());
+    // The window refresh is queued for the whole game, not delivered at once.
+    GetScheduler().Reset();
+    RequestRefreshWindows();
+    ASSERT_EQ(GetScheduler().GetPendingCount(), 1);
+    const CZUEvent* refresh = GetScheduler().PeekNext();
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->GetId(), 71);
+    EXPECT_EQ(refresh->GetRecipient(), kGameId);
 }
 
 } // namespace
