@@ -5,12 +5,7 @@
 // should stay well above one a second.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
-#include <system_error>
-
+#include "BenchFolder.h"
 #include "ai/AIPrefs.h"
 #include "core/Services.h"
 #include "core/TextDb.h"
@@ -20,31 +15,13 @@
 #include "session/Game.h"
 #include "world/Province.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// A game folder that links the world's files; the export goes to the
+// The full sample game loaded in a benchmark folder; the export goes to the
 // folder's own root, never into the world.
-class BenchFolder {
+class LoadedGame {
 public:
-    BenchFolder() {
-        const char* env = std::getenv("HALBRENT_WORLD");
-        const fs::path world = env ? fs::path(env) : fs::path(HALBRENT_SAMPLE_WORLD_DIR);
-        std::error_code ec;
-        std::random_device rd;
-        dir_ = fs::temp_directory_path(ec) / ("halbrent-bench-export-" + std::to_string(rd()));
-        fs::create_directories(dir_ / "map", ec);
-        for (const auto& entry : fs::directory_iterator(world, ec)) {
-            const fs::path name = entry.path().filename();
-            if (name == "map") {
-                for (const auto& f : fs::directory_iterator(entry.path(), ec))
-                    fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
-            } else {
-                fs::create_symlink(entry.path(), dir_ / name, ec);
-            }
-        }
-        platform::setGameFolder(dir_);
+    LoadedGame() : folder_("export") {
         CTextDb::Load(0);
         CreateProvinceArray();
         ok_ = LoadProvinces();
@@ -55,24 +32,21 @@ public:
             ok_ = GetGame() != nullptr;
         }
     }
-    ~BenchFolder() {
+    ~LoadedGame() {
         DeleteRunningGame();
         UninstallSessionServices();
         UnloadMap();
         CTextDb::Unload();
-        platform::setGameFolder({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     bool ok() const { return ok_; }
 
 private:
-    fs::path dir_;
+    BenchFolder folder_;
     bool ok_ = false;
 };
 
 void BM_ExportFullGame(benchmark::State& state) {
-    static BenchFolder folder;
+    static LoadedGame folder;
     if (!folder.ok()) {
         state.SkipWithError("the full sample game did not load");
         return;
