@@ -397,3 +397,50 @@ TEST_F(ExporterTest, TheEntryKeepsTheNameInsideTheExportFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExporterTest, RussiaConvertsBySovietRuleOnlyUnderAProletarianDictatorship) {
+    rus->government = 0;
+    Export();
+    EXPECT_NE(Record("RUS"), nullptr);
+    EXPECT_EQ(Record("SOV"), nullptr);
+}
+
+TEST_F(ExporterTest, AFriendlyArmyLastInTheProvinceLeavesItWithTheOwner) {
+    Division(Unit<CArmy>(bay, 12, "Guests"), "Guest", 0, 0);
+    Export();
+    EXPECT_TRUE(Record("ENG")->controlledProvinces.count(112));
+    EXPECT_FALSE(Record("GER")->controlledProvinces.count(112));
+}
+
+TEST_F(ExporterTest, ProvinceBlocksByHarbourFortAndRailroad) {
+    struct Case {
+        int harbour, fort, railroad;
+        const char* expected; // in the block of target 102
+        const char* absent;
+    };
+    const Case cases[] = {
+        {3, 0, 2, "\tair_base = {\n\t\ttype = air_base\n\t\tlocation = 102\n\t\tsize = 6 \n", "\tlandfort"},
+        {7, 0, 2, "\t\tsize = 10 \n\t\tcurrent_size = 10 \n", "\tlandfort"},
+        {0, 4, 2, "\tair_base = {\n\t\ttype = air_base\n\t\tlocation = 102\n\t\tsize = 8 \n", "\tnaval_base"},
+        {0, 0, 1, "\tmanpower = ", "\tinfra"},
+        {0, 0, 0, "\t\tsize = 0.200000 \n", "\tair_base"},
+    };
+    for (const Case& c : cases) {
+        CProvince* p = GetProvince(2);
+        delete p->harbour;
+        p->harbour = c.harbour ? new CHarbourSprite(c.harbour, 0) : nullptr;
+        p->landFort = c.fort;
+        p->railroadLevel = c.railroad;
+        const std::string text = Export();
+        const size_t at = text.find("id = 102 \n");
+        ASSERT_NE(at, std::string::npos);
+        const std::string block = text.substr(at, text.find("\n}\n", at) - at);
+        EXPECT_NE(block.find(c.expected), std::string::npos) << c.harbour << " " << c.fort << "\n" << block;
+        EXPECT_EQ(block.find(c.absent), std::string::npos) << c.harbour << " " << c.fort;
+        EXPECT_NE(block.find("\tic = {\n"), std::string::npos);
+    }
+}
+
+} // namespace
