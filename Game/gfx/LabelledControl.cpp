@@ -1,5 +1,7 @@
 #include "gfx/LabelledControl.h"
 
+#include <cstring>
+
 #include "core/Services.h"
 #include "core/TextDb.h"
 #include "gfx/Font.h"
@@ -8,6 +10,12 @@
 bool WidgetMachineRunsSimulation() {
     return !(g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined() &&
              !g_pNetAccess->SessionHost());
+}
+
+COptionsPanelEvent::COptionsPanelEvent(int32_t id, const uint8_t* block)
+    : CPayloadEvent(id, CObjectId(), kSize) {
+    if (block) std::memcpy(m_Payload + 4, block + 4, kSize - 4);
+    std::memcpy(m_Payload, &id, sizeof id);
 }
 
 // ---- CLabelledControl ----------------------------------------------------------------

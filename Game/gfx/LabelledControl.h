@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZUEvent.h"
 #include "gfx/ButtonGroup.h"
 #include "gfx/ListItem.h"
 
@@ -56,6 +57,16 @@ public:
     bool editable = true;
     std::vector<CButton*> buttons; // owned by the group
     CButtonGroup group;
+};
+
+// The front end's options block sent to the other players: a 136-byte
+// record whose first word is the message id and whose other bytes are
+// copied from the options panel's block as given (its layout is the panel's).
+class COptionsPanelEvent : public CPayloadEvent {
+public:
+    static constexpr int kSize = 136;
+    // block: kSize bytes; its first word is replaced by the id.
+    COptionsPanelEvent(int32_t id, const uint8_t* block);
 };
 
 // Whether this machine runs the simulation: single player or the host.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -489,6 +490,16 @@ TEST_P(Controls, RadioListPlacesItsButtonsAndStaysShutOnAClient) {
     g_pNetAccess = before;
     EXPECT_EQ(radio.GetSelected(), 2);
     for (const CButton* b : radio.buttons) EXPECT_TRUE(b->disabled);
+}
+
+TEST(OptionsPanelEvent, CopiesTheBlockBehindItsId) {
+    uint8_t block[COptionsPanelEvent::kSize];
+    for (int i = 0; i < COptionsPanelEvent::kSize; ++i) block[i] = static_cast<uint8_t>(i * 7 + 1);
+    COptionsPanelEvent m(305, block);
+    ASSERT_EQ(m.GetPayloadSize(), 136);
+    EXPECT_EQ(m.GetId(), 305);
+    EXPECT_EQ(m.GetInt(0), 305);
+    EXPECT_EQ(std::memcmp(m.GetPayload() + 4, block + 4, 132), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Controls, ::testing::Values(0, 1),
