@@ -207,6 +207,8 @@ int CRangeSlider::HandleEvent(CZUEvent* message) {
             DisableButton(*leftArrow);
             DisableButton(*rightArrow);
         }
+        // Only the arrows offered this event count as fired.
+        leftArrow->fired = rightArrow->fired = false;
         answer = leftArrow->HandleEvent(message);
         if (answer == kEventNotTaken) answer = rightArrow->HandleEvent(message);
         if (answer == kEventNotTaken) answer = knob->HandleEvent(message);

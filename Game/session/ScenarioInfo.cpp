@@ -218,6 +218,8 @@ int CScenarioInfo::ReadNation(CParser& parser, int index) {
 }
 
 int CScenarioInfo::Read(CParser& parser) {
+    // The options of an earlier header go; this header's own come in.
+    if (CConfigFile* config = GetConfigFile()) config->ClearOptions();
     tutorial = false;
     saved = false;
     optionMode = 0;

@@ -106,6 +106,11 @@ TEST_F(ScenarioInfoTest, OptionBlocksGoToTheOptionsRecordWhichWritesTheSetValues
     EXPECT_FALSE(config.IsOptionSet("famine"));
     const std::string text = Written(h);
     EXPECT_NE(text.find("set_difficulty = 4"), std::string::npos) << text;
+    // The next header brings its own options only.
+    CScenarioInfo next;
+    EXPECT_EQ(Read(next, "option = { tag = famine status = yes } }"), 0);
+    EXPECT_FALSE(config.IsOptionSet("historical"));
+    EXPECT_TRUE(config.IsOptionSet("famine"));
     EXPECT_NE(text.find("set_gamespeed = 6"), std::string::npos);
     EXPECT_NE(text.find("set_ai_aggresive = 0"), std::string::npos);
     EXPECT_NE(text.find("set_fow = 0"), std::string::npos);
