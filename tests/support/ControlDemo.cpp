@@ -236,7 +236,8 @@ int Run() {
     CTextDb::Load(0);
     LoadButtonSkins();
     CGameClock::Start(15);
-    // The labels the front end draws on the dialog's buttons.
+    // The demo links the widgets alone: the dialog's buttons get plain
+    // captions where the program installs the front end's four-frame labels.
     WidgetHooks().drawLabel4 = [](const char* key, CButton* b, CFont* f) {
         b->DrawCaptionFrames(CTextDb::GetText(key), f, CGfxAccess::PackColor(255, 255, 255));
     };
