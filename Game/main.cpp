@@ -8,6 +8,8 @@
 //                print the game days per second and end (see app/HeadlessRun.h)
 //   --seed S     the shared generator's seed of a --days run (default 0)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
+//   --input FILE  replay the input script FILE (replay/InputScript.h): its
+//                actions of frame n are injected after the n-th pass
 // Scripted multiplayer runs (tests with several game processes on this
 // machine; with --host or --join, --game names the scenario played):
 //   --host NAME  host a session of that name    --join ADDRESS  join the one there
@@ -25,8 +27,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/HeadlessRun.h"
+#include "replay/InputScript.h"
 #include "app/NetScript.h"
 #include "app/Startup.h"
 #include "session/Game.h"
@@ -44,7 +48,7 @@ int Usage() {
                  "                [--host NAME | --join ADDRESS] [--name NAME] [--country N]\n"
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
-                 "                [--quit-after-timer N] [--net-tag N]\n"
+                 "                [--quit-after-timer N] [--net-tag N] [--input FILE]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     SNetScriptOptions net;
     SHeadlessRunOptions run;
     bool daysRun = false, runOnly = false;
+    std::string inputFile;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
         const std::string arg = argv[i];
@@ -149,6 +154,10 @@ int main(int argc, char** argv) {
             daysRun = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            inputFile = argv[++i];
+            continue;
+        }
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], UINT32_MAX, value)) return Usage();
             run.seed = static_cast<uint32_t>(value);
@@ -180,6 +189,21 @@ int main(int argc, char** argv) {
         options.gameFile.clear();
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
+    }
+    replay::CInputReplay input;
+    if (!inputFile.empty()) {
+        replay::SInputScript script;
+        const bool read = replay::LoadInputScript(inputFile, script);
+        for (const std::string& error : script.errors)
+            std::fprintf(stderr, "Halbrent: input script %s\n", error.c_str());
+        if (!read) return Usage();
+        input = replay::CInputReplay(std::move(script));
+        input.RunFrame(0);
+        long pass = 0;
+        options.afterPass = [&input, &pass, netPass = options.afterPass] {
+            if (netPass) netPass();
+            input.RunFrame(++pass);
+        };
     }
     return GameMain(options);
 }
