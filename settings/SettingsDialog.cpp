@@ -10,6 +10,7 @@
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
+#include "gfx/Palette.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -172,7 +173,8 @@ void CSettingsDialog::Create() {
     cancel_ = std::make_unique<CTextButton>(captions_.Get(kCaptionCancel), &FontProformaB12, 100);
     ok_->SetPosition(240, 54);
     cancel_->SetPosition(240, 90);
-    ok_->hotKey = CInputAccess::TranslateKey(platform::key::Return, false);
+    // Enter reaches the widgets as its character, Esc as its key.
+    ok_->hotKey = '\r';
     cancel_->hotKey = CInputAccess::TranslateKey(platform::key::Escape, false);
     for (CTextButton* b : {ok_.get(), cancel_.get()}) b->SetTargetSurface(BackImage);
 }
@@ -226,6 +228,9 @@ void CSettingsDialog::HandleEvent(const platform::Event& e) {
         if (code != 0) m = InputMessage(kInputKey, 0, 0, code);
         break;
     }
+    case EventType::Char:
+        if (e.ch != 17) m = InputMessage(kInputKey, 0, 0, e.ch);
+        break;
     default: break;
     }
     if (!m) return;
@@ -328,6 +333,7 @@ int RunSettingsProgram(const SProgramOptions& options) {
     FreeButtonSkins();
     FreeGameFontIcons();
     CGfxAccess::Shutdown();
+    FreeAllPalettes();
     platform::shutdown();
     return code;
 }
