@@ -205,5 +205,10 @@ int main(int argc, char** argv) {
             input.RunFrame(++pass);
         };
     }
-    return GameMain(options);
+    const int code = GameMain(options);
+    // What start-up took from settings.cfg.
+    const SStartupSettings& s = StartupSettings();
+    std::printf("Halbrent: settings: screen %d x %d, music %s, lobby server %s\n", s.screenWidth,
+                s.screenHeight, s.musicOff ? "off" : "on", s.lobbyHost.c_str());
+    return code;
 }

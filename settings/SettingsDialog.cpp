@@ -280,6 +280,27 @@ void CSettingsDialog::Frame() {
 
 // --- the program ------------------------------------------------------------
 
+platform::Backend OpenSettingsScreen(const std::string& title, bool headless) {
+    platform::Options po;
+    po.headless = headless;
+    po.title = title;
+    po.audio = false;
+    const platform::Backend backend = platform::init(po);
+    CGfxAccess::Init(false);
+    CGfxAccess::SetMode(CSettingsDialog::kWidth, CSettingsDialog::kHeight, 16, false);
+    LoadGameFonts();
+    LoadButtonSkins();
+    return backend;
+}
+
+void CloseSettingsScreen() {
+    FreeButtonSkins();
+    FreeGameFontIcons();
+    CGfxAccess::Shutdown();
+    FreeAllPalettes();
+    platform::shutdown();
+}
+
 int RunSettingsProgram(const SProgramOptions& options) {
     replay::CInputReplay input;
     if (!options.inputFile.empty()) {
@@ -293,16 +314,7 @@ int RunSettingsProgram(const SProgramOptions& options) {
     // The title is known before the window opens.
     CCaptions captions;
     if (auto bytes = ReadFileBytes(options.paths.captionFile)) captions = CCaptions(*bytes);
-    platform::Options po;
-    po.headless = options.headless;
-    po.title = captions.Get(kCaptionTitle);
-    po.audio = false;
-    const platform::Backend backend = platform::init(po);
-
-    CGfxAccess::Init(false);
-    CGfxAccess::SetMode(CSettingsDialog::kWidth, CSettingsDialog::kHeight, 16, false);
-    LoadGameFonts();
-    LoadButtonSkins();
+    const platform::Backend backend = OpenSettingsScreen(captions.Get(kCaptionTitle), options.headless);
     int code = 0;
     {
         CSettingsDialog dialog(options.paths);
@@ -330,11 +342,7 @@ int RunSettingsProgram(const SProgramOptions& options) {
         std::printf("Halbrent_Settings: %s after %ld frames (%s)\n", how, frame,
                     backend == platform::Backend::Sdl ? "window" : "headless");
     }
-    FreeButtonSkins();
-    FreeGameFontIcons();
-    CGfxAccess::Shutdown();
-    FreeAllPalettes();
-    platform::shutdown();
+    CloseSettingsScreen();
     return code;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "settings/SettingsFiles.h"
 
 namespace platform {
@@ -112,6 +113,13 @@ private:
     bool okPressed_ = false, cancelPressed_ = false;
     EResult result_ = EResult::Open;
 };
+
+// The dialog's screen: the platform started (a window titled `title`, or
+// headless), a 16-bit screen of the dialog's size, the game's fonts and
+// button skins from the game folder (what is missing is skipped). Answers
+// the backend in use; CloseSettingsScreen undoes it all.
+platform::Backend OpenSettingsScreen(const std::string& title, bool headless);
+void CloseSettingsScreen();
 
 // The program: a window (or the headless screen) with the dialog until OK,
 // Cancel or the window's close.
