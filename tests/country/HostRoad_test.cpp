@@ -231,6 +231,14 @@ TEST_F(HostRoad, CommandsPostTheirRecords) {
     EXPECT_TRUE(host->IsGodMode());
     host->PostSetGodMode(0);
     EXPECT_FALSE(host->IsGodMode());
+    // The window refresh is queued for the whole game, not delivered at once.
+    GetScheduler().Reset();
+    RequestRefreshWindows();
+    ASSERT_EQ(GetScheduler().GetPendingCount(), 1);
+    const CZUEvent* refresh = GetScheduler().PeekNext();
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->GetId(), 71);
+    EXPECT_EQ(refresh->GetRecipient(), kGameId);
 }
 
 } // namespace
