@@ -108,6 +108,37 @@ void ClickButton(CSettingsDialog& d, CTextButton* b) {
     Click(d, b->x + b->GetFrameWidth() / 2, b->y + b->GetHeight() / 2);
 }
 
+TEST(SettingsPaths, BesideTheProgramElseInTheCurrentFolder) {
+    TempDir program;
+    program.write("language.txt", kCaptions);
+    settings::SPaths p = settings::DefaultPaths(program.path());
+    EXPECT_EQ(p.captionFile, program / "language.txt");
+    EXPECT_EQ(p.serverFile, std::filesystem::path("net.cfg")) << "not beside the program";
+    EXPECT_EQ(p.settingsFile, std::filesystem::path("settings.cfg")) << "always the current folder";
+    program.write("net.cfg", kServers);
+    EXPECT_EQ(settings::DefaultPaths(program.path()).serverFile, program / "net.cfg");
+    p = settings::DefaultPaths({});
+    EXPECT_EQ(p.captionFile, std::filesystem::path("language.txt"));
+    EXPECT_EQ(p.serverFile, std::filesystem::path("net.cfg"));
+}
+
+TEST(SettingsPaths, TheGeneratedWorldHasTheCaptionsAndTwoServers) {
+    for (const auto& world : {halbrent::test::sampleWorld(), halbrent::test::sampleWorldSmall()}) {
+        SCOPED_TRACE(world.string());
+        const auto captions = settings::ReadFileBytes(world / "language.txt");
+        ASSERT_TRUE(captions.has_value());
+        const settings::CCaptions c(*captions);
+        for (int id = settings::kFirstCaption; id <= settings::kLastCaption; ++id)
+            EXPECT_FALSE(c.Get(id).empty()) << id;
+        EXPECT_EQ(c.Get(settings::kCaptionOk), "OK");
+        const auto servers = settings::ReadFileBytes(world / "net.cfg");
+        ASSERT_TRUE(servers.has_value());
+        EXPECT_EQ(settings::ParseServerList(*servers),
+                  (std::vector<std::string>{"localhost", "lobby.halbrent.test"}))
+            << "the local lobby first";
+    }
+}
+
 TEST(SettingsDialog, StartsWithTheListsAndSelectionsOfItsFiles) {
     DialogBench bench;
     ASSERT_TRUE(bench.Ready());
