@@ -240,6 +240,11 @@ void CSettingsDialog::HandleEvent(const platform::Event& e) {
     const bool okClicked = ok_->clicked;
     cancel_->HandleEvent(m.get());
     const bool cancelClicked = cancel_->clicked;
+    if (id == kInputMouseMove)
+        // The widgets' tick restores the plain frame once the mouse has left;
+        // the dialog has no tick, so a move does it.
+        for (CTextButton* b : {ok_.get(), cancel_.get()})
+            if (!b->hover && b->IsUp()) b->ShowNormal();
     if (id == kInputKey) {
         if (okClicked) Finish(EResult::Ok);
         else if (cancelClicked) Finish(EResult::Cancel);

@@ -291,6 +291,13 @@ TEST(SettingsDialog, AnOpenListTakesThePressAndOnlyARealClickPressesAButton) {
     inject::mouseUp(platform::MouseButton::Left, ok->x + 10, ok->y + 10);
     d->Frame();
     EXPECT_EQ(d->Result(), Result::Open);
+    // Hovering lights OK; moving away shows its plain frame again.
+    inject::mouseMove(ok->x + 10, ok->y + 10);
+    d->Frame();
+    EXPECT_EQ(ok->frame, 1);
+    inject::mouseMove(300, 200);
+    d->Frame();
+    EXPECT_EQ(ok->frame, 0);
     // Pressed on OK and released elsewhere: no click, and OK stands up again.
     inject::mouseDown(platform::MouseButton::Left, ok->x + 10, ok->y + 10);
     d->Frame();
