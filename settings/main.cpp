@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "platform/System.h"
 #include "settings/SettingsDialog.h"
 
 namespace {
@@ -19,14 +18,6 @@ int Usage() {
     std::fprintf(stderr, "usage: Halbrent_Settings [--headless] [--frames N] [--input FILE]\n"
                          "                         [--screenshot FILE]\n");
     return 2;
-}
-
-// The folder the program was started from.
-std::filesystem::path ProgramFolder(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec && argv0 && std::strchr(argv0, '/')) self = std::filesystem::absolute(argv0, ec);
-    return self.parent_path();
 }
 
 } // namespace
@@ -54,6 +45,6 @@ int main(int argc, char** argv) {
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     // A headless run without an end never hangs a forgotten test.
     if (headless && options.frames < 0) options.frames = 600;
-    options.paths = settings::DefaultPaths(ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    options.paths = settings::DefaultPaths(platform::programFolder());
     return settings::RunSettingsProgram(options);
 }
