@@ -291,10 +291,18 @@ platform::Backend OpenSettingsScreen(const std::string& title, bool headless) {
     po.title = title;
     po.audio = false;
     const platform::Backend backend = platform::init(po);
+    // A picture that is missing is skipped without a box: the dialog comes
+    // up all the same (the reports go to stderr).
+    platform::MessageBoxHandler previous =
+        platform::setMessageBoxHandler([](const platform::MessageBoxRequest& r) {
+            std::fprintf(stderr, "Halbrent_Settings: %s\n", r.text.c_str());
+            return platform::policyAnswer(r.buttons, platform::ErrorPolicy::Ignore);
+        });
     CGfxAccess::Init(false);
     CGfxAccess::SetMode(CSettingsDialog::kWidth, CSettingsDialog::kHeight, 16, false);
     LoadGameFonts();
     LoadButtonSkins();
+    platform::setMessageBoxHandler(std::move(previous));
     return backend;
 }
 
