@@ -110,7 +110,6 @@ private:
     CCaptions captions_;
     CSettingsList lists_[3];
     std::unique_ptr<CTextButton> ok_, cancel_;
-    bool okPressed_ = false, cancelPressed_ = false;
     EResult result_ = EResult::Open;
 };
 
