@@ -142,6 +142,7 @@ void CCountry::DailyPopAndBudgetStep() {
             availableParties.AddTail(party);
 
     // 9. Every pop's day and the counts.
+    const CPopReformScope reformTerms(*this);
     for (int id : ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p) continue;

@@ -157,3 +157,15 @@ public:
     int issueReset = 0;
     int investmentTarget = 0; // building type, 0 = none
 };
+
+// While one lives, the reform terms of the pops' militancy are worked out
+// once per pop type for the given country and reused: they depend on the
+// country's reforms, plurality and social spending alone, which the pops'
+// daily steps leave as they are. Scopes do not nest.
+class CPopReformScope {
+public:
+    explicit CPopReformScope(const CCountry& country);
+    ~CPopReformScope();
+    CPopReformScope(const CPopReformScope&) = delete;
+    CPopReformScope& operator=(const CPopReformScope&) = delete;
+};
