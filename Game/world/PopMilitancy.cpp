@@ -80,6 +80,7 @@ struct ReformTermsCache {
     ReformTerms terms[kPopTypeCount];
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
+    int reformTotal = 0;
 };
 ReformTermsCache g_ReformCache;
 
@@ -218,7 +219,8 @@ struct ConsciousnessTerms {
 
 ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
     ConsciousnessTerms c;
-    const float b = static_cast<float>(ReformTotal(k)) * 0.04f;
+    const int total = g_ReformCache.country == &k ? g_ReformCache.reformTotal : ReformTotal(k);
+    const float b = static_cast<float>(total) * 0.04f;
     const float s = k.spending[ACCOUNT_SOCIAL];
     c.budget = s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
 
@@ -282,6 +284,7 @@ ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, cons
 CPopReformScope::CPopReformScope(const CCountry& country) {
     g_ReformCache = ReformTermsCache();
     g_ReformCache.country = &country;
+    g_ReformCache.reformTotal = ReformTotal(country);
 }
 
 CPopReformScope::~CPopReformScope() {
