@@ -158,14 +158,15 @@ public:
     int investmentTarget = 0; // building type, 0 = none
 };
 
-// While one lives, the reform terms of the pops' militancy are worked out
-// once per pop type for the given country and reused: they depend on the
-// country's reforms, plurality and social spending alone, which the pops'
-// daily steps leave as they are. Scopes do not nest.
-class CPopReformScope {
+// While one lives, the country's pops take their daily step: the reform
+// terms of their militancy are worked out once per pop type, the reform
+// count and the accepted cultures once for the country, the unit presence
+// once per province. The pops' steps leave all of these as they are.
+// Scopes do not nest.
+class CPopStepScope {
 public:
-    explicit CPopReformScope(const CCountry& country);
-    ~CPopReformScope();
-    CPopReformScope(const CPopReformScope&) = delete;
-    CPopReformScope& operator=(const CPopReformScope&) = delete;
+    explicit CPopStepScope(const CCountry& country);
+    ~CPopStepScope();
+    CPopStepScope(const CPopStepScope&) = delete;
+    CPopStepScope& operator=(const CPopStepScope&) = delete;
 };

@@ -73,7 +73,7 @@ ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
     return t;
 }
 
-// The reform terms per pop type of the country of the open CPopReformScope.
+// The reform terms per pop type of the country of the open CPopStepScope.
 struct ReformTermsCache {
     const CCountry* country = nullptr;
     bool known[kPopTypeCount] = {};
@@ -281,14 +281,16 @@ ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, cons
 
 } // namespace
 
-CPopReformScope::CPopReformScope(const CCountry& country) {
+CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache = ReformTermsCache();
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
+    BeginAcceptedCultureCache(country);
 }
 
-CPopReformScope::~CPopReformScope() {
+CPopStepScope::~CPopStepScope() {
     g_ReformCache.country = nullptr;
+    EndAcceptedCultureCache();
 }
 
 float CPop::MilitancyChange(CCountry& country, CProvince* where) const {
