@@ -507,13 +507,16 @@ void CUnit::OnArrival(int a, const CObjectId& fleetId) {
     auto first = path.First();
     if (first && first->value == a) {
         path.RemoveNode(first);
-        if (patrol) {
-            // Back and forth: ask to return to the province being left.
+        if (patrol && HookSimulationAllowed()) {
+            // Back and forth: ask to return to the province being left, once
+            // the unit stands in the new one (the host starts the way back
+            // from where the unit is). Only the host asks: every other machine
+            // applies the same arrival and would ask again.
             auto* m = new CCatalogueEvent(kEventUnitAddDestination, CObjectId(2, 3));
             m->SetObjectId(20, GetId());
             m->SetU16(28, static_cast<uint16_t>(previousProvince));
             m->SetU16(30, 0);
-            RequestEvent(m);
+            QueueRequestEvent(m);
         }
     }
     if (path.IsEmpty()) {
