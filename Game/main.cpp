@@ -18,6 +18,8 @@
 //   --keepalive MS  the keep-alive time-out     --never-ready   never load the game
 //   --quit-after-timer N  quit N passes after the game timer starts
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
+//   --march N    once the timer runs, order the player's first army N provinces away
+//   --order-foreign  once the timer runs, order another country's army too
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -44,7 +46,7 @@ int Usage() {
                  "                [--host NAME | --join ADDRESS] [--name NAME] [--country N]\n"
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
-                 "                [--quit-after-timer N] [--net-tag N]\n"
+                 "                [--quit-after-timer N] [--net-tag N] [--march N] [--order-foreign]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
         }
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
-                         arg == "--quit-after-timer" || arg == "--net-tag")) {
+                         arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march")) {
             const bool port = arg == "--net-port" || arg == "--discovery-port";
             const long high = port ? 65535 : arg == "--net-tag" ? 0x7FFFFFFF : 1000000;
             if (!ParseNumber(argv[++i], arg == "--country" ? -1 : 0, high, n))
@@ -118,10 +120,15 @@ int main(int argc, char** argv) {
             if (arg == "--keepalive") net.keepAliveTimeoutMs = static_cast<int>(n);
             if (arg == "--quit-after-timer") net.quitAfterTimer = static_cast<int>(n);
             if (arg == "--net-tag") net.tag = static_cast<uint32_t>(n);
+            if (arg == "--march") net.march = static_cast<int>(n);
             continue;
         }
         if (arg == "--never-ready") {
             net.neverReady = true;
+            continue;
+        }
+        if (arg == "--order-foreign") {
+            net.orderForeign = true;
             continue;
         }
         if (std::strcmp(argv[i], "--headless") == 0) {

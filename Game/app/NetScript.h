@@ -24,6 +24,8 @@ struct SNetScriptOptions {
     bool neverReady = false;      // joins but never loads the game
     int quitAfterTimer = -1;      // passes after the game timer starts, then quit
     uint32_t tag = 0;             // marks the application id (TaggedAppId); 0: none
+    int march = 0;                // once the timer runs: order the player's first army this many provinces away
+    bool orderForeign = false;    // once the timer runs: order another country's army too
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };
