@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SNetScriptOptions {
     std::string host;   // not empty: this machine hosts (the session takes the player's name)
@@ -26,6 +27,15 @@ struct SNetScriptOptions {
     uint32_t tag = 0;             // marks the application id (TaggedAppId); 0: none
     int march = 0;                // once the timer runs: order the player's first army this many provinces away
     bool orderForeign = false;    // once the timer runs: order another country's army too
+    int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
+    // Player orders, each "DAY WORD VALUES...", given once DAY game days have
+    // passed since the game timer started (see RunOrder in NetScript.cpp).
+    std::vector<std::string> orders;
+    // Host: once this many game days have passed, the clock stops and every
+    // machine writes its save to saveFile when the host's save word reaches
+    // it, then quits.
+    int saveAtDay = -1;
+    std::string saveFile;
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };
