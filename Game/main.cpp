@@ -20,6 +20,8 @@
 //   --keepalive MS  the keep-alive time-out     --never-ready   never load the game
 //   --quit-after-timer N  quit N passes after the game timer starts
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
+//   --march N    once the timer runs, order the player's first army N provinces away
+//   --order-foreign  once the timer runs, order another country's army too
 //   --game-speed N  the game speed 0..7
 //   --order "DAY WORD VALUES"  a player order given DAY game days after the
 //                timer starts (repeatable; see app/NetScript.cpp)
@@ -55,6 +57,7 @@ int Usage() {
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
+                 "                [--march N] [--order-foreign]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
         }
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
-                         arg == "--quit-after-timer" || arg == "--net-tag" ||
+                         arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
                          arg == "--game-speed" || arg == "--save-at-day")) {
             const bool port = arg == "--net-port" || arg == "--discovery-port";
             const long high = port                     ? 65535
@@ -135,12 +138,17 @@ int main(int argc, char** argv) {
             if (arg == "--keepalive") net.keepAliveTimeoutMs = static_cast<int>(n);
             if (arg == "--quit-after-timer") net.quitAfterTimer = static_cast<int>(n);
             if (arg == "--net-tag") net.tag = static_cast<uint32_t>(n);
+            if (arg == "--march") net.march = static_cast<int>(n);
             if (arg == "--game-speed") net.gameSpeed = static_cast<int>(n);
             if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
             continue;
         }
         if (arg == "--never-ready") {
             net.neverReady = true;
+            continue;
+        }
+        if (arg == "--order-foreign") {
+            net.orderForeign = true;
             continue;
         }
         if (std::strcmp(argv[i], "--headless") == 0) {

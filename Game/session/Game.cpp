@@ -259,8 +259,8 @@ bool CGame::Start() {
     if (g_HostObjects.createDispatcher) g_HostObjects.createDispatcher();
     DeleteSessionReceiver();
     CreateSessionReceiver();
-    // Stand-in: the host state checker and the unit executor join the
-    // country executor's creation when they exist.
+    // Stand-in: the host state checker joins the unit and country
+    // executors' creation when it exists.
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
