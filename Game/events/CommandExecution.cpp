@@ -602,9 +602,9 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
     case 125:
         return PostEffect(type, 338, self, {which, value, 0});
     case 141:
-        return PostEffect(type, 412, self, {value, 0});
     case 142:
-        return PostEffect(type, 413, self, {value, 0});
+        // Leadership and literacy share the prestige message's shape.
+        return Post(type, new CAddPrestigeEvent(type == 141 ? 412 : 413, self, value, 0));
     case 143:
         return PostEffect(type, 354, self, {which, Round(value), cmd.GetWhere()});
     case 144:

@@ -17,6 +17,7 @@
 #include "events/CommandRules.h"
 #include "events/EffectMessages.h"
 #include "world/CommandList.h"
+#include "world/PopSupport.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ TEST_F(CommandRulesTest, MessagesAndModesOfSingleCommands) {
         {"type = civilized value = 0", 402, Mode::Broadcast, 20, 0, true},
         {"type = railroad which = 2 value = 1", 407, Mode::Queued, 20, 2, true},
         {"type = research_points value = 9.7", 442, Mode::Broadcast, 20, 9, true},
+        {"type = leadership value = 4", 412, Mode::Queued, 20, 4, false},
+        {"type = literacy value = 0.5", 413, Mode::Queued, 20, 0.5, false},
     };
     for (const Case& c : cases) {
         posted.clear();
