@@ -11,6 +11,7 @@
 #include "core/Services.h"
 #include "country/CommandHandlers.h"
 #include "country/HostRoad.h"
+#include "events/CommandRules.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -38,6 +39,7 @@ void InstallProgramHooks() {
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();
+    InstallCommandExecution();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

@@ -32,6 +32,7 @@
 #include "session/SessionStandIns.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
+#include "world/CommandList.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
 #include "world/Globals.h"
@@ -449,6 +450,7 @@ bool CGame::Teardown() {
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
     // Stand-in: the event database and the diplomacy executor are deleted here.
     ResetEventListsStandIn();
+    ResetLastPick();
     GetScheduler().Clear();
     // The header goes, and the pop and building id counters start again, so
     // that every machine numbers the next game's new objects alike.
