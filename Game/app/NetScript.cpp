@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/ConfigFile.h"
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
@@ -285,10 +286,6 @@ void StartNetScript(const SNetScriptOptions& options) {
         t.keepAliveIntervalMs = std::max(10, options.keepAliveTimeoutMs / 10);
     }
     if (options.tag) SessionAppId() = TaggedAppId(options.tag);
-    if (options.gameSpeed >= 0) {
-        const int speed = options.gameSpeed;
-        Seams().gameSpeed = [speed] { return speed; };
-    }
     // A scripted run stays on this machine.
     t.bindIp = platform::net::kLoopback;
     t.lanQueryIp = platform::net::kLoopback;
@@ -299,6 +296,9 @@ void NetScriptPass() {
     if (!sc.options.enabled()) return;
     if (!sc.started) {
         sc.started = true;
+        // The scripted speed stands in the options record, read by then.
+        if (CConfigFile* config = GetConfigFile(); config && sc.options.gameSpeed >= 0)
+            config->Record().gameSpeed = std::min(sc.options.gameSpeed, 7);
         Begin();
     }
     CNetSession* s = g_pNetSession;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"
@@ -384,8 +385,9 @@ void CGame::ProcessPendingSaveLoad() {
         m_LastSaveOk = SaveGameToFile(m_Path);
         if (!m_LastSaveOk)
             CriticalError("The game could not be saved to %s", m_Path.c_str());
-        // Stand-in: the options record is written to the header's option
-        // file (CConfigFile::SaveAs) once the options record exists.
+        // The save carries the player's options in its option file.
+        if (m_LastSaveOk)
+            if (CConfigFile* config = GetConfigFile()) config->SaveAs(m_Path + ".cfg");
         ReleaseLocalPlayerTime();
         if (clock) {
             clock->SetLastGameTicks(clock->GetGameTicks());
