@@ -8,6 +8,8 @@
 //                print the game days per second and end (see app/HeadlessRun.h)
 //   --seed S     the shared generator's seed of a --days run (default 0)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
+//   --input FILE  replay the input script FILE (replay/InputScript.h): its
+//                actions of frame n are injected after the n-th pass
 // Scripted multiplayer runs (tests with several game processes on this
 // machine; with --host or --join, --game names the scenario played):
 //   --host NAME  host a session of that name    --join ADDRESS  join the one there
@@ -30,10 +32,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/HeadlessRun.h"
 #include "app/NetScript.h"
 #include "app/Startup.h"
+#include "replay/InputScript.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -50,7 +54,7 @@ int Usage() {
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
-                 "                [--order TEXT]... [--save-at-day N --save FILE]\n"
+                 "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
     SNetScriptOptions net;
     SHeadlessRunOptions run;
     bool daysRun = false, runOnly = false;
+    std::string inputFile;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
         const std::string arg = argv[i];
@@ -163,6 +168,10 @@ int main(int argc, char** argv) {
             daysRun = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            inputFile = argv[++i];
+            continue;
+        }
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], UINT32_MAX, value)) return Usage();
             run.seed = static_cast<uint32_t>(value);
@@ -195,5 +204,25 @@ int main(int argc, char** argv) {
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
     }
-    return GameMain(options);
+    replay::CInputReplay input;
+    if (!inputFile.empty()) {
+        replay::SInputScript script;
+        const bool read = replay::LoadInputScript(inputFile, script);
+        for (const std::string& error : script.errors)
+            std::fprintf(stderr, "Halbrent: input script %s\n", error.c_str());
+        if (!read) return Usage();
+        input = replay::CInputReplay(std::move(script));
+        input.RunFrame(0);
+        long pass = 0;
+        options.afterPass = [&input, &pass, netPass = options.afterPass] {
+            if (netPass) netPass();
+            input.RunFrame(++pass);
+        };
+    }
+    const int code = GameMain(options);
+    // What start-up took from settings.cfg.
+    const SStartupSettings& s = StartupSettings();
+    std::printf("Halbrent: settings: screen %d x %d, music %s, lobby server %s\n", s.screenWidth,
+                s.screenHeight, s.musicOff ? "off" : "on", s.lobbyHost.c_str());
+    return code;
 }
