@@ -30,6 +30,12 @@ void Bsocket::SetWriteTrace(bool on) { g_WriteTrace = on; }
 Bsocket::Bsocket(int32_t port, bool reuse)
     : m_Port(port), m_Reuse(reuse), m_Socket(std::make_unique<platform::net::TcpSocket>()) {}
 
+Bsocket::Bsocket(platform::net::TcpSocket&& accepted, std::string peerHost)
+    : m_Port(0), m_Reuse(false), m_Host(std::move(peerHost)),
+      m_Socket(std::make_unique<platform::net::TcpSocket>(std::move(accepted))) {
+    m_State = kConnected;
+}
+
 Bsocket::~Bsocket() {
     if (m_State != kCreated && m_State != kClosed) close();
 }
@@ -135,9 +141,11 @@ int Bsocket::readUntil(char* buffer, int limit, char terminator) {
 }
 
 int Bsocket::close() {
-    const int32_t state = m_State;
-    if (state == kCreated || state == kClosed) return -1;
-    m_State = kClosed;
+    // One closer wins when several threads close at once.
+    int32_t state = m_State.load();
+    do {
+        if (state == kCreated || state == kClosed) return -1;
+    } while (!m_State.compare_exchange_weak(state, kClosed));
     // Wakes a read blocked in another thread before the socket goes.
     m_Socket->shutdownBoth();
     int result = 0;

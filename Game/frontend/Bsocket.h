@@ -21,6 +21,8 @@ public:
     static constexpr int32_t kNoError = -12345;
 
     Bsocket(int32_t port, bool reuse);
+    // Wraps a connection a listener accepted; it starts connected.
+    Bsocket(platform::net::TcpSocket&& accepted, std::string peerHost);
     virtual ~Bsocket();
     Bsocket(const Bsocket&) = delete;
     Bsocket& operator=(const Bsocket&) = delete;

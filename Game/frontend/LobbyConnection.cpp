@@ -1,0 +1,175 @@
+#include "frontend/LobbyConnection.h"
+
+#include <array>
+
+#include "frontend/Bsocket.h"
+#include "frontend/LobbyRpc.h"
+#include "frontend/Mutex.h"
+#include "platform/Net.h"
+
+namespace {
+
+Mutex& TableMutex() {
+    static Mutex mutex{"Lobby table mutex"};
+    return mutex;
+}
+std::array<CRpcUpdateDecoder, kLobbyMessageTypes>& Table() {
+    static std::array<CRpcUpdateDecoder, kLobbyMessageTypes> table;
+    return table;
+}
+
+} // namespace
+
+// The entries of each side live with their handlers.
+void RegisterLobbyClientHandlers(void (*set)(int32_t, CRpcUpdateDecoder));
+void RegisterLobbyServerHandlers(void (*set)(int32_t, CRpcUpdateDecoder));
+
+void RegisterLobbyHandlers() {
+    MutexLock hold(TableMutex());
+    auto set = [](int32_t type, CRpcUpdateDecoder entry) { Table()[size_t(type)] = entry; };
+    RegisterLobbyClientHandlers(set);
+    RegisterLobbyServerHandlers(set);
+}
+
+void ClearLobbyHandlers() {
+    MutexLock hold(TableMutex());
+    Table().fill(CRpcUpdateDecoder{});
+}
+
+bool LobbyHandlerPresent(int32_t type) {
+    MutexLock hold(TableMutex());
+    return type >= 0 && type < kLobbyMessageTypes && Table()[size_t(type)].handler != nullptr;
+}
+
+std::string DispatchLobbyMessage(const uint8_t* message, size_t size, CMNIdentity* bound,
+                                 bool clientOnly) {
+    LobbyHeader header;
+    if (!ParseLobbyHeader(message, size, header)) return "bad header";
+    CRpcUpdateDecoder entry;
+    {
+        MutexLock hold(TableMutex());
+        entry = Table()[size_t(header.type)];
+    }
+    if (!entry.handler) return "type without an entry";
+    if (clientOnly && !(header.receiver == kLobbyClientId)) return "not for the client object";
+    CMNIdentity* receiver = bound ? bound : FindByIdentity(header.receiver);
+    if (!receiver) return "receiver not registered";
+    const LobbyPayload payload =
+        DecodePayload(entry.kind, message + kLobbyHeaderSize, size - size_t(kLobbyHeaderSize));
+    if (!entry.handler(receiver, header, payload)) return "receiver of another class";
+    return {};
+}
+
+CLobbyConnection::CLobbyConnection(Bsocket& socket, CMNIdentity* boundReceiver, bool clientOnly)
+    : m_Socket(socket), m_Bound(boundReceiver), m_ClientOnly(clientOnly), m_Reader([this] { readerLoop(); }),
+      m_Writer([this] { writerLoop(); }) {}
+
+CLobbyConnection::~CLobbyConnection() { Shutdown(); }
+
+bool CLobbyConnection::StartThreads() {
+    m_Running = true;
+    if (!m_Reader.start()) {
+        m_Running = false;
+        return false;
+    }
+    if (!m_Writer.start()) {
+        m_Running = false;
+        m_Socket.close();
+        return false;
+    }
+    return true;
+}
+
+void CLobbyConnection::Shutdown() {
+    m_Running = false;
+    m_Socket.close();
+    stopWriter();
+    m_Reader.join();
+    m_Writer.join();
+}
+
+void CLobbyConnection::stopWriter() {
+    {
+        std::lock_guard hold(m_QueueMutex);
+        m_StopAsked = true;
+    }
+    m_QueueChanged.notify_all();
+}
+
+bool CLobbyConnection::Send(const std::vector<uint8_t>& message) {
+    bool cutOff = false;
+    {
+        std::lock_guard hold(m_QueueMutex);
+        if (m_WriterStopped || m_StopAsked) return false;
+        if (m_Queue.size() >= kMaxQueued) {
+            cutOff = true;
+        } else {
+            m_Queue.push_back(message);
+        }
+    }
+    if (cutOff) {
+        refuse("send queue full");
+        m_Running = false;
+        m_Socket.close();
+        stopWriter();
+        return false;
+    }
+    m_QueueChanged.notify_one();
+    return true;
+}
+
+void CLobbyConnection::readerLoop() {
+    int64_t windowStart = platform::net::monotonicMs();
+    int32_t framesInWindow = 0;
+    while (m_Running) {
+        char lengthText[32] = {};
+        if (m_Socket.readUntil(lengthText, 32, '\0') <= 0) break;
+        const int length = ParseLengthText(lengthText, kLobbyMaxFrame);
+        if (length < 0) {
+            refuse("frame length out of range");
+            break;
+        }
+        std::vector<uint8_t> frame(static_cast<size_t>(length));
+        if (m_Socket.readExactly(frame.data(), length) != length) break;
+        if (maxFramesPerSecond > 0) {
+            const int64_t now = platform::net::monotonicMs();
+            if (now - windowStart >= 1000) {
+                windowStart = now;
+                framesInWindow = 0;
+            }
+            if (++framesInWindow > maxFramesPerSecond) {
+                refuse("flooding");
+                break;
+            }
+        }
+        const std::string why = DispatchLobbyMessage(frame.data(), frame.size(), m_Bound, m_ClientOnly);
+        if (!why.empty()) {
+            refuse(why);
+            // On the server a frame that does not parse ends the connection.
+            if (!m_ClientOnly && why == "bad header") break;
+        }
+    }
+    m_Running = false;
+    m_Socket.close();
+    stopWriter();
+    m_ReaderEnded = true;
+    if (onReaderEnd) onReaderEnd();
+}
+
+void CLobbyConnection::writerLoop() {
+    for (;;) {
+        std::vector<uint8_t> message;
+        {
+            std::unique_lock hold(m_QueueMutex);
+            m_QueueChanged.wait(hold, [this] { return m_StopAsked || !m_Queue.empty(); });
+            if (m_Queue.empty() || !m_Running) break;
+            message = std::move(m_Queue.front());
+            m_Queue.pop_front();
+        }
+        if (SendLengthPrefixed(m_Socket, message.data(), static_cast<int>(message.size())) < 0)
+            break;
+    }
+    std::lock_guard hold(m_QueueMutex);
+    m_WriterStopped = true;
+    m_Queue.clear();
+}
