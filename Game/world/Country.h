@@ -355,12 +355,6 @@ public:
     // Whether the free provinces of the area that this country claims may
     // become its colonies now (see CountryPredicates.cpp).
     bool CanFinishColonyArea(int area) const;
-    // Stand-in: the diplomatic predicates of the country simulation replace
-    // these two. Fewer than 1801 days since the war date toward the index
-    // (never for itself or an index outside 0..296); fewer than 9 whole
-    // months since the last campaign start.
-    bool IsWithinTruce(int index) const;
-    bool IsElectionCampaign() const;
     // The alliance that holds both countries; null when none does.
     CAlliance* FindAllianceWith(int index) const;
     // Rebuilds the kept list of allies: every index 1..296 this country is
@@ -546,6 +540,53 @@ public:
     const char* HealthCareRefusal(int level) const;
     const char* UnemploymentSubsidiesRefusal(int level) const;
     const char* PensionFundsRefusal(int level) const;
+
+    // --- Diplomatic and political predicates (world/DiplomacyPredicates.cpp)
+    // Each reads shared state only, draws nothing and changes nothing. A
+    // valid target is an existing country other than 0, the rebels and this
+    // one; the cool-down toward it is over when its diplomatic date is not
+    // after today.
+    // Months since the last campaign start below 9.
+    bool IsElectionCampaign() const;
+    // Voting rights and a democracy or a monarchy of either kind.
+    bool HoldsElections() const;
+    bool CanCallElection() const;
+    bool CanAppointRulingParty(const CObjectId& party) const;
+    bool CanBanParty(const CObjectId& party) const;
+    bool CanUnbanParty(const CObjectId& party) const;
+    bool CanDoDiplomaticAction(int action, int target) const;
+    bool IsDiplomacyCooldownOver(int target) const;
+    virtual bool CanDeclareWar(int target, bool ignoreChecks) const;
+    virtual bool CanDeclareColonialWar(int target, bool ignoreChecks) const;
+    bool CanInviteToAlliance(int target) const;
+    bool CanInviteToAllianceStrict(int target) const;
+    bool CanJoinAlliance(const CAlliance* alliance) const;
+    bool CanLeaveAlliance(const CAlliance* alliance) const;
+    bool IsAllianceLeader(int country) const;
+    bool CanAnnexNation(int target) const;
+    bool IsNeighbourAtPeace(int target) const;
+    bool IsNotAtWarWith(int target) const;
+    // At most 1800 days since the war date toward the index (never itself).
+    bool IsWithinTruce(int index) const;
+    bool CanOfferPeace(int target) const;
+    bool CanNegotiatePeace(int acting, int target, const CAlliance* own, const CAlliance* other,
+                           const CObjectId& war) const;
+    bool IsPeaceBlocked(int acting, int target, const CAlliance* own, const CAlliance* other,
+                        const CObjectId& war) const;
+    bool IsInGreatWar() const;
+    bool CanReleaseNation() const;
+    // Tag indices without a country whose release window is open, that are
+    // releasable and one of whose provinces this country owns and it or the
+    // rebels control; ascending.
+    void ListReleasableNations(CIndexList& out) const;
+    // 1..100: how readily the target takes a proposal of this country.
+    float GetAcceptanceChance(int target) const;
+    // The military score (land, else naval, else the whole) of the country
+    // and of every other member of each of its alliances; an alliance is
+    // skipped when it is defensive and skipDefensive is set, or when its
+    // exception is `excluded` (0 excludes nothing).
+    float SumAllianceStrength(int excluded, bool skipDefensive, bool land, bool naval) const;
+    float ValueScaledForAI() const;
 
     // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
     // 396 to itself, broadcast: a new election campaign.
