@@ -1,6 +1,7 @@
 #include "country/HostRoad.h"
 
 #include "country/CountryExecutor.h"
+#include "country/DiplomacyExecutor.h"
 #include "country/HostDispatcher.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -12,11 +13,13 @@ void CreateExecutors() {
     // Stand-in: the host state checker and the unit executor are created
     // before the country executor once they exist.
     CreateCountryExecutor();
+    CreateDiplomacyExecutor();
 }
 
 void DeleteExecutors() {
     // Stand-in: the unit executor and the host state checker are deleted
     // after the country executor once they exist.
+    DeleteDiplomacyExecutor();
     DeleteCountryExecutor();
 }
 
