@@ -9,6 +9,7 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "country/CommandHandlers.h"
+#include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -32,6 +33,7 @@ void InstallProgramHooks() {
     InstallWidgetSeams();
     InstallHostRoad();
     InstallCommandHandlers();
+    InstallDiplomacy();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kDiplomacyExecutor = 9;
 constexpr int kSendDateDays = 7;
-constexpr int kIdTypeTechnology = 17;
 constexpr int kLastProvinceId = 2863;
 constexpr int kLastContinent = 5;
 
