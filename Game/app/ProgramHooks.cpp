@@ -1,6 +1,7 @@
 #include "app/ProgramHooks.h"
 
 #include "ai/AIPrefs.h"
+#include "core/ConfigFile.h"
 #include "app/PlainScreens.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
@@ -11,6 +12,7 @@
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
+#include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "gfx/MusicPlayer.h"
@@ -31,6 +33,7 @@ void InstallProgramHooks() {
     InstallAiPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
+    WidgetHooks().drawLabel4 = &FEDrawLabel4;
     InstallHostRoad();
     InstallCommandHandlers();
     InstallDiplomacy();
@@ -50,7 +53,7 @@ void InstallProgramHooks() {
     };
     CSeams& seams = Seams();
     seams.createMusicPlayer = [] {
-        CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, SeamMusicVolume());
+        CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, ConfigMusicVolume());
     };
     seams.destroyMusicPlayer = &DestroyMusicPlayer;
     seams.updateMusicPlayer = &UpdateMusicPlayer;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"
@@ -282,11 +283,11 @@ bool CGame::Start() {
     }
     RecomputeAllRelationFlags();
 
-    if (IsSimulationAllowed()) {
-        CDate& end = GetEndDate();
-        end.year = static_cast<int16_t>(kFinalYear);
-        ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
-    }
+    // Every machine holds the same end date (saves agree); the host alone
+    // schedules the game's end.
+    CDate& end = GetEndDate();
+    end.year = static_cast<int16_t>(kFinalYear);
+    if (IsSimulationAllowed()) ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
     if (SessionMapHooks().enterDisplayList) SessionMapHooks().enterDisplayList();
     // Stand-in: the movement arrows load here once the game screen exists.
 
@@ -384,8 +385,9 @@ void CGame::ProcessPendingSaveLoad() {
         m_LastSaveOk = SaveGameToFile(m_Path);
         if (!m_LastSaveOk)
             CriticalError("The game could not be saved to %s", m_Path.c_str());
-        // Stand-in: the options record is written to the header's option
-        // file (CConfigFile::SaveAs) once the options record exists.
+        // The save carries the player's options in its option file.
+        if (m_LastSaveOk)
+            if (CConfigFile* config = GetConfigFile()) config->SaveAs(m_Path + ".cfg");
         ReleaseLocalPlayerTime();
         if (clock) {
             clock->SetLastGameTicks(clock->GetGameTicks());
