@@ -10,6 +10,7 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "country/CommandHandlers.h"
+#include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
 #include "events/CommandRules.h"
 #include "frontend/FrontEndLabels.h"
@@ -36,6 +37,7 @@ void InstallProgramHooks() {
     WidgetHooks().drawLabel4 = &FEDrawLabel4;
     InstallHostRoad();
     InstallCommandHandlers();
+    InstallDiplomacy();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();

@@ -1,6 +1,7 @@
 #include "country/HostRoad.h"
 
 #include "country/CountryExecutor.h"
+#include "country/DiplomacyExecutor.h"
 #include "country/HostDispatcher.h"
 #include "country/UnitExecutor.h"
 #include "session/Game.h"
@@ -14,9 +15,11 @@ void CreateExecutors() {
     // once it exists.
     CreateUnitExecutor();
     CreateCountryExecutor();
+    CreateDiplomacyExecutor();
 }
 
 void DeleteExecutors() {
+    DeleteDiplomacyExecutor();
     DeleteCountryExecutor();
     DeleteUnitExecutor();
     // Stand-in: the host state checker is deleted after the unit executor

@@ -265,8 +265,8 @@ bool CGame::Start() {
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
-    // Stand-in: the leader executor, the event database, the diplomacy
-    // executor and a new console are created here.
+    // Stand-in: the leader executor, the event database and a new console
+    // are created here.
     ResetEventListsStandIn();
 
     ClearReforms();
@@ -448,7 +448,7 @@ bool CGame::Teardown() {
     FreeProvinceClusters();
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
-    // Stand-in: the event database and the diplomacy executor are deleted here.
+    // Stand-in: the event database is deleted here.
     ResetEventListsStandIn();
     ResetLastPick();
     GetScheduler().Clear();

@@ -41,6 +41,8 @@ class CTradeDeal;
 class CUnit;
 class CUnitTypeRecord;
 class CZUEvent;
+struct SPeaceOfferPair;
+struct SPeaceOfferRecord;
 class LeaderTable;
 class CLeader;
 
@@ -355,12 +357,6 @@ public:
     // Whether the free provinces of the area that this country claims may
     // become its colonies now (see CountryPredicates.cpp).
     bool CanFinishColonyArea(int area) const;
-    // Stand-in: the diplomatic predicates of the country simulation replace
-    // these two. Fewer than 1801 days since the war date toward the index
-    // (never for itself or an index outside 0..296); fewer than 9 whole
-    // months since the last campaign start.
-    bool IsWithinTruce(int index) const;
-    bool IsElectionCampaign() const;
     // The alliance that holds both countries; null when none does.
     CAlliance* FindAllianceWith(int index) const;
     // Rebuilds the kept list of allies: every index 1..296 this country is
@@ -546,6 +542,128 @@ public:
     const char* HealthCareRefusal(int level) const;
     const char* UnemploymentSubsidiesRefusal(int level) const;
     const char* PensionFundsRefusal(int level) const;
+
+    // --- Diplomatic and political predicates (world/DiplomacyPredicates.cpp)
+    // Each reads shared state only, draws nothing and changes nothing. A
+    // valid target is an existing country other than 0, the rebels and this
+    // one; the cool-down toward it is over when its diplomatic date is not
+    // after today.
+    // Months since the last campaign start below 9.
+    bool IsElectionCampaign() const;
+    // Voting rights and a democracy or a monarchy of either kind.
+    bool HoldsElections() const;
+    bool CanCallElection() const;
+    bool CanAppointRulingParty(const CObjectId& party) const;
+    bool CanBanParty(const CObjectId& party) const;
+    bool CanUnbanParty(const CObjectId& party) const;
+    bool CanDoDiplomaticAction(int action, int target) const;
+    bool IsDiplomacyCooldownOver(int target) const;
+    virtual bool CanDeclareWar(int target, bool ignoreChecks) const;
+    virtual bool CanDeclareColonialWar(int target, bool ignoreChecks) const;
+    bool CanInviteToAlliance(int target) const;
+    bool CanInviteToAllianceStrict(int target) const;
+    bool CanJoinAlliance(const CAlliance* alliance) const;
+    bool CanLeaveAlliance(const CAlliance* alliance) const;
+    bool IsAllianceLeader(int country) const;
+    bool CanAnnexNation(int target) const;
+    bool IsNeighbourAtPeace(int target) const;
+    bool IsNotAtWarWith(int target) const;
+    // At most 1800 days since the war date toward the index (never itself).
+    bool IsWithinTruce(int index) const;
+    bool CanOfferPeace(int target) const;
+    bool CanNegotiatePeace(int acting, int target, const CAlliance* own, const CAlliance* other,
+                           const CObjectId& war) const;
+    bool IsPeaceBlocked(int acting, int target, const CAlliance* own, const CAlliance* other,
+                        const CObjectId& war) const;
+    bool IsInGreatWar() const;
+    bool CanReleaseNation() const;
+    // Tag indices without a country whose release window is open, that are
+    // releasable and one of whose provinces this country owns and it or the
+    // rebels control; ascending.
+    void ListReleasableNations(CIndexList& out) const;
+    // 1..100: how readily the target takes a proposal of this country.
+    float GetAcceptanceChance(int target) const;
+    // The military score (land, else naval, else the whole) of the country
+    // and of every other member of each of its alliances; an alliance is
+    // skipped when it is defensive and skipDefensive is set, or when its
+    // exception is `excluded` (0 excludes nothing).
+    float SumAllianceStrength(int excluded, bool skipDefensive, bool land, bool naval) const;
+    float ValueScaledForAI() const;
+
+    // --- Diplomacy commands and war-state operations (world/DiplomacyCommands.cpp)
+    // Each builds one message; all but the founding of an alliance and the
+    // call to arms go by request to the diplomacy executor {2, 9}, which
+    // checks them where the simulation runs.
+    // Types 0 and 19 declare war, 1 and 2 found an alliance with the target
+    // (nothing when the two already share one), 3 leaves the alliance shared
+    // with the target (nothing without one); 5 and 8 ask for access; every
+    // other type posts 117 by queued request.
+    void PostDiplomaticRequest(int type, int answer, int target, uint8_t defensive, int exception,
+                               int extra);
+    void PostAcceptMilitaryControl(int target);
+    void PostAcceptStopColonising(int target, int extra);
+    void PostRefuseStopColonising(int target, int extra);
+    void PostAcceptExclusionAct(int target, int extra);
+    void PostRefuseExclusionAct(int target, int extra);
+    // items[list][slot]: see the diplomatic action message (117).
+    void PostTradeOffer(int target, float money, int value2, const int32_t (&items)[6][5]);
+    // Answers a received trade offer: its sender, target, items and values
+    // copied.
+    void PostAcceptTradeOffer(const CZUEvent& offer);
+    void PostRefuseTradeOffer(const CZUEvent& offer);
+    void PostAskMilitaryAccess(int target);
+    void PostAskNavalAccess(int target);
+    void PostGrantMilitaryAccess(int target);
+    void PostGrantNavalAccess(int target);
+    void PostDeclineMilitaryAccess(int target);
+    void PostDeclineNavalAccess(int target);
+    void PostCancelMilitaryAccess(int target);
+    void PostCancelNavalAccess(int target);
+    void PostRevokeMilitaryAccess(int target);
+    void PostRevokeNavalAccess(int target);
+    void PostGuaranteeIndependence(int target);
+    void PostReleaseNation(int nation, uint8_t units, uint8_t overlord);
+    // Founds a new alliance with this country as its only member (170,
+    // broadcast) and invites the partner to it (188, request); nothing with
+    // itself as partner.
+    void PostCreateAlliance(int partner, uint8_t defensive, int exception);
+    void PostDestroyAllianceRequest(const CObjectId& alliance, uint8_t flag);
+    void PostAcceptAllianceInvitation(const CObjectId& alliance, int inviter);
+    void PostDeclineAllianceInvitation(const CObjectId& alliance, int inviter);
+    void PostAcceptJoinRequest(const CObjectId& alliance, int asking);
+    void PostDeclineJoinRequest(const CObjectId& alliance, int asking);
+    void PostAcceptAnnexation(int offering);
+    void PostDeclineAnnexation(int offering);
+    // Asks every ally of the alliances that hold this country, and are not
+    // defensive while it attacks or excepted for the enemy, to honour them
+    // (178, queued broadcast); allies at war with the enemy or in the war
+    // already are not asked.
+    void PostCallToArms(int enemy, const CObjectId& side, const CObjectId& war);
+    // Answers a received call to arms (178) or guarantee call (179).
+    void PostHonorAlliance(const CZUEvent& call);
+    void PostDishonorAlliance(const CZUEvent& call);
+    void PostHonorGuarantee(const CZUEvent& call);
+    void PostDishonorGuarantee(const CZUEvent& call);
+    void PostDeclareWarRequest(int target, uint8_t colonial);
+    // A computer country leaves out the provinces a third country occupies;
+    // the separate-peace flags are set to what the war's sides allow.
+    void PostPeaceOffer(const SPeaceOfferRecord& offer, const SPeaceOfferPair* pairs, int count);
+    void PostAcceptPeace(int offering, const CObjectId& offer);
+    void PostDeclinePeace(int offering, const CObjectId& offer);
+    // Provinces the occupier controls and the owner owns go back under the
+    // owner's control, resp. pass to the occupier; nothing while the owner
+    // carries the annexation mark.
+    static void ReturnOccupiedProvinces(int occupier, int owner);
+    static void TransferOccupiedProvinces(int owner, int occupier);
+    // The leaving country makes peace with every member of the opposing side
+    // and leaves its own side.
+    static void MakeSeparatePeace(CAlliance* leavingSide, int leaving, CAlliance* opposing);
+    bool IsSimulationAllowedFor(const CCountry* country) const;
+    // Peace between this country and the other side of the war it fights
+    // against `other`: peace treaties, occupied provinces returned
+    // (returnOccupied) or ceded to their occupiers (cedeOccupied), this
+    // country out of the war.
+    void LeaveWarAgainst(int other, int returnOccupied, int cedeOccupied);
 
     // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
     // 396 to itself, broadcast: a new election campaign.
@@ -787,6 +905,9 @@ public:
     float capitalDistances[kCountryCount];
     int capital = 0;
     bool dead = false;
+    // Set by an accepted peace that annexes the country: its provinces stay
+    // where they are while the peace is carried out.
+    bool annexationMark = false;
     int homePorts = 0;
     int operationalCentre = 0;
     CList<CLeader*> leaders;            // in service; not owned (the leader table owns them)

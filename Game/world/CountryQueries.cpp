@@ -62,28 +62,6 @@ bool CCountry::IsSatellite() const {
     return relationTable != nullptr && relationTable->GetSatelliteMaster() != 0;
 }
 
-namespace {
-
-// Today: the game clock's date, else the world's start date.
-CDate TodayOrStart() {
-    const CDate* now = HookCurrentDate();
-    return now ? *now : GetWorldStartDate();
-}
-
-} // namespace
-
-bool CCountry::IsWithinTruce(int index) const {
-    if (index == m_Index || !IsCountryIndex(index)) return false;
-    return TodayOrStart().DayCount() - warDates[index].DayCount() < 1801;
-}
-
-bool CCountry::IsElectionCampaign() const {
-    const CDate today = TodayOrStart();
-    CDate since;
-    today.Difference(since, lastCampaignStart);
-    return since.year * CDate::kMonthsPerYear + since.month < 9;
-}
-
 bool CCountry::IsDominion() const {
     return relationTable != nullptr && relationTable->GetDominionMaster() != 0;
 }

@@ -76,6 +76,10 @@ void CCountryTag::ResetDefinitions() {
     graphicsSet = 0;
     mapIconFrame = 0;
     selectionFlagFrame = 0;
+    releaseStart = CDate();
+    releaseEnd = CDate();
+    releasable = false;
+    releaseProvinces.clear();
     std::memset(palette.colors, 0, sizeof palette.colors);
     std::memset(palette.normal, 0, sizeof palette.normal);
     std::memset(palette.dark, 0, sizeof palette.dark);

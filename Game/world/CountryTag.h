@@ -4,10 +4,12 @@
 // colour palette and two sprite frames).
 #pragma once
 
+#include "core/Date.h"
 #include "gfx/Palette.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Country indices: 0 is no country, 1..194 the real countries, 195 MIN (the
 // owner of whatever belongs to no real country), 196..295 the spare tags
@@ -57,6 +59,12 @@ public:
     CPalette palette;           // the country's colours, filled from db\country.csv
     int mapIconFrame = 0;       // frame of the country's icon in the map icon sprites
     int selectionFlagFrame = 0; // frame of its flag in the front end's flag sprite
+    // The window in which the nation may be released (after the first date,
+    // before the second), whether it may be at all, and its provinces.
+    CDate releaseStart;
+    CDate releaseEnd;
+    bool releasable = false;
+    std::vector<int> releaseProvinces;
 };
 
 struct CTagColour {
