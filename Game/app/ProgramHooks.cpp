@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "country/CommandHandlers.h"
 #include "country/HostRoad.h"
+#include "country/LeaderExecutor.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "gfx/MusicPlayer.h"
@@ -32,6 +33,7 @@ void InstallProgramHooks() {
     InstallWidgetSeams();
     InstallHostRoad();
     InstallCommandHandlers();
+    InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();

@@ -5,5 +5,7 @@
 
 void InstallEconomyHandlers();
 void InstallEffectHandlers();
+// The effects on unit types, modifiers, research, reforms, parties and flags.
+void InstallEffectUnitHandlers();
 // Both of the above.
 void InstallCommandHandlers();

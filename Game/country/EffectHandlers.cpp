@@ -253,4 +253,5 @@ void InstallEffectHandlers() {
 void InstallCommandHandlers() {
     InstallEconomyHandlers();
     InstallEffectHandlers();
+    InstallEffectUnitHandlers();
 }

@@ -2,6 +2,7 @@
 
 #include "country/CountryExecutor.h"
 #include "country/HostDispatcher.h"
+#include "country/LeaderExecutor.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/ProvinceHooks.h"
@@ -12,11 +13,13 @@ void CreateExecutors() {
     // Stand-in: the host state checker and the unit executor are created
     // before the country executor once they exist.
     CreateCountryExecutor();
+    CreateLeaderExecutor();
 }
 
 void DeleteExecutors() {
     // Stand-in: the unit executor and the host state checker are deleted
     // after the country executor once they exist.
+    DeleteLeaderExecutor();
     DeleteCountryExecutor();
 }
 

@@ -263,8 +263,8 @@ bool CGame::Start() {
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
-    // Stand-in: the leader executor, the event database, the diplomacy
-    // executor and a new console are created here.
+    // Stand-in: the event database, the diplomacy executor and a new console
+    // are created here (the leader executor comes with the host executors).
     ResetEventListsStandIn();
 
     ClearReforms();
@@ -459,7 +459,6 @@ bool CGame::Teardown() {
     ClearParties();
     DestroyAllCountries();
     Globals().DestroyGlobalFlags();
-    // Stand-in: the leader executor is deleted here.
     FreeTechFiles();
     ClearIdTable();
     return true;
