@@ -254,4 +254,6 @@ void InstallCommandHandlers() {
     InstallEconomyHandlers();
     InstallEffectHandlers();
     InstallEffectUnitHandlers();
+    InstallForceHandlers();
+    InstallLifecycleHandlers();
 }
