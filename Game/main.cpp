@@ -18,6 +18,11 @@
 //   --keepalive MS  the keep-alive time-out     --never-ready   never load the game
 //   --quit-after-timer N  quit N passes after the game timer starts
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
+//   --game-speed N  the game speed 0..7
+//   --order "DAY WORD VALUES"  a player order given DAY game days after the
+//                timer starts (repeatable; see app/NetScript.cpp)
+//   --save-at-day N  host: stop after N game days and have every machine save
+//   --save FILE  where this machine writes that save
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -44,7 +49,8 @@ int Usage() {
                  "                [--host NAME | --join ADDRESS] [--name NAME] [--country N]\n"
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
-                 "                [--quit-after-timer N] [--net-tag N]\n"
+                 "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
+                 "                [--order TEXT]... [--save-at-day N --save FILE]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -95,8 +101,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         long n = 0;
         if (hasValue && (arg == "--host" || arg == "--join" || arg == "--name" || arg == "--chat" ||
-                         arg == "--net-log")) {
+                         arg == "--net-log" || arg == "--order" || arg == "--save")) {
             const std::string value = argv[++i];
+            if (arg == "--order") net.orders.push_back(value);
+            if (arg == "--save") net.saveFile = value;
             if (arg == "--host") net.host = value;
             if (arg == "--join") net.join = value;
             if (arg == "--name") net.name = value;
@@ -106,9 +114,13 @@ int main(int argc, char** argv) {
         }
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
-                         arg == "--quit-after-timer" || arg == "--net-tag")) {
+                         arg == "--quit-after-timer" || arg == "--net-tag" ||
+                         arg == "--game-speed" || arg == "--save-at-day")) {
             const bool port = arg == "--net-port" || arg == "--discovery-port";
-            const long high = port ? 65535 : arg == "--net-tag" ? 0x7FFFFFFF : 1000000;
+            const long high = port                     ? 65535
+                              : arg == "--net-tag"    ? 0x7FFFFFFF
+                              : arg == "--game-speed" ? 7
+                                                      : 1000000;
             if (!ParseNumber(argv[++i], arg == "--country" ? -1 : 0, high, n))
                 return Usage();
             if (arg == "--country") net.country = static_cast<int>(n);
@@ -118,6 +130,8 @@ int main(int argc, char** argv) {
             if (arg == "--keepalive") net.keepAliveTimeoutMs = static_cast<int>(n);
             if (arg == "--quit-after-timer") net.quitAfterTimer = static_cast<int>(n);
             if (arg == "--net-tag") net.tag = static_cast<uint32_t>(n);
+            if (arg == "--game-speed") net.gameSpeed = static_cast<int>(n);
+            if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
             continue;
         }
         if (arg == "--never-ready") {

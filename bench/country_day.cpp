@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,13 +21,13 @@
 #include "core/Services.h"
 #include "core/TextDb.h"
 #include "country/CountrySimulation.h"
+#include "BenchFolder.h"
 #include "platform/Files.h"
 #include "screen/MapLoad.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,26 +36,7 @@ namespace {
 // scenario loaded and started.
 class StartedGame {
 public:
-    StartedGame() {
-        const char* env = std::getenv("HALBRENT_WORLD");
-        const fs::path world = env ? fs::path(env) : fs::path(HALBRENT_SAMPLE_WORLD_DIR);
-        std::error_code ec;
-        std::random_device rd;
-        dir_ = fs::temp_directory_path(ec) / ("halbrent-bench-country-" + std::to_string(rd()));
-        fs::create_directories(dir_ / "map", ec);
-        for (const auto& entry : fs::directory_iterator(world, ec)) {
-            const fs::path name = entry.path().filename();
-            if (name == "map") {
-                for (const auto& f : fs::directory_iterator(entry.path(), ec))
-                    if (f.path().filename() != "navaldist.tbl")
-                        fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
-                    else
-                        fs::copy_file(f.path(), dir_ / "map" / f.path().filename(), ec);
-            } else {
-                fs::create_symlink(entry.path(), dir_ / name, ec);
-            }
-        }
-        platform::setGameFolder(dir_);
+    StartedGame() : folder_("country", BenchFolder::NavalTable::Copy) {
         CTextDb::Load(0);
         CreateProvinceArray();
         ok_ = LoadProvinces();
@@ -77,15 +57,12 @@ public:
         UninstallSessionServices();
         UnloadMap();
         CTextDb::Unload();
-        platform::setGameFolder({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     bool ok() const { return ok_ && !countries_.empty(); }
     const std::vector<CCountry*>& countries() const { return countries_; }
 
 private:
-    fs::path dir_;
+    BenchFolder folder_;
     bool ok_ = false;
     std::vector<CCountry*> countries_;
 };

@@ -9,49 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
+#include "BenchFolder.h"
 #include "app/HeadlessRun.h"
 #include "core/MessageHooks.h"
 #include "platform/Files.h"
 
-namespace fs = std::filesystem;
 
 namespace {
-
-// A game folder that links the world's files, so that what a run writes
-// (logs, the naval distance table) stays out of the world.
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* env = std::getenv("HALBRENT_WORLD");
-        const fs::path world = env ? fs::path(env) : fs::path(HALBRENT_SAMPLE_WORLD_DIR);
-        std::error_code ec;
-        std::random_device rd;
-        dir_ = fs::temp_directory_path(ec) / ("halbrent-bench-days-" + std::to_string(rd()));
-        fs::create_directories(dir_ / "map", ec);
-        for (const auto& entry : fs::directory_iterator(world, ec)) {
-            const fs::path name = entry.path().filename();
-            if (name == "map") {
-                for (const auto& f : fs::directory_iterator(entry.path(), ec))
-                    fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
-            } else {
-                fs::create_symlink(entry.path(), dir_ / name, ec);
-            }
-        }
-        platform::setGameFolder(dir_);
-    }
-    ~BenchFolder() {
-        platform::setGameFolder({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-private:
-    fs::path dir_;
-};
 
 long BenchDays() {
     const char* env = std::getenv("HALBRENT_BENCH_DAYS");
@@ -60,7 +27,8 @@ long BenchDays() {
 }
 
 void BM_GameDays(benchmark::State& state) {
-    BenchFolder folder;
+    // What a run writes (logs, the naval distance table) stays out of the world.
+    BenchFolder folder("days", BenchFolder::NavalTable::Copy);
     SHeadlessRunOptions options;
     options.game = "scenarios/1836";
     options.seed = 20261214;

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
+#include "BenchFolder.h"
 #include "core/IdTable.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
@@ -23,52 +23,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A game folder that links the sample world's files, so that the naval
-// distance table the start writes stays out of the sample world.
-class BenchFolder {
+// The sample world's province table loaded in a folder of its own; the
+// naval distance table is left out, so the start writes its own.
+class BenchWorld {
 public:
-    BenchFolder() {
-        const char* env = std::getenv("HALBRENT_WORLD");
-        const fs::path world = env ? fs::path(env) : fs::path(HALBRENT_SAMPLE_WORLD_DIR);
-        std::error_code ec;
-        std::random_device rd;
-        dir_ = fs::temp_directory_path(ec) / ("halbrent-bench-session-" + std::to_string(rd()));
-        fs::create_directories(dir_ / "map", ec);
-        for (const auto& entry : fs::directory_iterator(world, ec)) {
-            const fs::path name = entry.path().filename();
-            if (name == "map") {
-                for (const auto& f : fs::directory_iterator(entry.path(), ec))
-                    if (f.path().filename() != "navaldist.tbl")
-                        fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
-            } else {
-                fs::create_symlink(entry.path(), dir_ / name, ec);
-            }
-        }
-        platform::setGameFolder(dir_);
+    BenchWorld() : folder_("session", BenchFolder::NavalTable::Leave) {
         CTextDb::Load(0);
         CreateProvinceArray();
         ok_ = LoadProvinces();
         InstallSessionServices();
     }
-    ~BenchFolder() {
+    ~BenchWorld() {
         DeleteRunningGame();
         UninstallSessionServices();
         UnloadMap();
         CTextDb::Unload();
-        platform::setGameFolder({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     bool ok() const { return ok_; }
-    std::string save() const { return (dir_ / "bench-save.zug").string(); }
+    std::string save() const { return (folder_.path() / "bench-save.zug").string(); }
 
 private:
-    fs::path dir_;
+    BenchFolder folder_;
     bool ok_ = false;
 };
 
-BenchFolder& Folder() {
-    static BenchFolder folder;
+BenchWorld& Folder() {
+    static BenchWorld folder;
     return folder;
 }
 

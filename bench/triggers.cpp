@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "ai/AIPrefs.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
@@ -30,7 +30,6 @@
 #include "world/Province.h"
 #include "world/Rankings.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,23 +37,7 @@ namespace {
 // its event files read.
 class TriggerWorld {
 public:
-    TriggerWorld() {
-        const char* env = std::getenv("HALBRENT_WORLD");
-        const fs::path world = env ? fs::path(env) : fs::path(HALBRENT_SAMPLE_WORLD_DIR);
-        std::error_code ec;
-        std::random_device rd;
-        dir_ = fs::temp_directory_path(ec) / ("halbrent-bench-triggers-" + std::to_string(rd()));
-        fs::create_directories(dir_ / "map", ec);
-        for (const auto& entry : fs::directory_iterator(world, ec)) {
-            const fs::path name = entry.path().filename();
-            if (name == "map") {
-                for (const auto& f : fs::directory_iterator(entry.path(), ec))
-                    fs::create_symlink(f.path(), dir_ / "map" / f.path().filename(), ec);
-            } else {
-                fs::create_symlink(entry.path(), dir_ / name, ec);
-            }
-        }
-        platform::setGameFolder(dir_);
+    TriggerWorld() : folder_("triggers") {
         CTextDb::Load(0);
         CreateProvinceArray();
         if (!LoadProvinces()) return;
@@ -76,9 +59,6 @@ public:
         SetAiPrefsFactory(nullptr);
         UnloadMap();
         CTextDb::Unload();
-        platform::setGameFolder({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     bool ok() const { return ok_; }
 
@@ -116,7 +96,7 @@ private:
         });
     }
 
-    fs::path dir_;
+    BenchFolder folder_;
     bool ok_ = false;
 };
 

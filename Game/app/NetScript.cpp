@@ -1,15 +1,22 @@
 #include "app/NetScript.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 
+#include "core/CommandEvents.h"
 #include "core/EventClasses.h"
+#include "core/GameClock.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "core/Seams.h"
 #include "frontend/NetSession.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "session/Game.h"
+#include "world/Country.h"
 
 namespace {
 
@@ -26,6 +33,11 @@ constexpr int32_t kIdStartGameTimer = 262;
 constexpr int32_t kIdPlayerStart = 263;
 constexpr int kPassesBeforeStart = 30;
 constexpr uint32_t kScriptSeed = 1234;
+constexpr int kIdBuildFactory = 288;
+constexpr int kIdClaimColony = 141;
+constexpr int kIdTaxRates = 291;
+constexpr int kPassesAfterSave = 100;
+const char* const kSaveWord = "save now";
 
 struct SScript {
     SNetScriptOptions options;
@@ -38,6 +50,10 @@ struct SScript {
     bool timerStarted = false;
     int waitPasses = 0;
     int passesSinceTimer = 0;
+    int startDay = -1;          // the clock's day count when the timer started
+    size_t ordersDone = 0;
+    bool saveAsked = false;
+    int passesSinceSave = -1;
     uint32_t seed = kScriptSeed;
     std::set<uint32_t> readySeen;
     EventReceiver frontEnd;
@@ -60,6 +76,86 @@ void LogRecords(const CNetSession& s) {
 void SetCountryOf(CNetSession& s, uint32_t id, int32_t country) {
     for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
         if (s.players[i].id == id) s.players[i].country = country;
+}
+
+// The budget values of a country as one log line.
+void LogValues(int index) {
+    const CCountry* c = GetCountryByIndex(index);
+    if (!c) return;
+    char line[256];
+    std::snprintf(line, sizeof line, "values %d %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f",
+                  index, c->richTax, c->middleTax, c->poorTax, c->tariff, c->spending[0],
+                  c->spending[1], c->spending[2], c->spending[3], c->landMaintenance,
+                  c->navalMaintenance);
+    NetScriptLog(line);
+}
+
+int DaysSinceTimer() {
+    const CGameClock* clock = GetGameClock();
+    if (!clock || Script().startDay < 0) return -1;
+    return clock->GetDate()->DayCount() - Script().startDay;
+}
+
+// One order of the player: the words the player's screens would send.
+//   tax R M P | tariff T | spending E P S D | maintenance L N
+// and requests a well-behaved machine never makes, which the host must drop:
+//   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
+//   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
+//   forge-claim COUNTRY AREA         (a colony claim for another claimant)
+void RunOrder(const std::string& order) {
+    std::istringstream in(order);
+    int day = 0;
+    std::string word;
+    in >> day >> word;
+    std::vector<float> v;
+    for (float x; in >> x;) v.push_back(x);
+    const int own = Script().options.country;
+    CCountry* c = GetCountryByIndex(own);
+    NetScriptLog("order " + order.substr(order.find(word)));
+    auto need = [&](size_t n) { return v.size() == n; };
+    if (word == "tax" && need(3) && c) {
+        c->PostSetTaxRates(v[0], v[1], v[2]);
+    } else if (word == "tariff" && need(1) && c) {
+        c->PostSetTariff(v[0]);
+    } else if (word == "spending" && need(4) && c) {
+        c->PostSetSpending(v[0], v[1], v[2], v[3]);
+    } else if (word == "maintenance" && need(2) && c) {
+        c->PostSetMaintenance(v[0], v[1]);
+    } else if (word == "forge-tax" && need(4)) {
+        RequestEvent(new CTaxEvent(kIdTaxRates, kCountryExecutorId, int(v[0]), v[1], v[2], v[3]));
+    } else if (word == "forge-factory" && need(2)) {
+        RequestEvent(new CBuildFactoryEvent(kIdBuildFactory, kCountryExecutorId, CObjectId(),
+                                            int(v[0]), int(v[1]), 1));
+    } else if (word == "forge-claim" && need(2)) {
+        RequestEvent(new CColonyClaimEvent(kIdClaimColony, kCountryExecutorId,
+                                           CObjectId(kIdTypeCountry, int(v[0])), int(v[1])));
+    } else {
+        NetScriptLog("bad order " + order);
+        return;
+    }
+    LogValues(own);
+}
+
+void RunDueOrders() {
+    SScript& sc = Script();
+    const int days = DaysSinceTimer();
+    while (sc.ordersDone < sc.options.orders.size() &&
+           std::atoi(sc.options.orders[sc.ordersDone].c_str()) <= days)
+        RunOrder(sc.options.orders[sc.ordersDone++]);
+}
+
+// Every machine saves when the host's save word reaches it: the word comes
+// after every message of the days before it.
+void SaveOnWord() {
+    SScript& sc = Script();
+    if (sc.passesSinceSave >= 0 || sc.options.saveFile.empty()) return;
+    CNetSession* s = g_pNetSession;
+    if (s)
+        for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i)
+            LogValues(s->players[i].country);
+    const bool ok = SaveGameToFile(sc.options.saveFile);
+    NetScriptLog(std::string(ok ? "saved " : "save failed ") + std::to_string(DaysSinceTimer()));
+    sc.passesSinceSave = 0;
 }
 
 // What the multiplayer set-up screens do with the session messages that
@@ -117,6 +213,14 @@ int OnSessionMessage(CZUEvent* m) {
     case kIdStartGameTimer:
         NetScriptLog("got 262");
         sc.timerStarted = true;
+        if (const CGameClock* clock = GetGameClock()) sc.startDay = clock->GetDate()->DayCount();
+        // Stand-in: the local player's country of the game screen marks
+        // itself when it is made; until then the script does, so game time
+        // runs.
+        ClockGates().localPlayerExists = true;
+        break;
+    case kIdChat:
+        if (static_cast<CChatEvent*>(m)->GetText() == kSaveWord) SaveOnWord();
         break;
     default: break;
     }
@@ -181,6 +285,10 @@ void StartNetScript(const SNetScriptOptions& options) {
         t.keepAliveIntervalMs = std::max(10, options.keepAliveTimeoutMs / 10);
     }
     if (options.tag) SessionAppId() = TaggedAppId(options.tag);
+    if (options.gameSpeed >= 0) {
+        const int speed = options.gameSpeed;
+        Seams().gameSpeed = [speed] { return speed; };
+    }
     // A scripted run stays on this machine.
     t.bindIp = platform::net::kLoopback;
     t.lanQueryIp = platform::net::kLoopback;
@@ -248,6 +356,16 @@ void NetScriptPass() {
             SendEventToOthers(m);
         NetScriptLog("sent 263 " + std::to_string(s->localIndex));
     }
+    if (sc.timerStarted) RunDueOrders();
+    // The host stops the clock and sends the save word once.
+    if (sc.timerStarted && s->host && sc.options.saveAtDay >= 0 && !sc.saveAsked &&
+        DaysSinceTimer() >= sc.options.saveAtDay) {
+        sc.saveAsked = true;
+        if (CGameClock* clock = GetGameClock()) clock->SetRunning(false);
+        QueueBroadcastEvent(new CChatEvent(kSaveWord, s->localIndex, kGameId));
+        NetScriptLog("save word sent");
+    }
+    if (sc.passesSinceSave >= 0 && ++sc.passesSinceSave == kPassesAfterSave) platform::postQuit();
     if (sc.timerStarted && sc.options.quitAfterTimer >= 0 &&
         ++sc.passesSinceTimer == sc.options.quitAfterTimer)
         platform::postQuit();

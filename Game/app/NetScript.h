@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SNetScriptOptions {
     std::string host;   // not empty: this machine hosts (the session takes the player's name)
@@ -24,6 +25,15 @@ struct SNetScriptOptions {
     bool neverReady = false;      // joins but never loads the game
     int quitAfterTimer = -1;      // passes after the game timer starts, then quit
     uint32_t tag = 0;             // marks the application id (TaggedAppId); 0: none
+    int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
+    // Player orders, each "DAY WORD VALUES...", given once DAY game days have
+    // passed since the game timer started (see RunOrder in NetScript.cpp).
+    std::vector<std::string> orders;
+    // Host: once this many game days have passed, the clock stops and every
+    // machine writes its save to saveFile when the host's save word reaches
+    // it, then quits.
+    int saveAtDay = -1;
+    std::string saveFile;
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };

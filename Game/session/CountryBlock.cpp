@@ -233,7 +233,9 @@ void ReadAiStatement(CCountry& c, CParser& parser) {
         parser.Error("No filename");
         return;
     }
-    if (!IsSimulationAllowed()) return;
+    // Read on every machine (the computer opponents run only where the
+    // simulation runs), so that a save written anywhere keeps the country's
+    // preferences.
     const std::string name = Bounded(parser.Rhs().Text(), kMaxFileName);
     if (name.size() == std::strlen(parser.Rhs().Text())) LoadAiFile(c, name.c_str());
     else CriticalError("AI file name too long: '%s'", name.c_str());
@@ -500,7 +502,7 @@ CFieldDescriptor* CCountry::Write() const {
 int CCountry::Read(CParser& parser) {
     bool vpSeen = false;
     bool leaderTableSeen = false;
-    if (IsSimulationAllowed()) LoadAiFile(*this, "default.ai");
+    LoadAiFile(*this, "default.ai");
 
     const auto statement = [&]() -> int {
         const CToken& v = parser.Rhs();

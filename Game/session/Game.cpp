@@ -282,11 +282,11 @@ bool CGame::Start() {
     }
     RecomputeAllRelationFlags();
 
-    if (IsSimulationAllowed()) {
-        CDate& end = GetEndDate();
-        end.year = static_cast<int16_t>(kFinalYear);
-        ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
-    }
+    // Every machine holds the same end date (saves agree); the host alone
+    // schedules the game's end.
+    CDate& end = GetEndDate();
+    end.year = static_cast<int16_t>(kFinalYear);
+    if (IsSimulationAllowed()) ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
     if (SessionMapHooks().enterDisplayList) SessionMapHooks().enterDisplayList();
     // Stand-in: the movement arrows load here once the game screen exists.
 

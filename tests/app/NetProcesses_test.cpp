@@ -2,7 +2,11 @@
 // multiplayer test switches, and the test itself as a misbehaving peer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,11 @@ std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> mor
 int HostPort(const GameProcess& host) {
     const auto lines = host.matching("^hosting ");
     return lines.empty() ? 0 : std::stoi(lines[0].substr(8));
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string Dump(const std::vector<const GameProcess*>& all) {
@@ -286,4 +295,89 @@ TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
     EXPECT_EQ(host.indexOf("Mallory left"), -1);
     EXPECT_TRUE(host.running());
     EXPECT_TRUE(anna.running());
+}
+
+// Player orders on both machines of a two-player game: the host's own orders
+// execute at once, the client's come back from the host as execute messages,
+// forged requests are dropped on the host, and after 30 game days both
+// machines write the same save; on the small and on the full-size world.
+void PlayOrders(const std::filesystem::path& world, int clientProvince) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host", world), anna("anna", world);
+    constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
+    ASSERT_TRUE(host.start(
+        HALBRENT_PROGRAM,
+        Common(discovery, {"--host", "Room", "--name", "Hosta", "--players", "2", "--country",
+                           std::to_string(kHostCountry), "--game-speed", "7", "--save-at-day", "30",
+                           "--save", "end.zug", "--order", "2 tax 0.1 0.2 0.3", "--order",
+                           "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(anna.start(
+        HALBRENT_PROGRAM,
+        Common(discovery,
+               {"--join", "127.0.0.1", "--name", "Anna", "--country", std::to_string(kClientCountry),
+                "--game-speed", "7", "--save", "end.zug", "--order", "2 tax 0.5 0.4 0.3", "--order",
+                "3 tariff -0.5", "--order", "4 maintenance 0.6 0.7", "--order",
+                "5 forge-tax 6 0.9 0.9 0.9", "--order", "5 forge-factory 25 " + std::to_string(clientProvince), "--order",
+                "6 forge-claim 6 7"})));
+    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+
+    // The value line logged right after an order, and the last one of a country.
+    auto valuesAfter = [](const GameProcess& p, const std::string& order) {
+        const auto all = p.lines();
+        const int at = p.indexOf("^order " + order);
+        return at >= 0 && at + 1 < int(all.size()) ? all[at + 1] : std::string();
+    };
+    auto lastValues = [](const GameProcess& p, int country) {
+        const auto lines = p.matching("^values " + std::to_string(country) + " ");
+        return lines.empty() ? std::string() : lines.back();
+    };
+    // The host's orders change its country at once; the client's only once
+    // the host's execute message has come back.
+    EXPECT_EQ(valuesAfter(host, "tax").rfind("values 6 0.1000 0.2000 0.3000", 0), 0u)
+        << Dump({&host, &anna});
+    EXPECT_EQ(valuesAfter(anna, "tax").rfind("values 9 0.3300 0.3300 0.3300", 0), 0u)
+        << Dump({&host, &anna});
+    // Both machines end with the same values: every order applied, no forged one.
+    for (int country : {kHostCountry, kClientCountry}) {
+        SCOPED_TRACE(country);
+        EXPECT_FALSE(lastValues(host, country).empty());
+        EXPECT_EQ(lastValues(host, country), lastValues(anna, country));
+    }
+    // Fields: tax rich, middle, poor, tariff, four spendings, land and naval
+    // maintenance (a negative one: not checked).
+    auto fields = [](const std::string& line) {
+        std::istringstream in(line.substr(line.find(' ', 7) + 1));
+        std::vector<float> v;
+        for (float x; in >> x;) v.push_back(x);
+        return v;
+    };
+    auto expect = [&](const std::vector<float>& got, const std::vector<float>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            if (want[i] >= -1.0f) {
+                EXPECT_FLOAT_EQ(got[i], want[i]) << "field " << i;
+            }
+    };
+    expect(fields(lastValues(host, kHostCountry)),
+           {0.1f, 0.2f, 0.3f, 0.25f, 0.4f, 0.3f, 0.2f, 0.1f, 1.0f, 1.0f});
+    expect(fields(lastValues(host, kClientCountry)),
+           {0.5f, 0.4f, 0.3f, -0.5f, -9.0f, -9.0f, -9.0f, -9.0f, 0.6f, 0.7f});
+    // The three forged requests were dropped and logged on the host.
+    EXPECT_GE(host.matching("^log Dropped").size(), 3u) << host.dump();
+    EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();
+
+    const std::string hostSave = ReadWhole(host.folder() / "end.zug");
+    const std::string annaSave = ReadWhole(anna.folder() / "end.zug");
+    EXPECT_FALSE(hostSave.empty());
+    EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+}
+
+TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
+    PlayOrders(halbrent::test::sampleWorldSmall(), 1119);
+}
+
+TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
+    PlayOrders(halbrent::test::sampleWorld(), 52);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CommandEvents.h"
+#include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
@@ -15,7 +16,15 @@
 #include "country/CountryExecutor.h"
 #include "country/HostDispatcher.h"
 #include "world/Country.h"
+#include "military/Division.h"
+#include "world/Building.h"
 #include "world/CountryHandlers.h"
+#include "world/Geography.h"
+#include "world/Globals.h"
+#include "world/Province.h"
+#include "world/Ledger.h"
+#include "world/State.h"
+#include "world/WorldMarket.h"
 #include "world/TradeDeal.h"
 
 namespace {
@@ -31,6 +40,7 @@ class HostRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetMessageHooks();
+        ResetObjectIds(kNullId, 0);
         ResetCountryHandlers();
         InstallCommandHandlers();
         CreateHostDispatcher();
@@ -53,6 +63,7 @@ protected:
         DestroyAllCountries();
         ResetCountryHandlers();
         ResetMessageHooks();
+        ClearIdTable();
     }
 
     // A request as the host receives it from a player.
@@ -190,6 +201,114 @@ TEST_F(HostRoad, OnlyTheSimulationPostsCostsAndFreeConversions) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(HostRoad, AnEffectsCostIsBoughtAsAnImport) {
+    Globals().CreateWorldMarket();
+    CWorldMarket* market = GetWorldMarket();
+    ASSERT_NE(market, nullptr);
+    ASSERT_NE(host->GetLedger(), nullptr);
+    market->price[5] = 1000.0f;
+    market->stock[5] = 10.0f;
+    host->cash = 5000.0f;
+    host->stock[5] = 0.0f;
+    std::vector<float> values(52, 0.0f);
+    values[3 + 5] = 2.0f;
+    Receive(new CCostEvent(165, kCountryExecutorId, CObjectId(3, kHostCountry), values), kHostPlayer);
+    EXPECT_FLOAT_EQ(host->cash, 3000.0f);
+    EXPECT_FLOAT_EQ(host->GetLedger()->currentExpense[EXPENSE_IMPORT], 2000.0f);
+    EXPECT_FLOAT_EQ(host->stock[5], 2.0f);
+    EXPECT_FLOAT_EQ(market->stock[5], 8.0f);
+    // More than the market holds: nothing is bought.
+    values[3 + 5] = 9.0f;
+    Receive(new CCostEvent(165, kCountryExecutorId, CObjectId(3, kHostCountry), values), kHostPlayer);
+    EXPECT_FLOAT_EQ(host->cash, 3000.0f);
+    EXPECT_FLOAT_EQ(market->stock[5], 8.0f);
+    Globals().Unload();
+}
+
+TEST_F(HostRoad, FactoriesCloseAndReopen) {
+    auto* state = new CState();
+    state->owner = host;
+    host->states.AddTail(state);
+    auto* factory = new CBuilding();
+    factory->type = 25;
+    factory->level = 1.0f;
+    factory->owner = host;
+    ASSERT_TRUE(factory->SetId(NewBuildingId()));
+    state->factories.AddTail(factory);
+
+    ASSERT_EQ(CIdTable::FindById(factory->GetId()), factory);
+    host->PostCloseFactory(*factory);
+    EXPECT_TRUE(factory->frozen);
+    host->PostReopenFactory(*factory);
+    EXPECT_FALSE(factory->frozen);
+    // Another country's player cannot close it.
+    Receive(new CObjectIdEvent(151, kCountryExecutorId, factory->GetId()), kClientPlayer);
+    EXPECT_FALSE(factory->frozen);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+// Claiming the three free provinces of an area that make a whole state:
+// owner and controller messages for each, prestige (3 + 1) × 10 and the
+// colony mark of the state.
+TEST_F(HostRoad, AClaimOfAWholeStatesAreaTakesEachFreeProvince) {
+    static std::vector<std::pair<int, int>> seen; // message id, int at 20
+    seen.clear();
+    CountryHandler record = [](CCountry&, CZUEvent* m) {
+        const int value = m->GetId() == 411 ? static_cast<int>(m->GetFloat(20)) : m->GetInt(20);
+        seen.push_back({m->GetId(), value});
+        return 3;
+    };
+    for (int id : {107, 108, 141, 411}) CountryHandlers().slot[CountrySlotOfMessage(id)] = record;
+    CreateProvinceArray();
+    constexpr int kArea = 7;
+    auto* state = new CState();
+    for (int id : {100, 101, 102}) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->SetTypeAndId(kIdTypeProvince, id);
+        p->claimant = kClientCountry;
+        p->claim = kClaimCoalingStation + (id - 100);
+        AreaProvinces(kArea).AddTail(p);
+        state->AddProvince(p);
+    }
+    GetProvince(102)->claim = kClaimTradePost;
+    Receive(new CColonyClaimEvent(141, kCountryExecutorId, CObjectId(3, kClientCountry), kArea),
+            kClientPlayer);
+    const std::vector<std::pair<int, int>> expected = {
+        {108, 100}, {107, 100}, {108, 101}, {107, 101}, {108, 102}, {107, 102}, {411, 40}, {141, 100}};
+    EXPECT_EQ(seen, expected);
+    // Another player's claim for this country changes nothing.
+    seen.clear();
+    Receive(new CColonyClaimEvent(141, kCountryExecutorId, CObjectId(3, kClientCountry), kArea),
+            kClientPlayer + 1);
+    EXPECT_TRUE(seen.empty());
+    delete state;
+    ClearGeographyLists();
+    DestroyProvinceArray();
+}
+
+// A reinforcement carries the owner's manpower as the host sees it, whatever
+// the requester wrote.
+TEST_F(HostRoad, AReinforcementCarriesTheOwnersManpower) {
+    static std::vector<float> manpower;
+    manpower.clear();
+    CountryHandlers().slot[CountrySlotOfMessage(105)] = [](CCountry&, CZUEvent* m) {
+        manpower.push_back(m->GetFloat(CReinforceEvent::kManpowerOffset));
+        return 3;
+    };
+    auto* division = new CLandDivision();
+    division->owner = client;
+    ASSERT_TRUE(division->SetId(CObjectId(20, 4711)));
+    client->manpower = 1234.0f;
+    Receive(new CReinforceEvent(105, kCountryExecutorId, division->GetId(), 99999.0f), kClientPlayer);
+    EXPECT_EQ(manpower, (std::vector<float>{1234.0f}));
+    // Not the sender's division, or none at all: dropped.
+    Receive(new CReinforceEvent(105, kCountryExecutorId, division->GetId(), 0.0f), kClientPlayer + 1);
+    Receive(new CReinforceEvent(105, kCountryExecutorId, CObjectId(20, 4712), 0.0f), kClientPlayer);
+    EXPECT_EQ(manpower.size(), 1u);
+    delete division;
+}
+
 // The dispatcher hands {2, n} to executor n, offers {2, -1} to all six in
 // order whatever each answers, drops {2, 4} and {2, 8}, and does nothing
 // where the simulation does not run.
@@ -231,6 +350,14 @@ TEST_F(HostRoad, CommandsPostTheirRecords) {
     EXPECT_TRUE(host->IsGodMode());
     host->PostSetGodMode(0);
     EXPECT_FALSE(host->IsGodMode());
+    // The window refresh is queued for the whole game, not delivered at once.
+    GetScheduler().Reset();
+    RequestRefreshWindows();
+    ASSERT_EQ(GetScheduler().GetPendingCount(), 1);
+    const CZUEvent* refresh = GetScheduler().PeekNext();
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->GetId(), 71);
+    EXPECT_EQ(refresh->GetRecipient(), kGameId);
 }
 
 } // namespace

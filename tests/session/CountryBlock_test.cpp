@@ -5,11 +5,13 @@
 
 #include "ai/AIPrefs.h"
 #include "core/Scheduler.h"
+#include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "military/Leader.h"
 #include "military/Relation.h"
 #include "military/UnitModel.h"
 #include "military/UnitTypes.h"
+#include "session/Game.h"
 #include "world/BuildingTypes.h"
 #include "world/CommandList.h"
 #include "world/Globals.h"
@@ -455,6 +457,21 @@ TEST_F(BlockTest, AiPreferencesFromFilesAndBlocks) {
     EXPECT_EQ(copy.Read(again.parser), 0);
     EXPECT_EQ(Written(copy.Write()), text);
     EXPECT_TRUE(Has(text, "size = 3")) << text;
+
+    // A machine of a session that does not run the simulation reads the same
+    // files, so that its saves keep the preferences as the host's do.
+    struct Client : CNetAccessBase {
+        Client() { g_pNetAccess = this; }
+        ~Client() override { g_pNetAccess = nullptr; }
+        bool SessionExists() const override { return true; }
+        bool SessionJoined() const override { return true; }
+    } client;
+    ASSERT_FALSE(IsSimulationAllowed());
+    CCountry& d = Country(17);
+    EXPECT_EQ(ReadCountry(d, "cash = 1 }"), 0);
+    EXPECT_STREQ(AiPrefsOf(d)->GetValueText("war"), "0.5");
+    EXPECT_EQ(ReadCountry(d, "ai = \"bold.ai\" }"), 0);
+    EXPECT_STREQ(AiPrefsOf(d)->GetValueText("war"), "0.9");
 }
 
 // A scenario's satellite queues the alliance with its master where this

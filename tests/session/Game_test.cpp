@@ -159,7 +159,8 @@ TEST_F(SessionTest, GameEndScheduledOnlyWhereTheSimulationRuns) {
         bool found = false;
         GetScheduler().ForEachPending([&](CZUEvent* m) { found = found || m->GetId() == 74; });
         EXPECT_EQ(found, c.scheduled);
-        EXPECT_EQ(GetEndDate().year, c.scheduled ? 1936 : 1921);
+        // Every machine holds the final year, so that saves agree.
+        EXPECT_EQ(GetEndDate().year, 1936);
         // A joined session waits for the host's start message.
         bool startQueued = false;
         GetScheduler().ForEachPending([&](CZUEvent* m) { startQueued = startQueued || m->GetId() == 73; });

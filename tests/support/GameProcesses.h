@@ -1,5 +1,5 @@
 // Real game processes for tests across machines: each runs `Halbrent
-// --headless` in a fresh copy of the small sample world of its own, with the
+// --headless` in a fresh copy of the small (or the full) sample world of its own, with the
 // switches of the scripted multiplayer run, and the test reads the lines of
 // its script log. Any number of processes; each ends (killed) with its object.
 #pragma once
@@ -22,9 +22,11 @@ class GameProcess {
 public:
     static constexpr const char* kLog = "net.txt";
 
-    explicit GameProcess(const std::string& name) : name_(name) {
-        std::filesystem::copy(sampleWorldSmall(), dir_.path(),
-                              std::filesystem::copy_options::recursive);
+    // In a copy of the small sample world, or of the world given.
+    explicit GameProcess(const std::string& name,
+                         const std::filesystem::path& world = sampleWorldSmall())
+        : name_(name) {
+        std::filesystem::copy(world, dir_.path(), std::filesystem::copy_options::recursive);
     }
     ~GameProcess() {
         process_.kill();

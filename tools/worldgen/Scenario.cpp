@@ -216,7 +216,11 @@ void WriteScenario(const worldgen::Writer& w) {
         if (c % 7 == 0) s += "    badboy = " + Num(0.5 * (c % 5)) + "\n";
         static const char* const kGovernments[5] = {"democracy", "constitutional_monarchy", "monarchy",
                                                     "presidential_dictatorship", "proletarian_dictatorship"};
-        s += std::string("    government = ") + kGovernments[c % 5] + "\n";
+        // The leaders the exporter picks for its three fixed alliances: a
+        // proletarian dictatorship at 25, a presidential one at 30, a
+        // democracy at 69.
+        const int government = c == 25 ? 4 : c == 30 ? 3 : c == 69 ? 0 : c % 5;
+        s += std::string("    government = ") + kGovernments[government] + "\n";
         s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
         s += CountryDayStatements(c);
         s += "    ownedprovinces = " + IdList(ids) + "\n";

@@ -1,0 +1,144 @@
+// The session receiver: the host's advance-days message turning into day
+// messages, the player notices, game over, and the damaged or hostile copies
+// it drops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Date.h"
+#include "core/EventClasses.h"
+#include "core/GameClock.h"
+#include "core/MessageHooks.h"
+#include "core/NamedObject.h"
+#include "core/Scheduler.h"
+#include "core/Seams.h"
+#include "core/Services.h"
+#include "core/SessionReceiver.h"
+#include "platform/Timer.h"
+
+namespace {
+
+// A session of four players that records what the receiver asks of it.
+class FourPlayers : public CNetAccessBase {
+public:
+    int PlayerCount() const override { return 4; }
+    void ReduceLag(int slot) override { pinged.push_back(slot); }
+    void ClearWaiting(int player) override { ready.push_back(player); }
+    std::vector<int> pinged, ready;
+};
+
+class SessionReceiverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setVirtualTime(true);
+        ResetMessageHooks();
+        ResetSeams();
+        ResetClockGates();
+        GetScheduler().Reset();
+        CMessageHooks& hooks = MessageHooks();
+        hooks.isGameActive = [] { return true; };
+        hooks.isGameStarted = [] { return true; };
+        // Each day message with the clock's date at the time it arrives.
+        hooks.countries = [this](CZUEvent* m) {
+            if (m->GetId() == 23)
+                days.emplace_back(static_cast<CDateEvent*>(m)->GetSecondDate(),
+                                  *GetGameClock()->GetDate());
+            return 0;
+        };
+        hooks.netLog = [this](const std::string& line) { log.push_back(line); };
+        ASSERT_TRUE(CGameClock::Start(15));
+        GetGameClock()->SetDate(CDate(0, 0, 1836));
+        CreateSessionReceiver();
+        receiver = GetSessionReceiver();
+        ASSERT_NE(receiver, nullptr);
+        g_pNetAccess = &session;
+    }
+    void TearDown() override {
+        g_pNetAccess = nullptr;
+        DeleteSessionReceiver();
+        StopGameClock();
+        GetScheduler().Reset();
+        ResetClockGates();
+        ResetSeams();
+        ResetMessageHooks();
+        platform::setVirtualTime(false);
+    }
+
+    int Send(int id, int32_t field1, int32_t field2 = 0) {
+        CCatalogueEvent m(id, kSessionReceiverId, 0, kEventHeaderSize + 8);
+        m.SetInt(kEventHeaderSize, field1);
+        m.SetInt(kEventHeaderSize + 4, field2);
+        return receiver->OnMessage(&m);
+    }
+
+    CSessionReceiver* receiver = nullptr;
+    FourPlayers session;
+    std::vector<std::pair<CDate, CDate>> days; // message date, clock date
+    std::vector<std::string> log;
+};
+
+TEST_F(SessionReceiverTest, AdvanceDaysGivesOneDayMessageAfterEachDay) {
+    const CDate start = *GetGameClock()->GetDate();
+    EXPECT_EQ(Send(269, 0), 0);
+    EXPECT_TRUE(days.empty());
+    EXPECT_EQ(*GetGameClock()->GetDate(), start);
+
+    EXPECT_EQ(Send(269, 3), 0);
+    ASSERT_EQ(days.size(), 3u);
+    for (size_t i = 0; i < days.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(days[i].first, days[i].second) << "the day message carries the clock's date";
+        EXPECT_EQ(days[i].first.DayCount(), start.DayCount() + static_cast<int>(i) + 1);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SessionReceiverTest, DamagedCountsAndIndicesAreDroppedAndLogged) {
+    struct Case {
+        const char* what;
+        int id;
+        int32_t field1;
+    };
+    const Case cases[] = {
+        {"negative days", 269, -1},
+        {"more days than the clock posts", 269, CGameClock::kMaxDaysPerUpdate + 1},
+        {"ping from a player outside the session", 270, 4},
+        {"ready of a negative player", 279, -1},
+        {"game over with no country", 264, 297},
+    };
+    const CDate start = *GetGameClock()->GetDate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        EXPECT_EQ(Send(c.id, c.field1), 0);
+        EXPECT_EQ(log.size(), 1u);
+    }
+    EXPECT_TRUE(days.empty());
+    EXPECT_EQ(*GetGameClock()->GetDate(), start);
+    EXPECT_TRUE(session.pinged.empty());
+    EXPECT_TRUE(session.ready.empty());
+    EXPECT_EQ(receiver->GetGameEndReason(), 0);
+}
+
+TEST_F(SessionReceiverTest, PlayerNoticesReachTheSession) {
+    EXPECT_EQ(Send(279, 2), kEventTaken);
+    EXPECT_EQ(Send(270, 3), 0);
+    EXPECT_EQ(session.ready, (std::vector<int>{2}));
+    EXPECT_EQ(session.pinged, (std::vector<int>{3}));
+    // Other messages are not the receiver's.
+    EXPECT_EQ(Send(23, 0), 0);
+}
+
+TEST_F(SessionReceiverTest, GameOverStopsTheClockAndKeepsTheReason) {
+    int winner = -1;
+    Seams().createGameEndScreen = [&](int w) { winner = w; };
+    GetGameClock()->SetRunning(true);
+    EXPECT_EQ(Send(264, 25, 2), 0);
+    EXPECT_FALSE(GetGameClock()->IsRunning());
+    EXPECT_EQ(winner, 25);
+    EXPECT_EQ(receiver->GetGameEndReason(), 2);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The country's effect handlers of parties, elections, literacy and
+// guarantees, on two countries with pops of their own.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CountryFixture.h"
+#include "core/CommandEvents.h"
+#include "core/EventClasses.h"
+#include "country/CommandHandlers.h"
+#include "world/Party.h"
+#include "world/Pop.h"
+
+namespace {
+
+using country_test::CountryStepsTest;
+
+class EffectHandlers : public CountryStepsTest {
+protected:
+    void SetUp() override {
+        CountryStepsTest::SetUp();
+        InstallCommandHandlers();
+        province = Own(*a, 100);
+        for (int ideology : {1, 2}) {
+            CPop* pop = new CPop(0);
+            pop->ideology = ideology;
+            pop->militancy = 1.0f;
+            pop->consciousness = 1.0f;
+            province->pops.AddTail(pop);
+            pops.push_back(pop);
+        }
+        ours = Party(71, a->GetIndex());
+        theirs = Party(72, b->GetIndex());
+    }
+    void TearDown() override {
+        province->pops.RemoveAll();
+        for (CPop* pop : pops) delete pop;
+        ClearParties();
+        CountryStepsTest::TearDown();
+    }
+
+    CParty* Party(int number, int country) {
+        auto* party = new CParty();
+        party->SetTypeAndId(kIdTypeParty, number);
+        party->country = country;
+        party->ideology = 1;
+        GetPartyList().AddTail(party);
+        return party;
+    }
+    int Send(CCountry& c, CZUEvent&& m) { return c.HandleEvent(&m); }
+    CObjectId Id(const CCountry& c) const { return CObjectId(kIdTypeCountry, c.GetIndex()); }
+
+    CProvince* province = nullptr;
+    std::vector<CPop*> pops;
+    CParty* ours = nullptr;
+    CParty* theirs = nullptr;
+};
+
+TEST_F(EffectHandlers, RulingPartyChanges) {
+    struct Case {
+        const char* what;
+        int government;
+        int designation;
+        int daysSinceCampaign;
+        int party;
+        int flag;
+        float militancy[2];       // of the pops of ideology 1 and 2
+        bool rulingPartyChanges;
+    };
+    const Case cases[] = {
+        // Laws by decree: every pop +2 militancy when the party is appointed.
+        {"decree", 2, 2, 5, 71, 0, {3.0f, 3.0f}, true},
+        {"appointed", 2, 1, 5, 71, 0, {2.0f, 2.0f}, true},
+        {"elected, not election day", 2, 1, 5, 71, 1, {1.0f, 1.0f}, true},
+        // Election day in a democracy with plurality 0.4: +0.9 for the pops
+        // of another ideology.
+        {"election day", 0, 0, 270, 71, 1, {1.0f, 1.9f}, true},
+        // Another country's party: the pops' step runs, the party does not rule.
+        {"foreign party", 0, 0, 270, 72, 1, {1.0f, 1.9f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CPop* pop : pops) pop->militancy = 1.0f;
+        a->rulingParty = CObjectId();
+        a->government = c.government;
+        a->executiveDesignation = c.designation;
+        a->plurality = 0.4f;
+        a->lastCampaignStart = today;
+        const CDate saved = today;
+        today.AddDays(c.daysSinceCampaign);
+        Send(*a, CPolicyEvent(399, Id(*a), c.party, static_cast<uint8_t>(c.flag)));
+        today = saved;
+        EXPECT_FLOAT_EQ(pops[0]->militancy, c.militancy[0]);
+        EXPECT_FLOAT_EQ(pops[1]->militancy, c.militancy[1]);
+        EXPECT_EQ(a->rulingParty == CObjectId(kIdTypeParty, c.party), c.rulingPartyChanges);
+    }
+}
+
+TEST_F(EffectHandlers, PartyPolicyGoesToItsSlot) {
+    struct Case {
+        float value;
+        int trade, war;
+    };
+    const Case cases[] = {{5.4f, 5, 14}, {15.0f, 4, 15}, {18.0f, 4, 14}, {-1.0f, 4, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ours->tradePolicy = 4;
+        ours->warPolicy = 14;
+        CCatalogueEvent m(401, Id(*a), 0, kEventHeaderSize + 8);
+        m.SetInt(kEventHeaderSize, 71);
+        m.SetFloat(kEventHeaderSize + 4, c.value);
+        a->HandleEvent(&m);
+        EXPECT_EQ(ours->tradePolicy, c.trade);
+        EXPECT_EQ(ours->warPolicy, c.war);
+    }
+}
+
+TEST_F(EffectHandlers, LiteracyStopsAtOne) {
+    a->literacy = 0.8f;
+    Send(*a, CAddPrestigeEvent(413, Id(*a), 0.3f, 0));
+    EXPECT_FLOAT_EQ(a->literacy, 1.0f);
+}
+
+TEST_F(EffectHandlers, BrokenGuaranteeDatesFromTenYearsAgo) {
+    ASSERT_NE(a->GetRelationTable(), nullptr);
+    CRelation* r = a->GetRelationTable()->Get(b->GetIndex());
+    ASSERT_NE(r, nullptr);
+    r->guaranteed = today;
+    Send(*a, CValueEvent(452, Id(*a), b->GetIndex()));
+    EXPECT_EQ(r->guaranteed, CDate(today.day, today.month, today.year - 10));
+}
+
+} // namespace
