@@ -182,6 +182,9 @@ int CountryOnCreateLeader(CCountry& c, CZUEvent* m) {
 void InstallLeaderHandlers() {
     CountryHandlers().slot[kSlotCreateLeader] = &CountryOnCreateLeader;
     UnitSeams().pickLeaderName = &PickRandomLeaderName;
+    UnitSeams().postDisbandUnit = [](CUnit& unit) {
+        if (unit.owner) unit.owner->PostDisbandUnit(unit);
+    };
     Seams().loadRandomLeaders = &LoadRandomLeaders;
     Seams().loadUnitNames = &LoadUnitNames;
     // Unit names are given where the simulation runs; the rename reaches
