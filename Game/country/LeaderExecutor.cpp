@@ -181,7 +181,12 @@ int CountryOnCreateLeader(CCountry& c, CZUEvent* m) {
 
 void InstallLeaderHandlers() {
     CountryHandlers().slot[kSlotCreateLeader] = &CountryOnCreateLeader;
-    UnitSeams().pickLeaderName = &PickRandomLeaderName;
+    // A unit's default leader is named on every machine alike: a unit without
+    // its id yet (seed 0) must not draw from the shared generator, whose
+    // state differs between machines.
+    UnitSeams().pickLeaderName = [](int country, int seed) {
+        return PickRandomLeaderName(country, seed != 0 ? seed : 1);
+    };
     UnitSeams().postDisbandUnit = [](CUnit& unit) {
         if (unit.owner) unit.owner->PostDisbandUnit(unit);
     };

@@ -60,24 +60,65 @@ int ParseUnitType(const std::string& text) {
 
 using NameSet = std::unordered_set<std::string>;
 
-void AddName(NameSet& set, const char* name) {
-    if (name) set.insert(Lower(name));
+// Calls f with every name the country uses.
+template <class F> void ForEachUsedName(const CCountry& c, F f) {
+    for (const CUnit* unit : c.units) {
+        if (!unit) continue;
+        if (const char* name = unit->GetName()) f(name);
+        for (const CDivision* d : unit->divisions)
+            if (d && d->GetName()) f(d->GetName());
+    }
+    for (const CDevelopment* dev : c.developments)
+        if (dev && dev->GetName()) f(dev->GetName());
+    for (const CDivision* d : c.reserveDivisions)
+        if (d && d->GetName()) f(d->GetName());
 }
 
 // Every name the country uses, in lower case.
 NameSet UsedNames(const CCountry& c) {
     NameSet set;
-    for (const CUnit* unit : c.units) {
-        if (!unit) continue;
-        AddName(set, unit->GetName());
-        for (const CDivision* d : unit->divisions)
-            if (d) AddName(set, d->GetName());
-    }
-    for (const CDevelopment* dev : c.developments)
-        if (dev) AddName(set, dev->GetName());
-    for (const CDivision* d : c.reserveDivisions)
-        if (d) AddName(set, d->GetName());
+    ForEachUsedName(c, [&set](const char* name) { set.insert(Lower(name)); });
     return set;
+}
+
+int FoldChar(char ch) {
+    return std::tolower(static_cast<unsigned char>(ch));
+}
+
+// The text at p starts with `part` (ignoring case); p moves past it.
+bool Consume(const char*& p, const std::string& part) {
+    for (char ch : part) {
+        if (!*p || FoldChar(*p) != FoldChar(ch)) return false;
+        ++p;
+    }
+    return true;
+}
+
+// The first n = 1, 2, ... whose "<n><ordinal text> <rest>" the country does
+// not use. One pass over the names in use marks the numbers they take, so
+// that the search costs no more than that pass.
+int FirstFreeNumber(const CCountry& c, const std::string& rest) {
+    std::string ordinals[10];
+    for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
+    const std::string teens[3] = {CTextDb::GetText("1TH"), CTextDb::GetText("2TH"), CTextDb::GetText("3TH")};
+    const std::string tail = " " + rest;
+    std::vector<bool> taken;
+    ForEachUsedName(c, [&](const char* name) {
+        const char* p = name;
+        if (*p < '1' || *p > '9') return;
+        long long n = 0;
+        while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
+        if (*p >= '0' && *p <= '9') return;
+        const int hundred = int(n % 100);
+        const std::string& ordinal = hundred >= 11 && hundred <= 13 ? teens[hundred - 11] : ordinals[n % 10];
+        if (!Consume(p, ordinal) || !Consume(p, tail) || *p) return;
+        if (n > 10000000) return; // beyond any count of forces
+        if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
+        taken[size_t(n)] = true;
+    });
+    int n = 1;
+    while (size_t(n) < taken.size() && taken[size_t(n)]) ++n;
+    return n;
 }
 
 std::string Numbered(int n, const std::string& rest) {
@@ -167,19 +208,20 @@ bool IsUnitNameUsed(const CCountry& country, const std::string& name) {
 }
 
 std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {
-    const NameSet used = UsedNames(country);
     const int index = country.GetIndex();
-    if (index >= 0 && index < kCountryCount && unitType >= 0 && unitType < kUnitNameTypes)
-        for (const std::string& name : Pools()[size_t(index)][size_t(unitType)])
-            if (!used.count(Lower(name))) return name;
+    if (index >= 0 && index < kCountryCount && unitType >= 0 && unitType < kUnitNameTypes) {
+        const Pool& pool = Pools()[size_t(index)][size_t(unitType)];
+        if (!pool.empty()) {
+            const NameSet used = UsedNames(country);
+            for (const std::string& name : pool)
+                if (!used.count(Lower(name))) return name;
+        }
+    }
     static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
     const char* designationKey = "DIVISION";
     if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) designationKey = kQualityKeys[quality];
     const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
-    for (int n = 1;; ++n) {
-        std::string name = Numbered(n, rest);
-        if (!used.count(Lower(name))) return name;
-    }
+    return Numbered(FirstFreeNumber(country, rest), rest);
 }
 
 std::string ComputeUnitName(const CUnit& unit) {
@@ -188,11 +230,7 @@ std::string ComputeUnitName(const CUnit& unit) {
                                          : (large ? "UNITNAMEARMY" : "UNITNAMECORPS");
     const std::string classText = CTextDb::GetText(classKey);
     if (!unit.owner) return CutName(Numbered(1, classText));
-    const NameSet used = UsedNames(*unit.owner);
-    for (int n = 1;; ++n) {
-        std::string name = Numbered(n, classText);
-        if (!used.count(Lower(name))) return CutName(name);
-    }
+    return CutName(Numbered(FirstFreeNumber(*unit.owner, classText), classText));
 }
 
 void MakeUnitName(CUnit& unit) {
