@@ -81,8 +81,9 @@ NameSet UsedNames(const CCountry& c) {
     return set;
 }
 
+// Case folding of the names: the letters A..Z, as the C locale folds them.
 int FoldChar(char ch) {
-    return std::tolower(static_cast<unsigned char>(ch));
+    return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : static_cast<unsigned char>(ch);
 }
 
 // The text at p starts with `part` (ignoring case); p moves past it.
