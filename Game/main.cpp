@@ -8,6 +8,8 @@
 //                print the game days per second and end (see app/HeadlessRun.h)
 //   --seed S     the shared generator's seed of a --days run (default 0)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
+//   --input FILE  replay the input script FILE (replay/InputScript.h): its
+//                actions of frame n are injected after the n-th pass
 // Scripted multiplayer runs (tests with several game processes on this
 // machine; with --host or --join, --game names the scenario played):
 //   --host NAME  host a session of that name    --join ADDRESS  join the one there
@@ -18,6 +20,8 @@
 //   --keepalive MS  the keep-alive time-out     --never-ready   never load the game
 //   --quit-after-timer N  quit N passes after the game timer starts
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
+//   --march N    once the timer runs, order the player's first army N provinces away
+//   --order-foreign  once the timer runs, order another country's army too
 //   --game-speed N  the game speed 0..7
 //   --order "DAY WORD VALUES"  a player order given DAY game days after the
 //                timer starts (repeatable; see app/NetScript.cpp)
@@ -30,10 +34,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/HeadlessRun.h"
 #include "app/NetScript.h"
 #include "app/Startup.h"
+#include "replay/InputScript.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -50,7 +56,8 @@ int Usage() {
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
-                 "                [--order TEXT]... [--save-at-day N --save FILE]\n"
+                 "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
+                 "                [--march N] [--order-foreign]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
     SNetScriptOptions net;
     SHeadlessRunOptions run;
     bool daysRun = false, runOnly = false;
+    std::string inputFile;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
         const std::string arg = argv[i];
@@ -114,7 +122,7 @@ int main(int argc, char** argv) {
         }
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
-                         arg == "--quit-after-timer" || arg == "--net-tag" ||
+                         arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
                          arg == "--game-speed" || arg == "--save-at-day")) {
             const bool port = arg == "--net-port" || arg == "--discovery-port";
             const long high = port                     ? 65535
@@ -130,12 +138,17 @@ int main(int argc, char** argv) {
             if (arg == "--keepalive") net.keepAliveTimeoutMs = static_cast<int>(n);
             if (arg == "--quit-after-timer") net.quitAfterTimer = static_cast<int>(n);
             if (arg == "--net-tag") net.tag = static_cast<uint32_t>(n);
+            if (arg == "--march") net.march = static_cast<int>(n);
             if (arg == "--game-speed") net.gameSpeed = static_cast<int>(n);
             if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
             continue;
         }
         if (arg == "--never-ready") {
             net.neverReady = true;
+            continue;
+        }
+        if (arg == "--order-foreign") {
+            net.orderForeign = true;
             continue;
         }
         if (std::strcmp(argv[i], "--headless") == 0) {
@@ -161,6 +174,10 @@ int main(int argc, char** argv) {
             if (!ParseCount(argv[++i], LONG_MAX, value)) return Usage();
             run.days = static_cast<long>(value);
             daysRun = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            inputFile = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -195,5 +212,25 @@ int main(int argc, char** argv) {
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
     }
-    return GameMain(options);
+    replay::CInputReplay input;
+    if (!inputFile.empty()) {
+        replay::SInputScript script;
+        const bool read = replay::LoadInputScript(inputFile, script);
+        for (const std::string& error : script.errors)
+            std::fprintf(stderr, "Halbrent: input script %s\n", error.c_str());
+        if (!read) return Usage();
+        input = replay::CInputReplay(std::move(script));
+        input.RunFrame(0);
+        long pass = 0;
+        options.afterPass = [&input, &pass, netPass = options.afterPass] {
+            if (netPass) netPass();
+            input.RunFrame(++pass);
+        };
+    }
+    const int code = GameMain(options);
+    // What start-up took from settings.cfg.
+    const SStartupSettings& s = StartupSettings();
+    std::printf("Halbrent: settings: screen %d x %d, music %s, lobby server %s\n", s.screenWidth,
+                s.screenHeight, s.musicOff ? "off" : "on", s.lobbyHost.c_str());
+    return code;
 }

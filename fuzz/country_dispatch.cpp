@@ -2,8 +2,10 @@
 // into the countries of a game: every accepted message goes through the
 // scheduler and the router to the dispatcher of the country it names (or to
 // every country for the game id), with the program's hooks installed as at
-// start-up, so every country handler the program installs is reached. Every
-// input must end without a crash or a sanitizer report.
+// start-up, so every country handler the program installs is reached. This
+// machine is the host: the host dispatcher and its executors are made as a
+// game start makes them, so a player's requests are checked and executed.
+// Every input must end without a crash or a sanitizer report.
 //
 // Input: one byte naming the sender (0 the host, 1 a client playing country
 // 12, anything else a player without a country), then the datagram.
@@ -22,6 +24,7 @@
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
+#include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 
@@ -76,11 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetObjectIds(kNullId, 0);
     for (int index : kCountries)
         if (!CCountry::Create(index)) __builtin_trap();
+    const SHostObjectHooks& host = HostObjectHooks();
+    if (!host.createDispatcher || !host.createExecutors) __builtin_trap();
+    host.createDispatcher();
+    host.createExecutors();
 
     QueueEvent(message.release());
     GetScheduler().RunDue();
     GetScheduler().Reset();
 
+    host.deleteExecutors();
+    host.deleteDispatcher();
     DestroyAllCountries();
     ClearIdTable();
     return 0;

@@ -34,6 +34,9 @@ namespace headless {
 void setPixelMasks(const PixelMasks& masks) {
     if (detail::HeadlessVideo* h = detail::headlessVideo()) h->setMasks(masks);
 }
+void setDesktopModes(std::vector<DisplayMode> modes) {
+    if (detail::HeadlessVideo* h = detail::headlessVideo()) h->setDesktopModes(std::move(modes));
+}
 void setPixelFormat(PixelFormat format) {
     setPixelMasks(masksOf(format));
 }
@@ -84,6 +87,10 @@ Display& display() {
 
 std::vector<DisplayMode> Display::modes() const {
     return {{1024, 768, 16}, {1280, 1024, 16}};
+}
+
+std::vector<DisplayMode> Display::desktopModes() const {
+    return detail::video().desktopModes();
 }
 
 bool Display::setMode(int width, int height, int bitsPerPixel) {

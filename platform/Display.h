@@ -78,6 +78,10 @@ class Display {
 public:
     // The 16-bit modes the game can show: 1024 x 768 and 1280 x 1024.
     std::vector<DisplayMode> modes() const;
+    // Every mode the desktop offers (display 0), in the order the window
+    // system lists them, whatever their bit count; the headless backend
+    // answers the list a test set (see Headless.h).
+    std::vector<DisplayMode> desktopModes() const;
 
     // Sets a mode: a new back buffer of width x height (zeroed) in the
     // screen's pixel format. Only 16 bits per pixel is offered; other bit

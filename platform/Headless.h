@@ -5,6 +5,8 @@
 
 #include "platform/Display.h"
 
+#include <vector>
+
 namespace platform::headless {
 
 // The pixel format the next Display::setMode takes (5-6-5 at start).
@@ -12,6 +14,9 @@ namespace platform::headless {
 void setPixelFormat(PixelFormat format);
 // Any masks, to try a screen whose format the game does not know.
 void setPixelMasks(const PixelMasks& masks);
+// The modes Display::desktopModes answers (at start 1024 x 768 and then
+// 1280 x 1024, both at 32 bits); kept until the platform shuts down.
+void setDesktopModes(std::vector<DisplayMode> modes);
 
 } // namespace platform::headless
 

@@ -220,6 +220,16 @@ std::string computerName() {
     return name;
 }
 
+std::string programFolder() {
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    path[n] = '\0';
+    std::string folder(path);
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash == 0 ? 1 : slash);
+}
+
 SharedLibrary::~SharedLibrary() {
     close();
 }

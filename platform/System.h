@@ -94,6 +94,9 @@ void sleepMs(int milliseconds);
 // The computer's network name ("" when unknown).
 std::string computerName();
 
+// The folder of the running program's file ("" when unknown).
+std::string programFolder();
+
 // A shared library loaded by name ("libbz2.so.1.0") and its symbols.
 class SharedLibrary {
 public:

@@ -2,21 +2,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
+#include "core/ConfigFile.h"
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
+#include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "core/Seams.h"
 #include "frontend/NetSession.h"
-#include "platform/Files.h"
-#include "platform/Input.h"
+#include "military/Army.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/Province.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
 
 namespace {
 
@@ -56,6 +62,16 @@ struct SScript {
     int passesSinceSave = -1;
     uint32_t seed = kScriptSeed;
     std::set<uint32_t> readySeen;
+    bool ordered = false;
+    int loggedDay = 0;
+    // The armies ordered by this script or seen moving, with the province and
+    // leg last logged.
+    struct SSeen {
+        int province = -1;
+        int legArrival = -1;
+        int pathLength = -1;
+    };
+    std::map<std::pair<int, int>, SSeen> seen;
     EventReceiver frontEnd;
     EventReceiver session;
 };
@@ -260,6 +276,98 @@ void Begin() {
     }
 }
 
+// The first army (standing in a province) of the country, or null.
+CArmy* FirstArmyOf(const CCountry* c) {
+    if (!c) return nullptr;
+    for (CUnit* u : c->units)
+        if (CArmy* a = u->AsArmy(); a && a->province) return a;
+    return nullptr;
+}
+
+// A province `steps` land steps from the army's, through provinces it may
+// enter, the neighbours taken in adjacency order; 0 when there is none.
+int ProvinceStepsAway(const CArmy& army, int steps) {
+    std::map<int, int> depth{{army.province, 0}};
+    std::vector<int> frontier{army.province};
+    for (int d = 1; d <= steps && !frontier.empty(); ++d) {
+        std::vector<int> next;
+        for (int id : frontier) {
+            const CProvince* p = FindProvince(id);
+            for (int k = 0; p && k < p->GetAdjacencyCount(); ++k) {
+                const int n = p->GetAdjacency(k).neighbour;
+                const CProvince* q = FindProvince(n);
+                if (!q || q->IsWater() || depth.count(n) || !army.CanEnter(n)) continue;
+                depth[n] = d;
+                next.push_back(n);
+            }
+        }
+        if (d == steps && !next.empty()) return next.front();
+        frontier.swap(next);
+    }
+    return 0;
+}
+
+void OrderMove(const CUnit& unit, int province) {
+    auto* m = new CCatalogueEvent(50, CObjectId(2, 3));
+    m->SetObjectId(20, unit.GetId());
+    m->SetU16(28, static_cast<uint16_t>(province));
+    m->SetU16(30, 1);
+    RequestEvent(m);
+}
+
+// Once the game timer runs: the orders the options ask for.
+void PlaceOrders(SScript& sc, const CNetSession& s) {
+    sc.ordered = true;
+    const int own = s.players[s.localIndex].country;
+    // Every player's first army is watched on every machine.
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
+        if (const CArmy* army = FirstArmyOf(GetCountryByIndex(s.players[i].country)))
+            sc.seen[{army->GetId().type, army->GetId().id}];
+    if (sc.options.march > 0) {
+        CArmy* army = FirstArmyOf(GetCountryByIndex(own));
+        const int target = army ? ProvinceStepsAway(*army, sc.options.march) : 0;
+        if (target) {
+            NetScriptLog("order " + std::to_string(army->GetId().id) + " " + std::to_string(army->province) + " " +
+                         std::to_string(target));
+            sc.seen[{army->GetId().type, army->GetId().id}];
+            OrderMove(*army, target);
+        } else {
+            NetScriptLog("no march");
+        }
+    }
+    if (sc.options.orderForeign) {
+        for (int i = 0; i < kCountryCount; ++i) {
+            CArmy* army = i == own ? nullptr : FirstArmyOf(GetCountryByIndex(i));
+            const int target = army ? ProvinceStepsAway(*army, 1) : 0;
+            if (!target) continue;
+            NetScriptLog("order foreign " + std::to_string(army->GetId().id));
+            sc.seen[{army->GetId().type, army->GetId().id}];
+            OrderMove(*army, target);
+            break;
+        }
+    }
+}
+
+// Every change of a watched army: its province, path length and leg.
+void LogMoves(SScript& sc) {
+    if (const CDate* today = HookCurrentDate(); today && today->DayCount() != sc.loggedDay) {
+        sc.loggedDay = today->DayCount();
+        NetScriptLog("day " + std::to_string(sc.loggedDay));
+    }
+    for (auto& [key, seen] : sc.seen) {
+        const int id = key.second;
+        const CArmy* army = dynamic_cast<const CArmy*>(CIdTable::FindById(CObjectId(int16_t(key.first), id)));
+        if (!army) continue;
+        const int arrival = army->path.IsEmpty() ? 0 : army->legArrival.DayCount();
+        if (army->province == seen.province && arrival == seen.legArrival && army->path.GetCount() == seen.pathLength)
+            continue;
+        seen = {army->province, arrival, army->path.GetCount()};
+        NetScriptLog("unit " + std::to_string(id) + " in " + std::to_string(army->province) + " path " +
+                     std::to_string(army->path.GetCount()) + " leg " + std::to_string(arrival) +
+                     (army->pendingArrival ? " scheduled" : ""));
+    }
+}
+
 } // namespace
 
 void NetScriptLog(const std::string& line) {
@@ -285,10 +393,6 @@ void StartNetScript(const SNetScriptOptions& options) {
         t.keepAliveIntervalMs = std::max(10, options.keepAliveTimeoutMs / 10);
     }
     if (options.tag) SessionAppId() = TaggedAppId(options.tag);
-    if (options.gameSpeed >= 0) {
-        const int speed = options.gameSpeed;
-        Seams().gameSpeed = [speed] { return speed; };
-    }
     // A scripted run stays on this machine.
     t.bindIp = platform::net::kLoopback;
     t.lanQueryIp = platform::net::kLoopback;
@@ -299,6 +403,9 @@ void NetScriptPass() {
     if (!sc.options.enabled()) return;
     if (!sc.started) {
         sc.started = true;
+        // The scripted speed stands in the options record, read by then.
+        if (CConfigFile* config = GetConfigFile(); config && sc.options.gameSpeed >= 0)
+            config->Record().gameSpeed = std::min(sc.options.gameSpeed, 7);
         Begin();
     }
     CNetSession* s = g_pNetSession;
@@ -356,6 +463,8 @@ void NetScriptPass() {
             SendEventToOthers(m);
         NetScriptLog("sent 263 " + std::to_string(s->localIndex));
     }
+    if (sc.timerStarted && !sc.ordered && g_pGame) PlaceOrders(sc, *s);
+    if (sc.timerStarted) LogMoves(sc);
     if (sc.timerStarted) RunDueOrders();
     // The host stops the clock and sends the save word once.
     if (sc.timerStarted && s->host && sc.options.saveAtDay >= 0 && !sc.saveAsked &&

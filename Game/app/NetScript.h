@@ -25,6 +25,8 @@ struct SNetScriptOptions {
     bool neverReady = false;      // joins but never loads the game
     int quitAfterTimer = -1;      // passes after the game timer starts, then quit
     uint32_t tag = 0;             // marks the application id (TaggedAppId); 0: none
+    int march = 0;                // once the timer runs: order the player's first army this many provinces away
+    bool orderForeign = false;    // once the timer runs: order another country's army too
     int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
     // Player orders, each "DAY WORD VALUES...", given once DAY game days have
     // passed since the game timer started (see RunOrder in NetScript.cpp).

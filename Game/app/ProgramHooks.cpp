@@ -1,6 +1,7 @@
 #include "app/ProgramHooks.h"
 
 #include "ai/AIPrefs.h"
+#include "core/ConfigFile.h"
 #include "app/PlainScreens.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
@@ -11,6 +12,8 @@
 #include "country/CommandHandlers.h"
 #include "country/HostRoad.h"
 #include "country/LeaderExecutor.h"
+#include "events/CommandRules.h"
+#include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "gfx/MusicPlayer.h"
@@ -31,12 +34,14 @@ void InstallProgramHooks() {
     InstallAiPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
+    WidgetHooks().drawLabel4 = &FEDrawLabel4;
     InstallHostRoad();
     InstallCommandHandlers();
     InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();
+    InstallCommandExecution();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.
@@ -50,7 +55,7 @@ void InstallProgramHooks() {
     };
     CSeams& seams = Seams();
     seams.createMusicPlayer = [] {
-        CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, SeamMusicVolume());
+        CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, ConfigMusicVolume());
     };
     seams.destroyMusicPlayer = &DestroyMusicPlayer;
     seams.updateMusicPlayer = &UpdateMusicPlayer;

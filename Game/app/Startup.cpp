@@ -11,6 +11,7 @@
 
 #include "app/MainLoop.h"
 #include "app/ProgramHooks.h"
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/EventFactory.h"
 #include "core/File.h"
@@ -182,7 +183,7 @@ void LoadSound() {
         const std::string path = std::string("sfx\\wave\\") + kSoundEffectFiles[number];
         g_pSoundDevice->Load(number, path, number < kOverlappingEffects);
     }
-    g_pSoundDevice->SetMasterVolume(SeamEffectsVolume());
+    g_pSoundDevice->SetMasterVolume(ConfigEffectsVolume());
     RunSeam(Seams().createMusicPlayer);
     SortCultureOrder();
     LogSaveDebug("Sound fully initialized!\r\n");
@@ -271,7 +272,8 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     ClearHistoryLog();
     InstallProgramHooks();
     // 8-12: options, terrain and math tables, texts, keywords, names.
-    RunSeam(Seams().loadOptions);
+    if (!GetConfigFile()) SetConfigFile(new CConfigFile);
+    GetConfigFile()->Load();
     LoadTerrainTables();
     InitMathTables();
     BuildFadeTables();
@@ -392,7 +394,11 @@ void ShutdownApplication() {
     g_StartedUp = false;
     const CSeams& seams = Seams();
     StopGameClock();
-    RunSeam(seams.saveOptions);
+    if (CConfigFile* config = GetConfigFile()) {
+        config->Save();
+        SetConfigFile(nullptr);
+        delete config;
+    }
     DeleteRunningGame();
     RunSeam(seams.destroyMusicPlayer);
     RunSeam(seams.freeHintLayer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
@@ -90,7 +91,7 @@ void CGameClock::OnTimer(uint32_t timerId) {
 }
 
 void CGameClock::Update() {
-    const int speed = std::clamp(SeamGameSpeed(), 0, 7);
+    const int speed = std::clamp(ConfigGameSpeed(), 0, 7);
     m_TicksPerDay = kSpeedTable[speed];
 
     const int32_t g = m_GameTicks.load();

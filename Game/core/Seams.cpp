@@ -9,21 +9,6 @@ CSeams& Seams() {
 
 void ResetSeams() { Seams() = CSeams{}; }
 
-int SeamGameSpeed() {
-    const auto& f = Seams().gameSpeed;
-    return f ? f() : 3;
-}
-
-int SeamEffectsVolume() {
-    const auto& f = Seams().effectsVolume;
-    return f ? f() : 100;
-}
-
-int SeamMusicVolume() {
-    const auto& f = Seams().musicVolume;
-    return f ? f() : 100;
-}
-
 bool SeamGameHoldsClock() {
     const auto& f = Seams().gameHoldsClock;
     if (f) return f();

@@ -1,5 +1,5 @@
 // Where the program's start-up and main loop and the core's game clock reach
-// services that other subsystems build: the options record, the running
+// services that other subsystems build: the running
 // game, the local player's interface, the front end, the session, sound and
 // music, and the world loaders that are not written yet. Each subsystem fills its
 // entries when it builds the service; an empty entry does the least the core
@@ -17,18 +17,6 @@ class CZUEvent;
 using SeamStep = std::function<void()>;
 
 struct CSeams {
-    // --- options record (game screen) ----------------------------------------
-    // config.zu: read at start-up, written at shutdown.
-    SeamStep loadOptions;
-    SeamStep saveOptions;
-    // The game speed option 0..7. Empty: 3.
-    std::function<int()> gameSpeed;
-    // The effects volume option 0..100 (the sound device takes it x 100).
-    // Empty: 100.
-    std::function<int()> effectsVolume;
-    // The music volume option 0..100. Empty: 100.
-    std::function<int()> musicVolume;
-
     // --- game session and save files -----------------------------------------
     SeamStep computeDataChecksum;
     // The running scenario's header says tutorial = yes. Empty: false.
@@ -98,8 +86,5 @@ inline void RunSeam(const SeamStep& step) {
 }
 
 // Helpers with the defaults above.
-int SeamGameSpeed();
-int SeamEffectsVolume();
-int SeamMusicVolume();
 bool SeamGameHoldsClock();
 bool SeamIsPaused();

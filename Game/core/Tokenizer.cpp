@@ -1,5 +1,6 @@
 #include "core/Tokenizer.h"
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/Utilities.h"
 #include "platform/Files.h"
@@ -13,7 +14,11 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-bool DefaultOptionLookup(const char*) { return false; }
+// The current scenario's options in the options record.
+bool DefaultOptionLookup(const char* name) {
+    const CConfigFile* config = GetConfigFile();
+    return config && config->IsOptionSet(name);
+}
 ScriptOptionLookup g_optionLookup = DefaultOptionLookup;
 
 bool IsWhite(int c) { return c == ' ' || (c >= 9 && c <= 13); }

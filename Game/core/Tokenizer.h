@@ -54,8 +54,8 @@ private:
 // Looks up a named scenario option for the "I" directive: true when the option
 // is set, false when it is not set or unknown.
 using ScriptOptionLookup = bool (*)(const char* name);
-// Stand-in: until the options record registers CConfigFile::IsOptionSet here
-// at start-up, every option reads as not set.
+// By default the options record answers (CConfigFile::IsOptionSet); a test or
+// a tool may put its own lookup in place, and null restores the default.
 void SetScriptOptionLookup(ScriptOptionLookup lookup);
 
 class CTokenizer {

@@ -3,6 +3,7 @@
 #include "country/CountryExecutor.h"
 #include "country/HostDispatcher.h"
 #include "country/LeaderExecutor.h"
+#include "country/UnitExecutor.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/ProvinceHooks.h"
@@ -10,17 +11,19 @@
 namespace {
 
 void CreateExecutors() {
-    // Stand-in: the host state checker and the unit executor are created
-    // before the country executor once they exist.
+    // Stand-in: the host state checker is created before the unit executor
+    // once it exists.
+    CreateUnitExecutor();
     CreateCountryExecutor();
     CreateLeaderExecutor();
 }
 
 void DeleteExecutors() {
-    // Stand-in: the unit executor and the host state checker are deleted
-    // after the country executor once they exist.
     DeleteLeaderExecutor();
     DeleteCountryExecutor();
+    DeleteUnitExecutor();
+    // Stand-in: the host state checker is deleted after the unit executor
+    // once it exists.
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/EventFactory.h"
 #include "core/FormatText.h"
@@ -665,8 +666,8 @@ std::string CNetSession::GetPlayerName(int country) const {
     if (!active) {
         if (country < 0 || country >= CountryCount()) return {};
         if (GetControllerKind(country) != CONTROLLER_LOCAL_HUMAN) return {};
-        const auto& f = FrontEndHooks().configuredPlayerName;
-        return f ? f() : std::string();
+        const CConfigFile* config = GetConfigFile();
+        return config ? config->GetPlayerName() : std::string();
     }
     std::string name;
     for (int i = 0; i < playerCount && i < kMaxPlayers; ++i)

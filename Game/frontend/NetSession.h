@@ -127,15 +127,13 @@ public:
     platform::net::SessionTransport* Transport() { return m_Transport.get(); }
 
     // Where the session reaches the front end: the join-or-host screen's
-    // two lists, the confirmation box, the options record's player name.
+    // two lists and the confirmation box.
     struct Hooks {
         std::function<void(int index, const NetSessionEntry&)> addSession;
         std::function<void(int index, const NetSessionEntry&)> addForeignSession;
         // Stand-in: the confirmation box of the screen subsystem (CConfirmBox)
         // replaces this hook; the net log has a line either way.
         std::function<void(const char* textKey)> confirmBox;
-        // Stand-in: the options record's player name replaces this hook.
-        std::function<std::string()> configuredPlayerName;
     };
     static Hooks& FrontEndHooks();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GameClock.h"
+#include "core/MessageKinds.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
@@ -221,9 +222,7 @@ void CTextWindow::Layout() {
 
 CMessagePopup::CMessagePopup(int messageKind, int countryIndex)
     : CTextWindow(countryIndex), kind(messageKind) {
-    // Stand-in: the message kinds' pause flags answer through
-    // WidgetHooks().kindPauses; until they are filled no kind pauses.
-    const bool pauses = WidgetHooks().kindPauses && WidgetHooks().kindPauses(kind);
+    const bool pauses = MessageKindPauses(kind);
     if (IsWidgetGameRunning() && !IsWidgetSessionShared() && pauses) {
         HoldLocalPlayerTime();
         holdsTime = true;

@@ -9,11 +9,12 @@
 #include <string>
 
 class CButton;
+class CFont;
 class CGfxObject;
 
 // Stand-in: the sound effects device fills playSound, the interface root
 // addOverlay and removeOverlay, the countries' shields shieldFile, the
-// message kinds kindPauses, the button bar barButton and the map window
+// button bar barButton and the map window
 // provinceCentre and mapView; until then each empty entry does what its
 // comment says.
 struct SWidgetHooks {
@@ -24,11 +25,11 @@ struct SWidgetHooks {
     // Empty: the widgets' own overlay list in the render list (below).
     std::function<void(CGfxObject* widget)> addOverlay;
     std::function<void(CGfxObject* widget)> removeOverlay;
+    // The front end's four-frame label: draws a text key's text centred on
+    // each frame of a button's private image. Empty: the frames stay bare.
+    std::function<void(const char* key, CButton* button, CFont* font)> drawLabel4;
     // The file of a country's shield (four frames). Empty: no shield.
     std::function<std::string(int country)> shieldFile;
-    // Whether a message kind holds game time while its box is open.
-    // Empty: no kind does.
-    std::function<bool(int kind)> kindPauses;
     // A running game exists, and a session has other players in it.
     // Empty: the core's running game and network access answer.
     std::function<bool()> gameRunning;

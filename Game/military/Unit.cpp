@@ -68,7 +68,31 @@ bool ColonialWarRule(const CProvince& p, const CCountry* self, const CCountry* o
     return RelFlag(self, other, &CRelation::atWar);
 }
 
+// The owner, a commanding country other than the owner, and the local
+// player when the owner handed it military control refresh their displays.
+void RefreshUnitDisplays(const CUnit& unit) {
+    auto refresh = UnitSeams().refreshUnitDisplay;
+    if (!refresh || !unit.owner) return;
+    refresh(*unit.owner);
+    CCountry* commander = unit.GetCommandingCountry();
+    if (commander && commander != unit.owner) refresh(*commander);
+    const int local = LocalPlayerCountryIndex();
+    CCountry* player = GetCountryByIndex(local);
+    if (player && player != unit.owner && player != commander && unit.owner->HasControlFlag(local)) refresh(*player);
+}
+
 } // namespace
+
+int LocalPlayerCountryIndex() {
+    for (int i = 0; i < kCountryCount; ++i)
+        if (GetControllerKind(i) == CONTROLLER_LOCAL_HUMAN) return i;
+    return -1;
+}
+
+std::vector<SUnitArrivalNotice>& UnitArrivalNotices() {
+    static std::vector<SUnitArrivalNotice> notices;
+    return notices;
+}
 
 std::string CountryNameAsLeaderName(int country, int) {
     const CCountry* c = GetCountryByIndex(country);
@@ -483,13 +507,16 @@ void CUnit::OnArrival(int a, const CObjectId& fleetId) {
     auto first = path.First();
     if (first && first->value == a) {
         path.RemoveNode(first);
-        if (patrol) {
-            // Back and forth: ask to return to the province being left.
+        if (patrol && HookSimulationAllowed()) {
+            // Back and forth: ask to return to the province being left, once
+            // the unit stands in the new one (the host starts the way back
+            // from where the unit is). Only the host asks: every other machine
+            // applies the same arrival and would ask again.
             auto* m = new CCatalogueEvent(kEventUnitAddDestination, CObjectId(2, 3));
             m->SetObjectId(20, GetId());
             m->SetU16(28, static_cast<uint16_t>(previousProvince));
             m->SetU16(30, 0);
-            RequestEvent(m);
+            QueueRequestEvent(m);
         }
     }
     if (path.IsEmpty()) {
@@ -519,9 +546,17 @@ void CUnit::EnterProvince(int a) {
     if (!path.IsEmpty()) {
         counterState = 3;
     } else if (!patrol) {
+        if (IsProvinceId(old) && old != a && a != 0 && HookGameStarted()) {
+            const int local = LocalPlayerCountryIndex();
+            const CCountry* commander = GetCommandingCountry();
+            if (local >= 0 && (OwnerIndex() == local || (commander && commander->GetIndex() == local)))
+                UnitArrivalNotices().push_back({IsNavy() ? "FLEETARRIVE" : "ARMYARRIVE", OwnerIndex(),
+                                                GetName(), to ? to->GetName() : std::string(), a});
+        }
         if (task != 2) task = 0;
         counterState = 0;
     }
+    RefreshUnitDisplays(*this);
     if (HookSimulationAllowed() && HookGameActive() && old != province && !development) {
         if (UnitSeams().checkUnitArrival) UnitSeams().checkUnitArrival(*this, province);
         if (!deleted) Notify(kNoticeEntered, *this);
@@ -533,6 +568,8 @@ void CUnit::CancelAllMovement() {
     if (!(task == 2 && battle)) task = 0;
     NullLog("Unit #%d (%s) cancels all movement!!!\n", GetId().id, GetName());
     const bool hadPath = !path.IsEmpty();
+    if (owner && UnitSeams().refreshUnitDisplay) UnitSeams().refreshUnitDisplay(*owner);
+    if (HookSimulationAllowed() && UnitSeams().cancelPendingArrival) UnitSeams().cancelPendingArrival(*this);
     retreating = false;
     counterState = 0;
     UpdateCounterGraphics();

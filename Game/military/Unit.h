@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Date.h"
 #include "core/IdTable.h"
@@ -73,8 +74,31 @@ struct SUnitSeams {
     // a unit of the country bears, the unit's id number as the seed. The
     // country simulation installs it; empty tables give the country's name.
     std::string (*pickLeaderName)(int country, int seed) = &CountryNameAsLeaderName;
+    // CUnitExecutor::CancelPendingArrival (country simulation): the unit's
+    // scheduled arrival is dropped when it stops.
+    void (*cancelPendingArrival)(CUnit& unit) = nullptr;
+    // The unit displays of a country (the unit list and the selection
+    // panel) are brought up to date; empty until the game screen fills it.
+    void (*refreshUnitDisplay)(CCountry& country) = nullptr;
 };
 SUnitSeams& UnitSeams();
+
+// The country the local player plays (controller kind local human), or -1.
+int LocalPlayerCountryIndex();
+
+// A unit of the local player's that reached the end of its move: the message
+// kind ("FLEETARRIVE" or "ARMYARRIVE"), the owner, the unit's name, the
+// province's name and id.
+// Stand-in: the game screen's ShowGameMessage replaces this record of the
+// arrivals shown; tests read and clear it.
+struct SUnitArrivalNotice {
+    std::string kind;
+    int owner;
+    std::string unitName;
+    std::string provinceName;
+    int province;
+};
+std::vector<SUnitArrivalNotice>& UnitArrivalNotices();
 
 // Number of live units.
 int LiveUnitCount();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"
@@ -31,6 +32,7 @@
 #include "session/SessionStandIns.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
+#include "world/CommandList.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
 #include "world/Globals.h"
@@ -258,8 +260,8 @@ bool CGame::Start() {
     if (g_HostObjects.createDispatcher) g_HostObjects.createDispatcher();
     DeleteSessionReceiver();
     CreateSessionReceiver();
-    // Stand-in: the host state checker and the unit executor join the
-    // country executor's creation when they exist.
+    // Stand-in: the host state checker joins the unit and country
+    // executors' creation when it exists.
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
@@ -384,8 +386,9 @@ void CGame::ProcessPendingSaveLoad() {
         m_LastSaveOk = SaveGameToFile(m_Path);
         if (!m_LastSaveOk)
             CriticalError("The game could not be saved to %s", m_Path.c_str());
-        // Stand-in: the options record is written to the header's option
-        // file (CConfigFile::SaveAs) once the options record exists.
+        // The save carries the player's options in its option file.
+        if (m_LastSaveOk)
+            if (CConfigFile* config = GetConfigFile()) config->SaveAs(m_Path + ".cfg");
         ReleaseLocalPlayerTime();
         if (clock) {
             clock->SetLastGameTicks(clock->GetGameTicks());
@@ -447,6 +450,7 @@ bool CGame::Teardown() {
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
     // Stand-in: the event database and the diplomacy executor are deleted here.
     ResetEventListsStandIn();
+    ResetLastPick();
     GetScheduler().Clear();
     // The header goes, and the pop and building id counters start again, so
     // that every machine numbers the next game's new objects alike.

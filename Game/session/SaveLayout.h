@@ -3,17 +3,9 @@
 // year-end report block, and the list of object ids several blocks share.
 #pragma once
 
-#include "core/List.h"
-#include "core/ObjectId.h"
+#include "core/IdList.h"
 #include "core/Parser.h"
 class CFieldDescriptor;
-
-// A list of object ids in insertion order.
-class CIntPairList : public CList<CObjectId> {
-public:
-    // Appends the id at the end and returns its node.
-    Node* Append(const CObjectId& id) { return AddTail(id); }
-};
 
 // After "country = {": the first statement must be "tag"; the country of
 // that tag (created when missing) reads the rest. An unknown tag is reported

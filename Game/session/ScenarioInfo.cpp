@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ConfigFile.h"
+#include "world/CountryServices.h"
 #include "core/FieldDescriptor.h"
 #include "core/IdTable.h"
 #include "core/Keywords.h"
@@ -67,8 +69,8 @@ std::string PlayerNameOf(int countryIndex) {
             if (countryOf(p) == countryIndex) return g_pNetAccess->PlayerName(p);
         return {};
     }
-    // Stand-in: the options record's player name replaces this empty name
-    // for the local player's country once the options record exists.
+    const CConfigFile* config = GetConfigFile();
+    if (config && countryIndex == LocalPlayerIndex()) return config->GetPlayerName();
     return {};
 }
 
@@ -216,6 +218,8 @@ int CScenarioInfo::ReadNation(CParser& parser, int index) {
 }
 
 int CScenarioInfo::Read(CParser& parser) {
+    // The options of an earlier header go; this header's own come in.
+    if (CConfigFile* config = GetConfigFile()) config->ClearOptions();
     tutorial = false;
     saved = false;
     optionMode = 0;
@@ -267,10 +271,11 @@ int CScenarioInfo::Read(CParser& parser) {
             if (value.kind == TOKEN_STRING) tutorialFile = Bounded(value.Text(), kMaxText);
             break;
         case KW_option:
-            // Stand-in: the options record's scenario option reader
-            // (CScenarioOption::Read, CConfigFile::AddOption) takes the block
-            // once the options record exists; until then it is passed over.
-            if (parser.RhsIsBlock()) sub = parser.SkipBlock();
+            if (parser.RhsIsBlock()) {
+                CScenarioOption option;
+                sub = option.Read(parser);
+                if (CConfigFile* config = GetConfigFile()) config->AddOption(option);
+            }
             break;
         case KW_selectable:
             if (parser.RhsIsBlock()) sub = parser.ReadTagList(selectable) == 0 ? 0 : -1;
@@ -364,9 +369,14 @@ CFieldDescriptor* CScenarioInfo::Write() {
     block->AddPair(KW_saved, new CBoolField(true));
     block->AddPair(KW_free, new CBoolField(free));
     block->AddPair(KW_optionmode, new CIntField(optionMode));
-    // Stand-in: the current options record's AI aggressiveness, difficulty,
-    // game speed and fog of war replace the header's own values here once
-    // the options record exists.
+    // The player's current options, where there is an options record.
+    if (const CConfigFile* config = GetConfigFile()) {
+        const ConfigRecord& r = config->Record();
+        aiAggressiveness = r.aiAggressiveness;
+        difficulty = r.difficulty;
+        gameSpeed = r.gameSpeed;
+        fogOfWar = r.fogOfWar;
+    }
     block->AddPair(KW_set_ai_aggresive, new CIntField(aiAggressiveness));
     block->AddPair(KW_set_difficulty, new CIntField(difficulty));
     block->AddPair(KW_set_gamespeed, new CIntField(gameSpeed));

@@ -25,7 +25,7 @@ void RecordEventCall(int kind, int country, int event) {
     CEventCallsStandIn& c = EventCallsStandIn();
     if (kind < 0 || kind >= EVENT_CALL_KIND_COUNT) return;
     ++c.counts[kind];
-    if (c.latest.size() >= CEventCallsStandIn::kKept) c.latest.erase(c.latest.begin());
+    if (c.latest.size() >= CEventCallsStandIn::kKept) c.latest.pop_front();
     c.latest.push_back({kind, country, event});
 }
 

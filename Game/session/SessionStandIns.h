@@ -2,6 +2,7 @@
 // that other subsystems build. Each entry says what replaces it.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct CEventCall {
 struct CEventCallsStandIn {
     static constexpr size_t kKept = 4096;
     long counts[EVENT_CALL_KIND_COUNT] = {};
-    std::vector<CEventCall> latest; // at most kKept, oldest dropped first
+    std::deque<CEventCall> latest; // at most kKept, oldest dropped first
 };
 CEventCallsStandIn& EventCallsStandIn();
 void RecordEventCall(int kind, int country, int event);

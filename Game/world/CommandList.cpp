@@ -119,6 +119,28 @@ int AbandonBlock(CParser& parser, int answer) {
     return parser.SkipBlock() == 0 ? -2 : -1;
 }
 
+// Reads the statements of a block whose opening brace is taken, handing each
+// "key = value" to onStatement, up to and including the closing brace: 0, or
+// onStatement's non-zero answer, or -1 (reported) when the file ends inside
+// the block.
+template <class F> int ReadStatements(CParser& parser, const char* endOfFile, F&& onStatement) {
+    for (;;) {
+        const int got = parser.ReadStatement();
+        if (got == -1) {
+            parser.Error(endOfFile);
+            return -1;
+        }
+        if (got != 1) {
+            if (parser.PeekToken().kind == TOKEN_CLOSE_BRACE) {
+                parser.NextToken();
+                return 0;
+            }
+            continue;
+        }
+        if (const int answer = onStatement(); answer != 0) return answer;
+    }
+}
+
 } // namespace
 
 int CommandTypeOfKeyword(int keyword) {
@@ -234,19 +256,7 @@ int CCommand::ParseCommandLine(CParser& parser) {
     m_where = m_whereRead = 0;
     m_typeToken = m_whichToken = m_valueToken = m_whenToken = m_whereToken = 0;
     m_isExtra = 0;
-    for (;;) {
-        const int got = parser.ReadStatement();
-        if (got == -1) {
-            parser.Error("Command block ends with the file");
-            return -1;
-        }
-        if (got != 1) {
-            if (parser.PeekToken().kind == TOKEN_CLOSE_BRACE) {
-                parser.NextToken();
-                return 0;
-            }
-            continue;
-        }
+    return ReadStatements(parser, "Command block ends with the file", [&]() -> int {
         const int key = parser.Lhs().kind;
         if (parser.RhsIsBlock() || (key != KW_type && key != KW_value && key != KW_which &&
                                     key != KW_where && key != KW_when))
@@ -274,7 +284,8 @@ int CCommand::ParseCommandLine(CParser& parser) {
             m_whenToken = rhs.kind;
             break;
         }
-    }
+        return 0;
+    });
 }
 
 CCommandList::CCommandList(const CCommandList& other)
@@ -301,32 +312,19 @@ void CCommandList::Clear() {
 }
 
 int CCommandList::Read(CParser& parser) {
-    for (;;) {
-        const int got = parser.ReadStatement();
-        if (got == -1) {
-            parser.Error("Command list ends with the file");
-            return -1;
-        }
-        if (got != 1) {
-            if (parser.PeekToken().kind == TOKEN_CLOSE_BRACE) {
-                parser.NextToken();
-                return 0;
-            }
-            continue;
-        }
+    return ReadStatements(parser, "Command list ends with the file", [&]() -> int {
         const int key = parser.Lhs().kind;
         if (key == KW_command && parser.RhsIsBlock()) {
             auto command = std::make_unique<CCommand>();
             const int answer = command->ParseCommandLine(parser);
             m_commands.push_back(std::move(command));
-            if (answer == -1) return -1;
-            continue;
+            return answer == -1 ? -1 : 0;
         }
         if (parser.RhsIsBlock() || (key != KW_ai_chance && key != KW_name))
             return AbandonBlock(parser, parser.Reject(kUnknownLhs, -2));
         if (key == KW_ai_chance) {
             m_aiChance = parser.Rhs().GetInt();
-            continue;
+            return 0;
         }
         const char* word = parser.Rhs().Text();
         if (EqualsNoCase(word, "AI_EVENT")) {
@@ -335,7 +333,8 @@ int CCommandList::Read(CParser& parser) {
             const char* text = CTextDb::GetText(word);
             m_name = std::strcmp(text, CTextDb::kUnknown) == 0 ? word : text;
         }
-    }
+        return 0;
+    });
 }
 
 void CCommandList::Execute(CCountry& country) const {
@@ -349,6 +348,15 @@ void CCommandList::Post(CCountry& country) const {
 std::string CCommandList::Describe(int index) const {
     if (index < 0 || index >= GetCommandCount() || !EffectHooks().describe) return {};
     return EffectHooks().describe(*this, index);
+}
+
+SLastPick& LastPick() {
+    static SLastPick pick;
+    return pick;
+}
+
+void ResetLastPick() {
+    LastPick() = SLastPick();
 }
 
 CEffectHooks& EffectHooks() {

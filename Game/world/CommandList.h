@@ -119,8 +119,6 @@ public:
     // Applies every command to the country at once; posts every command as a
     // game message for the country; the description of command i. Each runs
     // the events subsystem's operation and does nothing without it.
-    // Stand-in: until the events subsystem builds the command types and
-    // registers their execution in EffectHooks, Execute and Post do nothing.
     void Execute(CCountry& country) const;
     void Post(CCountry& country) const;
     std::string Describe(int index) const;
@@ -130,6 +128,16 @@ private:
     int m_aiChance = 0;
     std::string m_name;
 };
+
+// The last random pick of any argument resolution: {value, building}, both -1
+// at the start and again when a game is torn down, so that a second game in
+// one process resolves as a fresh one does. Never saved.
+struct SLastPick {
+    int value = -1;
+    int building = -1;
+};
+SLastPick& LastPick();
+void ResetLastPick();
 
 // What the events subsystem supplies to the world model's technology code.
 struct CEffectHooks {

@@ -1,5 +1,6 @@
 #include "world/Country.h"
 
+#include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
 #include "core/Parser.h"
 #include "core/OwningList.h"
@@ -660,19 +661,21 @@ int CCountry::GetDifficultyModifier() const {
     return 0;
 }
 
-// Stand-in: the difficulty option of the options record (default 2) replaces
-// this once the options record exists. In a game with other players every
-// machine must read the host's value.
+// The options record's difficulty; without a record (tools, tests) the value
+// last set here. In a game with other players every machine reads the
+// host's value, which the options message brings.
 namespace {
 int g_Difficulty = 2;
 }
 
 int GetDifficultyOption() {
-    return g_Difficulty;
+    const CConfigFile* config = GetConfigFile();
+    return config ? config->Record().difficulty : g_Difficulty;
 }
 
 void SetDifficultyOption(int difficulty) {
     g_Difficulty = difficulty < 0 ? 0 : (difficulty > 4 ? 4 : difficulty);
+    if (CConfigFile* config = GetConfigFile()) config->Record().difficulty = g_Difficulty;
 }
 
 float CCountry::GetPartyEconomicFactor() const {

@@ -42,7 +42,7 @@ CParty* FindPartyById(const CObjectId& id) {
 }
 
 bool Accepts(const CCountry& c, int culture) {
-    return c.cultures && c.cultures->Contains(culture);
+    return popsupport::AcceptsCulture(c, culture);
 }
 
 } // namespace
@@ -142,6 +142,7 @@ void CCountry::DailyPopAndBudgetStep() {
             availableParties.AddTail(party);
 
     // 9. Every pop's day and the counts.
+    const CPopStepScope popStep(*this);
     for (int id : ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p) continue;

@@ -180,7 +180,8 @@ float CPop::GetRevoltRisk(CCountry& country, CProvince* where) const {
         r = 0.25f;
     else if (militancy > 7.0f)
         r = 0.1f;
-    r *= MilitancyChange(country, where) < 0.0f ? 0.2f : 1.25f;
+    // A calm pop's zero stays zero whichever way its militancy drifts.
+    if (r != 0.0f) r *= MilitancyChange(country, where) < 0.0f ? 0.2f : 1.25f;
     const bool occupied = where != nullptr && where->owner != where->controller;
     if (!AcceptsCulture(country, culture)) {
         if (occupied) r += 0.1f;

@@ -157,3 +157,16 @@ public:
     int issueReset = 0;
     int investmentTarget = 0; // building type, 0 = none
 };
+
+// While one lives, the country's pops take their daily step: the reform
+// terms of their militancy are worked out once per pop type, the reform
+// count and the accepted cultures once for the country, the unit presence
+// once per province. The pops' steps leave all of these as they are.
+// Scopes do not nest.
+class CPopStepScope {
+public:
+    explicit CPopStepScope(const CCountry& country);
+    ~CPopStepScope();
+    CPopStepScope(const CPopStepScope&) = delete;
+    CPopStepScope& operator=(const CPopStepScope&) = delete;
+};

@@ -73,6 +73,29 @@ ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
     return t;
 }
 
+// The reform terms per pop type of the country of the open CPopStepScope.
+struct ReformTermsCache {
+    const CCountry* country = nullptr;
+    bool known[kPopTypeCount] = {};
+    ReformTerms terms[kPopTypeCount];
+    const CProvince* province = nullptr; // the last province asked about units
+    bool military = false;
+    int reformTotal = 0;
+};
+ReformTermsCache g_ReformCache;
+
+const ReformTerms& ReformEffectsOf(const CCountry& k, int popType, ReformTerms& scratch) {
+    if (g_ReformCache.country == &k && popType >= 0 && popType < kPopTypeCount) {
+        if (!g_ReformCache.known[popType]) {
+            g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
+            g_ReformCache.known[popType] = true;
+        }
+        return g_ReformCache.terms[popType];
+    }
+    scratch = ReformEffectsFor(k, popType);
+    return scratch;
+}
+
 constexpr const char* kReformLineKeys[11] = {
     "POPM_VOTE",   "POPM_PRESS",  "POPM_PARTIES", "POPM_TRADE", "POPM_PUBLICM", "POPM_MAXWRK",
     "POPM_MINWAG", "POPM_SAFREG", "POPM_HEALTH",  "POPM_UNEMP", "POPM_PENSION"};
@@ -135,7 +158,10 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
 
     const bool colonial = q != nullptr && StateIsColony(q->state);
     m.reformsApply = !(colonial && !m.accepted);
-    if (m.reformsApply) m.reforms = ReformEffectsFor(k, pop.type);
+    if (m.reformsApply) {
+        ReformTerms scratch;
+        m.reforms = ReformEffectsOf(k, pop.type, scratch);
+    }
 
     const CParty* party = RulingParty(k);
     if (party) {
@@ -166,7 +192,18 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         break;
     }
 
-    if (HasNonRebelUnits(q)) m.militaryPresence = -0.2f;
+    bool military;
+    if (g_ReformCache.country == &k && q != nullptr) {
+        // The units stay where they are while the pops take their step.
+        if (g_ReformCache.province != q) {
+            g_ReformCache.province = q;
+            g_ReformCache.military = HasNonRebelUnits(q);
+        }
+        military = g_ReformCache.military;
+    } else {
+        military = HasNonRebelUnits(q);
+    }
+    if (military) m.militaryPresence = -0.2f;
     return m;
 }
 
@@ -182,7 +219,8 @@ struct ConsciousnessTerms {
 
 ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
     ConsciousnessTerms c;
-    const float b = static_cast<float>(ReformTotal(k)) * 0.04f;
+    const int total = g_ReformCache.country == &k ? g_ReformCache.reformTotal : ReformTotal(k);
+    const float b = static_cast<float>(total) * 0.04f;
     const float s = k.spending[ACCOUNT_SOCIAL];
     c.budget = s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
 
@@ -242,6 +280,18 @@ ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, cons
 }
 
 } // namespace
+
+CPopStepScope::CPopStepScope(const CCountry& country) {
+    g_ReformCache = ReformTermsCache();
+    g_ReformCache.country = &country;
+    g_ReformCache.reformTotal = ReformTotal(country);
+    BeginAcceptedCultureCache(country);
+}
+
+CPopStepScope::~CPopStepScope() {
+    g_ReformCache.country = nullptr;
+    EndAcceptedCultureCache();
+}
 
 float CPop::MilitancyChange(CCountry& country, CProvince* where) const {
     const MilitancyTerms t = ComputeMilitancy(*this, country, where);

@@ -1,9 +1,14 @@
 #include "world/PopSupport.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "core/GameClock.h"
 #include "core/MessageHooks.h"
 #include "world/Building.h"
 #include "world/Country.h"
+#include "world/Culture.h"
 #include "world/CultureSet.h"
 #include "world/Party.h"
 #include "world/Pop.h"
@@ -25,8 +30,31 @@ const CParty* RulingParty(const CCountry& country) {
     return FindParty(country.rulingParty.id);
 }
 
+namespace {
+
+// The cached answers of AcceptsCulture: -1 where not asked yet.
+const CCountry* g_AcceptingCountry = nullptr;
+int8_t g_Accepted[kCultureCount];
+
+} // namespace
+
 bool AcceptsCulture(const CCountry& country, int culture) {
+    if (&country == g_AcceptingCountry && culture >= 0 && culture < kCultureCount) {
+        int8_t& known = g_Accepted[culture];
+        if (known < 0)
+            known = country.cultures != nullptr && country.cultures->Contains(culture) ? 1 : 0;
+        return known != 0;
+    }
     return country.cultures != nullptr && country.cultures->Contains(culture);
+}
+
+void BeginAcceptedCultureCache(const CCountry& country) {
+    std::fill(std::begin(g_Accepted), std::end(g_Accepted), static_cast<int8_t>(-1));
+    g_AcceptingCountry = &country;
+}
+
+void EndAcceptedCultureCache() {
+    g_AcceptingCountry = nullptr;
 }
 
 bool IsComputerRun(const CCountry& country) {

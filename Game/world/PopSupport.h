@@ -21,6 +21,10 @@ CDate Today();
 const CParty* RulingParty(const CCountry& country);
 // The country accepts the culture.
 bool AcceptsCulture(const CCountry& country, int culture);
+// Between these two, AcceptsCulture keeps its answers for the country per
+// culture: its accepted cultures must not change meanwhile.
+void BeginAcceptedCultureCache(const CCountry& country);
+void EndAcceptedCultureCache();
 // Run by the computer (controller kind 0).
 bool IsComputerRun(const CCountry& country);
 // The tax rate of a pop type: rich, middle or poor tax, 0 for slaves.

@@ -88,6 +88,22 @@ float StockScarcityFactor(float stock) {
     return 1.0f;
 }
 
+// What CWorldMarket::PopBuyGood answers for a good of which the world has no
+// stock and the country offers nothing: no purchase, no cost; the pop's cash
+// is only kept within its bounds.
+float UnmetWithoutSupply(CPop& pop, float& offer, float wanted) {
+    if (pop.cash < 0.000001f) return 1.0f;
+    if (wanted < 0.00001f) return 0.0f;
+    const float l = wanted * 0.001f;
+    const float remaining = l;
+    const float cost = 0.0f;
+    if (offer < 0.0f) offer = 0.0f;
+    pop.cash = Clamp(pop.cash - cost, 0.0f, kCashMax);
+    const bool allBought = remaining <= 0.0001f;
+    if (cost <= pop.cash) return allBought ? 0.0f : remaining / l;
+    return allBought ? 1.0f - pop.cash / cost : remaining / l;
+}
+
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
     for (int id : country.ownedProvinces) {
         CProvince* province = FindProvince(id);
@@ -515,7 +531,9 @@ void CWorldMarket::PopsBuy() {
                         const int g = goods.items[k];
                         const float wanted = need.goods[g] * pop.size * f;
                         if (wanted == 0.0f || !needs.available[g]) continue;
-                        const float u = PopBuyGood(pop, country, g, wanted);
+                        const float u = stock[g] > 0.0f || domestic[g] > 0.0f
+                                            ? PopBuyGood(pop, country, g, wanted)
+                                            : UnmetWithoutSupply(pop, offers[c][g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
                         ++bought;

@@ -6,6 +6,8 @@
 #include "platform/Sound.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform::detail {
 
@@ -31,6 +33,8 @@ public:
     // The injector moved the mouse: mousePosition answers this point until
     // the window system reports a move of its own.
     virtual void injectMousePosition(Point) {}
+    // The desktop's display modes, in the order the window system lists them.
+    virtual std::vector<DisplayMode> desktopModes() const = 0;
 };
 
 // The backend in use; a headless one until another is installed.
@@ -48,9 +52,13 @@ public:
     Point mousePosition() const override { return mouse_; }
     void setMasks(const PixelMasks& m) { masks_ = m; }
     void setMouse(Point p) { mouse_ = p; }
+    std::vector<DisplayMode> desktopModes() const override { return desktopModes_; }
+    void setDesktopModes(std::vector<DisplayMode> modes) { desktopModes_ = std::move(modes); }
 
 private:
     PixelMasks masks_ = masksOf(PixelFormat::Rgb565);
+    // A desktop that offers both of the game's sizes, smaller first.
+    std::vector<DisplayMode> desktopModes_{{1024, 768, 32}, {1280, 1024, 32}};
     Point mouse_{};
 };
 HeadlessVideo* headlessVideo(); // null when another backend is in use

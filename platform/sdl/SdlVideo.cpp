@@ -113,6 +113,17 @@ public:
 
     bool mouseInside() const override { return mouseInside_; }
 
+    std::vector<DisplayMode> desktopModes() const override {
+        std::vector<DisplayMode> modes;
+        const int count = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) != 0) break;
+            modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format))});
+        }
+        return modes;
+    }
+
     void showSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
     SDL_Window* window() const { return window_; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ConfigFile.h"
 #include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "core/CriticalError.h"
@@ -314,8 +315,7 @@ TEST_F(Frames, AMultiplayerGameKeepsTheLoadImageUntilItStarts) {
 }
 
 TEST_F(Frames, AScreenModeThatCannotBeSetEndsTheProgramThroughShutdown) {
-    int optionSaves = 0;
-    Seams().saveOptions = [&] { ++optionSaves; };
+    SetConfigFile(new CConfigFile);
     BeginApplication();
     StartupSettings().screenWidth = 0; // no such mode
     CreateFrontEnd()->HandOver("x", 1);
@@ -323,7 +323,9 @@ TEST_F(Frames, AScreenModeThatCannotBeSetEndsTheProgramThroughShutdown) {
     EXPECT_FALSE(RunMainLoopPass());
     EXPECT_EQ(GetCriticalErrorCount(), errors + 1);
     EXPECT_EQ(GetLastCriticalError(), "Fatal error: Could not initialize Video!\n");
-    EXPECT_EQ(optionSaves, 1);
+    // The options record was written on the way out and is gone.
+    EXPECT_TRUE(platform::fileExists("config.zu"));
+    EXPECT_EQ(GetConfigFile(), nullptr);
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(GetGameClock(), nullptr);
 }

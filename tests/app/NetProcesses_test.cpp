@@ -304,22 +304,36 @@ TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
 void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     GameProcess host("host", world), anna("anna", world);
+    // A machine that loads the full world on a busy computer is silent for
+    // a while: the keep-alive time-out is long here (the later switch wins).
     constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
-    ASSERT_TRUE(host.start(
-        HALBRENT_PROGRAM,
-        Common(discovery, {"--host", "Room", "--name", "Hosta", "--players", "2", "--country",
-                           std::to_string(kHostCountry), "--game-speed", "7", "--save-at-day", "30",
-                           "--save", "end.zug", "--order", "2 tax 0.1 0.2 0.3", "--order",
-                           "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--host",        "Room",
+                                              "--name",        "Hosta",
+                                              "--players",     "2",
+                                              "--keepalive",   "30000",
+                                              "--country",     std::to_string(kHostCountry),
+                                              "--game-speed",  "7",
+                                              "--save-at-day", "30",
+                                              "--save",        "end.zug",
+                                              "--order",       "2 tax 0.1 0.2 0.3",
+                                              "--order",       "3 tariff 0.25",
+                                              "--order",       "4 spending 0.4 0.3 0.2 0.1"})));
     ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
     ASSERT_TRUE(anna.start(
         HALBRENT_PROGRAM,
-        Common(discovery,
-               {"--join", "127.0.0.1", "--name", "Anna", "--country", std::to_string(kClientCountry),
-                "--game-speed", "7", "--save", "end.zug", "--order", "2 tax 0.5 0.4 0.3", "--order",
-                "3 tariff -0.5", "--order", "4 maintenance 0.6 0.7", "--order",
-                "5 forge-tax 6 0.9 0.9 0.9", "--order", "5 forge-factory 25 " + std::to_string(clientProvince), "--order",
-                "6 forge-claim 6 7"})));
+        Common(discovery, {"--join",       "127.0.0.1",
+                           "--name",       "Anna",
+                           "--keepalive",  "30000",
+                           "--country",    std::to_string(kClientCountry),
+                           "--game-speed", "7",
+                           "--save",       "end.zug",
+                           "--order",      "2 tax 0.5 0.4 0.3",
+                           "--order",      "3 tariff -0.5",
+                           "--order",      "4 maintenance 0.6 0.7",
+                           "--order",      "5 forge-tax 6 0.9 0.9 0.9",
+                           "--order",      "5 forge-factory 25 " + std::to_string(clientProvince),
+                           "--order",      "6 forge-claim 6 7"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -350,7 +364,8 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     auto fields = [](const std::string& line) {
         std::istringstream in(line.substr(line.find(' ', 7) + 1));
         std::vector<float> v;
-        for (float x; in >> x;) v.push_back(x);
+        for (float x; in >> x;)
+            v.push_back(x);
         return v;
     };
     auto expect = [&](const std::vector<float>& got, const std::vector<float>& want) {

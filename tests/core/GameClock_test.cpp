@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
@@ -40,7 +41,8 @@ protected:
             gameIdMessages.push_back(m->GetId());
             return 0;
         };
-        Seams().gameSpeed = [this] { return speed; };
+        config.Record().gameSpeed = 3;
+        SetConfigFile(&config);
         g_pLayerList = &layers;
         layers.InsertSorted(&recorder, 0, 0);
         ASSERT_TRUE(CGameClock::Start(15));
@@ -50,6 +52,7 @@ protected:
     }
     void TearDown() override {
         StopGameClock();
+        SetConfigFile(nullptr);
         layers.RemoveAllFor(&recorder);
         g_pLayerList = nullptr;
         GetScheduler().Reset();
@@ -73,7 +76,7 @@ protected:
         return days;
     }
 
-    int speed = 3;
+    CConfigFile config;
     CLayerList layers;
     TickRecorder recorder;
     CGameClock* clock = nullptr;
@@ -108,7 +111,7 @@ TEST_F(GameClock, TicksBecomeDaysAtTheSpeedOfTheOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", " << c.ticks << " ticks");
         GetScheduler().Reset();
-        speed = c.speed;
+        config.Record().gameSpeed = c.speed;
         // A clock of its own for each case: no fraction left from the last.
         ASSERT_TRUE(CGameClock::Start(15));
         clock = GetGameClock();
@@ -316,7 +319,7 @@ TEST_F(GameClock, ResumeRunsOnlyAnActiveGameThatNothingHolds) {
 
 TEST_F(GameClock, SetDateCountsTicksFromTheWorldStart) {
     SetWorldStartDate(CDate(0, 0, 1836));
-    speed = 2;
+    config.Record().gameSpeed = 2;
     clock->Update(); // takes the speed: 133 ticks a day
     clock->SetDate(CDate(3, 1, 1836));
     EXPECT_EQ(clock->GetGameTicks(), 33 * 133);

@@ -1,4 +1,5 @@
 #include "frontend/NetSession.h"
+#include "core/ConfigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -189,9 +190,13 @@ TEST(NetSessionEdges, ChecksumLagAndNames) {
     s.active = false;
     ResetPlayerAssignments();
     SetControllerKind(13, CONTROLLER_LOCAL_HUMAN);
-    CNetSession::FrontEndHooks().configuredPlayerName = [] { return std::string("Me"); };
+    EXPECT_EQ(s.GetPlayerName(13), ""); // no options record
+    CConfigFile config;
+    config.SetPlayerName("Me");
+    SetConfigFile(&config);
     EXPECT_EQ(s.GetPlayerName(13), "Me");
     EXPECT_EQ(s.GetPlayerName(12), "");
+    SetConfigFile(nullptr);
     CNetSession::FrontEndHooks() = CNetSession::Hooks{};
     ResetPlayerAssignments();
 }

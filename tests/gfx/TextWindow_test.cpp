@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WidgetTest.h"
+#include "core/MessageKinds.h"
 #include "core/Services.h"
 #include "gfx/ListBox.h"
 #include "gfx/ScrollList.h"
@@ -128,7 +129,11 @@ TEST_F(TextWindows, LayoutSizesTheWindowToItsAreasAndDrawsTheShields) {
 }
 
 TEST_F(TextWindows, PausingPopupsEachHoldTimeUntilTheirOwnClose) {
-    WidgetHooks().kindPauses = [](int kind) { return kind == 9; };
+    ResetMessageKindTable();
+    SetMessageKindMode(9, 4); // kind 9 holds time; every other kind does not
+    struct TableBack {
+        ~TableBack() { ResetMessageKindTable(); }
+    } tableBack;
     WidgetHooks().gameRunning = [] { return true; };
     bool others = false;
     WidgetHooks().othersPlaying = [&] { return others; };

@@ -4,6 +4,7 @@
 #include "UnitFixture.h"
 #include "core/ZUEvent.h"
 #include "military/UnitList.h"
+#include "military/UnitSelectionList.h"
 
 namespace {
 
@@ -161,6 +162,24 @@ TEST_F(UnitListTest, SelectionFlags) {
     selection.DeselectAll();
     EXPECT_FALSE(b->selected);
     EXPECT_TRUE(selection.IsEmpty());
+}
+
+TEST_F(UnitListTest, ASelectionListDeselectsItsUnitsWhenDestroyed) {
+    CCountry* c = Country(1);
+    CArmy* a = MakeArmy(c, 0);
+    CArmy* b = MakeArmy(c, 0);
+    CArmy* outside = MakeArmy(c, 0);
+    CUnitList other;
+    other.Select(outside);
+    {
+        CUnitSelectionList selection;
+        selection.Select(a);
+        selection.Select(b);
+        ASSERT_TRUE(a->selected && b->selected);
+    }
+    EXPECT_FALSE(a->selected);
+    EXPECT_FALSE(b->selected);
+    EXPECT_TRUE(outside->selected); // another list's units keep their mark
 }
 
 TEST_F(UnitListTest, ControllableUnits) {

@@ -366,6 +366,8 @@ TEST_F(UnitTest, PatrolAsksToMoveBack) {
     army->OnArrival(11, kNullId);
     EXPECT_EQ(army->province, 11);
     EXPECT_TRUE(army->path.IsEmpty());
+    EXPECT_TRUE(executor.ids.empty()); // asked once the arrival is done
+    GetScheduler().RunDue();
     ASSERT_EQ(executor.ids.size(), 1u);
     EXPECT_EQ(executor.ids[0], kEventUnitAddDestination);
     EXPECT_EQ(executor.provinces[0], 10);

@@ -102,6 +102,21 @@ TEST_F(DisplayTest, ModeSetsTheBackBufferAndTheFormat) {
     EXPECT_EQ(modes[1], (platform::DisplayMode{1280, 1024, 16}));
 }
 
+TEST_F(DisplayTest, DesktopModesAreTheListATestSetUntilShutdown) {
+    using platform::DisplayMode;
+    platform::Display& d = platform::display();
+    EXPECT_EQ(d.desktopModes(),
+              (std::vector<DisplayMode>{{1024, 768, 32}, {1280, 1024, 32}}))
+        << "a desktop with both of the game's sizes at start";
+    const std::vector<DisplayMode> set{{1280, 1024, 16}, {800, 600, 32}, {1024, 768, 24}};
+    platform::headless::setDesktopModes(set);
+    EXPECT_EQ(d.desktopModes(), set) << "in the order given, every bit count kept";
+    platform::headless::setDesktopModes({});
+    EXPECT_TRUE(d.desktopModes().empty());
+    platform::shutdown();
+    EXPECT_EQ(d.desktopModes().size(), 2u) << "shutdown brings back the start list";
+}
+
 TEST(ScreenshotBytes, HeadersAndPixelsInBothFormats) {
     // One row of four pixels and a second row, in each format: white, pure
     // red, pure green, pure blue, then a mixed colour and black.

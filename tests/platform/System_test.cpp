@@ -188,4 +188,11 @@ TEST(ComputerName, IsTheHostName) {
     EXPECT_EQ(name.find('\0'), std::string::npos);
 }
 
+TEST(ProgramFolder, HoldsTheRunningProgram) {
+    const std::filesystem::path folder = platform::programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "test_platform"));
+}
+
 } // namespace

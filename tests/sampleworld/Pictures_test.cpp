@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <strings.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -92,7 +95,48 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\btn_pil_up_noshadow.bmp", 24, 16, 4, 64, 16},
     {"gfx\\interface\\btn_pil_down_noshadow.bmp", 24, 16, 4, 64, 16},
     {"gfx\\interface\\btn_slider_noshadow.bmp", 24, 16, 4, 64, 24},
+    // The drop-down's buttons, the slider caps, the save dialog's button and
+    // the settings' radio button.
+    {"gfx\\interface\\btn_dropdown.bmp", 24, 18, 4, 72, 16},
+    {"gfx\\interface\\btn_dropdown_dark.bmp", 24, 18, 4, 72, 16},
+    {"gfx\\interface\\mincap.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\interface\\maxcap.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\interface\\btn_saveload.bmp", 24, 110, 4, 440, 36},
+    {"gfx\\settings\\btn_radio.bmp", 24, 16, 4, 64, 16},
+    // The production slider: arrows and knob of four frames and the bar. The
+    // game spells the minus button both ways; one file serves both.
+    {"gfx\\interface\\button area\\btn_minus_Small.bmp", 24, 14, 4, 56, 14},
+    {"gfx\\interface\\button area\\btn_minus_small.bmp", 24, 14, 4, 56, 14},
+    {"gfx\\interface\\button area\\btn_plus_small.bmp", 24, 14, 4, 56, 14},
+    {"gfx\\interface\\button area\\btn_slider.bmp", 24, 10, 4, 40, 18},
+    {"gfx\\interface\\sprite_slider.bmp", 24, 0, 1, 0, 0},
 };
+
+// The file a game path names, each component matched without regard to
+// letter case as the game's resolver does (an exact match first).
+std::filesystem::path Resolve(const std::filesystem::path& root, const std::string& gamePath) {
+    std::filesystem::path at = root;
+    size_t start = 0;
+    while (start <= gamePath.size()) {
+        const size_t end = std::min(gamePath.find('\\', start), gamePath.size());
+        const std::string part = gamePath.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        std::filesystem::path next = at / part;
+        if (!std::filesystem::exists(next) && std::filesystem::is_directory(at)) {
+            std::vector<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator(at)) names.push_back(e.path().filename());
+            std::sort(names.begin(), names.end());
+            for (const std::string& n : names)
+                if (strcasecmp(n.c_str(), part.c_str()) == 0) {
+                    next = at / n;
+                    break;
+                }
+        }
+        at = next;
+    }
+    return at;
+}
 
 uint32_t Le(const std::string& s, size_t at, int n) {
     uint32_t v = 0;
@@ -106,10 +150,7 @@ TEST_P(Pictures, ResolveWithTheirDepthAndFrames) {
     const auto world = GetParam() == 0 ? halbrent::test::sampleWorld() : halbrent::test::sampleWorldSmall();
     for (const PictureRow& row : kPictures) {
         SCOPED_TRACE(row.path);
-        std::string rel = row.path;
-        for (char& c : rel)
-            if (c == '\\') c = '/';
-        std::ifstream in(world / rel, std::ios::binary);
+        std::ifstream in(Resolve(world, row.path), std::ios::binary);
         ASSERT_TRUE(in.good());
         const std::string bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GE(bmp.size(), 54u);

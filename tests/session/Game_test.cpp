@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
@@ -450,6 +451,23 @@ TEST_F(SessionTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_NE(folder.dir.read("keep.zug").find("country = "), std::string::npos);
     // A folder that does not exist.
     EXPECT_FALSE(game->WriteSave("no such folder/x.zug"));
+}
+
+TEST_F(SessionTest, ASaveCarriesThePlayersOptionsBesideIt) {
+    CGame* game = StartGame(folder.write("small.zug", Header() + "country = { tag = ENG cash = 3 }\n"));
+    ASSERT_NE(game, nullptr);
+    CConfigFile config;
+    config.Record().difficulty = 3;
+    SetConfigFile(&config);
+    game->SetPath("mine.zug");
+    game->RequestSave();
+    game->ProcessPendingSaveLoad();
+    SetConfigFile(nullptr);
+    ASSERT_TRUE(game->LastSaveSucceeded());
+    const std::string options = folder.dir.read("mine.zug.cfg");
+    ASSERT_EQ(options.size(), 692u);
+    EXPECT_EQ(options[580], 3);
+    EXPECT_NE(folder.dir.read("mine.zug").find("optionfile = \"mine.zug.cfg\""), std::string::npos);
 }
 
 TEST(GamePath, SetPathDropsWildcards) {

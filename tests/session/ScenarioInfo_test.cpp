@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
 #include "core/IdTable.h"
@@ -84,6 +85,36 @@ TEST_F(ScenarioInfoTest, ValuesFlagsAndDefaults) {
     EXPECT_EQ(h.optionMode, 0);
     EXPECT_EQ(h.difficulty, -1);
     EXPECT_EQ(h.tag, "");
+}
+
+TEST_F(ScenarioInfoTest, OptionBlocksGoToTheOptionsRecordWhichWritesTheSetValues) {
+    CConfigFile config;
+    SetConfigFile(&config);
+    config.Record().difficulty = 4;
+    config.Record().gameSpeed = 6;
+    config.Record().aiAggressiveness = 0;
+    config.Record().fogOfWar = 0;
+    CScenarioInfo h;
+    const int errors = GetCriticalErrorCount();
+    EXPECT_EQ(Read(h, "option = { tag = historical name = \"HIST\" status = yes } "
+                      "option = { tag = HISTORICAL status = no } "
+                      "option = { tag = famine weather = rain status = no } set_difficulty = 1 }"),
+              0);
+    EXPECT_EQ(GetCriticalErrorCount() - errors, 1); // the unknown key
+    EXPECT_EQ(config.Options().size(), 2u);
+    EXPECT_TRUE(config.IsOptionSet("Historical"));
+    EXPECT_FALSE(config.IsOptionSet("famine"));
+    const std::string text = Written(h);
+    EXPECT_NE(text.find("set_difficulty = 4"), std::string::npos) << text;
+    // The next header brings its own options only.
+    CScenarioInfo next;
+    EXPECT_EQ(Read(next, "option = { tag = famine status = yes } }"), 0);
+    EXPECT_FALSE(config.IsOptionSet("historical"));
+    EXPECT_TRUE(config.IsOptionSet("famine"));
+    EXPECT_NE(text.find("set_gamespeed = 6"), std::string::npos);
+    EXPECT_NE(text.find("set_ai_aggresive = 0"), std::string::npos);
+    EXPECT_NE(text.find("set_fow = 0"), std::string::npos);
+    SetConfigFile(nullptr);
 }
 
 TEST_F(ScenarioInfoTest, NationsReadTheirPresentation) {

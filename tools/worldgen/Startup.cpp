@@ -18,6 +18,20 @@ std::string settingsCfg() {
            "\"MUSIC_ON\"\n" + "\"" + kLobbyHost + "\"\n";
 }
 
+// The settings program's lobby servers, one host a line: the local lobby
+// first, then one under a name reserved for tests (it never resolves).
+std::string netCfg() {
+    return std::string(kLobbyHost) + "\nlobby.halbrent.test\n";
+}
+
+// The settings program's captions, one a line for the ids 101 to 108: the
+// title, the three labels, the music list's first entry, OK, Cancel and the
+// music list's second entry.
+std::string settingsCaptions() {
+    return "Halbrent Settings\nScreen Resolution\nMusic\nLobby Server\nMusic on\nOK\nCancel\n"
+           "Music off\n";
+}
+
 // The game skips the first six characters of the second line and takes the
 // rest as the music folder.
 std::string musicIni() {
@@ -81,6 +95,8 @@ std::string textCsv() {
 HALBRENT_WORLDGEN_STEP(1, "start-up settings", [](const worldgen::Writer& w) {
     w.file("settings.cfg", settingsCfg());
     w.file("music.ini", musicIni());
+    w.file("net.cfg", netCfg());
+    w.file("language.txt", settingsCaptions());
 });
 
 HALBRENT_WORLDGEN_STEP(2, "interface texts",

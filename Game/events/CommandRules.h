@@ -1,0 +1,96 @@
+// The life of an effect command list in one firing: its placeholder
+// arguments resolved for the country (ResolveArguments), the commands that
+// can no longer apply pruned (IsValid), and the rest applied (Execute).
+//
+// The list that a firing works on is the firing's own copy: pruning and
+// resolution change that copy, never the lists an event or a technology
+// keeps, so a later firing for another country starts from the lists as read.
+#pragma once
+
+#include <functional>
+
+#include "core/ObjectId.h"
+
+class CCommand;
+class CCommandList;
+class CCountry;
+class CZUEvent;
+class CDate;
+
+// The event a list belongs to, as resolution and validity see it.
+// Stand-in: the event database's CGameEvent replaces this record once it
+// exists (its id, random flag, campaign flag and the firing's campaign
+// province).
+struct SCommandFiring {
+    int eventId = 0;
+    bool random = false;
+    bool campaign = false;
+    int campaignProvince = 0;
+    // The event's own country; null when the event names none.
+    CCountry* eventCountry = nullptr;
+};
+
+// Resolves the placeholders (-1, -2, -3, -4) and the computed values of
+// every command of the list for one firing for the country.
+void ResolveArguments(CCommandList& list, const SCommandFiring& firing, CCountry& country);
+// The rule for one command and the event's current country.
+bool IsCommandValid(const CCommand& command, const SCommandFiring& firing, CCountry& country);
+// Checks the list and prunes it: false only for a random event with an
+// invalid command.
+bool IsValid(CCommandList& list, const SCommandFiring& firing, CCountry& country);
+// Applies the list for the country on the machine that runs the simulation
+// (callers check that). provinceOwner: the owner of the event's province, or
+// null. The local types (30, 193, 206..211) are left to ApplyLocalCommands.
+void Execute(CCommandList& list, CCountry& country, CCountry* provinceOwner);
+// The local types: every machine applies them at the same point of the game.
+void ApplyLocalCommands(const CCommandList& list, CCountry& country);
+// True for the types that change only the machine's own state.
+bool IsLocalCommandType(int type);
+
+// Message 417 (division type) or 418 (division extra) for a unit-model stat.
+void PostUnitModelEffect(CCountry& country, const CCommand& command, int stat);
+// The first technology known to country otherIndex that this country neither
+// knows nor has deactivated; -1 when none.
+int FindTechToTake(const CCountry& country, int otherIndex);
+
+// How Execute posts its messages. Empty entries use the router.
+struct SCommandPosting {
+    std::function<void(CZUEvent*)> queueBroadcast;
+    std::function<void(CZUEvent*)> broadcast;
+    std::function<void(CZUEvent*)> request;
+    std::function<void(CZUEvent*, const CDate&)> scheduleBroadcast;
+};
+SCommandPosting& CommandPosting();
+
+// The country operations that commands reach and that the country
+// simulation has not built yet.
+// Stand-in: the country simulation's SpawnRebelArmy, CCountry::PostReleaseNation,
+// CCountry::PostBuildUnit, CCountry::PostCreateUnit, PostCreateArmy,
+// PostCreateFleet, PostMoveDivisionToUnit, PostRevokeMilitaryAccess,
+// CanDeclareWar, CanDeclareColonialWar, BringIntoWar, CanBuildInProvince and
+// MakeDivisionName replace these entries; empty entries do nothing (and the
+// tests answer false).
+struct SCommandOperations {
+    std::function<void(CCountry&, int province, int culture, int divisionType)> spawnRebelArmy;
+    std::function<void(CCountry&, int which, int flag1, int flag2)> releaseNation;
+    std::function<void(CCountry&, const CObjectId& id, int type, int extra, int province,
+                       const CDate& due, int model, int culture)>
+        buildUnit;
+    std::function<void(CCountry&, const CObjectId& id, int type, int extra, int model, int place,
+                       int culture)>
+        createUnit;
+    std::function<void(CCountry&, const CObjectId& division, int province, bool naval)>
+        createUnitAt;
+    std::function<void(CCountry&, int which)> revokeMilitaryAccess;
+    std::function<bool(CCountry&, int target, bool ignoreTreaties)> canDeclareWar;
+    std::function<bool(CCountry&, int target, bool ignoreTreaties)> canDeclareColonialWar;
+    std::function<void(CCountry& partner, CCountry& country)> bringIntoWar;
+    std::function<bool(CCountry&, int kind, int province)> canBuildInProvince;
+    std::function<int(CCountry&, int type)> buildDays;
+};
+SCommandOperations& CommandOperations();
+void ResetCommandOperations();
+
+// Fills the effect hooks of the world model with Execute and the local
+// types.
+void InstallCommandExecution();

@@ -1,0 +1,57 @@
+# Halbrent_Settings and then Halbrent in one fresh copy of the small game
+# folder: the settings program, driven by an input script, chooses and
+# writes settings.cfg; the game started next reads those choices.
+#   -DSETTINGS=program -DGAME=program -DCOPY_FROM=folder -DSCRIPT=file
+#   -DTMP_BASE=folder ["-DLAUNCHER=program that runs the settings program"]
+#   -DEXPECT_BACKEND=window|headless
+separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+string(RANDOM LENGTH 16 suffix)
+set(dir "${TMP_BASE}/halbrent-settings-${suffix}")
+file(MAKE_DIRECTORY "${dir}")
+file(COPY "${COPY_FROM}/" DESTINATION "${dir}")
+file(REMOVE "${dir}/settings.cfg")
+set(args --input "${SCRIPT}" --frames 400 --screenshot shot.bmp)
+if(EXPECT_BACKEND STREQUAL "headless")
+  list(APPEND args --headless)
+endif()
+execute_process(COMMAND ${launcher} "${SETTINGS}" ${args} WORKING_DIRECTORY "${dir}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+message("${out}${err}")
+set(failures "")
+if(NOT rc STREQUAL "0")
+  string(APPEND failures "the settings program ended with '${rc}'\n")
+endif()
+if(NOT out MATCHES "Halbrent_Settings: ok after [0-9]+ frames \\(${EXPECT_BACKEND}\\)")
+  string(APPEND failures "the settings program did not end with OK in a ${EXPECT_BACKEND} run\n")
+endif()
+# The bytes of the file, and the screenshot of the dialog (24-bit, 360 x 232).
+set(want "0\r\n1\r\n1\r\n\"SCREEN_SIZE_X 1024\"\r\n\"SCREEN_SIZE_Y 768\"\r\n\"MUSIC_OFF\"\r\n\"lobby.halbrent.test\"\r\n")
+string(HEX "${want}" want_hex)
+if(EXISTS "${dir}/settings.cfg")
+  file(READ "${dir}/settings.cfg" got_hex HEX)
+else()
+  set(got_hex "(none)")
+endif()
+if(NOT got_hex STREQUAL want_hex)
+  string(APPEND failures "settings.cfg holds ${got_hex}, expected ${want_hex}\n")
+endif()
+if(EXISTS "${dir}/shot.bmp")
+  file(READ "${dir}/shot.bmp" header HEX LIMIT 30)
+  string(SUBSTRING "${header}" 36 16 size)
+  if(NOT size STREQUAL "68010000e8000000")
+    string(APPEND failures "the screenshot is not the dialog's 360 x 232 (${size})\n")
+  endif()
+else()
+  string(APPEND failures "no screenshot of the dialog\n")
+endif()
+execute_process(COMMAND "${GAME}" --headless --frames 3 WORKING_DIRECTORY "${dir}"
+  RESULT_VARIABLE game_rc OUTPUT_VARIABLE game_out ERROR_VARIABLE game_err TIMEOUT 120)
+message("${game_out}")
+if(NOT game_rc STREQUAL "0" OR NOT game_out MATCHES
+   "Halbrent: settings: screen 1024 x 768, music off, lobby server lobby\\.halbrent\\.test")
+  string(APPEND failures "the game did not read the choices (${game_rc})\n${game_err}\n")
+endif()
+file(REMOVE_RECURSE "${dir}")
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
