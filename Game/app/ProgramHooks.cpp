@@ -12,6 +12,7 @@
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
+#include "country/LeaderExecutor.h"
 #include "events/CommandRules.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
@@ -38,6 +39,7 @@ void InstallProgramHooks() {
     InstallHostRoad();
     InstallCommandHandlers();
     InstallDiplomacy();
+    InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallMapViewHooks();

@@ -5,5 +5,11 @@
 
 void InstallEconomyHandlers();
 void InstallEffectHandlers();
+// The effects on unit types, modifiers, research, reforms, parties and flags.
+void InstallEffectUnitHandlers();
+// The handlers of divisions, recruitments, research, investment and leaders.
+void InstallForceHandlers();
+// The handlers of buildings, send dates, battle reports, new armies and fleets.
+void InstallLifecycleHandlers();
 // Both of the above.
 void InstallCommandHandlers();

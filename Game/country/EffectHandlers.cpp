@@ -253,4 +253,7 @@ void InstallEffectHandlers() {
 void InstallCommandHandlers() {
     InstallEconomyHandlers();
     InstallEffectHandlers();
+    InstallEffectUnitHandlers();
+    InstallForceHandlers();
+    InstallLifecycleHandlers();
 }

@@ -3,6 +3,7 @@
 #include "country/CountryExecutor.h"
 #include "country/DiplomacyExecutor.h"
 #include "country/HostDispatcher.h"
+#include "country/LeaderExecutor.h"
 #include "country/UnitExecutor.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -16,9 +17,11 @@ void CreateExecutors() {
     CreateUnitExecutor();
     CreateCountryExecutor();
     CreateDiplomacyExecutor();
+    CreateLeaderExecutor();
 }
 
 void DeleteExecutors() {
+    DeleteLeaderExecutor();
     DeleteDiplomacyExecutor();
     DeleteCountryExecutor();
     DeleteUnitExecutor();

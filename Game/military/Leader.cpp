@@ -244,7 +244,22 @@ CFieldDescriptor* LeaderTable::Write() const {
     return w.Release();
 }
 
-// Stand-in: the leader executor's RandomizeLeaderDate (completing a death date
-// given as a bare future year, on the host); it changes nothing until the
-// leader executor is built.
-void RandomizeLeaderDate(CLeader*) {}
+// A death date given as a bare future year (the first of January as read)
+// gets a day and a month. Every machine completes it alike: the day and month
+// come from the leader's id, which every machine shares, and not from the
+// shared generator, whose state differs between machines once the game runs
+// (a change of tag reads leaders files during the game).
+void RandomizeLeaderDate(CLeader* leader) {
+    if (!leader || leader->dormant) return;
+    CDate& death = leader->deathDate;
+    if (death.day != 0 || death.month != 0 || !death.IsAfter(MilitaryToday())) return;
+    const CObjectId& id = leader->GetId();
+    uint32_t x = uint32_t(uint16_t(id.type)) * 65599u + uint32_t(id.id);
+    x ^= x >> 16;
+    x *= 0x45d9f3bu;
+    x ^= x >> 16;
+    x *= 0x45d9f3bu;
+    x ^= x >> 16;
+    death.day = static_cast<int8_t>(x % CDate::kDaysPerMonth);
+    death.month = static_cast<int8_t>((x / CDate::kDaysPerMonth) % CDate::kMonthsPerYear);
+}

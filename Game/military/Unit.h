@@ -71,10 +71,8 @@ struct SUnitSeams {
     // CCountry::PostDisbandUnit (country simulation): message 60 for the unit.
     void (*postDisbandUnit)(CUnit& unit) = nullptr;
     // PickRandomLeaderName (leader executor): the name the default leader of
-    // a unit of the country bears, the unit's id number as the seed.
-    // Stand-in: the leader executor's random names, drawn from the country's
-    // leader-name pool, replace this entry; until then the default leader
-    // bears the country's own name.
+    // a unit of the country bears, the unit's id number as the seed. The
+    // country simulation installs it; empty tables give the country's name.
     std::string (*pickLeaderName)(int country, int seed) = &CountryNameAsLeaderName;
     // CUnitExecutor::CancelPendingArrival (country simulation): the unit's
     // scheduled arrival is dropped when it stops.

@@ -265,8 +265,8 @@ bool CGame::Start() {
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
-    // Stand-in: the leader executor, the event database and a new console
-    // are created here.
+    // Stand-in: the event database and a new console are created here (the
+    // leader and diplomacy executors come with the host executors).
     ResetEventListsStandIn();
 
     ClearReforms();
@@ -463,7 +463,6 @@ bool CGame::Teardown() {
     ClearParties();
     DestroyAllCountries();
     Globals().DestroyGlobalFlags();
-    // Stand-in: the leader executor is deleted here.
     FreeTechFiles();
     ClearIdTable();
     return true;

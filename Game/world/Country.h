@@ -13,6 +13,7 @@
 #include "world/Price.h"
 
 #include <string>
+#include <vector>
 
 class CCountryAiPrefs;
 class CBuilding;
@@ -104,6 +105,10 @@ enum ResearchModifier : int {
     RESEARCH_TIME_APP = 1,
     RESEARCH_COST_THEO = 2,
     RESEARCH_TIME_THEO = 3,
+    RESEARCH_POS_OFFSET_APP = 4,
+    RESEARCH_POS_OFFSET_THEO = 5,
+    RESEARCH_NEG_OFFSET_APP = 6,
+    RESEARCH_NEG_OFFSET_THEO = 7,
     RESEARCH_MODIFIER_COUNT = 8
 };
 
@@ -672,6 +677,37 @@ public:
     void PostHoldElection();
     // 363 {own index; 1} to the country executor by request.
     void PostDemobilise();
+    // The forces' commands. Reorganisations (100, 102, 103, 239) are
+    // broadcast to the country itself; the rest are requests to the host's
+    // executors. The caller picks the ids of new divisions and recruitments.
+    CObjectId OwnId() const;
+    void PostCreateUnit(const CObjectId& division, int type, int extra, int model, int province, int culture,
+                        int quality, int days, float strength, const CObjectId& pop, uint8_t partisan);
+    void PostDetachDivision(const CDivision& division);
+    // full: all of the division's manpower comes back, else half.
+    void PostDisbandDivision(const CDivision& division, uint8_t full);
+    // A null leader takes the unit's leader away.
+    void PostAssignLeader(const CObjectId& unit, const CObjectId& leader);
+    // Only a leader that commands no unit can be dismissed.
+    void DismissLeader(const CLeader* leader);
+    void PostReinforceDivision(const CDivision& division);
+    void PostSendExpeditionaryForce(const CUnit& unit, int country);
+    void PostDisbandUnit(const CUnit& unit);
+    // The first unit with each later one.
+    void PostMergeRequest(const std::vector<const CUnit*>& units);
+    void PostCancelConstruction(const CObjectId& construction);
+    void PostBuildUnit(const CObjectId& recruitment, int type, int extra, int location, const CDate& completion,
+                       const char* name, int model, int culture, int quality);
+    // join null: a new army or fleet is made in the province.
+    void PostDeployUnit(const CDevelopment& ready, int province, const CUnit* join);
+    void PostDeployUnitAtCapital(const CDevelopment& ready);
+    void PostRemoveReadyUnit(const CObjectId& ready);
+    void PostScrapReadyUnit(const CObjectId& ready);
+    // kind 0: an admiral; any other value: a general.
+    void PostNewLeaderRequest(uint8_t kind);
+    void PostIncreaseMilitarySize();
+    void PostDecreaseMilitarySize();
+    void PostMobilise();
 
     // --- Accessors -------------------------------------------------------
     CObjectIdList& GetBannedPartyList() { return bannedParties; }

@@ -39,10 +39,11 @@ float Clamp(float value, float low, float high) {
 }
 
 // The building message 289/290 {building id; type; province id; flag 0},
-// broadcast to the country.
+// broadcast to the country from the immediate list, so that every machine
+// applies it at the same point of the day.
 void BroadcastBuildingMessage(int id, const CCountry& c, const CObjectId& building, int type,
                               int province) {
-    BroadcastEvent(new CBuildFactoryEvent(id, c.GetId(), building, type, province, 0));
+    QueueBroadcastEvent(new CBuildFactoryEvent(id, c.GetId(), building, type, province, 0));
 }
 
 } // namespace

@@ -171,6 +171,7 @@ TEST_F(CountryBudgetTest, CorruptionBuildings) {
     a->spending[ACCOUNT_POLICE] = 1.0f;
     for (int day = 0; day < 300; ++day)
         a->UpdateCorruptionBuildings();
+    GetScheduler().RunDue();
     EXPECT_TRUE(PostedWithId(289).empty());
 
     // Order, police 0.5, N = 10: x = 9, so only 30 x r < 9, r = 0, gains.
@@ -183,6 +184,7 @@ TEST_F(CountryBudgetTest, CorruptionBuildings) {
         SeedGameRandom(seed);
         posted.clear();
         a->UpdateCorruptionBuildings();
+        GetScheduler().RunDue(); // the messages go out from the immediate list
         const bool gained = !PostedWithId(289).empty();
         EXPECT_EQ(gained, r == 0) << seed;
         gains += gained;
@@ -205,6 +207,7 @@ TEST_F(CountryBudgetTest, CorruptionBuildings) {
         SeedGameRandom(seed);
         posted.clear();
         a->UpdateCorruptionBuildings();
+        GetScheduler().RunDue();
         const auto removed = PostedWithId(290);
         EXPECT_EQ(!removed.empty(), 30 * r < 20) << seed;
         if (!removed.empty()) {

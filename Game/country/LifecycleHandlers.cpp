@@ -1,0 +1,267 @@
+// The country's handlers of buildings built, added and removed, the send
+// dates of its diplomacy, two battle reports it takes without effect, and
+// armies and fleets created on its own order.
+#include <cmath>
+
+#include "core/CommandEvents.h"
+#include "core/EventClasses.h"
+#include "core/IdTable.h"
+#include "core/ZUEvent.h"
+#include "country/CommandHandlers.h"
+#include "military/Army.h"
+#include "military/Navy.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
+#include "world/Construction.h"
+#include "world/Country.h"
+#include "world/CountryHandlers.h"
+#include "world/CountryServices.h"
+#include "world/Pop.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/State.h"
+
+namespace {
+
+// An object of either id table has the id.
+bool IdInUse(const CObjectId& id) {
+    return CIdTable::FindById(id) || FindObjectById(id);
+}
+
+constexpr int kFirstFactory = 20;
+constexpr int kFirstCorruption = 50;
+constexpr int kBuildingTypes = 59;
+constexpr int kCorruptionMilitancyType = 50;
+constexpr int kExpenseConstruction = 6;
+constexpr int kNoticeCorruption = 12;
+constexpr int kNoticeCorruptionLifted = 13;
+constexpr int kRefreshWindows = 71;
+constexpr int kExpireConstruction = 119;
+
+bool IsFactory(int type) {
+    return type >= kFirstFactory && type < kFirstCorruption;
+}
+bool IsCorruption(int type) {
+    return type >= kFirstCorruption && type < kBuildingTypes;
+}
+
+struct BuildingOrder {
+    CObjectId id;
+    int type;
+    CProvince* province;
+    bool flag;
+};
+
+BuildingOrder ReadOrder(const CZUEvent* m) {
+    return {m->GetObjectId(CBuildFactoryEvent::kBuildingOffset), m->GetInt(CBuildFactoryEvent::kTypeOffset),
+            FindProvince(m->GetInt(CBuildFactoryEvent::kProvinceOffset)),
+            m->GetByte(CBuildFactoryEvent::kFlagOffset) != 0};
+}
+
+CBuilding* NewBuilding(CCountry& c, const BuildingOrder& o, const CDate& date) {
+    auto* b = new CBuilding;
+    b->SetType(o.type);
+    if (!o.id.IsNull() && !IdInUse(o.id)) b->SetId(o.id);
+    b->owner = &c;
+    b->completionDate = date;
+    return b;
+}
+
+CState* FactoryState(const CProvince* p) {
+    return p ? p->state : nullptr;
+}
+
+// 288: a building order the host checked. A factory needs the province's
+// state (an ownership change may have taken it since the check), a resource
+// building a free slot; otherwise nothing is built and nothing is paid, on
+// every machine alike. Corruption types are not built by orders.
+int OnBuildBuilding(CCountry& c, CZUEvent* m) {
+    const BuildingOrder o = ReadOrder(m);
+    if (!o.province || o.type < 0 || o.type >= kBuildingTypes || IsCorruption(o.type)) return kEventTaken;
+    CState* state = FactoryState(o.province);
+    if (IsFactory(o.type) ? !state : o.province->resourceBuilding != nullptr) return kEventTaken;
+    CDate done = popsupport::Today();
+    done.AddDuration(FactoryBuildTime[o.type]);
+    CBuilding* b = NewBuilding(c, o, done);
+    if (IsFactory(o.type)) {
+        state->factories.AddTail(b);
+    } else {
+        b->location = o.province->GetId().id;
+        o.province->resourceBuilding = b;
+    }
+    if (!o.flag) {
+        CPrice cost;
+        GetBuildingCost(cost, o.type, &c).Pay(c, 1.0f, kExpenseConstruction);
+    }
+    return kEventTaken;
+}
+
+template <class F> void ForEachPop(CProvince& p, F f) {
+    for (CPop* pop : p.pops)
+        if (pop) f(*pop);
+}
+
+void CorruptionNotice(CCountry& c, int kind, CProvince& p) {
+    if (GetControllerKind(c.GetIndex()) == CONTROLLER_LOCAL_HUMAN)
+        ShowCountryNotice(kind, c.GetIndex(), "", p.GetName());
+}
+
+// 289: a building created at once, free of cost.
+int OnAddBuilding(CCountry& c, CZUEvent* m) {
+    const BuildingOrder o = ReadOrder(m);
+    if (!o.province || o.type < 0 || o.type >= kBuildingTypes) return kEventTaken;
+    CProvince& p = *o.province;
+    if (IsFactory(o.type)) {
+        CState* state = FactoryState(&p);
+        if (!state) return kEventTaken;
+        for (CBuilding* f : state->factories)
+            if (f && f->GetType() == o.type) {
+                f->SetLevel(f->level + 1.0f);
+                return kEventTaken;
+            }
+        state->factories.AddTail(NewBuilding(c, o, popsupport::Today()));
+        return kEventTaken;
+    }
+    if (IsCorruption(o.type)) {
+        if (p.corruptionBuilding) return kEventTaken; // one per province
+        CBuilding* b = NewBuilding(c, o, popsupport::Today());
+        b->location = p.GetId().id;
+        p.corruptionBuilding = b;
+        CorruptionNotice(c, kNoticeCorruption, p);
+        if (o.type == kCorruptionMilitancyType)
+            ForEachPop(p, [](CPop& pop) {
+                if (pop.militancy <= 9.0f) pop.militancy = std::fmin(10.0f, std::fmax(0.0f, pop.militancy + 1.0f));
+            });
+        return kEventTaken;
+    }
+    if (p.resourceBuilding) {
+        p.resourceBuilding->SetLevel(p.resourceBuilding->level + 1.0f);
+        return kEventTaken;
+    }
+    CBuilding* b = NewBuilding(c, o, popsupport::Today());
+    b->location = p.GetId().id;
+    p.resourceBuilding = b;
+    return kEventTaken;
+}
+
+// 290.
+int OnRemoveBuilding(CCountry& c, CZUEvent* m) {
+    const BuildingOrder o = ReadOrder(m);
+    CBuilding* b = nullptr;
+    if (o.id.IsNull()) {
+        if (!o.province || !o.flag) return kEventTaken;
+        b = o.province->corruptionBuilding;
+    } else {
+        b = dynamic_cast<CBuilding*>(CIdTable::FindById(o.id));
+    }
+    if (!b) return kEventTaken;
+    if (IsCorruption(b->GetType())) {
+        CProvince* p = FindProvince(b->location);
+        if (!p) p = o.province;
+        if (!p || p->corruptionBuilding != b) return kEventTaken;
+        CorruptionNotice(c, kNoticeCorruptionLifted, *p);
+        p->corruptionBuilding = nullptr;
+        if (b->GetType() == kCorruptionMilitancyType)
+            ForEachPop(*p, [](CPop& pop) {
+                if (pop.militancy > 1.0f) pop.militancy = std::fmin(10.0f, std::fmax(0.0f, pop.militancy - 1.0f));
+            });
+        delete b;
+        return kEventTaken;
+    }
+    for (CState* state : c.states) {
+        if (!state || !state->factories.Contains(b)) continue;
+        b->ReleaseWorkers();
+        b->workers.RemoveAll();
+        state->factories.Remove(b);
+        delete b;
+        return kEventTaken;
+    }
+    return kEventTaken;
+}
+
+int OnSetSendDate(CCountry& c, CZUEvent* m) {
+    const int x = m->GetInt(CSendDateEvent::kCountryOffset);
+    if (x >= 0 && x < kCountryCount) c.diplomaticDates[x] = m->GetDate(CSendDateEvent::kDateOffset);
+    return kEventTaken;
+}
+
+int OnBattleReport(CCountry&, CZUEvent*) {
+    return kEventTaken;
+}
+
+int OnCancelConstruction(CCountry&, CZUEvent* m) {
+    auto* c = dynamic_cast<CConstruction*>(CIdTable::FindById(m->GetObjectId(CObjectIdEvent::kSubjectOffset)));
+    if (!c) return kEventTaken;
+    const int province = c->GetProvinceIndex();
+    if (!FindProvince(province)) return kEventTaken;
+    ExecuteEvent(new CExpireConstructionEvent(kExpireConstruction, CObjectId(kIdTypeProvince, province), c->GetId(),
+                                              province));
+    return kEventTaken;
+}
+
+struct NewUnit {
+    int province;
+    CObjectId agent;
+    CObjectId unit;
+    CObjectId second;
+    CObjectId leader;
+};
+
+NewUnit ReadNewUnit(const CZUEvent* m) {
+    return {m->GetInt(CCreateArmyEvent::kProvinceOffset), m->GetObjectId(CCreateArmyEvent::kAgentOffset),
+            m->GetObjectId(CCreateArmyEvent::kUnitOffset), m->GetObjectId(CCreateArmyEvent::kSecondIdOffset),
+            m->GetObjectId(CCreateArmyEvent::kLeaderOffset)};
+}
+
+void RefreshWindows() {
+    QueueEvent(new CSimpleEvent(kRefreshWindows, kNullId));
+}
+
+int CreateUnit(CCountry& c, CZUEvent* m, bool army) {
+    const NewUnit u = ReadNewUnit(m);
+    if (u.unit.IsNull() || IdInUse(u.unit) || !FindProvince(u.province)) return kEventTaken;
+    const CObjectId* leader = u.leader.IsNull() ? nullptr : &u.leader;
+    const CObjectId* agent = u.agent.IsNull() ? nullptr : &u.agent;
+    CUnit* unit = army ? static_cast<CUnit*>(c.CreateArmy(u.province, "", popsupport::Today(), leader, agent, u.unit))
+                       : static_cast<CUnit*>(c.CreateNavy(u.province, "", popsupport::Today(), leader, agent, u.unit));
+    if (unit) unit->UpdateCounterGraphics();
+    RefreshWindows();
+    return kEventTaken;
+}
+
+int OnCreateArmy(CCountry& c, CZUEvent* m) {
+    return CreateUnit(c, m, true);
+}
+int OnCreateFleet(CCountry& c, CZUEvent* m) {
+    return CreateUnit(c, m, false);
+}
+
+// 98: an army made aboard the fleet of +52, under the id of +44.
+int OnCreateArmyOnFleet(CCountry& c, CZUEvent* m) {
+    const CObjectId armyId = m->GetObjectId(CCreateArmyEvent::kCreationDateOffset);
+    auto* fleet = dynamic_cast<CNavy*>(c.FindUnitById(m->GetObjectId(CCreateArmyEvent::kUnitOffset)));
+    if (fleet && !fleet->deleted && !armyId.IsNull() && !IdInUse(armyId)) {
+        if (CArmy* army = c.CreateArmy(0, "", popsupport::Today(), nullptr, nullptr, armyId)) {
+            fleet->AddCarriedArmy(army);
+            army->UpdateCounterGraphics();
+        }
+    }
+    RefreshWindows();
+    return kEventTaken;
+}
+
+} // namespace
+
+void InstallLifecycleHandlers() {
+    CountryHandler* slot = CountryHandlers().slot;
+    slot[98] = &OnBattleReport;
+    slot[99] = &OnBattleReport;
+    slot[117] = &OnCreateArmy;
+    slot[118] = &OnCreateFleet;
+    slot[119] = &OnCreateArmyOnFleet;
+    slot[136] = &OnSetSendDate;
+    slot[140] = &OnCancelConstruction;
+    slot[149] = &OnAddBuilding;
+    slot[150] = &OnBuildBuilding;
+    slot[151] = &OnRemoveBuilding;
+}

@@ -1,0 +1,242 @@
+// The unit-name pools and the name builders. The builders gather the names a
+// country uses into one set first, so that a search over many numbered
+// candidates costs one pass over the country's forces.
+#include "world/UnitNames.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+#include "core/CommandEvents.h"
+#include "core/CriticalError.h"
+#include "core/ExcelFile.h"
+#include "core/ObjectId.h"
+#include "core/TextDb.h"
+#include "core/ZUEvent.h"
+#include "military/Division.h"
+#include "military/Navy.h"
+#include "military/Unit.h"
+#include "military/UnitTypes.h"
+#include "world/Country.h"
+#include "world/CountryTag.h"
+#include "world/Development.h"
+
+namespace {
+
+using Pool = std::vector<std::string>;
+std::array<std::array<Pool, kUnitNameTypes>, kCountryCount>& Pools() {
+    static auto* pools = new std::array<std::array<Pool, kUnitNameTypes>, kCountryCount>();
+    return *pools;
+}
+
+std::string Lower(const std::string& s) {
+    std::string out = s;
+    for (char& ch : out)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+bool EqualsNoCaseText(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// The unit type field: "BB" is 4, "CV" is 11, else a decimal number; -1 when
+// the text is no number.
+int ParseUnitType(const std::string& text) {
+    if (EqualsNoCaseText(text, "BB")) return 4;
+    if (EqualsNoCaseText(text, "CV")) return 11;
+    if (text.empty()) return -1;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || v < 0 || v >= kUnitNameTypes) return -1;
+    return static_cast<int>(v);
+}
+
+using NameSet = std::unordered_set<std::string>;
+
+// Calls f with every name the country uses.
+template <class F> void ForEachUsedName(const CCountry& c, F f) {
+    for (const CUnit* unit : c.units) {
+        if (!unit) continue;
+        if (const char* name = unit->GetName()) f(name);
+        for (const CDivision* d : unit->divisions)
+            if (d && d->GetName()) f(d->GetName());
+    }
+    for (const CDevelopment* dev : c.developments)
+        if (dev && dev->GetName()) f(dev->GetName());
+    for (const CDivision* d : c.reserveDivisions)
+        if (d && d->GetName()) f(d->GetName());
+}
+
+// Every name the country uses, in lower case.
+NameSet UsedNames(const CCountry& c) {
+    NameSet set;
+    ForEachUsedName(c, [&set](const char* name) { set.insert(Lower(name)); });
+    return set;
+}
+
+// Case folding of the names: the letters A..Z, as the C locale folds them.
+int FoldChar(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : static_cast<unsigned char>(ch);
+}
+
+// The text at p starts with `part` (ignoring case); p moves past it.
+bool Consume(const char*& p, const std::string& part) {
+    for (char ch : part) {
+        if (!*p || FoldChar(*p) != FoldChar(ch)) return false;
+        ++p;
+    }
+    return true;
+}
+
+// The first n = 1, 2, ... whose "<n><ordinal text> <rest>" the country does
+// not use. One pass over the names in use marks the numbers they take, so
+// that the search costs no more than that pass.
+int FirstFreeNumber(const CCountry& c, const std::string& rest) {
+    std::string ordinals[10];
+    for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
+    const std::string teens[3] = {CTextDb::GetText("1TH"), CTextDb::GetText("2TH"), CTextDb::GetText("3TH")};
+    const std::string tail = " " + rest;
+    std::vector<bool> taken;
+    ForEachUsedName(c, [&](const char* name) {
+        const char* p = name;
+        if (*p < '1' || *p > '9') return;
+        long long n = 0;
+        while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
+        if (*p >= '0' && *p <= '9') return;
+        const int hundred = int(n % 100);
+        const std::string& ordinal = hundred >= 11 && hundred <= 13 ? teens[hundred - 11] : ordinals[n % 10];
+        if (!Consume(p, ordinal) || !Consume(p, tail) || *p) return;
+        if (n > 10000000) return; // beyond any count of forces
+        if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
+        taken[size_t(n)] = true;
+    });
+    int n = 1;
+    while (size_t(n) < taken.size() && taken[size_t(n)]) ++n;
+    return n;
+}
+
+std::string Numbered(int n, const std::string& rest) {
+    return std::to_string(n) + CTextDb::GetText(OrdinalKey(n)) + " " + rest;
+}
+
+std::string CutName(std::string name) {
+    if (name.size() > size_t(kUnitNameMaxLength)) name.resize(kUnitNameMaxLength);
+    return name;
+}
+
+} // namespace
+
+const char* OrdinalKey(int n) {
+    static const char* const kKeys[10] = {"0TH", "1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH", "9TH"};
+    const int hundred = n % 100;
+    if (hundred == 11) return "1TH";
+    if (hundred == 12) return "2TH";
+    if (hundred == 13) return "3TH";
+    return kKeys[std::abs(n % 10)];
+}
+
+void LoadUnitNames() {
+    CExcelFile file("db\\unitnames.csv");
+    if (!file.IsOpen()) return;
+    std::string fields[3];
+    while (!file.AtEnd()) {
+        int n = 0;
+        for (; n < 3; ++n) {
+            fields[n].clear();
+            if (!file.ReadString(fields[n])) {
+                if (!fields[n].empty()) ++n;
+                break;
+            }
+            if (file.FieldEndedLine()) {
+                ++n;
+                break;
+            }
+        }
+        if (n == 3 && !file.FieldEndedLine() && !file.AtEnd()) file.NextLine();
+        if (n == 0) break;
+        if (n < 3) continue; // an empty or short line
+        const int country = GetCountryIdByTag(fields[0]);
+        if (country < 0 || country >= kCountryCount) continue;
+        const int type = ParseUnitType(fields[1]);
+        if (type < 0) {
+            CriticalError("Unit type %s out of range in unitnames.csv.", fields[1].c_str());
+            continue;
+        }
+        Pool& pool = Pools()[size_t(country)][size_t(type)];
+        if (pool.size() >= size_t(kUnitNamePoolSize)) continue;
+        pool.push_back(fields[2]);
+    }
+}
+
+void FreeUnitNames() {
+    for (auto& row : Pools())
+        for (Pool& pool : row)
+            Pool().swap(pool);
+}
+
+int UnitNamePoolCount(int country, int type) {
+    if (country < 0 || country >= kCountryCount || type < 0 || type >= kUnitNameTypes) return 0;
+    return static_cast<int>(Pools()[size_t(country)][size_t(type)].size());
+}
+
+const std::string& UnitNamePoolName(int country, int type, int index) {
+    static const std::string kEmpty;
+    if (index < 0 || index >= UnitNamePoolCount(country, type)) return kEmpty;
+    return Pools()[size_t(country)][size_t(type)][size_t(index)];
+}
+
+bool IsUnitNameUsed(const CCountry& country, const std::string& name) {
+    const std::string key = Lower(name);
+    const auto matches = [&key](const char* other) { return other && Lower(other) == key; };
+    for (const CUnit* unit : country.units) {
+        if (!unit) continue;
+        if (matches(unit->GetName())) return true;
+        for (const CDivision* d : unit->divisions)
+            if (d && matches(d->GetName())) return true;
+    }
+    for (const CDevelopment* dev : country.developments)
+        if (dev && matches(dev->GetName())) return true;
+    for (const CDivision* d : country.reserveDivisions)
+        if (d && matches(d->GetName())) return true;
+    return false;
+}
+
+std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {
+    const int index = country.GetIndex();
+    if (index >= 0 && index < kCountryCount && unitType >= 0 && unitType < kUnitNameTypes) {
+        const Pool& pool = Pools()[size_t(index)][size_t(unitType)];
+        if (!pool.empty()) {
+            const NameSet used = UsedNames(country);
+            for (const std::string& name : pool)
+                if (!used.count(Lower(name))) return name;
+        }
+    }
+    static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
+    const char* designationKey = "DIVISION";
+    if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) designationKey = kQualityKeys[quality];
+    const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
+    return Numbered(FirstFreeNumber(country, rest), rest);
+}
+
+std::string ComputeUnitName(const CUnit& unit) {
+    const bool large = unit.DivisionCount() >= 6;
+    const char* classKey = unit.IsNavy() ? (large ? "UNITNAMEFLEET" : "UNITNAMESQUADRON")
+                                         : (large ? "UNITNAMEARMY" : "UNITNAMECORPS");
+    const std::string classText = CTextDb::GetText(classKey);
+    if (!unit.owner) return CutName(Numbered(1, classText));
+    return CutName(Numbered(FirstFreeNumber(*unit.owner, classText), classText));
+}
+
+void MakeUnitName(CUnit& unit) {
+    if (!unit.owner) return;
+    const std::string name = ComputeUnitName(unit);
+    QueueBroadcastEvent(new CRenameEvent(kEventRenameObject, CObjectId(kIdTypeCountry, unit.owner->GetIndex()),
+                                         unit.GetId(), name));
+}

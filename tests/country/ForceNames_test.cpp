@@ -1,0 +1,284 @@
+// Division, unit and leader names, the leader executor's road from request
+// to pool, and the completion of bare-year death dates.
+#include <string>
+
+#include "CountryFixture.h"
+#include "core/CommandEvents.h"
+#include "core/CriticalError.h"
+#include "core/TextDb.h"
+#include "country/CommandHandlers.h"
+#include "country/HostDispatcher.h"
+#include "country/LeaderExecutor.h"
+#include "military/Army.h"
+#include "military/Division.h"
+#include "military/Leader.h"
+#include "military/Navy.h"
+#include "military/UnitTypes.h"
+#include "world/CountryTag.h"
+#include "world/EconomyMisc.h"
+#include "world/RandomLeaders.h"
+#include "world/UnitNames.h"
+
+namespace {
+
+using country_test::CountryStepsTest;
+using halbrent::test::TempDir;
+
+class ForceNamesTest : public CountryStepsTest {
+protected:
+    void SetUp() override {
+        CountryStepsTest::SetUp();
+        CTextDb::Load(0);
+        InstallCommandHandlers();
+        InstallLeaderHandlers();
+    }
+    void TearDown() override {
+        FreeUnitNames();
+        FreeRandomLeaders();
+        CTextDb::Unload();
+        CountryStepsTest::TearDown();
+    }
+    // Reads the tables of a folder of their own.
+    void LoadTables(const std::string& units, const std::string& leaders) {
+        folder.write("db/unitnames.csv", units);
+        folder.write("db/randomleaders.csv", leaders);
+        platform::setGameFolder(folder.path());
+        LoadUnitNames();
+        LoadRandomLeaders();
+        platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    }
+    CLandDivision* AddFree(CCountry& c, const std::string& name) {
+        auto* d = new CLandDivision;
+        d->SetName(name.c_str());
+        c.reserveDivisions.AddTail(d);
+        return d;
+    }
+    void FreeAll(CCountry& c) {
+        for (CDivision* d : c.reserveDivisions.Walk()) {
+            c.reserveDivisions.Remove(d);
+            delete d;
+        }
+    }
+    std::string Text(const char* key) { return CTextDb::GetText(key); }
+
+    TempDir folder;
+};
+
+TEST_F(ForceNamesTest, OrdinalKeys) {
+    const std::pair<int, const char*> cases[] = {{1, "1ST"},   {2, "2ND"},   {3, "3RD"},  {4, "4TH"},
+                                                 {10, "0TH"},  {11, "1TH"},  {12, "2TH"}, {13, "3TH"},
+                                                 {21, "1ST"},  {22, "2ND"},  {23, "3RD"}, {111, "1TH"},
+                                                 {112, "2TH"}, {101, "1ST"}, {213, "3TH"}};
+    for (auto [n, key] : cases) EXPECT_STREQ(OrdinalKey(n), key) << n;
+}
+
+TEST_F(ForceNamesTest, UnitNamesLoaderChecksTypesAndPoolSizes) {
+    const int eng = GetCountryIdByTag("ENG");
+    std::string units = "ENG;BB;Victory;\nENG;cv;Ark;\nENG;0;First Guards;\nENG;25;Bad;\nENG;x;Bad;\n"
+                        "ZZZ;3;Lost;\n";
+    for (int i = 0; i < 405; ++i) units += "ENG;2;Name" + std::to_string(i) + ";\n";
+    const int errors = GetCriticalErrorCount();
+    LoadTables(units, "");
+    EXPECT_EQ(UnitNamePoolCount(eng, 4), 1);
+    EXPECT_EQ(UnitNamePoolCount(eng, 11), 1);
+    EXPECT_EQ(UnitNamePoolName(eng, 0, 0), "First Guards");
+    EXPECT_EQ(UnitNamePoolCount(0, 3), 1); // the unknown tag
+    EXPECT_EQ(UnitNamePoolCount(eng, 2), 400);
+    EXPECT_EQ(GetCriticalErrorCount(), errors + 2); // the two bad types
+}
+
+TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
+    a->SetTagAndCounter("ENG");
+    const int eng = a->GetIndex();
+    (void)eng;
+    LoadTables("", "");
+    // a has index 2; its pool comes from a table line of its tag.
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    LoadTables(tag + ";0;Alpha;\n" + tag + ";0;Beta;\n", "");
+    EXPECT_EQ(MakeDivisionName(*a, 0, 0), "Alpha");
+    AddFree(*a, "ALPHA"); // ignoring case
+    EXPECT_EQ(MakeDivisionName(*a, 0, 0), "Beta");
+    AddFree(*a, "Beta");
+    const std::string rest = " " + UnitTypeShortName(0) + ". ";
+    EXPECT_EQ(MakeDivisionName(*a, 0, 0), "1" + Text("1ST") + rest + Text("DIV_REGULARS"));
+    AddFree(*a, MakeDivisionName(*a, 0, 0));
+    EXPECT_EQ(MakeDivisionName(*a, 0, 0), "2" + Text("2ND") + rest + Text("DIV_REGULARS"));
+    EXPECT_EQ(MakeDivisionName(*a, 1, 2), "1" + Text("1ST") + " " + UnitTypeShortName(1) + ". " +
+                                              Text("DIV_COLONIALS"));
+    EXPECT_EQ(MakeDivisionName(*a, 4, 0), "1" + Text("1ST") + " " + UnitTypeShortName(4) + ". " +
+                                              Text("DIVISION"));
+    EXPECT_TRUE(IsUnitNameUsed(*a, "beta"));
+    EXPECT_FALSE(IsUnitNameUsed(*b, "beta"));
+    FreeAll(*a);
+}
+
+TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
+    auto* army = new CArmy(a);
+    army->owner = a;
+    a->units.AddTail(army);
+    for (int i = 0; i < 5; ++i) army->AddDivision(new CLandDivision);
+    EXPECT_EQ(ComputeUnitName(*army), "1" + Text("1ST") + " " + Text("UNITNAMECORPS"));
+    army->AddDivision(new CLandDivision);
+    EXPECT_EQ(ComputeUnitName(*army), "1" + Text("1ST") + " " + Text("UNITNAMEARMY"));
+    army->SetName(ComputeUnitName(*army).c_str());
+    // Its own name counts as used: the next army is the 2nd.
+    EXPECT_EQ(ComputeUnitName(*army), "2" + Text("2ND") + " " + Text("UNITNAMEARMY"));
+
+    auto* fleet = new CNavy(a);
+    fleet->owner = a;
+    a->units.AddTail(fleet);
+    for (int i = 0; i < 6; ++i) fleet->AddDivision(new CNavalDivision);
+    EXPECT_EQ(ComputeUnitName(*fleet), "1" + Text("1ST") + " " + Text("UNITNAMEFLEET"));
+    a->units.Remove(army);
+    a->units.Remove(fleet);
+    delete army;
+    delete fleet;
+}
+
+TEST_F(ForceNamesTest, UnitNamesAreCutTo63) {
+    CTextDb::Instance().Insert("UNITNAMECORPS", new std::string(80, 'x'));
+    auto* army = new CArmy(a);
+    army->owner = a;
+    EXPECT_EQ(ComputeUnitName(*army).size(), 63u);
+    delete army;
+}
+
+TEST_F(ForceNamesTest, RandomLeaderNamesComeFromTheNameSource) {
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    const std::string other = GetCountryTagById(b->GetIndex());
+    std::string leaders = tag + ";Anna;\n" + tag + ";Bert;\n" + tag + ";" + std::string(70, 'c') + ";\n";
+    for (int i = 0; i < 401; ++i) leaders += other + ";L" + std::to_string(i) + ";\n";
+    const int errors = GetCriticalErrorCount();
+    LoadTables("", leaders);
+    EXPECT_EQ(GetCriticalErrorCount(), errors + 1); // the 401st of the other tag
+    EXPECT_EQ(LeaderNamePoolCount(b->GetIndex()), 400);
+    GetCountryTagRecord(a->GetIndex()).nameSource = a->GetIndex();
+    EXPECT_EQ(PickRandomLeaderName(a->GetIndex(), 7), "Bert"); // 7 mod 3
+    EXPECT_EQ(PickRandomLeaderName(a->GetIndex(), -2), "Anna");
+    EXPECT_EQ(PickRandomLeaderName(a->GetIndex(), 2).size(), 63u);
+    // A country whose source has no names is named after itself.
+    const int empty = 5;
+    GetCountryTagRecord(empty).nameSource = empty;
+    EXPECT_EQ(PickRandomLeaderName(empty, 3), GetCountryNameById(empty));
+    GetCountryTagRecord(empty).nameSource = a->GetIndex();
+    EXPECT_EQ(PickRandomLeaderName(empty, 4), "Bert");
+    ResetCountryTags();
+}
+
+TEST_F(ForceNamesTest, BareYearDeathDatesAreCompletedAlikeEverywhere) {
+    auto complete = [](bool host) {
+        MessageHooks().isSimulationAllowed = [host] { return host; };
+        CLeader leader;
+        leader.SetId(CObjectId(4712, 77));
+        leader.deathDate = CDate(0, 0, 1870);
+        RandomizeLeaderDate(&leader);
+        return leader.deathDate;
+    };
+    const CDate host = complete(true);
+    const CDate client = complete(false);
+    EXPECT_EQ(host, client);
+    EXPECT_EQ(host.year, 1870);
+    EXPECT_FALSE(host.day == 0 && host.month == 0);
+
+    CLeader past;
+    past.SetId(CObjectId(4712, 78));
+    past.deathDate = CDate(0, 0, 1839);
+    RandomizeLeaderDate(&past);
+    EXPECT_EQ(past.deathDate, CDate(0, 0, 1839));
+    CLeader dated;
+    dated.SetId(CObjectId(4712, 79));
+    dated.deathDate = CDate(4, 0, 1870);
+    RandomizeLeaderDate(&dated);
+    EXPECT_EQ(dated.deathDate, CDate(4, 0, 1870));
+}
+
+class LeaderExecutorTest : public ForceNamesTest {
+protected:
+    void SetUp() override {
+        ForceNamesTest::SetUp();
+        SetHostDispatcherReceiver(nullptr);
+        CreateHostDispatcher();
+        CreateLeaderExecutor();
+        Economy().leader = 20.0f;
+    }
+    void TearDown() override {
+        DeleteLeaderExecutor();
+        DeleteHostDispatcher();
+        for (CLeader* l : made) {
+            a->leaderTable->Remove(l);
+            a->leaders.Remove(l);
+            delete l;
+        }
+        ForceNamesTest::TearDown();
+    }
+    CLeader* Historical(CCountry& c, int id, int kind, CDate start, CDate death) {
+        auto* l = new CLeader;
+        l->SetId(CObjectId(4800, id));
+        l->kind = kind;
+        l->countryIndex = c.GetIndex();
+        l->startDate = start;
+        l->deathDate = death;
+        c.leaderTable->AddTail(l);
+        made.push_back(l);
+        return l;
+    }
+    void Request(CCountry& c, uint8_t general) {
+        auto* m = new CCountryFlagEvent(121, CObjectId(kIdTypeHostExecutor, 5));
+        m->SetInt(CCountryFlagEvent::kCountryOffset, c.GetIndex());
+        m->SetByte(CCountryFlagEvent::kFlagOffset, general);
+        RequestEvent(m);
+        GetScheduler().RunDue();
+    }
+    std::vector<CLeader*> made;
+};
+
+TEST_F(LeaderExecutorTest, TheFirstDueHistoricalLeaderArrivesAndThePriceIsPaid) {
+    a->leadership = 20.0f;
+    CLeader* notYet = Historical(*a, 1, LEADER_ADMIRAL, CDate(1, 0, 1840), CDate(0, 0, 1880));
+    CLeader* dying = Historical(*a, 2, LEADER_ADMIRAL, CDate(0, 0, 1830), CDate(0, 0, 1840));
+    CLeader* general = Historical(*a, 3, LEADER_GENERAL, CDate(0, 0, 1830), CDate(0, 0, 1880));
+    CLeader* first = Historical(*a, 4, LEADER_ADMIRAL, CDate(0, 0, 1840), CDate(0, 0, 1880));
+    CLeader* second = Historical(*a, 5, LEADER_ADMIRAL, CDate(0, 0, 1835), CDate(0, 0, 1880));
+    Request(*a, 0);
+    EXPECT_TRUE(a->leaders.Contains(first));
+    EXPECT_FALSE(a->leaderTable->Contains(first));
+    for (CLeader* l : {notYet, dying, general, second}) EXPECT_TRUE(a->leaderTable->Contains(l));
+    EXPECT_EQ(a->leadership, 0.0f);
+    // Without the price nothing happens.
+    Request(*a, 0);
+    EXPECT_TRUE(a->leaderTable->Contains(second));
+    EXPECT_EQ(a->leaders.GetCount(), 1);
+}
+
+TEST_F(LeaderExecutorTest, ARandomLeaderComesThroughTheCreateMessage) {
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    LoadTables("", tag + ";Only Name;\n");
+    GetCountryTagRecord(a->GetIndex()).nameSource = a->GetIndex();
+    a->leadership = 50.0f;
+    Request(*a, 1);
+    ASSERT_EQ(a->leaders.GetCount(), 1);
+    CLeader* leader = a->leaders.ListItemAt(0);
+    made.push_back(leader);
+    EXPECT_STREQ(leader->GetName(), "Only Name");
+    EXPECT_EQ(leader->kind, LEADER_GENERAL);
+    EXPECT_EQ(leader->GetCountry(), a);
+    EXPECT_EQ(a->leadership, 30.0f);
+    ResetCountryTags();
+}
+
+TEST_F(LeaderExecutorTest, APeerSpeaksOnlyForItsOwnCountry) {
+    a->leadership = 50.0f;
+    Historical(*a, 1, LEADER_GENERAL, CDate(0, 0, 1830), CDate(0, 0, 1880));
+    MessageHooks().countryOfPlayer = [](int) { return 3; };
+    MessageHooks().isSimulationPlayer = [](int) { return false; };
+    CCountryFlagEvent m(121, CObjectId(kIdTypeHostExecutor, 5));
+    m.SetInt(CCountryFlagEvent::kCountryOffset, a->GetIndex());
+    m.SetByte(CCountryFlagEvent::kFlagOffset, 1);
+    m.SetSenderPlayer(1);
+    CLeaderExecutor::OnMessage(&m);
+    GetScheduler().RunDue();
+    EXPECT_EQ(a->leaders.GetCount(), 0);
+    EXPECT_EQ(a->leadership, 50.0f);
+}
+
+} // namespace
