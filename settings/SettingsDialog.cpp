@@ -6,11 +6,14 @@
 #include <utility>
 
 #include "gfx/Button.h"
+#include "gfx/DropDown.h"
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
+#include "gfx/ListItem.h"
 #include "gfx/Palette.h"
+#include "gfx/ScrollList.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -36,13 +39,6 @@ void FillRect(int left, int top, int right, int bottom, uint16_t colour) {
         std::fill(row + left, row + std::max(left, right), colour);
     }
     BackImage->Unlock();
-}
-
-void FrameRect(int left, int top, int right, int bottom, uint16_t colour) {
-    FillRect(left, top, right, top + 1, colour);
-    FillRect(left, bottom - 1, right, bottom, colour);
-    FillRect(left, top, left + 1, bottom, colour);
-    FillRect(right - 1, top, right, bottom, colour);
 }
 
 void DrawCaption(const std::string& text, int x, int y, uint16_t colour, const GfxRect& clip,
@@ -78,75 +74,112 @@ SPaths DefaultPaths(const std::filesystem::path& programFolder) {
 
 // --- CSettingsList ----------------------------------------------------------
 
+CSettingsList::CSettingsList() = default;
+CSettingsList::~CSettingsList() = default;
+
 void CSettingsList::SetEntries(std::vector<std::string> entries) {
     entries_ = std::move(entries);
     selected_ = -1;
-    hover_ = -1;
+    if (drop_) Create(x_, y_, width_, maxHeight_);
+}
+
+void CSettingsList::Create(int x, int y, int width, int maxHeight) {
+    const int keep = Selected();
+    x_ = x;
+    y_ = y;
+    width_ = width;
+    maxHeight_ = maxHeight;
+    // The open box holds the one-line field, the margins and every entry
+    // when the room allows; the drop-down scrolls the rest.
+    CFont* font = GetFont(CDropDown::kFontFile);
+    const int rowHeight = font ? std::max(font->GetLineHeight(), 1) : 12;
+    const int frame = rowHeight + 4 + 10;
+    const int rows = Count() + (frame + rowHeight - 1) / rowHeight;
+    const int height = std::max(std::min(rows * rowHeight, maxHeight), 3 * rowHeight);
+    drop_ = std::make_unique<CDropDown>(width, height, 0);
+    // The dialog has no text database: no selection shows an empty field.
+    drop_->noSelectionText.clear();
+    for (int i = 0; i < Count(); ++i) drop_->AddItem(Entry(i), i, true);
+    drop_->SetListHeight(height);
+    drop_->SetPosition(x, y);
+    Select(keep);
+}
+
+void CSettingsList::Select(int index) {
+    selected_ = index >= 0 && index < Count() ? index : -1;
+    if (!drop_) return;
+    drop_->selection = nullptr;
+    for (CListItem* item : *drop_->GetList()) {
+        auto* link = dynamic_cast<CLinkItem*>(item);
+        if (link && link->value == selected_ && selected_ >= 0) drop_->selection = link;
+    }
+}
+
+int CSettingsList::Selected() const {
+    if (!drop_) return selected_;
+    const int value = drop_->GetSelectedValue();
+    return value >= 0 && value < Count() ? value : -1;
+}
+
+std::string CSettingsList::Text() const {
+    const int s = Selected();
+    return s >= 0 ? Entry(s) : std::string();
+}
+
+bool CSettingsList::IsOpen() const { return drop_ && !drop_->IsClosed(); }
+
+void CSettingsList::Close() {
+    if (drop_) drop_->Close();
 }
 
 bool CSettingsList::HitBox(int px, int py) const {
-    return px >= x_ && px < x_ + width_ && py >= y_ && py < y_ + kHeight;
+    const int h = drop_ ? drop_->GetClosedHeight() : 0;
+    return px >= x_ && px < x_ + width_ && py >= y_ && py < y_ + h;
 }
 
-int CSettingsList::VisibleRows(int screenHeight) const {
-    return std::clamp((screenHeight - y_ - kHeight) / kRowHeight, 0, Count());
+bool CSettingsList::InOpenBox(int px, int py) const {
+    if (!IsOpen()) return false;
+    const CImageBase* box = drop_->openBox->GetImage();
+    return px >= x_ && px < x_ + box->width && py >= y_ && py < y_ + box->height;
 }
 
-int CSettingsList::RowAt(int px, int py, int screenHeight) const {
-    const int top = y_ + kHeight;
-    if (px < x_ || px >= x_ + width_ || py < top) return -1;
-    const int row = (py - top) / kRowHeight;
-    return row < VisibleRows(screenHeight) ? row : -1;
-}
+int CSettingsList::BoxCentreY() const { return y_ + (drop_ ? drop_->GetClosedHeight() : 0) / 2; }
 
-bool CSettingsList::HandleMouse(const platform::Event& e, int screenHeight) {
-    using platform::EventType;
-    if (e.type == EventType::MouseMove) {
-        if (!open_) return false;
-        hover_ = RowAt(e.x, e.y, screenHeight);
-        return true;
+int CSettingsList::RowCentreY(int index) const {
+    if (!IsOpen()) return -1;
+    const CScrollList* list = drop_->GetList();
+    int rowY = list->y + list->itemOffset;
+    for (CScrollList::ItemNode n = list->GetFirstVisible(); n && rowY < list->y + list->height;
+         n = list->Next(n)) {
+        const auto* link = dynamic_cast<const CLinkItem*>(n->value);
+        if (link && link->value == index) return rowY + n->value->GetHeight() / 2;
+        rowY += n->value->GetHeight();
     }
-    if (e.type != EventType::MouseDown || e.button != platform::MouseButton::Left) return false;
-    if (!open_) {
-        if (!HitBox(e.x, e.y)) return false;
-        open_ = true;
-        hover_ = selected_;
-        return true;
-    }
-    // An open list takes every press: on an entry it selects it, anywhere
-    // else it only closes the list.
-    const int row = RowAt(e.x, e.y, screenHeight);
-    if (row >= 0) selected_ = row;
-    open_ = false;
-    return true;
+    return -1;
 }
 
-void CSettingsList::Draw(int) const {
-    const GfxRect clip{x_ + 1, y_ + 1, x_ + width_ - 19, y_ + kHeight - 1};
-    FillRect(x_, y_, x_ + width_, y_ + kHeight, Colour(255, 255, 255));
-    FrameRect(x_, y_, x_ + width_, y_ + kHeight, Colour(128, 128, 128));
-    DrawCaption(Text(), x_ + 4, y_ + 4, Colour(0, 0, 0), clip);
-    // The arrow box.
-    const int ax = x_ + width_ - 19;
-    FillRect(ax, y_ + 1, x_ + width_ - 1, y_ + kHeight - 1, Colour(192, 192, 192));
-    for (int i = 0; i < 4; ++i)
-        FillRect(ax + 5 + i, y_ + 9 + i, ax + 14 - i, y_ + 10 + i, Colour(0, 0, 0));
+bool CSettingsList::HandleMessage(CUiInputEvent* m) {
+    if (!drop_) return false;
+    const int id = m->GetId();
+    const int mx = m->GetInt(CUiInputEvent::kXOffset), my = m->GetInt(CUiInputEvent::kYOffset);
+    if (!IsOpen()) {
+        if (drop_->HandleEvent(m) != kEventNotTaken) return true;
+        // A click anywhere on the field opens it, not only on its button.
+        if (id == kInputLeftUp && HitBox(mx, my) && !IsOpen()) {
+            drop_->Open();
+            return true;
+        }
+        return false;
+    }
+    const bool onList = drop_->GetList()->IsInside(mx, my);
+    const bool taken = drop_->HandleEvent(m) != kEventNotTaken;
+    // Choosing the entry already selected closes the list as well.
+    if (id == kInputLeftUp && onList) drop_->Close();
+    return taken;
 }
 
-void CSettingsList::DrawOpen(int screenHeight) const {
-    if (!open_) return;
-    const int rows = VisibleRows(screenHeight);
-    const int top = y_ + kHeight;
-    FillRect(x_, top, x_ + width_, top + rows * kRowHeight, Colour(255, 255, 255));
-    for (int i = 0; i < rows; ++i) {
-        const int ry = top + i * kRowHeight;
-        const bool lit = i == hover_;
-        if (lit) FillRect(x_ + 1, ry, x_ + width_ - 1, ry + kRowHeight, Colour(0, 0, 128));
-        const GfxRect clip{x_ + 1, ry, x_ + width_ - 1, ry + kRowHeight};
-        DrawCaption(entries_[static_cast<size_t>(i)], x_ + 4, ry + 2,
-             lit ? Colour(255, 255, 255) : Colour(0, 0, 0), clip);
-    }
-    FrameRect(x_, top - 1, x_ + width_, top + rows * kRowHeight, Colour(0, 0, 0));
+void CSettingsList::Draw() const {
+    if (drop_) drop_->Draw(0);
 }
 
 // --- CSettingsDialog --------------------------------------------------------
@@ -163,12 +196,15 @@ CSettingsDialog::CSettingsDialog(SPaths paths) : paths_(std::move(paths)) {
     lists_[kResolutionList].Select(s.resolution);
     lists_[kMusicList].Select(s.music);
     lists_[kServerList].Select(s.server);
-    for (int i = 0; i < 3; ++i) lists_[i].Place(16, 54 + 56 * i, 200);
 }
 
 CSettingsDialog::~CSettingsDialog() = default;
 
 void CSettingsDialog::Create() {
+    for (int i = 0; i < 3; ++i) {
+        const int y = kListTop + kListStep * i;
+        lists_[i].Create(16, y, 200, kHeight - 2 - y);
+    }
     ok_ = std::make_unique<CTextButton>(captions_.Get(kCaptionOk), &FontProformaB12, 100);
     cancel_ = std::make_unique<CTextButton>(captions_.Get(kCaptionCancel), &FontProformaB12, 100);
     ok_->SetPosition(240, 54);
@@ -204,14 +240,6 @@ void CSettingsDialog::HandleEvent(const platform::Event& e) {
         Finish(EResult::Closed);
         return;
     }
-    // An open list takes the mouse first; a press on a closed one opens it.
-    for (CSettingsList& list : lists_)
-        if (list.IsOpen()) {
-            if (list.HandleMouse(e, kHeight)) return;
-        }
-    if (e.type == EventType::MouseDown)
-        for (CSettingsList& list : lists_)
-            if (list.HandleMouse(e, kHeight)) return;
     if (!ok_ || !cancel_) return;
 
     std::unique_ptr<CUiInputEvent> m;
@@ -235,6 +263,30 @@ void CSettingsDialog::HandleEvent(const platform::Event& e) {
     }
     if (!m) return;
     const int id = m->GetId();
+    const bool press = id == kInputLeftDown || id == kInputLeftDoubleClick;
+    if (id == kInputLeftUp && swallowRelease_) {
+        // The release of a press that an open list took.
+        swallowRelease_ = false;
+        return;
+    }
+    // An open list takes every press: on an entry it chooses it, anywhere
+    // else it only closes the list. It sees the mouse only over its box, so
+    // that moving away does not close it.
+    // Keys go to the buttons alone.
+    for (CSettingsList& list : lists_) {
+        if (id == kInputKey || !list.IsOpen()) continue;
+        const bool inside = list.InOpenBox(e.x, e.y);
+        if (id == kInputMouseMove && !inside) return;
+        list.HandleMessage(m.get());
+        if (press && !inside) {
+            list.Close();
+            swallowRelease_ = true;
+        }
+        return;
+    }
+    if (id != kInputKey)
+        for (CSettingsList& list : lists_)
+            if (list.HandleMessage(m.get())) return;
     const bool wasDown[2] = {ok_->IsDown(), cancel_->IsDown()};
     ok_->HandleEvent(m.get());
     const bool okClicked = ok_->clicked;
@@ -269,11 +321,15 @@ void CSettingsDialog::Draw() {
     const GfxRect all{0, 0, kWidth, kHeight};
     DrawCaption(captions_.Get(kCaptionTitle), 10, 6, Colour(255, 255, 255), all, FontProformaB12);
     for (int i = 0; i < 3; ++i)
-        DrawCaption(captions_.Get(kCaptionResolution + i), 16, 36 + 56 * i, Colour(0, 0, 0), all);
-    for (const CSettingsList& list : lists_) list.Draw(kHeight);
+        DrawCaption(captions_.Get(kCaptionResolution + i), 16, kListTop - 18 + kListStep * i,
+                    Colour(0, 0, 0), all);
+    // An open list last, over what lies below it.
+    for (const CSettingsList& list : lists_)
+        if (!list.IsOpen()) list.Draw();
     if (ok_) ok_->Draw(0);
     if (cancel_) cancel_->Draw(0);
-    for (const CSettingsList& list : lists_) list.DrawOpen(kHeight);
+    for (const CSettingsList& list : lists_)
+        if (list.IsOpen()) list.Draw();
 }
 
 void CSettingsDialog::Frame() {

@@ -17,6 +17,8 @@ namespace platform {
 struct Event;
 }
 class CTextButton;
+class CDropDown;
+class CUiInputEvent;
 
 namespace settings {
 
@@ -31,50 +33,56 @@ struct SPaths {
 // the current folder.
 SPaths DefaultPaths(const std::filesystem::path& programFolder);
 
-// Stand-in: the widget layer's drop-down list (CDropDown) replaces this
-// one: a box with the selected entry that opens a list of all entries below
-// itself on a click.
+// One of the dialog's lists: the game's drop-down list over the entries'
+// own texts. The drop-down shows its entries in capitals and drops an entry
+// whose text repeats another; the list keeps each entry's text as read, so
+// what OK writes is the text of the file, and the entry's index is its
+// value in the drop-down.
 class CSettingsList {
 public:
-    static constexpr int kHeight = 22, kRowHeight = 18;
-    void Place(int x, int y, int width) {
-        x_ = x;
-        y_ = y;
-        width_ = width;
-    }
+    CSettingsList();
+    ~CSettingsList();
+    CSettingsList(const CSettingsList&) = delete;
+    CSettingsList& operator=(const CSettingsList&) = delete;
+
     void SetEntries(std::vector<std::string> entries);
-    void Select(int index) { selected_ = index >= 0 && index < Count() ? index : -1; }
-    int Selected() const { return selected_; }
+    // Makes the drop-down at (x, y), opening to at most maxHeight: after the
+    // screen and the fonts are there.
+    void Create(int x, int y, int width, int maxHeight);
+    void Select(int index);
+    int Selected() const;
     int Count() const { return static_cast<int>(entries_.size()); }
     const std::string& Entry(int index) const { return entries_[static_cast<size_t>(index)]; }
     // The selected entry's text, "" without a selection.
-    std::string Text() const { return selected_ >= 0 ? entries_[static_cast<size_t>(selected_)] : ""; }
-    bool IsOpen() const { return open_; }
-    void Close() { open_ = false; }
+    std::string Text() const;
+    bool IsOpen() const;
+    void Close();
+    CDropDown* DropDown() const { return drop_.get(); }
     bool HitBox(int px, int py) const;
-    // The centre of entry n's row while the list is open.
-    int RowCentreY(int index) const { return y_ + kHeight + index * kRowHeight + kRowHeight / 2; }
+    // Inside the box of the open list.
+    bool InOpenBox(int px, int py) const;
+    // The centre of entry n's row while the list is open; -1 when it is not
+    // in view.
+    int RowCentreY(int index) const;
     int CentreX() const { return x_ + width_ / 2; }
-    int BoxCentreY() const { return y_ + kHeight / 2; }
-    // Mouse events; true when the list took it.
-    bool HandleMouse(const platform::Event& event, int screenHeight);
-    void Draw(int screenHeight) const;
-    void DrawOpen(int screenHeight) const;
+    int BoxCentreY() const;
+    // A widget-layer input message; true when the list took it.
+    bool HandleMessage(CUiInputEvent* message);
+    void Draw() const;
 
 private:
-    int VisibleRows(int screenHeight) const;
-    int RowAt(int px, int py, int screenHeight) const;
-
     std::vector<std::string> entries_;
-    int selected_ = -1, hover_ = -1;
-    bool open_ = false;
-    int x_ = 0, y_ = 0, width_ = 0;
+    std::unique_ptr<CDropDown> drop_;
+    int selected_ = -1; // until the drop-down is made
+    int x_ = 0, y_ = 0, width_ = 0, maxHeight_ = 0;
 };
 
 class CSettingsDialog {
 public:
     static constexpr int kWidth = 360, kHeight = 232;
     static constexpr int kResolutionList = 0, kMusicList = 1, kServerList = 2;
+    // The lists' fields, one under the other, each under its label.
+    static constexpr int kListTop = 54, kListStep = 56;
     enum class EResult { Open, Ok, Cancel, Closed };
 
     // Reads the captions, the desktop's modes, net.cfg and settings.cfg;
@@ -84,7 +92,7 @@ public:
     CSettingsDialog(const CSettingsDialog&) = delete;
     CSettingsDialog& operator=(const CSettingsDialog&) = delete;
 
-    // Makes the buttons: after a screen of kWidth x kHeight is set and the
+    // Makes the lists' drop-downs and the buttons: after a screen of kWidth x kHeight is set and the
     // fonts and button skins are loaded.
     void Create();
     void HandleEvent(const platform::Event& event);
@@ -111,6 +119,7 @@ private:
     CSettingsList lists_[3];
     std::unique_ptr<CTextButton> ok_, cancel_;
     EResult result_ = EResult::Open;
+    bool swallowRelease_ = false;
 };
 
 // The dialog's screen: the platform started (a window titled `title`, or

@@ -10,6 +10,7 @@
 #include "core/MessageHooks.h"
 #include "core/ZUEvent.h"
 #include "country/HostDispatcher.h"
+#include "country/RequestChecks.h"
 #include "military/Division.h"
 #include "world/Building.h"
 #include "world/Country.h"
@@ -36,37 +37,6 @@ constexpr int kCostGoodsFirst = 3; // cash, manpower, leadership, then the goods
 
 // --- who may ask -----------------------------------------------------------------
 
-// A request from this machine (its own player, computer countries, the day
-// step) speaks for anybody; one from another machine only for the country its
-// player plays, unless that machine runs the simulation.
-bool FromSimulation(const CZUEvent& m) {
-    if (!m.IsFromPeer()) return true;
-    const CMessageHooks& hooks = MessageHooks();
-    return hooks.isSimulationPlayer && hooks.isSimulationPlayer(m.GetSenderPlayer());
-}
-
-bool Refuse(const CZUEvent& m, const char* why) {
-    NetLogLine("Dropped request " + std::to_string(m.GetId()) + " from player " +
-               std::to_string(m.GetSenderPlayer()) + ": " + why);
-    return false;
-}
-
-// The request speaks for country `index` (-1: none found, which no peer may
-// name).
-bool SpeaksFor(const CZUEvent& m, int index) {
-    if (FromSimulation(m)) return true;
-    const CMessageHooks& hooks = MessageHooks();
-    const int own = hooks.countryOfPlayer ? hooks.countryOfPlayer(m.GetSenderPlayer()) : -1;
-    if (index >= 0 && own == index) return true;
-    return Refuse(m, "speaks for another country");
-}
-
-// Values a peer can only have made up: refused from another machine.
-bool PeerMayUse(const CZUEvent& m, bool valid, const char* why) {
-    if (valid || FromSimulation(m)) return true;
-    return Refuse(m, why);
-}
-
 bool Finite(std::initializer_list<float> values) {
     for (float v : values)
         if (!std::isfinite(v)) return false;
@@ -81,7 +51,7 @@ bool Within(std::initializer_list<float> values, float low, float high) {
 
 // Finite always; within low..high when a peer sent them.
 bool ValuesOk(const CZUEvent& m, std::initializer_list<float> values, float low, float high) {
-    if (!Finite(values)) return Refuse(m, "a value that is not a number");
+    if (!Finite(values)) return RefuseRequest(m, "a value that is not a number");
     return PeerMayUse(m, Within(values, low, high), "a value out of range");
 }
 
@@ -276,7 +246,7 @@ void Loan(CZUEvent& m, bool take) {
     if (!country || !SpeaksFor(m, country->GetIndex())) return;
     const float amount = m.GetFloat(CCountryAmountEvent::kAmountOffset);
     if (!std::isfinite(amount)) {
-        Refuse(m, "a value that is not a number");
+        RefuseRequest(m, "a value that is not a number");
         return;
     }
     if (take) {
@@ -307,7 +277,7 @@ void Convoys(CZUEvent& m) {
     const float s = m.GetFloat(CConvoyEvent::kSteamersOffset);
     const float c = m.GetFloat(CConvoyEvent::kClippersOffset);
     if (!Finite({s, c})) {
-        Refuse(m, "a value that is not a number");
+        RefuseRequest(m, "a value that is not a number");
         return;
     }
     if (!country->CanChangeConvoys(s, c)) return;
@@ -354,7 +324,7 @@ void TradeOrder(CZUEvent& m) {
     if (!Finite({m.GetFloat(CTradeOrderEvent::kPriceOffset),
                  m.GetFloat(CTradeOrderEvent::kDemandOffset),
                  m.GetFloat(CTradeOrderEvent::kAmountOffset)})) {
-        Refuse(m, "a value that is not a number");
+        RefuseRequest(m, "a value that is not a number");
         return;
     }
     Broadcast(m, CountryId(country));

@@ -16,6 +16,7 @@
 #include "core/Random.h"
 #include "core/ZUEvent.h"
 #include "country/HostDispatcher.h"
+#include "country/RequestChecks.h"
 #include "country/HostStateChecker.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
@@ -80,34 +81,6 @@ SPending& Pending() {
 }
 
 // --- who may ask -------------------------------------------------------------------
-
-// A request from this machine (its own player, computer countries, the day
-// step) speaks for anybody; one from another machine only for the country its
-// player plays, unless that machine runs the simulation.
-bool FromSimulation(const CZUEvent& m) {
-    if (!m.IsFromPeer()) return true;
-    const CMessageHooks& hooks = MessageHooks();
-    return hooks.isSimulationPlayer && hooks.isSimulationPlayer(m.GetSenderPlayer());
-}
-
-bool Refuse(const CZUEvent& m, const char* why) {
-    NetLogLine("Dropped request " + std::to_string(m.GetId()) + " from player " +
-               std::to_string(m.GetSenderPlayer()) + ": " + why);
-    return false;
-}
-
-bool SpeaksFor(const CZUEvent& m, int index) {
-    if (FromSimulation(m)) return true;
-    const CMessageHooks& hooks = MessageHooks();
-    const int own = hooks.countryOfPlayer ? hooks.countryOfPlayer(m.GetSenderPlayer()) : -1;
-    if (index >= 0 && own == index) return true;
-    return Refuse(m, "speaks for another country");
-}
-
-bool PeerMayUse(const CZUEvent& m, bool valid, const char* why) {
-    if (valid || FromSimulation(m)) return true;
-    return Refuse(m, why);
-}
 
 // --- lookups and posting ---------------------------------------------------------------
 
@@ -231,28 +204,28 @@ void Action(CZUEvent& m) {
                              (a.answer == DIP_ANSWER_REFUSED || a.answer == DIP_ANSWER_ACCEPTED);
     if (!SpeaksFor(m, tradeAnswer ? a.target : a.sender)) return;
     if (a.action < 0 || a.action > 23 || a.answer < 0 || a.answer > 3) {
-        Refuse(m, "an action no command posts");
+        RefuseRequest(m, "an action no command posts");
         return;
     }
     if ((a.action == DIP_DEMAND_STOP_COLONIALISM || a.action == DIP_EXCLUSION_ACT) &&
         (a.extra < 0 || a.extra > kLastContinent)) {
-        Refuse(m, "a continent out of range");
+        RefuseRequest(m, "a continent out of range");
         return;
     }
     if (a.action == DIP_TRADE && !TradeItemsValid(a)) {
-        Refuse(m, "a trade item out of range");
+        RefuseRequest(m, "a trade item out of range");
         return;
     }
-    if (!FromSimulation(m)) {
+    if (!RequestFromSimulation(m)) {
         // The executors ask the predicates again; answers only where the
         // action has them.
         if (a.answer == DIP_ANSWER_REQUEST) {
             if (!sender->CanDoDiplomaticAction(a.action, a.target)) {
-                Refuse(m, "an action its country may not take");
+                RefuseRequest(m, "an action its country may not take");
                 return;
             }
         } else if (!HasAnswer(a.action)) {
-            Refuse(m, "an answer to an action without one");
+            RefuseRequest(m, "an answer to an action without one");
             return;
         }
     }
@@ -351,14 +324,14 @@ void AllianceRequest(CZUEvent& m) {
     case 186: { // accept {X; alliance; Y}: an invitation accepted by Y or a join granted by X
         CCountry* y = Country(second);
         if (!y) return;
-        if (!FromSimulation(m)) {
+        if (!RequestFromSimulation(m)) {
             const CMessageHooks& hooks = MessageHooks();
             const int own = hooks.countryOfPlayer ? hooks.countryOfPlayer(m.GetSenderPlayer()) : -1;
             const bool invited = own == second && pending.invitations.count({Key(alliance->GetId()), second});
             const bool granted = own == first && first == leader &&
                                  pending.joinRequests.count({Key(alliance->GetId()), second});
             if (!invited && !granted) {
-                Refuse(m, own == first || own == second ? "an answer to nothing passed on"
+                RefuseRequest(m, own == first || own == second ? "an answer to nothing passed on"
                                                         : "speaks for another country");
                 return;
             }
@@ -474,7 +447,7 @@ void CreatePeaceOffer(CZUEvent& m) {
     for (int i = 0; i < n; ++i) {
         const SPeaceOfferPair p = e.GetPair(i);
         if (p.province < 1 || p.province > kLastProvinceId || !IsCountryIndex(p.owner)) {
-            Refuse(m, "a province or country out of range");
+            RefuseRequest(m, "a province or country out of range");
             return;
         }
         pairs.push_back(p);

@@ -1,3 +1,4 @@
+#include "country/RequestChecks.h"
 #include "country/LeaderExecutor.h"
 
 #include <string>
@@ -31,19 +32,6 @@ constexpr int kSlotCreateLeader = 115;
 
 CObjectId CountryId(int index) {
     return CObjectId(kIdTypeCountry, index);
-}
-
-// A request from another machine speaks only for the country its player
-// plays, unless that machine runs the simulation.
-bool SpeaksFor(const CZUEvent& m, int index) {
-    if (!m.IsFromPeer()) return true;
-    const CMessageHooks& hooks = MessageHooks();
-    if (hooks.isSimulationPlayer && hooks.isSimulationPlayer(m.GetSenderPlayer())) return true;
-    const int own = hooks.countryOfPlayer ? hooks.countryOfPlayer(m.GetSenderPlayer()) : -1;
-    if (index >= 0 && own == index) return true;
-    NetLogLine("Dropped request " + std::to_string(m.GetId()) + " from player " +
-               std::to_string(m.GetSenderPlayer()) + ": speaks for another country");
-    return false;
 }
 
 float LeaderPrice() {

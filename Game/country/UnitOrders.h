@@ -2,13 +2,12 @@
 // against the machine it came from.
 #pragma once
 
+#include "country/RequestChecks.h"
+
 struct CObjectId;
 class CUnit;
 class CZUEvent;
 
-// The request was posted on this machine, or by the machine that runs the
-// simulation.
-bool RequestFromSimulation(const CZUEvent& m);
 // Logs in the net log that a request from another machine was dropped (a
 // request of this machine is dropped without a word).
 void PeerRefused(const CZUEvent& m, const char* why);
@@ -21,5 +20,3 @@ CUnit* FindUnitById(const CObjectId& id);
 bool MayOrderUnit(const CZUEvent& m, const CUnit& unit);
 // The unit, when it exists and the request may order it.
 CUnit* FindOrderedUnit(const CZUEvent& m, const CObjectId& id);
-// Whether the request may speak for the country (logged when not).
-bool MaySpeakFor(const CZUEvent& m, int country);

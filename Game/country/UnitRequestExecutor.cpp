@@ -59,7 +59,7 @@ void CancelConstruction(CZUEvent& m) {
     const CObjectId id = m.GetObjectId(CObjectIdEvent::kSubjectOffset);
     auto* construction = id.IsNull() ? nullptr : dynamic_cast<CConstruction*>(CIdTable::FindById(id));
     if (!construction || !GetCountryByIndex(construction->country)) return;
-    if (!MaySpeakFor(m, construction->country)) return;
+    if (!SpeaksFor(m, construction->country)) return;
     BroadcastEvent(new CObjectIdEvent(kCancelConstruction, CObjectId(kIdTypeCountry, construction->country), id));
 }
 
@@ -72,16 +72,8 @@ void PostMoveDivision(CCountry& owner, CDivision& division, CUnit& into) {
 
 } // namespace
 
-bool RequestFromSimulation(const CZUEvent& m) {
-    if (!m.IsFromPeer()) return true;
-    const CMessageHooks& hooks = MessageHooks();
-    return hooks.isSimulationPlayer && hooks.isSimulationPlayer(m.GetSenderPlayer());
-}
-
 void PeerRefused(const CZUEvent& m, const char* why) {
-    if (RequestFromSimulation(m)) return;
-    NetLogLine("Dropped request " + std::to_string(m.GetId()) + " from player " + std::to_string(m.GetSenderPlayer()) +
-               ": " + why);
+    if (!RequestFromSimulation(m)) RefuseRequest(m, why);
 }
 
 CUnit* FindUnitById(const CObjectId& id) {
@@ -103,12 +95,6 @@ CUnit* FindOrderedUnit(const CZUEvent& m, const CObjectId& id) {
     return unit && MayOrderUnit(m, *unit) ? unit : nullptr;
 }
 
-bool MaySpeakFor(const CZUEvent& m, int country) {
-    if (RequestFromSimulation(m)) return true;
-    if (country >= 0 && CountryOf(m) == country) return true;
-    PeerRefused(m, "speaks for another country");
-    return false;
-}
 
 int ExecuteUnitRequest(CZUEvent* message) {
     if (!message || !HookSimulationAllowed()) return 0;

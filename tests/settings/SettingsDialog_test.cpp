@@ -349,7 +349,7 @@ TEST(SettingsDialog, GoldenImagesInBothFormats) {
         Click(*d, servers.CentreX(), servers.BoxCentreY());
         inject::mouseMove(servers.CentreX(), servers.RowCentreY(1));
         d->Frame();
-        ExpectGolden("servers_open_" + suffix + ".txt", 16, 188, 200, 36);
+        ExpectGolden("servers_open_" + suffix + ".txt", 16, 166, 200, 56);
     }
 }
 

@@ -113,7 +113,8 @@ void Run() {
     Frames(dialog, 3);
     Shot s = TakeShot("settings_start.bmp");
     // The title in white on its band, the three labels in black, the
-    // selected resolution in its box, white captions on the buttons.
+    // selected resolution in white in its field, white captions on the
+    // buttons.
     ExpectText(s, 0, 0, 200, 26, kWhite, 40, "the title");
     for (int i = 0; i < 3; ++i)
         ExpectText(s, 16, 36 + 56 * i, 200, 52 + 56 * i, kBlack, 20, "label " + std::to_string(i));
@@ -121,7 +122,7 @@ void Run() {
     // offered (a virtual X server has one mode): index 1 is out of range.
     settings::CSettingsList& res = dialog.List(0);
     if (res.Count() >= 2) {
-        ExpectText(s, 17, 55, 196, 75, kBlack, 30, "the resolution 1280X1024");
+        ExpectText(s, 17, 55, 196, 75, kWhite, 30, "the resolution 1280X1024");
         if (res.Text() != "1280X1024") Fail("1280X1024 not selected at start");
     } else if (res.Selected() != -1) {
         Fail("a resolution selected at start with a single one offered");
@@ -133,8 +134,8 @@ void Run() {
         Fail("1024X768 is not offered");
         return;
     }
-    ExpectText(s, 17, 111, 196, 131, kBlack, 20, "the music entry");
-    if (s.bytes.size() && s.Count(17, 167, 196, 187, 0, 0, 0) != 0) Fail("a server shown before one is chosen");
+    ExpectText(s, 17, 111, 196, 131, kWhite, 20, "the music entry");
+    if (s.bytes.size() && s.Count(17, 167, 196, 187, 255, 255, 255) != 0) Fail("a server shown before one is chosen");
     CTextButton* ok = dialog.OkButton();
     ExpectText(s, ok->x, ok->y, ok->x + ok->GetFrameWidth(), ok->y + ok->GetHeight(), kWhite, 10,
                "the OK caption");
@@ -150,7 +151,7 @@ void Run() {
     Choose(dialog, 1, 1);
     Choose(dialog, 2, 1);
     s = TakeShot("settings_chosen.bmp");
-    ExpectText(s, 17, 167, 196, 187, kBlack, 40, "the chosen server");
+    ExpectText(s, 17, 167, 196, 187, kWhite, 40, "the chosen server");
     Click(dialog, ok->x + ok->GetFrameWidth() / 2, ok->y + ok->GetHeight() / 2);
     if (dialog.Result() != settings::CSettingsDialog::EResult::Ok) {
         Fail("OK did not end the dialog");
