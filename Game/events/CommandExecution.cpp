@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int16_t kIdTypeLeader = 6;
-constexpr int16_t kIdTypeTechnology = 17;
 constexpr int16_t kIdTypeUnit = 4712;
 
 int Round(float v) {
