@@ -212,7 +212,9 @@ int main(int argc, char** argv) {
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
     }
+    // The replay and its pass counter live as long as the main loop.
     replay::CInputReplay input;
+    long pass = 0;
     if (!inputFile.empty()) {
         replay::SInputScript script;
         const bool read = replay::LoadInputScript(inputFile, script);
@@ -221,7 +223,6 @@ int main(int argc, char** argv) {
         if (!read) return Usage();
         input = replay::CInputReplay(std::move(script));
         input.RunFrame(0);
-        long pass = 0;
         options.afterPass = [&input, &pass, netPass = options.afterPass] {
             if (netPass) netPass();
             input.RunFrame(++pass);

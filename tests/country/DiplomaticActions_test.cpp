@@ -30,6 +30,7 @@
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
 #include "world/Province.h"
+#include "world/ProvinceCluster.h"
 #include "world/Rankings.h"
 
 namespace {
@@ -66,6 +67,7 @@ protected:
         ClearWorldDiplomacy();
         DeleteDiplomacyExecutor();
         DeleteHostDispatcher();
+        FreeProvinceClusters();
         DestroyAllCountries();
         DestroyProvinceArray();
         CountryServices().postDestroyAlliance = nullptr;
