@@ -99,6 +99,9 @@ int32_t CGameProvider::AddGame(CLobbyUser* host, const std::string& name,
                                const std::string& detail1, int32_t maximumPlayers, int32_t gameId,
                                const std::string& detail2) {
     if (!host) return kLobbyNoUser;
+    // Game id 0 means "in no game": a game filed under it would hold players
+    // whose records say they are in none.
+    if (gameId == 0) return kLobbyNoGame;
     if (m_MaximumGames != 0 && static_cast<int64_t>(m_Games.size()) >= m_MaximumGames)
         return kLobbyGameFull;
     if (host->gameId != 0) return kLobbyAlreadyInGame;

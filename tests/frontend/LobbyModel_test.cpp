@@ -87,6 +87,10 @@ TEST(LobbyModel, GameRules) {
     CLobbyUser* p1 = c.user("p1");
     CLobbyUser* p2 = c.user("p2");
     EXPECT_EQ(c.provider.AddGame(nullptr, "g", "", 0, 1, ""), kLobbyNoUser);
+    // Id 0 is "in no game": a game under it would keep players who are in none.
+    EXPECT_EQ(c.provider.AddGame(host, "zero", "", 0, 0, ""), kLobbyNoGame);
+    EXPECT_EQ(host->gameId, 0);
+    EXPECT_EQ(c.provider.FindGame(0), nullptr);
     ASSERT_EQ(c.provider.AddGameWithNewId(host, "solo", "", 1, ""), kLobbyOk);
     const int32_t solo = host->gameId;
     EXPECT_EQ(c.provider.AddGameWithNewId(host, "new name", "", 0, ""), kLobbyAlreadyInGame);
