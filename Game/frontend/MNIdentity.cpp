@@ -18,13 +18,16 @@ struct Table {
     int count = 0;
 };
 
+// The table and its lock outlive every object with an identity, static ones
+// included (those leave the table while the program exits): they are never
+// destroyed.
 Mutex& TableMutex() {
-    static Mutex mutex{"CMNIdentity Mutex"};
-    return mutex;
+    static Mutex* mutex = new Mutex{"CMNIdentity Mutex"};
+    return *mutex;
 }
 Table& TheTable() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 // The base is changed by the lobby's threads one lobby at a time; atomics keep
 // the reads of other threads defined.
