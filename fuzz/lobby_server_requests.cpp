@@ -41,6 +41,16 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
+    {
+        // An input can end the connection (the server cuts a misbehaving
+        // client off) and the channel then deletes its link: feed nothing
+        // more to it.
+        std::lock_guard hold(setup.channel.linksMutex());
+        bool alive = false;
+        for (const auto& link : setup.channel.links())
+            if (link.get() == setup.link && !link->ended()) alive = true;
+        if (!alive) return 0;
+    }
     DispatchLobbyMessage(data, size, setup.link, false);
     CGameProvider& p = setup.channel.provider();
     MutexLock hold(p.mutex());
