@@ -225,8 +225,9 @@ int ReadPartyIds(CParser& parser, CList<CObjectId>& list) {
 // The "ai" statement: a block, or the name of a file in the ai folder.
 void ReadAiStatement(CCountry& c, CParser& parser) {
     if (parser.RhsIsBlock()) {
-        if (c.aiPrefs) c.aiPrefs->Read(parser);
-        else parser.SkipBlock();
+        // A block whose reading stopped on a key it does not take is passed
+        // over to its closing brace: nothing in it belongs to the country.
+        if (!c.aiPrefs || c.aiPrefs->Read(parser) == -2) parser.SkipBlock();
         return;
     }
     if (parser.Rhs().kind != TOKEN_STRING) {

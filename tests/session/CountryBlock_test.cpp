@@ -420,43 +420,52 @@ TEST_F(BlockTest, LeadersFileAndLeaderTable) {
     EXPECT_TRUE(Has(Written(e.Write()), "Pool"));
 }
 
-// The AI preferences: the default file first, then the block's own choice;
-// a name that leaves the ai folder reads nothing.
+// The AI preferences: the default file first, then the block's own choice,
+// each changing only what it names; a name that leaves the ai folder reads
+// nothing.
 TEST_F(BlockTest, AiPreferencesFromFilesAndBlocks) {
     // An ai folder of the test's own in place of the generated one.
     const fs::path ai = folder.dir.path() / "ai";
     fs::remove(ai);
-    folder.dir.write("ai/default.ai", "colony = { size = 3 }\nwar = 0.5\n");
-    folder.dir.write("ai/bold.ai", "war = 0.9\n");
+    folder.dir.write("ai/default.ai", "colony = { size = 3 }\nwar = 40\n");
+    folder.dir.write("ai/bold.ai", "war = 90\n");
     CCountry& c = Country(14);
     EXPECT_EQ(ReadCountry(c, "cash = 1 }"), 0);
-    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.5");
-    EXPECT_EQ(AiPrefsOf(c)->GetStatementCount(), 2);
+    EXPECT_EQ(AiPrefsOf(c)->war, 40);
+    EXPECT_FLOAT_EQ(AiPrefsOf(c)->colony.size, 3.0f);
 
     EXPECT_EQ(ReadCountry(c, "ai = \"bold.ai\" }"), 0);
-    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.9");
-    EXPECT_EQ(AiPrefsOf(c)->GetStatementCount(), 1);
+    EXPECT_EQ(AiPrefsOf(c)->war, 90);
+    EXPECT_FLOAT_EQ(AiPrefsOf(c)->colony.size, 3.0f);
 
-    EXPECT_EQ(ReadCountry(c, "ai = { war = 0.1 } }"), 0);
-    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.1");
+    EXPECT_EQ(ReadCountry(c, "ai = { neutrality = 0.25 } }"), 0);
+    EXPECT_EQ(AiPrefsOf(c)->war, 40); // the default file came first again
+    EXPECT_FLOAT_EQ(AiPrefsOf(c)->neutrality, 0.25f);
 
     const int before = GetCriticalErrorCount();
     folder.write("evil.ai", "war = 7\n");
-    // Every block starts from the default file; the refused name adds nothing.
     EXPECT_EQ(ReadCountry(c, "ai = \"../evil.ai\" }"), 0);
-    EXPECT_STREQ(AiPrefsOf(c)->GetValueText("war"), "0.5");
+    EXPECT_EQ(AiPrefsOf(c)->war, 40);
     EXPECT_EQ(ErrorsSince(before), 1);
     EXPECT_EQ(ReadCountry(c, "ai = 12 }"), 0);
     EXPECT_NE(GetLastCriticalError().find("No filename"), std::string::npos);
 
+    // A block that stops on a key it does not take is passed over to its
+    // brace; the country's own statements after it are read.
+    EXPECT_EQ(ReadCountry(c, "ai = { war = 11 bogus = { x = 1 } neutrality = 9 } cash = 77 }"), 0);
+    EXPECT_EQ(AiPrefsOf(c)->war, 11);
+    EXPECT_FLOAT_EQ(AiPrefsOf(c)->neutrality, 0.25f); // the rest of the block is not read
+    EXPECT_NE(GetLastCriticalError().find("ai-prefs : Unexpected field"), std::string::npos);
+    EXPECT_FLOAT_EQ(c.cash, 77.0f);
+
     // The block the holder writes reads back the same.
-    EXPECT_EQ(ReadCountry(c, "ai = { colony = { size = 3 names = { \"a b\" } } war = 0.1 } }"), 0);
+    EXPECT_EQ(ReadCountry(c, "ai = { colony = { size = 3 } war = 12 } }"), 0);
     const std::string text = Written(AiPrefsOf(c)->Write());
     CAIPrefs copy;
     BlockText again(text.substr(text.find('{') + 1));
     EXPECT_EQ(copy.Read(again.parser), 0);
     EXPECT_EQ(Written(copy.Write()), text);
-    EXPECT_TRUE(Has(text, "size = 3")) << text;
+    EXPECT_TRUE(copy.SameAs(*AiPrefsOf(c)));
 
     // A machine of a session that does not run the simulation reads the same
     // files, so that its saves keep the preferences as the host's do.
@@ -469,9 +478,9 @@ TEST_F(BlockTest, AiPreferencesFromFilesAndBlocks) {
     ASSERT_FALSE(IsSimulationAllowed());
     CCountry& d = Country(17);
     EXPECT_EQ(ReadCountry(d, "cash = 1 }"), 0);
-    EXPECT_STREQ(AiPrefsOf(d)->GetValueText("war"), "0.5");
+    EXPECT_EQ(AiPrefsOf(d)->war, 40);
     EXPECT_EQ(ReadCountry(d, "ai = \"bold.ai\" }"), 0);
-    EXPECT_STREQ(AiPrefsOf(d)->GetValueText("war"), "0.9");
+    EXPECT_EQ(AiPrefsOf(d)->war, 90);
 }
 
 // A scenario's satellite queues the alliance with its master where this

@@ -55,7 +55,7 @@ std::vector<CountryImage> Countries() {
         if (!c) continue;
         out.push_back({i, c->cash, c->prestige, c->literacy, c->religion, c->government,
                        c->maximumWorkhours, c->capital, c->ownedProvinces.GetCount(),
-                       c->leaderTable->GetCount(), AiPrefsOf(*c)->GetValueText("war")});
+                       c->leaderTable->GetCount(), std::to_string(AiPrefsOf(*c)->war)});
     }
     return out;
 }

@@ -1,5 +1,4 @@
-// The files a country block names: the AI preference file "ai\default.ai"
-// that every country reads first, and the leaders files
+// The files a country block names: the leaders files
 // "db\leaders\leaders.<tag>" of the first forty countries (two leaders each,
 // arriving over the first years of the game).
 #include <string>
@@ -22,7 +21,6 @@ std::string Date(int year, int month) {
 } // namespace
 
 HALBRENT_WORLDGEN_STEP(605, "country files", [](const worldgen::Writer& w) {
-    w.file("ai\\default.ai", "colony = {\n    size = 2\n}\nwar = 0.500\nnavy = 0.250\n");
     worldgen::Random rnd(w.options().seed + 605);
     for (int c = 0; c < 40; ++c) {
         std::string s;

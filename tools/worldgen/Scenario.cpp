@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AiFiles.h"
 #include "Diplomacy.h"
 #include "Events.h"
 #include "Forces.h"
@@ -128,6 +129,22 @@ std::string ProjectUnderWay(int id, int owner, const worldgen::MapProvince& p, b
     return s;
 }
 
+// The "ai" statement of the landed country at rank: its neighbours in the
+// landing order, and targets among the next one's provinces.
+template <class TagOf>
+std::string AiStatementOf(size_t rank, const std::vector<int>& landed, const std::vector<std::vector<int>>& owned,
+                          const TagOf& tagOf) {
+    std::vector<std::string> neighbours;
+    std::vector<int> targets;
+    if (rank > 0) neighbours.push_back(tagOf(rank - 1));
+    if (rank + 1 < landed.size()) {
+        neighbours.push_back(tagOf(rank + 1));
+        const std::vector<int>& next = owned[static_cast<size_t>(landed[rank + 1])];
+        for (size_t k = 0; k < next.size() && k < 3; ++k) targets.push_back(next[k]);
+    }
+    return worldgen::AiStatement(landed[rank], neighbours, targets);
+}
+
 std::string IdList(const std::vector<int>& ids) {
     std::string s = "{";
     for (size_t i = 0; i < ids.size(); ++i) s += (i % 20 == 0 ? "\n        " : " ") + std::to_string(ids[i]);
@@ -242,6 +259,7 @@ void WriteScenario(const worldgen::Writer& w) {
             s += "        quality = regular\n    }\n";
         }
         s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
+        s += AiStatementOf(rank, landed, owned, tagOf);
         // The allies like each other; the two at war do not.
         if (rank < 4) {
             const size_t other = rank ^ 1u;
