@@ -1,5 +1,7 @@
 #include "app/ProgramHooks.h"
 
+#include "ai/AICountry.h"
+
 #include "ai/AIPrefs.h"
 #include "core/ConfigFile.h"
 #include "app/PlainScreens.h"
@@ -33,6 +35,7 @@ void InstallProgramHooks() {
     InstallPlainScreens();
     InstallCountryTagHooks();
     InstallAiPrefs();
+    InstallComputerOpponents();
     InstallSessionServices();
     InstallWidgetSeams();
     WidgetHooks().drawLabel4 = &FEDrawLabel4;

@@ -22,6 +22,9 @@ constexpr int kCountrySlots = 297;
 constexpr int kProvinceSlots = 2868;
 
 constexpr int kIdKill = 158;
+// The computer opponents' list processing: dated to the agent on the machine
+// that runs them, never sent.
+constexpr int kIdTickResource = 169;
 constexpr int kIdFileChunk = 273;
 constexpr int kChunkLengthOffset = 2072;
 constexpr int kMaxChunk = 2048;
@@ -518,6 +521,7 @@ std::unique_ptr<CZUEvent> CreateEventFromWire(const CWireEvent& wire, EReceiveRe
     const SEventGroup* group = GetEventGroup(id);
     if (!group) return fail(EReceiveResult::LocalOnly);
     if (id == kIdKill) return fail(EReceiveResult::KillMessage);
+    if (id == kIdTickResource) return fail(EReceiveResult::LocalOnly);
     if (EReceiveResult r = CheckRecord(wire, *group); r != EReceiveResult::Accepted) return fail(r);
     if (EReceiveResult r = CheckRecipient(wire.GetRecipient()); r != EReceiveResult::Accepted)
         return fail(r);

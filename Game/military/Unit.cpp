@@ -129,6 +129,8 @@ CUnit::CUnit() {
 }
 
 CUnit::~CUnit() {
+    if (!claimants.empty() && UnitSeams().claimsEnded) UnitSeams().claimsEnded(*this);
+    claimants.clear();
     --gLiveUnits;
     (m_PrevLive ? m_PrevLive->m_NextLive : gFirstLive) = m_NextLive;
     (m_NextLive ? m_NextLive->m_PrevLive : gLastLive) = m_PrevLive;

@@ -18,6 +18,7 @@
 #include "core/NamedObject.h"
 #include "military/Leader.h"
 
+class CAIAgent;
 class CArmy;
 class CCombat;
 class CCountry;
@@ -68,6 +69,8 @@ struct SUnitSeams {
     void (*checkUnitArrival)(CUnit& unit, int province) = nullptr;
     // ForEachAgentOfKind (computer opponents) with the notice kind.
     void (*notifyAgents)(int kind, CUnit& unit) = nullptr;
+    // CAIAgent::RemoveClaim of every claimant: the unit is being destroyed.
+    void (*claimsEnded)(CUnit& unit) = nullptr;
     // CCountry::PostDisbandUnit (country simulation): message 60 for the unit.
     void (*postDisbandUnit)(CUnit& unit) = nullptr;
     // PickRandomLeaderName (leader executor): the name the default leader of
@@ -166,7 +169,7 @@ public:
     // it becomes the unit's leader.
     void AssignLeader(CLeader* leader);
     CLeader* DetachLeaderById(const CObjectId& id);
-    void SetAgent(void* a) { agent = a; }
+    void SetAgent(CAIAgent* a) { agent = a; }
 
     // --- divisions -----------------------------------------------------------------------
     // Appends the division and points it at this unit.
@@ -243,7 +246,10 @@ public:
     bool empty = false;
     bool patrol = false;
     CLeader defaultLeader;
-    void* agent = nullptr;
+    // The computer opponent's agent that holds the unit, and the agents that
+    // claimed it (the latest first); the claims end with the unit.
+    CAIAgent* agent = nullptr;
+    std::vector<CAIAgent*> claimants;
     UnitFilter filter = UnitFilter::Idle;
     CDate legArrival;
     CDate legStart;

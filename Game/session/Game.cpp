@@ -439,9 +439,12 @@ bool CGame::Teardown() {
     if (CGameClock* clock = GetGameClock()) clock->ResetGameTime();
     g_GameLoaded = false;
     if (SessionMapHooks().leaveDisplayList) SessionMapHooks().leaveDisplayList();
-    // Stand-in: the movement arrows are unloaded, every country's computer
-    // opponent is released (CCountry::ReleaseAI) and the agent registry is
-    // emptied here.
+    // Stand-in: the movement arrows are unloaded here.
+    // Every country lets its computer opponent go (the agent trees are
+    // deleted at once), then the agent registry is emptied.
+    for (int i = 0; i < kCountryCount; ++i)
+        if (CCountry* c = GetCountryByIndex(i)) c->OnGameEnd();
+    if (CountryServices().clearAgentRegistry) CountryServices().clearAgentRegistry();
     // The armies and fleets go while their owners, provinces and leaders
     // still exist; none may outlive the countries it points at.
     DeleteAllUnits();

@@ -38,6 +38,9 @@ struct SCountryServices {
     // CCountry::PostDestroyAllianceRequest: the request to dissolve the
     // alliance of the id, with the value.
     std::function<void(CCountry&, const CObjectId& alliance, int value)> postDestroyAlliance;
+    // AIClearAgentRegistry: the game's end, after every country has let its
+    // computer opponent go.
+    std::function<void()> clearAgentRegistry;
     // The scenario header's list of nations loses the index.
     std::function<void(int country)> removeFromScenario;
 };

@@ -43,7 +43,7 @@ void PlaceNewUnit(CCountry& country, CUnit& unit, const char* name, const CDate&
     unit.retreatMorale = IsRealCountry(country.GetIndex()) ? 0.5f : 1.0f;
     unit.UpdateCounterGraphics();
     if (HookSimulationAllowed() && agent && !agent->IsNull())
-        unit.SetAgent(CountryServices().findAgent ? CountryServices().findAgent(*agent) : nullptr);
+        unit.SetAgent(CountryServices().findAgent ? static_cast<CAIAgent*>(CountryServices().findAgent(*agent)) : nullptr);
     if (leader && !leader->IsNull()) unit.AssignLeaderById(*leader);
 }
 

@@ -30,6 +30,7 @@ class CParser;
 class CHarbourSprite;
 class CMapSprite;
 class CPop;
+class CAIAgent;
 class CProvinceCluster;
 class CProvinceProject;
 class CProvinceSprite;
@@ -368,6 +369,8 @@ public:
     uint8_t coastal = 0;
     uint8_t shore = 0;
     CProvinceCluster* cluster = nullptr;
+    // The computer opponent's agent that holds the province (never saved).
+    CAIAgent* aiHolder = nullptr;
     int aiValues[2] = {};
     CList<int> indexList; // countries whose revolt set-up may rise here (db\revolt.txt)
     int navalIndex = -1; // 0..1999 for ports and sea provinces

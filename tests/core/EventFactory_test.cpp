@@ -250,6 +250,8 @@ TEST_F(Receiving, MalformedAndUnsupportedMessagesAreRefused) {
         {"animation tick", DatagramOf(Payload(27, 24)), R::LocalOnly},
         {"no network support", DatagramOf(Payload(4, 20)), R::LocalOnly},
         {"kill", DatagramOf(Payload(158, 28)), R::KillMessage},
+        {"agent timer", DatagramOf(Payload(157, 24)), R::LocalOnly},
+        {"agent list processing", DatagramOf(Payload(169, 24)), R::LocalOnly},
         {"value record too long", DatagramOf(Payload(269, 28)), R::WrongSize},
         {"value record too short", DatagramOf(Payload(269, 20)), R::WrongSize},
         {"claim as 28 bytes", DatagramOf(Payload(141, 28)), R::WrongSize},

@@ -1,0 +1,135 @@
+// The King: the root agent of a computer-run country. It holds, on the
+// agents' side, the country's armies, fleets and owned provinces that no
+// other agent holds, keeps the five amounts, and serves the requests its
+// agents file with it: lists of requests by type, ordered by priority, and
+// lists of the plans that hold what it gave out, which give back to requests
+// of clearly higher priority.
+#pragma once
+
+#include "ai/AIAgent.h"
+
+class CZUEvent;
+
+// Message 169 "_CZUEVT_TICK_RESOURCE_": int32 list index at 20, 24 bytes,
+// dated to the King; never sent.
+constexpr int kAiTickResourceMessage = 169;
+
+// A request of an agent for one kind of resource.
+class CAIRequest {
+public:
+    enum Type { kMoney, kManpower, kThird, kFourth, kFifth, kArmies, kFleets, kProvinceA, kProvinceB };
+    static constexpr float kSatisfied = 0.000001f;
+
+    // None for a type outside 0..8.
+    static CAIRequest* Create(CAIAgent* requester, int type);
+
+    int type = 0;
+    CAIAgent* requester = nullptr; // null once gone or forgotten
+    float wanted = 0.0f;           // never below 0
+    int extra = 0;                 // armies, fleets: kept for the requester
+    int target = 0;                // armies, fleets, provinces: the province near which
+    int transport = 0;             // fleets: transport capacity still wanted
+
+    bool IsSatisfied() const;
+    bool ServesWithUnits() const { return type == kArmies || type == kFleets; }
+    void Clear();
+    float GetWanted() const { return wanted; }
+    void SetWanted(float x) { wanted = x < 0.0f ? 0.0f : x; }
+    // Amounts and provinces from the source agent.
+    void ServeFrom(CAIAgent* source);
+    // Armies and fleets of the source's owner.
+    void ServeWithUnits(CAIAgent* source);
+    // The request and its requester let go of each other.
+    void Forget();
+
+private:
+    CAIRequest(CAIAgent* r, int t) : type(t), requester(r) {}
+    void ServeArmies(CAIAgent* source);
+    void ServeFleets(CAIAgent* source);
+    void ServeProvince(CAIAgent* source, bool second);
+};
+
+class CAIKing : public CAIAgent {
+public:
+    static constexpr int kMaxCandidates = 100;
+
+    explicit CAIKing(CCountry* owner);
+    // Frees the request lists and clears the holder pointer of every province
+    // that still points at the King.
+    ~CAIKing() override;
+
+    CAIAgent* GetParent() override { return this; }
+    bool IsKing() const override { return true; }
+    const char* GetAgentName() const override { return "King"; }
+
+    // Message 169 while started: list k processed (k = 1 is taken and
+    // dropped). Anything else: the agent's handling.
+    int HandleEvent(CZUEvent* message) override;
+    void Tick(int value) override;
+    void Start() override;
+    void Kill() override;
+
+    float GetMoney() const override { return m_Amounts[0]; }
+    void AddMoney(float x) override { Add(0, x); }
+    void SubMoney(float x) override { m_Amounts[0] -= x; }
+    float GetManpower() const override { return m_Amounts[1]; }
+    void AddManpower(float x) override;
+    void SubManpower(float x) override { m_Amounts[1] -= x; }
+    float GetThirdAmount() const override { return m_Amounts[2]; }
+    void AddThirdAmount(float x) override { Add(2, x); }
+    void SubThirdAmount(float x) override { m_Amounts[2] -= x; }
+    float GetFourthAmount() const override { return m_Amounts[3]; }
+    void AddFourthAmount(float x) override { Add(3, x); }
+    void SubFourthAmount(float x) override { m_Amounts[3] -= x; }
+    float GetFifthAmount() const override { return m_Amounts[4]; }
+    void AddFifthAmount(float x) override { Add(4, x); }
+    void SubFifthAmount(float x) override { m_Amounts[4] -= x; }
+
+    CUnitList* GetArmyList() override { return &m_Armies; }
+    CUnitList* GetFleetList() override { return &m_Fleets; }
+    bool ReceiveArmy(CUnit* army) override;
+    bool ReceiveFleet(CUnit* fleet) override;
+    void OnArmyDeleted(CUnit* army) override { m_Armies.Remove(army); }
+    void OnFleetDeleted(CUnit* fleet) override { m_Fleets.Remove(fleet); }
+    CList<int>* GetProvincesA() override { return &m_Provinces; }
+    CList<int>* GetProvincesB() override { return &m_Provinces; }
+    bool HoldsProvinceA(int province) override;
+    bool HoldsProvinceB(int province) override { return HoldsProvinceA(province); }
+
+    // --- requests ----------------------------------------------------------
+    void RequestMoney(CAIAgent* requester, float x) { RequestAmount(requester, CAIRequest::kMoney, x); }
+    void RequestManpower(CAIAgent* requester, float x) { RequestAmount(requester, CAIRequest::kManpower, x); }
+    void RequestThirdAmount(CAIAgent* requester, float x) { RequestAmount(requester, CAIRequest::kThird, x); }
+    void RequestFourthAmount(CAIAgent* requester, float x) { RequestAmount(requester, CAIRequest::kFourth, x); }
+    void RequestFifthAmount(CAIAgent* requester, float x) { RequestAmount(requester, CAIRequest::kFifth, x); }
+    void RequestArmies(CAIAgent* requester, float divisions, int target, int extra);
+    void RequestFleets(CAIAgent* requester, float fleets, int transport, int target, int extra);
+    void RequestProvinceA(CAIAgent* requester, int target) { RequestProvince(requester, CAIRequest::kProvinceA, target); }
+    void RequestProvinceB(CAIAgent* requester, int target) { RequestProvince(requester, CAIRequest::kProvinceB, target); }
+    void ForgetRequester(CAIAgent* requester) override;
+
+    void InsertRequest(int k, CAIRequest* request, bool process);
+    void RegisterHolder(int k, CAIAgent* plan);
+    void ScheduleRequestList(int k);
+    void ProcessRequestList(int k);
+
+    const CList<CAIRequest*>& GetRequestList(int k) const { return m_Requests[Index(k)]; }
+    const CList<CAIAgent*>& GetHolderList(int k) const { return m_Holders[Index(k)]; }
+    bool IsPending(int k) const { return m_Pending[Index(k)]; }
+    bool IsRedistributing() const { return m_Redistributing; }
+
+private:
+    static int Index(int k) { return k >= 0 && k < kAiRequestTypes ? k : 0; }
+    void Add(int k, float x);
+    void RequestAmount(CAIAgent* requester, int k, float x);
+    void RequestProvince(CAIAgent* requester, int k, int target);
+
+    float m_Amounts[5] = {}; // money, manpower, third, fourth, fifth
+    CList<CAIRequest*> m_Requests[kAiRequestTypes];
+    CList<CAIAgent*> m_Holders[kAiRequestTypes];
+    bool m_Pending[kAiRequestTypes] = {};
+    bool m_Redistributing = false;
+    CUnitList m_Armies;
+    CUnitList m_Fleets;
+    CList<int> m_Provinces;
+};
