@@ -40,8 +40,8 @@ TEST_F(AgentTest, RootsClaimsAndPriorities) {
     EXPECT_EQ(army->claimants.size(), 1u);
 
     // Within one root neither ranks higher.
-    EXPECT_FLOAT_EQ(low->HigherPriorityThan(mid), 0.0f);
-    EXPECT_FLOAT_EQ(mid->HigherPriorityThan(low), 0.0f);
+    EXPECT_FLOAT_EQ(low->HigherPriorityThan(*mid), 0.0f);
+    EXPECT_FLOAT_EQ(mid->HigherPriorityThan(*low), 0.0f);
     auto* other = Adopt(new TestPlan(root, 1.0f), root);
     EXPECT_FLOAT_EQ(low->HigherPriorityThan(*other), 1.0f);
     EXPECT_FLOAT_EQ(other->HigherPriorityThan(*low), 0.0f);
