@@ -27,6 +27,8 @@
 //                timer starts (repeatable; see app/NetScript.cpp)
 //   --save-at-day N  host: stop after N game days and have every machine save
 //   --save FILE  where this machine writes that save
+//   --no-computer-military  the computer countries run their economy only:
+//                no agents are made
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -36,6 +38,7 @@
 #include <string>
 #include <utility>
 
+#include "ai/AICountry.h"
 #include "app/HeadlessRun.h"
 #include "app/NetScript.h"
 #include "app/Startup.h"
@@ -58,7 +61,8 @@ int Usage() {
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
                  "                [--march N] [--order-foreign]\n"
-                 "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
+                 "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
+                 "                [--no-computer-military]\n");
     return 2;
 }
 
@@ -141,6 +145,10 @@ int main(int argc, char** argv) {
             if (arg == "--march") net.march = static_cast<int>(n);
             if (arg == "--game-speed") net.gameSpeed = static_cast<int>(n);
             if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
+            continue;
+        }
+        if (arg == "--no-computer-military") {
+            NoComputerMilitary() = true;
             continue;
         }
         if (arg == "--never-ready") {

@@ -36,9 +36,16 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
 // ---------------------------------------------------------------------------
 // Agent
 
-CAIAgent::CAIAgent(CCountry* owner) : m_Owner(owner) {}
+namespace {
+int g_LiveAgents = 0;
+} // namespace
+
+int AILiveAgentCount() { return g_LiveAgents; }
+
+CAIAgent::CAIAgent(CCountry* owner) : m_Owner(owner) { ++g_LiveAgents; }
 
 CAIAgent::~CAIAgent() {
+    --g_LiveAgents;
     for (CAIRequest*& r : m_Requests)
         if (r) {
             r->requester = nullptr;

@@ -279,6 +279,8 @@ void AINotifyWarSides();
 void AINotifyClusterChanged();
 void AINotifyClustersRebuilt();
 
+// Agents that exist (constructed and not yet deleted).
+int AILiveAgentCount();
 // The unit's agent (null when none).
 CAIAgent* AgentOf(const CUnit& unit);
 // The King of a computer-run country (null for any other country, or once

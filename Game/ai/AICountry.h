@@ -55,7 +55,6 @@ private:
 void InstallComputerOpponents();
 // Empties the seams again (tests).
 void RemoveComputerOpponents();
-// Stand-in: the headless runner's switch that leaves the computer military
-// out; while it is set no agents are made (the computer countries run their
-// economy only).
+// The headless runner's --no-computer-military: while it is set no agents
+// are made (the computer countries run their economy only).
 bool& NoComputerMilitary();
