@@ -316,9 +316,7 @@ void CAIKing::Start() {
         }
     }
     m_Started = true;
-    int d = 20 + GameRandom() % 20;
-    if (m_Owner && m_Owner->IsAtWar()) d /= 4;
-    AIPostTimer(this, d < 2 ? 2 : d, 0);
+    AIPostTimer(this, RunDelay(), 0);
 }
 
 void CAIKing::Tick(int) {
@@ -328,9 +326,16 @@ void CAIKing::Tick(int) {
     if (m_Started)
         for (int k = 0; k < kAiRequestTypes; ++k)
             if (!m_Requests[k].IsEmpty()) ScheduleRequestList(k);
-    int d = 20 + GameRandom() % 20;
+    AIPostTimer(this, RunDelay(), 0);
+}
+
+int CAIKing::RunDelay() const {
+    // Stand-in: the King's periodic step draws its delay (20 + rand() % 20
+    // days) from the shared generator; until that step exists the timer
+    // keeps the generator untouched and wakes after the shortest delay.
+    int d = 20;
     if (m_Owner && m_Owner->IsAtWar()) d /= 4;
-    AIPostTimer(this, d < 2 ? 2 : d, 0);
+    return d < 2 ? 2 : d;
 }
 
 void CAIKing::Kill() {

@@ -119,6 +119,8 @@ public:
     bool IsRedistributing() const { return m_Redistributing; }
 
 private:
+    // Days until the next wake: 5 at war, 20 at peace.
+    int RunDelay() const;
     static int Index(int k) { return k >= 0 && k < kAiRequestTypes ? k : 0; }
     void Add(int k, float x);
     void RequestAmount(CAIAgent* requester, int k, float x);

@@ -165,12 +165,10 @@ TEST_F(ArmyTest, ComputerCountryStocksFollowTheCountry) {
     c->AddManpower(10.0f); // at its maximum: the rise is 0
     EXPECT_FLOAT_EQ(king->GetManpower(), 4.0f);
 
-    // The King's timer is 20 to 39 days at peace.
+    // The King's timer wakes it 20 days on at peace.
     std::vector<CZUEvent*> ticks = Pending(kAiTickMessage);
     ASSERT_EQ(ticks.size(), 1u);
-    const int days = ticks[0]->GetDueDate().DayCount() - today.DayCount();
-    EXPECT_GE(days, 20);
-    EXPECT_LE(days, 39);
+    EXPECT_EQ(ticks[0]->GetDueDate().DayCount() - today.DayCount(), 20);
 
     ai->DestroyAI();
     EXPECT_FALSE(ai->HasKing());
@@ -196,6 +194,7 @@ TEST_F(ArmyTest, ProposalAnswers) {
     action(22, 0);
     CPeaceAnswerEvent offer(181, CObjectId(3, 3), 4, CObjectId(4712, 9), 3);
     c->OnOfferPeace(&offer);
+    DrainImmediate();
     EXPECT_TRUE(executors.ids.empty());
 
     ai->StartAI();
@@ -203,6 +202,7 @@ TEST_F(ArmyTest, ProposalAnswers) {
     action(11, 0); // and so is military control
     action(22, 2); // an answer is not answered again
     action(20, 0); // stand-in minister: declines
+    DrainImmediate();
     ASSERT_EQ(executors.ids.size(), 3u);
     EXPECT_EQ(executors.values, (std::vector<int>{22, 11, 20}));
     EXPECT_EQ(executors.answers, (std::vector<int>{2, 2, 1}));

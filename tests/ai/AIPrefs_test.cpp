@@ -2,6 +2,9 @@
 // messages and writing back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -325,6 +328,29 @@ TEST_F(AIPrefsTest, WrittenHolderReadsBackEqual) {
     CAIPrefs again;
     RoundTrip(p, again);
     EXPECT_FLOAT_EQ(again.techWeights[CAIPrefs::kNavy], 2.0f);
+}
+
+// The generated preference files read without a message and give the
+// countries different characters.
+TEST_F(AIPrefsTest, GeneratedFilesReadCleanly) {
+    const std::filesystem::path folder = halbrent::test::sampleWorld() / "ai";
+    ASSERT_TRUE(std::filesystem::exists(folder / "default.ai"));
+    int files = 0, warlike = 0, neutral = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CAIPrefs p;
+        const int before = GetCriticalErrorCount();
+        EXPECT_EQ(Read(p, text), 0);
+        EXPECT_EQ(ErrorsSince(before), 0) << GetLastCriticalError();
+        ++files;
+        if (p.war >= 70 && !p.combat.empty()) ++warlike;
+        if (p.neutrality > 0.0f && !p.befriend.empty()) ++neutral;
+    }
+    EXPECT_GT(files, 40);
+    EXPECT_GT(warlike, 10);
+    EXPECT_GT(neutral, 10);
 }
 
 // The input may end anywhere: every reader stops with what it read so far.

@@ -87,7 +87,7 @@ std::unique_ptr<CCatalogueEvent> FilledRecord(int id) {
 TEST_F(Receiving, EveryNetworkedIdIsRebuiltByteForByte) {
     int checked = 0;
     for (int id = 0; id < kEventIdCount; ++id) {
-        if (!IsNetworkedEvent(id) || id == 158) continue;
+        if (!IsNetworkedEvent(id) || id == 158 || id == 169) continue; // never travel
         SCOPED_TRACE(id);
         std::unique_ptr<CCatalogueEvent> original = FilledRecord(id);
         const Bytes datagram = Datagram(*original);
@@ -104,7 +104,7 @@ TEST_F(Receiving, EveryNetworkedIdIsRebuiltByteForByte) {
         EXPECT_EQ(typed->GetGroup(), GetEventGroupIndex(id));
         ++checked;
     }
-    EXPECT_EQ(checked, 435);
+    EXPECT_EQ(checked, 434);
     EXPECT_TRUE(log.empty());
 }
 

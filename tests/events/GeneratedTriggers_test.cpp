@@ -215,7 +215,9 @@ TEST_F(GeneratedTriggersTest, LocalAndGlobalFlagsSurviveASave) {
     const CFlagTable& home9 = AiPrefsOf(*GetCountryByIndex(index9))->GetFlags();
     ASSERT_NE(home9.Find("HOME_UNREST"), nullptr);
     EXPECT_EQ(home9.Find("home_unrest")->value, -32768);
-    EXPECT_EQ(AiPrefsOf(*GetCountryByIndex(index4))->GetFlags().GetCount(), 0);
+    // A country whose flags nobody set keeps only those its preference
+    // files gave it.
+    EXPECT_EQ(AiPrefsOf(*GetCountryByIndex(index4))->GetFlags().Find("home_unrest"), nullptr);
 }
 
 } // namespace

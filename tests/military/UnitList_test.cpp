@@ -72,15 +72,18 @@ TEST_F(UnitListTest, ComputerFleetsCarryOnlyTheirAgentsArmies) {
     CCountry* c = Country(1); // a computer country
     CArmy* army = MakeArmy(c, 0, 2);
     CNavy* fleet = MakeFleet(c, 0, 1, 23);
-    int agentA = 0, agentB = 0;
-    army->SetAgent(&agentA);
-    fleet->SetAgent(&agentB);
+    // Two agents, only ever compared: addresses of two markers stand in.
+    int markers[2] = {};
+    CAIAgent* agentA = reinterpret_cast<CAIAgent*>(&markers[0]);
+    CAIAgent* agentB = reinterpret_cast<CAIAgent*>(&markers[1]);
+    army->SetAgent(agentA);
+    fleet->SetAgent(agentB);
     CUnitList list;
     list.AddTail(fleet);
     EXPECT_FALSE(list.CanTransport(*army));
-    fleet->SetAgent(&agentA);
+    fleet->SetAgent(agentA);
     EXPECT_TRUE(list.CanTransport(*army));
-    fleet->SetAgent(&agentB);
+    fleet->SetAgent(agentB);
     SetControllerKind(1, CONTROLLER_LOCAL_HUMAN);
     EXPECT_TRUE(list.CanTransport(*army));
 }

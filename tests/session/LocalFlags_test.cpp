@@ -20,14 +20,14 @@ TEST_F(BlockTest, LocalFlagsAreReadAndWrittenInPlace) {
     EXPECT_EQ(flags.Find("ZULU")->value, 1);
     EXPECT_EQ(flags.Find("alpha")->value, 0);
     EXPECT_EQ(flags.Find("mid")->value, 7);
-    // A flag a trigger tested is created; the writer shows it in place.
+    // A flag a trigger tested is created; the flags are written last.
     EXPECT_FALSE(flags.IsAtLeast("new_one", 1));
     flags.Add("mid", 32767 - 7 + 1);
     const std::string text = Written(AiPrefsOf(c)->Write());
     const size_t war = text.find("war"), flagsAt = text.find("flags"), colony = text.find("colony");
     ASSERT_NE(flagsAt, std::string::npos) << text;
     EXPECT_LT(war, flagsAt);
-    EXPECT_LT(flagsAt, colony);
+    EXPECT_LT(colony, flagsAt);
     EXPECT_TRUE(Has(text, "new_one = 0")) << text;
     EXPECT_TRUE(Has(text, "mid = -32768")) << text;
     // The written block reads back the same.
@@ -36,10 +36,10 @@ TEST_F(BlockTest, LocalFlagsAreReadAndWrittenInPlace) {
     EXPECT_EQ(copy.Read(again.parser), 0);
     EXPECT_EQ(Written(copy.Write()), text);
     EXPECT_EQ(copy.GetFlags().GetCount(), 4);
-    // Every read starts the table again: the last block read holds.
+    // A block that names no flags keeps those read before.
     EXPECT_EQ(ReadCountry(c, "ai = { war = 0.1 } }"), 0);
-    EXPECT_EQ(AiPrefsOf(c)->GetFlags().GetCount(), 0);
-    // Flags set on a holder that read none go at the end.
+    EXPECT_EQ(AiPrefsOf(c)->GetFlags().GetCount(), 4);
+    // Flags set later are written too.
     AiPrefsOf(c)->GetFlags().Set("late", 2);
     const std::string late = Written(AiPrefsOf(c)->Write());
     ASSERT_NE(late.find("late = 2"), std::string::npos) << late;
