@@ -60,6 +60,17 @@ float WorkerStrength(const CPopList& workers, const CCountry& country) {
     return s;
 }
 
+// out = in x f, field by field: what ScaledCopy gives, in one pass (the
+// goods as a run of 48 and the last one, so the run can be vectorised).
+void ScaleInto(CPrice& out, const CPrice& in, float f) {
+    out.cash = in.cash * f;
+    out.manpower = in.manpower * f;
+    out.leadership = in.leadership * f;
+    static_assert(CPrice::kGoods == 49);
+    for (int g = 0; g < 48; ++g) out.goods[g] = in.goods[g] * f;
+    out.goods[48] = in.goods[48] * f;
+}
+
 // The input cost of a record at world prices for the owner's economic policy.
 float InputCost(const CPrice& inputs, const CCountry* owner) {
     const float policy = owner ? owner->GetPartyEconomicFactor() : 1.0f;
@@ -315,8 +326,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         const int good = FactoryOutputGood[type];
         country.AddToStockpile(good, out);
         if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
-        lastInput = table;
-        lastInput.Scale(strength);
+        ScaleInto(lastInput, table, strength);
     } else {
         shortfall = table.ScaledCopy(strength).Shortfall(country);
         shortage = true;
