@@ -33,6 +33,12 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
     return 3;
 }
 
+namespace {
+int32_t g_LastAgentId = 0;
+} // namespace
+
+bool CAIEventReceiver::AssignNewId() { return SetId(CObjectId(kAiAgentIdType, ++g_LastAgentId)); }
+
 // ---------------------------------------------------------------------------
 // Agent
 
@@ -263,6 +269,8 @@ void AIUnregisterAgent(CAIAgent* agent, int kind) {
 
 void AIClearAgentRegistry() {
     for (CList<CAIAgent*>& list : Registry()) list.RemoveAll();
+    // The next game numbers its agents from 1 again.
+    g_LastAgentId = 0;
 }
 
 int AIRegisteredCount(int kind) {

@@ -30,10 +30,18 @@ constexpr int kAiTickMessage = 157; // "_CZUEVT_AI_TICK_": int32 value at 20, 24
 constexpr int kAiKillMessage = 158; // "_CZUEVT_KILL_": object id at 20, 28 bytes
 constexpr int kAiKindCount = 30;
 constexpr int kAiRequestTypes = 9;
+// The id type of agents (in the typed table, never saved).
+constexpr int16_t kAiAgentIdType = 9500; // above every player type a save counts
 
 class CAIEventReceiver : public CTypedIdentified, public CAgentNotices {
 public:
     ~CAIEventReceiver() override = default;
+
+    // Agents take ids of their own type (kAiAgentIdType) from a counter of
+    // their own: they exist on one machine only, and ids of the player's
+    // range would leave that machine's generator and saved id counters
+    // apart from the other machines'.
+    bool AssignNewId() override;
 
     // 157 while active: Tick with the payload value; 157 while inactive is
     // dropped; a 158 that reaches the agent deletes the object it names.
