@@ -602,8 +602,8 @@ TEST_F(SessionTest, ScenarioDiplomacySurvivesASave) {
         ASSERT_NE(war.defenders, nullptr);
         const std::vector<int> attackers = members(war.attackers->members);
         const std::vector<int> defenders = members(war.defenders->members);
-        ASSERT_EQ(attackers.size(), 1u);
-        ASSERT_EQ(defenders.size(), 1u);
+        ASSERT_EQ(attackers.size(), 2u);
+        ASSERT_EQ(defenders.size(), 2u);
         const int x = attackers[0], y = defenders[0];
         EXPECT_EQ(war.startDate, CDate(0, 0, 1835));
         EXPECT_EQ(relation(x, y)->GetValue(), -120.0f);
