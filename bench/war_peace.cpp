@@ -14,6 +14,7 @@
 #include "country/WarPeace.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
+#include "military/Relation.h"
 #include "military/War.h"
 #include "platform/Files.h"
 #include "world/Country.h"
@@ -83,7 +84,7 @@ void BM_WarJoinedAndEndedByPeace(benchmark::State& state) {
         for (int id : {base * 2, base * 2 + 1}) {
             CProvince* p = GetProvince(id);
             p->number = id;
-            p->SetOwner(GetCountryByIndex(d));
+            p->TransferTo(GetCountryByIndex(d));
             p->SetController(GetCountryByIndex(a));
         }
         SPeaceOfferRecord rec;
