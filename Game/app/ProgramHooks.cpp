@@ -13,6 +13,7 @@
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
 #include "country/LeaderExecutor.h"
+#include "country/WarPeace.h"
 #include "events/CommandRules.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
@@ -39,6 +40,7 @@ void InstallProgramHooks() {
     InstallHostRoad();
     InstallCommandHandlers();
     InstallDiplomacy();
+    InstallWarAndPeaceHandlers();
     InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();

@@ -22,6 +22,7 @@ struct CDatedId;
 class CArmy;
 class CNavy;
 class CAlliance;
+class CWar;
 class CCultureSet;
 class CDevelopment;
 class CDivision;
@@ -669,6 +670,18 @@ public:
     // (returnOccupied) or ceded to their occupiers (cedeOccupied), this
     // country out of the war.
     void LeaveWarAgainst(int other, int returnOccupied, int cedeOccupied);
+    // The country of the index joins the alliance or war side of the id
+    // unless it is there already; with the flag the relation flags are
+    // rebuilt. Windows are refreshed.
+    void AddToAlliance(const CObjectId& alliance, int country, bool flag);
+    // Going to war with X: access and guarantees between the two end, their
+    // first treaty is dropped, a shared alliance is left (asked where the
+    // simulation runs), units in X's provinces lose prestige, reliability and
+    // elan (those X commands go back), and the record toward X is at war.
+    void BreakPeacetimeTies(int x);
+    // A war this country fights against the enemy on the side has begun or
+    // grown; the player's and the computer's countries call their allies.
+    virtual void OnCallToArms(int /*enemy*/, CWar* /*war*/, CAlliance* /*side*/) {}
 
     // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
     // 396 to itself, broadcast: a new election campaign.

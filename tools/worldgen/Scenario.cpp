@@ -201,12 +201,27 @@ void WriteScenario(const worldgen::Writer& w) {
     const auto tagOf = [&](size_t i) { return std::string(kRealTags[landed[i] - 1]); };
     s += "}\n\nglobaldata = {\n    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
     s += worldgen::AllianceBlock(kIdTypeFirstPlayer, 1, {tagOf(0), tagOf(1)}, true, 1835);
-    s += worldgen::WarBlock(kIdTypeFirstPlayer, 2, {tagOf(2)}, {tagOf(3)}, 1835, false);
+    // The war has an ally on each side once there are countries enough.
+    const bool allies = landed.size() >= 7;
+    std::vector<std::string> attackers = {tagOf(2)};
+    std::vector<std::string> defenders = {tagOf(3)};
+    if (allies) {
+        attackers.push_back(tagOf(4));
+        defenders.push_back(tagOf(5));
+    }
+    s += worldgen::WarBlock(kIdTypeFirstPlayer, 2, attackers, defenders, 1835, false);
     s += "}\n";
 
     s += provinces;
+    // The attacker holds the defender's last province (not its capital).
+    const std::vector<int>& defenderLand = owned[static_cast<size_t>(landed[3])];
+    const int occupied = allies && defenderLand.size() > 1 ? defenderLand.back() : 0;
     for (int c : landed) {
         const std::vector<int>& ids = owned[static_cast<size_t>(c)];
+        std::vector<int> held;
+        for (int id : ids)
+            if (id != occupied) held.push_back(id);
+        if (occupied && c == landed[2]) held.push_back(occupied);
         s += std::string("\ncountry = {\n    tag = ") + kRealTags[c - 1] + "\n";
         s += "    capital = " + std::to_string(ids.front()) + "\n";
         s += "    cash = " + Num(500.0 + 25.0 * (c % 40)) + "\n";
@@ -224,7 +239,7 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
         s += CountryDayStatements(c);
         s += "    ownedprovinces = " + IdList(ids) + "\n";
-        s += "    controlledprovinces = " + IdList(ids) + "\n";
+        s += "    controlledprovinces = " + IdList(held) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
         s += worldgen::ResearchStatements(c);
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
@@ -251,6 +266,13 @@ void WriteScenario(const worldgen::Writer& w) {
             r.access = rank < 2;
             r.navalAccess = rank < 2;
             r.guaranteedYear = rank < 2 ? 1840 : 0;
+            s += "    " + worldgen::DiplomacyBlock({r});
+        } else if (allies && rank == 6) {
+            // A recent guarantee of the defender, which a declaration calls.
+            worldgen::RelationEntry r;
+            r.tag = tagOf(3);
+            r.value = 60;
+            r.guaranteedYear = 1835;
             s += "    " + worldgen::DiplomacyBlock({r});
         }
         s += "}\n";
