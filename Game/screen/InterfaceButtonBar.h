@@ -33,6 +33,7 @@ public:
     // at the end of the file, -2 on a field it does not know (reported as
     // "InterfaceButton : Unexpected Field").
     int Read(CParser& parser);
+    using CTextButton::Read;
 
     // Pressed by a click or its shortcut: the listener gets the command, then
     // the up list is raised (or the button pops up when the list is empty).

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-struct CDate;
+class CDate;
 class CZUEvent;
 class CPanelWindow;
 class CPlayerCountry;
