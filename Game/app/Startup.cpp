@@ -498,6 +498,7 @@ bool PumpMessages() {
 
 bool StartProgram(const SStartupOptions& options, int& exitCode) {
     if (!RunStartup(options, exitCode)) return false;
+    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
     if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
     return true;
 }

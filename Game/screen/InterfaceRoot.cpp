@@ -203,6 +203,10 @@ int CInterfaceRoot::Draw(int pass) {
         if (ScreenParts().drawMessageLog) ScreenParts().drawMessageLog();
         for (CSprite* f : m_Frames)
             if (f) f->Draw(0);
+        // The bar's buttons stand on the frames (the pause button is the
+        // top bar's).
+        for (CButton* b : m_Buttons)
+            if (b != PauseButton() && b->x >= 0 && b->y >= 0) b->Draw(0);
         break;
     }
     case 4:
