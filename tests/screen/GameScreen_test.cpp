@@ -452,3 +452,53 @@ TEST(PlayerCountry, AWinnerFromTheWireIsCheckedBeforeUse) {
 }
 
 } // namespace
+
+namespace {
+
+// A crop of the back buffer as rows of hexadecimal pixels.
+std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
+    std::vector<std::string> rows;
+    char cell[8];
+    for (int y = y0; y < y1; ++y) {
+        std::string row;
+        for (int x = x0; x < x1; ++x) {
+            std::snprintf(cell, sizeof cell, "%04x ", *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)));
+            row += cell;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
+    if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
+        std::ofstream out(std::string(dir) + "/" + name + ".txt");
+        for (const std::string& r : rows) out << r << "\n";
+    }
+    std::ifstream in(std::string(HALBRENT_SCREEN_GOLDENS) + "/" + name + ".txt");
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);) golden.push_back(line);
+    ASSERT_EQ(golden.size(), rows.size()) << name;
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+}
+
+TEST(GameScreenGoldens, TheTopBarAndTheWindowPanelInBothFormats) {
+    for (int format : {0, 1}) {
+        const std::string suffix = format == 0 ? "_565" : "_555";
+        ScreenBench bench(1024, 768, format);
+        CPlayerCountry& pc = *bench.player;
+        pc.manpower = 1234.0f;
+        pc.leadership = 56.0f;
+        BackImage->Fill(0);
+        pc.Draw(5);
+        ExpectGolden("topbar_figures" + suffix, Crop(260, 8, 380, 40));
+        pc.OpenWindow(33, true);
+        pc.OpenWindow(12, false);
+        BackImage->Fill(0);
+        GetInterfaceRoot()->Draw(0);
+        pc.Draw(0);
+        ExpectGolden("window_panel" + suffix, Crop(0, 38, 244, 80));
+    }
+}
+
+} // namespace
