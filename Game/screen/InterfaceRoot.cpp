@@ -276,8 +276,6 @@ int CInterfaceRoot::HandleInput(CZUEvent* message) {
     if (!InGame() || IsFrontEndActive()) {
         if (answer) return answer;
         if (OfferFront(message, false) == kEventTaken) return kEventTaken;
-        if (CHintLayer* hints = GetHintLayer())
-            if (int a = hints->HandleEvent(message)) return a;
         return FrontEndInput(message);
     }
     if (answer) return answer;
@@ -295,9 +293,8 @@ int CInterfaceRoot::HandleInput(CZUEvent* message) {
             if ((answer = pause->HandleEvent(message))) return answer;
         if ((answer = OfferScreenPart(parts.chatLine, message))) return answer;
     }
-    // 7. The hints.
-    if (CHintLayer* hints = GetHintLayer())
-        if ((answer = hints->HandleEvent(message))) return answer;
+    // 7. The hints take their input as their own display-list entry (at
+    // 3000, before the root), and never take an event: not offered twice.
     // 8. The message log.
     if (!BookOpen() && !PopupMenuOpen())
         if ((answer = OfferScreenPart(parts.messageLog, message))) return answer;

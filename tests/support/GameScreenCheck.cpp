@@ -53,15 +53,24 @@ int Differ(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-// Runs the program headless with an input script and loads its screenshot.
+// Runs the program headless with each input script at once (one process
+// each, as many as scripts) and loads their screenshots.
 bool RunWith(const std::string& program, const std::string& game, const std::string& country,
-             const std::string& script, const char* shot, Picture& out) {
-    std::ofstream("input.txt") << script;
-    const std::string command = "HALBRENT_ERRORS=ignore \"" + program + "\" --headless --frames 40 --game " + game +
-                                " --country " + country + " --input input.txt --screenshot " + shot +
-                                " > run.log 2>&1";
+             const std::vector<std::string>& scripts, std::vector<Picture>& shots) {
+    std::string command;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const std::string n = std::to_string(i);
+        std::ofstream("input" + n + ".txt") << scripts[i];
+        command += "HALBRENT_ERRORS=ignore \"" + program + "\" --headless --frames 40 --game " + game +
+                   " --country " + country + " --input input" + n + ".txt --screenshot driven" + n +
+                   ".bmp > run" + n + ".log 2>&1 & ";
+    }
+    command += "wait";
     if (std::system(command.c_str()) != 0) return false;
-    return out.Load(shot);
+    shots.resize(scripts.size());
+    for (size_t i = 0; i < scripts.size(); ++i)
+        if (!shots[i].Load(("driven" + std::to_string(i) + ".bmp").c_str())) return false;
+    return true;
 }
 
 } // namespace
@@ -118,15 +127,17 @@ int main(int argc, char** argv) {
     std::printf("title: %d white pixels\n", title);
     if (title < 20) return Fail("no window title");
 
-    // Driven by input: the same game, a click on a button at frame 20.
-    Picture still, political, zoomed, states;
-    if (!RunWith(program, game, country, "# nothing\n", "still.bmp", still)) return Fail("the plain run failed");
-    if (!RunWith(program, game, country, "20 click left 20 688\n", "political.bmp", political))
-        return Fail("the map-mode run failed");
-    if (!RunWith(program, game, country, "20 click left 33 746\n", "zoomed.bmp", zoomed))
-        return Fail("the zoom run failed");
-    if (!RunWith(program, game, country, "20 click left 60 26\n", "states.bmp", states))
-        return Fail("the states run failed");
+    // Driven by input: the same game and frames as the run that made
+    // shot.bmp; a map-mode button clicked at frame 20, and the zoom-out
+    // button at frame 15 with the states button at frame 25.
+    std::vector<Picture> driven;
+    if (!RunWith(program, game, country, {"20 click left 20 688\n", "15 click left 33 746\n25 click left 60 26\n"},
+                 driven))
+        return Fail("the driven runs failed");
+    const Picture& still = shot;
+    const Picture& political = driven[0];
+    const Picture& zoomed = driven[1];
+    const Picture& states = driven[1];
     const int mapX0 = 244, mapY0 = 60, mapX1 = width, mapY1 = height - 100;
     const int area = (mapX1 - mapX0) * (mapY1 - mapY0);
     const int recoloured = Differ(still, political, mapX0, mapY0, mapX1, mapY1);
