@@ -20,6 +20,7 @@
 #include "core/LayerList.h"
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
+#include "military/Unit.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
