@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
+    // Without a session, --country names the country the local human plays.
+    if (!net.enabled() && net.country >= 0) options.localCountry = net.country;
     if (net.enabled()) {
         // The script hands the game over when the session starts it.
         net.game = options.gameFile;

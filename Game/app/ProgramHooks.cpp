@@ -3,6 +3,7 @@
 #include "ai/AIPrefs.h"
 #include "core/ConfigFile.h"
 #include "app/PlainScreens.h"
+#include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "country/CountrySimulation.h"
@@ -22,11 +23,15 @@
 #include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
+#include "screen/InterfaceRoot.h"
 #include "screen/MapView.h"
+#include "screen/PlayerCountry.h"
+#include "screen/ScreenParts.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
+#include "windows/InfoWindow.h"
 #include "world/ProvinceHooks.h"
 
 void InstallProgramHooks() {
@@ -46,6 +51,12 @@ void InstallProgramHooks() {
     InstallCountrySimulation();
     InstallMapViewHooks();
     InstallCommandExecution();
+    // The game screen: the interface root, the player's country and the
+    // windows of its left panel.
+    InstallInterfaceRoot();
+    InstallPlayerCountry();
+    InstallWindows();
+    ScreenParts().formatDate = &FormatGameDate;
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.
