@@ -175,15 +175,14 @@ int Round(float v) {
 } // namespace
 
 void AIEconomyTrace(const char* format, ...) {
+    // The log sink discards the lines: they are only formatted for a sink.
+    if (!g_Sink) return;
     char line[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (g_Sink)
-        g_Sink(line);
-    else
-        NullLog("%s", line);
+    g_Sink(line);
 }
 
 void SetAIEconomyTraceSink(AIEconomyTraceSink sink) {
