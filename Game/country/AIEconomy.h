@@ -4,6 +4,7 @@
 // request or command; the working state lives in the country's aiEconomy.
 #pragma once
 
+class CBuilding;
 class CCountry;
 
 // The focus values of SAIEconomyState::economyMode.
@@ -53,6 +54,11 @@ void RunPlayerAutomation(CCountry& c);
 
 // ---- Production decisions
 void AIFreezeFactories(CCountry& c);
+// The daily profit below which a running factory is closed: -1, -100 for a
+// military good, -20 for a construction good, by the factory's share of its
+// good's output; doubled while the country needs more of the good than it
+// makes, halved while it makes twice what it needs.
+float FactoryLossTolerance(const CCountry& c, const CBuilding& b);
 void AIReleaseWorkers(CCountry& c);
 void AutoAssignFactoryWorkers(CCountry& c);
 void AutoAssignRGOWorkers(CCountry& c);

@@ -130,6 +130,22 @@ bool IsConstructionGood(int g) {
 
 // ---- Factories and workers
 
+float FactoryLossTolerance(const CCountry& c, const CBuilding& b) {
+    const SAIEconomyState& s = c.aiEconomy;
+    const int g = OutputGoodOf(b);
+    if (!ValidGood(g)) return -1.0f;
+    float t = -1.0f;
+    if (IsMilitaryGood(g)) t = -100.0f;
+    if (IsConstructionGood(g)) t = -20.0f;
+    const float output = s.goodsOutput.goods[g];
+    t *= output != 0.0f ? b.lastOutput / output : 1.0f;
+    if (output < s.goodsRequired.goods[g])
+        t *= 2.0f;
+    else if (s.goodsRequired.goods[g] <= output * 0.5f)
+        t *= 0.5f;
+    return t;
+}
+
 void AIFreezeFactories(CCountry& c) {
     if (!IsStaggerDay(c)) return;
     SAIEconomyState& s = c.aiEconomy;
@@ -139,16 +155,7 @@ void AIFreezeFactories(CCountry& c) {
         for (CBuilding* b : state->factories) {
             const int g = OutputGoodOf(*b);
             if (!ValidGood(g)) continue;
-            float t = -1.0f;
-            if (IsMilitaryGood(g)) t = -100.0f;
-            if (IsConstructionGood(g)) t = -20.0f;
-            const float output = s.goodsOutput.goods[g];
-            const float h = output != 0.0f ? b->lastOutput / output : 1.0f;
-            t *= h;
-            if (output < s.goodsRequired.goods[g])
-                t *= 2.0f;
-            else if (s.goodsRequired.goods[g] <= output * 0.5f)
-                t *= 0.5f;
+            const float t = FactoryLossTolerance(c, *b);
             if (b->frozen) {
                 if (b->EstimateProfit(c, first) > 1.0f) {
                     c.PostReopenFactory(*b);

@@ -27,6 +27,7 @@ namespace country_test {
 struct Request {
     int id;
     std::vector<unsigned char> payload;
+    int idAt28 = 0; // the number of the object id at 28
     float FloatAt(int offset) const {
         float v = 0.0f;
         if (offset + 4 <= static_cast<int>(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
@@ -46,6 +47,7 @@ struct RequestRecorder : CIdRef {
         if (s_Requests) {
             Request r{m->GetId(), {}};
             const int size = m->GetPayloadSize();
+            if (size >= 36) r.idAt28 = m->GetObjectId(28).id;
             for (int i = 0; i < size; ++i)
                 r.payload.push_back(m->GetByte(i));
             s_Requests->push_back(r);

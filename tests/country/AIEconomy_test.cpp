@@ -8,7 +8,9 @@
 #include "military/Division.h"
 #include "military/Relation.h"
 #include "world/BuildingTypes.h"
+#include "world/Goods.h"
 #include "world/ProvinceProject.h"
+#include "world/Technology.h"
 #include "world/Rankings.h"
 
 using namespace country_test;
@@ -430,6 +432,78 @@ TEST_F(AIDecisionTest, TheComputerEconomyRunsInOrder) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Auto AI Stuff Starts\n");
     EXPECT_EQ(lines.back(), "Auto AI Stuff Ends\n");
+}
+
+} // namespace
+
+namespace {
+
+// A factory whose good the country needs more than it makes may lose twice
+// its tolerance; one whose good is in surplus half of it.
+TEST_F(AIDecisionTest, ANeededGoodsFactoryToleratesTwiceTheLoss) {
+    LoadFactoryTables();
+    CState* state = AddState(*a, {10});
+    CBuilding* f = AddFactory(*state, 25, 1.0f);
+    const int g = FactoryOutputGood[25];
+    ASSERT_GT(g, 0);
+    f->lastOutput = 2.0f;
+    SAIEconomyState& s = a->aiEconomy;
+    s.goodsOutput.goods[g] = 4.0f; // half of the country's output
+    const float base = UnitGoods[g] ? -100.0f : ConstructionGoods[g] ? -20.0f : -1.0f;
+    struct Case {
+        float required, factor;
+    };
+    for (const Case c : {Case{5.0f, 2.0f}, Case{3.0f, 1.0f}, Case{2.0f, 0.5f}}) {
+        s.goodsRequired.goods[g] = c.required;
+        EXPECT_FLOAT_EQ(FactoryLossTolerance(*a, *f), base * 0.5f * c.factor) << c.required;
+    }
+    // Nothing made of the good yet: the share counts as whole.
+    s.goodsOutput.goods[g] = 0.0f;
+    s.goodsRequired.goods[g] = 0.0f;
+    EXPECT_FLOAT_EQ(FactoryLossTolerance(*a, *f), base * 0.5f);
+    ResetFactoryTables();
+}
+
+} // namespace
+
+namespace {
+
+// The category (0..4) of a loaded technology id number; -1 when none.
+int CategoryOf(int number) {
+    for (int c = 0; c < kTechCategoryCount; ++c) {
+        const CTechCategory* cat = GetTechCategory(c);
+        for (int a = 0; cat && a < cat->areaCount; ++a)
+            for (const CTechnology* t : cat->areas[a].applications)
+                if (t->GetId().id == number) return c;
+    }
+    return -1;
+}
+
+// Without home ports the army category keeps its weight and, 95 times in
+// 100, every later category falls to a hundredth: category 0 wins nearly
+// always. With a home port the categories compete alike.
+TEST_F(AIDecisionTest, WithoutHomePortsResearchStaysWithTheArmy) {
+    LoadTechFiles();
+    auto armyPicks = [&](int homePorts) {
+        a->homePorts = homePorts;
+        int army = 0, picks = 0;
+        for (int i = 0; i < 100; ++i) {
+            requests.clear();
+            AIResearch(*a);
+            if (requests.size() != 1) continue;
+            ++picks;
+            if (CategoryOf(requests[0].idAt28) == 0) ++army;
+        }
+        EXPECT_EQ(picks, 100);
+        return army;
+    };
+    SeedGameRandom(36);
+    const int landlocked = armyPicks(0);
+    SeedGameRandom(36);
+    const int coastal = armyPicks(3);
+    EXPECT_GE(landlocked, 90);
+    EXPECT_LT(coastal, landlocked);
+    FreeTechFiles();
 }
 
 } // namespace
