@@ -19,12 +19,15 @@
 #include "world/Harbour.h"
 #include "world/NavalDistance.h"
 #include "world/Party.h"
+#include "world/Policy.h"
+#include "world/Pop.h"
 #include "world/PopSupport.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
 #include "world/ProvinceProject.h"
 #include "world/State.h"
+#include "world/Technology.h"
 
 namespace {
 
@@ -316,6 +319,56 @@ bool CCountry::CanAddReserve() const {
     if (mobilization < 0 || primitive) return false;
     if (mobilization >= GetMaxReserves()) return false;
     return ReservesWithinPolicy();
+}
+
+bool CCountry::CanConvertPop(const CPop& pop, int target, const CProvince& p, bool free) const {
+    if (target < 0 || target >= kPopTypeCount) return false;
+    // 1. Control, and no raised unit that still exists.
+    if (p.controller != p.owner) return false;
+    if (pop.rebelUnit.id != 0 && FindUnitById(pop.rebelUnit)) return false;
+    // 2. The cost.
+    if (!free) {
+        const CPrice cost = PopConversionCost(target).ScaledCopy(pop.GetSizeFactor());
+        if (!cost.IsAffordable(*this, false)) return false;
+    }
+    const int source = pop.type;
+    const bool military = target == kPopSoldiers || target == kPopOfficers;
+    const bool accepted = popsupport::AcceptsCulture(*this, pop.culture);
+    // 3. The ruling party.
+    if (const CParty* party = popsupport::RulingParty(*this)) {
+        if ((source == kPopSoldiers || source == kPopOfficers) && party->warPolicy == kPolicyJingoism) return false;
+        if (military && party->warPolicy == kPolicyPacifism) return false;
+        if (military && party->warPolicy == kPolicyAntiMilitary && !IsAtWar()) return false;
+        if (target == kPopClergymen &&
+            (party->religiousPolicy == kPolicySecularized || party->religiousPolicy == kPolicyAtheism))
+            return false;
+        if (source == kPopClergymen && party->religiousPolicy == kPolicyMoralism) return false;
+        if (target == kPopCapitalists &&
+            (party->economicPolicy == kPolicyStateCapitalism || party->economicPolicy == kPolicyPlannedEconomy))
+            return false;
+        if (source == kPopCapitalists && party->religiousPolicy == 0) return false;
+        if (source != kPopSoldiers && !accepted && party->citizenshipPolicy != kPolicyFullCitizenship) return false;
+        if (party->country != m_Index) return false;
+    }
+    // 4. A soldier leaves the manpower its size holds.
+    if (source == kPopSoldiers && SoldierPopManpower(pop.size) > manpower) return false;
+    // 5. Colonial cultures do not serve.
+    if (military && !accepted && pop.province && popsupport::StateIsColony(pop.province->state)) return false;
+    // 6.
+    return IsPopConversionPath(source, target);
+}
+
+bool CCountry::CanTradeTechnology(const CTechnology& technology) const {
+    return !KnowsTechnology(technology.GetId()) && TechAppStatus(technology, *this) == 0;
+}
+
+bool CCountry::CanBecomeState(int provinceId) const {
+    const CProvince* p = FindProvince(provinceId);
+    if (!p || p->controller != this || p->owner != this || !p->state || !p->state->IsColony()) return false;
+    for (const CProvince* q : *p->state)
+        if (q && popsupport::AcceptsCulture(*this, q->DominantCulture())) return true;
+    const CProvince* capitalProvince = FindProvince(capital);
+    return capitalProvince && capitalProvince->continent == p->continent;
 }
 
 bool CCountry::HasLeadershipForLeader() const {

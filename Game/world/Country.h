@@ -497,6 +497,15 @@ public:
     bool ReservesWithinPolicy() const;
     bool CanAddReserve() const;
     bool HasLeadershipForLeader() const;
+    // A pop may take the target type in province p: control, no raised
+    // unit alive, the cost (unless free), the ruling party's policies, the
+    // manpower a soldier leaves, colonial cultures and the conversion paths.
+    bool CanConvertPop(const CPop& pop, int target, const CProvince& p, bool free) const;
+    // Not known here and available to this country.
+    bool CanTradeTechnology(const CTechnology& technology) const;
+    // p is controlled and owned here, its state colonial, with an accepted
+    // dominant culture in the state or on the capital's continent.
+    bool CanBecomeState(int provinceId) const;
     bool HasNegativeCash() const { return !(cash >= 0.0f); }
 
     // --- Annexation (world/CountryAnnex.cpp) ------------------------------

@@ -6,6 +6,7 @@
 #include "world/Geography.h"
 #include "world/Harbour.h"
 #include "world/Party.h"
+#include "world/Policy.h"
 #include "world/Pop.h"
 #include "world/PopTypes.h"
 #include "world/ProvinceProject.h"
@@ -218,6 +219,45 @@ TEST_F(PredicatesTest, UnitTypes) {
     EXPECT_FALSE(a->HasNegativeCash());
     a->cash = -1.0f;
     EXPECT_TRUE(a->HasNegativeCash());
+}
+
+} // namespace
+
+namespace {
+
+// Conversions follow the paths, the party's policies and the manpower a
+// soldier leaves behind.
+TEST_F(PredicatesTest, PopConversionsFollowPolicies) {
+    CProvince* p = Own(*a, 10);
+    auto* pop = new CPop(kPopFarmers);
+    pop->size = 1.0f;
+    pop->province = p;
+    p->pops.AddTail(pop);
+    EXPECT_TRUE(a->CanConvertPop(*pop, kPopSoldiers, *p, true));
+    EXPECT_FALSE(a->CanConvertPop(*pop, kPopAristocrats, *p, true));
+    EXPECT_FALSE(a->CanConvertPop(*pop, kPopSlaves, *p, true));
+    CParty party;
+    party.country = a->GetIndex();
+    party.warPolicy = kPolicyPacifism;
+    party.citizenshipPolicy = kPolicyFullCitizenship;
+    a->rulingPartyObject = &party;
+    EXPECT_FALSE(a->CanConvertPop(*pop, kPopSoldiers, *p, true));
+    EXPECT_TRUE(a->CanConvertPop(*pop, kPopClerks, *p, true));
+    party.warPolicy = kPolicyProMilitary;
+    EXPECT_TRUE(a->CanConvertPop(*pop, kPopSoldiers, *p, true));
+    // A soldier needs the manpower its size holds.
+    pop->type = kPopSoldiers;
+    a->manpower = 0.0f;
+    EXPECT_FALSE(a->CanConvertPop(*pop, kPopFarmers, *p, true));
+    a->manpower = a->SoldierPopManpower(pop->size);
+    EXPECT_TRUE(a->CanConvertPop(*pop, kPopFarmers, *p, true));
+    // Another country's party does not rule here.
+    party.country = b->GetIndex();
+    EXPECT_FALSE(a->CanConvertPop(*pop, kPopFarmers, *p, true));
+    // Occupied provinces convert nobody.
+    party.country = a->GetIndex();
+    p->SetController(b);
+    EXPECT_FALSE(a->CanConvertPop(*pop, kPopFarmers, *p, true));
 }
 
 } // namespace
