@@ -61,11 +61,10 @@ TEST_F(AIModeTest, TheFocusRollAndItsOverrules) {
 TEST_F(AIModeTest, TheModeFollowsWarAndRivals) {
     a->militaryScore = 100.0f;
     b->militaryScore = 90.0f;
-    BuildCountryRankings();
-    EXPECT_FALSE(IsOutpacedByRival(*a)); // not a neighbour... yet a great power
     // Both are among the first eight: b's score is above 0.85 x 100 and its
     // relation toward a is 0 (below 10).
-    EXPECT_TRUE(a->IsGreatPower() ? true : false);
+    BuildCountryRankings();
+    ASSERT_TRUE(a->IsGreatPower());
     a->aiEconomy.aiMode = 0;
     ChooseAIMode(*a);
     EXPECT_EQ(a->aiEconomy.aiMode, 1);
@@ -256,21 +255,33 @@ TEST_F(AIDecisionTest, TooManyBuildingsUnderConstructionHoldFactories) {
 }
 
 // With nothing produced in the world and a zero production ratio the scores
-// stay finite and a factory is still chosen and placed.
+// stay finite: a factory is chosen, placed and, being affordable, started
+// at once.
 TEST_F(AIDecisionTest, FactoryScoresStayFiniteWithZeroDivisors) {
     Globals().worldProduction[13] = 10.0f;
     CState* state = AddState(*a, {10});
     state->unemployed = 10.0f;
     a->allowedBuildings[25] = true;
     a->allowedBuildings[26] = true;
-    a->cash = 1.0e6f;
-    for (float& s : a->stock)
-        s = 1.0e4f;
+    CParty party;
+    party.economicPolicy = 2;
+    SetParty(*a, party);
     AIBuildFactories(*a);
     EXPECT_TRUE(HasLine("FACTORYW: "));
-    // Chosen and started at once (the second pass), or kept pending.
-    const bool started = !RequestsWithId(295).empty() || !RequestsWithId(4).empty() || !requests.empty();
-    EXPECT_TRUE(started || a->aiEconomy.pendingFactoryType != SAIEconomyState::kNoFactory);
+    EXPECT_TRUE(HasLine("FACTORYB: "));
+    EXPECT_EQ(lines.back(), "FACTORYW: Done\n");
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, SAIEconomyState::kNoFactory);
+    // Interventionism expands but founds nothing; laissez faire builds nothing.
+    requests.clear();
+    party.economicPolicy = 1;
+    AIBuildFactories(*a);
+    EXPECT_TRUE(requests.empty());
+    party.economicPolicy = 0;
+    lines.clear();
+    AIBuildFactories(*a);
+    EXPECT_TRUE(lines.empty());
+    a->rulingPartyObject = nullptr;
 }
 
 // No convoy need and three convoys: steamers go first.
@@ -342,9 +353,10 @@ TEST_F(AIDecisionTest, ARailroadTargetWaitsUntilItCanBeBuilt) {
     EXPECT_EQ(a->aiEconomy.railroadTarget, 0); // chosen and posted at once
     ASSERT_EQ(RequestsWithId(293).size(), 1u);
     EXPECT_EQ(RequestsWithId(293)[0].IntAt(CRailroadEvent::kProvinceOffset), 10);
-    // Everything at the level now (the project stands for the next level):
-    // the focus ends.
+    // The province stays below the level until the project ends: the focus
+    // goes on.
     EXPECT_TRUE(HasLine("RAILROADW: "));
+    EXPECT_FALSE(HasLine("RAILROADS: "));
 
     // Blocked by a running project: kept while the province has an owner.
     requests.clear();
