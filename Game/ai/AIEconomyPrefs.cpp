@@ -20,6 +20,7 @@
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Geography.h"
+#include "world/PopSupport.h"
 #include "world/Province.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct SCacheEntry {
     const CAIPrefs* holder = nullptr;
     const CFieldDescriptor* firstStatement = nullptr;
     int statements = -1;
+    int checkedDay = 0;
     SAIEconomyPrefs prefs;
 };
 
@@ -261,6 +263,14 @@ const SAIEconomyPrefs& QueryPrefs(const CCountry& country) {
     const CAIPrefs* holder = AiPrefsOf(country);
     if (!holder || index < 0 || index >= kCountries) return defaults;
     SCacheEntry& entry = Cache()[index];
+    // The holder's statements are looked at again when it changed or its
+    // count did, and once a month in any case (a block read anew with as
+    // many statements): the economy asks many times a day.
+    const int day = popsupport::Today().DayCount();
+    const bool due = entry.holder != holder || entry.statements != holder->GetStatementCount() ||
+                     day - entry.checkedDay >= 30 || day < entry.checkedDay;
+    if (!due) return entry.prefs;
+    entry.checkedDay = day;
     CFieldDescriptor* block = holder->Write();
     block->Hold();
     CBlockField* b = block->AsBlock();
@@ -270,7 +280,7 @@ const SAIEconomyPrefs& QueryPrefs(const CCountry& country) {
     const CFieldDescriptor* first = nullptr;
     for (int i = 0; b && i < b->GetCount() && !first; ++i)
         if (!KeyIs(b->GetChild(i), "flags")) first = b->GetChild(i);
-    const int count = b ? b->GetCount() : 0;
+    const int count = holder->GetStatementCount();
     if (entry.holder != holder || entry.firstStatement != first || entry.statements != count) {
         entry.holder = holder;
         entry.firstStatement = first;

@@ -374,7 +374,7 @@ bool HandlePendingFactory(CCountry& c) {
     return true;
 }
 
-float FactoryScore(const CCountry& c, int type, const CPrice& need, const CPrice& surplus) {
+float FactoryScore(const CCountry& c, const SAIEconomyPrefs& prefs, int type, const CPrice& need, const CPrice& surplus) {
     const SAIEconomyState& s = c.aiEconomy;
     const CGlobals& world = Globals();
     const float w = world.buildingTotals[type] + 1.0f;
@@ -409,7 +409,7 @@ float FactoryScore(const CCountry& c, int type, const CPrice& need, const CPrice
     const float base = static_cast<float>(GameRandom() % 50) + (need.goods[o] + 1.0f - under / 3.0f) * price + sum +
                        10.0f * need.goods[o];
     const float levels = static_cast<float>(c.buildingLevels[type]) + 1.0f;
-    float score = (base * AIPrefsFor(c).factoryWeights[type] / levels - 500.0f * under + 500.0f / Floor(WorldSupply(o))) /
+    float score = (base * prefs.factoryWeights[type] / levels - 500.0f * under + 500.0f / Floor(WorldSupply(o))) /
                   Floor(world.productionRatio[o]);
     if (IsConstructionGood(o)) score *= static_cast<float>(c.states.GetCount()) / levels;
     if (!ok) score *= 0.0001f;
@@ -450,11 +450,12 @@ void AIBuildFactories(CCountry& c) {
         for (int t = 0; t < kPopTypeCount; ++t)
             need.MaxGoods(LifeNeeds[t]);
         const CPrice surplus = s.goodsOutput - s.goodsRequired;
+        const SAIEconomyPrefs& prefs = AIPrefsFor(c);
         float best = -999999.0f;
         int choice = kNoType;
         for (int t = kFirstFactoryType; t <= kLastFactoryType; ++t) {
             if (!c.allowedBuildings[t]) continue;
-            const float score = FactoryScore(c, t, need, surplus);
+            const float score = FactoryScore(c, prefs, t, need, surplus);
             if (score > best) {
                 best = score;
                 choice = t;
