@@ -104,6 +104,7 @@ protected:
         state->owner = &c;
         for (int id : provinces) {
             CProvince* p = Own(c, id);
+            p->number = id;
             state->AddProvince(p);
         }
         c.states.AddTail(state);
@@ -127,6 +128,20 @@ protected:
         return pop;
     }
     void SetParty(CCountry& c, CParty& party) { c.rulingPartyObject = &party; }
+    // A running war of the two countries (the test's teardown deletes it).
+    static CWar* AddWar(int attacker, int defender) {
+        auto* w = new CWar();
+        w->attackers = new CAlliance;
+        w->defenders = new CAlliance;
+        for (CAlliance* side : {w->attackers, w->defenders}) {
+            side->Init();
+            side->warSide = 1;
+        }
+        w->attackers->members.AddTail(attacker);
+        w->defenders->members.AddTail(defender);
+        WorldWars().AddTail(w);
+        return w;
+    }
 
     SAIEconomyPrefs prefs;
     std::vector<std::string> lines;

@@ -36,6 +36,9 @@ TEST_F(AIModeTest, TheFocusRollAndItsOverrules) {
     prefs.factoryWeight = 0.0f;
     prefs.fortWeight = 0.0f;
     prefs.railroadWeight = 5.0f;
+    // Lumber, steel and cement within capacity: no overrule.
+    for (int g : {44, 21, 22})
+        a->aiEconomy.goodsCapacity.goods[g] = 10.0f;
     a->aiEconomy.skipModeRoll = true;
     AIModeOverrule(*a);
     EXPECT_EQ(a->aiEconomy.economyMode, kFocusRailroads);
@@ -106,12 +109,7 @@ TEST_F(AIForceTest, AFixedArmySizeIsUnscaled) {
     jingo.warPolicy = 14;
     SetParty(*a, jingo);
     SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
-    CWar* war = new CWar();
-    war->attackers = new CAlliance;
-    war->defenders = new CAlliance;
-    war->attackers->members.AddTail(2);
-    war->defenders->members.AddTail(3);
-    WorldWars().AddTail(war);
+    AddWar(2, 3);
     EXPECT_EQ(GetDesiredArmySize(*a), 7);
     a->rulingPartyObject = nullptr;
 }
@@ -121,12 +119,7 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
     ASSERT_TRUE(a->IsGreatPower());
     EXPECT_EQ(GetDesiredArmySize(*a), 2);
-    CWar* war = new CWar();
-    war->attackers = new CAlliance;
-    war->defenders = new CAlliance;
-    war->attackers->members.AddTail(2);
-    war->defenders->members.AddTail(3);
-    WorldWars().AddTail(war);
+    AddWar(2, 3);
     EXPECT_EQ(GetDesiredArmySize(*a), 8);
     // A quarter of the accepted population, scaled: 40 x 0.25 x 1.5 x 4.
     a->acceptedPopulation = 40.0f;
@@ -258,7 +251,11 @@ TEST_F(AIDecisionTest, TooManyBuildingsUnderConstructionHoldFactories) {
 // stay finite: a factory is chosen, placed and, being affordable, started
 // at once.
 TEST_F(AIDecisionTest, FactoryScoresStayFiniteWithZeroDivisors) {
+    LoadFactoryTables();
     Globals().worldProduction[13] = 10.0f;
+    // Every input made at home: no good is missing from the market.
+    for (float& g : a->aiEconomy.goodsOutput.goods)
+        g = 1.0f;
     CState* state = AddState(*a, {10});
     state->unemployed = 10.0f;
     a->allowedBuildings[25] = true;
@@ -266,6 +263,24 @@ TEST_F(AIDecisionTest, FactoryScoresStayFiniteWithZeroDivisors) {
     CParty party;
     party.economicPolicy = 2;
     SetParty(*a, party);
+    // Unaffordable: the choice waits.
+    AIBuildFactories(*a);
+    EXPECT_TRUE(requests.empty());
+    const int pending = a->aiEconomy.pendingFactoryType;
+    EXPECT_NE(pending, SAIEconomyState::kNoFactory);
+    AIBuildFactories(*a);
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, pending);
+    EXPECT_TRUE(requests.empty());
+    a->cash = 1.0e6f;
+    for (float& s : a->stock)
+        s = 1.0e4f;
+    lines.clear();
+    AIBuildFactories(*a);
+    EXPECT_TRUE(HasLine("FACTORYB: "));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, SAIEconomyState::kNoFactory);
+    requests.clear();
+    lines.clear();
     AIBuildFactories(*a);
     EXPECT_TRUE(HasLine("FACTORYW: "));
     EXPECT_TRUE(HasLine("FACTORYB: "));
@@ -282,6 +297,7 @@ TEST_F(AIDecisionTest, FactoryScoresStayFiniteWithZeroDivisors) {
     AIBuildFactories(*a);
     EXPECT_TRUE(lines.empty());
     a->rulingPartyObject = nullptr;
+    ResetFactoryTables();
 }
 
 // No convoy need and three convoys: steamers go first.

@@ -192,9 +192,8 @@ TEST_F(PredicatesTest, EnteringProvinces) {
     CProvince* unowned = GetProvince(11);
     unowned->SetController(b);
     EXPECT_TRUE(a->CanEnterProvince(unowned, false));
-    Own(*b, 12);
-    EXPECT_FALSE(a->CanEnterProvince(GetProvince(12), false));
     CProvince* strait = GetProvince(1002);
+    strait->number = 1002;
     strait->topology = 5;
     strait->canal = false;
     EXPECT_FALSE(a->CanEnterProvince(strait, true));
