@@ -530,7 +530,12 @@ void AIBuildRailroads(CCountry& c, bool* posted, bool forced) {
             s.economyMode = kFocusNone;
             return;
         }
-        if (pass == 1 || c.railroadLevel <= 0) return;
+        if (pass == 1) return;
+        // Without a railroad level nothing qualifies: the focus ends.
+        if (c.railroadLevel <= 0) {
+            s.economyMode = kFocusNone;
+            return;
+        }
         const SAIEconomyPrefs& prefs = AIPrefsFor(c);
         const CProvinceCluster* capital = c.GetCapitalCluster();
         const float coverage = c.GetConvoyCoverage(c.CountConvoyNeed());
