@@ -1,5 +1,6 @@
 #include "app/ProgramHooks.h"
 
+#include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
 #include "core/ConfigFile.h"
 #include "app/PlainScreens.h"
@@ -10,6 +11,7 @@
 #include "core/OwningList.h"
 #include "core/Seams.h"
 #include "core/Services.h"
+#include "country/AIEconomy.h"
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
@@ -39,6 +41,7 @@ void InstallProgramHooks() {
     InstallPlainScreens();
     InstallCountryTagHooks();
     InstallAiPrefs();
+    InstallAIEconomyPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
     WidgetHooks().drawLabel4 = &FEDrawLabel4;
@@ -49,6 +52,7 @@ void InstallProgramHooks() {
     InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
+    InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();
     // The game screen: the interface root, the player's country and the
