@@ -14,6 +14,7 @@
 #include "country/HostRoad.h"
 #include "country/LeaderExecutor.h"
 #include "events/CommandRules.h"
+#include "events/EventDatabase.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -44,6 +45,7 @@ void InstallProgramHooks() {
     InstallCountrySimulation();
     InstallMapViewHooks();
     InstallCommandExecution();
+    InstallEventDatabase();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

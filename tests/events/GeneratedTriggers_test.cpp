@@ -24,6 +24,9 @@ struct ReadEvent {
     std::unique_ptr<CAndTrigger> trigger;
 };
 
+// The scenario's event files (each includes its own).
+const char* const kEventFiles[] = {"db\\events\\events.txt", "db\\events\\campaigns.txt"};
+
 // The event blocks of an event file and the files it includes, as the event
 // database will read them: each "trigger" block through the trigger reader.
 void ReadEventFile(const std::string& path, std::vector<ReadEvent>& out, int depth) {
@@ -82,7 +85,7 @@ protected:
 
     std::vector<ReadEvent> ReadAllEvents() {
         std::vector<ReadEvent> events;
-        for (const std::string& file : EventListsStandIn().files)
+        for (const char* file : kEventFiles)
             ReadEventFile(file, events, 0);
         return events;
     }
@@ -126,7 +129,6 @@ protected:
 
 TEST_F(GeneratedTriggersTest, EveryTriggerReadsAndEvaluatesAlikeFromOneSeed) {
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
-    ASSERT_EQ(EventListsStandIn().files.size(), 2u) << GetLastCriticalError();
     // The scores and rankings as the game start makes them.
     UpdateCountryRankings();
     const int errors = GetCriticalErrorCount();
