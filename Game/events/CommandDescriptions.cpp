@@ -56,6 +56,10 @@ int V(float v) {
 const char* Sign(float v) {
     return v > 0 ? "+" : "";
 }
+// The sign of a truncated number: "+0" is never written.
+const char* SignV(float v) {
+    return V(v) > 0 ? "+" : "";
+}
 const char* SignR(float v) {
     return R(v) > 0 ? "+" : "";
 }
@@ -305,7 +309,7 @@ std::string PopShare(const CCommand& cmd) {
         return Keyed(number ? "EE_DOMINANT_ISSUE_PERC" : "EE_DOMINANT_ISSUE", WhichSelector(cmd), WhereOrLocal(cmd),
                      Sign(v), Policy(R(v)));
     const size_t k = static_cast<size_t>(type - 134);
-    return Keyed(number ? kNumber[k] : kWord[k], WhichSelector(cmd), WhereOrLocal(cmd), Sign(v), V(v));
+    return Keyed(number ? kNumber[k] : kWord[k], WhichSelector(cmd), WhereOrLocal(cmd), SignV(v), V(v));
 }
 
 } // namespace
@@ -339,18 +343,18 @@ std::string DescribeCommand(const CCommand& cmd) {
     if (type >= 165 && type <= 184) return UnitModel(cmd);
     switch (type) {
     case 0: return Keyed("EE_N_REVOLT", P(where));
-    case 1: return Keyed("EE_RRISK", Sign(v), V(v));
-    case 9: return Keyed("EE_MANPOWER", Sign(v), V(v));
+    case 1: return Keyed("EE_RRISK", SignV(v), V(v));
+    case 9: return Keyed("EE_MANPOWER", SignV(v), V(v));
     case 12: {
         const std::string target = which == -2   ? Text("EE_REL_DEPS")
                                    : which == -3 ? Text("EE_REL_GPS")
                                                  : C(which);
-        return Keyed("EE_RELATION", target, Sign(v), V(v));
+        return Keyed("EE_RELATION", target, SignV(v), V(v));
     }
-    case 13: return Keyed("EE_POP", P(which), Sign(v), V(v));
-    case 14: return Keyed("EE_P_MAN", P(which), Sign(v), V(v));
-    case 15: return Keyed("EE_P_MINE", P(which), Sign(v), V(v));
-    case 27: return Keyed("EE_P_RR", P(which), Sign(v), V(v));
+    case 13: return Keyed("EE_POP", P(which), SignV(v), V(v));
+    case 14: return Keyed("EE_P_MAN", P(which), SignV(v), V(v));
+    case 15: return Keyed("EE_P_MINE", P(which), SignV(v), V(v));
+    case 27: return Keyed("EE_P_RR", P(which), SignV(v), V(v));
     case 17: {
         std::string text = Keyed("EE_TRIGGER", EventName(which));
         const CGameEvent* e = FindGameEvent(which);
@@ -360,7 +364,7 @@ std::string DescribeCommand(const CCommand& cmd) {
         }
         return text;
     }
-    case 18: return Keyed("EE_VP", Sign(v), V(v));
+    case 18: return Keyed("EE_VP", SignV(v), V(v));
     case 19: return Keyed("EE_CB", C(which));
     case 20: return Keyed("EE_CAPITAL", P(which));
     case 22: return Keyed("EE_ADDCORE", P(which));
@@ -397,9 +401,9 @@ std::string DescribeCommand(const CCommand& cmd) {
         return Keyed("EE_RECEIVE_PROVINCE", S(which), owner ? owner->GetName() : "");
     }
     case 51: return Keyed("EE_GIVE_CONTROL", S(V(v)), C(which));
-    case 54: return Keyed("EE_PRESTIGE", Sign(v), V(v));
-    case 141: return Keyed("EE_LEADERSHIP", Sign(v), V(v));
-    case 149: return Keyed("EE_CASH", Sign(v), V(v));
+    case 54: return Keyed("EE_PRESTIGE", SignV(v), V(v));
+    case 141: return Keyed("EE_LEADERSHIP", SignV(v), V(v));
+    case 149: return Keyed("EE_CASH", SignV(v), V(v));
     case 60: return Keyed("EE_SWITCH_ALLEGIANCE", "-1", C(which));
     case 61: return Keyed("EE_DELETE_UNIT", which == -1 ? std::string("-1") : Named(4712, which));
     case 62: return Keyed("EE_INTELLECTUAL_ESTABLISHMENT", Safe(TechSchoolName(which)));
@@ -427,9 +431,9 @@ std::string DescribeCommand(const CCommand& cmd) {
     }
     case 80: return Keyed("EE_MAX_WORKHOURS", Safe(MaximumWorkhoursName(which)));
     case 86:
-    case 87: return Keyed("EE_RESOURCE", Sign(v), V(v), Goods(which));
+    case 87: return Keyed("EE_RESOURCE", SignV(v), V(v), Goods(which));
     case 88: return Keyed("EE_RTYPE", P(where), Goods(which));
-    case 89: return Keyed("EE_RVAL", Goods(which), Sign(v), V(v), P(where));
+    case 89: return Keyed("EE_RVAL", Goods(which), SignV(v), V(v), P(where));
     case 91: {
         const CProvince* p = FindProvince(which);
         return Keyed("EE_WAR", p && p->owner ? p->owner->GetName() : "");

@@ -9,6 +9,8 @@
 #include <map>
 
 #include "core/EventClasses.h"
+#include "country/CommandHandlers.h"
+#include "world/CountryHandlers.h"
 #include "core/Random.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
@@ -335,6 +337,7 @@ TEST_F(EventDatabaseTest, ReplayChangesOnlyTheReplayedTypesAndSendsNothing) {
         "command = { type = tax_eff value = 10 } command = { type = tax_eff value = 10 } }"));
     CParser parser("list.txt", texts.back()->data(), texts.back()->size());
     ASSERT_EQ(list.Read(parser), 0);
+    InstallCommandHandlers();
     const float cash = a->cash;
     const float tax = a->taxEff;
     PostCommandList(list, *a);
@@ -342,6 +345,7 @@ TEST_F(EventDatabaseTest, ReplayChangesOnlyTheReplayedTypesAndSendsNothing) {
     EXPECT_EQ(a->cash, cash);
     EXPECT_NEAR(a->taxEff, tax + 0.2f, 1e-5f);
     EXPECT_EQ(GetScheduler().GetOutgoingCount(), 0);
+    ResetCountryHandlers();
 }
 
 // ---- descriptions ---------------------------------------------------------

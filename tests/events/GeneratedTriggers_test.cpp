@@ -10,7 +10,11 @@
 #include "core/CriticalError.h"
 #include "core/Keywords.h"
 #include "core/Random.h"
+#include "core/Seams.h"
 #include "events/ConsoleLog.h"
+#include "events/EventDatabase.h"
+#include "session/EventDatabaseHooks.h"
+#include "world/CommandList.h"
 #include "events/Trigger.h"
 #include "world/FlagTable.h"
 #include "world/Globals.h"
@@ -77,10 +81,16 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         ClearConsoleLines();
+        // The game's event database holds the history the `event` condition asks.
+        InstallEventDatabase();
     }
     void TearDown() override {
         ClearConsoleLines();
         SessionTest::TearDown();
+        DeleteEventDatabase();
+        ResetEventDatabaseHooks();
+        ResetEffectHooks();
+        Seams().executeEvent = nullptr;
     }
 
     std::vector<ReadEvent> ReadAllEvents() {
