@@ -30,6 +30,7 @@
 #include "session/ScenarioInfo.h"
 #include "session/SessionMapHooks.h"
 #include "session/EventDatabaseHooks.h"
+#include "world/EconomyMisc.h"
 #include "session/SessionStandIns.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
@@ -457,6 +458,7 @@ bool CGame::Teardown() {
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
     if (EventDatabaseHooks().destroy) EventDatabaseHooks().destroy();
+    RestoreEconomyGameState();
     ResetLastPick();
     GetScheduler().Clear();
     // The header goes, and the pop and building id counters start again, so
