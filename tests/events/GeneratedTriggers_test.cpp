@@ -219,8 +219,9 @@ TEST_F(GeneratedTriggersTest, LocalAndGlobalFlagsSurviveASave) {
     const CFlagTable& world = *Globals().GetGlobalFlags();
     ASSERT_NE(world.Find("world_peace"), nullptr);
     EXPECT_EQ(world.Find("world_peace")->value, 3);
-    ASSERT_NE(world.Find("world_tested"), nullptr);
-    EXPECT_EQ(world.Find("world_tested")->value, 0);
+    // A flag at 0 (here one that a test made) is not saved; it reads as 0.
+    EXPECT_EQ(world.Find("world_tested"), nullptr);
+    EXPECT_FALSE(Globals().GetGlobalFlags()->IsAtLeast("world_tested", 1));
     const CFlagTable& home3 = AiPrefsOf(*GetCountryByIndex(index3))->GetFlags();
     ASSERT_NE(home3.Find("home_unrest"), nullptr);
     EXPECT_EQ(home3.Find("home_unrest")->value, -7);
