@@ -97,7 +97,7 @@ CFieldDescriptor* CAIPrefs::Write() const {
         }
         block->AddChild(child);
     }
-    if (!placed && m_Flags.GetCount() > 0) block->AddPair(KW_flags, m_Flags.Write());
+    if (!placed && m_Flags.HasValues()) block->AddPair(KW_flags, m_Flags.Write());
     return block;
 }
 

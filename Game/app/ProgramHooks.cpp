@@ -18,6 +18,7 @@
 #include "country/LeaderExecutor.h"
 #include "country/WarPeace.h"
 #include "events/CommandRules.h"
+#include "events/EventDatabase.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -61,6 +62,7 @@ void InstallProgramHooks() {
     InstallPlayerCountry();
     InstallWindows();
     ScreenParts().formatDate = &FormatGameDate;
+    InstallEventDatabase();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

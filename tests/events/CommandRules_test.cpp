@@ -15,6 +15,7 @@
 #include "core/IdTable.h"
 #include "core/Random.h"
 #include "events/CommandRules.h"
+#include "events/GameEvent.h"
 #include "events/EffectMessages.h"
 #include "world/CommandList.h"
 #include "world/PopSupport.h"
@@ -42,7 +43,6 @@ struct Posted {
     }
 };
 
-class FakeEvent : public CTypedIdentified {};
 
 class CommandRulesTest : public TriggerTest {
 protected:
@@ -211,12 +211,14 @@ TEST_F(CommandRulesTest, SleepleaderIsScheduledForToday) {
 }
 
 TEST_F(CommandRulesTest, TriggerFiresForTheOwnerOfTheEventsProvince) {
-    FakeEvent event;
-    ASSERT_TRUE(event.SetTypeAndId(kIdTypeEvent, 5005));
+    CGameEvent event;
+    event.SetEventId(5005);
     Run("type = trigger which = 5005", them);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].mode, Mode::Request);
     EXPECT_EQ(posted[0].id, 144);
+    EXPECT_EQ(posted[0].Int(28 + 4), them->GetIndex()); // fired for the province owner
+    EXPECT_EQ(posted[0].recipient, CObjectId(kIdTypeEvent, 5005));
     posted.clear();
     Run("type = trigger which = 5006", them); // no such event
     EXPECT_TRUE(posted.empty());
