@@ -34,6 +34,9 @@ const char* const kRealTags[194] = {
 
 constexpr int kRealCountries = 194; // country indices 1..194
 constexpr int kSelectableNations = 12;
+// The ids of the alliance and the war the scenario starts with.
+constexpr int kAllianceId = 1;
+constexpr int kWarId = 2;
 
 std::string Num(double v) {
     char b[32];
@@ -187,6 +190,10 @@ void WriteScenario(const worldgen::Writer& w) {
     const size_t nations = std::min<size_t>(landed.size(), kSelectableNations);
     for (size_t i = 0; i < nations; ++i) s += std::string(" ") + kRealTags[landed[i] - 1];
     s += " }\n";
+    // The last id the file gives in the first player's range (the war's
+    // defending side, below): the host's new objects are numbered after it,
+    // as after loading a save.
+    s += "    id = { type = " + std::to_string(kIdTypeFirstPlayer) + " id = " + std::to_string(kWarId * 2 + 2) + " }\n";
     for (size_t i = 0; i < nations; ++i) {
         const char* tag = kRealTags[landed[i] - 1];
         s += std::string("    ") + tag + " = {\n";
@@ -200,8 +207,8 @@ void WriteScenario(const worldgen::Writer& w) {
     // against the fourth, in the first player's id range.
     const auto tagOf = [&](size_t i) { return std::string(kRealTags[landed[i] - 1]); };
     s += "}\n\nglobaldata = {\n    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
-    s += worldgen::AllianceBlock(kIdTypeFirstPlayer, 1, {tagOf(0), tagOf(1)}, true, 1835);
-    s += worldgen::WarBlock(kIdTypeFirstPlayer, 2, {tagOf(2)}, {tagOf(3)}, 1835, false);
+    s += worldgen::AllianceBlock(kIdTypeFirstPlayer, kAllianceId, {tagOf(0), tagOf(1)}, true, 1835);
+    s += worldgen::WarBlock(kIdTypeFirstPlayer, kWarId, {tagOf(2)}, {tagOf(3)}, 1835, false);
     s += "}\n";
 
     s += provinces;
