@@ -212,6 +212,10 @@ void WriteScenario(const worldgen::Writer& w) {
     s += "}\n";
 
     s += provinces;
+    int marcher = 0;
+    if (!small)
+        for (int c : landed)
+            if (!marcher || owned[static_cast<size_t>(c)].size() > owned[static_cast<size_t>(marcher)].size()) marcher = c;
     for (int c : landed) {
         const std::vector<int>& ids = owned[static_cast<size_t>(c)];
         s += std::string("\ncountry = {\n    tag = ") + kRealTags[c - 1] + "\n";
@@ -250,6 +254,7 @@ void WriteScenario(const worldgen::Writer& w) {
         }
         s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
         // The allies like each other; the two at war do not.
+        std::vector<worldgen::RelationEntry> relations;
         if (rank < 4) {
             const size_t other = rank ^ 1u;
             worldgen::RelationEntry r;
@@ -258,8 +263,20 @@ void WriteScenario(const worldgen::Writer& w) {
             r.access = rank < 2;
             r.navalAccess = rank < 2;
             r.guaranteedYear = rank < 2 ? 1840 : 0;
-            s += "    " + worldgen::DiplomacyBlock({r});
+            relations.push_back(r);
         }
+        // The largest country of the full world holds military access
+        // through every other country's land, so its armies march across
+        // whole continents.
+        if (c == marcher)
+            for (size_t other = 0; other < landed.size(); ++other) {
+                if (other == rank || (rank < 4 && other == (rank ^ 1u))) continue;
+                worldgen::RelationEntry r;
+                r.tag = tagOf(other);
+                r.access = true;
+                relations.push_back(r);
+            }
+        if (!relations.empty()) s += "    " + worldgen::DiplomacyBlock(relations);
         s += "}\n";
     }
     s += worldgen::EventStatements(small);
