@@ -62,9 +62,11 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const uint32_t tag = TestTag();
     GameProcess host("host"), client("client");
+    // The march takes about 260 days (its legs' lengths depend on the day the
+    // host receives the order); the save comes well after it.
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, tag,
                                                     {"--host", "Room", "--name", "Hosta", "--players", "2",
-                                                     "--country", "1", "--save-at-day", "260"})));
+                                                     "--country", "1", "--save-at-day", "400"})));
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM,
                              Common(discovery, tag,
@@ -213,7 +215,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         return args;
     };
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, resumed({"--host", "Room", "--name", "Hosta", "--players", "2",
-                                                      "--country", "1", "--save-at-day", "260"})));
+                                                      "--country", "1", "--save-at-day", "400"})));
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM,
                              resumed({"--join", "127.0.0.1", "--name", "Anna", "--country", "3"})));
