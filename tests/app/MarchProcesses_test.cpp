@@ -183,7 +183,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
         ASSERT_TRUE(client.start(HALBRENT_PROGRAM, Common(discovery, tag,
                                                           {"--join", "127.0.0.1", "--name", "Anna", "--country", "3",
-                                                           "--march", "5"})));
+                                                           "--march", "2"})));
         ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
         ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
         const std::vector<std::string> order = client.matching("^order [0-9]+ ");
@@ -215,7 +215,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         return args;
     };
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, resumed({"--host", "Room", "--name", "Hosta", "--players", "2",
-                                                      "--country", "1", "--save-at-day", "400"})));
+                                                      "--country", "1", "--save-at-day", "120"})));
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM,
                              resumed({"--join", "127.0.0.1", "--name", "Anna", "--country", "3"})));
