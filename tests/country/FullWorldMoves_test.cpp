@@ -129,11 +129,16 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     RunUntilIdle(*fleet);
     ASSERT_EQ(fleet->province, sea);
     ASSERT_EQ(carried->carrier, fleet);
+    // A shore across the strait where the army may land there, else another
+    // shore of the port's land mass.
     int shore = 0;
+    bool across = false;
     const CProvince* zone = GetProvince(sea);
-    for (int k = 0; k < zone->GetAdjacencyCount() && !shore; ++k) {
+    for (int k = 0; k < zone->GetAdjacencyCount() && !across; ++k) {
         const int n = zone->GetAdjacency(k).neighbour;
-        if (n != port && !GetProvince(n)->IsWater() && fleet->CanUnloadInto(n) && carried->CanEnter(n)) shore = n;
+        if (n == port || GetProvince(n)->IsWater() || !fleet->CanUnloadInto(n) || !carried->CanEnter(n)) continue;
+        across = !OnOneLandMass(port, n);
+        if (!shore || across) shore = n;
     }
     ASSERT_NE(shore, 0) << "no other shore to land on";
     Order(*carried, shore);
