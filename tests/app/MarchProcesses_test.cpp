@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,14 +41,26 @@ std::string ReadFile(const std::filesystem::path& f) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The logged steps of a unit ("unit ID ..." or "fleet ID ..."), without the
-// host's mark of a scheduled leg.
+// The places a unit was logged in ("unit ID in P path N", "fleet ID ...",
+// with " on FLEET" for a carried army), each once in a row, and the arrival
+// days of its legs. The host dates a leg and moves the unit in one step; a
+// client applies the leg's dates (45) and the entry (44) as two messages and
+// may log the state between them, so the two are compared apart.
 std::vector<std::string> Steps(const GameProcess& p, const std::string& prefix) {
+    static const std::regex leg(" leg [0-9]+| scheduled");
     std::vector<std::string> out;
-    for (std::string line : p.matching("^" + prefix + " ")) {
-        if (const auto mark = line.find(" scheduled"); mark != std::string::npos) line.erase(mark);
-        out.push_back(line);
+    for (const std::string& line : p.matching("^" + prefix + " ")) {
+        std::string place = std::regex_replace(line, leg, "");
+        if (out.empty() || out.back() != place) out.push_back(place);
     }
+    return out;
+}
+std::set<std::string> Legs(const GameProcess& p, const std::string& prefix) {
+    static const std::regex leg(" leg ([1-9][0-9]*)");
+    std::set<std::string> out;
+    std::smatch m;
+    for (const std::string& line : p.matching("^" + prefix + " "))
+        if (std::regex_search(line, m, leg)) out.insert(m[1]);
     return out;
 }
 
@@ -94,9 +108,10 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
     // its goal.
     const std::vector<std::string> steps = Steps(client, "unit " + unit);
     EXPECT_EQ(steps, Steps(host, "unit " + unit));
+    EXPECT_EQ(Legs(client, "unit " + unit), Legs(host, "unit " + unit));
     ASSERT_FALSE(steps.empty());
     const std::string goal = order[0].substr(order[0].rfind(' ') + 1);
-    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0 leg 0") << client.dump();
+    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
     EXPECT_GE(steps.size(), 7u) << client.dump();
 
     // Both machines wrote the same save.
@@ -156,12 +171,14 @@ TEST(MarchProcesses, AFleetCarriesTheClientsArmyOverTheWaterOnBothMachines) {
     // landed: the same steps on both machines.
     const std::vector<std::string> fleetSteps = Steps(client, "fleet " + fleet);
     EXPECT_EQ(fleetSteps, Steps(host, "fleet " + fleet));
+    EXPECT_EQ(Legs(client, "fleet " + fleet), Legs(host, "fleet " + fleet));
     ASSERT_FALSE(fleetSteps.empty());
-    EXPECT_EQ(fleetSteps.back(), "fleet " + fleet + " in " + sea + " path 0 leg 0");
+    EXPECT_EQ(fleetSteps.back(), "fleet " + fleet + " in " + sea + " path 0");
     const std::vector<std::string> armySteps = Steps(client, "unit " + army);
     EXPECT_EQ(armySteps, Steps(host, "unit " + army));
+    EXPECT_EQ(Legs(client, "unit " + army), Legs(host, "unit " + army));
     ASSERT_FALSE(armySteps.empty());
-    EXPECT_EQ(armySteps.back(), "unit " + army + " in " + shore + " path 0 leg 0") << client.dump();
+    EXPECT_EQ(armySteps.back(), "unit " + army + " in " + shore + " path 0") << client.dump();
     const std::string hostSave = ReadFile(host.folder() / "end.zug");
     EXPECT_FALSE(hostSave.empty());
     EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
@@ -195,7 +212,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         ASSERT_FALSE(steps.empty());
         halfWay = steps.back();
         ASSERT_EQ(halfWay.find(" in " + goal + " "), std::string::npos) << "the march ended before the save";
-        ASSERT_EQ(halfWay.find(" path 0 "), std::string::npos) << client.dump();
+        ASSERT_FALSE(halfWay.ends_with(" path 0")) << client.dump();
         saved = ReadFile(host.folder() / "end.zug");
         ASSERT_FALSE(saved.empty());
         ASSERT_TRUE(saved == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
@@ -230,9 +247,10 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
     // machines; only the host schedules it.
     const std::vector<std::string> steps = Steps(client, "unit " + unit);
     EXPECT_EQ(steps, Steps(host, "unit " + unit));
+    EXPECT_EQ(Legs(client, "unit " + unit), Legs(host, "unit " + unit));
     ASSERT_GE(steps.size(), 2u) << client.dump();
     EXPECT_EQ(steps.front(), halfWay) << client.dump();
-    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0 leg 0") << client.dump();
+    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
     EXPECT_TRUE(client.matching(" scheduled$").empty()) << client.dump();
     EXPECT_FALSE(host.matching("^unit " + unit + " .* scheduled$").empty()) << host.dump();
 
