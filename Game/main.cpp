@@ -22,6 +22,7 @@
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
 //   --march N    once the timer runs, order the player's first army N provinces away
 //   --order-foreign  once the timer runs, order another country's army too
+//   --ferry      once the timer runs, the player's fleet carries its army to another shore
 //   --game-speed N  the game speed 0..7
 //   --order "DAY WORD VALUES"  a player order given DAY game days after the
 //                timer starts (repeatable; see app/NetScript.cpp)
@@ -57,7 +58,7 @@ int Usage() {
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
-                 "                [--march N] [--order-foreign]\n"
+                 "                [--march N] [--order-foreign] [--ferry]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n");
     return 2;
 }
@@ -149,6 +150,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--order-foreign") {
             net.orderForeign = true;
+            continue;
+        }
+        if (arg == "--ferry") {
+            net.ferry = true;
             continue;
         }
         if (std::strcmp(argv[i], "--headless") == 0) {

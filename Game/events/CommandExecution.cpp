@@ -8,6 +8,7 @@
 #include "core/MessageHooks.h"
 #include "core/CommandEvents.h"
 #include "core/Random.h"
+#include "country/HostStateChecker.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
@@ -757,6 +758,19 @@ void ResetCommandOperations() {
 }
 
 void InstallCommandExecution() {
+    // The operations the country simulation provides.
+    SCommandOperations& ops = CommandOperations();
+    ops.releaseNation = [](CCountry& c, int which, int units, int overlord) {
+        c.PostReleaseNation(which, static_cast<uint8_t>(units), static_cast<uint8_t>(overlord));
+    };
+    ops.revokeMilitaryAccess = [](CCountry& c, int which) { c.PostRevokeMilitaryAccess(which); };
+    ops.canDeclareWar = [](CCountry& c, int target, bool ignoreTreaties) {
+        return c.CanDeclareWar(target, ignoreTreaties);
+    };
+    ops.canDeclareColonialWar = [](CCountry& c, int target, bool ignoreTreaties) {
+        return c.CanDeclareColonialWar(target, ignoreTreaties);
+    };
+    ops.bringIntoWar = [](CCountry& partner, CCountry& c) { BringIntoWar(partner.GetIndex(), c.GetIndex()); };
     EffectHooks().execute = [](const CCommandList& list, CCountry& country) {
         CCommandList copy(list);
         Execute(copy, country, nullptr);

@@ -64,14 +64,15 @@ struct SCommandPosting {
 };
 SCommandPosting& CommandPosting();
 
-// The country operations that commands reach and that the country
-// simulation has not built yet.
-// Stand-in: the country simulation's SpawnRebelArmy, CCountry::PostReleaseNation,
-// CCountry::PostBuildUnit, CCountry::PostCreateUnit, PostCreateArmy,
-// PostCreateFleet, PostMoveDivisionToUnit, PostRevokeMilitaryAccess,
-// CanDeclareWar, CanDeclareColonialWar, BringIntoWar, CanBuildInProvince and
-// MakeDivisionName replace these entries; empty entries do nothing (and the
-// tests answer false).
+// The country operations that commands reach. InstallCommandExecution fills
+// the release of a nation, the revocation of military access, the two war
+// checks and the joining of a partner's war with the country simulation's;
+// tests put their own in. Empty entries do nothing (and the tests answer
+// false).
+// Stand-in: the country simulation's SpawnRebelArmy, CCountry::PostBuildUnit
+// with MakeDivisionName and the build times, CCountry::PostCreateUnit,
+// PostCreateArmy, PostCreateFleet, PostMoveDivisionToUnit and
+// CanBuildInProvince fill the remaining entries.
 struct SCommandOperations {
     std::function<void(CCountry&, int province, int culture, int divisionType)> spawnRebelArmy;
     std::function<void(CCountry&, int which, int flag1, int flag2)> releaseNation;

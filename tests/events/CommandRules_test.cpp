@@ -236,6 +236,31 @@ TEST_F(CommandRulesTest, WarNeedsOneOfTheTwoTestsAndPicksTheFlag) {
     EXPECT_EQ(posted[0].Int(CWarEvent::kEnemyOffset), 20);
 }
 
+TEST_F(CommandRulesTest, TheInstalledOperationsAnswerAsTheCountryDoes) {
+    InstallCommandExecution();
+    const SCommandOperations& ops = CommandOperations();
+    EXPECT_TRUE(ops.releaseNation && ops.revokeMilitaryAccess && ops.bringIntoWar);
+    ASSERT_TRUE(ops.canDeclareWar && ops.canDeclareColonialWar);
+    // Allied or not, a war command follows the country's own checks.
+    int declared = 0;
+    for (uint8_t allied : {1, 0}) {
+        us->GetRelationTable()->Get(20)->sameAlliance = allied;
+        const bool war = us->CanDeclareWar(20, true);
+        const bool colonial = us->CanDeclareColonialWar(20, true);
+        EXPECT_EQ(ops.canDeclareWar(*us, 20, true), war);
+        EXPECT_EQ(ops.canDeclareColonialWar(*us, 20, true), colonial);
+        posted.clear();
+        Run("type = war which = 20");
+        ASSERT_EQ(posted.size(), war || colonial ? 1u : 0u) << "allied " << int(allied);
+        if (!posted.empty()) {
+            EXPECT_EQ(posted[0].payload[CWarEvent::kColonialOffset], war ? 0 : 1);
+        }
+        declared += war || colonial ? 1 : 0;
+    }
+    EXPECT_EQ(declared, 1) << "war only against a country outside the alliance";
+    ResetEffectHooks();
+}
+
 TEST_F(CommandRulesTest, AllianceWithAnAllyPostsNothingAndCallsNoOneIntoWar) {
     int called = 0;
     CommandOperations().bringIntoWar = [&](CCountry&, CCountry&) { ++called; };
