@@ -1,6 +1,7 @@
 #include "events/EventDatabase.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/CriticalError.h"
 #include "core/Keywords.h"
@@ -52,6 +53,19 @@ void CEventDatabase::Read(const std::string& path) {
 }
 
 void CEventDatabase::ReadFile(const std::string& path, CParser* includedBy) {
+    // A file is read once a game. A save names every file read, included
+    // ones too, so loading it reaches an included file twice: reading it
+    // again would file its events a second time.
+    const auto sameFile = [&path](const std::string& other) {
+        return other.size() == path.size() &&
+               std::equal(other.begin(), other.end(), path.begin(), [](char x, char y) {
+                   const auto fold = [](char c) {
+                       return c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                   };
+                   return fold(x) == fold(y);
+               });
+    };
+    if (std::any_of(m_Files.begin(), m_Files.end(), sameFile)) return;
     std::unique_ptr<CParser> parser;
     if (includedBy) {
         parser = includedBy->OpenInclude(path);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/EventClasses.h"
@@ -19,6 +20,7 @@
 #include "events/GameEvent.h"
 #include "world/CountryServices.h"
 #include "world/State.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -88,6 +90,22 @@ TEST_F(EventDatabaseTest, DatedEventsAreScheduledUntilTheirEndDate) {
     EXPECT_EQ(byId[3].days, 360);
     EXPECT_EQ(byId[4].days, 1); // tomorrow
     EXPECT_EQ(byId[5].country, -1);
+}
+
+TEST_F(EventDatabaseTest, AFileIsReadOnceAGame) {
+    // A save names included files beside their includer; loading it must not
+    // file their events twice.
+    halbrent::test::TempDir dir;
+    dir.write("Events/more.txt", "event = { id = 41 random = yes } event = { id = 42 random = yes }");
+    const std::string path = (dir / "Events/more.txt").string();
+    db->Read(path);
+    ASSERT_EQ(db->GetEvents().size(), 2u);
+    std::string other = path;
+    std::replace(other.begin(), other.end(), 'E', 'e');
+    db->Read(path);
+    db->Read(other);
+    EXPECT_EQ(db->GetEvents().size(), 2u);
+    EXPECT_EQ(db->GetFileNames(), std::vector<std::string>{path});
 }
 
 TEST_F(EventDatabaseTest, HappenedDatedEventsAreNotScheduledAgain) {
