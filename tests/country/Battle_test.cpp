@@ -743,3 +743,85 @@ TEST_F(BattleTest, LoadingABattleWhoseAttackersAreGoneRemovesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Each round's state: the round, then per side the rounded total strength
+// and average elan (in hundredths), ended when the battle ends.
+std::vector<std::vector<int>> RoundTable(BattleTest& t, CCombat* b, CUnit& a, CUnit& d, int maxRounds,
+                                         void (*runDay)(BattleTest&)) {
+    std::vector<std::vector<int>> rows;
+    auto h = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+    const CObjectId id = b->GetId();
+    for (int i = 0; i < maxRounds; ++i) {
+        runDay(t);
+        CCombat* live = FindCombat(id);
+        if (!live || live->ended) {
+            rows.push_back({-1, h(a.TotalStrength()), h(d.TotalStrength())});
+            break;
+        }
+        rows.push_back({live->round, h(a.TotalStrength()), h(a.AverageElan()), h(d.TotalStrength()),
+                        h(d.AverageElan())});
+    }
+    return rows;
+}
+
+} // namespace
+
+class BattleGoldenTest : public BattleTest {
+public:
+    void OneDay() { RunDays(1); }
+};
+
+TEST_F(BattleGoldenTest, AFixedSeedLandBattleLosesTheSameEveryRound) {
+    SeedGameRandom(2024);
+    CArmy* a = Army(me, 2, 3);
+    CArmy* d = Army(enemy, 2, 3);
+    a->previousProvince = 1;
+    CHostStateChecker::CheckUnitArrival(*a, 2);
+    ASSERT_NE(a->battle, nullptr);
+    const auto rows = RoundTable(*this, a->battle, *a, *d, 12,
+                                 [](BattleTest& t) { static_cast<BattleGoldenTest&>(t).OneDay(); });
+    // Round, then strength and average elan of attacker and defender (x 100).
+    const std::vector<std::vector<int>> golden = {
+        {1, 29940, 4990, 29940, 4993},
+        {2, 29910, 4987, 29880, 4983},
+        {3, 29860, 4980, 29840, 4980},
+        {4, 29760, 4970, 29800, 4970},
+        {5, 29720, 4970, 29710, 4953},
+        {6, 29680, 4957, 29660, 4943},
+        {7, 29610, 4947, 29580, 4933},
+        {8, 29540, 4930, 29580, 4933},
+        {9, 29470, 4923, 29560, 4927},
+        {10, 29390, 4923, 29530, 4923},
+        {11, 29330, 4917, 29470, 4917},
+        {12, 29330, 4910, 29400, 4910},
+    };
+    EXPECT_EQ(rows, golden);
+}
+
+TEST_F(BattleGoldenTest, AFixedSeedNavalBattleLosesTheSameEveryRound) {
+    SeedGameRandom(77);
+    CNavy* a = Fleet(me, kSea, 4);
+    CNavy* d = Fleet(enemy, kSea, 3);
+    d->AddDivision(MakeDivision(enemy, 23));
+    CHostStateChecker::CheckUnitArrival(*a, kSea);
+    ASSERT_NE(a->battle, nullptr);
+    const auto rows = RoundTable(*this, a->battle, *a, *d, 12,
+                                 [](BattleTest& t) { static_cast<BattleGoldenTest&>(t).OneDay(); });
+    const std::vector<std::vector<int>> golden = {
+        {1, 39450, 5813, 38500, 4056},
+        {2, 39200, 5706, 37700, 3619},
+        {3, 37900, 5431, 37250, 3475},
+        {4, 37400, 5306, 35250, 2869},
+        {5, 36650, 5063, 34750, 2800},
+        {6, 35550, 4450, 33000, 2363},
+        {7, 35200, 4338, 32600, 2313},
+        {8, 33850, 4250, 30550, 2313},
+        {9, 33400, 4138, 30200, 2313},
+        {10, 33200, 4056, 29200, 2313},
+        {11, 32900, 3975, 28400, 3025},
+        {12, 31600, 3381, 27500, 2483},
+    };
+    EXPECT_EQ(rows, golden);
+}
