@@ -62,7 +62,7 @@ void ResumeMove(CUnit& unit) {
 }
 
 void WithdrawUnit(CUnit& unit, int province) {
-    if (!unit.battle) return;
+    if (!IsLiveCombat(unit.battle)) return;
     if (CCombatSide* side = unit.battle->SideOf(unit)) side->Withdraw(&unit, province);
 }
 
@@ -105,7 +105,7 @@ void CHostStateChecker::PostRemoveUnitFromCombats(CCombat& battle, CUnit& unit, 
 
 void CHostStateChecker::CheckUnitArrival(CUnit& unit, int province) {
     if (province == 0) return;
-    if (unit.battle) {
+    if (IsLiveCombat(unit.battle)) {
         NullLog("%s: Unit #%d (%s) moved from Prov %d to %d, but is still in combat!??\n", "Server",
                 unit.GetId().id, unit.GetName(), unit.battle->provinceId, province);
         PostRemoveUnitFromCombats(*unit.battle, unit, unit.IsAttackerInBattle());

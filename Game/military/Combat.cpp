@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "core/CommandEvents.h"
 #include "core/FieldDescriptor.h"
@@ -27,6 +28,8 @@
 namespace {
 
 SCombatSeams g_Seams;
+// Every battle that exists; only asked whether it holds a pointer.
+std::unordered_set<const CCombat*> g_Live;
 std::vector<SCombatNotice> g_Notices;
 
 std::string CombatName(const char* type, const CObjectId& id, int province) {
@@ -70,6 +73,7 @@ CZUEvent* CCombatMessage::Make(int id, const CObjectId& recipient, int kind, con
 // ---- construction ------------------------------------------------------------------------
 
 CCombat::CCombat(CProvince& where, int k, const CObjectId& id) : kind(k), province(&where) {
+    g_Live.insert(this);
     defender = k == kCombatNaval ? static_cast<CCombatSide*>(new CNavalCombatSide(this, false))
                                  : new CLandCombatSide(this, false);
     attacker = k == kCombatNaval ? static_cast<CCombatSide*>(new CNavalCombatSide(this, true))
@@ -86,6 +90,7 @@ CLandCombat::CLandCombat(CProvince& where, const CObjectId& id) : CCombat(where,
 CNavalCombat::CNavalCombat(CProvince& where, const CObjectId& id) : CCombat(where, kCombatNaval, id) {}
 
 CCombat::~CCombat() {
+    g_Live.erase(this);
     StopSound();
     // A unit still on a side (a battle deleted without its end) forgets it.
     for (CCombatSide* side : {attacker, defender}) {
@@ -497,5 +502,7 @@ void InstallCombatProvinceHooks() {
         delete c;
     };
 }
+
+bool IsLiveCombat(const CCombat* battle) { return battle && g_Live.count(battle) != 0; }
 
 CCombat* FindCombat(const CObjectId& id) { return dynamic_cast<CCombat*>(CIdTable::FindById(id)); }

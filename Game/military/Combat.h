@@ -272,5 +272,7 @@ CCombat* LoadCombat(CParser& parser, int* answer = nullptr);
 
 // Fills the province's battle entries (created, found, dated, deleted).
 void InstallCombatProvinceHooks();
-// The battle a unit takes part in, found by id among its province's battles.
+// The battle of the id, or null.
 CCombat* FindCombat(const CObjectId& id);
+// Whether the pointer is a battle that exists (compared, never read).
+bool IsLiveCombat(const CCombat* battle);

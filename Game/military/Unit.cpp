@@ -135,7 +135,7 @@ CUnit::~CUnit() {
     (m_NextLive ? m_NextLive->m_PrevLive : gLastLive) = m_PrevLive;
     if (CProvince* p = GetProvince()) p->RemoveUnit(this);
     // A battle never keeps a unit that is gone.
-    if (battle)
+    if (IsLiveCombat(battle))
         if (CCombatSide* side = battle->SideOf(*this)) side->ForgetUnit(*this);
     defaultLeader.SetUnit(nullptr);
     if (assignedLeader) {

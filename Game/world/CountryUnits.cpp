@@ -138,7 +138,10 @@ int CCountry::DeleteUnit(const CObjectId& id) {
         unit->assignedLeader = nullptr;
     }
     if (unit->battle) {
-        unit->battle->RemoveUnit(*unit, 0);
+        if (IsLiveCombat(unit->battle))
+            unit->battle->RemoveUnit(*unit, 0);
+        else
+            unit->OnCombatEnded(unit->battle);
         if (CProvince* p = unit->GetProvince()) p->RemoveUnit(unit);
     }
     for (CDivision* d : unit->divisions) {

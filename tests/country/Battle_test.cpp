@@ -674,20 +674,25 @@ TEST_F(BattleTest, ADivisionBelowOneTenthIsDisbandedAndOneAtIsKept) {
 }
 
 TEST_F(BattleTest, AUnitWithNowhereToRetreatIsDestroyed) {
-    // Province 7 is a dead end held by the enemy's friends: nothing to go to.
-    CArmy* a = Army(me, 2, 1);
-    CArmy* d = Army(enemy, 2, 1);
-    CHostStateChecker::CheckUnitArrival(*a, 2);
+    // An island whose only neighbour is an empty sea: no way out by land.
+    Own(Prov(20), me);
+    Prov(21, kTopologyOcean);
+    Link(20, 21);
+    CArmy* a = Army(me, 20, 1);
+    CArmy* d = Army(enemy, 20, 1);
+    CHostStateChecker::CheckUnitArrival(*a, 20);
     CCombat* b = a->battle;
+    ASSERT_NE(b, nullptr);
     b->round = 2;
-    // Only the battle's own province can be named; the defender finds no
-    // other province it may retreat to when every neighbour is barred.
-    for (int id : {1, 3}) GetProvince(id)->topology = kTopologyOcean;
     b->defender->Withdraw(nullptr, 0);
-    EXPECT_TRUE(d->deleted || d->retreating);
-    if (d->deleted) {
-        EXPECT_FALSE(b->Contains(*d));
-    }
+    EXPECT_TRUE(d->deleted);
+    EXPECT_FALSE(b->Contains(*d));
+    EXPECT_TRUE(b->defender->withdrawn);
+    ASSERT_EQ(Sent(kEventCombatDeleteUnit).size(), 1u);
+    EXPECT_EQ(Sent(kEventCombatDeleteUnit)[0].payload[36], 0);
+    // The battle ended at once: the attacker won.
+    EXPECT_TRUE(b->ended);
+    EXPECT_EQ(Sent(kEventBattleWon).size(), 1u);
 }
 
 // ---- the save entry -------------------------------------------------------------------------------
