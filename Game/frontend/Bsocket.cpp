@@ -124,6 +124,11 @@ int Bsocket::readExactly(void* buffer, int n) {
     return got;
 }
 
+bool Bsocket::waitForData(int timeoutMs) {
+    if (m_State != kConnected) return true;
+    return m_Socket->waitReadable(timeoutMs) || m_State != kConnected;
+}
+
 int Bsocket::readUntil(char* buffer, int limit, char terminator) {
     if (m_State != kConnected) return 0;
     for (int position = 0;; ++position) {

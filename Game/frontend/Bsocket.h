@@ -38,10 +38,15 @@ public:
     // first limit - 2 bytes: answers its position + 1; -1 on failure, close
     // or time-out; 0 when not connected.
     int readUntil(char* buffer, int limit, char terminator);
+    // Waits at most timeoutMs for something to read; true also when the
+    // socket has closed or failed (the next read says which), false when the
+    // time ran out.
+    bool waitForData(int timeoutMs);
     // 0 on success; -1 when there was nothing to close.
     int close();
 
     int32_t state() const { return m_State.load(); }
+    int readTimeoutMs() const { return m_ReadTimeoutMs; }
     int32_t lastError() const { return m_LastError.load(); }
     const std::string& host() const { return m_Host; }
 

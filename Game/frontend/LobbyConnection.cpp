@@ -121,7 +121,17 @@ bool CLobbyConnection::Send(const std::vector<uint8_t>& message) {
 void CLobbyConnection::readerLoop() {
     int64_t windowStart = platform::net::monotonicMs();
     int32_t framesInWindow = 0;
+    int64_t idleSince = windowStart;
     while (m_Running) {
+        // Between frames the reader looks at the stop flag now and then, so
+        // a shutdown never depends on the close waking a blocked read. A
+        // connection quiet for longer than the read time limit ends as a
+        // timed-out read would end it.
+        if (!m_Socket.waitForData(kIdleCheckMs)) {
+            if (platform::net::monotonicMs() - idleSince < m_Socket.readTimeoutMs()) continue;
+            break;
+        }
+        if (!m_Running) break;
         char lengthText[32] = {};
         if (m_Socket.readUntil(lengthText, 32, '\0') <= 0) break;
         const int length = ParseLengthText(lengthText, kLobbyMaxFrame);
@@ -142,6 +152,7 @@ void CLobbyConnection::readerLoop() {
                 break;
             }
         }
+        idleSince = platform::net::monotonicMs();
         const std::string why = DispatchLobbyMessage(frame.data(), frame.size(), m_Bound, m_ClientOnly);
         if (!why.empty()) {
             refuse(why);

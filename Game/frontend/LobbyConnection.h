@@ -44,6 +44,8 @@ public:
     // Most messages waiting for the writer; a connection whose peer does not
     // take them is cut off.
     static constexpr size_t kMaxQueued = 4096;
+    // How often an idle reader looks at the stop flag.
+    static constexpr int kIdleCheckMs = 250;
 
     // Every message acts on the bound receiver, the object that owns the
     // connection: on the server the link object, whatever receiver the

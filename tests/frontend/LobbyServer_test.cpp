@@ -38,7 +38,8 @@ public:
         process.setOutputFile((dir / "out.txt").string());
         started = process.start(HALBRENT_LOBBY_SERVER, {(dir / "lobby.cfg").string(), "--loopback"});
         if (!started) return;
-        ready = WaitUntil([this] { return dir.read("out.txt").find("ready\n") != std::string::npos; });
+        // A loaded machine can take long to start a sanitizer build.
+        ready = WaitUntil([this] { return dir.read("out.txt").find("ready\n") != std::string::npos; }, 60);
         std::istringstream out(dir.read("out.txt"));
         for (std::string word; out >> word;) {
             if (word == "name") out >> namePort;
@@ -46,6 +47,8 @@ public:
     }
     ~ServerProcess() {
         process.terminate();
+        // A server that does not end on the request is ended at once.
+        if (!WaitUntil([this] { return !process.running(); })) process.kill();
         process.wait();
     }
     std::string log() const { return dir.read("out.txt"); }
