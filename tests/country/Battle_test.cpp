@@ -830,3 +830,45 @@ TEST_F(BattleGoldenTest, AFixedSeedNavalBattleLosesTheSameEveryRound) {
     };
     EXPECT_EQ(rows, golden);
 }
+
+namespace {
+
+TEST_F(BattleTest, AUnitDeletedInBattleLeavesItThroughTheBattle) {
+    CArmy* a = Army(me, 2, 1);
+    CArmy* second = Army(me, 2, 1);
+    CArmy* d = Army(enemy, 2, 1);
+    CHostStateChecker::CheckUnitArrival(*a, 2);
+    CCombat* b = a->battle;
+    ASSERT_TRUE(b->Contains(*second));
+    me->DeleteUnit(second->GetId());
+    EXPECT_FALSE(b->Contains(*second));
+    EXPECT_EQ(second->battle, nullptr);
+    EXPECT_FALSE(b->ended);
+    // The last unit of a side gone: the battle ends at once, the other won.
+    enemy->DeleteUnit(d->GetId());
+    EXPECT_TRUE(b->ended);
+    EXPECT_EQ(Sent(kEventBattleWon).size(), 1u);
+    GetScheduler().RunDue();
+    EXPECT_EQ(BattleCount(2), 0);
+}
+
+TEST_F(BattleTest, AMachineThatDoesNotSimulateDecidesNothing) {
+    CArmy* a = Army(me, 2, 1);
+    Army(enemy, 2, 1);
+    CHostStateChecker::CheckUnitArrival(*a, 2);
+    CCombat* b = a->battle;
+    MessageHooks().isSimulationAllowed = [] { return false; };
+    // The round message does nothing; the checker takes nothing.
+    ExecuteEvent(CCombatMessage::Make(kEventCombatPhase, b->GetId(), kCombatLand, b->GetId(), today));
+    EXPECT_EQ(b->round, 0);
+    auto* end = CCombatMessage::Make(kEventCombatEnded, CObjectId(2, kStateCheckerN), kCombatLand, b->GetId(), today);
+    EXPECT_EQ(CHostStateChecker::OnMessage(end), 0);
+    delete end;
+    b->defender->withdrawn = true;
+    b->EndBattle();
+    EXPECT_FALSE(b->ended);
+    MessageHooks().isSimulationAllowed = nullptr;
+    EXPECT_EQ(BattleCount(2), 1);
+}
+
+} // namespace
