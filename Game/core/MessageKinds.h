@@ -4,6 +4,7 @@
 // the show calls and the popups read the table, the settings dialogs edit it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct MessageKindInfo {
@@ -26,7 +27,7 @@ struct MessageKindInfo {
 
 constexpr int kMessageKindCount = 154;
 
-extern MessageKindInfo MessageKindTable[kMessageKindCount];
+extern std::array<MessageKindInfo, kMessageKindCount> MessageKindTable;
 
 // The three per-kind byte arrays of the options record: shown, in a box,
 // holding time.

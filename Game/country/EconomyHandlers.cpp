@@ -11,6 +11,7 @@
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/Goods.h"
+#include "world/Ledger.h"
 #include "world/State.h"
 #include "world/TradeDeal.h"
 #include "world/WorldMarket.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr int kGoods = 49;
 constexpr int kCostGoodsFirst = 3; // cash, manpower, leadership, then the goods
-constexpr int kIncomeEvents = 6;
-constexpr int kExpenseImport = 7;
-constexpr int kExpenseEvents = 11;
 
 float Float(const CZUEvent* m, int offset) {
     return m->GetFloat(offset);
@@ -117,7 +115,7 @@ int OnPayGoodsCost(CCountry& c, CZUEvent* m) {
         if (!(amount > 0.0f)) continue;
         if (market) {
             market->stock[i] -= amount;
-            c.AddExpense(kExpenseImport, market->price[i] * amount);
+            c.AddExpense(EXPENSE_IMPORT, market->price[i] * amount);
         }
         c.AddToStockpile(i, amount);
     }
@@ -125,12 +123,12 @@ int OnPayGoodsCost(CCountry& c, CZUEvent* m) {
 }
 
 int OnReceiveDealMoney(CCountry& c, CZUEvent* m) {
-    c.AddIncome(kIncomeEvents, Float(m, kEventHeaderSize));
+    c.AddIncome(INCOME_EVENTS, Float(m, kEventHeaderSize));
     return kEventTaken;
 }
 
 int OnPayDealMoney(CCountry& c, CZUEvent* m) {
-    c.AddExpense(kExpenseEvents, Float(m, kEventHeaderSize));
+    c.AddExpense(EXPENSE_EVENTS, Float(m, kEventHeaderSize));
     return kEventTaken;
 }
 

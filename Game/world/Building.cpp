@@ -1,6 +1,7 @@
 #include "world/Building.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/CriticalError.h"
@@ -57,6 +58,17 @@ float WorkerStrength(const CPopList& workers, const CCountry& country) {
     float s = 0.0f;
     for (CPop* pop : workers) s += PopProductivityOf(pop, country);
     return s;
+}
+
+// out = in x f, field by field: what ScaledCopy gives, in one pass (the
+// goods as a run of 48 and the last one, so the run can be vectorised).
+void ScaleInto(CPrice& out, const CPrice& in, float f) {
+    out.cash = in.cash * f;
+    out.manpower = in.manpower * f;
+    out.leadership = in.leadership * f;
+    static_assert(CPrice::kGoods == 49);
+    for (int g = 0; g < 48; ++g) out.goods[g] = in.goods[g] * f;
+    out.goods[48] = in.goods[48] * f;
 }
 
 // The input cost of a record at world prices for the owner's economic policy.
@@ -278,7 +290,52 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         ++country.buildingsUnderConstruction[type];
         return;
     }
-    const CPrice inputs = GetRequiredInputs(country);
+    const float strength = 0.2f * WorkerStrength(workers, country);
+    const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
+    if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {
+        ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength));
+        return;
+    }
+    // Inputs of positive amounts times a finite strength of 0 or more: the
+    // goods the type does not name come to zeros that change no sum, so only
+    // the named goods are walked.
+    const CPrice& table = FactoryInputs[type];
+    const float manpower = table.manpower * strength;
+    const float leadership = table.leadership * strength;
+    float amounts[CPrice::kGoods];
+    bool affordable = !(manpower > 0.0f && manpower > country.manpower) &&
+                      !(leadership > 0.0f && leadership > country.leadership);
+    for (int k = 0; k < index.count; ++k) {
+        const int g = index.goods[k];
+        const float a = table.goods[g] * strength;
+        amounts[k] = a;
+        country.needed[g] += a;
+        if (a > 0.0f && a > country.stock[g]) affordable = false;
+    }
+    if (affordable) {
+        shortage = false;
+        country.AddExpense(kExpenseKindBuildings, table.cash * strength * 1.0f);
+        country.AddManpower(-(manpower * 1.0f));
+        country.AddLeadership(-(leadership * 1.0f));
+        for (int k = 0; k < index.count; ++k)
+            if (amounts[k] > 0.0f) country.AddToStockpile(index.goods[k], -amounts[k]);
+        for (int k = 0; k < index.count; ++k)
+            if (index.goods[k] >= 1) country.used[index.goods[k]] += amounts[k];
+        const float out = ComputeOutput(country, province, false);
+        lastOutput = out;
+        const int good = FactoryOutputGood[type];
+        country.AddToStockpile(good, out);
+        if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
+        ScaleInto(lastInput, table, strength);
+    } else {
+        shortfall = table.ScaledCopy(strength).Shortfall(country);
+        shortage = true;
+        lastOutput = 0.0f;
+    }
+    country.buildingLevels[type] += static_cast<int>(level);
+}
+
+void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs) {
     for (int g = 0; g < kGoodsSlots; ++g) country.needed[g] += inputs.goods[g];
     if (inputs.IsAffordable(country, false)) {
         shortage = false;

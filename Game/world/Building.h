@@ -131,6 +131,8 @@ public:
     int type = 59;
 
 private:
+    // The day's production from the inputs drawn in full, every goods slot.
+    void ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs);
     // The worker joins or leaves; adjusts the state's unemployed count.
     void Employ(CPop* pop, CState* state);
     void Release(CPop* pop, CState* state);

@@ -94,6 +94,7 @@ bool Valid(int type) {
 
 CPrice FactoryInputs[kBuildingTypeCount];
 std::vector<FactoryInput> FactoryInputList[kBuildingTypeCount];
+FactoryInputGoodsIndex FactoryInputIndex[kBuildingTypeCount];
 int FactoryOutputGood[kBuildingTypeCount];
 CPrice FactoryConstructionCost[kBuildingTypeCount];
 CDate FactoryBuildTime[kBuildingTypeCount];
@@ -136,6 +137,20 @@ void ResetFactoryTables() {
         FactoryBuildTime[t] = CDate();
         FactoryEfficiency[t] = 1.0f;
     }
+    IndexFactoryInputs();
+}
+
+void IndexFactoryInputs() {
+    for (int t = 0; t < kBuildingTypeCount; ++t) {
+        FactoryInputGoodsIndex index;
+        for (int g = 0; g < CPrice::kGoods; ++g) {
+            const float amount = FactoryInputs[t].goods[g];
+            if (amount == 0.0f) continue;
+            index.goods[index.count++] = static_cast<unsigned char>(g);
+            if (!(amount > 0.0f)) index.allPositive = false;
+        }
+        FactoryInputIndex[t] = index;
+    }
 }
 
 namespace {
@@ -165,6 +180,7 @@ void LoadFactoryTables() {
                 FactoryInputList[type].push_back({g, FactoryInputs[type].goods[g]});
         return true;
     });
+    IndexFactoryInputs();
     ReadRuleFile("db\\economy\\factory-output.txt", [](CParser& p) {
         const int type = FactoryFileType(p);
         const int good = GoodsFromKeyword(p.Rhs().kind);

@@ -48,6 +48,19 @@ extern CPrice FactoryConstructionCost[kBuildingTypeCount];
 extern CDate FactoryBuildTime[kBuildingTypeCount];
 extern float FactoryEfficiency[kBuildingTypeCount];
 
+// The goods a type's inputs name (the non-zero goods of FactoryInputs, in
+// index order), and whether each of their amounts is above zero: the daily
+// production walks these instead of every goods slot.
+struct FactoryInputGoodsIndex {
+    int count = 0;
+    unsigned char goods[CPrice::kGoods] = {};
+    bool allPositive = true;
+};
+extern FactoryInputGoodsIndex FactoryInputIndex[kBuildingTypeCount];
+// Rebuilds FactoryInputIndex from FactoryInputs: loading and resetting the
+// tables do it; whoever changes FactoryInputs otherwise calls it after.
+void IndexFactoryInputs();
+
 // Reads the five factory files under db\economy\ (a missing file leaves its
 // table at the defaults). Rows of the corruption types and of unknown words
 // are passed over.

@@ -1,6 +1,9 @@
 // A country's politics and its drift of relations: the party it would take
 // for an ideology, the share of the vote a party would win among its pops,
 // and the monthly move of every relation toward a target.
+#include <cstdlib>
+#include <vector>
+
 #include "military/Relation.h"
 #include "world/Building.h"
 #include "world/Country.h"
@@ -94,6 +97,16 @@ float CCountry::GetPartyVoteShare(const CObjectId& party) const {
     const CParty* ruling = popsupport::RulingParty(*this);
     float total = 0.0f;
     float votes = 0.0f;
+    // The parties standing today, looked up once for all the voters.
+    struct Candidate {
+        const CObjectId* id;
+        const CParty* party;
+    };
+    std::vector<Candidate> standing;
+    for (const CObjectId& candidate : dormantParties) {
+        const CParty* c = ResolveParty(candidate);
+        if (c && c->IsAvailable()) standing.push_back({&candidate, c});
+    }
     for (int id : ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
@@ -114,9 +127,9 @@ float CCountry::GetPartyVoteShare(const CObjectId& party) const {
 
             const CObjectId* chosen = nullptr;
             int bestScore = 0;
-            for (const CObjectId& candidate : dormantParties) {
-                const CParty* c = ResolveParty(candidate);
-                if (!c || !c->IsAvailable()) continue;
+            for (const Candidate& standingParty : standing) {
+                const CObjectId& candidate = *standingParty.id;
+                const CParty* c = standingParty.party;
                 if (c->culture != 0 && c->culture != pop->culture) continue;
                 int score = 0;
                 if (c->ideology == ideology)

@@ -143,6 +143,8 @@ void CCountry::DailyPopAndBudgetStep() {
 
     // 9. Every pop's day and the counts.
     const CPopStepScope popStep(*this);
+    // The ruling party stays as it is while the pops take their step.
+    const float citizenship = CitizenshipSizeFactor(*this);
     for (int id : ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p) continue;
@@ -162,7 +164,7 @@ void CCountry::DailyPopAndBudgetStep() {
             averageConsciousness += pop->consciousness;
             militancyByType[t] += pop->militancy;
             averageMilitancy += pop->militancy;
-            effectiveSizeByType[t] += pop->GetEffectiveSize(this);
+            effectiveSizeByType[t] += pop->GetEffectiveSize(*this, citizenship);
             p->revoltSum += pop->GetRevoltRisk(*this, p);
         }
     }

@@ -152,7 +152,7 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
             militancy = std::min(militancy, 5.0f);
         }
     }
-    const int n = Today().DayCount();
+    const int n = CPopStepScope::DayCount(country);
     const int id = GetIdNumber();
     if (country && n % 120 == id % 120) UpdateIssuesAndIdeology(country, where);
 }

@@ -169,4 +169,6 @@ public:
     ~CPopStepScope();
     CPopStepScope(const CPopStepScope&) = delete;
     CPopStepScope& operator=(const CPopStepScope&) = delete;
+    // Today's day count: the open scope's for its country, else the clock's.
+    static int DayCount(const CCountry* country);
 };

@@ -78,22 +78,35 @@ struct ReformTermsCache {
     const CCountry* country = nullptr;
     bool known[kPopTypeCount] = {};
     ReformTerms terms[kPopTypeCount];
+    float sums[kPopTypeCount] = {};
+    // The country's controller, ruling party and the day, taken at the start.
+    bool computer = false;
+    const CParty* party = nullptr;
+    int dayCount = 0;
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
 };
 ReformTermsCache g_ReformCache;
 
-const ReformTerms& ReformEffectsOf(const CCountry& k, int popType, ReformTerms& scratch) {
-    if (g_ReformCache.country == &k && popType >= 0 && popType < kPopTypeCount) {
-        if (!g_ReformCache.known[popType]) {
-            g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
-            g_ReformCache.known[popType] = true;
-        }
-        return g_ReformCache.terms[popType];
+// The cached terms of the open scope's country, null for any other country
+// or pop type.
+const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
+    if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
+    if (!g_ReformCache.known[popType]) {
+        g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
+        g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
+        g_ReformCache.known[popType] = true;
     }
-    scratch = ReformEffectsFor(k, popType);
-    return scratch;
+    return &g_ReformCache.terms[popType];
+}
+
+bool IsComputerCountry(const CCountry& k) {
+    return g_ReformCache.country == &k ? g_ReformCache.computer : IsComputerRun(k);
+}
+
+const CParty* RulingPartyOf(const CCountry& k) {
+    return g_ReformCache.country == &k ? g_ReformCache.party : RulingParty(k);
 }
 
 constexpr const char* kReformLineKeys[11] = {
@@ -128,7 +141,11 @@ struct MilitancyTerms {
     float separatism = 0.0f;
     float nationalism = 0.0f;
     bool reformsApply = false;
-    ReformTerms reforms;
+    // The reform terms: the scope's cached ones, or the pop's own.
+    const ReformTerms* cachedReforms = nullptr;
+    ReformTerms ownReforms;
+    float reformSum = 0.0f;
+    const ReformTerms& Reforms() const { return cachedReforms ? *cachedReforms : ownReforms; }
     bool hasRulingParty = false;
     float rulingParty = 0.0f;        // as it enters the rate
     float rulingPartyTooltip = 0.0f; // as the tooltip shows it
@@ -144,7 +161,7 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         m.everyday = (0.5f - pop.everydaySatisfaction) * 0.041666668f;
     else if (pop.everydaySatisfaction >= 1.0f)
         m.everyday = -0.05f;
-    if (!IsComputerRun(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
+    if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
     m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
     const float t = TaxRate(k, pop.type) * 100.0f;
     if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
@@ -159,11 +176,16 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
     const bool colonial = q != nullptr && StateIsColony(q->state);
     m.reformsApply = !(colonial && !m.accepted);
     if (m.reformsApply) {
-        ReformTerms scratch;
-        m.reforms = ReformEffectsOf(k, pop.type, scratch);
+        m.cachedReforms = CachedReformEffects(k, pop.type);
+        if (m.cachedReforms) {
+            m.reformSum = g_ReformCache.sums[pop.type];
+        } else {
+            m.ownReforms = ReformEffectsFor(k, pop.type);
+            m.reformSum = m.ownReforms.Sum();
+        }
     }
 
-    const CParty* party = RulingParty(k);
+    const CParty* party = RulingPartyOf(k);
     if (party) {
         m.hasRulingParty = true;
         float rest = 0.0f;
@@ -260,7 +282,7 @@ ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, cons
             c.tariff = -h;
     }
 
-    const CParty* party = RulingParty(k);
+    const CParty* party = RulingPartyOf(k);
     bool applies = false;
     switch (k.government) {
     case kMonarchy:
@@ -285,7 +307,15 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache = ReformTermsCache();
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
+    g_ReformCache.computer = IsComputerRun(country);
+    g_ReformCache.party = RulingParty(country);
+    g_ReformCache.dayCount = Today().DayCount();
     BeginAcceptedCultureCache(country);
+}
+
+int CPopStepScope::DayCount(const CCountry* country) {
+    if (country && g_ReformCache.country == country) return g_ReformCache.dayCount;
+    return Today().DayCount();
 }
 
 CPopStepScope::~CPopStepScope() {
@@ -303,7 +333,7 @@ float CPop::MilitancyChange(CCountry& country, CProvince* where) const {
     m += t.tax;
     m += t.separatism;
     m += t.nationalism;
-    if (t.reformsApply) m += t.reforms.Sum();
+    if (t.reformsApply) m += t.reformSum;
     if (t.hasRulingParty) m += t.rulingParty;
     m += t.government;
     m += t.militaryPresence;
@@ -331,7 +361,7 @@ std::string CPop::MilitancyTooltip(CCountry& country, CProvince* where) const {
     if (t.banned > 0.0f) AppendLine(out, "BANNEDPARTIES", t.banned);
     if (t.reformsApply)
         for (int i = 0; i < 11; ++i)
-            AppendLine(out, kReformLineKeys[i], Sign(t.reforms.value[i]), t.reforms.value[i]);
+            AppendLine(out, kReformLineKeys[i], Sign(t.Reforms().value[i]), t.Reforms().value[i]);
     if (t.hasRulingParty && t.rulingPartyTooltip != 0.0f)
         AppendLine(out, "POPM_RULE", Sign(t.rulingPartyTooltip), t.rulingPartyTooltip);
     if (t.government != 0.0f) AppendLine(out, "POPM_PLURALITY", Sign(t.government), t.government);

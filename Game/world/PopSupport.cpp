@@ -30,26 +30,26 @@ const CParty* RulingParty(const CCountry& country) {
     return FindParty(country.rulingParty.id);
 }
 
-namespace {
+namespace detail {
 
-// The cached answers of AcceptsCulture: -1 where not asked yet.
 const CCountry* g_AcceptingCountry = nullptr;
-int8_t g_Accepted[kCultureCount];
+signed char g_Accepted[kCachedCultures];
+static_assert(kCachedCultures == kCultureCount);
 
-} // namespace
-
-bool AcceptsCulture(const CCountry& country, int culture) {
-    if (&country == g_AcceptingCountry && culture >= 0 && culture < kCultureCount) {
-        int8_t& known = g_Accepted[culture];
-        if (known < 0)
-            known = country.cultures != nullptr && country.cultures->Contains(culture) ? 1 : 0;
-        return known != 0;
-    }
-    return country.cultures != nullptr && country.cultures->Contains(culture);
+bool AcceptsCultureUncached(const CCountry& country, int culture) {
+    const bool accepted = country.cultures != nullptr && country.cultures->Contains(culture);
+    if (&country == g_AcceptingCountry && culture >= 0 && culture < kCultureCount)
+        g_Accepted[culture] = accepted ? 1 : 0;
+    return accepted;
 }
 
+} // namespace detail
+
+using detail::g_Accepted;
+using detail::g_AcceptingCountry;
+
 void BeginAcceptedCultureCache(const CCountry& country) {
-    std::fill(std::begin(g_Accepted), std::end(g_Accepted), static_cast<int8_t>(-1));
+    std::fill(std::begin(g_Accepted), std::end(g_Accepted), static_cast<signed char>(-1));
     g_AcceptingCountry = &country;
 }
 

@@ -19,8 +19,24 @@ CDate Today();
 
 // The country's ruling party object, or null.
 const CParty* RulingParty(const CCountry& country);
+namespace detail {
+// The answers kept between BeginAcceptedCultureCache and
+// EndAcceptedCultureCache: per culture -1 (not asked yet), 0 or 1.
+inline constexpr int kCachedCultures = 329;
+extern const CCountry* g_AcceptingCountry;
+extern signed char g_Accepted[kCachedCultures];
+bool AcceptsCultureUncached(const CCountry& country, int culture);
+} // namespace detail
+
 // The country accepts the culture.
-bool AcceptsCulture(const CCountry& country, int culture);
+inline bool AcceptsCulture(const CCountry& country, int culture) {
+    if (&country == detail::g_AcceptingCountry && culture >= 0 &&
+        culture < detail::kCachedCultures) {
+        const signed char known = detail::g_Accepted[culture];
+        if (known >= 0) return known != 0;
+    }
+    return detail::AcceptsCultureUncached(country, culture);
+}
 // Between these two, AcceptsCulture keeps its answers for the country per
 // culture: its accepted cultures must not change meanwhile.
 void BeginAcceptedCultureCache(const CCountry& country);

@@ -493,6 +493,34 @@ void CWorldMarket::SellAndPayPops() {
     }
 }
 
+namespace {
+
+// The factory price P by which a country's pops buy state bonds.
+float InvestmentPrice(const CCountry& country) {
+    float p = 200.0f;
+    if (const CParty* party = popsupport::RulingParty(country)) {
+        const EconomyConstants& e = Economy();
+        const float base = static_cast<float>(country.CountFactories()) * e.factoryExtraCost;
+        switch (party->economicPolicy) {
+        case kPolicyLaissezFaire: p = base + e.factoryMinPriceLaissezFaire; break;
+        case kPolicyInterventionism: p = base + e.factoryMinPriceInterventionism; break;
+        case kPolicyStateCapitalism: p = (base + e.factoryMinPriceStateCapitalism) * 200.0f; break;
+        case kPolicyPlannedEconomy: p = (base + e.factoryMinPricePlannedEconomy) * 200.0f; break;
+        default: break;
+        }
+    }
+    return p;
+}
+
+void InvestAt(CPop& pop, CCountry& country, float p) {
+    if (3.2f * p < pop.cash) {
+        pop.cash = Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax);
+        country.stateBonds += 1.0f;
+    }
+}
+
+} // namespace
+
 void CWorldMarket::PopsBuy() {
     int order[kCountries];
     int count = 0;
@@ -514,6 +542,9 @@ void CWorldMarket::PopsBuy() {
                 tails[pop.type].push_back(&pop);
         });
         const float f = country.GetTechCategoryFactor();
+        // Nothing the pops do while they buy changes the country's factory
+        // count or ruling party.
+        const float investmentPrice = InvestmentPrice(country);
         auto buy = [&](CPop& pop) {
             pop.lifeSatisfaction = 0.0f;
             pop.everydaySatisfaction = 0.0f;
@@ -523,13 +554,19 @@ void CWorldMarket::PopsBuy() {
             std::copy(offers[c], offers[c] + kGoods, domestic);
             if (pop.cash > 0.0f) {
                 const bool finite = std::isfinite(pop.size) && std::isfinite(f);
-                auto buyNeeds = [&](int tier, const CPrice& need, float& satisfaction) {
+                const CPrice* tierNeeds[3] = {&LifeNeeds[pop.type], &EverydayNeeds[pop.type],
+                                              &LuxuryNeeds[pop.type]};
+                float* satisfaction[3] = {&pop.lifeSatisfaction, &pop.everydaySatisfaction,
+                                          &pop.luxurySatisfaction};
+                const int tiers = rich ? 3 : 2;
+                for (int tier = 0; tier < tiers; ++tier) {
                     const IndexList& goods = finite ? needs.tier[tier][pop.type] : needs.all;
+                    const float* need = tierNeeds[tier]->goods;
                     float unmetSum = 0.0f;
                     int bought = 0;
                     for (int k = 0; k < goods.count; ++k) {
                         const int g = goods.items[k];
-                        const float wanted = need.goods[g] * pop.size * f;
+                        const float wanted = need[g] * pop.size * f;
                         if (wanted == 0.0f || !needs.available[g]) continue;
                         const float u = stock[g] > 0.0f || domestic[g] > 0.0f
                                             ? PopBuyGood(pop, country, g, wanted)
@@ -538,15 +575,12 @@ void CWorldMarket::PopsBuy() {
                         unmetSum += u;
                         ++bought;
                     }
-                    if (bought > 0) satisfaction = 1.0f - unmetSum / static_cast<float>(bought);
-                };
-                buyNeeds(0, LifeNeeds[pop.type], pop.lifeSatisfaction);
-                buyNeeds(1, EverydayNeeds[pop.type], pop.everydaySatisfaction);
-                if (rich) buyNeeds(2, LuxuryNeeds[pop.type], pop.luxurySatisfaction);
+                    if (bought > 0) *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
+                }
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
             }
-            PopInvest(pop, country);
+            InvestAt(pop, country, investmentPrice);
         };
         for (int t = 0; t < kPopTypeCount; ++t) {
             if (t != 9) { // slaves buy nothing
@@ -562,22 +596,7 @@ void CWorldMarket::PopsBuy() {
 }
 
 void CWorldMarket::PopInvest(CPop& pop, CCountry& country) {
-    float p = 200.0f;
-    if (const CParty* party = popsupport::RulingParty(country)) {
-        const EconomyConstants& e = Economy();
-        const float base = static_cast<float>(country.CountFactories()) * e.factoryExtraCost;
-        switch (party->economicPolicy) {
-        case kPolicyLaissezFaire: p = base + e.factoryMinPriceLaissezFaire; break;
-        case kPolicyInterventionism: p = base + e.factoryMinPriceInterventionism; break;
-        case kPolicyStateCapitalism: p = (base + e.factoryMinPriceStateCapitalism) * 200.0f; break;
-        case kPolicyPlannedEconomy: p = (base + e.factoryMinPricePlannedEconomy) * 200.0f; break;
-        default: break;
-        }
-    }
-    if (3.2f * p < pop.cash) {
-        pop.cash = Clamp(pop.cash - 3.2f * p, 0.0f, kCashMax);
-        country.stateBonds += 1.0f;
-    }
+    InvestAt(pop, country, InvestmentPrice(country));
 }
 
 float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wanted) {

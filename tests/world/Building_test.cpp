@@ -147,6 +147,7 @@ void SteelRules() {
     FactoryInputs[kSteel].goods[3] = 2.0f;
     FactoryInputs[kSteel].goods[2] = 1.0f;
     FactoryOutputGood[kSteel] = 5;
+    IndexFactoryInputs();
 }
 
 TEST_F(BuildingTest, ProduceDayWithEnoughStock) {
@@ -196,6 +197,29 @@ TEST_F(BuildingTest, ProduceDayWithAShortage) {
     EXPECT_EQ(m_Country->produced[5], 0.0f);
     EXPECT_EQ(b->GetDailyProfit(), 0.0f);
     EXPECT_EQ(m_Country->buildingLevels[kSteel], 1);
+}
+
+// A yield among the inputs (a negative amount) is booked as a negative need
+// and use and is never taken from the stock; the positive inputs are drawn
+// as usual.
+TEST_F(BuildingTest, ProduceDayWithAYieldAmongTheInputs) {
+    SteelRules();
+    FactoryInputs[kSteel].goods[4] = -1.0f;
+    IndexFactoryInputs();
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* b = Factory(s, kSteel, 1.0f);
+    for (int i = 0; i < 5; ++i) b->AddWorker(Pop(p, kPopCraftsmen), nullptr);
+    m_Country->stock[3] = 10.0f;
+    m_Country->stock[2] = 1.0f;
+    m_Country->stock[4] = 0.5f;
+    b->ProduceDay(*m_Country, p);
+    EXPECT_FALSE(b->shortage);
+    EXPECT_FLOAT_EQ(m_Country->needed[4], -1.0f);
+    EXPECT_FLOAT_EQ(m_Country->used[4], -1.0f);
+    EXPECT_FLOAT_EQ(m_Country->stock[4], 0.5f);
+    EXPECT_FLOAT_EQ(m_Country->stock[3], 8.0f);
+    EXPECT_FLOAT_EQ(b->lastInput.goods[4], -1.0f);
 }
 
 TEST_F(BuildingTest, ProduceDaySkipsFrozenAndNewBuildings) {

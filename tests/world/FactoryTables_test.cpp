@@ -1,5 +1,7 @@
 #include "world/BuildingTypes.h"
 
+#include <algorithm>
+
 #include "RuleDataTestSupport.h"
 #include "world/Country.h"
 #include "world/Goods.h"
@@ -99,6 +101,21 @@ TEST_F(RuleDataTest, FactoryFilesParsedRowByRow) {
     EXPECT_FLOAT_EQ(FactoryEfficiency[steel], 0.75f);
     EXPECT_FLOAT_EQ(FactoryEfficiency[55], 1.0f);
     EXPECT_FLOAT_EQ(FactoryEfficiency[12], 1.0f);
+
+    // The index names each good once, in goods order.
+    const FactoryInputGoodsIndex& index = FactoryInputIndex[steel];
+    ASSERT_EQ(index.count, 2);
+    EXPECT_EQ(index.goods[0], std::min(kGoodsCoal, kGoodsIron));
+    EXPECT_EQ(index.goods[1], std::max(kGoodsCoal, kGoodsIron));
+    EXPECT_TRUE(index.allPositive);
+    EXPECT_EQ(FactoryInputIndex[22].count, 0);
+    // A changed table is indexed anew; a yield (a negative amount) is marked.
+    FactoryInputs[22].goods[kGoodsTimber] = -1.0f;
+    IndexFactoryInputs();
+    EXPECT_EQ(FactoryInputIndex[22].count, 1);
+    EXPECT_FALSE(FactoryInputIndex[22].allPositive);
+    ResetFactoryTables();
+    EXPECT_EQ(FactoryInputIndex[steel].count, 0);
 }
 
 TEST_F(RuleDataTest, FactoryFilesMissingOrMalformedKeepDefaults) {
