@@ -2,6 +2,7 @@
 
 #include "core/MessageHooks.h"
 #include "military/Army.h"
+#include "military/Combat.h"
 #include "military/Division.h"
 #include "military/Navy.h"
 #include "military/Relation.h"
@@ -83,6 +84,7 @@ const CUnit* U(const CUnit* u) { return u; }
 
 void InstallUnitProvinceHooks() {
     CProvinceHooks& h = ProvinceHooks();
+    if (!h.createCombat) InstallCombatProvinceHooks();
     if (h.newUnitList) return;
     h.newUnitList = [] { return new CUnitList; };
     h.unitListEmpty = [](const CUnitList* l) { return l->IsEmpty(); };

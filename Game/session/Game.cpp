@@ -21,6 +21,7 @@
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
+#include "military/Combat.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
@@ -145,8 +146,10 @@ int ReadHeader(CParser& parser) {
 }
 
 int ReadCombat(CParser& parser) {
-    // Stand-in: the battle reader of the military subsystem reads "combat".
-    return parser.RhsIsBlock() ? parser.SkipBlock() : 0;
+    if (!parser.RhsIsBlock()) return 0;
+    int answer = 0;
+    LoadCombat(parser, &answer);
+    return answer;
 }
 
 int ReadCountryEntry(CParser& parser) { return ReadCountryBlock(parser); }
@@ -267,8 +270,6 @@ bool CGame::Start() {
     if (g_HostObjects.createDispatcher) g_HostObjects.createDispatcher();
     DeleteSessionReceiver();
     CreateSessionReceiver();
-    // Stand-in: the host state checker joins the unit and country
-    // executors' creation when it exists.
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
@@ -523,8 +524,14 @@ int SaveGame(CParser& writer) {
         WriteNewlines(writer, 2);
         if ((r = WriteEntry(writer, KW_interface, BuildInterfaceBlock())) != 0) return r;
     }
-    // Stand-in: one "combat" entry per battle (CCombat::BuildKeywords) of the
-    // provinces 1..2863 follows here once battles exist.
+    for (int id = 1; id <= kProvinceLastId && ProvinceArrayExists(); ++id) {
+        const CProvince* p = GetProvince(id);
+        if (!p->battles) continue;
+        for (const CCombat* battle : *p->battles) {
+            WriteNewlines(writer, 2);
+            if ((r = WriteEntry(writer, KW_combat, battle->BuildKeywords())) != 0) return r;
+        }
+    }
     return 0;
 }
 
