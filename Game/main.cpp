@@ -22,6 +22,7 @@
 //   --net-tag N  marks this run's application id, so parallel runs stay apart
 //   --march N    once the timer runs, order the player's first army N provinces away
 //   --order-foreign  once the timer runs, order another country's army too
+//   --ferry      once the timer runs, the player's fleet carries its army to another shore
 //   --game-speed N  the game speed 0..7
 //   --order "DAY WORD VALUES"  a player order given DAY game days after the
 //                timer starts (repeatable; see app/NetScript.cpp)
@@ -60,7 +61,7 @@ int Usage() {
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
-                 "                [--march N] [--order-foreign]\n"
+                 "                [--march N] [--order-foreign] [--ferry]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
                  "                [--no-computer-military]\n");
     return 2;
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
             net.orderForeign = true;
             continue;
         }
+        if (arg == "--ferry") {
+            net.ferry = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--headless") == 0) {
             options.headless = true;
             continue;
@@ -213,6 +218,8 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
+    // Without a session, --country names the country the local human plays.
+    if (!net.enabled() && net.country >= 0) options.localCountry = net.country;
     if (net.enabled()) {
         // The script hands the game over when the session starts it.
         net.game = options.gameFile;

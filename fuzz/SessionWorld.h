@@ -72,7 +72,6 @@ public:
         ResetObjectIds(CObjectId(), 0);
         LoadTechFiles();
         Globals().CreateWorldMarket();
-        ResetEventListsStandIn();
         ClearReforms();
     }
     ~SessionWorld() {
@@ -80,7 +79,6 @@ public:
         // countries it points at still exist.
         DeleteAllUnits();
         for (int slot = 0; slot < kProvinceSlots; ++slot) GetProvince(slot)->ClearDynamic();
-        ResetEventListsStandIn();
         GetScheduler().Clear();
         ResetSessionWorld();
         ClearWorldDiplomacy();

@@ -7,7 +7,7 @@
 #include "events/ConsoleLog.h"
 #include "events/Trigger.h"
 #include "military/Relation.h"
-#include "session/SessionStandIns.h"
+#include "events/EventDatabase.h"
 #include "world/Country.h"
 #include "world/CultureSet.h"
 #include "world/FlagTable.h"
@@ -61,8 +61,9 @@ std::vector<CCountry*> MakeWorld() {
     countries[1]->GetRelationTable()->Get(3)->sameAlliance = 1;
     countries[2]->GetRelationTable()->SetSatelliteMaster(1);
     countries[0]->eventChances.AddTail(new CEventChance{0, 50.0f});
-    EventListsStandIn().history.Append(CObjectId(7, 1));
-    EventListsStandIn().sleeping.Append(CObjectId(7, 2));
+    CreateEventDatabase();
+    GetEventDatabase()->GetHistoryList().Append(CObjectId(7, 1));
+    GetEventDatabase()->GetSleepingList().Append(CObjectId(7, 2));
     return countries;
 }
 

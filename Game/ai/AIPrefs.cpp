@@ -113,6 +113,7 @@ int CAIPrefs::ReadTechnology(CParser& parser) {
 }
 
 int CAIPrefs::Read(CParser& parser) {
+    ++m_Reads;
     for (;;) {
         const int r = parser.ReadStatement();
         if (r == 0) {

@@ -34,6 +34,9 @@ public:
     // is reported and ends the reading at once with -2 (its own block, if
     // any, passed over; the rest left unread).
     int Read(CParser& parser) override;
+    // How many reads changed the holder: readers that keep a copy of the
+    // values know when to take them again.
+    int ReadCount() const { return m_Reads; }
     // The holder's "ai" block (a new node).
     CFieldDescriptor* Write() const override;
     // The "technology" block.
@@ -77,6 +80,7 @@ public:
     std::vector<CountryValue> protect;
 
 private:
+    int m_Reads = 0;
     int ReadTechnology(CParser& parser);
 };
 

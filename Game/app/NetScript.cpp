@@ -18,6 +18,8 @@
 #include "core/Seams.h"
 #include "frontend/NetSession.h"
 #include "military/Army.h"
+#include "military/Navy.h"
+#include "military/PathFinder.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -64,12 +66,20 @@ struct SScript {
     std::set<uint32_t> readySeen;
     bool ordered = false;
     int loggedDay = 0;
-    // The armies ordered by this script or seen moving, with the province and
+    // The fleet carrying the player's army out of port, and where to.
+    struct SFerry {
+        CObjectId fleet, army;
+        int port = 0;
+        int sea = 0;
+        bool sailing = false;
+    } ferry;
+    // The units ordered by this script or seen moving, with the province and
     // leg last logged.
     struct SSeen {
         int province = -1;
         int legArrival = -1;
         int pathLength = -1;
+        int carrier = -1;
     };
     std::map<std::pair<int, int>, SSeen> seen;
     EventReceiver frontEnd;
@@ -315,14 +325,66 @@ void OrderMove(const CUnit& unit, int province) {
     RequestEvent(m);
 }
 
+void Watch(SScript& sc, const CUnit& unit) { sc.seen[{unit.GetId().type, unit.GetId().id}]; }
+
+// The country's first fleet lying in a port with an army aboard, or null.
+CNavy* FirstFerryOf(const CCountry* c) {
+    if (!c) return nullptr;
+    for (CUnit* u : c->units)
+        if (CNavy* f = u->AsNavy(); f && !f->cargo.IsEmpty() && f->GetProvince() && f->GetProvince()->portSeaZone != 0)
+            return f;
+    return nullptr;
+}
+
+void StartFerry(SScript& sc, const CCountry* own) {
+    CNavy* fleet = FirstFerryOf(own);
+    const CArmy* army = fleet ? (*fleet->cargo.begin())->AsArmy() : nullptr;
+    if (!army) {
+        NetScriptLog("no ferry");
+        return;
+    }
+    sc.ferry = {fleet->GetId(), army->GetId(), fleet->province, fleet->GetProvince()->portSeaZone, true};
+    NetScriptLog("ferry " + std::to_string(fleet->GetId().id) + " " + std::to_string(army->GetId().id) + " " +
+                 std::to_string(sc.ferry.port) + " " + std::to_string(sc.ferry.sea));
+    OrderMove(*fleet, sc.ferry.sea);
+}
+
+// Once the fleet lies idle in the sea zone: the army lands on a shore of it
+// other than the port, one across the water where there is one it may enter.
+void FerryPass(SScript& sc) {
+    if (!sc.ferry.sailing) return;
+    const CNavy* fleet = dynamic_cast<const CNavy*>(CIdTable::FindById(sc.ferry.fleet));
+    const CArmy* army = dynamic_cast<const CArmy*>(CIdTable::FindById(sc.ferry.army));
+    if (!fleet || !army || fleet->province != sc.ferry.sea || !fleet->path.IsEmpty()) return;
+    sc.ferry.sailing = false;
+    const CProvince* zone = FindProvince(sc.ferry.sea);
+    int shore = 0;
+    bool across = false;
+    for (int k = 0; zone && k < zone->GetAdjacencyCount() && !across; ++k) {
+        const int n = zone->GetAdjacency(k).neighbour;
+        const CProvince* q = FindProvince(n);
+        if (n == sc.ferry.port || !q || q->IsWater() || !fleet->CanUnloadInto(n) || !army->CanEnter(n)) continue;
+        across = !OnOneLandMass(sc.ferry.port, n);
+        if (!shore || across) shore = n;
+    }
+    if (!shore) {
+        NetScriptLog("no shore");
+        return;
+    }
+    NetScriptLog("land " + std::to_string(army->GetId().id) + " " + std::to_string(shore) +
+                 (across ? " across" : " alongside"));
+    OrderMove(*army, shore);
+}
+
 // Once the game timer runs: the orders the options ask for.
 void PlaceOrders(SScript& sc, const CNetSession& s) {
     sc.ordered = true;
     const int own = s.players[s.localIndex].country;
-    // Every player's first army is watched on every machine.
+    // Every unit of every player is watched on every machine.
     for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
-        if (const CArmy* army = FirstArmyOf(GetCountryByIndex(s.players[i].country)))
-            sc.seen[{army->GetId().type, army->GetId().id}];
+        if (const CCountry* c = GetCountryByIndex(s.players[i].country))
+            for (const CUnit* u : c->units) Watch(sc, *u);
+    if (sc.options.ferry) StartFerry(sc, GetCountryByIndex(own));
     if (sc.options.march > 0) {
         CArmy* army = FirstArmyOf(GetCountryByIndex(own));
         const int target = army ? ProvinceStepsAway(*army, sc.options.march) : 0;
@@ -348,7 +410,8 @@ void PlaceOrders(SScript& sc, const CNetSession& s) {
     }
 }
 
-// Every change of a watched army: its province, path length and leg.
+// Every change of a watched unit: its province (and the fleet carrying an
+// army), path length and leg.
 void LogMoves(SScript& sc) {
     if (const CDate* today = HookCurrentDate(); today && today->DayCount() != sc.loggedDay) {
         sc.loggedDay = today->DayCount();
@@ -356,15 +419,19 @@ void LogMoves(SScript& sc) {
     }
     for (auto& [key, seen] : sc.seen) {
         const int id = key.second;
-        const CArmy* army = dynamic_cast<const CArmy*>(CIdTable::FindById(CObjectId(int16_t(key.first), id)));
-        if (!army) continue;
-        const int arrival = army->path.IsEmpty() ? 0 : army->legArrival.DayCount();
-        if (army->province == seen.province && arrival == seen.legArrival && army->path.GetCount() == seen.pathLength)
+        const CUnit* unit = dynamic_cast<const CUnit*>(CIdTable::FindById(CObjectId(int16_t(key.first), id)));
+        if (!unit) continue;
+        const CArmy* army = unit->AsArmy();
+        const int carrier = army && army->carrier ? army->carrier->GetId().id : -1;
+        const int arrival = unit->path.IsEmpty() ? 0 : unit->legArrival.DayCount();
+        if (unit->province == seen.province && arrival == seen.legArrival && unit->path.GetCount() == seen.pathLength &&
+            carrier == seen.carrier)
             continue;
-        seen = {army->province, arrival, army->path.GetCount()};
-        NetScriptLog("unit " + std::to_string(id) + " in " + std::to_string(army->province) + " path " +
-                     std::to_string(army->path.GetCount()) + " leg " + std::to_string(arrival) +
-                     (army->pendingArrival ? " scheduled" : ""));
+        seen = {unit->province, arrival, unit->path.GetCount(), carrier};
+        NetScriptLog(std::string(army ? "unit " : "fleet ") + std::to_string(id) + " in " +
+                     std::to_string(unit->province) + " path " + std::to_string(unit->path.GetCount()) + " leg " +
+                     std::to_string(arrival) + (carrier >= 0 ? " on " + std::to_string(carrier) : "") +
+                     (unit->pendingArrival ? " scheduled" : ""));
     }
 }
 
@@ -464,6 +531,7 @@ void NetScriptPass() {
         NetScriptLog("sent 263 " + std::to_string(s->localIndex));
     }
     if (sc.timerStarted && !sc.ordered && g_pGame) PlaceOrders(sc, *s);
+    if (sc.timerStarted) FerryPass(sc);
     if (sc.timerStarted) LogMoves(sc);
     if (sc.timerStarted) RunDueOrders();
     // The host stops the clock and sends the save word once.

@@ -27,6 +27,10 @@ struct SNetScriptOptions {
     uint32_t tag = 0;             // marks the application id (TaggedAppId); 0: none
     int march = 0;                // once the timer runs: order the player's first army this many provinces away
     bool orderForeign = false;    // once the timer runs: order another country's army too
+    // Once the timer runs: the player's fleet carrying an army sails out of
+    // its port into the sea zone, and once there the army lands on another
+    // shore of it (another land mass where it may enter one).
+    bool ferry = false;
     int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
     // Player orders, each "DAY WORD VALUES...", given once DAY game days have
     // passed since the game timer started (see RunOrder in NetScript.cpp).

@@ -2,20 +2,25 @@
 
 #include "ai/AICountry.h"
 
+#include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
 #include "core/ConfigFile.h"
 #include "app/PlainScreens.h"
+#include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "country/CountrySimulation.h"
 #include "core/OwningList.h"
 #include "core/Seams.h"
 #include "core/Services.h"
+#include "country/AIEconomy.h"
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
 #include "country/LeaderExecutor.h"
+#include "country/WarPeace.h"
 #include "events/CommandRules.h"
+#include "events/EventDatabase.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -23,11 +28,15 @@
 #include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
+#include "screen/InterfaceRoot.h"
 #include "screen/MapView.h"
+#include "screen/PlayerCountry.h"
+#include "screen/ScreenParts.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
+#include "windows/InfoWindow.h"
 #include "world/ProvinceHooks.h"
 
 void InstallProgramHooks() {
@@ -36,17 +45,27 @@ void InstallProgramHooks() {
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallComputerOpponents();
+    InstallAIEconomyPrefs();
     InstallSessionServices();
     InstallWidgetSeams();
     WidgetHooks().drawLabel4 = &FEDrawLabel4;
     InstallHostRoad();
     InstallCommandHandlers();
     InstallDiplomacy();
+    InstallWarAndPeaceHandlers();
     InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
+    InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();
+    // The game screen: the interface root, the player's country and the
+    // windows of its left panel.
+    InstallInterfaceRoot();
+    InstallPlayerCountry();
+    InstallWindows();
+    ScreenParts().formatDate = &FormatGameDate;
+    InstallEventDatabase();
     CMessageHooks& hooks = MessageHooks();
     // Every country of the game's receiver list, the most recent first: an
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.

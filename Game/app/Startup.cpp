@@ -72,7 +72,6 @@ constexpr const char* kIntroVideos[] = {"avi\\blank.bik", "avi\\publisher.bik",
 
 std::atomic<bool> g_Interrupted{false};
 bool g_StartedUp = false;
-int g_CursorIndex = 0;
 std::unique_ptr<CLoadingOverlayBase> g_Overlay;
 
 // The intro video, played straight onto the screen while it lasts.
@@ -353,9 +352,8 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     RunSeam(Seams().createWindowFrames);
     delete g_pLayerList;
     g_pLayerList = new CLayerList;
+    // The interface root loads the cursors.
     RunSeam(Seams().createInterfaceRoot);
-    g_CursorIndex = CGfxAccess::LoadCursorImage("gfx\\interface\\cursor_active.bmp");
-    CGfxAccess::SetCursorImage(g_CursorIndex);
     LogSaveDebug("Core GFX initialized!\r\n");
     RunSeam(Seams().createHintLayer);
 
@@ -500,6 +498,7 @@ bool PumpMessages() {
 
 bool StartProgram(const SStartupOptions& options, int& exitCode) {
     if (!RunStartup(options, exitCode)) return false;
+    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
     if (!options.gameFile.empty() && g_pFrontEnd) g_pFrontEnd->HandOver(options.gameFile, 0);
     return true;
 }

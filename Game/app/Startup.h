@@ -53,6 +53,10 @@ struct SStartupOptions {
     // A scenario or save name (without ".zug") that the front end hands to
     // the main loop at once, as if the player had chosen it; empty: none.
     std::string gameFile;
+    // The country the local human plays in that game (-1: none).
+    // Stand-in: the front end's single-player set-up assigns the country
+    // once it exists; until then a test names it here.
+    int localCountry = -1;
     // Called after every pass of the main loop (the scripted test runs).
     std::function<void()> afterPass;
 };

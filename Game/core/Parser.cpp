@@ -266,45 +266,49 @@ int CParser::ReadTopLevel() {
     }
 }
 
-int CParser::ReadInclude() {
-    const std::string path = m_rhs.Text();
+std::unique_ptr<CParser> CParser::OpenInclude(const std::string& path) {
     if (m_includeDepth >= kMaxIncludeDepth) {
         Error("Includes nested too deeply");
         m_stoppedOnError = true;
-        return 0;
+        return nullptr;
     }
     // Where the path really leads counts: a link inside the folder may point out of it.
     if (!platform::resolvesInsideGameFolder(path)) {
         Error("Include outside the game folder");
         m_stoppedOnError = true;
-        return 0;
+        return nullptr;
     }
     const std::string real = RealPathOf(path.c_str());
     for (const CParser* p = this; p; p = p->m_includedBy) {
         if (!real.empty() && real == p->m_realPath) {
             Error("Include of a file that is already being read");
             m_stoppedOnError = true;
-            return 0;
+            return nullptr;
         }
     }
+    auto included = std::make_unique<CParser>(path.c_str(), "r");
+    included->m_includedBy = this;
+    included->m_includeDepth = m_includeDepth + 1;
+    included->m_realPath = real;
+    return included;
+}
 
-    CParser included(path.c_str(), "r");
-    included.m_includedBy = this;
-    included.m_includeDepth = m_includeDepth + 1;
-    included.m_realPath = real;
-    if (!included.m_tokenizer->IsOpen()) {
+int CParser::ReadInclude() {
+    std::unique_ptr<CParser> included = OpenInclude(m_rhs.Text());
+    if (!included) return 0;
+    if (!included->m_tokenizer->IsOpen()) {
         m_stoppedOnError = true;
         return 0;
     }
     int r;
     do
-        r = included.ReadTopLevel();
+        r = included->ReadTopLevel();
     while (r != -1 && r != -2);
     if (r == -2) {
-        NullLog("got a parsing error at line %d\n", included.GetLine());
-        included.m_stoppedOnError = true;
+        NullLog("got a parsing error at line %d\n", included->GetLine());
+        included->m_stoppedOnError = true;
     }
-    if (included.m_stoppedOnError)
+    if (included->m_stoppedOnError)
         m_stoppedOnError = true;
     return 0;
 }

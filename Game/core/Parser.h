@@ -135,6 +135,13 @@ public:
     // Reads and dispatches one top-level object: 0, -1 at the end of the file,
     // -2 on an error.
     int ReadTopLevel();
+    // Opens the game path as a file included by this one: refused (reported,
+    // and the load marked partial) when includes nest too deeply, when the
+    // path leads out of the game folder or to a file already being read.
+    // Null when refused; a file that cannot be opened is returned unopened.
+    std::unique_ptr<CParser> OpenInclude(const std::string& path);
+    // Marks the load as partial.
+    void MarkStoppedOnError() { m_stoppedOnError = true; }
     // Top-level objects until the end of the file or an error; answers 0.
     // StoppedOnError tells afterwards whether everything was read.
     int ReadAll();

@@ -17,7 +17,7 @@
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "session/Game.h"
-#include "session/SessionStandIns.h"
+#include "session/EventDatabaseHooks.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
@@ -109,7 +109,7 @@ void StepElections(CCountry& c, const CDate& today, bool simulation) {
     const int d = today.DayCount() - c.lastCampaignStart.DayCount();
     const int months = d >= 0 ? d / 30 : -((-d + 29) / 30);
     if (simulation && months < 9 && ((d % 90) + 90) % 90 == c.GetIndex() % 90)
-        RecordEventCall(EVENT_CALL_FIRE_RANDOM, c.GetIndex(), 0);
+        CallEventDatabase(EVENT_CALL_FIRE_CAMPAIGN, c.GetIndex(), 0);
     if (simulation && d == 270) {
         c.PostHoldElection();
         return;
@@ -294,7 +294,7 @@ int CountryOnDay(CCountry& c, CZUEvent* message) {
     StepBankruptcy(c, today);
     if (g_Stages.chooseAIMode) g_Stages.chooseAIMode(c);
     StepAutomation(c);
-    if (simulation) RecordEventCall(EVENT_CALL_ROLL_INVENTION, c.GetIndex(), 0);
+    if (simulation) CallEventDatabase(EVENT_CALL_ROLL_INVENTION, c.GetIndex(), 0);
     const float worth = c.cash - c.loan;
     c.netWorthRising = c.lastNetWorth < worth;
     c.lastNetWorth = worth;

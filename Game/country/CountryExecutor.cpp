@@ -223,10 +223,7 @@ void ExpandBuilding(CZUEvent& m) {
     const CObjectId buildingId = m.GetObjectId(CFactoryWorkerEvent::kBuildingOffset);
     CBuilding* building = FindBuilding(buildingId);
     if (!building || !building->owner || !SpeaksFor(m, building->owner->GetIndex())) return;
-    // Stand-in: CCountry::CanUseBuilding of the construction predicates
-    // replaces this test of its last clause (operating, not under
-    // construction); the reopening cost and the primitive rule come with it.
-    if (!building->IsOperating() || building->IsUnderConstruction()) return;
+    if (!building->owner->CanUseBuilding(*building)) return;
     Broadcast(m, buildingId);
 }
 
@@ -234,10 +231,16 @@ void ExpandBuilding(CZUEvent& m) {
 void ProvinceProject(CZUEvent& m) {
     CProvince* province = FindProvince(m.GetInt(CRailroadEvent::kProvinceOffset));
     if (!province || !province->owner || !SpeaksFor(m, province->owner->GetIndex())) return;
-    // Stand-in: CCountry::CanBuildRailroad and CCountry::CanBuildNavalBase
-    // (the construction predicates: prices, range, running projects) replace
-    // this test that no other project runs in the province.
-    if (province->project) return;
+    // The free flag spares the price and the country's own level limit: only
+    // the machine that runs the simulation may set it.
+    const bool railroad = m.GetId() == 293;
+    const uint8_t free = railroad ? m.GetByte(CRailroadEvent::kSecondFlagOffset)
+                                  : m.GetByte(CPolicyEvent::kFlagOffset);
+    if (!PeerMayUse(m, free == 0, "a free project only the simulation posts")) return;
+    CCountry& owner = *province->owner;
+    const bool allowed = railroad ? owner.CanBuildRailroad(province->number, false, free != 0)
+                                  : owner.CanBuildNavalBase(province->number, false, free != 0);
+    if (!allowed) return;
     Broadcast(m, CObjectId(kIdTypeProvince, province->number));
 }
 
@@ -291,10 +294,7 @@ void Reserves(CZUEvent& m) {
     bool allowed = false;
     switch (m.GetId()) {
     case 360:
-        // Stand-in: CCountry::CanAddReserve (the reserve predicates: price,
-        // months since the last change, the party's maximum) replaces this
-        // test of its mobilisation clause.
-        allowed = country->mobilization >= 0;
+        allowed = country->CanAddReserve();
         break;
     case 361:
     case 362:

@@ -16,7 +16,7 @@
 #include "military/Unit.h"
 #include "session/Game.h"
 #include "session/ScenarioInfo.h"
-#include "session/SessionStandIns.h"
+#include "session/EventDatabaseHooks.h"
 #include "session/WorldState.h"
 #include "world/Building.h"
 #include "world/Country.h"
@@ -65,7 +65,7 @@ void CorruptionEvents(const CCountry& c, int type, int event, bool testTrigger) 
         const CProvince* p = FindProvince(id);
         if (!p || !p->corruptionBuilding || p->corruptionBuilding->type != type) continue;
         if (std::lround(chance) >= GameRandom() % 10000)
-            RecordEventCall(testTrigger ? EVENT_CALL_TRY_FIRE : EVENT_CALL_FIRE, c.GetIndex(),
+            CallEventDatabase(testTrigger ? EVENT_CALL_TRY_FIRE : EVENT_CALL_FIRE, c.GetIndex(),
                             event);
     }
 }
@@ -97,7 +97,7 @@ void MonthlyEvents(const CCountry& c) {
         // A chance of nothing never fires, even on a draw of 0.
         const int draw = GameRandom() % 10000;
         if (chance > 0.0f && std::lround(chance) >= draw)
-            RecordEventCall(EVENT_CALL_TRY_FIRE, c.GetIndex(), 23071);
+            CallEventDatabase(EVENT_CALL_TRY_FIRE, c.GetIndex(), 23071);
     }
 }
 
@@ -228,7 +228,7 @@ int CountryOnMonth(CCountry& c, CZUEvent* message) {
     if (simulation) {
         if (CountryStages().politicalEvents) CountryStages().politicalEvents(c);
         if (c.partySystem == 2 && c.politicalParties != 0)
-            RecordEventCall(EVENT_CALL_FIRE, c.GetIndex(), 23117);
+            CallEventDatabase(EVENT_CALL_FIRE, c.GetIndex(), 23117);
     }
     c.UpdateTechCategoryFactor();
     return kEventNotTaken;
@@ -283,7 +283,7 @@ int CountryOnGameStarted(CCountry& c, CZUEvent* message) {
     c.UpdateControlledProvinces();
     c.ResetFactors();
     c.StartComputerPlay();
-    if (HookSimulationAllowed()) RecordEventCall(EVENT_CALL_SCHEDULE_RANDOM, c.GetIndex(), 0);
+    if (HookSimulationAllowed()) CallEventDatabase(EVENT_CALL_SCHEDULE_RANDOM, c.GetIndex(), 0);
 
     if (!saved && c.manpower == 0.0f && c.leadership == 0.0f) {
         for (int id : c.ownedProvinces) {

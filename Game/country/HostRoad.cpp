@@ -3,6 +3,7 @@
 #include "country/CountryExecutor.h"
 #include "country/DiplomacyExecutor.h"
 #include "country/HostDispatcher.h"
+#include "country/HostStateChecker.h"
 #include "country/LeaderExecutor.h"
 #include "country/UnitExecutor.h"
 #include "session/Game.h"
@@ -12,8 +13,7 @@
 namespace {
 
 void CreateExecutors() {
-    // Stand-in: the host state checker is created before the unit executor
-    // once it exists.
+    CreateHostStateChecker();
     CreateUnitExecutor();
     CreateCountryExecutor();
     CreateDiplomacyExecutor();
@@ -25,8 +25,7 @@ void DeleteExecutors() {
     DeleteDiplomacyExecutor();
     DeleteCountryExecutor();
     DeleteUnitExecutor();
-    // Stand-in: the host state checker is deleted after the unit executor
-    // once it exists.
+    DeleteHostStateChecker();
 }
 
 } // namespace

@@ -19,9 +19,7 @@ class CZUEvent;
 // Where the executors reach what is built elsewhere.
 struct SUnitExecutorSeams {
     // The battle side of a unit in battle asks to withdraw it toward the
-    // province (its own retreat choice).
-    // Stand-in: the battle sides' withdrawal request fills this entry; until
-    // then an order to a unit in battle does nothing.
+    // province (its own retreat choice); the host state checker fills it.
     void (*withdraw)(CUnit& unit, int province) = nullptr;
     // The owner posts the move of a division into another unit (message 101).
     void (*postMoveDivision)(CCountry& owner, CDivision& division, CUnit& into) = nullptr;

@@ -8,7 +8,10 @@
 #include "core/MessageHooks.h"
 #include "core/CommandEvents.h"
 #include "core/Random.h"
+#include "country/HostStateChecker.h"
 #include "events/CommandRules.h"
+#include "events/EventDatabase.h"
+#include "events/GameEvent.h"
 #include "events/EffectMessages.h"
 #include "military/Alliance.h"
 #include "military/Relation.h"
@@ -311,13 +314,11 @@ void Alliance(CCountry& c, const CCommand& cmd) {
 }
 
 void Trigger(CCountry& c, const CCommand& cmd, CCountry* provinceOwner) {
-    CTypedIdentified* event = FindObjectById(CObjectId(kIdTypeEvent, cmd.GetWhich()));
+    CGameEvent* event = FindGameEvent(cmd.GetWhich());
     if (!event) return;
-    // Stand-in: the event database's CGameEvent gives the event's own country
-    // once it exists; until then the firing country is the province owner or
-    // this country.
-    CCountry* firing = provinceOwner ? provinceOwner : &c;
-    auto* m = new CCatalogueEvent(144, CObjectId());
+    CCountry* own = event->country > 0 ? GetCountryByIndex(event->country) : nullptr;
+    CCountry* firing = provinceOwner ? provinceOwner : own ? own : &c;
+    auto* m = new CCatalogueEvent(144, event->GetId());
     m->SetObjectId(20, event->GetId());
     m->SetObjectId(28, firing->GetId());
     m->SetInt(36, GameRandom());
@@ -703,6 +704,10 @@ int FindTechToTake(const CCountry& country, int otherIndex) {
     return -1;
 }
 
+void ExecuteCommand(CCountry& country, CCommand& command, CCountry* provinceOwner) {
+    ExecuteOne(country, command, provinceOwner);
+}
+
 void Execute(CCommandList& list, CCountry& country, CCountry* provinceOwner) {
     const int count = list.GetCommandCount();
     for (int i = 0; i < count && i < list.GetCommandCount(); ++i) {
@@ -717,8 +722,10 @@ void ApplyLocalCommands(const CCommandList& list, CCountry& country) {
         const CCommand& cmd = list.GetCommand(i);
         switch (cmd.GetType()) {
         case 30:
-            // Stand-in: the event database marks the event asleep and
-            // withdraws it once it exists.
+            if (CGameEvent* event = FindGameEvent(cmd.GetWhich())) {
+                event->sleeping = true;
+                if (CEventDatabase* db = GetEventDatabase()) db->MarkEventHappened(*event);
+            }
             break;
         case 193:
             // The controller kind, not the class: a client holds computer countries
@@ -751,6 +758,19 @@ void ResetCommandOperations() {
 }
 
 void InstallCommandExecution() {
+    // The operations the country simulation provides.
+    SCommandOperations& ops = CommandOperations();
+    ops.releaseNation = [](CCountry& c, int which, int units, int overlord) {
+        c.PostReleaseNation(which, static_cast<uint8_t>(units), static_cast<uint8_t>(overlord));
+    };
+    ops.revokeMilitaryAccess = [](CCountry& c, int which) { c.PostRevokeMilitaryAccess(which); };
+    ops.canDeclareWar = [](CCountry& c, int target, bool ignoreTreaties) {
+        return c.CanDeclareWar(target, ignoreTreaties);
+    };
+    ops.canDeclareColonialWar = [](CCountry& c, int target, bool ignoreTreaties) {
+        return c.CanDeclareColonialWar(target, ignoreTreaties);
+    };
+    ops.bringIntoWar = [](CCountry& partner, CCountry& c) { BringIntoWar(partner.GetIndex(), c.GetIndex()); };
     EffectHooks().execute = [](const CCommandList& list, CCountry& country) {
         CCommandList copy(list);
         Execute(copy, country, nullptr);

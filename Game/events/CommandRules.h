@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/ObjectId.h"
 
@@ -18,9 +19,8 @@ class CZUEvent;
 class CDate;
 
 // The event a list belongs to, as resolution and validity see it.
-// Stand-in: the event database's CGameEvent replaces this record once it
-// exists (its id, random flag, campaign flag and the firing's campaign
-// province).
+// CGameEvent::MakeFiring builds it: the event's id, random and campaign
+// flags and the firing's campaign province.
 struct SCommandFiring {
     int eventId = 0;
     bool random = false;
@@ -42,6 +42,8 @@ bool IsValid(CCommandList& list, const SCommandFiring& firing, CCountry& country
 // (callers check that). provinceOwner: the owner of the event's province, or
 // null. The local types (30, 193, 206..211) are left to ApplyLocalCommands.
 void Execute(CCommandList& list, CCountry& country, CCountry* provinceOwner);
+// One command of the executor (any type the executor knows).
+void ExecuteCommand(CCountry& country, CCommand& command, CCountry* provinceOwner);
 // The local types: every machine applies them at the same point of the game.
 void ApplyLocalCommands(const CCommandList& list, CCountry& country);
 // True for the types that change only the machine's own state.
@@ -62,14 +64,15 @@ struct SCommandPosting {
 };
 SCommandPosting& CommandPosting();
 
-// The country operations that commands reach and that the country
-// simulation has not built yet.
-// Stand-in: the country simulation's SpawnRebelArmy, CCountry::PostReleaseNation,
-// CCountry::PostBuildUnit, CCountry::PostCreateUnit, PostCreateArmy,
-// PostCreateFleet, PostMoveDivisionToUnit, PostRevokeMilitaryAccess,
-// CanDeclareWar, CanDeclareColonialWar, BringIntoWar, CanBuildInProvince and
-// MakeDivisionName replace these entries; empty entries do nothing (and the
-// tests answer false).
+// The country operations that commands reach. InstallCommandExecution fills
+// the release of a nation, the revocation of military access, the two war
+// checks and the joining of a partner's war with the country simulation's;
+// tests put their own in. Empty entries do nothing (and the tests answer
+// false).
+// Stand-in: the country simulation's SpawnRebelArmy, CCountry::PostBuildUnit
+// with MakeDivisionName and the build times, CCountry::PostCreateUnit,
+// PostCreateArmy, PostCreateFleet, PostMoveDivisionToUnit and
+// CanBuildInProvince fill the remaining entries.
 struct SCommandOperations {
     std::function<void(CCountry&, int province, int culture, int divisionType)> spawnRebelArmy;
     std::function<void(CCountry&, int which, int flag1, int flag2)> releaseNation;
@@ -90,6 +93,19 @@ struct SCommandOperations {
 };
 SCommandOperations& CommandOperations();
 void ResetCommandOperations();
+
+// Replays the list for the country on this machine only: the replayed types'
+// messages are executed here (some at the next drain of the immediate list)
+// and never sent. Lists replayed are not resolved.
+void PostCommandList(const CCommandList& list, CCountry& country);
+// Message 417 or 418 as PostUnitModelEffect builds it, executed here only.
+void ReplayUnitModelEffect(CCountry& country, const CCommand& command, int stat);
+
+// The player-facing line of a command, from the text database's "EE_" texts.
+std::string DescribeCommand(const CCommand& command);
+// The name of a pop selector word (religion, ideology, pop type, the four
+// majority words, else a culture; empty for none).
+std::string CommandValueName(int tokenKind, int value);
 
 // Fills the effect hooks of the world model with Execute and the local
 // types.

@@ -217,7 +217,13 @@ HALBRENT_TRIGGER_LEAF(CIsSatelliteTrigger, CTagTrigger)
 HALBRENT_TRIGGER_LEAF(CIsDominionTrigger, CTagTrigger)
 HALBRENT_TRIGGER_LEAF(CExistsTrigger, CTagTrigger)
 HALBRENT_TRIGGER_CODE_LEAF(CContinentTrigger, CCodeTrigger)
-HALBRENT_TRIGGER_LEAF(CTechnologyTrigger, CNumberTrigger)
+// Reading it links an invention event to the technology it names.
+class CTechnologyTrigger : public CNumberTrigger {
+public:
+    bool Evaluate(CCountry& country) override;
+    int GetKeyword() const override;
+    void SetValue(const CToken& token) override;
+};
 HALBRENT_TRIGGER_LEAF(CInventionTrigger, CNumberTrigger)
 HALBRENT_TRIGGER_LEAF(CRandomTrigger, CNumberTrigger)
 HALBRENT_TRIGGER_LEAF(CPoliceBudgetTrigger, CNumberTrigger)

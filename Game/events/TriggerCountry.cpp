@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "events/ConsoleLog.h"
 #include "events/TriggerArguments.h"
+#include "events/GameEvent.h"
 #include "events/TriggerConditions.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -19,12 +20,12 @@
 #include "world/Policy.h"
 #include "world/Politics.h"
 #include "world/Pop.h"
+#include "world/Technology.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
 
 namespace {
 
-constexpr int16_t kIdTypeTechnology = 17;
 
 // Rounded to the nearest integer, halves to the even one.
 double RoundHalfEven(double v) {
@@ -272,6 +273,15 @@ bool CTechnologyTrigger::Evaluate(CCountry& c) {
 }
 int CTechnologyTrigger::GetKeyword() const {
     return KW_technology;
+}
+// An invention event whose trigger names a technology is listed among the
+// technology's events (its tooltip), once, when the event file is read.
+void CTechnologyTrigger::SetValue(const CToken& token) {
+    CNumberTrigger::SetValue(token);
+    const CGameEvent* event = FindGameEvent(GetEventId());
+    if (!event || !event->invention) return;
+    auto* tech = dynamic_cast<CTechItem*>(FindObjectById(CObjectId(kIdTypeTechnology, m_Value)));
+    if (tech) tech->triggeredEvents.AddTail(event->GetId());
 }
 
 bool CInventionTrigger::Evaluate(CCountry& c) {

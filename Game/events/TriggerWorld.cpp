@@ -13,7 +13,7 @@
 #include "military/UnitList.h"
 #include "military/War.h"
 #include "session/Game.h"
-#include "session/SessionStandIns.h"
+#include "events/EventDatabase.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/FlagTable.h"
@@ -390,12 +390,9 @@ int CGreatWarTrigger::GetKeyword() const {
     return KW_great_war;
 }
 
-// Stand-in: the event database's history and sleeping lists replace the
-// session's record of them here.
 bool CEventTrigger::Evaluate(CCountry&) {
-    const CObjectId id(kIdTypeEvent, m_Value);
-    const CEventListsStandIn& lists = EventListsStandIn();
-    if (lists.history.Contains(id) && !lists.sleeping.Contains(id)) return true;
+    const CEventDatabase* db = GetEventDatabase();
+    if (db && db->HasEventOccurred(m_Value)) return true;
     ConsolePrintf("Event %d has not occurred.", m_Value);
     return false;
 }

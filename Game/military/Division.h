@@ -160,6 +160,9 @@ public:
     float pendingStrengthLoss = 0.0f;
     float pendingElanLoss = 0.0f;
     int defenceUses = 0;
+    // The combat factors of the current battle round.
+    float attackFactor = 1.0f;
+    float defenceFactor = 1.0f;
     // land divisions
     float shockAttack = 0.0f;
     float fireAttack = 0.0f;

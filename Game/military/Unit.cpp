@@ -7,6 +7,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Army.h"
+#include "military/Combat.h"
 #include "military/Division.h"
 #include "military/UnitTypes.h"
 #include "military/Navy.h"
@@ -135,6 +136,9 @@ CUnit::~CUnit() {
     (m_PrevLive ? m_PrevLive->m_NextLive : gFirstLive) = m_NextLive;
     (m_NextLive ? m_NextLive->m_PrevLive : gLastLive) = m_PrevLive;
     if (CProvince* p = GetProvince()) p->RemoveUnit(this);
+    // A battle never keeps a unit that is gone.
+    if (IsLiveCombat(battle))
+        if (CCombatSide* side = battle->SideOf(*this)) side->ForgetUnit(*this);
     defaultLeader.SetUnit(nullptr);
     if (assignedLeader) {
         if (owner) owner->leaders.Remove(assignedLeader);

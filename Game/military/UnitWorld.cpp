@@ -2,6 +2,7 @@
 
 #include "core/MessageHooks.h"
 #include "military/Army.h"
+#include "military/Combat.h"
 #include "military/Division.h"
 #include "military/Navy.h"
 #include "military/Relation.h"
@@ -41,15 +42,7 @@ bool InCapitalCluster(const CCountry* c, const CProvince& p) {
 
 int ClusterProvinceCount(const CProvince& p) { return p.cluster ? p.cluster->provinces.GetCount() : 0; }
 
-bool HasSupplyInProvince(const CCountry* c, const CProvince& p) {
-    if (!c) return false;
-    if (InCapitalCluster(c, p)) return true;
-    if (!p.cluster || !p.controller) return false;
-    if (p.controller == c) return true;
-    const int k = p.controller->GetIndex();
-    const CRelationTable* t = p.controller->GetRelationTable();
-    return c->IsAlliedWith(k) || (t && t->HasMilitaryAccess(c->GetIndex()));
-}
+bool HasSupplyInProvince(const CCountry* c, const CProvince& p) { return c && c->HasSupplyInProvince(p); }
 
 int EnemyFortSum(const CProvince& p, const CCountry* c) { return p.EnemyFortSum(c); }
 
@@ -91,6 +84,7 @@ const CUnit* U(const CUnit* u) { return u; }
 
 void InstallUnitProvinceHooks() {
     CProvinceHooks& h = ProvinceHooks();
+    if (!h.createCombat) InstallCombatProvinceHooks();
     if (h.newUnitList) return;
     h.newUnitList = [] { return new CUnitList; };
     h.unitListEmpty = [](const CUnitList* l) { return l->IsEmpty(); };

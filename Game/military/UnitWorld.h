@@ -33,9 +33,7 @@ int CountDivisionsIn(const CProvince& p);
 bool IsHumanCountry(const CCountry* c);
 bool IsComputerCountry(const CCountry* c);
 
-// Stand-in: CCountry::HasSupplyInProvince of the country simulation replaces
-// this: p lies in c's capital cluster, or p lies in a cluster and its
-// controller is c, an ally or a country granting c military access.
+// CCountry::HasSupplyInProvince of c; false without a country.
 bool HasSupplyInProvince(const CCountry* c, const CProvince& p);
 
 // p lies in the cluster of c's capital.

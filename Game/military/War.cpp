@@ -69,6 +69,15 @@ void CopyCountryByteTable(CParticipantTable& table, int to, int from) {
 
 CWar::CWar() { lastBattleDate = MilitaryToday(); }
 
+CWar::CWar(const CObjectId& id) {
+    if (!id.IsNull()) SetId(id);
+}
+
+void CWar::SetScore(CParticipantRecord& record, int opposing, int value) {
+    if (opposing < 0 || opposing >= kWarCountries) return;
+    record.points[opposing] = CapPoints(value);
+}
+
 CWar::~CWar() {
     delete attackers;
     delete defenders;

@@ -58,7 +58,14 @@ struct WarScoreBreakdown {
 class CWar : public CNamedObject, public CIdentified {
 public:
     CWar();
+    // A war of the id, registered in the id table: no dates, not colonial,
+    // no great war, no sides, every participant record clear.
+    explicit CWar(const CObjectId& id);
     ~CWar() override;
+
+    // The record's points against the opposing country become the value,
+    // kept within 0..95.
+    static void SetScore(CParticipantRecord& record, int opposing, int value);
 
     void SetDate(const CDate& date) { lastBattleDate = date; }
     bool IsGreatWar() const { return greatWar != 0; }

@@ -12,6 +12,7 @@
 #include "gfx/InputAccess.h"
 #include "screen/ColourScales.h"
 #include "screen/Lightmap.h"
+#include "screen/InterfaceRoot.h"
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/MapRenderer.h"
@@ -271,16 +272,17 @@ int CMapWindow::HandleEvent(CZUEvent* message) {
         for (int id = 0; id <= kProvinceLastId; ++id)
             if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
     switch (message->GetId()) {
-    // Stand-in: the interface root routes the input messages to the minimap
-    // and the map's key handler once it exists; until then the map window
-    // passes them on itself.
+    // The interface root routes the input messages to the minimap and the
+    // map's key handler; without one (tools, tests of the map alone) the
+    // map window passes them on itself.
     case kInputLeftUp:
     case kInputLeftDown:
     case kInputLeftHeld:
     case kInputLeftDoubleClick:
+        if (GetInterfaceRoot()) return kEventNotTaken;
         return g_pMiniMap ? g_pMiniMap->HandleEvent(message) : kEventNotTaken;
     case kInputKey:
-        return HandleKey(message);
+        return GetInterfaceRoot() ? kEventNotTaken : HandleKey(message);
     case kIdMonth:
         if (g_ProvinceArray) RecolourCurrent();
         g_View.mapDirty = true;

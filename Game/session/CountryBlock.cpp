@@ -12,6 +12,7 @@
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
+#include "military/ReadIds.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Leader.h"
@@ -261,12 +262,14 @@ void ReadLeaderTableFile(CCountry& country, const char* name) {
 }
 
 // The alliance with the master that a scenario's satellite or dominion
-// implies, made where this machine runs the simulation.
+// implies. Every machine reading the scenario makes it alike, under an id of
+// the read counter, and carries it out only here: a host's copy sent while
+// the others still load would reach nobody.
 void QueueMasterAlliance(CCountry& c, int master) {
-    if (ScenarioHeader().saved || !IsSimulationAllowed() || !IsCountryIndex(master) || master == 0)
+    if (ScenarioHeader().saved || !IsCountryIndex(master) || master == 0)
         return;
     if (c.relationTable && c.relationTable->IsAllied(master)) return;
-    const CObjectId alliance = NewObjectId();
+    const CObjectId alliance = NextReadId(kReadIdTypeAlliance);
     const CObjectId self(kIdTypeCountry, c.GetIndex());
     auto* create = new CCatalogueEvent(kEventCreateAlliance, self, 0, 56);
     create->SetObjectId(24, alliance);
@@ -274,13 +277,13 @@ void QueueMasterAlliance(CCountry& c, int master) {
     create->SetDate(40, GetCurrentDate());
     create->SetByte(48, 0);
     create->SetInt(52, 0);
-    QueueBroadcastEvent(create);
+    ScheduleEvent(create, CDate());
     auto* join = new CCatalogueEvent(kEventExecJoinAlliance, self, 0, 40);
     join->SetInt(20, c.GetIndex());
     join->SetObjectId(24, alliance);
     join->SetInt(32, master);
     join->SetByte(36, 0);
-    QueueBroadcastEvent(join);
+    ScheduleEvent(join, CDate());
 }
 
 

@@ -21,6 +21,7 @@
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
+#include "military/Combat.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
@@ -29,6 +30,8 @@
 #include "session/SaveLayout.h"
 #include "session/ScenarioInfo.h"
 #include "session/SessionMapHooks.h"
+#include "session/EventDatabaseHooks.h"
+#include "world/EconomyMisc.h"
 #include "session/SessionStandIns.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
@@ -100,8 +103,14 @@ int ReadIdListOf(CParser& parser, CIntPairList& list) {
     return 0;
 }
 
-int ReadHistory(CParser& parser) { return ReadIdListOf(parser, EventListsStandIn().history); }
-int ReadSleepEvents(CParser& parser) { return ReadIdListOf(parser, EventListsStandIn().sleeping); }
+// The event database's saved lists; without a database the block is passed over.
+int ReadEventIdList(CParser& parser, const std::function<CIntPairList*()>& list) {
+    CIntPairList* target = list ? list() : nullptr;
+    if (!target) return parser.RhsIsBlock() ? parser.SkipBlock() : 0;
+    return ReadIdListOf(parser, *target);
+}
+int ReadHistory(CParser& parser) { return ReadEventIdList(parser, EventDatabaseHooks().history); }
+int ReadSleepEvents(CParser& parser) { return ReadEventIdList(parser, EventDatabaseHooks().sleeping); }
 
 int ReadEventFile(CParser& parser) {
     if (parser.RhsIsBlock()) return parser.SkipBlock();
@@ -110,8 +119,7 @@ int ReadEventFile(CParser& parser) {
         parser.Error("Event file outside the game folder");
         return 0;
     }
-    // Stand-in: CEventDatabase::Read remembers the file and reads its events.
-    EventListsStandIn().files.push_back(path);
+    if (EventDatabaseHooks().read) EventDatabaseHooks().read(path);
     return 0;
 }
 
@@ -138,8 +146,10 @@ int ReadHeader(CParser& parser) {
 }
 
 int ReadCombat(CParser& parser) {
-    // Stand-in: the battle reader of the military subsystem reads "combat".
-    return parser.RhsIsBlock() ? parser.SkipBlock() : 0;
+    if (!parser.RhsIsBlock()) return 0;
+    int answer = 0;
+    LoadCombat(parser, &answer);
+    return answer;
 }
 
 int ReadCountryEntry(CParser& parser) { return ReadCountryBlock(parser); }
@@ -260,14 +270,14 @@ bool CGame::Start() {
     if (g_HostObjects.createDispatcher) g_HostObjects.createDispatcher();
     DeleteSessionReceiver();
     CreateSessionReceiver();
-    // Stand-in: the host state checker joins the unit and country
-    // executors' creation when it exists.
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
-    // Stand-in: the event database and a new console are created here (the
-    // leader and diplomacy executors come with the host executors).
-    ResetEventListsStandIn();
+    // The event database comes with the game. Stand-in: a new console is
+    // created here (the leader and diplomacy executors come with the host
+    // executors).
+    if (EventDatabaseHooks().destroy) EventDatabaseHooks().destroy();
+    if (EventDatabaseHooks().create) EventDatabaseHooks().create();
 
     ClearReforms();
     LoadReforms("db\\reforms.csv");
@@ -451,8 +461,8 @@ bool CGame::Teardown() {
     FreeProvinceClusters();
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();
-    // Stand-in: the event database is deleted here.
-    ResetEventListsStandIn();
+    if (EventDatabaseHooks().destroy) EventDatabaseHooks().destroy();
+    RestoreEconomyGameState();
     ResetLastPick();
     GetScheduler().Clear();
     // The header goes, and the pop and building id counters start again, so
@@ -503,17 +513,28 @@ int SaveGame(CParser& writer) {
         return block;
     };
     WriteNewlines(writer, 2);
-    if ((r = WriteEntry(writer, KW_history, idNumbers(EventListsStandIn().history))) != 0) return r;
+    const CEventDatabaseHooks& events = EventDatabaseHooks();
+    const CIntPairList* history = events.history ? events.history() : nullptr;
+    const CIntPairList* sleeping = events.sleeping ? events.sleeping() : nullptr;
+    const CIntPairList none;
+    if ((r = WriteEntry(writer, KW_history, idNumbers(history ? *history : none))) != 0) return r;
     WriteNewlines(writer, 2);
-    if ((r = WriteEntry(writer, KW_sleepevent, idNumbers(EventListsStandIn().sleeping))) != 0) return r;
-    for (const std::string& file : EventListsStandIn().files)
+    if ((r = WriteEntry(writer, KW_sleepevent, idNumbers(sleeping ? *sleeping : none))) != 0) return r;
+    const std::vector<std::string> files = events.files ? events.files() : std::vector<std::string>{};
+    for (const std::string& file : files)
         if ((r = WriteEntry(writer, KW_event, new CStringField(file))) != 0) return r;
     if (!IsMultiplayerWithOthers()) {
         WriteNewlines(writer, 2);
         if ((r = WriteEntry(writer, KW_interface, BuildInterfaceBlock())) != 0) return r;
     }
-    // Stand-in: one "combat" entry per battle (CCombat::BuildKeywords) of the
-    // provinces 1..2863 follows here once battles exist.
+    for (int id = 1; id <= kProvinceLastId && ProvinceArrayExists(); ++id) {
+        const CProvince* p = GetProvince(id);
+        if (!p->battles) continue;
+        for (const CCombat* battle : *p->battles) {
+            WriteNewlines(writer, 2);
+            if ((r = WriteEntry(writer, KW_combat, battle->BuildKeywords())) != 0) return r;
+        }
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/List.h"
 #include "core/NamedObject.h"
 #include "core/ObjectId.h"
+#include "world/AIEconomyState.h"
 #include "world/CountryTag.h"
 #include "world/Price.h"
 
@@ -22,6 +23,7 @@ struct CDatedId;
 class CArmy;
 class CNavy;
 class CAlliance;
+class CWar;
 class CCultureSet;
 class CDevelopment;
 class CDivision;
@@ -455,6 +457,58 @@ public:
     // outside 0..5.
     void GetProjectPrice(CPrice& out, int kind, int provinceId) const;
 
+    // --- Construction, colonisation and unit predicates
+    // (world/ConstructionPredicates.cpp). Each reads shared state only.
+    // A project of the kind 0..5 in the province: the state's prestige rule,
+    // no running project, the level limits (6 at most; the country's own
+    // level unless free), ownership or colonisation, the price (unless free,
+    // cash only with cashFlag), then range, life rating and colony count.
+    bool CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool free, bool range) const;
+    bool CanBuildRailroad(int provinceId, bool cashFlag, bool free) const;
+    bool CanBuildNavalBase(int provinceId, bool cashFlag, bool free) const;
+    void GetRailroadPrice(CPrice& out, int provinceId) const;
+    // This country claims in p's area, or country c owns a neighbour of p;
+    // otherwise the naval distance (less 10 per naval base level) from c's
+    // naval bases, written to outDistance, is below 40.
+    bool IsInColonialRange(float& outDistance, int c, int provinceId) const;
+    // This country claims in the area, or no other claimant there (c
+    // excepted) has more prestige than c; outFlag tells whether one exists.
+    bool HasColonialPrestige(int area, int c, bool* outFlag) const;
+    bool IsLifeRatingHighEnough(int provinceId) const;
+    // At most five areas with unowned claimed provinces at a time.
+    bool CanStartAnotherColony(int provinceId) const;
+    // The reopening cost affordable without cash, a primitive country only
+    // factories, and the building operating and finished.
+    bool CanUseBuilding(const CBuilding& building) const;
+    bool CanAffordBuilding(int type, int provinceId, bool cashFlag) const;
+    bool KnowsTechnology(const CObjectId& technology) const;
+    // In the capital's cluster, or in a cluster under the control of this
+    // country, an ally or a country granting military access.
+    bool HasSupplyInProvince(const CProvince& province) const;
+    // Divisions of each unit type: in armies, reserves and land recruitments.
+    void CountUnitsByType(int (&out)[kDivisionTypeSlots]) const;
+    // Allowed divisions; type 3 only for a primitive country.
+    bool IsUnitTypeAllowed(int type) const;
+    bool HasUnitModel(int type, int model) const;
+    // Reserves: the price of one (the first infantry model without cash and
+    // manpower, x the economy constant mobilization), the most the country
+    // may hold, the military policy's limit and whether one may be added.
+    void GetReservePrice(CPrice& out) const;
+    int GetMaxReserves() const;
+    bool ReservesWithinPolicy() const;
+    bool CanAddReserve() const;
+    bool HasLeadershipForLeader() const;
+    // A pop may take the target type in province p: control, no raised
+    // unit alive, the cost (unless free), the ruling party's policies, the
+    // manpower a soldier leaves, colonial cultures and the conversion paths.
+    bool CanConvertPop(const CPop& pop, int target, const CProvince& p, bool free) const;
+    // Not known here and available to this country.
+    bool CanTradeTechnology(const CTechnology& technology) const;
+    // p is controlled and owned here, its state colonial, with an accepted
+    // dominant culture in the state or on the capital's continent.
+    bool CanBecomeState(int provinceId) const;
+    bool HasNegativeCash() const { return !(cash >= 0.0f); }
+
     // --- Annexation (world/CountryAnnex.cpp) ------------------------------
     // This country absorbs the country of the index (nothing for the rebels
     // or while another annexation runs): provinces, claims, units, pools and
@@ -669,6 +723,18 @@ public:
     // (returnOccupied) or ceded to their occupiers (cedeOccupied), this
     // country out of the war.
     void LeaveWarAgainst(int other, int returnOccupied, int cedeOccupied);
+    // The country of the index joins the alliance or war side of the id
+    // unless it is there already; with the flag the relation flags are
+    // rebuilt. Windows are refreshed.
+    void AddToAlliance(const CObjectId& alliance, int country, bool flag);
+    // Going to war with X: access and guarantees between the two end, their
+    // first treaty is dropped, a shared alliance is left (asked where the
+    // simulation runs), units in X's provinces lose prestige, reliability and
+    // elan (those X commands go back), and the record toward X is at war.
+    void BreakPeacetimeTies(int x);
+    // A war this country fights against the enemy on the side has begun or
+    // grown; the player's and the computer's countries call their allies.
+    virtual void OnCallToArms(int /*enemy*/, CWar* /*war*/, CAlliance* /*side*/) {}
 
     // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
     // 396 to itself, broadcast: a new election campaign.
@@ -954,6 +1020,7 @@ public:
     unsigned char godMode = 0; // 0 or 1; the console's god-mode switch
     float techCategoryFactor = 0.0f;
     float budgetAverages[11][2] = {};
+    SAIEconomyState aiEconomy; // the computer economy's working state and force plan
 
     // Kept by the country block
     int workingCapital = 0; // the capital in use while the capital is lost
@@ -987,6 +1054,9 @@ private:
     int m_Index;
 };
 
+// A pop of the source type may be converted into the target type (no path
+// leads to aristocrats or slaves).
+bool IsPopConversionPath(int source, int target);
 // An annexation is under way.
 bool IsAnnexationUnderWay();
 // Queues message 71 to the game id: the windows refresh once the current

@@ -10,6 +10,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Army.h"
+#include "military/Combat.h"
 #include "military/Division.h"
 #include "military/Leader.h"
 #include "military/Navy.h"
@@ -137,9 +138,10 @@ int CCountry::DeleteUnit(const CObjectId& id) {
         unit->assignedLeader = nullptr;
     }
     if (unit->battle) {
-        // Stand-in: the battle's own removal of a unit comes with the
-        // battles; until then the unit only leaves it.
-        unit->OnCombatEnded(unit->battle);
+        if (IsLiveCombat(unit->battle))
+            unit->battle->RemoveUnit(*unit, 0);
+        else
+            unit->OnCombatEnded(unit->battle);
         if (CProvince* p = unit->GetProvince()) p->RemoveUnit(unit);
     }
     for (CDivision* d : unit->divisions) {

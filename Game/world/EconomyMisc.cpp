@@ -59,12 +59,20 @@ float* Field(EconomyConstants& c, int keyword) {
 
 } // namespace
 
+// The income modifier as the rules give it.
+static float gReadIncomeModifier = 0.0f;
+
 EconomyConstants& Economy() {
     return gEconomy;
 }
 
 void ResetEconomyMisc() {
     gEconomy = EconomyConstants();
+    gReadIncomeModifier = gEconomy.incomeModifier;
+}
+
+void RestoreEconomyGameState() {
+    gEconomy.incomeModifier = gReadIncomeModifier;
 }
 
 void LoadEconomyMisc() {
@@ -73,4 +81,5 @@ void LoadEconomyMisc() {
         if (field && p.Rhs().IsNumber()) *field = p.Rhs().GetFloat();
         return false;
     });
+    gReadIncomeModifier = gEconomy.incomeModifier;
 }

@@ -34,3 +34,6 @@ EconomyConstants& Economy();
 void LoadEconomyMisc();
 // Back to the defaults.
 void ResetEconomyMisc();
+// The parts a game changes (the income modifier) back to the values read,
+// so that the next game starts from the rules and not from the last game.
+void RestoreEconomyGameState();

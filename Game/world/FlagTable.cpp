@@ -73,10 +73,16 @@ int CFlagTable::Read(CParser& parser) {
 CFieldDescriptor* CFlagTable::Write() const {
     auto* block = new CBlockField;
     for (const auto& [key, entry] : m_Flags) {
-        if (entry.name.empty()) continue;
+        if (entry.name.empty() || entry.value == 0) continue;
         block->AddChild(new CPairField(new CKeywordField(entry.name.c_str()), new CIntField(entry.value)));
     }
     return block;
+}
+
+bool CFlagTable::HasValues() const {
+    for (const auto& [key, entry] : m_Flags)
+        if (!entry.name.empty() && entry.value != 0) return true;
+    return false;
 }
 
 void CFlagTable::ForEach(const std::function<void(const FlagEntry&)>& visit) const {

@@ -40,8 +40,13 @@ public:
     // Answers 0; at the end of the file the table keeps what it read.
     int Read(CParser& parser);
     // The "flags" block: one pair of name and integer per flag, sorted by
-    // name without regard to case.
+    // name without regard to case. Flags at 0 are left out: a missing flag
+    // reads as 0 everywhere, and a flag that only a condition's test made
+    // exists on the machine that ran the test alone, so saves of the host
+    // and its clients agree.
     CFieldDescriptor* Write() const;
+    // Some flag holds a value other than 0 (the block has something to write).
+    bool HasValues() const;
 
     // Every entry in name order (case folded).
     void ForEach(const std::function<void(const FlagEntry&)>& visit) const;

@@ -86,10 +86,10 @@ struct CProvinceHooks {
     // What capitalist investment asks of the owner. Only the machine that
     // runs the simulation posts these requests.
     // The host road fills the expansion and the new factory
-    // (CCountry::PostExpandBuilding, CCountry::PostBuildFactory with flag 1).
-    // Stand-in: the computer economy fills the railroad entry
-    // (CCountry::AIBuildRailroads answering whether it found a province) and
-    // the game screen the notice (ShowGameMessage2i of kind
+    // (CCountry::PostExpandBuilding, CCountry::PostBuildFactory with flag 1),
+    // the computer economy the railroad entry (a forced railroad, answering
+    // whether one was posted).
+    // Stand-in: the game screen fills the notice (ShowGameMessage2i of kind
     // CAPBUILDSFAC with the owner, the building type's name, the state's
     // name and its first province id); while empty nothing is posted or
     // shown.

@@ -1,13 +1,18 @@
 // Two real game processes on loopback: the client orders its army five
-// provinces away and another country's army. Only the host searches the path
-// and schedules the legs; the client receives the path, each leg's dates and
-// each entry, so its army takes the host's steps on the host's days; the
-// order for the other country's army is dropped on the host; both machines
-// write the same save.
+// provinces away and another country's army, or has its fleet carry an army
+// across the water and land it. Only the host searches the path and schedules
+// the legs; the client receives the path, each leg's dates and each entry, so
+// its units take the host's steps on the host's days; the order for the other
+// country's army is dropped on the host; both machines write the same save. A
+// save made half-way through a march, loaded on two machines again, goes on
+// with it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,19 +30,57 @@ uint32_t TestTag() {
 
 std::vector<std::string> Common(uint16_t discovery, uint32_t tag, std::vector<std::string> more) {
     std::vector<std::string> args = {"--frames", "6000", "--game", "scenarios/1836", "--discovery-port",
-                                     std::to_string(discovery), "--keepalive", "5000", "--net-tag",
+                                     std::to_string(discovery), "--keepalive", "30000", "--net-tag",
                                      std::to_string(tag), "--game-speed", "7", "--save", "end.zug"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
+}
+
+std::string ReadFile(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The places a unit was logged in ("unit ID in P path N", "fleet ID ...",
+// with " on FLEET" for a carried army), each once in a row, and the arrival
+// days of its legs. The host dates a leg and moves the unit in one step; a
+// client applies the leg's dates (45) and the entry (44) as two messages and
+// may log the state between them, so the two are compared apart.
+std::vector<std::string> Steps(const GameProcess& p, const std::string& prefix) {
+    static const std::regex leg(" leg [0-9]+| scheduled");
+    std::vector<std::string> out;
+    for (const std::string& line : p.matching("^" + prefix + " ")) {
+        std::string place = std::regex_replace(line, leg, "");
+        if (out.empty() || out.back() != place) out.push_back(place);
+    }
+    return out;
+}
+std::set<std::string> Legs(const GameProcess& p, const std::string& prefix) {
+    static const std::regex leg(" leg ([1-9][0-9]*)");
+    std::set<std::string> out;
+    std::smatch m;
+    for (const std::string& line : p.matching("^" + prefix + " "))
+        if (std::regex_search(line, m, leg)) out.insert(m[1]);
+    return out;
+}
+
+// The words of a log line.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
 }
 
 TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const uint32_t tag = TestTag();
     GameProcess host("host"), client("client");
+    // The march takes about 260 days (its legs' lengths depend on the day the
+    // host receives the order); the save comes well after it.
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, tag,
                                                     {"--host", "Room", "--name", "Hosta", "--players", "2",
-                                                     "--country", "1", "--save-at-day", "260"})));
+                                                     "--country", "1", "--save-at-day", "400"})));
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM,
                              Common(discovery, tag,
@@ -63,29 +106,18 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
 
     // The client's army took the host's steps on the host's days and reached
     // its goal.
-    auto moves = [&](const GameProcess& p) {
-        std::vector<std::string> out;
-        for (std::string line : p.matching("^unit " + unit + " ")) {
-            if (const auto mark = line.find(" scheduled"); mark != std::string::npos) line.erase(mark);
-            out.push_back(line);
-        }
-        return out;
-    };
-    const std::vector<std::string> steps = moves(client);
-    EXPECT_EQ(steps, moves(host));
+    const std::vector<std::string> steps = Steps(client, "unit " + unit);
+    EXPECT_EQ(steps, Steps(host, "unit " + unit));
+    EXPECT_EQ(Legs(client, "unit " + unit), Legs(host, "unit " + unit));
     ASSERT_FALSE(steps.empty());
     const std::string goal = order[0].substr(order[0].rfind(' ') + 1);
-    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0 leg 0") << client.dump();
+    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
     EXPECT_GE(steps.size(), 7u) << client.dump();
 
     // Both machines wrote the same save.
-    auto read = [](const std::filesystem::path& f) {
-        std::ifstream in(f, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string hostSave = read(host.folder() / "end.zug");
+    const std::string hostSave = ReadFile(host.folder() / "end.zug");
     EXPECT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == read(client.folder() / "end.zug")) << "the two machines' saves differ";
+    EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
 
     // The order for another country's army was dropped and logged by the
     // host, and that army did not move.
@@ -96,6 +128,135 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
     const std::string foreign = client.matching("^order foreign ")[0].substr(14);
     for (const GameProcess* p : {&host, &client})
         EXPECT_TRUE(p->matching("^unit " + foreign + " in [0-9]+ path [1-9]").empty()) << p->dump();
+}
+
+// The client's fleet sails out of its port with the army it carries; once it
+// lies in the sea zone the army lands on another shore, across the water.
+// The host schedules every leg, boarding and landing; the client's fleet and
+// army stand where the host's do on every day.
+TEST(MarchProcesses, AFleetCarriesTheClientsArmyOverTheWaterOnBothMachines) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    const uint32_t tag = TestTag();
+    GameProcess host("host"), client("client");
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, tag,
+                                                    {"--host", "Room", "--name", "Hosta", "--players", "2",
+                                                     "--country", "1", "--save-at-day", "120"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    ASSERT_TRUE(client.start(HALBRENT_PROGRAM, Common(discovery, tag,
+                                                      {"--join", "127.0.0.1", "--name", "Anna", "--country", "3",
+                                                       "--ferry"})));
+    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
+    ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+
+    // "ferry FLEET ARMY PORT SEA", then "land ARMY SHORE across"
+    const std::vector<std::string> ferry = client.matching("^ferry ");
+    ASSERT_EQ(ferry.size(), 1u) << client.dump();
+    const std::vector<std::string> f = Words(ferry[0]);
+    ASSERT_EQ(f.size(), 5u);
+    const std::string &fleet = f[1], &army = f[2], &port = f[3], &sea = f[4];
+    const std::vector<std::string> land = client.matching("^land " + army + " ");
+    ASSERT_EQ(land.size(), 1u) << client.dump();
+    EXPECT_EQ(Words(land[0])[3], "across") << "the army landed on its own shore: " << land[0];
+    const std::string shore = Words(land[0])[2];
+
+    // The host searched both paths and scheduled every leg; the client
+    // scheduled nothing. (The fleet's leg of a day may pass between two
+    // logged passes; the army's landing takes longer.)
+    EXPECT_EQ(host.matching("^unit " + army + " in 0 path 1 leg [0-9]+ on " + fleet + " scheduled$").size(), 1u)
+        << host.dump();
+    EXPECT_TRUE(client.matching(" scheduled$").empty()) << client.dump();
+
+    // The fleet sailed into the sea zone with the army aboard, and the army
+    // landed: the same steps on both machines.
+    for (const GameProcess* p : {&host, &client}) {
+        const std::vector<std::string> fleetSteps = Steps(*p, "fleet " + fleet);
+        ASSERT_GE(fleetSteps.size(), 2u) << p->dump();
+        EXPECT_EQ(fleetSteps.front(), "fleet " + fleet + " in " + port + " path 0");
+        EXPECT_EQ(fleetSteps.back(), "fleet " + fleet + " in " + sea + " path 0");
+    }
+    const std::vector<std::string> armySteps = Steps(client, "unit " + army);
+    EXPECT_EQ(armySteps, Steps(host, "unit " + army));
+    EXPECT_EQ(Legs(client, "unit " + army), Legs(host, "unit " + army));
+    ASSERT_FALSE(armySteps.empty());
+    EXPECT_EQ(armySteps.back(), "unit " + army + " in " + shore + " path 0") << client.dump();
+    const std::string hostSave = ReadFile(host.folder() / "end.zug");
+    EXPECT_FALSE(hostSave.empty());
+    EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
+}
+
+// A save made on two machines while the client's army marches, loaded on two
+// machines again: the host schedules the leg under way from the save, and the
+// army goes on to its goal on the same days on both machines.
+TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    std::string unit, goal, halfWay;
+    std::string saved;
+    {
+        const uint32_t tag = TestTag();
+        GameProcess host("host"), client("client");
+        ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, tag,
+                                                        {"--host", "Room", "--name", "Hosta", "--players", "2",
+                                                         "--country", "1", "--save-at-day", "6"})));
+        ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+        ASSERT_TRUE(client.start(HALBRENT_PROGRAM, Common(discovery, tag,
+                                                          {"--join", "127.0.0.1", "--name", "Anna", "--country", "3",
+                                                           "--march", "2"})));
+        ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
+        ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+        const std::vector<std::string> order = client.matching("^order [0-9]+ ");
+        ASSERT_EQ(order.size(), 1u) << client.dump();
+        unit = Words(order[0])[1];
+        goal = Words(order[0])[3];
+        // Saved under way: the army is between its start and its goal.
+        const std::vector<std::string> steps = Steps(client, "unit " + unit);
+        ASSERT_FALSE(steps.empty());
+        halfWay = steps.back();
+        ASSERT_EQ(halfWay.find(" in " + goal + " "), std::string::npos) << "the march ended before the save";
+        ASSERT_FALSE(halfWay.ends_with(" path 0")) << client.dump();
+        saved = ReadFile(host.folder() / "end.zug");
+        ASSERT_FALSE(saved.empty());
+        ASSERT_TRUE(saved == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
+    }
+
+    // Both machines load the save.
+    const uint32_t tag = TestTag() + 1;
+    GameProcess host("host2"), client("client2");
+    for (const GameProcess* p : {&host, &client}) {
+        std::ofstream out(p->folder() / "halfway.zug", std::ios::binary);
+        out << saved;
+    }
+    auto resumed = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = Common(discovery, tag, std::move(more));
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--game") args[i + 1] = "halfway";
+        return args;
+    };
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, resumed({"--host", "Room", "--name", "Hosta", "--players", "2",
+                                                      "--country", "1", "--save-at-day", "120"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    ASSERT_TRUE(client.start(HALBRENT_PROGRAM,
+                             resumed({"--join", "127.0.0.1", "--name", "Anna", "--country", "3"})));
+    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
+    ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+
+    // Both machines read the save without a complaint.
+    for (const GameProcess* p : {&host, &client})
+        EXPECT_EQ(ReadFile(p->folder() / "out.txt").find("error"), std::string::npos) << p->dump();
+
+    // The march goes on from where it was saved, on the host's days on both
+    // machines; only the host schedules it.
+    const std::vector<std::string> steps = Steps(client, "unit " + unit);
+    EXPECT_EQ(steps, Steps(host, "unit " + unit));
+    EXPECT_EQ(Legs(client, "unit " + unit), Legs(host, "unit " + unit));
+    ASSERT_GE(steps.size(), 2u) << client.dump();
+    EXPECT_EQ(steps.front(), halfWay) << client.dump();
+    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
+    EXPECT_TRUE(client.matching(" scheduled$").empty()) << client.dump();
+    EXPECT_FALSE(host.matching("^unit " + unit + " .* scheduled$").empty()) << host.dump();
+
+    const std::string hostSave = ReadFile(host.folder() / "end.zug");
+    EXPECT_FALSE(hostSave.empty());
+    EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
 }
 
 } // namespace

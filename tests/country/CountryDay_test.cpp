@@ -171,10 +171,10 @@ TEST_F(CountryDayTest, ElectionTiming) {
     a->lastCampaignStart = today;
     a->lastCampaignStart.AddDays(-2); // day 2: the country index 2 mod 90
     Day(*a);
-    EXPECT_EQ(EventCalls(EVENT_CALL_FIRE_RANDOM), 1);
+    EXPECT_EQ(EventCalls(EVENT_CALL_FIRE_CAMPAIGN), 1);
     a->lastCampaignStart.AddDays(1); // day 1
     Day(*a);
-    EXPECT_EQ(EventCalls(EVENT_CALL_FIRE_RANDOM), 1);
+    EXPECT_EQ(EventCalls(EVENT_CALL_FIRE_CAMPAIGN), 1);
 
     a->lastCampaignStart = today;
     a->lastCampaignStart.AddDays(-270);

@@ -16,6 +16,7 @@
 #include "country/CountrySimulation.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
+#include "session/EventDatabaseHooks.h"
 #include "session/SessionStandIns.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
@@ -69,7 +70,10 @@ protected:
         s_Posted = &posted;
         MessageHooks().currentDate = [] { return static_cast<const CDate*>(s_Today); };
         ResetPlayerAssignments();
-        ResetEventListsStandIn();
+        eventCalls.clear();
+        EventDatabaseHooks().call = [this](int kind, int country, int event) {
+            eventCalls.push_back({kind, country, event});
+        };
         CountryNotices().clear();
         SeedGameRandom(7);
         InstallCountrySimulation();
@@ -93,7 +97,7 @@ protected:
         CountryStages() = SCountryStages{};
         SetDifficultyOption(2);
         ResetPlayerAssignments();
-        ResetEventListsStandIn();
+        ResetEventDatabaseHooks();
         CountryNotices().clear();
         GetScheduler().Clear();
         ResetMessageHooks();
@@ -118,7 +122,16 @@ protected:
             if (p.id == id) out.push_back(p);
         return out;
     }
-    long EventCalls(int kind) const { return EventCallsStandIn().counts[kind]; }
+    // The calls the country steps made of the event database.
+    struct EventCall {
+        int kind, country, event;
+    };
+    std::vector<EventCall> eventCalls;
+    long EventCalls(int kind) const {
+        long n = 0;
+        for (const EventCall& call : eventCalls) n += call.kind == kind;
+        return n;
+    }
     // Gives the province to the country as owner and controller.
     CProvince* Own(CCountry& c, int id) {
         CProvince* p = GetProvince(id);

@@ -56,7 +56,7 @@ struct CountryTimeTest : CountryStepsTest {
     }
     long CallsOf(int event) const {
         long n = 0;
-        for (const CEventCall& call : EventCallsStandIn().latest)
+        for (const EventCall& call : eventCalls)
             n += call.event == event;
         return n;
     }
@@ -96,7 +96,7 @@ TEST_F(CountryTimeTest, InfamyDecayByDifficulty) {
 TEST_F(CountryTimeTest, MonthlyEventsFollowTheSeedAndThePolicy) {
     const auto run = [&](uint32_t seed) {
         SeedGameRandom(seed);
-        ResetEventListsStandIn();
+        eventCalls.clear();
         for (int m = 0; m < 400; ++m)
             Month(*a);
         return CallsOf(23071);

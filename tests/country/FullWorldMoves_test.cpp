@@ -70,15 +70,20 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     MessageHooks().currentDate = [] { return &g_Today; };
     GetScheduler().RunDue();
 
-    // The country with the most land, with military access everywhere; the
-    // longest march of its first army across its land mass.
+    // The country with the most land, which the scenario gives military
+    // access everywhere; the longest march of its first army across its
+    // land mass.
     CCountry* big = nullptr;
     for (int i = 0; i < kCountryCount; ++i)
         if (CCountry* c = GetCountryByIndex(i); c && (!big || c->ownedProvinces.GetCount() > big->ownedProvinces.GetCount()))
             big = c;
     ASSERT_NE(big, nullptr);
-    for (int i = 0; i < kCountryCount; ++i)
-        if (i != big->GetIndex()) big->GetRelationTable()->Get(i)->militaryAccess = 1;
+    for (int i = 1; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (c && c != big && c->ownedProvinces.GetCount() > 0) {
+            ASSERT_TRUE(big->GetRelationTable()->HasMilitaryAccess(i)) << "no access through country " << i;
+        }
+    }
     std::vector<CArmy*> armies = ArmiesOf(*big);
     ASSERT_GE(armies.size(), 2u);
     CArmy* marcher = armies[0];
@@ -124,11 +129,16 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     RunUntilIdle(*fleet);
     ASSERT_EQ(fleet->province, sea);
     ASSERT_EQ(carried->carrier, fleet);
+    // A shore across the strait where the army may land there, else another
+    // shore of the port's land mass.
     int shore = 0;
+    bool across = false;
     const CProvince* zone = GetProvince(sea);
-    for (int k = 0; k < zone->GetAdjacencyCount() && !shore; ++k) {
+    for (int k = 0; k < zone->GetAdjacencyCount() && !across; ++k) {
         const int n = zone->GetAdjacency(k).neighbour;
-        if (n != port && !GetProvince(n)->IsWater() && fleet->CanUnloadInto(n) && carried->CanEnter(n)) shore = n;
+        if (n == port || GetProvince(n)->IsWater() || !fleet->CanUnloadInto(n) || !carried->CanEnter(n)) continue;
+        across = !OnOneLandMass(port, n);
+        if (!shore || across) shore = n;
     }
     ASSERT_NE(shore, 0) << "no other shore to land on";
     Order(*carried, shore);

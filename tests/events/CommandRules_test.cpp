@@ -15,6 +15,7 @@
 #include "core/IdTable.h"
 #include "core/Random.h"
 #include "events/CommandRules.h"
+#include "events/GameEvent.h"
 #include "events/EffectMessages.h"
 #include "world/CommandList.h"
 #include "world/PopSupport.h"
@@ -42,7 +43,6 @@ struct Posted {
     }
 };
 
-class FakeEvent : public CTypedIdentified {};
 
 class CommandRulesTest : public TriggerTest {
 protected:
@@ -211,12 +211,14 @@ TEST_F(CommandRulesTest, SleepleaderIsScheduledForToday) {
 }
 
 TEST_F(CommandRulesTest, TriggerFiresForTheOwnerOfTheEventsProvince) {
-    FakeEvent event;
-    ASSERT_TRUE(event.SetTypeAndId(kIdTypeEvent, 5005));
+    CGameEvent event;
+    event.SetEventId(5005);
     Run("type = trigger which = 5005", them);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].mode, Mode::Request);
     EXPECT_EQ(posted[0].id, 144);
+    EXPECT_EQ(posted[0].Int(28 + 4), them->GetIndex()); // fired for the province owner
+    EXPECT_EQ(posted[0].recipient, CObjectId(kIdTypeEvent, 5005));
     posted.clear();
     Run("type = trigger which = 5006", them); // no such event
     EXPECT_TRUE(posted.empty());
@@ -232,6 +234,31 @@ TEST_F(CommandRulesTest, WarNeedsOneOfTheTwoTestsAndPicksTheFlag) {
     EXPECT_EQ(posted[0].id, 213);
     EXPECT_EQ(posted[0].payload[CWarEvent::kColonialOffset], 1);
     EXPECT_EQ(posted[0].Int(CWarEvent::kEnemyOffset), 20);
+}
+
+TEST_F(CommandRulesTest, TheInstalledOperationsAnswerAsTheCountryDoes) {
+    InstallCommandExecution();
+    const SCommandOperations& ops = CommandOperations();
+    EXPECT_TRUE(ops.releaseNation && ops.revokeMilitaryAccess && ops.bringIntoWar);
+    ASSERT_TRUE(ops.canDeclareWar && ops.canDeclareColonialWar);
+    // Allied or not, a war command follows the country's own checks.
+    int declared = 0;
+    for (uint8_t allied : {1, 0}) {
+        us->GetRelationTable()->Get(20)->sameAlliance = allied;
+        const bool war = us->CanDeclareWar(20, true);
+        const bool colonial = us->CanDeclareColonialWar(20, true);
+        EXPECT_EQ(ops.canDeclareWar(*us, 20, true), war);
+        EXPECT_EQ(ops.canDeclareColonialWar(*us, 20, true), colonial);
+        posted.clear();
+        Run("type = war which = 20");
+        ASSERT_EQ(posted.size(), war || colonial ? 1u : 0u) << "allied " << int(allied);
+        if (!posted.empty()) {
+            EXPECT_EQ(posted[0].payload[CWarEvent::kColonialOffset], war ? 0 : 1);
+        }
+        declared += war || colonial ? 1 : 0;
+    }
+    EXPECT_EQ(declared, 1) << "war only against a country outside the alliance";
+    ResetEffectHooks();
 }
 
 TEST_F(CommandRulesTest, AllianceWithAnAllyPostsNothingAndCallsNoOneIntoWar) {

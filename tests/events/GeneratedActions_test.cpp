@@ -41,7 +41,10 @@ void ReadActionFile(const std::string& path, std::vector<ReadActions>& out,
                 const int read = list.Read(p);
                 EXPECT_EQ(read, 0) << "event " << e.id;
                 EXPECT_GT(list.GetCommandCount(), 0) << "event " << e.id;
-                EXPECT_NE(list.GetName(), "") << "event " << e.id;
+                // Every fourth event takes its action texts from EVENTACT.
+                if (e.id % 4 != 0) {
+                    EXPECT_NE(list.GetName(), "") << "event " << e.id;
+                }
                 for (int i = 0; i < list.GetCommandCount(); ++i)
                     typeTokens.insert(list.GetCommand(i).GetTypeToken());
                 ++e.lists;

@@ -10,7 +10,11 @@
 #include "core/CriticalError.h"
 #include "core/Keywords.h"
 #include "core/Random.h"
+#include "core/Seams.h"
 #include "events/ConsoleLog.h"
+#include "events/EventDatabase.h"
+#include "session/EventDatabaseHooks.h"
+#include "world/CommandList.h"
 #include "events/Trigger.h"
 #include "world/FlagTable.h"
 #include "world/Globals.h"
@@ -23,6 +27,9 @@ struct ReadEvent {
     int id = 0;
     std::unique_ptr<CAndTrigger> trigger;
 };
+
+// The scenario's event files (each includes its own).
+const char* const kEventFiles[] = {"db\\events\\events.txt", "db\\events\\campaigns.txt"};
 
 // The event blocks of an event file and the files it includes, as the event
 // database will read them: each "trigger" block through the trigger reader.
@@ -74,15 +81,21 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         ClearConsoleLines();
+        // The game's event database holds the history the `event` condition asks.
+        InstallEventDatabase();
     }
     void TearDown() override {
         ClearConsoleLines();
         SessionTest::TearDown();
+        DeleteEventDatabase();
+        ResetEventDatabaseHooks();
+        ResetEffectHooks();
+        Seams().executeEvent = nullptr;
     }
 
     std::vector<ReadEvent> ReadAllEvents() {
         std::vector<ReadEvent> events;
-        for (const std::string& file : EventListsStandIn().files)
+        for (const char* file : kEventFiles)
             ReadEventFile(file, events, 0);
         return events;
     }
@@ -126,7 +139,6 @@ protected:
 
 TEST_F(GeneratedTriggersTest, EveryTriggerReadsAndEvaluatesAlikeFromOneSeed) {
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
-    ASSERT_EQ(EventListsStandIn().files.size(), 2u) << GetLastCriticalError();
     // The scores and rankings as the game start makes them.
     UpdateCountryRankings();
     const int errors = GetCriticalErrorCount();
@@ -207,8 +219,9 @@ TEST_F(GeneratedTriggersTest, LocalAndGlobalFlagsSurviveASave) {
     const CFlagTable& world = *Globals().GetGlobalFlags();
     ASSERT_NE(world.Find("world_peace"), nullptr);
     EXPECT_EQ(world.Find("world_peace")->value, 3);
-    ASSERT_NE(world.Find("world_tested"), nullptr);
-    EXPECT_EQ(world.Find("world_tested")->value, 0);
+    // A flag at 0 (here one that a test made) is not saved; it reads as 0.
+    EXPECT_EQ(world.Find("world_tested"), nullptr);
+    EXPECT_FALSE(Globals().GetGlobalFlags()->IsAtLeast("world_tested", 1));
     const CFlagTable& home3 = AiPrefsOf(*GetCountryByIndex(index3))->GetFlags();
     ASSERT_NE(home3.Find("home_unrest"), nullptr);
     EXPECT_EQ(home3.Find("home_unrest")->value, -7);

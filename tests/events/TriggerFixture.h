@@ -14,7 +14,7 @@
 #include "events/ConsoleLog.h"
 #include "events/Trigger.h"
 #include "military/UnitFixture.h"
-#include "session/SessionStandIns.h"
+#include "events/EventDatabase.h"
 #include "world/CultureSet.h"
 #include "world/FlagTable.h"
 #include "world/Geography.h"
@@ -28,11 +28,11 @@ protected:
         InstallAiPrefs();
         Globals().CreateGlobalFlags();
         ClearConsoleLines();
-        ResetEventListsStandIn();
+        CreateEventDatabase();
     }
     void TearDown() override {
         ClearConsoleLines();
-        ResetEventListsStandIn();
+        DeleteEventDatabase();
         Globals().DestroyGlobalFlags();
         UnitWorldTest::TearDown();
         ClearGeographyLists();

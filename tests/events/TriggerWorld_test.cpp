@@ -264,10 +264,10 @@ TEST_F(TriggerWorldTest, YearWarsEventsAndLeaders) {
     war->greatWar = 1;
     EXPECT_TRUE(Holds("great_war = yes", a));
     EXPECT_FALSE(Holds("great_war = no", a));
-    CEventListsStandIn& lists = EventListsStandIn();
-    lists.history.Append(CObjectId(7, 100));
-    lists.history.Append(CObjectId(7, 101));
-    lists.sleeping.Append(CObjectId(7, 101));
+    CEventDatabase& db = *GetEventDatabase();
+    db.GetHistoryList().Append(CObjectId(7, 100));
+    db.GetHistoryList().Append(CObjectId(7, 101));
+    db.GetSleepingList().Append(CObjectId(7, 101));
     EXPECT_TRUE(HoldsWithLines("event = 100", a, {}));
     EXPECT_FALSE(HoldsWithLines("event = 101", a, {"Event 101 has not occurred."}));
     EXPECT_FALSE(HoldsWithLines("event = 102", a, {"Event 102 has not occurred."}));

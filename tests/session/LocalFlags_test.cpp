@@ -28,14 +28,14 @@ TEST_F(BlockTest, LocalFlagsAreReadAndWrittenInPlace) {
     ASSERT_NE(flagsAt, std::string::npos) << text;
     EXPECT_LT(war, flagsAt);
     EXPECT_LT(colony, flagsAt);
-    EXPECT_TRUE(Has(text, "new_one = 0")) << text;
+    EXPECT_FALSE(Has(text, "new_one")) << text; // a flag at 0 is not saved
     EXPECT_TRUE(Has(text, "mid = -32768")) << text;
     // The written block reads back the same.
     CAIPrefs copy;
     BlockText again(text.substr(text.find('{') + 1));
     EXPECT_EQ(copy.Read(again.parser), 0);
     EXPECT_EQ(Written(copy.Write()), text);
-    EXPECT_EQ(copy.GetFlags().GetCount(), 4);
+    EXPECT_EQ(copy.GetFlags().GetCount(), 2);
     // A block that names no flags keeps those read before.
     EXPECT_EQ(ReadCountry(c, "ai = { war = 0.1 } }"), 0);
     EXPECT_EQ(AiPrefsOf(c)->GetFlags().GetCount(), 4);

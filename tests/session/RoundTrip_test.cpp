@@ -184,6 +184,9 @@ TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
     std::string atStart[2], afterYear[2];
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        // Loading draws too (the event files' date offsets): both runs load
+        // from the same seed.
+        SeedGameRandom(20261214);
         ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
         SeedGameRandom(20261214);
         GetScheduler().RunDue(); // the game start

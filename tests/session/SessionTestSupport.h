@@ -95,7 +95,6 @@ protected:
         SetAiPrefsFactory(nullptr);
         ResetSessionWorld();
         ResetInterfaceStandIn();
-        ResetEventListsStandIn();
         GetScheduler().Clear();
         ClearCountryRankings();
         DestroyAllCountries();

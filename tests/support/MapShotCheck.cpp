@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
             if (k >= 24) borders.insert(table[k].begin(), table[k].end());
         }
         int outside = 0, border = 0, total = 0;
-        // Below the cursor's corner, above the minimap.
+        // Right of the interface column, below the cursor's corner, above
+        // the minimap.
         for (int y = 40; y < 640; ++y)
-            for (int x = 40; x < shot.width; ++x) {
+            for (int x = 244; x < shot.width; ++x) {
                 const uint32_t p = shot.At(x, y);
                 ++total;
                 if (!all.count(p)) ++outside;

@@ -44,7 +44,8 @@ TEST(FlagTable, TestingAMissingFlagCreatesItWithZero) {
     EXPECT_FALSE(t.IsAtLeast("peace", 0));
     EXPECT_EQ(t.GetCount(), 2);
     EXPECT_EQ(t.Find("war_over")->value, 0);
-    EXPECT_EQ(Written(t), "flags = { peace = 0 war_over = 0 }");
+    // Flags at 0 are not saved: a missing flag reads as 0.
+    EXPECT_EQ(Written(t), "flags = { }");
 }
 
 TEST(FlagTable, NamesIgnoreLetterCase) {
@@ -91,7 +92,7 @@ TEST(FlagTable, ReadsYesNoAndNumbersAndWritesThemSorted) {
     EXPECT_EQ(t.Find("mid")->value, 7);
     EXPECT_EQ(t.Find("odd")->value, 0);
     EXPECT_EQ(t.Find("big"), nullptr); // a block is no value
-    EXPECT_EQ(Written(t), "flags = { Alpha = 0 mid = 7 odd = 0 zulu = 1 }");
+    EXPECT_EQ(Written(t), "flags = { mid = 7 zulu = 1 }");
 
     // The end of the file inside the block keeps what was read and is told
     // as such, in the block and in a block passed over.

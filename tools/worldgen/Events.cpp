@@ -499,14 +499,275 @@ std::string Trigger(int n, const World& w) {
     return "    trigger = { " + body + " }\n";
 }
 
-std::string Event(int id, const std::string& kind, const std::string& trigger, int year) {
-    std::string s = "event = {\n    id = " + std::to_string(id) + "\n" + kind;
-    s += "    name = \"EVT_" + std::to_string(id) + "_NAME\"\n";
-    s += "    desc = \"EVT_" + std::to_string(id) + "_DESC\"\n";
+// The rest of an event block: its texts (every fourth event leaves them to
+// the EVENTNAME, EVENTDESC and EVENTACT texts of its id), date window,
+// picture, style and flags.
+std::string Event(int id, const std::string& kind, const std::string& trigger, int year,
+                  const std::string& extra = "") {
+    std::string s = "event = {\n    id = " + std::to_string(id) + "\n" + kind + extra;
+    if (id % 4 != 0) {
+        s += "    name = \"EVT_" + std::to_string(id) + "_NAME\"\n";
+        s += "    desc = \"EVT_" + std::to_string(id) + "_DESC\"\n";
+    }
     if (year > 0)
         s += "    date = { day = " + std::to_string(id % 30) +
              " month = january year = " + std::to_string(year) + " }\n";
-    return s + trigger + "}\n";
+    s += "    picture = \"event_" + std::to_string(id % 6) + "\"\n";
+    s += "    style = " + std::to_string(id % 3) + "\n";
+    std::string body = trigger;
+    if (id % 4 == 0) {
+        // Fall-back action texts: the lists' own names go.
+        for (size_t at = body.find("        name = \""); at != std::string::npos;
+             at = body.find("        name = \"", at)) {
+            const size_t end = body.find('\n', at);
+            body.erase(at, end - at + 1);
+        }
+    }
+    return s + body + "}\n";
+}
+
+// The fall-back texts of the events that name none.
+void AddEventTexts(int id, bool campaign) {
+    const std::string n = std::to_string(id);
+    if (id % 4 == 0) {
+        worldgen::addText("event_text.csv", "EVENTNAME" + n,
+                          campaign ? "Campaign " + n + " in %s" : "Event " + n);
+        worldgen::addText("event_text.csv", "EVENTDESC" + n, "%t, event " + n + " has come to pass.");
+        for (const char* letter : {"A", "B", "C", "D"})
+            worldgen::addText("event_text.csv", "EVENTACT" + n + letter, std::string("Choice ") + letter);
+    } else if (campaign) {
+        worldgen::addText("event_text.csv", "EVT_" + n + "_NAME", "Campaign " + n + " in %s");
+    }
+}
+
+// The texts every event line uses: the log lines, the pop selectors, the
+// when texts and every description key with its arguments in order.
+void AddEffectTexts() {
+    const char* const texts[][2] = {
+        {"EVENT_SIMPLE", "%s: %s"},
+        {"EVENT_SELECTION", "%s: %s (%s)"},
+        {"CULTURAL_MAJORITY", "the cultural majority"},
+        {"CULTURAL_MINORITY", "the cultural minorities"},
+        {"RELIGIOUS_MAJORITY", "the religious majority"},
+        {"RELIGIOUS_MINORITY", "the religious minorities"},
+        {"TE_NOW", "now"},
+        {"TE_ON_UPGRADE", "on upgrade"},
+        {"EE_NO_EFFECT", "No effect"},
+        {"EE_N_REVOLT", "Revolt in %s"},
+        {"EE_RRISK", "Revolt risk %s%d"},
+        {"EE_ALL", "Alliance with %s"},
+        {"EE_INHERIT", "Inherit %s"},
+        {"EE_SURRENDER", "Surrender to %s"},
+        {"EE_MANPOWER", "Manpower %s%d"},
+        {"EE_TAG", "Become %s"},
+        {"EE_RELATION", "Relation with %s %s%d"},
+        {"EE_REL_DEPS", "our dependencies"},
+        {"EE_REL_GPS", "the great powers"},
+        {"EE_POP", "Population of %s %s%d"},
+        {"EE_P_MAN", "Manpower of %s %s%d"},
+        {"EE_P_MINE", "Mine of %s %s%d"},
+        {"EE_P_RR", "Revolt risk of %s %s%d"},
+        {"EE_TRIGGER", "Triggers %s\n"},
+        {"EE_VP", "Victory points %s%d"},
+        {"EE_CB", "Casus belli on %s"},
+        {"EE_CAPITAL", "Capital moves to %s"},
+        {"EE_ADDCORE", "Core in %s"},
+        {"EE_REMCORE", "No core in %s"},
+        {"EE_SECEDE", "%s goes to %s"},
+        {"EE_RECEIVE_PROVINCE", "%s from %s"},
+        {"EE_GIVE_CONTROL", "Control of %s to %s"},
+        {"EE_SLEADER", "%s retires"},
+        {"EE_WAR", "War with %s"},
+        {"EE_INDY", "%s independent"},
+        {"EE_LEADER_SKILL", "%s skill %d"},
+        {"EE_SET_LEADER_LOY", "%s loyalty %d"},
+        {"EE_CIVIL_WAR", "Civil war"},
+        {"EE_ELECTION", "Election"},
+        {"EE_SET_RULING_PARTY", "%s rules"},
+        {"EE_SET_PARTY_IDEOLOGY", "%s turns %s"},
+        {"EE_SET_PARTY_POLICY", "%s favours %s"},
+        {"EE_STEAL_TECH", "%s from %s"},
+        {"EE_GAIN_TECH", "Gain %s"},
+        {"EE_START_RESEARCH", "Research %s"},
+        {"EE_PRIO_RESEARCH", "Hurry %s"},
+        {"EE_INFRA", "Railroad in %s: %d"},
+        {"EE_COASTAL_FORT", "Coastal fort in %s: %d"},
+        {"EE_LAND_FORT", "Fort in %s: %d"},
+        {"EE_KEYPOINTS", "Key points in %s: %d"},
+        {"EE_N_CONVOY", "Convoy of %s from %s to %s"},
+        {"EE_CANAL", "Canal at %s"},
+        {"EE_ADD_POP", "%g %s join %s"},
+        {"EE_REMOVE_POP", "%g %s leave %s"},
+        {"EE_CRIME_FIGHTING_EFF", "Crime fighting %d"},
+        {"EE_SET_CIVILIZED_YES", "Civilized"},
+        {"EE_SET_CIVILIZED_NO", "Uncivilized"},
+        {"EE_PRESTIGE", "Prestige %s%d"},
+        {"EE_LEADERSHIP", "Leadership %s%d"},
+        {"EE_CASH", "Treasury %s%d"},
+        {"EE_PEACE", "Peace with %s"},
+        {"EE_ACCESS", "Access from %s"},
+        {"EE_MAKE_SATELLITE", "%s our satellite"},
+        {"EE_MAKE_DOMINION", "%s our dominion"},
+        {"EE_COUP_NATION", "Coup in %s"},
+        {"EE_BREAK_GUARANTEE", "Guarantee of %s broken"},
+        {"EE_MAKE_COLONY", "%s a colony"},
+        {"EE_GUARANTEE_INDEPENDENCE", "Guarantee %s"},
+        {"EE_SWITCH_ALLEGIANCE", "Unit %s joins %s"},
+        {"EE_DELETE_UNIT", "Unit %s disbanded"},
+        {"EE_INTELLECTUAL_ESTABLISHMENT", "Establishment: %s"},
+        {"EE_BAN_PARTY", "%s banned"},
+        {"EE_ALLOW_PARTY", "%s allowed"},
+        {"EE_SLEEP_PARTY", "%s sleeps"},
+        {"EE_WAKE_PARTY", "%s wakes"},
+        {"EE_SECEDE_STATE", "%s goes to %s"},
+        {"EE_GAIN_BUILDING", "%s in %s"},
+        {"EE_GAIN_BUILDING2", "%s built in %s"},
+        {"EE_REMOVE_BUILDING", "%s leaves %s"},
+        {"EE_REMOVE_BUILDING2", "%s closes in %s"},
+        {"EE_GOVERNMENT", "Government: %s"},
+        {"EE_EXECUTIVE_DESIGNATION", "Executive: %s"},
+        {"EE_PARTY_SYSTEM", "Party system: %s"},
+        {"EE_NATIONAL_VALUE", "National value: %s"},
+        {"EE_VOTING_RIGHTS", "Voting rights: %s"},
+        {"EE_PRESS_RIGHTS", "Press rights: %s"},
+        {"EE_POLITICAL_PARTIES", "Political parties: %s"},
+        {"EE_TRADE_UNIONS", "Trade unions: %s"},
+        {"EE_PUBLIC_MEETINGS_YES", "Public meetings allowed"},
+        {"EE_PUBLIC_MEETINGS_NO", "Public meetings banned"},
+        {"EE_MAX_WORKHOURS", "Working hours: %s"},
+        {"EE_MIN_WAGES", "Minimum wages: %s"},
+        {"EE_SAFETY_REGULATIONS", "Safety regulations: %s"},
+        {"EE_HEALTH_CARE", "Health care: %s"},
+        {"EE_UNEMPLOYMENT_SUBSIDIES", "Unemployment subsidies: %s"},
+        {"EE_PENSION_FUNDS", "Pension funds: %s"},
+        {"EE_RESOURCE", "Stock %s%d of %s"},
+        {"EE_RTYPE", "%s produces %s"},
+        {"EE_RVAL", "%s %s%d in %s"},
+        {"EE_FORT_LEVEL", "Fort level %d"},
+        {"EE_RAILROAD_LEVEL", "Railroad level %d"},
+        {"EE_RESEARCH_POINTS", "Research points %d"},
+        {"EE_NEUTRALITY", "Neutrality"},
+        {"EE_ACTIVATE_TORPEDO_ATTACK", "Torpedo attacks"},
+        {"EE_GAS_ATTACK", "Gas attack"},
+        {"EE_GAS_PROTECTION", "Gas protection"},
+        {"EE_MAY_INC_CAPACITY", "Capacity may grow"},
+        {"EE_MAY_DEC_CAPACITY", "Capacity may shrink"},
+        {"EE_TERMINATE_LOANS", "Loans cleared"},
+        {"EE_END_SATELLITE", "No longer a satellite"},
+        {"EE_END_DOMINION", "No longer a dominion"},
+        {"EE_ARMY_REVOLT", "Army revolt in %s %s%d"},
+        {"EE_RAILROAD_COST_MOD", "Railroad cost %s%d%%"},
+        {"EE_TA_TO_HIT", "Torpedo to-hit %s%d"},
+        {"EE_GA_TO_HIT", "Gun to-hit %s%d"},
+        {"EE_WORK_HOUR_EFF", "Working hours %s%d%%"},
+        {"EE_BARREL_EXPLOITS2", "Barrel exploits %s%d"},
+        {"EE_INFANTRY_EXPLOITS", "Infantry exploits %s%d"},
+        {"EE_BOND_SALE_MOD", "Bond sales %s%d%%"},
+        {"EE_TAX_EFF", "Tax efficiency %s%d%%"},
+        {"EE_TARIFF_EFF", "Tariff efficiency %s%d%%"},
+        {"EE_LOAN_INTEREST_RATE", "Loan interest %s%d%%"},
+        {"EE_LOAN_REPAYMENT_EFF", "Loan repayment %s%d%%"},
+        {"EE_CAPACITY_COST_MOD", "Capacity cost %s%d%%"},
+        {"EE_BUILDING_COST_MOD", "Building cost %s%d%%"},
+        {"EE_CAPITALIST_BONUS", "Capitalists %s%d%%"},
+        {"EE_ARISTOCRAT_BONUS", "Aristocrats %s%d%%"},
+        {"EE_EDUCATION_MOD", "Education %s%d%%"},
+        {"EE_SOCIAL_REFORM_COST_MOD", "Social reforms %s%d%%"},
+        {"EE_POLITICAL_REFORM_COST_MOD", "Political reforms %s%d%%"},
+        {"EE_PLURALITY", "Plurality %s%d%%"},
+        {"EE_DIPLOMATIC_EFFICIENCY", "Diplomacy %s%d%%"},
+        {"EE_ACTIVATE_BUILDING", "%s available"},
+        {"EE_PRODUCTION_MODIFIER", "%s production %d%%"},
+        {"EE_POP_GROWTH_MOD", "Pop growth %s%g"},
+        {"EE_ATTRITION_MOD", "Attrition %s%g"},
+        {"EE_ACCOUNT_EFF", "%s spending %%s%%d%%%%"},
+        {"EE_STRATA_INCOME_MOD", "%s income %s%d%%"},
+        {"INC_TAX_POOR", "Poor"},
+        {"INC_TAX_MIDDLE", "Middle class"},
+        {"INC_TAX_RICH", "Rich"},
+        {"EE_CONVERT_POP_TYPE", "%d%% of %s in %s become %s"},
+        {"EE_EVENT_CHANCE", "Chance of %s %d%%"},
+        {"EE_MINORITY_EMIGRATION", "Minority emigration %d"},
+        {"EE_PRESTIGE_MOD", "Prestige %d%%"},
+        {"EE_RESEARCH_MOD", "Research %d%%"},
+        {"EE_COLONIAL_MIGRATION", "Colonial migration %d"},
+        {"EE_COLONY_CREATION_PRESTIGE_MOD", "Colony prestige %d"},
+        {"EE_SAME_CULTURE_PROV_PRESTIGE_MOD", "Same-culture prestige %d"},
+        {"EE_DEFENSE_SPENDING_PRESTIGE_MOD", "Defense prestige %d"},
+        {"EE_TECH_PRESTIGE", "Technology prestige %d"},
+        {"EE_MILITANCY_PERC", "Militancy of %s%% in %s %s%d"},
+        {"EE_CONCIOUS_PERC", "Consciousness of %s%% in %s %s%d"},
+        {"EE_POP_CASH_PERC", "Cash of %s%% in %s %s%d"},
+        {"EE_DOMINANT_ISSUE_PERC", "Issue of %s%% in %s %s%s"},
+        {"EE_MILITANCY", "Militancy of %s in %s %s%d"},
+        {"EE_CONCIOUS", "Consciousness of %s in %s %s%d"},
+        {"EE_POP_CASH", "Cash of %s in %s %s%d"},
+        {"EE_DOMINANT_ISSUE", "Issue of %s in %s %s%s"},
+        {"EE_POP_IDEOLOGY_PERC", "%s%% turn %s in %s"},
+        {"EE_POP_IDEOLOGY", "%s turn %s in %s"},
+        {"EE_ADD_CULTURE", "%s accepted"},
+        {"EE_REMOVE_CULTURE", "%s no longer accepted"},
+        {"EE_SET_RELIGION", "Religion: %s"},
+        {"EE_LITERACY", "Literacy %s%g%%"},
+        {"EE_UNIT_REVOLT_CULTURE", "%s units revolt in %s: %d"},
+        {"EE_UNIT_REVOLT", "Units revolt in %s: %d"},
+        {"EE_LIFE_SUST3", "Life in %s %s%d"},
+        {"EE_LIFE_SUST2", "Life rating in %s %s%d"},
+        {"EE_POP_RESEARCH_MOD", "%s research %d"},
+        {"EE_SOCIAL_ANTHROPOLOGY_DEC", "Anthropology falls"},
+        {"EE_SOCIAL_ANTHROPOLOGY_INC", "Anthropology rises"},
+        {"EE_VOTE_ON_IDEOLOGY", "Votes on ideology"},
+        {"EE_VOTE_ON_DOMINANT_ISSUE", "Votes on the dominant issue"},
+        {"EE_NATIONAL_TRAUMA_ON", "National trauma"},
+        {"EE_NATIONAL_TRAUMA_OFF", "No national trauma"},
+        {"EE_SEPARATISM_ON", "Separatism"},
+        {"EE_SEPARATISM_OFF", "No separatism"},
+        {"EE_REVANCHISM_ON", "Revanchism"},
+        {"EE_REVANCHISM_OFF", "No revanchism"},
+        {"EE_REBEL_SPAWN_RATE", "%s rebels %s%d%%"},
+        {"EE_SHOCK_ATTACK", "Shock attack"},
+        {"EE_FIRE_ATTACK", "Fire attack"},
+        {"EE_DEFENSE", "Defense"},
+        {"EE_REQ_MANPOWER", "Manpower"},
+        {"EE_GUN_ATTACK", "Gun attack"},
+        {"EE_TORPEDO_ATTACK", "Torpedo attack"},
+        {"EE_SHORE_BOMBARDMENT", "Shore bombardment"},
+        {"EE_RANGE", "Range"},
+        {"EE_VISIBILITY", "Visibility"},
+        {"EE_TRANSPORT_CAPACITY", "Transport capacity"},
+        {"EE_BUILD_COST", "Build cost"},
+        {"EE_BUILD_TIME", "Build time"},
+        {"T_IC", "IC"},
+        {"T_DAYS", "days"},
+        {"EE_MAX_ORG", "Organisation"},
+        {"BINFO_SU", "Supply"},
+        {"EE_MAX_ELAN", "Elan"},
+        {"EE_SPEED", "Speed"},
+        {"EE_RELIABILITY", "Reliability"},
+        {"EE_SURFACE_DETECTION", "Detection"},
+        {"EE_MINE_SWEEPER", "Mine sweeper"},
+        {"EE_MINE_LAYER", "Mine layer"},
+        {"EE_ACTIVATE_UNIT_TYPE", "New unit type"},
+        {"EE_DEACTIVATE_UNIT_TYPE", "Unit type withdrawn"},
+        {"EE_RESEARCH_COST", "Research cost"},
+        {"EE_RESEARCH_TIME", "Research time"},
+        {"EE_DEACTIVATE_TECH", "Technology withdrawn"},
+        {"EE_BUILD_DIVISION", "%s raised"},
+        {"EE_BUILD_IMPROVEMENT2", "%s in %s"},
+        {"EE_ADD_DIVISION2", "%s joins in %s"},
+        {"EE_ADD_DIVISION", "%s joins "},
+        {"EE_LEAVE_ALLIANCE", "Leave the alliance with %s"},
+        {"EE_LEAVE_ALLIANCES", "Leave every alliance"},
+        {"EE_END_SATELLITE_MASTERY", "%s no longer our satellite"},
+        {"EE_END_DOMINION_MASTERY", "%s no longer our dominion"},
+        {"EE_END_ACCESS", "No access to %s"},
+        {"EE_BADBOY", "Infamy %d"},
+        {"EE_SET_SLAVERY_YES", "Slavery allowed"},
+        {"EE_SET_SLAVERY_NO", "Slavery abolished"},
+        {"EE_LIFE_RATING", "Life rating %g"},
+        {"EE_BASE", "Base %g"},
+    };
+    for (const auto& t : texts) worldgen::addText("event_text.csv", t[0], t[1]);
 }
 
 } // namespace
@@ -554,29 +815,54 @@ void WriteEventFiles(const worldgen::Writer& wr) {
     std::string inventions, campaigns;
     int n = 0;
     for (int i = 0; n < total; ++i, ++n) {
-        const std::string trigger = Trigger(n, w) + Actions(n, w);
+        std::string trigger = Trigger(n, w);
+        const std::string actions = Actions(n, w);
         switch (n % 5) {
-        case 0: // dated, for one country
-        case 1:
-            main += Event(1 + i, "    country = " + w.Tag(static_cast<size_t>(i)) + "\n", trigger,
-                          1836 + i % 20);
+        case 0: // dated, for one country or for the owner of a province
+        case 1: {
+            const int id = 1 + i;
+            std::string extra;
+            if (id % 3 == 0) extra += "    offset = " + std::to_string(5 + id % 20) + "\n";
+            if (id % 3 != 2)
+                extra += "    deathdate = { day = 0 month = june year = " + std::to_string(1838 + i % 20) +
+                         " }\n";
+            if (id % 11 == 0) extra += "    persistent = yes\n";
+            const std::string who =
+                id % 7 == 0 ? "    province = " + std::to_string(w.Owned(static_cast<size_t>(i), 0)) + "\n"
+                            : "    country = " + w.Tag(static_cast<size_t>(i)) + "\n";
+            main += Event(id, who, trigger + actions, 1836 + i % 20, extra);
+            AddEventTexts(id, false);
             break;
-        case 2:
-            main += Event(3000 + i, "    random = yes\n", trigger, 0);
+        }
+        case 2: {
+            const int id = 3000 + i;
+            main += Event(id, "    random = yes\n", trigger + actions, 0, id % 4 == 1 ? "    show = yes\n" : "");
+            AddEventTexts(id, false);
             break;
-        case 3: // inventions, ids below and above 1000
-            inventions +=
-                Event((i % 2 ? 1001 : 101) + i, "    invention = yes\n", trigger, 1836 + i % 30);
+        }
+        case 3: { // inventions, ids below and above 1000; some tied to a technology
+            const int id = (i % 2 ? 1001 : 101) + i;
+            if (i % 3 == 0) {
+                const int tech = worldgen::TechApplicationId(i % 5, (i / 5) % 5, i % 4);
+                trigger.insert(trigger.find('{') + 1, " technology = " + std::to_string(tech));
+            }
+            inventions += Event(id, "    invention = yes\n", trigger + actions, 1836 + i % 30);
+            AddEventTexts(id, false);
             break;
-        default:
-            campaigns += Event(6000 + i, "    campaign = yes\n", trigger, 1836);
+        }
+        default: {
+            const int id = 6000 + i;
+            campaigns += Event(id, "    campaign = yes\n", trigger + actions, 1836);
+            AddEventTexts(id, true);
             break;
+        }
         }
     }
     main += "include = \"db\\events\\inventions.txt\"\n";
     wr.file("db\\events\\events.txt", main);
     wr.file("db\\events\\inventions.txt", inventions);
     wr.file("db\\events\\campaigns.txt", campaigns);
+    AddEffectTexts();
 }
 
 } // namespace

@@ -35,6 +35,9 @@ const char* const kRealTags[194] = {
 
 constexpr int kRealCountries = 194; // country indices 1..194
 constexpr int kSelectableNations = 12;
+// The ids of the alliance and the war the scenario starts with.
+constexpr int kAllianceId = 1;
+constexpr int kWarId = 2;
 
 std::string Num(double v) {
     char b[32];
@@ -204,6 +207,10 @@ void WriteScenario(const worldgen::Writer& w) {
     const size_t nations = std::min<size_t>(landed.size(), kSelectableNations);
     for (size_t i = 0; i < nations; ++i) s += std::string(" ") + kRealTags[landed[i] - 1];
     s += " }\n";
+    // The last id the file gives in the first player's range (the war's
+    // defending side, below): the host's new objects are numbered after it,
+    // as after loading a save.
+    s += "    id = { type = " + std::to_string(kIdTypeFirstPlayer) + " id = " + std::to_string(kWarId * 2 + 2) + " }\n";
     for (size_t i = 0; i < nations; ++i) {
         const char* tag = kRealTags[landed[i] - 1];
         s += std::string("    ") + tag + " = {\n";
@@ -217,13 +224,32 @@ void WriteScenario(const worldgen::Writer& w) {
     // against the fourth, in the first player's id range.
     const auto tagOf = [&](size_t i) { return std::string(kRealTags[landed[i] - 1]); };
     s += "}\n\nglobaldata = {\n    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
-    s += worldgen::AllianceBlock(kIdTypeFirstPlayer, 1, {tagOf(0), tagOf(1)}, true, 1835);
-    s += worldgen::WarBlock(kIdTypeFirstPlayer, 2, {tagOf(2)}, {tagOf(3)}, 1835, false);
+    s += worldgen::AllianceBlock(kIdTypeFirstPlayer, kAllianceId, {tagOf(0), tagOf(1)}, true, 1835);
+    // The war has an ally on each side once there are countries enough.
+    const bool allies = landed.size() >= 7;
+    std::vector<std::string> attackers = {tagOf(2)};
+    std::vector<std::string> defenders = {tagOf(3)};
+    if (allies) {
+        attackers.push_back(tagOf(4));
+        defenders.push_back(tagOf(5));
+    }
+    s += worldgen::WarBlock(kIdTypeFirstPlayer, kWarId, attackers, defenders, 1835, false);
     s += "}\n";
 
     s += provinces;
+    // The attacker holds the defender's last province (not its capital).
+    const std::vector<int>& defenderLand = owned[static_cast<size_t>(landed[3])];
+    const int occupied = allies && defenderLand.size() > 1 ? defenderLand.back() : 0;
+    int marcher = 0;
+    if (!small)
+        for (int c : landed)
+            if (!marcher || owned[static_cast<size_t>(c)].size() > owned[static_cast<size_t>(marcher)].size()) marcher = c;
     for (int c : landed) {
         const std::vector<int>& ids = owned[static_cast<size_t>(c)];
+        std::vector<int> held;
+        for (int id : ids)
+            if (id != occupied) held.push_back(id);
+        if (occupied && c == landed[2]) held.push_back(occupied);
         s += std::string("\ncountry = {\n    tag = ") + kRealTags[c - 1] + "\n";
         s += "    capital = " + std::to_string(ids.front()) + "\n";
         s += "    cash = " + Num(500.0 + 25.0 * (c % 40)) + "\n";
@@ -241,7 +267,7 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
         s += CountryDayStatements(c);
         s += "    ownedprovinces = " + IdList(ids) + "\n";
-        s += "    controlledprovinces = " + IdList(ids) + "\n";
+        s += "    controlledprovinces = " + IdList(held) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
         s += worldgen::ResearchStatements(c);
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
@@ -261,6 +287,7 @@ void WriteScenario(const worldgen::Writer& w) {
         s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
         s += AiStatementOf(rank, landed, owned, tagOf);
         // The allies like each other; the two at war do not.
+        std::vector<worldgen::RelationEntry> relations;
         if (rank < 4) {
             const size_t other = rank ^ 1u;
             worldgen::RelationEntry r;
@@ -269,8 +296,30 @@ void WriteScenario(const worldgen::Writer& w) {
             r.access = rank < 2;
             r.navalAccess = rank < 2;
             r.guaranteedYear = rank < 2 ? 1840 : 0;
-            s += "    " + worldgen::DiplomacyBlock({r});
+            relations.push_back(r);
+        } else if (allies && rank == 6) {
+            // A recent guarantee of the defender, which a declaration calls.
+            worldgen::RelationEntry r;
+            r.tag = tagOf(3);
+            r.value = 60;
+            r.guaranteedYear = 1835;
+            r.access = c == marcher;
+            relations.push_back(r);
         }
+        // The largest country of the full world holds military access
+        // through every other country's land, so its armies march across
+        // whole continents.
+        if (c == marcher)
+            for (size_t other = 0; other < landed.size(); ++other) {
+                // One entry a country: the pair's own and the guarantee above.
+                if (other == rank || (rank < 4 && other == (rank ^ 1u)) || (allies && rank == 6 && other == 3))
+                    continue;
+                worldgen::RelationEntry r;
+                r.tag = tagOf(other);
+                r.access = true;
+                relations.push_back(r);
+            }
+        if (!relations.empty()) s += "    " + worldgen::DiplomacyBlock(relations);
         s += "}\n";
     }
     s += worldgen::EventStatements(small);

@@ -1,0 +1,592 @@
+// The computer economy's first stage: the strategic mode, the construction
+// focus, the goods records and the force plan, and the fixed order of the
+// whole computer economy.
+#include "country/AIEconomy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/MessageHooks.h"
+#include "core/Random.h"
+#include "core/Utilities.h"
+#include "country/AIEconomyStages.h"
+#include "country/AIPrefsQuery.h"
+#include "country/CountrySimulation.h"
+#include "military/Division.h"
+#include "military/DiplomacyLists.h"
+#include "military/Relation.h"
+#include "military/Unit.h"
+#include "military/War.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
+#include "world/Country.h"
+#include "world/Development.h"
+#include "world/EconomyMisc.h"
+#include "world/Globals.h"
+#include "world/Ledger.h"
+#include "world/Party.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/ProvinceCluster.h"
+#include "world/ProvinceHooks.h"
+#include "world/Rankings.h"
+#include "world/State.h"
+#include "world/WorldMarket.h"
+
+namespace {
+
+constexpr int kGreatPowers = 8;
+constexpr int kGoodSteel = 21;
+constexpr int kGoodCement = 22;
+constexpr int kGoodLumber = 44;
+constexpr int kCementFactory = 21;
+constexpr int kLumberMill = 44;
+constexpr float kRivalShare = 0.85f;
+constexpr float kRivalRelation = 10.0f;
+
+AIEconomyTraceSink g_Sink = nullptr;
+SAutomationOptions g_Options;
+SAIEconomyStages g_LaterStages;
+
+bool IsHuman(int index) {
+    const int kind = GetControllerKind(index);
+    return kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN;
+}
+
+// The relation value of a toward b (0 without a record).
+float RelationToward(const CCountry& a, int b) {
+    const CRelationTable* t = a.GetRelationTable();
+    const CRelation* r = t ? t->Get(b) : nullptr;
+    return r ? r->GetValue() : 0.0f;
+}
+
+bool InRunningWar(const CCountry& c) {
+    return c.relationTable && c.relationTable->IsInRealWar();
+}
+
+bool AtWar(const CCountry& c) {
+    return c.relationTable && c.relationTable->IsAtWar();
+}
+
+// The country takes part in one of the world's wars.
+bool FightsInActiveWar(const CCountry& c) {
+    for (const CWar* w : WorldWars())
+        if (w && w->IsParticipant(c.GetIndex())) return true;
+    return false;
+}
+
+int MilitaryPolicy(const CCountry& c) {
+    const CParty* party = popsupport::RulingParty(c);
+    return party ? party->warPolicy : -1;
+}
+
+float PolicyFactor(const CCountry& c) {
+    switch (MilitaryPolicy(c)) {
+    case 14: return 1.5f;
+    case 15: return 1.25f;
+    case 16: return 0.75f;
+    case 17: return 0.66f;
+    default: return 1.0f;
+    }
+}
+
+float WarFactor(const CCountry& c) {
+    if (FightsInActiveWar(c)) return 4.0f;
+    if (InRunningWar(c)) return 2.0f;
+    if (AtWar(c)) return 1.5f;
+    return 1.0f;
+}
+
+bool HasPortProvince(const CCountry& c) {
+    return c.GetLargestProvince() != 0;
+}
+
+// The output good of a building: its province's good for a resource
+// building, the type's output for a factory.
+int OutputGood(const CBuilding& b) {
+    if (b.type >= 0 && b.type < 20) {
+        const CProvince* p = FindProvince(b.location);
+        return p ? p->goods : 0;
+    }
+    return b.type >= 0 && b.type < kBuildingTypeCount ? FactoryOutputGood[b.type] : 0;
+}
+
+bool ValidGood(int g) {
+    return g >= 0 && g < CPrice::kGoods;
+}
+
+// The world market's offered amount of a good: what the great powers hold
+// above their trade deal's keep limit, at least 1.
+float OfferedAmount(int good) {
+    const CWorldMarket* market = GetWorldMarket();
+    float sum = 0.0f;
+    if (market) {
+        const CRankEntry* ranking = GetRanking(RANKING_TOTAL);
+        const int n = std::min(kGreatPowers, GetRankingSize(RANKING_TOTAL));
+        for (int i = 0; ranking && i < n; ++i) {
+            const int index = ranking[i].country;
+            if (index < 0 || index >= CWorldMarket::kCountries) continue;
+            sum += std::fmax(0.0f, market->offers[index][good]);
+        }
+    }
+    return std::fmax(sum, 1.0f);
+}
+
+} // namespace
+
+void FindObsoleteUnitTypes(const CCountry& c, bool (&out)[SAIEconomyState::kUnitTypes]) {
+    for (bool& o : out)
+        o = false;
+    auto allowed = [&](int t) { return c.IsUnitTypeAllowed(t); };
+    auto mark = [&](std::initializer_list<int> types) {
+        for (int t : types)
+            out[t] = true;
+    };
+    if (allowed(14)) mark({13});
+    if (allowed(15)) mark({14});
+    if (allowed(5)) mark({16});
+    if (allowed(6)) mark({5});
+    if (allowed(10)) mark({9});
+    if (allowed(9)) mark({12});
+    if (allowed(8)) mark({7});
+    if (allowed(16)) mark({4, 17, 18, 19});
+    if (allowed(4)) mark({17, 18, 19});
+    if (allowed(18) || allowed(17)) mark({19});
+    if (allowed(12)) mark({11, 21, 20});
+    if (allowed(21)) mark({20});
+    if (allowed(11)) mark({21, 20});
+}
+
+namespace {
+
+int FirstAllowed(const CCountry& c, std::initializer_list<int> types, int fallback) {
+    for (int t : types)
+        if (c.IsUnitTypeAllowed(t)) return t;
+    return fallback;
+}
+
+int Round(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+} // namespace
+
+void AIEconomyTrace(const char* format, ...) {
+    // The log sink discards the lines: they are only formatted for a sink.
+    if (!g_Sink) return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    g_Sink(line);
+}
+
+void SetAIEconomyTraceSink(AIEconomyTraceSink sink) {
+    g_Sink = sink;
+}
+
+SAutomationOptions& AutomationOptions() {
+    return g_Options;
+}
+
+SAIEconomyStages& AIEconomyLaterStages() {
+    return g_LaterStages;
+}
+
+bool IsStaggerDay(const CCountry& c) {
+    const CDate today = popsupport::Today();
+    const int n = (today.year * 12 + today.month) * 30 + today.day;
+    return ((n % 100) + 100) % 100 == c.GetIndex() % 100;
+}
+
+// ---- Mode
+
+void ChooseAIMode(CCountry& c) {
+    if (!HookSimulationAllowed()) return;
+    SAIEconomyState& s = c.aiEconomy;
+    if (InRunningWar(c)) {
+        s.aiMode = 3;
+    } else if (s.aiMode == 3) {
+        s.aiMode = 0;
+    } else if (IsOutpacedByRival(c)) {
+        s.aiMode = 1;
+    } else if (s.aiMode != 2) {
+        s.aiMode = 0;
+    }
+}
+
+bool IsOutpacedByRival(const CCountry& c) {
+    const float threshold = kRivalShare * c.militaryScore;
+    const int self = c.GetIndex();
+    auto isRival = [&](const CCountry* o) {
+        if (!o || o == &c || o->dead) return false;
+        if (!(o->militaryScore > threshold)) return false;
+        return RelationToward(*o, self) < kRivalRelation || IsHuman(o->GetIndex());
+    };
+    const CRankEntry* ranking = GetRanking(RANKING_TOTAL);
+    const int size = GetRankingSize(RANKING_TOTAL);
+    if (!ranking) return false;
+    if (c.IsGreatPower())
+        for (int i = 0; i < std::min(kGreatPowers, size); ++i)
+            if (isRival(GetCountryByIndex(ranking[i].country))) return true;
+    for (int i = 0; i < size; ++i) {
+        const int index = ranking[i].country;
+        if (index < 0 || index >= kCountryCount || !c.borderNeighbours[index]) continue;
+        if (isRival(GetCountryByIndex(index))) return true;
+    }
+    return false;
+}
+
+void AIModeOverrule(CCountry& c) {
+    SAIEconomyState& s = c.aiEconomy;
+    s.economyMode = kFocusRailroads;
+    if (s.skipModeRoll) {
+        s.skipModeRoll = false;
+        return;
+    }
+    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+    const float f = prefs.factoryWeight * 10.0f;
+    const float r = prefs.railroadWeight * 10.0f;
+    const float t = prefs.fortWeight * 10.0f;
+    const float n = std::fmax(f + r + t, 1.0f);
+    const int range = std::max(1, static_cast<int>(n));
+    const float x = static_cast<float>(GameRandom() % range);
+    int focus = kFocusRailroads;
+    if (static_cast<int>(x - f) <= 0)
+        focus = kFocusFactories;
+    else if (static_cast<int>(x - f - r) <= 0)
+        focus = kFocusRailroads;
+    else if (static_cast<int>(x - f - r - t) <= 0)
+        focus = kFocusForts;
+    if (focus != kFocusFactories) {
+        for (int good : {kGoodLumber, kGoodSteel, kGoodCement}) {
+            if (s.goodsRequired.goods[good] + 0.5f > s.goodsCapacity.goods[good] && OfferedAmount(good) < 200.0f) {
+                focus = kFocusFactories;
+                AIEconomyTrace("MODE-OVERRULE: %s will build factories.\n", c.GetName());
+                break;
+            }
+        }
+    }
+    s.economyMode = focus;
+    if (c.railroadLevel <= 0) return;
+    bool runningMill = false;
+    for (const CState* state : c.states)
+        for (const CBuilding* b : state->factories)
+            if ((b->type == kCementFactory || b->type == kLumberMill) && b->IsOperating() && b->level > 0.0f)
+                runningMill = true;
+    if (!runningMill) return;
+    for (int id : c.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (p && p->state && !p->state->IsColony() && p->railroadLevel < c.railroadLevel) {
+            s.economyMode = kFocusRailroads;
+            AIEconomyTrace("MODE-OVERRULE: %s desperately needs more railroads.\n", c.GetName());
+            return;
+        }
+    }
+}
+
+// ---- Goods records
+
+void ComputeGoodsNeeds(CCountry& c) {
+    SAIEconomyState& s = c.aiEconomy;
+    s.goodsRequired.Clear();
+    s.goodsOutput.Clear();
+    s.idleFactoryInputs.Clear();
+    s.goodsToKeep.Clear();
+    for (int id : c.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->resourceBuilding) continue;
+        const int g = OutputGood(*p->resourceBuilding);
+        if (ValidGood(g)) s.goodsOutput.goods[g] += p->resourceBuilding->lastOutput;
+    }
+    s.goodsCapacity = s.goodsOutput;
+    for (const CState* state : c.states) {
+        for (const CBuilding* b : state->factories) {
+            const CPrice inputs = b->GetRequiredInputs(c);
+            s.goodsRequired.Add(inputs);
+            if (b->shortage || !b->IsOperating()) s.idleFactoryInputs.Add(inputs);
+            const int g = OutputGood(*b);
+            if (!ValidGood(g)) continue;
+            s.goodsOutput.goods[g] += b->lastOutput;
+            s.goodsCapacity.goods[g] += b->level;
+        }
+    }
+}
+
+// ---- Force plan
+
+int GetDesiredArmySize(const CCountry& c) {
+    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+    if (prefs.fixedArmySize > 0) return prefs.fixedArmySize;
+    float b = 0.0f;
+    const float mobilisation = Economy().mobilization;
+    for (int i = 0; i < kCountryCount; ++i) {
+        if (!c.borderNeighbours[i] || i == c.GetIndex()) continue;
+        const CCountry* o = GetCountryByIndex(i);
+        if (!o) continue;
+        int divisions = 0;
+        for (const CUnit* u : o->units)
+            if (!u->IsNavy()) divisions += u->DivisionCount();
+        const float m = static_cast<float>(divisions) + static_cast<float>(o->mobilization) * mobilisation;
+        const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
+        b = std::fmax(b, m * factor);
+    }
+    b = std::fmax(b, c.acceptedPopulation * 0.25f);
+    if (c.IsGreatPower()) b *= 1.5f;
+    b *= PolicyFactor(c);
+    b = std::fmax(b, 2.0f) * WarFactor(c);
+    b = std::fmin(b, c.primitive ? 200.0f : 500.0f);
+    return Round(b);
+}
+
+int GetDesiredNavySize(const CCountry& c) {
+    if (!HasPortProvince(c)) return 0;
+    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+    if (prefs.fixedNavySize > 0) return prefs.fixedNavySize;
+    const CProvinceCluster* capital = c.GetCapitalCluster();
+    int a = 0;
+    if (capital)
+        for (const CProvince* p : capital->provinces)
+            if (p && p->HasUsablePort()) ++a;
+    float n = std::fmax(1.0f, 0.2f * static_cast<float>(c.homePorts - a) + 0.5f * static_cast<float>(a));
+    for (const CProvinceCluster* cluster : c.clusters)
+        if (cluster && cluster != capital)
+            n += std::fmax(1.0f, 0.5f * static_cast<float>(cluster->provinces.GetCount()));
+    if (c.IsGreatPower()) n *= 1.5f;
+    n *= PolicyFactor(c);
+    n = std::fmax(n, 2.0f) * WarFactor(c);
+    return Round(n);
+}
+
+void AIPlanForceMix(CCountry& c) {
+    SAIEconomyState& s = c.aiEconomy;
+    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+    constexpr int kTypes = SAIEconomyState::kUnitTypes;
+    bool obsolete[kTypes];
+    FindObsoleteUnitTypes(c, obsolete);
+
+    int planned[kTypes] = {};
+    s.landDivisionCount = 0;
+    s.navalDivisionCount = 0;
+    auto countType = [&](int type, int n) {
+        if (type <= 3)
+            s.landDivisionCount += n;
+        else
+            s.navalDivisionCount += n;
+    };
+    for (int t = 0; t < kTypes; ++t) {
+        if (prefs.resetCount) {
+            s.unitsQueued[t] = 0;
+            s.unitsCounted[t] = 0;
+        } else if (!obsolete[t]) {
+            s.unitsCounted[t] = s.unitsQueued[t];
+            countType(t, s.unitsQueued[t]);
+        }
+    }
+    auto countDivision = [&](int type) {
+        if (type < 0 || type >= kTypes || obsolete[type]) return;
+        countType(type, 1);
+        if (prefs.resetCount) ++s.unitsCounted[type];
+    };
+    int obsoleteShips = 0;
+    for (const CUnit* u : c.units)
+        for (const CDivision* d : u->divisions) {
+            countDivision(d->type);
+            if (d->type >= 4 && d->type < kTypes && obsolete[d->type]) ++obsoleteShips;
+        }
+    for (const CDivision* d : c.reserveDivisions)
+        if (d) countDivision(d->type);
+    for (const CDevelopment* r : c.developments)
+        if (r) countDivision(r->type);
+    if (c.mobilization > 0) {
+        const int extra = static_cast<int>(static_cast<float>(c.mobilization) * Economy().mobilization);
+        s.landDivisionCount += extra;
+        if (prefs.resetCount) s.unitsCounted[0] += extra;
+    }
+
+    s.desiredArmySize = std::max(1, GetDesiredArmySize(c));
+    s.desiredNavySize = std::max(1, GetDesiredNavySize(c)) + obsoleteShips;
+    const float landRatio = static_cast<float>(s.landDivisionCount) / static_cast<float>(s.desiredArmySize);
+    const float navalRatio = static_cast<float>(s.navalDivisionCount) / static_cast<float>(s.desiredNavySize);
+    const bool port = HasPortProvince(c);
+
+    auto finish = [&] {
+        for (int t = 0; t < kTypes; ++t)
+            s.unitsToBuild[t] = planned[t] - s.unitsCounted[t];
+    };
+
+    // Transports first for a large army that must cross the sea.
+    if (port && !c.primitive && s.landDivisionCount > 15 && c.GetTotalRank() < 30 && !AtWar(c)) {
+        float w = 0.0f;
+        for (const CProvinceCluster* cluster : c.clusters) {
+            if (!cluster) continue;
+            bool hasUnits = false;
+            for (const CProvince* p : cluster->provinces)
+                if (p && p->HasUnits()) hasUnits = true;
+            if (hasUnits) w += cluster->provinces.GetCount() == 1 ? 0.5f : 1.0f;
+        }
+        w = std::fmax(w, 3.0f);
+        const int index = c.GetIndex();
+        if (index == 30 || index == 46 || index == 72) w *= 3.0f;
+        if (index == 62 || index == 66 || index == 126) w *= 2.0f;
+        const int transports = s.unitsCounted[23] + s.unitsCounted[24];
+        if (transports < Round(w)) {
+            s.buildLandFirst = false;
+            const int missing = Round(w) - transports;
+            if (c.IsUnitTypeAllowed(23))
+                planned[23] = missing;
+            else
+                planned[24] = missing;
+            finish();
+            return;
+        }
+    }
+
+    s.buildLandFirst = !(port && landRatio > navalRatio);
+    const float army = static_cast<float>(s.desiredArmySize);
+    planned[FirstAllowed(c, {0, 3, 2, 1}, 0)] = Round(prefs.infantry * 0.01f * army);
+    planned[FirstAllowed(c, {1, 2, 0, 3}, 1)] += Round(prefs.cavalry * 0.01f * army);
+    planned[FirstAllowed(c, {2, 1, 0, 3}, 2)] += Round(prefs.dragoon * 0.01f * army);
+    planned[FirstAllowed(c, {3, 0, 2, 1}, 3)] += Round(prefs.irregular * 0.01f * army);
+    if (port) {
+        const float navy = static_cast<float>(s.desiredNavySize);
+        if (c.IsUnitTypeAllowed(22)) planned[22] += Round(prefs.submarines * 0.01f * navy);
+        const float capital = prefs.capitalShips * 0.01f * navy;
+        planned[FirstAllowed(c, {6, 5, 16, 4, 18}, 19)] += Round(capital);
+        const int carrier = FirstAllowed(c, {15, 13, 14}, -1);
+        if (carrier >= 0) planned[carrier] += Round(capital * 0.25f);
+        if (c.IsUnitTypeAllowed(17) && !c.IsUnitTypeAllowed(4) && !c.IsUnitTypeAllowed(16)) {
+            if (c.IsUnitTypeAllowed(18)) {
+                const int half = Round(prefs.capitalShips * 0.005f * navy);
+                planned[18] += half;
+                planned[17] += half;
+            } else {
+                planned[17] += Round(capital);
+            }
+        }
+        const float cruisers = prefs.cruisers * 0.01f * navy;
+        planned[FirstAllowed(c, {12, 11, 21}, 20)] += Round(cruisers);
+        const int battlecruiser = FirstAllowed(c, {8, 7}, -1);
+        if (battlecruiser >= 0) planned[battlecruiser] += Round(cruisers * 0.5f);
+        planned[c.IsUnitTypeAllowed(23) ? 23 : 24] += Round(prefs.transports * 0.01f * navy);
+    }
+    int total = 0;
+    for (int n : planned)
+        total += n;
+    const int wanted = s.desiredArmySize + s.desiredNavySize;
+    const int filler = s.buildLandFirst ? 0 : (c.IsUnitTypeAllowed(23) ? 23 : 24);
+    if (total < wanted) planned[filler] += wanted - total;
+    finish();
+}
+
+// ---- The order of the day
+
+namespace {
+
+void RunLater(void (*stage)(CCountry&), CCountry& c) {
+    if (stage) stage(c);
+}
+
+// Worker pops without employer over the states, truncated after each add.
+int UnemployedWorkers(const CCountry& c) {
+    int n = 0;
+    for (const CState* state : c.states)
+        n = static_cast<int>(static_cast<float>(n) + state->unemployed);
+    return n;
+}
+
+} // namespace
+
+void RunComputerEconomy(CCountry& c) {
+    if (!c.IsAI()) return;
+    SAIEconomyState& s = c.aiEconomy;
+    SAIEconomyStages& later = g_LaterStages;
+    AIEconomyTrace("Auto AI Stuff Starts\n");
+    AIPlanForceMix(c);
+    AIEconomyTrace("1\n");
+    if (s.economyMode == kFocusNone) AIModeOverrule(c);
+    AIFreezeFactories(c);
+    AIEconomyTrace("2\n");
+    AIReleaseWorkers(c);
+    AutoAssignRGOWorkers(c);
+    AutoAssignFactoryWorkers(c);
+    AutoBuildConvoys(c);
+    AutoCreateLeaders(c);
+    AutoAssignLeaders(c);
+    AIResearch(c);
+    AIExpandRGO(c);
+    RunLater(later.balanceBudget, c);
+    AIEconomyTrace("3\n");
+    RunLater(later.convertToCraftsmenAndClerks, c);
+    RunLater(later.demoteSoldiers, c);
+    RunLater(later.recruitSoldiers, c);
+    RunLater(later.convertToCapitalists, c);
+    AIEconomyTrace("4\n");
+    RunLater(later.reforms, c);
+    AIEconomyTrace("4.5\n");
+    const CLedger* ledger = c.ledger;
+    const bool surplus = ledger && c.cash > 5000.0f &&
+                         ledger->previousDayIncomeTotal - ledger->previousDayExpenseTotal > 20.0f;
+    if (!InRunningWar(c) || surplus) {
+        RunLater(later.colonise, c);
+        AIEconomyTrace("4.6\n");
+    }
+    AIEconomyTrace("5\n");
+    RunLater(later.claimColonies, c);
+    RunLater(later.grantStatehood, c);
+    RunLater(later.pickRival, c);
+    if (s.economyMode != kFocusFactories && !c.primitive && UnemployedWorkers(c) > 0) AIBuildFactories(c);
+    AIEconomyTrace("6\n");
+    switch (s.economyMode) {
+    case kFocusFactories: AIBuildFactories(c); break;
+    case kFocusRailroads: AIBuildRailroads(c, nullptr, false); break;
+    case kFocusForts: AIBuildForts(c); break;
+    default: break;
+    }
+    AIEconomyTrace("6\n");
+    RunLater(later.autoTrade, c);
+    AIEconomyTrace("Auto AI Stuff Ends\n");
+}
+
+void RunPlayerAutomation(CCountry& c) {
+    const SAutomationOptions& o = g_Options;
+    if (o.autoConvoy) AutoBuildConvoys(c);
+    if (o.autoFactory) AutoAssignFactoryWorkers(c);
+    if (o.autoRgo) AutoAssignRGOWorkers(c);
+    if (o.autoCreate) AutoCreateLeaders(c);
+    if (o.autoAssign) AutoAssignLeaders(c);
+    if (o.autoTrade) RunLater(g_LaterStages.autoTrade, c);
+}
+
+// ---- Installation
+
+namespace {
+
+// Stand-in: the computer opponents' CAICountry (agents, plans, diplomacy
+// answers) replaces this class; until then a country made for the computer
+// controller where the simulation runs only answers that it is computer-run.
+class CComputerCountry : public CCountry {
+public:
+    explicit CComputerCountry(int index) : CCountry(index) {}
+    bool IsAI() const override { return true; }
+};
+
+} // namespace
+
+void InstallAIEconomy() {
+    SCountryStages& stages = CountryStages();
+    stages.chooseAIMode = &ChooseAIMode;
+    stages.computeGoodsNeeds = &ComputeGoodsNeeds;
+    stages.playerAutomation = &RunPlayerAutomation;
+    stages.computerEconomy = &RunComputerEconomy;
+    ProvinceHooks().buildRailroad = [](CCountry& owner) {
+        bool posted = false;
+        AIBuildRailroads(owner, &posted, true);
+        return posted;
+    };
+    RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CComputerCountry(index); });
+}

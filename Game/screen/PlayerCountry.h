@@ -1,0 +1,188 @@
+// The country of the human who plays on this machine, and with it the whole
+// in-game interface of that player: the top bar, the button bar, the alert
+// icons, the 49 windows of the left panel with their history, the unit
+// selection and the drawing of all of it. It is a country like the others
+// (the country's dispatcher handles what the interface does not take).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ObjectId.h"
+#include "gfx/Button.h"
+#include "military/UnitSelectionList.h"
+#include "screen/CommandTarget.h"
+#include "screen/InterfaceButtonBar.h"
+#include "screen/InterfaceRoot.h"
+#include "world/Country.h"
+
+class CPanelWindow;
+class CUnitLocator;
+
+// One entry of the window history: a caption button on the header picture.
+class CHistoryHeader : public CButton {
+public:
+    CHistoryHeader(const std::string& caption, int windowId, const CObjectId& subject);
+    int HandleEvent(CZUEvent* message) override;
+    int Draw(int pass) override;
+
+    std::string caption;
+    int windowId;
+    CObjectId subject;
+    bool wasClicked = false;
+};
+
+class CPlayerCountry : public CCountry, public CFrontMember, public CCommandTarget {
+public:
+    static constexpr int kWindowCount = 49;
+    static constexpr int kAlertCount = 6;
+    static constexpr int kAlertIcons = 9;
+    // Render-list entries: {depth, layer}.
+    static constexpr int kLayers[6][2] = {{1250, 0}, {400, 3}, {2202, 2}, {9000, 5}, {2400, 4}, {500, 6}};
+    static constexpr int kLocatorDepth = 2152;
+    // The order in which the windows are made.
+    static constexpr int kWindowOrder[kWindowCount] = {0,  2,  10, 9,  8,  11, 3,  4,  5,  6,  7,  1,  21,
+                                                       20, 32, 23, 22, 28, 27, 29, 30, 31, 36, 37, 12, 13,
+                                                       14, 17, 16, 15, 24, 25, 18, 33, 34, 35, 26, 38, 39,
+                                                       40, 42, 41, 43, 44, 45, 46, 47, 19, 48};
+    enum Alert { kBudget, kResearch, kMobilisation, kWorldMarket, kRevolt, kForcePool };
+
+    explicit CPlayerCountry(int index);
+    ~CPlayerCountry() override;
+
+    // The event routing of the game screen; falls back to the country's
+    // dispatcher.
+    int HandleEvent(CZUEvent* message) override;
+    // The front layer's way in (step 0 of the routing).
+    int OnInterfaceEvent(CZUEvent* message) override;
+    // One drawing pass (layers 0, 2, 3, 4, 5, 6); answers 0.
+    int Draw(int layer);
+    // The button bar's commands.
+    void OnCommand(int code) override { OnButtonBar(code); }
+    void OnButtonBar(int index);
+
+    // --- the window table ---------------------------------------------------------------
+    int OpenWindow(int id, bool noHistory);
+    void WindowBack();
+    void ClearWindowHistory();
+    void SetTitleText(const std::string& text) { m_Title = text; }
+    const std::string& GetTitleText() const { return m_Title; }
+    void SetSubject(int16_t type, int32_t id) { m_PendingSubject = CObjectId(type, id); }
+    const CObjectId& GetPendingSubject() const { return m_PendingSubject; }
+    void PushMapPosition();
+    void PopMapPosition();
+    void AddRequestPopup(CGfxObject* popup);
+    void RemoveRequestPopup(CGfxObject* popup);
+    void RefreshFlagIcon();
+    CPanelWindow* GetWindow(int id) const;
+    int GetCurrentWindowId() const { return m_CurrentWindow; }
+    int GetPreviousWindowId() const { return m_PreviousWindow; }
+    const std::vector<CHistoryHeader*>& History() const { return m_History; }
+    CUnitSelectionList& Selection() { return m_Selection; }
+
+    // --- button bar -----------------------------------------------------------------------
+    void LayoutButtonBar();
+    void HideButtons();
+    CInterfaceButtonBar& ButtonBar() { return m_Bar; }
+
+    // --- alerts and the locator ------------------------------------------------------------
+    void ComputeAlerts();
+    void LayoutAlerts();
+    bool IsOverAlertIcon(int x, int y) const;
+    // The text of the alert icon under the point, or empty.
+    std::string AlertTooltip(int x, int y) const;
+    int OnAlertClick(CZUEvent* message, int answer, bool& acted);
+    CUnitLocator* GetUnitLocator() const { return m_Locator; }
+    bool alerts[kAlertCount] = {};
+    CButton* alertIcons[kAlertIcons] = {};
+
+    // --- save indicator flags (cleared after every drawing pass) ----------------------------
+    bool autosaveFlag = false, quickloadFlag = false, quicksaveFlag = false;
+    // The running game has a save requested. Empty: no.
+    std::function<bool()> saveRequested;
+
+    // Where the request popups stack (their icons from 26 pixels below y).
+    int requestPopupX = 0, requestPopupY = 42;
+    // The diplomacy target, the build province, the current item.
+    CCountry* diplomacyTarget = nullptr;
+    int buildProvince = 0;
+    bool commandMenuFlag = false;
+    bool pressOnMap = false;
+    int pressX = 0, pressY = 0;
+    bool bookDoubleClick = false;
+    int lastRecalledGroup = -1;
+    bool deferredFog = false;
+    int autosaveCountdown = -1;
+    // The country overview's two figures of the last day (window 32).
+    float overviewProduced = 0.0f, overviewBalance = 0.0f;
+
+    // A frame of the top bar is drawn, for the tests of its layout.
+    struct STopBarItem {
+        int iconX, valueX;
+        std::string value;
+    };
+    std::vector<STopBarItem> lastTopBar;
+    int lastDateColourGrey = -1; // 1 grey, 0 white
+    int lastSaveIndicatorY = -1;
+    std::string lastSaveIndicator;
+
+private:
+    // The display interface: what the render list draws.
+    class CDisplay : public CDrawable {
+    public:
+        explicit CDisplay(CPlayerCountry* owner) : CDrawable("playercountry"), m_Owner(owner) {}
+        int HandleEvent(CZUEvent*) override { return 0; }
+        int Draw(int layer) override { return m_Owner->Draw(layer); }
+
+    private:
+        CPlayerCountry* m_Owner;
+    };
+    struct SMapPosition {
+        int mode, country;
+        uint32_t mask;
+    };
+
+    int RouteEvent(CZUEvent* message);
+    int OfferWindow(CZUEvent* message);
+    void DrawTopBar();
+    void DrawLayer0();
+    void DrawLayer2();
+    void DrawLayer3();
+    void SetMapModeFromButton(int mode, bool sharedTail);
+    void OpenFromButton(int window);
+
+    CDisplay m_Display{this};
+    CInterfaceButtonBar m_Bar;
+    CUnitLocator* m_Locator = nullptr;
+    CPanelWindow* m_Windows[kWindowCount] = {};
+    int m_CurrentWindow = 0;
+    int m_PreviousWindow = 0;
+    std::vector<CHistoryHeader*> m_History;
+    CObjectId m_PendingSubject;
+    std::string m_Title;
+    CUnitSelectionList m_Selection;
+    CWidgetLayer* m_RequestPopups = nullptr;
+    std::vector<SMapPosition> m_MapStack;
+    CSprite* m_TopBar = nullptr;
+    CSprite* m_Flag = nullptr;
+    CSprite* m_Icons[6] = {};
+    CSprite* m_Markers[3] = {};
+    CSprite* m_CounterMarker = nullptr;
+    CSprite* m_TitleHeader = nullptr;
+    CSprite* m_StatusSelect = nullptr;
+    std::vector<CSprite*> m_SharedImages;
+    CZUEvent* m_FrontMessage = nullptr; // the routed message the front layer handed over
+};
+
+// The current player country, or null.
+CPlayerCountry* GetPlayerCountry();
+// The country whose diplomatic situation the screen shows.
+CCountry* GetShownCountry();
+void SetShownCountry(CCountry* country);
+
+// Registers the player country with the country factory and fills the
+// game screen's hooks (the router's receiver, the map's window and input
+// hooks, the country services).
+void InstallPlayerCountry();

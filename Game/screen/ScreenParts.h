@@ -1,0 +1,90 @@
+// The pieces of the game screen that the interface root and the player
+// country route input to and draw, but that are built elsewhere: the
+// console, the options menu, the go-to box, the popup menu, the pause
+// control, the chat line, the message log, the year-end book, the front
+// end, and the in-game windows of the left panel. Each owner fills its
+// entries when it builds the piece; an empty entry does what its comment
+// says (as a rule: the piece does not exist and takes nothing).
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CDate;
+class CZUEvent;
+class CPanelWindow;
+class CPlayerCountry;
+
+using ScreenReceiver = std::function<int(CZUEvent*)>;
+
+// Stand-in: the console, the options menu, the go-to box, the chat line,
+// the pause control, the message log and the popup menus of the game screen,
+// the year-end book and the front end's screens fill these entries; until
+// then each empty entry answers 0 (not taken) and draws nothing.
+struct SScreenParts {
+    // The console: offered every input event first while the book is closed.
+    ScreenReceiver console;
+    // The in-game options menu while it is open (it then takes every event).
+    std::function<bool()> optionsMenuOpen;
+    ScreenReceiver optionsMenu;
+    // Creates and opens the in-game options menu.
+    std::function<void()> openOptionsMenu;
+    // The go-to box and whether the player has a chat line open.
+    ScreenReceiver gotoBox;
+    std::function<bool()> chatLineOpen;
+    ScreenReceiver chatLine;
+    std::function<void()> drawGotoBox;
+    // The player's popup menu (CPlayerCountry::PopupMenuEvent) and whether
+    // one is open.
+    ScreenReceiver popupMenu;
+    std::function<bool()> popupMenuOpen;
+    std::function<void()> drawPopupMenu;
+    // The pause control's events and its layer-4 drawing.
+    ScreenReceiver pauseControl;
+    std::function<void()> drawPauseControl;
+    // The message log: its input, its drawing (interface pass 0), adding a
+    // line and trimming it to 100 entries.
+    ScreenReceiver messageLog;
+    std::function<void()> drawMessageLog;
+    std::function<void(const std::string& line)> addLogLine;
+    // The console's show-province-ids switch.
+    std::function<bool()> showProvinceIds;
+    // The year-end book: open, its events and drawing, opening it, building
+    // its chapters, and whether it is built.
+    std::function<bool()> bookOpen;
+    ScreenReceiver book;
+    std::function<void()> drawBook;
+    std::function<void()> openBook;
+    std::function<void(bool full)> buildBook;
+    // The front end's input while it is active (Game/core/Services.h is the
+    // default: g_pFrontEnd->HandleEvent).
+    ScreenReceiver frontEnd;
+    // The game screen's hover tooltip box (drawn in the top-bar pass) and
+    // its rebuild on every loop tick.
+    std::function<void()> drawTooltipBox;
+    std::function<void()> updateHoverTooltip;
+    // The left-button-up and right-button-up on the map, and the keys, that
+    // nothing before took (picking and selection, command menus, keys).
+    ScreenReceiver mapLeftUp;
+    ScreenReceiver mapRightUp;
+    ScreenReceiver keys;
+    // The end of the game: the checks on every event and the answers to
+    // 74, 75, 266 and 267.
+    ScreenReceiver gameEnd;
+    // The game date as the start-up's date pattern writes it.
+    std::function<std::string(const CDate&)> formatDate;
+    // The monthly autosave step.
+    std::function<void()> autosaveMonth;
+    // The in-game window of an id for the player country; null keeps the
+    // plain window base (the windows subsystem fills this).
+    std::function<CPanelWindow*(int id, CPlayerCountry* owner)> makeWindow;
+};
+
+SScreenParts& ScreenParts();
+void ResetScreenParts();
+
+// Offers an event to an entry; 0 when it is empty.
+inline int OfferScreenPart(const ScreenReceiver& receiver, CZUEvent* message) {
+    return receiver ? receiver(message) : 0;
+}
+inline bool AskScreenPart(const std::function<bool()>& question) { return question && question(); }

@@ -1,0 +1,116 @@
+// The event side of a game day on the full-size generated game: every
+// country's invention roll, the random chains and dated events falling due,
+// the campaign events of the countries whose campaign day it is, with their
+// trigger tests, firings (resolution and checks on message 144) and the
+// computer's choices (message 114). The effect messages of the chosen lists
+// are counted and dropped: applying them is the country simulation's side.
+// Figure: game days per second, averaged over a game year per iteration.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "BenchFolder.h"
+#include "ai/AIPrefs.h"
+#include "core/GameClock.h"
+#include "core/Random.h"
+#include "core/Scheduler.h"
+#include "core/Services.h"
+#include "core/TextDb.h"
+#include "core/ZUEvent.h"
+#include "events/CommandRules.h"
+#include "events/ConsoleLog.h"
+#include "events/EventDatabase.h"
+#include "events/GameEvent.h"
+#include "screen/MapLoad.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/Rankings.h"
+
+namespace {
+
+class EventWorld {
+public:
+    EventWorld() : folder_("events") {
+        CTextDb::Load(0);
+        CreateProvinceArray();
+        if (!LoadProvinces()) return;
+        InstallSessionServices();
+        InstallAiPrefs();
+        InstallCommandExecution();
+        InstallEventDatabase();
+        CreateRunningGame("scenarios\\1836.zug", 1);
+        UpdateCountryRankings();
+        for (int i = 0; i < kCountryCount; ++i)
+            if (CCountry* c = GetCountryByIndex(i)) countries.push_back(c);
+        ok_ = !countries.empty() && GetEventDatabase() && !GetEventDatabase()->GetEvents().empty();
+    }
+    ~EventWorld() {
+        DeleteRunningGame();
+        UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
+        UnloadMap();
+        CTextDb::Unload();
+    }
+    bool ok() const { return ok_; }
+
+    std::vector<CCountry*> countries;
+
+private:
+    BenchFolder folder_;
+    bool ok_ = false;
+};
+
+EventWorld& World() {
+    static EventWorld world;
+    return world;
+}
+
+void BM_EventDay(benchmark::State& state) {
+    if (!World().ok()) {
+        state.SkipWithError("the generated game or its event files did not load");
+        return;
+    }
+    int64_t effects = 0;
+    auto drop = [&effects](CZUEvent* m) {
+        ++effects;
+        delete m;
+    };
+    CommandPosting().queueBroadcast = drop;
+    CommandPosting().broadcast = drop;
+    CommandPosting().request = drop;
+    CommandPosting().scheduleBroadcast = [&effects](CZUEvent* m, const CDate&) {
+        ++effects;
+        delete m;
+    };
+    CEventDatabase& db = *GetEventDatabase();
+    CGameClock* clock = GetGameClock();
+    SeedGameRandom(1836);
+    for (CCountry* c : World().countries) db.ScheduleRandomEvent(c->GetIndex());
+    const uint64_t linesBefore = ConsoleLineCount();
+    int64_t days = 0;
+    for (auto _ : state) {
+        for (int d = 0; d < CDate::kDaysPerYear; ++d, ++days) {
+            if (clock) clock->AdvanceDays(1);
+            for (CCountry* c : World().countries) {
+                db.RollInvention(c->GetIndex());
+                if (days % 90 == c->GetIndex() % 90) db.FireCampaignEvent(c->GetIndex());
+            }
+            GetScheduler().RunDue();
+            GetScheduler().FlushOutgoing();
+        }
+    }
+    int64_t pending = 0;
+    for (const auto& e : db.GetEvents()) pending += static_cast<int64_t>(e->pendingChoices.size());
+    state.SetItemsProcessed(days);
+    state.counters["days"] = static_cast<double>(days);
+    state.counters["effect_messages"] = static_cast<double>(effects);
+    state.counters["history"] = db.GetHistoryList().GetCount();
+    state.counters["pending"] = static_cast<double>(pending);
+    state.counters["console_lines"] = static_cast<double>(ConsoleLineCount() - linesBefore);
+    CommandPosting() = SCommandPosting();
+}
+BENCHMARK(BM_EventDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

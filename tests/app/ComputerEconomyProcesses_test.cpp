@@ -1,0 +1,62 @@
+// Two real game processes on loopback: the host runs the computer countries'
+// economy (workers released and assigned by request), the client's player
+// runs the automation of its options; after 100 game days both machines
+// write the same save, so every worker change reached the client.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/GameProcesses.h"
+#include "support/NetTestSupport.h"
+
+using halbrent::test::GameProcess;
+
+namespace {
+
+uint32_t TestTag() {
+    static const uint32_t tag = [] {
+        const auto id = halbrent::test::UniqueAppId();
+        return (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 7;
+    }();
+    return tag;
+}
+
+std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> more) {
+    std::vector<std::string> args = {"--frames", "3000", "--game", "scenarios/1836", "--discovery-port",
+                                     std::to_string(discovery), "--net-tag", std::to_string(TestTag())};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    const auto world = halbrent::test::sampleWorldSmall();
+    GameProcess host("host", world), anna("anna", world);
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--host", "Room", "--name", "Hosta", "--players", "2", "--keepalive",
+                                              "30000", "--country", "6", "--game-speed", "7", "--save-at-day",
+                                              "100", "--save", "end.zug"})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join", "127.0.0.1", "--name", "Anna", "--keepalive", "30000",
+                                              "--country", "9", "--game-speed", "7", "--save", "end.zug"})));
+    ASSERT_TRUE(host.waitFor("^saved ", 180000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << host.dump() << anna.dump();
+    const std::string hostSave = ReadWhole(host.folder() / "end.zug");
+    const std::string annaSave = ReadWhole(anna.folder() / "end.zug");
+    ASSERT_FALSE(hostSave.empty());
+    EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+    // No request of the client's automation was refused.
+    EXPECT_TRUE(host.matching("^log Dropped").empty()) << host.dump();
+}
+
+} // namespace

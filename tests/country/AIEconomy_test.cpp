@@ -1,0 +1,537 @@
+// The computer economy: the mode and focus, the goods records, the force
+// plan, the production decisions and the player's automation.
+#include "AIEconomyFixture.h"
+
+#include <cmath>
+
+#include "military/Army.h"
+#include "military/Division.h"
+#include "military/Relation.h"
+#include "world/BuildingTypes.h"
+#include "world/Goods.h"
+#include "world/ProvinceProject.h"
+#include "world/Technology.h"
+#include "world/Rankings.h"
+
+using namespace country_test;
+
+namespace {
+
+struct AIModeTest : AIEconomyTest {};
+
+// All three construction weights 0: n is taken as 1, the draw is 0 and the
+// focus is always factories.
+TEST_F(AIModeTest, WeightsAllZeroRollFactories) {
+    prefs.factoryWeight = prefs.railroadWeight = prefs.fortWeight = 0.0f;
+    for (int day = 0; day < 20; ++day) {
+        a->aiEconomy.economyMode = kFocusNone;
+        AIModeOverrule(*a);
+        EXPECT_EQ(a->aiEconomy.economyMode, kFocusFactories);
+    }
+}
+
+// The skip flag keeps railroads once; a railroad-only weighting yields
+// railroads; a missing construction good overrules to factories.
+TEST_F(AIModeTest, TheFocusRollAndItsOverrules) {
+    prefs.factoryWeight = 0.0f;
+    prefs.fortWeight = 0.0f;
+    prefs.railroadWeight = 5.0f;
+    // Lumber, steel and cement within capacity: no overrule.
+    for (int g : {44, 21, 22})
+        a->aiEconomy.goodsCapacity.goods[g] = 10.0f;
+    a->aiEconomy.skipModeRoll = true;
+    AIModeOverrule(*a);
+    EXPECT_EQ(a->aiEconomy.economyMode, kFocusRailroads);
+    EXPECT_FALSE(a->aiEconomy.skipModeRoll);
+    int railroads = 0;
+    for (int i = 0; i < 50; ++i) {
+        AIModeOverrule(*a);
+        // x = 0 hits the factory slot (x - f <= 0); every other draw railroads.
+        if (a->aiEconomy.economyMode == kFocusRailroads) ++railroads;
+    }
+    EXPECT_GT(railroads, 40);
+    // Cement needed beyond capacity with no market offer: factories.
+    a->aiEconomy.goodsRequired.goods[22] = 3.0f;
+    a->aiEconomy.goodsCapacity.goods[22] = 1.0f;
+    for (int i = 0; i < 10; ++i) {
+        AIModeOverrule(*a);
+        EXPECT_EQ(a->aiEconomy.economyMode, kFocusFactories);
+    }
+    EXPECT_TRUE(HasLine("MODE-OVERRULE: "));
+}
+
+// The mode follows war, rivals and the value 2 set elsewhere.
+TEST_F(AIModeTest, TheModeFollowsWarAndRivals) {
+    a->militaryScore = 100.0f;
+    b->militaryScore = 90.0f;
+    // Both are among the first eight: b's score is above 0.85 x 100 and its
+    // relation toward a is 0 (below 10).
+    BuildCountryRankings();
+    ASSERT_TRUE(a->IsGreatPower());
+    a->aiEconomy.aiMode = 0;
+    ChooseAIMode(*a);
+    EXPECT_EQ(a->aiEconomy.aiMode, 1);
+    // A friendly rival does not count; a human one does.
+    b->relationTable->Get(2)->SetValue(50.0f);
+    EXPECT_FALSE(IsOutpacedByRival(*a));
+    SetControllerKind(3, CONTROLLER_REMOTE_HUMAN);
+    EXPECT_TRUE(IsOutpacedByRival(*a));
+    SetControllerKind(3, CONTROLLER_COMPUTER);
+    // 2 is kept while nobody outpaces.
+    a->aiEconomy.aiMode = 2;
+    ChooseAIMode(*a);
+    EXPECT_EQ(a->aiEconomy.aiMode, 2);
+    b->militaryScore = 80.0f;
+    b->relationTable->Get(2)->SetValue(0.0f);
+    EXPECT_FALSE(IsOutpacedByRival(*a));
+}
+
+// A neighbour counts whether or not a is a great power.
+TEST_F(AIModeTest, ANeighbourOutpaces) {
+    a->militaryScore = 100.0f;
+    b->militaryScore = 86.0f;
+    for (int i = 0; i < 8; ++i)
+        SetRankingEntry(RANKING_TOTAL, i, 10 + i, 1000.0f);
+    SetRankingEntry(RANKING_TOTAL, 8, 2, 10.0f);
+    SetRankingEntry(RANKING_TOTAL, 9, 3, 5.0f);
+    EXPECT_FALSE(a->IsGreatPower());
+    EXPECT_FALSE(IsOutpacedByRival(*a));
+    a->borderNeighbours[3] = true;
+    EXPECT_TRUE(IsOutpacedByRival(*a));
+}
+
+struct AIForceTest : AIEconomyTest {};
+
+// A fixed army size is returned as it is, whatever the war or the policy.
+TEST_F(AIForceTest, AFixedArmySizeIsUnscaled) {
+    prefs.fixedArmySize = 7;
+    CParty jingo;
+    jingo.warPolicy = 14;
+    SetParty(*a, jingo);
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    AddWar(2, 3);
+    EXPECT_EQ(GetDesiredArmySize(*a), 7);
+    a->rulingPartyObject = nullptr;
+}
+
+// A great power in an active war: max(0, ...) x 1.5 = 0, at least 2, then x 4.
+TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    ASSERT_TRUE(a->IsGreatPower());
+    EXPECT_EQ(GetDesiredArmySize(*a), 2);
+    AddWar(2, 3);
+    EXPECT_EQ(GetDesiredArmySize(*a), 8);
+    // A quarter of the accepted population, scaled: 40 x 0.25 x 1.5 x 4.
+    a->acceptedPopulation = 40.0f;
+    EXPECT_EQ(GetDesiredArmySize(*a), 60);
+}
+
+// Obsolete types by the allowed newer ones, as a table.
+TEST_F(AIForceTest, ObsolescenceChains) {
+    struct Case {
+        std::vector<int> allowed;
+        std::vector<int> obsolete;
+    };
+    const Case cases[] = {
+        {{14}, {13}},
+        {{15}, {14}},
+        {{16}, {4, 17, 18, 19}},
+        {{4}, {17, 18, 19}},
+        {{18}, {19}},
+        {{17}, {19}},
+        {{12}, {11, 20, 21}},
+        {{11}, {20, 21}},
+        {{21}, {20}},
+        {{6, 5}, {5, 16}},
+        {{10, 9}, {9, 12}},
+        {{8}, {7}},
+        {{0, 1, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        for (bool& d : a->allowedDivisions)
+            d = false;
+        for (int t : c.allowed)
+            a->allowedDivisions[t] = true;
+        bool obsolete[25];
+        FindObsoleteUnitTypes(*a, obsolete);
+        std::vector<int> got;
+        for (int t = 0; t < 25; ++t)
+            if (obsolete[t]) got.push_back(t);
+        EXPECT_EQ(got, c.obsolete) << "allowed " << c.allowed.front();
+    }
+}
+
+// The force mix of a landlocked country with a fixed army of 10 and 20 land
+// divisions counted (mobilisation 4 x 5): no transports first, land shares
+// on the first allowed type of each list.
+TEST_F(AIForceTest, ALandlockedArmyPlansLandUnitsOnly) {
+    prefs.fixedArmySize = 10;
+    for (int t : {0, 1, 2})
+        a->allowedDivisions[t] = true;
+    a->allowedDivisions[23] = true;
+    a->mobilization = 4;
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    AIPlanForceMix(*a);
+    const SAIEconomyState& s = a->aiEconomy;
+    EXPECT_EQ(s.landDivisionCount, 20);
+    EXPECT_EQ(s.desiredArmySize, 10);
+    EXPECT_EQ(s.desiredNavySize, 1);
+    EXPECT_TRUE(s.buildLandFirst);
+    // 60 / 30 / 10 percent of 10; the infantry count holds the 20 reserves;
+    // one more infantry fills up to army + navy.
+    EXPECT_EQ(s.unitsToBuild[0], 6 + 1 - 20);
+    EXPECT_EQ(s.unitsToBuild[1], 3);
+    EXPECT_EQ(s.unitsToBuild[2], 1);
+    EXPECT_EQ(s.unitsToBuild[23], 0);
+    EXPECT_EQ(s.unitsToBuild[24], 0);
+    // Irregulars are for primitive countries: their share goes to infantry.
+    prefs.infantry = 50.0f;
+    prefs.irregular = 10.0f;
+    a->mobilization = 0;
+    AIPlanForceMix(*a);
+    EXPECT_EQ(a->aiEconomy.unitsToBuild[0], 6 + 1);
+    EXPECT_EQ(a->aiEconomy.unitsToBuild[3], 0);
+}
+
+// The goods records from a resource building and two factories.
+TEST_F(AIForceTest, GoodsNeedsFromBuildings) {
+    CState* state = AddState(*a, {10, 11});
+    CProvince* p = GetProvince(10);
+    p->goods = 13;
+    auto* rgo = new CBuilding();
+    rgo->type = 3;
+    rgo->level = 2.0f;
+    rgo->location = 10;
+    rgo->lastOutput = 4.0f;
+    p->resourceBuilding = rgo;
+    CBuilding* running = AddFactory(*state, 21, 2.0f);
+    running->lastOutput = 1.5f;
+    CBuilding* idle = AddFactory(*state, 21, 1.0f);
+    idle->shortage = true;
+    ComputeGoodsNeeds(*a);
+    const SAIEconomyState& s = a->aiEconomy;
+    const int steel = FactoryOutputGood[21];
+    EXPECT_FLOAT_EQ(s.goodsOutput.goods[13], 4.0f);
+    EXPECT_FLOAT_EQ(s.goodsCapacity.goods[13], 4.0f);
+    if (steel > 0 && steel != 13) {
+        EXPECT_FLOAT_EQ(s.goodsOutput.goods[steel], 1.5f);
+        EXPECT_FLOAT_EQ(s.goodsCapacity.goods[steel], 3.0f);
+    }
+    const CPrice needRunning = running->GetRequiredInputs(*a);
+    const CPrice needIdle = idle->GetRequiredInputs(*a);
+    for (int g = 0; g < CPrice::kGoods; ++g) {
+        EXPECT_FLOAT_EQ(s.goodsRequired.goods[g], needRunning.goods[g] + needIdle.goods[g]);
+        EXPECT_FLOAT_EQ(s.idleFactoryInputs.goods[g], needIdle.goods[g]);
+    }
+    // Rebuilt, not added up, on the next day.
+    ComputeGoodsNeeds(*a);
+    EXPECT_FLOAT_EQ(a->aiEconomy.goodsOutput.goods[13], 4.0f);
+}
+
+struct AIDecisionTest : AIEconomyTest {};
+
+// Three states and four buildings under construction: nothing is built and
+// the factory focus is dropped.
+TEST_F(AIDecisionTest, TooManyBuildingsUnderConstructionHoldFactories) {
+    Globals().worldProduction[13] = 10.0f;
+    AddState(*a, {10});
+    AddState(*a, {11});
+    AddState(*a, {12});
+    a->buildingsUnderConstruction[25] = 4;
+    a->allowedBuildings[25] = true;
+    a->aiEconomy.economyMode = kFocusFactories;
+    AIBuildFactories(*a);
+    EXPECT_EQ(a->aiEconomy.economyMode, kFocusNone);
+    EXPECT_TRUE(HasLine("FACTORYS: "));
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, SAIEconomyState::kNoFactory);
+}
+
+// With nothing produced in the world and a zero production ratio the scores
+// stay finite: a factory is chosen, placed and, being affordable, started
+// at once.
+TEST_F(AIDecisionTest, FactoryScoresStayFiniteWithZeroDivisors) {
+    LoadFactoryTables();
+    Globals().worldProduction[13] = 10.0f;
+    // Every input made at home: no good is missing from the market.
+    for (float& g : a->aiEconomy.goodsOutput.goods)
+        g = 1.0f;
+    CState* state = AddState(*a, {10});
+    state->unemployed = 10.0f;
+    a->allowedBuildings[25] = true;
+    a->allowedBuildings[26] = true;
+    CParty party;
+    party.economicPolicy = 2;
+    SetParty(*a, party);
+    // Unaffordable: the choice waits.
+    AIBuildFactories(*a);
+    EXPECT_TRUE(requests.empty());
+    const int pending = a->aiEconomy.pendingFactoryType;
+    EXPECT_NE(pending, SAIEconomyState::kNoFactory);
+    AIBuildFactories(*a);
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, pending);
+    EXPECT_TRUE(requests.empty());
+    a->cash = 1.0e6f;
+    for (float& s : a->stock)
+        s = 1.0e4f;
+    lines.clear();
+    AIBuildFactories(*a);
+    EXPECT_TRUE(HasLine("FACTORYB: "));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, SAIEconomyState::kNoFactory);
+    requests.clear();
+    lines.clear();
+    AIBuildFactories(*a);
+    EXPECT_TRUE(HasLine("FACTORYW: "));
+    EXPECT_TRUE(HasLine("FACTORYB: "));
+    EXPECT_EQ(lines.back(), "FACTORYW: Done\n");
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(a->aiEconomy.pendingFactoryType, SAIEconomyState::kNoFactory);
+    // Interventionism expands but founds nothing; laissez faire builds nothing.
+    requests.clear();
+    party.economicPolicy = 1;
+    AIBuildFactories(*a);
+    EXPECT_TRUE(requests.empty());
+    party.economicPolicy = 0;
+    lines.clear();
+    AIBuildFactories(*a);
+    EXPECT_TRUE(lines.empty());
+    a->rulingPartyObject = nullptr;
+    ResetFactoryTables();
+}
+
+// No convoy need and three convoys: steamers go first.
+TEST_F(AIDecisionTest, SurplusConvoysRemoveSteamersFirst) {
+    a->steamerConvoys = 2.0f;
+    a->clipperConvoys = 1.0f;
+    AutoBuildConvoys(*a);
+    std::vector<Request> convoys;
+    for (const Request& r : requests)
+        if (std::fabs(r.FloatAt(CConvoyEvent::kSteamersOffset)) > 0.0f) convoys.push_back(r);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FLOAT_EQ(requests[0].FloatAt(CConvoyEvent::kSteamersOffset), -2.0f);
+    EXPECT_FLOAT_EQ(requests[0].FloatAt(CConvoyEvent::kClippersOffset), -1.0f);
+    // Matching need: nothing.
+    requests.clear();
+    a->steamerConvoys = a->clipperConvoys = 0.0f;
+    AutoBuildConvoys(*a);
+    EXPECT_TRUE(requests.empty());
+}
+
+// Releasing and assigning workers go out as one request per worker, so that
+// every machine makes the same change.
+TEST_F(AIDecisionTest, WorkerChangesArePostedPerWorker) {
+    CState* state = AddState(*a, {10});
+    CBuilding* f1 = AddFactory(*state, 25, 1.0f);
+    AddFactory(*state, 26, 1.0f);
+    CPop* w1 = AddPop(GetProvince(10), 5, 1.0f);
+    CPop* w2 = AddPop(GetProvince(10), 5, 1.0f);
+    f1->workers.AddTail(w1);
+    f1->workers.AddTail(w2);
+    w1->employer = f1;
+    w2->employer = f1;
+    // Find a stagger day for the country.
+    for (int d = 0; d < 100 && !IsStaggerDay(*a); ++d)
+        today.AddDays(1);
+    ASSERT_TRUE(IsStaggerDay(*a));
+    AIReleaseWorkers(*a);
+    EXPECT_EQ(RequestsWithId(287).size(), 2u);
+    EXPECT_EQ(f1->GetWorkerCount(), 2); // not changed here
+
+    // A resource building with room for 5 x 1 workers and three idle pops.
+    CProvince* p = GetProvince(11);
+    Own(*a, 11);
+    p->goods = 13;
+    auto* rgo = new CBuilding();
+    rgo->type = 3;
+    rgo->level = 1.0f;
+    rgo->location = 11;
+    rgo->owner = a;
+    rgo->SetId(NewBuildingId());
+    p->resourceBuilding = rgo;
+    for (int i = 0; i < 3; ++i)
+        AddPop(p, 8, 1.0f);
+    requests.clear();
+    AutoAssignRGOWorkers(*a);
+    const size_t accepted = RequestsWithId(286).size();
+    EXPECT_LE(accepted, 3u);
+    EXPECT_EQ(rgo->GetWorkerCount(), 0);
+}
+
+// The railroad target stays until it can be built, then goes out once.
+TEST_F(AIDecisionTest, ARailroadTargetWaitsUntilItCanBeBuilt) {
+    AddState(*a, {10, 11});
+    a->railroadLevel = 1;
+    a->capital = 10;
+    GetProvince(11)->railroadLevel = 1;
+    a->aiEconomy.economyMode = kFocusRailroads;
+    AIBuildRailroads(*a, nullptr, false);
+    EXPECT_EQ(a->aiEconomy.railroadTarget, 0); // chosen and posted at once
+    ASSERT_EQ(RequestsWithId(293).size(), 1u);
+    EXPECT_EQ(RequestsWithId(293)[0].IntAt(CRailroadEvent::kProvinceOffset), 10);
+    // The province stays below the level until the project ends: the focus
+    // goes on.
+    EXPECT_TRUE(HasLine("RAILROADW: "));
+    EXPECT_FALSE(HasLine("RAILROADS: "));
+
+    // Blocked by a running project: kept while the province has an owner.
+    requests.clear();
+    CProvince* p = GetProvince(10);
+    p->project = new CProvinceProject();
+    a->aiEconomy.railroadTarget = 10;
+    AIBuildRailroads(*a, nullptr, false);
+    EXPECT_EQ(a->aiEconomy.railroadTarget, 10);
+    EXPECT_TRUE(requests.empty());
+    delete p->project;
+    p->project = nullptr;
+    AIBuildRailroads(*a, nullptr, false);
+    EXPECT_EQ(a->aiEconomy.railroadTarget, 0);
+    EXPECT_EQ(RequestsWithId(293).size(), 1u);
+    // A forced call from the capitalists reports that it posted.
+    requests.clear();
+    bool posted = false;
+    a->aiEconomy.railroadTarget = 10;
+    ASSERT_TRUE(ProvinceHooks().buildRailroad);
+    posted = ProvinceHooks().buildRailroad(*a);
+    EXPECT_TRUE(posted);
+}
+
+// A fort target where the preferences weigh a province; kept until a fort
+// can be built.
+TEST_F(AIDecisionTest, FortTargetsFollowThePreferences) {
+    AddState(*a, {10, 11});
+    a->fortLevel = 1;
+    prefs.fortProvinces = {{11, 3.0f}};
+    // Not on the country's tenth day.
+    while (today.day % 10 == a->GetIndex() % 10)
+        today.AddDays(1);
+    AIBuildForts(*a);
+    EXPECT_EQ(a->aiEconomy.fortTarget, 11);
+    AIBuildForts(*a);
+    EXPECT_EQ(RequestsWithId(106).size(), 1u);
+    EXPECT_EQ(a->aiEconomy.fortTarget, 0);
+    EXPECT_EQ(a->aiEconomy.economyMode, kFocusNone);
+}
+
+// The local player's automation runs only the flagged tasks.
+TEST_F(AIDecisionTest, ThePlayersAutomationFollowsItsFlags) {
+    SetControllerKind(2, CONTROLLER_LOCAL_HUMAN);
+    a->steamerConvoys = 1.0f;
+    struct Case {
+        bool convoy;
+        size_t requests;
+    };
+    for (const Case c : {Case{true, 1u}, Case{false, 0u}}) {
+        requests.clear();
+        AutomationOptions().autoConvoy = c.convoy;
+        RunPlayerAutomation(*a);
+        EXPECT_EQ(requests.size(), c.requests) << c.convoy;
+    }
+    // Leaders: an army without a leader and leadership for one.
+    AutomationOptions() = SAutomationOptions{};
+    AutomationOptions().autoConvoy = false;
+    AutomationOptions().autoCreate = true;
+    Own(*a, 10);
+    CArmy* army = a->CreateArmy(10, "A", today, nullptr, nullptr);
+    auto* d = new CLandDivision;
+    d->owner = a;
+    d->type = 0;
+    d->AssignNewId();
+    army->AddDivision(d);
+    a->leadership = 25.0f;
+    requests.clear();
+    RunPlayerAutomation(*a);
+    EXPECT_EQ(RequestsWithId(121).size(), 1u);
+    AutomationOptions().autoCreate = false;
+    requests.clear();
+    RunPlayerAutomation(*a);
+    EXPECT_TRUE(requests.empty());
+}
+
+// The computer economy runs for computer-run countries only, in its order.
+TEST_F(AIDecisionTest, TheComputerEconomyRunsInOrder) {
+    CCountry* ai = GetCountryByIndex(5);
+    ASSERT_EQ(ai, nullptr);
+    ai = CCountry::Create(5);
+    ASSERT_TRUE(ai->IsAI());
+    RunComputerEconomy(*a); // a plain country: nothing
+    EXPECT_TRUE(lines.empty());
+    RunComputerEconomy(*ai);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Auto AI Stuff Starts\n");
+    EXPECT_EQ(lines.back(), "Auto AI Stuff Ends\n");
+}
+
+} // namespace
+
+namespace {
+
+// A factory whose good the country needs more than it makes may lose twice
+// its tolerance; one whose good is in surplus half of it.
+TEST_F(AIDecisionTest, ANeededGoodsFactoryToleratesTwiceTheLoss) {
+    LoadFactoryTables();
+    CState* state = AddState(*a, {10});
+    CBuilding* f = AddFactory(*state, 25, 1.0f);
+    const int g = FactoryOutputGood[25];
+    ASSERT_GT(g, 0);
+    f->lastOutput = 2.0f;
+    SAIEconomyState& s = a->aiEconomy;
+    s.goodsOutput.goods[g] = 4.0f; // half of the country's output
+    const float base = UnitGoods[g] ? -100.0f : ConstructionGoods[g] ? -20.0f : -1.0f;
+    struct Case {
+        float required, factor;
+    };
+    for (const Case c : {Case{5.0f, 2.0f}, Case{3.0f, 1.0f}, Case{2.0f, 0.5f}}) {
+        s.goodsRequired.goods[g] = c.required;
+        EXPECT_FLOAT_EQ(FactoryLossTolerance(*a, *f), base * 0.5f * c.factor) << c.required;
+    }
+    // Nothing made of the good yet: the share counts as whole.
+    s.goodsOutput.goods[g] = 0.0f;
+    s.goodsRequired.goods[g] = 0.0f;
+    EXPECT_FLOAT_EQ(FactoryLossTolerance(*a, *f), base * 0.5f);
+    ResetFactoryTables();
+}
+
+} // namespace
+
+namespace {
+
+// The category (0..4) of a loaded technology id number; -1 when none.
+int CategoryOf(int number) {
+    for (int c = 0; c < kTechCategoryCount; ++c) {
+        const CTechCategory* cat = GetTechCategory(c);
+        for (int a = 0; cat && a < cat->areaCount; ++a)
+            for (const CTechnology* t : cat->areas[a].applications)
+                if (t->GetId().id == number) return c;
+    }
+    return -1;
+}
+
+// Without home ports the army category keeps its weight and, 95 times in
+// 100, every later category falls to a hundredth: category 0 wins nearly
+// always. With a home port the categories compete alike.
+TEST_F(AIDecisionTest, WithoutHomePortsResearchStaysWithTheArmy) {
+    LoadTechFiles();
+    auto armyPicks = [&](int homePorts) {
+        a->homePorts = homePorts;
+        int army = 0, picks = 0;
+        for (int i = 0; i < 100; ++i) {
+            requests.clear();
+            AIResearch(*a);
+            if (requests.size() != 1) continue;
+            ++picks;
+            if (CategoryOf(requests[0].idAt28) == 0) ++army;
+        }
+        EXPECT_EQ(picks, 100);
+        return army;
+    };
+    SeedGameRandom(36);
+    const int landlocked = armyPicks(0);
+    SeedGameRandom(36);
+    const int coastal = armyPicks(3);
+    EXPECT_GE(landlocked, 90);
+    EXPECT_LT(coastal, landlocked);
+    FreeTechFiles();
+}
+
+} // namespace
