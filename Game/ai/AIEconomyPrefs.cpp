@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,14 @@ std::string TextOf(CFieldDescriptor* node) {
     if (node->GetKind() == CFieldDescriptor::kString) return node->GetString();
     if (node->GetKind() == CFieldDescriptor::kKeyword)
         if (const char* t = static_cast<CKeywordField*>(node)->GetText()) return t;
+    // The holder writes its numbers and switches as typed values.
+    if (node->GetKind() == CFieldDescriptor::kInt) return std::to_string(node->GetInt());
+    if (node->GetKind() == CFieldDescriptor::kBool) return node->GetBool() ? "yes" : "no";
+    if (node->GetKind() == CFieldDescriptor::kFloat) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(node->GetFloat()));
+        return text;
+    }
     return {};
 }
 
@@ -70,6 +79,12 @@ void ReadFloat(CFieldDescriptor* value, float& out, float lo, float hi, const ch
         return;
     }
     out = v;
+}
+
+// A pair's key as text: a name, or a number the holder wrote as a value.
+std::string KeyText(CFieldDescriptor* pair) {
+    if (const char* name = pair->GetKeyName(); name && *name) return name;
+    return TextOf(pair->GetKey());
 }
 
 bool KeyIs(CFieldDescriptor* pair, const char* key) {
@@ -100,7 +115,7 @@ void ReadProvinceList(CFieldDescriptor* block, std::vector<std::pair<int, float>
     out.clear();
     ForEachPair(block, [&](CFieldDescriptor* pair, CFieldDescriptor* value) {
         float id = 0.0f, weight = 0.0f;
-        const std::string key = pair->GetKeyName() ? pair->GetKeyName() : "";
+        const std::string key = KeyText(pair);
         if (!ToFloat(key, id) || !IsProvinceId(static_cast<int>(id)) || !ToFloat(TextOf(value), weight)) {
             Report("province", key);
             return;
@@ -188,7 +203,7 @@ void ReadTechnology(CFieldDescriptor* block, SAIEconomyPrefs& p) {
         for (int i = 0; b && i < b->GetCount(); ++i) {
             CFieldDescriptor* entry = b->GetChild(i);
             float id = 0.0f, weight = 1.0f;
-            const std::string key = entry->IsPair() ? entry->GetKeyName() : TextOf(entry);
+            const std::string key = entry->IsPair() ? KeyText(entry) : TextOf(entry);
             if (!ToFloat(key, id) || id < 0.0f) continue;
             if (entry->IsPair() && !ToFloat(TextOf(entry->GetValue()), weight)) weight = 1.0f;
             bool listed = false;

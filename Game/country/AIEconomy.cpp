@@ -564,19 +564,6 @@ void RunPlayerAutomation(CCountry& c) {
 
 // ---- Installation
 
-namespace {
-
-// Stand-in: the computer opponents' CAICountry (agents, plans, diplomacy
-// answers) replaces this class; until then a country made for the computer
-// controller where the simulation runs only answers that it is computer-run.
-class CComputerCountry : public CCountry {
-public:
-    explicit CComputerCountry(int index) : CCountry(index) {}
-    bool IsAI() const override { return true; }
-};
-
-} // namespace
-
 void InstallAIEconomy() {
     SCountryStages& stages = CountryStages();
     stages.chooseAIMode = &ChooseAIMode;
@@ -588,5 +575,4 @@ void InstallAIEconomy() {
         AIBuildRailroads(owner, &posted, true);
         return posted;
     };
-    RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CComputerCountry(index); });
 }

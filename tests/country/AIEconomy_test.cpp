@@ -449,10 +449,20 @@ TEST_F(AIDecisionTest, ThePlayersAutomationFollowsItsFlags) {
 }
 
 // The computer economy runs for computer-run countries only, in its order.
+// A computer-run country as the economy sees one (the computer opponents'
+// class lies a floor above).
+class CComputerRun : public CCountry {
+public:
+    explicit CComputerRun(int index) : CCountry(index) {}
+    bool IsAI() const override { return true; }
+};
+
 TEST_F(AIDecisionTest, TheComputerEconomyRunsInOrder) {
     CCountry* ai = GetCountryByIndex(5);
     ASSERT_EQ(ai, nullptr);
+    RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CComputerRun(index); });
     ai = CCountry::Create(5);
+    RegisterCountryFactory(CountryClass::Computer, nullptr);
     ASSERT_TRUE(ai->IsAI());
     RunComputerEconomy(*a); // a plain country: nothing
     EXPECT_TRUE(lines.empty());
