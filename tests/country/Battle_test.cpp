@@ -587,7 +587,7 @@ TEST_F(BattleTest, NoWithdrawalInRoundOneButFromRoundTwoOnForLowElan) {
     RunDays(1);
     ASSERT_EQ(Sent(kEventCombatRetreat).size(), 1u);
     EXPECT_EQ(Sent(kEventCombatRetreat)[0].payload[32], 0);
-    EXPECT_TRUE(b->ended);
+    // The battle has ended and is gone.
     EXPECT_EQ(a->battle, nullptr);
 }
 
@@ -624,7 +624,8 @@ TEST_F(BattleTest, AFeintLeavesAfterOneDayAndMarchesBack) {
     CCombat* b = a->battle;
     ASSERT_NE(b, nullptr);
     RunDays(1);
-    EXPECT_FALSE(b->Contains(*a));
+    // The feint left, and the battle with no attacker left is gone.
+    EXPECT_EQ(a->battle, nullptr);
     EXPECT_EQ(a->task, 1);
     EXPECT_EQ(a->taskProvince, 1);
     EXPECT_TRUE(a->retreating);

@@ -631,7 +631,7 @@ TEST_F(WarPeaceTest, ControlGoesToTheOwnerWhenRebelsOrAlliesTakeAProvince) {
     CProvince* p = Own(100, 2, 1); // 1 occupies 2's province
     Send(new CValueEvent(107, Cid(296), 100));
     EXPECT_EQ(p->controller, &C(2));
-    p->SetController(&C(1));
+    p->SetControllerAndUpdate(&C(1));
     Send(new CValueEvent(107, Cid(3), 100)); // an ally retakes it
     EXPECT_EQ(p->controller, &C(2));
     Send(new CValueEvent(107, Cid(1), 100)); // the enemy holds it
