@@ -305,11 +305,8 @@ void Alliance(CCountry& c, const CCommand& cmd) {
     const int third = cmd.GetWhereRead() != 0 && CountryAt(cmd.GetWhere()) ? cmd.GetWhere() : 0;
     Broadcast(new CAllianceEvent(170, c.GetId(), 0, id, c.GetIndex(), TodayDate(),
                                  cmd.GetValue() > 0 ? 1 : 0, third));
-    auto* join = new CCatalogueEvent(204, c.GetId());
-    join->SetObjectId(20, id);
-    join->SetInt(28, cmd.GetWhich());
-    join->SetByte(32, cmd.GetWhen() >= 1 ? 1 : 0);
-    Broadcast(join);
+    Broadcast(new CAllianceRequestEvent(204, c.GetId(), c.GetIndex(), id, cmd.GetWhich(),
+                                        cmd.GetWhen() >= 1 ? 1 : 0));
     if (CommandOperations().bringIntoWar) CommandOperations().bringIntoWar(*partner, c);
 }
 

@@ -273,6 +273,12 @@ TEST_F(CommandRulesTest, AllianceWithAnAllyPostsNothingAndCallsNoOneIntoWar) {
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].id, 170);
     EXPECT_EQ(posted[1].id, 204);
+    // The partner joins the founder's new alliance: founder, alliance, partner.
+    EXPECT_EQ(posted[1].Int(CAllianceRequestEvent::kFirstOffset), 10);
+    for (int half : {0, 4})
+        EXPECT_EQ(posted[1].Int(CAllianceRequestEvent::kAllianceOffset + half),
+                  posted[0].Int(CAllianceEvent::kAllianceOffset + half));
+    EXPECT_EQ(posted[1].Int(CAllianceRequestEvent::kSecondOffset), 20);
     EXPECT_EQ(called, 1);
 }
 
