@@ -8,6 +8,7 @@
 #include "events/ConsoleLog.h"
 #include "events/EventDatabase.h"
 #include "world/Country.h"
+#include "world/FlagTable.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 
