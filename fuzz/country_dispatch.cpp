@@ -26,6 +26,7 @@
 #include "core/ZUEvent.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/Globals.h"
 #include "world/CountryHandlers.h"
 
 namespace {
@@ -91,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.deleteExecutors();
     host.deleteDispatcher();
     DestroyAllCountries();
+    // The wars, alliances, treaties and peace offers an input made go with
+    // its game.
+    Globals().ClearDiplomacy();
     ClearIdTable();
     return 0;
 }
