@@ -221,6 +221,7 @@ TEST_F(RequestTest, ProvinceRequests) {
     EXPECT_TRUE(fresh.GetHolderList(7).Contains(p));
     EXPECT_FALSE(fresh.HoldsProvinceA(2));
     fresh.Kill();
+    DrainImmediate(); // the King's plans end before the King goes
 }
 
 // Forgetting a requester while its holder list is walked nulls its entry;
