@@ -213,6 +213,7 @@ TEST_F(AgentTest, KillMessagesNeverTravel) {
         EXPECT_FALSE(m->GetSendFlag());
         EXPECT_EQ(m->GetObjectId(20), plan->GetId());
     }
+    DrainImmediate(); // the cancelled plan ends
 }
 
 } // namespace

@@ -69,6 +69,7 @@ TEST_F(AgentTest, ChildPlanEnds) {
     done->Finish();
     EXPECT_FALSE(parent->IsCancelled());
     EXPECT_TRUE(parent->GetChildren().IsEmpty());
+    DrainImmediate(); // the plans that ended go
 }
 
 class RequestTest : public AgentTest {

@@ -111,8 +111,6 @@ protected:
         AIWakeUpScale() = 0;
     }
     void TearDown() override {
-        // Agents a test cancelled end through their kill messages.
-        DrainImmediate();
         for (int i = 0; i < kCountryCount; ++i)
             if (CCountry* c = GetCountryByIndex(i)) c->OnGameEnd();
         for (CAIAgent* a : owned) delete a;
