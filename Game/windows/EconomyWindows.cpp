@@ -7,6 +7,7 @@
 #include "gfx/Sprite.h"
 #include "screen/PlayerCountry.h"
 #include "windows/BudgetWindow.h"
+#include "windows/TradeWindow.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Province.h"
@@ -14,6 +15,7 @@
 
 CPanelWindow* MakeEconomyWindow(int id, CPlayerCountry* owner) {
     switch (id) {
+    case CTradeWindow::kId: return new CTradeWindow(owner);
     case CBudgetWindow::kId: return new CBudgetWindow(owner);
     default: return nullptr;
     }
