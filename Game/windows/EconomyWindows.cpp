@@ -7,6 +7,7 @@
 #include "gfx/Sprite.h"
 #include "screen/PlayerCountry.h"
 #include "windows/BudgetWindow.h"
+#include "windows/ConvoyWindow.h"
 #include "windows/TradeWindow.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
@@ -16,6 +17,7 @@
 CPanelWindow* MakeEconomyWindow(int id, CPlayerCountry* owner) {
     switch (id) {
     case CTradeWindow::kId: return new CTradeWindow(owner);
+    case CConvoyWindow::kId: return new CConvoyWindow(owner);
     case CBudgetWindow::kId: return new CBudgetWindow(owner);
     default: return nullptr;
     }
