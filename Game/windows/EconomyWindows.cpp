@@ -8,6 +8,7 @@
 #include "screen/PlayerCountry.h"
 #include "windows/BudgetWindow.h"
 #include "windows/ConvoyWindow.h"
+#include "windows/ProductionWindow.h"
 #include "windows/TradeWindow.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
@@ -17,6 +18,7 @@
 CPanelWindow* MakeEconomyWindow(int id, CPlayerCountry* owner) {
     switch (id) {
     case CTradeWindow::kId: return new CTradeWindow(owner);
+    case CProductionWindow::kId: return new CProductionWindow(owner);
     case CConvoyWindow::kId: return new CConvoyWindow(owner);
     case CBudgetWindow::kId: return new CBudgetWindow(owner);
     default: return nullptr;
