@@ -8,6 +8,7 @@
 #include "screen/PlayerCountry.h"
 #include "windows/BudgetWindow.h"
 #include "windows/ConvoyWindow.h"
+#include "windows/ProductionSliderWindow.h"
 #include "windows/ProductionWindow.h"
 #include "windows/TradeWindow.h"
 #include "world/Building.h"
@@ -20,6 +21,7 @@ CPanelWindow* MakeEconomyWindow(int id, CPlayerCountry* owner) {
     case CTradeWindow::kId: return new CTradeWindow(owner);
     case CProductionWindow::kId: return new CProductionWindow(owner);
     case CConvoyWindow::kId: return new CConvoyWindow(owner);
+    case CProductionSliderWindow::kId: return new CProductionSliderWindow(owner);
     case CBudgetWindow::kId: return new CBudgetWindow(owner);
     default: return nullptr;
     }
