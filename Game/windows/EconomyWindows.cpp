@@ -2,8 +2,11 @@
 
 #include "core/FormatText.h"
 #include "core/TextDb.h"
+#include "gfx/Button.h"
+#include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
+#include "gfx/Palette.h"
 #include "gfx/Sprite.h"
 #include "screen/PlayerCountry.h"
 #include "windows/BudgetWindow.h"
@@ -56,6 +59,7 @@ CSprite* NewGoodsIcons() {
     // the same cached picture.
     auto* icons = new CSprite("gfx\\interface\\small_resources.bmp");
     icons->SetFrameCount(49);
+    icons->SetPalette(GetPalette("small_resources_palette.bmp"));
     return icons;
 }
 
@@ -84,6 +88,13 @@ std::string ProducerList(const CPlayerCountry& country, int good) {
     }
     if (text.empty()) text = Text("NOT_PRODUCED_BY_US");
     return text;
+}
+
+CButton* NewHeading(const char* key) {
+    CButton* heading = CButton::CButtonText(Text(key), &FontProforma12, 0, -1, ColorKey, Black());
+    heading->solid = true;
+    if (heading->GetImage()) heading->GetImage()->hasKeyPixels = true;
+    return heading;
 }
 
 } // namespace econwin

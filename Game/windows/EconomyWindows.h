@@ -8,6 +8,7 @@
 
 class CPanelWindow;
 class CPlayerCountry;
+class CButton;
 class CSprite;
 
 // The window of that id among 18, 19, 20, 21 and 33; null for the others.
@@ -32,6 +33,10 @@ void Line(int x1, int y1, int x2, int y2, uint16_t colour);
 // the sprite.
 CSprite* NewGoodsIcons();
 void DrawGoodsIcon(CSprite& icons, int good, int x, int y);
+
+// A column heading: the key's text in black on a see-through strip, hit by
+// its rectangle.
+CButton* NewHeading(const char* key);
 
 // The producer list of a good for a country: a line per resource producer
 // and factory that makes it, or the text of "NOT_PRODUCED_BY_US".

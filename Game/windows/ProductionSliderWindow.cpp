@@ -8,6 +8,7 @@
 #include "gfx/ButtonGroup.h"
 #include "gfx/Font.h"
 #include "gfx/InputAccess.h"
+#include "gfx/Palette.h"
 #include "gfx/ScrollList.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
@@ -72,6 +73,7 @@ CProductionSliderWindow::CProductionSliderWindow(CPlayerCountry* owner) : CInfoW
                                                       "gfx\\interface\\sprite_slider.bmp");
         m_Icons[n] = std::make_unique<CSprite>("gfx\\interface\\production" + std::to_string(n + 1) + ".bmp");
         m_Icons[n]->solid = true;
+        m_Icons[n]->SetPalette(::GetPalette("production_palette.bmp"));
     }
     m_List = std::make_unique<CScrollList>(GetFrameWidth() - 50, 144, 0, 0);
     m_Convoys = std::make_unique<CTextButton>(Text("CONVOY_BUT"), &FontProformaB12, 0);

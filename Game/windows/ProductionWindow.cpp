@@ -75,10 +75,7 @@ const char* CProductionRow::GetDelayedTooltip() const {
 
 CProductionWindow::CProductionWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     m_List = std::make_unique<CScrollList>(204, 494, 0, 0);
-    for (int i = 0; i < 5; ++i) {
-        m_Headings[i].reset(CButton::CButtonText(Text(kHeadingKeys[i]), &FontProforma12, 0, -1, ColorKey, Black()));
-        m_Headings[i]->solid = true;
-    }
+    for (int i = 0; i < 5; ++i) m_Headings[i].reset(NewHeading(kHeadingKeys[i]));
     for (auto* box : {&m_AutoProducers, &m_AutoFactories}) {
         *box = std::make_unique<CButton>("gfx\\interface\\btn_kryssruta_small.bmp", 0, -1);
         (*box)->momentary = false;

@@ -8,6 +8,7 @@
 #include "gfx/ButtonGroup.h"
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
+#include "gfx/Palette.h"
 #include "gfx/ScrollList.h"
 #include "screen/PlayerCountry.h"
 #include "windows/EconomyWindows.h"
@@ -137,13 +138,11 @@ const char* CGoodsRow::GetDelayedTooltip() const {
 CTradeWindow::CTradeWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     m_Background = std::make_unique<CSprite>("gfx\\interface\\bground_tradelist.bmp");
     m_List = std::make_unique<CScrollList>(204, 359, 0, 0);
-    for (int i = 0; i < 5; ++i) {
-        m_Headings[i].reset(CButton::CButtonText(Text(kHeadingKeys[i]), &FontProforma12, 0, -1, ColorKey, Black()));
-        m_Headings[i]->solid = true;
-    }
+    for (int i = 0; i < 5; ++i) m_Headings[i].reset(NewHeading(kHeadingKeys[i]));
     m_OrderFrame = std::make_unique<CBoxPanel>(214, 130, nullptr);
     m_Picture = std::make_unique<CSprite>("gfx\\interface\\big_resources.bmp");
     m_Picture->SetFrameCount(49);
+    m_Picture->SetPalette(::GetPalette("small_resources_palette.bmp"));
     m_Confirm = std::make_unique<CTextButton>(Text("CONFIRM_TRADE"), &FontProforma12, 0);
     m_Slider = std::make_unique<CRangeSlider>(0.0f, 1000.0f, 500.0f, 1.0f,
                                               "gfx\\interface\\button area\\btn_minus_small.bmp",
