@@ -70,7 +70,7 @@ void DrawGoodsIcon(CSprite& icons, int good, int x, int y) {
     icons.Draw(0);
 }
 
-std::string ProducerList(const CPlayerCountry& country, int good) {
+std::string ProducerList(const CCountry& country, int good) {
     std::string text;
     for (int id : country.ownedProvinces) {
         const CProvince* p = FindProvince(id);

@@ -7,6 +7,7 @@
 #include <string>
 
 class CPanelWindow;
+class CCountry;
 class CPlayerCountry;
 class CButton;
 class CSprite;
@@ -40,6 +41,6 @@ CButton* NewHeading(const char* key);
 
 // The producer list of a good for a country: a line per resource producer
 // and factory that makes it, or the text of "NOT_PRODUCED_BY_US".
-std::string ProducerList(const CPlayerCountry& country, int good);
+std::string ProducerList(const CCountry& country, int good);
 
 } // namespace econwin
