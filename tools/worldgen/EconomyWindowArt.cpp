@@ -104,8 +104,8 @@ void WriteEconomyWindowArt(const worldgen::Writer& w) {
     w.file(gi + "prodbck.bmp", Background(200, 38, kGold), false);
 
     const char* texts[][2] = {
-        // Budget.
-        {"BUDGET_DEBIT", "Income"}, {"BUDGET_CREDIT", "Expenses"}, {"BUDGET_TARIFF", "Tariffs"},
+        // Budget ("BUDGET_TARIFF" comes with the pops' texts).
+        {"BUDGET_DEBIT", "Income"}, {"BUDGET_CREDIT", "Expenses"},
         {"BUDGET_ACCOUNT", "Treasury"}, {"BUDGET_REPAY", "Repay"}, {"BUDGET_GROSS", "Daily balance"},
         {"BUDGET_LOANS", "Debt"}, {"BIW_INTEREST", "Interest rate"}, {"FUND_DEV", "Cash"},
         {"DEB_POOR", "Poor tax"}, {"DEB_MIDDLE", "Middle class tax"}, {"DEB_RICH", "Rich tax"},
