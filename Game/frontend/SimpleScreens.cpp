@@ -93,7 +93,7 @@ int CFEMainMenu::Draw(int pass) {
     CFrontEndScreen::Draw(pass);
     for (auto& b : buttons) b->Draw(pass);
     if (BackImage && FontProforma12.IsLoaded())
-        FontProforma12.DrawTextRightShadowed(GetVersionRecord().versionText.c_str(),
+        FontProforma12.DrawTextRightShadowed(GetVersionRecord().versionText.empty() ? kVersionText : GetVersionRecord().versionText.c_str(),
                                              GetScreenWidth() - 2, 1, BackImage,
                                              PackColor(196, 22, 28));
     return 0;
