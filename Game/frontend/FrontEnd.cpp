@@ -9,6 +9,9 @@
 #include "frontend/LoadGame.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/SimpleScreens.h"
+#include "screen/MapHooks.h"
+#include "session/ScenarioInfo.h"
+#include "session/WorldState.h"
 
 namespace {
 
@@ -166,4 +169,9 @@ void InstallFrontEnd() {
     SetFrontEndBackgroundVariant(static_cast<int>(CurrentSystemTimeWords().millisecond % 3));
     SetFrontEndFactory([] { return new CFrontEnd; });
     SetLoadingOverlayFactory([](int value) { return new CLoadingOverlay(value); });
+    // Map mode 9 of the nation panel's small map: the owners the header of
+    // the chosen scenario or save gives.
+    MapHooks().scenarioStartOwner = [](int province) {
+        return province >= 0 && province < kProvinceOwnerSlots ? ScenarioHeader().provinceOwners[province] : 0;
+    };
 }

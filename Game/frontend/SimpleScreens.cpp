@@ -35,6 +35,16 @@ constexpr const char* kEndGameBackground = "GFX\\interface\\frontend\\endgame.bm
 constexpr const char* kTutorialBackground = "GFX\\interface\\frontend\\bg_tutorial.bmp";
 constexpr const char* kShieldPalette = "shield palette.bmp";
 
+// Mode sets need the display device; without one (a program that has not
+// set up its screen) the screens draw into the back buffer they find.
+void SetScreenMode(int width, int height, bool fullScreen) {
+    if (CGfxAccess::GetDevice()) CGfxAccess::SetMode(width, height, 16, fullScreen);
+}
+
+void ResetScreenMode() {
+    if (CGfxAccess::GetDevice()) CGfxAccess::ResetMode();
+}
+
 void ResetSessionPlayers() {
     if (auto* access = dynamic_cast<CNetAccess*>(g_pNetAccess)) access->ResetPlayers();
 }
@@ -305,7 +315,7 @@ int CFEEndGamePanel::Draw(int pass) {
 // ---- intro video ---------------------------------------------------------------------------
 
 CFEIntroVideo::CFEIntroVideo() : CFrontEndScreen(nullptr) {
-    CGfxAccess::SetMode(640, 480, 16, false);
+    SetScreenMode(640, 480, false);
     StopGameClock();
     // The effects device is set aside while the video plays.
     m_SoundDevice = g_pSoundDevice;
@@ -324,8 +334,8 @@ int CFEIntroVideo::HandleEvent(CZUEvent*) {
     // "avi\zuintro.avi" from here; without it the video counts as played.
     if (!GetGameClock() && !CGameClock::Start(15))
         std::fprintf(stderr, "%s\n", "Fatal error: Could not initialize timer! ");
-    CGfxAccess::SetMode(1024, 768, 16, true);
-    CGfxAccess::ResetMode();
+    SetScreenMode(1024, 768, true);
+    ResetScreenMode();
     RunSeam(Seams().loadInterfaceFrames);
     if (m_SoundDevice && !g_pSoundDevice) g_pSoundDevice = m_SoundDevice;
     forward = false;
@@ -399,7 +409,7 @@ std::vector<std::string> Wrap(CFont* font, const std::string& text, int width) {
 } // namespace
 
 CFECredits::CFECredits() : CFrontEndScreen(FrontEndBackground()) {
-    CGfxAccess::SetMode(640, 480, 16, true);
+    SetScreenMode(640, 480, true);
     m_Colour = PackColor(208, 232, 248);
     m_Back = std::make_unique<CSprite>("gfx\\interface\\frontend\\credits\\back.bmp");
     for (auto& bar : m_Bar) bar = std::make_unique<CSprite>("gfx\\interface\\frontend\\credits\\bar.bmp");
@@ -414,7 +424,7 @@ CFECredits::CFECredits() : CFrontEndScreen(FrontEndBackground()) {
 }
 
 CFECredits::~CFECredits() {
-    CGfxAccess::ResetMode();
+    ResetScreenMode();
     RunSeam(Seams().loadInterfaceFrames);
 }
 
@@ -440,7 +450,7 @@ int CFECredits::HandleEvent(CZUEvent* message) {
     }
     if (id == kInputLeftUp || id == kInputKey) {
         forward = false;
-        CGfxAccess::SetMode(1024, 768, 16, true);
+        SetScreenMode(1024, 768, true);
         return kScreenFinished;
     }
     return kEventNotTaken;

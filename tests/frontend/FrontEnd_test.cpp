@@ -417,7 +417,10 @@ TEST_F(FrontEndTest, TheNationPanelsFlagFrameAndAMissingRanking) {
 class LoadGameTest : public FrontEndTest {
 protected:
     LoadGameTest() {
-        config.MakeDefaults();
+        // The record as the defaults would make it, without writing config.zu
+        // into the shared world.
+        config.Record() = ConfigRecord{};
+        config.Record().gameSpeed = 4;
         SetConfigFile(&config);
         screen = std::make_unique<CFELoadGame>();
         for (int i = 0; i < 5; ++i) screen->HandleEvent(Input(kInputMouseMove).get());

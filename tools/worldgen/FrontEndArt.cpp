@@ -195,6 +195,20 @@ void WriteFrontEndGames(const worldgen::Writer& w) {
     std::string withOptions = Replace(header, "    optionmode = 0\n",
                                       "    optionmode = 1\n    set_difficulty = 2\n    optionfile = \"scenarios\\\\save games\\\\player campaign.cfg\"\n");
     w.file("scenarios\\save games\\fixed options.zug", withOptions);
+    // The options file it names: a whole options record (692 bytes, the
+    // three header words, the message settings off) with difficulty 2.
+    std::string record(692, '\0');
+    const auto put = [&](size_t at, int v) {
+        for (int b = 0; b < 4; ++b) record[at + static_cast<size_t>(b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    };
+    put(0, 256);
+    put(4, 692);
+    put(8, 154);
+    const std::string player = "Player";
+    record.replace(478, player.size(), player);
+    const int values[][2] = {{576, 2}, {580, 2}, {584, 4}, {588, 1}, {592, 100}, {596, 100}, {612, 1}};
+    for (const auto& v : values) put(static_cast<size_t>(v[0]), v[1]);
+    w.file("scenarios\\save games\\player campaign.cfg", record, false);
 }
 
 void AddFrontEndTexts() {
