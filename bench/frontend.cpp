@@ -43,8 +43,8 @@ void BM_FillScenarioList(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(list.Count());
     }
-    state.counters["fills_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate);
+    state.counters["fills_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FillScenarioList)->Unit(benchmark::kMillisecond)->UseRealTime();
 

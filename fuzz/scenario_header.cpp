@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadScenarioCaption("scenarios\\fuzz.zug", caption);
     {
         CFEScenarioPanel panel("scenarios\\fuzz");
-        if (panel.nationCount < 0 || panel.nationCount > CFEScenarioPanel::kMaxNations) std::abort();
+        if (panel.nationCount < 0 || panel.nationCount > CFEScenarioPanel::kMaxNations)
+            std::abort();
         for (int i = 0; i < panel.nationCount; ++i) {
             const int country = panel.NationCountry(i);
             if (country < -1 || country >= 297) std::abort();

@@ -42,13 +42,17 @@ SSystemTimeWords CurrentSystemTimeWords() {
 }
 
 uint32_t SeedFromTime(const SSystemTimeWords& t) {
-    const uint16_t words[8] = {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.millisecond};
+    const uint16_t words[8] = {t.year, t.month,  t.dayOfWeek, t.day,
+                               t.hour, t.minute, t.second,    t.millisecond};
     uint32_t product = 1;
-    for (uint16_t w : words) product *= w == 0 ? 1u : static_cast<uint32_t>(w);
+    for (uint16_t w : words)
+        product *= w == 0 ? 1u : static_cast<uint32_t>(w);
     return product == 0 ? 1u : product;
 }
 
-void SetFrontEndBackgroundVariant(int variant) { g_Variant = variant; }
+void SetFrontEndBackgroundVariant(int variant) {
+    g_Variant = variant;
+}
 
 const char* FrontEndBackground() {
     return g_Variant == 1 || g_Variant == 2 ? kBackgrounds[g_Variant] : kBackgrounds[0];
@@ -56,7 +60,9 @@ const char* FrontEndBackground() {
 
 // ---- CFrontEnd --------------------------------------------------------------------------
 
-CFrontEnd::CFrontEnd() { gameSeed = kInitialSeed; }
+CFrontEnd::CFrontEnd() {
+    gameSeed = kInitialSeed;
+}
 
 CFrontEnd::~CFrontEnd() = default;
 
@@ -64,12 +70,15 @@ void CFrontEnd::SetTimeSource(SSystemTimeWords (*source)()) {
     g_TimeSource = source ? source : &CurrentSystemTimeWords;
 }
 
-void CFrontEnd::TakeSeedFromClock() { gameSeed = SeedFromTime(g_TimeSource()); }
+void CFrontEnd::TakeSeedFromClock() {
+    gameSeed = SeedFromTime(g_TimeSource());
+}
 
 void CFrontEnd::PushBack(int id) {
     if (m_Depth == kBackStackSize) {
         // The oldest id goes.
-        for (int i = 1; i < kBackStackSize; ++i) m_Stack[i - 1] = m_Stack[i];
+        for (int i = 1; i < kBackStackSize; ++i)
+            m_Stack[i - 1] = m_Stack[i];
         --m_Depth;
     }
     m_Stack[m_Depth++] = id;
@@ -82,20 +91,29 @@ int CFrontEnd::PopBack() {
 
 std::unique_ptr<CFrontEndScreen> CFrontEnd::BuildScreen(int id) {
     switch (id) {
-    case kScreenMainMenu: return std::make_unique<CFEMainMenu>();
-    case kScreenTutorial: return std::make_unique<CFETutorialChoice>();
-    case kScreenSinglePlayer: return std::make_unique<CFELoadGame>();
-    case kScreenOkBox: return std::make_unique<CFEOkBox>();
-    case kScreenEndGame: return std::make_unique<CFEEndGameBox>();
-    case kScreenIntroVideo: return std::make_unique<CFEIntroVideo>();
-    case kScreenCredits: return std::make_unique<CFECredits>();
+    case kScreenMainMenu:
+        return std::make_unique<CFEMainMenu>();
+    case kScreenTutorial:
+        return std::make_unique<CFETutorialChoice>();
+    case kScreenSinglePlayer:
+        return std::make_unique<CFELoadGame>();
+    case kScreenOkBox:
+        return std::make_unique<CFEOkBox>();
+    case kScreenEndGame:
+        return std::make_unique<CFEEndGameBox>();
+    case kScreenIntroVideo:
+        return std::make_unique<CFEIntroVideo>();
+    case kScreenCredits:
+        return std::make_unique<CFECredits>();
     case kScreenConnection:
     case kScreenTcpIpx:
     case kScreenAddress:
     case kScreenClientSetup:
     case kScreenHostSetup:
-    case kScreenLobby: return std::make_unique<CFEStandInScreen>(id);
-    default: return nullptr;
+    case kScreenLobby:
+        return std::make_unique<CFEStandInScreen>(id);
+    default:
+        return nullptr;
     }
 }
 
@@ -163,7 +181,9 @@ void CFrontEnd::Draw(int pass) {
     if (m_Screen) m_Screen->Draw(pass);
 }
 
-CFrontEnd* GetFrontEnd() { return dynamic_cast<CFrontEnd*>(g_pFrontEnd); }
+CFrontEnd* GetFrontEnd() {
+    return dynamic_cast<CFrontEnd*>(g_pFrontEnd);
+}
 
 void InstallFrontEnd() {
     SetFrontEndBackgroundVariant(static_cast<int>(CurrentSystemTimeWords().millisecond % 3));
@@ -172,6 +192,8 @@ void InstallFrontEnd() {
     // Map mode 9 of the nation panel's small map: the owners the header of
     // the chosen scenario or save gives.
     MapHooks().scenarioStartOwner = [](int province) {
-        return province >= 0 && province < kProvinceOwnerSlots ? ScenarioHeader().provinceOwners[province] : 0;
+        return province >= 0 && province < kProvinceOwnerSlots
+                   ? ScenarioHeader().provinceOwners[province]
+                   : 0;
     };
 }

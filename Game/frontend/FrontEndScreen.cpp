@@ -118,7 +118,8 @@ bool CFEFileList::FillFromFolder(const char* folder, const char* extension, bool
             if (ReadScenarioCaption(path, caption))
                 entry->SetCaption(CutTextToWidth(font, caption, kFileEntryWidth));
             else
-                std::fprintf(stderr, "front end: %s has no readable scenario header\n", path.c_str());
+                std::fprintf(stderr, "front end: %s has no readable scenario header\n",
+                             path.c_str());
         }
         AddTail(entry);
         any = true;
@@ -146,11 +147,14 @@ CFEPlayerEntry::CFEPlayerEntry(int slot, CFont* f, const std::string& name)
     target = BackImage;
 }
 
-int CFEPlayerEntry::GetHeight() const { return font ? font->GetLineHeight() : 0; }
+int CFEPlayerEntry::GetHeight() const {
+    return font ? font->GetLineHeight() : 0;
+}
 
 int CFEPlayerEntry::HandleEvent(CZUEvent* message) {
     if (!message || message->GetId() != kInputLeftUp || !font) return kEventNotTaken;
-    const int mx = message->GetInt(CUiInputEvent::kXOffset), my = message->GetInt(CUiInputEvent::kYOffset);
+    const int mx = message->GetInt(CUiInputEvent::kXOffset),
+              my = message->GetInt(CUiInputEvent::kYOffset);
     const int textWidth = font->GetTextWidth(displayName.c_str());
     if (mx >= x && mx <= x + textWidth + 20 && my >= y && my <= y + font->GetLineHeight())
         selected = true;
@@ -167,7 +171,8 @@ std::string CFEPlayerEntry::CountryText(uint16_t& colour) const {
     }
     colour = PackColor(255, 255, 255);
     std::string name = GetCountryNameById(country);
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char& c : name)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return name;
 }
 
@@ -177,8 +182,10 @@ int CFEPlayerEntry::Draw(int) {
         const uint16_t fill = 20;
         uint8_t* bits = target->Lock();
         if (bits) {
-            for (int row = std::max(y, 0); row < std::min(y + font->GetLineHeight(), target->height); ++row) {
-                auto* line = reinterpret_cast<uint16_t*>(bits + static_cast<size_t>(row) * target->pitch);
+            for (int row = std::max(y, 0);
+                 row < std::min(y + font->GetLineHeight(), target->height); ++row) {
+                auto* line =
+                    reinterpret_cast<uint16_t*>(bits + static_cast<size_t>(row) * target->pitch);
                 for (int col = std::max(x, 0); col < std::min(x + kNameWidth, target->width); ++col)
                     line[col] = fill;
             }
@@ -233,8 +240,8 @@ int CFECountryButton::Draw(int pass) {
         const int bars = LagBars(lag);
         if (bars == 0) {
             FontProformaB12.DrawTextCentredShadowed("Lagging", centre,
-                                                    bottom - 12 - FontProformaB12.GetLineHeight(), out,
-                                                    PackColor(255, 0, 0));
+                                                    bottom - 12 - FontProformaB12.GetLineHeight(),
+                                                    out, PackColor(255, 0, 0));
         } else if (lagSprite) {
             const int sw = lagSprite->GetFrameWidth(), sh = lagSprite->GetHeight();
             lagSprite->SetFrame(bars - 1);

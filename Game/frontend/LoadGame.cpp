@@ -19,39 +19,61 @@
 namespace {
 
 constexpr const char* kBackground = "GFX\\interface\\frontend\\bg_frontend.bmp";
-enum { kOptions = 0, kStart = 1, kAccept = 2, kBack = 3, kBackUnused = 4, kPanelBack = 5, kCancel = 6 };
+enum {
+    kOptions = 0,
+    kStart = 1,
+    kAccept = 2,
+    kBack = 3,
+    kBackUnused = 4,
+    kPanelBack = 5,
+    kCancel = 6
+};
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : s)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return s;
 }
 
-const char* const kOptionKeys[5] = {"FEOPT_AIAGGRE", "FEOPT_DIFFICULTY", "FEOPT_GAMESPEED", "FEOPT_FOGOFWAR",
-                                    "FEOPT_COUNTERS"};
+const char* const kOptionKeys[5] = {"FEOPT_AIAGGRE", "FEOPT_DIFFICULTY", "FEOPT_GAMESPEED",
+                                    "FEOPT_FOGOFWAR", "FEOPT_COUNTERS"};
 
 // The text key of an option's value, as the options panel shows it.
 const char* ValueKey(int option, int value) {
-    static const char* const difficulty[5] = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3", "FE_DIFFI2", "FE_DIFFI1"};
-    static const char* const aggression[5] = {"FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2", "FEOPT_AI_LEVEL3",
-                                              "FEOPT_AI_LEVEL4", "FEOPT_AI_LEVEL5"};
+    static const char* const difficulty[5] = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3", "FE_DIFFI2",
+                                              "FE_DIFFI1"};
+    static const char* const aggression[5] = {"FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2",
+                                              "FEOPT_AI_LEVEL3", "FEOPT_AI_LEVEL4",
+                                              "FEOPT_AI_LEVEL5"};
     static const char* const speed[5] = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED3", "FEOPT_GAMESPEED4",
                                          "FEOPT_GAMESPEED5", "FEOPT_GAMESPEED6"};
-    const auto pick = [](const char* const* table, int v) { return table[v < 0 ? 0 : v > 4 ? 4 : v]; };
+    const auto pick = [](const char* const* table, int v) {
+        return table[v < 0 ? 0 : v > 4 ? 4 : v];
+    };
     switch (option) {
-    case 0: return pick(aggression, value);
-    case 1: return pick(difficulty, value);
-    case 2: return pick(speed, value - 2);
-    default: return value ? "FEOPT_ON" : "FEOPT_OFF";
+    case 0:
+        return pick(aggression, value);
+    case 1:
+        return pick(difficulty, value);
+    case 2:
+        return pick(speed, value - 2);
+    default:
+        return value ? "FEOPT_ON" : "FEOPT_OFF";
     }
 }
 
 int32_t RecordValue(const ConfigRecord& r, int option) {
     switch (option) {
-    case 0: return r.aiAggressiveness;
-    case 1: return r.difficulty;
-    case 2: return r.gameSpeed;
-    case 3: return r.fogOfWar;
-    default: return r.counters;
+    case 0:
+        return r.aiAggressiveness;
+    case 1:
+        return r.difficulty;
+    case 2:
+        return r.gameSpeed;
+    case 3:
+        return r.fogOfWar;
+    default:
+        return r.counters;
     }
 }
 
@@ -82,7 +104,8 @@ int CountryByName(const std::string& name) {
 CFELoadGame::CFELoadGame() : CFrontEndScreen(kBackground) {
     const char* labels[7] = {"FEBTN_OPTIONS", "FEBTN_START", "FEBTN_ACCEPT", "FEBTN_BACK",
                              "FEBTN_BACK",    "FEBTN_BACK",  "FEBTN_CANCEL"};
-    for (int i = 0; i < 7; ++i) buttons[i] = MakeFrontEndButton(labels[i], false, -1, -100, -100);
+    for (int i = 0; i < 7; ++i)
+        buttons[i] = MakeFrontEndButton(labels[i], false, -1, -100, -100);
     buttons[kOptions]->SetPosition(280, 724);
     buttons[kOptions]->momentary = false;
     buttons[kStart]->SetPosition(768, 724);
@@ -95,9 +118,11 @@ CFELoadGame::CFELoadGame() : CFrontEndScreen(kBackground) {
     lists[1] = std::make_unique<CFEFileList>(202, 237);
     lists[1]->SetPosition(36, 502);
     lists[1]->FillFromFolder("scenarios\\save games", "zug", false);
-    for (auto& list : lists) list->clearSelectionOnRelease = false;
+    for (auto& list : lists)
+        list->clearSelectionOnRelease = false;
 
-    optionsPanel = std::make_unique<CFEOptionsPanel>(buttons[kPanelBack].get(), buttons[kAccept].get());
+    optionsPanel =
+        std::make_unique<CFEOptionsPanel>(buttons[kPanelBack].get(), buttons[kAccept].get());
     description = std::make_unique<CScrollList>(680, 160, 1, 0);
     description->SetPosition(290, 480);
 
@@ -143,7 +168,8 @@ void CFELoadGame::AddLine(const std::string& text, uint16_t colour) {
     while (d.IsScrollable() && d.GetContentHeight() > d.height) {
         auto first = d.GetFirstVisible();
         int below = 0;
-        for (auto n = first; n; n = d.Next(n)) below += n->value->GetHeight();
+        for (auto n = first; n; n = d.Next(n))
+            below += n->value->GetHeight();
         if (below <= d.height) break;
         d.ScrollDown();
         if (d.GetFirstVisible() == first) break;
@@ -155,19 +181,23 @@ void CFELoadGame::SelectNation(int nation) {
     selectedNation = -1;
     if (!scenarioPanel || nation < 0 || nation >= scenarioPanel->nationCount) return;
     selectedNation = nation;
-    nationPanel = std::make_unique<CFENationPanel>(scenarioPanel->header, nation, buttons[kBackUnused].get());
+    nationPanel =
+        std::make_unique<CFENationPanel>(scenarioPanel->header, nation, buttons[kBackUnused].get());
 }
 
 void CFELoadGame::AddPlayerLines() {
     if (!scenarioPanel || !scenarioPanel->header) return;
     CScenarioInfo& header = *scenarioPanel->header;
-    const std::string me = GetConfigFile() ? Lower(GetConfigFile()->GetPlayerName()) : std::string();
+    const std::string me =
+        GetConfigFile() ? Lower(GetConfigFile()->GetPlayerName()) : std::string();
     for (int i = 0; i < header.chosenCount; ++i) {
         const CSelectableNation* nation = header.GetNation(header.chosenNations[i]);
         if (!nation || nation->playerName.empty()) continue;
         AddLine(nation->playerName, PackColor(255, 255, 224));
         std::string country, player;
-        if (!SplitPlayerLine(nation->playerName, country, player) || me.empty() || Lower(player) != me) continue;
+        if (!SplitPlayerLine(nation->playerName, country, player) || me.empty() ||
+            Lower(player) != me)
+            continue;
         const int index = CountryByName(country);
         if (index < 0) continue;
         for (int k = 0; k < scenarioPanel->nationCount; ++k)
@@ -181,7 +211,8 @@ void CFELoadGame::AddPlayerLines() {
 
 void CFELoadGame::ChooseFile(CFEFileEntry* entry) {
     if (!entry) return;
-    for (auto& list : lists) list->ClearMarks();
+    for (auto& list : lists)
+        list->ClearMarks();
     chosenItem = entry;
     entry->marked = true;
     entry->active = true;
@@ -206,20 +237,25 @@ void CFELoadGame::ChooseFile(CFEFileEntry* entry) {
 void CFELoadGame::OpenOptions() {
     optionsOpen = true;
     if (CConfigFile* config = GetConfigFile())
-        std::memcpy(optionsBackup, reinterpret_cast<const uint8_t*>(&config->Record()) + 576, kBackupSize);
+        std::memcpy(optionsBackup, reinterpret_cast<const uint8_t*>(&config->Record()) + 576,
+                    kBackupSize);
     optionsPanel->Open();
 }
 
-void CFELoadGame::CloseOptions() { optionsOpen = false; }
+void CFELoadGame::CloseOptions() {
+    optionsOpen = false;
+}
 
 void CFELoadGame::AddOptionLines() {
     CConfigFile* config = GetConfigFile();
     if (!config) return;
-    const std::string format = std::string(CTextDb::GetText("FECLI_HOSTSET1")) + CTextDb::GetText("FECLI_HOSTSET2");
+    const std::string format =
+        std::string(CTextDb::GetText("FECLI_HOSTSET1")) + CTextDb::GetText("FECLI_HOSTSET2");
     for (int option = 0; option < 5; ++option) {
         const int32_t now = RecordValue(config->Record(), option);
         if (now == BackupValue(optionsBackup, option)) continue;
-        AddLine(FormatText(format, CTextDb::GetText(kOptionKeys[option]), CTextDb::GetText(ValueKey(option, now))),
+        AddLine(FormatText(format, CTextDb::GetText(kOptionKeys[option]),
+                           CTextDb::GetText(ValueKey(option, now))),
                 PackColor(0, 255, 0));
     }
 }
@@ -317,7 +353,8 @@ int CFELoadGame::Draw(int pass) {
     description->Draw(pass);
     const uint16_t white = PackColor(255, 255, 255);
     const auto heading = [&](const char* key, int x, int y) {
-        if (FontCorvanell30.IsLoaded()) FontCorvanell30.DrawTextCentred(CTextDb::GetText(key), x, y, out, white);
+        if (FontCorvanell30.IsLoaded())
+            FontCorvanell30.DrawTextCentred(CTextDb::GetText(key), x, y, out, white);
     };
     heading("FESTR_SCENARIOS", 132, 20);
     heading("FESTR_SAVEDGAMES", 132, 476);
@@ -337,6 +374,7 @@ int CFELoadGame::Draw(int pass) {
         list->SetTargetSurface(out);
         list->Draw(pass);
     }
-    for (int index : {kOptions, kStart, kBack}) buttons[index]->Draw(pass);
+    for (int index : {kOptions, kStart, kBack})
+        buttons[index]->Draw(pass);
     return 0;
 }

@@ -10,7 +10,8 @@
 // ---- CFEProgressBar ----------------------------------------------------------------------
 
 CFEProgressBar::CFEProgressBar(int max, int w, int r, int g, int b)
-    : CGfxObject("progress bar"), target(BackImage), maximum(max), width(w), red(r), green(g), blue(b) {
+    : CGfxObject("progress bar"), target(BackImage), maximum(max), width(w), red(r), green(g),
+      blue(b) {
     dark = PackColor(65, 65, 65);
     light = PackColor(172, 172, 172);
 }
@@ -53,7 +54,8 @@ int CFEProgressBar::Draw(int) {
                 const uint16_t colour = PackColor(cr, cg, cb);
                 if (column < 0 || column >= out->width) continue;
                 for (int row = std::max(y, 0); row <= y + height && row < out->height; ++row) {
-                    auto* line = reinterpret_cast<uint16_t*>(bits + static_cast<size_t>(row) * out->pitch);
+                    auto* line =
+                        reinterpret_cast<uint16_t*>(bits + static_cast<size_t>(row) * out->pitch);
                     line[column] = colour;
                 }
             }
@@ -81,7 +83,8 @@ void CLoadingOverlay::Init() {
             for (int row = 0; row < kBand; ++row) {
                 const int sy = m_Top + row;
                 if (sy < 0 || sy >= back->height) continue;
-                std::memcpy(&m_Saved[static_cast<size_t>(row) * w], bits + static_cast<size_t>(sy) * back->pitch,
+                std::memcpy(&m_Saved[static_cast<size_t>(row) * w],
+                            bits + static_cast<size_t>(sy) * back->pitch,
                             static_cast<size_t>(std::min(w, back->width)) * 2);
             }
             back->Unlock();
@@ -105,7 +108,8 @@ void CLoadingOverlay::Draw() {
         for (int row = 0; row < kBand; ++row) {
             const int sy = m_Top + row;
             if (sy < 0 || sy >= back->height) continue;
-            std::memcpy(bits + static_cast<size_t>(sy) * back->pitch, &m_Saved[static_cast<size_t>(row) * m_Width],
+            std::memcpy(bits + static_cast<size_t>(sy) * back->pitch,
+                        &m_Saved[static_cast<size_t>(row) * m_Width],
                         static_cast<size_t>(std::min(m_Width, back->width)) * 2);
         }
         back->Unlock();
@@ -117,7 +121,8 @@ void CLoadingOverlay::Draw() {
     m_Bar->value = m_Progress;
     m_Bar->Draw(0);
     if (!m_Text.empty() && FontProforma12.IsLoaded())
-        FontProforma12.DrawTextCentredShadowed(m_Text.c_str(), CGfxAccess::GetScreenWidth() / 2, m_Bar->y, back,
+        FontProforma12.DrawTextCentredShadowed(m_Text.c_str(), CGfxAccess::GetScreenWidth() / 2,
+                                               m_Bar->y, back,
                                                CGfxAccess::PackColor(255, 255, 255));
     const GfxRect band{0, CGfxAccess::GetScreenHeight() - kBand, CGfxAccess::GetScreenWidth(),
                        CGfxAccess::GetScreenHeight() - 1};

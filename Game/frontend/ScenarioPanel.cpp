@@ -20,9 +20,9 @@
 #include "screen/MapView.h"
 #include "screen/ScreenParts.h"
 #include "session/Game.h"
-#include "windows/InfoWindow.h"
 #include "session/ScenarioInfo.h"
 #include "session/WorldState.h"
+#include "windows/InfoWindow.h"
 #include "world/CountryTag.h"
 #include "world/Rankings.h"
 
@@ -40,15 +40,20 @@ std::unique_ptr<CSprite> MakeShield(int country) {
     return s;
 }
 
-bool RunsSimulation() { return IsSimulationAllowed(); }
+bool RunsSimulation() {
+    return IsSimulationAllowed();
+}
 
-bool SessionActive() { return g_pNetSession && g_pNetSession->active; }
+bool SessionActive() {
+    return g_pNetSession && g_pNetSession->active;
+}
 
 // Whether another player of the session holds the country.
 bool HeldByOtherPlayer(int country) {
     if (!SessionActive()) return false;
     for (int i = 0; i < g_pNetSession->playerCount && i < CNetSession::kMaxPlayers; ++i)
-        if (i != g_pNetSession->localIndex && g_pNetSession->players[i].country == country) return true;
+        if (i != g_pNetSession->localIndex && g_pNetSession->players[i].country == country)
+            return true;
     return false;
 }
 
@@ -68,7 +73,9 @@ CFENationItem::CFENationItem(int country) : countryIndex(country) {
 
 CFENationItem::~CFENationItem() = default;
 
-int CFENationItem::GetHeight() const { return shield->GetHeight() + 4; }
+int CFENationItem::GetHeight() const {
+    return shield->GetHeight() + 4;
+}
 
 int CFENationItem::Draw(int pass) {
     if (!target) return 0;
@@ -76,8 +83,9 @@ int CFENationItem::Draw(int pass) {
     shield->SetPosition(x, y);
     shield->Draw(pass);
     if (FontCorvanell30.IsLoaded())
-        FontCorvanell30.DrawTextShadowed(name.c_str(), x + shield->GetFrameWidth() + 10, y + 10, target,
-                                         hover ? PackColor(208, 232, 248) : PackColor(255, 255, 255));
+        FontCorvanell30.DrawTextShadowed(
+            name.c_str(), x + shield->GetFrameWidth() + 10, y + 10, target,
+            hover ? PackColor(208, 232, 248) : PackColor(255, 255, 255));
     return 0;
 }
 
@@ -95,7 +103,8 @@ CFENationPlate::CFENationPlate(CFEScenarioPanel* owner, int country)
             bool chosen = false;
             for (int i = 0; i < owner->header->chosenCount; ++i)
                 chosen = chosen || owner->header->chosenNations[i] == index;
-            if (!chosen && index >= 0 && index < kCountryCount) list->AddTail(new CFENationItem(index));
+            if (!chosen && index >= 0 && index < kCountryCount)
+                list->AddTail(new CFENationItem(index));
         }
     }
 }
@@ -122,7 +131,8 @@ int CFENationPlate::HandleEvent(CZUEvent* message) {
         return 1;
     }
     if (message && message->GetId() == kInputLeftUp &&
-        !plate->HitTest(message->GetInt(CUiInputEvent::kXOffset), message->GetInt(CUiInputEvent::kYOffset)))
+        !plate->HitTest(message->GetInt(CUiInputEvent::kXOffset),
+                        message->GetInt(CUiInputEvent::kYOffset)))
         return 1;
     return answer;
 }
@@ -140,12 +150,14 @@ int CFENationPlate::Draw(int pass) {
 
 // ---- scenario panel -------------------------------------------------------------------------
 
-void ClearNationReplacements() { ClearMovedNationTargets(); }
+void ClearNationReplacements() {
+    ClearMovedNationTargets();
+}
 
 std::unique_ptr<CFECountryButton> CFEScenarioPanel::MakeButton(int country, int nation) const {
     const char* tag = GetCountryTagById(country);
-    auto b = std::make_unique<CFECountryButton>(std::string("gfx\\map\\shields\\") + (tag ? tag : "") + ".bmp",
-                                                country);
+    auto b = std::make_unique<CFECountryButton>(
+        std::string("gfx\\map\\shields\\") + (tag ? tag : "") + ".bmp", country);
     b->SetPalette(GetPalette(kShieldPalette));
     b->SetTargetSurface(BackImage);
     b->SetPosition(296 + 64 * nation, 22);
@@ -154,7 +166,8 @@ std::unique_ptr<CFECountryButton> CFEScenarioPanel::MakeButton(int country, int 
     return b;
 }
 
-CFEScenarioPanel::CFEScenarioPanel(const std::string& name) : CGfxObject("scenario panel"), fileName(name) {
+CFEScenarioPanel::CFEScenarioPanel(const std::string& name)
+    : CGfxObject("scenario panel"), fileName(name) {
     ClearMovedNationTargets();
     const std::string path = name + ".zug";
     CParser parser(path.c_str(), "r");
@@ -203,7 +216,9 @@ CFEScenarioPanel::CFEScenarioPanel(const std::string& name) : CGfxObject("scenar
 CFEScenarioPanel::~CFEScenarioPanel() = default;
 
 int CFEScenarioPanel::NationCountry(int nation) const {
-    return buttons[0] && nation >= 0 && nation < nationCount && buttons[nation] ? buttons[nation]->countryIndex : -1;
+    return buttons[0] && nation >= 0 && nation < nationCount && buttons[nation]
+               ? buttons[nation]->countryIndex
+               : -1;
 }
 
 void CFEScenarioPanel::Select(int country) {
@@ -225,9 +240,12 @@ void CFEScenarioPanel::SetMarked(int nation, bool on) {
 
 bool CFEScenarioPanel::ChangeNation(int newCountry, int oldCountry) {
     bool known = false;
-    for (int i = 0; i < nationCount; ++i) known = known || (buttons[i] && buttons[i]->countryIndex == oldCountry);
-    if (newCountry < 0 || newCountry >= kCountryCount || oldCountry < 0 || oldCountry >= kCountryCount || !known) {
-        std::fprintf(stderr, "front end: country change %d -> %d refused\n", oldCountry, newCountry);
+    for (int i = 0; i < nationCount; ++i)
+        known = known || (buttons[i] && buttons[i]->countryIndex == oldCountry);
+    if (newCountry < 0 || newCountry >= kCountryCount || oldCountry < 0 ||
+        oldCountry >= kCountryCount || !known) {
+        std::fprintf(stderr, "front end: country change %d -> %d refused\n", oldCountry,
+                     newCountry);
         return false;
     }
     if (header) header->MoveNation(newCountry, oldCountry);
@@ -264,7 +282,8 @@ int CFEScenarioPanel::HandleEvent(CZUEvent* message) {
             }
         }
     }
-    const int mx = message->GetInt(CUiInputEvent::kXOffset), my = message->GetInt(CUiInputEvent::kYOffset);
+    const int mx = message->GetInt(CUiInputEvent::kXOffset),
+              my = message->GetInt(CUiInputEvent::kYOffset);
     for (int i = 0; i < nationCount; ++i) {
         CFECountryButton* b = buttons[i].get();
         if (!b || b->disabled) continue;
@@ -295,15 +314,18 @@ int CFEScenarioPanel::Draw(int pass) {
     }
     if (plate) plate->Draw(pass);
     if (selected < 0 && !plate && header && BackImage && FontCorvanell36.IsLoaded()) {
-        const std::string text = FormatText(CTextDb::GetText("FESTR_STARTDATE"), FormatDate(header->startDate));
-        FontCorvanell36.DrawTextCentred(text.c_str(), 594, 120, BackImage, PackColor(255, 255, 255));
+        const std::string text =
+            FormatText(CTextDb::GetText("FESTR_STARTDATE"), FormatDate(header->startDate));
+        FontCorvanell36.DrawTextCentred(text.c_str(), 594, 120, BackImage,
+                                        PackColor(255, 255, 255));
     }
     return 0;
 }
 
 // ---- nation panel ------------------------------------------------------------------------------
 
-CFENationPanel::CFENationPanel(CScenarioInfo* h, int n, CButton*) : CGfxObject("nation panel"), header(h), nation(n) {
+CFENationPanel::CFENationPanel(CScenarioInfo* h, int n, CButton*)
+    : CGfxObject("nation panel"), header(h), nation(n) {
     flagFrame = std::make_unique<CSprite>("gfx\\interface\\flagframe_mn_black.bmp");
     flagFrame->SetFrameCount(2);
     flagFrame->SetTargetSurface(BackImage);
@@ -330,7 +352,8 @@ CFENationPanel::CFENationPanel(CScenarioInfo* h, int n, CButton*) : CGfxObject("
 CFENationPanel::~CFENationPanel() = default;
 
 int CFENationPanel::Country() const {
-    return header && nation >= 0 && nation < header->chosenCount ? header->chosenNations[nation] : -1;
+    return header && nation >= 0 && nation < header->chosenCount ? header->chosenNations[nation]
+                                                                 : -1;
 }
 
 void CFENationPanel::RankOf(int kind, int country, int& position, int& value) {
@@ -387,8 +410,8 @@ int CFENationPanel::Draw(int pass) {
         }
         mapFrame->Draw(pass);
         if (header && FontProforma12.IsLoaded())
-            FontProforma12.DrawTextCentred(FormatDate(header->startDate).c_str(), kMapLeft + 160, kMapTop + 1, out,
-                                           white);
+            FontProforma12.DrawTextCentred(FormatDate(header->startDate).c_str(), kMapLeft + 160,
+                                           kMapTop + 1, out, white);
     }
     return 0;
 }
@@ -397,20 +420,26 @@ int CFENationPanel::Draw(int pass) {
 
 namespace {
 
-const std::vector<std::string> kDifficultyKeys = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3", "FE_DIFFI2", "FE_DIFFI1"};
-const std::vector<std::string> kAggressionKeys = {"FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2", "FEOPT_AI_LEVEL3",
-                                                  "FEOPT_AI_LEVEL4", "FEOPT_AI_LEVEL5"};
-const std::vector<std::string> kSpeedKeys = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED3", "FEOPT_GAMESPEED4",
-                                             "FEOPT_GAMESPEED5", "FEOPT_GAMESPEED6"};
+const std::vector<std::string> kDifficultyKeys = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3",
+                                                  "FE_DIFFI2", "FE_DIFFI1"};
+const std::vector<std::string> kAggressionKeys = {
+    "FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2", "FEOPT_AI_LEVEL3", "FEOPT_AI_LEVEL4", "FEOPT_AI_LEVEL5"};
+const std::vector<std::string> kSpeedKeys = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED3",
+                                             "FEOPT_GAMESPEED4", "FEOPT_GAMESPEED5",
+                                             "FEOPT_GAMESPEED6"};
 const std::vector<std::string> kOnOffKeys = {"FEOPT_OFF", "FEOPT_ON"};
-const std::vector<std::string> kAutosaveKeys = {"FEOPT_AUTOSAVE1", "FEOPT_AUTOSAVE2", "FEOPT_AUTOSAVE3",
-                                                "FEOPT_AUTOSAVE4", "FEOPT_AUTOSAVE5"};
+const std::vector<std::string> kAutosaveKeys = {
+    "FEOPT_AUTOSAVE1", "FEOPT_AUTOSAVE2", "FEOPT_AUTOSAVE3", "FEOPT_AUTOSAVE4", "FEOPT_AUTOSAVE5"};
 
-int Clamp(int v, int count) { return std::clamp(v, 0, count - 1); }
+int Clamp(int v, int count) {
+    return std::clamp(v, 0, count - 1);
+}
 
 } // namespace
 
-int CFEOptionsPanel::SpeedChoice(int recordSpeed) { return std::clamp(recordSpeed - 2, 0, 4); }
+int CFEOptionsPanel::SpeedChoice(int recordSpeed) {
+    return std::clamp(recordSpeed - 2, 0, 4);
+}
 
 CFEOptionsPanel::CFEOptionsPanel(CButton* back, CButton* accept)
     : CGfxObject("options panel"), backButton(back), acceptButton(accept) {
@@ -454,8 +483,9 @@ void CFEOptionsPanel::Open() {
     }
     CFont* font = &FontProformaB12;
     const auto add = [&](const char* key, int value, const std::vector<std::string>& keys, int id) {
-        auto* c = new CRadioList(font, CTextDb::GetText(key), Clamp(value, static_cast<int>(keys.size())),
-                                 static_cast<int>(keys.size()), keys, id);
+        auto* c =
+            new CRadioList(font, CTextDb::GetText(key), Clamp(value, static_cast<int>(keys.size())),
+                           static_cast<int>(keys.size()), keys, id);
         controls->AddTail(c);
         return c;
     };
@@ -466,7 +496,8 @@ void CFEOptionsPanel::Open() {
     add("FEOPT_AUTOSAVE", r.autosave, kAutosaveKeys, 5);
     add("FEOPT_COUNTERS", r.counters, kOnOffKeys, 4);
     if (fixed) {
-        const int values[4] = {header.difficulty, header.aiAggressiveness, header.gameSpeed, header.fogOfWar};
+        const int values[4] = {header.difficulty, header.aiAggressiveness, header.gameSpeed,
+                               header.fogOfWar};
         for (int id = 0; id < 4; ++id)
             if (values[id] != -1)
                 if (CRadioList* c = Control(id)) c->editable = false;
@@ -507,7 +538,8 @@ int CFEOptionsPanel::HandleEvent(CZUEvent* message) {
                     if (SessionActive()) {
                         auto* block = new CCatalogueEvent(6, kGameId);
                         const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
-                        for (int k = 0; k < 116; ++k) block->SetByte(20 + k, bytes[576 + k]);
+                        for (int k = 0; k < 116; ++k)
+                            block->SetByte(20 + k, bytes[576 + k]);
                         SendEventToOthers(block);
                         SendEventToOthers(new CByteListEvent(kGameId, statuses));
                     }
@@ -532,7 +564,8 @@ int CFEOptionsPanel::HandleEvent(CZUEvent* message) {
     if (!controls) return kEventNotTaken;
     const int answer = controls->HandleEvent(message);
     if (message->GetId() == kInputLeftUp) {
-        const int mx = message->GetInt(CUiInputEvent::kXOffset), my = message->GetInt(CUiInputEvent::kYOffset);
+        const int mx = message->GetInt(CUiInputEvent::kXOffset),
+                  my = message->GetInt(CUiInputEvent::kYOffset);
         for (auto n = controls->First(); n; n = controls->Next(n)) {
             auto* c = dynamic_cast<CLabelledControl*>(n->value);
             if (!c || !c->HitTest(mx, my)) continue;
@@ -550,7 +583,8 @@ int CFEOptionsPanel::Draw(int pass) {
     CImageBase* out = BackImage;
     if (!out) return 0;
     if (FontProformaB12.IsLoaded())
-        FontProformaB12.DrawText(CTextDb::GetText("FEOPT_HEADER"), 296, 148, out, PackColor(255, 255, 255));
+        FontProformaB12.DrawText(CTextDb::GetText("FEOPT_HEADER"), 296, 148, out,
+                                 PackColor(255, 255, 255));
     box->SetTargetSurface(out);
     box->Draw(pass);
     if (RunsSimulation()) {

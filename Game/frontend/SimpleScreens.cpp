@@ -50,7 +50,8 @@ void ResetSessionPlayers() {
 }
 
 // The first button that reports a click, or -1.
-template <size_t N> int OfferToButtons(std::unique_ptr<CButton> (&buttons)[N], CZUEvent* message, int& answer) {
+template <size_t N>
+int OfferToButtons(std::unique_ptr<CButton> (&buttons)[N], CZUEvent* message, int& answer) {
     answer = kEventNotTaken;
     for (size_t i = 0; i < N; ++i) {
         if (!buttons[i]) continue;
@@ -88,24 +89,33 @@ int CFEMainMenu::HandleEvent(CZUEvent* message) {
     if (const int guard = CFrontEndScreen::HandleEvent(message)) return guard;
     int answer = 0;
     switch (OfferToButtons(buttons, message, answer)) {
-    case 0: m_Next = 2; return kScreenFinished;
-    case 1: m_Next = 3; return kScreenFinished;
-    case 2: m_Next = 12; return kScreenFinished;
+    case 0:
+        m_Next = 2;
+        return kScreenFinished;
+    case 1:
+        m_Next = 3;
+        return kScreenFinished;
+    case 2:
+        m_Next = 12;
+        return kScreenFinished;
     case 3:
         // The program ends through its normal shutdown.
         platform::postQuit();
         return answer;
-    default: return answer;
+    default:
+        return answer;
     }
 }
 
 int CFEMainMenu::Draw(int pass) {
     CFrontEndScreen::Draw(pass);
-    for (auto& b : buttons) b->Draw(pass);
+    for (auto& b : buttons)
+        b->Draw(pass);
     if (BackImage && FontProforma12.IsLoaded())
-        FontProforma12.DrawTextRightShadowed(GetVersionRecord().versionText.empty() ? kVersionText : GetVersionRecord().versionText.c_str(),
-                                             GetScreenWidth() - 2, 1, BackImage,
-                                             PackColor(196, 22, 28));
+        FontProforma12.DrawTextRightShadowed(
+            GetVersionRecord().versionText.empty() ? kVersionText
+                                                   : GetVersionRecord().versionText.c_str(),
+            GetScreenWidth() - 2, 1, BackImage, PackColor(196, 22, 28));
     return 0;
 }
 
@@ -134,7 +144,9 @@ int CFETutorialChoice::HandleEvent(CZUEvent* message) {
     ResetPlayerAssignments();
     SetControllerKind(kTutorialCountry, CONTROLLER_LOCAL_HUMAN);
     if (g_pNetSession) {
-        NetPlayerRecord& local = g_pNetSession->players[std::clamp(g_pNetSession->localIndex, 0, CNetSession::kMaxPlayers - 1)];
+        NetPlayerRecord& local =
+            g_pNetSession
+                ->players[std::clamp(g_pNetSession->localIndex, 0, CNetSession::kMaxPlayers - 1)];
         const bool changed = local.country != kTutorialCountry;
         local.country = kTutorialCountry;
         if (changed && g_pNetSession->active) g_pNetSession->SendCountryChoice();
@@ -146,7 +158,8 @@ int CFETutorialChoice::HandleEvent(CZUEvent* message) {
 
 int CFETutorialChoice::Draw(int pass) {
     CFrontEndScreen::Draw(pass);
-    for (auto& b : buttons) b->Draw(pass);
+    for (auto& b : buttons)
+        b->Draw(pass);
     return 0;
 }
 
@@ -184,7 +197,8 @@ std::unique_ptr<CSprite> CFEEndGamePanel::LeaderSprite(int countryIndex) {
     const int width = sprite->GetImage() ? sprite->GetImage()->width : 0;
     const int frameWidth = width / 100;
     // A country past the strip has no picture.
-    if (countryIndex < 0 || frameWidth <= 0 || (countryIndex + 1) * frameWidth > width) return nullptr;
+    if (countryIndex < 0 || frameWidth <= 0 || (countryIndex + 1) * frameWidth > width)
+        return nullptr;
     sprite->SetFrameCount(100);
     sprite->SetFrame(countryIndex);
     return sprite;
@@ -214,7 +228,8 @@ std::string Labelled(const char* key, const std::string& value, const char* sepa
 
 } // namespace
 
-CFEEndGamePanel::CFEEndGamePanel(int country) : CGfxObject("end game panel"), playerCountry(country) {
+CFEEndGamePanel::CFEEndGamePanel(int country)
+    : CGfxObject("end game panel"), playerCountry(country) {
     if (g_pNetSession) g_pNetSession->Close();
     const CRankEntry* total = GetRanking(RANKING_TOTAL);
     const int size = GetRankingSize(RANKING_TOTAL);
@@ -236,8 +251,8 @@ CFEEndGamePanel::CFEEndGamePanel(int country) : CGfxObject("end game panel"), pl
     year = GetGameClock() ? GetGameClock()->GetDate()->year : Globals().startDate.year;
     CCountry* c = GetCountryByIndex(country);
     if (!c) return;
-    texts[0] = CTextDb::GetText(c->IsGreatPower() ? "CTYPE_GREATER"
-                                : c->primitive    ? "CTYPE_PRIMITIVE"
+    texts[0] = CTextDb::GetText(c->IsGreatPower()  ? "CTYPE_GREATER"
+                                : c->primitive     ? "CTYPE_PRIMITIVE"
                                 : c->IsSatellite() ? "CTYPE_SATELLITE"
                                 : c->IsDominion()  ? "CTYPE_DOMINION"
                                                    : "CTYPE_NORMAL");
@@ -304,11 +319,13 @@ int CFEEndGamePanel::Draw(int pass) {
         FontCorvanell30.DrawTextCentred(texts[0].c_str(), 512, 590, out, white);
     }
     if (!FontProforma12.IsLoaded()) return 0;
-    const int place[17][2] = {{0, 0},     {301, 452}, {391, 452}, {597, 452}, {682, 452}, {272, 478},
-                              {272, 491}, {272, 504}, {272, 517}, {272, 530}, {272, 543}, {494, 478},
-                              {494, 491}, {494, 504}, {494, 517}, {494, 530}, {494, 543}};
+    const int place[17][2] = {{0, 0},     {301, 452}, {391, 452}, {597, 452}, {682, 452},
+                              {272, 478}, {272, 491}, {272, 504}, {272, 517}, {272, 530},
+                              {272, 543}, {494, 478}, {494, 491}, {494, 504}, {494, 517},
+                              {494, 530}, {494, 543}};
     for (int i = 1; i < kTexts; ++i)
-        if (!texts[i].empty()) FontProforma12.DrawText(texts[i].c_str(), place[i][0], place[i][1], out, white);
+        if (!texts[i].empty())
+            FontProforma12.DrawText(texts[i].c_str(), place[i][0], place[i][1], out, white);
     return 0;
 }
 
@@ -371,12 +388,18 @@ namespace {
 
 CFont* CreditsFont(int digit) {
     switch (digit) {
-    case 0: return &FontArial8;
-    case 1: return &FontProforma12;
-    case 2: return &FontProformaB12;
-    case 3: return &FontCorvanell30;
-    case 4: return &FontCorvanell36;
-    default: return &FontProforma12;
+    case 0:
+        return &FontArial8;
+    case 1:
+        return &FontProforma12;
+    case 2:
+        return &FontProformaB12;
+    case 3:
+        return &FontCorvanell30;
+    case 4:
+        return &FontCorvanell36;
+    default:
+        return &FontProforma12;
     }
 }
 
@@ -412,12 +435,14 @@ CFECredits::CFECredits() : CFrontEndScreen(FrontEndBackground()) {
     SetScreenMode(640, 480, true);
     m_Colour = PackColor(208, 232, 248);
     m_Back = std::make_unique<CSprite>("gfx\\interface\\frontend\\credits\\back.bmp");
-    for (auto& bar : m_Bar) bar = std::make_unique<CSprite>("gfx\\interface\\frontend\\credits\\bar.bmp");
+    for (auto& bar : m_Bar)
+        bar = std::make_unique<CSprite>("gfx\\interface\\frontend\\credits\\bar.bmp");
     const std::string bytes = platform::readFile("db\\credits.txt").value_or(std::string());
     for (const SCreditsLine& line : ParseCredits(bytes)) {
         CFont* font = CreditsFont(line.font);
         for (const std::string& part : Wrap(font, line.text, kWidth))
-            list.push_back(Row{part.empty() ? " " : part, font, std::max(font->GetLineHeight(), 1)});
+            list.push_back(
+                Row{part.empty() ? " " : part, font, std::max(font->GetLineHeight(), 1)});
     }
     const Row blank{" ", &FontProforma12, std::max(FontProforma12.GetLineHeight(), 1)};
     rows.assign(kRows, blank);

@@ -43,13 +43,16 @@ std::vector<std::string> Crop(CImageBase& image, int left, int top, int right, i
 void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
     if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
         std::ofstream out(std::string(dir) + "/" + name + ".txt");
-        for (const std::string& r : rows) out << r << "\n";
+        for (const std::string& r : rows)
+            out << r << "\n";
     }
     std::ifstream in(std::string(HALBRENT_FRONTEND_GOLDENS) + "/" + name + ".txt");
     std::vector<std::string> golden;
-    for (std::string line; std::getline(in, line);) golden.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        golden.push_back(line);
     ASSERT_EQ(golden.size(), rows.size()) << name;
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
 }
 
 class FrontEndGolden : public ::testing::TestWithParam<int> {
@@ -59,7 +62,9 @@ protected:
         DeleteScenarioHeader();
         ClearCountryRankings();
     }
-    std::string Name(const std::string& what) const { return what + (GetParam() == 0 ? "_565" : "_555"); }
+    std::string Name(const std::string& what) const {
+        return what + (GetParam() == 0 ? "_565" : "_555");
+    }
     widgettest::WidgetBench bench;
 };
 
@@ -68,7 +73,8 @@ TEST_P(FrontEndGolden, TheMainMenusFirstButtonWithItsLabel) {
     BackImage->Fill(0);
     menu.buttons[0]->Draw(0);
     const CButton& b = *menu.buttons[0];
-    ExpectGolden(Name("main_menu_button"), Crop(*BackImage, b.x, b.y, b.x + b.GetFrameWidth(), b.y + b.GetHeight()));
+    ExpectGolden(Name("main_menu_button"),
+                 Crop(*BackImage, b.x, b.y, b.x + b.GetFrameWidth(), b.y + b.GetHeight()));
 }
 
 TEST_P(FrontEndGolden, TheScenarioPanelsShieldsWithASelection) {

@@ -48,20 +48,23 @@ protected:
     }
     static SSystemTimeWords FixedTime() {
         SSystemTimeWords t;
-        t.year = 2006, t.month = 1, t.dayOfWeek = 1, t.day = 2, t.hour = 1, t.minute = 1, t.second = 1,
-        t.millisecond = 1;
+        t.year = 2006, t.month = 1, t.dayOfWeek = 1, t.day = 2, t.hour = 1, t.minute = 1,
+        t.second = 1, t.millisecond = 1;
         return t;
     }
     // Five messages the new screen swallows.
     void PassGuard() {
-        for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i) frontEnd->HandleEvent(Input(kInputMouseMove).get());
+        for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i)
+            frontEnd->HandleEvent(Input(kInputMouseMove).get());
     }
     int Click(int x, int y) {
         frontEnd->HandleEvent(Input(kInputLeftDown, x, y).get());
         return frontEnd->HandleEvent(Input(kInputLeftUp, x, y).get());
     }
     // The centre of a button.
-    static std::pair<int, int> Centre(const CButton& b) { return {b.x + b.GetFrameWidth() / 2, b.y + b.GetHeight() / 2}; }
+    static std::pair<int, int> Centre(const CButton& b) {
+        return {b.x + b.GetFrameWidth() / 2, b.y + b.GetHeight() / 2};
+    }
 
     widgettest::WidgetBench bench;
     CFrontEnd* frontEnd = nullptr;
@@ -101,11 +104,13 @@ TEST_F(FrontEndTest, IdsWithoutAScreenBuildNothing) {
 }
 
 TEST_F(FrontEndTest, TheBackStackDropsItsOldestWhenFullAndAnEmptyOneGoesToTheMenu) {
-    for (int i = 0; i < 12; ++i) frontEnd->PushBack(i);
+    for (int i = 0; i < 12; ++i)
+        frontEnd->PushBack(i);
     EXPECT_EQ(frontEnd->GetStackDepth(), CFrontEnd::kBackStackSize);
     EXPECT_EQ(frontEnd->GetStackEntry(0), 2);
     EXPECT_EQ(frontEnd->PopBack(), 11);
-    for (int i = 0; i < 9; ++i) frontEnd->PopBack();
+    for (int i = 0; i < 9; ++i)
+        frontEnd->PopBack();
     EXPECT_EQ(frontEnd->GetStackDepth(), 0);
     EXPECT_EQ(frontEnd->PopBack(), kScreenMainMenu);
     // A screen that goes back with nothing on the stack shows the menu.
@@ -144,7 +149,8 @@ TEST_F(FrontEndTest, TheBaseScreenReportsItsDefaults) {
     EXPECT_EQ(screen.GetId(), -1);
     EXPECT_EQ(screen.GetNextId(), -1);
     EXPECT_EQ(screen.GetFileName(), "scenarios\\testscen");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(screen.HandleEvent(Input(kInputKey).get()), kEventTaken);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(screen.HandleEvent(Input(kInputKey).get()), kEventTaken);
     EXPECT_EQ(screen.HandleEvent(Input(kInputKey).get()), kEventNotTaken);
 }
 
@@ -155,12 +161,13 @@ TEST(FrontEndSeed, TheSeedIsTheProductOfTheTimeWordsAndNeverZero) {
     };
     const Case cases[] = {
         {{2006, 1, 1, 2, 1, 1, 1, 1}, 4012},
-        {{2006, 1, 0, 1, 1, 1, 1, 1}, 2006},           // a Sunday: its word counts as 1
-        {{2006, 1, 1, 2, 0, 0, 0, 0}, 4012},           // midnight
-        {{4096, 16, 1, 16, 16, 16, 16, 1}, 1},         // a product that wraps to 0
+        {{2006, 1, 0, 1, 1, 1, 1, 1}, 2006},   // a Sunday: its word counts as 1
+        {{2006, 1, 1, 2, 0, 0, 0, 0}, 4012},   // midnight
+        {{4096, 16, 1, 16, 16, 16, 16, 1}, 1}, // a product that wraps to 0
         {{2024, 5, 3, 17, 10, 20, 30, 400}, 2024u * 5 * 3 * 17 * 10 * 20 * 30 * 400},
     };
-    for (const Case& c : cases) EXPECT_EQ(SeedFromTime(c.time), c.seed) << c.time.year;
+    for (const Case& c : cases)
+        EXPECT_EQ(SeedFromTime(c.time), c.seed) << c.time.year;
 }
 
 TEST_F(FrontEndTest, TutorialChapterThreeStartsItsFileWithCountryThirty) {
@@ -201,11 +208,13 @@ TEST_F(FrontEndTest, TheFileListTakesFilesOfTheExtensionWithTheirCaptions) {
 }
 
 TEST_F(FrontEndTest, APlayerEntryWithoutACountryShowsNoSelectionInOrange) {
-    CFEPlayerEntry entry(0, &FontProforma12, "Somebody with a name far too long for the column of names");
+    CFEPlayerEntry entry(0, &FontProforma12,
+                         "Somebody with a name far too long for the column of names");
     uint16_t colour = 0;
     EXPECT_EQ(entry.CountryText(colour), CTextDb::GetText("FESTR_NOSELECTION"));
     EXPECT_EQ(colour, CGfxAccess::PackColor(192, 64, 0));
-    EXPECT_LT(FontProforma12.GetTextWidth(entry.displayName.c_str()), CFEPlayerEntry::kNameWidth + 20);
+    EXPECT_LT(FontProforma12.GetTextWidth(entry.displayName.c_str()),
+              CFEPlayerEntry::kNameWidth + 20);
     EXPECT_EQ(entry.displayName.substr(entry.displayName.size() - 3), "...");
     entry.SetPosition(10, 10);
     entry.HandleEvent(Input(kInputLeftUp, 15, 12).get());
@@ -213,15 +222,18 @@ TEST_F(FrontEndTest, APlayerEntryWithoutACountryShowsNoSelectionInOrange) {
 }
 
 TEST(FrontEndLag, LagBarsByTicks) {
-    const int cases[][2] = {{0, 5}, {20, 5}, {21, 4}, {40, 4}, {60, 3}, {80, 2}, {81, 1}, {100, 1}, {101, 0}};
-    for (const auto& c : cases) EXPECT_EQ(CFECountryButton::LagBars(c[0]), c[1]) << c[0];
+    const int cases[][2] = {{0, 5},  {20, 5}, {21, 4},  {40, 4}, {60, 3},
+                            {80, 2}, {81, 1}, {100, 1}, {101, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CFECountryButton::LagBars(c[0]), c[1]) << c[0];
 }
 
 // ---- credits and the end-game panel -----------------------------------------------------
 
 TEST(FrontEndCredits, TheCreditsTextReadsAsTheScreenShowsIt) {
     const std::string longLine(300, 'x');
-    const auto lines = ParseCredits("-comment\n#3Title\n#9not a font\n" + longLine + "\r\n!gap\nlast");
+    const auto lines =
+        ParseCredits("-comment\n#3Title\n#9not a font\n" + longLine + "\r\n!gap\nlast");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].text, "Title");
     EXPECT_EQ(lines[0].font, 3);
@@ -335,10 +347,12 @@ TEST_F(FrontEndTest, TheOverlayRedrawsItsBandAlikeOnA1024Screen) {
     ASSERT_NE(overlay.GetBar(), nullptr);
     EXPECT_EQ(overlay.GetBar()->y, 624);
     EXPECT_EQ(overlay.GetBar()->height, 12);
-    const std::string first(reinterpret_cast<const char*>(BackImage->Lock()), BackImage->pitch * 768u);
+    const std::string first(reinterpret_cast<const char*>(BackImage->Lock()),
+                            BackImage->pitch * 768u);
     BackImage->Unlock();
     overlay.Draw();
-    const std::string second(reinterpret_cast<const char*>(BackImage->Lock()), BackImage->pitch * 768u);
+    const std::string second(reinterpret_cast<const char*>(BackImage->Lock()),
+                             BackImage->pitch * 768u);
     BackImage->Unlock();
     EXPECT_EQ(first, second);
     // Above the band nothing changed.
@@ -351,11 +365,14 @@ TEST_F(FrontEndTest, TheOverlayRedrawsItsBandAlikeOnA1024Screen) {
 // ---- the single-player set-up and its panels --------------------------------------------
 
 std::string Header(int nations, const std::string& extra = "") {
-    std::string s = "name = \"Fixture\"\nheader = {\n    tag = \"fx\"\n    startdate = { year = 1836 month = january day = 0 }\n";
+    std::string s = "name = \"Fixture\"\nheader = {\n    tag = \"fx\"\n    startdate = { year = "
+                    "1836 month = january day = 0 }\n";
     s += extra + "    selectable = {";
-    for (int i = 0; i < nations + 2; ++i) s += std::string(" ") + GetCountryTagById(1 + i);
+    for (int i = 0; i < nations + 2; ++i)
+        s += std::string(" ") + GetCountryTagById(1 + i);
     s += " }\n";
-    for (int i = 0; i < nations; ++i) s += std::string("    ") + GetCountryTagById(1 + i) + " = { desc = \"d\" }\n";
+    for (int i = 0; i < nations; ++i)
+        s += std::string("    ") + GetCountryTagById(1 + i) + " = { desc = \"d\" }\n";
     return s + "}\n";
 }
 
@@ -423,7 +440,8 @@ protected:
         config.Record().gameSpeed = 4;
         SetConfigFile(&config);
         screen = std::make_unique<CFELoadGame>();
-        for (int i = 0; i < 5; ++i) screen->HandleEvent(Input(kInputMouseMove).get());
+        for (int i = 0; i < 5; ++i)
+            screen->HandleEvent(Input(kInputMouseMove).get());
     }
     ~LoadGameTest() override {
         screen.reset();
@@ -436,7 +454,8 @@ protected:
     }
     CFEFileEntry* Entry(int list, const std::string& base) {
         for (int i = 0; i < screen->lists[list]->Count(); ++i)
-            if (screen->lists[list]->EntryAt(i)->baseName == base) return screen->lists[list]->EntryAt(i);
+            if (screen->lists[list]->EntryAt(i)->baseName == base)
+                return screen->lists[list]->EntryAt(i);
         return nullptr;
     }
     int DescriptionLines() const { return screen->description->GetCount(); }
@@ -499,7 +518,7 @@ TEST_F(LoadGameTest, OptionsAcceptedUnchangedAddNoLineAndAChangedDifficultyOne) 
     CRadioList* speed = screen->optionsPanel->Control(2);
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(speed->GetSelected(), 0); // a record speed of 1 shows the first choice
-    ClickOn(*screen->buttons[2]); // Accept
+    ClickOn(*screen->buttons[2]);       // Accept
     EXPECT_FALSE(screen->optionsOpen);
     EXPECT_EQ(config.Record().gameSpeed, 2);
     EXPECT_EQ(DescriptionLines(), before + 1); // the speed moved from 1 to 2

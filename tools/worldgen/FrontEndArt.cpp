@@ -70,7 +70,8 @@ std::string Shield(int index) {
         const int half = kW / 2;
         // The shield's outline: straight sides, a rounded bottom.
         const int dx = fx - half;
-        const bool inside = fx >= 2 && fx < kW - 2 && y >= 2 && (y < kH / 2 || dx * dx * 4 < (kH - 2 - y) * (kH - 2 - y) * 3);
+        const bool inside = fx >= 2 && fx < kW - 2 && y >= 2 &&
+                            (y < kH / 2 || dx * dx * 4 < (kH - 2 - y) * (kH - 2 - y) * 3);
         if (!inside) return kKey;
         const bool edge = fx == 2 || fx == kW - 3 || y == 2;
         if (edge) return f == 1 ? Rgb{255, 255, 160} : Rgb{30, 24, 16};
@@ -120,43 +121,56 @@ void WriteFrontEndArt(const worldgen::Writer& w) {
     w.file(dir + "btn_frontend.bmp", FourFrameButton(140, 26), false);
     w.file(dir + "box_options.bmp", Box(460, 280, {205, 151, 73}, {52, 42, 32}), false);
     w.file(dir + "plate.bmp", Box(420, 460, {205, 151, 73}, {44, 36, 28}), false);
-    w.file(dir + "scenariomap_frame.bmp", TrueColourBitmap(320, 224, [](int x, int y) {
-               const int d = std::min(std::min(x, y), std::min(319 - x, 223 - y));
-               if (d < 2) return Rgb{20, 16, 10};
-               if (d < 6) return Rgb{205, 151, 73};
-               return kKey;
-           }),
+    w.file(dir + "scenariomap_frame.bmp",
+           TrueColourBitmap(320, 224,
+                            [](int x, int y) {
+                                const int d = std::min(std::min(x, y), std::min(319 - x, 223 - y));
+                                if (d < 2) return Rgb{20, 16, 10};
+                                if (d < 6) return Rgb{205, 151, 73};
+                                return kKey;
+                            }),
            false);
     w.file(dir + "leaders.bmp", Leaders(), false);
-    w.file(dir + "credits\\back.bmp", TrueColourBitmap(640, 440, [](int x, int y) {
-               return Rgb{20 + (x + y) % 16, 18, 30 + y / 20};
-           }),
+    w.file(dir + "credits\\back.bmp",
+           TrueColourBitmap(640, 440,
+                            [](int x, int y) {
+                                return Rgb{20 + (x + y) % 16, 18, 30 + y / 20};
+                            }),
            false);
-    w.file(dir + "credits\\bar.bmp", TrueColourBitmap(640, 20, [](int, int y) {
-               return y < 2 || y > 17 ? Rgb{205, 151, 73} : Rgb{40, 30, 22};
-           }),
+    w.file(dir + "credits\\bar.bmp",
+           TrueColourBitmap(640, 20,
+                            [](int, int y) {
+                                return y < 2 || y > 17 ? Rgb{205, 151, 73} : Rgb{40, 30, 22};
+                            }),
            false);
-    w.file("gfx\\interface\\flagframe_mn_black.bmp", TrueColourBitmap(2 * 88, 110, [](int x, int y) {
-               const int f = x / 88, fx = x % 88;
-               const int d = std::min(std::min(fx, y), std::min(87 - fx, 109 - y));
-               if (d < 4) return f == 0 ? Rgb{205, 151, 73} : Rgb{16, 16, 16};
-               return kKey;
-           }),
+    w.file("gfx\\interface\\flagframe_mn_black.bmp",
+           TrueColourBitmap(2 * 88, 110,
+                            [](int x, int y) {
+                                const int f = x / 88, fx = x % 88;
+                                const int d = std::min(std::min(fx, y), std::min(87 - fx, 109 - y));
+                                if (d < 4) return f == 0 ? Rgb{205, 151, 73} : Rgb{16, 16, 16};
+                                return kKey;
+                            }),
            false);
-    w.file("gfx\\interface\\shield_border.bmp", TrueColourBitmap(52, 60, [](int x, int y) {
-               const int d = std::min(std::min(x, y), std::min(51 - x, 59 - y));
-               return d < 2 ? Rgb{255, 236, 176} : kKey;
-           }),
+    w.file("gfx\\interface\\shield_border.bmp",
+           TrueColourBitmap(52, 60,
+                            [](int x, int y) {
+                                const int d = std::min(std::min(x, y), std::min(51 - x, 59 - y));
+                                return d < 2 ? Rgb{255, 236, 176} : kKey;
+                            }),
            false);
-    for (int i = 0; i < 194; ++i) w.file(std::string("gfx\\map\\shields\\") + kTags[i] + ".bmp", Shield(i), false);
+    for (int i = 0; i < 194; ++i)
+        w.file(std::string("gfx\\map\\shields\\") + kTags[i] + ".bmp", Shield(i), false);
     std::vector<Rgb> palette(256);
-    for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = {i, i, i};
-    w.file("gfx\\palette\\shield palette.bmp", IndexedBitmap(16, 16, palette, [](int x, int y) { return y * 16 + x; }),
-           false);
+    for (int i = 0; i < 256; ++i)
+        palette[static_cast<size_t>(i)] = {i, i, i};
+    w.file("gfx\\palette\\shield palette.bmp",
+           IndexedBitmap(16, 16, palette, [](int x, int y) { return y * 16 + x; }), false);
 
     // The credits: fonts by "#digit", skipped "-" lines, a hidden "!" line.
     w.file("db\\credits.txt",
-           "-Credits of the generated world\n#4Halbrent\n \n#3Design\nThe developers of the generated world\n \n"
+           "-Credits of the generated world\n#4Halbrent\n \n#3Design\nThe developers of the "
+           "generated world\n \n"
            "#2Programming\nEveryone who wrote a line of it\n!hidden spacing line\n \n#1Art\n"
            "Flat shapes and colours, generated\n \n#0Thanks\nTo every player\n-END\nnot shown\n");
 }
@@ -167,11 +181,13 @@ void WriteFrontEndGames(const worldgen::Writer& w) {
     const std::string scenario = ReadBack(w, "scenarios/1836.zug");
     if (scenario.empty()) return;
     for (int k = 1; k <= 6; ++k) {
-        std::string chapter = Replace(scenario, "name = \"SCENARIO_1836\"", "name = \"TUTORIAL_CHAPTER" + std::to_string(k) + "\"");
+        std::string chapter = Replace(scenario, "name = \"SCENARIO_1836\"",
+                                      "name = \"TUTORIAL_CHAPTER" + std::to_string(k) + "\"");
         w.file("Tutorial\\Chapter" + std::to_string(k) + ".zug", chapter);
     }
-    w.file("scenarios\\1837.zug", Replace(Replace(scenario, "name = \"SCENARIO_1836\"", "name = \"SCENARIO_1837\""),
-                                          "tag = \"1836\"", "tag = \"1837\""));
+    w.file("scenarios\\1837.zug",
+           Replace(Replace(scenario, "name = \"SCENARIO_1836\"", "name = \"SCENARIO_1837\""),
+                   "tag = \"1836\"", "tag = \"1837\""));
     // The saves carry only their headers: the set-up screen reads no more.
     const size_t open = scenario.find("header = {");
     const size_t close = scenario.find("\n}\n", open);
@@ -180,7 +196,8 @@ void WriteFrontEndGames(const worldgen::Writer& w) {
     // The first nation's block gets the line of the player who played it.
     const size_t selectable = header.find("selectable = {");
     const size_t firstTagAt = selectable == std::string::npos ? std::string::npos : selectable + 15;
-    const std::string firstTag = firstTagAt == std::string::npos ? "" : header.substr(firstTagAt, 3);
+    const std::string firstTag =
+        firstTagAt == std::string::npos ? "" : header.substr(firstTagAt, 3);
     // Its country by the name the text database gives it.
     std::string countryName = firstTag;
     const std::string names = ReadBack(w, "config/world_names.csv");
@@ -190,64 +207,112 @@ void WriteFrontEndGames(const worldgen::Writer& w) {
         countryName = names.substr(from, names.find(';', from) - from);
     }
     std::string played = Replace(header, "    " + firstTag + " = {\n",
-                                 "    " + firstTag + " = {\n        playername = \"" + countryName + " : Player\"\n");
+                                 "    " + firstTag + " = {\n        playername = \"" + countryName +
+                                     " : Player\"\n");
     w.file("scenarios\\save games\\player campaign.zug", played);
     std::string withOptions = Replace(header, "    optionmode = 0\n",
-                                      "    optionmode = 1\n    set_difficulty = 2\n    optionfile = \"scenarios\\\\save games\\\\player campaign.cfg\"\n");
+                                      "    optionmode = 1\n    set_difficulty = 2\n    optionfile "
+                                      "= \"scenarios\\\\save games\\\\player campaign.cfg\"\n");
     w.file("scenarios\\save games\\fixed options.zug", withOptions);
     // The options file it names: a whole options record (692 bytes, the
     // three header words, the message settings off) with difficulty 2.
     std::string record(692, '\0');
     const auto put = [&](size_t at, int v) {
-        for (int b = 0; b < 4; ++b) record[at + static_cast<size_t>(b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
+        for (int b = 0; b < 4; ++b)
+            record[at + static_cast<size_t>(b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
     };
     put(0, 256);
     put(4, 692);
     put(8, 154);
     const std::string player = "Player";
     record.replace(478, player.size(), player);
-    const int values[][2] = {{576, 2}, {580, 2}, {584, 4}, {588, 1}, {592, 100}, {596, 100}, {612, 1}};
-    for (const auto& v : values) put(static_cast<size_t>(v[0]), v[1]);
+    const int values[][2] = {{576, 2},   {580, 2},   {584, 4}, {588, 1},
+                             {592, 100}, {596, 100}, {612, 1}};
+    for (const auto& v : values)
+        put(static_cast<size_t>(v[0]), v[1]);
     w.file("scenarios\\save games\\player campaign.cfg", record, false);
 }
 
 void AddFrontEndTexts() {
     const char* texts[][2] = {
-        {"FEMAINBTN_SINGLE", "Single player"}, {"FEMAINBTN_MULTIPLAYER", "Multiplayer"},
-        {"FEMAINBTN_CREDITS", "Credits"}, {"FEMAINBTN_EXIT", "Exit"},
-        {"FETUTORIAL_1", "Chapter 1: The map"}, {"FETUTORIAL_2", "Chapter 2: The economy"},
-        {"FETUTORIAL_3", "Chapter 3: Trade"}, {"FETUTORIAL_4", "Chapter 4: Politics"},
-        {"FETUTORIAL_5", "Chapter 5: The army"}, {"FETUTORIAL_6", "Chapter 6: War"},
+        {"FEMAINBTN_SINGLE", "Single player"},
+        {"FEMAINBTN_MULTIPLAYER", "Multiplayer"},
+        {"FEMAINBTN_CREDITS", "Credits"},
+        {"FEMAINBTN_EXIT", "Exit"},
+        {"FETUTORIAL_1", "Chapter 1: The map"},
+        {"FETUTORIAL_2", "Chapter 2: The economy"},
+        {"FETUTORIAL_3", "Chapter 3: Trade"},
+        {"FETUTORIAL_4", "Chapter 4: Politics"},
+        {"FETUTORIAL_5", "Chapter 5: The army"},
+        {"FETUTORIAL_6", "Chapter 6: War"},
         {"FETUTORIAL_7", "Back"},
-        {"FEBTN_OPTIONS", "Options"}, {"FEBTN_START", "Start"}, {"FEBTN_ACCEPT", "Accept"},
-        {"FEBTN_BACK", "Back"}, {"FEBTN_CANCEL", "Cancel"},
-        {"FEOPT_OK", "OK"}, {"FEOPT_HEADER", "Game options"}, {"FEOPT_DIFFICULTY", "Difficulty"},
-        {"FEOPT_AIAGGRE", "Aggressiveness"}, {"FEOPT_GAMESPEED", "Game speed"}, {"FEOPT_FOGOFWAR", "Fog of war"},
-        {"FEOPT_AUTOSAVE", "Autosave"}, {"FEOPT_COUNTERS", "Counters"}, {"FEOPT_OFF", "Off"}, {"FEOPT_ON", "On"},
-        {"FE_DIFFI1", "Very hard"}, {"FE_DIFFI2", "Hard"}, {"FE_DIFFI3", "Normal"}, {"FE_DIFFI4", "Easy"},
+        {"FEBTN_OPTIONS", "Options"},
+        {"FEBTN_START", "Start"},
+        {"FEBTN_ACCEPT", "Accept"},
+        {"FEBTN_BACK", "Back"},
+        {"FEBTN_CANCEL", "Cancel"},
+        {"FEOPT_OK", "OK"},
+        {"FEOPT_HEADER", "Game options"},
+        {"FEOPT_DIFFICULTY", "Difficulty"},
+        {"FEOPT_AIAGGRE", "Aggressiveness"},
+        {"FEOPT_GAMESPEED", "Game speed"},
+        {"FEOPT_FOGOFWAR", "Fog of war"},
+        {"FEOPT_AUTOSAVE", "Autosave"},
+        {"FEOPT_COUNTERS", "Counters"},
+        {"FEOPT_OFF", "Off"},
+        {"FEOPT_ON", "On"},
+        {"FE_DIFFI1", "Very hard"},
+        {"FE_DIFFI2", "Hard"},
+        {"FE_DIFFI3", "Normal"},
+        {"FE_DIFFI4", "Easy"},
         {"FE_DIFFI5", "Very easy"},
-        {"FEOPT_AI_LEVEL1", "Timid"}, {"FEOPT_AI_LEVEL2", "Cautious"}, {"FEOPT_AI_LEVEL3", "Normal"},
-        {"FEOPT_AI_LEVEL4", "Bold"}, {"FEOPT_AI_LEVEL5", "Reckless"},
-        {"FEOPT_GAMESPEED2", "Slowest"}, {"FEOPT_GAMESPEED3", "Slow"}, {"FEOPT_GAMESPEED4", "Normal"},
-        {"FEOPT_GAMESPEED5", "Fast"}, {"FEOPT_GAMESPEED6", "Fastest"},
-        {"FEOPT_AUTOSAVE1", "Never"}, {"FEOPT_AUTOSAVE2", "Monthly"}, {"FEOPT_AUTOSAVE3", "Every 3 months"},
-        {"FEOPT_AUTOSAVE4", "Every 6 months"}, {"FEOPT_AUTOSAVE5", "Yearly"},
-        {"FESTR_SCENARIOS", "Scenarios"}, {"FESTR_SAVEDGAMES", "Saved games"},
-        {"FESTR_NOCOUNTRY", "No country chosen"}, {"FESTR_CHANGECOUNTRY", "Choose a shield above"},
-        {"FESTR_NOSCENARIO", "Choose a scenario or a saved game"}, {"FESTR_STARTDATE", "Starts on %s"},
+        {"FEOPT_AI_LEVEL1", "Timid"},
+        {"FEOPT_AI_LEVEL2", "Cautious"},
+        {"FEOPT_AI_LEVEL3", "Normal"},
+        {"FEOPT_AI_LEVEL4", "Bold"},
+        {"FEOPT_AI_LEVEL5", "Reckless"},
+        {"FEOPT_GAMESPEED2", "Slowest"},
+        {"FEOPT_GAMESPEED3", "Slow"},
+        {"FEOPT_GAMESPEED4", "Normal"},
+        {"FEOPT_GAMESPEED5", "Fast"},
+        {"FEOPT_GAMESPEED6", "Fastest"},
+        {"FEOPT_AUTOSAVE1", "Never"},
+        {"FEOPT_AUTOSAVE2", "Monthly"},
+        {"FEOPT_AUTOSAVE3", "Every 3 months"},
+        {"FEOPT_AUTOSAVE4", "Every 6 months"},
+        {"FEOPT_AUTOSAVE5", "Yearly"},
+        {"FESTR_SCENARIOS", "Scenarios"},
+        {"FESTR_SAVEDGAMES", "Saved games"},
+        {"FESTR_NOCOUNTRY", "No country chosen"},
+        {"FESTR_CHANGECOUNTRY", "Choose a shield above"},
+        {"FESTR_NOSCENARIO", "Choose a scenario or a saved game"},
+        {"FESTR_STARTDATE", "Starts on %s"},
         {"FESTR_NOSELECTION", "No country"},
-        {"FECLI_HOSTSET1", "%s is now "}, {"FECLI_HOSTSET2", "%s"},
-        {"WORLDEND", "The world in %d"}, {"WORLDNAME", "%s in %d"},
+        {"FECLI_HOSTSET1", "%s is now "},
+        {"FECLI_HOSTSET2", "%s"},
+        {"WORLDEND", "The world in %d"},
+        {"WORLDNAME", "%s in %d"},
         {"SCENARIO_1837", "The Grand Campaign"},
-        {"TUTORIAL_CHAPTER1", "Tutorial 1"}, {"TUTORIAL_CHAPTER2", "Tutorial 2"},
-        {"TUTORIAL_CHAPTER3", "Tutorial 3"}, {"TUTORIAL_CHAPTER4", "Tutorial 4"},
-        {"TUTORIAL_CHAPTER5", "Tutorial 5"}, {"TUTORIAL_CHAPTER6", "Tutorial 6"},
-        {"CTYPE_GREATER", "Great power"}, {"CTYPE_PRIMITIVE", "Primitive country"},
-        {"CTYPE_SATELLITE", "Satellite"}, {"CTYPE_DOMINION", "Dominion"}, {"CTYPE_NORMAL", "Country"},
-        {"COTIW_PRESTIGE", "Prestige"}, {"COTIW_INDP", "Industry"}, {"COTIW_MILP", "Military"},
-        {"COIW_POP", "Population"}, {"NP_PROVINCES", "Provinces:"}, {"EYR_LITERACY", "Literacy"},
+        {"TUTORIAL_CHAPTER1", "Tutorial 1"},
+        {"TUTORIAL_CHAPTER2", "Tutorial 2"},
+        {"TUTORIAL_CHAPTER3", "Tutorial 3"},
+        {"TUTORIAL_CHAPTER4", "Tutorial 4"},
+        {"TUTORIAL_CHAPTER5", "Tutorial 5"},
+        {"TUTORIAL_CHAPTER6", "Tutorial 6"},
+        {"CTYPE_GREATER", "Great power"},
+        {"CTYPE_PRIMITIVE", "Primitive country"},
+        {"CTYPE_SATELLITE", "Satellite"},
+        {"CTYPE_DOMINION", "Dominion"},
+        {"CTYPE_NORMAL", "Country"},
+        {"COTIW_PRESTIGE", "Prestige"},
+        {"COTIW_INDP", "Industry"},
+        {"COTIW_MILP", "Military"},
+        {"COIW_POP", "Population"},
+        {"NP_PROVINCES", "Provinces:"},
+        {"EYR_LITERACY", "Literacy"},
     };
-    for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
+    for (const auto& t : texts)
+        worldgen::addText("newtext.csv", t[0], t[1]);
 }
 
 } // namespace
