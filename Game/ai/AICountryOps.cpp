@@ -7,6 +7,7 @@
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
+#include "military/PathFinder.h"
 #include "military/Unit.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -50,7 +51,9 @@ float AIOccupiedFraction(const CCountry& c) {
     int contested = 0;
     for (int id : c.nationalProvinces) {
         const CProvince* p = FindProvince(id);
-        if (!p || p->IsWater() || !capital || !c.AreProvincesConnected(capital, p)) continue;
+        // The capital's network: the land mass it stands on, whoever holds
+        // the provinces between.
+        if (!p || p->IsWater() || !capital || !OnOneLandMass(capital->number, id)) continue;
         const CCountry* controller = p->controller;
         if (controller == &c) {
             ++held;

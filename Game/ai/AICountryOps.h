@@ -12,9 +12,9 @@ class CNavy;
 class CUnit;
 
 // Stand-in: CCountry::GetOccupiedFraction of the computer evaluations
-// replaces this copy: at war only, 1 - (national provinces of the capital's
-// network that the country controls / those it or an enemy controls), + 0.2
-// without its capital; 0 when it holds none of them.
+// replaces this copy: at war only, 1 - (national provinces on the capital's
+// land mass that the country controls / those it or an enemy controls), +
+// 0.2 without its capital; 0 when it holds none of them.
 float AIOccupiedFraction(const CCountry& c);
 // Stand-in: CCountry::GetDebtPressure of the computer evaluations replaces
 // this: 0 unless the country is in debt (debt at least 100 and at least its

@@ -200,6 +200,14 @@ void CAIProductionAgent::Build() {
     const SAIEconomyState& s = c.aiEconomy;
     if (!(s.landDivisionCount < GetDesiredArmySize(c) || s.navalDivisionCount < GetDesiredNavySize(c))) return;
     std::copy(std::begin(s.unitsToBuild), std::end(s.unitsToBuild), m_Wanted);
+    OrderDivisions();
+}
+
+void CAIProductionAgent::OrderDivisions() {
+    if (!m_Owner) return;
+    CCountry& c = *m_Owner;
+    const SAIEconomyState& s = c.aiEconomy;
+    m_LastOrders = 0;
     int type = ChooseUnitType();
     const bool irregularFirst = type == 3;
     if (type == kNoType) return;

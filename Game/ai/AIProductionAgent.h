@@ -32,6 +32,9 @@ public:
     }
     // Division orders and reserve additions of the last build loop.
     int GetLastOrders() const { return m_LastOrders; }
+    // The build loop over the wanted counts as they stand: at most 20
+    // divisions or reserves, until nothing is wanted or money runs short.
+    void OrderDivisions();
 
 private:
     void DeployFinished();
