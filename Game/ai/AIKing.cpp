@@ -10,6 +10,7 @@
 #include "ai/AIPlan.h"
 #include "ai/AIProductionAgent.h"
 #include "ai/AIReinforcer.h"
+#include "ai/AIStats.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
@@ -608,6 +609,7 @@ void CAIKing::ConsiderMobilisation() {
     if (realWar && 4 * own < 3 * enemy) mobilise = true;
     if ((ArmyDivisions(o) <= 0 && realWar) || mobilise) {
         o.PostMobilise();
+        ++AIOrderCounts().mobilisations;
         NullLog("%s Mobilizes.", o.GetName());
     }
 }
@@ -657,6 +659,7 @@ void CAIKing::LendArmy(CUnit* u, CCountry* ally) {
     for (CUnit* army : lent) {
         NullLog("%s sends '%s' as expeditionary force to %s", m_Owner->GetName(), army->GetName(), ally->GetName());
         m_Owner->PostSendExpeditionaryForce(*army, ally->GetIndex());
+        ++AIOrderCounts().expeditions;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ai/AICountryOps.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/IdTable.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
@@ -106,7 +107,10 @@ void CAIProductionAgent::DisbandObsoleteShips() {
         if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
     if (!port)
         for (CUnit* u : fleets)
-            if (IdleFleet(*u)) c.PostDisbandUnit(*u);
+            if (IdleFleet(*u)) {
+                c.PostDisbandUnit(*u);
+                ++AIOrderCounts().fleetsDisbanded;
+            }
 
     bool obsolete[kTypes] = {};
     if (AIHasTechFlag(c, 4)) obsolete[19] = obsolete[24] = true;
@@ -119,7 +123,10 @@ void CAIProductionAgent::DisbandObsoleteShips() {
         std::vector<CDivision*> scrap;
         for (CDivision* d : u->divisions)
             if (d && d->type >= 0 && d->type < kTypes && obsolete[d->type]) scrap.push_back(d);
-        for (CDivision* d : scrap) c.PostDisbandDivision(*d, 1);
+        for (CDivision* d : scrap) {
+            c.PostDisbandDivision(*d, 1);
+            ++AIOrderCounts().shipsScrapped;
+        }
     }
 }
 
@@ -148,10 +155,12 @@ void CAIProductionAgent::DeployFinished() {
             }
         if (into) {
             c.PostDeployUnit(*d, into->province, into);
+            ++AIOrderCounts().deployedIntoUnits;
             continue;
         }
         if (d->IsLandUnit()) {
             c.PostDeployUnitAtCapital(*d);
+            ++AIOrderCounts().deployedToPool;
             continue;
         }
         int t = d->location;
@@ -163,10 +172,12 @@ void CAIProductionAgent::DeployFinished() {
         if (t != 0) {
             if (CNavy* fleet = AIPostCreateFleet(c, t)) {
                 c.PostDeployUnit(*d, t, fleet);
+                ++AIOrderCounts().deployedIntoUnits;
                 continue;
             }
         }
         c.PostDeployUnitAtCapital(*d);
+        ++AIOrderCounts().deployedToPool;
     }
 }
 
@@ -255,6 +266,7 @@ void CAIProductionAgent::OrderDivisions() {
             if (!reserve.IsAffordable(c, false)) break;
             m_Wanted[0] -= 5;
             c.PostIncreaseMilitarySize();
+            ++AIOrderCounts().reserves;
             reserveAdded = true;
             ++m_LastOrders;
         } else {
@@ -269,6 +281,7 @@ void CAIProductionAgent::OrderDivisions() {
             c.PostBuildUnit(id, type, extra, c.capital, completion, name.c_str(), c.GetBestUnitModelNumber(type),
                             c.GetPrimaryCulture(), c.primitive ? 3 : 0);
             ++m_LastOrders;
+            ++AIOrderCounts().buildOrders;
             CDevelopment* made = FindDevelopment(c, id);
             bool toFront = type <= 3;
             if (!toFront && irregularFirst && !c.developments.IsEmpty()) {

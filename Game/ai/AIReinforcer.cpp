@@ -1,6 +1,7 @@
 #include "ai/AIReinforcer.h"
 
 #include "ai/AICountryOps.h"
+#include "ai/AIStats.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Division.h"
@@ -51,6 +52,7 @@ std::vector<CDivision*> CAIReinforcer::Reinforce() {
         pool -= c.division->ReinforcementManpower();
         NullLog("%s reinforces %s.\n", k->GetName(), c.division->GetName());
         k->PostReinforceDivision(*c.division);
+        ++AIOrderCounts().reinforcements;
         ordered.push_back(c.division);
     }
     return ordered;

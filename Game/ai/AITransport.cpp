@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ai/AIKing.h"
+#include "ai/AIStats.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
@@ -85,6 +86,7 @@ void AITransport::StartTransport(CUnit* army) {
     NullLog("AITransport #%d: Army #%d (%s) starts transporting to %s.", GetId().id, army->GetId().id,
             OwnerName(*this), NameOf(m_Target));
     m_LoadingPoint = nullptr;
+    ++AIOrderCounts().transportsStarted;
     Start();
     TakeUnit(army);
     if (army->province == 0) {
@@ -223,6 +225,7 @@ void AITransport::OnArmyDeleted(CUnit* army) {
 }
 
 void AITransport::Finish() {
+    if (!m_Finished) ++AIOrderCounts().transportsFinished;
     m_Finished = true;
     if (m_Supervisor) GiveUnits(m_Supervisor, m_Armies);
     if (CAIAgent* parent = GetParent()) GiveUnits(parent, m_Fleets);
@@ -230,6 +233,7 @@ void AITransport::Finish() {
 }
 
 void AITransport::Cancel() {
+    if (!m_Cancelled) ++AIOrderCounts().transportsCancelled;
     CAITargetPlan::Cancel();
     CAIAgent* parent = GetParent();
     if (parent && parent->IsStarted()) {
