@@ -588,8 +588,10 @@ void CAIKing::ConsiderMobilisation() {
         if (!r || r == &o) continue;
         const CRelation* rel = relations->Get(i);
         if (r->borderNeighbours[me]) {
-            const float ratio = r->landScore / o.landScore;
-            if (ratio > 0.75f || !r->IsAI()) {
+            // Their land score over ours; any score of theirs against none of
+            // ours counts as above.
+            const bool stronger = o.landScore > 0.0f ? r->landScore / o.landScore > 0.75f : r->landScore > 0.0f;
+            if (stronger || !r->IsAI()) {
                 if (o.IsAtWarWith(i) || (rel && rel->atWar && (o.primitive || r->primitive))) {
                     mobilise = true;
                     break;
