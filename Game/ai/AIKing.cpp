@@ -430,7 +430,10 @@ void CAIKing::OnChildFinished(CAIAgent* child) {
 void CAIKing::OnChildCancelled(CAIAgent* child) {
     if (auto* g = dynamic_cast<CAIGeneral*>(child)) m_Generals.Remove(g);
     UnlinkChild(child);
-    if (child->GetSupervisor() == this) m_CancelledChildren.push_back(child);
+    // Once only, however often it is cancelled.
+    if (child->GetSupervisor() == this &&
+        std::find(m_CancelledChildren.begin(), m_CancelledChildren.end(), child) == m_CancelledChildren.end())
+        m_CancelledChildren.push_back(child);
 }
 
 void CAIKing::Kill() {

@@ -185,6 +185,8 @@ TEST_F(KingTest, CancelledGeneralsAreDisposedOfAfterTheHandBack) {
     EXPECT_EQ(king->GetGeneralList().GetCount(), 1);
     EXPECT_FALSE(king->GetChildren().Contains(lost));
     EXPECT_EQ(king->CancelledChildCount(), 1);
+    lost->Cancel(); // a second cancel changes nothing
+    EXPECT_EQ(king->CancelledChildCount(), 1);
     DrainImmediate();
     EXPECT_EQ(AILiveAgentCount(), live); // still waiting for its armies
     king->UpdateFronts();                // the hand-back, then its kill
