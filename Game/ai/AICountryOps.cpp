@@ -84,28 +84,31 @@ bool AICanReinforce(const CCountry& c, const CDivision& d) {
     return !p || p->occupied <= 0.0f;
 }
 
-bool AICanDeployInProvince(const CCountry& c, CDevelopment& r, int province) {
+bool AICanDeployInProvince(const CCountry& c, const CDevelopment& r, int province) {
     const CProvince* p = FindProvince(province);
     if (!p || p->owner != &c || !p->state) return false;
     if (r.IsNavalUnit() && !p->HasUsablePort()) return false;
-    if (r.location == 0) r.location = r.IsNavalUnit() ? c.GetLargestCapitalClusterProvince() : c.capital;
-    if (p->controller != &c && r.location != province) return false;
+    // A construction without a location is taken to stand where it would be
+    // placed; the construction itself is not changed here (the agents run on
+    // one machine only, and the location is saved).
+    const int location =
+        r.location != 0 ? r.location : r.IsNavalUnit() ? c.GetLargestCapitalClusterProvince() : c.capital;
+    if (p->controller != &c && location != province) return false;
     if (EnemyUnitIn(c, *p)) return false;
     if (r.IsLandUnit()) {
-        const CProvince* at = FindProvince(r.location);
+        const CProvince* at = FindProvince(location);
         if (!at || at->cluster != p->cluster) return false;
     }
     return true;
 }
 
-bool AICanRaiseInProvince(const CCountry& c, CDivision& d, int province) {
+bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province) {
     const CProvince* p = FindProvince(province);
     if (!p || p->IsWater()) return false;
     if (p->controller && p->controller != &c && c.IsAtWarWith(p->controller->GetIndex())) return false;
     const bool naval = !d.IsLand();
     if (!c.CanEnterProvince(p, naval) || EnemyUnitIn(c, *p)) return false;
-    if (d.home == 0) d.home = c.capital;
-    const CProvince* home = FindProvince(d.home);
+    const CProvince* home = FindProvince(d.home != 0 ? d.home : c.capital);
     if (!naval) return home && home->cluster == p->cluster;
     if (home && home != p && home->navalBaseLevel > 0) return false;
     return p->HasUsablePort();

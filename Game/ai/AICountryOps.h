@@ -27,11 +27,11 @@ bool AIHasTechFlag(const CCountry& c, int flag);
 // this copy of its rule.
 bool AICanReinforce(const CCountry& c, const CDivision& d);
 // Stand-in: CCountry::CanDeployUnitInProvince of the unit predicates
-// replaces this copy of its rule (the location it fills in is kept).
-bool AICanDeployInProvince(const CCountry& c, CDevelopment& r, int province);
+// replaces this copy of its rule.
+bool AICanDeployInProvince(const CCountry& c, const CDevelopment& r, int province);
 // Stand-in: CCountry::CanRaiseUnitInProvince of the unit predicates replaces
 // this copy of its rule.
-bool AICanRaiseInProvince(const CCountry& c, CDivision& d, int province);
+bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province);
 // Stand-in: CCountry::PostMoveDivisionToUnitOf of the military commands
 // replaces this poster of message 101 (broadcast, applied at once).
 void AIPostMoveDivisionToUnitOf(CCountry& c, const CUnit& into, const CDivision& d);

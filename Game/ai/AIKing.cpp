@@ -449,7 +449,8 @@ void CAIKing::Kill() {
     while (!m_Fronts.IsEmpty()) {
         CAIFront* front = m_Fronts.First()->value;
         m_Fronts.RemoveNode(m_Fronts.First());
-        (void)front; // Stand-in: a started front is cancelled here once fronts exist.
+        // Stand-in: a started front is cancelled here once fronts exist.
+        (void)front;
     }
     // The children cancelled just now, and earlier ones still waiting, end
     // with the King: no front update comes to hand their armies back.
@@ -522,7 +523,8 @@ void CAIKing::OnProvinceControlChanged(int previousController, int province) {
     const CCountry* before = GetCountryByIndex(previousController);
     NullLog("%s has taken control of %s from %s.", now ? now->GetName() : "", p->GetName(),
             before ? before->GetName() : "");
-    // 3. Stand-in: the front of the province drops it (an emptied front of
+    // 3.
+    // Stand-in: the front of the province drops it (an emptied front of
     // another King is deleted and its armies go back, a started one
     // counter-attacks) once fronts exist.
     // 4.

@@ -165,10 +165,10 @@ void CAIProductionAgent::DeployFinished() {
         }
         int t = d->location;
         if (const CProvince* p = FindProvince(t); p && !p->harbour && p->cluster) t = p->cluster->portProvinceId;
-        if (t == 0) {
-            t = c.GetLargestCapitalClusterProvince();
-            d->location = t;
-        }
+        // The construction keeps its own location: the agents run on one
+        // machine only and the location is saved, so the choice is made
+        // afresh each time instead.
+        if (t == 0) t = c.GetLargestCapitalClusterProvince();
         if (t != 0) {
             if (CNavy* fleet = AIPostCreateFleet(c, t)) {
                 c.PostDeployUnit(*d, t, fleet);
