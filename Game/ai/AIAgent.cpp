@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ai/AIKing.h"
+#include "ai/AIStats.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
@@ -14,6 +15,11 @@
 #include "military/War.h"
 #include "session/Game.h"
 #include "world/Country.h"
+
+SAIOrderCounts& AIOrderCounts() {
+    static SAIOrderCounts counts;
+    return counts;
+}
 
 // ---------------------------------------------------------------------------
 // Receiver

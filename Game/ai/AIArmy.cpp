@@ -6,6 +6,7 @@
 
 #include "ai/AIKing.h"
 #include "ai/AIPlan.h"
+#include "ai/AITransport.h"
 #include "core/EventClasses.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
@@ -362,8 +363,18 @@ int AIMoveOrShip(CUnit* army, int province) {
     if (!army) return 3;
     if (army->province == province) return 1;
     if (!army->IsReady()) return 3;
-    // Stand-in: the transport plan (created with the agent's parent, set up
-    // for the army and the target, taking the army when its priority is at
-    // least -0.1) replaces this answer: no way by sea yet.
-    return 2;
+    CAIAgent* agent = army->agent;
+    if (!agent) return 3;
+    auto* plan = new AITransport(agent->GetParent());
+    plan->Attach(agent);
+    plan->SetTransportTarget(army, province);
+    if (plan->GetPriority() < -0.1f) {
+        delete plan;
+        return 2;
+    }
+    agent->AddChild(plan);
+    army->SetAgent(nullptr);
+    agent->OnArmyDeleted(army);
+    plan->StartTransport(army);
+    return 0;
 }

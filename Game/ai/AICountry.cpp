@@ -8,6 +8,7 @@
 #include "core/MessageHooks.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
+#include "country/WarPeace.h"
 #include "military/Unit.h"
 #include "session/Game.h"
 #include "world/AgentNotices.h"
@@ -102,6 +103,16 @@ int CAICountry::DeleteUnit(const CObjectId& id) {
             else m_King->GetArmyList()->Remove(unit);
         }
     return answer;
+}
+
+void CAICountry::AddCluster(CProvinceCluster* cluster) {
+    if (KingStarted()) m_King->AddClusterGeneral(cluster);
+    CCountry::AddCluster(cluster);
+}
+
+bool CAICountry::RemoveCluster(CProvinceCluster* cluster) {
+    if (KingStarted()) m_King->CancelClusterGenerals(cluster);
+    return CCountry::RemoveCluster(cluster);
 }
 
 // Stand-in: the foreign minister's decisions replace the refusals below;
@@ -254,6 +265,10 @@ void InstallComputerOpponents() {
     s.clearAgentRegistry = &AIClearAgentRegistry;
     SetProvinceTransferNotice(&ProvinceTransferred);
     MessageHooks().aiNotifyWarSides = &AINotifyWarSides;
+    WarPeaceSeams().considerMobilisation = [](CCountry& c) {
+        auto* ai = dynamic_cast<CAICountry*>(&c);
+        if (ai && ai->GetKing() && ai->GetKing()->IsStarted()) ai->GetKing()->ConsiderMobilisation();
+    };
     AgentWalkSeam() = [](int kind, AgentAdapter adapter, int a, int b) {
         ForEachAgentOfKindDo(kind, [&](CAIAgent& agent) { adapter(agent, a, b); });
     };
@@ -272,4 +287,5 @@ void RemoveComputerOpponents() {
     SetProvinceTransferNotice(nullptr);
     MessageHooks().aiNotifyWarSides = nullptr;
     AgentWalkSeam() = nullptr;
+    WarPeaceSeams().considerMobilisation = nullptr;
 }

@@ -33,6 +33,10 @@ public:
     void AddManpower(float amount) override;
     void AddMoney(float amount, int toKing) override;
     int DeleteUnit(const CObjectId& unit) override;
+    // With a started King its Generals follow the land clusters: a new one
+    // for a cluster gained, the cluster's cancelled for one lost.
+    void AddCluster(CProvinceCluster* cluster) override;
+    bool RemoveCluster(CProvinceCluster* cluster) override;
 
     int ExecuteDiplomaticAction(CZUEvent* message) override;
     int OnAskMilitaryAccess(CZUEvent* message) override;

@@ -1,13 +1,24 @@
 #include "ai/AIKing.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "ai/AIArmy.h"
+#include "ai/AICountry.h"
+#include "ai/AICountryOps.h"
+#include "ai/AIKingAgents.h"
 #include "ai/AIPlan.h"
+#include "ai/AIProductionAgent.h"
+#include "ai/AIReinforcer.h"
+#include "ai/AIStats.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
+#include "military/Army.h"
 #include "military/Navy.h"
+#include "military/PathFinder.h"
+#include "military/Relation.h"
 #include "military/Unit.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -272,6 +283,8 @@ void CAIRequest::ServeProvince(CAIAgent* source, bool second) {
 CAIKing::CAIKing(CCountry* owner) : CAIAgent(owner) {}
 
 CAIKing::~CAIKing() {
+    for (CAIAgent* child : m_CancelledChildren) delete child;
+    m_CancelledChildren.clear();
     for (CList<CAIRequest*>& list : m_Requests) {
         for (CAIRequest* r : list) {
             r->Forget();
@@ -295,19 +308,28 @@ int CAIKing::HandleEvent(CZUEvent* message) {
     return CAIAgent::HandleEvent(message);
 }
 
+template <class T> T* CAIKing::CreateChild(bool start) {
+    T* child = new T(this);
+    child->Attach(this);
+    AddChild(child);
+    if (start) child->Start();
+    return child;
+}
+
 void CAIKing::Start() {
-    // Stand-in: the King's full start (Admiral, reinforcer, foreign minister,
-    // production agent, fronts, garrison and cover plans, Generals and its
-    // registrations) replaces this; here it takes the country's units and
-    // provinces, starts and arms its timer.
+    // 1. The Admiral.
+    m_Admiral = CreateChild<CAIAdmiral>(true);
+    // 2. Armies to the King (not started: no request list yet), fleets to
+    // the Admiral; a unit another agent holds is taken over all the same.
     if (m_Owner) {
         std::vector<CUnit*> units;
         for (CUnit* u : m_Owner->units)
             if (u) units.push_back(u);
         for (CUnit* u : units) {
             if (u->IsArmy()) ReceiveArmy(u);
-            else ReceiveFleet(u);
+            else m_Admiral->ReceiveFleet(u);
         }
+        // 3. The owned provinces.
         for (int id : m_Owner->ownedProvinces) {
             CProvince* p = FindProvince(id);
             if (!p) continue;
@@ -315,37 +337,384 @@ void CAIKing::Start() {
             p->aiHolder = this;
         }
     }
+    // 4.
     m_Started = true;
+    // 5. to 8. The reinforcer, the foreign minister, the production agent,
+    // the fronts, the garrison plan and the province cover plan.
+    CreateChild<CAIReinforcer>(true);
+    m_ForeignMinister = CreateChild<CAIForeignMinister>(true);
+    m_Production = CreateChild<CAIProductionAgent>(true);
+    UpdateFronts();
+    m_Garrison = CreateChild<CAIGarrisonPlan>(true);
+    m_Cover = CreateChild<CAIProvinceCoverPlan>(true);
+    // 9. At peace the garrison plan takes the King's armies.
+    if (m_Owner && !m_Owner->IsAtWar()) GiveUnits(m_Garrison, m_Armies);
+    // 10. A General per land cluster.
+    if (m_Owner)
+        for (CProvinceCluster* cluster : m_Owner->clusters) CreateGeneral(cluster);
+    // 11. The notices: war, peace, province transferred, controller changed.
+    for (int kind : {16, 15, 19, 18}) AIRegisterAgent(this, kind, false);
+    // 12.
     AIPostTimer(this, RunDelay(), 0);
 }
 
-void CAIKing::Tick(int) {
-    // Stand-in: the King's periodic step (fronts, mobilisation, redeployment,
-    // expeditionary forces) replaces this; here it serves the waiting
-    // requests and re-arms its timer.
-    if (m_Started)
+void CAIKing::CreateGeneral(CProvinceCluster* cluster) {
+    if (!cluster || !cluster->AsLand()) return;
+    for (CAIGeneral* g : m_Generals)
+        if (g->GetCluster() == cluster) return;
+    auto* general = new CAIGeneral(this);
+    general->Attach(this);
+    AddChild(general);
+    if (cluster->IsCapitalCluster()) m_Generals.AddHead(general);
+    else m_Generals.AddTail(general);
+    general->StartForCluster(cluster);
+}
+
+void CAIKing::AddClusterGeneral(CProvinceCluster* cluster) {
+    if (m_Started) CreateGeneral(cluster);
+}
+
+void CAIKing::CancelClusterGenerals(CProvinceCluster* cluster) {
+    std::vector<CAIGeneral*> ending;
+    for (CAIGeneral* g : m_Generals)
+        if (g->GetCluster() == cluster) ending.push_back(g);
+    for (CAIGeneral* g : ending) g->Cancel();
+}
+
+void CAIKing::Run() {
+    if (m_Started && m_Owner) {
+        if (m_WarTarget < 0 || m_WarTarget >= kCountryCount || !GetCountryByIndex(m_WarTarget)) m_WarTarget = 0;
         for (int k = 0; k < kAiRequestTypes; ++k)
             if (!m_Requests[k].IsEmpty()) ScheduleRequestList(k);
+        UpdateFronts();
+        ConsiderMobilisation();
+        Redeploy();
+        if (!HasHumanMilitaryControl(m_Owner)) SendExpeditionaryForces();
+    }
     AIPostTimer(this, RunDelay(), 0);
 }
 
 int CAIKing::RunDelay() const {
-    // Stand-in: the King's periodic step draws its delay (20 + rand() % 20
-    // days) from the shared generator; until that step exists the timer
-    // keeps the generator untouched and wakes after the shortest delay.
-    int d = 20;
-    if (m_Owner && m_Owner->IsAtWar()) d /= 4;
+    int d = 20 + GameRandom() % 20;
+    const CRelationTable* relations = m_Owner ? m_Owner->GetRelationTable() : nullptr;
+    if (relations && relations->IsAtWar()) d /= 4;
     return d < 2 ? 2 : d;
 }
 
+void CAIKing::UpdateFronts() {
+    // Stand-in: the fronts (the King's clusters bordering enemies, joined,
+    // split and dissolved, their armies and provinces handed over) replace
+    // this; until then only the first phase's hand-back of the cancelled
+    // children's armies runs.
+    DisposeCancelledChildren();
+}
+
+void CAIKing::Redeploy() {
+    // Stand-in: the King's redeployment of its land forces cluster by cluster
+    // replaces this; until then the armies stay where they are.
+}
+
+void CAIKing::DisposeCancelledChildren() {
+    std::vector<CAIAgent*> ending;
+    ending.swap(m_CancelledChildren);
+    // Each hands its armies and amounts back to the King, then goes through
+    // its kill message like any other ended agent.
+    for (CAIAgent* child : ending) child->PostKill();
+}
+
+void CAIKing::OnChildFinished(CAIAgent* child) {
+    if (auto* g = dynamic_cast<CAIGeneral*>(child)) m_Generals.Remove(g);
+    RemoveChild(child);
+}
+
+void CAIKing::OnChildCancelled(CAIAgent* child) {
+    if (auto* g = dynamic_cast<CAIGeneral*>(child)) m_Generals.Remove(g);
+    UnlinkChild(child);
+    // Once only, however often it is cancelled.
+    if (child->GetSupervisor() == this &&
+        std::find(m_CancelledChildren.begin(), m_CancelledChildren.end(), child) == m_CancelledChildren.end())
+        m_CancelledChildren.push_back(child);
+}
+
 void CAIKing::Kill() {
+    for (int kind : {16, 15, 19, 18}) AIUnregisterAgent(this, kind);
     CAIAgent::Kill();
+    m_Generals.RemoveAll();
     if (m_Owner)
         for (CUnit* u : m_Owner->units)
             if (u) u->SetAgent(nullptr);
     m_Armies.RemoveAll();
     m_Fleets.RemoveAll();
     for (float& a : m_Amounts) a = 0.0f;
+    while (!m_Fronts.IsEmpty()) {
+        CAIFront* front = m_Fronts.First()->value;
+        m_Fronts.RemoveNode(m_Fronts.First());
+        // Stand-in: a started front is cancelled here once fronts exist.
+        (void)front;
+    }
+    // The children cancelled just now, and earlier ones still waiting, end
+    // with the King: no front update comes to hand their armies back.
+    m_Admiral = nullptr;
+    m_ForeignMinister = nullptr;
+    m_Production = nullptr;
+    m_Garrison = nullptr;
+    m_Cover = nullptr;
+    DisposeCancelledChildren();
+}
+
+// ---------------------------------------------------------------------------
+// Notices
+
+void CAIKing::OnArmyBattleEnded(CUnit* army) {
+    if (army && army->agent == this && army->IsReady()) ScheduleRequestList(CAIRequest::kArmies);
+}
+
+void CAIKing::OnFleetBattleEnded(CUnit* fleet) {
+    if (fleet && fleet->agent == this && fleet->IsReady()) ScheduleRequestList(CAIRequest::kFleets);
+}
+
+void CAIKing::OnWar(int a, int b) {
+    if (!m_Owner || (m_Owner->GetIndex() != a && m_Owner->GetIndex() != b)) return;
+    if (m_Garrison) m_Garrison->ReleaseArmies(true);
+    auto* ai = dynamic_cast<CAICountry*>(m_Owner);
+    if (ai && ai->GetSkipFrontUpdate()) ai->SetSkipFrontUpdate(false);
+    else UpdateFronts();
+    Redeploy();
+}
+
+void CAIKing::OnPeace(int a, int b) {
+    if (!m_Started || !m_Owner || (m_Owner->GetIndex() != a && m_Owner->GetIndex() != b)) return;
+    if (m_Owner->IsAtWar()) return;
+    UpdateFronts();
+    Redeploy();
+}
+
+void CAIKing::OnProvinceTransferred(int previousOwner, int province) {
+    if (!m_Started || !m_Owner) return;
+    CProvince* p = FindProvince(province);
+    if (!p) return;
+    if (p->owner == m_Owner) {
+        m_Provinces.AddTail(province);
+        p->aiHolder = this;
+    } else if (previousOwner == m_Owner->GetIndex()) {
+        m_Provinces.Remove(province);
+    }
+}
+
+void CAIKing::OnProvinceControlChanged(int previousController, int province) {
+    CProvince* p = FindProvince(province);
+    if (!p || !m_Owner) return;
+    const int own = m_Owner->GetIndex();
+    // 1. Armies on their way through a province we lost stop.
+    if (m_Started && previousController == own && m_Garrison) {
+        std::vector<CUnit*> stopping;
+        for (CUnit* u : *m_Garrison->GetArmyList())
+            if (u && !u->path.IsEmpty() && !u->battle && !u->retreating && u->path.Contains(province))
+                stopping.push_back(u);
+        // Stand-in: the armies of the fronts of the province's cluster stop
+        // as well once fronts exist.
+        for (CUnit* u : stopping) u->CancelAllMovement();
+    }
+    // 2.
+    CCountry* now = p->controller;
+    const bool taken = now == m_Owner && !HasHumanMilitaryControl(m_Owner);
+    const bool lost = previousController == own && !(now && now->IsAI());
+    if (!taken && !lost) return;
+    const CCountry* before = GetCountryByIndex(previousController);
+    NullLog("%s has taken control of %s from %s.", now ? now->GetName() : "", p->GetName(),
+            before ? before->GetName() : "");
+    // 3.
+    // Stand-in: the front of the province drops it (an emptied front of
+    // another King is deleted and its armies go back, a started one
+    // counter-attacks) once fronts exist.
+    // 4.
+    UpdateFronts();
+    Redeploy();
+}
+
+// ---------------------------------------------------------------------------
+// Decisions
+
+bool CAIKing::DispatchArmy(CUnit* army) {
+    if (!army || army->province == 0 || !army->IsReady() || army->deleted) return false;
+    const CProvince* at = FindProvince(army->province);
+    const CProvinceCluster* home = at ? at->cluster : nullptr;
+    CAIGeneral* chosen = nullptr;
+    double best = 0.0;
+    for (CAIGeneral* g : m_Generals) {
+        if (g->HasClaimed(army)) continue;
+        const CProvinceCluster* cluster = g->GetCluster();
+        if (cluster && cluster == home) {
+            chosen = g;
+            break;
+        }
+        double score;
+        if (home && cluster && home->LinkCount(cluster) > 0) {
+            score = cluster->IsCapitalCluster() ? 0.0 : 1.0;
+        } else if (!cluster || cluster->provinces.IsEmpty()) {
+            score = best + 1.0;
+        } else {
+            const CProvince* first = cluster->provinces.First()->value;
+            const double dx = at && first ? at->mapPoint.x - first->mapPoint.x : 0.0;
+            const double dy = at && first ? at->mapPoint.y - first->mapPoint.y : 0.0;
+            score = dx * dx + dy * dy;
+        }
+        if (!chosen || score < best) {
+            chosen = g;
+            best = score;
+        }
+    }
+    return chosen && chosen->ReceiveArmy(army);
+}
+
+namespace {
+
+int ArmyDivisions(const CCountry& c) {
+    int n = 0;
+    for (const CUnit* u : c.units)
+        if (u && u->IsArmy()) n += u->DivisionCount();
+    return n;
+}
+
+} // namespace
+
+void CAIKing::ConsiderMobilisation() {
+    if (!m_Owner || !m_Owner->HasReserves()) return;
+    CCountry& o = *m_Owner;
+    const CRelationTable* relations = o.GetRelationTable();
+    if (!relations) return;
+    const int me = o.GetIndex();
+    int own = ArmyDivisions(o);
+    int enemy = 0;
+    bool mobilise = false;
+    const bool atWar = o.IsAtWar();
+    for (int i = 0; i < kCountryCount && !mobilise; ++i) {
+        CCountry* r = GetCountryByIndex(i);
+        if (!r || r == &o) continue;
+        const CRelation* rel = relations->Get(i);
+        if (r->borderNeighbours[me]) {
+            // Their land score over ours; any score of theirs against none of
+            // ours counts as above.
+            const bool stronger = o.landScore > 0.0f ? r->landScore / o.landScore > 0.75f : r->landScore > 0.0f;
+            if (stronger || !r->IsAI()) {
+                if (o.IsAtWarWith(i) || (rel && rel->atWar && (o.primitive || r->primitive))) {
+                    mobilise = true;
+                    break;
+                }
+            }
+            if (!r->IsAI() && r->mobilization < 0 && !o.IsAlliedWith(i)) {
+                mobilise = true;
+                break;
+            }
+        }
+        if (atWar && rel) {
+            if (rel->atWar) enemy += ArmyDivisions(*r);
+            else if (rel->sameWarSide) own += ArmyDivisions(*r);
+        }
+    }
+    const bool realWar = relations->IsInRealWar();
+    if (realWar && 4 * own < 3 * enemy) mobilise = true;
+    if ((ArmyDivisions(o) <= 0 && realWar) || mobilise) {
+        o.PostMobilise();
+        ++AIOrderCounts().mobilisations;
+        NullLog("%s Mobilizes.", o.GetName());
+    }
+}
+
+void CAIKing::SendExpeditionaryForces() {
+    if (!m_Owner) return;
+    std::vector<CUnit*> units;
+    for (CUnit* u : m_Owner->units)
+        if (u) units.push_back(u);
+    for (CUnit* u : units) {
+        if (u->deleted || !u->IsArmy() || u->owner != m_Owner) continue;
+        CAIAgent* a = u->agent;
+        if (!a || !(a == this || a->IsFront() || a == m_Garrison || a == m_Cover)) continue;
+        if (!u->path.IsEmpty() || u->battle || u->retreating || u->province == 0) continue;
+        CProvince* p = FindProvince(u->province);
+        if (!p) continue;
+        if (a == m_Cover && !p->controller) continue;
+        CCountry* c = p->controller;
+        if (c == m_Owner || (c && m_Owner->IsAtWarWith(c->GetIndex()))) continue;
+        if (c && u->GetCommandingCountry() == m_Owner && m_Owner->IsAlliedWith(c->GetIndex()) && p->cluster &&
+            p->cluster->BordersEnemy()) {
+            LendArmy(u, c);
+            continue;
+        }
+        BringHome(u);
+    }
+}
+
+void CAIKing::LendArmy(CUnit* u, CCountry* ally) {
+    std::vector<CUnit*> lent;
+    if (ally->IsAI()) {
+        while (u->DivisionCount() > 2) {
+            const int before = u->DivisionCount();
+            CDivision* last = u->divisions.Last() ? u->divisions.Last()->value : nullptr;
+            if (!last) break;
+            CUnit* into = lent.empty() ? nullptr : lent.back();
+            if (!into || into->DivisionCount() >= 2) {
+                into = AIPostCreateArmy(*m_Owner, u->province);
+                if (!into) break;
+                lent.push_back(into);
+            }
+            AIPostMoveDivisionToUnitOf(*m_Owner, *into, *last);
+            if (u->DivisionCount() >= before) break; // the move was refused
+        }
+    }
+    lent.push_back(u);
+    for (CUnit* army : lent) {
+        NullLog("%s sends '%s' as expeditionary force to %s", m_Owner->GetName(), army->GetName(), ally->GetName());
+        m_Owner->PostSendExpeditionaryForce(*army, ally->GetIndex());
+        ++AIOrderCounts().expeditions;
+    }
+}
+
+void CAIKing::BringHome(CUnit* u) {
+    // The nearest controlled province, 50 nearer when an enemy is on its
+    // border and 100 nearer when the army can walk there. Provinces are
+    // tried nearest first, so the path searches stop once no later province
+    // can win any more.
+    struct Option {
+        int province;
+        int score;
+        int order;
+    };
+    std::vector<Option> options;
+    int order = 0;
+    for (int q : m_Owner->controlledProvinces) {
+        float d = ProvinceDistance(u->province, q);
+        if (m_Garrison && m_Garrison->BorderHasEnemy(q, false)) d -= 50.0f;
+        options.push_back({q, static_cast<int>(d), order++});
+    }
+    std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.score < b.score; });
+    const Option* winner = nullptr;
+    int bestScore = 0;
+    for (const Option& o : options) {
+        if (winner && (o.score - 100 > bestScore || (o.score - 100 == bestScore && o.order > winner->order))) {
+            if (o.score - 100 > bestScore) break;
+            continue;
+        }
+        int score = o.score;
+        CLandPathFinder land;
+        if (land.Search(u, u->province, o.province)) score -= 100;
+        if (score >= 10000) continue;
+        if (!winner || score < bestScore || (score == bestScore && o.order < winner->order)) {
+            winner = &o;
+            bestScore = score;
+        }
+    }
+    if (winner && AISendArmy(u, winner->province, 0) == 0) return;
+    int port = 0;
+    for (CProvinceCluster* cluster : m_Owner->clusters) {
+        if (!cluster || !cluster->AsLand()) continue;
+        for (CProvince* p : cluster->provinces)
+            if (p && p->HasUsablePort()) {
+                port = p->number;
+                break;
+            }
+    }
+    if (port) AIMoveOrShip(u, port);
 }
 
 void CAIKing::Add(int k, float x) {
@@ -369,9 +738,8 @@ bool CAIKing::ReceiveFleet(CUnit* fleet) {
     if (fleet->AsNavy() && fleet->AsNavy()->IsCarryingTroops())
         NullLog("The King of %s received a fleet (#%d) with troop onboard!", m_Owner ? m_Owner->GetName() : "",
                 fleet->GetId().id);
-    // Stand-in: a started King hands the fleet to its Admiral once the
-    // Admiral exists; until then it keeps it.
-    TakeUnit(fleet);
+    if (m_Started && m_Admiral) m_Admiral->ReceiveFleet(fleet);
+    else TakeUnit(fleet);
     ScheduleRequestList(CAIRequest::kFleets);
     return true;
 }
@@ -513,8 +881,18 @@ void CAIKing::ProcessRequestList(int k) {
         r->Forget();
         delete r;
     }
-    // Stand-in: the Generals (armies) and the Admiral (fleets) are offered
-    // what the King holds after list 5 and 6 once they exist.
+    if (k == CAIRequest::kArmies) {
+        std::vector<CUnit*> armies;
+        for (CUnit* u : m_Armies) armies.push_back(u);
+        for (CUnit* u : armies)
+            if (m_Armies.Contains(u)) DispatchArmy(u);
+    } else if (k == CAIRequest::kFleets && m_Admiral) {
+        std::vector<CUnit*> fleets;
+        for (CUnit* u : m_Fleets)
+            if (u->IsReady() && !u->deleted) fleets.push_back(u);
+        for (CUnit* u : fleets)
+            if (m_Fleets.Contains(u)) m_Admiral->ReceiveFleet(u);
+    }
 }
 
 void CAIKing::ForgetRequester(CAIAgent* requester) {

@@ -6,8 +6,18 @@
 // of clearly higher priority.
 #pragma once
 
+#include <vector>
+
 #include "ai/AIAgent.h"
 
+class CAIAdmiral;
+class CAIForeignMinister;
+class CAIFront;
+class CAIGarrisonPlan;
+class CAIGeneral;
+class CAIProductionAgent;
+class CAIProvinceCoverPlan;
+class CProvinceCluster;
 class CZUEvent;
 
 // Message 169 "_CZUEVT_TICK_RESOURCE_": int32 list index at 20, 24 bytes,
@@ -54,8 +64,9 @@ public:
     static constexpr int kMaxCandidates = 100;
 
     explicit CAIKing(CCountry* owner);
-    // Frees the request lists and clears the holder pointer of every province
-    // that still points at the King.
+    // Frees the request lists, deletes the cancelled children still waiting
+    // to be disposed of and clears the holder pointer of every province that
+    // still points at the King.
     ~CAIKing() override;
 
     CAIAgent* GetParent() override { return this; }
@@ -65,9 +76,60 @@ public:
     // Message 169 while started: list k processed (k = 1 is taken and
     // dropped). Anything else: the agent's handling.
     int HandleEvent(CZUEvent* message) override;
-    void Tick(int value) override;
+    void Tick(int) override { Run(); }
+    // The Admiral, the country's units and provinces, the reinforcer, the
+    // foreign minister, the production agent, the fronts, the garrison and
+    // cover plans, a General per land cluster, the notices and the timer.
     void Start() override;
+    // Unregisters, ends the children, lets go of every unit, empties the
+    // amounts and cancels the fronts; the cancelled children go too.
     void Kill() override;
+    // The periodic step: requests, fronts, mobilisation, redeployment and
+    // expeditionary forces; re-armed also when not started.
+    void Run();
+
+    // --- notices --------------------------------------------------------------
+    void OnArmyEnteredProvince(CUnit* army) override { OnArmyBattleEnded(army); }
+    void OnFleetEnteredProvince(CUnit* fleet) override { OnFleetBattleEnded(fleet); }
+    void OnArmyBattleEnded(CUnit* army) override;
+    void OnFleetBattleEnded(CUnit* fleet) override;
+    void OnProvinceControlChanged(int previousController, int province) override;
+    void OnProvinceTransferred(int previousOwner, int province) override;
+    void OnPeace(int a, int b) override;
+    void OnWar(int a, int b) override;
+
+    // --- children -------------------------------------------------------------
+    void OnChildFinished(CAIAgent* child) override;
+    // Unlinked only: the child stays the agent of its armies until the next
+    // front update hands them back, and is disposed of then.
+    void OnChildCancelled(CAIAgent* child) override;
+    // Cancelled children waiting for their armies to come back.
+    int CancelledChildCount() const { return static_cast<int>(m_CancelledChildren.size()); }
+
+    // --- the King's own decisions ----------------------------------------------
+    // Offers the army to the best General: the one of its cluster, else a
+    // neighbouring cluster's (the capital's first), else the nearest.
+    bool DispatchArmy(CUnit* army);
+    void ConsiderMobilisation();
+    void SendExpeditionaryForces();
+    // A General for a land cluster gained while started (none twice).
+    void AddClusterGeneral(CProvinceCluster* cluster);
+    // Cancels every General of the cluster.
+    void CancelClusterGenerals(CProvinceCluster* cluster);
+    void UpdateFronts();
+    void Redeploy();
+
+    int GetWarTarget() const { return m_WarTarget; }
+    void SetWarTarget(int index) { m_WarTarget = index; }
+    int GetRunningInvasions() const { return m_RunningInvasions; }
+    void AddRunningInvasions(int n) { m_RunningInvasions += n; }
+    CAIAdmiral* GetAdmiral() const { return m_Admiral; }
+    CAIForeignMinister* GetForeignMinister() const { return m_ForeignMinister; }
+    CAIProductionAgent* GetProductionAgent() const { return m_Production; }
+    CAIGarrisonPlan* GetGarrisonPlan() const { return m_Garrison; }
+    CAIProvinceCoverPlan* GetProvinceCoverPlan() const { return m_Cover; }
+    const CList<CAIGeneral*>& GetGeneralList() const { return m_Generals; }
+    CList<CAIFront*>& GetFrontList() { return m_Fronts; }
 
     float GetMoney() const override { return m_Amounts[0]; }
     void AddMoney(float x) override { Add(0, x); }
@@ -119,8 +181,15 @@ public:
     bool IsRedistributing() const { return m_Redistributing; }
 
 private:
-    // Days until the next wake: 5 at war, 20 at peace.
+    // Days until the next wake: 20 to 39, a quarter of that at war, at
+    // least 2.
     int RunDelay() const;
+    template <class T> T* CreateChild(bool start);
+    void CreateGeneral(CProvinceCluster* cluster);
+    // Cancelled children whose armies are back: their kill messages go out.
+    void DisposeCancelledChildren();
+    void LendArmy(CUnit* army, CCountry* ally);
+    void BringHome(CUnit* army);
     static int Index(int k) { return k >= 0 && k < kAiRequestTypes ? k : 0; }
     void Add(int k, float x);
     void RequestAmount(CAIAgent* requester, int k, float x);
@@ -134,4 +203,14 @@ private:
     CUnitList m_Armies;
     CUnitList m_Fleets;
     CList<int> m_Provinces;
+    int m_WarTarget = 0;
+    int m_RunningInvasions = 0;
+    CAIForeignMinister* m_ForeignMinister = nullptr;
+    CAIProductionAgent* m_Production = nullptr;
+    CAIGarrisonPlan* m_Garrison = nullptr;
+    CAIProvinceCoverPlan* m_Cover = nullptr;
+    CAIAdmiral* m_Admiral = nullptr;
+    CList<CAIGeneral*> m_Generals;
+    CList<CAIFront*> m_Fronts;
+    std::vector<CAIAgent*> m_CancelledChildren;
 };

@@ -27,9 +27,11 @@ void InstallWarAndPeaceHandlers();
 int OnCreateAlliance(CCountry& f, CZUEvent* m);
 int OnExecSetupWar(CCountry& a, CZUEvent* m);
 
-// Stand-in: the computer opponents fill these entries (the root agent's
-// ConsiderMobilisation of the King; a unit agent told that its leader died);
-// while they are empty nothing happens.
+// The computer opponents fill these entries: the King's mobilisation
+// decision and a unit agent told that its leader died; while an entry is
+// empty nothing happens.
+// Stand-in: the agents that lead units fill leaderGone; until then it stays
+// empty.
 struct SWarPeaceSeams {
     std::function<void(CCountry&)> considerMobilisation;
     std::function<void(void* agent)> leaderGone;

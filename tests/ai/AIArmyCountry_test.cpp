@@ -165,10 +165,16 @@ TEST_F(ArmyTest, ComputerCountryStocksFollowTheCountry) {
     c->AddManpower(10.0f); // at its maximum: the rise is 0
     EXPECT_FLOAT_EQ(king->GetManpower(), 4.0f);
 
-    // The King's timer wakes it 20 days on at peace.
-    std::vector<CZUEvent*> ticks = Pending(kAiTickMessage);
-    ASSERT_EQ(ticks.size(), 1u);
-    EXPECT_EQ(ticks[0]->GetDueDate().DayCount() - today.DayCount(), 20);
+    // The King's timer wakes it 20 to 39 days on at peace.
+    int kingTicks = 0;
+    for (CZUEvent* m : Pending(kAiTickMessage)) {
+        if (m->GetRecipient() != king->GetId()) continue;
+        ++kingTicks;
+        const int days = m->GetDueDate().DayCount() - today.DayCount();
+        EXPECT_GE(days, 20);
+        EXPECT_LE(days, 39);
+    }
+    EXPECT_EQ(kingTicks, 1);
 
     ai->DestroyAI();
     EXPECT_FALSE(ai->HasKing());

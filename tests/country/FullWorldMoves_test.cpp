@@ -147,7 +147,9 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     EXPECT_EQ(carried->province, shore);
     EXPECT_TRUE(fleet->cargo.IsEmpty());
 
-    // The landed army boards again from the shore.
+    // The landed army boards again from the shore (a computer country's army
+    // boards only a fleet its own agent holds, as a transport plan would).
+    fleet->SetAgent(carried->agent);
     Order(*carried, sea);
     RunUntilIdle(*carried);
     EXPECT_EQ(carried->carrier, fleet);

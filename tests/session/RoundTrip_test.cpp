@@ -62,6 +62,7 @@ std::vector<CountryImage> Countries() {
 
 // What a year of country days changes.
 struct CountryYearImage {
+    int index;
     float lastYearIncome, literacy, influence, research, loan;
 };
 
@@ -74,7 +75,7 @@ std::vector<CountryYearImage> CountryYear() {
         // technologies known.
         float research = c->researchPoints + static_cast<float>(c->techApps.GetCount());
         for (const CTechProject* p : c->researchProjects) research += p->progress;
-        out.push_back({c->GetLedger()->lastYearIncomeTotal, c->literacy, c->influence, research, c->loan});
+        out.push_back({i, c->GetLedger()->lastYearIncomeTotal, c->literacy, c->influence, research, c->loan});
     }
     return out;
 }
@@ -200,16 +201,20 @@ TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
         afterYear[run] = Save("year.zug");
         // Every country lived through its days: the ledger, literacy,
         // influence and research moved, and some country took loans.
+        // The computer's armies may conquer a country or two in a year: the
+        // countries there at both ends are compared.
         const std::vector<CountryYearImage> after = CountryYear();
-        ASSERT_EQ(after.size(), before.size());
+        ASSERT_GT(after.size(), before.size() * 9 / 10);
         int ledgers = 0, literacy = 0, influence = 0, research = 0, loans = 0;
-        for (size_t i = 0; i < after.size(); ++i) {
-            ledgers += after[i].lastYearIncome != before[i].lastYearIncome;
-            literacy += after[i].literacy != before[i].literacy;
-            influence += after[i].influence != before[i].influence;
-            research += after[i].research != before[i].research;
-            loans += after[i].loan > before[i].loan;
-        }
+        for (const CountryYearImage& a : after)
+            for (const CountryYearImage& b : before) {
+                if (a.index != b.index) continue;
+                ledgers += a.lastYearIncome != b.lastYearIncome;
+                literacy += a.literacy != b.literacy;
+                influence += a.influence != b.influence;
+                research += a.research != b.research;
+                loans += a.loan > b.loan;
+            }
         EXPECT_GT(ledgers, 100);
         EXPECT_GT(literacy, 100);
         EXPECT_GT(influence, 100);

@@ -98,8 +98,10 @@ std::string Pop(int id, int type, int culture, int religion, worldgen::Random& r
     s += std::string("        secondary_issue = ") + KeywordText(PolicyToToken(6 + rnd.below(4))) + "\n";
     s += "        militancy = " + Num(rnd.below(30) / 10.0) + "\n";
     s += "        consciousness = " + Num(rnd.below(20) / 10.0) + "\n";
-    s += "        size = " + Num(type == kPopAristocrats ? 0.05 + rnd.below(10) / 100.0
-                                                        : 0.5 + rnd.below(200) / 100.0) + "\n";
+    const double size = type == kPopAristocrats ? 0.05 + rnd.below(10) / 100.0
+                        : type == kPopSoldiers    ? 4.0 + rnd.below(800) / 100.0
+                                                  : 0.5 + rnd.below(200) / 100.0;
+    s += "        size = " + Num(size) + "\n";
     s += "        cash = " + Num(rnd.below(1000) / 10.0) + "\n";
     s += "    }\n";
     return s;
@@ -196,6 +198,15 @@ void WriteScenario(const worldgen::Writer& w) {
     // The pops the resource building of each owned province employs: the
     // farmers on a farm, the labourers elsewhere.
     std::map<int, std::vector<int>> workers;
+    // Soldiers in every owned province of the full world, whose numbers give
+    // the countries the manpower to raise and reinforce divisions: numbered
+    // after every other pop and drawn from a generator of their own, so the
+    // other pops keep their ids and values.
+    int landProvinces = 0;
+    for (int id = 1; id <= worldgen::kProvinceCount; ++id)
+        if (map.provinces[static_cast<size_t>(id)].kind == worldgen::MapKind::Land) ++landProvinces;
+    int soldierId = landProvinces * (small ? 2 : 3);
+    worldgen::Random soldiers(4711u);
     for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
         const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
         if (p.kind != worldgen::MapKind::Land) continue;
@@ -214,13 +225,14 @@ void WriteScenario(const worldgen::Writer& w) {
             provinces += Pop(++popId, types[k], culture, religion, rnd);
             if (owner && building >= 0 && types[k] == workerType) workers[id].push_back(popId);
         }
+        if (owner && !small) provinces += Pop(++soldierId, kPopSoldiers, culture, religion, soldiers);
         provinces += "}\n";
     }
 
     std::string s = "name = \"SCENARIO_1836\"\n";
     s += "header = {\n    tag = \"1836\"\n    tutorial = no\n";
     s += "    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
-    s += "    free = yes\n    optionmode = 0\n    pop = " + std::to_string(popId) + "\n    selectable = {";
+    s += "    free = yes\n    optionmode = 0\n    pop = " + std::to_string(std::max(popId, soldierId)) + "\n    selectable = {";
     const size_t nations = std::min<size_t>(landed.size(), kSelectableNations);
     for (size_t i = 0; i < nations; ++i) s += std::string(" ") + kRealTags[landed[i] - 1];
     s += " }\n";

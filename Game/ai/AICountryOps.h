@@ -1,0 +1,45 @@
+// The country's queries and commands that the King, the production agent and
+// the reinforcer use and that the country simulation does not offer yet.
+// Every one of them reads the world or posts the same message the country's
+// own operation posts, so the host executes it as it would the country's.
+#pragma once
+
+class CArmy;
+class CCountry;
+class CDevelopment;
+class CDivision;
+class CNavy;
+class CUnit;
+
+// Stand-in: CCountry::GetOccupiedFraction of the computer evaluations
+// replaces this copy: at war only, 1 - (national provinces on the capital's
+// land mass that the country controls / those it or an enemy controls), +
+// 0.2 without its capital; 0 when it holds none of them.
+float AIOccupiedFraction(const CCountry& c);
+// Stand-in: CCountry::GetDebtPressure of the computer evaluations replaces
+// this: 0 unless the country is in debt (debt at least 100 and at least its
+// cash), then 1.
+float AIDebtPressure(const CCountry& c);
+// Stand-in: CCountry::HasTechFlag replaces this: the technology flag of a
+// unit type is the type's permission (flag 3 only for a primitive country).
+bool AIHasTechFlag(const CCountry& c, int flag);
+// Stand-in: CCountry::CanReinforceInProvince of the unit predicates replaces
+// this copy of its rule.
+bool AICanReinforce(const CCountry& c, const CDivision& d);
+// Stand-in: CCountry::CanDeployUnitInProvince of the unit predicates
+// replaces this copy of its rule.
+bool AICanDeployInProvince(const CCountry& c, const CDevelopment& r, int province);
+// Stand-in: CCountry::CanRaiseUnitInProvince of the unit predicates replaces
+// this copy of its rule.
+bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province);
+// Stand-in: CCountry::PostMoveDivisionToUnitOf of the military commands
+// replaces this poster of message 101 (broadcast, applied at once).
+void AIPostMoveDivisionToUnitOf(CCountry& c, const CUnit& into, const CDivision& d);
+// Stand-in: CCountry::PostCreateArmy and PostCreateFleet of the military
+// commands replace these posters of messages 96 and 99 (broadcast, applied
+// at once); the new unit, or null when none was made.
+CArmy* AIPostCreateArmy(CCountry& c, int province);
+CNavy* AIPostCreateFleet(CCountry& c, int province);
+// Stand-in: CCountry::PostMoveConstructionToFront replaces this poster of
+// message 427 (the construction moves to the front of the country's list).
+void AIPostMoveConstructionToFront(CCountry& c, const CDevelopment& d);

@@ -1,0 +1,111 @@
+// The King's sub-agents that the King creates, attaches and starts but whose
+// own behaviour comes later: each keeps what it is handed and does nothing
+// else yet.
+#pragma once
+
+#include "ai/AIPlan.h"
+
+class CProvinceCluster;
+
+// Stand-in: the General of a land cluster (its military minister, fronts
+// and invasions) replaces this one, which keeps its cluster and accepts no
+// army.
+class CAIGeneral : public CAISubAgent {
+public:
+    explicit CAIGeneral(CAIAgent* parent) : CAISubAgent(parent) {}
+    const char* GetAgentName() const override { return "General"; }
+    void StartForCluster(CProvinceCluster* cluster) {
+        m_Cluster = cluster;
+        Start();
+    }
+    CProvinceCluster* GetCluster() const { return m_Cluster; }
+    bool ReceiveArmy(CUnit* army) override {
+        m_LastOffered = army;
+        return false;
+    }
+    // The army it was offered last (null before any).
+    CUnit* GetLastOffered() const { return m_LastOffered; }
+
+private:
+    CProvinceCluster* m_Cluster = nullptr;
+    CUnit* m_LastOffered = nullptr;
+};
+
+// Stand-in: the Admiral (patrols, blockades, naval battles, transports on
+// request) replaces this one, which keeps the fleets it is given and passes
+// armies on to the King.
+class CAIAdmiral : public CAISubAgent {
+public:
+    explicit CAIAdmiral(CAIAgent* parent) : CAISubAgent(parent) {}
+    const char* GetAgentName() const override { return "Admiral"; }
+    CUnitList* GetFleetList() override { return &m_Fleets; }
+    bool ReceiveFleet(CUnit* fleet) override {
+        TakeUnit(fleet);
+        return true;
+    }
+    void OnFleetDeleted(CUnit* fleet) override { m_Fleets.Remove(fleet); }
+    bool ReceiveArmy(CUnit* army) override { return m_Parent && m_Parent->ReceiveArmy(army); }
+
+private:
+    CUnitList m_Fleets;
+};
+
+// Stand-in: the foreign minister (alliances, wars, peace, answers to
+// proposals) replaces this one, which does nothing.
+class CAIForeignMinister : public CAISubAgent {
+public:
+    explicit CAIForeignMinister(CAIAgent* parent) : CAISubAgent(parent) {}
+    const char* GetAgentName() const override { return "ForeignMinister"; }
+};
+
+// Stand-in: the garrison plan (threat values, the spread of divisions over
+// the clusters, surplus shipped overseas) replaces this one, which keeps the
+// armies handed to it, gives them back to the King when told to release
+// them and sees no enemy on any border.
+class CAIGarrisonPlan : public CAIPlan {
+public:
+    explicit CAIGarrisonPlan(CAIAgent* parent) : CAIPlan(parent) {}
+    int GetPlanType() const override { return 12; }
+    bool IsGarrisonPlan() const override { return true; }
+    bool IsMilitaryPlan() const override { return true; }
+    void Start() override {
+        CAIPlan::Start();
+        m_Priority = 100.0f;
+    }
+    CUnitList* GetArmyList() override { return &m_Armies; }
+    bool ReceiveArmy(CUnit* army) override {
+        TakeUnit(army);
+        return true;
+    }
+    void OnArmyDeleted(CUnit* army) override { m_Armies.Remove(army); }
+    bool BorderHasEnemy(int province, bool strict) const {
+        (void)province, (void)strict;
+        return false;
+    }
+    void ReleaseArmies(bool all) {
+        (void)all;
+        if (m_Parent) GiveUnits(m_Parent, m_Armies);
+    }
+
+private:
+    CUnitList m_Armies;
+};
+
+// Stand-in: the province cover plan (colonial claims covered by divisions)
+// replaces this one, which keeps the armies handed to it.
+class CAIProvinceCoverPlan : public CAIPlan {
+public:
+    explicit CAIProvinceCoverPlan(CAIAgent* parent) : CAIPlan(parent) {}
+    int GetPlanType() const override { return 12; }
+    bool IsProvinceCoverPlan() const override { return true; }
+    bool IsMilitaryPlan() const override { return true; }
+    CUnitList* GetArmyList() override { return &m_Armies; }
+    bool ReceiveArmy(CUnit* army) override {
+        TakeUnit(army);
+        return true;
+    }
+    void OnArmyDeleted(CUnit* army) override { m_Armies.Remove(army); }
+
+private:
+    CUnitList m_Armies;
+};

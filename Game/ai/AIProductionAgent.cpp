@@ -1,0 +1,297 @@
+#include "ai/AIProductionAgent.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ai/AICountryOps.h"
+#include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
+#include "core/IdTable.h"
+#include "core/Random.h"
+#include "core/Utilities.h"
+#include "country/AIEconomy.h"
+#include "military/Division.h"
+#include "military/Navy.h"
+#include "military/Relation.h"
+#include "military/Unit.h"
+#include "military/UnitModel.h"
+#include "military/UnitTypes.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/Development.h"
+#include "world/Price.h"
+#include "world/Province.h"
+#include "world/ProvinceCluster.h"
+#include "world/UnitNames.h"
+
+namespace {
+
+bool InCluster(int province, const CProvinceCluster* cluster) {
+    const CProvince* p = FindProvince(province);
+    return p && cluster && p->cluster == cluster;
+}
+
+bool IdleFleet(const CUnit& u) { return !u.battle && !u.retreating && u.path.IsEmpty(); }
+
+// The type record's and the best model's build days and price, with the
+// chosen extra's.
+int BuildDays(const CCountry& c, int type, int extra) {
+    int days = 0;
+    if (const CUnitTypeRecord* r = c.GetDivisionTypeRecord(type)) days += r->buildtime;
+    if (const CUnitTypeRecord* m = c.GetBestUnitModel(type)) days += m->buildtime;
+    if (extra > 0)
+        if (const CUnitTypeRecord* e = c.GetChosenItem(extra)) days += e->buildtime;
+    return days;
+}
+
+CPrice BuildPrice(const CCountry& c, int type, int extra) {
+    CPrice price;
+    if (const CUnitTypeRecord* r = c.GetDivisionTypeRecord(type)) price.Add(r->cost);
+    if (const CUnitTypeRecord* m = c.GetBestUnitModel(type)) price.Add(m->cost);
+    if (extra > 0)
+        if (const CUnitTypeRecord* e = c.GetChosenItem(extra)) price.Add(e->cost);
+    return price;
+}
+
+CDevelopment* FindDevelopment(const CCountry& c, const CObjectId& id) {
+    for (CDevelopment* d : c.developments)
+        if (d && d->GetId() == id) return d;
+    return nullptr;
+}
+
+} // namespace
+
+void CAIProductionAgent::Start() {
+    m_Started = true;
+    AIPostTimer(this, 1 + GameRandom() % 3, 0);
+}
+
+void CAIProductionAgent::Tick(int) {
+    Deploy();
+    const bool war = m_Owner && m_Owner->IsAtWar();
+    AIPostTimer(this, war ? 2 + GameRandom() % 5 : 20 + GameRandom() % 20, 0);
+}
+
+int CAIProductionAgent::ChooseUnitType() {
+    if (!m_Owner) return kNoType;
+    CCountry& c = *m_Owner;
+    const float x = AIOccupiedFraction(c);
+    bool land = c.aiEconomy.buildLandFirst;
+    if (x > 0.1f) {
+        if (AIHasTechFlag(c, 3)) return 3;
+        if (AIHasTechFlag(c, 0)) return 0;
+    } else if (x > 0.05f) {
+        land = true;
+    }
+    const int first = land ? 0 : 4;
+    const int last = land ? 3 : 24;
+    int best = kNoType;
+    for (int t = first; t <= last; ++t)
+        if (m_Wanted[t] > 0 && (best == kNoType || m_Wanted[t] > m_Wanted[best])) best = t;
+    return best;
+}
+
+void CAIProductionAgent::DisbandObsoleteShips() {
+    if (!m_Owner) return;
+    CCountry& c = *m_Owner;
+    bool port = false;
+    for (int id : c.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (p && p->HasUsablePort()) {
+            port = true;
+            break;
+        }
+    }
+    std::vector<CUnit*> fleets;
+    for (CUnit* u : c.units)
+        if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
+    if (!port)
+        for (CUnit* u : fleets)
+            if (IdleFleet(*u)) {
+                c.PostDisbandUnit(*u);
+                ++AIOrderCounts().fleetsDisbanded;
+            }
+
+    bool obsolete[kTypes] = {};
+    if (AIHasTechFlag(c, 4)) obsolete[19] = obsolete[24] = true;
+    if (AIHasTechFlag(c, 12)) obsolete[20] = obsolete[21] = true;
+    if (AIHasTechFlag(c, 11) || AIHasTechFlag(c, 9)) obsolete[20] = true;
+    if (AIHasTechFlag(c, 16)) obsolete[17] = obsolete[18] = obsolete[19] = true;
+    for (CUnit* u : fleets) {
+        if (u->deleted || u->owner != &c || u->battle || u->retreating || u->province == 0) continue;
+        if (u->AsNavy()->IsCarryingTroops()) continue;
+        std::vector<CDivision*> scrap;
+        for (CDivision* d : u->divisions)
+            if (d && d->type >= 0 && d->type < kTypes && obsolete[d->type]) scrap.push_back(d);
+        for (CDivision* d : scrap) {
+            c.PostDisbandDivision(*d, 1);
+            ++AIOrderCounts().shipsScrapped;
+        }
+    }
+}
+
+void CAIProductionAgent::Deploy() {
+    if (!m_Owner) return;
+    DeployFinished();
+    DeployReadyShips();
+    Build();
+}
+
+void CAIProductionAgent::DeployFinished() {
+    CCountry& c = *m_Owner;
+    const CProvinceCluster* home = c.GetCapitalCluster();
+    std::vector<CDevelopment*> finished;
+    for (CDevelopment* d : c.developments)
+        if (d && d->IsComplete()) finished.push_back(d);
+    for (CDevelopment* d : finished) {
+        if (!FindDevelopment(c, d->GetId())) continue;
+        CUnit* into = nullptr;
+        if (d->IsNavalUnit())
+            for (CUnit* u : c.units) {
+                if (!u || u->deleted || !u->IsNavy() || u->GetCommandingCountry() != &c || u->province == 0) continue;
+                if (!InCluster(u->province, home) || !AICanDeployInProvince(c, *d, u->province)) continue;
+                into = u;
+                break;
+            }
+        if (into) {
+            c.PostDeployUnit(*d, into->province, into);
+            ++AIOrderCounts().deployedIntoUnits;
+            continue;
+        }
+        if (d->IsLandUnit()) {
+            c.PostDeployUnitAtCapital(*d);
+            ++AIOrderCounts().deployedToPool;
+            continue;
+        }
+        int t = d->location;
+        if (const CProvince* p = FindProvince(t); p && !p->harbour && p->cluster) t = p->cluster->portProvinceId;
+        // The construction keeps its own location: the agents run on one
+        // machine only and the location is saved, so the choice is made
+        // afresh each time instead.
+        if (t == 0) t = c.GetLargestCapitalClusterProvince();
+        if (t != 0) {
+            if (CNavy* fleet = AIPostCreateFleet(c, t)) {
+                c.PostDeployUnit(*d, t, fleet);
+                ++AIOrderCounts().deployedIntoUnits;
+                continue;
+            }
+        }
+        c.PostDeployUnitAtCapital(*d);
+        ++AIOrderCounts().deployedToPool;
+    }
+}
+
+void CAIProductionAgent::DeployReadyShips() {
+    CCountry& c = *m_Owner;
+    const int today = GetCurrentDate().DayCount();
+    std::vector<CDivision*> ready;
+    for (CDivision* r : c.reserveDivisions)
+        if (r && !r->IsLand() && r->date.DayCount() < today) ready.push_back(r);
+    for (CDivision* r : ready) {
+        if (!c.reserveDivisions.Contains(r)) continue;
+        CUnit* into = nullptr;
+        for (CUnit* u : c.units)
+            if (u && !u->deleted && u->IsNavy() && u->province != 0 && AICanRaiseInProvince(c, *r, u->province)) {
+                into = u;
+                break;
+            }
+        if (!into) {
+            const int p = c.GetLargestProvince();
+            if (p != 0) into = AIPostCreateFleet(c, p);
+        }
+        if (into) AIPostMoveDivisionToUnitOf(c, *into, *r);
+    }
+}
+
+void CAIProductionAgent::Build() {
+    CCountry& c = *m_Owner;
+    m_LastOrders = 0;
+    DisbandObsoleteShips();
+    AIPlanForceMix(c);
+    const SAIEconomyState& s = c.aiEconomy;
+    if (!(s.landDivisionCount < GetDesiredArmySize(c) || s.navalDivisionCount < GetDesiredNavySize(c))) return;
+    std::copy(std::begin(s.unitsToBuild), std::end(s.unitsToBuild), m_Wanted);
+    OrderDivisions();
+}
+
+void CAIProductionAgent::OrderDivisions() {
+    if (!m_Owner) return;
+    CCountry& c = *m_Owner;
+    const SAIEconomyState& s = c.aiEconomy;
+    m_LastOrders = 0;
+    int type = ChooseUnitType();
+    const bool irregularFirst = type == 3;
+    if (type == kNoType) return;
+
+    const CAIPrefs* prefs = AiPrefsOf(c);
+    const float mobShare = prefs ? prefs->military.mobInfantryShare : 0.75f;
+    const bool realWar = c.GetRelationTable() && c.GetRelationTable()->IsInRealWar();
+    bool reserveAdded = false;
+    for (int order = 0; order < kMaxOrders; ++order) {
+        // a. Reserves instead of a new infantry division.
+        const int reserves = c.mobilization;
+        const int infantry = std::max(1, s.unitsCounted[0]);
+        bool mobilise = static_cast<float>(m_Wanted[0]) >= 5.0f && reserves >= 0 && type == 0 && !c.IsAtWar() &&
+                        static_cast<float>(reserves + 5) / static_cast<float>(infantry) <= mobShare;
+        if (mobilise) {
+            const float landDivisions = static_cast<float>(s.landDivisionCount);
+            if (!c.CanAddReserve() || reserveAdded ||
+                0.12f * c.GetTotalPopulation() < 0.1f * static_cast<float>(reserves) || s.landDivisionCount <= 0 ||
+                landDivisions < 0.1f * static_cast<float>(c.ownedProvinces.GetCount()))
+                mobilise = false;
+        }
+        // b. An extra drawn by the weights of the preferences.
+        int extra = 0;
+        if (!mobilise && prefs) {
+            int r = GameRandom() % 100;
+            const bool landType = type <= 3;
+            for (int e = 1; e < CAIMilitaryPrefs::kExtras; ++e) {
+                if (IsLandExtraType(e) != landType) continue;
+                const float weight = prefs->military.extras[e];
+                if (static_cast<float>(r) < weight && CanAttachExtra(e, type) && c.allowedBrigades[e]) {
+                    extra = e;
+                    break;
+                }
+                r = static_cast<int>(static_cast<float>(r) - weight);
+            }
+        }
+        // c. Price and date.
+        const CPrice price = BuildPrice(c, type, extra);
+        CDate completion = GetCurrentDate();
+        completion.AddDays(std::max(1, BuildDays(c, type, extra)));
+        if (mobilise) {
+            // d. A reserve division.
+            CPrice reserve;
+            c.GetReservePrice(reserve);
+            if (!reserve.IsAffordable(c, false)) break;
+            m_Wanted[0] -= 5;
+            c.PostIncreaseMilitarySize();
+            ++AIOrderCounts().reserves;
+            reserveAdded = true;
+            ++m_LastOrders;
+        } else {
+            // e. A new division.
+            const bool afford = (price.IsAffordable(c, true) && AIDebtPressure(c) < 0.15f) ||
+                                (realWar && price.IsAffordable(c, false));
+            if (!afford) break;
+            --m_Wanted[type];
+            ++c.aiEconomy.unitsQueued[type];
+            const CObjectId id = NewObjectId();
+            const std::string name = MakeDivisionName(c, type, 0);
+            c.PostBuildUnit(id, type, extra, c.capital, completion, name.c_str(), c.GetBestUnitModelNumber(type),
+                            c.GetPrimaryCulture(), c.primitive ? 3 : 0);
+            ++m_LastOrders;
+            ++AIOrderCounts().buildOrders;
+            CDevelopment* made = FindDevelopment(c, id);
+            bool toFront = type <= 3;
+            if (!toFront && irregularFirst && !c.developments.IsEmpty()) {
+                const CDevelopment* front = c.developments.First()->value;
+                const int limit = BuildDays(c, 3, 0);
+                toFront = front && front->date.DayCount() - GetCurrentDate().DayCount() > limit;
+            }
+            if (made && toFront) AIPostMoveConstructionToFront(c, *made);
+        }
+        type = ChooseUnitType();
+        if (type == kNoType) break;
+    }
+}

@@ -1,0 +1,305 @@
+#include "ai/AITransport.h"
+
+#include <vector>
+
+#include "ai/AIKing.h"
+#include "ai/AIStats.h"
+#include "core/EventClasses.h"
+#include "core/Random.h"
+#include "core/Utilities.h"
+#include "core/ZUEvent.h"
+#include "military/Army.h"
+#include "military/Navy.h"
+#include "military/Unit.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/Terrain.h"
+
+namespace {
+
+const char* OwnerName(const CAIAgent& a) { return a.GetOwner() ? a.GetOwner()->GetName() : ""; }
+
+const char* NameOf(int province) {
+    const CProvince* p = FindProvince(province);
+    return p ? p->GetName() : "";
+}
+
+// One add-destination order for the unit (the first of an order flagged).
+void PostMove(const CUnit& unit, int province, bool first) {
+    auto* move = new CCatalogueEvent(kEventUnitAddDestination, CObjectId(2, 3));
+    move->SetObjectId(20, unit.GetId());
+    move->SetU16(28, static_cast<uint16_t>(province));
+    move->SetU16(30, first ? 1 : 0);
+    RequestEvent(move);
+}
+
+bool IsSea(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
+
+CAIKing* KingAbove(CAIAgent* agent) {
+    for (int guard = 0; agent && guard < 64; ++guard) {
+        if (agent->IsKing()) return static_cast<CAIKing*>(agent);
+        CAIAgent* parent = agent->GetParent();
+        if (parent == agent) break;
+        agent = parent;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int AITransport::GetLoadingPoint() const { return m_LoadingPoint ? m_LoadingPoint->number : 0; }
+
+void AITransport::SetTransportTarget(CUnit* army, int province) {
+    ResetPriority();
+    m_Target = province;
+    m_Route.RemoveAll();
+    CCountry* owner = army ? army->owner : nullptr;
+    if (!army || !owner) {
+        m_Priority = -1.0f;
+        return;
+    }
+    CUnitList fleets;
+    for (CUnit* u : owner->units)
+        if (u && u->IsNavy()) fleets.AddTail(u);
+    if (static_cast<float>(army->DivisionCount()) > fleets.TransportCapacityOfFleets()) {
+        m_Priority = -1.0f;
+        return;
+    }
+    int start = army->province;
+    if (start == 0) {
+        const CArmy* a = army->AsArmy();
+        CNavy* carrier = a ? a->carrier : nullptr;
+        if (!carrier || carrier->agent != army->agent) {
+            m_Priority = -1.0f;
+            return;
+        }
+        start = carrier->province;
+    }
+    m_Route.Search(army, start, province);
+    if (!m_Route.IsEmpty() && m_Route.First()->value && m_Route.First()->value->number == army->province)
+        m_Route.RemoveNode(m_Route.First());
+    if (m_Route.IsEmpty()) m_Priority = -1.0f;
+}
+
+void AITransport::StartTransport(CUnit* army) {
+    NullLog("AITransport #%d: Army #%d (%s) starts transporting to %s.", GetId().id, army->GetId().id,
+            OwnerName(*this), NameOf(m_Target));
+    m_LoadingPoint = nullptr;
+    ++AIOrderCounts().transportsStarted;
+    Start();
+    TakeUnit(army);
+    if (army->province == 0) {
+        const CArmy* a = army->AsArmy();
+        // The fleet's agent lets it go as the plan takes it over.
+        if (CNavy* fleet = a ? a->carrier : nullptr) TakeUnit(fleet);
+        if (m_Route.IsEmpty()) Finish();
+        else MoveToLandingPoint();
+        AIPostTimer(this, 2 + GameRandom() % 3, 0);
+        return;
+    }
+    if (m_Route.IsEmpty()) {
+        Finish();
+        return;
+    }
+    if (!army->IsReady()) {
+        Cancel();
+        return;
+    }
+    bool first = true;
+    for (CProvince* p : m_Route) {
+        if (!p) continue;
+        if (IsSea(*p)) {
+            m_LoadingPoint = p;
+            break;
+        }
+        PostMove(*army, p->number, first);
+        first = false;
+    }
+    // A route that starts at sea: the army stops and waits on the coast.
+    if (m_LoadingPoint && m_LoadingPoint == m_Route.First()->value && !army->path.IsEmpty())
+        army->CancelAllMovement();
+    if (m_LoadingPoint) {
+        m_Loading = 1;
+        if (CAIKing* king = KingAbove(GetParent()))
+            king->RequestFleets(this, 0.0f, army->DivisionCount(), m_LoadingPoint->number, 1);
+    } else {
+        m_Loading = 0;
+    }
+    AIPostTimer(this, 2 + GameRandom() % 4, 0);
+}
+
+bool AITransport::ReceiveFleet(CUnit* fleet) {
+    if (!fleet) return false;
+    const int at = GetLoadingPoint();
+    std::vector<int> path;
+    if (fleet->province != at) {
+        CNavalPathFinder finder;
+        if (!finder.Search(fleet, fleet->province, at)) {
+            ClaimUnit(fleet);
+            return false;
+        }
+        for (CProvince* p : finder)
+            if (p) path.push_back(p->number);
+    }
+    if (!m_Started) return false;
+    TakeUnit(fleet);
+    MergeFleetsWith(fleet);
+    NullLog("AITransport #%d: Fleet Recieved!", GetId().id);
+    if (fleet->province == at) {
+        OnFleetEnteredProvince(fleet);
+        return true;
+    }
+    if (!path.empty() && path.front() == fleet->province) path.erase(path.begin());
+    bool first = true;
+    for (int p : path) {
+        PostMove(*fleet, p, first);
+        first = false;
+    }
+    return true;
+}
+
+void AITransport::OnArmyEnteredProvince(CUnit* army) {
+    if (!army || !m_Armies.Contains(army)) return;
+    if (!army->path.IsEmpty()) {
+        NullLog("AITransport #%d: Army #%d (%s) moved to %s!", GetId().id, army->GetId().id, OwnerName(*this),
+                NameOf(army->province));
+        return;
+    }
+    NullLog("AITransport #%d: Army #%d (%s) has arrived at %s!", GetId().id, army->GetId().id, OwnerName(*this),
+            NameOf(army->province));
+    if (m_Loading) {
+        if (army->province != 0) Load();
+        else MoveToLandingPoint();
+    } else {
+        Finish();
+    }
+}
+
+void AITransport::OnFleetEnteredProvince(CUnit* fleet) {
+    if (!fleet || !m_Fleets.Contains(fleet)) return;
+    if (m_Armies.IsEmpty()) {
+        Cancel();
+        return;
+    }
+    if (m_Fleets.GetCount() > 1) MergeFleetsWith(fleet);
+    if (!fleet->path.IsEmpty()) {
+        NullLog("AITransport #%d: Fleet #%d (%s) moved to %s!", GetId().id, fleet->GetId().id, OwnerName(*this),
+                NameOf(fleet->province));
+        return;
+    }
+    NullLog("AITransport #%d: Fleet #%d (%s) has arrived at %s!", GetId().id, fleet->GetId().id, OwnerName(*this),
+            NameOf(fleet->province));
+    if (m_Loading) Load();
+    else Unload();
+}
+
+void AITransport::Tick(int) {
+    CDate limit = m_StartDate;
+    limit.AddDays(kNoFleetDays);
+    if (m_Fleets.IsEmpty() && GetCurrentDate().DayCount() > limit.DayCount()) {
+        Cancel();
+        return;
+    }
+    if (m_Fleets.GetCount() > 1) MergeFleetsWith(m_Fleets.First()->value);
+    bool sail = false;
+    bool load = false;
+    std::vector<CUnit*> fleets;
+    for (CUnit* u : m_Fleets) fleets.push_back(u);
+    for (CUnit* u : fleets) {
+        const CNavy* fleet = u->AsNavy();
+        const bool carrying = fleet && fleet->IsCarryingTroops();
+        if (!m_Loading && carrying && u->path.IsEmpty()) sail = true;
+        if (m_Loading && !carrying) load = true;
+        if (m_Loading && m_LoadingPoint && u->province != m_LoadingPoint->number && u->path.IsEmpty() && !u->battle)
+            PostMove(*u, m_LoadingPoint->number, true);
+    }
+    if (sail) MoveToLandingPoint();
+    if (load) Load();
+    AIPostTimer(this, 3 + GameRandom() % 5, 0);
+}
+
+void AITransport::OnArmyDeleted(CUnit* army) {
+    m_Armies.Remove(army);
+    if (m_Started && !m_Finished && !m_Cancelled && m_Armies.IsEmpty()) Cancel();
+}
+
+void AITransport::Finish() {
+    if (!m_Finished) ++AIOrderCounts().transportsFinished;
+    m_Finished = true;
+    if (m_Supervisor) GiveUnits(m_Supervisor, m_Armies);
+    if (CAIAgent* parent = GetParent()) GiveUnits(parent, m_Fleets);
+    CAITargetPlan::Finish();
+}
+
+void AITransport::Cancel() {
+    if (!m_Cancelled) ++AIOrderCounts().transportsCancelled;
+    CAITargetPlan::Cancel();
+    CAIAgent* parent = GetParent();
+    if (parent && parent->IsStarted()) {
+        if (!m_Fleets.IsEmpty()) GiveUnits(parent, m_Fleets);
+        if (!m_Armies.IsEmpty()) GiveUnits(parent, m_Armies);
+    }
+}
+
+void AITransport::MergeFleetsWith(CUnit* fleet) {
+    if (!fleet || fleet->province == 0) return;
+    // Fleets elsewhere stay in the list until they meet.
+    std::vector<CUnit*> others;
+    CUnitList merging;
+    for (CUnit* u : m_Fleets)
+        if (u != fleet && u->province == fleet->province) {
+            others.push_back(u);
+            merging.AddTail(u);
+        }
+    if (others.empty() || !MergeUnitsInto(fleet, merging)) return;
+    for (CUnit* u : others) {
+        m_Fleets.Remove(u);
+        if (u->agent == this) u->SetAgent(nullptr);
+    }
+}
+
+void AITransport::MoveToLandingPoint() {
+    CListPosition<CProvince*> from = m_Route.First();
+    if (m_LoadingPoint) {
+        NullLog("AITransport #%d of %s: Starts moving to the Unload Point (%s).", GetId().id, OwnerName(*this),
+                m_LoadingPoint->GetName());
+        CListPosition<CProvince*> at = m_Route.Find(m_LoadingPoint);
+        from = at ? CList<CProvince*>::Next(at) : nullptr;
+    } else {
+        NullLog("AITransport #%d of %s: Starts moving to the Unload Point (outside %s).", GetId().id,
+                OwnerName(*this), NameOf(m_Target));
+    }
+    bool passed = false;
+    for (CListPosition<CProvince*> n = from; n; n = CList<CProvince*>::Next(n)) {
+        CProvince* p = n->value;
+        if (!p) continue;
+        if (!p->IsWater()) {
+            m_LoadingPoint = p;
+            break;
+        }
+        m_Fleets.AddMoveDestination(p->number, CDate(), !passed);
+        passed = true;
+    }
+    m_Loading = 0;
+    if (!passed) Unload();
+}
+
+void AITransport::Load() {
+    if (m_Armies.IsEmpty() || !m_LoadingPoint || m_Fleets.IsEmpty()) return;
+    CUnit* army = m_Armies.First()->value;
+    const CArmy* a = army->AsArmy();
+    if (!a || !m_Fleets.AllInSameProvince()) return;
+    if (m_Fleets.First()->value->province != m_LoadingPoint->number || !m_Fleets.CanTransport(*a)) return;
+    NullLog("AITransport #%d of %s: Loads Army #%d.", GetId().id, OwnerName(*this), army->GetId().id);
+    if (army->path.IsEmpty()) PostMove(*army, m_LoadingPoint->number, true);
+}
+
+void AITransport::Unload() {
+    if (!m_LoadingPoint || m_Armies.IsEmpty()) return;
+    if (!m_Fleets.AllCanUnloadInto(m_LoadingPoint->number)) return;
+    CUnit* army = m_Armies.First()->value;
+    if (!army->path.IsEmpty()) return;
+    NullLog("AITransport #%d of %s: Starts unloading to %s.", GetId().id, OwnerName(*this), m_LoadingPoint->GetName());
+    if (m_Route.Contains(m_LoadingPoint)) m_Armies.AddMoveDestination(m_LoadingPoint->number, CDate(), true);
+}

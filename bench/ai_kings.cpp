@@ -1,0 +1,105 @@
+// The cost per game day of the computer's forces (the Kings, production
+// agents, reinforcers, transport plans and the request passes of every
+// computer country) on the full-size generated world: each year is run with
+// the computer military and without it (--no-computer-military), and the
+// difference per game day is the agents' share. A year at peace and a year
+// of general war (every computer country at war with its bordering
+// neighbours of another parity), averaged; the budget is 0.4 ms a day.
+// HALBRENT_BENCH_DAYS sets the days of each year (default 360).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "BenchFolder.h"
+#include "ai/AICountry.h"
+#include "app/HeadlessRun.h"
+#include "core/MessageHooks.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/Relation.h"
+#include "military/War.h"
+#include "session/Game.h"
+#include "world/Country.h"
+
+namespace {
+
+long BenchDays() {
+    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
+    const long days = env ? std::atol(env) : 360;
+    return days > 0 ? days : 360;
+}
+
+// Every computer country goes to war with each bordering country of the
+// other index parity.
+void StartGeneralWar(const CGame&) {
+    for (int a = 1; a < kCountryCount - 1; ++a) {
+        CCountry* x = GetCountryByIndex(a);
+        if (!x) continue;
+        for (int b = a + 1; b < kCountryCount - 1; ++b) {
+            CCountry* y = GetCountryByIndex(b);
+            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
+            auto* war = new CWar;
+            war->attackers = new CAlliance;
+            war->defenders = new CAlliance;
+            for (CAlliance* side : {war->attackers, war->defenders}) {
+                side->Init();
+                side->warSide = 1;
+            }
+            war->attackers->members.AddTail(a);
+            war->defenders->members.AddTail(b);
+            war->attackerPoints.side = war->attackers;
+            war->defenderPoints.side = war->defenders;
+            WorldWars().AddTail(war);
+        }
+    }
+    RecomputeAllRelationFlags();
+}
+
+double SecondsPerDay(bool military, bool war) {
+    BenchFolder folder(military ? "forces" : "economy", BenchFolder::NavalTable::Copy);
+    NoComputerMilitary() = !military;
+    SetGameLoadedObserver(war ? &StartGeneralWar : nullptr);
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 20261215;
+    options.days = BenchDays();
+    options.report = nullptr;
+    SHeadlessRunResult result;
+    const int code = RunHeadlessGame(options, &result);
+    SetGameLoadedObserver(nullptr);
+    NoComputerMilitary() = false;
+    ResetMessageHooks();
+    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
+    return result.seconds / static_cast<double>(result.days);
+}
+
+void BM_ComputerForcesPerDay(benchmark::State& state) {
+    double total = 0.0;
+    int years = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (bool war : {false, true}) {
+            const double with = SecondsPerDay(true, war);
+            const double without = SecondsPerDay(false, war);
+            if (with < 0.0 || without < 0.0) {
+                state.SkipWithError("the generated scenario did not load");
+                return;
+            }
+            const double ms = 1000.0 * (with - without);
+            std::printf("%s: %.3f ms a game day with the computer's forces, %.3f without: %.3f ms for them\n",
+                        war ? "general war" : "peace", 1000.0 * with, 1000.0 * without, ms);
+            sum += ms;
+            ++years;
+        }
+        total += sum;
+        state.SetIterationTime(sum / 1000.0);
+    }
+    if (years > 0) {
+        state.counters["ms_per_game_day"] = total / years;
+        std::printf("computer forces: %.3f ms a game day averaged over peace and war (budget 0.4)\n", total / years);
+    }
+}
+BENCHMARK(BM_ComputerForcesPerDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace

@@ -1,0 +1,255 @@
+// The production agent's choices, build loop, deployments and scrapping, and
+// the reinforcer's choice of divisions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AgentFixture.h"
+#include "ai/AIProductionAgent.h"
+#include "ai/AIReinforcer.h"
+#include "core/CommandEvents.h"
+#include "core/IdTable.h"
+#include "country/CommandHandlers.h"
+#include "world/Development.h"
+
+namespace {
+
+// What reaches the host's executors: ids, and the unit type of a build order.
+struct Executors : CIdRef {
+    int HandleEvent(CZUEvent* m) override {
+        ids.push_back(m->GetId());
+        if (m->GetId() == 280) built.push_back(m->GetInt(CBuildUnitEvent::kUnitTypeOffset));
+        return 3;
+    }
+    int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+    std::vector<int> ids;
+    std::vector<int> built;
+};
+
+class ProductionTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        InstallForceHandlers();
+        InstallLifecycleHandlers();
+        SetHostDispatcherReceiver(&executors);
+        c = Country(3);
+        c->cash = 1.0e6f;
+        c->manpower = 1.0e4f;
+        c->capital = 1;
+        for (int id = 1; id <= 5; ++id) {
+            Own(Prov(id), c);
+            c->nationalProvinces.AddTail(id);
+            if (id > 1) Link(id - 1, id);
+        }
+    }
+    void TearDown() override {
+        SetHostDispatcherReceiver(nullptr);
+        for (CUnit* u : units) u->battle = nullptr;
+        AgentTest::TearDown();
+    }
+    CAIProductionAgent* Agent() {
+        root = Root(c);
+        root->Start();
+        return Adopt(new CAIProductionAgent(root), root, false);
+    }
+    CAIReinforcer* Reinforcer() {
+        root = Root(c);
+        root->Start();
+        return Adopt(new CAIReinforcer(root), root, false);
+    }
+    CArmy* OwnArmy(int province, int n, float strength) {
+        CArmy* a = ReadyArmy(c, province, n);
+        for (CDivision* d : a->divisions) d->strength = strength;
+        c->units.AddTail(a);
+        return a;
+    }
+    // A fleet of the country with one ship of each type.
+    CNavy* OwnFleet(int province, std::initializer_list<int> types) {
+        CNavy* f = MakeFleet(c, province, 0);
+        for (int t : types) {
+            CDivision* d = MakeDivision(c, 20);
+            d->type = t;
+            f->AddDivision(d);
+        }
+        c->units.AddTail(f);
+        return f;
+    }
+
+    Executors executors;
+    CCountry* c = nullptr;
+    TestRoot* root = nullptr;
+};
+
+TEST_F(ProductionTest, ChooseUnitType) {
+    CAIProductionAgent* agent = Agent();
+    c->allowedDivisions[0] = true;
+    // By focus: the largest positive wanted count of the focus's types, the
+    // lowest type among equals.
+    agent->SetWanted(1, 4);
+    agent->SetWanted(2, 4);
+    agent->SetWanted(20, 7);
+    c->aiEconomy.buildLandFirst = true;
+    EXPECT_EQ(agent->ChooseUnitType(), 1);
+    c->aiEconomy.buildLandFirst = false;
+    EXPECT_EQ(agent->ChooseUnitType(), 20);
+    agent->SetWanted(20, 0);
+    EXPECT_EQ(agent->ChooseUnitType(), CAIProductionAgent::kNoType);
+
+    // 20 % of the home provinces occupied: irregulars with flag 3 (a
+    // primitive country), else infantry with flag 0, whatever is wanted.
+    CCountry* enemy = Country(4);
+    War(c, enemy);
+    c->GetRelationTable()->RecomputeWarFlags();
+    GetProvince(5)->controller = enemy;
+    c->controlledProvinces.Remove(5);
+    enemy->controlledProvinces.AddTail(5);
+    BuildProvinceClusters();
+    EXPECT_EQ(agent->ChooseUnitType(), 0);
+    c->primitive = true;
+    c->allowedDivisions[3] = true;
+    EXPECT_EQ(agent->ChooseUnitType(), 3);
+}
+
+TEST_F(ProductionTest, BuildLoop) {
+    struct Case {
+        const char* name;
+        bool land;
+        std::vector<std::pair<int, int>> wanted;
+        int orders;
+        bool onlyLand;
+        bool onlyShips;
+    };
+    const Case cases[] = {
+        {"land focus", true, {{0, 2}, {1, 1}, {20, 5}}, 3, true, false},
+        {"naval focus", false, {{0, 2}, {1, 1}, {20, 5}}, 5, false, true},
+        {"nothing wanted", true, {}, 0, true, true},
+        {"at most 20 a run", false, {{20, 50}}, 20, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        executors.ids.clear();
+        executors.built.clear();
+        CAIProductionAgent* agent = Agent();
+        c->aiEconomy.buildLandFirst = k.land;
+        for (auto [type, n] : k.wanted) agent->SetWanted(type, n);
+        agent->OrderDivisions();
+        EXPECT_EQ(agent->GetLastOrders(), k.orders);
+        EXPECT_EQ(static_cast<int>(executors.built.size()), k.orders);
+        for (int t : executors.built) {
+            if (k.onlyLand) {
+                EXPECT_LE(t, 3);
+            }
+            if (k.onlyShips) {
+                EXPECT_GE(t, 4);
+            }
+        }
+    }
+    // No money: the run ends at the first order.
+    executors.built.clear();
+    c->cash = 0.0f;
+    c->manpower = 0.0f;
+    CAIProductionAgent* poor = Agent();
+    poor->SetWanted(0, 3);
+    c->aiEconomy.buildLandFirst = true;
+    poor->OrderDivisions();
+    EXPECT_TRUE(executors.built.empty());
+}
+
+TEST_F(ProductionTest, ObsoleteShipsByTechnologyFlag) {
+    struct Case {
+        int flag;
+        std::vector<int> scrapped;
+    };
+    const Case cases[] = {{4, {19, 24}}, {9, {20}}, {11, {20}}, {12, {20, 21}}, {16, {17, 18, 19}}, {5, {}}};
+    GetProvince(1)->topology = kTopologyPlains;
+    Prov(9, kTopologyOcean);
+    Link(1, 9);
+    MakePort(*GetProvince(1), 9);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.flag);
+        for (bool& b : c->allowedDivisions) b = false;
+        c->allowedDivisions[k.flag] = true;
+        CNavy* fleet = OwnFleet(1, {17, 18, 19, 20, 21, 23, 24});
+        Agent()->DisbandObsoleteShips();
+        std::vector<int> left;
+        for (CDivision* d : fleet->divisions) left.push_back(d->type);
+        std::vector<int> expected;
+        for (int t : {17, 18, 19, 20, 21, 23, 24})
+            if (std::find(k.scrapped.begin(), k.scrapped.end(), t) == k.scrapped.end()) expected.push_back(t);
+        EXPECT_EQ(left, expected);
+        c->units.Remove(fleet);
+    }
+}
+
+TEST_F(ProductionTest, NoUsablePortDisbandsIdleFleets) {
+    CNavy* idle = OwnFleet(2, {20});
+    CNavy* fighting = OwnFleet(3, {20});
+    fighting->battle = reinterpret_cast<CCombat*>(fighting); // any battle
+    Agent()->DisbandObsoleteShips();
+    DrainImmediate();
+    EXPECT_EQ(executors.Count(60), 1);
+    (void)idle;
+}
+
+TEST_F(ProductionTest, FinishedLandUnitsGoToThePool) {
+    auto* d = new CDevelopment("test");
+    d->AssignNewId();
+    d->type = 0;
+    d->country = c;
+    d->date = today;
+    c->developments.AddTail(d);
+    auto* later = new CDevelopment("later");
+    later->AssignNewId();
+    later->type = 0;
+    later->country = c;
+    later->date = today;
+    later->date.AddDays(5);
+    c->developments.AddTail(later);
+    c->aiEconomy.buildLandFirst = true;
+    Agent()->Deploy();
+    EXPECT_EQ(executors.Count(284), 1);
+}
+
+TEST_F(ProductionTest, ReinforcerSpendsItsCountOfThePool) {
+    c->capital = 1;
+    BuildProvinceClusters();
+    struct Case {
+        const char* name;
+        float pool;
+        int ordered;
+    };
+    // Each division at strength 50 costs 1.0 manpower to bring back.
+    const Case cases[] = {{"exactly 1.0", 1.0f, 1}, {"below 1.0", 0.99f, 0}, {"the last takes it below 0", 1.5f, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->units.RemoveAll();
+        CArmy* first = OwnArmy(1, 2, 50.0f);
+        CArmy* second = OwnArmy(2, 1, 50.0f);
+        c->manpower = k.pool;
+        std::vector<CDivision*> done = Reinforcer()->Reinforce();
+        ASSERT_EQ(static_cast<int>(done.size()), k.ordered);
+        // The order of the unit list and of each unit's divisions.
+        std::vector<CDivision*> order;
+        for (CArmy* a : {first, second})
+            for (CDivision* d : a->divisions) order.push_back(d);
+        for (size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], order[i]);
+    }
+}
+
+TEST_F(ProductionTest, ReinforcerPassesOverFleetsBattlesAndFullDivisions) {
+    c->capital = 1;
+    BuildProvinceClusters();
+    c->manpower = 100.0f;
+    CNavy* fleet = OwnFleet(1, {20});
+    fleet->divisions.First()->value->strength = 10.0f;
+    CArmy* fighting = OwnArmy(2, 1, 50.0f);
+    fighting->battle = reinterpret_cast<CCombat*>(fighting); // any battle
+    OwnArmy(3, 2, 100.0f);
+    CArmy* depleted = OwnArmy(4, 1, 50.0f);
+    std::vector<CDivision*> done = Reinforcer()->Reinforce();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0], depleted->divisions.First()->value);
+}
+
+} // namespace

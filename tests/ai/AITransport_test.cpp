@@ -1,0 +1,202 @@
+// The transport plan: its route, loading point and fleet request, loading,
+// sailing and unloading, fleets merged, and the year without a fleet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AgentFixture.h"
+#include "ai/AIArmy.h"
+#include "ai/AITransport.h"
+#include "core/IdTable.h"
+#include "country/CommandHandlers.h"
+
+namespace {
+
+// What reaches the host's executors: ids, and the unit and province of each
+// move order.
+struct Executors : CIdRef {
+    int HandleEvent(CZUEvent* m) override {
+        ids.push_back(m->GetId());
+        if (m->GetId() == kEventUnitAddDestination) moves.push_back({m->GetObjectId(20).id, m->GetU16(28)});
+        return 3;
+    }
+    int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+    std::vector<int> ids;
+    std::vector<std::pair<int, int>> moves; // unit id number, province
+};
+
+// Land 1 - 2 on the home coast, sea 10 and 11, land 20 across the water.
+class TransportTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        InstallForceHandlers();
+        InstallLifecycleHandlers();
+        SetHostDispatcherReceiver(&executors);
+        c = Country(3);
+        Own(Prov(1), c);
+        Own(Prov(2), c);
+        Own(Prov(20), c);
+        Prov(10, kTopologyOcean);
+        Prov(11, kTopologyOcean);
+        Link(1, 2);
+        Link(2, 10);
+        Link(10, 11);
+        Link(11, 20);
+        MakePort(*GetProvince(2), 10);
+        c->capital = 1;
+        BuildProvinceClusters();
+        auto* ai = dynamic_cast<CAICountry*>(c);
+        ai->StartAI();
+        king = ai->GetKing();
+    }
+    void TearDown() override {
+        SetHostDispatcherReceiver(nullptr);
+        AgentTest::TearDown();
+    }
+    CArmy* OwnArmy(int province, int n = 1) {
+        CArmy* a = ReadyArmy(c, province, n);
+        c->units.AddTail(a);
+        king->ReceiveArmy(a);
+        return a;
+    }
+    // Transports: four divisions of room each.
+    CNavy* OwnFleet(int province, int ships = 1) {
+        CNavy* f = MakeFleet(c, province, ships, 23);
+        c->units.AddTail(f);
+        return f;
+    }
+    AITransport* PlanOf(CUnit* army) { return army->agent ? dynamic_cast<AITransport*>(army->agent) : nullptr; }
+    int MovesOf(const CUnit* u) const {
+        int n = 0;
+        for (auto [id, p] : executors.moves)
+            if (id == u->GetId().id) ++n;
+        return n;
+    }
+
+    Executors executors;
+    CCountry* c = nullptr;
+    CAIKing* king = nullptr;
+};
+
+TEST_F(TransportTest, ArmyTooBigForTheFleetsNeverStarts) {
+    OwnFleet(2);                        // room for 4
+    CArmy* army = OwnArmy(2, 5);
+    const int children = king->GetChildren().GetCount();
+    EXPECT_EQ(AIMoveOrShip(army, 20), 2);
+    EXPECT_EQ(king->GetChildren().GetCount(), children);
+    EXPECT_EQ(PlanOf(army), nullptr);
+}
+
+TEST_F(TransportTest, RouteStartingAtSeaStopsTheArmyAndAsksForOneFleet) {
+    OwnFleet(2);
+    CArmy* army = OwnArmy(2, 2);
+    army->path.AddTail(1); // on its way somewhere
+    ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+    AITransport* plan = PlanOf(army);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(plan->IsStarted());
+    EXPECT_TRUE(plan->IsLoadingPhase());
+    EXPECT_EQ(plan->GetLoadingPoint(), 10);
+    EXPECT_TRUE(army->path.IsEmpty());
+    EXPECT_EQ(MovesOf(army), 0);
+    // One fleet request for the army's divisions at the loading point.
+    ASSERT_EQ(king->GetRequestList(CAIRequest::kFleets).GetCount(), 1);
+    const CAIRequest* r = king->GetRequestList(CAIRequest::kFleets).First()->value;
+    EXPECT_EQ(r->requester, plan);
+    EXPECT_EQ(r->transport, 2);
+    EXPECT_EQ(r->target, 10);
+}
+
+TEST_F(TransportTest, InlandArmyWalksToTheCoastFirst) {
+    OwnFleet(2);
+    CArmy* army = OwnArmy(1, 1);
+    ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+    AITransport* plan = PlanOf(army);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->GetLoadingPoint(), 10);
+    ASSERT_EQ(executors.moves.size(), 1u);
+    EXPECT_EQ(executors.moves[0].second, 2);
+}
+
+TEST_F(TransportTest, FleetLoadsOnlyAtTheEndOfItsPath) {
+    CNavy* fleet = OwnFleet(2);
+    CArmy* army = OwnArmy(2, 2);
+    ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+    AITransport* plan = PlanOf(army);
+    // The fleet is handed over in port and sails to the loading point.
+    fleet->province = 10;
+    GetProvince(2)->RemoveUnit(fleet);
+    GetProvince(10)->AddUnit(fleet);
+    fleet->path.AddTail(11);
+    ASSERT_TRUE(plan->ReceiveFleet(fleet));
+    EXPECT_EQ(MovesOf(army), 0); // still moving: only its moved-to line
+    fleet->path.RemoveAll();
+    plan->OnFleetEnteredProvince(fleet);
+    ASSERT_EQ(MovesOf(army), 1); // at the end of its path: the army boards
+    EXPECT_EQ(executors.moves.back().second, 10);
+}
+
+TEST_F(TransportTest, TwoFleetsMergeAtTheNextTick) {
+    CNavy* a = OwnFleet(10);
+    CNavy* b = OwnFleet(10);
+    CArmy* army = OwnArmy(2, 2);
+    ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+    AITransport* plan = PlanOf(army);
+    plan->TakeUnit(a);
+    plan->TakeUnit(b);
+    ASSERT_EQ(plan->GetFleetList()->GetCount(), 2);
+    executors.ids.clear();
+    plan->Tick(0);
+    EXPECT_EQ(plan->GetFleetList()->GetCount(), 1);
+    EXPECT_EQ(executors.Count(69), 1);
+}
+
+TEST_F(TransportTest, AYearAndADayWithoutAFleet) {
+    OwnFleet(2);
+    const CDate start = today;
+    for (bool withFleet : {false, true}) {
+        SCOPED_TRACE(withFleet ? "with a fleet" : "without a fleet");
+        today = start;
+        CArmy* army = OwnArmy(2, 1);
+        ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+        AITransport* plan = PlanOf(army);
+        ASSERT_NE(plan, nullptr);
+        if (withFleet) plan->TakeUnit(OwnFleet(11));
+        today.AddDays(AITransport::kNoFleetDays);
+        plan->Tick(0);
+        EXPECT_FALSE(plan->IsCancelled()); // counted from the start: not yet over
+        today.AddDays(1);
+        plan->Tick(0);
+        EXPECT_EQ(plan->IsCancelled(), !withFleet);
+        DrainImmediate();
+    }
+    today = start;
+}
+
+TEST_F(TransportTest, SailingAndLanding) {
+    CNavy* fleet = OwnFleet(10);
+    CArmy* army = OwnArmy(2, 2);
+    ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+    AITransport* plan = PlanOf(army);
+    plan->TakeUnit(fleet);
+    // Aboard: the fleet sails through the water to the landing point.
+    GetProvince(2)->RemoveUnit(army);
+    army->province = 0;
+    fleet->AddCarriedArmy(army);
+    plan->OnArmyEnteredProvince(army);
+    EXPECT_FALSE(plan->IsLoadingPhase());
+    EXPECT_EQ(plan->GetLoadingPoint(), 20);
+    EXPECT_EQ(MovesOf(fleet), 1); // 11: the water after the loading point
+    // Arrived: the army is ordered ashore; on land at the far side the
+    // plan finishes and the army goes back to the King.
+    fleet->RemoveCarriedArmy(army);
+    army->province = 20;
+    GetProvince(20)->AddUnit(army);
+    plan->OnArmyEnteredProvince(army);
+    EXPECT_TRUE(plan->IsFinished());
+    EXPECT_NE(army->agent, plan);
+    DrainImmediate();
+}
+
+} // namespace
