@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ai/AICountry.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
@@ -14,6 +15,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "session/Game.h"
+#include "world/Country.h"
 #include "world/Province.h"
 
 namespace {
@@ -54,10 +56,18 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     SHeadlessRunResult& r = result ? *result : local;
     r = SHeadlessRunResult{};
 
+    // The switch holds for the whole run and is given back at its end.
+    struct SMilitarySwitch {
+        bool kept = NoComputerMilitary();
+        ~SMilitarySwitch() { NoComputerMilitary() = kept; }
+    } military;
+    if (options.noComputerMilitary) NoComputerMilitary() = true;
+
     SStartupOptions startup;
     startup.headless = true;
     int exitCode = 0;
     if (!RunStartup(startup, exitCode)) return exitCode != 0 ? exitCode : 1;
+    if (options.allComputer) ResetPlayerAssignments();
 
     CMessageHooks& hooks = MessageHooks();
     const bool ownMapWindow = !hooks.mapWindow;
@@ -90,6 +100,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         scheduler.FlushOutgoing();
         ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
         ++r.days;
+        if (options.afterDay) options.afterDay(r.days);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.report) {

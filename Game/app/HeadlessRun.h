@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 struct SHeadlessRunOptions {
@@ -17,6 +18,13 @@ struct SHeadlessRunOptions {
     long days = 0;
     // When not empty: the game path the game is saved to after the last day.
     std::string saveAtEnd;
+    // Every country computer-run, no local player, the rebels as kind 4.
+    bool allComputer = false;
+    // No agents for the computer countries: they run their economy only.
+    bool noComputerMilitary = false;
+    // Called after each game day with the number of days done (checks of a
+    // test; not timed apart from the days).
+    std::function<void(long day)> afterDay;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
 };
