@@ -32,6 +32,8 @@ const AreaRow kAreas[] = {
 #include "world/AreaNames.inc"
 };
 
+constexpr int kNamedAreas = static_cast<int>(sizeof kAreas / sizeof kAreas[0]);
+
 std::string Tag(int id) { return kTags[((id - 1) % 194 + 194) % 194]; }
 
 std::string N(double v) {
@@ -63,7 +65,8 @@ SMapLists MakeMapLists(const worldgen::WorldMap& map, bool small) {
         if (p.kind != worldgen::MapKind::Land) continue;
         const int owner = worldgen::ScenarioAreaOwner(p.area, small);
         if (owner == 0) {
-            colonial.insert(p.area);
+            // Only the named areas can be listed by name.
+            if (p.area >= 0 && p.area < kNamedAreas) colonial.insert(p.area);
             continue;
         }
         l.owned[owner].push_back(id);
@@ -73,7 +76,7 @@ SMapLists MakeMapLists(const worldgen::WorldMap& map, bool small) {
             const worldgen::MapProvince& n = map.provinces[static_cast<size_t>(a.neighbour)];
             if (n.kind != worldgen::MapKind::Land) continue;
             const int other = worldgen::ScenarioAreaOwner(n.area, small);
-            if (other == 0) touching[owner].insert(n.area);
+            if (other == 0 && n.area >= 0 && n.area < kNamedAreas) touching[owner].insert(n.area);
             if (other != 0 && other != owner) border = true;
         }
         if (border) l.border[owner].push_back(id);
