@@ -76,6 +76,8 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     // The front end hands the game over as the player's choice would.
     const std::string path = GamePath(options.game);
     if (g_pFrontEnd) g_pFrontEnd->HandOver(path, options.seed);
+    if (options.localCountry >= 0 && !options.allComputer)
+        SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
     SeedGameRandom(options.seed);
     CreateRunningGame(path, options.seed);
     CGame* game = GetGame();
@@ -100,7 +102,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         scheduler.FlushOutgoing();
         ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
         ++r.days;
-        if (options.afterDay) options.afterDay(r.days);
+        if (options.afterDay) options.afterDay();
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.report) {

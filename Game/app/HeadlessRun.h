@@ -22,11 +22,13 @@ struct SHeadlessRunOptions {
     bool allComputer = false;
     // No agents for the computer countries: they run their economy only.
     bool noComputerMilitary = false;
-    // Called after each game day with the number of days done (checks of a
-    // test; not timed apart from the days).
-    std::function<void(long day)> afterDay;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
+    // The country the local human plays (its country is then the player's
+    // country with the game screen's windows); -1: none.
+    int localCountry = -1;
+    // Called after each game day's messages and loop tick (tests).
+    std::function<void()> afterDay;
 };
 
 struct SHeadlessRunResult {

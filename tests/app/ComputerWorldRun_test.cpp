@@ -178,8 +178,9 @@ TEST_F(ComputerWorldRun, TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
     options.noComputerMilitary = true;
     options.report = nullptr;
     options.saveAtEnd = "run.zug";
-    options.afterDay = [&](long day) {
-        watch.Check(day);
+    long day = 0;
+    options.afterDay = [&] {
+        watch.Check(++day);
         if (day == kDays) {
             newlyOwned = watch.NewlyOwned();
             colonyStates = watch.NewColonyStates();
