@@ -8,6 +8,8 @@
 //                print the game days per second and end (see app/HeadlessRun.h)
 //   --seed S     the shared generator's seed of a --days run (default 0)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
+//   --all-computer       a --days run with every country run by the computer
+//   --no-computer-military  no agents for the computer countries (economy only)
 //   --input FILE  replay the input script FILE (replay/InputScript.h): its
 //                actions of frame n are injected after the n-th pass
 // Scripted multiplayer runs (tests with several game processes on this
@@ -64,7 +66,7 @@ int Usage() {
                  "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
                  "                [--march N] [--order-foreign] [--ferry]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
-                 "                [--no-computer-military]\n");
+                 "                [--all-computer] [--no-computer-military]\n");
     return 2;
 }
 
@@ -156,6 +158,11 @@ int main(int argc, char** argv) {
         }
         if (arg == "--no-computer-military") {
             NoComputerMilitary() = true;
+            run.noComputerMilitary = true;
+            continue;
+        }
+        if (arg == "--all-computer") {
+            run.allComputer = true;
             continue;
         }
         if (arg == "--never-ready") {

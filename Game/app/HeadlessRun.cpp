@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ai/AICountry.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
@@ -55,10 +56,18 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     SHeadlessRunResult& r = result ? *result : local;
     r = SHeadlessRunResult{};
 
+    // The switch holds for the whole run and is given back at its end.
+    struct SMilitarySwitch {
+        bool kept = NoComputerMilitary();
+        ~SMilitarySwitch() { NoComputerMilitary() = kept; }
+    } military;
+    if (options.noComputerMilitary) NoComputerMilitary() = true;
+
     SStartupOptions startup;
     startup.headless = true;
     int exitCode = 0;
     if (!RunStartup(startup, exitCode)) return exitCode != 0 ? exitCode : 1;
+    if (options.allComputer) ResetPlayerAssignments();
 
     CMessageHooks& hooks = MessageHooks();
     const bool ownMapWindow = !hooks.mapWindow;
@@ -67,7 +76,8 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     // The front end hands the game over as the player's choice would.
     const std::string path = GamePath(options.game);
     if (g_pFrontEnd) g_pFrontEnd->HandOver(path, options.seed);
-    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
+    if (options.localCountry >= 0 && !options.allComputer)
+        SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
     SeedGameRandom(options.seed);
     CreateRunningGame(path, options.seed);
     CGame* game = GetGame();

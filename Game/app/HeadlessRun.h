@@ -18,6 +18,10 @@ struct SHeadlessRunOptions {
     long days = 0;
     // When not empty: the game path the game is saved to after the last day.
     std::string saveAtEnd;
+    // Every country computer-run, no local player, the rebels as kind 4.
+    bool allComputer = false;
+    // No agents for the computer countries: they run their economy only.
+    bool noComputerMilitary = false;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
     // The country the local human plays (its country is then the player's

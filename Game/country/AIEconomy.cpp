@@ -49,7 +49,6 @@ constexpr float kRivalRelation = 10.0f;
 
 AIEconomyTraceSink g_Sink = nullptr;
 SAutomationOptions g_Options;
-SAIEconomyStages g_LaterStages;
 
 bool IsHuman(int index) {
     const int kind = GetControllerKind(index);
@@ -191,10 +190,6 @@ void SetAIEconomyTraceSink(AIEconomyTraceSink sink) {
 
 SAutomationOptions& AutomationOptions() {
     return g_Options;
-}
-
-SAIEconomyStages& AIEconomyLaterStages() {
-    return g_LaterStages;
 }
 
 bool IsStaggerDay(const CCountry& c) {
@@ -487,10 +482,6 @@ void AIPlanForceMix(CCountry& c) {
 
 namespace {
 
-void RunLater(void (*stage)(CCountry&), CCountry& c) {
-    if (stage) stage(c);
-}
-
 // Worker pops without employer over the states, truncated after each add.
 int UnemployedWorkers(const CCountry& c) {
     int n = 0;
@@ -504,7 +495,6 @@ int UnemployedWorkers(const CCountry& c) {
 void RunComputerEconomy(CCountry& c) {
     if (!c.IsAI()) return;
     SAIEconomyState& s = c.aiEconomy;
-    SAIEconomyStages& later = g_LaterStages;
     AIEconomyTrace("Auto AI Stuff Starts\n");
     AIPlanForceMix(c);
     AIEconomyTrace("1\n");
@@ -519,26 +509,26 @@ void RunComputerEconomy(CCountry& c) {
     AutoAssignLeaders(c);
     AIResearch(c);
     AIExpandRGO(c);
-    RunLater(later.balanceBudget, c);
+    AIBalanceBudget(c);
     AIEconomyTrace("3\n");
-    RunLater(later.convertToCraftsmenAndClerks, c);
-    RunLater(later.demoteSoldiers, c);
-    RunLater(later.recruitSoldiers, c);
-    RunLater(later.convertToCapitalists, c);
+    AIConvertToCraftsmenAndClerks(c);
+    AIDemoteSoldiers(c);
+    AIRecruitSoldiers(c);
+    AIConvertToCapitalists(c);
     AIEconomyTrace("4\n");
-    RunLater(later.reforms, c);
+    AIReforms(c);
     AIEconomyTrace("4.5\n");
     const CLedger* ledger = c.ledger;
     const bool surplus = ledger && c.cash > 5000.0f &&
                          ledger->previousDayIncomeTotal - ledger->previousDayExpenseTotal > 20.0f;
     if (!InRunningWar(c) || surplus) {
-        RunLater(later.colonise, c);
+        AIColonise(c);
         AIEconomyTrace("4.6\n");
     }
     AIEconomyTrace("5\n");
-    RunLater(later.claimColonies, c);
-    RunLater(later.grantStatehood, c);
-    RunLater(later.pickRival, c);
+    AIClaimColonies(c);
+    AIGrantStatehood(c);
+    AIPickRival(c);
     if (s.economyMode != kFocusFactories && !c.primitive && UnemployedWorkers(c) > 0) AIBuildFactories(c);
     AIEconomyTrace("6\n");
     switch (s.economyMode) {
@@ -548,7 +538,7 @@ void RunComputerEconomy(CCountry& c) {
     default: break;
     }
     AIEconomyTrace("6\n");
-    RunLater(later.autoTrade, c);
+    AutoTrade(c);
     AIEconomyTrace("Auto AI Stuff Ends\n");
 }
 
@@ -559,7 +549,7 @@ void RunPlayerAutomation(CCountry& c) {
     if (o.autoRgo) AutoAssignRGOWorkers(c);
     if (o.autoCreate) AutoCreateLeaders(c);
     if (o.autoAssign) AutoAssignLeaders(c);
-    if (o.autoTrade) RunLater(g_LaterStages.autoTrade, c);
+    if (o.autoTrade) AutoTrade(c);
 }
 
 // ---- Installation

@@ -32,6 +32,11 @@ struct SAutomationOptions {
     bool autoTrade = false;
     bool autoCreate = false;
     bool autoAssign = false;
+    // Per good: the trade automation may set its order.
+    bool tradeGoods[49] = {true, true, true, true, true, true, true, true, true, true, true, true, true,
+                           true, true, true, true, true, true, true, true, true, true, true, true, true,
+                           true, true, true, true, true, true, true, true, true, true, true, true, true,
+                           true, true, true, true, true, true, true, true, true, true};
 };
 // Stand-in: the options record of the widgets fills these flags from
 // config.zu; until then they hold the record's defaults.

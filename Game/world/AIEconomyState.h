@@ -9,6 +9,8 @@
 
 #include "world/Price.h"
 
+class CReform;
+
 struct SRgoCandidate {
     int province = 0;
     float score = 0.0f;
@@ -38,6 +40,20 @@ struct SAIEconomyState {
     int railroadTarget = 0;
     int fortTarget = 0;
     std::vector<SRgoCandidate> rgoCandidates;
+
+    // The reform waiting until cash covers its one-time cost (none: null),
+    // with its kind 0..10, level and score.
+    const CReform* reformPlan = nullptr;
+    int reformPlanKind = 0;
+    int reformPlanLevel = 0;
+    float reformPlanScore = 0.0f;
+    // The colonial province chosen (0: none) and the project kind to start
+    // there: 0 coaling station, 1 mission, 3 trade post.
+    int colonyTarget = 0;
+    int colonyProjectKind = 0;
+    // The country index that competes most for the colonial areas it wants
+    // (0: none).
+    int colonialRival = 0;
 
     // The force plan, by unit type 0..24.
     int unitsCounted[kUnitTypes] = {};

@@ -4,6 +4,7 @@
 
 #include "world/Building.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/ProvinceHooks.h"
 
 CProvince* g_ProvinceArray = nullptr;
@@ -23,10 +24,17 @@ void ResetProvinceHooks() { g_Hooks = CProvinceHooks(); }
 
 namespace {
 unsigned g_AdjacencyVersion = 0;
+unsigned g_UnownedLandVersion = 0;
 } // namespace
 
 unsigned AdjacencyVersion() { return g_AdjacencyVersion; }
-void ChangeAdjacencyVersion() { ++g_AdjacencyVersion; }
+void ChangeAdjacencyVersion() {
+    ++g_AdjacencyVersion;
+    ChangeUnownedLandVersion();
+}
+
+unsigned UnownedLandVersion() { return g_UnownedLandVersion; }
+void ChangeUnownedLandVersion() { ++g_UnownedLandVersion; }
 
 void CreateProvinceArray() {
     if (g_ProvinceArray) return;
@@ -93,6 +101,7 @@ void CProvince::ClearDynamic() {
     if (h.clearUnits) h.clearUnits(*this);
     controller = nullptr;
     owner = nullptr;
+    ChangeUnownedLandVersion();
     delete harbour;
     harbour = nullptr;
     while (auto* n = pops.First()) {

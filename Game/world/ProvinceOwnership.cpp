@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/EventClasses.h"
+#include "world/LandVersion.h"
 #include "core/MessageHooks.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
@@ -103,6 +104,7 @@ void CProvince::SetOwner(CCountry* country) {
     const CProvinceHooks& h = ProvinceHooks();
     CCountry* old = owner;
     if (old) old->ownedProvinces.Remove(number);
+    if (!country) ChangeUnownedLandVersion();
     const bool firstOwner = !old && !resourceBuilding;
     owner = country;
     // A save holds the resource buildings it had; a scenario's first owners
@@ -116,6 +118,7 @@ void CProvince::SetOwner(CCountry* country) {
 
 void CProvince::SetController(CCountry* country) {
     if (controller) controller->controlledProvinces.Remove(number);
+    if (!country) ChangeUnownedLandVersion();
     controller = country;
     if (country && !country->controlledProvinces.Contains(number))
         country->controlledProvinces.AddTail(number);

@@ -32,6 +32,7 @@ CState::~CState() {
     RemoveAll();
     factories.DeleteOwnedList();
     idleClerks.RemoveAll();
+    convertedPops.RemoveAll();
 }
 
 CProvince* CState::GetFirstProvince() const {
@@ -140,6 +141,7 @@ CPop* CState::FindBestPop(const CBuilding* building) const {
 
 void CState::AssignWorkers(bool direct) {
     idleClerks.RemoveAll();
+    convertedPops.RemoveAll();
     CPopList clerks, craftsmen, others;
     for (CProvince* p : *this)
         for (CPop* pop : p->pops) {

@@ -77,6 +77,9 @@ public:
     float unemployed = 0.0f;
     CBuildingList factories; // owned
     CPopList idleClerks;     // not owned: clerks the last staffing could not place
+    // Not owned: the pops the computer economy made clerks for this state
+    // since its workers were last assigned.
+    CPopList convertedPops;
     CCountry* owner = nullptr;
 
 private:

@@ -59,4 +59,28 @@ TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
     EXPECT_TRUE(host.matching("^log Dropped").empty()) << host.dump();
 }
 
+// A game year of the full-size world: the host's computer countries run
+// their whole economy (budget, trade, pops, reforms, colonies) by requests
+// and commands that reach the client too.
+TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    const auto world = halbrent::test::sampleWorld();
+    GameProcess host("host", world), anna("anna", world);
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players",
+                                              "2", "--keepalive", "60000", "--country", "6", "--game-speed", "7",
+                                              "--save-at-day", "360", "--save", "year.zug"})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna",
+                                              "--keepalive", "60000", "--country", "9", "--game-speed", "7", "--save",
+                                              "year.zug"})));
+    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
+    const std::string hostSave = ReadWhole(host.folder() / "year.zug");
+    const std::string annaSave = ReadWhole(anna.folder() / "year.zug");
+    ASSERT_FALSE(hostSave.empty());
+    EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+}
+
 } // namespace

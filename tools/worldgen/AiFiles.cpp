@@ -4,13 +4,19 @@
 // blocks), with values that give them different characters: warlike ones
 // with combat lists, targets and large armies, neutral ones that befriend and
 // protect their neighbours. A few country blocks carry an inline "ai" block.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AiFiles.h"
+#include "Events.h"
 #include "Research.h"
 #include "WorldGen.h"
+#include "WorldMap.h"
 
 namespace {
 
@@ -26,6 +32,8 @@ const AreaRow kAreas[] = {
 #include "world/AreaNames.inc"
 };
 
+constexpr int kNamedAreas = static_cast<int>(sizeof kAreas / sizeof kAreas[0]);
+
 std::string Tag(int id) { return kTags[((id - 1) % 194 + 194) % 194]; }
 
 std::string N(double v) {
@@ -36,6 +44,98 @@ std::string N(double v) {
 
 // A province id of the map for a country's lists, spread over the world.
 int Province(int c, int k) { return 1 + (c * 97 + k * 211) % 2863; }
+
+// What the colony, railroad and fort lists name, from the map and the
+// scenario's owners: per country its land, its border provinces and the
+// colonial areas (land nobody owns) nearest to it.
+struct SMapLists {
+    std::map<int, std::vector<int>> owned;
+    std::map<int, std::vector<int>> border;
+    std::map<int, std::vector<int>> colonies; // nearest colonial areas first
+    std::vector<int> colonialAreas;
+};
+
+SMapLists MakeMapLists(const worldgen::WorldMap& map, bool small) {
+    SMapLists l;
+    std::set<int> colonial;
+    std::map<int, std::set<int>> owners;     // country -> areas it owns
+    std::map<int, std::set<int>> touching;   // country -> colonial areas next to its land
+    for (int id = 1; id < static_cast<int>(map.provinces.size()); ++id) {
+        const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
+        if (p.kind != worldgen::MapKind::Land) continue;
+        const int owner = worldgen::ScenarioAreaOwner(p.area, small);
+        if (owner == 0) {
+            // Only the named areas can be listed by name.
+            if (p.area >= 0 && p.area < kNamedAreas) colonial.insert(p.area);
+            continue;
+        }
+        l.owned[owner].push_back(id);
+        owners[owner].insert(p.area);
+        bool border = false;
+        for (const worldgen::MapAdjacency& a : map.adjacency[static_cast<size_t>(id)]) {
+            const worldgen::MapProvince& n = map.provinces[static_cast<size_t>(a.neighbour)];
+            if (n.kind != worldgen::MapKind::Land) continue;
+            const int other = worldgen::ScenarioAreaOwner(n.area, small);
+            if (other == 0 && n.area >= 0 && n.area < kNamedAreas) touching[owner].insert(n.area);
+            if (other != 0 && other != owner) border = true;
+        }
+        if (border) l.border[owner].push_back(id);
+    }
+    l.colonialAreas.assign(colonial.begin(), colonial.end());
+    for (const auto& [country, areas] : owners) {
+        std::vector<int>& list = l.colonies[country];
+        for (int a : touching[country]) list.push_back(a);
+        // Then the colonial areas nearest by number to the country's own.
+        std::vector<std::pair<int, int>> near;
+        for (int a : l.colonialAreas) {
+            if (touching[country].count(a)) continue;
+            int d = 1 << 20;
+            for (int own : areas) d = std::min(d, std::abs(own - a));
+            near.push_back({d, a});
+        }
+        std::sort(near.begin(), near.end());
+        for (const auto& [d, a] : near) list.push_back(a);
+    }
+    return l;
+}
+
+const SMapLists* g_Lists = nullptr;
+
+std::string AreaList(const std::vector<int>& areas, size_t from, size_t count) {
+    std::string s = "{";
+    for (size_t i = from; i < areas.size() && i < from + count; ++i)
+        s += std::string(" \"") + kAreas[areas[i]].name + "\"";
+    return s + " }";
+}
+
+// The colony, railroad and fortress lists of a country from the map.
+std::string MapStatements(int c, bool colonising, const std::string& construction = "") {
+    if (!g_Lists) return "";
+    std::string s;
+    auto find = [](const std::map<int, std::vector<int>>& m, int key) {
+        static const std::vector<int> none;
+        auto it = m.find(key);
+        return it == m.end() ? none : it->second;
+    };
+    const std::vector<int> colonies = find(g_Lists->colonies, c);
+    if (colonising && !colonies.empty())
+        s += "colony = {\n    size = " + std::to_string(1 + c % 3) + "\n    primary = " +
+             AreaList(colonies, 0, 6) + "\n    secondary = " + AreaList(colonies, 6, 3) + "\n}\n";
+    const std::vector<int> owned = find(g_Lists->owned, c);
+    if (!owned.empty()) {
+        s += "railroad = {\n    max = " + std::to_string(4 + c % 4) + "\n    target = {";
+        for (size_t i = 0; i < owned.size() && i < 4; ++i)
+            s += " " + std::to_string(owned[(i * 7 + static_cast<size_t>(c)) % owned.size()]) + " = " +
+                 N(1.0 + static_cast<double>(i) * 0.5);
+        s += " }\n}\n";
+    }
+    const std::vector<int> border = find(g_Lists->border, c);
+    s += "construction = {\n    fortress = {";
+    for (size_t i = 0; i < border.size() && i < 3; ++i)
+        s += " " + std::to_string(border[i]) + " = " + N(2.0 - static_cast<double>(i) * 0.5);
+    s += " }\n" + (construction.empty() ? "    fortress_pref = " + N(1.0 + c % 3) + "\n" : construction) + "}\n";
+    return s;
+}
 
 std::string DefaultFile() {
     std::string s;
@@ -54,7 +154,11 @@ std::string DefaultFile() {
                                           "pension_funds"};
     for (const char* row : kRows) s += std::string("    ") + row + " = { 1.0, 1.0, 1.0, 1.0, 1.0 }\n";
     s += "}\n";
-    s += "colony = {\n    size = 2\n    primary = { \"" + std::string(kAreas[2].name) + "\" }\n    secondary = { }\n}\n";
+    if (g_Lists && !g_Lists->colonialAreas.empty())
+        s += "colony = {\n    size = 2\n    primary = " + AreaList(g_Lists->colonialAreas, 0, 3) +
+             "\n    secondary = " + AreaList(g_Lists->colonialAreas, 3, 2) + "\n}\n";
+    else
+        s += "colony = {\n    size = 2\n    primary = { }\n    secondary = { }\n}\n";
     s += "peace = {\n    quiet_factor = 1.0\n    ferocity = 1.0\n}\n";
     s += "invasion = {\n    base = 1.0\n    random = 1.0\n    coastal = 1.0\n    beach = 1.0\n    distance = 1.0\n"
          "    pocket = 1.0\n    island = 1.0\n    enemy = 1.0\n    adjacentenemy = 1.0\n    target = { }\n}\n";
@@ -103,6 +207,9 @@ std::string CountryFile(int c) {
              "    country_priorities = { " + Tag(c - 1) + " = 5 }\n}\n";
         s += "peace = {\n    quiet_factor = 0.5\n    ferocity = 1.5\n}\n";
         s += "technology = {\n    army = 3\n    navy = 2\n    commerce = 1\n    culture = 1\n    industry = 2\n}\n";
+        s += MapStatements(c, true);
+        s += "reform = {\n    voting_rights = { 0.5, 0.5, 0.2, 0.1, 0.1 }\n    trade_unions = { 1.0 0.5 0.2 0.1 0.1 }\n"
+             "    minimum_wages = { 1.0, 1.5, 1.0, 0.5, 0.5 }\n    safety_regulations = { 1.0, 2.0, 1.5, 1.0, 0.5 }\n}\n";
         s += "flags = { warmonger = 1 }\n";
     } else {
         s += "war = " + std::to_string(5 + c % 20) + "\nneutrality = " + N(0.5 + 0.01 * (c % 40)) + "\n";
@@ -113,10 +220,10 @@ std::string CountryFile(int c) {
         s += "military = {\n    relative_build_scheme = no\n    infantry = 80\n    cavalry = 10\n    dragoon = 10\n"
              "    line = 5\n    fast = 15\n    transport = 80\n}\n";
         s += "front = {\n    withdraw_odds = 0.8\n    recklessness = 0\n    distrib_vs_ai = defensive\n}\n";
-        s += "construction = {\n    fortress = { " + std::to_string(Province(c, 8)) + " = 2.0 }\n"
-             "    fort_borders = { " + Tag(c + 1) + ", " + Tag(c + 3) + " }\n    fortress_pref = 2.5\n}\n";
-        s += "railroad = {\n    max = 7\n    target = { " + std::to_string(Province(c, 9)) + " = 1.0 }\n}\n";
-        s += "colony = {\n    size = 0\n}\n";
+        // Every other neutral country stays out of the race for colonies.
+        s += MapStatements(c, c % 6 != 4,
+                           "    fort_borders = { " + Tag(c + 1) + ", " + Tag(c + 3) + " }\n    fortress_pref = 2.5\n");
+        if (c % 6 == 4) s += "colony = {\n    size = 0\n}\n";
         s += "reform = {\n    voting_rights = { 2.0, 1.5, 1.0, 0.5, 0.2 }\n    health_care = { 0.5 1.0 1.5 2.0 2.5 }\n}\n";
         s += "factory = {\n    cement_factory = 2.0\n}\n";
         s += "technology = {\n    commerce = 3\n    culture = 2\n    preference = { " +
@@ -148,7 +255,10 @@ std::string AiStatement(int c, const std::vector<std::string>& neighbours, const
 } // namespace worldgen
 
 HALBRENT_WORLDGEN_STEP(606, "ai files", [](const worldgen::Writer& w) {
+    const SMapLists lists = MakeMapLists(worldgen::GetWorldMap(w.options().seed), w.options().small);
+    g_Lists = &lists;
     w.file("ai\\default.ai", DefaultFile());
     for (int c = 1; c <= 194; ++c)
         if (worldgen::HasAiFile(c)) w.file("ai\\" + Tag(c) + ".ai", CountryFile(c));
+    g_Lists = nullptr;
 });

@@ -198,15 +198,18 @@ void WriteScenario(const worldgen::Writer& w) {
     // The pops the resource building of each owned province employs: the
     // farmers on a farm, the labourers elsewhere.
     std::map<int, std::vector<int>> workers;
-    // Soldiers in every owned province of the full world, whose numbers give
-    // the countries the manpower to raise and reinforce divisions: numbered
-    // after every other pop and drawn from a generator of their own, so the
-    // other pops keep their ids and values.
+    // Besides the three pops of every land province, some owned provinces
+    // hold craftsmen or clerks, and soldiers give the countries the manpower
+    // to raise and reinforce divisions: every owned province of the full
+    // world holds some, and a few countries a large army of them in the small
+    // one, so every pop conversion of the computer economy finds candidates.
+    // They take the ids after the others and numbers of their own, so the
+    // other pops stay as they are.
     int landProvinces = 0;
     for (int id = 1; id <= worldgen::kProvinceCount; ++id)
-        if (map.provinces[static_cast<size_t>(id)].kind == worldgen::MapKind::Land) ++landProvinces;
-    int soldierId = landProvinces * (small ? 2 : 3);
-    worldgen::Random soldiers(4711u);
+        landProvinces += map.provinces[static_cast<size_t>(id)].kind == worldgen::MapKind::Land;
+    int extraId = landProvinces * (small ? 2 : 3);
+    worldgen::Random extraRnd(w.options().seed * 11 + 1837);
     for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
         const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
         if (p.kind != worldgen::MapKind::Land) continue;
@@ -225,14 +228,20 @@ void WriteScenario(const worldgen::Writer& w) {
             provinces += Pop(++popId, types[k], culture, religion, rnd);
             if (owner && building >= 0 && types[k] == workerType) workers[id].push_back(popId);
         }
-        if (owner && !small) provinces += Pop(++soldierId, kPopSoldiers, culture, religion, soldiers);
+        if (owner) {
+            std::vector<int> extra;
+            if (id % 6 == 0) extra.push_back(kPopCraftsmen);
+            if (id % 6 == 3) extra.push_back(kPopClerks);
+            if (!small || owner % 8 == 5 || id % 10 == 7) extra.push_back(kPopSoldiers);
+            for (int type : extra) provinces += Pop(++extraId, type, culture, religion, extraRnd);
+        }
         provinces += "}\n";
     }
 
     std::string s = "name = \"SCENARIO_1836\"\n";
     s += "header = {\n    tag = \"1836\"\n    tutorial = no\n";
     s += "    startdate = " + Date(1836) + "\n    enddate = " + Date(1921) + "\n";
-    s += "    free = yes\n    optionmode = 0\n    pop = " + std::to_string(std::max(popId, soldierId)) + "\n    selectable = {";
+    s += "    free = yes\n    optionmode = 0\n    pop = " + std::to_string(std::max(popId, extraId)) + "\n    selectable = {";
     const size_t nations = std::min<size_t>(landed.size(), kSelectableNations);
     for (size_t i = 0; i < nations; ++i) s += std::string(" ") + kRealTags[landed[i] - 1];
     s += " }\n";
@@ -315,6 +324,10 @@ void WriteScenario(const worldgen::Writer& w) {
             s += "        quality = regular\n    }\n";
         }
         s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
+        // Two of three countries may already lay railroads; forts go to
+        // level 2 in every other one.
+        if (c % 3 != 0) s += "    railroad_level = " + std::to_string(1 + c % 2) + "\n";
+        if (c % 2 == 0) s += "    fort_level = 2\n";
         s += AiStatementOf(rank, landed, owned, tagOf);
         // The allies like each other; the two at war do not.
         std::vector<worldgen::RelationEntry> relations;

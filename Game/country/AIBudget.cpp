@@ -1,0 +1,365 @@
+// The computer economy's budget manager, which keeps smoothed estimates of
+// income and costs and every ten days sets taxes, spending, maintenance and
+// the tariff toward a target balance, and its trade manager, which keeps the
+// buy and sell orders on the world market (also for a player who automated
+// trade).
+#include <algorithm>
+#include <cmath>
+
+#include "core/CommandEvents.h"
+#include "core/MessageHooks.h"
+#include "core/ZUEvent.h"
+#include "country/AIEconomy.h"
+#include "country/AIEconomyStages.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
+#include "world/Country.h"
+#include "world/EconomyMisc.h"
+#include "world/Goods.h"
+#include "world/Ledger.h"
+#include "world/Party.h"
+#include "world/Pop.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/ProvinceProject.h"
+#include "world/TradeDeal.h"
+#include "world/WorldMarket.h"
+
+namespace {
+
+constexpr int kGoodMachineParts = 33;
+constexpr float kRepayment = 100.0f;
+constexpr int kMaxRepayments = 100000;
+constexpr int kCostGoodsFirst = 3; // cash, manpower, leadership, then the goods
+
+bool IsComputerControlled(const CCountry& c) {
+    return GetControllerKind(c.GetIndex()) == CONTROLLER_COMPUTER;
+}
+
+float Finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// The full-rate tax yield of a class: base x strata factor x tax efficiency.
+float TaxYield(const CCountry& c, float base, float strata) {
+    float e = c.taxEff;
+    if (c.primitive) e *= Economy().primitive;
+    return base * strata * e;
+}
+
+// A unit upkeep at full maintenance (the slider set to 1 while it is read).
+float FullUpkeep(CCountry& c, bool naval) {
+    float& slider = naval ? c.navalMaintenance : c.landMaintenance;
+    const float kept = slider;
+    slider = 1.0f;
+    const float v = naval ? c.NavalUpkeep() : c.LandUpkeep();
+    slider = kept;
+    return v;
+}
+
+void SmoothAverages(CCountry& c) {
+    const CLedger* ledger = c.ledger;
+    if (!ledger) return;
+    if (ledger->previousDayIncomeTotal == 0.0f && ledger->previousDayExpenseTotal == 0.0f) return;
+    const float today[kAverageCount] = {
+        ledger->previousDayIncomeTotal,
+        ledger->previousDayExpenseTotal,
+        TaxYield(c, c.rich, c.richStrata),
+        TaxYield(c, c.middle, c.middleStrata),
+        TaxYield(c, c.poor, c.poorStrata),
+        c.EducationCost(),
+        c.CrimeFightingCost(),
+        c.SocialSpendingCost(),
+        c.DefenceCost(),
+        FullUpkeep(c, true),
+        FullUpkeep(c, false),
+    };
+    for (int i = 0; i < kAverageCount; ++i) {
+        float* a = c.budgetAverages[i];
+        // A figure that is not a number leaves the average as it was.
+        if (std::isfinite(today[i])) a[0] = 0.1f * today[i] + 0.9f * a[0];
+        if (a[1] < 10.0f) a[1] += 1.0f;
+    }
+}
+
+struct SClassMood {
+    int pops = 0;
+    int above35 = 0;
+    int above55 = 0;
+    int above65 = 0;
+    float Ratio(int n) const { return pops > 0 ? static_cast<float>(n) / static_cast<float>(pops) : 0.0f; }
+};
+
+enum { kRich = 0, kMiddle = 1, kPoor = 2 };
+
+int PopClass(int type) {
+    if (IsRichPopType(type)) return kRich;
+    if (IsMiddlePopType(type)) return kMiddle;
+    if (IsPoorPopType(type)) return kPoor;
+    return -1;
+}
+
+} // namespace
+
+float CBudgetController::Step(float x, float bound) {
+    if (base == 0.0f) return 0.0f;
+    float v = newValue + (income ? -x : x) / base;
+    v = std::fmax(v, min);
+    v = std::fmin(v, max);
+    v = std::fmin(v, bound);
+    const float d = v - newValue;
+    newValue = v;
+    return income ? d * base : -d * base;
+}
+
+float BudgetTarget(float cash, float yield, bool atWar) {
+    const float reserve = 360.0f * yield + 1000.0f;
+    if (cash > 2.0f * reserve) return -0.05f * yield;
+    if (cash > reserve) return 0.0f;
+    return (atWar ? 0.25f : 0.05f) * yield;
+}
+
+void AIBalanceBudget(CCountry& c) {
+    SmoothAverages(c);
+    const CDate today = popsupport::Today();
+    if (today.day % 10 != c.GetIndex() % 10) return;
+
+    // 1. Loans are repaid while cash allows. The repayments are requests
+    // carried out later, so the count comes from what they will leave.
+    {
+        float loan = c.loan;
+        float cash = c.cash;
+        for (int n = 0; n < kMaxRepayments && loan >= 0.01f && cash >= kRepayment; ++n) {
+            c.PostRepayLoan();
+            cash -= kRepayment;
+            loan -= c.loanRepaymentEff * kRepayment;
+        }
+    }
+
+    // 2. The moods of the three classes.
+    SClassMood mood[3];
+    bool corruption = false;
+    for (int id : c.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p) continue;
+        if (p->corruptionBuilding) corruption = true;
+        for (const CPop* pop : p->pops) {
+            const int k = PopClass(pop->type);
+            if (k < 0) continue;
+            SClassMood& m = mood[k];
+            ++m.pops;
+            if (!(pop->cash < 10000.0f)) continue;
+            if (pop->militancy > 3.5f) ++m.above35;
+            if (pop->militancy > 5.5f) ++m.above55;
+            if (pop->militancy > 6.5f) ++m.above65;
+        }
+    }
+    auto calm = [&](int k, int level) {
+        const SClassMood& m = mood[k];
+        return m.Ratio(level == 35 ? m.above35 : level == 55 ? m.above55 : m.above65) < 0.1f;
+    };
+
+    // 3. The reserve and the target balance.
+    const float(*avg)[2] = c.budgetAverages;
+    const float yield = avg[kAverageRichTax][0] + avg[kAverageMiddleTax][0] + avg[kAveragePoorTax][0];
+    const bool atWar = c.IsAtWar();
+    const float target = BudgetTarget(c.cash, yield, atWar);
+
+    // 4. The controllers.
+    const CParty* party = popsupport::RulingParty(c);
+    const float minTax = c.GetPartyMinTaxRate();
+    const float maxTax = c.GetPartyMaxTaxRate();
+    auto tax = [&](float current, float base, float limit) {
+        CBudgetController t;
+        t.income = true;
+        t.base = base;
+        t.current = current;
+        t.newValue = t.min = minTax;
+        t.max = std::fmin(limit, maxTax);
+        return t;
+    };
+    auto cost = [&](float current, float base, float min, float max) {
+        CBudgetController t;
+        t.base = base;
+        t.current = current;
+        t.min = min;
+        t.max = max;
+        t.newValue = max;
+        return t;
+    };
+    CBudgetController rich = tax(c.richTax, avg[kAverageRichTax][0], 0.49f);
+    if (party && (party->economicPolicy == 0 || party->economicPolicy == 1)) rich.max = 0.0f;
+    CBudgetController middle = tax(c.middleTax, avg[kAverageMiddleTax][0], 0.49f);
+    CBudgetController poor = tax(c.poorTax, avg[kAveragePoorTax][0], 1e30f);
+    CBudgetController education = cost(c.spending[ACCOUNT_EDUCATION], avg[kAverageEducation][0], 0.0f, 1.0f);
+    CBudgetController police = cost(c.spending[ACCOUNT_POLICE], avg[kAveragePolice][0], 0.0f, 1.0f);
+    CBudgetController social = cost(c.spending[ACCOUNT_SOCIAL], avg[kAverageSocial][0],
+                                    c.GetPartyMinSocialSpending(), c.GetPartyMaxSocialSpending());
+    CBudgetController defence = cost(c.spending[ACCOUNT_DEFENSE], avg[kAverageDefence][0],
+                                     c.GetPartyMinDefenceSpending(), c.GetPartyMaxDefenceSpending());
+    CBudgetController naval = cost(c.navalMaintenance, avg[kAverageNaval][0], 0.0f, 1.0f);
+    CBudgetController land = cost(c.landMaintenance, avg[kAverageLand][0], 0.0f, 1.0f);
+    CBudgetController* all[] = {&rich, &middle, &poor, &education, &police, &social, &defence, &naval, &land};
+
+    // 5. The balance with the planned values.
+    float b = avg[kAverageIncome][0] - avg[kAverageExpense][0];
+    for (const CBudgetController* t : all)
+        b += t->Contribution(t->newValue) - t->Contribution(t->current);
+    b = Finite(b);
+
+    // 6. Adjustments, each only while the balance misses the target.
+    auto adjust = [&](CBudgetController& t, float cap) {
+        if (!(b < target)) return;
+        t.cap = std::fmax(t.cap, cap);
+        b += t.Step(b - target, t.cap);
+    };
+    auto adjustKeepCap = [&](CBudgetController& t) {
+        if (!(b < target)) return;
+        b += t.Step(b - target, t.cap);
+    };
+    if (!corruption && calm(kRich, 65) && calm(kMiddle, 65) && calm(kPoor, 65)) adjust(police, 1.0f);
+    if (calm(kRich, 35)) adjust(rich, 1.0f);
+    if (calm(kMiddle, 35)) adjust(middle, 1.0f);
+    if (calm(kPoor, 35)) adjust(poor, 1.0f);
+    if (!atWar) {
+        adjust(naval, 1.0f);
+        adjust(defence, 1.0f);
+    }
+    if (calm(kRich, 55)) adjust(rich, 0.5f);
+    if (calm(kMiddle, 55)) adjust(middle, 0.5f);
+    if (calm(kPoor, 55)) adjust(poor, 0.5f);
+    if (calm(kRich, 65)) adjust(rich, 0.4f);
+    if (calm(kMiddle, 65)) adjust(middle, 0.4f);
+    if (calm(kPoor, 65)) adjust(poor, 0.4f);
+    adjustKeepCap(rich);
+    adjust(middle, 0.33f);
+    adjust(poor, 0.33f);
+    const float plannedTariff = b < target - 0.01f ? c.GetPartyMaxTariff() : 0.0f;
+    adjust(rich, 1.0f);
+    adjust(middle, 1.0f);
+    adjust(poor, 1.0f);
+    adjust(social, 1.0f);
+    adjust(police, 1.0f);
+    adjust(education, 1.0f);
+    if (!atWar) adjust(land, 1.0f);
+    if (c.cash < c.loan) adjust(defence, 1.0f);
+
+    // 7. The changes large enough to post.
+    auto change = [](const CBudgetController& t) { return std::fabs(t.newValue - t.current); };
+    if (change(education) + change(police) + change(social) + change(defence) > 0.005f)
+        c.PostSetSpending(education.newValue, police.newValue, social.newValue, defence.newValue);
+    if (change(land) + change(naval) > 0.005f) c.PostSetMaintenance(land.newValue, naval.newValue);
+    if (change(rich) + change(middle) + change(poor) > 0.005f)
+        c.PostSetTaxRates(rich.newValue, middle.newValue, poor.newValue);
+    if (std::fabs(plannedTariff - c.tariff) > 0.001f) c.PostSetTariff(plannedTariff);
+}
+
+// ---- Trade
+
+namespace {
+
+// Levels of the factories that make machine parts.
+int MachinePartsLevels(const CCountry& c) {
+    int n = 0;
+    for (int type = 0; type < kBuildingTypeCount && type < kBuildingCounterSlots; ++type)
+        if (FactoryOutputGood[type] == kGoodMachineParts && type >= 20) n += c.buildingLevels[type];
+    return n;
+}
+
+void AtLeast(CPrice& reserves, const CPrice& record) {
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        reserves.goods[g] = std::fmax(reserves.goods[g], record.goods[g]);
+}
+
+} // namespace
+
+void AutoTrade(CCountry& c) {
+    SAIEconomyState& s = c.aiEconomy;
+    const bool computer = IsComputerControlled(c);
+    const bool local = c.IsLocalHuman();
+
+    // 1. Reserves.
+    CPrice reserves;
+    if (MachinePartsLevels(c) < 2) {
+        float keep = std::fmin(c.stock[kGoodMachineParts], 100.0f);
+        if (!c.primitive) keep = std::fmax(keep, 40.0f);
+        reserves.goods[kGoodMachineParts] = keep;
+    }
+    const float convoys = static_cast<float>(c.CountConvoyNeed()) * 1.25f;
+    reserves.goods[kGoodsClipperConvoy] = std::fmax(reserves.goods[kGoodsClipperConvoy], convoys);
+    reserves.goods[kGoodsSteamerConvoy] = std::fmax(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
+    if (!c.primitive)
+        for (int k = 0; k < kProjectKindCount; ++k)
+            AtLeast(reserves, ProjectPriceEntry(k));
+    // Stand-in: the unit price caps (max_unit_price + max_extra_price) of
+    // the force plan join the reserves of a human country or a computer
+    // country short of its desired forces once the country computes them;
+    // until then a human player's construction costs and pop needs are not
+    // reserved either.
+    if (s.pendingFactoryType >= 0 && s.pendingFactoryType < SAIEconomyState::kNoFactory) {
+        CPrice price;
+        GetBuildingCost(price, s.pendingFactoryType, &c);
+        AtLeast(reserves, price);
+    }
+    if (!computer || s.railroadTarget != 0) {
+        CPrice price;
+        c.GetProjectPrice(price, kProjectRailroad, s.railroadTarget);
+        AtLeast(reserves, price);
+    }
+    if (!computer || s.fortTarget != 0) {
+        CPrice price;
+        c.GetProjectPrice(price, kProjectFort, s.fortTarget);
+        AtLeast(reserves, price);
+    }
+
+    // 2. What to keep.
+    s.goodsToKeep = s.goodsRequired;
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        s.goodsToKeep.goods[g] += reserves.goods[g];
+
+    // 3, 4. The orders.
+    float money = c.cash;
+    const float k = !computer ? 1.0f : c.IsAtWar() ? 3.0f : 2.0f;
+    const CWorldMarket* market = GetWorldMarket();
+    const CTradeDeal* deal = c.tradeDeal;
+    float orders[CTradeDeal::kGoods] = {};
+    bool changed = false;
+    for (int i = 0; i < CTradeDeal::kGoods; ++i) {
+        const float current = deal ? (deal->sell[i] ? -deal->amount[i] : deal->amount[i]) : 0.0f;
+        orders[i] = current;
+        if (local && !AutomationOptions().tradeGoods[i]) continue;
+        const float req = s.goodsRequired.goods[i];
+        const float keep = s.goodsToKeep.goods[i];
+        const float out = s.goodsOutput.goods[i];
+        const float cap = s.goodsCapacity.goods[i];
+        const float stock = c.stock[i];
+        const bool isShort = out < req && stock <= 10.0f * req;
+        float order;
+        if (isShort || (keep > stock && cap - req <= keep / 24.0f)) {
+            float amount = std::fmax(keep, 4.0f * req) - stock;
+            const float price = market ? market->price[i] : 0.0f;
+            if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
+            money -= amount * price;
+            order = std::fmax(stock + amount, stock);
+        } else if (cap > 0.0f) {
+            const float factor = UnitGoods[i] ? k : 2.0f;
+            float kept = std::trunc(factor * keep);
+            kept = std::fmax(kept, 1.0f);
+            kept = std::fmax(kept, std::trunc(keep));
+            kept = std::fmax(kept, std::trunc(4.0f * req));
+            order = -kept;
+        } else {
+            order = -1000.0f;
+        }
+        order = Finite(order);
+        if (std::fabs(std::fabs(order) - std::fabs(current)) > 0.8f) changed = true;
+        orders[i] = order;
+    }
+
+    // 5. The orders go out together.
+    if (!changed) return;
+    float values[CCostEvent::kValueCount] = {};
+    for (int i = 0; i < CTradeDeal::kGoods; ++i)
+        values[kCostGoodsFirst + i] = orders[i];
+    QueueRequestEvent(new CCostEvent(429, kCountryExecutorId, c.GetId(), values));
+}

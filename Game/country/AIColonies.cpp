@@ -1,0 +1,265 @@
+// The computer economy's colonisation: the colonial province and project it
+// goes for, the areas it completes, the colonies it makes states, its
+// fiercest colonial rival, and a larger naval base when no colony is within
+// reach. Every decision goes out as the country's own command.
+#include <cmath>
+#include <vector>
+
+#include "core/Random.h"
+#include "country/AIEconomy.h"
+#include "country/AIEconomyStages.h"
+#include "country/AIPrefsQuery.h"
+#include "military/Unit.h"
+#include "military/UnitWorld.h"
+#include "world/Country.h"
+#include "world/Geography.h"
+#include "world/Harbour.h"
+#include "world/LandVersion.h"
+#include "world/NavalDistance.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/ProvinceProject.h"
+#include "world/State.h"
+#include "world/WorldMarket.h"
+
+namespace {
+
+constexpr float kRefused = 100000.0f;
+
+bool Staggered(const CCountry& c, int period) {
+    return popsupport::Today().day % period == c.GetIndex() % period;
+}
+
+bool IsWater(const CProvince& p) {
+    return p.topology == 5 || p.topology == 6 || p.topology == 7;
+}
+
+// The land without owner or without controller, in id order: every province
+// that colonisation may look at. Land gains an owner and a controller far
+// more often than it loses one; the list is made anew whenever some province
+// may have lost either (or the map changed), so between such changes it
+// holds every province the scans need, and they check each one afresh.
+struct SUnownedLand {
+    std::vector<CProvince*> provinces;
+    unsigned version = 0;
+    bool valid = false;
+};
+SUnownedLand g_Unowned;
+
+const std::vector<CProvince*>& UnownedLand() {
+    const unsigned version = UnownedLandVersion();
+    if (!g_Unowned.valid || g_Unowned.version != version || !ProvinceArrayExists()) {
+        g_Unowned.provinces.clear();
+        if (ProvinceArrayExists())
+            for (int id = 0; id <= kProvinceLastId; ++id) {
+                CProvince* p = FindProvince(id);
+                if (p && !IsWater(*p) && (!p->owner || !p->controller)) g_Unowned.provinces.push_back(p);
+            }
+        g_Unowned.version = version;
+        g_Unowned.valid = ProvinceArrayExists();
+    }
+    return g_Unowned.provinces;
+}
+
+bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
+    if (!p.HasUnits()) return false;
+    bool found = false;
+    ForEachUnitIn(p, [&](CUnit* u) {
+        if (u && u->owner && c.IsAtWarWith(u->owner->GetIndex())) found = true;
+    });
+    return found;
+}
+
+// The best colonial province by the scoring pass, or null.
+CProvince* ChooseColony(const CCountry& c, const float (&weights)[kAreaCount], bool range) {
+    const CWorldMarket* market = GetWorldMarket();
+    CProvince* best = nullptr;
+    float bestValue = 0.0f;
+    const int self = c.GetIndex();
+    for (CProvince* p : UnownedLand()) {
+        if (p->controller || p->claimant != 0 || IsWater(*p)) continue;
+        bool candidate = p->portSeaZone != 0;
+        for (int i = 0; i < p->adjacencyCount && !candidate; ++i) {
+            const CProvince* n = FindProvince(p->adjacency[i].neighbour);
+            if (n && (n->owner == &c || (n->claimant == self && !n->project))) candidate = true;
+        }
+        if (!candidate) continue;
+        const float price = market && p->goods >= 0 && p->goods < CWorldMarket::kGoods ? market->price[p->goods] : 0.0f;
+        float v = 1.0f + price * static_cast<float>(p->amount) * 0.05f * 0.04f;
+        if (p->portSeaZone != 0) v *= 1.1f;
+        v *= p->area >= 0 && p->area < kAreaCount ? weights[p->area] : 1.0f;
+        if (EnemyUnitIn(*p, c)) v = -1.0f;
+        // The permission test can only lower the value: it is asked only
+        // where the value could still win.
+        if (!(v > bestValue)) continue;
+        if (!c.CanBuildInProvince(kProjectMission, p->number, false, false, range)) v -= kRefused;
+        if (v > bestValue) {
+            best = p;
+            bestValue = v;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void AIColonise(CCountry& c) {
+    AIEconomyTrace("4.5.1\n");
+    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+    if (!(prefs.colonySize >= 1.0f)) return;
+    AIEconomyTrace("4.5.2\n");
+    SAIEconomyState& s = c.aiEconomy;
+    if (s.colonyTarget != 0) {
+        AIEconomyTrace("4.5.3\n");
+        CProvince* p = FindProvince(s.colonyTarget);
+        if (!p || p->controller || p->claim != kClaimNone) {
+            s.colonyTarget = 0;
+            return;
+        }
+        if (!c.CanBuildInProvince(s.colonyProjectKind, p->number, true, false, true)) return;
+        AIEconomyTrace("4.5.4\n");
+        c.PostBuildInProvince(s.colonyProjectKind, p->number, 0);
+        AIEconomyTrace("COLONIZEB: %s claims %s (%d)\n", c.GetName(), p->GetName(), p->number);
+        s.colonyTarget = 0;
+        return;
+    }
+    AIEconomyTrace("4.5.5\n");
+    AIEconomyTrace("4.5.6\n");
+    float weights[kAreaCount];
+    for (float& w : weights)
+        w = 1.0f;
+    AIEconomyTrace("4.5.7\n");
+    for (int area : prefs.primaryAreas)
+        if (area >= 0 && area < kAreaCount) weights[area] = 2.0f;
+    for (int area : prefs.secondaryAreas)
+        if (area >= 0 && area < kAreaCount) weights[area] = 1.5f;
+    AIEconomyTrace("4.5.8\n");
+
+    if (CProvince* b = ChooseColony(c, weights, true)) {
+        AIEconomyTrace("4.5.9\n");
+        s.colonyTarget = b->number;
+        int coaling = 0, missions = 0;
+        if (b->area >= 0 && b->area < kAreaCount)
+            for (const CProvince* q : AreaProvinces(b->area)) {
+                if (!q || q->controller || q->claimant != c.GetIndex()) continue;
+                if (q->claim == kClaimCoalingStation) ++coaling;
+                if (q->claim == kClaimMission) ++missions;
+            }
+        if (b->portSeaZone != 0 && coaling == 0 && GameRandom() % 100 > 80)
+            s.colonyProjectKind = kProjectCoalingStation;
+        else
+            s.colonyProjectKind = missions == 0 ? kProjectMission : kProjectTradePost;
+        AIEconomyTrace("4.5.10\n");
+        AIEconomyTrace("COLONIZEW: %s wants to claim %s (%d)\n", c.GetName(), b->GetName(), b->number);
+        AIEconomyTrace("4.5.12\n");
+        return;
+    }
+
+    AIEconomyTrace("4.5.11\n");
+    if (CProvince* b = ChooseColony(c, weights, false)) {
+        const CProvince* base = nullptr;
+        float bestValue = kRefused;
+        for (int id : c.ownedProvinces) {
+            const CProvince* p = FindProvince(id);
+            if (!p || !p->coastal || !p->harbour || p->harbour->GetLevel() <= 0) continue;
+            const float d = NavalDistance(*p, b->number);
+            if (!(d > 0.0f)) continue;
+            const float value = d - 10.0f * static_cast<float>(p->harbour->GetLevel());
+            if (value < bestValue) {
+                bestValue = value;
+                base = p;
+            }
+        }
+        AIEconomyTrace("4.5.13\n");
+        if (base && c.CanBuildNavalBase(base->number, false, false)) {
+            s.railroadTarget = 0;
+            AIEconomyTrace("NAVALBASEDB: %s expands naval base in %s\n", c.GetName(), base->GetName());
+            c.PostProvinceImprovement(base->number, 0);
+            AIEconomyTrace("4.5.14\n");
+        }
+    }
+    AIEconomyTrace("4.5.12\n");
+}
+
+void AIClaimColonies(CCountry& c) {
+    if (!Staggered(c, 5)) return;
+    // Only an area where the country claims unowned land can be finished.
+    bool claims[kAreaCount] = {};
+    bool any = false;
+    for (const CProvince* p : UnownedLand())
+        if (!p->owner && p->claimant == c.GetIndex() && p->area >= 0 && p->area < kAreaCount)
+            any = claims[p->area] = true;
+    if (!any) return;
+    for (int area = 0; area < kAreaCount; ++area)
+        if (claims[area] && c.CanFinishColonyArea(area)) c.PostClaimColony(area);
+}
+
+void AIGrantStatehood(CCountry& c) {
+    const CDate today = popsupport::Today();
+    const int n = (today.year * 12 + today.month) * 30 + today.day;
+    if (((n % 15) + 15) % 15 != c.GetIndex() % 15) return;
+    for (const CState* state : c.states) {
+        if (!state || !state->IsColony()) continue;
+        const CProvince* first = state->GetFirstProvince();
+        if (!first) continue;
+        if (!c.CanBecomeState(first->number)) continue;
+        if (!(state->CountPops() > 5.0f)) continue;
+        c.PostGrantStatehood(first->number);
+    }
+}
+
+float RivalAreaWeight(bool primary, int n) {
+    float w = primary ? 1000.0f : 100.0f;
+    const float step = primary ? 200.0f : 10.0f;
+    const float floor = primary ? 200.0f : 10.0f;
+    for (int i = 0; i < n && w > floor; ++i)
+        w -= step;
+    return w;
+}
+
+void AIPickRival(CCountry& c) {
+    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+    if (!(prefs.colonySize >= 1.0f)) return;
+    SAIEconomyState& s = c.aiEconomy;
+    s.colonialRival = 0;
+    float weights[kAreaCount] = {};
+    auto walk = [&](const std::vector<int>& areas, float start, float step, float floor) {
+        float w = start;
+        for (int area : areas) {
+            if (area >= 0 && area < kAreaCount) weights[area] = w;
+            if (w > floor) w -= step;
+        }
+    };
+    walk(prefs.primaryAreas, 1000.0f, 200.0f, 200.0f);
+    walk(prefs.secondaryAreas, 100.0f, 10.0f, 10.0f);
+    // The areas' own province lists hold exactly the provinces of each area;
+    // the weights are whole numbers, so the sums do not depend on the order.
+    float scores[kCountryCount] = {};
+    for (int area = 0; area < kAreaCount; ++area) {
+        const float a = weights[area];
+        if (!(a > 0.0f)) continue;
+        for (const CProvince* p : AreaProvinces(area)) {
+            if (!p || p->area != area) continue;
+            if (p->owner && p->owner != &c) {
+                const int owner = p->owner->GetIndex();
+                if (owner >= 0 && owner < kCountryCount) scores[owner] += a;
+            }
+            if (p->claimant > 0 && p->claimant < kCountryCount) scores[p->claimant] += a;
+        }
+    }
+    int rival = 0;
+    float best = 0.0f;
+    for (int i = 0; i < kCountryCount; ++i) {
+        if (i == c.GetIndex()) continue;
+        if (scores[i] > best) {
+            best = scores[i];
+            rival = i;
+        }
+    }
+    s.colonialRival = rival;
+    if (rival != 0) {
+        const CCountry* r = GetCountryByIndex(rival);
+        AIEconomyTrace("COLONIALA: %s has determined that %s is our fiercest rival.\n", c.GetName(),
+                       r ? r->GetName() : "");
+    }
+}

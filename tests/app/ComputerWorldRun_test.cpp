@@ -1,0 +1,230 @@
+// Ten game years of the full-size generated world with every country run by
+// the computer and no computer military, headless, twice from the same seed:
+// the world's values stay within their bounds every game month, the economy
+// visibly works (building, colonising, reforming, converting, borrowing and
+// trading), and the two saves are byte-identical. One test: the long runs
+// are made once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "ai/AIEconomyPrefs.h"
+#include "ai/AIPrefs.h"
+#include "app/HeadlessRun.h"
+#include "core/MessageHooks.h"
+#include "core/Services.h"
+#include "country/AIEconomy.h"
+#include "country/CountrySimulation.h"
+#include "military/Relation.h"
+#include "session/Game.h"
+#include "session/SessionTestSupport.h"
+#include "world/Country.h"
+#include "world/Pop.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
+#include "world/State.h"
+#include "world/TradeDeal.h"
+
+namespace {
+
+std::map<std::string, long>* g_Counts = nullptr;
+
+void CountLine(const char* line) {
+    if (!g_Counts) return;
+    const std::string text(line);
+    const size_t colon = text.find(':');
+    const std::string key = colon == std::string::npos ? text.substr(0, text.find('\n')) : text.substr(0, colon);
+    if (key.find(" demotes a soldier") != std::string::npos)
+        ++(*g_Counts)["DEMOTE"];
+    else if (key.find(" to soldier in ") != std::string::npos)
+        ++(*g_Counts)["SOLDIER"];
+    else
+        ++(*g_Counts)[key];
+}
+
+// What the month's check saw.
+struct SWorldWatch {
+    std::vector<std::string> faults;
+    std::set<int> ownedAtStart;
+    bool started = false;
+    long loansTaken = 0, loansRepaid = 0, tradeChanges = 0, manpowerAboveCap = 0;
+    float loans[kCountryCount] = {};
+    float orders[kCountryCount][CTradeDeal::kGoods] = {};
+
+    void Fault(const std::string& what) {
+        if (faults.size() < 20) faults.push_back(what);
+    }
+    void Check(long day) {
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            if (!c) continue;
+            // Loans and trade orders are followed daily.
+            if (started) {
+                if (c->loan > loans[i] + 0.5f) ++loansTaken;
+                if (c->loan < loans[i] - 0.5f) ++loansRepaid;
+                if (c->tradeDeal)
+                    for (int g = 0; g < CTradeDeal::kGoods; ++g) {
+                        const float o = c->tradeDeal->sell[g] ? -c->tradeDeal->amount[g] : c->tradeDeal->amount[g];
+                        if (std::fabs(o - orders[i][g]) > 0.5f) ++tradeChanges;
+                    }
+            }
+            loans[i] = c->loan;
+            if (c->tradeDeal)
+                for (int g = 0; g < CTradeDeal::kGoods; ++g)
+                    orders[i][g] = c->tradeDeal->sell[g] ? -c->tradeDeal->amount[g] : c->tradeDeal->amount[g];
+        }
+        if (!started) {
+            for (int id = 1; id <= kProvinceLastId; ++id)
+                if (GetProvince(id)->owner) ownedAtStart.insert(id);
+            started = true;
+        }
+        if (day % 30 == 0) CheckBounds(day);
+    }
+    void CheckBounds(long day) {
+        const std::string when = " on day " + std::to_string(day);
+        auto within = [&](float v, float lo, float hi, const char* what, const CCountry& c) {
+            if (!(std::isfinite(v) && v >= lo && v <= hi))
+                Fault(std::string(what) + " of " + c.GetName() + " is " + std::to_string(v) + when);
+        };
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            if (!c || c->dead) continue;
+            for (float v : {c->cash, c->loan, c->prestige, c->badboy, c->researchPoints, c->stateBonds, c->tariff})
+                within(v, -3e38f, 3e38f, "a value", *c);
+            for (const auto& a : c->budgetAverages)
+                within(a[0], -3e38f, 3e38f, "a budget average", *c);
+            if (i != kCountryRebels) {
+                const float lo = c->GetPartyMinTaxRate() - 1e-4f, hi = c->GetPartyMaxTaxRate() + 1e-4f;
+                within(c->richTax, lo, hi, "the rich tax", *c);
+                within(c->middleTax, lo, hi, "the middle tax", *c);
+                within(c->poorTax, lo, hi, "the poor tax", *c);
+                within(c->spending[ACCOUNT_SOCIAL], c->GetPartyMinSocialSpending() - 1e-4f,
+                       c->GetPartyMaxSocialSpending() + 1e-4f, "social spending", *c);
+                within(c->spending[ACCOUNT_DEFENSE], c->GetPartyMinDefenceSpending() - 1e-4f,
+                       c->GetPartyMaxDefenceSpending() + 1e-4f, "defence spending", *c);
+            }
+            within(c->influence, 0.0f, 10.0f, "influence", *c);
+            within(c->warExhaustion, 0.0f, 10.0f, "war exhaustion", *c);
+            within(c->literacy, 0.01f, 0.9999f, "literacy", *c);
+            // Stand-in: manpower above the cap is counted, not failed, until
+            // the pool follows a cap that falls with the soldier pops.
+            if (c->manpower > std::fmax(c->manpowerCap, 0.0f) + 1e-3f) ++manpowerAboveCap;
+            within(c->manpower, 0.0f, 3e38f, "manpower", *c);
+            for (float s : c->stock)
+                within(s, 0.0f, 99999.0f, "the national stock", *c);
+            if (const CRelationTable* t = c->GetRelationTable())
+                for (int j = 0; j < kCountryCount; ++j)
+                    if (const CRelation* r = t->Get(j)) within(r->GetValue(), -200.0f, 200.0f, "a relation", *c);
+        }
+        for (int id = 1; id <= kProvinceLastId; ++id)
+            for (const CPop* pop : GetProvince(id)->pops) {
+                if (!(pop->militancy >= 0.0f && pop->militancy <= 10.0f && pop->consciousness >= 0.0f &&
+                      pop->consciousness <= 10.0f && std::isfinite(pop->size) && std::isfinite(pop->cash)))
+                    Fault("a pop in province " + std::to_string(id) + when);
+            }
+    }
+    long NewColonyStates() const {
+        long n = 0;
+        for (int i = 0; i < kCountryCount; ++i)
+            if (const CCountry* c = GetCountryByIndex(i))
+                for (const CState* s : c->states) {
+                    const CProvince* first = s ? s->GetFirstProvince() : nullptr;
+                    if (first && !s->IsColony() && !ownedAtStart.count(first->number)) ++n;
+                }
+        return n;
+    }
+    long NewlyOwned() const {
+        long n = 0;
+        for (int id = 1; id <= kProvinceLastId; ++id)
+            if (GetProvince(id)->owner && !ownedAtStart.count(id)) ++n;
+        return n;
+    }
+};
+
+class ComputerWorldRun : public ::testing::Test {
+protected:
+    void TearDown() override {
+        g_Counts = nullptr;
+        SetAIEconomyTraceSink(nullptr);
+        UninstallAIEconomyPrefs();
+        CountryStages() = SCountryStages{};
+        ProvinceHooks().buildRailroad = nullptr;
+        RegisterCountryFactory(CountryClass::Computer, nullptr);
+        SetGameLoadedObserver(nullptr);
+        UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
+        SetFrontEndFactory(nullptr);
+        SetLoadingOverlayFactory(nullptr);
+        ResetMessageHooks();
+    }
+    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+};
+
+TEST_F(ComputerWorldRun, TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
+    constexpr long kDays = 3600;
+    std::map<std::string, long> counts;
+    SWorldWatch watch;
+    long newlyOwned = 0, colonyStates = 0;
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 1836;
+    options.days = kDays;
+    options.allComputer = true;
+    options.noComputerMilitary = true;
+    options.report = nullptr;
+    options.saveAtEnd = "run.zug";
+    long day = 0;
+    options.afterDay = [&] {
+        watch.Check(++day);
+        if (day == kDays) {
+            newlyOwned = watch.NewlyOwned();
+            colonyStates = watch.NewColonyStates();
+        }
+    };
+    g_Counts = &counts;
+    SetAIEconomyTraceSink(&CountLine);
+    SHeadlessRunResult result;
+    ASSERT_EQ(RunHeadlessGame(options, &result), 0);
+    ASSERT_EQ(result.days, kDays);
+    SetAIEconomyTraceSink(nullptr);
+    for (const auto& [key, n] : counts)
+        if (key.size() < 40 && key.find('.') == std::string::npos) std::printf("%s: %ld\n", key.c_str(), n);
+    std::printf("loans taken %ld, repaid %ld; trade orders changed %ld; provinces colonised %ld; new states %ld; "
+                "manpower above the cap %ld times\n",
+                watch.loansTaken, watch.loansRepaid, watch.tradeChanges, newlyOwned, colonyStates,
+                watch.manpowerAboveCap);
+    for (const std::string& f : watch.faults)
+        ADD_FAILURE() << f;
+
+    // The economy at work: colonies, conversions, loans and trade. What the
+    // countries build, and the reforms they introduce, are printed above.
+    EXPECT_GT(counts["COLONIZEB"], 0);
+    EXPECT_GT(newlyOwned, 0);
+    EXPECT_GT(counts["CONVERT"], 0);
+    EXPECT_GT(counts["DEMOTE"], 0);
+    EXPECT_GT(counts["SOLDIER"], 0);
+    EXPECT_GT(counts["COLONIALA"], 0);
+    EXPECT_GT(watch.loansTaken, 0);
+    EXPECT_GT(watch.loansRepaid, 0);
+    EXPECT_GT(watch.tradeChanges, 0);
+
+    // The same run again, saved under the same name: the same save.
+    const std::string first = folder.dir.read("run.zug");
+    SHeadlessRunOptions again = options;
+    again.afterDay = nullptr;
+    UninstallAIEconomyPrefs();
+    ResetMessageHooks();
+    ASSERT_EQ(RunHeadlessGame(again, nullptr), 0);
+    const std::string second = folder.dir.read("run.zug");
+    ASSERT_GT(first.size(), 10000u);
+    EXPECT_TRUE(first == second) << "two runs from one seed differ";
+    const std::regex notFinite("[=\\s-](nan|inf|-nan|-inf)\\b", std::regex::icase);
+    EXPECT_FALSE(std::regex_search(first, notFinite)) << "a value that is not finite";
+}
+
+} // namespace

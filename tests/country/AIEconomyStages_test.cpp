@@ -1,0 +1,502 @@
+// The later stages of the computer economy: the valuations of deals, debt,
+// war and colonies, the budget and trade managers, the pop conversions, the
+// reforms and colonisation, each on a small fixture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AIEconomyFixture.h"
+#include "country/AIEconomyStages.h"
+#include "country/AIEvaluations.h"
+#include "military/UnitModel.h"
+#include "world/CultureSet.h"
+#include "world/Goods.h"
+#include "world/Harbour.h"
+#include "world/PopNeeds.h"
+#include "world/ProvinceProject.h"
+#include "world/Reform.h"
+#include "world/TradeDeal.h"
+#include "world/WorldMarket.h"
+
+using namespace country_test;
+
+namespace {
+
+constexpr int kTaxRequest = 291;
+constexpr int kSpendingRequest = 228;
+constexpr int kConvertRequest = 247;
+
+class AIStagesTest : public AIEconomyTest {
+protected:
+    void SetUp() override {
+        AIEconomyTest::SetUp();
+        SetControllerKind(a->GetIndex(), CONTROLLER_COMPUTER);
+        SetControllerKind(b->GetIndex(), CONTROLLER_COMPUTER);
+        a->ledger = a->ledger ? a->ledger : new CLedger();
+    }
+    // Today on a day of month that is the country's stagger day for all
+    // periods (index 2: day 2 of the month).
+    void StaggerDay(const CCountry& c) { today = CDate(c.GetIndex(), 0, 1850); }
+    std::vector<Request> Conversions() const {
+        std::vector<Request> out;
+        for (const Request& r : requests)
+            if (r.payload.size() >= 36 && r.id >= 240 && r.id <= 260) out.push_back(r);
+        return out;
+    }
+};
+
+// ---- Valuations
+
+TEST(AIEvaluationValues, CashReceivedCountsLessTheRicherTheReceiver) {
+    struct Case {
+        float amount, cash, value;
+    } cases[] = {
+        {40000.0f, 20000.0f, 7000.0f},  // 30000 x 0.2 + 10000 x 0.1
+        {5000.0f, 0.0f, 5000.0f},       // within the first 10000
+        {20000.0f, 0.0f, 12000.0f},     // 10000 + 10000 x 0.2
+        {-500.0f, 0.0f, 0.0f},          // nothing for a negative amount
+        {1000.0f, 60000.0f, 100.0f},    // a tenth above 50000
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ValueOfCashReceived(c.amount, c.cash), c.value) << c.amount << " " << c.cash;
+}
+
+TEST_F(AIStagesTest, AnOfferAskingMoreCashThanTheReceiverHoldsIsWorthNothing) {
+    b->cash = 500.0f;
+    SNegotiationOffer offer;
+    offer.cashReceived = 100000.0f;
+    offer.cashPaid = 600.0f;
+    EXPECT_EQ(EvaluateNegotiationDeal(*a, b, offer), 0);
+    offer.cashPaid = 0.0f;
+    EXPECT_EQ(EvaluateNegotiationDeal(*a, b, offer), 100);
+    EXPECT_EQ(EvaluateNegotiationDeal(*a, nullptr, offer), 0);
+}
+
+TEST_F(AIStagesTest, ANationalProvinceGivenWeighsTwentyTimes) {
+    CProvince* p = Own(*b, 10);
+    p->number = 10;
+    const float plain = OfferedProvinceValue(*b, 10, true);
+    b->nationalProvinces.AddTail(10);
+    EXPECT_FLOAT_EQ(OfferedProvinceValue(*b, 10, true), 20.0f * plain);
+    EXPECT_GT(plain, 0.0f);
+}
+
+TEST_F(AIStagesTest, AnOccupiedCapitalAndFullExhaustionLeaveNoWarMorale) {
+    Own(*a, 5);
+    Own(*a, 6);
+    a->capital = 5;
+    EXPECT_EQ(GetWarMorale(*a), 100);
+    GetProvince(5)->SetController(b);
+    a->SetWarExhaustion(10.0f);
+    EXPECT_EQ(GetWarMorale(*a), 0);
+    // Without a controlled province the morale is 0.
+    a->controlledProvinces.RemoveAll();
+    a->SetWarExhaustion(0.0f);
+    EXPECT_EQ(GetWarMorale(*a), 0);
+}
+
+TEST_F(AIStagesTest, DebtPressureWithAndWithoutIncome) {
+    a->ledger->previousDayIncomeTotal = 10.0f;
+    a->ledger->previousDayExpense[EXPENSE_INTEREST] = 5.0f;
+    a->loan = 1000.0f;
+    a->cash = 0.0f;
+    a->rich = a->middle = a->poor = 0.0f;
+    a->stateBonds = 0.0f;
+    a->tariffBase = 0.0f;
+    EXPECT_FLOAT_EQ(GetDebtPressure(*a), 1.0f); // no income estimate
+    a->rich = 20.0f;
+    a->richStrata = 1.0f;
+    a->taxEff = 1.0f;
+    EXPECT_FLOAT_EQ(GetDebtPressure(*a), 0.25f);
+    a->cash = 2000.0f; // the loan is below the cash
+    EXPECT_FLOAT_EQ(GetDebtPressure(*a), 0.0f);
+}
+
+TEST_F(AIStagesTest, NoOccupiedShareWithoutAHeldHomeland) {
+    Own(*a, 5);
+    a->capital = 5;
+    CProvince* p = GetProvince(5);
+    p->SetController(nullptr);
+    a->nationalProvinces.AddTail(5);
+    a->GetRelationTable()->Get(b->GetIndex())->atWar = 1;
+    a->GetRelationTable()->RecomputeWarFlags();
+    ASSERT_TRUE(a->IsAtWar());
+    const float x = GetOccupiedFraction(*a);
+    EXPECT_TRUE(std::isfinite(x));
+    EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(AIStagesTest, ColonyValuesOfAnArea) {
+    // Area 7 holds three unowned provinces: 20, 21, 22.
+    for (int id : {20, 21, 22}) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = 7;
+        p->coastal = 0;
+        AreaProvinces(7).AddTail(p);
+    }
+    const int self = a->GetIndex();
+    auto claim = [&](int id, int claimant, int kind) {
+        GetProvince(id)->claimant = claimant;
+        GetProvince(id)->claim = kind;
+    };
+    // Every kind present, all claimed by a: complete.
+    claim(20, self, kClaimMission);
+    claim(21, self, kClaimFort);
+    claim(22, self, kClaimTradePost);
+    EXPECT_EQ(GetColonyValue(*a, 20), 100);
+    // The fort is another country's and the only fort: it is the sole piece.
+    claim(21, b->GetIndex(), kClaimFort);
+    EXPECT_EQ(GetColonyValue(*a, 21), 101);
+    // a's own claims count 35 each while the area is not complete.
+    EXPECT_EQ(GetColonyValue(*a, 20), 70);
+    // No claimant: worth nothing.
+    claim(22, 0, kClaimNone);
+    EXPECT_EQ(GetColonyValue(*a, 22), 0);
+}
+
+// ---- Budget and trade
+
+TEST(AIBudgetController, StepMovesWithinTheBoundsAndAnswersTheBalanceChange) {
+    struct Case {
+        bool income;
+        float base, start, min, max, x, bound;
+        float expectedNew, expectedChange;
+    } cases[] = {
+        // A tax of base 100 at 0.1 closing a shortfall of 20: 0.3, +20.
+        {true, 100.0f, 0.1f, 0.0f, 1.0f, -20.0f, 1.0f, 0.3f, 20.0f},
+        // The same held at the bound 0.2.
+        {true, 100.0f, 0.1f, 0.0f, 1.0f, -20.0f, 0.2f, 0.2f, 10.0f},
+        // A cost of base 50 at 1 with a shortfall of 10: 0.8, +10.
+        {false, 50.0f, 1.0f, 0.0f, 1.0f, -10.0f, 1.0f, 0.8f, 10.0f},
+        // A cost held at its minimum 0.9.
+        {false, 50.0f, 1.0f, 0.9f, 1.0f, -10.0f, 1.0f, 0.9f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        CBudgetController t;
+        t.income = c.income;
+        t.base = c.base;
+        t.newValue = c.start;
+        t.min = c.min;
+        t.max = c.max;
+        EXPECT_NEAR(t.Step(c.x, c.bound), c.expectedChange, 1e-4f);
+        EXPECT_NEAR(t.newValue, c.expectedNew, 1e-6f);
+    }
+    CBudgetController none;
+    none.newValue = 0.5f;
+    EXPECT_EQ(none.Step(-100.0f, 1.0f), 0.0f);
+    EXPECT_EQ(none.newValue, 0.5f);
+}
+
+TEST(AIBudgetTarget, TheTargetFollowsTheReserve) {
+    // Yield 10: reserve 4600.
+    EXPECT_FLOAT_EQ(BudgetTarget(9201.0f, 10.0f, false), -0.5f);
+    EXPECT_FLOAT_EQ(BudgetTarget(9200.0f, 10.0f, false), 0.0f);
+    EXPECT_FLOAT_EQ(BudgetTarget(4600.0f, 10.0f, false), 0.5f);
+    EXPECT_FLOAT_EQ(BudgetTarget(4600.0f, 10.0f, true), 2.5f);
+}
+
+class AIBudgetTest : public AIStagesTest {
+protected:
+    void SetUp() override {
+        AIStagesTest::SetUp();
+        StaggerDay(*a);
+        a->ledger->previousDayIncomeTotal = 100.0f;
+        a->ledger->previousDayExpenseTotal = 100.0f;
+        for (int i = 0; i < kAverageCount; ++i)
+            a->budgetAverages[i][0] = 0.0f;
+        a->budgetAverages[kAverageIncome][0] = 100.0f;
+        a->budgetAverages[kAverageExpense][0] = 100.0f;
+        a->cash = 0.0f;
+        a->loan = 0.0f;
+        // Taxes in force at the party's minimum, spending at its most.
+        a->richTax = a->middleTax = a->poorTax = a->GetPartyMinTaxRate();
+        for (float& s : a->spending)
+            s = 1.0f;
+        a->landMaintenance = a->navalMaintenance = 1.0f;
+        a->tariff = 0.0f;
+        Own(*a, 5);
+    }
+    void Yields(float rich, float middle, float poor) {
+        // Kept by the smoothing: the day's figures are the same.
+        a->rich = rich;
+        a->middle = middle;
+        a->poor = poor;
+        a->richStrata = a->middleStrata = a->poorStrata = 1.0f;
+        a->taxEff = 1.0f;
+        a->budgetAverages[kAverageRichTax][0] = rich;
+        a->budgetAverages[kAverageMiddleTax][0] = middle;
+        a->budgetAverages[kAveragePoorTax][0] = poor;
+    }
+    std::vector<Request> Taxes() const { return RequestsWithId(kTaxRequest); }
+};
+
+TEST_F(AIBudgetTest, RestlessPoorArePassedOverUntilTheLastResort) {
+    Yields(100.0f, 100.0f, 100.0f);
+    for (int i = 0; i < 10; ++i) {
+        CPop* pop = AddPop(GetProvince(5), 7, 1.0f);
+        pop->militancy = 7.0f;
+    }
+    AIBalanceBudget(*a);
+    const std::vector<Request> taxes = Taxes();
+    ASSERT_EQ(taxes.size(), 1u);
+    // A target of 5 % of 300 is met by the rich and middle classes alone.
+    EXPECT_GT(taxes[0].FloatAt(24) + taxes[0].FloatAt(28), 0.0f);
+    EXPECT_FLOAT_EQ(taxes[0].FloatAt(32), a->GetPartyMinTaxRate());
+}
+
+TEST_F(AIBudgetTest, NothingIsPostedBelowTheThresholds) {
+    Yields(0.0f, 0.0f, 0.0f);
+    a->budgetAverages[kAverageIncome][0] = 200.0f; // a surplus without any change
+    AIBalanceBudget(*a);
+    EXPECT_TRUE(Taxes().empty());
+    EXPECT_TRUE(RequestsWithId(kSpendingRequest).empty());
+    // Off the stagger day nothing is looked at.
+    today = CDate(a->GetIndex() + 1, 0, 1850);
+    a->budgetAverages[kAverageIncome][0] = -1000.0f;
+    AIBalanceBudget(*a);
+    EXPECT_TRUE(Taxes().empty());
+}
+
+TEST_F(AIBudgetTest, LoansAreRepaidAsFarAsTheCashGoes) {
+    Yields(0.0f, 0.0f, 0.0f);
+    a->cash = 350.0f;
+    a->loan = 1000.0f;
+    a->loanRepaymentEff = 1.0f;
+    AIBalanceBudget(*a);
+    int repayments = 0;
+    for (const Posted& p : posted)
+        repayments += p.id == 296;
+    for (const Request& r : requests)
+        repayments += r.id == 296;
+    EXPECT_EQ(repayments, 3);
+}
+
+class AITradeTest : public AIStagesTest {
+protected:
+    void SetUp() override {
+        AIStagesTest::SetUp();
+        a->tradeDeal = a->tradeDeal ? a->tradeDeal : new CTradeDeal();
+        a->tradeDeal->owner = a;
+    }
+    // The order the trade automation posted for a good (0 when none).
+    float Order(int good) {
+        GetScheduler().RunDue();
+        for (const Request& r : requests)
+            if (r.id == 429) return r.FloatAt(32 + 4 * (3 + good));
+        return 0.0f;
+    }
+};
+
+TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
+    // Machine parts are kept in reserve (at least 40, at most the stock of
+    // 100) while fewer than two levels make them; marked as a good that unit
+    // models cost, the surplus is sold down to k x the keep.
+    constexpr int kParts = 33;
+    const bool wasUnitGood = UnitGoods[kParts];
+    UnitGoods[kParts] = true;
+    b->tradeDeal = b->tradeDeal ? b->tradeDeal : new CTradeDeal();
+    b->tradeDeal->owner = b;
+    SetControllerKind(b->GetIndex(), CONTROLLER_REMOTE_HUMAN);
+    for (CCountry* c : {a, b}) {
+        c->aiEconomy.goodsCapacity.goods[kParts] = 100.0f;
+        c->stock[kParts] = 50.0f;
+    }
+    AutoTrade(*a);
+    const float keepA = a->aiEconomy.goodsToKeep.goods[kParts];
+    EXPECT_GE(keepA, 50.0f);
+    EXPECT_FLOAT_EQ(Order(kParts), -std::trunc(2.0f * keepA));
+    requests.clear();
+    AutoTrade(*b);
+    const float keepB = b->aiEconomy.goodsToKeep.goods[kParts];
+    EXPECT_FLOAT_EQ(Order(kParts), -std::trunc(keepB));
+    // The player keeps the railroad and fort reserves even without targets.
+    CPrice railroad, fort;
+    b->GetProjectPrice(railroad, kProjectRailroad, 0);
+    b->GetProjectPrice(fort, kProjectFort, 0);
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g], std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f) << g;
+    UnitGoods[kParts] = wasUnitGood;
+}
+
+// ---- Pops
+
+TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
+    EXPECT_NEAR(ClerkTargetShare(20, 1850), 0.206f, 1e-6f);
+    EXPECT_FLOAT_EQ(ClerkTargetShare(1000, 1850), 0.6f);
+    EXPECT_FLOAT_EQ(ClerkTargetShare(0, 1836), 0.05f);
+    CPop clerk(4);
+    clerk.size = 0.3f;
+    EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 3.0f);
+    CBuilding employer;
+    CPop w1(4), w2(4);
+    employer.workers.AddTail(&clerk);
+    employer.workers.AddTail(&w1);
+    clerk.employer = &employer;
+    EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 0.0f); // 2 workers
+    employer.workers.AddTail(&w2);
+    EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 0.3f);
+    employer.workers.RemoveAll();
+    clerk.employer = nullptr;
+}
+
+TEST_F(AIStagesTest, SoldiersAtFifteenPercentDemoteTheBetterOfTwo) {
+    CState* state = AddState(*a, {5, 6});
+    AddFactory(*state, 20, 1.0f);
+    for (int id : {5, 6}) {
+        CProvince* p = GetProvince(id);
+        p->resourceBuilding = new CBuilding();
+        p->resourceBuilding->type = 0;
+        p->resourceBuilding->location = id;
+        p->goods = 1;
+        p->state = state;
+    }
+    if (CWorldMarket* market = GetWorldMarket()) market->price[1] = 10.0f;
+    CPop* small = AddPop(GetProvince(5), 6, 0.5f);
+    AddPop(GetProvince(5), 7, 3.5f);
+    a->RecountPopulation();
+    a->popSizeByType[6] = 0.15f * a->totalPopulation;
+    AIDemoteSoldiers(*a);
+    EXPECT_TRUE(requests.empty()); // one soldier pop: nothing
+    CPop* big = AddPop(GetProvince(6), 6, 1.0f);
+    a->RecountPopulation();
+    a->popSizeByType[6] = 0.15f * a->totalPopulation;
+    AIDemoteSoldiers(*a);
+    if (GetWorldMarket()) {
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].idAt28, big->GetId().id);
+    }
+    (void)small;
+}
+
+TEST_F(AIStagesTest, RecruitmentWaitsForManpowerAndItsStaggerDay) {
+    Own(*a, 5)->resourceBuilding = new CBuilding();
+    AddPop(GetProvince(5), 7, 2.0f);
+    a->RecountPopulation();
+    const CUnitTypeRecord* infantry = WorldUnitModels().GetUnitModel(0, 0);
+    const float m = infantry ? infantry->cost.manpower : 10.0f;
+    auto conversions = [&] {
+        size_t n = 0;
+        for (const Request& r : requests)
+            n += r.idAt28 != 0 && r.payload.size() >= 40;
+        return n;
+    };
+    // Plenty of manpower: nobody.
+    a->manpower = 2.0f * m + 1.0f;
+    StaggerDay(*a);
+    AIRecruitSoldiers(*a);
+    EXPECT_EQ(conversions(), 0u);
+    // At peace only on the stagger day.
+    a->manpower = 0.0f;
+    today = CDate(a->GetIndex() + 1, 0, 1850);
+    AIRecruitSoldiers(*a);
+    EXPECT_EQ(conversions(), 0u);
+    StaggerDay(*a);
+    AIRecruitSoldiers(*a);
+    const size_t atPeace = conversions();
+    // At war on any day.
+    AddWar(a->GetIndex(), b->GetIndex());
+    today = CDate(a->GetIndex() + 1, 0, 1850);
+    AIRecruitSoldiers(*a);
+    EXPECT_GE(conversions(), atPeace);
+}
+
+TEST_F(AIStagesTest, AStateWithCapitalistsEndsTheCapitalistSearch) {
+    StaggerDay(*a);
+    CState* first = AddState(*a, {5});
+    CState* second = AddState(*a, {6});
+    for (CState* s : {first, second}) {
+        CBuilding* f = AddFactory(*s, 20, 1.0f);
+        for (int i = 0; i < 5; ++i)
+            f->workers.AddTail(AddPop(s->GetFirstProvince(), 5, 0.1f));
+    }
+    AddPop(GetProvince(6), 4, 0.3f);
+    GetProvince(5)->capitalistSize = 0.5f;
+    a->RecountPopulation();
+    AIConvertToCapitalists(*a);
+    EXPECT_TRUE(requests.empty());
+    GetProvince(5)->capitalistSize = 0.0f;
+    AIConvertToCapitalists(*a);
+    EXPECT_FALSE(requests.empty());
+    for (CState* s : {first, second})
+        for (CBuilding* f : s->factories)
+            f->workers.RemoveAll();
+}
+
+// ---- Reforms
+
+TEST_F(AIStagesTest, PublicMeetingsPostYes) {
+    // The command carries a yes/no byte: 1 for any level above 0.
+    CountryHandlers().slot[CountrySlotOfMessage(373)] = &RecordForCountry;
+    PostReformLevel(*a, 4, 1);
+    PostReformLevel(*a, 4, 3);
+    PostReformLevel(*a, 4, 0);
+    GetScheduler().RunDue();
+    const std::vector<Posted> sent = PostedWithId(373);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].intAt20, 1);
+    EXPECT_EQ(sent[1].intAt20, 1);
+    EXPECT_EQ(sent[2].intAt20, 0);
+}
+
+TEST_F(AIStagesTest, RowsThatCalmNobodyMakeNoPlan) {
+    StaggerDay(*a);
+    a->ledger->yearIncome[0] = 1000.0f;
+    for (float& m : a->militancyByType)
+        m = 8.0f;
+    for (auto& row : ReformEffectsTable)
+        for (float& v : row)
+            v = 0.01f;
+    a->plurality = 1.0f;
+    AIReforms(*a);
+    EXPECT_EQ(a->aiEconomy.reformPlan, nullptr);
+    EXPECT_TRUE(HasLine("REFORMW: ")) << "the wish is traced";
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 6), "(0 0)\n");
+    ResetPopNeeds();
+}
+
+// ---- Colonies
+
+TEST(AIColonyWeights, PrimaryAndSecondaryAreasFallToTheirFloors) {
+    const float primary[] = {1000.0f, 800.0f, 600.0f, 400.0f, 200.0f, 200.0f};
+    for (int n = 0; n < 6; ++n)
+        EXPECT_FLOAT_EQ(RivalAreaWeight(true, n), primary[n]) << n;
+    EXPECT_FLOAT_EQ(RivalAreaWeight(false, 0), 100.0f);
+    EXPECT_FLOAT_EQ(RivalAreaWeight(false, 8), 20.0f);
+    EXPECT_FLOAT_EQ(RivalAreaWeight(false, 12), 10.0f);
+}
+
+TEST_F(AIStagesTest, EqualRivalsChooseTheLowerIndexAndNeverIndexZero) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {7};
+    CCountry* c = CCountry::Create(4);
+    CCountry* zero = CCountry::Create(0);
+    for (int id : {20, 21, 22, 23}) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = 7;
+        AreaProvinces(7).AddTail(p);
+    }
+    Own(*c, 20);
+    Own(*b, 21);
+    AIPickRival(*a);
+    EXPECT_EQ(a->aiEconomy.colonialRival, b->GetIndex());
+    EXPECT_TRUE(HasLine("COLONIALA: "));
+    // Index 0 with the highest score is no rival.
+    Own(*zero, 22);
+    Own(*zero, 23);
+    AIPickRival(*a);
+    EXPECT_EQ(a->aiEconomy.colonialRival, 0);
+}
+
+TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {
+    prefs.colonySize = 2.0f;
+    a->aiEconomy.railroadTarget = 5;
+    AIColonise(*a);
+    // Without any reachable colony or naval base nothing is posted, and the
+    // railroad target stays.
+    EXPECT_EQ(a->aiEconomy.railroadTarget, 5);
+    EXPECT_TRUE(HasLine("4.5.12"));
+}
+
+} // namespace
