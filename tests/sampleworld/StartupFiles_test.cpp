@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -105,6 +107,28 @@ TEST_P(StartupFiles, TextTableHasTheStartUpKeysInTenColumnsAndEnds) {
          {"DATE", "JANUARY", "DECEMBER", "INIT_SOUND", "INIT_INTERFACE", "INIT_GAMEMAP_SPRITES",
           "INIT_GLOBALS", "ERROR_SOUND_NAME", "ERROR_SOUND_DESC"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+}
+
+// The game finds its files whatever the case of their names: two entries of
+// one folder whose names differ only in case leave it finding one of them and
+// missing what lies in the other.
+TEST_P(StartupFiles, NoTwoNamesOfAFolderDifferOnlyInCase) {
+    std::vector<std::filesystem::path> folders{world()};
+    while (!folders.empty()) {
+        const std::filesystem::path folder = folders.back();
+        folders.pop_back();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            names.push_back(name);
+            if (entry.is_directory()) folders.push_back(entry.path());
+        }
+        std::sort(names.begin(), names.end());
+        const auto twin = std::adjacent_find(names.begin(), names.end());
+        EXPECT_EQ(twin, names.end()) << folder << ": " << (twin == names.end() ? "" : *twin);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, StartupFiles, ::testing::Values(0, 1),

@@ -1,6 +1,7 @@
 #include "WorldGen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +18,46 @@ StepRegistrar::StepRegistrar(int rank, const char* name, Step step) {
     steps().push_back({rank, name, std::move(step)});
 }
 
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The game finds its files whatever the case of their names, as on the
+// system the data was made for; two steps naming one folder in two cases
+// must therefore write into one folder, never into two the game cannot tell
+// apart. Each part of the path takes the name of an entry that is already
+// there.
+std::filesystem::path ExistingCase(const std::filesystem::path& root, const std::string& rel) {
+    std::filesystem::path at = root;
+    size_t start = 0;
+    while (start <= rel.size()) {
+        const size_t end = std::min(rel.find('/', start), rel.size());
+        std::string part = rel.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(at, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (SameIgnoringCase(name, part)) {
+                part = name;
+                break;
+            }
+        }
+        at /= part;
+    }
+    return at;
+}
+
+} // namespace
+
 void Writer::file(const std::string& rel, const std::string& content, bool textMode) const {
     std::string norm = rel;
     std::replace(norm.begin(), norm.end(), '\\', '/');
-    const std::filesystem::path p = opt_.out / norm;
+    const std::filesystem::path p = ExistingCase(opt_.out, norm);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
     if (!textMode) {
