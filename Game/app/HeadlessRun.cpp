@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "session/Game.h"
+#include "world/Country.h"
 #include "world/Province.h"
 
 namespace {
@@ -58,6 +59,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     startup.headless = true;
     int exitCode = 0;
     if (!RunStartup(startup, exitCode)) return exitCode != 0 ? exitCode : 1;
+    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
 
     CMessageHooks& hooks = MessageHooks();
     const bool ownMapWindow = !hooks.mapWindow;
@@ -90,6 +92,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         scheduler.FlushOutgoing();
         ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
         ++r.days;
+        if (options.afterDay) options.afterDay(r.days);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.report) {

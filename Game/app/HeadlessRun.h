@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 struct SHeadlessRunOptions {
@@ -19,6 +20,10 @@ struct SHeadlessRunOptions {
     std::string saveAtEnd;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
+    // The country the local human plays (-1: none).
+    int localCountry = -1;
+    // Called after each game day with the number of days run so far.
+    std::function<void(long day)> afterDay;
 };
 
 struct SHeadlessRunResult {
