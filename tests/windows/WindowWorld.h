@@ -28,6 +28,7 @@
 #include "screen/ScreenParts.h"
 #include "windows/InfoWindow.h"
 #include "world/Building.h"
+#include "world/BuildingTypes.h"
 #include "world/Goods.h"
 #include "world/Party.h"
 #include "world/Pop.h"
@@ -53,10 +54,13 @@ protected:
         }
     };
 
+    // 0: 5-6-5, 1: 5-5-5.
+    virtual int PixelFormat() const { return 0; }
+
     void SetUp() override {
         UnitWorldTest::SetUp();
         folder = std::make_unique<gfxtest::GameFolderScope>(halbrent::test::sampleWorldSmall());
-        format = std::make_unique<gfxtest::FormatScope>(0);
+        format = std::make_unique<gfxtest::FormatScope>(PixelFormat());
         previousBack = BackImage;
         BackImage = new CImage(1024, 768, 16, kImageSystem);
         BackImage->Fill(0);
@@ -64,6 +68,7 @@ protected:
         LoadGameFonts();
         CTextDb::Load(0);
         LoadButtonSkins();
+        LoadFactoryTables();
         ResetScreenParts();
         InstallInterfaceRoot();
         CreateInterfaceRoot();
@@ -90,6 +95,7 @@ protected:
         ResetMapModeState();
         ResetMapView();
         FreeButtonSkins();
+        ResetFactoryTables();
         CTextDb::Unload();
         FreeGameFontIcons();
         g_pLayerList = nullptr;
