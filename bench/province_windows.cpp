@@ -67,7 +67,8 @@ double RunMeasured(const std::function<double(CPlayerCountry&)>& measure) {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
+    for (int i = 0; i < n; ++i)
+        step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }
@@ -94,22 +95,25 @@ double OpenRate(CPlayerCountry& pc, int window, int province, bool draw, int n) 
 
 void BM_ProvinceWindow(benchmark::State& state) {
     for (auto _ : state)
-        Report(state, "province_window_open_draw_per_second",
-               RunMeasured([](CPlayerCountry& pc) { return OpenRate(pc, 7, pc.capital, true, 3000); }), 600);
+        Report(state, "province_window_open_draw_per_second", RunMeasured([](CPlayerCountry& pc) {
+                   return OpenRate(pc, 7, pc.capital, true, 3000);
+               }),
+               600);
 }
 BENCHMARK(BM_ProvinceWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StateOverview(benchmark::State& state) {
     for (auto _ : state)
-        Report(state, "state_overview_open_draw_per_second",
-               RunMeasured([](CPlayerCountry& pc) { return OpenRate(pc, 12, pc.capital, true, 3000); }), 600);
+        Report(state, "state_overview_open_draw_per_second", RunMeasured([](CPlayerCountry& pc) {
+                   return OpenRate(pc, 12, pc.capital, true, 3000);
+               }),
+               600);
 }
 BENCHMARK(BM_StateOverview)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PopulationWindow(benchmark::State& state) {
     for (auto _ : state)
-        Report(state, "population_window_open_per_second",
-               RunMeasured([](CPlayerCountry& pc) {
+        Report(state, "population_window_open_per_second", RunMeasured([](CPlayerCountry& pc) {
                    const double rate = OpenRate(pc, 35, pc.capital, false, 1000);
                    const auto* w = dynamic_cast<CPopulationWindow*>(pc.GetWindow(35));
                    std::printf("the country's pops: %.1f in %d states\n", w ? w->Total() : 0.0f,

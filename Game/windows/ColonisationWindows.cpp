@@ -27,7 +27,6 @@ using namespace windowkit;
 
 namespace {
 
-
 void SetEnabled(CButton& button, bool on) {
     if (on) {
         button.Enable();
@@ -37,13 +36,20 @@ void SetEnabled(CButton& button, bool on) {
     }
 }
 
-bool Over(CSprite& sprite, int x, int y) { return sprite.x > -1000 && sprite.HitTest(x, y); }
+bool Over(CSprite& sprite, int x, int y) {
+    return sprite.x > -1000 && sprite.HitTest(x, y);
+}
 
-std::string CultureLine(int culture) { return CultureName(culture); }
+std::string CultureLine(int culture) {
+    return CultureName(culture);
+}
 
-const char* const kBuildingKeys[5] = {"CB_NONE", "CB_COALING_STATION", "CB_MISSION", "CB_FORT", "CB_TRADE_POST"};
+const char* const kBuildingKeys[5] = {"CB_NONE", "CB_COALING_STATION", "CB_MISSION", "CB_FORT",
+                                      "CB_TRADE_POST"};
 
-CCountry* ClaimantOf(const CProvince& p) { return GetCountryByIndex(p.claimant); }
+CCountry* ClaimantOf(const CProvince& p) {
+    return GetCountryByIndex(p.claimant);
+}
 
 std::string FactoryPicture(int type) {
     return std::string("gfx\\interface\\factory\\") + BuildingTypeWord(type) + ".bmp";
@@ -68,9 +74,11 @@ int CColonisationWindow::ShownKind(const CProvince& p) {
     return 0;
 }
 
-// ---- CColonyProjectRow ---------------------------------------------------------------------------
+// ---- CColonyProjectRow
+// ---------------------------------------------------------------------------
 
-CColonyProjectRow::CColonyProjectRow(int id, CColonisationWindow* owner) : province(id), window(owner) {
+CColonyProjectRow::CColonyProjectRow(int id, CColonisationWindow* owner)
+    : province(id), window(owner) {
     mission = new CSprite("gfx\\interface\\mission_small.bmp");
     fort = new CSprite("gfx\\interface\\fort_small.bmp");
     coaling = new CSprite("gfx\\interface\\coalingstation_small.bmp");
@@ -79,7 +87,8 @@ CColonyProjectRow::CColonyProjectRow(int id, CColonisationWindow* owner) : provi
 }
 
 CColonyProjectRow::~CColonyProjectRow() {
-    for (CSprite* s : {mission, fort, coaling, tradePost, hammer}) delete s;
+    for (CSprite* s : {mission, fort, coaling, tradePost, hammer})
+        delete s;
 }
 
 int CColonyProjectRow::Draw(int) {
@@ -102,7 +111,8 @@ int CColonyProjectRow::Draw(int) {
 
 int CColonyProjectRow::HandleEvent(CZUEvent* message) {
     if (!message || message->GetId() != kInputLeftUp) return 0;
-    const int mx = message->GetInt(CUiInputEvent::kXOffset), my = message->GetInt(CUiInputEvent::kYOffset);
+    const int mx = message->GetInt(CUiInputEvent::kXOffset),
+              my = message->GetInt(CUiInputEvent::kYOffset);
     if (!HitTest(mx, my)) return 0;
     // The window goes to the province once the list is done with its rows.
     if (window) window->chosenProvince = province;
@@ -120,12 +130,15 @@ const char* CColonyProjectRow::GetInstantTooltip() const {
     const int kind = CColonisationWindow::ShownKind(*q);
     m_Tooltip.clear();
     if (q->claim == kClaimNone && !q->project) return m_Tooltip.c_str();
-    m_Tooltip = FormatText(Text("COLLO_IRO_0"), Text(kBuildingKeys[std::clamp(kind, 0, 4)]), k->GetName());
-    if (q->project) m_Tooltip += "\n" + FormatText(Text("COLLO_IRO_2"), FormatGameDate(q->project->due));
+    m_Tooltip =
+        FormatText(Text("COLLO_IRO_0"), Text(kBuildingKeys[std::clamp(kind, 0, 4)]), k->GetName());
+    if (q->project)
+        m_Tooltip += "\n" + FormatText(Text("COLLO_IRO_2"), FormatGameDate(q->project->due));
     return m_Tooltip.c_str();
 }
 
-// ---- CColonisationWindow -------------------------------------------------------------------------
+// ---- CColonisationWindow
+// -------------------------------------------------------------------------
 
 CColonisationWindow::CColonisationWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     provincesBox = new CBoxPanel(214, 140, Text("NP_PROVINCES"));
@@ -149,18 +162,22 @@ CColonisationWindow::CColonisationWindow(CPlayerCountry* owner) : CInfoWindow(ow
     populationBox = new CBoxPanel(224, 70, nullptr);
     pie = new CPieChart(70, 70, "gfx\\interface\\cover70.bmp");
     nationalityBox = new CBoxPanel(216, 86, Text("POPW_NATIONALITY"));
-    for (CSprite* s : {missionIcon, fortIcon, coalingIcon, tradePostIcon, hammer}) Park(*s);
+    for (CSprite* s : {missionIcon, fortIcon, coalingIcon, tradePostIcon, hammer})
+        Park(*s);
     m_Nationalities.Reset(kCultureCount);
 }
 
 CColonisationWindow::~CColonisationWindow() {
     projects->DeleteAllItems();
     delete projects;
-    for (CTextButton* b : build) delete b;
-    for (CSprite* s : {static_cast<CSprite*>(provincesBox), static_cast<CSprite*>(claim), missionIcon, fortIcon,
-                       coalingIcon, tradePostIcon, hammer, topology, vegetation, static_cast<CSprite*>(terrainBox),
-                       static_cast<CSprite*>(resourceBox), goods, static_cast<CSprite*>(populationBox),
-                       static_cast<CSprite*>(pie), static_cast<CSprite*>(nationalityBox)})
+    for (CTextButton* b : build)
+        delete b;
+    for (CSprite* s :
+         {static_cast<CSprite*>(provincesBox), static_cast<CSprite*>(claim), missionIcon, fortIcon,
+          coalingIcon, tradePostIcon, hammer, topology, vegetation,
+          static_cast<CSprite*>(terrainBox), static_cast<CSprite*>(resourceBox), goods,
+          static_cast<CSprite*>(populationBox), static_cast<CSprite*>(pie),
+          static_cast<CSprite*>(nationalityBox)})
         delete s;
 }
 
@@ -198,9 +215,11 @@ int CColonisationWindow::Draw(int) {
     SetFrameClamped(*goods, p->goods);
     DrawAt(*goods, X + 154, Y + 240);
     CSprite* icons[5] = {nullptr, coalingIcon, missionIcon, fortIcon, tradePostIcon};
-    for (CSprite* s : {missionIcon, fortIcon, coalingIcon, tradePostIcon, hammer}) Park(*s);
+    for (CSprite* s : {missionIcon, fortIcon, coalingIcon, tradePostIcon, hammer})
+        Park(*s);
     if (p->claim != kClaimNone || p->project) {
-        for (CTextButton* b : build) Park(*b);
+        for (CTextButton* b : build)
+            Park(*b);
         if (const CCountry* k = ClaimantOf(*p)) {
             CSprite flag(GetFlagBitmapName(k->GetIndex()));
             DrawAt(flag, X + 194, Y + 316);
@@ -225,17 +244,21 @@ int CColonisationWindow::Draw(int) {
     const float kept = p->revoltFactor;
     const float unrest = p->RevoltRisk();
     p->revoltFactor = kept;
-    Centred(FontProforma12, FormatText(Text("NATIVEUNREST"), static_cast<double>(unrest)), X + W / 2, Y + 470, Black());
+    Centred(FontProforma12, FormatText(Text("NATIVEUNREST"), static_cast<double>(unrest)),
+            X + W / 2, Y + 470, Black());
     DrawAt(*populationBox, X + 11, Y + 510);
     DrawPopCounts(*p, X + 12, Y + 510, false);
     const float total = p->TotalPopSize();
     if (total != 0.0f) {
         const float migration = p->NetMigration() * 100.0f / total;
-        Right(FontProforma12, FormatText("Immi: %s%.2f%%", migration >= 0.0f ? "+" : "", static_cast<double>(migration)),
+        Right(FontProforma12,
+              FormatText("Immi: %s%.2f%%", migration >= 0.0f ? "+" : "",
+                         static_cast<double>(migration)),
               X + 210, Y + 492, White());
         SetGaugeFrame(X + 210, Y + 492, migration);
         const float growth = p->monthlyGrowth * 100.0f / total;
-        Right(FontProforma12, FormatText("Pop: %s%.2f%%", growth >= 0.0f ? "+" : "", static_cast<double>(growth)),
+        Right(FontProforma12,
+              FormatText("Pop: %s%.2f%%", growth >= 0.0f ? "+" : "", static_cast<double>(growth)),
               X + 104, Y + 492, White());
         SetGaugeFrame(X + 104, Y + 492, growth);
     }
@@ -270,7 +293,8 @@ int CColonisationWindow::HandleEvent(CZUEvent* message) {
         }
     } else {
         for (int i = 0; i < 4; ++i)
-            SetEnabled(*build[i], player.CanBuildInProvince(kButtonKinds[i], m_Province, true, false, true));
+            SetEnabled(*build[i],
+                       player.CanBuildInProvince(kButtonKinds[i], m_Province, true, false, true));
         for (int i = 0; i < 4 && b == 0; ++i) {
             b = build[i]->HandleEvent(message);
             if (build[i]->clicked) player.PostBuildInProvince(kButtonKinds[i], m_Province, 0);
@@ -290,7 +314,8 @@ std::string CColonisationWindow::RefusalText(int kind) {
         m_Reasons = Text("NP_ERROR_RO_1");
     } else if (!p->coastal && kind == kProjectCoalingStation) {
         m_Reasons = Text("NP_ERROR_RO_2");
-    } else if (p->controller && p->controller != &player && kind != kProjectMission && kind != kProjectTradePost) {
+    } else if (p->controller && p->controller != &player && kind != kProjectMission &&
+               kind != kProjectTradePost) {
         m_Reasons = Text("NP_ERROR_RO_3");
     } else if (!price.IsAffordable(player, true)) {
         m_Reasons = FormatText(Text("NP_ERROR_RO_4"), price.Shortfall(player).Describe());
@@ -305,12 +330,15 @@ std::string CColonisationWindow::RefusalText(int kind) {
         m_Reasons = Text(near ? "NP_ERROR_RO_5" : "NP_ERROR_RO_6");
     }
     float distance = 0.0f;
-    if (!player.IsInColonialRange(distance, player.GetIndex(), m_Province)) m_Reasons += Text("NP_OUT_OF_RANGE_IRO");
-    if (!player.HasColonialPrestige(p->area, player.GetIndex(), nullptr)) m_Reasons += Text("NP_TO_LOW_PRESTIGE_IRO");
+    if (!player.IsInColonialRange(distance, player.GetIndex(), m_Province))
+        m_Reasons += Text("NP_OUT_OF_RANGE_IRO");
+    if (!player.HasColonialPrestige(p->area, player.GetIndex(), nullptr))
+        m_Reasons += Text("NP_TO_LOW_PRESTIGE_IRO");
     if (!player.CanStartAnotherColony(m_Province)) m_Reasons += Text("NP_TO_MANY_COLONIZE");
     if (!player.IsLifeRatingHighEnough(m_Province))
-        m_Reasons += FormatText(Text("NP_TO_LOW_LIFE_RATING"), static_cast<double>(p->lifeSustainability),
-                                static_cast<double>(player.minimumColonizationLifeRating * 100.0f));
+        m_Reasons +=
+            FormatText(Text("NP_TO_LOW_LIFE_RATING"), static_cast<double>(p->lifeSustainability),
+                       static_cast<double>(player.minimumColonizationLifeRating * 100.0f));
     return m_Reasons;
 }
 
@@ -379,7 +407,8 @@ CObjectId CColonisationWindow::GetSubject() const {
     return IsProvinceId(m_Province) ? CObjectId(kIdTypeProvince, m_Province) : CObjectId();
 }
 
-// ---- CResourceRow --------------------------------------------------------------------------------
+// ---- CResourceRow
+// --------------------------------------------------------------------------------
 
 CResourceRow::CResourceRow(int buildingType) : type(buildingType) {
     goods = Strip("gfx\\interface\\small_resources.bmp", 49);
@@ -393,8 +422,12 @@ CResourceRow::~CResourceRow() {
     delete face;
 }
 
-int CResourceRow::GetHeight() const { return face->GetHeight() + 2; }
-int CResourceRow::GetWidth() const { return face->GetFrameWidth(); }
+int CResourceRow::GetHeight() const {
+    return face->GetHeight() + 2;
+}
+int CResourceRow::GetWidth() const {
+    return face->GetFrameWidth();
+}
 
 int CResourceRow::Draw(int) {
     DrawAt(*face, x, y);
@@ -404,7 +437,8 @@ int CResourceRow::Draw(int) {
     GetBuildingCost(cost, type, player);
     lastRed = player && !cost.IsAffordable(*player, false);
     const char* name = BuildingTypeName(type);
-    Left(FontProforma12, name ? name : "", x + 8, y + 5, lastRed ? CGfxAccess::PackColor(196, 22, 28) : Black());
+    Left(FontProforma12, name ? name : "", x + 8, y + 5,
+         lastRed ? CGfxAccess::PackColor(196, 22, 28) : Black());
     return 0;
 }
 
@@ -414,7 +448,8 @@ int CResourceRow::HandleEvent(CZUEvent* message) {
     return 0;
 }
 
-// ---- CBuildFactoryWindow -------------------------------------------------------------------------
+// ---- CBuildFactoryWindow
+// -------------------------------------------------------------------------
 
 CBuildFactoryWindow::CBuildFactoryWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     buildButton = new CTextButton(Text("BUILD"), &FontProforma12, 0);
@@ -435,7 +470,9 @@ CBuildFactoryWindow::~CBuildFactoryWindow() {
     description->DeleteAllItems();
     delete types;
     delete description;
-    for (CSprite* s : {static_cast<CSprite*>(buildButton), picture, static_cast<CSprite*>(box), arrow, output}) delete s;
+    for (CSprite* s :
+         {static_cast<CSprite*>(buildButton), picture, static_cast<CSprite*>(box), arrow, output})
+        delete s;
 }
 
 int CBuildFactoryWindow::OnOpen() {
@@ -525,7 +562,9 @@ const char* CBuildFactoryWindow::GetInstantTooltip(int mx, int my) {
     CPrice cost;
     GetBuildingCost(cost, m_Type, m_Owner);
     m_Tooltip = PriceTooltipAt(cost, mx, my, costX, y + 489, true);
-    if (m_Tooltip.empty()) m_Tooltip = PriceTooltipAt(FactoryInputs[m_Type], mx, my, lineX, y + 385, false);
-    if (m_Tooltip.empty() && Over(*output, mx, my)) m_Tooltip = GoodsInfoText(m_Owner, FactoryOutputGood[m_Type]);
+    if (m_Tooltip.empty())
+        m_Tooltip = PriceTooltipAt(FactoryInputs[m_Type], mx, my, lineX, y + 385, false);
+    if (m_Tooltip.empty() && Over(*output, mx, my))
+        m_Tooltip = GoodsInfoText(m_Owner, FactoryOutputGood[m_Type]);
     return m_Tooltip.empty() ? nullptr : m_Tooltip.c_str();
 }

@@ -66,7 +66,8 @@ public:
     CTextButton* build[4];
     CTextButton* claim;
     CScrollList* projects;
-    CSprite *missionIcon, *fortIcon, *coalingIcon, *tradePostIcon, *hammer, *topology, *vegetation, *goods;
+    CSprite *missionIcon, *fortIcon, *coalingIcon, *tradePostIcon, *hammer, *topology, *vegetation,
+        *goods;
     CBoxPanel *terrainBox, *resourceBox, *populationBox, *nationalityBox;
     CPieChart* pie;
 

@@ -40,15 +40,21 @@ void SetEnabled(CButton& button, bool on) {
     }
 }
 
-bool Over(CSprite& sprite, int x, int y) { return sprite.x > -1000 && sprite.HitTest(x, y); }
+bool Over(CSprite& sprite, int x, int y) {
+    return sprite.x > -1000 && sprite.HitTest(x, y);
+}
 
 std::string FactoryPicture(int type) {
     return std::string("gfx\\interface\\factory\\") + BuildingTypeWord(type) + ".bmp";
 }
 
-CPop* FirstWorker(const CBuilding& b) { return b.workers.IsEmpty() ? nullptr : b.workers.First()->value; }
+CPop* FirstWorker(const CBuilding& b) {
+    return b.workers.IsEmpty() ? nullptr : b.workers.First()->value;
+}
 
-bool IsEmployedBy(const CBuilding& b, const CPop* pop) { return pop && pop->employer == &b; }
+bool IsEmployedBy(const CBuilding& b, const CPop* pop) {
+    return pop && pop->employer == &b;
+}
 
 } // namespace
 
@@ -70,7 +76,8 @@ CState* StepPlayerState(CPlayerCountry* player, int province, int direction) {
     return states[static_cast<size_t>((index + direction + n) % n)];
 }
 
-// ---- CPopRow -------------------------------------------------------------------------------------
+// ---- CPopRow
+// -------------------------------------------------------------------------------------
 
 CPopRow::CPopRow(const CObjectId& id) : pop(id) {
     icons = Strip("gfx\\interface\\pops.bmp", 10);
@@ -82,7 +89,9 @@ CPopRow::~CPopRow() {
     delete face;
 }
 
-int CPopRow::GetHeight() const { return face->GetHeight() + 2; }
+int CPopRow::GetHeight() const {
+    return face->GetHeight() + 2;
+}
 
 int CPopRow::HandleEvent(CZUEvent* message) {
     face->SetPosition(x, y);
@@ -96,15 +105,17 @@ int CPopRow::Draw(int) {
     DrawAt(*face, x, y);
     DrawAt(*icons, x + 4, y + 4);
     const char* type = PopTypeName(p->type);
-    Left(FontProforma12, FormatText("%.f %s", static_cast<double>(p->size * 100000.0f), type ? type : ""), x + 40,
+    Left(FontProforma12,
+         FormatText("%.f %s", static_cast<double>(p->size * 100000.0f), type ? type : ""), x + 40,
          y + 4, Black());
     const char* religion = ReligionName(p->religion);
-    Left(FontProforma12, FormatText("%s - %s", CultureName(p->culture), religion ? religion : ""), x + 40, y + 17,
-         Black());
+    Left(FontProforma12, FormatText("%s - %s", CultureName(p->culture), religion ? religion : ""),
+         x + 40, y + 17, Black());
     return 0;
 }
 
-// ---- CFactoryWindow ------------------------------------------------------------------------------
+// ---- CFactoryWindow
+// ------------------------------------------------------------------------------
 
 CFactoryWindow::CFactoryWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     picture = Strip("gfx\\interface\\factory\\main_factory.bmp", 4);
@@ -125,17 +136,18 @@ CFactoryWindow::CFactoryWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     workers = new CScrollList(204, 160, 0, 0);
     goodsIcon = Strip("gfx\\interface\\small_resources.bmp", 49);
     goodsIcon->SetPalette(::GetPalette("small_resources_palette.bmp"));
-    for (CSprite* s : {static_cast<CSprite*>(expand), static_cast<CSprite*>(close), static_cast<CSprite*>(remove),
-                       static_cast<CSprite*>(reopen)})
+    for (CSprite* s : {static_cast<CSprite*>(expand), static_cast<CSprite*>(close),
+                       static_cast<CSprite*>(remove), static_cast<CSprite*>(reopen)})
         Park(*s);
 }
 
 CFactoryWindow::~CFactoryWindow() {
     workers->DeleteAllItems();
     description->DeleteAllItems();
-    for (CSprite* s : {picture, static_cast<CSprite*>(productionBox), static_cast<CSprite*>(workersBox),
-                       static_cast<CSprite*>(addWorker), static_cast<CSprite*>(removeWorker),
-                       static_cast<CSprite*>(expand), static_cast<CSprite*>(close), static_cast<CSprite*>(remove),
+    for (CSprite* s : {picture, static_cast<CSprite*>(productionBox),
+                       static_cast<CSprite*>(workersBox), static_cast<CSprite*>(addWorker),
+                       static_cast<CSprite*>(removeWorker), static_cast<CSprite*>(expand),
+                       static_cast<CSprite*>(close), static_cast<CSprite*>(remove),
                        static_cast<CSprite*>(reopen), productionBackground, goodsIcon})
         delete s;
     delete description;
@@ -178,7 +190,8 @@ int CFactoryWindow::Draw(int) {
     }
     DrawAt(*picture, X + 26, Y + 38);
     Left(FontProforma12,
-         FormatText(Text("BLD_STATUS"), Text(b->frozen ? "BLD_CLOSED" : "BLD_OPEN"), static_cast<int>(b->level)),
+         FormatText(Text("BLD_STATUS"), Text(b->frozen ? "BLD_CLOSED" : "BLD_OPEN"),
+                    static_cast<int>(b->level)),
          X + 112, Y + 38, Label());
     if (b->frozen) {
         DrawAt(*remove, X + 112, Y + 52);
@@ -210,13 +223,15 @@ int CFactoryWindow::Draw(int) {
             const int k = static_cast<int>(lastInputs.size());
             SetFrameClamped(*goodsIcon, good);
             DrawAt(*goodsIcon, X + 32 + 32 * k, Y + 196);
-            Centred(FontProforma12, FormatText("%.1f", static_cast<double>(required.goods[good])), X + 48 + 32 * k,
-                    Y + 236, Label());
+            Centred(FontProforma12, FormatText("%.1f", static_cast<double>(required.goods[good])),
+                    X + 48 + 32 * k, Y + 236, Label());
             if (b->shortage)
-                Centred(FontProforma12, FormatText("%.1f", static_cast<double>(b->shortfall.goods[good])),
+                Centred(FontProforma12,
+                        FormatText("%.1f", static_cast<double>(b->shortfall.goods[good])),
                         X + 48 + 32 * k, Y + 222, Red());
             else
-                Centred(FontProforma12, FormatText("%.1f", static_cast<double>(b->lastInput.goods[good])),
+                Centred(FontProforma12,
+                        FormatText("%.1f", static_cast<double>(b->lastInput.goods[good])),
                         X + 48 + 32 * k, Y + 222, White());
             lastInputs.push_back(good);
         }
@@ -225,9 +240,12 @@ int CFactoryWindow::Draw(int) {
     const int output = type >= 0 && type < kBuildingTypeCount ? FactoryOutputGood[type] : 0;
     SetFrameClamped(*goodsIcon, output);
     DrawAt(*goodsIcon, X + 182, Y + 196);
-    Centred(FontProforma12, FormatText("%.0f", static_cast<double>(b->level)), X + 196, Y + 236, Label());
-    Centred(FontProforma12, FormatText("%.2f", static_cast<double>(b->lastOutput)), X + 196, Y + 222, White());
-    Centred(FontProforma12, FormatText("%s: \xA7W%.2f$", Text("PROFIT"), static_cast<double>(b->GetDailyProfit())),
+    Centred(FontProforma12, FormatText("%.0f", static_cast<double>(b->level)), X + 196, Y + 236,
+            Label());
+    Centred(FontProforma12, FormatText("%.2f", static_cast<double>(b->lastOutput)), X + 196,
+            Y + 222, White());
+    Centred(FontProforma12,
+            FormatText("%s: \xA7W%.2f$", Text("PROFIT"), static_cast<double>(b->GetDailyProfit())),
             X + W / 2, Y + 254, Black());
     if (selected) DrawStatePopCounts(*selected, X + 12, Y + 480);
     return 0;
@@ -240,7 +258,8 @@ int CFactoryWindow::HandleEvent(CZUEvent* message) {
         return 0;
     }
     const CProvince* selected = ProvinceOf(SelectedProvince());
-    if (!m_Owner || !selected || selected->owner != m_Owner) return CInfoWindow::HandleEvent(message);
+    if (!m_Owner || !selected || selected->owner != m_Owner)
+        return CInfoWindow::HandleEvent(message);
     CCountry& player = *m_Owner;
     CState* s = selected->state;
     CPop* pop = s ? s->FindBestPop(b) : nullptr;
@@ -259,7 +278,8 @@ int CFactoryWindow::HandleEvent(CZUEvent* message) {
         return 0;
     }
     const int policy = EconomicPolicy(player);
-    SetEnabled(*expand, !b->frozen && player.CanUseBuilding(*b) && !(b->GetType() >= 20 && policy == 0));
+    SetEnabled(*expand,
+               !b->frozen && player.CanUseBuilding(*b) && !(b->GetType() >= 20 && policy == 0));
     SetEnabled(*remove, b->frozen);
     int e = expand->HandleEvent(message);
     if (e == 0) e = remove->HandleEvent(message);
@@ -270,7 +290,8 @@ int CFactoryWindow::HandleEvent(CZUEvent* message) {
     }
     if (expand->clicked) player.PostExpandBuilding(*b);
     if (e == 0) {
-        CButton& toggle = b->frozen ? static_cast<CButton&>(*reopen) : static_cast<CButton&>(*close);
+        CButton& toggle =
+            b->frozen ? static_cast<CButton&>(*reopen) : static_cast<CButton&>(*close);
         e = toggle.HandleEvent(message);
         if (toggle.clicked) {
             if (b->frozen)
@@ -324,24 +345,28 @@ const char* CFactoryWindow::GetInstantTooltip(int mx, int my) {
     } else {
         for (size_t k = 0; k < lastInputs.size(); ++k) {
             const int left = x + 32 + 32 * static_cast<int>(k), top = y + 196;
-            if (mx >= left && mx < left + goodsIcon->GetFrameWidth() && my >= top && my < top + goodsIcon->GetHeight()) {
+            if (mx >= left && mx < left + goodsIcon->GetFrameWidth() && my >= top &&
+                my < top + goodsIcon->GetHeight()) {
                 m_Tooltip = GoodsInfoText(&player, lastInputs[k]);
                 break;
             }
         }
         const int left = x + 182, top = y + 196;
-        if (m_Tooltip.empty() && mx >= left && mx < left + goodsIcon->GetFrameWidth() && my >= top &&
-            my < top + goodsIcon->GetHeight()) {
+        if (m_Tooltip.empty() && mx >= left && mx < left + goodsIcon->GetFrameWidth() &&
+            my >= top && my < top + goodsIcon->GetHeight()) {
             const int type = b->GetType();
-            m_Tooltip = GoodsInfoText(&player, type >= 0 && type < kBuildingTypeCount ? FactoryOutputGood[type] : 0);
+            m_Tooltip = GoodsInfoText(
+                &player, type >= 0 && type < kBuildingTypeCount ? FactoryOutputGood[type] : 0);
         }
     }
     return m_Tooltip.empty() ? nullptr : m_Tooltip.c_str();
 }
 
-// ---- CFactoryRow ---------------------------------------------------------------------------------
+// ---- CFactoryRow
+// ---------------------------------------------------------------------------------
 
-CFactoryRow::CFactoryRow(const CObjectId& id, CStateFactoriesWindow* owner) : building(id), window(owner) {
+CFactoryRow::CFactoryRow(const CObjectId& id, CStateFactoriesWindow* owner)
+    : building(id), window(owner) {
     face = new CDrawnButton(196, 55, nullptr);
     const CBuilding* b = BuildingOf(id);
     const int type = b ? b->GetType() : 59;
@@ -380,7 +405,8 @@ int CFactoryRow::Draw(int) {
         Park(*open);
     } else {
         const SWorkforceMix mix = b->GetWorkforceMix();
-        Left(FontProforma12, FormatText("%d/%d", mix.countA + mix.countB, static_cast<int>(b->level) * 5), x + 138,
+        Left(FontProforma12,
+             FormatText("%d/%d", mix.countA + mix.countB, static_cast<int>(b->level) * 5), x + 138,
              y + 23, b->shortage ? Red() : White());
         Left(FontProforma12, Text("PRODUCTIVITY"), x + 70, y + 23, Label());
         DrawAt(*open, x + 48, y + 42);
@@ -434,7 +460,8 @@ int CFactoryRow::HandleEvent(CZUEvent* message) {
             return a;
         }
     }
-    int mx = message->GetInt(CUiInputEvent::kXOffset), my = message->GetInt(CUiInputEvent::kYOffset);
+    int mx = message->GetInt(CUiInputEvent::kXOffset),
+        my = message->GetInt(CUiInputEvent::kYOffset);
     if (message->GetId() == kTickLoop) CInputAccess::GetMousePos(mx, my);
     mouseX = mx;
     mouseY = my;
@@ -461,7 +488,8 @@ const char* CFactoryRow::GetInstantTooltip() const {
     return m_Tooltip.empty() ? nullptr : m_Tooltip.c_str();
 }
 
-// ---- CStateFactoriesWindow -----------------------------------------------------------------------
+// ---- CStateFactoriesWindow
+// -----------------------------------------------------------------------
 
 CStateFactoriesWindow::CStateFactoriesWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     list = new CScrollList(std::max(GetFrameWidth() - 42, 1), 400, 0, 0);
@@ -475,7 +503,8 @@ CStateFactoriesWindow::~CStateFactoriesWindow() {
 }
 
 int CStateFactoriesWindow::OnOpen() {
-    if (m_Owner && !m_Owner->GetPendingSubject().IsNull()) SelectProvince(m_Owner->GetPendingSubject().id);
+    if (m_Owner && !m_Owner->GetPendingSubject().IsNull())
+        SelectProvince(m_Owner->GetPendingSubject().id);
     m_Province = SelectedProvince();
     list->DeleteAllItems();
     const CProvince* p = ProvinceOf(m_Province);
@@ -484,7 +513,8 @@ int CStateFactoriesWindow::OnOpen() {
             if (b) list->AddTail(new CFactoryRow(b->GetId(), this));
     list->SetPosition(x + 16, y + 29);
     list->ScrollToTop();
-    if (p && p->state && m_Owner) m_Owner->SetTitleText(FormatText(Text("FACTORIESIN"), p->state->GetName()));
+    if (p && p->state && m_Owner)
+        m_Owner->SetTitleText(FormatText(Text("FACTORIESIN"), p->state->GetName()));
     return 0;
 }
 

@@ -21,25 +21,38 @@ using namespace windowkit;
 
 namespace {
 
-constexpr const char* kCaptions[CPopulationWindow::kTables] = {"POPW_WORKFORCE", "POPW_IDEOLOGY", "POPW_RELIGION",
-                                                               "POPW_NATIONALITY", "POPW_DOMINANT", "POPW_SECONDARY"};
+constexpr const char* kCaptions[CPopulationWindow::kTables] = {"POPW_WORKFORCE", "POPW_IDEOLOGY",
+                                                               "POPW_RELIGION",  "POPW_NATIONALITY",
+                                                               "POPW_DOMINANT",  "POPW_SECONDARY"};
 
 uint16_t PolicyColour(int value) {
     const PolicyRgb c = PolicyColourRgb(value);
     return CGfxAccess::PackColor(c.r, c.g, c.b);
 }
 
-std::string Name(const char* text) { return text ? text : ""; }
-std::string TypeName(int key) { return Name(PopTypeName(key)); }
-std::string IdeologyLine(int key) { return Name(IdeologyName(key)); }
-std::string ReligionLine(int key) { return Name(ReligionName(key)); }
-std::string CultureLine(int key) { return Name(CultureName(key)); }
-std::string PolicyLine(int key) { return Name(Text(PolicyNameKey(key))); }
+std::string Name(const char* text) {
+    return text ? text : "";
+}
+std::string TypeName(int key) {
+    return Name(PopTypeName(key));
+}
+std::string IdeologyLine(int key) {
+    return Name(IdeologyName(key));
+}
+std::string ReligionLine(int key) {
+    return Name(ReligionName(key));
+}
+std::string CultureLine(int key) {
+    return Name(CultureName(key));
+}
+std::string PolicyLine(int key) {
+    return Name(Text(PolicyNameKey(key)));
+}
 
-uint16_t (*const kColours[CPopulationWindow::kTables])(int) = {PopTypeColour, IdeologyColour, ReligionColour,
-                                                               CultureColour, PolicyColour,   PolicyColour};
-std::string (*const kNames[CPopulationWindow::kTables])(int) = {TypeName,    IdeologyLine, ReligionLine,
-                                                                CultureLine, PolicyLine,   PolicyLine};
+uint16_t (*const kColours[CPopulationWindow::kTables])(int) = {
+    PopTypeColour, IdeologyColour, ReligionColour, CultureColour, PolicyColour, PolicyColour};
+std::string (*const kNames[CPopulationWindow::kTables])(int) = {
+    TypeName, IdeologyLine, ReligionLine, CultureLine, PolicyLine, PolicyLine};
 
 } // namespace
 
@@ -52,13 +65,17 @@ CPopulationWindow::CPopulationWindow(CPlayerCountry* owner) : CInfoWindow(owner)
 }
 
 CPopulationWindow::~CPopulationWindow() {
-    for (CPieChart* pie : pies) delete pie;
-    for (CBoxPanel* frame : frames) delete frame;
+    for (CPieChart* pie : pies)
+        delete pie;
+    for (CBoxPanel* frame : frames)
+        delete frame;
 }
 
 void CPopulationWindow::Count(const CPop& pop) {
-    const int keys[kTables] = {pop.type, pop.ideology, pop.religion, pop.culture, pop.dominantIssue, pop.secondaryIssue};
-    for (int i = 0; i < kTables; ++i) m_Tables[static_cast<size_t>(i)].Add(keys[i], pop.size);
+    const int keys[kTables] = {pop.type,    pop.ideology,      pop.religion,
+                               pop.culture, pop.dominantIssue, pop.secondaryIssue};
+    for (int i = 0; i < kTables; ++i)
+        m_Tables[static_cast<size_t>(i)].Add(keys[i], pop.size);
     m_Total += pop.size;
 }
 
@@ -86,7 +103,8 @@ int CPopulationWindow::OnOpen() {
         table.FillPie(*pies[static_cast<size_t>(i)], kColours[i]);
     }
     if (m_Total < 0.001f) m_Total = 0.001f;
-    for (SShareTable& table : m_Tables) table.total = m_Total;
+    for (SShareTable& table : m_Tables)
+        table.total = m_Total;
     return 0;
 }
 
@@ -95,7 +113,8 @@ int CPopulationWindow::Draw(int) {
         const size_t i = static_cast<size_t>(k);
         DrawAt(*frames[i], x + 14, y + 30 + 90 * k);
         DrawAt(*pies[i], x + 18, y + 42 + 90 * k);
-        lastLines[k] = DrawShareLines(*this, m_Tables[i], x, y + 40 + 90 * k, kColours[k], kNames[k]);
+        lastLines[k] =
+            DrawShareLines(*this, m_Tables[i], x, y + 40 + 90 * k, kColours[k], kNames[k]);
     }
     return 0;
 }
@@ -103,7 +122,8 @@ int CPopulationWindow::Draw(int) {
 // ---- the state's population --------------------------------------------------------------------
 
 int CPopulationOverviewWindow::OnOpen() {
-    if (m_Owner && !m_Owner->GetPendingSubject().IsNull()) SelectProvince(m_Owner->GetPendingSubject().id);
+    if (m_Owner && !m_Owner->GetPendingSubject().IsNull())
+        SelectProvince(m_Owner->GetPendingSubject().id);
     m_Province = SelectedProvince();
     CPopulationWindow::OnOpen();
     if (m_Owner) m_Owner->SetTitleText(Text("PopulationOVERVIEW"));
@@ -133,7 +153,8 @@ CObjectId CPopulationOverviewWindow::GetSubject() const {
     return IsProvinceId(m_Province) ? CObjectId(kIdTypeProvince, m_Province) : CObjectId();
 }
 
-// ---- pop rows --------------------------------------------------------------------------------------
+// ---- pop rows
+// --------------------------------------------------------------------------------------
 
 int HandlePopRowEvent(const CObjectId& pop, CButton& face, CZUEvent* message) {
     if (!PopOf(pop)) return 1;

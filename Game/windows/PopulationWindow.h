@@ -27,7 +27,9 @@ public:
     // pop of the country's owned provinces.
     virtual void CollectPops();
 
-    const windowkit::SShareTable& Tally(int table) const { return m_Tables[static_cast<size_t>(table)]; }
+    const windowkit::SShareTable& Tally(int table) const {
+        return m_Tables[static_cast<size_t>(table)];
+    }
     float Total() const { return m_Total; }
     // The lines the last draw wrote per section.
     int lastLines[kTables] = {};

@@ -37,7 +37,9 @@ namespace {
 constexpr int kMessageMonth = 24;
 constexpr int kMessageRefreshWindows = 71;
 
-std::string CultureLine(int culture) { return CultureName(culture); }
+std::string CultureLine(int culture) {
+    return CultureName(culture);
+}
 
 void SetEnabled(CButton& button, bool on) {
     if (on) {
@@ -48,7 +50,9 @@ void SetEnabled(CButton& button, bool on) {
     }
 }
 
-bool Over(CSprite& sprite, int x, int y) { return sprite.x > -1000 && sprite.HitTest(x, y); }
+bool Over(CSprite& sprite, int x, int y) {
+    return sprite.x > -1000 && sprite.HitTest(x, y);
+}
 
 // The selected province after the pending subject is applied, remembered for
 // the menus; the player's capital when none is selected.
@@ -95,11 +99,14 @@ std::string LevelKey(const char* prefix, int level, int last) {
     return std::string(prefix) + std::to_string(level >= 0 && level < last ? level : last);
 }
 
-int NavalBaseLevel(const CProvince& p) { return p.harbour ? p.harbour->GetLevel() : 0; }
+int NavalBaseLevel(const CProvince& p) {
+    return p.harbour ? p.harbour->GetLevel() : 0;
+}
 
 } // namespace
 
-// ---- CProvinceWindow -----------------------------------------------------------------------------
+// ---- CProvinceWindow
+// -----------------------------------------------------------------------------
 
 CProvinceWindow::CProvinceWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     topology = Strip("gfx\\interface\\topology.bmp", 8);
@@ -129,12 +136,27 @@ CProvinceWindow::CProvinceWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
 }
 
 CProvinceWindow::~CProvinceWindow() {
-    for (CSprite* s : {static_cast<CSprite*>(topology), static_cast<CSprite*>(vegetation),
-                       static_cast<CSprite*>(terrainBox), static_cast<CSprite*>(lifeBox),
-                       static_cast<CSprite*>(resourceBox), lifeRating, navalBase, goods,
-                       static_cast<CSprite*>(relations), letter, flagFrame, shield, prestigeFlag, militaryFlag,
-                       industryFlag, fort, railroad, divider, static_cast<CSprite*>(pie),
-                       static_cast<CSprite*>(nationalityBox), static_cast<CSprite*>(transportBox),
+    for (CSprite* s : {static_cast<CSprite*>(topology),
+                       static_cast<CSprite*>(vegetation),
+                       static_cast<CSprite*>(terrainBox),
+                       static_cast<CSprite*>(lifeBox),
+                       static_cast<CSprite*>(resourceBox),
+                       lifeRating,
+                       navalBase,
+                       goods,
+                       static_cast<CSprite*>(relations),
+                       letter,
+                       flagFrame,
+                       shield,
+                       prestigeFlag,
+                       militaryFlag,
+                       industryFlag,
+                       fort,
+                       railroad,
+                       divider,
+                       static_cast<CSprite*>(pie),
+                       static_cast<CSprite*>(nationalityBox),
+                       static_cast<CSprite*>(transportBox),
                        static_cast<CSprite*>(navalBaseBox)})
         delete s;
 }
@@ -153,7 +175,8 @@ int CProvinceWindow::OnOpen() {
     const int kinds[3] = {RANKING_PRESTIGE, RANKING_MILITARY, RANKING_INDUSTRY};
     for (int i = 0; i < 3; ++i) {
         const CRankEntry* ranking = GetRanking(kinds[i]);
-        if (!ranking || GetRankingSize(kinds[i]) == 0 || !GetCountryByIndex(ranking[0].country)) continue;
+        if (!ranking || GetRankingSize(kinds[i]) == 0 || !GetCountryByIndex(ranking[0].country))
+            continue;
         leaders[i]->SetImage(GetFlagBitmapName(ranking[0].country));
         leaders[i]->SetPalette(::GetPalette("flag palette.bmp"));
         leaders[i]->SetFrameCount(25);
@@ -162,7 +185,8 @@ int CProvinceWindow::OnOpen() {
     return 0;
 }
 
-void CProvinceWindow::FlagRows(const CCountry& owner, std::vector<int>& war, std::vector<int>& alliance) const {
+void CProvinceWindow::FlagRows(const CCountry& owner, std::vector<int>& war,
+                               std::vector<int>& alliance) const {
     war.clear();
     alliance.clear();
     const CRelationTable* relations = owner.GetRelationTable();
@@ -197,25 +221,30 @@ int CProvinceWindow::Draw(int) {
     const std::string name = k.GetName();
     lastNameX = X + 92 - std::max(0, TextWidth(FontCorvanell30, name) - 134);
     Left(FontCorvanell30, name, lastNameX, Y + 26, White());
-    Left(FontProforma12, ReligionName(k.religion) ? ReligionName(k.religion) : "", X + 92, Y + 48, Black());
+    Left(FontProforma12, ReligionName(k.religion) ? ReligionName(k.religion) : "", X + 92, Y + 48,
+         Black());
     Left(FontProforma12, Text("COTIW_PRESTIGE"), X + 92, Y + 64, Label());
     Left(FontProforma12, Text("COTIW_INDP"), X + 92, Y + 86, Label());
     Left(FontProforma12, Text("COTIW_MILP"), X + 92, Y + 109, Label());
     lastIndustryScore = IndustryScoreOf(k);
     lastMilitaryScore = MilitaryScoreOf(k);
     Right(FontProforma12, FormatText("%d", static_cast<int>(k.prestige)), X + 175, Y + 64, White());
-    Right(FontProforma12, FormatText("%d", static_cast<int>(lastIndustryScore)), X + 175, Y + 86, White());
-    Right(FontProforma12, FormatText("%d", static_cast<int>(lastMilitaryScore)), X + 175, Y + 109, White());
+    Right(FontProforma12, FormatText("%d", static_cast<int>(lastIndustryScore)), X + 175, Y + 86,
+          White());
+    Right(FontProforma12, FormatText("%d", static_cast<int>(lastMilitaryScore)), X + 175, Y + 109,
+          White());
     Left(FontProforma12, FormatOrdinal(k.GetPrestigeRank() + 1), X + 182, Y + 64, White());
     Left(FontProforma12, FormatOrdinal(k.GetIndustryRank() + 1), X + 182, Y + 86, White());
     Left(FontProforma12, FormatOrdinal(k.GetMilitaryRank() + 1), X + 182, Y + 109, White());
     Centred(FontProforma12, FormatText("%d", k.GetTotalRank() + 1), X + 57, Y + 129, White());
-    static const char* const kKinds[5] = {"CTYPE_GREATER", "CTYPE_PRIMITIVE", "CTYPE_SATELLITE", "CTYPE_DOMINION",
-                                          "CTYPE_NORMAL"};
+    static const char* const kKinds[5] = {"CTYPE_GREATER", "CTYPE_PRIMITIVE", "CTYPE_SATELLITE",
+                                          "CTYPE_DOMINION", "CTYPE_NORMAL"};
     Left(FontProforma12, Text(kKinds[CountryKind(k)]), X + 92, Y + 132, Black());
     if (k.IsAtWar())
         Left(FontProforma12,
-             FormatText("%s: \xA7" "B%.1f%%", Text("WAREXHAUSTION"), static_cast<double>(k.warExhaustion * 10.0f)),
+             FormatText("%s: \xA7"
+                        "B%.1f%%",
+                        Text("WAREXHAUSTION"), static_cast<double>(k.warExhaustion * 10.0f)),
              X + 92, Y + 145, Label());
     DrawAt(*relations, X + 16, Y + 181);
     Left(FontProforma12, Text("COTIW_WAR"), X + 66, Y + 195, Label());
@@ -257,7 +286,8 @@ int CProvinceWindow::Draw(int) {
     }
     DrawAt(*nationalityBox, X + 14, Y + 465);
     DrawAt(*pie, X + 18, Y + 477);
-    lastNationalityLines = DrawShareLines(*this, m_Nationalities, X, Y + 475, CultureColour, CultureLine);
+    lastNationalityLines =
+        DrawShareLines(*this, m_Nationalities, X, Y + 475, CultureColour, CultureLine);
     DrawOccupation(m_Province, X + 16, Y + 556);
     return 0;
 }
@@ -311,8 +341,8 @@ const char* CProvinceWindow::GetInstantTooltip(int mx, int my) {
         } else if (Over(*relations, mx, my)) {
             m_Tooltip = Text("DIPLODETAIL");
         } else if (mx > x + 92 && mx < x + 144 && my >= y + 132 && my <= y + 142) {
-            static const char* const kRoles[4] = {"ROL_GREATER_POWER", "ROL_PRIMITIVE", "ROL_SATELLITE",
-                                                  "ROL_DOMINION"};
+            static const char* const kRoles[4] = {"ROL_GREATER_POWER", "ROL_PRIMITIVE",
+                                                  "ROL_SATELLITE", "ROL_DOMINION"};
             const int kind = CountryKind(k);
             if (kind < 4) m_Tooltip = Text(kRoles[kind]);
         }
@@ -335,7 +365,8 @@ CObjectId CProvinceWindow::GetSubject() const {
     return IsProvinceId(m_Province) ? CObjectId(kIdTypeProvince, m_Province) : CObjectId();
 }
 
-// ---- CProvinceDetailWindow -----------------------------------------------------------------------
+// ---- CProvinceDetailWindow
+// -----------------------------------------------------------------------
 
 CProvinceDetailWindow::CProvinceDetailWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     resourcePanel = new CDrawnButton(214, 95, nullptr);
@@ -373,14 +404,30 @@ CProvinceDetailWindow::CProvinceDetailWindow(CPlayerCountry* owner) : CInfoWindo
 }
 
 CProvinceDetailWindow::~CProvinceDetailWindow() {
-    for (CSprite* s :
-         {static_cast<CSprite*>(resourcePanel), static_cast<CSprite*>(emptyResourcePanel), workerShadow, lifeRating,
-          fort, railroad, navalBase, topology, vegetation, static_cast<CSprite*>(terrainBox),
-          static_cast<CSprite*>(transportBox), static_cast<CSprite*>(navalBaseBox), static_cast<CSprite*>(expand),
-          static_cast<CSprite*>(addWorker), static_cast<CSprite*>(railroadButton), static_cast<CSprite*>(fortButton),
-          static_cast<CSprite*>(navalBaseButton), goods, static_cast<CSprite*>(population),
-          static_cast<CSprite*>(lifeBox), corruption, static_cast<CSprite*>(crimeBox),
-          static_cast<CSprite*>(growthBox), static_cast<CSprite*>(migrationBox)})
+    for (CSprite* s : {static_cast<CSprite*>(resourcePanel),
+                       static_cast<CSprite*>(emptyResourcePanel),
+                       workerShadow,
+                       lifeRating,
+                       fort,
+                       railroad,
+                       navalBase,
+                       topology,
+                       vegetation,
+                       static_cast<CSprite*>(terrainBox),
+                       static_cast<CSprite*>(transportBox),
+                       static_cast<CSprite*>(navalBaseBox),
+                       static_cast<CSprite*>(expand),
+                       static_cast<CSprite*>(addWorker),
+                       static_cast<CSprite*>(railroadButton),
+                       static_cast<CSprite*>(fortButton),
+                       static_cast<CSprite*>(navalBaseButton),
+                       goods,
+                       static_cast<CSprite*>(population),
+                       static_cast<CSprite*>(lifeBox),
+                       corruption,
+                       static_cast<CSprite*>(crimeBox),
+                       static_cast<CSprite*>(growthBox),
+                       static_cast<CSprite*>(migrationBox)})
         delete s;
 }
 
@@ -413,26 +460,31 @@ void CProvinceDetailWindow::DrawAreaLines(const CProvince& p) {
     int lineY = Y + 176;
     auto line = [&](const char* key, float value) {
         Left(FontProforma12, Text(key), X + 16, lineY, Black());
-        Right(FontProforma12, FormatText("%.1f%%", static_cast<double>(value)), X + 216, lineY, White());
+        Right(FontProforma12, FormatText("%.1f%%", static_cast<double>(value)), X + 216, lineY,
+              White());
         lastAreaLines.push_back(key);
         lineY += 14;
     };
     const CCountry* player = m_Owner;
     const CProvince* capital = player ? ProvinceOf(player->capital) : nullptr;
     if (k == p.owner->GetCapitalCluster()) {
-        line("PROV_AREA_INFRA", capital && capital->state == s ? s->infrastructure * 100.0f
-                                                                 : (k->infrastructure + s->infrastructure) * 50.0f);
+        line("PROV_AREA_INFRA", capital && capital->state == s
+                                    ? s->infrastructure * 100.0f
+                                    : (k->infrastructure + s->infrastructure) * 50.0f);
         return;
     }
     int portId = k->portProvinceId;
-    if (!IsProvinceId(portId) && !k->provinces.IsEmpty()) portId = k->provinces.First()->value->number;
+    if (!IsProvinceId(portId) && !k->provinces.IsEmpty())
+        portId = k->provinces.First()->value->number;
     const CProvince* port = ProvinceOf(portId);
     if (!p.HasUsablePort())
-        line("PROV_AREA_INFRA", port && port->owner == player ? s->infrastructure * 100.0f
-                                                               : (s->infrastructure + k->infrastructure) * 50.0f);
+        line("PROV_AREA_INFRA", port && port->owner == player
+                                    ? s->infrastructure * 100.0f
+                                    : (s->infrastructure + k->infrastructure) * 50.0f);
     if (port && port->HasUsablePort() && port->owner) {
         line("PROV_AREA_BLOCKADE", k->blockadeShare * 100.0f);
-        line("PROV_SEAEFF", port->owner->GetConvoyCoverage(port->owner->CountConvoyNeed()) * 100.0f);
+        line("PROV_SEAEFF",
+             port->owner->GetConvoyCoverage(port->owner->CountConvoyNeed()) * 100.0f);
     }
 }
 
@@ -453,10 +505,11 @@ int CProvinceDetailWindow::Draw(int) {
     DrawAt(*fort, X + 146, Y + 273);
     DrawAt(*fortButton, X + 174 - fortButton->GetFrameWidth() / 2, Y + 325);
     Left(FontProforma12, Text("PROV_PE"), X + 16, Y + 148, Black());
-    Right(FontProforma12, FormatText("%.1f%%", static_cast<double>(p->Efficiency() * 100.0f)), X + 216, Y + 148,
-          White());
+    Right(FontProforma12, FormatText("%.1f%%", static_cast<double>(p->Efficiency() * 100.0f)),
+          X + 216, Y + 148, White());
     Left(FontProforma12, Text("PROV_INFRA"), X + 16, Y + 162, Black());
-    Right(FontProforma12, FormatText("%.1f%%", static_cast<double>(p->GetInfrastructureFactor() * 100.0f)), X + 216,
+    Right(FontProforma12,
+          FormatText("%.1f%%", static_cast<double>(p->GetInfrastructureFactor() * 100.0f)), X + 216,
           Y + 162, White());
     DrawAreaLines(*p);
     DrawAt(*transportBox, X + 16, Y + 216);
@@ -482,14 +535,16 @@ int CProvinceDetailWindow::Draw(int) {
     else
         DrawAt(*emptyResourcePanel, X + 16, Y + 26);
     DrawAt(*goods, X + 24, Y + 32);
-    Left(FontCorvanell36, FormatText("%.1f", static_cast<double>(static_cast<float>(p->amount) * 0.05f)), X + 78,
+    Left(FontCorvanell36,
+         FormatText("%.1f", static_cast<double>(static_cast<float>(p->amount) * 0.05f)), X + 78,
          Y + 46, White());
     DrawAt(*workerShadow, X + 144, Y + 32);
     DrawAt(*workerShadow, X + 184, Y + 32);
     DrawAt(*expand, X + 60 - expand->GetFrameWidth() / 2, Y + 96);
     Centred(FontProforma12, GoodsName(p->goods), X + 60, Y + 84, Label());
     if (CBuilding* r = p->resourceBuilding) {
-        Centred(FontProforma12, FormatText("%.f", static_cast<double>(r->level)), X + 28, Y + 54, White());
+        Centred(FontProforma12, FormatText("%.f", static_cast<double>(r->level)), X + 28, Y + 54,
+                White());
         const SWorkforceMix mix = r->GetWorkforceMix();
         if (mix.typeA != 10) {
             DrawPopIcon(mix.typeA, X + 144, Y + 32);
@@ -521,7 +576,8 @@ int CProvinceDetailWindow::Draw(int) {
         const float kept = p->revoltFactor;
         const float risk = p->RevoltRisk();
         p->revoltFactor = kept;
-        Centred(FontProforma12, FormatText("%s %.2f%%", Text("N_REVOLTRISK"), static_cast<double>(risk)), W / 2,
+        Centred(FontProforma12,
+                FormatText("%s %.2f%%", Text("N_REVOLTRISK"), static_cast<double>(risk)), W / 2,
                 Y + 424, Black());
     }
     DrawAt(*population, X + 11, Y + 490);
@@ -531,11 +587,13 @@ int CProvinceDetailWindow::Draw(int) {
     const float total = p->TotalPopSize();
     if (total != 0.0f) {
         const float migration = p->NetMigration() * 100.0f / total;
-        lastMigration = FormatText(Text("HP_IMMINFO"), migration >= 0.0f ? "+" : "", static_cast<double>(migration));
+        lastMigration = FormatText(Text("HP_IMMINFO"), migration >= 0.0f ? "+" : "",
+                                   static_cast<double>(migration));
         Right(FontProforma12, lastMigration, X + 206, Y + 460, White());
         SetGaugeFrame(X + 206, Y + 460, migration);
         const float growth = p->monthlyGrowth * 100.0f / total;
-        lastGrowth = FormatText(Text("HP_POPINFO"), growth >= 0.0f ? "+" : "", static_cast<double>(growth));
+        lastGrowth =
+            FormatText(Text("HP_POPINFO"), growth >= 0.0f ? "+" : "", static_cast<double>(growth));
         Right(FontProforma12, lastGrowth, X + 94, Y + 460, White());
         SetGaugeFrame(X + 94, Y + 460, growth);
     }
@@ -587,7 +645,8 @@ int CProvinceDetailWindow::HandleEvent(CZUEvent* message) {
         b = navalBaseButton->HandleEvent(message);
         if (navalBaseButton->clicked) player.PostProvinceImprovement(m_Province, 0);
     }
-    SetEnabled(*fortButton, player.CanBuildInProvince(kProjectFort, m_Province, false, false, false));
+    SetEnabled(*fortButton,
+               player.CanBuildInProvince(kProjectFort, m_Province, false, false, false));
     if (b == 0) {
         b = fortButton->HandleEvent(message);
         if (fortButton->clicked) player.PostBuildInProvince(kProjectFort, m_Province, 0);
@@ -645,7 +704,8 @@ const char* CProvinceDetailWindow::GetInstantTooltip(int mx, int my) {
         if (player.CanBuildNavalBase(m_Province, false, false))
             m_Tooltip = FormatText(Text("NAVALBASE_IRO_0"), price.Describe());
         else if (project && project->kind == kProjectNavalBase)
-            m_Tooltip = FormatText(Text("NAVALBASE_IRO_4"), p->GetName(), FormatGameDate(project->due));
+            m_Tooltip =
+                FormatText(Text("NAVALBASE_IRO_4"), p->GetName(), FormatGameDate(project->due));
         else if (project)
             m_Tooltip = Text("NAVALBASE_IRO_3");
         else if (NavalBaseLevel(*p) >= player.railroadLevel)
@@ -726,7 +786,8 @@ CObjectId CProvinceDetailWindow::GetSubject() const {
     return IsProvinceId(m_Province) ? CObjectId(kIdTypeProvince, m_Province) : CObjectId();
 }
 
-// ---- CSeaZoneWindow ------------------------------------------------------------------------------
+// ---- CSeaZoneWindow
+// ------------------------------------------------------------------------------
 
 CSeaZoneWindow::CSeaZoneWindow(CPlayerCountry* owner) : CInfoWindow(owner) {}
 
@@ -768,8 +829,8 @@ int CSeaZoneWindow::Draw(int) {
     // Stand-in: the sea zone's wind value of the map tables replaces the
     // province table's eleventh column once it is read.
     const int wind = p->dataColumn11;
-    Centred(FontProformaB12, FormatText(Text("SEA_WIND"), wind * 5), X + 112, Y + 180,
-            Caption(), true);
+    Centred(FontProformaB12, FormatText(Text("SEA_WIND"), wind * 5), X + 112, Y + 180, Caption(),
+            true);
     const std::vector<int> owners = NeighbourOwners(p->number);
     for (size_t i = 0; i < owners.size(); ++i) {
         CSprite shield(GetShieldBitmapName(owners[i]));

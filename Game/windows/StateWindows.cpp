@@ -34,7 +34,9 @@ void SetEnabled(CButton& button, bool on) {
     }
 }
 
-bool Over(CSprite& sprite, int x, int y) { return sprite.x > -1000 && sprite.HitTest(x, y); }
+bool Over(CSprite& sprite, int x, int y) {
+    return sprite.x > -1000 && sprite.HitTest(x, y);
+}
 
 CState* StateOfProvince(int id) {
     const CProvince* p = ProvinceOf(id);
@@ -65,13 +67,17 @@ const char* RowTooltipAt(CScrollList& list, int mx, int my, bool delayed) {
 
 float StateSortValue(const CState& state, int key) {
     switch (key) {
-    case CStateOverviewWindow::kByPops: return state.CountPops();
-    case CStateOverviewWindow::kByProvinces: return static_cast<float>(state.GetCount());
-    default: return static_cast<float>(state.factories.GetCount());
+    case CStateOverviewWindow::kByPops:
+        return state.CountPops();
+    case CStateOverviewWindow::kByProvinces:
+        return static_cast<float>(state.GetCount());
+    default:
+        return static_cast<float>(state.factories.GetCount());
     }
 }
 
-// ---- CStateRow -----------------------------------------------------------------------------------
+// ---- CStateRow
+// -----------------------------------------------------------------------------------
 
 CStateRow::CStateRow(int id) : province(id) {
     face = new CDrawnButton(196, 58, nullptr);
@@ -95,8 +101,9 @@ int CStateRow::Draw(int) {
     Left(FontProforma12, q->GetName(), x + 8, y + 3, Black());
     DrawAt(*goods, x + 5, y + 21);
     if (const CBuilding* r = q->resourceBuilding)
-        Left(FontProforma12, FormatText("%d/%d", r->GetWorkerCount(), static_cast<int>(r->level) * 5), x + 35, y + 29,
-             White());
+        Left(FontProforma12,
+             FormatText("%d/%d", r->GetWorkerCount(), static_cast<int>(r->level) * 5), x + 35,
+             y + 29, White());
     bool present[10] = {};
     for (const CPop* pop : q->pops)
         if (pop && pop->type >= 0 && pop->type < 10) present[pop->type] = true;
@@ -128,18 +135,24 @@ const char* CStateRow::GetInstantTooltip() const {
     return m_Tooltip.c_str();
 }
 
-// ---- CStateListRow -------------------------------------------------------------------------------
+// ---- CStateListRow
+// -------------------------------------------------------------------------------
 
-CStateListRow::CStateListRow(int id) : province(id) { face = new CDrawnButton(198, 26, nullptr); }
+CStateListRow::CStateListRow(int id) : province(id) {
+    face = new CDrawnButton(198, 26, nullptr);
+}
 
-CStateListRow::~CStateListRow() { delete face; }
+CStateListRow::~CStateListRow() {
+    delete face;
+}
 
 int CStateListRow::Draw(int) {
     DrawAt(*face, x, y);
     const CState* s = StateOfProvince(province);
     if (!s) return 0;
     Left(FontProforma12, s->GetName(), x + 8, y + 6, s->IsColony() ? Label() : Black());
-    Left(FontProforma12, FormatText("%d", static_cast<int>(s->CountPops())), x + 118, y + 6, Black());
+    Left(FontProforma12, FormatText("%d", static_cast<int>(s->CountPops())), x + 118, y + 6,
+         Black());
     Left(FontProforma12, FormatText("%d", s->GetCount()), x + 147, y + 6, Black());
     Left(FontProforma12, FormatText("%d", s->factories.GetCount()), x + 172, y + 6, Black());
     return 0;
@@ -163,8 +176,9 @@ const char* CStateListRow::GetInstantTooltip() const {
     for (const CProvince* q : *s) {
         if (!q || !q->resourceBuilding) continue;
         const CBuilding& r = *q->resourceBuilding;
-        m_Tooltip += FormatText("%s [%d] [%s: %d/%d]\n", q->GetName(), q->GetPopCount(), GoodsName(q->goods),
-                                r.GetWorkerCount(), static_cast<int>(r.level) * 5);
+        m_Tooltip +=
+            FormatText("%s [%d] [%s: %d/%d]\n", q->GetName(), q->GetPopCount(), GoodsName(q->goods),
+                       r.GetWorkerCount(), static_cast<int>(r.level) * 5);
     }
     m_Tooltip += "--------------------------\n";
     if (s->factories.IsEmpty()) {
@@ -173,13 +187,15 @@ const char* CStateListRow::GetInstantTooltip() const {
         for (const CBuilding* f : s->factories) {
             if (!f) continue;
             const char* name = BuildingTypeName(f->GetType());
-            m_Tooltip += FormatText("%s %d/%d\n", name ? name : "", f->GetWorkerCount(), static_cast<int>(f->level) * 5);
+            m_Tooltip += FormatText("%s %d/%d\n", name ? name : "", f->GetWorkerCount(),
+                                    static_cast<int>(f->level) * 5);
         }
     }
     return m_Tooltip.c_str();
 }
 
-// ---- CStateOverviewWindow ------------------------------------------------------------------------
+// ---- CStateOverviewWindow
+// ------------------------------------------------------------------------
 
 CStateOverviewWindow::CStateOverviewWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     list = new CScrollList(204, 400, 0, 0);
@@ -195,8 +211,9 @@ CStateOverviewWindow::CStateOverviewWindow(CPlayerCountry* owner) : CInfoWindow(
 CStateOverviewWindow::~CStateOverviewWindow() {
     list->DeleteAllItems();
     delete list;
-    for (CSprite* s : {static_cast<CSprite*>(convoy), static_cast<CSprite*>(factoriesSort),
-                       static_cast<CSprite*>(popsSort), static_cast<CSprite*>(provincesSort), clipper, steamer})
+    for (CSprite* s :
+         {static_cast<CSprite*>(convoy), static_cast<CSprite*>(factoriesSort),
+          static_cast<CSprite*>(popsSort), static_cast<CSprite*>(provincesSort), clipper, steamer})
         delete s;
 }
 
@@ -209,10 +226,12 @@ void CStateOverviewWindow::Rebuild() {
     for (const CState* s : m_Owner->states) {
         if (!s) continue;
         const float value = StateSortValue(*s, sortKey);
-        auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first < value; });
+        auto at =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first < value; });
         rows.insert(at, {value, new CStateListRow(s->GetFirstProvinceId())});
     }
-    for (auto& r : rows) list->AddTail(r.second);
+    for (auto& r : rows)
+        list->AddTail(r.second);
     list->ScrollToTop();
 }
 
@@ -237,8 +256,10 @@ int CStateOverviewWindow::Draw(int) {
     if (!m_Owner) return 0;
     const CCountry& k = *m_Owner;
     Left(FontProforma12, Text("ST_EFFICIENCY"), X + 27, Y + 542, Label());
-    Left(FontProforma12, FormatText("%.f%%", static_cast<double>(k.GetConvoyCoverage(k.CountConvoyNeed()) * 100.0f)),
-         X + 81, Y + 542, White());
+    Left(
+        FontProforma12,
+        FormatText("%.f%%", static_cast<double>(k.GetConvoyCoverage(k.CountConvoyNeed()) * 100.0f)),
+        X + 81, Y + 542, White());
     Left(FontProforma12, Text("ST_RUNNING"), X + 100, Y + 569, Label());
     Centred(FontProforma12,
             FormatText("%.f/%.f", static_cast<double>(k.clipperConvoys),
@@ -260,7 +281,8 @@ int CStateOverviewWindow::HandleEvent(CZUEvent* message) {
     struct {
         CButton* button;
         int key;
-    } sorts[3] = {{factoriesSort, kByFactories}, {popsSort, kByPops}, {provincesSort, kByProvinces}};
+    } sorts[3] = {
+        {factoriesSort, kByFactories}, {popsSort, kByPops}, {provincesSort, kByProvinces}};
     for (const auto& s : sorts) {
         if (a != 0) break;
         a = s.button->HandleEvent(message);
@@ -280,9 +302,12 @@ const char* CStateOverviewWindow::GetInstantTooltip(int mx, int my) {
     return RowTooltipAt(*list, mx, my, false);
 }
 
-const char* CStateOverviewWindow::GetDelayedTooltip(int mx, int my) { return RowTooltipAt(*list, mx, my, true); }
+const char* CStateOverviewWindow::GetDelayedTooltip(int mx, int my) {
+    return RowTooltipAt(*list, mx, my, true);
+}
 
-// ---- CStateWindow --------------------------------------------------------------------------------
+// ---- CStateWindow
+// --------------------------------------------------------------------------------
 
 CStateWindow::CStateWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     list = new CScrollList(200, 418, 0, 0);
@@ -296,13 +321,14 @@ CStateWindow::CStateWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
 CStateWindow::~CStateWindow() {
     list->DeleteAllItems();
     delete list;
-    for (CSprite* s : {static_cast<CSprite*>(factories), static_cast<CSprite*>(population), factoryPicture,
-                       populationPicture, static_cast<CSprite*>(statehood)})
+    for (CSprite* s : {static_cast<CSprite*>(factories), static_cast<CSprite*>(population),
+                       factoryPicture, populationPicture, static_cast<CSprite*>(statehood)})
         delete s;
 }
 
 int CStateWindow::OnOpen() {
-    if (m_Owner && !m_Owner->GetPendingSubject().IsNull()) SelectProvince(m_Owner->GetPendingSubject().id);
+    if (m_Owner && !m_Owner->GetPendingSubject().IsNull())
+        SelectProvince(m_Owner->GetPendingSubject().id);
     m_Province = SelectedProvince();
     const CState* s = StateOfProvince(m_Province);
     if (s && m_Owner) m_Owner->SetTitleText(s->GetName());
@@ -329,11 +355,13 @@ int CStateWindow::Draw(int) {
     DrawAt(*factories, X + 16, Y + 494);
     DrawAt(*factoryPicture, X + 24, Y + 502);
     Centred(FontCorvanell36, FormatText("%d", s->factories.GetCount()), X + 96, Y + 500, White());
-    Left(FontProforma12, FormatText(Text("STATE_EFF"), static_cast<double>(s->GetStaffingRatio() * 100.0f)), X + 28,
+    Left(FontProforma12,
+         FormatText(Text("STATE_EFF"), static_cast<double>(s->GetStaffingRatio() * 100.0f)), X + 28,
          Y + 544, Label());
     DrawAt(*population, X + 128, Y + 494);
     DrawAt(*populationPicture, X + 134, Y + 499);
-    Centred(FontCorvanell36, FormatText("%d", static_cast<int>(s->CountPops())), X + 206, Y + 500, White());
+    Centred(FontCorvanell36, FormatText("%d", static_cast<int>(s->CountPops())), X + 206, Y + 500,
+            White());
     SetGaugeFrame(X + 194, Y + 532, s->GetGrowthRate() * 100.0f);
     DrawAt(*statehood, X + W / 2 - statehood->GetFrameWidth() / 2, Y + 565);
     return 0;
@@ -377,7 +405,9 @@ const char* CStateWindow::GetInstantTooltip(int mx, int my) {
     return nullptr;
 }
 
-const char* CStateWindow::GetDelayedTooltip(int mx, int my) { return RowTooltipAt(*list, mx, my, true); }
+const char* CStateWindow::GetDelayedTooltip(int mx, int my) {
+    return RowTooltipAt(*list, mx, my, true);
+}
 
 CObjectId CStateWindow::GetSubject() const {
     return IsProvinceId(m_Province) ? CObjectId(kIdTypeProvince, m_Province) : CObjectId();

@@ -22,13 +22,25 @@
 
 namespace windowkit {
 
-uint16_t White() { return CGfxAccess::PackColor(255, 255, 255); }
-uint16_t Black() { return CGfxAccess::PackColor(0, 0, 0); }
-uint16_t Label() { return CGfxAccess::PackColor(116, 101, 94); }
-uint16_t Caption() { return CGfxAccess::PackColor(208, 232, 248); }
-uint16_t Red() { return CGfxAccess::PackColor(230, 30, 30); }
+uint16_t White() {
+    return CGfxAccess::PackColor(255, 255, 255);
+}
+uint16_t Black() {
+    return CGfxAccess::PackColor(0, 0, 0);
+}
+uint16_t Label() {
+    return CGfxAccess::PackColor(116, 101, 94);
+}
+uint16_t Caption() {
+    return CGfxAccess::PackColor(208, 232, 248);
+}
+uint16_t Red() {
+    return CGfxAccess::PackColor(230, 30, 30);
+}
 
-const char* Text(const char* key) { return CTextDb::GetText(key); }
+const char* Text(const char* key) {
+    return CTextDb::GetText(key);
+}
 
 void Left(CFont& font, const std::string& text, int x, int y, uint16_t colour) {
     if (font.IsLoaded() && BackImage) font.DrawText(text.c_str(), x, y, BackImage, colour);
@@ -77,7 +89,9 @@ void DrawAt(CSprite& sprite, int x, int y) {
     sprite.Draw(0);
 }
 
-void Park(CSprite& sprite) { sprite.SetPosition(-1000, -1000); }
+void Park(CSprite& sprite) {
+    sprite.SetPosition(-1000, -1000);
+}
 
 CProvince* ProvinceOf(int id) {
     if (!g_ProvinceArray || !IsProvinceId(id)) return nullptr;
@@ -105,13 +119,17 @@ std::string FormatGameDate(const CDate& date) {
     return FormatText("%d.%d.%d", date.day + 1, date.month + 1, date.year);
 }
 
-CPrice BuildingReopenCost(int, const CCountry*) { return CPrice(); }
+CPrice BuildingReopenCost(int, const CCountry*) {
+    return CPrice();
+}
 
-// ---- share tables --------------------------------------------------------------------------------
+// ---- share tables
+// --------------------------------------------------------------------------------
 
 void SShareTable::Reset(int size) {
     records.assign(static_cast<size_t>(size), SFloatRecord{0, 0.0f});
-    for (int i = 0; i < size; ++i) records[static_cast<size_t>(i)].key = i;
+    for (int i = 0; i < size; ++i)
+        records[static_cast<size_t>(i)].key = i;
     total = 0.0f;
 }
 
@@ -121,7 +139,9 @@ void SShareTable::Add(int key, float amount) {
     records[static_cast<size_t>(key)].value += amount;
 }
 
-void SShareTable::Sort() { SortRecordsByFloat(records); }
+void SShareTable::Sort() {
+    SortRecordsByFloat(records);
+}
 
 void SShareTable::FillPie(CPieChart& pie, uint16_t (*colour)(int)) const {
     for (const SFloatRecord& r : records)
@@ -130,10 +150,12 @@ void SShareTable::FillPie(CPieChart& pie, uint16_t (*colour)(int)) const {
 }
 
 int SShareTable::NonEmpty() const {
-    return static_cast<int>(std::count_if(records.begin(), records.end(), [](const SFloatRecord& r) { return r.value > 0.0f; }));
+    return static_cast<int>(std::count_if(records.begin(), records.end(),
+                                          [](const SFloatRecord& r) { return r.value > 0.0f; }));
 }
 
-void GatherNationalities(const CProvince* province, SShareTable& table, CPieChart& pie, float floor) {
+void GatherNationalities(const CProvince* province, SShareTable& table, CPieChart& pie,
+                         float floor) {
     pie.Clear();
     table.Reset(kCultureCount);
     if (province)
@@ -147,8 +169,8 @@ void GatherNationalities(const CProvince* province, SShareTable& table, CPieChar
     if (table.total < floor) table.total = floor;
 }
 
-int DrawShareLines(CInfoWindow& window, const SShareTable& table, int x, int y, uint16_t (*colour)(int),
-                   std::string (*name)(int)) {
+int DrawShareLines(CInfoWindow& window, const SShareTable& table, int x, int y,
+                   uint16_t (*colour)(int), std::string (*name)(int)) {
     int lines = 0;
     for (const SFloatRecord& r : table.records) {
         if (lines >= 6) break;
@@ -156,14 +178,16 @@ int DrawShareLines(CInfoWindow& window, const SShareTable& table, int x, int y, 
         const int ly = y + 12 * lines;
         window.DrawColourSwatch(x + 100, ly + 1, colour(r.key));
         Left(FontProforma12, name(r.key), x + 110, ly, Black());
-        Right(FontProforma12, FormatText("%.1f%%", static_cast<double>(r.value / table.total * 100.0f)), x + 228, ly,
-              Black());
+        Right(FontProforma12,
+              FormatText("%.1f%%", static_cast<double>(r.value / table.total * 100.0f)), x + 228,
+              ly, Black());
         ++lines;
     }
     return lines;
 }
 
-// ---- prices --------------------------------------------------------------------------------------
+// ---- prices
+// --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -171,11 +195,16 @@ namespace {
 // image cache).
 std::unique_ptr<CSprite> PriceIcon(PriceItemKind kind) {
     switch (kind) {
-    case PriceItemKind::Goods: return std::unique_ptr<CSprite>(Strip("gfx\\interface\\small_resources.bmp", 49));
-    case PriceItemKind::Cash: return std::make_unique<CSprite>("gfx\\interface\\cash.bmp");
-    case PriceItemKind::Leadership: return std::make_unique<CSprite>("gfx\\interface\\leadership.bmp");
-    case PriceItemKind::Manpower: return std::make_unique<CSprite>("gfx\\interface\\manpower.bmp");
-    default: return nullptr;
+    case PriceItemKind::Goods:
+        return std::unique_ptr<CSprite>(Strip("gfx\\interface\\small_resources.bmp", 49));
+    case PriceItemKind::Cash:
+        return std::make_unique<CSprite>("gfx\\interface\\cash.bmp");
+    case PriceItemKind::Leadership:
+        return std::make_unique<CSprite>("gfx\\interface\\leadership.bmp");
+    case PriceItemKind::Manpower:
+        return std::make_unique<CSprite>("gfx\\interface\\manpower.bmp");
+    default:
+        return nullptr;
     }
 }
 

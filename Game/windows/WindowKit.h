@@ -26,16 +26,18 @@ namespace windowkit {
 
 uint16_t White();
 uint16_t Black();
-uint16_t Label(); // grey-brown (116, 101, 94)
+uint16_t Label();   // grey-brown (116, 101, 94)
 uint16_t Caption(); // pale blue (208, 232, 248)
-uint16_t Red(); // (230, 30, 30)
+uint16_t Red();     // (230, 30, 30)
 
 const char* Text(const char* key);
 
 // Text in a font, when the font is loaded.
 void Left(CFont& font, const std::string& text, int x, int y, uint16_t colour);
-void Centred(CFont& font, const std::string& text, int x, int y, uint16_t colour, bool shadow = false);
-void Right(CFont& font, const std::string& text, int x, int y, uint16_t colour, bool shadow = false);
+void Centred(CFont& font, const std::string& text, int x, int y, uint16_t colour,
+             bool shadow = false);
+void Right(CFont& font, const std::string& text, int x, int y, uint16_t colour,
+           bool shadow = false);
 int TextWidth(CFont& font, const std::string& text);
 // A line on the back buffer in a colour.
 void Line(int x1, int y1, int x2, int y2, uint16_t colour);
@@ -79,13 +81,14 @@ struct SShareTable {
 
 // The nationality shares of a province's pops (cultures 0..328): the total
 // raised to `floor` when below it.
-void GatherNationalities(const CProvince* province, SShareTable& table, CPieChart& pie, float floor);
+void GatherNationalities(const CProvince* province, SShareTable& table, CPieChart& pie,
+                         float floor);
 
 // At most six lines of a share table from y, 12 apart: a swatch at x + 100,
 // the name at x + 110 and the share right at x + 228. Answers the number of
 // lines drawn.
-int DrawShareLines(CInfoWindow& window, const SShareTable& table, int x, int y, uint16_t (*colour)(int),
-                   std::string (*name)(int));
+int DrawShareLines(CInfoWindow& window, const SShareTable& table, int x, int y,
+                   uint16_t (*colour)(int), std::string (*name)(int));
 
 // A price as its row of icons from (x, y) (centred on x when asked);
 // amounts above what `compare` holds are red when it is given, else negative

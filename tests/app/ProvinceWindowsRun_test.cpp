@@ -62,9 +62,9 @@ void VisitWindows(long) {
         int window;
         int province;
         bool building;
-    } visits[] = {{7, own, false}, {5, own, false}, {13, own, false}, {14, own, false}, {16, own, true},
-                  {17, own, false}, {15, own, false}, {12, own, false}, {35, own, false}, {6, unowned, false},
-                  {1, sea, false}};
+    } visits[] = {{7, own, false},  {5, own, false},     {13, own, false}, {14, own, false},
+                  {16, own, true},  {17, own, false},    {15, own, false}, {12, own, false},
+                  {35, own, false}, {6, unowned, false}, {1, sea, false}};
     // The mouse is put back afterwards: near an edge it would scroll the map.
     int mouseX = 0, mouseY = 0;
     CInputAccess::GetMousePos(mouseX, mouseY);

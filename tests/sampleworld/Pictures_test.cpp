@@ -169,7 +169,6 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\tradingpost_icon.bmp", 24, 0, 1, 40, 40},
     {"gfx\\interface\\hammer_small.bmp", 24, 0, 1, 18, 18},
     {"gfx\\interface\\btn_kryssruta_halfsize.bmp", 24, 24, 4, 96, 20},
-    {"gfx\\interface\\button area\\btn_minus_small.bmp", 24, 14, 4, 56, 14},
     // The button bar's pictures (four frames; lighted ones one frame).
     {"gfx\\interface\\button area\\btn_zoomin.bmp", 24, 46, 4, 184, 24},
     {"gfx\\interface\\button area\\btn_mode_normal.bmp", 24, 24, 4, 96, 15},

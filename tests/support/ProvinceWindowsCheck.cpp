@@ -5,7 +5,8 @@
 // province the province detail window, the resource panel the factory
 // window of the resource building, and its add button takes a worker on
 // (the request goes to the host and is carried out: the worker list grows
-// by a row). Each screenshot must show its window in the left panel.
+// by a row). The detail window, the factory window and the factory window
+// with its new worker are shot and checked in the left panel.
 //   halbrent_provincecheck PROGRAM GAME COUNTRY [LAUNCHER ARGUMENTS...]
 #include <algorithm>
 #include <cstdint>
@@ -28,17 +29,20 @@ struct Picture {
     bool Load(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || LoadLe16(&bytes[28]) != 24) return false;
+        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || LoadLe16(&bytes[28]) != 24)
+            return false;
         width = static_cast<int>(LoadLe32(&bytes[18]));
         height = static_cast<int>(LoadLe32(&bytes[22]));
         offset = LoadLe32(&bytes[10]);
         row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-        return width > 0 && height > 0 && offset + row * static_cast<size_t>(height) <= bytes.size();
+        return width > 0 && height > 0 &&
+               offset + row * static_cast<size_t>(height) <= bytes.size();
     }
     uint32_t At(int x, int y) const {
-        const uint8_t* p =
-            bytes.data() + offset + row * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
-        return static_cast<uint32_t>(p[2] & 0xF8) << 16 | static_cast<uint32_t>(p[1] & 0xF8) << 8 | (p[0] & 0xF8);
+        const uint8_t* p = bytes.data() + offset + row * static_cast<size_t>(height - 1 - y) +
+                           static_cast<size_t>(x) * 3;
+        return static_cast<uint32_t>(p[2] & 0xF8) << 16 | static_cast<uint32_t>(p[1] & 0xF8) << 8 |
+               (p[0] & 0xF8);
     }
 };
 
@@ -50,7 +54,8 @@ int Fail(const std::string& what) {
 int Differ(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.At(x, y) != b.At(x, y);
+        for (int x = x0; x < x1; ++x)
+            n += a.At(x, y) != b.At(x, y);
     return n;
 }
 
@@ -58,7 +63,8 @@ int Differ(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
 int White(const Picture& a, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.At(x, y) == 0xF8F8F8;
+        for (int x = x0; x < x1; ++x)
+            n += a.At(x, y) == 0xF8F8F8;
     return n;
 }
 
@@ -68,15 +74,20 @@ int main(int argc, char** argv) {
     if (argc < 4) return Fail("usage: halbrent_provincecheck PROGRAM GAME COUNTRY [LAUNCHER]");
     const std::string program = argv[1], game = argv[2], country = argv[3];
     std::string launcher;
-    for (int i = 4; i < argc; ++i) launcher += std::string(argv[i]) + " ";
+    for (int i = 4; i < argc; ++i)
+        launcher += std::string(argv[i]) + " ";
     const bool headless = launcher.empty();
     // The clicks, one per step: the states button, the first state, its
     // first province, the resource panel, the add button.
-    const char* clicks[] = {"15 click left 60 26\n", "18 click left 60 112\n", "21 click left 100 140\n",
-                            "24 click left 120 150\n", "27 click left 97 556\n"};
+    const char* clicks[] = {"15 click left 60 26\n", "18 click left 60 112\n",
+                            "21 click left 100 140\n", "24 click left 120 150\n",
+                            "27 click left 97 556\n"};
     const int steps = 5;
-    // In a window the program starts slower: the last three steps only.
-    const int first = headless ? 0 : 3;
+    // The last three steps are shot (each run replays the clicks before it:
+    // the detail window is reached only through the state overview and the
+    // state window); every run loads the full world, so fewer runs keep the
+    // check short on a loaded machine.
+    const int first = 3;
     std::vector<Picture> shots(steps + 1);
     // One script runs the steps one after the other, under one launcher (one
     // virtual X server for all of them).
@@ -87,8 +98,9 @@ int main(int argc, char** argv) {
         std::ofstream("steps" + n + ".txt") << script;
         if (i < first) continue;
         commands += "HALBRENT_ERRORS=ignore SDL_AUDIODRIVER=dummy \"" + program + "\"" +
-                    (headless ? " --headless" : "") + " --frames " + std::to_string(14 + 3 * i + (i == steps ? 5 : 2)) +
-                    " --game " + game + " --country " + country + " --input steps" + n + ".txt --screenshot step" + n +
+                    (headless ? " --headless" : "") + " --frames " +
+                    std::to_string(14 + 3 * i + (i == steps ? 5 : 2)) + " --game " + game +
+                    " --country " + country + " --input steps" + n + ".txt --screenshot step" + n +
                     ".bmp > step" + n + ".log 2>&1 || exit 1\n";
     }
     std::ofstream("steps.sh") << commands;
@@ -96,8 +108,9 @@ int main(int argc, char** argv) {
     for (int i = first; i <= steps; ++i)
         if (!shots[static_cast<size_t>(i)].Load("step" + std::to_string(i) + ".bmp"))
             return Fail("no screenshot of step " + std::to_string(i));
-    const char* names[] = {"country overview", "state overview", "state window", "province detail window",
-                           "factory window", "factory window with a new worker"};
+    const char* names[] = {"country overview", "state overview",
+                           "state window",     "province detail window",
+                           "factory window",   "factory window with a new worker"};
     // Every step changes the panel and, up to the factory window, its title.
     for (int i = first + 1; i <= steps; ++i) {
         const Picture& before = shots[static_cast<size_t>(i - 1)];

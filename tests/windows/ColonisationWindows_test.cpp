@@ -34,7 +34,8 @@ protected:
     }
     std::vector<int> Rows(CColonisationWindow& w) {
         std::vector<int> ids;
-        for (CListItem* item : *w.projects) ids.push_back(dynamic_cast<CColonyProjectRow*>(item)->province);
+        for (CListItem* item : *w.projects)
+            ids.push_back(dynamic_cast<CColonyProjectRow*>(item)->province);
         return ids;
     }
 };
@@ -50,7 +51,8 @@ TEST_F(ColonisationTest, TheListHoldsTheAreasUnownedProvincesAndTheBuildingShows
         int project; // -1: none
         int shown;
         bool hammer;
-    } rows[] = {{kClaimMission, -1, kClaimMission, false}, {kClaimNone, kProjectTradePost, kClaimTradePost, true}};
+    } rows[] = {{kClaimMission, -1, kClaimMission, false},
+                {kClaimNone, kProjectTradePost, kClaimTradePost, true}};
     for (const Row& r : rows) {
         p.claim = r.claim;
         p.claimant = kPlayer;
@@ -68,9 +70,11 @@ TEST_F(ColonisationTest, TheListHoldsTheAreasUnownedProvincesAndTheBuildingShows
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(std::string(tip).substr(0, 4), FormatText(Text("COLLO_IRO_2"), "").substr(0, 4));
     // The row's tooltip names the building and its claimant.
-    const auto* row = dynamic_cast<CColonyProjectRow*>(CScrollList::Next(w->projects->First())->value);
+    const auto* row =
+        dynamic_cast<CColonyProjectRow*>(CScrollList::Next(w->projects->First())->value);
     const std::string rowTip = row->GetInstantTooltip();
-    EXPECT_EQ(rowTip.find(FormatText(Text("COLLO_IRO_0"), Text("CB_TRADE_POST"), player->GetName())), 0u);
+    EXPECT_EQ(
+        rowTip.find(FormatText(Text("COLLO_IRO_0"), Text("CB_TRADE_POST"), player->GetName())), 0u);
     const auto* unclaimed = dynamic_cast<CColonyProjectRow*>(w->projects->First()->value);
     EXPECT_EQ(std::string(unclaimed->GetInstantTooltip()), Text("COLLO_IRO_1"));
 }
@@ -119,7 +123,8 @@ TEST_F(ColonisationTest, TheClaimAndTheBuildButtonsPostTheirRequests) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_GE(w->build[i]->x, 0);
         EXPECT_EQ(w->build[i]->disabled,
-                  !player->CanBuildInProvince(CColonisationWindow::kButtonKinds[i], 12, true, false, true));
+                  !player->CanBuildInProvince(CColonisationWindow::kButtonKinds[i], 12, true, false,
+                                              true));
     }
     // The province gets an owner: the window hands over.
     Own(p, player);
@@ -138,12 +143,14 @@ TEST_F(ColonisationTest, ARowsReleaseShowsItsProvince) {
     EXPECT_EQ(SelectedProvince(), 11);
 }
 
-// ---- the build factory window ----------------------------------------------------------------------
+// ---- the build factory window
+// ----------------------------------------------------------------------
 
 TEST_F(WindowWorldTest, TheBuildFactoryWindowListsPlaceableTypesAndBuildsTheAffordable) {
     Owned(1, player);
     MakeState(player, {1});
-    for (int t = 0; t < kBuildingTypeCount; ++t) player->allowedBuildings[t] = true;
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        player->allowedBuildings[t] = true;
     Select(1);
     player->OpenWindow(14, false);
     player->OpenWindow(17, false);
@@ -151,7 +158,8 @@ TEST_F(WindowWorldTest, TheBuildFactoryWindowListsPlaceableTypesAndBuildsTheAffo
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(player->GetTitleText(), Text("NEWFACTORY_HE"));
     std::vector<int> listed;
-    for (CListItem* item : *w->types) listed.push_back(dynamic_cast<CResourceRow*>(item)->type);
+    for (CListItem* item : *w->types)
+        listed.push_back(dynamic_cast<CResourceRow*>(item)->type);
     for (int t : listed) {
         EXPECT_TRUE(IsFactoryType(t));
         EXPECT_TRUE(player->CanPlaceBuildingType(t, 1));
@@ -172,7 +180,8 @@ TEST_F(WindowWorldTest, TheBuildFactoryWindowListsPlaceableTypesAndBuildsTheAffo
     w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
     EXPECT_EQ(w->buildButton->disabled, !affordable);
     // Enough of everything: the build posts 288 and goes back.
-    for (int g = 0; g < 49; ++g) player->stock[g] = 1e6f;
+    for (int g = 0; g < 49; ++g)
+        player->stock[g] = 1e6f;
     player->manpower = player->leadership = 1e6f;
     player->cash = 1e9f;
     w->HandleEvent(Input(kInputMouseMove, 0, 0).get());

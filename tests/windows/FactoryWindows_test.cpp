@@ -90,7 +90,8 @@ TEST_F(FactoryWindowTest, DeletingShowsThePreviousFactory) {
 TEST_F(FactoryWindowTest, EveryInputGoodHasItsColumn) {
     auto* w = ShowFactory(factory);
     // Workers make the inputs flow.
-    for (int i = 0; i < 3; ++i) factory->AddWorker(AddPop(*GetProvince(1), 5, 3, 1.0f), state);
+    for (int i = 0; i < 3; ++i)
+        factory->AddWorker(AddPop(*GetProvince(1), 5, 3, 1.0f), state);
     w->Draw(0);
     const CPrice required = factory->GetRequiredInputs(*player);
     std::vector<int> expected;
@@ -98,7 +99,8 @@ TEST_F(FactoryWindowTest, EveryInputGoodHasItsColumn) {
         if (required.goods[good] != 0.0f) expected.push_back(good);
     EXPECT_EQ(w->lastInputs, expected);
     for (size_t k = 0; k < expected.size(); ++k) {
-        const char* tip = w->GetInstantTooltip(w->x + 32 + 32 * static_cast<int>(k) + 2, w->y + 198);
+        const char* tip =
+            w->GetInstantTooltip(w->x + 32 + 32 * static_cast<int>(k) + 2, w->y + 198);
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip, GoodsInfoText(player, expected[k]));
     }
@@ -146,7 +148,8 @@ TEST_F(FactoryWindowTest, WorkersAreAddedAndRemovedByRequest) {
     EXPECT_EQ(posted[0].Object(28), craftsman->GetId());
 }
 
-// ---- the state factories window and its rows ------------------------------------------------------
+// ---- the state factories window and its rows
+// ------------------------------------------------------
 
 TEST_F(FactoryWindowTest, ARowAsksOnceForEachChangeOfItsCheckbox) {
     player->OpenWindow(14, false);
@@ -157,19 +160,23 @@ TEST_F(FactoryWindowTest, ARowAsksOnceForEachChangeOfItsCheckbox) {
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->open->IsDown());
     host = false; // a client: the answer comes later
-    for (int i = 0; i < 5; ++i) Tick(*w);
+    for (int i = 0; i < 5; ++i)
+        Tick(*w);
     EXPECT_TRUE(SentWith(151).empty());
     // Unticked: one close request however many ticks pass.
     row->open->SetUp();
-    for (int i = 0; i < 20; ++i) Tick(*w);
+    for (int i = 0; i < 20; ++i)
+        Tick(*w);
     EXPECT_EQ(SentWith(151).size(), 1u);
     // The answer arrives: nothing more.
     factory->frozen = true;
-    for (int i = 0; i < 5; ++i) Tick(*w);
+    for (int i = 0; i < 5; ++i)
+        Tick(*w);
     EXPECT_EQ(SentWith(151).size(), 1u);
     // Ticked again, and the host refuses: one reopen request only.
     row->open->SetDown();
-    for (int i = 0; i < 10; ++i) Tick(*w);
+    for (int i = 0; i < 10; ++i)
+        Tick(*w);
     EXPECT_EQ(SentWith(152).size(), 1u);
     // Unticked and ticked before any answer: each change asks once.
     row->open->SetUp();

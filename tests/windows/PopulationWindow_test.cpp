@@ -23,7 +23,8 @@ TEST_F(PopulationWindowTest, ACountryWithoutPopsHasEmptyTablesAndNoLines) {
         EXPECT_TRUE(w->pies[static_cast<size_t>(t)]->values.empty());
     }
     w->Draw(0);
-    for (int lines : w->lastLines) EXPECT_EQ(lines, 0);
+    for (int lines : w->lastLines)
+        EXPECT_EQ(lines, 0);
 }
 
 TEST_F(PopulationWindowTest, SixLinesOfManyRecordsAndEverySliceInThePie) {
@@ -62,7 +63,8 @@ TEST_F(PopulationWindowTest, ValuesOutsideTheirTablesAreNotCountedThere) {
     hostile->secondaryIssue = -1;
     player->OpenWindow(35, true);
     auto* w = dynamic_cast<CPopulationWindow*>(player->GetWindow(35));
-    for (int t = 0; t < CPopulationWindow::kTables; ++t) EXPECT_EQ(w->Tally(t).NonEmpty(), 0) << t;
+    for (int t = 0; t < CPopulationWindow::kTables; ++t)
+        EXPECT_EQ(w->Tally(t).NonEmpty(), 0) << t;
     EXPECT_FLOAT_EQ(w->Total(), 1.0f);
     w->Draw(0);
 }
@@ -90,7 +92,8 @@ TEST_F(PopulationWindowTest, TheStatesOverviewCountsItsStateAndRecountsOnTheMont
     AddPop(*GetProvince(4), 5, 4, 4.0f);
     w = Show<CPopulationOverviewWindow>(15, 4);
     EXPECT_FLOAT_EQ(w->Total(), 0.001f);
-    for (int t = 0; t < CPopulationWindow::kTables; ++t) EXPECT_TRUE(w->pies[static_cast<size_t>(t)]->values.empty());
+    for (int t = 0; t < CPopulationWindow::kTables; ++t)
+        EXPECT_TRUE(w->pies[static_cast<size_t>(t)]->values.empty());
 }
 
 } // namespace

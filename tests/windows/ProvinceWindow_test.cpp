@@ -5,10 +5,10 @@
 #include "WindowWorld.h"
 
 #include "gfx/PieChart.h"
+#include "windows/ProvinceWindow.h"
 #include "world/Culture.h"
 #include "world/Harbour.h"
 #include "world/ProvinceProject.h"
-#include "windows/ProvinceWindow.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST_F(ProvinceWindowTest, NationalitiesListTheSixLargestAndThePieShowsAll) {
     EXPECT_EQ(w->lastNationalityLines, 0);
 
     CProvince& mixed = Owned(2, player);
-    for (int culture = 1; culture <= 8; ++culture) AddPop(mixed, 7, culture, 0.1f * static_cast<float>(culture));
+    for (int culture = 1; culture <= 8; ++culture)
+        AddPop(mixed, 7, culture, 0.1f * static_cast<float>(culture));
     // A culture outside the table (a damaged save) is not counted.
     AddPop(mixed, 7, kCultureCount + 5, 3.0f)->culture = kCultureCount + 5;
     w = Show<CProvinceWindow>(7, 2);
@@ -48,7 +49,8 @@ TEST_F(ProvinceWindowTest, SixFlagsInTheWarRowAndWarBeforeAlliance) {
     }
     // Both at war and allied: in the war row while it has room.
     player->GetRelationTable()->Get(20)->sameAlliance = 1;
-    for (int i = 30; i < 33; ++i) player->GetRelationTable()->Get(i)->sameAlliance = 1, Country(i);
+    for (int i = 30; i < 33; ++i)
+        player->GetRelationTable()->Get(i)->sameAlliance = 1, Country(i);
     auto* w = Show<CProvinceWindow>(7, 1);
     w->Draw(0);
     EXPECT_EQ(w->lastWarFlags, (std::vector<int>{20, 21, 22, 23, 24, 25}));
@@ -208,14 +210,17 @@ TEST_F(ProvinceDetailTest, RailroadAndFortTooltipsByTheProvincesState) {
     CPrice price;
     player->GetRailroadPrice(price, 1);
     SetPolicy(0);
-    EXPECT_EQ(tip(*w->railroadButton), FormatText(Text("RAIL_IRO_LAISSEZ_FAIRE"), price.Describe()));
+    EXPECT_EQ(tip(*w->railroadButton),
+              FormatText(Text("RAIL_IRO_LAISSEZ_FAIRE"), price.Describe()));
     EXPECT_TRUE(w->railroadButton->disabled);
     // A running railroad project blocks the fort.
     SetPolicy(1);
     p.project = new CProvinceProject(kProjectRailroad, CDate(0, 0, 1851));
     EXPECT_EQ(tip(*w->fortButton), Text("RAIL_IRO_3"));
     EXPECT_TRUE(w->fortButton->disabled);
-    EXPECT_EQ(tip(*w->railroadButton).rfind(FormatText(Text("RAIL_IRO_4"), p.GetName(), "").substr(0, 10), 0), 0u);
+    EXPECT_EQ(tip(*w->railroadButton)
+                  .rfind(FormatText(Text("RAIL_IRO_4"), p.GetName(), "").substr(0, 10), 0),
+              0u);
 }
 
 TEST_F(ProvinceDetailTest, AProvinceWithoutStateOrPartyReadsNothingMissing) {
@@ -264,9 +269,10 @@ TEST_F(ProvinceDetailTest, TheProjectButtonsPostTheirCommands) {
         CTextButton* button;
         int id;
         bool enabled;
-    } cases[] = {{w->railroadButton, 293, player->CanBuildRailroad(2, false, false)},
-                 {w->navalBaseButton, 294, player->CanBuildNavalBase(2, false, false)},
-                 {w->fortButton, 106, player->CanBuildInProvince(kProjectFort, 2, false, false, false)}};
+    } cases[] = {
+        {w->railroadButton, 293, player->CanBuildRailroad(2, false, false)},
+        {w->navalBaseButton, 294, player->CanBuildNavalBase(2, false, false)},
+        {w->fortButton, 106, player->CanBuildInProvince(kProjectFort, 2, false, false, false)}};
     for (const Case& c : cases) {
         sent.clear();
         EXPECT_EQ(c.button->disabled, !c.enabled) << c.id;
@@ -276,7 +282,8 @@ TEST_F(ProvinceDetailTest, TheProjectButtonsPostTheirCommands) {
         ASSERT_EQ(posted.size(), 1u) << c.id;
         if (c.id == 106) {
             EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kKindOffset), kProjectFort);
-            EXPECT_EQ(posted[0].Object(CBuildInProvinceEvent::kProvinceOffset), CObjectId(kIdTypeProvince, 2));
+            EXPECT_EQ(posted[0].Object(CBuildInProvinceEvent::kProvinceOffset),
+                      CObjectId(kIdTypeProvince, 2));
             EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kCountryOffset), kPlayer);
         } else {
             EXPECT_EQ(posted[0].Int(20), 2) << c.id;
@@ -285,7 +292,8 @@ TEST_F(ProvinceDetailTest, TheProjectButtonsPostTheirCommands) {
     EXPECT_TRUE(cases[0].enabled);
 }
 
-// ---- the sea zone window -------------------------------------------------------------------------
+// ---- the sea zone window
+// -------------------------------------------------------------------------
 
 TEST_F(WindowWorldTest, TheSeaZoneShowsOneShieldPerOwnerAndReturnsAtOnce) {
     CProvince& sea = Prov(100, kTopologyOcean);

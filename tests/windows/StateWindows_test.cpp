@@ -12,7 +12,8 @@ class StateWindowTest : public WindowWorldTest {
 protected:
     void SetUp() override {
         WindowWorldTest::SetUp();
-        for (int id = 1; id <= 6; ++id) Owned(id, player);
+        for (int id = 1; id <= 6; ++id)
+            Owned(id, player);
         // A: 1 province, 2 factories, 3 pops. B: 3 provinces, 0 factories,
         // 1 pop. C: 2 provinces, 2 factories, 3 pops.
         a = MakeState(player, {1}, "Alpha");
@@ -22,9 +23,11 @@ protected:
         MakeFactory(a, 22);
         MakeFactory(c, 23);
         MakeFactory(c, 24);
-        for (int i = 0; i < 3; ++i) AddPop(*GetProvince(1), 7, 3, 0.5f);
+        for (int i = 0; i < 3; ++i)
+            AddPop(*GetProvince(1), 7, 3, 0.5f);
         AddPop(*GetProvince(2), 7, 3, 0.5f);
-        for (int i = 0; i < 3; ++i) AddPop(*GetProvince(5), 7, 3, 0.5f);
+        for (int i = 0; i < 3; ++i)
+            AddPop(*GetProvince(5), 7, 3, 0.5f);
         player->capital = 1;
     }
     std::vector<std::string> Order(CStateOverviewWindow& w) {
@@ -73,7 +76,8 @@ TEST_F(StateWindowTest, TheOverviewSortsLargestFirstKeepingTiesAndItsKey) {
     EXPECT_EQ(tip.find("Province 1 [3] ["), 0u);
     EXPECT_NE(tip.find("--------------------------\n"), std::string::npos);
     const auto* last = dynamic_cast<CStateListRow*>(w->list->Last()->value);
-    EXPECT_NE(std::string(last->GetInstantTooltip()).find(Text("STATEIW_NOFAC")), std::string::npos);
+    EXPECT_NE(std::string(last->GetInstantTooltip()).find(Text("STATEIW_NOFAC")),
+              std::string::npos);
 }
 
 TEST_F(StateWindowTest, TheStatehoodButtonOfANonColonialStateIsDisabledWithItsReason) {

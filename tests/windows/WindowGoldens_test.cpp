@@ -39,13 +39,16 @@ protected:
     static void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
         if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
             std::ofstream out(std::string(dir) + "/" + name + ".txt");
-            for (const std::string& r : rows) out << r << "\n";
+            for (const std::string& r : rows)
+                out << r << "\n";
         }
         std::ifstream in(std::string(HALBRENT_WINDOWS_GOLDENS) + "/" + name + ".txt");
         std::vector<std::string> golden;
-        for (std::string line; std::getline(in, line);) golden.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            golden.push_back(line);
         ASSERT_EQ(golden.size(), rows.size()) << name;
-        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
     }
 };
 
@@ -80,7 +83,8 @@ TEST_P(WindowGoldens, AFactoryRowOpenClosedAndLackingInputs) {
         auto* row = dynamic_cast<CFactoryRow*>(item);
         ASSERT_NE(row, nullptr);
         (void)open;
-        ExpectGolden(names[i++] + Suffix(), Crop(row->x + 40, row->y + 20, row->x + 200, row->y + 55));
+        ExpectGolden(names[i++] + Suffix(),
+                     Crop(row->x + 40, row->y + 20, row->x + 200, row->y + 55));
     }
     EXPECT_EQ(i, 3);
 }
@@ -88,7 +92,8 @@ TEST_P(WindowGoldens, AFactoryRowOpenClosedAndLackingInputs) {
 TEST_P(WindowGoldens, TheBuildFactoryProductionLine) {
     Owned(1, player);
     MakeState(player, {1});
-    for (int t = 0; t < kBuildingTypeCount; ++t) player->allowedBuildings[t] = true;
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        player->allowedBuildings[t] = true;
     Select(1);
     player->OpenWindow(14, false);
     player->OpenWindow(17, false);

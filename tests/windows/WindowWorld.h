@@ -46,7 +46,8 @@ protected:
         bool wire = false;
         CObjectId Object(int offset) const {
             const size_t i = static_cast<size_t>((offset - 20) / 4);
-            return i + 1 < words.size() ? CObjectId(static_cast<int16_t>(words[i]), words[i + 1]) : CObjectId();
+            return i + 1 < words.size() ? CObjectId(static_cast<int16_t>(words[i]), words[i + 1])
+                                        : CObjectId();
         }
         int Int(int offset) const {
             const size_t i = static_cast<size_t>((offset - 20) / 4);
@@ -88,7 +89,8 @@ protected:
         player->units.RemoveAll();
         player->Selection().RemoveAll();
         SetHostDispatcherReceiver(nullptr);
-        for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->state = nullptr;
+        for (int id = 1; id <= kProvinceLastId; ++id)
+            GetProvince(id)->state = nullptr;
         DestroyAllCountries();
         DeleteInterfaceRoot();
         ResetScreenParts();
@@ -111,7 +113,8 @@ protected:
         SSent s;
         s.id = m.GetId();
         s.wire = wire;
-        for (int offset = 20; offset + 4 <= m.GetPayloadSize(); offset += 4) s.words.push_back(m.GetInt(offset));
+        for (int offset = 20; offset + 4 <= m.GetPayloadSize(); offset += 4)
+            s.words.push_back(m.GetInt(offset));
         sent.push_back(s);
     }
     // The requests so far; a client's copies leave through the wire first.
@@ -138,11 +141,13 @@ protected:
         p.AddPop(pop);
         return pop;
     }
-    CState* MakeState(CCountry* c, std::initializer_list<int> provinces, const char* name = "State") {
+    CState* MakeState(CCountry* c, std::initializer_list<int> provinces,
+                      const char* name = "State") {
         auto* s = new CState();
         s->owner = c;
         s->SetName(name);
-        for (int id : provinces) s->AddProvince(GetProvince(id));
+        for (int id : provinces)
+            s->AddProvince(GetProvince(id));
         c->states.AddTail(s);
         return s;
     }
@@ -191,7 +196,8 @@ protected:
     }
     // A click on a widget's middle, offered to the window.
     void Click(CPanelWindow& window, const CSprite& widget) {
-        const int cx = widget.x + widget.GetFrameWidth() / 2, cy = widget.y + widget.GetHeight() / 2;
+        const int cx = widget.x + widget.GetFrameWidth() / 2,
+                  cy = widget.y + widget.GetHeight() / 2;
         CInputAccess::SetMousePos(cx, cy);
         window.HandleEvent(Input(kInputLeftDown, cx, cy).get());
         window.HandleEvent(Input(kInputLeftUp, cx, cy).get());
