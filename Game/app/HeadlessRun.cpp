@@ -59,7 +59,6 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     startup.headless = true;
     int exitCode = 0;
     if (!RunStartup(startup, exitCode)) return exitCode != 0 ? exitCode : 1;
-    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
 
     CMessageHooks& hooks = MessageHooks();
     const bool ownMapWindow = !hooks.mapWindow;
@@ -68,6 +67,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     // The front end hands the game over as the player's choice would.
     const std::string path = GamePath(options.game);
     if (g_pFrontEnd) g_pFrontEnd->HandOver(path, options.seed);
+    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
     SeedGameRandom(options.seed);
     CreateRunningGame(path, options.seed);
     CGame* game = GetGame();
@@ -92,7 +92,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         scheduler.FlushOutgoing();
         ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
         ++r.days;
-        if (options.afterDay) options.afterDay(r.days);
+        if (options.afterDay) options.afterDay();
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.report) {

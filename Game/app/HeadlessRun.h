@@ -20,10 +20,11 @@ struct SHeadlessRunOptions {
     std::string saveAtEnd;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
-    // The country the local human plays (-1: none).
+    // The country the local human plays (its country is then the player's
+    // country with the game screen's windows); -1: none.
     int localCountry = -1;
-    // Called after each game day with the number of days run so far.
-    std::function<void(long day)> afterDay;
+    // Called after each game day's messages and loop tick (tests).
+    std::function<void()> afterDay;
 };
 
 struct SHeadlessRunResult {

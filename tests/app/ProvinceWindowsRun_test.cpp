@@ -42,7 +42,7 @@ protected:
 };
 
 // Every window of the family on a fitting subject, drawn and probed.
-void VisitWindows(long) {
+void VisitWindows() {
     CPlayerCountry* pc = GetPlayerCountry();
     ASSERT_NE(pc, nullptr);
     int own = pc->capital, unowned = 0, sea = 0;
@@ -107,8 +107,8 @@ TEST_F(ProvinceWindowsRun, OpeningEveryWindowEachDayChangesNothingSaved) {
         options.localCountry = kCountry;
         long visited = 0;
         if (visit)
-            options.afterDay = [&visited](long day) {
-                VisitWindows(day);
+            options.afterDay = [&visited] {
+                VisitWindows();
                 ++visited;
             };
         SHeadlessRunResult result;
