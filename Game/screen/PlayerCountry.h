@@ -108,6 +108,8 @@ public:
     // The diplomacy target, the build province, the current item.
     CCountry* diplomacyTarget = nullptr;
     int buildProvince = 0;
+    // The province the province windows last showed (the menus' context).
+    int rememberedProvince = 0;
     bool commandMenuFlag = false;
     bool pressOnMap = false;
     int pressX = 0, pressY = 0;

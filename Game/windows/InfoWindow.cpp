@@ -275,6 +275,7 @@ void MergeEmptyUnits(CCountry& country, int province) {
 void InstallWindows() {
     ScreenParts().makeWindow = [](int id, CPlayerCountry* owner) -> CPanelWindow* {
         if (id == 0) return new CInfoWindow(owner);
+        if (CPanelWindow* window = MakeProvinceFamilyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };

@@ -87,6 +87,10 @@ void MergeEmptyUnits(CCountry& country, int province);
 // The window table's titles by window id (text keys with "_HEADER").
 const char* WindowTitleKey(int id);
 
+// The province, factory, state and population windows by id; null for
+// any other id.
+CPanelWindow* MakeProvinceFamilyWindow(int id, CPlayerCountry* owner);
+
 // Fills the game screen's window factory: window 0 the plain base, the
 // others their windows.
 void InstallWindows();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/FormatText.h"
+#include "core/TextDb.h"
 #include "military/Division.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
@@ -369,6 +371,15 @@ bool CCountry::CanBecomeState(int provinceId) const {
         if (q && popsupport::AcceptsCulture(*this, q->DominantCulture())) return true;
     const CProvince* capitalProvince = FindProvince(capital);
     return capitalProvince && capitalProvince->continent == p->continent;
+}
+
+std::string CCountry::StatehoodTooltip(int provinceId) const {
+    const CProvince* p = FindProvince(provinceId);
+    if (!p || p->controller != this || p->owner != this) return CTextDb::GetText("ROL_STATEHOOD_1");
+    if (!p->state) return CTextDb::GetText("ROL_STATEHOOD_2");
+    if (CanBecomeState(provinceId)) return CTextDb::GetText("ROL_STATEHOOD_0");
+    return FormatText(CTextDb::GetText(p->state->IsColony() ? "ROL_STATEHOOD_4" : "ROL_STATEHOOD_3"),
+                      p->state->GetName());
 }
 
 bool CCountry::HasLeadershipForLeader() const {

@@ -507,6 +507,11 @@ public:
     // p is controlled and owned here, its state colonial, with an accepted
     // dominant culture in the state or on the capital's continent.
     bool CanBecomeState(int provinceId) const;
+    // Why the province can or cannot become a state: the localised text of
+    // "ROL_STATEHOOD_1" (not owned and controlled), "_2" (no state), "_0"
+    // (it can), "_4" (a colony that cannot) or "_3" (not a colony), the last
+    // two with the state's name.
+    std::string StatehoodTooltip(int provinceId) const;
     bool HasNegativeCash() const { return !(cash >= 0.0f); }
 
     // --- Annexation (world/CountryAnnex.cpp) ------------------------------

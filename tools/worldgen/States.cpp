@@ -14,13 +14,14 @@ const int kFactoryTypes[] = {20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 33, 38, 39,
 
 // "key = { ... }" of a building block inside a state block.
 std::string Building(const char* key, int type, int level, int location,
-                     const std::vector<int>& pops) {
+                     const std::vector<int>& pops, bool closed = false) {
     const std::string in = "        ";
     std::string s = in + key + " = {\n";
     s += in + "    type = " + BuildingTypeWord(type) + "\n";
     s += in + "    level = " + std::to_string(level) + "\n";
     for (int pop : pops) s += in + "    pop = { type = 16 id = " + std::to_string(pop) + " }\n";
     if (location) s += in + "    location = " + std::to_string(location) + "\n";
+    if (closed) s += in + "    frozen = yes\n";
     return s + in + "}\n";
 }
 
@@ -42,13 +43,15 @@ std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
         for (int id : owned)
             if (map.provinces[static_cast<size_t>(id)].area == area) ids.push_back(id);
         s += "    state = {\n";
-        s += "        colony = no\n";
+        // A few colonial states, for the state windows' statehood button.
+        s += area % 29 == 3 ? "        colony = yes\n" : "        colony = no\n";
         for (int id : ids) s += "        province = " + std::to_string(id) + "\n";
         // Factories without ids: the reader numbers them alike on every machine.
         if (area % 3 == 0) {
             const int n = static_cast<int>(std::size(kFactoryTypes));
             s += Building("factory", kFactoryTypes[area % n], 1 + area % 3, 0, {});
-            if (area % 6 == 0) s += Building("factory", kFactoryTypes[(area + 7) % n], 1, 0, {});
+            // Every other second factory stands closed.
+            if (area % 6 == 0) s += Building("factory", kFactoryTypes[(area + 7) % n], 1, 0, {}, area % 12 == 0);
         }
         for (int id : ids) {
             const int type = ResourceBuildingTypeFor(map.provinces[static_cast<size_t>(id)].goods);

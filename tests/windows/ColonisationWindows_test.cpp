@@ -1,0 +1,197 @@
+// The colonisation window and the build factory window: the area's
+// unowned provinces, the shown colonial building with or without its
+// hammer, the refusal texts with their appended reasons, the claim and the
+// build requests, and the factory types the player can place and afford.
+#include "WindowWorld.h"
+
+#include "gfx/ScrollList.h"
+#include "windows/ColonisationWindows.h"
+#include "world/BuildingTypes.h"
+#include "world/Geography.h"
+#include "world/ProvinceProject.h"
+
+namespace {
+
+class ColonisationTest : public WindowWorldTest {
+protected:
+    static constexpr int kArea = 40;
+    void SetUp() override {
+        WindowWorldTest::SetUp();
+        ClearGeographyLists();
+        for (int id = 11; id <= 14; ++id) {
+            CProvince& p = Prov(id);
+            p.area = kArea;
+            p.SetName(("Land " + std::to_string(id)).c_str());
+            AreaProvinces(kArea).AddTail(&p);
+        }
+        Own(*GetProvince(14), Country(20));
+        Owned(1, player);
+        player->capital = 1;
+    }
+    void TearDown() override {
+        ClearGeographyLists();
+        WindowWorldTest::TearDown();
+    }
+    std::vector<int> Rows(CColonisationWindow& w) {
+        std::vector<int> ids;
+        for (CListItem* item : *w.projects)
+            ids.push_back(dynamic_cast<CColonyProjectRow*>(item)->province);
+        return ids;
+    }
+};
+
+TEST_F(ColonisationTest, TheListHoldsTheAreasUnownedProvincesAndTheBuildingShowsItsHammer) {
+    auto* w = Show<CColonisationWindow>(6, 12);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Rows(*w), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(player->rememberedProvince, 12);
+    CProvince& p = *GetProvince(12);
+    struct Row {
+        int claim;
+        int project; // -1: none
+        int shown;
+        bool hammer;
+    } rows[] = {{kClaimMission, -1, kClaimMission, false},
+                {kClaimNone, kProjectTradePost, kClaimTradePost, true}};
+    for (const Row& r : rows) {
+        p.claim = r.claim;
+        p.claimant = kPlayer;
+        delete p.project;
+        p.project = r.project >= 0 ? new CProvinceProject(r.project, CDate(0, 0, 1851)) : nullptr;
+        EXPECT_EQ(CColonisationWindow::ShownKind(p), r.shown);
+        w->Draw(0);
+        EXPECT_EQ(w->hammer->x >= 0, r.hammer) << r.claim;
+        EXPECT_EQ(w->build[0]->x, -1000);
+        EXPECT_GE(w->claim->x, 0);
+    }
+    // Over the hammer: the completion date.
+    // (its left edge: the icon behind it starts two pixels further right)
+    const char* tip = w->GetInstantTooltip(w->hammer->x, w->hammer->y + 10);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(std::string(tip).substr(0, 4), FormatText(Text("COLLO_IRO_2"), "").substr(0, 4));
+    // The row's tooltip names the building and its claimant.
+    const auto* row =
+        dynamic_cast<CColonyProjectRow*>(CScrollList::Next(w->projects->First())->value);
+    const std::string rowTip = row->GetInstantTooltip();
+    EXPECT_EQ(
+        rowTip.find(FormatText(Text("COLLO_IRO_0"), Text("CB_TRADE_POST"), player->GetName())), 0u);
+    const auto* unclaimed = dynamic_cast<CColonyProjectRow*>(w->projects->First()->value);
+    EXPECT_EQ(std::string(unclaimed->GetInstantTooltip()), Text("COLLO_IRO_1"));
+}
+
+TEST_F(ColonisationTest, RefusalTextsStartWithTheFirstReasonAndAppendTheOthers) {
+    auto* w = Show<CColonisationWindow>(6, 12);
+    CProvince& p = *GetProvince(12);
+    p.coastal = 0;
+    p.lifeSustainability = 5;
+    player->minimumColonizationLifeRating = 0.5f;
+    const std::string coaling = w->RefusalText(kProjectCoalingStation);
+    EXPECT_EQ(coaling.find(Text("NP_ERROR_RO_2")), 0u);
+    // A mission or a trade post is never refused for another controller.
+    p.controller = Country(20);
+    for (int kind : {kProjectMission, kProjectTradePost})
+        EXPECT_NE(w->RefusalText(kind).find(Text("NP_ERROR_RO_3")), 0u) << kind;
+    EXPECT_EQ(w->RefusalText(kProjectFort).find(Text("NP_ERROR_RO_3")), 0u);
+    // The further reasons follow without separators, life rating last.
+    const std::string life = FormatText(Text("NP_TO_LOW_LIFE_RATING"), 5.0, 50.0);
+    ASSERT_GE(coaling.size(), life.size());
+    EXPECT_EQ(coaling.substr(coaling.size() - life.size()), life);
+    EXPECT_GT(coaling.size(), std::string(Text("NP_ERROR_RO_2")).size() + life.size() - 1);
+    // A project under way comes first of all.
+    p.project = new CProvinceProject(kProjectMission, CDate(0, 0, 1851));
+    EXPECT_EQ(w->RefusalText(kProjectCoalingStation).find(Text("NP_ERROR_RO_1")), 0u);
+}
+
+TEST_F(ColonisationTest, TheClaimAndTheBuildButtonsPostTheirRequests) {
+    CProvince& p = *GetProvince(12);
+    p.claim = kClaimMission;
+    p.claimant = kPlayer;
+    auto* w = Show<CColonisationWindow>(6, 12);
+    w->Draw(0);
+    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+    EXPECT_EQ(w->claim->disabled, !player->CanFinishColonyArea(kArea));
+    if (!w->claim->disabled) {
+        Click(*w, *w->claim);
+        const auto posted = SentWith(141);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].Int(CColonyClaimEvent::kAreaOffset), kArea);
+    }
+    // Without a building: the four project buttons, each for its kind.
+    p.claim = kClaimNone;
+    w->Draw(0);
+    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(w->build[i]->x, 0);
+        EXPECT_EQ(w->build[i]->disabled,
+                  !player->CanBuildInProvince(CColonisationWindow::kButtonKinds[i], 12, true, false,
+                                              true));
+    }
+    // The province gets an owner: the window hands over.
+    Own(p, player);
+    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+    EXPECT_EQ(player->GetCurrentWindowId(), 5);
+}
+
+TEST_F(ColonisationTest, ARowsReleaseShowsItsProvince) {
+    auto* w = Show<CColonisationWindow>(6, 12);
+    w->Draw(0);
+    auto* row = dynamic_cast<CColonyProjectRow*>(w->projects->First()->value);
+    const int cx = row->x + 20, cy = row->y + 10;
+    CInputAccess::SetMousePos(cx, cy);
+    EXPECT_EQ(w->HandleEvent(Input(kInputLeftUp, cx, cy).get()), 0);
+    EXPECT_EQ(w->GetProvinceId(), 11);
+    EXPECT_EQ(SelectedProvince(), 11);
+}
+
+// ---- the build factory window
+// ----------------------------------------------------------------------
+
+TEST_F(WindowWorldTest, TheBuildFactoryWindowListsPlaceableTypesAndBuildsTheAffordable) {
+    Owned(1, player);
+    MakeState(player, {1});
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        player->allowedBuildings[t] = true;
+    Select(1);
+    player->OpenWindow(14, false);
+    player->OpenWindow(17, false);
+    auto* w = dynamic_cast<CBuildFactoryWindow*>(player->GetWindow(17));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(player->GetTitleText(), Text("NEWFACTORY_HE"));
+    std::vector<int> listed;
+    for (CListItem* item : *w->types)
+        listed.push_back(dynamic_cast<CResourceRow*>(item)->type);
+    for (int t : listed) {
+        EXPECT_TRUE(IsFactoryType(t));
+        EXPECT_TRUE(player->CanPlaceBuildingType(t, 1));
+    }
+    if (listed.empty()) {
+        EXPECT_EQ(w->GetType(), 59);
+        return;
+    }
+    EXPECT_EQ(w->GetType(), listed[0]);
+    w->Draw(0);
+    // Unaffordable: a red row and no build.
+    CPrice cost;
+    GetBuildingCost(cost, listed[0], player);
+    const bool affordable = cost.IsAffordable(*player, false);
+    auto* row = dynamic_cast<CResourceRow*>(w->types->First()->value);
+    row->Draw(0);
+    EXPECT_EQ(row->lastRed, !affordable);
+    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+    EXPECT_EQ(w->buildButton->disabled, !affordable);
+    // Enough of everything: the build posts 288 and goes back.
+    for (int g = 0; g < 49; ++g)
+        player->stock[g] = 1e6f;
+    player->manpower = player->leadership = 1e6f;
+    player->cash = 1e9f;
+    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+    ASSERT_FALSE(w->buildButton->disabled);
+    Click(*w, *w->buildButton);
+    const auto posted = SentWith(288);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].Int(CBuildFactoryEvent::kTypeOffset), listed[0]);
+    EXPECT_EQ(posted[0].Int(CBuildFactoryEvent::kProvinceOffset), 1);
+    EXPECT_EQ(player->GetCurrentWindowId(), 14);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// Small crops of the province windows against golden files, in both pixel
+// formats: the province window's nationality box, a factory row open,
+// closed and lacking inputs, and the build factory window's production
+// line. HALBRENT_WRITE_GOLDENS=<folder> writes the crops there.
+#include "WindowWorld.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "gfx/ScrollList.h"
+#include "windows/ColonisationWindows.h"
+#include "windows/FactoryWindows.h"
+#include "windows/ProvinceWindow.h"
+#include "world/BuildingTypes.h"
+
+namespace {
+
+class WindowGoldens : public WindowWorldTest, public ::testing::WithParamInterface<int> {
+protected:
+    int PixelFormat() const override { return GetParam(); }
+    std::string Suffix() const { return GetParam() == 0 ? "_565" : "_555"; }
+
+    // A crop of the back buffer as rows of hexadecimal pixels.
+    static std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
+        std::vector<std::string> rows;
+        char cell[8];
+        for (int y = y0; y < y1; ++y) {
+            std::string row;
+            for (int x = x0; x < x1; ++x) {
+                std::snprintf(cell, sizeof cell, "%04x ",
+                              *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)));
+                row += cell;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    static void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
+        if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
+            std::ofstream out(std::string(dir) + "/" + name + ".txt");
+            for (const std::string& r : rows)
+                out << r << "\n";
+        }
+        std::ifstream in(std::string(HALBRENT_WINDOWS_GOLDENS) + "/" + name + ".txt");
+        std::vector<std::string> golden;
+        for (std::string line; std::getline(in, line);)
+            golden.push_back(line);
+        ASSERT_EQ(golden.size(), rows.size()) << name;
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+    }
+};
+
+TEST_P(WindowGoldens, TheNationalityBox) {
+    CProvince& p = Owned(1, player);
+    AddPop(p, 7, 3, 1.5f);
+    AddPop(p, 7, 40, 0.5f);
+    AddPop(p, 8, 77, 1.0f);
+    auto* w = Show<CProvinceWindow>(7, 1);
+    BackImage->Fill(CGfxAccess::PackColor(168, 148, 137)); // a light ground behind the window
+    w->Draw(0);
+    ExpectGolden("nationality_box" + Suffix(), Crop(w->x + 14, w->y + 470, w->x + 230, w->y + 502));
+}
+
+TEST_P(WindowGoldens, AFactoryRowOpenClosedAndLackingInputs) {
+    Owned(1, player);
+    CState* s = MakeState(player, {1});
+    CBuilding* open = MakeFactory(s, 21, 2.0f);
+    CBuilding* closed = MakeFactory(s, 22);
+    closed->frozen = true;
+    CBuilding* lacking = MakeFactory(s, 23);
+    lacking->shortage = true;
+    lacking->shortfall.goods[13] = 2.5f;
+    Select(1);
+    player->OpenWindow(14, false);
+    auto* w = dynamic_cast<CStateFactoriesWindow*>(player->GetWindow(14));
+    BackImage->Fill(CGfxAccess::PackColor(168, 148, 137)); // a light ground behind the window
+    w->Draw(0);
+    const char* names[3] = {"factory_row_open", "factory_row_closed", "factory_row_lacking"};
+    int i = 0;
+    for (CListItem* item : *w->list) {
+        auto* row = dynamic_cast<CFactoryRow*>(item);
+        ASSERT_NE(row, nullptr);
+        (void)open;
+        ExpectGolden(names[i++] + Suffix(),
+                     Crop(row->x + 40, row->y + 20, row->x + 200, row->y + 55));
+    }
+    EXPECT_EQ(i, 3);
+}
+
+TEST_P(WindowGoldens, TheBuildFactoryProductionLine) {
+    Owned(1, player);
+    MakeState(player, {1});
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        player->allowedBuildings[t] = true;
+    Select(1);
+    player->OpenWindow(14, false);
+    player->OpenWindow(17, false);
+    auto* w = dynamic_cast<CBuildFactoryWindow*>(player->GetWindow(17));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->GetType(), 59);
+    BackImage->Fill(CGfxAccess::PackColor(168, 148, 137)); // a light ground behind the window
+    w->Draw(0);
+    ExpectGolden("production_line" + Suffix(), Crop(w->x + 20, w->y + 383, w->x + 224, w->y + 420));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, WindowGoldens, ::testing::Values(0, 1));
+
+} // namespace
