@@ -28,6 +28,7 @@
 #include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
+#include "report/EyrWindow.h"
 #include "screen/InterfaceRoot.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
@@ -64,6 +65,7 @@ void InstallProgramHooks() {
     InstallInterfaceRoot();
     InstallPlayerCountry();
     InstallWindows();
+    InstallReport();
     ScreenParts().formatDate = &FormatGameDate;
     InstallEventDatabase();
     CMessageHooks& hooks = MessageHooks();
