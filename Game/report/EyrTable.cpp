@@ -196,12 +196,14 @@ void CEyrTablePage::AddColumn(const std::string& title, int width, const std::st
     button->SetFrameCount(4);
     button->id = column;
     button->momentary = false;
+    button->solid = true;
     if (headerFont && headerFont->IsLoaded())
         if (CImageBase* image = button->GetImage()) {
             image->ClearToColorKey();
             const char* codes[4] = {"%777", "%067", "%067", "%555"};
             for (int f = 0; f < 4; ++f)
                 headerFont->DrawText((codes[f] + title).c_str(), f * frameWidth + 11, 4, image, 0);
+            image->hasKeyPixels = true;
         }
     if (!header.layer) header.layer = new CWidgetLayer;
     header.layer->AddTail(button);
