@@ -227,13 +227,13 @@ int CEyrGraph::Draw(int pass) {
             const int row = 6 - k;
             if (!text.empty())
                 FontProforma12.DrawTextRight(text.c_str(), 100, vertical->y + row * (vertical->GetHeight() / 6),
-                                             surface, 0);
+                                             surface, CGfxAccess::PackColor(255, 255, 255));
         }
         const std::vector<std::string> years = YearLabels(CurrentYear());
         for (int i = 0; i < 5; ++i) {
             const std::string text = "%777" + years[static_cast<size_t>(i)];
             FontProforma12.DrawTextCentred(text.c_str(), horizontal->x + (i + 1) * (horizontal->GetFrameWidth() / 6),
-                                           horizontal->y + 7, surface, 0);
+                                           horizontal->y + 7, surface, CGfxAccess::PackColor(255, 255, 255));
         }
     }
     return 0;

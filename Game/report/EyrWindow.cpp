@@ -64,7 +64,7 @@ int CEyrPage::Draw(int) {
     FontCorvanell36.DrawTextCentred(title.c_str(), 512, 22, BackImage, CGfxAccess::PackColor(255, 255, 255));
     char page[16];
     std::snprintf(page, sizeof page, "%d", number + 1);
-    FontCorvanell36.DrawTextCentred(page, 512, 707, BackImage, 0);
+    FontCorvanell36.DrawTextCentred(page, 512, 707, BackImage, CGfxAccess::PackColor(255, 255, 255));
     return 0;
 }
 
