@@ -29,6 +29,7 @@
 #include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/State.h"
+#include "windows/TradeWindow.h"
 #include "world/WorldMarket.h"
 
 namespace {
@@ -529,7 +530,8 @@ public:
         CWindowRun run;
         run.Open(32);
         run.Open(18);
-        if (g_Hooks.selectTradeGood) g_Hooks.selectTradeGood(row.key);
+        if (CPlayerCountry* p = Player())
+            if (auto* trade = dynamic_cast<CTradeWindow*>(p->GetWindow(18))) trade->SelectGood(row.key);
         CloseBook();
     }
     std::string GetCellTooltip(CEyrTableRow& row, int column) override {

@@ -40,9 +40,6 @@ struct SReportHooks {
     // installs the menu once it exists; until then an empty entry keeps the
     // menu as LastEyrMenu only.
     std::function<void(const SEyrMenu&)> showPopupMenu;
-    // Stand-in: the trade window's goods selection (CTradeWindow::SelectGood)
-    // fills this; empty, the trade window opens without a selection.
-    std::function<void(int goods)> selectTradeGood;
 };
 SReportHooks& ReportHooks();
 void ResetReportHooks();

@@ -250,6 +250,30 @@ TEST(EyrPages, ADoubleClickOpensTheProvinceWindowsAndClosesTheBook) {
     EXPECT_EQ(bench.player->History().size(), 2u); // the first window forgot the one before
 }
 
+TEST(EyrPages, GoodsAndBudgetRowsOpenTheirWindows) {
+    EconomyBench bench;
+    bench.Build();
+    struct Case {
+        int page;
+        std::vector<std::string> opened;
+    } cases[] = {{11, {"open 32", "open 18"}}, {12, {"open 32", "open 33"}}, {13, {"open 32", "open 33"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        bench.book->Open();
+        CEyrTablePage* page = bench.Table(c.page);
+        page->Activate();
+        ASSERT_FALSE(page->Rows().empty());
+        bench.log.calls.clear();
+        page->OnRowDoubleClick(*page->Rows().front());
+        std::vector<std::string> opened;
+        for (const std::string& call : bench.log.calls)
+            if (call.rfind("open", 0) == 0) opened.push_back(call);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_FALSE(IsBookOpen());
+        page->Deactivate();
+    }
+}
+
 TEST(EyrPages, MenuCommandsPostTheirMessages) {
     EconomyBench bench;
     bench.Build();
