@@ -5,7 +5,6 @@
 #include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
 #include "core/ConfigFile.h"
-#include "app/PlainScreens.h"
 #include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
@@ -21,6 +20,7 @@
 #include "country/WarPeace.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
+#include "frontend/FrontEnd.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -30,7 +30,13 @@
 #include "military/UnitWorld.h"
 #include "report/EyrWindow.h"
 #include "screen/InterfaceRoot.h"
+#include "events/EventWindow.h"
+#include "events/GameEvent.h"
+#include "frontend/NetSession.h"
 #include "screen/MapView.h"
+#include "screen/MessageBoxes.h"
+#include "screen/MessageLog.h"
+#include "screen/MessageShow.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
 #include "session/Game.h"
@@ -42,7 +48,7 @@
 
 void InstallProgramHooks() {
     InstallCoreHooks();
-    InstallPlainScreens();
+    InstallFrontEnd();
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallComputerOpponents();
@@ -64,6 +70,19 @@ void InstallProgramHooks() {
     // windows of its left panel.
     InstallInterfaceRoot();
     InstallPlayerCountry();
+    InstallMessageDisplay();
+    InstallEventWindow();
+    // The events' descriptions address the player as the messages do.
+    GameEventHooks().formOfAddress = [] {
+        std::string address = "%t";
+        ReplaceMasterCall(address);
+        return address;
+    };
+    // The session's questions to the player: answered with 266 or 267 and a
+    // value of 1, which no receiver takes for the end of the game.
+    CNetSession::FrontEndHooks().confirmBox = [](const char* key) {
+        if (key && GetPlayerCountry()) new CConfirmBox(key, 1);
+    };
     InstallWindows();
     InstallReport();
     ScreenParts().formatDate = &FormatGameDate;

@@ -53,7 +53,10 @@ struct CSeams {
     SeamStep loadInterfaceFrames;                   // CInterfaceRoot::LoadFrames
     std::function<void(int x, int y)> setupMapView; // SetupMapView
     SeamStep drawConsole, deleteConsole;
-    SeamStep deleteMessageLog;
+    SeamStep createMessageLog, deleteMessageLog;
+    // The start box of a loaded game that is not a tutorial; its button
+    // releases the clock. Empty: the clock waits for message 262.
+    SeamStep openScenarioInfoBox;
     // The local player's country: fog refresh, game end screen.
     std::function<bool()> needsVisibilityUpdate;
     SeamStep updateVisibility;

@@ -37,9 +37,9 @@ constexpr int kMsgCreateAlliance = 170;
 constexpr int kMsgJoinAlliance = 204;
 constexpr int kNoticePeaceAccept = 28;
 constexpr int kNoticePeaceAcceptOther = 51;
-// Stand-in: the game screen's message kinds of these names replace the kind
-// 0 under which the notice record keeps them, the name leading the text.
-constexpr int kNoticeNamed = 0;
+// A notice of the message kind of a name: the name leads the text, and the
+// show call takes the kind of that name.
+constexpr int kNoticeNamed = kNamedNotice;
 
 const char* const kResultKeys[] = {"SUCC_HARDLY", "SUCC_BARELY", "SUCC_OK",
                                    "SUCC_GOOD",   "SUCC_VGOOD",  "SUCC_EXTREMELY"};

@@ -21,9 +21,9 @@ namespace warpeace {
 
 namespace {
 constexpr int kExpenseDiplomacy = 12;
-// Stand-in: the game screen's message kinds of these names replace the kind
-// 0 under which the notice record keeps them, the name leading the text.
-constexpr int kNoticeNamed = 0;
+// A notice of the message kind of a name: the name leads the text, and the
+// show call takes the kind of that name.
+constexpr int kNoticeNamed = kNamedNotice;
 } // namespace
 
 CCountry* Country(int index) {

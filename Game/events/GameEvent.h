@@ -128,13 +128,15 @@ private:
 
 // What the event reaches beyond its floor. Empty entries do nothing.
 struct SGameEventHooks {
-    // Stand-in: the event window of the game screen replaces this entry; it
-    // opens the window for the local player's prepared event, whose buttons
-    // call PostChoice.
+    // Opens the event window for the local player's prepared event, whose
+    // buttons call PostChoice (EventWindow.h fills it).
     std::function<void(CGameEvent&)> openWindow;
-    // Stand-in: the game screen supplies the local player's form of address
-    // for %t in descriptions.
+    // The game screen supplies the local player's form of address for %t in
+    // descriptions.
     std::function<std::string()> formOfAddress;
+    // Stand-in: the console's hands-off switch fills this; while it is on,
+    // the event window does not hold the game's time. Empty: off.
+    std::function<bool()> handsOff;
     // The current date as the message log writes it.
     std::function<std::string()> dateText;
 };

@@ -131,8 +131,8 @@ public:
     struct Hooks {
         std::function<void(int index, const NetSessionEntry&)> addSession;
         std::function<void(int index, const NetSessionEntry&)> addForeignSession;
-        // Stand-in: the confirmation box of the screen subsystem (CConfirmBox)
-        // replaces this hook; the net log has a line either way.
+        // The confirmation box of the game screen (the program's wiring fills
+        // it); the net log has a line either way.
         std::function<void(const char* textKey)> confirmBox;
     };
     static Hooks& FrontEndHooks();

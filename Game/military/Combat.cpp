@@ -12,6 +12,7 @@
 #include "core/Keywords.h"
 #include "core/Utilities.h"
 #include "core/MessageHooks.h"
+#include "core/ShowMessageHooks.h"
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "military/Leader.h"
@@ -263,10 +264,19 @@ void CCombat::OnStarted() {
     if (defender->Units().HasUnitOf(player)) {
         if (!HasRebelUnit(attacker->Units())) {
             const int country = attacker->leaderCountry ? attacker->leaderCountry->GetIndex() : -1;
-            g_Notices.push_back({kind == kCombatNaval ? 146 : 148, country, name, provinceId});
+            const int shown = kind == kCombatNaval ? 146 : 148;
+            g_Notices.push_back({shown, country, name, provinceId});
+            if (const auto& show = ShowMessageHooks().show3i) {
+                const CCountry* leader = GetCountryByIndex(country);
+                show(shown, country < 0 ? local : country, "", leader ? leader->GetName() : "", name, provinceId);
+            }
         }
     } else if (attacker->Units().HasUnitOf(player)) {
-        if (!HasRebelUnit(defender->Units())) g_Notices.push_back({kind == kCombatNaval ? 145 : 147, -1, name, provinceId});
+        if (!HasRebelUnit(defender->Units())) {
+            const int shown = kind == kCombatNaval ? 145 : 147;
+            g_Notices.push_back({shown, -1, name, provinceId});
+            if (const auto& show = ShowMessageHooks().show2i) show(shown, local, "", name, provinceId);
+        }
     }
 }
 

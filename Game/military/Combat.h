@@ -91,8 +91,9 @@ SCombatSeams& CombatSeams();
 // "THEYSLCOM", 146 "THEYSNCOM", 147 "WESLCOM", 145 "WESNCOM"), the attacking
 // leader's country (-1 for the kinds that show none), the province's name and
 // id.
-// Stand-in: the game screen's ShowGameMessage replaces this record; tests
-// read and clear it.
+// Each notice is shown through the show hooks (ShowGameMessage3i, or 2i for
+// the kinds without a country) and also kept in this trace, which the
+// simulation's tests read and clear.
 struct SCombatNotice {
     int kind;
     int country;

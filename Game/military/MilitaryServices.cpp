@@ -1,7 +1,9 @@
 #include "military/MilitaryServices.h"
 
 #include "core/MessageHooks.h"
+#include "core/ShowMessageHooks.h"
 #include "core/ZUEvent.h"
+#include "military/Unit.h"
 
 namespace {
 constexpr int kMsgRefreshWindows = 71;
@@ -19,6 +21,7 @@ std::vector<MilitaryShownMessage>& MilitaryShownMessages() {
 
 void MilitaryShowMessage(int kind, const std::string& names) {
     MilitaryShownMessages().push_back({kind, names});
+    if (const auto& show = ShowMessageHooks().show2) show(kind, LocalPlayerCountryIndex(), "", names);
 }
 
 void MilitaryQueueRefreshWindows() {

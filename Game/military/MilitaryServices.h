@@ -15,9 +15,9 @@ CDate MilitaryToday();
 // treaty expiries) to the local player with the names of the countries
 // concerned.
 void MilitaryShowMessage(int kind, const std::string& names);
-// Stand-in: the game screen's ShowGameMessage (the message log or a box, by
-// the player's settings for the kind) replaces this record of the messages
-// shown; tests read and clear it.
+// Shown through the show hooks (ShowGameMessage2: the message log or a box,
+// by the player's settings for the kind) and also kept in this trace, which
+// the simulation's tests read and clear.
 struct MilitaryShownMessage {
     int kind;
     std::string names;

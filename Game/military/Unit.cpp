@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/MessageHooks.h"
+#include "core/MessageKinds.h"
+#include "core/ShowMessageHooks.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
@@ -556,8 +558,17 @@ void CUnit::EnterProvince(int a) {
             const int local = LocalPlayerCountryIndex();
             const CCountry* commander = GetCommandingCountry();
             if (local >= 0 && (OwnerIndex() == local || (commander && commander->GetIndex() == local)))
-                UnitArrivalNotices().push_back({IsNavy() ? "FLEETARRIVE" : "ARMYARRIVE", OwnerIndex(),
-                                                GetName(), to ? to->GetName() : std::string(), a});
+            {
+                const char* key = IsNavy() ? "FLEETARRIVE" : "ARMYARRIVE";
+                const std::string place = to ? to->GetName() : std::string();
+                UnitArrivalNotices().push_back({key, OwnerIndex(), GetName(), place, a});
+                if (const auto& show = ShowMessageHooks().show3i)
+                    for (const MessageKindInfo& info : MessageKindTable)
+                        if (std::string_view(info.key) == key) {
+                            show(info.kind, OwnerIndex(), "", GetName(), place, a);
+                            break;
+                        }
+            }
         }
         if (task != 2) task = 0;
         counterState = 0;

@@ -92,8 +92,9 @@ int LocalPlayerCountryIndex();
 // A unit of the local player's that reached the end of its move: the message
 // kind ("FLEETARRIVE" or "ARMYARRIVE"), the owner, the unit's name, the
 // province's name and id.
-// Stand-in: the game screen's ShowGameMessage replaces this record of the
-// arrivals shown; tests read and clear it.
+// Each arrival is shown through the show hooks (ShowGameMessage3i of the
+// kind of that key) and also kept in this trace, which the simulation's
+// tests read and clear.
 struct SUnitArrivalNotice {
     std::string kind;
     int owner;

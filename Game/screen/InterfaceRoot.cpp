@@ -358,7 +358,15 @@ void InstallInterfaceRoot() {
         if (g_pRoot) g_pRoot->ClearWidgets();
     };
     CGfxAccess::SetCursorReloadHook(&CInterfaceRoot::LoadCursors);
-    MessageHooks().interfaceRoot = [](CZUEvent* m) { return g_pRoot ? g_pRoot->HandleEvent(m) : 0; };
+    MessageHooks().interfaceRoot = [](CZUEvent* m) {
+        if (!g_pRoot) return 0;
+        // Input reaches the root through the router, not the display list:
+        // the overlay's boxes, which stand above the root there, are offered
+        // it first, the newest box first.
+        if (m && IsInputMessage(m->GetId()) && g_pRoot->Overlay() && InGame() && !IsFrontEndActive())
+            if (g_pRoot->Overlay()->HandleEvent(m) != kEventNotTaken) return static_cast<int>(kEventTaken);
+        return g_pRoot->HandleEvent(m);
+    };
     ButtonBarHooks().addButton = [](CButton* b) {
         if (g_pRoot) g_pRoot->AddButton(b);
     };

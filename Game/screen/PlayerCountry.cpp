@@ -51,6 +51,7 @@ int EventY(CZUEvent* m) { return m->GetInt(CUiInputEvent::kYOffset); }
 // frame over the map.
 bool IsOverInterface(int x, int y) {
     if (x < kPanelWidth) return true;
+    if (ScreenParts().isOverMessageLog && ScreenParts().isOverMessageLog(x, y)) return true;
     const CInterfaceRoot* root = GetInterfaceRoot();
     return root && !root->IsFreeScreenPoint(x, y);
 }
@@ -352,6 +353,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     }
     case kMonth: RunSeam(parts.autosaveMonth); break;
     case kLoopTick:
+        RunSeam(parts.trimMessageLog);
         OfferWindow(message);
         for (CHistoryHeader* header : std::vector<CHistoryHeader*>(m_History)) header->HandleEvent(message);
         RunSeam(parts.updateHoverTooltip);

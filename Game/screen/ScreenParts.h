@@ -18,8 +18,8 @@ class CPlayerCountry;
 using ScreenReceiver = std::function<int(CZUEvent*)>;
 
 // Stand-in: the console, the options menu, the go-to box, the chat line,
-// the pause control, the message log and the popup menus of the game screen
-// and the front end's screens fill these entries; until
+// the pause control and the popup menus of the game screen and the front
+// end's screens fill these entries; until
 // then each empty entry answers 0 (not taken) and draws nothing.
 struct SScreenParts {
     // The console: offered every input event first while the book is closed.
@@ -47,6 +47,12 @@ struct SScreenParts {
     ScreenReceiver messageLog;
     std::function<void()> drawMessageLog;
     std::function<void(const std::string& line)> addLogLine;
+    // The point lies on the visible log strip (map clicks stay away from it),
+    // and the loop tick's trim of the log back to 100 entries.
+    std::function<bool(int x, int y)> isOverMessageLog;
+    std::function<void()> trimMessageLog;
+    // The hint window, opened by the start box when the hints are on.
+    std::function<void()> openHintWindow;
     // The console's show-province-ids switch.
     std::function<bool()> showProvinceIds;
     // The year-end book: open, its events (offered every message, open or
@@ -60,7 +66,7 @@ struct SScreenParts {
     std::function<void()> buildBook;
     std::function<void()> makeBook;
     std::function<void()> deleteBook;
-    // A line the message log records, for the book's history page.
+    // The book's history page takes every line of the message log.
     std::function<void(const std::string& line)> addHistoryLine;
     // The front end's input while it is active (Game/core/Services.h is the
     // default: g_pFrontEnd->HandleEvent).

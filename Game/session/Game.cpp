@@ -331,9 +331,12 @@ bool CGame::Start() {
     g_StartOverlay = nullptr;
     overlay.reset();
 
-    if (IsTutorialScenario()) QueueEvent(new CSimpleEvent(kIdStartGameTimer, kGameId));
-    // Stand-in: otherwise the scenario info box ("STANDARDGAME") of the game
-    // screen opens here; its button releases the clock.
+    // A tutorial runs at once; any other game waits for the start box's
+    // button.
+    if (IsTutorialScenario())
+        QueueEvent(new CSimpleEvent(kIdStartGameTimer, kGameId));
+    else
+        RunSeam(Seams().openScenarioInfoBox);
 
     g_GameLoaded = true;
     m_LoadedPath = m_Path;
@@ -342,7 +345,8 @@ bool CGame::Start() {
 }
 
 bool CGame::Load(const char* path) {
-    // Stand-in: the message log of the game screen is replaced here.
+    // Every loaded game starts with an empty message log.
+    RunSeam(Seams().createMessageLog);
     DestroyAllCountries();
     CParser parser(path, "r");
     parser.ReadAll();

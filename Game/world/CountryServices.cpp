@@ -1,5 +1,7 @@
 #include "world/CountryServices.h"
 
+#include "core/MessageKinds.h"
+#include "core/ShowMessageHooks.h"
 #include "world/Country.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
@@ -16,6 +18,28 @@ std::vector<SCountryNotice>& CountryNotices() {
 
 void ShowCountryNotice(int kind, int country, const std::string& text, const std::string& place) {
     CountryNotices().push_back({kind, country, text, place});
+    const SShowMessageHooks& hooks = ShowMessageHooks();
+    if (kind < 0) {
+        if (hooks.logLine) hooks.logLine(text);
+    } else if (kind == kNamedNotice && text.find('|') != std::string::npos) {
+        // "KEY|a|b|...": the kind of that key with the texts in order.
+        std::vector<std::string> parts;
+        size_t start = 0;
+        for (;;) {
+            const size_t bar = text.find('|', start);
+            parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+        for (const MessageKindInfo& info : MessageKindTable)
+            if (parts[0] == info.key) {
+                if (hooks.showTexts) hooks.showTexts(info.kind, country, {parts.begin() + 1, parts.end()});
+                return;
+            }
+        if (hooks.show2i) hooks.show2i(kind, country, text, place, -1);
+    } else if (hooks.show2i) {
+        hooks.show2i(kind, country, text, place, -1);
+    }
 }
 
 void PlayCountrySound(int sound) {

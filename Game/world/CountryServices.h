@@ -46,9 +46,10 @@ struct SCountryServices {
 };
 SCountryServices& CountryServices();
 
-// Stand-in: the game screen's ShowGameMessage2i replaces this record of the
-// notices shown (kind, country index, text, province name); tests read and
-// clear it.
+// The notices shown: ShowGameMessage2i through the show hooks (a kind of -1
+// is a plain line of the message log), also kept in this trace (kind,
+// country index, text, province name), which the simulation's tests read
+// and clear.
 struct SCountryNotice {
     int kind;
     int country;
@@ -56,6 +57,8 @@ struct SCountryNotice {
     std::string place;
 };
 std::vector<SCountryNotice>& CountryNotices();
+// Kind 0 with a text "KEY|a|b|..." names the kind of that key and its texts.
+constexpr int kNamedNotice = 0;
 void ShowCountryNotice(int kind, int country, const std::string& text, const std::string& place);
 void PlayCountrySound(int sound);
 

@@ -89,7 +89,7 @@ struct CProvinceHooks {
     // (CCountry::PostExpandBuilding, CCountry::PostBuildFactory with flag 1),
     // the computer economy the railroad entry (a forced railroad, answering
     // whether one was posted).
-    // Stand-in: the game screen fills the notice (ShowGameMessage2i of kind
+    // The game screen fills the notice (ShowGameMessage2i of kind
     // CAPBUILDSFAC with the owner, the building type's name, the state's
     // name and its first province id); while empty nothing is posted or
     // shown.

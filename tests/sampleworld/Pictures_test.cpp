@@ -179,6 +179,22 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\button area\\btn_pause.bmp", 24, 30, 4, 120, 30},
     {"gfx\\interface\\button area\\empty.bmp", 24, 0, 1, 60, 24},
     {"gfx\\interface\\piw\\buildings\\build_army.bmp", 24, 0, 1, 40, 40},
+    // The game messages: the log's toggle (four frames), the settings list's
+    // background and mode icons, the event popup and the event pictures.
+    {"GFX\\interface\\Message_Ena_Disa.bmp", 24, 16, 4, 64, 16},
+    {"gfx\\settings\\bg_settings_listbox.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\settings\\msg_setting_log.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\settings\\msg_setting_box.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\settings\\msg_setting_pause.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\interface\\bgbox_event.bmp", 24, 0, 1, 360, 330},
+    {"gfx\\interface\\scroll_open.bmp", 24, 0, 1, 360, 330},
+    {"gfx\\interface\\box_pagenumber.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\interface\\btn_eventpage_right.bmp", 24, 24, 4, 96, 24},
+    {"gfx\\interface\\btn_eventpage_left.bmp", 24, 24, 4, 96, 24},
+    {"gfx\\interface\\btn_scroll.bmp", 24, 28, 4, 112, 60},
+    {"gfx\\interface\\events\\default.bmp", 8, 0, 1, 200, 96},
+    {"gfx\\interface\\events\\battle.bmp", 8, 0, 1, 200, 96},
+    {"gfx\\palette\\events_picture_palette.bmp", 8, 0, 1, 16, 16},
 };
 
 // The file a game path names, each component matched without regard to

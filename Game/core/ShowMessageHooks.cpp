@@ -1,0 +1,8 @@
+#include "core/ShowMessageHooks.h"
+
+SShowMessageHooks& ShowMessageHooks() {
+    static SShowMessageHooks hooks;
+    return hooks;
+}
+
+void ResetShowMessageHooks() { ShowMessageHooks() = SShowMessageHooks{}; }
