@@ -17,6 +17,7 @@
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
+#include "country/Revolts.h"
 #include "country/LeaderExecutor.h"
 #include "country/WarPeace.h"
 #include "events/CommandRules.h"
@@ -56,6 +57,7 @@ void InstallProgramHooks() {
     InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
+    InstallRevolts();
     InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();
