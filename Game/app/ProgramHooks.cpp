@@ -17,6 +17,7 @@
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
+#include "country/RelationHandlers.h"
 #include "country/Revolts.h"
 #include "country/LeaderExecutor.h"
 #include "country/WarPeace.h"
@@ -58,6 +59,7 @@ void InstallProgramHooks() {
     InstallNetAccessFactory();
     InstallCountrySimulation();
     InstallRevolts();
+    InstallRelationHandlers();
     InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();
