@@ -17,6 +17,7 @@
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
+#include "country/PopEffectHandlers.h"
 #include "country/RelationHandlers.h"
 #include "country/Revolts.h"
 #include "country/LeaderExecutor.h"
@@ -60,6 +61,7 @@ void InstallProgramHooks() {
     InstallCountrySimulation();
     InstallRevolts();
     InstallRelationHandlers();
+    InstallPopEffectHandlers();
     InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();
