@@ -18,6 +18,7 @@
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
 #include "country/PopEffectHandlers.h"
+#include "country/ProvinceEffectHandlers.h"
 #include "country/RelationHandlers.h"
 #include "country/Revolts.h"
 #include "country/LeaderExecutor.h"
@@ -62,6 +63,7 @@ void InstallProgramHooks() {
     InstallRevolts();
     InstallRelationHandlers();
     InstallPopEffectHandlers();
+    InstallProvinceEffectHandlers();
     InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();
