@@ -30,7 +30,7 @@ constexpr int kCountries = 297;
 
 struct SCacheEntry {
     const CAIPrefs* holder = nullptr;
-    int reads = -1;
+    unsigned stamp = 0;
     int checkedDay = 0;
     SAIEconomyPrefs prefs;
 };
@@ -280,12 +280,12 @@ const SAIEconomyPrefs& QueryPrefs(const CCountry& country) {
     // The values are taken again when the holder changed or read anew, and
     // once a month in any case: the economy asks many times a day.
     const int day = popsupport::Today().DayCount();
-    const bool due = entry.holder != holder || entry.reads != holder->ReadCount() ||
+    const bool due = entry.holder != holder || entry.stamp != holder->ReadStamp() ||
                      day - entry.checkedDay >= 30 || day < entry.checkedDay;
     if (!due) return entry.prefs;
     entry.checkedDay = day;
     entry.holder = holder;
-    entry.reads = holder->ReadCount();
+    entry.stamp = holder->ReadStamp();
     CFieldDescriptor* block = holder->Write();
     block->Hold();
     entry.prefs = SAIEconomyPrefs{};

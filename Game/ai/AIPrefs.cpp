@@ -1,6 +1,7 @@
 #include "ai/AIPrefs.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
@@ -84,7 +85,14 @@ const char* const kTechKeys[CAIPrefs::kTechCategories] = {"army", "navy", "comme
 
 } // namespace
 
-CAIPrefs::CAIPrefs() { std::fill(std::begin(techWeights), std::end(techWeights), 1.0f); }
+namespace {
+unsigned NextStamp() {
+    static std::atomic<unsigned> stamps{0};
+    return ++stamps;
+}
+} // namespace
+
+CAIPrefs::CAIPrefs() : m_Stamp(NextStamp()) { std::fill(std::begin(techWeights), std::end(techWeights), 1.0f); }
 
 CAIPrefs::~CAIPrefs() = default;
 
@@ -113,7 +121,7 @@ int CAIPrefs::ReadTechnology(CParser& parser) {
 }
 
 int CAIPrefs::Read(CParser& parser) {
-    ++m_Reads;
+    m_Stamp = NextStamp();
     for (;;) {
         const int r = parser.ReadStatement();
         if (r == 0) {

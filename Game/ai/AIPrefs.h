@@ -34,9 +34,10 @@ public:
     // is reported and ends the reading at once with -2 (its own block, if
     // any, passed over; the rest left unread).
     int Read(CParser& parser) override;
-    // How many reads changed the holder: readers that keep a copy of the
-    // values know when to take them again.
-    int ReadCount() const { return m_Reads; }
+    // A stamp no other holder of this run has had, renewed by every read:
+    // readers that keep a copy of the values know when to take them again,
+    // also when a later game's holder takes the place of an earlier one.
+    unsigned ReadStamp() const { return m_Stamp; }
     // The holder's "ai" block (a new node).
     CFieldDescriptor* Write() const override;
     // The "technology" block.
@@ -80,7 +81,7 @@ public:
     std::vector<CountryValue> protect;
 
 private:
-    int m_Reads = 0;
+    unsigned m_Stamp = 0;
     int ReadTechnology(CParser& parser);
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,24 @@ TEST_F(AIPrefsTest, ReadingOverlaysWhatItNames) {
     ASSERT_EQ(p.combat.size(), 1u);
     EXPECT_EQ(p.combat[0], (CountryValue{FRA, 2}));
     EXPECT_EQ(p.targets.size(), 1u);
+}
+
+// Readers keep copies of the values keyed by holder and stamp: a holder of a
+// later game built where an earlier one lay must not look like it.
+TEST_F(AIPrefsTest, EveryHolderAndEveryReadHasItsOwnStamp) {
+    std::optional<CAIPrefs> slot;
+    slot.emplace();
+    const CAIPrefs* first = &*slot;
+    const unsigned built = slot->ReadStamp();
+    ASSERT_EQ(Read(*slot, "war = 80\n"), 0);
+    const unsigned read = slot->ReadStamp();
+    EXPECT_NE(read, built);
+
+    slot.reset();
+    slot.emplace();
+    ASSERT_EQ(&*slot, first);
+    EXPECT_NE(slot->ReadStamp(), built);
+    EXPECT_NE(slot->ReadStamp(), read);
 }
 
 TEST_F(AIPrefsTest, CountryListsTakeBareAndValuedTags) {
