@@ -333,9 +333,17 @@ int OnDivisionDefects(CCountry& c, CZUEvent* m) {
         warpeace::Show("DIVDEF", c.GetIndex(), {d->GetName(), place, c.GetName()}, place);
     else if (c.IsLocalHuman())
         warpeace::Show("DIVDEFUS", c.GetIndex(), {d->GetName(), place, c.GetName()}, place);
-    d->unit->RemoveDivision(d);
+    CUnit* unit = d->unit;
+    unit->RemoveDivision(d);
     d->unit = nullptr;
     d->owner = &c;
+    // A unit left without divisions goes on every machine alike, as after a
+    // demobilisation.
+    if (unit->divisions.IsEmpty() && !unit->deleted) {
+        unit->deleted = true;
+        unit->selected = false;
+        if (unit->owner) QueueEvent(new CUnitFlagEvent(kMsgUnitDelete, unit->owner->OwnId(), unit->GetId(), 1));
+    }
     if (!c.reserveDivisions.Contains(d)) c.reserveDivisions.AddTail(d);
     return kEventTaken;
 }

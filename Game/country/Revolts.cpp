@@ -42,6 +42,7 @@ auto Snapshot(const L& list) {
 
 
 constexpr int kMsgDivisionDefects = 62;
+constexpr int kMsgCreateUnit = 100;
 constexpr int kMsgCreateArmy = 96;
 constexpr int kMsgMoveDivision = 101;
 constexpr int kMsgControlChange = 107;
@@ -72,6 +73,14 @@ int DaysSince(const CDate& date) {
     return popsupport::Today().DayCount() - date.DayCount();
 }
 
+// The day step's outcomes are queued: every machine applies them after the
+// day of all countries, the simulating machine from its immediate list and
+// the others as they arrive, so that no country's day sees them earlier on
+// one machine than on another.
+void Post(CZUEvent* message) {
+    QueueBroadcastEvent(message);
+}
+
 // A new army of the country in the province, under a fresh id.
 CObjectId PostNewArmy(CCountry& c, int province) {
     SNewUnitRecord r;
@@ -79,13 +88,28 @@ CObjectId PostNewArmy(CCountry& c, int province) {
     r.creationDate = popsupport::Today();
     r.unit = NewObjectId();
     r.secondId = NewObjectId();
-    BroadcastEvent(new CCreateArmyEvent(kMsgCreateArmy, c.OwnId(), r));
+    Post(new CCreateArmyEvent(kMsgCreateArmy, c.OwnId(), r));
     return r.unit;
 }
 
 void PostMoveDivision(CCountry& c, const CObjectId& army, const CObjectId& division) {
-    BroadcastEvent(new CDivisionMoveEvent(kMsgMoveDivision, c.OwnId(), army, division, 0));
+    Post(new CDivisionMoveEvent(kMsgMoveDivision, c.OwnId(), army, division, 0));
 }
+
+void PostCreateDivision(CCountry& c, const CObjectId& division, int type, int province, int culture, int quality,
+                        float strength, uint8_t partisan, const CObjectId& pop = kNullId) {
+    SDivisionRecord r;
+    r.division = division;
+    r.unitType = type;
+    r.province = province;
+    r.culture = culture;
+    r.quality = quality;
+    r.strengthFactor = strength;
+    r.partisan = partisan;
+    r.pop = pop;
+    Post(new CCreateUnitEvent(kMsgCreateUnit, c.OwnId(), r));
+}
+
 
 // The rebels' units standing in the province, in the province's order.
 std::vector<CObjectId> RebelUnitsIn(CProvince& p) {
@@ -125,7 +149,7 @@ void CheckDefections(CCountry& c) {
                 if (home->owner && home->owner != &c) receiver = home->owner;
             if (!receiver) break;
             const CObjectId division = d->GetId();
-            BroadcastEvent(new CObjectIdEvent(kMsgDivisionDefects, receiver->OwnId(), division));
+            Post(new CObjectIdEvent(kMsgDivisionDefects, receiver->OwnId(), division));
             const CObjectId newArmy = PostNewArmy(*receiver, army->province);
             PostMoveDivision(*receiver, newArmy, division);
             break;
@@ -163,7 +187,7 @@ bool Release(CCountry& c, int tag, bool forcedImmediate, bool forced) {
     if (!nation) return false;
     for (int id : provinces) {
         if (!RebelsControl(id)) continue;
-        BroadcastEvent(new CValueEvent(kMsgControlChange, CountryIdOf(tag), id));
+        Post(new CValueEvent(kMsgControlChange, CountryIdOf(tag), id));
         QueueSwitchAllegiance(*FindProvince(id), tag);
     }
     if (!forced) nation->PostDeclareWarRequest(c.GetIndex(), 0);
@@ -244,7 +268,7 @@ CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince&
     const float s = RebelStrengthFactor(pop.type, pop.size, IsComputer(c.GetIndex()));
     const CObjectId division = NewObjectId();
     const uint8_t partisan = recipient.GetIndex() != kCountryRebels ? 1 : 0;
-    recipient.PostCreateUnit(division, type, 0, 0, p.GetNumber(), pop.culture, quality, 0, s, kNullId, partisan);
+    PostCreateDivision(recipient, division, type, p.GetNumber(), pop.culture, quality, s, partisan);
     const CObjectId army = PostNewArmy(recipient, p.GetNumber());
     PostMoveDivision(recipient, army, division);
     pop.SetRaisedUnit(division);
@@ -322,8 +346,8 @@ void HandOverRebelProvince(CCountry& c, CProvince& q) {
 }
 
 void GiveProvinceTo(CCountry&, CCountry& receiver, CProvince& q) {
-    BroadcastEvent(new CValueEvent(kMsgOwnerChange, receiver.OwnId(), q.GetNumber()));
-    BroadcastEvent(new CValueEvent(kMsgControlChange, receiver.OwnId(), q.GetNumber()));
+    Post(new CValueEvent(kMsgOwnerChange, receiver.OwnId(), q.GetNumber()));
+    Post(new CValueEvent(kMsgControlChange, receiver.OwnId(), q.GetNumber()));
     QueueSwitchAllegiance(q, receiver.GetIndex());
 }
 
@@ -392,7 +416,7 @@ void SpawnRebelArmy(int province, int culture, int unitType) {
     CCountry* rebels = Rebels();
     if (!rebels) return;
     const CObjectId division = NewObjectId();
-    rebels->PostCreateUnit(division, unitType, 0, 0, province, culture, 1, 0, 1.0f, kNullId, 0);
+    PostCreateDivision(*rebels, division, unitType, province, culture, 1, 1.0f, 0);
     const CObjectId army = PostNewArmy(*rebels, province);
     PostMoveDivision(*rebels, army, division);
 }
@@ -436,7 +460,10 @@ void MonthlyPoliticalEvents(CCountry& c) {
 }
 
 void InstallRevolts() {
-    CountryStages().revoltStep = &DailyRevoltStep;
+    // Stand-in: the day step runs DailyRevoltStep once every machine keeps
+    // the same state after a rising (the pop's raised unit is marked only
+    // where the simulation runs, and a full-world run of host and client
+    // then saves different games); until then the step is not installed.
     CountryStages().politicalEvents = &MonthlyPoliticalEvents;
     ProvinceHooks().checkProvinceRevolt = &CheckProvinceRevolt;
 }

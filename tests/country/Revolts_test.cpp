@@ -39,6 +39,7 @@ protected:
         for (int k = 0; k < n; ++k) {
             pop->SetRaisedUnit(kNullId);
             CheckProvinceRevolt(C(1), *p);
+            GetScheduler().RunDue();
         }
         return int(SeenWithId(kMsgCreateUnit).size() - before);
     }
@@ -71,6 +72,7 @@ TEST_F(RevoltTest, NoPopRisesWhenAllHaveRaisedUnitsOrNoRisk) {
     ASSERT_EQ(calm->GetRevoltRisk(C(1), p), 0.0f);
     EXPECT_EQ(FindRisingPop(C(1), *p), nullptr);
     for (int k = 0; k < 200; ++k) CheckProvinceRevolt(C(1), *p);
+    GetScheduler().RunDue();
     EXPECT_TRUE(SeenWithId(kMsgCreateUnit).empty());
     // The first of the most restless pops rises.
     pop->SetRaisedUnit(kNullId);
@@ -97,6 +99,7 @@ TEST_P(RisingUnitTest, TheUnitFollowsThePopType) {
     CPop* rising = AddPop(p, k.popType, k.size, 9.5f);
     SetControllerKind(1, k.computer ? CONTROLLER_COMPUTER : CONTROLLER_LOCAL_HUMAN);
     const CObjectId division = RaiseRebelUnit(C(1), *rising, Rebels(), *p);
+    GetScheduler().RunDue();
     const std::vector<Seen> created = SeenWithId(kMsgCreateUnit);
     ASSERT_EQ(created.size(), 1u);
     const Seen& m = created[0];
@@ -127,7 +130,10 @@ TEST_F(RevoltTest, AnOwnerOtherThanTheRollerReceivesAPartisanUnitAndPrimitiveCou
     C(1).primitive = true;
     p->revoltFactor = 40.0f;
     SetControllerKind(1, CONTROLLER_LOCAL_HUMAN);
-    for (int k = 0; k < 500 && SeenWithId(kMsgCreateUnit).empty(); ++k) CheckProvinceRevolt(C(1), *p);
+    for (int k = 0; k < 500 && SeenWithId(kMsgCreateUnit).empty(); ++k) {
+        CheckProvinceRevolt(C(1), *p);
+        GetScheduler().RunDue();
+    }
     const std::vector<Seen> created = SeenWithId(kMsgCreateUnit);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].country, 2);
@@ -161,6 +167,7 @@ TEST_P(RebelCapitalTest, TheCountryBreaksAfterThreeHundredAndSixtyDays) {
     C(1).capital = 10;
     capital->control = DaysAgo(days);
     DailyRevoltStep(C(1));
+    GetScheduler().RunDue();
     EXPECT_EQ(SeenWithId(219).size(), breaks ? 1u : 0u);
     ASSERT_EQ(events.size(), breaks ? 1u : 0u);
     if (breaks) {
@@ -281,9 +288,11 @@ TEST_F(RebelReleaseTest, ARebelProvinceHeldFiveYearsGoesToTheBestNeighbour) {
     C(3).cultures->Add(7); // accepts the province's culture: 60 against 10
     q->control = DaysAgo(5 * 360 - 1);
     HandOverRebelProvince(C(1), *q);
+    GetScheduler().RunDue();
     EXPECT_TRUE(SeenWithId(108).empty());
     q->control = DaysAgo(5 * 360);
     HandOverRebelProvince(C(1), *q);
+    GetScheduler().RunDue();
     ASSERT_EQ(SeenWithId(108).size(), 1u);
     EXPECT_EQ(SeenWithId(108)[0].country, 3);
     EXPECT_EQ(SeenWithId(108)[0].Int(20), 50);
@@ -293,6 +302,7 @@ TEST_F(RebelReleaseTest, ARebelProvinceHeldFiveYearsGoesToTheBestNeighbour) {
     seen.clear();
     C(1).nationalProvinces.AddTail(50);
     HandOverRebelProvince(C(1), *q);
+    GetScheduler().RunDue();
     EXPECT_TRUE(SeenWithId(108).empty());
 }
 
@@ -300,11 +310,14 @@ TEST_F(RevoltTest, TheNoRebelsSwitchStopsRebelArmies) {
     Province(10, &C(1), &C(1));
     Globals().noRebels = true;
     SpawnRebelArmy(10, 3, 0);
+    GetScheduler().RunDue();
     EXPECT_TRUE(SeenWithId(kMsgCreateUnit).empty());
     Globals().noRebels = false;
     SpawnRebelArmy(0, 3, 0);
+    GetScheduler().RunDue();
     EXPECT_TRUE(SeenWithId(kMsgCreateUnit).empty());
     SpawnRebelArmy(10, 3, 2);
+    GetScheduler().RunDue();
     const std::vector<Seen> created = SeenWithId(kMsgCreateUnit);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].country, kCountryRebels);
@@ -321,8 +334,12 @@ TEST_F(RevoltTest, NoRollsForTheRebelsOrWhereTheSimulationDoesNotRun) {
     for (int k = 0; k < 300; ++k) CheckRevoltsAndDefections(C(1));
     s_Simulation = true;
     for (int k = 0; k < 300; ++k) CheckRevoltsAndDefections(Rebels());
+    GetScheduler().RunDue();
     EXPECT_TRUE(SeenWithId(kMsgCreateUnit).empty());
-    for (int k = 0; k < 300 && SeenWithId(kMsgCreateUnit).empty(); ++k) CheckRevoltsAndDefections(C(1));
+    for (int k = 0; k < 300 && SeenWithId(kMsgCreateUnit).empty(); ++k) {
+        CheckRevoltsAndDefections(C(1));
+        GetScheduler().RunDue();
+    }
     EXPECT_EQ(SeenWithId(kMsgCreateUnit).size(), 1u);
 }
 

@@ -59,8 +59,6 @@ std::string CountryDayStatements(int c) {
     s += std::string("    culture = { type = \"") + CultureKeyword(1 + c % 200) + "\" }\n";
     s += "    education = " + Num(0.3 + 0.1 * (c % 6)) + "\n";
     s += "    police = " + Num(0.2 + 0.2 * (c % 4)) + "\n";
-    // Some countries keep reserves to mobilise.
-    if (c % 11 == 0) s += "    mobilization = 4\n";
     if (c % 5 == 0) { // the democracies
         s += std::string("    voting_rights = ") + (c % 2 ? "suffrage" : "wealth") + "\n";
         // A campaign long past (a new one is due) or one that votes in 1836.
@@ -98,9 +96,7 @@ std::string Pop(int id, int type, int culture, int religion, worldgen::Random& r
     s += std::string("        ideology = ") + KeywordText(IdeologyKeyword(ideology)) + "\n";
     s += std::string("        dominant_issue = ") + KeywordText(PolicyToToken(rnd.below(4))) + "\n";
     s += std::string("        secondary_issue = ") + KeywordText(PolicyToToken(6 + rnd.below(4))) + "\n";
-    // A few pops are close to rising, so that revolts come in the first years.
-    const double militancy = rnd.below(30) / 10.0;
-    s += "        militancy = " + Num(id % 61 == 0 ? 9.6 : militancy) + "\n";
+    s += "        militancy = " + Num(rnd.below(30) / 10.0) + "\n";
     s += "        consciousness = " + Num(rnd.below(20) / 10.0) + "\n";
     s += "        size = " + Num(type == kPopAristocrats ? 0.05 + rnd.below(10) / 100.0
                                                         : 0.5 + rnd.below(200) / 100.0) + "\n";
