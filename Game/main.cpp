@@ -43,6 +43,7 @@
 #include "app/HeadlessRun.h"
 #include "app/NetScript.h"
 #include "app/Startup.h"
+#include "core/ConfigFile.h"
 #include "replay/InputScript.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -82,6 +83,11 @@ void ReportLoadedGame(const CGame& game) {
         for (int id = 1; id <= kProvinceLastId; ++id) pops += GetProvince(id)->GetPopCount();
     std::printf("Halbrent: game %s loaded: %d countries, %d provinces owned, %d controlled, %d pops\n",
                 game.GetPath().c_str(), countries, owned, controlled, pops);
+    // Who plays, and at which difficulty, as the front end handed them over.
+    for (int i = 0; i < kCountryCount; ++i)
+        if (GetControllerKind(i) == CONTROLLER_LOCAL_HUMAN)
+            std::printf("Halbrent: local human %s, difficulty %d\n", GetCountryTagById(i),
+                        GetConfigFile() ? GetConfigFile()->Record().difficulty : -1);
     std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "session/Game.h"
+#include "world/Country.h"
 #include "world/Province.h"
 
 namespace {
@@ -66,6 +67,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     // The front end hands the game over as the player's choice would.
     const std::string path = GamePath(options.game);
     if (g_pFrontEnd) g_pFrontEnd->HandOver(path, options.seed);
+    if (options.localCountry >= 0) SetControllerKind(options.localCountry, CONTROLLER_LOCAL_HUMAN);
     SeedGameRandom(options.seed);
     CreateRunningGame(path, options.seed);
     CGame* game = GetGame();
@@ -90,6 +92,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         scheduler.FlushOutgoing();
         ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
         ++r.days;
+        if (options.afterDay) options.afterDay();
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.report) {

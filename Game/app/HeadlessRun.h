@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 struct SHeadlessRunOptions {
@@ -19,6 +20,11 @@ struct SHeadlessRunOptions {
     std::string saveAtEnd;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
+    // The country the local human plays (its country is then the player's
+    // country with the game screen's windows); -1: none.
+    int localCountry = -1;
+    // Called after each game day's messages and loop tick (tests).
+    std::function<void()> afterDay;
 };
 
 struct SHeadlessRunResult {

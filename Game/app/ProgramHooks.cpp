@@ -5,7 +5,6 @@
 #include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
 #include "core/ConfigFile.h"
-#include "app/PlainScreens.h"
 #include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "core/MessageHooks.h"
@@ -25,6 +24,7 @@
 #include "country/WarPeace.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
+#include "frontend/FrontEnd.h"
 #include "frontend/FrontEndLabels.h"
 #include "frontend/NetAccess.h"
 #include "gfx/WidgetHooks.h"
@@ -45,7 +45,7 @@
 
 void InstallProgramHooks() {
     InstallCoreHooks();
-    InstallPlainScreens();
+    InstallFrontEnd();
     InstallCountryTagHooks();
     InstallAiPrefs();
     InstallComputerOpponents();

@@ -53,9 +53,8 @@ struct SStartupOptions {
     // A scenario or save name (without ".zug") that the front end hands to
     // the main loop at once, as if the player had chosen it; empty: none.
     std::string gameFile;
-    // The country the local human plays in that game (-1: none).
-    // Stand-in: the front end's single-player set-up assigns the country
-    // once it exists; until then a test names it here.
+    // The country the local human plays in that game (-1: none), as the
+    // single-player set-up assigns it when the game starts from the menus.
     int localCountry = -1;
     // Called after every pass of the main loop (the scripted test runs).
     std::function<void()> afterPass;

@@ -6,9 +6,9 @@
 // loop relies on (an empty game that keeps its flags, a front end that shows
 // a plain screen, no session, a bar without text, effects loaded but the
 // device otherwise idle).
-// Stand-in: the game session's CGame, the front end's CFrontEnd and
-// CLoadingOverlay and the online play's CNetAccess replace the base objects
-// through these factories.
+// The game session's CGame, the front end's CFrontEnd and CLoadingOverlay
+// and the online play's CNetAccess replace the base objects through these
+// factories.
 #pragma once
 
 #include <atomic>

@@ -34,6 +34,7 @@ constexpr int32_t kIdLoadGame = 1;
 constexpr int32_t kIdCountry = 3;
 constexpr int32_t kIdPlayerArrived = 7;
 constexpr int32_t kIdPlayerData = 8;
+constexpr int32_t kIdCountryChange = 21;
 constexpr int32_t kIdSessionRemoved = 10;
 constexpr int32_t kIdBootupReady = 11;
 constexpr int32_t kIdGameStarted = 73;
@@ -387,6 +388,10 @@ bool CNetSession::CheckSessionMessage(const CZUEvent& message, uint32_t sender, 
         if (s != slot || s < 0 || s >= playerCount) why = "slot of another player";
         break;
     }
+    case kIdCountryChange:
+        // Only the machine that runs the game changes the scenario's nations.
+        if (!IsSimulationPlayer(slot)) why = "country change from a player that does not run the game";
+        break;
     default: break;
     }
     if (why.empty()) return true;

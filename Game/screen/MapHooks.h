@@ -48,10 +48,11 @@ struct CMapHooks {
     // answers yes, in range at distance 0.
     std::function<bool(int country, int province)> isLifeRatingHighEnough;
     std::function<bool(int country, int province, float& distance)> isInColonialRange;
-    // Map mode 9: the start owner of a province in the running scenario's
-    // header; map mode 10: the provinces of a country's setup record.
-    // Stand-in: empty until the front end's scenario set-up fills them; empty
-    // answers no owner and no provinces.
+    // Map mode 9: the start owner of a province in the current scenario
+    // header (the front end fills it); map mode 10: the provinces of a
+    // country's setup record.
+    // Stand-in: isSetupProvince stays empty until the set-up records' owner
+    // fills it; empty answers no owner and no provinces.
     std::function<int(int province)> scenarioStartOwner;
     std::function<bool(int country, int province)> isSetupProvince;
 };

@@ -94,7 +94,22 @@ CFieldDescriptor* RankingBlock(int kind) {
 
 } // namespace
 
-int MovedNationTarget(int) { return 0; }
+namespace {
+int g_MovedNations[kCountryCount] = {};
+} // namespace
+
+int MovedNationTarget(int position) {
+    return position >= 0 && position < kCountryCount ? g_MovedNations[position] : 0;
+}
+
+void SetMovedNationTarget(int position, int country) {
+    if (position < 0 || position >= kCountryCount) return;
+    g_MovedNations[position] = country >= 0 && country < kCountryCount ? country : 0;
+}
+
+void ClearMovedNationTargets() {
+    for (int& entry : g_MovedNations) entry = 0;
+}
 
 // ---------------------------------------------------------------------------
 // Selectable nation

@@ -99,8 +99,9 @@ private:
     int ReadNation(CParser& parser, int index);
 };
 
-// The front end's table of moved nations: the chosen nation at position p
-// moves to the country index held at entry p when it is not 0.
-// Stand-in: the front end's scenario set-up screen fills this table; until
-// it exists every entry is 0.
+// The nation replacement table of the set-up screens: the chosen nation at
+// position p moves to the country index held at entry p when it is not 0.
+// Positions outside 0..296 hold 0; targets outside 0..296 are not stored.
 int MovedNationTarget(int position);
+void SetMovedNationTarget(int position, int country);
+void ClearMovedNationTargets();

@@ -16,6 +16,7 @@ void ResetSessionWorld() {
     SetBuildingIdCounter(0);
     ResetPopIdCounter();
     DeleteScenarioHeader();
+    ClearMovedNationTargets();
 }
 
 CScenarioInfo& ScenarioHeader() {

@@ -12,6 +12,7 @@
 #include "military/UnitList.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
+#include "windows/EconomyWindows.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Pop.h"
@@ -23,7 +24,7 @@ namespace {
 const char* const kOrdinalKeys[10] = {"0TH", "1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH", "9TH"};
 
 // Stand-in: the windows of the military, province, economy, technology,
-// budget, diplomacy, politics and population families replace these plain
+// diplomacy, politics and population families replace these plain
 // windows, which show their title and nothing else.
 class CTitledWindow : public CInfoWindow {
 public:
@@ -274,6 +275,7 @@ void MergeEmptyUnits(CCountry& country, int province) {
 void InstallWindows() {
     ScreenParts().makeWindow = [](int id, CPlayerCountry* owner) -> CPanelWindow* {
         if (id == 0) return new CInfoWindow(owner);
+        if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };
 }

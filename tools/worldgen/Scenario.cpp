@@ -158,6 +158,23 @@ std::string IdList(const std::vector<int>& ids) {
 
 int worldgen::ScenarioAreaOwner(int area, bool small) { return AreaOwner(area, small); }
 
+// The country the economy windows' runs play: in debt, with convoys of both
+// kinds and standing trade orders of both kinds (sell above a reserve, buy
+// up to one).
+constexpr int kEconomyWindowsCountry = 5;
+
+std::string EconomyWindowsStatements() {
+    std::string s = "    loan = 2500.000\n    clipper_convoy = 3.000\n    steamer_convoy = 1.000\n";
+    std::string amounts, sells;
+    for (int g = 0; g < 49; ++g) {
+        const bool sell = g % 3 == 1;
+        amounts += " " + std::to_string(sell ? 200 + 10 * g : g % 3 == 2 ? 50 + g : 1000) + ".000";
+        sells += sell ? " 1" : " 0";
+    }
+    s += "    tradedeal = {\n        amount = {" + amounts + " }\n        sell = {" + sells + " }\n    }\n";
+    return s;
+}
+
 void WriteScenario(const worldgen::Writer& w) {
     const bool small = w.options().small;
     const worldgen::WorldMap& map = worldgen::GetWorldMap(w.options().seed);
@@ -266,6 +283,7 @@ void WriteScenario(const worldgen::Writer& w) {
         s += std::string("    government = ") + kGovernments[government] + "\n";
         s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
         s += CountryDayStatements(c);
+        if (c == kEconomyWindowsCountry) s += EconomyWindowsStatements();
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(held) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
