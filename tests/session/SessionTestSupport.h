@@ -55,6 +55,13 @@ public:
                     else
                         fs::create_symlink(f.path(), dir.path() / "db" / f.path().filename());
                 }
+            } else if (entry.is_regular_file()) {
+                // The game writes files at the root (its settings, the logs):
+                // they are copied, so what one test writes never reaches the
+                // shared world or another test. Logs left there are no part
+                // of it.
+                if (name != "history.txt" && name != "savedebug.txt")
+                    fs::copy_file(entry.path(), dir.path() / name);
             } else {
                 fs::create_symlink(entry.path(), dir.path() / name);
             }
