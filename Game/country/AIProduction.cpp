@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/Random.h"
 #include "core/Services.h"
@@ -174,13 +175,16 @@ void AIFreezeFactories(CCountry& c) {
 
 void AIReleaseWorkers(CCountry& c) {
     if (!IsStaggerDay(c)) return;
-    // Every machine applies the release: one request per worker.
+    // Every machine applies the release: one request per worker. A request
+    // can be carried out at once, taking the worker off the list, so the
+    // workers are gathered before any is posted.
+    std::vector<std::pair<const CBuilding*, const CPop*>> release;
     for (const CState* state : c.states) {
         if (state->factories.GetCount() <= 1) continue;
         for (const CBuilding* b : state->factories)
-            for (const CPop* pop : b->workers)
-                c.PostRemoveFactoryWorkers(*b, pop);
+            for (const CPop* pop : b->workers) release.emplace_back(b, pop);
     }
+    for (const auto& [b, pop] : release) c.PostRemoveFactoryWorkers(*b, pop);
 }
 
 void AutoAssignFactoryWorkers(CCountry& c) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "CountryFixture.h"
@@ -41,6 +42,9 @@ struct Request {
 };
 
 inline std::vector<Request>* s_Requests = nullptr;
+// Run on each recorded request, as a machine that carries requests out at
+// once would.
+inline std::function<void(const Request&)> s_OnRequest;
 
 struct RequestRecorder : CIdRef {
     int HandleEvent(CZUEvent* m) override {
@@ -51,6 +55,7 @@ struct RequestRecorder : CIdRef {
             for (int i = 0; i < size; ++i)
                 r.payload.push_back(m->GetByte(i));
             s_Requests->push_back(r);
+            if (s_OnRequest) s_OnRequest(r);
         }
         return 3;
     }
@@ -84,6 +89,7 @@ protected:
             v = 0.0f;
         CountryStepsTest::TearDown();
         s_Requests = nullptr;
+        s_OnRequest = nullptr;
         s_Prefs = nullptr;
         s_Lines = nullptr;
     }

@@ -338,6 +338,20 @@ TEST_F(AIDecisionTest, WorkerChangesArePostedPerWorker) {
     EXPECT_EQ(RequestsWithId(287).size(), 2u);
     EXPECT_EQ(f1->GetWorkerCount(), 2); // not changed here
 
+    // Where a request is carried out at once, the worker leaves the list
+    // while the release goes on: every worker is still released once.
+    requests.clear();
+    s_OnRequest = [&](const Request& r) {
+        if (r.id != 287 || f1->GetWorkerCount() == 0) return;
+        CPop* gone = *f1->workers.begin();
+        f1->workers.Remove(gone);
+        gone->employer = nullptr;
+    };
+    AIReleaseWorkers(*a);
+    s_OnRequest = nullptr;
+    EXPECT_EQ(RequestsWithId(287).size(), 2u);
+    EXPECT_EQ(f1->GetWorkerCount(), 0);
+
     // A resource building with room for 5 x 1 workers and three idle pops.
     CProvince* p = GetProvince(11);
     Own(*a, 11);
