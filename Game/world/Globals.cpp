@@ -238,7 +238,6 @@ void CGlobals::EndGame() {
     endDate = CDate();
     name.clear();
     fantasy = false;
-    noRebels = false;
 }
 
 // ---------------------------------------------------------------------------
