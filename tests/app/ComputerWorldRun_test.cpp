@@ -165,7 +165,9 @@ protected:
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
 
-TEST_F(ComputerWorldRun, TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
+// Disabled among the discovered cases: it runs as a test of its own with a
+// longer time limit (tests/CMakeLists.txt).
+TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
     constexpr long kDays = 3600;
     std::map<std::string, long> counts;
     SWorldWatch watch;
