@@ -56,7 +56,15 @@ int AILiveAgentCount() { return g_LiveAgents; }
 
 CAIAgent::CAIAgent(CCountry* owner) : m_Owner(owner) { ++g_LiveAgents; }
 
+namespace {
+// Nulls every registry entry of the agent (the walks unlink them).
+void ForgetInRegistry(CAIAgent* agent);
+} // namespace
+
 CAIAgent::~CAIAgent() {
+    // An agent deleted without being killed (its country deleted with it)
+    // must not stay where the walks of its kinds would reach it.
+    ForgetInRegistry(this);
     --g_LiveAgents;
     for (CAIRequest*& r : m_Requests)
         if (r) {
@@ -242,6 +250,12 @@ std::array<CList<CAIAgent*>, kAiKindCount>& Registry() {
 }
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kAiKindCount; }
+
+void ForgetInRegistry(CAIAgent* agent) {
+    for (CList<CAIAgent*>& list : Registry())
+        for (CListPosition<CAIAgent*> node = list.First(); node; node = list.Next(node))
+            if (node->value == agent) node->value = nullptr;
+}
 
 // Every live agent of list kind, head to tail; null entries are unlinked on
 // the way (a removal during a walk only marks the node).

@@ -2,6 +2,7 @@
 // (years, months and days) in date arithmetic.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 class CParser;
@@ -26,14 +27,22 @@ public:
     // Splits a day count back, truncating toward zero: a negative count gives
     // components that are all zero or negative.
     static CDate FromDayCount(int count);
+    static int ClampedDays(long long count) {
+        return static_cast<int>(count < INT_MIN ? INT_MIN : count > INT_MAX ? INT_MAX : count);
+    }
 
     bool IsZero() const { return day == 0 && month == 0 && year == 0; }
 
-    void AddDays(int n) { *this = FromDayCount(DayCount() + n); }
-    void AddMonths(int n) { *this = FromDayCount(DayCount() + kDaysPerMonth * n); }
+    // Sums beyond the range of a day count stop at its ends.
+    void AddDays(int n) { *this = FromDayCount(ClampedDays(static_cast<long long>(DayCount()) + n)); }
+    void AddMonths(int n) {
+        *this = FromDayCount(ClampedDays(static_cast<long long>(DayCount()) + static_cast<long long>(kDaysPerMonth) * n));
+    }
     void AddYears(int n) { year = static_cast<int16_t>(year + n); }
-    void AddDuration(const CDate& d) { *this = FromDayCount(DayCount() + d.DayCount()); }
-    void SubtractDuration(const CDate& d) { *this = FromDayCount(DayCount() - d.DayCount()); }
+    void AddDuration(const CDate& d) { *this = FromDayCount(ClampedDays(static_cast<long long>(DayCount()) + d.DayCount())); }
+    void SubtractDuration(const CDate& d) {
+        *this = FromDayCount(ClampedDays(static_cast<long long>(DayCount()) - d.DayCount()));
+    }
     // out = this + d; this is unchanged.
     void Sum(CDate& out, const CDate& d) const { out = FromDayCount(DayCount() + d.DayCount()); }
     // out = this - other, as a duration.

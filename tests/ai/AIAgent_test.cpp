@@ -177,6 +177,16 @@ TEST_F(AgentTest, RegistryWalks) {
     EXPECT_EQ(p1->stopped, 6);
     EXPECT_EQ(AIRegisteredCount(4), 1);
 
+    // An agent deleted without a kill (its country deleted with it) leaves
+    // the registry: no walk reaches it afterwards.
+    auto* p4 = new TestPlan(root);
+    AIRegisterAgent(p4, 4, false);
+    EXPECT_EQ(AIRegisteredCount(4), 2);
+    delete p4;
+    EXPECT_EQ(AIRegisteredCount(4), 1);
+    ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, army);
+    EXPECT_EQ(p1->stopped, 7);
+
     AIClearAgentRegistry();
     EXPECT_EQ(AIRegisteredCount(4), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // Dates are written {day, month, year} with 0-based day and month.
@@ -33,6 +35,19 @@ TEST(Date, AddDaysAndMonthsCrossMonthAndYearEnds) {
     CDate y(7, 2, 1836);
     y.AddYears(-2);
     EXPECT_EQ(y, CDate(7, 2, 1834));
+}
+
+// Sums past the range of a day count stop at its ends instead of wrapping.
+TEST(Date, AddingBeyondTheRangeStopsAtItsEnd) {
+    CDate d(1, 1, 1836);
+    d.AddDays(INT_MAX);
+    EXPECT_EQ(d.DayCount(), CDate::FromDayCount(INT_MAX).DayCount());
+    CDate e(1, 1, 1836);
+    e.AddMonths(INT_MAX);
+    EXPECT_EQ(e.DayCount(), CDate::FromDayCount(INT_MAX).DayCount());
+    CDate f(1, 1, -1836);
+    f.AddDays(INT_MIN);
+    EXPECT_EQ(f.DayCount(), CDate::FromDayCount(INT_MIN).DayCount());
 }
 
 TEST(Date, DifferencesAndDurations) {
