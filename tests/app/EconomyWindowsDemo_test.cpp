@@ -140,6 +140,7 @@ TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
     std::vector<uint16_t> before, dragged, tradeShot;
     std::vector<SSent> budgetSent, tradeSent;
     int good = 0;
+    float tradeAmount = -1.0f; // read while the game runs: the windows go with it
     bool reached = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
@@ -190,6 +191,7 @@ TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
             StopRecording();
         } else if (pass == 28) {
             tradeShot = Shot(0, 0, 244, 700);
+            tradeAmount = trade ? trade->GetSlider().value : -1.0f;
             platform::writeBmp24("trade.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
             reached = true;
         }
@@ -219,7 +221,7 @@ TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
     ASSERT_TRUE(order);
     EXPECT_EQ(order->recipient, country);
     EXPECT_EQ(order->Int(CTradeOrderEvent::kGoodsOffset), good);
-    EXPECT_EQ(order->Float(CTradeOrderEvent::kAmountOffset), trade->GetSlider().value);
+    EXPECT_EQ(order->Float(CTradeOrderEvent::kAmountOffset), tradeAmount);
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
         for (const char* name : {"budget.bmp", "trade.bmp"})
             std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
