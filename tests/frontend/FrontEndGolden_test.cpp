@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Goldens.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/ScenarioPanel.h"
@@ -41,18 +42,7 @@ std::vector<std::string> Crop(CImageBase& image, int left, int top, int right, i
 }
 
 void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
-        std::ofstream out(std::string(dir) + "/" + name + ".txt");
-        for (const std::string& r : rows)
-            out << r << "\n";
-    }
-    std::ifstream in(std::string(HALBRENT_FRONTEND_GOLDENS) + "/" + name + ".txt");
-    std::vector<std::string> golden;
-    for (std::string line; std::getline(in, line);)
-        golden.push_back(line);
-    ASSERT_EQ(golden.size(), rows.size()) << name;
-    for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+    halbrent::test::ExpectGolden(HALBRENT_FRONTEND_GOLDENS, name, rows);
 }
 
 class FrontEndGolden : public ::testing::TestWithParam<int> {

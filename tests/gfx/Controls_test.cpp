@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Goldens.h"
 #include "WidgetTest.h"
 #include "core/Services.h"
 #include "gfx/BoxPanel.h"
@@ -226,21 +227,8 @@ const gfxtest::Legend kPieLegend{{{'.', {0, 255, 0}},
                                   {'y', {220, 200, 40}},
                                   {'w', {240, 240, 240}}}};
 
-std::vector<std::string> ReadGolden(const std::string& name) {
-    std::ifstream in(std::string(HALBRENT_GFX_GOLDENS) + "/" + name + ".txt");
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    return rows;
-}
-
 void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
-        std::ofstream out(std::string(dir) + "/" + name + ".txt");
-        for (const std::string& r : rows) out << r << "\n";
-    }
-    const std::vector<std::string> golden = ReadGolden(name);
-    ASSERT_EQ(golden.size(), rows.size()) << name;
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+    halbrent::test::ExpectGolden(HALBRENT_GFX_GOLDENS, name, rows);
 }
 
 TEST_P(Controls, PieChartGoldens) {
