@@ -43,6 +43,7 @@
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
 #include "windows/InfoWindow.h"
+#include "world/CountryAiPrefs.h"
 #include "world/ProvinceHooks.h"
 
 void InstallProgramHooks() {
@@ -109,4 +110,17 @@ void InstallProgramHooks() {
         y = view.originY + view.height / 2;
         return true;
     });
+}
+
+void UninstallProgramHooks() {
+    UninstallAIEconomyPrefs();
+    CountryStages() = SCountryStages{};
+    ProvinceHooks().buildRailroad = nullptr;
+    RemoveComputerOpponents();
+    SetGameLoadedObserver(nullptr);
+    UninstallSessionServices();
+    SetAiPrefsFactory(nullptr);
+    SetFrontEndFactory(nullptr);
+    SetLoadingOverlayFactory(nullptr);
+    ResetMessageHooks();
 }

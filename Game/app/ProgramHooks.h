@@ -9,3 +9,10 @@
 // rebuild after the game-started message, and the provinces' clearing of
 // their unit lists at teardown.
 void InstallProgramHooks();
+
+// Takes back what a run with the program's wiring leaves behind that would
+// reach into a later plain world in the same process: the computer
+// opponents and their economy, the preference holders and their query, the
+// session's services and load observer, the front end's factories and the
+// message hooks. Tests that installed the wiring call it when they end.
+void UninstallProgramHooks();

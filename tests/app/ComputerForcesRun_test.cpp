@@ -14,6 +14,7 @@
 #include "ai/AIPrefs.h"
 #include "ai/AIStats.h"
 #include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "session/Game.h"
@@ -25,13 +26,7 @@ namespace {
 class ComputerForcesRun : public ::testing::Test {
 protected:
     void TearDown() override {
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        RemoveComputerOpponents();
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     bool Run(long days, const std::string& save) {
         SHeadlessRunOptions options;

@@ -12,6 +12,7 @@
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "session/Game.h"
@@ -38,13 +39,7 @@ class ComputerOpponents : public ::testing::Test {
 protected:
     void TearDown() override {
         NoComputerMilitary() = false;
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        RemoveComputerOpponents();
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     bool Run(long days) {
         SHeadlessRunOptions options;

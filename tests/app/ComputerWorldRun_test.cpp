@@ -16,6 +16,7 @@
 #include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "country/AIEconomy.h"
@@ -151,16 +152,7 @@ protected:
     void TearDown() override {
         g_Counts = nullptr;
         SetAIEconomyTraceSink(nullptr);
-        UninstallAIEconomyPrefs();
-        CountryStages() = SCountryStages{};
-        ProvinceHooks().buildRailroad = nullptr;
-        RegisterCountryFactory(CountryClass::Computer, nullptr);
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };

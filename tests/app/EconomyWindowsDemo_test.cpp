@@ -18,6 +18,7 @@
 
 #include "ai/AIPrefs.h"
 #include "app/Startup.h"
+#include "app/ProgramHooks.h"
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
@@ -69,12 +70,7 @@ int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
 class EconomyWindowsDemo : public ::testing::Test {
 protected:
     void TearDown() override {
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     // Runs `step` with the wire copies this machine sends recorded.
     std::vector<SSent> Sending(const std::function<void()>& step) {

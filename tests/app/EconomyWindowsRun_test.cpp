@@ -8,6 +8,7 @@
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "screen/PanelWindow.h"
@@ -22,12 +23,7 @@ class EconomyWindowsRun : public ::testing::Test {
 protected:
     void TearDown() override {
         SetControllerKind(kCountry, CONTROLLER_COMPUTER);
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     std::string Run(bool openWindows, int& opened) {
         SHeadlessRunOptions options;

@@ -8,6 +8,7 @@
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
 #include "core/GameClock.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
@@ -19,12 +20,7 @@ namespace {
 class HeadlessRun : public ::testing::Test {
 protected:
     void TearDown() override {
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     // One run; `printed` takes what it reported.
     int Run(const std::string& game, uint32_t seed, long days, const std::string& save,

@@ -8,6 +8,7 @@
 
 #include "ai/AIPrefs.h"
 #include "app/MainLoop.h"
+#include "app/ProgramHooks.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
@@ -81,12 +82,7 @@ protected:
         ShutdownApplication();
         platform::setEventHandler(nullptr);
         platform::shutdown();
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     session_test::LinkedGameFolder folder;
 };

@@ -11,6 +11,7 @@
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
@@ -31,12 +32,7 @@ constexpr int kCountry = 5;
 class ProvinceWindowsRun : public ::testing::Test {
 protected:
     void TearDown() override {
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
+        UninstallProgramHooks();
     }
     session_test::LinkedGameFolder folder;
 };
