@@ -32,11 +32,6 @@ std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> mor
     return args;
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const auto world = halbrent::test::sampleWorldSmall();
@@ -51,10 +46,7 @@ TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
                                               "--country", "9", "--game-speed", "7", "--save", "end.zug"})));
     ASSERT_TRUE(host.waitFor("^saved ", 180000)) << host.dump() << anna.dump();
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << host.dump() << anna.dump();
-    const std::string hostSave = ReadWhole(host.folder() / "end.zug");
-    const std::string annaSave = ReadWhole(anna.folder() / "end.zug");
-    ASSERT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
     // No request of the client's automation was refused.
     EXPECT_TRUE(host.matching("^log Dropped").empty()) << host.dump();
 }
@@ -77,10 +69,7 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
                                               "year.zug"})));
     ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
     ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
-    const std::string hostSave = ReadWhole(host.folder() / "year.zug");
-    const std::string annaSave = ReadWhole(anna.folder() / "year.zug");
-    ASSERT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
 }
 
 } // namespace

@@ -115,9 +115,7 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
     EXPECT_GE(steps.size(), 7u) << client.dump();
 
     // Both machines wrote the same save.
-    const std::string hostSave = ReadFile(host.folder() / "end.zug");
-    EXPECT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
 
     // The order for another country's army was dropped and logged by the
     // host, and that army did not move.
@@ -179,9 +177,7 @@ TEST(MarchProcesses, AFleetCarriesTheClientsArmyOverTheWaterOnBothMachines) {
     EXPECT_EQ(Legs(client, "unit " + army), Legs(host, "unit " + army));
     ASSERT_FALSE(armySteps.empty());
     EXPECT_EQ(armySteps.back(), "unit " + army + " in " + shore + " path 0") << client.dump();
-    const std::string hostSave = ReadFile(host.folder() / "end.zug");
-    EXPECT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
 }
 
 // A save made on two machines while the client's army marches, loaded on two
@@ -215,7 +211,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         ASSERT_FALSE(halfWay.ends_with(" path 0")) << client.dump();
         saved = ReadFile(host.folder() / "end.zug");
         ASSERT_FALSE(saved.empty());
-        ASSERT_TRUE(saved == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
+        ASSERT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
     }
 
     // Both machines load the save.
@@ -254,9 +250,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
     EXPECT_TRUE(client.matching(" scheduled$").empty()) << client.dump();
     EXPECT_FALSE(host.matching("^unit " + unit + " .* scheduled$").empty()) << host.dump();
 
-    const std::string hostSave = ReadFile(host.folder() / "end.zug");
-    EXPECT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == ReadFile(client.folder() / "end.zug")) << "the two machines' saves differ";
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
 }
 
 } // namespace

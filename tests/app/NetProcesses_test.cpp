@@ -49,11 +49,6 @@ int HostPort(const GameProcess& host) {
     return lines.empty() ? 0 : std::stoi(lines[0].substr(8));
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string Dump(const std::vector<const GameProcess*>& all) {
     std::string out;
     for (const GameProcess* p : all) out += p->dump();
@@ -383,10 +378,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     EXPECT_GE(host.matching("^log Dropped").size(), 3u) << host.dump();
     EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();
 
-    const std::string hostSave = ReadWhole(host.folder() / "end.zug");
-    const std::string annaSave = ReadWhole(anna.folder() / "end.zug");
-    EXPECT_FALSE(hostSave.empty());
-    EXPECT_TRUE(hostSave == annaSave) << "the two machines' saves differ";
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
 }
 
 TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -66,5 +67,38 @@ fs::path sampleWorldSmall() {
     return fromEnvOr("HALBRENT_SAMPLE_WORLD_SMALL", HALBRENT_SAMPLE_WORLD_SMALL_DIR);
 }
 fs::path fixtures() { return HALBRENT_FIXTURES_DIR; }
+
+static std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+::testing::AssertionResult SameSaves(const fs::path& first, const fs::path& second) {
+    const std::string a = readAll(first), b = readAll(second);
+    if (a.empty() || b.empty())
+        return ::testing::AssertionFailure() << (a.empty() ? first : second) << " is missing or empty";
+    if (a == b) return ::testing::AssertionSuccess();
+    // The first differing line, counted from 1.
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    size_t lineStart = 0;
+    if (at > 0)
+        if (const size_t nl = a.rfind('\n', at - 1); nl != std::string::npos) lineStart = nl + 1;
+    const long line = 1 + static_cast<long>(std::count(a.begin(), a.begin() + static_cast<long>(lineStart), '\n'));
+    auto lineOf = [lineStart](const std::string& text) {
+        const size_t end = text.find('\n', lineStart);
+        return text.substr(lineStart, std::min<size_t>(end == std::string::npos ? text.size() : end, lineStart + 200) - lineStart);
+    };
+    // Kept under names of their own, so that parallel tests do not meet.
+    std::random_device rd;
+    const fs::path kept = tempBase() / "kept" / std::to_string(rd());
+    std::error_code ec;
+    fs::create_directories(kept, ec);
+    fs::copy_file(first, kept / ("1-" + first.filename().string()), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(second, kept / ("2-" + second.filename().string()), fs::copy_options::overwrite_existing, ec);
+    return ::testing::AssertionFailure() << "the saves differ (" << a.size() << " and " << b.size() << " bytes) from line "
+                                         << line << ":\n  " << lineOf(a) << "\n  " << lineOf(b) << "\nboth kept in "
+                                         << kept;
+}
 
 } // namespace halbrent::test

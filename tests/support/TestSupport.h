@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace halbrent::test {
 
 // A fresh folder of its own for one test, removed again when the object dies.
@@ -31,5 +33,11 @@ std::filesystem::path sampleWorld();
 std::filesystem::path sampleWorldSmall();
 // tests/fixtures, for small hand-made files.
 std::filesystem::path fixtures();
+
+// Two machines' saves (or two runs' saves) are byte-identical. Where they are
+// not, the failure names the first line that differs, with both versions of
+// it, and copies the two files into the build tree's "kept" folder for a
+// closer look after the run.
+::testing::AssertionResult SameSaves(const std::filesystem::path& first, const std::filesystem::path& second);
 
 } // namespace halbrent::test
