@@ -97,7 +97,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     const auto start = std::chrono::steady_clock::now();
     // The game's end (its final date, or a winner) ends the run early.
     while (r.days < options.days && !game->gameOver && !game->gameEndReceived) {
-        QueueBroadcastEvent(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, 1));
+        QueueEvent(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, 1));
         scheduler.RunDue();
         scheduler.FlushOutgoing();
         ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));

@@ -22,7 +22,9 @@
 #include "military/PathFinder.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/Pop.h"
 #include "world/Province.h"
+#include "world/WorldMarket.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 
@@ -65,6 +67,7 @@ struct SScript {
     uint32_t seed = kScriptSeed;
     std::set<uint32_t> readySeen;
     bool ordered = false;
+    int digestDay = -1;
     int loggedDay = 0;
     // The fleet carrying the player's army out of port, and where to.
     struct SFerry {
@@ -435,6 +438,42 @@ void LogMoves(SScript& sc) {
     }
 }
 
+// A digest of the simulation's state once a game day, so that two
+// machines' logs show the first day on which they parted: the world market,
+// the pops and the countries' running figures, each as a hash of its bytes.
+uint32_t Fnv(uint32_t h, const void* data, size_t size) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 16777619u;
+    return h;
+}
+
+void LogDigest(SScript& sc) {
+    const int day = DaysSinceTimer();
+    if (day < 0 || day == sc.digestDay) return;
+    sc.digestDay = day;
+    uint32_t market = 2166136261u, pops = 2166136261u, countries = 2166136261u;
+    if (const CWorldMarket* m = GetWorldMarket()) {
+        market = Fnv(market, m->stock, sizeof m->stock);
+        market = Fnv(market, m->price, sizeof m->price);
+    }
+    if (ProvinceArrayExists())
+        for (int id = 1; id <= kProvinceLastId; ++id)
+            for (const CPop* pop : GetProvince(id)->pops) {
+                pops = Fnv(pops, &pop->size, sizeof pop->size);
+                pops = Fnv(pops, &pop->cash, sizeof pop->cash);
+                pops = Fnv(pops, &pop->militancy, sizeof pop->militancy);
+            }
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i)) {
+            countries = Fnv(countries, &c->prestige, sizeof c->prestige);
+            countries = Fnv(countries, &c->researchPoints, sizeof c->researchPoints);
+            countries = Fnv(countries, c->popSizeByType, sizeof c->popSizeByType);
+        }
+    char line[96];
+    std::snprintf(line, sizeof line, "digest %d market %08x pops %08x countries %08x", day, market, pops, countries);
+    NetScriptLog(line);
+}
+
 } // namespace
 
 void NetScriptLog(const std::string& line) {
@@ -534,6 +573,7 @@ void NetScriptPass() {
     if (sc.timerStarted) FerryPass(sc);
     if (sc.timerStarted) LogMoves(sc);
     if (sc.timerStarted) RunDueOrders();
+    if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock and sends the save word once.
     if (sc.timerStarted && s->host && sc.options.saveAtDay >= 0 && !sc.saveAsked &&
         DaysSinceTimer() >= sc.options.saveAtDay) {

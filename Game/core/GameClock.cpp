@@ -113,7 +113,9 @@ void CGameClock::Update() {
     if (days <= 0) return;
     m_DayFraction -= static_cast<float>(days);
     const int n = std::min(days, kMaxDaysPerUpdate);
-    QueueBroadcastEvent(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, n));
+    // To this machine's session receiver alone: it tells the others of the
+    // days one at a time as it runs them.
+    QueueEvent(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, n));
 }
 
 void CGameClock::AdvanceDays(int n) {

@@ -59,6 +59,13 @@ int CSessionReceiver::OnMessage(CZUEvent* message) {
         if (days < 1 || days > CGameClock::kMaxDaysPerUpdate) return Drop(message, "days", days);
         if (!clock) return 0;
         for (int i = 0; i < days; ++i) {
+            // Where the simulation runs, the other machines are told of each
+            // day just before it runs here. What this machine sends while the
+            // day runs then reaches them after that day and before the next,
+            // so that they apply it between the same two days as this one
+            // did. (Told of several days at once, they would run them all
+            // before anything sent during the first.)
+            if (HookSimulationAllowed()) SendEventToOthers(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, 1));
             clock->AdvanceDays(1);
             ExecuteEvent(new CDateEvent(kIdDay, kGameId, *clock->GetDate()));
         }

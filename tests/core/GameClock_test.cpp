@@ -68,7 +68,9 @@ protected:
         GetScheduler().ForEachPending([&](CZUEvent* m) {
             if (m->GetId() == 269) {
                 EXPECT_EQ(m->GetRecipient(), kSessionReceiverId);
-                EXPECT_TRUE(m->GetSendFlag());
+                // This machine's own: its session receiver tells the others
+                // of the days one at a time.
+                EXPECT_FALSE(m->GetSendFlag());
                 EXPECT_TRUE(m->GetExecuteFlag());
                 days.push_back(m->GetInt(20));
             }

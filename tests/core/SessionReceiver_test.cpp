@@ -16,6 +16,7 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/SessionReceiver.h"
+#include "core/ZUEvent.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -93,6 +94,41 @@ TEST_F(SessionReceiverTest, AdvanceDaysGivesOneDayMessageAfterEachDay) {
         EXPECT_EQ(days[i].first.DayCount(), start.DayCount() + static_cast<int>(i) + 1);
     }
     EXPECT_TRUE(log.empty());
+}
+
+// Where the simulation runs, the other machines hear of each day on its own,
+// just before it runs: what is sent while a day runs reaches them between
+// that day and the next, as it happened here. A client passes nothing on.
+TEST_F(SessionReceiverTest, TheSimulatingMachineTellsTheOthersOfEachDayBeforeItRuns) {
+    std::vector<std::string> wire; // "269 1" for a day told, "day N" for a day run
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [&wire](const CWireEvent& w) {
+        wire.push_back(std::to_string(w.GetId()) + " " + std::to_string(w.GetInt(kEventHeaderSize)));
+    };
+    MessageHooks().countries = [&wire](CZUEvent* m) {
+        if (m->GetId() == 23) {
+            // What the day sends goes out before the next day is told.
+            GetScheduler().FlushOutgoing();
+            wire.push_back("day " + std::to_string(static_cast<CDateEvent*>(m)->GetSecondDate().DayCount()));
+        }
+        return 0;
+    };
+    const int start = GetGameClock()->GetDate()->DayCount();
+    for (bool simulating : {true, false}) {
+        SCOPED_TRACE(simulating);
+        wire.clear();
+        MessageHooks().isSimulationAllowed = [simulating] { return simulating; };
+        const int first = GetGameClock()->GetDate()->DayCount();
+        EXPECT_EQ(Send(269, 3), 0);
+        GetScheduler().FlushOutgoing();
+        std::vector<std::string> expected;
+        for (int d = 1; d <= 3; ++d) {
+            if (simulating) expected.push_back("269 1");
+            expected.push_back("day " + std::to_string(first + d));
+        }
+        EXPECT_EQ(wire, expected);
+    }
+    EXPECT_EQ(GetGameClock()->GetDate()->DayCount(), start + 6);
 }
 
 TEST_F(SessionReceiverTest, DamagedCountsAndIndicesAreDroppedAndLogged) {

@@ -96,6 +96,11 @@ static std::string readAll(const fs::path& file) {
     fs::create_directories(kept, ec);
     fs::copy_file(first, kept / ("1-" + first.filename().string()), fs::copy_options::overwrite_existing, ec);
     fs::copy_file(second, kept / ("2-" + second.filename().string()), fs::copy_options::overwrite_existing, ec);
+    // The machines' logs beside them, when there are.
+    for (const auto& [n, file] : {std::pair{"1-", first}, std::pair{"2-", second}})
+        if (fs::exists(file.parent_path() / "net.txt"))
+            fs::copy_file(file.parent_path() / "net.txt", kept / (std::string(n) + "net.txt"),
+                          fs::copy_options::overwrite_existing, ec);
     return ::testing::AssertionFailure() << "the saves differ (" << a.size() << " and " << b.size() << " bytes) from line "
                                          << line << ":\n  " << lineOf(a) << "\n  " << lineOf(b) << "\nboth kept in "
                                          << kept;

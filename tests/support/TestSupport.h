@@ -36,8 +36,8 @@ std::filesystem::path fixtures();
 
 // Two machines' saves (or two runs' saves) are byte-identical. Where they are
 // not, the failure names the first line that differs, with both versions of
-// it, and copies the two files into the build tree's "kept" folder for a
-// closer look after the run.
+// it, and copies the two files (and the "net.txt" log beside each, if any)
+// into the build tree's "kept" folder for a closer look after the run.
 ::testing::AssertionResult SameSaves(const std::filesystem::path& first, const std::filesystem::path& second);
 
 } // namespace halbrent::test
