@@ -29,6 +29,7 @@
 #include "session/Game.h"
 #include "windows/DivisionWindow.h"
 #include "windows/LeaderWindow.h"
+#include "windows/ReorgWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -653,6 +654,10 @@ CPanelWindow* MakeMilitaryWindow(int id, CPlayerCountry* owner) {
         return new CDivisionWindow(owner);
     case CLeaderWindow::kId:
         return new CLeaderWindow(owner);
+    case CReorgWindow::kId:
+        return new CReorgWindow(owner);
+    case CReorgTargetWindow::kId:
+        return new CReorgTargetWindow(owner);
     default:
         return nullptr;
     }

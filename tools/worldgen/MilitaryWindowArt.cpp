@@ -77,6 +77,9 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
     };
     for (const auto& icon : icons)
         w.file(gi + icon.name, Icon(icon.width, icon.height, icon.colour), false);
+    // The move buttons of the reorganisation columns: four frames each.
+    w.file(gi + "button area\\btn_plus.bmp", Strip(18, 18, 4, {60, 140, 60}), false);
+    w.file(gi + "button area\\btn_minus.bmp", Strip(18, 18, 4, {140, 60, 60}), false);
     // The dismiss button of a leader row: four frames.
     w.file(gi + "build_cancel.bmp", Strip(14, 14, 4, {170, 40, 30}), false);
     w.file(gi + "armysymbols_vertical.bmp", Strip(18, 196, 1, {90, 80, 70}), false);
@@ -151,6 +154,10 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
         {"DIV_RE_IRO4", "Not enough manpower"},
         {"DIV_RE_DRO", "Refills the division from the country's manpower"},
         {"CONFIRMDISBAND", "Disband the division?"},
+        // The reorganisation windows.
+        {"MIL_ARMYNAVY", "Armies and fleets"},
+        {"REORG_IW", "Exchange divisions"},
+        {"REORG_TO", "Move to %s"},
         // The leaders window.
         {"GENERAL_NEW", "New general"},
         {"ADMIRAL_NEW", "New admiral"},
