@@ -28,6 +28,7 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "windows/DivisionWindow.h"
+#include "windows/ExpeditionWindow.h"
 #include "windows/LeaderWindow.h"
 #include "windows/ReorgWindow.h"
 #include "windows/WindowKit.h"
@@ -658,6 +659,8 @@ CPanelWindow* MakeMilitaryWindow(int id, CPlayerCountry* owner) {
         return new CReorgWindow(owner);
     case CReorgTargetWindow::kId:
         return new CReorgTargetWindow(owner);
+    case CExpeditionaryForceWindow::kId:
+        return new CExpeditionaryForceWindow(owner);
     default:
         return nullptr;
     }

@@ -158,6 +158,9 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
         {"MIL_ARMYNAVY", "Armies and fleets"},
         {"REORG_IW", "Exchange divisions"},
         {"REORG_TO", "Move to %s"},
+        // The expeditionary force window.
+        {"EXP_SELECT", "Send an expeditionary force"},
+        {"EXP_SEND", "Send %s?"},
         // The leaders window.
         {"GENERAL_NEW", "New general"},
         {"ADMIRAL_NEW", "New admiral"},
