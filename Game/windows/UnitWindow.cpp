@@ -27,6 +27,7 @@
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
+#include "windows/BattleWindow.h"
 #include "windows/DivisionWindow.h"
 #include "windows/ExpeditionWindow.h"
 #include "windows/LeaderWindow.h"
@@ -661,6 +662,10 @@ CPanelWindow* MakeMilitaryWindow(int id, CPlayerCountry* owner) {
         return new CReorgTargetWindow(owner);
     case CExpeditionaryForceWindow::kId:
         return new CExpeditionaryForceWindow(owner);
+    case CLandBattleWindow::kId:
+        return new CLandBattleWindow(owner);
+    case CNavalBattleWindow::kId:
+        return new CNavalBattleWindow(owner);
     default:
         return nullptr;
     }

@@ -74,9 +74,20 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
         {"army_strength.bmp", 16, 16, {220, 60, 40}},
         {"attrition.bmp", 16, 16, {120, 30, 30}},
         {"load.bmp", 16, 16, {180, 150, 90}},
+        {"army_morale.bmp", 16, 16, {31, 98, 22}},
     };
     for (const auto& icon : icons)
         w.file(gi + icon.name, Icon(icon.width, icon.height, icon.colour), false);
+    // The battle modifier icons, each its own colour.
+    const char* const modifiers[] = {"amphibious", "division",       "shorebombardment", "leader",    "encircled",
+                                     "enveloped",  "fortification",  "terrain",          "vegetation", "climate",
+                                     "infrastructure", "tanks",      "artillery",        "gas",       "experience",
+                                     "river",      "dugin",          "stormtrooper"};
+    int m = 0;
+    for (const char* name : modifiers) {
+        w.file(gi + "cm_" + name + ".bmp", Icon(28, 28, Rgb{40 + 11 * m, 200 - 9 * m, 90 + 7 * m}), false);
+        ++m;
+    }
     // The move buttons of the reorganisation columns: four frames each.
     w.file(gi + "button area\\btn_plus.bmp", Strip(18, 18, 4, {60, 140, 60}), false);
     w.file(gi + "button area\\btn_minus.bmp", Strip(18, 18, 4, {140, 60, 60}), false);
@@ -161,6 +172,32 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
         // The expeditionary force window.
         {"EXP_SELECT", "Send an expeditionary force"},
         {"EXP_SEND", "Send %s?"},
+        // The battle windows.
+        {"BATTLE_IW", "Battle"},
+        {"BATTLE_OF", "Battle of %s"},
+        {"BATTLE_DIV", "Div."},
+        {"BATTLE_DIVRATIO", "Divisions on each side"},
+        {"BATTLE_ATTACKMOD", "Attack %.f%%. "},
+        {"BATTLE_DEFENDMOD", "Defence %.f%%. "},
+        {"CRB_MODIFIERS", "Modifiers"},
+        {"CRB_AMPH", "Landing from the sea"},
+        {"CRB_DIVPEN", "Too many divisions"},
+        {"CRB_SHORE", "Shore bombardment"},
+        {"CRB_LEADER", "Leader"},
+        {"CRB_ENCIRCLE", "Encircled"},
+        {"CRB_ENVELOPED", "Enveloped"},
+        {"CRB_FORT", "Fortifications"},
+        {"CRB_TOPOLOGY", "Terrain"},
+        {"CRB_VEGE", "Vegetation"},
+        {"CRB_CLIMATE", "Climate"},
+        {"CRB_INFRA", "Infrastructure"},
+        {"CRB_TANKS", "Tanks"},
+        {"CRB_ARTY", "Artillery"},
+        {"CRB_GAS", "Gas"},
+        {"CRB_EXP", "Experience"},
+        {"CRB_RIVER", "River crossing"},
+        {"CRB_DUGIN", "Dug in"},
+        {"CRB_STORM_TROOPERS", "Storm troopers"},
         // The leaders window.
         {"GENERAL_NEW", "New general"},
         {"ADMIRAL_NEW", "New admiral"},
