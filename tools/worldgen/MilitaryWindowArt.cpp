@@ -3,10 +3,12 @@
 // the order and type-bar strips, the value backgrounds, the small icons of
 // the unit window, the symbol columns of the division window, the generic
 // leader portraits, and every text key these windows show.
+#include <cctype>
 #include <string>
 
 #include "Bitmaps.h"
 #include "WorldGen.h"
+#include "military/LeaderTraits.h"
 
 namespace {
 
@@ -214,6 +216,18 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
     };
     for (const auto& t : texts)
         worldgen::addText("newtext.csv", t[0], t[1]);
+    // The leaders' personalities and backgrounds, by their keywords.
+    auto words = [](const char* keyword) {
+        std::string text = keyword ? keyword : "";
+        for (char& c : text)
+            if (c == '_') c = ' ';
+        if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    };
+    for (int n = 1; n < kPersonalityCount; ++n)
+        worldgen::addText("newtext.csv", PersonalityTextKey(n), words(PersonalityKeyword(n)));
+    for (int n = 1; n < kBackgroundCount; ++n)
+        worldgen::addText("newtext.csv", BackgroundTextKey(n), words(BackgroundKeyword(n)));
 }
 
 } // namespace
