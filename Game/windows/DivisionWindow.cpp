@@ -80,7 +80,8 @@ int CDivisionWindow::OnOpen() {
 
 void CDivisionWindow::OnClose() {
     CDivision* d = GetDivision();
-    if (!d) return;
+    // Only the player's own divisions: another machine refuses the rest.
+    if (!d || d->owner != m_Owner) return;
     PostRename(d->GetId(), d->GetId(), d->GetName(), m_Name->Text());
 }
 

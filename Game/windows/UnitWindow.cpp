@@ -350,7 +350,10 @@ void CUnitWindow::OnClose() {
     CUnit* unit = GetUnit();
     if (!unit) return;
     const CCountry* holder = StoredOwner(*unit);
-    if (!holder) return;
+    // A lent unit keeps its lender's name: the other machines take renames
+    // only of the sender's own units, so renaming it here would leave the
+    // machines with different names.
+    if (!holder || IsLent(*unit)) return;
     PostRename(holder->OwnId(), unit->GetId(), unit->GetName(), m_Name->Text());
 }
 

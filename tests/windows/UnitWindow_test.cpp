@@ -218,6 +218,11 @@ TEST_F(UnitWindowTest, ALentUnitGoesBackToItsLender) {
     EXPECT_GT(w.ReturnButton().x, 0);
     const CSprite& r = w.ReturnButton();
     EXPECT_EQ(w.GetInstantTooltip(r.x + 5, r.y + 5), nullptr);
+    // Its lender's name stays: another machine would refuse the rename.
+    w.NameField().SetText("Borrowed Guards");
+    player->OpenWindow(CUnitWindow::kId, true);
+    EXPECT_TRUE(Pending(kEventRenameObject).empty());
+    Tick(w);
     Click(w, w.ReturnButton());
     const auto requests = SentWith(116);
     ASSERT_EQ(requests.size(), 1u);
