@@ -64,7 +64,6 @@ void WriteMilitaryWindowArt(const worldgen::Writer& w) {
         {"orders.bmp", 16, 16, 3, {200, 170, 60}},
         {"icon_bar.bmp", 148, 20, 2, {90, 80, 70}},
         {"bground_unitvalues.bmp", 146, 24, 2, {70, 60, 55}},
-        {"navy_army.bmp", 24, 24, 2, {40, 60, 120}},
     };
     for (const auto& s : strips)
         w.file(gi + s.name, Strip(s.width, s.height, s.frames, s.base), false);
