@@ -182,7 +182,7 @@ TEST_F(WindowScreenTest, TheUnitWindowKeepsTheSelectionAndTheProvinceWindowEmpti
     struct Case {
         int window;
         bool kept;
-    } cases[] = {{8, true}, {3, true}, {11, true}, {7, false}, {32, false}};
+    } cases[] = {{8, true}, {3, true}, {4, true}, {7, false}, {32, false}};
     for (const Case& c : cases) {
         player->Selection().Select(army);
         ASSERT_FALSE(player->Selection().IsEmpty());

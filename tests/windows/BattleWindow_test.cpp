@@ -1,0 +1,143 @@
+// The battle windows: the modifier icons in their order, six to a row; at
+// most eight division rows a side; a naval battle's plain strength; the
+// second side's name from the province's owner; the sound from opening to
+// closing; the ship pictures' places.
+#include "MilitaryWorld.h"
+
+#include "military/Combat.h"
+#include "windows/BattleWindow.h"
+
+namespace {
+
+class BattleWindowTest : public MilitaryWorldTest {
+protected:
+    void TearDown() override {
+        for (auto& b : battles) {
+            for (CCombatSide* side : {b->attacker, b->defender})
+                for (CUnit* u : side->Units()) u->battle = nullptr;
+            b->attacker->Units().RemoveAll();
+            b->defender->Units().RemoveAll();
+        }
+        battles.clear();
+        MilitaryWorldTest::TearDown();
+    }
+    template <class B> B& Battle(int province, CUnit* attacker, CUnit* defender) {
+        auto battle = std::make_unique<B>(*GetProvince(province), CObjectId(4712, 800 + int(battles.size())));
+        B& b = *battle;
+        battles.push_back(std::move(battle));
+        if (attacker) b.AddUnit(*attacker, true);
+        if (defender) b.AddUnit(*defender, false);
+        return b;
+    }
+    template <class W> W& ShowBattle(CUnit* unit) {
+        player->Selection().DeselectAll();
+        player->Selection().Select(unit);
+        player->OpenWindow(W::kId, false);
+        auto* w = dynamic_cast<W*>(player->GetWindow(W::kId));
+        EXPECT_NE(w, nullptr);
+        BackImage->Fill(0);
+        w->Draw(0);
+        return *w;
+    }
+    std::vector<std::unique_ptr<CCombat>> battles;
+};
+
+TEST_F(BattleWindowTest, ModifierIconsFollowTheTableOrderSixToARow) {
+    CCountry* enemy = Country(12);
+    War(player, enemy);
+    CArmy* mine = MakeArmy(player, 10, 2);
+    CArmy* theirs = MakeArmy(enemy, 10, 2);
+    CLandCombat& b = Battle<CLandCombat>(10, mine, theirs);
+    // Seven bits, set out of table order.
+    b.modifierFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x1000 | 0x20000;
+    auto& w = ShowBattle<CLandBattleWindow>(mine);
+    std::vector<std::string> keys;
+    for (const SPtrName& entry : w.shownIcons) keys.push_back(entry.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"CRB_AMPH", "CRB_LEADER", "CRB_ENCIRCLE", "CRB_ENVELOPED", "CRB_FORT",
+                                              "CRB_TOPOLOGY", "CRB_STORM_TROOPERS"}));
+    std::vector<CSprite*> icons;
+    for (const SPtrName& entry : w.shownIcons) icons.push_back(entry.icon);
+    const int middle = w.x + w.GetFrameWidth() / 2;
+    const int offsets[6] = {0, -32, 32, -64, 64, -96};
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_EQ(icons[size_t(n)]->x, middle + offsets[n]) << n;
+        EXPECT_EQ(icons[size_t(n)]->y, icons[0]->y);
+    }
+    EXPECT_EQ(icons[6]->x, middle);
+    EXPECT_EQ(icons[6]->y, icons[0]->y + 32);
+    const char* tip = w.GetInstantTooltip(icons[6]->x + 2, icons[6]->y + 2);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(std::string(tip), Text("CRB_STORM_TROOPERS"));
+}
+
+TEST_F(BattleWindowTest, NineDivisionsShowEightRowsAndStrengthFollowsTheKind) {
+    CCountry* enemy = Country(12);
+    War(player, enemy);
+    CArmy* mine = MakeArmy(player, 10, 9);
+    CArmy* theirs = MakeArmy(enemy, 10, 3);
+    Battle<CLandCombat>(10, mine, theirs);
+    auto& w = ShowBattle<CLandBattleWindow>(mine);
+    EXPECT_EQ(w.shownRows[0], 8);
+    EXPECT_EQ(w.shownRows[1], 3);
+    EXPECT_EQ(w.shownStrength[0], FormatText("%.f", double(mine->TotalStrength() * 100.0f)));
+
+    CNavy* fleet = MakeFleet(player, 30, 2);
+    CNavy* enemyFleet = MakeFleet(enemy, 30, 1);
+    for (CDivision* d : fleet->divisions) d->strength = 40.0f;
+    Battle<CNavalCombat>(30, fleet, enemyFleet);
+    auto& n = ShowBattle<CNavalBattleWindow>(fleet);
+    EXPECT_EQ(n.shownStrength[0], "80"); // the ships' sum, not x 100
+}
+
+TEST_F(BattleWindowTest, ASecondSideWithoutACountryTakesTheProvinceOwner) {
+    CArmy* mine = MakeArmy(player, 10, 2);
+    CCountry* owner = Country(12);
+    GetProvince(11)->owner = owner;
+    struct SCase {
+        int province;
+        std::string name;
+    } cases[] = {{11, owner->GetName()}, {12, ""}};
+    for (const SCase& c : cases) {
+        GetProvince(12)->owner = nullptr;
+        CLandCombat& b = Battle<CLandCombat>(c.province, mine, nullptr);
+        auto& w = ShowBattle<CLandBattleWindow>(mine);
+        EXPECT_EQ(w.SideName(0), player->GetName());
+        EXPECT_EQ(w.SideName(1), c.name) << c.province;
+        b.attacker->Units().RemoveAll();
+        mine->battle = nullptr;
+        player->OpenWindow(0, true);
+    }
+    GetProvince(12)->owner = player;
+}
+
+TEST_F(BattleWindowTest, TheSoundPlaysFromOpeningToClosingAndTheEndLeaves) {
+    CCountry* enemy = Country(12);
+    War(player, enemy);
+    CArmy* mine = MakeArmy(player, 10, 2);
+    CArmy* theirs = MakeArmy(enemy, 10, 2);
+    CLandCombat& b = Battle<CLandCombat>(10, mine, theirs);
+    auto& w = ShowBattle<CLandBattleWindow>(mine);
+    EXPECT_EQ(player->GetTitleText(), Text("BATTLE_IW"));
+    EXPECT_TRUE(b.soundPlaying);
+    player->OpenWindow(0, true);
+    EXPECT_FALSE(b.soundPlaying);
+    ShowBattle<CLandBattleWindow>(mine);
+    // The battle ends for the unit: the window hands over to its unit window.
+    b.attacker->Units().RemoveAll();
+    mine->battle = nullptr;
+    Tick(w);
+    EXPECT_EQ(player->GetCurrentWindowId(), CUnitWindow::kId);
+}
+
+TEST(BattleWindowPlaces, ShipPicturesHaveRowsForVariantsOneToFourOnly) {
+    int px = -1, py = -1;
+    EXPECT_TRUE(ShipPicturePlace(1, true, px, py));
+    EXPECT_EQ(px, 40);
+    EXPECT_EQ(py, 79);
+    EXPECT_TRUE(ShipPicturePlace(4, false, px, py));
+    EXPECT_EQ(px, 102);
+    EXPECT_EQ(py, 98);
+    for (int variant : {0, 5, -1, 1000}) EXPECT_FALSE(ShipPicturePlace(variant, true, px, py)) << variant;
+}
+
+} // namespace
