@@ -13,6 +13,7 @@
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
 #include "windows/EconomyWindows.h"
+#include "windows/ResearchWindow.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Pop.h"
@@ -277,6 +278,7 @@ void InstallWindows() {
         if (id == 0) return new CInfoWindow(owner);
         if (CPanelWindow* window = MakeProvinceFamilyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
+        if (CPanelWindow* window = MakeTechWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };
 }
