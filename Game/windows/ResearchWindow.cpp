@@ -17,6 +17,7 @@
 #include "windows/EconomyWindows.h"
 #include "windows/TechShareWindow.h"
 #include "windows/TechWindows.h"
+#include "windows/UnitBuildWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Country.h"
 #include "world/Politics.h"
@@ -52,7 +53,7 @@ CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner) {
     case CIndustryTechWindow::kId: return new CIndustryTechWindow(owner);
     case CTechInfoWindow::kId: return new CTechInfoWindow(owner);
     case CTechShareWindow::kId: return new CTechShareWindow(owner);
-    default: return nullptr;
+    default: return MakeUnitBuildWindow(id, owner);
     }
 }
 

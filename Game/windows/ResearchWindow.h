@@ -102,6 +102,6 @@ private:
 int InterfaceRandom();
 void SeedInterfaceRandom(uint32_t seed);
 
-// The research and technology windows by id (23, 24, 25 and 37); null for
-// the others.
+// The research, technology and unit construction windows by id (23, 24,
+// 25, 29, 30 and 37); null for the others.
 CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner);

@@ -1,0 +1,57 @@
+// Placeholder art and texts of the unit construction windows: the unit
+// icons (a frame per unit type), the army and navy symbols of the preview,
+// and the text keys of the order form.
+#include <string>
+
+#include "Bitmaps.h"
+#include "WorldGen.h"
+
+namespace {
+
+using worldgen::Rgb;
+using worldgen::TrueColourBitmap;
+
+constexpr Rgb kKey{0, 255, 0};
+constexpr Rgb kOutline{40, 32, 28};
+
+bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+
+void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
+    const std::string gi = "gfx\\interface\\";
+    // 25 unit icons of 48 by 32: land types in earth colours, ships in blue,
+    // a bar whose length tells the type.
+    w.file(gi + "units.bmp", TrueColourBitmap(25 * 48, 32, [](int px, int y) {
+               const int f = px / 48, x = px % 48;
+               if (Edge(x, y, 48, 32)) return kOutline;
+               const Rgb body = f <= 3 ? Rgb{120 + 20 * f, 100, 60} : Rgb{50, 70 + 4 * f, 150};
+               if (y >= 12 && y < 20 && x >= 4 && x < 4 + (f + 1) * 40 / 25) return body;
+               return kKey;
+           }),
+           false);
+    w.file(gi + "armesymboler_few.bmp", TrueColourBitmap(18, 12, [](int x, int y) {
+               if (Edge(x, y, 18, 12)) return kOutline;
+               return x == y || x == 17 - y ? kOutline : Rgb{220, 210, 190};
+           }),
+           false);
+    w.file(gi + "navysymbols_vertical.bmp", TrueColourBitmap(18, 12, [](int x, int y) {
+               if (Edge(x, y, 18, 12)) return kOutline;
+               return y > 6 ? Rgb{40, 60, 140} : Rgb{220, 210, 190};
+           }),
+           false);
+
+    const char* texts[][2] = {
+        {"DEVA_HEADER", "Build regiments"}, {"DEVN_HEADER", "Build ships"}, {"DEV_COST", "Cost"},
+        {"DEV_TYPE", "Type"}, {"DEV_EXTR", "Extra"}, {"DEV_CULT", "Culture"}, {"DEV_QUAL", "Quality"},
+        {"DEV_HOME", "Home"}, {"BINFO_STRENGTH", "Strength"}, {"BINFO_ORG", "Organisation"},
+        {"BINFO_ELAN", "Elan"}, {"BINFO_REL", "Reliability"}, {"BINFO_FA", "Fire attack"},
+        {"BINFO_SA", "Shock attack"}, {"BINFO_DD", "Defence"}, {"BINFO_MS", "Speed"},
+        {"BINFO_GA", "Gun attack"}, {"BINFO_TA", "Torpedo attack"}, {"BINFO_SHOR", "Shore bombardment"},
+        {"BINFO_SD", "Defence"}, {"BINFO_RANGE", "Range"}, {"BINFO_SDC", "Detection"},
+        {"BINFO_VIS", "Visibility"},
+    };
+    for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
+}
+
+} // namespace
+
+HALBRENT_WORLDGEN_STEP(37, "unit construction window art", WriteUnitBuildWindowArt);
