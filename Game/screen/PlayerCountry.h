@@ -108,6 +108,9 @@ public:
     // The diplomacy target, the build province, the current item.
     CCountry* diplomacyTarget = nullptr;
     int buildProvince = 0;
+    // The deployment source the deployment list completes: a unit under
+    // recruitment or a reserve division, the other one null.
+    CObjectId deploymentUnit, deploymentDivision;
     // The province the province windows last showed (the menus' context).
     int rememberedProvince = 0;
     bool commandMenuFlag = false;

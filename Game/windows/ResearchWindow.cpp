@@ -15,6 +15,7 @@
 #include "gfx/ScrollList.h"
 #include "screen/PlayerCountry.h"
 #include "windows/EconomyWindows.h"
+#include "windows/RecruitWindows.h"
 #include "windows/TechShareWindow.h"
 #include "windows/TechWindows.h"
 #include "windows/UnitBuildWindow.h"
@@ -53,6 +54,7 @@ CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner) {
     case CIndustryTechWindow::kId: return new CIndustryTechWindow(owner);
     case CTechInfoWindow::kId: return new CTechInfoWindow(owner);
     case CTechShareWindow::kId: return new CTechShareWindow(owner);
+    case CRecruitmentWindow::kId: return MakeRecruitWindow(id, owner);
     default: return MakeUnitBuildWindow(id, owner);
     }
 }

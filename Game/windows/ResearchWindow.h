@@ -102,6 +102,6 @@ private:
 int InterfaceRandom();
 void SeedInterfaceRandom(uint32_t seed);
 
-// The research, technology and unit construction windows by id (23, 24,
-// 25, 29, 30 and 37); null for the others.
+// The research, technology, recruitment and unit construction windows by
+// id (23, 24, 25, 27, 29, 30 and 37); null for the others.
 CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner);

@@ -1,0 +1,219 @@
+// The recruitment window: ready units first, the scrap and deploy buttons
+// of a row, deploy-all and the units it skips, the scrap request as the
+// host and as a client; and golden crops of a ready and a waiting row.
+#include "EconomyBench.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/CommandEvents.h"
+#include "core/FormatText.h"
+#include "core/IdTable.h"
+#include "gfx/ScrollList.h"
+#include "windows/RecruitWindows.h"
+#include "world/Development.h"
+#include "world/Province.h"
+#include "world/State.h"
+
+namespace {
+
+using econtest::EconomyBench;
+
+CDate g_Today(10, 3, 1840);
+
+// The player owns 20 (its capital) and 21 in one state.
+class RecruitBench : public EconomyBench {
+public:
+    explicit RecruitBench(Role role = kHost, int format = 0) : EconomyBench(role, format) {
+        g_Today = CDate(10, 3, 1840);
+        MessageHooks().currentDate = [] { return static_cast<const CDate*>(&g_Today); };
+        ResetObjectIds(kNullId, 0);
+        player->capital = 20;
+        state = new CState();
+        state->owner = player;
+        for (int id : {20, 21}) {
+            CProvince* p = FindProvince(id);
+            p->owner = p->controller = player;
+            p->number = id;
+            p->SetName(("Province " + std::to_string(id)).c_str());
+            state->AddProvince(p);
+            player->ownedProvinces.AddTail(id);
+        }
+        player->states.AddTail(state);
+    }
+    ~RecruitBench() {
+        DestroyAllCountries();
+        for (int id : {20, 21}) {
+            CProvince* p = FindProvince(id);
+            p->owner = p->controller = nullptr;
+            p->state = nullptr;
+        }
+        ClearIdTable();
+    }
+    // A regiment due `days` from today with home province `home`.
+    CDevelopment* Unit(int n, int days, int home = 20, int type = 0) {
+        auto* u = new CDevelopment(("Regiment " + std::to_string(n)).c_str());
+        u->SetId(CObjectId(kDevelopmentIdType, n));
+        u->type = type;
+        u->location = home;
+        u->country = player;
+        u->date = CDate::FromDayCount(g_Today.DayCount() + days);
+        player->developments.AddTail(u);
+        return u;
+    }
+    CRecruitmentWindow& Open() {
+        player->OpenWindow(CRecruitmentWindow::kId, false);
+        auto* w = dynamic_cast<CRecruitmentWindow*>(player->GetWindow(CRecruitmentWindow::kId));
+        EXPECT_NE(w, nullptr);
+        BackImage->Fill(CGfxAccess::PackColor(168, 148, 137));
+        w->Draw(0);
+        return *w;
+    }
+    static std::vector<int> Rows(CRecruitmentWindow& w) {
+        std::vector<int> ids;
+        for (CListItem* item : w.Rows()) ids.push_back(static_cast<CRecruitmentRow*>(item)->development.id);
+        return ids;
+    }
+    static CRecruitmentRow& Row(CRecruitmentWindow& w, int id) {
+        for (CListItem* item : w.Rows())
+            if (static_cast<CRecruitmentRow*>(item)->development.id == id) return *static_cast<CRecruitmentRow*>(item);
+        ADD_FAILURE() << id;
+        return *static_cast<CRecruitmentRow*>(w.Rows().First()->value);
+    }
+    CState* state = nullptr;
+};
+
+TEST(RecruitmentWindow, ReadyUnitsComeFirstAndAUnitThatBecomesReadyMovesUp) {
+    RecruitBench bench;
+    bench.Unit(1, 0);
+    bench.Unit(2, 5);
+    bench.Unit(3, 9);
+    bench.Unit(4, -3);
+    CRecruitmentWindow& w = bench.Open();
+    EXPECT_EQ(bench.player->GetTitleText(), CTextDb::GetText("ROV_HEAD"));
+    // Ready ones in reverse order of the country's list, then the others.
+    EXPECT_EQ(RecruitBench::Rows(w), (std::vector<int>{4, 1, 2, 3}));
+    CRecruitmentRow& second = RecruitBench::Row(w, 2);
+    EXPECT_FALSE(second.Unit()->IsComplete());
+    // Five days later unit 2 is ready: the next rebuild moves it up among
+    // the ready ones, above unit 1 that stands before it in the country's list.
+    g_Today = CDate::FromDayCount(g_Today.DayCount() + 5);
+    w.Draw(0);
+    EXPECT_EQ(RecruitBench::Rows(w), (std::vector<int>{4, 1, 2, 3})); // not before the rebuild
+    w.RefreshList();
+    EXPECT_EQ(RecruitBench::Rows(w), (std::vector<int>{4, 2, 1, 3}));
+}
+
+TEST(RecruitmentWindow, DeployAllSkipsUnitsWithoutHomeNotReadyOrRefused) {
+    RecruitBench bench;
+    bench.Unit(1, 0);       // ready at home: deployed
+    bench.Unit(2, 0, 0);    // no home
+    bench.Unit(3, 4);       // not ready
+    bench.Unit(4, -1, 55);  // a home the country does not own
+    bench.Unit(5, -2, 21);  // ready in 21: deployed
+    CRecruitmentWindow& w = bench.Open();
+    bench.sent.clear();
+    CTextButton& all = w.DeployAllButton();
+    bench.ClickWindow(all.x + all.GetFrameWidth() / 2, all.y + all.GetHeight() / 2);
+    bench.Pump();
+    std::vector<std::pair<int, int>> deployed;
+    for (const econtest::SSent& s : bench.sent)
+        if (s.id == 281)
+            deployed.push_back({s.Int(CDeployUnitEvent::kReadyUnitOffset + 4), s.Int(CDeployUnitEvent::kProvinceOffset)});
+    std::sort(deployed.begin(), deployed.end());
+    EXPECT_EQ(deployed, (std::vector<std::pair<int, int>>{{1, 20}, {5, 21}}));
+}
+
+TEST(RecruitmentWindow, ScrappingIsARequestThatTheHostExecutes) {
+    for (auto role : {EconomyBench::kHost, EconomyBench::kClient}) {
+        const bool host = role == EconomyBench::kHost;
+        SCOPED_TRACE(host ? "host" : "client");
+        RecruitBench bench(role);
+        bench.Unit(1, 0);
+        bench.Unit(2, 30);
+        CRecruitmentWindow& w = bench.Open();
+        CRecruitmentRow& waiting = RecruitBench::Row(w, 2);
+        bench.sent.clear();
+        bench.ClickWindow(waiting.scrap->x + 3, waiting.scrap->y + 3);
+        bench.Pump();
+        const econtest::SSent* s = bench.Find(282);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->recipient, host ? bench.player->GetId() : kCountryExecutorId);
+        EXPECT_EQ(s->Int(24), 2);
+        EXPECT_EQ(bench.player->developments.GetCount(), host ? 1 : 2);
+        bench.Feed(kInputMouseMove, 0, 0);
+        EXPECT_EQ(RecruitBench::Rows(w), (host ? std::vector<int>{1} : std::vector<int>{1, 2}));
+    }
+}
+
+TEST(RecruitmentWindow, TheDeployButtonOfAReadyUnitOpensTheDeploymentList) {
+    RecruitBench bench;
+    bench.Unit(1, 0);
+    bench.player->deploymentDivision = CObjectId(5297, 9);
+    CRecruitmentWindow& w = bench.Open();
+    CRecruitmentRow& ready = RecruitBench::Row(w, 1);
+    bench.ClickWindow(ready.deploy->x + 3, ready.deploy->y + 3);
+    EXPECT_EQ(bench.player->deploymentUnit, CObjectId(kDevelopmentIdType, 1));
+    EXPECT_TRUE(bench.player->deploymentDivision.IsNull());
+    EXPECT_EQ(bench.player->GetCurrentWindowId(), CRecruitmentWindow::kDeploymentListId);
+}
+
+TEST(RecruitmentWindow, TheRowTooltipTellsTheSpeedCultureAndQuality) {
+    RecruitBench bench;
+    CDevelopment* u = bench.Unit(1, 10);
+    u->speed = 0.5f;
+    CRecruitmentWindow& w = bench.Open();
+    CRecruitmentRow& row = RecruitBench::Row(w, 1);
+    CInputAccess::SetMousePos(row.x + 120, row.y + 20);
+    const std::string tip = w.GetInstantTooltip(row.x + 120, row.y + 20);
+    EXPECT_EQ(tip.substr(0, tip.find('\n')), FormatText(CTextDb::GetText("DEV_SPEED"), 50.0));
+    EXPECT_NE(tip.find(CTextDb::GetText("DEV_CULT")), std::string::npos);
+    CInputAccess::SetMousePos(row.scrap->x + 2, row.scrap->y + 2);
+    EXPECT_STREQ(w.GetInstantTooltip(row.scrap->x + 2, row.scrap->y + 2), CTextDb::GetText("CANCEL"));
+}
+
+// ---- golden crops ----------------------------------------------------------------------------
+
+std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
+    std::vector<std::string> rows;
+    char cell[8];
+    for (int y = y0; y < y1; ++y) {
+        std::string row;
+        for (int x = x0; x < x1; ++x) {
+            std::snprintf(cell, sizeof cell, "%04x ", *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)));
+            row += cell;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
+    if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
+        std::ofstream out(std::string(dir) + "/" + name + ".txt");
+        for (const std::string& r : rows) out << r << "\n";
+    }
+    std::ifstream in(std::string(HALBRENT_WINDOWS_GOLDENS) + "/" + name + ".txt");
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);) golden.push_back(line);
+    ASSERT_EQ(golden.size(), rows.size()) << name;
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+}
+
+TEST(RecruitmentGoldens, AReadyAndAWaitingRow) {
+    for (int format : {0, 1}) {
+        RecruitBench bench(EconomyBench::kHost, format);
+        bench.Unit(1, 0);
+        bench.Unit(2, 12);
+        CRecruitmentWindow& w = bench.Open();
+        const char* suffix = format == 0 ? "_565" : "_555";
+        const CRecruitmentRow& ready = RecruitBench::Row(w, 1);
+        const CRecruitmentRow& waiting = RecruitBench::Row(w, 2);
+        ExpectGolden(std::string("recruit_ready") + suffix, Crop(ready.x, ready.y, ready.x + 204, ready.y + 60));
+        ExpectGolden(std::string("recruit_waiting") + suffix,
+                     Crop(waiting.x, waiting.y, waiting.x + 204, waiting.y + 60));
+    }
+}
+
+} // namespace
