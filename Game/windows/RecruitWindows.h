@@ -1,6 +1,8 @@
 // The recruitment window (id 27): every unit the country has under
 // recruitment, ready ones first, with their completion date, a scrap button
 // for unfinished ones, a deploy button for finished ones and deploy-all.
+// The reserve window (id 28): the country's divisions outside any army or
+// fleet, each with its strength, ready date and home, and deploy-all.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "windows/InfoWindow.h"
 
 class CDevelopment;
+class CDivision;
 class CScrollList;
 class CTextButton;
 class CRecruitmentWindow;
@@ -67,8 +70,62 @@ private:
     std::unique_ptr<CTextButton> m_DeployAll;
 };
 
-// Windows 27 (and the recruitment family's others once they exist); null
-// for the rest.
+class CReserveWindow;
+
+class CReserveRow : public CListItem {
+public:
+    CReserveRow(CReserveWindow* window, const CObjectId& division);
+    ~CReserveRow() override;
+
+    int HandleEvent(CZUEvent* message) override;
+    int Draw(int pass) override;
+    int GetHeight() const override { return 60; }
+    int GetWidth() const override { return 186; }
+    const char* GetInstantTooltip() const override;
+
+    // The division of the row; null when it is gone or no longer a reserve.
+    CDivision* Division() const;
+    void Layout();
+
+    CObjectId division;
+    std::unique_ptr<CButton> deploy;
+    std::unique_ptr<CSprite> unitIcons, extraIcons, readyFrame, waitingFrame, strengthIcon;
+
+private:
+    CReserveWindow* m_Window;
+};
+
+class CReserveWindow : public CInfoWindow {
+public:
+    static constexpr int kId = 28;
+
+    explicit CReserveWindow(CPlayerCountry* owner);
+    ~CReserveWindow() override;
+
+    int HandleEvent(CZUEvent* message) override;
+    int Draw(int pass) override;
+    int OnOpen() override;
+    void OnClose() override {}
+    const char* GetInstantTooltip(int px, int py) override;
+    const char* GetDelayedTooltip(int px, int py) override;
+
+    void RefreshList();
+    // Raises every ready division in its home province (the capital for a
+    // division without one) as a new army or fleet.
+    void DeployAll();
+
+    CScrollList& Rows() { return *m_Rows; }
+    CTextButton& DeployAllButton() { return *m_DeployAll; }
+
+private:
+    bool RowsOutOfDate() const;
+    CListItem* RowAt(int px, int py) const;
+
+    std::unique_ptr<CScrollList> m_Rows;
+    std::unique_ptr<CTextButton> m_DeployAll;
+};
+
+// Windows 27 and 28; null for the rest.
 CPanelWindow* MakeRecruitWindow(int id, CPlayerCountry* owner);
 // Whether the unit under recruitment may be placed in the province.
 bool CanDeployRecruitIn(const CCountry& country, const CDevelopment& unit, int province);

@@ -54,7 +54,8 @@ CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner) {
     case CIndustryTechWindow::kId: return new CIndustryTechWindow(owner);
     case CTechInfoWindow::kId: return new CTechInfoWindow(owner);
     case CTechShareWindow::kId: return new CTechShareWindow(owner);
-    case CRecruitmentWindow::kId: return MakeRecruitWindow(id, owner);
+    case CRecruitmentWindow::kId:
+    case CReserveWindow::kId: return MakeRecruitWindow(id, owner);
     default: return MakeUnitBuildWindow(id, owner);
     }
 }

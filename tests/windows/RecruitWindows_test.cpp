@@ -12,6 +12,7 @@
 #include "core/IdTable.h"
 #include "gfx/ScrollList.h"
 #include "windows/RecruitWindows.h"
+#include "military/Division.h"
 #include "world/Development.h"
 #include "world/Province.h"
 #include "world/State.h"
@@ -214,6 +215,80 @@ TEST(RecruitmentGoldens, AReadyAndAWaitingRow) {
         ExpectGolden(std::string("recruit_waiting") + suffix,
                      Crop(waiting.x, waiting.y, waiting.x + 204, waiting.y + 60));
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- the reserve window ----------------------------------------------------------------------
+
+class ReserveBench : public RecruitBench {
+public:
+    explicit ReserveBench(Role role = kHost) : RecruitBench(role) {}
+    CDivision* Reserve(int n, int days, int home) {
+        auto* d = new CLandDivision();
+        d->SetId(CObjectId(5297, 7000 + n));
+        d->SetName(("Reserve " + std::to_string(n)).c_str());
+        d->owner = player;
+        d->home = home;
+        d->strength = 0.8f;
+        d->date = CDate::FromDayCount(g_Today.DayCount() + days);
+        player->reserveDivisions.AddTail(d);
+        return d;
+    }
+    CReserveWindow& OpenReserves() {
+        player->OpenWindow(CReserveWindow::kId, false);
+        auto* w = dynamic_cast<CReserveWindow*>(player->GetWindow(CReserveWindow::kId));
+        EXPECT_NE(w, nullptr);
+        BackImage->Fill(0);
+        w->Draw(0);
+        return *w;
+    }
+};
+
+TEST(ReserveWindow, DeployAllRaisesReadyDivisionsAndLeavesAMissingHomeAsItIs) {
+    for (auto role : {EconomyBench::kHost, EconomyBench::kClient}) {
+        const bool host = role == EconomyBench::kHost;
+        SCOPED_TRACE(host ? "host" : "client");
+        ReserveBench bench(role);
+        CDivision* homeless = bench.Reserve(1, 0, 0);
+        bench.Reserve(2, 6, 21);               // not ready
+        CDivision* at21 = bench.Reserve(3, -1, 21);
+        bench.Reserve(4, 0, 99999);            // a home that is no province
+        CReserveWindow& w = bench.OpenReserves();
+        ASSERT_EQ(w.Rows().GetCount(), 4);
+        bench.sent.clear();
+        CTextButton& all = w.DeployAllButton();
+        bench.ClickWindow(all.x + all.GetFrameWidth() / 2, all.y + all.GetHeight() / 2);
+        bench.Pump();
+        std::vector<int> provinces, moved;
+        for (const econtest::SSent& s : bench.sent) {
+            if (s.id == 96) provinces.push_back(s.Int(CCreateArmyEvent::kProvinceOffset));
+            if (s.id == 101) moved.push_back(s.Int(32));
+        }
+        // The capital stands in for the missing home; the division's home is
+        // not written on this machine alone.
+        EXPECT_EQ(provinces, (std::vector<int>{20, 21}));
+        EXPECT_EQ(moved, (std::vector<int>{homeless->GetId().id, at21->GetId().id}));
+        EXPECT_EQ(homeless->home, 0);
+    }
+}
+
+TEST(ReserveWindow, ANotReadyDivisionCannotBeDeployedAndAReadyOneOpensTheDeploymentList) {
+    ReserveBench bench;
+    bench.Reserve(1, 3, 20);
+    bench.Reserve(2, 0, 0);
+    CReserveWindow& w = bench.OpenReserves();
+    auto* waiting = static_cast<CReserveRow*>(w.Rows().First()->value);
+    bench.ClickWindow(waiting->deploy->x + 3, waiting->deploy->y + 3);
+    EXPECT_TRUE(waiting->deploy->disabled);
+    EXPECT_EQ(bench.player->GetCurrentWindowId(), CReserveWindow::kId);
+    auto* ready = static_cast<CReserveRow*>(w.Rows().Next(w.Rows().First())->value);
+    bench.ClickWindow(ready->deploy->x + 3, ready->deploy->y + 3);
+    EXPECT_EQ(bench.player->GetCurrentWindowId(), CRecruitmentWindow::kDeploymentListId);
+    EXPECT_EQ(bench.player->deploymentDivision, ready->division);
+    EXPECT_TRUE(bench.player->deploymentUnit.IsNull());
 }
 
 } // namespace

@@ -84,7 +84,7 @@ void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
         {"ROV_HEAD", "Recruitment"}, {"ROV_UNITS", "Units under recruitment"}, {"DEPLY_ALL", "Deploy all"},
         {"DEV_READY", "Ready%s"}, {"DEV_DEPLOY_IRO", "Places the unit on the map"},
         {"DEV_FULL_SPEED", "Recruited at full speed"}, {"DEV_SPEED", "Recruited at %.0f%% speed"},
-        {"DEV_NO_SPEED", "Recruitment has stopped"},
+        {"DEV_NO_SPEED", "Recruitment has stopped"}, {"UIW_STRENGTH", "Strength"},
     };
     for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
 }
