@@ -73,6 +73,9 @@ public:
     const CObjectId& GetPendingSubject() const { return m_PendingSubject; }
     void PushMapPosition();
     void PopMapPosition();
+    // Whether a screen point lies over the interface (the left panel, the
+    // top frame, anything drawn over the map) rather than the map.
+    static bool IsOverInterface(int x, int y);
     void AddRequestPopup(CGfxObject* popup);
     void RemoveRequestPopup(CGfxObject* popup);
     void RefreshFlagIcon();

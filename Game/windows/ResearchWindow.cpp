@@ -15,6 +15,7 @@
 #include "gfx/ScrollList.h"
 #include "screen/PlayerCountry.h"
 #include "windows/EconomyWindows.h"
+#include "windows/DeploymentWindow.h"
 #include "windows/RecruitWindows.h"
 #include "windows/TechShareWindow.h"
 #include "windows/TechWindows.h"
@@ -56,6 +57,7 @@ CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner) {
     case CTechShareWindow::kId: return new CTechShareWindow(owner);
     case CRecruitmentWindow::kId:
     case CReserveWindow::kId: return MakeRecruitWindow(id, owner);
+    case CDeploymentListWindow::kId: return new CDeploymentListWindow(owner);
     default: return MakeUnitBuildWindow(id, owner);
     }
 }

@@ -103,5 +103,5 @@ int InterfaceRandom();
 void SeedInterfaceRandom(uint32_t seed);
 
 // The research, technology, recruitment and unit construction windows by
-// id (23, 24, 25, 27, 28, 29, 30 and 37); null for the others.
+// id (23, 24, 25, 27 to 31 and 37); null for the others.
 CPanelWindow* MakeTechWindow(int id, CPlayerCountry* owner);

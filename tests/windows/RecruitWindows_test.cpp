@@ -11,6 +11,11 @@
 #include "core/FormatText.h"
 #include "core/IdTable.h"
 #include "gfx/ScrollList.h"
+#include "ai/AICountryOps.h"
+#include "military/Army.h"
+#include "military/Navy.h"
+#include "screen/MapModes.h"
+#include "windows/DeploymentWindow.h"
 #include "windows/RecruitWindows.h"
 #include "military/Division.h"
 #include "world/Development.h"
@@ -289,6 +294,82 @@ TEST(ReserveWindow, ANotReadyDivisionCannotBeDeployedAndAReadyOneOpensTheDeploym
     EXPECT_EQ(bench.player->GetCurrentWindowId(), CRecruitmentWindow::kDeploymentListId);
     EXPECT_EQ(bench.player->deploymentDivision, ready->division);
     EXPECT_TRUE(bench.player->deploymentUnit.IsNull());
+}
+
+} // namespace
+
+namespace {
+
+// ---- the deployment list ---------------------------------------------------------------------
+
+class DeployBench : public RecruitBench {
+public:
+    explicit DeployBench(Role role = kHost) : RecruitBench(role) {
+        army = AIPostCreateArmy(*player, 21);
+        fleet = AIPostCreateFleet(*player, 21);
+        Pump();
+        sent.clear();
+    }
+    CDeploymentListWindow& OpenList() {
+        player->OpenWindow(CRecruitmentWindow::kId, false);
+        player->OpenWindow(CDeploymentListWindow::kId, false);
+        auto* w = dynamic_cast<CDeploymentListWindow*>(player->GetWindow(CDeploymentListWindow::kId));
+        EXPECT_NE(w, nullptr);
+        BackImage->Fill(0);
+        w->Draw(0);
+        return *w;
+    }
+    CArmy* army = nullptr;
+    CNavy* fleet = nullptr;
+};
+
+TEST(DeploymentList, ALandSourceListsTheArmiesAndOkWaitsForASelection) {
+    DeployBench bench;
+    ASSERT_TRUE(bench.army && bench.fleet);
+    CDevelopment* u = bench.Unit(1, 0, 20);
+    bench.player->deploymentUnit = u->GetId();
+    RecolourMap(bench.player->GetIndex(), 2);
+    CDeploymentListWindow& w = bench.OpenList();
+    EXPECT_EQ(MapModeState().mode, CDeploymentListWindow::kDeploymentMapMode);
+    EXPECT_EQ(bench.player->GetTitleText(), CTextDb::GetText("DEPL_HEADER"));
+    ASSERT_EQ(w.Rows().GetCount(), 1);
+    auto* row = static_cast<CUnitRow*>(w.Rows().First()->value);
+    EXPECT_EQ(row->unit, bench.army->GetId());
+    bench.Feed(kInputMouseMove, 0, 0);
+    EXPECT_TRUE(w.OkButton().disabled);
+    // Select the army, then OK: the unit joins it in its province.
+    bench.ClickWindow(row->x + 20, row->y + 10);
+    EXPECT_EQ(w.Selected(), row);
+    bench.Feed(kInputMouseMove, 0, 0);
+    EXPECT_FALSE(w.OkButton().disabled);
+    CTextButton& ok = w.OkButton();
+    bench.ClickWindow(ok.x + ok.GetFrameWidth() / 2, ok.y + ok.GetHeight() / 2);
+    bench.Pump();
+    const econtest::SSent* s = bench.Find(281);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Int(CDeployUnitEvent::kReadyUnitOffset + 4), 1);
+    EXPECT_EQ(s->Int(CDeployUnitEvent::kUnitOffset + 4), bench.army->GetId().id);
+    EXPECT_EQ(s->Int(CDeployUnitEvent::kProvinceOffset), 21);
+    // Left, the map has its mode back.
+    EXPECT_EQ(bench.player->GetCurrentWindowId(), CRecruitmentWindow::kId);
+    EXPECT_EQ(MapModeState().mode, 2);
+}
+
+TEST(DeploymentList, AClickOnThePanelIsNoProvincePick) {
+    DeployBench bench;
+    CDevelopment* u = bench.Unit(1, 0, 20);
+    bench.player->deploymentUnit = u->GetId();
+    CDeploymentListWindow& w = bench.OpenList();
+    EXPECT_TRUE(CPlayerCountry::IsOverInterface(w.x + 100, w.y + 480));
+    bench.ClickWindow(w.x + 100, w.y + 480);
+    bench.Pump();
+    EXPECT_EQ(bench.Find(281), nullptr);
+    EXPECT_EQ(bench.player->GetCurrentWindowId(), CDeploymentListWindow::kId);
+    // A province where the unit may not go posts nothing either.
+    EXPECT_FALSE(w.DeployInto(99999));
+    EXPECT_TRUE(w.DeployInto(20));
+    bench.Pump();
+    EXPECT_NE(bench.Find(281), nullptr);
 }
 
 } // namespace

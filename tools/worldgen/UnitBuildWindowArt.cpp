@@ -85,6 +85,7 @@ void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
         {"DEV_READY", "Ready%s"}, {"DEV_DEPLOY_IRO", "Places the unit on the map"},
         {"DEV_FULL_SPEED", "Recruited at full speed"}, {"DEV_SPEED", "Recruited at %.0f%% speed"},
         {"DEV_NO_SPEED", "Recruitment has stopped"}, {"UIW_STRENGTH", "Strength"},
+        {"DEPL_HEADER", "Deployment"}, {"MUW_DIV", "%d divisions"}, {"UNITLEDBY", "Led by %s"},
     };
     for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
 }
