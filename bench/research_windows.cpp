@@ -12,6 +12,7 @@
 
 #include "BenchFolder.h"
 #include "app/Startup.h"
+#include "gfx/ScrollList.h"
 #include "military/Unit.h"
 #include "screen/PlayerCountry.h"
 #include "windows/ResearchWindow.h"
