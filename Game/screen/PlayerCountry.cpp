@@ -89,6 +89,8 @@ CCountry* MakePlayerCountry(int index) { return new CPlayerCountry(index); }
 
 } // namespace
 
+bool CPlayerCountry::IsOverInterface(int x, int y) { return ::IsOverInterface(x, y); }
+
 CPlayerCountry* GetPlayerCountry() { return g_pPlayer; }
 CCountry* GetShownCountry() { return g_pShown; }
 void SetShownCountry(CCountry* country) { g_pShown = country; }

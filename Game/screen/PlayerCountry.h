@@ -73,6 +73,9 @@ public:
     const CObjectId& GetPendingSubject() const { return m_PendingSubject; }
     void PushMapPosition();
     void PopMapPosition();
+    // Whether a screen point lies over the interface (the left panel, the
+    // top frame, anything drawn over the map) rather than the map.
+    static bool IsOverInterface(int x, int y);
     void AddRequestPopup(CGfxObject* popup);
     void RemoveRequestPopup(CGfxObject* popup);
     void RefreshFlagIcon();
@@ -108,6 +111,9 @@ public:
     // The diplomacy target, the build province, the current item.
     CCountry* diplomacyTarget = nullptr;
     int buildProvince = 0;
+    // The deployment source the deployment list completes: a unit under
+    // recruitment or a reserve division, the other one null.
+    CObjectId deploymentUnit, deploymentDivision;
     // The province the province windows last showed (the menus' context).
     int rememberedProvince = 0;
     bool commandMenuFlag = false;

@@ -13,6 +13,7 @@
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
 #include "windows/EconomyWindows.h"
+#include "windows/ResearchWindow.h"
 #include "windows/UnitWindow.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -279,6 +280,7 @@ void InstallWindows() {
         if (CPanelWindow* window = MakeProvinceFamilyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeMilitaryWindow(id, owner)) return window;
+        if (CPanelWindow* window = MakeTechWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };
 }

@@ -1,0 +1,98 @@
+// The research and military production windows on the full-size generated
+// world, headless, as the program runs them (start-up, the scenario handed
+// over by name, the local player's country with its window table): the
+// research window's rebuild of its offer, and the land unit construction
+// window opened for the country with the most divisions (its culture list
+// over every culture, its type and home lists). Each prints its rate.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "BenchFolder.h"
+#include "app/Startup.h"
+#include "gfx/ScrollList.h"
+#include "military/Unit.h"
+#include "screen/PlayerCountry.h"
+#include "windows/ResearchWindow.h"
+#include "windows/UnitBuildWindow.h"
+#include "world/Country.h"
+
+namespace {
+
+double RunMeasured(const std::function<double()>& measure) {
+    BenchFolder folder("research");
+    SStartupOptions options;
+    options.headless = true;
+    options.frames = 12;
+    options.gameFile = "scenarios/1836";
+    options.localCountry = 5;
+    long pass = 0;
+    double rate = 0.0;
+    options.afterPass = [&] {
+        if (++pass == 10 && GetPlayerCountry()) rate = measure();
+    };
+    GameMain(options);
+    return rate;
+}
+
+template <class F> double Rate(int n, F&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) step();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return n / took.count();
+}
+
+void Report(benchmark::State& state, const char* what, double rate) {
+    if (rate <= 0.0) {
+        state.SkipWithError("the game screen did not come up");
+        return;
+    }
+    state.counters[what] = rate;
+    std::printf("%s: %.0f\n", what, rate);
+}
+
+void BM_ResearchRefreshList(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t rows = 0;
+        const double rate = RunMeasured([&] {
+            CPlayerCountry* player = GetPlayerCountry();
+            player->OpenWindow(CResearchWindow::kId, true);
+            auto* window = dynamic_cast<CResearchWindow*>(player->GetWindow(CResearchWindow::kId));
+            if (!window) return 0.0;
+            rows = window->Rows().GetCount();
+            return Rate(3000, [&] { window->RefreshList(); });
+        });
+        state.counters["rows"] = static_cast<double>(rows);
+        Report(state, "research_refresh_per_second", rate);
+    }
+}
+BENCHMARK(BM_ResearchRefreshList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LandUnitBuildOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        int divisions = 0;
+        const double rate = RunMeasured([&] {
+            CPlayerCountry* player = GetPlayerCountry();
+            // The window reads the player country's lists: measured on the
+            // player, with the largest country's forces counted alongside.
+            for (int i = 0; i < kCountryCount; ++i)
+                if (const CCountry* c = GetCountryByIndex(i)) {
+                    int n = 0;
+                    for (const CUnit* u : c->units)
+                        if (u) n += u->DivisionCount();
+                    divisions = std::max(divisions, n);
+                }
+            player->OpenWindow(CUnitBuildWindow::kArmyId, true);
+            CPanelWindow* window = player->GetWindow(CUnitBuildWindow::kArmyId);
+            if (!window) return 0.0;
+            return Rate(400, [&] { window->OnOpen(); });
+        });
+        state.counters["largest_divisions"] = divisions;
+        Report(state, "land_build_open_per_second", rate);
+    }
+}
+BENCHMARK(BM_LandUnitBuildOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
