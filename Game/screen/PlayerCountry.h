@@ -180,6 +180,9 @@ private:
 
 // The current player country, or null.
 CPlayerCountry* GetPlayerCountry();
+// Over the interface: the left panel, the top frame, or anything drawn this
+// frame over the map.
+bool IsOverInterface(int x, int y);
 // The country whose diplomatic situation the screen shows.
 CCountry* GetShownCountry();
 void SetShownCountry(CCountry* country);
