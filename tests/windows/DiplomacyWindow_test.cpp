@@ -333,6 +333,30 @@ TEST_F(DiplomacyWindowTest, CooldownDisablesEveryRowAndShowsTheDate) {
     EXPECT_TRUE(Sent(kMsgSetupWar).empty());
 }
 
+TEST_F(DiplomacyWindowTest, EveryDayRebuildsTheActionsAndKeepsTheScrollPosition) {
+    CDiplomacyWindow* w = Open(2);
+    ASSERT_NE(w->GetActionList(), nullptr);
+    // Scrolled down to the access row while a cool-down runs; the next day
+    // it is over.
+    player->diplomaticDates[kForeign] = CDate::FromDayCount(today.DayCount() + 1);
+    w->BuildActionList(foreign);
+    for (auto n = w->GetActionList()->First(); n; n = w->GetActionList()->Next(n))
+        if (static_cast<CDiplomacyActionRow*>(n->value)->action == DIP_ASK_FOR_MILITARY_ACCESS)
+            w->GetActionList()->SetFirstVisible(n);
+    w->Draw(0);
+    EXPECT_FALSE(static_cast<CDiplomacyActionRow*>(w->GetActionList()->GetFirstVisible()->value)->enabled);
+    CDiplomacyActionList* old = w->GetActionList();
+    player->diplomaticDates[kForeign] = today;
+    auto day = std::make_unique<CCatalogueEvent>(23, kGameId);
+    w->HandleEvent(day.get());
+    ASSERT_NE(w->GetActionList(), nullptr);
+    EXPECT_NE(w->GetActionList(), old);
+    const auto* first = static_cast<const CDiplomacyActionRow*>(w->GetActionList()->GetFirstVisible()->value);
+    EXPECT_EQ(first->action, DIP_ASK_FOR_MILITARY_ACCESS);
+    w->Draw(0);
+    EXPECT_TRUE(first->enabled);
+}
+
 // ---- tooltips ---------------------------------------------------------------------------------
 
 TEST_F(DiplomacyWindowTest, ActionTooltipTable) {
