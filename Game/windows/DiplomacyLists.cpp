@@ -218,9 +218,13 @@ void CDiplomacyInfoList::AddClaimAndControlLines(const CCountry& s) {
 
 // ---- CDiplomacyActionRow ----------------------------------------------------------------------
 
-CDiplomacyActionRow::CDiplomacyActionRow(int type, const std::string& text, bool on, int target)
-    : targetIndex(target), action(type), enabled(on), caption(text), font(&FontProforma12) {
-    button = std::make_unique<CTextButton>(caption, font, kWidth);
+CDiplomacyActionRow::CDiplomacyActionRow(int type, const std::string& text, bool on, int target,
+                                         CTextButton* shared)
+    : targetIndex(target), action(type), enabled(on), caption(text), font(&FontProforma12), button(shared) {
+    if (!button) {
+        m_OwnButton = std::make_unique<CTextButton>(caption, font, kWidth);
+        button = m_OwnButton.get();
+    }
 }
 
 CDiplomacyActionRow::~CDiplomacyActionRow() = default;
@@ -252,7 +256,8 @@ CDiplomacyActionList::CDiplomacyActionList(int w, int h, CDiplomacyWindow* owner
 }
 
 CDiplomacyActionRow* CDiplomacyActionList::AddAction(int type, bool on) {
-    auto* row = new CDiplomacyActionRow(type, DiplomaticActionKey(type), on, target ? target->GetIndex() : 0);
+    CTextButton* shared = window ? window->RowButton(type) : nullptr;
+    auto* row = new CDiplomacyActionRow(type, DiplomaticActionKey(type), on, target ? target->GetIndex() : 0, shared);
     row->target = CScrollList::target;
     AddTail(row);
     return row;

@@ -97,7 +97,10 @@ class CDiplomacyActionRow : public CListItem {
 public:
     static constexpr int kWidth = 204;
 
-    CDiplomacyActionRow(int action, const std::string& caption, bool enabled, int target);
+    // The button is the row's own, or one the window keeps for the action
+    // across the daily rebuilds (its look is set again on every draw).
+    CDiplomacyActionRow(int action, const std::string& caption, bool enabled, int target,
+                        CTextButton* shared = nullptr);
     ~CDiplomacyActionRow() override;
 
     int Draw(int pass) override;
@@ -111,7 +114,10 @@ public:
     bool enabled = false;
     std::string caption;
     CFont* font = nullptr;
-    std::unique_ptr<CTextButton> button;
+    CTextButton* button = nullptr;
+
+private:
+    std::unique_ptr<CTextButton> m_OwnButton;
 };
 
 // The actions toward the target. A click selects nothing: an enabled row

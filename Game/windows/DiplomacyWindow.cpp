@@ -52,6 +52,8 @@ int DominionMaster(const CCountry& c) {
     return c.GetRelationTable() ? c.GetRelationTable()->GetDominionMaster() : 0;
 }
 
+// Stand-in: CCountry::HasColonialState of the country simulation replaces
+// this once the country carries it.
 bool HasColonialState(const CCountry& c) {
     for (const CState* s : c.states)
         if (s && s->IsColony()) return true;
@@ -59,6 +61,8 @@ bool HasColonialState(const CCountry& c) {
 }
 
 // At war, and on a side of a great war.
+// Stand-in: CCountry::IsInActiveWar of the country simulation replaces this
+// once the country carries it.
 bool IsInActiveWar(const CCountry& c) {
     if (!c.GetRelationTable() || !c.GetRelationTable()->IsAtWar()) return false;
     for (const CWar* w : WorldWars())
@@ -183,10 +187,7 @@ int CDiplomacyWindow::OnOpen() {
         CloseActionList();
         BuildActionList(province->owner);
     }
-    if (CCountry* shown = GetShownCountry()) {
-        m_Shield->SetImage(GetShieldBitmapName(shown->GetIndex()));
-        m_Shield->SetFrameCount(4);
-    }
+    if (CCountry* shown = GetShownCountry()) ShowShield(shown->GetIndex());
     RecolourForTarget();
     RefreshInfo();
     return 0;
@@ -326,7 +327,22 @@ void CDiplomacyWindow::BuildActionList(CCountry* t) {
         add(DIP_GUARANTEE_INDEPENDENCE);
         if (owner->prestige >= 0.0f) add(DIP_TRADE);
     }
-    m_Shield->SetImage(GetShieldBitmapName(ti));
+    ShowShield(ti);
+}
+
+CTextButton* CDiplomacyWindow::RowButton(int action) {
+    if (action < 0 || action >= kDiplomaticActions) return nullptr;
+    std::unique_ptr<CTextButton>& b = m_RowButtons[action];
+    if (!b) b = std::make_unique<CTextButton>(DiplomaticActionKey(action), &FontProforma12, CDiplomacyActionRow::kWidth);
+    return b.get();
+}
+
+void CDiplomacyWindow::ShowShield(int country) {
+    // The picture stays loaded while it is shown: loading it again each day
+    // would read the file every time.
+    const std::string file = GetShieldBitmapName(country);
+    if (file == m_Shield->GetImageName()) return;
+    m_Shield->SetImage(file);
     m_Shield->SetFrameCount(4);
 }
 

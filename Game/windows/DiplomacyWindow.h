@@ -40,6 +40,7 @@ public:
 class CDiplomacyWindow : public CInfoWindow {
 public:
     static constexpr int kId = 2;
+    static constexpr int kDiplomaticActions = 23;
 
     explicit CDiplomacyWindow(CPlayerCountry* owner);
     ~CDiplomacyWindow() override;
@@ -68,6 +69,9 @@ public:
     void RecolourForTarget();
     int HandleListEvents(CZUEvent* message);
 
+    // The button of an action's row, made once (null outside 0..22).
+    CTextButton* RowButton(int action);
+
     // The question of the confirmation popup for the pending action.
     std::string ConfirmationText() const;
 
@@ -87,6 +91,7 @@ public:
 
 private:
     void Layout();
+    void ShowShield(int country);
     void FillOtherList(const CCountry& shown);
 
     std::unique_ptr<CTextButton> m_MakeVassal;
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<CDiplomacyInfoList> m_WarList, m_AllianceList, m_OtherList;
     std::unique_ptr<CScrollList> m_RelationList;
     std::unique_ptr<CTextButton> m_Ok, m_Cancel;
+    std::unique_ptr<CTextButton> m_RowButtons[kDiplomaticActions];
     std::unique_ptr<CSprite> m_Confirm;
     std::unique_ptr<CSprite> m_Shield;
     CCountry* m_Target = nullptr;
