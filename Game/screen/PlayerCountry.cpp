@@ -47,15 +47,6 @@ bool BookOpen() { return AskScreenPart(ScreenParts().bookOpen); }
 int EventX(CZUEvent* m) { return m->GetInt(CUiInputEvent::kXOffset); }
 int EventY(CZUEvent* m) { return m->GetInt(CUiInputEvent::kYOffset); }
 
-// Over the interface: the left panel, the top frame, or anything drawn this
-// frame over the map.
-bool IsOverInterface(int x, int y) {
-    if (x < kPanelWidth) return true;
-    if (ScreenParts().isOverMessageLog && ScreenParts().isOverMessageLog(x, y)) return true;
-    const CInterfaceRoot* root = GetInterfaceRoot();
-    return root && !root->IsFreeScreenPoint(x, y);
-}
-
 bool MapSelectionEnabled() { return (MapModeState().overlayMask & 0x1) != 0; }
 
 std::string GameDate(const CDate& date) {
@@ -89,7 +80,12 @@ CCountry* MakePlayerCountry(int index) { return new CPlayerCountry(index); }
 
 } // namespace
 
-bool CPlayerCountry::IsOverInterface(int x, int y) { return ::IsOverInterface(x, y); }
+bool IsOverInterface(int x, int y) {
+    if (x < kPanelWidth) return true;
+    if (ScreenParts().isOverMessageLog && ScreenParts().isOverMessageLog(x, y)) return true;
+    const CInterfaceRoot* root = GetInterfaceRoot();
+    return root && !root->IsFreeScreenPoint(x, y);
+}
 
 CPlayerCountry* GetPlayerCountry() { return g_pPlayer; }
 CCountry* GetShownCountry() { return g_pShown; }

@@ -73,9 +73,6 @@ public:
     const CObjectId& GetPendingSubject() const { return m_PendingSubject; }
     void PushMapPosition();
     void PopMapPosition();
-    // Whether a screen point lies over the interface (the left panel, the
-    // top frame, anything drawn over the map) rather than the map.
-    static bool IsOverInterface(int x, int y);
     void AddRequestPopup(CGfxObject* popup);
     void RemoveRequestPopup(CGfxObject* popup);
     void RefreshFlagIcon();
@@ -186,6 +183,9 @@ private:
 
 // The current player country, or null.
 CPlayerCountry* GetPlayerCountry();
+// Over the interface: the left panel, the top frame, or anything drawn this
+// frame over the map.
+bool IsOverInterface(int x, int y);
 // The country whose diplomatic situation the screen shows.
 CCountry* GetShownCountry();
 void SetShownCountry(CCountry* country);

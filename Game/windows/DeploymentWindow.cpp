@@ -182,7 +182,7 @@ int CDeploymentListWindow::HandleEvent(CZUEvent* message) {
     if (answer != kEventNotTaken) return answer;
     if (message && message->GetId() == kInputLeftUp && m_Owner) {
         const int px = message->GetInt(CUiInputEvent::kXOffset), py = message->GetInt(CUiInputEvent::kYOffset);
-        if (!CPlayerCountry::IsOverInterface(px, py)) {
+        if (!IsOverInterface(px, py)) {
             const SPoint at = ScreenToMap(px, py);
             if (DeployInto(ProvinceAtMapPixel(at.x, at.y))) m_Owner->WindowBack();
             return kEventTaken;

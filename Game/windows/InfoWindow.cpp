@@ -12,6 +12,7 @@
 #include "military/UnitList.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
+#include "windows/DiplomacyWindow.h"
 #include "windows/EconomyWindows.h"
 #include "windows/ResearchWindow.h"
 #include "windows/UnitWindow.h"
@@ -281,6 +282,7 @@ void InstallWindows() {
         if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeMilitaryWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeTechWindow(id, owner)) return window;
+        if (CPanelWindow* window = MakeDiplomacyWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };
 }

@@ -1,0 +1,225 @@
+// The diplomacy window in the running program on the full-size generated
+// world, the local human playing country 9 (at peace): the window opens, a foreign
+// country's province is clicked through the platform injector and its
+// actions are listed; the war declaration's row asks for confirmation in
+// the popup, and OK posts the declaration, which this machine, running the
+// simulation, executes. Each step's screenshot is checked. Headless, and in
+// a window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ai/AIPrefs.h"
+#include "app/Startup.h"
+#include "core/CommandEvents.h"
+#include "core/MessageHooks.h"
+#include "core/Scheduler.h"
+#include "core/Services.h"
+#include "core/ZUEvent.h"
+#include "military/Relation.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "screen/MapView.h"
+#include "screen/PlayerCountry.h"
+#include "session/Game.h"
+#include "session/SessionTestSupport.h"
+#include "windows/DiplomacyWindow.h"
+#include "world/Country.h"
+#include "world/Province.h"
+
+namespace {
+
+struct SSent {
+    int id;
+    CObjectId recipient;
+    std::vector<uint8_t> payload;
+    int32_t Int(int offset) const {
+        int32_t v = 0;
+        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
+        return v;
+    }
+};
+
+// The screenshot's pixels of a rectangle, and how many differ between two.
+std::vector<uint16_t> Shot(int x0, int y0, int x1, int y1) {
+    const platform::Surface& front = platform::display().frontBuffer();
+    std::vector<uint16_t> pixels;
+    for (int y = y0; y < y1 && y < front.height(); ++y)
+        for (int x = x0; x < x1 && x < front.width(); ++x) pixels.push_back(front.pixel16(x, y));
+    return pixels;
+}
+int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+class DiplomacyWindowsDemo : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetGameLoadedObserver(nullptr);
+        UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
+        SetFrontEndFactory(nullptr);
+        SetLoadingOverlayFactory(nullptr);
+        ResetMessageHooks();
+    }
+    // Runs `step` with the wire copies this machine sends recorded.
+    std::vector<SSent> Sending(const std::function<void()>& step) {
+        CMessageHooks& hooks = MessageHooks();
+        auto joined = hooks.isSessionJoined;
+        auto send = hooks.sendWire;
+        std::vector<SSent> sent;
+        hooks.isSessionJoined = [] { return true; };
+        hooks.sendWire = [&sent](const CWireEvent& wire) {
+            const uint8_t* p = wire.GetPayload();
+            sent.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
+        };
+        step();
+        GetScheduler().RunDue();
+        GetScheduler().FlushOutgoing();
+        hooks.isSessionJoined = joined;
+        hooks.sendWire = send;
+        return sent;
+    }
+    void StartRecording(std::vector<SSent>& into) {
+        CMessageHooks& hooks = MessageHooks();
+        savedJoined = hooks.isSessionJoined;
+        savedSend = hooks.sendWire;
+        hooks.isSessionJoined = [] { return true; };
+        hooks.sendWire = [&into](const CWireEvent& wire) {
+            const uint8_t* p = wire.GetPayload();
+            into.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
+        };
+    }
+    void StopRecording() {
+        GetScheduler().FlushOutgoing();
+        MessageHooks().isSessionJoined = savedJoined;
+        MessageHooks().sendWire = savedSend;
+    }
+    std::function<bool()> savedJoined;
+    std::function<void(const CWireEvent&)> savedSend;
+    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+};
+
+void Press(int x, int y) {
+    platform::inject::mouseMove(x, y);
+    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
+}
+void Release(int x, int y) { platform::inject::mouseUp(platform::MouseButton::Left, x, y); }
+
+
+// A country the player may declare war on, with a capital.
+bool Declarable(const CCountry& player, const CCountry* c) {
+    return c && c != &player && IsProvinceId(c->capital) && player.CanDeclareWar(c->GetIndex(), false);
+}
+
+// A screen point on the map, away from the interface, over a province of
+// such a country.
+bool FindForeignPoint(const CCountry& player, int& province, int& sx, int& sy) {
+    for (int y = 60; y < 740; y += 8)
+        for (int x = 260; x < 1010; x += 8) {
+            if (IsOverInterface(x, y)) continue;
+            const SPoint at = ScreenToMap(x, y);
+            const int id = ProvinceAtMapPixel(at.x, at.y);
+            if (!IsProvinceId(id) || !Declarable(player, GetProvince(id)->owner)) continue;
+            province = id;
+            sx = x;
+            sy = y;
+            return true;
+        }
+    return false;
+}
+
+TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
+    SStartupOptions options;
+    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
+    options.frames = 60;
+    options.gameFile = "scenarios/1836";
+    options.localCountry = 9;
+    long pass = 0;
+    CDiplomacyWindow* w = nullptr;
+    CCountry* target = nullptr;
+    int province = 0, sx = 0, sy = 0, okX = 0, okY = 0;
+    std::vector<uint16_t> opened, targeted, popup, declared;
+    std::vector<SSent> sent;
+    bool listed = false, asked = false, atWar = false, reached = false;
+    options.afterPass = [&] {
+        CPlayerCountry* player = GetPlayerCountry();
+        if (!player) return;
+        ++pass;
+        if (pass == 10) {
+            player->OpenWindow(CDiplomacyWindow::kId, false);
+            w = dynamic_cast<CDiplomacyWindow*>(player->GetWindow(CDiplomacyWindow::kId));
+        } else if (pass == 11) {
+            // The scenario's start box stands over the middle of the map
+            // (and the popup): Enter starts the game.
+            platform::inject::keyPress(13);
+        } else if (pass == 12 && w) {
+            opened = Shot(0, 0, 244, 700);
+            if (FindForeignPoint(*player, province, sx, sy)) Press(sx, sy);
+        } else if (pass == 13 && province) {
+            Release(sx, sy);
+        } else if (pass == 15 && w) {
+            target = w->GetTarget();
+            listed = target && w->GetActionList() && target == GetProvince(province)->owner;
+            targeted = Shot(0, 0, 244, 700);
+            platform::writeBmp24("diplomacy.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
+            if (listed)
+                for (CListItem* item : *w->GetActionList())
+                    if (auto* row = static_cast<CDiplomacyActionRow*>(item); row->action == 0 && row->enabled)
+                        Press(row->x + 60, row->y + row->GetHeight() / 2), okX = row->x + 60, okY = row->y + 2;
+        } else if (pass == 16 && okX) {
+            Release(okX, okY);
+        } else if (pass == 18 && w) {
+            asked = w->GetConfirmState() == 1;
+            popup = Shot(0, 0, 800, 700);
+            platform::writeBmp24("confirm.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
+            if (asked) {
+                CButton& ok = w->OkButton();
+                okX = ok.x + ok.GetFrameWidth() / 2;
+                okY = ok.y + ok.GetHeight() / 2;
+                Press(okX, okY);
+            }
+        } else if (pass == 19 && asked) {
+            StartRecording(sent);
+            Release(okX, okY);
+        } else if (pass == 21) {
+            StopRecording();
+        } else if (pass == 25) {
+            const CRelation* r = target ? player->GetRelationTable()->Get(target->GetIndex()) : nullptr;
+            atWar = r && (r->atWar || r->warPending);
+            declared = Shot(0, 0, 800, 700);
+            reached = true;
+        }
+    };
+    ASSERT_EQ(GameMain(options), 0);
+    ASSERT_TRUE(reached) << "the game screen came up and the script ran";
+    ASSERT_NE(province, 0) << "a country the player may fight was in view";
+    EXPECT_TRUE(listed) << "the click made its owner the target and listed the actions";
+    EXPECT_GT(Differ(opened, targeted), 500) << "the action list replaced the relation box";
+    EXPECT_TRUE(asked) << "the war declaration asked first";
+    EXPECT_GT(Differ(targeted, popup), 500) << "the popup is on the screen";
+    EXPECT_TRUE(atWar) << "OK declared the war, executed here";
+    // The executed declaration goes out to the other machines: the war's
+    // set-up with the player as attacker and the target as enemy.
+    const SSent* setup = nullptr;
+    for (const SSent& s : sent)
+        if (s.id == 213) setup = &s;
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(setup->Int(CWarEvent::kCountryOffset), 9);
+    EXPECT_EQ(setup->Int(CWarEvent::kEnemyOffset), target->GetIndex());
+    EXPECT_GT(Differ(popup, declared), 500) << "the popup went away";
+    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
+        for (const char* name : {"diplomacy.bmp", "confirm.bmp"})
+            std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The diplomacy window and the windows it opens only look: 30 game days of
+// the small world from one seed, played by the local human, end in the same
+// save whether or not the diplomacy window is opened on a foreign country
+// (its actions listed), the alliance offer and colony stop windows toward
+// it, each drawn, fed a mouse move, a day and a loop tick, asked for its
+// tooltips and left again each day.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ai/AIPrefs.h"
+#include "app/HeadlessRun.h"
+#include "core/EventClasses.h"
+#include "core/MessageHooks.h"
+#include "core/Services.h"
+#include "gfx/InputAccess.h"
+#include "screen/MapView.h"
+#include "screen/PanelWindow.h"
+#include "screen/PlayerCountry.h"
+#include "session/Game.h"
+#include "session/SessionTestSupport.h"
+#include "world/Province.h"
+#include "windows/DiplomacyWindow.h"
+#include "world/Country.h"
+
+namespace {
+
+constexpr int kCountry = 5;
+
+class DiplomacyWindowsRun : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetGameLoadedObserver(nullptr);
+        UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
+        SetFrontEndFactory(nullptr);
+        SetLoadingOverlayFactory(nullptr);
+        ResetMessageHooks();
+    }
+    session_test::LinkedGameFolder folder;
+};
+
+// The diplomacy window on a foreign province, then the two offer windows
+// toward its owner, drawn and probed.
+void VisitWindows() {
+    CPlayerCountry* pc = GetPlayerCountry();
+    ASSERT_NE(pc, nullptr);
+    int foreign = 0;
+    for (int id = 1; id <= kProvinceLastId && !foreign; ++id) {
+        const CProvince* p = GetProvince(id);
+        if (p->IsLand() && p->owner && p->owner != pc) foreign = id;
+    }
+    ASSERT_NE(foreign, 0);
+    // The mouse is put back afterwards: near an edge it would scroll the map.
+    int mouseX = 0, mouseY = 0;
+    CInputAccess::GetMousePos(mouseX, mouseY);
+    CUiInputEvent move(kInputMouseMove);
+    CSimpleEvent day(23, kGameId);
+    CSimpleEvent tick(26, kGameId);
+    SelectProvince(foreign);
+    for (int window : {2, 41, 42}) {
+        if (window != 2) pc->diplomacyTarget = GetProvince(foreign)->owner;
+        pc->OpenWindow(window, false);
+        CPanelWindow* w = pc->GetWindow(pc->GetCurrentWindowId());
+        if (auto* diplomacy = dynamic_cast<CDiplomacyWindow*>(w)) {
+            EXPECT_EQ(diplomacy->GetTarget(), GetProvince(foreign)->owner);
+            EXPECT_NE(diplomacy->GetActionList(), nullptr);
+        }
+        w->HandleEvent(&day);
+        for (int y = w->y; y < w->y + 600; y += 37)
+            for (int x = 4; x < 240; x += 29) {
+                CInputAccess::SetMousePos(x, y);
+                move.SetInt(CUiInputEvent::kXOffset, x);
+                move.SetInt(CUiInputEvent::kYOffset, y);
+                w->HandleEvent(&move);
+                w->GetInstantTooltip(x, y);
+                w->GetDelayedTooltip(x, y);
+            }
+        w->HandleEvent(&tick);
+        w->Draw(0);
+    }
+    pc->ClearWindowHistory();
+    pc->OpenWindow(0, true);
+    CInputAccess::SetMousePos(mouseX, mouseY);
+}
+
+TEST_F(DiplomacyWindowsRun, OpeningEveryWindowEachDayChangesNothingSaved) {
+    std::vector<std::string> saves;
+    for (bool visit : {false, true}) {
+        SHeadlessRunOptions options;
+        options.game = "scenarios/1836";
+        options.seed = 4711;
+        options.days = 30;
+        options.saveAtEnd = "run.zug";
+        options.report = nullptr;
+        options.localCountry = kCountry;
+        long visited = 0;
+        if (visit)
+            options.afterDay = [&visited] {
+                VisitWindows();
+                ++visited;
+            };
+        SHeadlessRunResult result;
+        ASSERT_EQ(RunHeadlessGame(options, &result), 0);
+        EXPECT_EQ(result.days, 30);
+        EXPECT_EQ(visited, visit ? 30 : 0);
+        saves.push_back(folder.dir.read("run.zug"));
+    }
+    ASSERT_GT(saves[0].size(), 10000u);
+    EXPECT_TRUE(saves[0] == saves[1]);
+}
+
+} // namespace
