@@ -2,6 +2,7 @@
 // formats: the value row of a land division and of a ship, the battle
 // modifiers panel with seven icons, and a leader row.
 // HALBRENT_WRITE_GOLDENS=<folder> writes the crops there.
+#include "support/Goldens.h"
 #include "MilitaryWorld.h"
 
 #include <cstdio>
@@ -20,28 +21,10 @@ protected:
     std::string Suffix() const { return GetParam() == 0 ? "_565" : "_555"; }
 
     static std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-        std::vector<std::string> rows;
-        char cell[8];
-        for (int y = y0; y < y1; ++y) {
-            std::string row;
-            for (int x = x0; x < x1; ++x) {
-                std::snprintf(cell, sizeof cell, "%04x ", *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)));
-                row += cell;
-            }
-            rows.push_back(row);
-        }
-        return rows;
+        return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
     }
     static void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-        if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
-            std::ofstream out(std::string(dir) + "/" + name + ".txt");
-            for (const std::string& r : rows) out << r << "\n";
-        }
-        std::ifstream in(std::string(HALBRENT_WINDOWS_GOLDENS) + "/" + name + ".txt");
-        std::vector<std::string> golden;
-        for (std::string line; std::getline(in, line);) golden.push_back(line);
-        ASSERT_EQ(golden.size(), rows.size()) << name;
-        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+        halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
     }
     void Ground() { BackImage->Fill(CGfxAccess::PackColor(168, 148, 137)); }
 };

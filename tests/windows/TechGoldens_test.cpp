@@ -1,6 +1,7 @@
 // Golden crops of the research window in both pixel formats: the block of
 // the current project with its date, cost line and progress bar.
 // HALBRENT_WRITE_GOLDENS=dir writes the crops there.
+#include "support/Goldens.h"
 #include "EconomyBench.h"
 
 #include <cstdio>
@@ -18,29 +19,11 @@ using econtest::EconomyBench;
 constexpr CDate kToday(0, 0, 1836);
 
 std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-    std::vector<std::string> rows;
-    char cell[8];
-    for (int y = y0; y < y1; ++y) {
-        std::string row;
-        for (int x = x0; x < x1; ++x) {
-            std::snprintf(cell, sizeof cell, "%04x ", *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)));
-            row += cell;
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
 }
 
 void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
-        std::ofstream out(std::string(dir) + "/" + name + ".txt");
-        for (const std::string& r : rows) out << r << "\n";
-    }
-    std::ifstream in(std::string(HALBRENT_WINDOWS_GOLDENS) + "/" + name + ".txt");
-    std::vector<std::string> golden;
-    for (std::string line; std::getline(in, line);) golden.push_back(line);
-    ASSERT_EQ(golden.size(), rows.size()) << name;
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
+    halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
 }
 
 TEST(TechGoldens, TheCurrentProjectWithItsBar) {
