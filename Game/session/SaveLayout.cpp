@@ -4,6 +4,7 @@
 #include "core/IdTable.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "core/Services.h"
 #include "session/Game.h"
 #include "session/SessionMapHooks.h"
 #include "session/SessionStandIns.h"
@@ -180,6 +181,14 @@ SEyrBlockHooks& EyrBlockHooks() {
 CFieldDescriptor* BuildEyrBlock() {
     auto* block = new CBlockField;
     for (int key : {KW_land, KW_naval, KW_history}) {
+        // The history is the local player's message log: every machine of a
+        // game with others keeps its own, so their saves, which must agree
+        // byte for byte, leave it empty. The graphs sample every country
+        // alike on every machine and are kept.
+        if (key == KW_history && IsMultiplayerWithOthers()) {
+            block->AddPair(key, new CBlockField);
+            continue;
+        }
         CFieldDescriptor* page = EyrBlockHooks().writePage ? EyrBlockHooks().writePage(key) : nullptr;
         block->AddPair(key, page ? page : new CBlockField);
     }

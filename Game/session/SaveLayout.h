@@ -23,7 +23,8 @@ int ReadProvinceBlock(CParser& parser);
 // a tutorial, and the ten unit groups.
 CFieldDescriptor* BuildInterfaceBlock();
 int ReadInterfaceBlock(CParser& parser);
-// The year-end report block: the pages "land", "naval" and "history".
+// The year-end report block: the pages "land", "naval" and "history" (the
+// history, the local player's own, is left empty in a game with others).
 CFieldDescriptor* BuildEyrBlock();
 int ReadEyrBlock(CParser& parser);
 

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "core/FieldDescriptor.h"
+#include "core/GameClock.h"
 #include "core/Keywords.h"
+#include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "session/SaveLayout.h"
 #include "world/Ledger.h"
@@ -94,12 +96,18 @@ TEST(EyrBook, ArrowsStepAcrossChaptersAndChapterButtonsShowTheFirstPage) {
     // The arrows' tooltips name where they lead.
     EXPECT_EQ(bench.book->GetInstantTooltip(Centre(bench.book->backButton).x, Centre(bench.book->backButton).y),
               bench.book->PageAt(25)->title);
-    // Exit closes; opening again shows the page last shown.
+    // Exit closes; opening again shows the page last shown. The clock is
+    // told whether the book is open (it counts no game time then).
+    EXPECT_TRUE(ClockGates().reportBookOpen.load());
     Press(bench, bench.book->exitButton);
     EXPECT_FALSE(IsBookOpen());
+    EXPECT_FALSE(ClockGates().reportBookOpen.load());
     bench.player->OnButtonBar(19);
     EXPECT_TRUE(IsBookOpen());
+    EXPECT_TRUE(ClockGates().reportBookOpen.load());
     EXPECT_EQ(bench.ShownPage(), 26);
+    bench.book->Close();
+    EXPECT_FALSE(ClockGates().reportBookOpen.load());
 }
 
 TEST(EyrBook, WhileOpenTheBookTakesMouseAndKeysAndNothingReachesTheMap) {
@@ -245,6 +253,32 @@ TEST(EyrSave, LandNavalAndHistoryRoundTripWithQuotesSavedAsApostrophes) {
     EXPECT_EQ(static_cast<CTextItem*>(*history->list->begin())->fullText, "The 'Iron' pact");
     // Saved again, the block is the same.
     EXPECT_EQ(WriteBlock(BuildEyrBlock()), saved);
+}
+
+// Every machine of a game with others writes the same save: the history,
+// which is each machine's own player's message log, stays out of it, while
+// the graphs, sampled alike for every country on every machine, go in.
+TEST(EyrSave, AGameWithOthersLeavesTheLocalHistoryOutOfTheSave) {
+    struct SOthers : CNetAccessBase {
+        bool SessionExists() const override { return true; }
+        int PlayerCount() const override { return 2; }
+    };
+    ReportBench bench;
+    bench.Build();
+    bench.Graph(17)->FindSeries(GetCountryTagById(7))->AddValue(4.0f);
+    bench.book->AddHistoryLine("January 1, 1837 : Our own news");
+    const std::string alone = WriteBlock(BuildEyrBlock());
+    EXPECT_NE(alone.find("Our own news"), std::string::npos) << alone;
+    g_pNetAccess = new SOthers;
+    const std::string together = WriteBlock(BuildEyrBlock());
+    delete g_pNetAccess;
+    g_pNetAccess = nullptr;
+    EXPECT_EQ(together.find("Our own news"), std::string::npos) << together;
+    EXPECT_NE(together.find("history"), std::string::npos) << together;
+    // The graphs are the same either way.
+    EXPECT_EQ(alone.substr(0, alone.find("history")), together.substr(0, together.find("history")));
+    // The player still reads the line in the book.
+    EXPECT_EQ(dynamic_cast<CEyrHistoryPage*>(bench.book->PageAt(26))->list->GetCount(), 1);
 }
 
 TEST(EyrSave, ThreeWrappedPiecesLoadAsThreeItems) {
