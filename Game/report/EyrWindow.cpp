@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/GameClock.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "gfx/Button.h"
@@ -40,7 +41,12 @@ void Raise(CButton* button) {
 } // namespace
 
 bool IsBookOpen() { return g_BookOpen; }
-void SetBookOpen(bool open) { g_BookOpen = open; }
+void SetBookOpen(bool open) {
+    g_BookOpen = open;
+    // The clock counts no game time while the book is open, unless others
+    // play too.
+    ClockGates().reportBookOpen = open;
+}
 CEyrWindow* GetEyrWindow() { return g_pBook; }
 
 CEyrWindow* CreateEyrWindow() {
@@ -52,7 +58,7 @@ CEyrWindow* CreateEyrWindow() {
 void DeleteEyrWindow() {
     delete g_pBook;
     g_pBook = nullptr;
-    g_BookOpen = false;
+    SetBookOpen(false);
 }
 
 // ---- CEyrPage -----------------------------------------------------------------------------------
@@ -189,12 +195,12 @@ void CEyrWindow::BuildPages() {
 
 void CEyrWindow::Open() {
     chapters[static_cast<size_t>(currentChapter)].ActivateCurrent();
-    g_BookOpen = true;
+    SetBookOpen(true);
 }
 
 void CEyrWindow::Close() {
     chapters[static_cast<size_t>(currentChapter)].DeactivateCurrent();
-    g_BookOpen = false;
+    SetBookOpen(false);
 }
 
 void CEyrWindow::RefreshAll() {
@@ -229,10 +235,10 @@ void CEyrWindow::AddHistoryLine(const std::string& text) {
 
 void CEyrWindow::ShowChapter(int i) {
     chapters[static_cast<size_t>(currentChapter)].DeactivateCurrent();
-    g_BookOpen = false;
+    SetBookOpen(false);
     currentChapter = i;
     chapters[static_cast<size_t>(i)].SetPage(0);
-    g_BookOpen = true;
+    SetBookOpen(true);
 }
 
 int CEyrWindow::HandleEvent(CZUEvent* message) {
@@ -257,7 +263,7 @@ int CEyrWindow::HandleEvent(CZUEvent* message) {
     // 4. Exit.
     if (Clicked(exitButton, message)) {
         chapter.DeactivateCurrent();
-        g_BookOpen = false;
+        SetBookOpen(false);
         Raise(exitButton);
         return kEventTaken;
     }
