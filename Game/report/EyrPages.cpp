@@ -45,6 +45,32 @@ CPlayerCountry* Player() { return GetPlayerCountry(); }
 
 CProvince* ProvinceOf(int id) { return g_ProvinceArray && IsProvinceId(id) ? GetProvince(id) : nullptr; }
 
+// The scores the rankings show, computed without changing what the country
+// and its states keep: the simulation reads the stored scores and averages
+// on its own days, and a book opened on one machine must not change them.
+float MilitaryScoreOf(CCountry& c) {
+    const float military = c.militaryScore, land = c.landScore, naval = c.navalScore;
+    const float value = c.ComputeMilitaryScore();
+    c.militaryScore = military;
+    c.landScore = land;
+    c.navalScore = naval;
+    return value;
+}
+
+float IndustryScoreOf(CCountry& c) {
+    const float kept = c.industryScore;
+    std::vector<float> infrastructure;
+    for (const CState* state : c.states) infrastructure.push_back(state ? state->infrastructure : 0.0f);
+    const float value = c.ComputeIndustryScore(false);
+    c.industryScore = kept;
+    size_t i = 0;
+    for (CState* state : c.states) {
+        if (state) state->infrastructure = infrastructure[i];
+        ++i;
+    }
+    return value;
+}
+
 // The windows a double click opens: the history is cleared, the first
 // window forgets the one before, later ones remember theirs.
 class CWindowRun {
@@ -138,8 +164,8 @@ public:
         row.AddCell(new CEyrTextCell(StatusText(c)));
         row.AddCell(new CEyrIntCell(c.GetTotalRank() + 1));
         row.AddCell(new CEyrIntCell(static_cast<int>(c.prestige)));
-        row.AddCell(new CEyrIntCell(static_cast<int>(c.ComputeMilitaryScore())));
-        row.AddCell(new CEyrIntCell(static_cast<int>(c.ComputeIndustryScore(false))));
+        row.AddCell(new CEyrIntCell(static_cast<int>(MilitaryScoreOf(c))));
+        row.AddCell(new CEyrIntCell(static_cast<int>(IndustryScoreOf(c))));
     }
 };
 

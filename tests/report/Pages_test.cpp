@@ -19,6 +19,17 @@ namespace {
 
 using reporttest::ReportBench;
 
+// The military score as the country computes it, with the stored scores put
+// back.
+float MilitaryScoreNow(CCountry& c) {
+    const float m = c.militaryScore, l = c.landScore, n = c.navalScore;
+    const float value = c.ComputeMilitaryScore();
+    c.militaryScore = m;
+    c.landScore = l;
+    c.navalScore = n;
+    return value;
+}
+
 // What reaches the host's executors.
 struct SExecutors : CIdRef {
     int HandleEvent(CZUEvent* m) override {
@@ -146,6 +157,31 @@ TEST(EyrPages, RankingsSortByRankAndFlip) {
     const std::vector<CEyrTableRow*> rows = page->Rows();
     for (size_t i = 1; i < rows.size(); ++i)
         EXPECT_GE(rows[i - 1]->Cell(2)->GetValue(), rows[i]->Cell(2)->GetValue());
+}
+
+// The rankings compute the scores they show; what the country and its
+// states keep, which the simulation reads, stays as it was.
+TEST(EyrPages, RankingsLeaveTheStoredScoresAlone) {
+    EconomyBench bench;
+    bench.Build();
+    CCountry& c = *bench.player;
+    c.militaryScore = 42.0f;
+    c.landScore = 40.0f;
+    c.navalScore = 2.0f;
+    c.industryScore = 17.0f;
+    bench.state->infrastructure = 0.77f;
+    const float military = MilitaryScoreNow(c);
+    bench.Show(0);
+    EXPECT_EQ(c.militaryScore, 42.0f);
+    EXPECT_EQ(c.landScore, 40.0f);
+    EXPECT_EQ(c.navalScore, 2.0f);
+    EXPECT_EQ(c.industryScore, 17.0f);
+    EXPECT_EQ(bench.state->infrastructure, 0.77f);
+    // The row shows the score as computed now.
+    for (CEyrTableRow* row : bench.Table(0)->Rows()) {
+        if (row->key != ReportBench::kPlayer) continue;
+        EXPECT_EQ(row->Cell(4)->GetValue(), static_cast<float>(static_cast<int>(military)));
+    }
 }
 
 TEST(EyrPages, PopulationRowsAndTheConversionMenu) {
