@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/HeadlessRun.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
@@ -130,7 +131,7 @@ TEST_F(FullGameBook, AYearChangeSamplesAndTheSaveCarriesTheBookUnchanged) {
     EXPECT_EQ(EyrBlockOf(s1), EyrBlockOf(s2));
 }
 
-// Thirty days of the small world from the same start, twice; in the second
+// Thirty days of the small world from the same seed, twice; in the second
 // run the player opens the book on every page each day and leaves it. The
 // tables compute what they show without changing the game: the saves at the
 // end are the same.
@@ -140,13 +141,17 @@ TEST(FullGameBookSmall, OpeningEveryPageEachDayChangesNothing) {
         SCOPED_TRACE(run);
         session_test::LinkedGameFolder folder;
         int pages = 0;
-        RunGame("scenarios/1836", 45, [&](long pass) {
-            // The program seeds from the system time at start-up.
-            if (pass == 1) SeedGameRandom(20261215);
-            ExecuteEvent(new CValueEvent(269, kSessionReceiverId, 1));
-            GetScheduler().RunDue();
-            if (run == 1) {
+        SHeadlessRunOptions options;
+        options.game = "scenarios/1836";
+        options.seed = 20261215;
+        options.days = 30;
+        options.localCountry = kLocal;
+        options.saveAtEnd = "days.zug";
+        options.report = nullptr;
+        if (run == 1)
+            options.afterDay = [&] {
                 CEyrWindow* book = GetEyrWindow();
+                if (!book) return;
                 for (int chapter = 0; chapter < CEyrWindow::kChapters; ++chapter) {
                     book->ShowChapter(chapter);
                     ++pages;
@@ -156,14 +161,14 @@ TEST(FullGameBookSmall, OpeningEveryPageEachDayChangesNothing) {
                     }
                 }
                 book->Close();
-            }
-            if (pass < 30) return false;
-            saves[run] = SaveAs(folder, "days.zug");
-            return true;
-        });
+            };
+        SHeadlessRunResult result;
+        ASSERT_EQ(RunHeadlessGame(options, &result), 0);
+        EXPECT_EQ(result.days, 30);
         if (run == 1) {
             EXPECT_EQ(pages, 30 * CEyrWindow::kPageCount);
         }
+        saves[run] = folder.dir.read("days.zug");
         ASSERT_GT(saves[run].size(), 10000u);
     }
     EXPECT_TRUE(saves[0] == saves[1]);
