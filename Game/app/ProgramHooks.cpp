@@ -28,6 +28,7 @@
 #include "gfx/PatternPlayer.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
+#include "report/EyrWindow.h"
 #include "screen/InterfaceRoot.h"
 #include "events/EventWindow.h"
 #include "events/GameEvent.h"
@@ -84,6 +85,7 @@ void InstallProgramHooks() {
         if (key && GetPlayerCountry()) new CConfirmBox(key, 1);
     };
     InstallWindows();
+    InstallReport();
     ScreenParts().formatDate = &FormatGameDate;
     InstallEventDatabase();
     CMessageHooks& hooks = MessageHooks();

@@ -298,6 +298,14 @@ int CountryOnDay(CCountry& c, CZUEvent* message) {
     const float worth = c.cash - c.loan;
     c.netWorthRising = c.lastNetWorth < worth;
     c.lastNetWorth = worth;
+    // The war and peace dates follow the day here as well as on the loop
+    // tick: the loop tick comes with the frames of each machine, and a save
+    // made between the day and the next frame must hold the same dates on
+    // every machine.
+    if (c.IsAtWar())
+        c.warDate = today;
+    else
+        c.lastPeace = today;
     Trace("Day Stuff ends\n");
     return kEventNotTaken;
 }

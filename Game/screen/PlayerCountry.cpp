@@ -116,8 +116,8 @@ int CHistoryHeader::Draw(int pass) {
 // ---- construction and destruction ---------------------------------------------------------------
 
 CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
-    // Stand-in: the year-end book, the country's second base, is built here
-    // once it exists; until then the book stays closed.
+    // The year-end book is made with the country and goes with it.
+    RunSeam(ScreenParts().makeBook);
     m_RequestPopups = new CWidgetLayer("requestpopups");
     g_pPlayer = this;
     ClockGates().localPlayerExists = true;
@@ -189,6 +189,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 }
 
 CPlayerCountry::~CPlayerCountry() {
+    RunSeam(ScreenParts().deleteBook);
     delete m_Flag;
     m_Flag = nullptr;
     for (CSprite*& icon : m_Icons) {
@@ -277,7 +278,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     const int id = message->GetId();
     // 1-3: the pause control, the chat line display, the book.
     if (int answer = OfferScreenPart(parts.pauseControl, message)) return answer;
-    if (int answer = BookOpen() ? OfferScreenPart(parts.book, message) : 0) return answer;
+    if (int answer = OfferScreenPart(parts.book, message)) return answer;
     // 4. The end of the game.
     if (id == kGameEnd || id == kGameWinner || id == 266 || id == 267) {
         if (id == kGameWinner) {
@@ -349,9 +350,6 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         break;
     }
     case kMonth: RunSeam(parts.autosaveMonth); break;
-    case kYear:
-        if (!(MapHooks().isTutorial && MapHooks().isTutorial()) && parts.buildBook) parts.buildBook(true);
-        break;
     case kLoopTick:
         RunSeam(parts.trimMessageLog);
         OfferWindow(message);
@@ -368,7 +366,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         return 0;
     case kGameStarted:
         RefreshFlagIcon();
-        if (parts.buildBook) parts.buildBook(false);
+        RunSeam(parts.buildBook);
         if (m_CurrentWindow == 0 && IsProvinceId(capital)) {
             const SPoint centre = GetProvinceCentre(capital);
             ScrollMapTo(centre.x, centre.y);

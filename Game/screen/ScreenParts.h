@@ -18,8 +18,8 @@ class CPlayerCountry;
 using ScreenReceiver = std::function<int(CZUEvent*)>;
 
 // Stand-in: the console, the options menu, the go-to box, the chat line,
-// the pause control and the popup menus of the game screen,
-// the year-end book and the front end's screens fill these entries; until
+// the pause control and the popup menus of the game screen and the front
+// end's screens fill these entries; until
 // then each empty entry answers 0 (not taken) and draws nothing.
 struct SScreenParts {
     // The console: offered every input event first while the book is closed.
@@ -55,13 +55,17 @@ struct SScreenParts {
     std::function<void()> openHintWindow;
     // The console's show-province-ids switch.
     std::function<bool()> showProvinceIds;
-    // The year-end book: open, its events and drawing, opening it, building
-    // its chapters, and whether it is built.
+    // The year-end book: open, its events (offered every message, open or
+    // not), its drawing, opening it, and at game start (message 73) building
+    // its pages with the first sample when it is not built yet. The player
+    // country makes the book when it is made and deletes it when it goes.
     std::function<bool()> bookOpen;
     ScreenReceiver book;
     std::function<void()> drawBook;
     std::function<void()> openBook;
-    std::function<void(bool full)> buildBook;
+    std::function<void()> buildBook;
+    std::function<void()> makeBook;
+    std::function<void()> deleteBook;
     // The book's history page takes every line of the message log.
     std::function<void(const std::string& line)> addHistoryLine;
     // The front end's input while it is active (Game/core/Services.h is the

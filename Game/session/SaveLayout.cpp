@@ -4,6 +4,7 @@
 #include "core/IdTable.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "core/Services.h"
 #include "session/Game.h"
 #include "session/SessionMapHooks.h"
 #include "session/SessionStandIns.h"
@@ -172,23 +173,41 @@ int ReadInterfaceBlock(CParser& parser) {
     return result;
 }
 
+SEyrBlockHooks& EyrBlockHooks() {
+    static SEyrBlockHooks hooks;
+    return hooks;
+}
+
 CFieldDescriptor* BuildEyrBlock() {
-    // Stand-in: the report book's pages 17, 18 and 26 give their own blocks
-    // here once the year-end report exists.
     auto* block = new CBlockField;
-    block->AddPair(KW_land, new CBlockField);
-    block->AddPair(KW_naval, new CBlockField);
-    block->AddPair(KW_history, new CBlockField);
+    for (int key : {KW_land, KW_naval, KW_history}) {
+        // The history is the local player's message log: every machine of a
+        // game with others keeps its own, so their saves, which must agree
+        // byte for byte, leave it empty. The graphs sample every country
+        // alike on every machine and are kept.
+        if (key == KW_history && IsMultiplayerWithOthers()) {
+            block->AddPair(key, new CBlockField);
+            continue;
+        }
+        CFieldDescriptor* page = EyrBlockHooks().writePage ? EyrBlockHooks().writePage(key) : nullptr;
+        block->AddPair(key, page ? page : new CBlockField);
+    }
     return block;
 }
 
 int ReadEyrBlock(CParser& parser) {
-    return parser.ReadBlock([&]() -> int {
+    if (EyrBlockHooks().buildPages) EyrBlockHooks().buildPages();
+    const int answer = parser.ReadBlock([&]() -> int {
         const int key = parser.Lhs().kind;
-        if (key != KW_land && key != KW_naval && key != KW_history)
-            return parser.Reject("unknown EYR page", 0);
-        // Stand-in: pages 17, 18 and 26 of the report book read these blocks.
-        if (parser.RhsIsBlock() && parser.SkipBlock() != 0) return -1;
-        return 0;
+        if ((key != KW_land && key != KW_naval && key != KW_history) || !parser.RhsIsBlock())
+            return parser.Reject("unknown EYR page", -2);
+        if (!EyrBlockHooks().readPage) return parser.SkipBlock() != 0 ? -1 : 0;
+        const int page = EyrBlockHooks().readPage(key, parser);
+        // A page that stopped on an error leaves the rest of its block.
+        if (page == -2) return parser.SkipBlock() != 0 ? -1 : 0;
+        return page;
     }, CParser::kFailAtMissingEquals);
+    // An error ends the block: what is left of it is passed over.
+    if (answer == -2 && parser.SkipBlock() != 0) return -1;
+    return answer;
 }

@@ -3,6 +3,8 @@
 // year-end report block, and the list of object ids several blocks share.
 #pragma once
 
+#include <functional>
+
 #include "core/IdList.h"
 #include "core/Parser.h"
 class CFieldDescriptor;
@@ -21,6 +23,18 @@ int ReadProvinceBlock(CParser& parser);
 // a tutorial, and the ten unit groups.
 CFieldDescriptor* BuildInterfaceBlock();
 int ReadInterfaceBlock(CParser& parser);
-// The year-end report block: the pages "land", "naval" and "history".
+// The year-end report block: the pages "land", "naval" and "history" (the
+// history, the local player's own, is left empty in a game with others).
 CFieldDescriptor* BuildEyrBlock();
 int ReadEyrBlock(CParser& parser);
+
+// The report book, which stands above the session, gives and reads the
+// pages' blocks: the block of one of the three keys (null writes an empty
+// block), and the read of one after its opening brace (0, -1 or -2 as the
+// block readers answer). The reader first makes sure the book's pages exist.
+struct SEyrBlockHooks {
+    std::function<CFieldDescriptor*(int key)> writePage;
+    std::function<void()> buildPages;
+    std::function<int(int key, CParser& parser)> readPage;
+};
+SEyrBlockHooks& EyrBlockHooks();

@@ -85,8 +85,13 @@ TEST_F(CountryDayTest, WarExhaustionFollowsTheWarState) {
         ASSERT_EQ(a->relationTable->IsAtWar(), c.atWar);
         ASSERT_EQ(a->relationTable->IsInRealWar(), c.runningWar);
         a->warExhaustion = c.before;
+        a->warDate = a->lastPeace = CDate(0, 0, 1836);
         Day(*a);
         EXPECT_FLOAT_EQ(a->warExhaustion, c.after);
+        // The day dates the war or the peace it passed in, without waiting
+        // for the next frame's loop tick.
+        EXPECT_EQ((c.atWar ? a->warDate : a->lastPeace).year, today.year);
+        EXPECT_EQ((c.atWar ? a->lastPeace : a->warDate).year, 1836);
     }
     ClearWorldDiplomacy();
 }

@@ -573,7 +573,8 @@ TEST_F(SessionTest, InterfaceBlockKeepsOnlyExistingGroupMembers) {
     EXPECT_EQ(ReadEyrBlock(r), 0);
     const char* eyrBad = "land = { } markets = { a = { } } naval = { } }";
     CParser t("eyr", eyrBad, std::strlen(eyrBad));
-    EXPECT_EQ(ReadEyrBlock(t), 0);
+    // An unknown page ends the block with an error; the rest of it is passed over.
+    EXPECT_EQ(ReadEyrBlock(t), -2);
     EXPECT_EQ(t.ReadStatement(), -1);
     EXPECT_NE(GetLastCriticalError().find("unknown EYR page"), std::string::npos);
 }
