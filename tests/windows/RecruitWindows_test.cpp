@@ -343,7 +343,7 @@ TEST(DeploymentList, AClickOnThePanelIsNoProvincePick) {
     CDevelopment* u = bench.Unit(1, 0, 20);
     bench.player->deploymentUnit = u->GetId();
     CDeploymentListWindow& w = bench.OpenList();
-    EXPECT_TRUE(CPlayerCountry::IsOverInterface(w.x + 100, w.y + 480));
+    EXPECT_TRUE(IsOverInterface(w.x + 100, w.y + 480));
     bench.ClickWindow(w.x + 100, w.y + 480);
     bench.Pump();
     EXPECT_EQ(bench.Find(281), nullptr);
