@@ -12,6 +12,7 @@
 #include "military/UnitList.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
+#include "windows/CountryWindow.h"
 #include "windows/EconomyWindows.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -277,6 +278,8 @@ void InstallWindows() {
         if (id == 0) return new CInfoWindow(owner);
         if (CPanelWindow* window = MakeProvinceFamilyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
+        if (CPanelWindow* window = MakeCountryFamilyWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };
+    ScreenParts().setMoneyFigures = SetCountryWindowMoneyFigures;
 }
