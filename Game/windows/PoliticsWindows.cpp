@@ -10,6 +10,7 @@
 #include "gfx/InputAccess.h"
 #include "gfx/ScrollList.h"
 #include "gfx/GfxAccess.h"
+#include "gfx/ImageBase.h"
 #include "gfx/PieChart.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
@@ -333,7 +334,9 @@ CReformsWindow::CReformsWindow(CPlayerCountry* owner, bool social)
         for (const SLevel& level : group.levels) {
             m_Buttons.emplace_back(
                 CButton::CButtonText(Text(level.key), &FontProforma12, 0, -1, ColorKey, Black()));
+            // The caption on a see-through strip.
             m_Buttons.back()->solid = true;
+            if (m_Buttons.back()->GetImage()) m_Buttons.back()->GetImage()->hasKeyPixels = true;
             m_ButtonGroup.push_back(static_cast<int>(g));
             m_ButtonValue.push_back(level.value);
         }
