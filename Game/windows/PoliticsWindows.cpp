@@ -449,6 +449,10 @@ int CReformsWindow::HandleEvent(CZUEvent* message) {
     CCountry* c = m_Owner;
     if (!c) return answer;
     Layout();
+    // A level is taken by a press and a release on its button: a release
+    // alone (one offered again after the levels moved) takes nothing.
+    const int id = message ? message->GetId() : 0;
+    int pressed = -1;
     for (size_t n = 0; n < m_Buttons.size(); ++n) {
         CButton& b = *m_Buttons[n];
         const int reform = m_Groups[static_cast<size_t>(m_ButtonGroup[n])].reform;
@@ -456,8 +460,14 @@ int CReformsWindow::HandleEvent(CZUEvent* message) {
         if (!IsAllowed(*c, reform, m_ButtonValue[n])) DisableButton(b);
         b.clicked = false;
         answer = b.HandleEvent(message);
-        if (b.clicked && !b.disabled && b.x > -1000) Post(*c, reform, m_ButtonValue[n]);
+        if (id == kInputLeftDown && answer == kEventTaken && pressed < 0) pressed = static_cast<int>(n);
+        if (b.clicked && !b.disabled && b.x > -1000 && static_cast<int>(n) == m_Pressed)
+            Post(*c, reform, m_ButtonValue[n]);
     }
+    if (id == kInputLeftDown)
+        m_Pressed = pressed;
+    else if (id == kInputLeftUp)
+        m_Pressed = -1;
     return answer;
 }
 
@@ -638,16 +648,28 @@ int CPartyRow::HandleEvent(CZUEvent* message) {
     Layout();
     UpdateButtons();
     int answer = kEventNotTaken;
+    // A button acts on a press and a release on it: a release alone (one
+    // offered again after ban and allow changed places) does nothing.
+    const int id = message ? message->GetId() : 0;
     CTextButton* order[3] = {select.get(), ban.get(), allow.get()};
+    CTextButton* pressed = nullptr;
     for (CTextButton* b : order) {
         b->clicked = false;
-        if (answer == kEventNotTaken && b->x > -1000) answer = b->HandleEvent(message);
+        if (answer == kEventNotTaken && b->x > -1000) {
+            answer = b->HandleEvent(message);
+            if (id == kInputLeftDown && answer != kEventNotTaken) pressed = b;
+        }
     }
+    auto acts = [&](const CTextButton& b) { return b.clicked && !b.disabled && &b == m_Pressed; };
     if (c) {
-        if (select->clicked && !select->disabled) c->PostSelectRulingParty(party.id);
-        if (ban->clicked && !ban->disabled) c->PostBanParty(party);
-        if (allow->clicked && !allow->disabled) c->PostAllowParty(party);
+        if (acts(*select)) c->PostSelectRulingParty(party.id);
+        if (acts(*ban)) c->PostBanParty(party);
+        if (acts(*allow)) c->PostAllowParty(party);
     }
+    if (id == kInputLeftDown)
+        m_Pressed = pressed;
+    else if (id == kInputLeftUp)
+        m_Pressed = nullptr;
     return 0;
 }
 

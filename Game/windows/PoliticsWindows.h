@@ -89,6 +89,7 @@ private:
     void UpdateButtons();
 
     CInfoWindow* m_Window;
+    const CTextButton* m_Pressed = nullptr; // the button the last press took
     mutable std::string m_Tooltip;
 };
 
@@ -172,6 +173,7 @@ private:
     std::vector<std::unique_ptr<CSprite>> m_Icons;
     std::vector<std::unique_ptr<CButton>> m_Buttons;
     std::vector<int> m_ButtonGroup, m_ButtonValue;
+    int m_Pressed = -1; // the level button the last press took
     std::string m_Tooltip;
 };
 

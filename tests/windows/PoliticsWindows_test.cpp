@@ -337,6 +337,29 @@ TEST_F(ReformsWindowTest, DelayedTooltipsDescribeTheLevelAndTenPopTypes) {
     EXPECT_EQ(social->GetDelayedTooltip(social->x + 2, social->y + 700), nullptr);
 }
 
+// A release without a press on the same level (the game screen may offer a
+// release again after the levels moved up) takes nothing.
+TEST_F(ReformsWindowTest, AReleaseWithoutItsPressTakesNoLevel) {
+    Owned(1, player);
+    player->welfare[WELFARE_HEALTH_CARE] = 0;
+    auto* w = OpenReforms<CSocialReformsWindow>();
+    const std::vector<int> health = GroupButtons(*w, 3);
+    CButton& first = w->GetLevelButton(health[1]);
+    const int cx = first.x + 4, cy = first.y + 4;
+    sent.clear();
+    w->HandleEvent(Input(kInputLeftUp, cx, cy).get());
+    EXPECT_TRUE(SentWith(377).empty());
+    // Pressed on one level and released on another: nothing either.
+    CButton& second = w->GetLevelButton(health[2]);
+    w->HandleEvent(Input(kInputLeftDown, cx, cy).get());
+    w->HandleEvent(Input(kInputLeftUp, second.x + 4, second.y + 4).get());
+    EXPECT_TRUE(SentWith(377).empty());
+    // A whole click posts once; the same release offered again does not.
+    Click(*w, first);
+    w->HandleEvent(Input(kInputLeftUp, cx, cy).get());
+    EXPECT_EQ(SentWith(377).size(), 1u);
+}
+
 // The handlers keep a forged level (one no button offers) from changing
 // the country or indexing anything.
 TEST_F(ReformsWindowTest, AForgedLevelChangesNothing) {

@@ -198,6 +198,47 @@ void WriteCountryWindowArt(const worldgen::Writer& w) {
         {"CURRENT_REFORM", "Today's effect:\n"},
     };
     for (const auto& t : reformTexts) worldgen::addText("newtext.csv", t[0], t[1]);
+
+    // The names of governments, executives, party systems, national values
+    // and reform levels the politics window summarises.
+    const char* names[][2] = {
+        {"DEMOCRACY", "Democracy"},
+        {"CONSTITUTIONAL_MONARCHY", "Constitutional monarchy"},
+        {"MONARCHY", "Absolute monarchy"},
+        {"PRESIDENTIAL_DICTATORSHIP", "Presidential dictatorship"},
+        {"PROLETARIAN_DICTATORSHIP", "Proletarian dictatorship"},
+        {"PARLIAMENTARISM", "Parliament"},
+        {"HMS_GOVERNMENT", "The crown's government"},
+        {"LAWS_BY_DECREE", "Laws by decree"},
+        {"MULTI_PARTY", "Many parties"},
+        {"TWO_PARTY", "Two parties"},
+        {"ONE_PARTY", "One party"},
+        {"LIBERTY", "Liberty"},
+        {"ORDER", "Order"},
+        {"EQUALITY", "Equality"},
+        {"LANDED", "Landed"},
+        {"WEALTH", "Wealth"},
+        {"SUFFRAGE", "Suffrage"},
+        {"STATE_PRESS", "State press"},
+        {"CENSORSHIP", "Censorship"},
+        {"FREE_PRESS", "Free press"},
+        {"NONE_ALLOWED", "None allowed"},
+        {"RIGHT_TO_BAN", "Right to ban"},
+        {"ALL_ALLOWED", "All allowed"},
+        {"NON_SOCIALIST", "Non-socialist"},
+        {"ID_SOCIALIST", "Socialist"},
+        {"ALL", "All"},
+        {"TRINKETS", "Trinkets"},
+        {"LOW", "Low"},
+        {"ACCEPTABLE", "Acceptable"},
+        {"GOOD", "Good"},
+        {"WORKH_NO", "No limit"},
+        {"WORKH_14", "14 hours"},
+        {"WORKH_12", "12 hours"},
+        {"WORKH_10", "10 hours"},
+        {"WORKH_8", "8 hours"},
+    };
+    for (const auto& t : names) worldgen::addText("newtext.csv", t[0], t[1]);
 }
 
 } // namespace
