@@ -14,6 +14,7 @@
 #include "screen/PlayerCountry.h"
 #include "windows/EconomyWindows.h"
 #include "windows/PoliticsWindows.h"
+#include "windows/RankingsWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -469,6 +470,7 @@ void SetCountryWindowMoneyFigures(CPanelWindow* window, float stockpile, float c
 CPanelWindow* MakeCountryFamilyWindow(int id, CPlayerCountry* owner) {
     switch (id) {
     case CCountryWindow::kId: return new CCountryWindow(owner);
+    case CRankingsWindow::kId: return new CRankingsWindow(owner);
     default: return MakePoliticsWindow(id, owner);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "gfx/ListBox.h"
 #include "windows/CountryWindow.h"
+#include "windows/RankingsWindow.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 #include "world/Technology.h"
@@ -221,6 +222,35 @@ TEST_F(CountryWindowTest, LookingAtItLeavesEveryStoredScoreAsItWas) {
     EXPECT_FLOAT_EQ(s->infrastructure, 0.123f);
     EXPECT_NE(w->lastIndustryScore, 99);
     EXPECT_EQ(player->GetTitleText(), player->GetName());
+}
+
+} // namespace
+
+namespace {
+
+class RankingsWindowTest : public WindowWorldTest {};
+
+// A month or a request to refresh the windows opens the window again, with
+// no new history entry; other messages leave it alone.
+TEST_F(RankingsWindowTest, AMonthOrARefreshOpensItAgain) {
+    Owned(1, player);
+    player->ClearWindowHistory();
+    player->OpenWindow(CRankingsWindow::kId, true);
+    CPanelWindow* w = player->GetWindow(CRankingsWindow::kId);
+    ASSERT_NE(dynamic_cast<CRankingsWindow*>(w), nullptr);
+    EXPECT_EQ(player->GetTitleText(), Text("RankingsOVERVIEW"));
+    const struct {
+        int message;
+        bool reopens;
+    } rows[] = {{24, true}, {71, true}, {23, false}, {25, false}};
+    for (const auto& r : rows) {
+        player->SetTitleText("stale");
+        auto m = std::make_unique<CCatalogueEvent>(r.message, kGameId);
+        w->HandleEvent(m.get());
+        EXPECT_EQ(player->GetTitleText(), r.reopens ? Text("RankingsOVERVIEW") : "stale") << r.message;
+        EXPECT_EQ(player->GetCurrentWindowId(), CRankingsWindow::kId);
+        EXPECT_TRUE(player->History().empty());
+    }
 }
 
 } // namespace

@@ -192,6 +192,7 @@ void WriteCountryWindowArt(const worldgen::Writer& w) {
         }
     const char* reformTexts[][2] = {
         {"REFORMS_SCREEN", "Reforms"},
+        {"RankingsOVERVIEW", "Rankings"},
         {"REFORM_COST_IRO", "Costs %.0f at once"},
         {"REFORM_MONTHLY_COST_IRO", ", then %.2f a month"},
         {"RAD_SOCIAL_REFORMS", "Social reforms take effect for every pop of the country."},
