@@ -15,6 +15,7 @@
 #include "windows/EconomyWindows.h"
 #include "windows/PoliticsWindows.h"
 #include "windows/RankingsWindow.h"
+#include "windows/VassalWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -471,6 +472,7 @@ CPanelWindow* MakeCountryFamilyWindow(int id, CPlayerCountry* owner) {
     switch (id) {
     case CCountryWindow::kId: return new CCountryWindow(owner);
     case CRankingsWindow::kId: return new CRankingsWindow(owner);
+    case CVassalWindow::kId: return new CVassalWindow(owner);
     default: return MakePoliticsWindow(id, owner);
     }
 }

@@ -1,8 +1,8 @@
-// Opening and leaving the country overview, the politics windows and the
-// rankings window changes
+// Opening and leaving the country overview (which computes the scores it
+// shows), the politics windows, the rankings and the vassal window changes
 // nothing of the game: two 30-day runs of the small world from one seed, one
-// of which opens each of them every day (and draws it), end in the same
-// save byte for byte.
+// of which opens each of them every day (and draws it), end in the same save
+// byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +42,7 @@ protected:
             options.afterDay = [&opened] {
                 CPlayerCountry* player = GetPlayerCountry();
                 if (!player) return;
-                for (int id : {32, 34, 38, 45, 46, 47}) {
+                for (int id : {32, 34, 38, 45, 46, 47, 48}) {
                     player->OpenWindow(id, true);
                     player->GetWindow(id)->Draw(0);
                     ++opened;
@@ -64,7 +64,7 @@ TEST_F(CountryWindowsRun, OpeningTheWindowsEveryDayLeavesTheGameAsItWas) {
     const std::string plain = Run(false, opened);
     EXPECT_EQ(opened, 0);
     const std::string withWindows = Run(true, opened);
-    EXPECT_EQ(opened, 180) << "the local player's country played in both runs";
+    EXPECT_EQ(opened, 210) << "the local player's country played in both runs";
     ASSERT_GT(plain.size(), 10000u);
     EXPECT_TRUE(plain == withWindows);
 }

@@ -6,8 +6,11 @@
 #include "WindowWorld.h"
 
 #include "gfx/ListBox.h"
+#include "gfx/ScrollList.h"
 #include "windows/CountryWindow.h"
 #include "windows/RankingsWindow.h"
+#include "windows/VassalWindow.h"
+#include "world/CountryTag.h"
 #include "world/Ledger.h"
 #include "world/Rankings.h"
 #include "world/Technology.h"
@@ -250,6 +253,113 @@ TEST_F(RankingsWindowTest, AMonthOrARefreshOpensItAgain) {
         EXPECT_EQ(player->GetTitleText(), r.reopens ? Text("RankingsOVERVIEW") : "stale") << r.message;
         EXPECT_EQ(player->GetCurrentWindowId(), CRankingsWindow::kId);
         EXPECT_TRUE(player->History().empty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+class VassalWindowTest : public WindowWorldTest {
+protected:
+    static constexpr int kNation = 60, kOther = 61;
+    void TearDown() override {
+        for (int n : {kNation, kOther}) {
+            CCountryTag& tag = GetCountryTagRecord(n);
+            tag.releasable = false;
+            tag.releaseProvinces.clear();
+        }
+        WindowWorldTest::TearDown();
+    }
+    // A nation releasable from the given provinces, all owned by the player.
+    void Releasable(int nation, std::vector<int> provinces) {
+        CCountryTag& tag = GetCountryTagRecord(nation);
+        tag.releasable = true;
+        tag.releaseStart = CDate(0, 0, 1840);
+        tag.releaseEnd = CDate(0, 0, 1860);
+        tag.releaseProvinces = provinces;
+        for (int id : provinces) Owned(id, player, ("P" + std::to_string(id)).c_str());
+    }
+    CVassalWindow* OpenVassals() {
+        player->ClearWindowHistory();
+        player->OpenWindow(32, true);
+        player->OpenWindow(CVassalWindow::kId, false);
+        auto* w = dynamic_cast<CVassalWindow*>(player->GetWindow(CVassalWindow::kId));
+        if (w) w->Draw(0);
+        return w;
+    }
+    void ClickRow(CVassalWindow& w, int nation) {
+        CVassalRow* row = w.FindRow(nation);
+        ASSERT_NE(row, nullptr);
+        const int cx = row->x + 30, cy = row->y + 30;
+        w.HandleEvent(Input(kInputLeftDown, cx, cy).get());
+        w.HandleEvent(Input(kInputLeftUp, cx, cy).get());
+    }
+};
+
+TEST_F(VassalWindowTest, NoReleasableNationLeavesNoneAndNoGrant) {
+    Owned(1, player);
+    CVassalWindow* w = OpenVassals();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetList()->GetCount(), 0);
+    EXPECT_EQ(w->lastCurrent, Text("VASSAL_NONE"));
+    Tick(*w);
+    EXPECT_TRUE(w->GetGrantButton().disabled);
+    EXPECT_EQ(player->GetTitleText(), Text("HEAD_VASSAL"));
+}
+
+TEST_F(VassalWindowTest, TheDescriptionJoinsTheOwnedProvinces) {
+    const std::string title = FormatText(Text("LIBVAS_TITLE"), GetCountryNameById(kNation));
+    const std::string andText = Text("INVAND");
+    const struct {
+        std::vector<int> provinces;
+        std::string names;
+    } rows[] = {
+        {{11}, "P11"},
+        {{11, 12}, "P11" + andText + "P12"},
+        {{11, 12, 13, 14}, "P11, P12, P13" + andText + "P14"},
+    };
+    for (const auto& r : rows) {
+        Releasable(kNation, r.provinces);
+        EXPECT_EQ(CVassalRow::Description(*player, kNation), title + r.names);
+    }
+    // A release province the player does not own is left out.
+    Prov(14).owner = Country(3);
+    EXPECT_EQ(CVassalRow::Description(*player, kNation), title + "P11, P12" + andText + "P13");
+}
+
+TEST_F(VassalWindowTest, SelectingMovesTheMapOnceAndGrantPostsTheRelease) {
+    for (bool asHost : {true, false}) {
+        SCOPED_TRACE(asHost ? "host" : "client");
+        host = asHost;
+        sent.clear();
+        Releasable(kNation, {21, 22});
+        Releasable(kOther, {23});
+        CVassalWindow* w = OpenVassals();
+        ASSERT_EQ(w->GetList()->GetCount(), 2);
+        ClickRow(*w, kOther);
+        EXPECT_EQ(w->GetSelection(), kOther);
+        EXPECT_EQ(w->mapMoves, 1);
+        ClickRow(*w, kOther);
+        EXPECT_EQ(w->mapMoves, 1) << "the same row again leaves the map";
+        w->Draw(0);
+        EXPECT_EQ(w->lastCurrent, FormatText(Text("VASSAL_CURRENT"), GetCountryNameById(kOther)));
+        Tick(*w);
+        ASSERT_FALSE(w->GetGrantButton().disabled);
+        Click(*w, w->GetGrantButton());
+        const std::vector<SSent> posts = SentWith(237);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].wire, !asHost);
+        EXPECT_EQ(posts[0].Int(CAccessEvent::kTargetOffset), kOther);
+        EXPECT_EQ(posts[0].Int(CAccessEvent::kActorOffset), kPlayer);
+        EXPECT_EQ(posts[0].Int(CAccessEvent::kNavalOffset), 0x100) << "no units, as a vassal";
+        EXPECT_EQ(player->GetCurrentWindowId(), 32) << "the window stepped back";
+        // Once the nation exists it is gone from the list.
+        Country(kOther);
+        w = OpenVassals();
+        EXPECT_EQ(w->FindRow(kOther), nullptr);
+        EXPECT_NE(w->FindRow(kNation), nullptr);
+        delete GetCountryByIndex(kOther);
     }
 }
 

@@ -193,6 +193,12 @@ void WriteCountryWindowArt(const worldgen::Writer& w) {
     const char* reformTexts[][2] = {
         {"REFORMS_SCREEN", "Reforms"},
         {"RankingsOVERVIEW", "Rankings"},
+        {"HEAD_VASSAL", "Release a nation"},
+        {"VASSAL_GRANT", "Grant independence"},
+        {"VASSAL_CURRENT", "Selected: %s"},
+        {"VASSAL_NONE", "No nation selected"},
+        {"LIBVAS_TITLE", "%s may be released from "},
+        {"INVAND", " and "},
         {"REFORM_COST_IRO", "Costs %.0f at once"},
         {"REFORM_MONTHLY_COST_IRO", ", then %.2f a month"},
         {"RAD_SOCIAL_REFORMS", "Social reforms take effect for every pop of the country."},
