@@ -63,33 +63,6 @@ constexpr int kEventOrder[CCountryWindow::kSections] = {
 constexpr int kFirstSectionY = 162;
 constexpr int kSectionGap = 2;
 
-// The industry and military scores as the window shows them. The country
-// keeps its stored scores and each state its stored infrastructure average:
-// the simulation reads those, and a window that is only looked at must not
-// move them.
-struct SScores {
-    float industry = 0.0f, military = 0.0f;
-};
-SScores ScoresOf(CCountry& c) {
-    const float industry = c.industryScore, military = c.militaryScore, land = c.landScore,
-                naval = c.navalScore;
-    std::vector<float> infrastructure;
-    for (CState* s : c.states) infrastructure.push_back(s ? s->infrastructure : 0.0f);
-    SScores out;
-    out.industry = c.ComputeIndustryScore(false);
-    out.military = c.ComputeMilitaryScore();
-    size_t i = 0;
-    for (CState* s : c.states) {
-        if (s) s->infrastructure = infrastructure[i];
-        ++i;
-    }
-    c.industryScore = industry;
-    c.militaryScore = military;
-    c.landScore = land;
-    c.navalScore = naval;
-    return out;
-}
-
 // The first `count` keys of the records whose value is above 0 (only when
 // asked), largest first; equal values keep the key order.
 std::vector<int> TopKeys(const float* values, int size, size_t count, bool positiveOnly) {
@@ -276,9 +249,11 @@ void CCountryWindow::DrawTop(CCountry& c) {
     Left(FontProforma12, Text("COTIW_PRESTIGE"), X + 92, Y + 64, Label());
     Left(FontProforma12, Text("COTIW_INDP"), X + 92, Y + 86, Label());
     Left(FontProforma12, Text("COTIW_MILP"), X + 92, Y + 109, Label());
-    const SScores scores = ScoresOf(c);
-    lastIndustryScore = static_cast<int>(scores.industry);
-    lastMilitaryScore = static_cast<int>(scores.military);
+    // The scores as the rankings last stored them: working them out again
+    // here, even with the stored values put back afterwards, made two
+    // machines that show different countries end in different saves.
+    lastIndustryScore = static_cast<int>(c.industryScore);
+    lastMilitaryScore = static_cast<int>(c.militaryScore);
     Right(FontProforma12, FormatText("%.f", c.prestige), X + 175, Y + 64, White());
     Right(FontProforma12, FormatText("%d", lastIndustryScore), X + 175, Y + 86, White());
     Right(FontProforma12, FormatText("%d", lastMilitaryScore), X + 175, Y + 109, White());

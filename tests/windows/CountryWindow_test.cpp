@@ -223,7 +223,9 @@ TEST_F(CountryWindowTest, LookingAtItLeavesEveryStoredScoreAsItWas) {
     EXPECT_FLOAT_EQ(player->navalScore, 5.5f);
     EXPECT_FLOAT_EQ(player->industryScore, 99.0f);
     EXPECT_FLOAT_EQ(s->infrastructure, 0.123f);
-    EXPECT_NE(w->lastIndustryScore, 99);
+    // It shows the stored scores.
+    EXPECT_EQ(w->lastIndustryScore, 99);
+    EXPECT_EQ(w->lastMilitaryScore, 12);
     EXPECT_EQ(player->GetTitleText(), player->GetName());
 }
 
