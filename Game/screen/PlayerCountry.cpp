@@ -343,10 +343,15 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         break;
     case kDay: {
         ComputeAlerts();
-        float producedSum = 0.0f;
-        for (float p : produced) producedSum += p;
-        overviewProduced = producedSum;
-        overviewBalance = ledger ? ledger->previousDayIncomeTotal - ledger->previousDayExpenseTotal : 0.0f;
+        if (parts.setMoneyFigures) {
+            // The overview's graphs: the national stock of the 49 goods and
+            // the previous day's income less its expenses.
+            float stockSum = 0.0f;
+            for (int g = 0; g < 49; ++g) stockSum += stock[g];
+            const float balance =
+                ledger ? ledger->previousDayIncomeTotal - ledger->previousDayExpenseTotal : 0.0f;
+            parts.setMoneyFigures(GetWindow(32), stockSum, balance);
+        }
         break;
     }
     case kMonth: RunSeam(parts.autosaveMonth); break;

@@ -120,8 +120,6 @@ public:
     int lastRecalledGroup = -1;
     bool deferredFog = false;
     int autosaveCountdown = -1;
-    // The country overview's two figures of the last day (window 32).
-    float overviewProduced = 0.0f, overviewBalance = 0.0f;
 
     // A frame of the top bar is drawn, for the tests of its layout.
     struct STopBarItem {

@@ -90,6 +90,9 @@ struct SScreenParts {
     // The in-game window of an id for the player country; null keeps the
     // plain window base (the windows subsystem fills this).
     std::function<CPanelWindow*(int id, CPlayerCountry* owner)> makeWindow;
+    // The country overview's daily figures: the national stockpile and the
+    // cash flow, given to the player's window 32 (empty: nothing is kept).
+    std::function<void(CPanelWindow* overview, float stockpile, float cashFlow)> setMoneyFigures;
 };
 
 SScreenParts& ScreenParts();

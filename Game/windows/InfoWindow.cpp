@@ -12,6 +12,7 @@
 #include "military/UnitList.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
+#include "windows/CountryWindow.h"
 #include "windows/DiplomacyWindow.h"
 #include "windows/EconomyWindows.h"
 #include "windows/ResearchWindow.h"
@@ -283,6 +284,8 @@ void InstallWindows() {
         if (CPanelWindow* window = MakeMilitaryWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeTechWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeDiplomacyWindow(id, owner)) return window;
+        if (CPanelWindow* window = MakeCountryFamilyWindow(id, owner)) return window;
         return new CTitledWindow(owner, id);
     };
+    ScreenParts().setMoneyFigures = SetCountryWindowMoneyFigures;
 }

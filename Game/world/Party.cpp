@@ -7,6 +7,7 @@
 #include "core/ExcelFile.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
+#include "core/Utilities.h"
 #include "platform/Files.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -106,6 +107,7 @@ void LoadParties(const char* path) {
             *policies[k] = PolicyFromToken(LookupKeyword(FieldText(row, 6 + k).c_str()));
         party->culture = CultureFromName(FieldText(row, 11).c_str());
         party->religion = ReligionFromKeyword(LookupKeyword(FieldText(row, 12).c_str()));
+        party->minority = EqualsNoCase(FieldText(row, 13).c_str(), "minority");
 
         if (CCountry* country = GetCountryByIndex(party->country)) {
             if (!country->dormantParties.Contains(party->GetId()))

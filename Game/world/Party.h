@@ -40,6 +40,8 @@ public:
     int country = 0;
     int culture = 0;
     int religion = 32;
+    // The party speaks for a minority (the table's note "minority").
+    bool minority = false;
 };
 
 // The world's parties in the order they were read; the list owns them.

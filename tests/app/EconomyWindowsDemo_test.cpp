@@ -24,6 +24,7 @@
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "gfx/Button.h"
 #include "gfx/ButtonGroup.h"
 #include "gfx/ScrollList.h"
 #include "platform/Display.h"
@@ -32,6 +33,7 @@
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
 #include "windows/BudgetWindow.h"
+#include "windows/CountryWindow.h"
 #include "windows/TradeWindow.h"
 #include "world/TradeDeal.h"
 
@@ -138,15 +140,27 @@ TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
     int good = 0;
     float tradeAmount = -1.0f; // read while the game runs: the windows go with it
     bool reached = false;
+    bool overviewOpen = false;
+    int budgetButtonX = 0, budgetButtonY = 0;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
         ++pass;
-        if (pass == 10) {
-            // Stand-in: the country overview's budget button opens the window
-            // once that window exists; the test opens it as the button will.
-            player->OpenWindow(CBudgetWindow::kId, false);
-            budget = dynamic_cast<CBudgetWindow*>(player->GetWindow(CBudgetWindow::kId));
+        if (pass == 8) {
+            // The country overview is open from the game's start: its budget
+            // section opens the budget window.
+            if (auto* overview = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId))) {
+                CDrawnButton& section = overview->GetSectionButton(CCountryWindow::kBudget);
+                budgetButtonX = section.x + section.GetFrameWidth() / 2;
+                budgetButtonY = section.y + section.GetHeight() / 2;
+                overviewOpen = player->GetCurrentWindowId() == CCountryWindow::kId;
+                Press(budgetButtonX, budgetButtonY);
+            }
+        } else if (pass == 9) {
+            Release(budgetButtonX, budgetButtonY);
+        } else if (pass == 11) {
+            if (player->GetCurrentWindowId() == CBudgetWindow::kId)
+                budget = dynamic_cast<CBudgetWindow*>(player->GetWindow(CBudgetWindow::kId));
         } else if (pass == 12 && budget) {
             before = Shot(0, 0, 244, 700);
             poorBefore = player->poorTax;
@@ -194,6 +208,7 @@ TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
     };
     ASSERT_EQ(GameMain(options), 0);
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
+    EXPECT_TRUE(overviewOpen) << "the game starts on the country overview";
     ASSERT_TRUE(budget && trade);
 
     // The drag moved the knob and the figures followed it.

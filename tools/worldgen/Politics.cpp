@@ -194,7 +194,10 @@ void WriteParties(const worldgen::Writer& w) {
                  std::to_string(p.start) + ";" + std::to_string(p.end) + ";" + p.ideology;
             for (const char* policy : p.policies)
                 t += std::string(";") + policy;
-            t += std::string(";") + cultures[c.id % 10] + ";" + religions[c.id % 8] + ";;\n";
+            // Every fourth country's reactionaries speak for a minority.
+            const bool minority = k == 2 && c.id % 4 == 0;
+            t += std::string(";") + cultures[c.id % 10] + ";" + religions[c.id % 8] + ";" +
+                 (minority ? "minority" : "") + ";\n";
         }
     }
     w.file("db\\parties\\parties_a.csv", tables[0]);

@@ -1,0 +1,218 @@
+// The country overview and the politics windows in the running program on
+// the full-size generated world, the local human playing country 5: through
+// the platform injector the button bar opens the country overview, its
+// politics section the politics window, and that window's social reforms
+// button the social reforms window, where a level button is clicked: its
+// command leaves for the other machines (checked by message id and payload)
+// and this machine, running the simulation, executes it. Each step's
+// screenshot is checked. Headless, and in a window under a virtual X server
+// when HALBRENT_DEMO_WINDOW is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ai/AIPrefs.h"
+#include "app/Startup.h"
+#include "core/CommandEvents.h"
+#include "core/MessageHooks.h"
+#include "core/Scheduler.h"
+#include "core/Services.h"
+#include "core/ZUEvent.h"
+#include "gfx/Button.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "screen/InterfaceButtonBar.h"
+#include "screen/PlayerCountry.h"
+#include "session/Game.h"
+#include "session/SessionTestSupport.h"
+#include "windows/CountryWindow.h"
+#include "windows/PoliticsWindows.h"
+#include "world/Reform.h"
+
+namespace {
+
+struct SSent {
+    int id;
+    CObjectId recipient;
+    std::vector<uint8_t> payload;
+    float Float(int offset) const {
+        float v = 0;
+        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
+        return v;
+    }
+    int32_t Int(int offset) const {
+        int32_t v = 0;
+        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
+        return v;
+    }
+};
+
+// The screenshot's pixels of a rectangle, and how many differ between two.
+std::vector<uint16_t> Shot(int x0, int y0, int x1, int y1) {
+    const platform::Surface& front = platform::display().frontBuffer();
+    std::vector<uint16_t> pixels;
+    for (int y = y0; y < y1 && y < front.height(); ++y)
+        for (int x = x0; x < x1 && x < front.width(); ++x) pixels.push_back(front.pixel16(x, y));
+    return pixels;
+}
+int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+class CountryWindowsDemo : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetGameLoadedObserver(nullptr);
+        UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
+        SetFrontEndFactory(nullptr);
+        SetLoadingOverlayFactory(nullptr);
+        ResetMessageHooks();
+    }
+    // Runs `step` with the wire copies this machine sends recorded.
+    std::vector<SSent> Sending(const std::function<void()>& step) {
+        CMessageHooks& hooks = MessageHooks();
+        auto joined = hooks.isSessionJoined;
+        auto send = hooks.sendWire;
+        std::vector<SSent> sent;
+        hooks.isSessionJoined = [] { return true; };
+        hooks.sendWire = [&sent](const CWireEvent& wire) {
+            const uint8_t* p = wire.GetPayload();
+            sent.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
+        };
+        step();
+        GetScheduler().RunDue();
+        GetScheduler().FlushOutgoing();
+        hooks.isSessionJoined = joined;
+        hooks.sendWire = send;
+        return sent;
+    }
+    void StartRecording(std::vector<SSent>& into) {
+        CMessageHooks& hooks = MessageHooks();
+        savedJoined = hooks.isSessionJoined;
+        savedSend = hooks.sendWire;
+        hooks.isSessionJoined = [] { return true; };
+        hooks.sendWire = [&into](const CWireEvent& wire) {
+            const uint8_t* p = wire.GetPayload();
+            into.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
+        };
+    }
+    void StopRecording() {
+        GetScheduler().FlushOutgoing();
+        MessageHooks().isSessionJoined = savedJoined;
+        MessageHooks().sendWire = savedSend;
+    }
+    std::function<bool()> savedJoined;
+    std::function<void(const CWireEvent&)> savedSend;
+    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+};
+
+void Press(int x, int y) {
+    platform::inject::mouseMove(x, y);
+    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
+}
+void Release(int x, int y) { platform::inject::mouseUp(platform::MouseButton::Left, x, y); }
+
+TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
+    SStartupOptions options;
+    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
+    options.frames = 30;
+    options.gameFile = "scenarios/1836";
+    options.localCountry = 5;
+    long pass = 0;
+    int pressX = 0, pressY = 0;
+    auto click = [&](const CSprite& s) {
+        pressX = s.x + s.GetFrameWidth() / 2;
+        pressY = s.y + s.GetHeight() / 2;
+        Press(pressX, pressY);
+    };
+    std::vector<int> opened; // the current window after each click
+    std::vector<std::vector<uint16_t>> shots;
+    std::vector<SSent> reformSent;
+    int reform = -1, value = -1, levelAfter = -2;
+    bool reached = false;
+    options.afterPass = [&] {
+        CPlayerCountry* player = GetPlayerCountry();
+        if (!player) return;
+        ++pass;
+        auto shoot = [&](const char* file) {
+            opened.push_back(player->GetCurrentWindowId());
+            shots.push_back(Shot(0, 0, 244, 700));
+            platform::writeBmp24(file, platform::display().frontBuffer(), platform::display().pixelFormat());
+        };
+        if (pass == 4) {
+            player->OpenWindow(0, true);
+        } else if (pass == 6) {
+            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
+        } else if (pass == 9 || pass == 12) {
+            Release(pressX, pressY);
+        } else if (pass == 11) {
+            shoot("overview.bmp");
+            auto* w = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId));
+            if (w) click(w->GetSectionButton(CCountryWindow::kPolitics));
+        } else if (pass == 14) {
+            shoot("politics.bmp");
+            auto* w = dynamic_cast<CPoliticsWindow*>(player->GetWindow(CPoliticsWindow::kId));
+            if (w) click(w->GetSocialButton());
+        } else if (pass == 15) {
+            Release(pressX, pressY);
+        } else if (pass == 17) {
+            shoot("social.bmp");
+            auto* w = dynamic_cast<CReformsWindow*>(player->GetWindow(CSocialReformsWindow::kId));
+            if (!w) return;
+            // The first level on the screen that the country may take.
+            for (int n = 0; n < w->ButtonCount(); ++n) {
+                CButton& b = w->GetLevelButton(n);
+                const int r = w->Groups()[static_cast<size_t>(w->ButtonGroup(n))].reform;
+                if (b.x <= -1000 || !CReformsWindow::IsAllowed(*player, r, w->ButtonValue(n))) continue;
+                reform = r;
+                value = w->ButtonValue(n);
+                click(b);
+                break;
+            }
+        } else if (pass == 18) {
+            StartRecording(reformSent);
+            Release(pressX, pressY);
+        } else if (pass == 20) {
+            StopRecording();
+            if (reform >= 0) levelAfter = CReformsWindow::CurrentLevel(*player, reform);
+            shoot("reformed.bmp");
+            reached = true;
+        }
+    };
+    ASSERT_EQ(GameMain(options), 0);
+    ASSERT_TRUE(reached) << "the game screen came up and the script ran";
+    EXPECT_EQ(opened, (std::vector<int>{CCountryWindow::kId, CPoliticsWindow::kId, CSocialReformsWindow::kId,
+                                        CSocialReformsWindow::kId}));
+    ASSERT_GE(reform, 0) << "a social reform level could be taken";
+    // The social reforms' messages in window order: minimum wages 375,
+    // workhours 374, then 376 to 379.
+    const int messages[kReformCount] = {0, 0, 0, 0, 0, 374, 375, 376, 377, 378, 379};
+    int count = 0;
+    for (const SSent& s : reformSent)
+        if (s.id >= 369 && s.id <= 379) {
+            ++count;
+            EXPECT_EQ(s.id, messages[reform]);
+            EXPECT_EQ(s.recipient, CObjectId(kIdTypeCountry, 5));
+            EXPECT_EQ(s.Int(CPolicyEvent::kValueOffset), value);
+        }
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(levelAfter, value) << "the machine that runs the simulation executed it";
+    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
+        for (const char* name : {"overview.bmp", "politics.bmp", "social.bmp", "reformed.bmp"})
+            std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(shots.size(), 4u);
+    EXPECT_GT(Differ(shots[0], shots[1]), 1000) << "the politics window replaced the overview";
+    EXPECT_GT(Differ(shots[1], shots[2]), 1000) << "the social reforms replaced the politics window";
+    EXPECT_GT(Differ(shots[2], shots[3]), 20) << "the level taken shows";
+}
+
+} // namespace
