@@ -2,7 +2,7 @@
 // formats: an enabled and a disabled action row, the great-power relation
 // list and the confirmation popup with its text. HALBRENT_WRITE_GOLDENS=
 // <folder> writes the crops there.
-#include "support/Goldens.h"
+#include "GoldenCrop.h"
 #include "WindowWorld.h"
 
 #include <cstdio>
@@ -39,7 +39,7 @@ protected:
 
     // A crop of the back buffer as rows of hexadecimal pixels.
     static std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-        return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
+        return wintest::Crop(x0, y0, x1, y1);
     }
     // More than one colour: something was drawn there.
     static bool Drawn(const std::vector<std::string>& rows) {
@@ -50,7 +50,7 @@ protected:
     }
     static void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
         EXPECT_TRUE(Drawn(rows)) << name;
-        halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
+        wintest::ExpectGolden(name, rows);
     }
     CDiplomacyWindow* Open(int province) {
         Select(province);

@@ -1,9 +1,9 @@
 // Golden crops of the economy windows in both pixel formats: the budget
 // window's income section with its sliders, the trade window's order area
 // and a convoy state row. HALBRENT_WRITE_GOLDENS=dir writes the crops there.
+#include "GoldenCrop.h"
 #include "EconomyBench.h"
 
-#include "support/Goldens.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +24,8 @@ namespace {
 
 using econtest::EconomyBench;
 
-std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-    return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
-}
-
-void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
-}
+using wintest::Crop;
+using wintest::ExpectGolden;
 
 const char* Suffix(int format) { return format == 0 ? "_565" : "_555"; }
 

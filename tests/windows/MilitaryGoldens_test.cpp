@@ -2,7 +2,7 @@
 // formats: the value row of a land division and of a ship, the battle
 // modifiers panel with seven icons, and a leader row.
 // HALBRENT_WRITE_GOLDENS=<folder> writes the crops there.
-#include "support/Goldens.h"
+#include "GoldenCrop.h"
 #include "MilitaryWorld.h"
 
 #include <cstdio>
@@ -21,10 +21,10 @@ protected:
     std::string Suffix() const { return GetParam() == 0 ? "_565" : "_555"; }
 
     static std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-        return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
+        return wintest::Crop(x0, y0, x1, y1);
     }
     static void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-        halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
+        wintest::ExpectGolden(name, rows);
     }
     void Ground() { BackImage->Fill(CGfxAccess::PackColor(168, 148, 137)); }
 };

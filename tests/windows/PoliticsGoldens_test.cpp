@@ -2,6 +2,7 @@
 // poll frame with its pie, the lower part of a banned party's row and the
 // voting rights frame of the political reforms with its level buttons.
 // HALBRENT_WRITE_GOLDENS=dir writes the crops there.
+#include "GoldenCrop.h"
 #include "WindowWorld.h"
 
 #include <cstdio>
@@ -15,31 +16,8 @@
 
 namespace {
 
-std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-    std::vector<std::string> rows;
-    char cell[8];
-    for (int y = y0; y < y1; ++y) {
-        std::string row;
-        for (int x = x0; x < x1; ++x) {
-            std::snprintf(cell, sizeof cell, "%04x ", *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)));
-            row += cell;
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    if (const char* dir = std::getenv("HALBRENT_WRITE_GOLDENS")) {
-        std::ofstream out(std::string(dir) + "/" + name + ".txt");
-        for (const std::string& r : rows) out << r << "\n";
-    }
-    std::ifstream in(std::string(HALBRENT_WINDOWS_GOLDENS) + "/" + name + ".txt");
-    std::vector<std::string> golden;
-    for (std::string line; std::getline(in, line);) golden.push_back(line);
-    ASSERT_EQ(golden.size(), rows.size()) << name;
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << name << " row " << i;
-}
+using wintest::Crop;
+using wintest::ExpectGolden;
 
 // The panel's colour behind the window, so that black texts show.
 uint16_t Panel() {

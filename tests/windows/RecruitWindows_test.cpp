@@ -1,7 +1,7 @@
 // The recruitment window: ready units first, the scrap and deploy buttons
 // of a row, deploy-all and the units it skips, the scrap request as the
 // host and as a client; and golden crops of a ready and a waiting row.
-#include "support/Goldens.h"
+#include "GoldenCrop.h"
 #include "EconomyBench.h"
 
 #include <cstdio>
@@ -182,13 +182,8 @@ TEST(RecruitmentWindow, TheRowTooltipTellsTheSpeedCultureAndQuality) {
 
 // ---- golden crops ----------------------------------------------------------------------------
 
-std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-    return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
-}
-
-void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
-}
+using wintest::Crop;
+using wintest::ExpectGolden;
 
 TEST(RecruitmentGoldens, AReadyAndAWaitingRow) {
     for (int format : {0, 1}) {

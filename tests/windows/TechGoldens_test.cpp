@@ -1,7 +1,7 @@
 // Golden crops of the research window in both pixel formats: the block of
 // the current project with its date, cost line and progress bar.
 // HALBRENT_WRITE_GOLDENS=dir writes the crops there.
-#include "support/Goldens.h"
+#include "GoldenCrop.h"
 #include "EconomyBench.h"
 
 #include <cstdio>
@@ -18,13 +18,8 @@ using econtest::EconomyBench;
 
 constexpr CDate kToday(0, 0, 1836);
 
-std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-    return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
-}
-
-void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-    halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
-}
+using wintest::Crop;
+using wintest::ExpectGolden;
 
 TEST(TechGoldens, TheCurrentProjectWithItsBar) {
     for (int format : {0, 1}) {

@@ -2,7 +2,7 @@
 // formats: the province window's nationality box, a factory row open,
 // closed and lacking inputs, and the build factory window's production
 // line. HALBRENT_WRITE_GOLDENS=<folder> writes the crops there.
-#include "support/Goldens.h"
+#include "GoldenCrop.h"
 #include "WindowWorld.h"
 
 #include <cstdio>
@@ -24,10 +24,10 @@ protected:
 
     // A crop of the back buffer as rows of hexadecimal pixels.
     static std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
-        return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
+        return wintest::Crop(x0, y0, x1, y1);
     }
     static void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
-        halbrent::test::ExpectGolden(HALBRENT_WINDOWS_GOLDENS, name, rows);
+        wintest::ExpectGolden(name, rows);
     }
 };
 
