@@ -20,6 +20,7 @@
 #include "gfx/WidgetHooks.h"
 #include "military/Unit.h"
 #include "platform/Files.h"
+#include "screen/ConfirmDialog.h"
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
@@ -46,15 +47,6 @@ bool IsInput(int id) { return id >= kWheel && id <= kKey && id != 16 && id != 21
 bool BookOpen() { return AskScreenPart(ScreenParts().bookOpen); }
 int EventX(CZUEvent* m) { return m->GetInt(CUiInputEvent::kXOffset); }
 int EventY(CZUEvent* m) { return m->GetInt(CUiInputEvent::kYOffset); }
-
-// Over the interface: the left panel, the top frame, or anything drawn this
-// frame over the map.
-bool IsOverInterface(int x, int y) {
-    if (x < kPanelWidth) return true;
-    if (ScreenParts().isOverMessageLog && ScreenParts().isOverMessageLog(x, y)) return true;
-    const CInterfaceRoot* root = GetInterfaceRoot();
-    return root && !root->IsFreeScreenPoint(x, y);
-}
 
 bool MapSelectionEnabled() { return (MapModeState().overlayMask & 0x1) != 0; }
 
@@ -191,6 +183,8 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 }
 
 CPlayerCountry::~CPlayerCountry() {
+    delete m_ConfirmDialog;
+    m_ConfirmDialog = nullptr;
     delete m_Flag;
     m_Flag = nullptr;
     for (CSprite*& icon : m_Icons) {
@@ -311,6 +305,15 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     } else {
         if (CCountry::HandleEvent(message) == kEventTaken) return kEventTaken;
     }
+    // 7. The confirmation dialog takes every input while it is open. Its
+    // close answer ends with the dialog; the screen itself stays.
+    if (m_ConfirmDialog && (IsInput(id) || id == kAnimationTick)) {
+        const int answer = m_ConfirmDialog->HandleEvent(message);
+        if (answer != kEventDeleteMe) return answer;
+        delete m_ConfirmDialog;
+        m_ConfirmDialog = nullptr;
+        return kEventTaken;
+    }
     // 8. The zoom buttons.
     if (CInterfaceButton* zoomIn = m_Bar.GetButton(3)) {
         if (GetMapZoom() == 0)
@@ -359,7 +362,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         OfferWindow(message);
         for (CHistoryHeader* header : std::vector<CHistoryHeader*>(m_History)) header->HandleEvent(message);
         RunSeam(parts.updateHoverTooltip);
-        if (CInterfaceRoot* root = GetInterfaceRoot()) root->ClearHover();
+        UpdateHoverPick();
         break;
     case kAnimationTick:
         if (m_Flag) m_Flag->HandleEvent(message);
@@ -414,6 +417,16 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
             }
             break;
         case kRightUp:
+            // Stand-in: the unit, reorganisation and battle windows hand their
+            // right clicks to IssueMoveOrder themselves once they exist; until
+            // then the screen does it for them while units are selected.
+            if (!m_Selection.IsEmpty() && (m_CurrentWindow == 3 || m_CurrentWindow == 4 || m_CurrentWindow == 8 ||
+                                           m_CurrentWindow == 9 || m_CurrentWindow == 10)) {
+                if (IssueMoveOrder(message)) {
+                    kept = kEventTaken;
+                    break;
+                }
+            }
             if (overMap) {
                 OfferScreenPart(parts.mapRightUp, message);
                 kept = kEventTaken;
@@ -688,6 +701,7 @@ int CPlayerCountry::Draw(int layer) {
         RunSeam(ScreenParts().drawPopupMenu);
         if (!BookOpen()) DrawTopBar();
         RunSeam(ScreenParts().drawTooltipBox);
+        if (m_ConfirmDialog) m_ConfirmDialog->Draw(0);
         break;
     case 6:
         // Stand-in: the carried armies' layer-6 graphics (CUnitList::DrawLayers)
@@ -822,6 +836,7 @@ void InstallPlayerCountry() {
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };
+    ScreenParts().mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };
     CountryServices().forgetCountry = [](int index) {
         if (!g_pPlayer) return;
         if (g_pPlayer->diplomacyTarget && g_pPlayer->diplomacyTarget->GetIndex() == index)

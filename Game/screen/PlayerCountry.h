@@ -18,7 +18,10 @@
 #include "screen/InterfaceRoot.h"
 #include "world/Country.h"
 
+class CConfirmDialog;
+class CConstruction;
 class CPanelWindow;
+class CUnit;
 class CUnitLocator;
 
 // One entry of the window history: a caption button on the header picture.
@@ -81,6 +84,49 @@ public:
     int GetPreviousWindowId() const { return m_PreviousWindow; }
     const std::vector<CHistoryHeader*>& History() const { return m_History; }
     CUnitSelectionList& Selection() { return m_Selection; }
+
+    // --- map picking and selection (MapPicking.cpp) ----------------------------------------
+    // The pick code (PickCode) under a screen point; sets the picked unit and
+    // province.
+    int PickAt(int x, int y);
+    // The province part of a pick only (0, 6 to 11).
+    int ProvinceAt(int x, int y);
+    bool IsOverInterface(int x, int y) const;
+    bool IsDragSelecting() const;
+    bool CanSelectUnit(const CUnit& unit) const;
+    virtual void SelectUnit(CUnit* unit);
+    // A unit leaves the country (deleted or changing allegiance).
+    void OnUnitDropped(CUnit* unit) override { OnUnitRemoved(unit); }
+    void OnUnitRemoved(CUnit* unit);
+    void OpenMilitaryOverview(bool history);
+    // The pick at the mouse position, once a loop tick.
+    void UpdateHoverPick();
+    // A left-button-up on the map that nothing else took; answers 3.
+    int OnMapLeftUp(CZUEvent* message);
+    // Selects the units boxed from the press point to (x, y).
+    void BoxSelect(int x, int y);
+    // The selection sound of a unit (army 17, cavalry 34, fleet 38, steam 40)
+    // and its move-order sound (16, 33, 37, 39).
+    static int SelectionSound(const CUnit& unit);
+    static int OrderSound(const CUnit& unit);
+    CUnit* pickedUnit = nullptr;
+    int pickedProvince = 0;
+    CConstruction* pickedConstruction = nullptr;
+    int hoverPick = 0;
+    bool boxNormalised = false;
+
+    // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
+    // A right-button-up that a window showing the selection received: 3 when
+    // it became an order (or was used), 0 when not.
+    int IssueMoveOrder(CZUEvent* message);
+
+    // --- the confirmation dialog (ConfirmDialog.cpp) ------------------------------------------
+    // Asks before disbanding: with flag 0 the text of "CONFIRMDISBAND",
+    // otherwise the given text.
+    void ConfirmDisband(int flag, const std::string& text = std::string());
+    // The confirmed disband of the division the division window shows.
+    void DoDisband(int flag);
+    CConfirmDialog* GetConfirmDialog() const { return m_ConfirmDialog; }
 
     // --- button bar -----------------------------------------------------------------------
     void LayoutButtonBar();
@@ -175,6 +221,7 @@ private:
     CSprite* m_TitleHeader = nullptr;
     CSprite* m_StatusSelect = nullptr;
     std::vector<CSprite*> m_SharedImages;
+    CConfirmDialog* m_ConfirmDialog = nullptr;
     CZUEvent* m_FrontMessage = nullptr; // the routed message the front layer handed over
 };
 
