@@ -290,6 +290,8 @@ void CPlayerCountry::SelectUnit(CUnit* unit) {
 void CPlayerCountry::OnUnitRemoved(CUnit* unit) {
     if (!unit) return;
     if (pickedUnit == unit) pickedUnit = nullptr;
+    m_ProvinceUnits.Remove(unit);
+    m_RememberedUnits.Remove(unit);
     if (m_Selection.Contains(unit)) {
         m_Selection.Deselect(unit);
         OpenMilitaryOverview(true);

@@ -185,6 +185,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 CPlayerCountry::~CPlayerCountry() {
     delete m_ConfirmDialog;
     m_ConfirmDialog = nullptr;
+    ClosePopupMenu();
     delete m_Flag;
     m_Flag = nullptr;
     for (CSprite*& icon : m_Icons) {
@@ -836,7 +837,11 @@ void InstallPlayerCountry() {
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };
-    ScreenParts().mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };
+    SScreenParts& parts = ScreenParts();
+    parts.mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };
+    parts.mapRightUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnRightClick(m) : 0; };
+    parts.popupMenuOpen = [] { return g_pPlayer && g_pPlayer->GetPopupMenu(); };
+    parts.popupMenu = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->PopupMenuEvent(m) : 0; };
     CountryServices().forgetCountry = [](int index) {
         if (!g_pPlayer) return;
         if (g_pPlayer->diplomacyTarget && g_pPlayer->diplomacyTarget->GetIndex() == index)

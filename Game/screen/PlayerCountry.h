@@ -21,6 +21,7 @@
 class CConfirmDialog;
 class CConstruction;
 class CPanelWindow;
+class CPopupMenu;
 class CUnit;
 class CUnitLocator;
 
@@ -119,6 +120,22 @@ public:
     // A right-button-up that a window showing the selection received: 3 when
     // it became an order (or was used), 0 when not.
     int IssueMoveOrder(CZUEvent* message);
+
+    // --- command menus (CommandMenus.cpp) ----------------------------------------------------
+    // A right-button-up on the map that nothing else took: the menu of what
+    // lies under the point; answers 3.
+    int OnRightClick(CZUEvent* message);
+    // Shows a menu built elsewhere (the year-end book's pages) for their
+    // context: the province word and the two words of an object id.
+    void ShowPopupMenu(CPopupMenu* menu, int owner, int16_t word1, int32_t word2);
+    // Every event while a menu is open; closes it when the mouse leaves.
+    int PopupMenuEvent(CZUEvent* message);
+    void RunMenuCommand(int id);
+    CPopupMenu* GetPopupMenu() const { return m_PopupMenu; }
+    void ClosePopupMenu();
+    int contextProvince = 0;
+    CObjectId contextUnit;
+    int rememberedMenuProvince = 0;
 
     // --- the confirmation dialog (ConfirmDialog.cpp) ------------------------------------------
     // Asks before disbanding: with flag 0 the text of "CONFIRMDISBAND",
@@ -222,6 +239,9 @@ private:
     CSprite* m_StatusSelect = nullptr;
     std::vector<CSprite*> m_SharedImages;
     CConfirmDialog* m_ConfirmDialog = nullptr;
+    CPopupMenu* m_PopupMenu = nullptr;
+    CUnitList m_ProvinceUnits;   // the player's units where the menu's unit stands
+    CUnitList m_RememberedUnits; // the selection when the last menu closed
     CZUEvent* m_FrontMessage = nullptr; // the routed message the front layer handed over
 };
 

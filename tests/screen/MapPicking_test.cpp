@@ -15,6 +15,8 @@
 #include "screen/ConfirmDialog.h"
 #include "screen/MapPicking.h"
 #include "screen/MoveOrders.h"
+#include "screen/PopupMenu.h"
+#include "screen/UnitLocator.h"
 #include "world/Construction.h"
 #include "world/Harbour.h"
 #include "world/State.h"
@@ -528,6 +530,122 @@ TEST(ConfirmDialog, LongTextsWrapInsideTheBox) {
     EXPECT_GT(lines.size(), 1u);
     for (const std::string& line : lines) EXPECT_LE(FontProformaB12.GetTextWidth(line.c_str()), CConfirmDialog::kTextWidth);
     EXPECT_EQ(WrapText("a\nb", FontProformaB12, 288), (std::vector<std::string>{"a", "b"}));
+}
+
+// The point of a menu entry of that id (fails the test when missing).
+SPoint EntryPoint(const CPopupMenu& menu, int id) {
+    const CWindow* frame = menu.Frame();
+    for (int y = frame->y; y < frame->y + frame->height; ++y)
+        if (const CPopupMenuItem* item = menu.ItemAt(frame->x + 12, y); item && item->id == id) return {frame->x + 12, y};
+    ADD_FAILURE() << "no entry " << id;
+    return {0, 0};
+}
+
+TEST(CommandMenus, EntriesByWhatLiesUnderTheMouse) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    GetGameClock()->SetDate(CDate(1, 0, 1850));
+    bench.Army(&pc, kOwnA, BandX(kOwnA), 300);
+    bench.Fleet(&pc, kSea, BandX(kSea), 500);
+    auto ids = [&](int x, int y) {
+        pc.ClosePopupMenu();
+        CInputAccess::SetMousePos(x, y);
+        EXPECT_EQ(bench.Send(kInputRightUp, x, y), 3);
+        std::vector<int> out;
+        if (const CPopupMenu* menu = pc.GetPopupMenu())
+            for (const CPopupMenuItem& item : menu->Items()) out.push_back(item.separator ? -1 : item.id);
+        return out;
+    };
+    // A single army: the merge entry is there but disabled; no unload.
+    EXPECT_EQ(ids(BandX(kOwnA), 300), (std::vector<int>{2, -1, 3, 4}));
+    EXPECT_FALSE(pc.GetPopupMenu()->Find(4)->enabled);
+    // A fleet adds the unload entry.
+    EXPECT_EQ(ids(BandX(kSea), 500), (std::vector<int>{2, -1, 3, 4, -1, 5}));
+    // Another country's province, without and with a truce.
+    EXPECT_EQ(ids(BandX(kForeignLand), 500), (std::vector<int>{16, -1, 17, 18, -1, 19}));
+    pc.warDates[kForeign] = *GetGameClock()->GetDate();
+    EXPECT_EQ(ids(BandX(kForeignLand), 500), (std::vector<int>{16, -1, -1, 19}));
+    // An own province (no ruling party, inland).
+    const std::vector<int> own = ids(BandX(kOwnA), 500);
+    EXPECT_EQ(own, (std::vector<int>{6, 9, 7, -1, 11, 12, -1, 29, 30}));
+    EXPECT_EQ(pc.contextProvince, kOwnA);
+    // The sea and land without owner have no menu.
+    EXPECT_TRUE(ids(BandX(kSea), 400).empty());
+    EXPECT_TRUE(ids(BandX(kUnowned), 500).empty());
+}
+
+TEST(CommandMenus, OneMenuAtATimeClosedByLeavingIt) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    bench.Army(&pc, kOwnA, BandX(kOwnA), 300);
+    CInputAccess::SetMousePos(BandX(kOwnA), 300);
+    bench.Send(kInputRightUp, BandX(kOwnA), 300);
+    CPopupMenu* first = pc.GetPopupMenu();
+    ASSERT_NE(first, nullptr);
+    // A second right click inside keeps the menu.
+    bench.Send(kInputRightUp, BandX(kOwnA), 300);
+    EXPECT_EQ(pc.GetPopupMenu(), first);
+    // A disabled entry does nothing and the menu stays.
+    const SPoint merge = EntryPoint(*first, 4);
+    CInputAccess::SetMousePos(merge.x, merge.y);
+    bench.Send(kInputLeftDown, merge.x, merge.y);
+    bench.Send(kInputLeftUp, merge.x, merge.y);
+    EXPECT_EQ(pc.GetPopupMenu(), first);
+    EXPECT_TRUE(bench.executor.ids.empty());
+    // Moving out closes it without a command.
+    CInputAccess::SetMousePos(900, 650);
+    bench.Send(kInputMouseMove, 900, 650);
+    EXPECT_EQ(pc.GetPopupMenu(), nullptr);
+    EXPECT_TRUE(pc.Selection().IsEmpty());
+}
+
+TEST(CommandMenus, AMenuAtTheBottomRightStaysOnTheScreen) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    auto* menu = new CPopupMenu;
+    for (int i = 0; i < 5; ++i) menu->AddItem("RCDM_SELECTALL", 2);
+    CInputAccess::SetMousePos(1020, 760);
+    pc.ShowPopupMenu(menu, 0, 0, 0);
+    const CWindow* frame = menu->Frame();
+    EXPECT_LE(frame->x + frame->width, 1024);
+    EXPECT_LE(frame->y + frame->height, 768);
+    EXPECT_GT(frame->x, 800);
+}
+
+TEST(CommandMenus, ChosenEntriesRunTheirCommands) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    CArmy* a = bench.Army(&pc, kOwnA, BandX(kOwnA), 300);
+    CArmy* b = bench.Army(&pc, kOwnA, BandX(kOwnA), 300);
+    auto choose = [&](int x, int y, int id) {
+        CInputAccess::SetMousePos(x, y);
+        bench.Send(kInputRightUp, x, y);
+        ASSERT_NE(pc.GetPopupMenu(), nullptr);
+        const SPoint at = EntryPoint(*pc.GetPopupMenu(), id);
+        CInputAccess::SetMousePos(at.x, at.y);
+        bench.Send(kInputLeftDown, at.x, at.y);
+        bench.Send(kInputLeftUp, at.x, at.y);
+        // The next event finds the frame gone from under the mouse.
+        bench.Send(kInputMouseMove, at.x, at.y);
+        EXPECT_EQ(pc.GetPopupMenu(), nullptr);
+    };
+    choose(BandX(kOwnA), 300, 2); // select all
+    EXPECT_EQ(pc.Selection().GetCount(), 2);
+    EXPECT_TRUE(a->selected && b->selected);
+    EXPECT_EQ(pc.GetCurrentWindowId(), 9);
+    pc.Selection().DeselectAll();
+    pc.OpenWindow(0, false);
+    choose(BandX(kOwnB), 500, 6); // the state of a province
+    EXPECT_EQ(pc.GetCurrentWindowId(), 13);
+    EXPECT_EQ(SelectedProvince(), kOwnB);
+    choose(BandX(kOwnPort), 500, 30); // build a fleet in a port
+    EXPECT_EQ(pc.GetCurrentWindowId(), 30);
+    EXPECT_EQ(pc.buildProvince, kOwnPort);
+    pc.RunMenuCommand(0);
+    EXPECT_EQ(pc.GetUnitLocator()->GetMode(), 1);
+    pc.RunMenuCommand(13); // listed by the book, no action
+    pc.RunMenuCommand(99);
+    EXPECT_TRUE(bench.executor.ids.empty());
 }
 
 TEST(MapPicking, ARemovedUnitLeavesTheSelectionAndThePick) {

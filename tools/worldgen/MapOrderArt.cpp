@@ -1,7 +1,7 @@
 // Placeholder art and texts of the map orders: the one-shot animations that
 // answer a move order (a green ring closing in where the units can go, a red
-// cross where they cannot), the off-the-map warning and the disband
-// confirmation dialog.
+// cross where they cannot), the off-the-map warning, the disband
+// confirmation dialog and the entries of the right-click menus.
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +48,22 @@ void WriteMapOrderArt(const worldgen::Writer& w) {
         {"DWAREYOUSURE1", "Are you sure?"},
         {"DWAREYOUSURE2", "This cannot be undone."},
         {"CONFIRMDISBAND", "The division will be disbanded and its men sent home."},
+        {"RCDM_LOCATEARMIES", "Locate armies"}, {"RCDM_LOCATENAVIES", "Locate fleets"},
+        {"RCDM_SELECTALL", "Select all here"}, {"RCDM_CREATENEW", "Create new unit"},
+        {"RCDM_MERGE", "Merge units here"}, {"RCDM_UNLOAD", "Unload armies"},
+        {"RCDM_VIEWSTATE", "View state"}, {"RCDM_VIEWFACTORY", "View factories"},
+        {"RCDM_NEWFACTORY", "Build factory"}, {"RCDM_ENTERPROVINCE", "View province"},
+        {"RCDM_BUILDTRAIN", "Build railroad"}, {"RCDM_BUILDFORT", "Build fort"},
+        {"RCDM_ADD_WORKER", "Add workers"}, {"RCDM_REM_WORKER", "Remove workers"},
+        {"RCDM_ADD_FWORKER", "Add factory workers"}, {"RCDM_REM_FWORKER", "Remove factory workers"},
+        {"RCDM_VIEWPROVINCE", "View province"}, {"RCDM_DECLAREWAR", "Declare war"},
+        {"RCDM_OFFERPEACE", "Offer peace"}, {"RCDM_SENDDIPLO", "Send diplomat"},
+        {"RCDM_DEMOB_POP", "Demobilise"}, {"RCDM_MOB_POP", "Mobilise"}, {"RCDM_EDU_POP", "Educate as craftsmen"},
+        {"RCDM_LABO_POP", "Make labourers"}, {"RCDM_FARMER_POP", "Make farmers"},
+        {"RCDM_EXPAND_FACTORY", "Expand factory"}, {"RCDM_CLERK_POP", "Make clerks"},
+        {"RCDM_OFFICER_POP", "Make officers"}, {"RCDM_CAPITALIST_POP", "Make capitalists"},
+        {"RCDM_ARMY", "Build army"}, {"RCDM_NAVY", "Build fleet"}, {"RCDM_REINFORCE", "Reinforce"},
+        {"RCDM_EXPAND_RGO", "Expand production"}, {"RCDM_BUILD_NAVAL_BASE", "Build naval base"},
     };
     for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
 }
