@@ -842,6 +842,7 @@ void InstallPlayerCountry() {
     parts.mapRightUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnRightClick(m) : 0; };
     parts.popupMenuOpen = [] { return g_pPlayer && g_pPlayer->GetPopupMenu(); };
     parts.popupMenu = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->PopupMenuEvent(m) : 0; };
+    parts.keys = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnKey(m) : 0; };
     CountryServices().forgetCountry = [](int index) {
         if (!g_pPlayer) return;
         if (g_pPlayer->diplomacyTarget && g_pPlayer->diplomacyTarget->GetIndex() == index)

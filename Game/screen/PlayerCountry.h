@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IdList.h"
 #include "core/ObjectId.h"
 #include "gfx/Button.h"
 #include "military/UnitSelectionList.h"
@@ -136,6 +137,14 @@ public:
     int contextProvince = 0;
     CObjectId contextUnit;
     int rememberedMenuProvince = 0;
+
+    // --- keys (Keys.cpp) ----------------------------------------------------------------------
+    // A key message nothing before took: 3 when used, 0 when not.
+    int OnKey(CZUEvent* message);
+    // The unit group of a digit key (0..9), kept with the saved interface.
+    CIdList& UnitGroup(int digit);
+    // Selects the unit alone, centres the map on it and shows it.
+    void SelectAlone(CUnit* unit);
 
     // --- the confirmation dialog (ConfirmDialog.cpp) ------------------------------------------
     // Asks before disbanding: with flag 0 the text of "CONFIRMDISBAND",

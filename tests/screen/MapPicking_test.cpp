@@ -7,6 +7,7 @@
 
 #include "core/IdTable.h"
 #include "core/Scheduler.h"
+#include "session/SessionStandIns.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
@@ -104,7 +105,7 @@ public:
             u->AddDivision(d);
         }
         u->SetOwner(owner);
-        owner->units.AddTail(u);
+        if (!owner->units.Contains(u)) owner->units.AddTail(u);
         u->province = province;
         GetProvince(province)->AddUnit(u);
         Place(u, x, y);
@@ -646,6 +647,83 @@ TEST(CommandMenus, ChosenEntriesRunTheirCommands) {
     pc.RunMenuCommand(13); // listed by the book, no action
     pc.RunMenuCommand(99);
     EXPECT_TRUE(bench.executor.ids.empty());
+}
+
+TEST(Keys, UnitGroupsAreStoredRecalledAndCentredOn) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    ResetInterfaceStandIn();
+    CArmy* a = bench.Army(&pc, kOwnA, 340, 300);
+    CArmy* b = bench.Army(&pc, kOwnB, 420, 300);
+    CArmy* c = bench.Army(&pc, kOwnB, 430, 300);
+    GetProvince(kOwnA)->box = {1000, 1000, 1200, 1200};
+    GetProvince(kOwnB)->box = {3000, 1000, 3200, 1200};
+    pc.Selection().Select(a);
+    pc.Selection().Select(b);
+    // Ctrl and a digit arrive as the digit's code 48..57.
+    CtrlDown = true;
+    EXPECT_EQ(bench.Send(kInputKey, 0, 0, '1'), 3);
+    pc.Selection().DeselectAll();
+    pc.Selection().Select(c);
+    EXPECT_EQ(bench.Send(kInputKey, 0, 0, '2'), 3);
+    CtrlDown = false;
+    EXPECT_EQ(InterfaceStandIn().groups[0].GetCount(), 2);
+    EXPECT_EQ(bench.sounds, (std::vector<int>{20, 20}));
+    ScrollMapTo(8000, 6000);
+    const int x0 = MapView().centreX;
+    // The first press selects, the second centres.
+    bench.Send(kInputKey, 0, 0, '1');
+    EXPECT_EQ(bench.Selected(), (std::vector<CUnit*>{a, b}));
+    EXPECT_EQ(MapView().centreX, x0);
+    bench.Send(kInputKey, 0, 0, '1');
+    EXPECT_NE(MapView().centreX, x0);
+    // Another digit between: no centring.
+    ScrollMapTo(8000, 6000);
+    bench.Send(kInputKey, 0, 0, '2');
+    EXPECT_EQ(bench.Selected(), std::vector<CUnit*>{c});
+    bench.Send(kInputKey, 0, 0, '1');
+    EXPECT_EQ(MapView().centreX, x0);
+    // Selecting by other means forgets the last group.
+    bench.ClickAt(430, 300);
+    bench.Send(kInputKey, 0, 0, '1');
+    EXPECT_EQ(MapView().centreX, x0);
+    // A unit gone since is skipped.
+    pc.OnUnitDropped(a);
+    a->deleted = true;
+    bench.Send(kInputKey, 0, 0, '1');
+    EXPECT_EQ(bench.Selected(), std::vector<CUnit*>{b});
+    EXPECT_EQ(pc.GetCurrentWindowId(), 8);
+}
+
+TEST(Keys, PagingTabAndTheOtherKeys) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    CArmy* a = bench.Army(&pc, kOwnA, 340, 300);
+    CArmy* b = bench.Army(&pc, kOwnA, 350, 300);
+    CArmy* c = bench.Army(&pc, kOwnB, 420, 300);
+    std::vector<CUnit*> listed;
+    for (CUnit* u : pc.units) listed.push_back(u);
+    ASSERT_EQ(listed, (std::vector<CUnit*>{a, b, c}));
+    pc.Selection().Select(c);
+    // PgUp from the last unit of the list goes round to the first; PgDn back.
+    // Each press steps once.
+    EXPECT_EQ(bench.Send(kInputKey, 0, 0, 260), 3);
+    EXPECT_EQ(bench.Selected(), std::vector<CUnit*>{a});
+    bench.Send(kInputKey, 0, 0, 261);
+    EXPECT_EQ(bench.Selected(), std::vector<CUnit*>{c});
+    bench.Send(kInputKey, 0, 0, 261);
+    EXPECT_EQ(bench.Selected(), std::vector<CUnit*>{b});
+    // Tab is not taken in a game without other players.
+    auto key = [&](int code) {
+        auto m = screentest::Input(kInputKey, 0, 0, code);
+        return pc.OnKey(m.get());
+    };
+    EXPECT_EQ(key(267), 0);
+    EXPECT_EQ(key(16), 3);
+    EXPECT_EQ(key('x'), 0);
+    // Without units on the map the digits are not taken.
+    RecolourMap(pc.GetIndex(), 2);
+    EXPECT_EQ(key('3'), 0);
 }
 
 TEST(MapPicking, ARemovedUnitLeavesTheSelectionAndThePick) {
