@@ -42,8 +42,10 @@ struct SPickGeometry {
     std::function<GfxRect(const CUnit& unit)> flag;
     std::function<GfxRect(int province)> harbour;
     // Stand-in: the console's control-all switch (every unit may be
-    // selected) answers here once the console exists.
+    // selected) and see-all switch (no fog of war) answer here once the
+    // console exists.
     std::function<bool()> controlAll;
+    std::function<bool()> seeAll;
 };
 SPickGeometry& PickGeometry();
 // The province under a screen point (0 off the map).

@@ -117,6 +117,10 @@ public:
     int hoverPick = 0;
     bool boxNormalised = false;
 
+    // --- fog of war (Fog.cpp) ----------------------------------------------------------------
+    // Which provinces the map shows by the current map mode.
+    void UpdateVisibility();
+
     // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
     // A right-button-up that a window showing the selection received: 3 when
     // it became an order (or was used), 0 when not.

@@ -11,6 +11,7 @@
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
+#include "military/Relation.h"
 #include "military/Unit.h"
 #include "military/UnitWorld.h"
 #include "screen/ConfirmDialog.h"
@@ -59,6 +60,7 @@ public:
             auto it = harbours.find(province);
             return it == harbours.end() ? GfxRect{} : it->second;
         };
+        g.seeAll = [this] { return seeAll; };
         WidgetHooks().playSound = [this](int effect) { sounds.push_back(effect); };
         SetHostDispatcherReceiver(&executor);
         foreign = CCountry::Create(kForeign);
@@ -169,6 +171,7 @@ public:
     }
 
     CState state;
+    bool seeAll = true; // no fog unless a test asks for it
     CCountry* foreign = nullptr;
     CCountry* other = nullptr;
     std::map<const CUnit*, GfxRect> figures, counters, flags;
@@ -228,6 +231,7 @@ TEST(MapPicking, EveryPickCodeFromItsPlace) {
     };
     for (const Case& c : cases) {
         RecolourMap(pc.GetIndex(), c.mode);
+        GetProvince(kUnowned)->SetVisible(false);
         GetConfigFile()->Record().counters = c.counters;
         EXPECT_EQ(pc.PickAt(c.x, c.y), c.code) << c.what;
         EXPECT_EQ(pc.pickedProvince, c.province) << c.what;
@@ -724,6 +728,39 @@ TEST(Keys, PagingTabAndTheOtherKeys) {
     // Without units on the map the digits are not taken.
     RecolourMap(pc.GetIndex(), 2);
     EXPECT_EQ(key('3'), 0);
+}
+
+TEST(FogOfWar, WhatEachMapModeShows) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    bench.seeAll = false;
+    // 30 borders the player's 20; the foreign country (22, 25 and 31) is an
+    // ally; 34 holds an army of the player's and borders 33; 32 has nothing.
+    for (int id = 30; id <= 34; ++id) GetProvince(id)->number = id;
+    GetProvince(kOwnA)->AddAdjacency({30, 0, 0});
+    GetProvince(34)->AddAdjacency({33, 0, 0});
+    GetProvince(31)->owner = bench.foreign;
+    pc.GetRelationTable()->Get(kForeign)->sameAlliance = 1;
+    bench.foreign->GetRelationTable()->Get(ScreenBench::kPlayer)->sameAlliance = 1;
+    bench.Army(&pc, 34, 700, 600);
+    struct Case {
+        int mode;
+        std::vector<int> visible, hidden;
+    } cases[] = {
+        {1, {kOwnA, 30, 31, kForeignLand, 34, 33}, {kUnowned, kSea, 32}},
+        {11, {kOwnA, 30, 31, kForeignLand, 34, 33}, {kUnowned, 32}},
+        {10, {kOwnA, 30, kOwnPort}, {31, 34, 33, kForeignLand}},
+        {2, {kOwnA, 31, 32, kForeignLand}, {}},
+    };
+    for (const Case& c : cases) {
+        RecolourMap(pc.GetIndex(), c.mode);
+        for (int id : c.visible) EXPECT_TRUE(GetProvince(id)->IsVisible()) << c.mode << " " << id;
+        for (int id : c.hidden) EXPECT_FALSE(GetProvince(id)->IsVisible()) << c.mode << " " << id;
+    }
+    bench.seeAll = true;
+    RecolourMap(pc.GetIndex(), 10);
+    EXPECT_TRUE(GetProvince(kForeignLand)->IsVisible());
+    for (int id = 30; id <= 34; ++id) GetProvince(id)->ClearDynamic();
 }
 
 TEST(MapPicking, ARemovedUnitLeavesTheSelectionAndThePick) {
