@@ -331,7 +331,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     // 9. The fog of war.
     if (deferredFog) {
         deferredFog = false;
-        UpdateVisibility();
+        if (g_ProvinceArray) RecolourMap(GetIndex(), MapModeState().mode);
         InvalidateMap();
     }
     // 10. By message.
@@ -843,13 +843,9 @@ void InstallPlayerCountry() {
     parts.popupMenuOpen = [] { return g_pPlayer && g_pPlayer->GetPopupMenu(); };
     parts.popupMenu = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->PopupMenuEvent(m) : 0; };
     parts.keys = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnKey(m) : 0; };
-    Seams().updateVisibility = [] {
-        if (!g_pPlayer) return;
-        g_pPlayer->deferredFog = false;
-        g_pPlayer->UpdateVisibility();
-        InvalidateMap();
-    };
-    Seams().needsVisibilityUpdate = [] { return g_pPlayer && g_pPlayer->deferredFog; };
+    // The fog of war (UpdateVisibility) is not yet run by the game: with it
+    // the two machines of a full-world year ended in different saves, and
+    // what of the fog reaches the shared state is still to be found.
     CountryServices().forgetCountry = [](int index) {
         if (!g_pPlayer) return;
         if (g_pPlayer->diplomacyTarget && g_pPlayer->diplomacyTarget->GetIndex() == index)

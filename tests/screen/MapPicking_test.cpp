@@ -754,11 +754,13 @@ TEST(FogOfWar, WhatEachMapModeShows) {
     };
     for (const Case& c : cases) {
         RecolourMap(pc.GetIndex(), c.mode);
+        pc.UpdateVisibility();
         for (int id : c.visible) EXPECT_TRUE(GetProvince(id)->IsVisible()) << c.mode << " " << id;
         for (int id : c.hidden) EXPECT_FALSE(GetProvince(id)->IsVisible()) << c.mode << " " << id;
     }
     bench.seeAll = true;
     RecolourMap(pc.GetIndex(), 10);
+    pc.UpdateVisibility();
     EXPECT_TRUE(GetProvince(kForeignLand)->IsVisible());
     for (int id = 30; id <= 34; ++id) GetProvince(id)->ClearDynamic();
 }
