@@ -424,8 +424,8 @@ void EnterMapWindowInDisplayList() {
     // colours before the first frame.
     if (g_ProvinceArray) {
         // Stand-in: the player country's fog of war (UpdateVisibility)
-        // decides what is hidden; until it exists a game without one hides
-        // nothing.
+        // decides what is hidden once the game runs it; until then a game
+        // without one hides nothing.
         if (MapPlayerCountry() < 0)
             for (int id = 0; id <= kProvinceLastId; ++id) GetProvince(id)->SetVisible(true);
         RecolourCurrent();

@@ -20,6 +20,7 @@
 #include "gfx/WidgetHooks.h"
 #include "military/Unit.h"
 #include "platform/Files.h"
+#include "screen/ConfirmDialog.h"
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
@@ -190,6 +191,9 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 
 CPlayerCountry::~CPlayerCountry() {
     RunSeam(ScreenParts().deleteBook);
+    delete m_ConfirmDialog;
+    m_ConfirmDialog = nullptr;
+    ClosePopupMenu();
     delete m_Flag;
     m_Flag = nullptr;
     for (CSprite*& icon : m_Icons) {
@@ -310,6 +314,15 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     } else {
         if (CCountry::HandleEvent(message) == kEventTaken) return kEventTaken;
     }
+    // 7. The confirmation dialog takes every input while it is open. Its
+    // close answer ends with the dialog; the screen itself stays.
+    if (m_ConfirmDialog && (IsInput(id) || id == kAnimationTick)) {
+        const int answer = m_ConfirmDialog->HandleEvent(message);
+        if (answer != kEventDeleteMe) return answer;
+        delete m_ConfirmDialog;
+        m_ConfirmDialog = nullptr;
+        return kEventTaken;
+    }
     // 8. The zoom buttons.
     if (CInterfaceButton* zoomIn = m_Bar.GetButton(3)) {
         if (GetMapZoom() == 0)
@@ -360,7 +373,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         OfferWindow(message);
         for (CHistoryHeader* header : std::vector<CHistoryHeader*>(m_History)) header->HandleEvent(message);
         RunSeam(parts.updateHoverTooltip);
-        if (CInterfaceRoot* root = GetInterfaceRoot()) root->ClearHover();
+        UpdateHoverPick();
         break;
     case kAnimationTick:
         if (m_Flag) m_Flag->HandleEvent(message);
@@ -415,6 +428,16 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
             }
             break;
         case kRightUp:
+            // Stand-in: the unit, reorganisation and battle windows hand their
+            // right clicks to IssueMoveOrder themselves once they exist; until
+            // then the screen does it for them while units are selected.
+            if (!m_Selection.IsEmpty() && (m_CurrentWindow == 3 || m_CurrentWindow == 4 || m_CurrentWindow == 8 ||
+                                           m_CurrentWindow == 9 || m_CurrentWindow == 10)) {
+                if (IssueMoveOrder(message)) {
+                    kept = kEventTaken;
+                    break;
+                }
+            }
             if (overMap) {
                 OfferScreenPart(parts.mapRightUp, message);
                 kept = kEventTaken;
@@ -689,6 +712,7 @@ int CPlayerCountry::Draw(int layer) {
         RunSeam(ScreenParts().drawPopupMenu);
         if (!BookOpen()) DrawTopBar();
         RunSeam(ScreenParts().drawTooltipBox);
+        if (m_ConfirmDialog) m_ConfirmDialog->Draw(0);
         break;
     case 6:
         // Stand-in: the carried armies' layer-6 graphics (CUnitList::DrawLayers)
@@ -823,6 +847,15 @@ void InstallPlayerCountry() {
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };
+    SScreenParts& parts = ScreenParts();
+    parts.mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };
+    parts.mapRightUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnRightClick(m) : 0; };
+    parts.popupMenuOpen = [] { return g_pPlayer && g_pPlayer->GetPopupMenu(); };
+    parts.popupMenu = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->PopupMenuEvent(m) : 0; };
+    parts.keys = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnKey(m) : 0; };
+    // The fog of war (UpdateVisibility) is not yet run by the game: with it
+    // the two machines of a full-world year ended in different saves, and
+    // what of the fog reaches the shared state is still to be found.
     CountryServices().forgetCountry = [](int index) {
         if (!g_pPlayer) return;
         if (g_pPlayer->diplomacyTarget && g_pPlayer->diplomacyTarget->GetIndex() == index)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IdList.h"
 #include "core/ObjectId.h"
 #include "gfx/Button.h"
 #include "military/UnitSelectionList.h"
@@ -18,7 +19,11 @@
 #include "screen/InterfaceRoot.h"
 #include "world/Country.h"
 
+class CConfirmDialog;
+class CConstruction;
 class CPanelWindow;
+class CPopupMenu;
+class CUnit;
 class CUnitLocator;
 
 // One entry of the window history: a caption button on the header picture.
@@ -81,6 +86,77 @@ public:
     int GetPreviousWindowId() const { return m_PreviousWindow; }
     const std::vector<CHistoryHeader*>& History() const { return m_History; }
     CUnitSelectionList& Selection() { return m_Selection; }
+
+    // --- map picking and selection (MapPicking.cpp) ----------------------------------------
+    // The pick code (PickCode) under a screen point; sets the picked unit and
+    // province.
+    int PickAt(int x, int y);
+    // The province part of a pick only (0, 6 to 11).
+    int ProvinceAt(int x, int y);
+    bool IsOverInterface(int x, int y) const;
+    bool IsDragSelecting() const;
+    bool CanSelectUnit(const CUnit& unit) const;
+    virtual void SelectUnit(CUnit* unit);
+    // A unit leaves the country (deleted or changing allegiance).
+    void OnUnitDropped(CUnit* unit) override { OnUnitRemoved(unit); }
+    void OnUnitRemoved(CUnit* unit);
+    void OpenMilitaryOverview(bool history);
+    // The pick at the mouse position, once a loop tick.
+    void UpdateHoverPick();
+    // A left-button-up on the map that nothing else took; answers 3.
+    int OnMapLeftUp(CZUEvent* message);
+    // Selects the units boxed from the press point to (x, y).
+    void BoxSelect(int x, int y);
+    // The selection sound of a unit (army 17, cavalry 34, fleet 38, steam 40)
+    // and its move-order sound (16, 33, 37, 39).
+    static int SelectionSound(const CUnit& unit);
+    static int OrderSound(const CUnit& unit);
+    CUnit* pickedUnit = nullptr;
+    int pickedProvince = 0;
+    CConstruction* pickedConstruction = nullptr;
+    int hoverPick = 0;
+    bool boxNormalised = false;
+
+    // --- fog of war (Fog.cpp) ----------------------------------------------------------------
+    // Which provinces the map shows by the current map mode.
+    void UpdateVisibility();
+
+    // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
+    // A right-button-up that a window showing the selection received: 3 when
+    // it became an order (or was used), 0 when not.
+    int IssueMoveOrder(CZUEvent* message);
+
+    // --- command menus (CommandMenus.cpp) ----------------------------------------------------
+    // A right-button-up on the map that nothing else took: the menu of what
+    // lies under the point; answers 3.
+    int OnRightClick(CZUEvent* message);
+    // Shows a menu built elsewhere (the year-end book's pages) for their
+    // context: the province word and the two words of an object id.
+    void ShowPopupMenu(CPopupMenu* menu, int owner, int16_t word1, int32_t word2);
+    // Every event while a menu is open; closes it when the mouse leaves.
+    int PopupMenuEvent(CZUEvent* message);
+    void RunMenuCommand(int id);
+    CPopupMenu* GetPopupMenu() const { return m_PopupMenu; }
+    void ClosePopupMenu();
+    int contextProvince = 0;
+    CObjectId contextUnit;
+    int rememberedMenuProvince = 0;
+
+    // --- keys (Keys.cpp) ----------------------------------------------------------------------
+    // A key message nothing before took: 3 when used, 0 when not.
+    int OnKey(CZUEvent* message);
+    // The unit group of a digit key (0..9), kept with the saved interface.
+    CIdList& UnitGroup(int digit);
+    // Selects the unit alone, centres the map on it and shows it.
+    void SelectAlone(CUnit* unit);
+
+    // --- the confirmation dialog (ConfirmDialog.cpp) ------------------------------------------
+    // Asks before disbanding: with flag 0 the text of "CONFIRMDISBAND",
+    // otherwise the given text.
+    void ConfirmDisband(int flag, const std::string& text = std::string());
+    // The confirmed disband of the division the division window shows.
+    void DoDisband(int flag);
+    CConfirmDialog* GetConfirmDialog() const { return m_ConfirmDialog; }
 
     // --- button bar -----------------------------------------------------------------------
     void LayoutButtonBar();
@@ -176,6 +252,10 @@ private:
     CSprite* m_TitleHeader = nullptr;
     CSprite* m_StatusSelect = nullptr;
     std::vector<CSprite*> m_SharedImages;
+    CConfirmDialog* m_ConfirmDialog = nullptr;
+    CPopupMenu* m_PopupMenu = nullptr;
+    CUnitList m_ProvinceUnits;   // the player's units where the menu's unit stands
+    CUnitList m_RememberedUnits; // the selection when the last menu closed
     CZUEvent* m_FrontMessage = nullptr; // the routed message the front layer handed over
 };
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/IdList.h"
 #include "core/List.h"
 #include "core/ObjectId.h"
 #include "session/SaveLayout.h"
 
-// Stand-in: the local player's interface (cursor, tutorial step, unit
-// groups) replaces this holder of what the interface block saves. The map
+// Stand-in: the local player's interface (cursor, tutorial step) replaces
+// this holder of what the interface block saves; the player's ten unit
+// groups already live here, where the block reads and writes them. The map
 // view's zoom, centre and mode go through SessionMapHooks when the map view
 // exists; the fields here keep what the block read.
 struct CInterfaceStandIn {
@@ -19,7 +21,7 @@ struct CInterfaceStandIn {
     int mapMode = 0;
     int zoom = 0;
     int tutorialStep = 0;
-    CIntPairList groups[10]; // "group1" is list 0, "group0" list 9
+    CIdList groups[10]; // "group1" is list 0, "group0" list 9
 };
 CInterfaceStandIn& InterfaceStandIn();
 void ResetInterfaceStandIn();

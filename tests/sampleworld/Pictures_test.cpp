@@ -130,6 +130,8 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\select_counter.bmp", 8, 48, 14, 672, 48},
     {"gfx\\interface\\header.bmp", 24, 232, 4, 928, 18},
     {"gfx\\interface\\statusbarselect.bmp", 8, 16, 9, 144, 16},
+    {"gfx\\interface\\moveorderanim.bmp", 24, 32, 21, 672, 32},
+    {"gfx\\interface\\illegalmoveorder.bmp", 24, 32, 10, 320, 32},
     {"gfx\\interface\\loaded_inf.bmp", 24, 0, 1, 0, 0},
     {"gfx\\interface\\small_resources.bmp", 8, 16, 49, 784, 16},
     {"gfx\\interface\\big_resources.bmp", 8, 24, 49, 1176, 24},
