@@ -238,6 +238,7 @@ void CGlobals::EndGame() {
     endDate = CDate();
     name.clear();
     fantasy = false;
+    noRebels = false;
 }
 
 // ---------------------------------------------------------------------------
