@@ -239,6 +239,9 @@ void CGlobals::EndGame() {
     name.clear();
     fantasy = false;
     noRebels = false;
+    // The rankings order the market's sums on the next game's first day:
+    // that game must not see this one's.
+    ClearCountryRankings();
 }
 
 // ---------------------------------------------------------------------------
