@@ -505,6 +505,12 @@ void SetPopAttribute(CCountry& c, CPop& pop, int kind, int x) {
     }
 }
 
+void InstallPopConversionHandlers() {
+    CountryHandler* slot = CountryHandlers().slot;
+    slot[175] = &OnConvertPop;
+    slot[176] = &OnSplitPop;
+}
+
 void InstallPopEffectHandlers() {
     CountryHandler* slot = CountryHandlers().slot;
     slot[31] = &OnAddAcceptedCulture;
@@ -512,8 +518,6 @@ void InstallPopEffectHandlers() {
     slot[164] = &OnProductionModifier;
     slot[165] = &OnActivateBuildingType;
     slot[166] = &OnTechnologyFlag;
-    slot[175] = &OnConvertPop;
-    slot[176] = &OnSplitPop;
     slot[188] = &OnPopMilitancyEffect;
     slot[189] = &OnPopConsciousnessEffect;
     slot[190] = &OnPopCashEffect;

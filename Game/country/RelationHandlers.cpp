@@ -229,6 +229,8 @@ int OnCountryBroken(CCountry& c, CZUEvent*) {
             if (!pop) continue;
             pop->militancy = std::min(pop->militancy, kBrokenCap);
             pop->consciousness = std::min(pop->consciousness, kBrokenCap);
+            // The rising is over: every machine forgets the raised units here.
+            pop->SetRaisedUnit(kNullId);
         }
         if (!simulation || !rebels) continue;
         std::vector<CUnit*> standing;

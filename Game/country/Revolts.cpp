@@ -241,6 +241,10 @@ CPop* FindRisingPop(CCountry& reference, CProvince& p) {
 }
 
 void CheckProvinceRevolt(CCountry& c, CProvince& p) {
+    // The provinces' day step asks on every machine; the roll and the rising
+    // belong to the machine where the simulation runs, and its messages
+    // bring the outcome to the others.
+    if (!HookSimulationAllowed()) return;
     CCountry* o = p.controller ? p.controller : GetCountryByIndex(p.claimant);
     if (!o) return;
     const int risk = int(p.RevoltRisk());
@@ -268,10 +272,11 @@ CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince&
     const float s = RebelStrengthFactor(pop.type, pop.size, IsComputer(c.GetIndex()));
     const CObjectId division = NewObjectId();
     const uint8_t partisan = recipient.GetIndex() != kCountryRebels ? 1 : 0;
-    PostCreateDivision(recipient, division, type, p.GetNumber(), pop.culture, quality, s, partisan);
+    // The creation message names the pop, and its handler marks the pop's
+    // raised unit on every machine alike.
+    PostCreateDivision(recipient, division, type, p.GetNumber(), pop.culture, quality, s, partisan, pop.GetId());
     const CObjectId army = PostNewArmy(recipient, p.GetNumber());
     PostMoveDivision(recipient, army, division);
-    pop.SetRaisedUnit(division);
     return division;
 }
 
@@ -362,7 +367,6 @@ int RebelVictoryEvent(CCountry& c) {
             if ((risen || (pop->consciousness > 9.0f && pop->militancy > 9.0f)) && pop->ideology >= 0 &&
                 pop->ideology < 7)
                 ++counts[pop->ideology];
-            pop->SetRaisedUnit(kNullId);
         }
     }
     int ideology = 1;
@@ -460,10 +464,9 @@ void MonthlyPoliticalEvents(CCountry& c) {
 }
 
 void InstallRevolts() {
-    // Stand-in: the day step runs DailyRevoltStep once every machine keeps
-    // the same state after a rising (the pop's raised unit is marked only
-    // where the simulation runs, and a full-world run of host and client
-    // then saves different games); until then the step is not installed.
+    // Stand-in: the day step runs DailyRevoltStep once a host and a client
+    // that run it keep the same state (with it, full-world runs of the two
+    // still save different games); until then the step is not installed.
     CountryStages().politicalEvents = &MonthlyPoliticalEvents;
     ProvinceHooks().checkProvinceRevolt = &CheckProvinceRevolt;
 }

@@ -42,7 +42,8 @@ void GiveProvinceTo(CCountry& country, CCountry& receiver, CProvince& province);
 // The break-up of a country whose capital the rebels hold.
 void RebelVictory(CCountry& country);
 // The event of a break-up: by the ideology most of the risen or most
-// restless pops hold (and their raised units are forgotten).
+// restless pops hold. The break-up's message (219) then makes every machine
+// forget the pops' raised units.
 int RebelVictoryEvent(CCountry& country);
 // A rebel army for the script effects and the console (nothing while the
 // world's no-rebels switch is set).

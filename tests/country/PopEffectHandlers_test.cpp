@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         RevoltFixture::SetUp();
         InstallPopEffectHandlers();
+        InstallPopConversionHandlers();
     }
     static void Send(CZUEvent* m) { ExecuteEvent(m); }
     // n pops of the type spread over provinces 20.. of country 1 (five each).

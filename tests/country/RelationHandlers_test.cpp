@@ -129,8 +129,10 @@ TEST_F(RelationHandlersTest, ABrokenRebellionGivesTheProvincesBackAndCalmsTheirP
     angry->consciousness = 8.0f;
     CPop* quiet = AddPop(p, 7, 0.5f, 3.0f);
     quiet->consciousness = 4.0f;
+    angry->SetRaisedUnit(CObjectId(5297, 8));
     RelationTableOf(1)->SetSatelliteMaster(3);
     Send(new CSimpleEvent(219, Cid(1)));
+    EXPECT_TRUE(angry->rebelUnit.IsNull());
     EXPECT_EQ(p->controller, &C(1));
     EXPECT_EQ(kept->controller, &C(2));
     EXPECT_EQ(angry->militancy, 5.0f);

@@ -3,7 +3,11 @@
 // monthly political events.
 #include "RevoltFixture.h"
 
+#include "core/CommandEvents.h"
+#include "core/Scheduler.h"
+#include "country/CommandHandlers.h"
 #include "country/Revolts.h"
+#include "military/UnitModel.h"
 #include "world/Party.h"
 
 namespace {
@@ -109,7 +113,10 @@ TEST_P(RisingUnitTest, TheUnitFollowsThePopType) {
     EXPECT_EQ(m.Int(36), 10);
     EXPECT_FLOAT_EQ(m.Float(56), k.strength);
     EXPECT_EQ(m.Byte(68), 0); // the rebels' own units are not partisans
-    EXPECT_EQ(rising->rebelUnit, division);
+    // The message names the pop; its handler marks the pop on every machine.
+    EXPECT_EQ(m.Int(64), rising->GetId().id);
+    EXPECT_TRUE(rising->rebelUnit.IsNull());
+    EXPECT_EQ(m.Int(24), division.id);
     // The army is made, then the division moves into it.
     ASSERT_EQ(SeenWithId(96).size(), 1u);
     ASSERT_EQ(SeenWithId(101).size(), 1u);
@@ -140,7 +147,61 @@ TEST_F(RevoltTest, AnOwnerOtherThanTheRollerReceivesAPartisanUnitAndPrimitiveCou
     EXPECT_EQ(created[0].Byte(68), 1);
     EXPECT_EQ(created[0].Int(28), 3);
     EXPECT_EQ(created[0].Int(44), 3);
-    EXPECT_FALSE(rising->rebelUnit.IsNull());
+    EXPECT_EQ(created[0].Int(64), rising->GetId().id);
+}
+
+// Only the machine where the simulation runs rolls: the provinces' day step
+// asks on every machine, and another machine neither draws nor raises.
+TEST_F(RevoltTest, AMachineWithoutTheSimulationNeitherRollsNorRises) {
+    CProvince* p = RiskyProvince();
+    s_Simulation = false;
+    const uint32_t state = GetGameRandomState();
+    for (int k = 0; k < 2000; ++k) CheckProvinceRevolt(C(1), *p);
+    GetScheduler().RunDue();
+    EXPECT_EQ(GetGameRandomState(), state);
+    EXPECT_TRUE(SeenWithId(kMsgCreateUnit).empty());
+    EXPECT_TRUE(pop->rebelUnit.IsNull());
+    s_Simulation = true;
+}
+
+// The creation message of a rising marks the pop that rose as it is
+// applied, so every machine marks it alike; a mobilisation's division names
+// its pop too, but only as the pop it was recruited from.
+TEST_F(RevoltTest, TheRisingsCreationMessageMarksThePopOnEveryMachine) {
+    // The division handler itself; the other slots go on recording.
+    InstallForceHandlers();
+    Record({kSlotCreateArmy, kSlotAttachDivision, kSlotCountryBroken, kSlotCreateCountry, kSlotControl, kSlotOwner});
+    halbrent::test::TempDir models;
+    models.write("db/units/land.txt", "model = {\n cost = { cash = 100 manpower = 1000 }\n buildtime = 100\n}\n");
+    platform::setGameFolder(models.path());
+    WorldUnitModels().Clear();
+    ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\land.txt", 0, false));
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    CProvince* p = Province(10, &C(2), &C(1));
+    CPop* rebel = AddPop(p, 7, 0.5f, 9.5f);
+    CPop* partisan = AddPop(p, 7, 0.5f, 9.5f);
+    CPop* recruit = AddPop(p, 7, 0.5f, 1.0f);
+    const CObjectId first = RaiseRebelUnit(C(1), *rebel, Rebels(), *p);
+    const CObjectId second = RaiseRebelUnit(C(1), *partisan, C(2), *p);
+    SDivisionRecord r;
+    r.division = CObjectId(4712, 900);
+    r.province = 10;
+    r.culture = 1;
+    r.quality = 1;
+    r.strengthFactor = 1.0f;
+    r.pop = recruit->GetId();
+    CCreateUnitEvent mobilised(kMsgCreateUnit, C(2).OwnId(), r);
+    C(2).HandleEvent(&mobilised);
+    GetScheduler().RunDue();
+    EXPECT_EQ(rebel->rebelUnit, first);
+    EXPECT_EQ(partisan->rebelUnit, second);
+    EXPECT_TRUE(recruit->rebelUnit.IsNull());
+    // A pop already risen keeps its first unit.
+    const CObjectId third = RaiseRebelUnit(C(1), *rebel, Rebels(), *p);
+    GetScheduler().RunDue();
+    EXPECT_NE(third, first);
+    EXPECT_EQ(rebel->rebelUnit, first);
+    WorldUnitModels().Clear();
 }
 
 TEST(DefectionChance, FollowsTheReliabilityTable) {
@@ -198,7 +259,8 @@ TEST_P(RebelVictoryEventTest, TheMostCommonIdeologyOfRisenOrRestlessPopsChoosesT
     // A calm pop is never counted.
     AddPop(p, 7, 0.5f, 2.0f, 0);
     EXPECT_EQ(RebelVictoryEvent(C(1)), k.event);
-    EXPECT_TRUE(counted->rebelUnit.IsNull());
+    // Only the break-up's message forgets the raised units, on every machine.
+    EXPECT_EQ(counted->rebelUnit.IsNull(), !k.risen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ideologies, RebelVictoryEventTest,
