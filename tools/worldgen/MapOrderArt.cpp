@@ -44,10 +44,8 @@ void WriteMapOrderArt(const worldgen::Writer& w) {
     const char* texts[][2] = {
         {"RIKTIGTERRA", "Units can only be sent to a province."},
         {"MILITARYOVERVIEW", "Military"},
-        {"DWMLORD", "My Lord"},
         {"DWAREYOUSURE1", "Are you sure?"},
         {"DWAREYOUSURE2", "This cannot be undone."},
-        {"CONFIRMDISBAND", "The division will be disbanded and its men sent home."},
         {"RCDM_LOCATEARMIES", "Locate armies"}, {"RCDM_LOCATENAVIES", "Locate fleets"},
         {"RCDM_SELECTALL", "Select all here"}, {"RCDM_CREATENEW", "Create new unit"},
         {"RCDM_MERGE", "Merge units here"}, {"RCDM_UNLOAD", "Unload armies"},

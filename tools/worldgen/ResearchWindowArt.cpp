@@ -49,11 +49,8 @@ void WriteResearchWindowArt(const worldgen::Writer& w) {
                return dx * dx + dy * dy <= 28 * 28 ? kCategoryMarks[f] : kPanelDark;
            }),
            false);
-    // The progress bar's frame: the fill is drawn over its inside.
-    w.file(gi + "tech_progress.bmp", TrueColourBitmap(180, 9, [](int x, int y) {
-               return Edge(x, y, 180, 9) ? kOutline : Rgb{60, 50, 46};
-           }),
-           false);
+    // The progress bar (tech_progress.bmp) is the country overview's: one
+    // picture serves both windows.
     w.file(gi + "books_btn.bmp", TrueColourBitmap(22, 18, [](int x, int y) {
                if (Edge(x, y, 22, 18)) return kOutline;
                return (x / 5) % 2 ? Rgb{150, 40, 40} : Rgb{60, 80, 140};

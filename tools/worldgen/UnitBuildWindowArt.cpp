@@ -21,34 +21,13 @@ bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 ||
 
 void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
     const std::string gi = "gfx\\interface\\";
-    // 25 unit icons of 48 by 32: land types in earth colours, ships in blue,
-    // a bar whose length tells the type.
-    w.file(gi + "units.bmp", TrueColourBitmap(25 * 48, 32, [](int px, int y) {
-               const int f = px / 48, x = px % 48;
-               if (Edge(x, y, 48, 32)) return kOutline;
-               const Rgb body = f <= 3 ? Rgb{120 + 20 * f, 100, 60} : Rgb{50, 70 + 4 * f, 150};
-               if (y >= 12 && y < 20 && x >= 4 && x < 4 + (f + 1) * 40 / 25) return body;
-               return kKey;
-           }),
-           false);
     w.file(gi + "armesymboler_few.bmp", TrueColourBitmap(18, 12, [](int x, int y) {
                if (Edge(x, y, 18, 12)) return kOutline;
                return x == y || x == 17 - y ? kOutline : Rgb{220, 210, 190};
            }),
            false);
-    w.file(gi + "navysymbols_vertical.bmp", TrueColourBitmap(18, 12, [](int x, int y) {
-               if (Edge(x, y, 18, 12)) return kOutline;
-               return y > 6 ? Rgb{40, 60, 140} : Rgb{220, 210, 190};
-           }),
-           false);
-
-    w.file(gi + "attachments.bmp", TrueColourBitmap(16 * 16, 12, [](int px, int y) {
-               const int f = px / 16, x = px % 16;
-               if (f == 0) return kKey;
-               if (Edge(x, y, 16, 12)) return kOutline;
-               return Rgb{200 - 8 * f, 120 + 6 * f, 60};
-           }),
-           false);
+    // units.bmp, attachments.bmp, navysymbols_vertical.bmp and
+    // build_cancel.bmp are the military windows' (MilitaryWindowArt.cpp).
     // Row frames over the unit icon: solid when ready, dotted while waiting.
     for (const bool ready : {true, false})
         w.file(gi + (ready ? "units_frame.bmp" : "units_frame_raster.bmp"), TrueColourBitmap(48, 32, [ready](int x, int y) {
@@ -66,7 +45,6 @@ void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
         });
     };
     w.file(gi + "trupp_knapp_2.bmp", button(40, 16, Rgb{70, 120, 70}), false);
-    w.file(gi + "build_cancel.bmp", button(16, 16, Rgb{170, 50, 40}), false);
     w.file(gi + "hand.bmp", TrueColourBitmap(12, 12, [](int x, int y) {
                return Edge(x, y, 12, 12) ? kOutline : Rgb{210, 170, 130};
            }),
