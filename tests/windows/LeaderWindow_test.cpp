@@ -142,8 +142,15 @@ TEST_F(LeaderWindowTest, WhenTheShownLeaderLeavesItsUnitTheWindowGoesBack) {
 }
 
 TEST_F(LeaderWindowTest, TheAutomationBoxesWriteTheOptions) {
-    CConfigFile* config = GetConfigFile();
-    if (!config) GTEST_SKIP() << "no options record";
+    // An options record of the test's own, put back when it ends.
+    CConfigFile own;
+    CConfigFile* const before = GetConfigFile();
+    SetConfigFile(&own);
+    struct Restore {
+        CConfigFile* before;
+        ~Restore() { SetConfigFile(before); }
+    } restore{before};
+    CConfigFile* config = &own;
     config->Record().autoCreateLeaders = 1;
     config->Record().autoAssignLeaders = 0;
     CLeaderWindow& w = ShowLeaders(nullptr);
