@@ -111,7 +111,9 @@ struct SWorldWatch {
             }
             within(c->influence, 0.0f, 10.0f, "influence", *c);
             within(c->warExhaustion, 0.0f, 10.0f, "war exhaustion", *c);
-            within(c->literacy, 0.01f, 0.9999f, "literacy", *c);
+            // The daily step keeps literacy within 0.01..0.9999; the literacy
+            // effect of an event adds to it up to 1, until the next day.
+            within(c->literacy, 0.0f, 1.0f, "literacy", *c);
             // Stand-in: manpower above the cap is counted, not failed, until
             // the pool follows a cap that falls with the soldier pops.
             if (c->manpower > std::fmax(c->manpowerCap, 0.0f) + 1e-3f) ++manpowerAboveCap;
