@@ -43,7 +43,6 @@ struct SCountryStages {
     // The monthly political events of the revolt Part.
     void (*politicalEvents)(CCountry&) = nullptr;
 };
-// The revolts fill the revolt and political-event entries (country/Revolts.h).
-// Stand-in: the computer economy and automation steps fill the others once
-// they exist; until then each is skipped.
+// Stand-in: the revolt, computer economy and automation steps fill these
+// entries once they exist; until then each is skipped.
 SCountryStages& CountryStages();

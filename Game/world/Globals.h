@@ -106,8 +106,6 @@ public:
     CDate endDate;
     std::string name;     // the top-level "name" of the scenario or save
     bool fantasy = false; // "desc" in globaldata
-    // The console's switch: while set, no rebel army is spawned.
-    bool noRebels = false;
 
     float buildingTotals[kBuildingTypes] = {};
     float worldProduction[kGoods] = {};
