@@ -238,6 +238,9 @@ void CGlobals::EndGame() {
     endDate = CDate();
     name.clear();
     fantasy = false;
+    // The rankings order the market's sums on the next game's first day:
+    // that game must not see this one's.
+    ClearCountryRankings();
 }
 
 // ---------------------------------------------------------------------------

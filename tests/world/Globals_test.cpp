@@ -143,6 +143,19 @@ TEST_F(GlobalsTest, GlobalDataRoundTrip) {
     EXPECT_EQ(WrittenGlobalData(), first);
 }
 
+// A game's rankings order the next game's first market sums, so the end of
+// a game leaves none behind: a second game in the same process starts as the
+// first did.
+TEST_F(GlobalsTest, TheEndOfAGameEmptiesTheRankings) {
+    SetRankingEntry(RANKING_TOTAL, 0, 5, 10.0f);
+    ASSERT_EQ(GetRankingSize(RANKING_TOTAL), kCountryCount);
+    Globals().EndGame();
+    for (int kind = 0; kind < RANKING_KIND_COUNT; ++kind) {
+        EXPECT_EQ(GetRankingSize(kind), 0) << kind;
+        EXPECT_EQ(GetRanking(kind), nullptr) << kind;
+    }
+}
+
 TEST_F(GlobalsTest, GlobalDataWithoutDescClearsTheFantasyFlag) {
     Globals().fantasy = true;
     ASSERT_EQ(ReadGlobalData("globaldata = { enddate = { year = 1900 month = january day = 0 } }"), 0);
