@@ -145,6 +145,7 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     long pass = 0;
     CDiplomacyWindow* w = nullptr;
     CCountry* target = nullptr;
+    int targetIndex = -1; // kept while the game runs: its countries go with it
     int province = 0, sx = 0, sy = 0, okX = 0, okY = 0;
     std::vector<uint16_t> opened, targeted, popup, declared;
     std::vector<SSent> sent;
@@ -167,6 +168,7 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
             Release(sx, sy);
         } else if (pass == 15 && w) {
             target = w->GetTarget();
+            targetIndex = target ? target->GetIndex() : -1;
             listed = target && w->GetActionList() && target == GetProvince(province)->owner;
             targeted = Shot(0, 0, 244, 700);
             platform::writeBmp24("diplomacy.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
@@ -212,9 +214,9 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     for (const SSent& s : sent)
         if (s.id == 213) setup = &s;
     ASSERT_NE(setup, nullptr);
-    ASSERT_NE(target, nullptr);
+    ASSERT_GE(targetIndex, 0);
     EXPECT_EQ(setup->Int(CWarEvent::kCountryOffset), 9);
-    EXPECT_EQ(setup->Int(CWarEvent::kEnemyOffset), target->GetIndex());
+    EXPECT_EQ(setup->Int(CWarEvent::kEnemyOffset), targetIndex);
     EXPECT_GT(Differ(popup, declared), 500) << "the popup went away";
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
         for (const char* name : {"diplomacy.bmp", "confirm.bmp"})
