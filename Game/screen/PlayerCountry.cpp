@@ -88,6 +88,13 @@ bool IsOverInterface(int x, int y) {
     return root && !root->IsFreeScreenPoint(x, y);
 }
 
+int CPlayerCountry::OnGameEnd() {
+    // The armies and fleets are deleted next: the selection lets go of them
+    // while they still exist.
+    m_Selection.DeselectAll();
+    return CCountry::OnGameEnd();
+}
+
 CPlayerCountry* GetPlayerCountry() { return g_pPlayer; }
 CCountry* GetShownCountry() { return g_pShown; }
 void SetShownCountry(CCountry* country) { g_pShown = country; }
@@ -214,7 +221,8 @@ CPlayerCountry::~CPlayerCountry() {
         delete window;
         window = nullptr;
     }
-    m_Selection.DeselectAll();
+    // The units may be gone already (a game's teardown deletes them before
+    // the countries): the list lets go of them without touching them.
     m_Selection.RemoveAll();
     m_MapStack.clear();
     for (CSprite*& marker : m_Markers) {

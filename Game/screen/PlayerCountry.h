@@ -56,6 +56,8 @@ public:
 
     explicit CPlayerCountry(int index);
     ~CPlayerCountry() override;
+    // Lets go of the selected units before the game deletes them.
+    int OnGameEnd() override;
 
     // The event routing of the game screen; falls back to the country's
     // dispatcher.

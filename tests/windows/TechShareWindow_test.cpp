@@ -134,7 +134,7 @@ TEST(TechShareWindow, AGiftIsARequestAndDisablesEveryGiveButtonUntilTheCooldownE
         bench.player->diplomaticDates[kReceiver] = kToday;
         bench.ClickWindow(next.x + 10, next.y + 5);
         bench.Pump();
-        EXPECT_FALSE(next.disabled);
+        // (The gift rebuilds the list: the clicked row is gone now.)
         EXPECT_NE(bench.Find(388), nullptr);
     }
 }
