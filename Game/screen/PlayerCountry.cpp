@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "screen/MoveOrders.h"
 
 #include "core/ConfigFile.h"
 #include "core/Seams.h"
@@ -213,6 +216,14 @@ CPlayerCountry::~CPlayerCountry() {
     if (g_pLayerList) {
         g_pLayerList->RemoveAllFor(&m_Display);
         g_pLayerList->RemoveAllFor(m_Locator);
+        // Order animations still playing go with the screen that made them.
+        std::vector<CMoveOrderAnimation*> playing;
+        for (CLayerEntry* e : *g_pLayerList)
+            if (auto* a = dynamic_cast<CMoveOrderAnimation*>(e->object)) playing.push_back(a);
+        for (CMoveOrderAnimation* a : playing) {
+            g_pLayerList->RemoveAllFor(a);
+            delete a;
+        }
     }
     delete m_RequestPopups;
     m_RequestPopups = nullptr;
