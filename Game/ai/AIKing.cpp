@@ -6,7 +6,9 @@
 #include "ai/AIArmy.h"
 #include "ai/AICountry.h"
 #include "ai/AICountryOps.h"
+#include "ai/AIFront.h"
 #include "ai/AIKingAgents.h"
+#include "ai/AIPrefs.h"
 #include "ai/AIPlan.h"
 #include "ai/AIProductionAgent.h"
 #include "ai/AIReinforcer.h"
@@ -24,6 +26,7 @@
 #include "world/Country.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
+#include "world/State.h"
 
 namespace {
 
@@ -283,6 +286,11 @@ void CAIRequest::ServeProvince(CAIAgent* source, bool second) {
 CAIKing::CAIKing(CCountry* owner) : CAIAgent(owner) {}
 
 CAIKing::~CAIKing() {
+    // Fronts are not children: those still listed go with the King.
+    std::vector<CAIFront*> fronts;
+    for (CAIFront* f : m_Fronts) fronts.push_back(f);
+    m_Fronts.RemoveAll();
+    for (CAIFront* f : fronts) delete f;
     for (CAIAgent* child : m_CancelledChildren) delete child;
     m_CancelledChildren.clear();
     for (CList<CAIRequest*>& list : m_Requests) {
@@ -402,11 +410,294 @@ int CAIKing::RunDelay() const {
 }
 
 void CAIKing::UpdateFronts() {
-    // Stand-in: the fronts (the King's clusters bordering enemies, joined,
-    // split and dissolved, their armies and provinces handed over) replace
-    // this; until then only the first phase's hand-back of the cancelled
-    // children's armies runs.
+    // Cancelled children hand their armies back and go.
     DisposeCancelledChildren();
+    if (!m_Owner) return;
+    CCountry* own = m_Owner;
+
+    // Phase 1: every army sits in its agent's list; armies of ended agents
+    // come back to the King.
+    {
+        std::vector<CUnit*> armies;
+        for (CUnit* u : own->units)
+            if (u && u->IsArmy() && u->agent && !u->deleted) armies.push_back(u);
+        for (CUnit* u : armies) {
+            CAIAgent* a = u->agent;
+            if (!a) continue;
+            if (a->IsCancelled() || !a->IsStarted()) {
+                if (a != this) ReceiveArmy(u);
+            } else if (CUnitList* list = a->GetArmyList(); list && !list->Contains(u)) {
+                list->AddTail(u);
+            }
+        }
+    }
+    if (HasHumanMilitaryControl(own)) return;
+
+    // Phase 2: upkeep of the fronts. The walk runs over a copy: fronts leave
+    // the list (and are cancelled) and new ones join it meanwhile.
+    std::vector<CAIFront*> fronts;
+    for (CAIFront* f : m_Fronts) fronts.push_back(f);
+    for (CAIFront* f : fronts) {
+        if (!m_Fronts.Contains(f) || f->IsBusy()) continue;
+        if (f->ProvinceCount() == 0 || f->GetTickCount() > 50) {
+            DissolveFront(f);
+            continue;
+        }
+        std::vector<CAIFront*> created;
+        std::vector<CAIFrontProvince*> records;
+        for (CAIFrontProvince* r : f->Records()) records.push_back(r);
+        for (CAIFrontProvince* r : records) {
+            CProvince* p = FindProvince(r->province);
+            if (!p || p->controller != own) {
+                f->DropProvince(r->province);
+                if (f->ProvinceCount() == 0) {
+                    DissolveFront(f);
+                    break;
+                }
+                continue;
+            }
+            if (p->cluster != f->GetStoredCluster()) {
+                CAIFront* n = nullptr;
+                for (CAIFront* c : created)
+                    if (c->GetStoredCluster() == p->cluster) n = c;
+                if (!n) {
+                    n = CreateFront(p->cluster);
+                    created.push_back(n);
+                }
+                f->UnlinkRecord(r);
+                n->AdoptRecord(r);
+                std::vector<CUnit*> moving;
+                for (CUnit* u : *f->GetArmyList())
+                    if (u && u->province == p->number) moving.push_back(u);
+                for (CUnit* u : moving) n->TakeUnit(u);
+            }
+        }
+    }
+
+    // Phase 3: the provinces.
+    const CRelationTable* relations = own->GetRelationTable();
+    auto threatens = [&](const CProvince& n) {
+        CCountry* c = n.controller;
+        if (c == own) return n.occupied > 0.0f;
+        if (!c || (relations && relations->IsAllied(c->GetIndex()))) return false;
+        if (own->IsAtWarWith(c->GetIndex())) return true;
+        if (c->GetIndex() == kRebelCountry && n.owner &&
+            (n.owner == own || (relations && relations->IsAllied(n.owner->GetIndex()))))
+            return true;
+        const CRelation* rel = relations ? relations->Get(c->GetIndex()) : nullptr;
+        return rel && rel->atWar && (c->primitive || own->primitive || (n.state && n.state->IsColony()));
+    };
+    std::vector<CProvinceCluster*> clusters;
+    for (CProvinceCluster* l : own->clusters)
+        if (l && l->AsLand()) clusters.push_back(l);
+    for (CProvinceCluster* l : clusters) {
+        std::vector<CProvince*> provinces;
+        for (CProvince* p : l->provinces)
+            if (p && p->controller == own) provinces.push_back(p);
+        for (CProvince* p : provinces) {
+            if (CAIFront* g = p->aiFront) {
+                if (!g->IsCancelled() && g->GetParent() != this) {
+                    if (g->IsBusy()) continue;
+                    g->DropProvince(p->number);
+                    p->aiFront = nullptr;
+                } else if (g->IsCancelled()) {
+                    p->aiFront = nullptr;
+                }
+            }
+            bool safe = true, needed = false, merge = false;
+            CAIFront* f1 = nullptr;
+            CAIFront* f2 = nullptr;
+            CAIFront* f3 = nullptr;
+            for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+                CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
+                if (!n || n->IsWater()) continue;
+                CAIFront* nf = n->aiFront;
+                if (nf && nf->IsStarted() && nf->GetParent() == this) {
+                    if (!f1) f1 = nf;
+                    else if (!f2 && nf != f1) {
+                        f2 = nf;
+                        merge = true;
+                    } else if (!f3 && nf != f1 && nf != f2) {
+                        f3 = nf;
+                    }
+                }
+                if (threatens(*n) && !p->IsColonialLandFor(own)) {
+                    safe = false;
+                    if (!p->aiFront) needed = true;
+                }
+            }
+            if (needed) {
+                if (!f1) {
+                    NullLog("%s creates a new front.", own->GetName());
+                    f1 = CreateFront(l);
+                }
+                f1->AddProvince(p->number);
+                NullLog("%s adds province %s to a front.", own->GetName(), p->GetName());
+                std::vector<CUnit*> taking;
+                auto collect = [&](const CProvince* q) {
+                    if (!q || !q->units) return;
+                    for (CUnit* u : *q->units)
+                        if (u && !u->deleted && u->IsArmy() && u->owner == own &&
+                            (u->agent == this || (u->agent && u->agent == m_Garrison)) &&
+                            std::find(taking.begin(), taking.end(), u) == taking.end())
+                            taking.push_back(u);
+                };
+                collect(p);
+                for (int i = 0; i < p->GetAdjacencyCount(); ++i) collect(FindProvince(p->GetAdjacency(i).neighbour));
+                for (CUnit* u : taking) {
+                    f1->TakeUnit(u);
+                    NullLog("%s assigns unit %s to a front.", own->GetName(), u->GetName());
+                }
+                if (merge && f2) {
+                    if (f1->GetArmyList()->CountDivisions() > f2->GetArmyList()->CountDivisions()) {
+                        m_Fronts.Remove(f2);
+                        f1->JoinFront(f2);
+                    } else {
+                        m_Fronts.Remove(f1);
+                        f2->JoinFront(f1);
+                        f1 = f2;
+                    }
+                    if (f3) {
+                        if (f1->GetArmyList()->CountDivisions() > f3->GetArmyList()->CountDivisions()) {
+                            m_Fronts.Remove(f3);
+                            f1->JoinFront(f3);
+                        } else {
+                            m_Fronts.Remove(f1);
+                            f3->JoinFront(f1);
+                        }
+                    }
+                }
+            } else if (safe) {
+                CAIFront* g = p->aiFront;
+                if (g && g->GetParent() == this && g->DropProvince(p->number)) {
+                    NullLog("%s: Province %s is no longer in the front.", own->GetName(), p->GetName());
+                    if (g->ProvinceCount() == 0) {
+                        NullLog("\t\tFront is now of 0 size and is deleted.");
+                        NullLog("\t\t%d armies are returned to the King.", g->GetArmyList()->GetCount());
+                        DissolveFront(g);
+                    }
+                }
+            }
+        }
+    }
+}
+
+CAIFront* CAIKing::CreateFront(CProvinceCluster* cluster) {
+    auto* front = new CAIFront(this);
+    front->Attach(this);
+    front->SetCluster(cluster);
+    front->Start();
+    m_Fronts.AddTail(front);
+    return front;
+}
+
+void CAIKing::DissolveFront(CAIFront* front) {
+    if (!front) return;
+    GiveUnits(this, *front->GetArmyList());
+    m_Fronts.Remove(front);
+    front->Cancel();
+}
+
+int CAIKing::HandleDivisionRequest(int n, CAIAgent* requester, int target) {
+    if (!m_Owner || !requester || n <= 0) return 0;
+    CCountry* own = m_Owner;
+    CAIFront* asking = requester->IsFront() ? static_cast<CAIFront*>(requester) : nullptr;
+    if (asking)
+        NullLog("%s: Front %s urgently requests %d more divisions.", own->GetName(), asking->ProvinceNames().c_str(),
+                n);
+    const CProvince* t = FindProvince(target);
+    const CProvinceCluster* cluster = t ? t->cluster : nullptr;
+    if (!cluster) return 0;
+    auto inCluster = [&](const CUnit& u) {
+        const CProvince* p = FindProvince(u.province);
+        return p && p->cluster == cluster;
+    };
+    int total = 0, garrison = 0;
+    for (const CUnit* u : own->units)
+        if (u && u->IsArmy() && !u->deleted && inCluster(*u)) {
+            total += u->DivisionCount();
+            if (u->agent && u->agent->IsGarrisonPlan()) garrison += u->DivisionCount();
+        }
+    if (total == 0) return 0;
+    const CAIPrefs* prefs = AiPrefsOf(*own);
+    const float minGarrison = prefs ? prefs->minGarrisonShare : 0.1f;
+    constexpr int kTransportPlan = 6, kInvasionPlan = 16;
+    auto planType = [](CAIAgent* a) {
+        CAIPlan* plan = a ? a->AsPlan() : nullptr;
+        return plan ? plan->GetPlanType() : -1;
+    };
+    // A land path that crosses none of the owner's colonial land.
+    auto reaches = [&](CUnit& u) {
+        const CProvince* at = FindProvince(u.province);
+        if (at && at->IsColonialLandFor(own)) return true;
+        CLandPathFinder finder;
+        if (!finder.Search(&u, u.province, target)) return false;
+        for (const CProvince* p : finder)
+            if (p && p->IsColonialLandFor(own)) return false;
+        return true;
+    };
+    int given = 0;
+    while (given < n) {
+        CUnit* best = nullptr;
+        float bestDistance = 100000.0f;
+        for (CUnit* u : own->units) {
+            if (!u || u->deleted || !u->IsArmy() || u->battle || u->retreating || !inCluster(*u)) continue;
+            CAIAgent* a = u->agent;
+            const int divisions = u->DivisionCount();
+            // An army no agent holds is nobody's to give.
+            if (!a || a == requester || given + divisions > n) continue;
+            float d = ProvinceDistance(target, u->province);
+            const int type = planType(a);
+            if (a->IsFront()) {
+                // Fronts are plans of type 12 as well; only transports and
+                // invasions cost extra.
+            } else if (type == kTransportPlan) {
+                d += 20.0f;
+            } else if (type == kInvasionPlan) {
+                d += 25.0f;
+            }
+            bool eligible = true;
+            if (a->IsGarrisonPlan()) {
+                eligible = static_cast<float>(garrison) / static_cast<float>(total) > minGarrison ||
+                           (asking && asking->GetArmyList()->CountDivisions() < 2 * asking->ProvinceCount());
+            } else if (a->IsFront() && asking) {
+                auto* source = static_cast<CAIFront*>(a);
+                d += 100.0f;
+                const int sourceDivisions = source->GetArmyList()->CountDivisions();
+                const int left = sourceDivisions - divisions;
+                const int askingDivisions = asking->GetArmyList()->CountDivisions();
+                eligible = source->GetTickCount() >= 5 && source->EnemyRatio() * 1.25f <= asking->EnemyRatio() &&
+                           left >= source->ProvinceCount();
+                if (eligible && m_Garrison && m_Garrison->BorderHasEnemy(u->province, false))
+                    eligible = source->CountIdleArmiesIn(u->province) >= 2;
+                if (eligible && askingDivisions >= asking->ProvinceCount()) {
+                    const float theirs = left > 0 ? static_cast<float>(source->GetEnemyDivisions()) / static_cast<float>(left)
+                                                  : 10000.0f;
+                    const float mine = static_cast<float>(asking->GetEnemyDivisions()) /
+                                       (askingDivisions > 0 ? static_cast<float>(askingDivisions) : 1e-5f);
+                    eligible = theirs <= mine;
+                }
+            }
+            if (!eligible || (best && !(d < bestDistance))) continue;
+            if (!reaches(*u)) continue;
+            best = u;
+            bestDistance = d;
+        }
+        if (!best) break;
+        CAIAgent* a = best->agent;
+        const CProvince* at = FindProvince(best->province);
+        std::string holder = "an other agent";
+        if (a->IsFront()) holder = "Front " + static_cast<CAIFront*>(a)->ProvinceNames();
+        else if (a->IsGarrisonPlan()) holder = "Garrison";
+        NullLog("%s: Unit %s (%d divs) in %s belonging to %s given to requesting agent.", own->GetName(),
+                best->GetName(), best->DivisionCount(), at ? at->GetName() : "", holder.c_str());
+        given += best->DivisionCount();
+        const int type = planType(a);
+        if (!a->IsFront() && (type == kTransportPlan || type == kInvasionPlan)) a->Cancel();
+        requester->TakeUnit(best);
+        AISendArmy(best, target, 0);
+    }
+    return given;
 }
 
 void CAIKing::Redeploy() {
@@ -449,8 +740,8 @@ void CAIKing::Kill() {
     while (!m_Fronts.IsEmpty()) {
         CAIFront* front = m_Fronts.First()->value;
         m_Fronts.RemoveNode(m_Fronts.First());
-        // Stand-in: a started front is cancelled here once fronts exist.
-        (void)front;
+        if (front->IsStarted()) front->Cancel();
+        else delete front;
     }
     // The children cancelled just now, and earlier ones still waiting, end
     // with the King: no front update comes to hand their armies back.
@@ -506,13 +797,18 @@ void CAIKing::OnProvinceControlChanged(int previousController, int province) {
     if (!p || !m_Owner) return;
     const int own = m_Owner->GetIndex();
     // 1. Armies on their way through a province we lost stop.
-    if (m_Started && previousController == own && m_Garrison) {
+    if (m_Started && previousController == own) {
         std::vector<CUnit*> stopping;
-        for (CUnit* u : *m_Garrison->GetArmyList())
-            if (u && !u->path.IsEmpty() && !u->battle && !u->retreating && u->path.Contains(province))
-                stopping.push_back(u);
-        // Stand-in: the armies of the fronts of the province's cluster stop
-        // as well once fronts exist.
+        auto collect = [&](CUnitList* list) {
+            if (!list) return;
+            for (CUnit* u : *list)
+                if (u && !u->path.IsEmpty() && !u->battle && !u->retreating && u->path.Contains(province) &&
+                    std::find(stopping.begin(), stopping.end(), u) == stopping.end())
+                    stopping.push_back(u);
+        };
+        if (m_Garrison) collect(m_Garrison->GetArmyList());
+        for (CAIFront* f : m_Fronts)
+            if (f->GetCluster() == p->cluster) collect(f->GetArmyList());
         for (CUnit* u : stopping) u->CancelAllMovement();
     }
     // 2.
@@ -523,10 +819,31 @@ void CAIKing::OnProvinceControlChanged(int previousController, int province) {
     const CCountry* before = GetCountryByIndex(previousController);
     NullLog("%s has taken control of %s from %s.", now ? now->GetName() : "", p->GetName(),
             before ? before->GetName() : "");
-    // 3.
-    // Stand-in: the front of the province drops it (an emptied front of
-    // another King is deleted and its armies go back, a started one
-    // counter-attacks) once fronts exist.
+    // 3. The province leaves its front; a front of another computer country
+    // that lost it is deleted when emptied, else counter-attacks.
+    CAIFront* f = p->aiFront;
+    if (f && !f->IsBusy()) {
+        f->DropProvince(province);
+        p->aiFront = nullptr;
+        auto* other = now && now->IsAI() ? dynamic_cast<CAIKing*>(f->GetParent()) : nullptr;
+        if (other && other != this) {
+            if (f->ProvinceCount() == 0) {
+                if (other->IsStarted() && !other->IsCancelled()) {
+                    NullLog("%s's front in %s is deleted.", other->GetOwner() ? other->GetOwner()->GetName() : "",
+                            p->GetName());
+                    other->GetFrontList().Remove(f);
+                    NullLog("\t\t%d units are transferred back to King.", f->GetArmyList()->GetCount());
+                    f->GiveUnits(other, *f->GetArmyList());
+                }
+                other->GetFrontList().Remove(f);
+                f->Cancel();
+            } else if (f->IsStarted()) {
+                f->AttackProvince(province);
+                other->UpdateFronts();
+                if (f->IsStarted() && !f->IsCancelled() && f->ProvinceCount() > 0) f->Evaluate();
+            }
+        }
+    }
     // 4.
     UpdateFronts();
     Redeploy();

@@ -116,7 +116,14 @@ public:
     void AddClusterGeneral(CProvinceCluster* cluster);
     // Cancels every General of the cluster.
     void CancelClusterGenerals(CProvinceCluster* cluster);
+    // Keeps one front per threatened stretch of land: armies back to their
+    // agents' lists, fronts of split clusters split, empty and old fronts
+    // dissolved, new fronts for threatened provinces, neighbouring fronts
+    // merged.
     void UpdateFronts();
+    // Hands the requester up to n divisions of armies in the target's
+    // cluster, nearest first, ordered to the target; the number given.
+    int HandleDivisionRequest(int n, CAIAgent* requester, int target);
     void Redeploy();
 
     int GetWarTarget() const { return m_WarTarget; }
@@ -191,6 +198,10 @@ private:
     void LendArmy(CUnit* army, CCountry* ally);
     void BringHome(CUnit* army);
     static int Index(int k) { return k >= 0 && k < kAiRequestTypes ? k : 0; }
+    // The front's armies go back to the King; it leaves the front list and
+    // is cancelled.
+    void DissolveFront(CAIFront* front);
+    CAIFront* CreateFront(CProvinceCluster* cluster);
     void Add(int k, float x);
     void RequestAmount(CAIAgent* requester, int k, float x);
     void RequestProvince(CAIAgent* requester, int k, int target);

@@ -31,6 +31,7 @@ class CHarbourSprite;
 class CMapSprite;
 class CPop;
 class CAIAgent;
+class CAIFront;
 class CProvinceCluster;
 class CProvinceProject;
 class CProvinceSprite;
@@ -371,6 +372,9 @@ public:
     CProvinceCluster* cluster = nullptr;
     // The computer opponent's agent that holds the province (never saved).
     CAIAgent* aiHolder = nullptr;
+    // The computer opponent's front whose record holds the province (never
+    // saved; the front clears it when it lets the province go or ends).
+    CAIFront* aiFront = nullptr;
     int aiValues[2] = {};
     CList<int> indexList; // countries whose revolt set-up may rise here (db\revolt.txt)
     int navalIndex = -1; // 0..1999 for ports and sea provinces

@@ -1,0 +1,177 @@
+// Fronts: a connected stretch of a computer country's land provinces that
+// border enemies, with the armies that defend it. The King creates, joins,
+// splits and dissolves fronts (AIKing.cpp); each front evaluates its
+// provinces on its own timer, spreads its divisions by threat or importance,
+// merges and splits armies to a working size, asks the King for more
+// divisions when outnumbered, withdraws from battles it judges lost and
+// launches offensives timed to arrive together (AIFrontBattle.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ai/AIPlan.h"
+#include "core/IdList.h"
+#include "military/UnitList.h"
+
+class CAIFrontPrefs;
+class CProvince;
+class CProvinceCluster;
+
+// One record per province: the front's own provinces and the enemy
+// provinces next to them.
+class CAIFrontProvince {
+public:
+    explicit CAIFrontProvince(int id) : province(id) {}
+
+    // Clears the values and the army, neighbour and engaged lists; the
+    // province id stays.
+    void Reset();
+    // Own armies that are not retreating: combat power x (1 + dig-in x 0.01).
+    float OwnStrength() const;
+    // Engaged units that are not retreating: combat power, x 0.6 for a unit
+    // attacking over a crossing into this province.
+    float EngagedStrength() const;
+
+    int province = 0;
+    int divisions = 0;
+    float strength = 0.0f;
+    int attackPriority = 0;
+    float threat = 0.0f;
+    int enemyDivisionsAround = 0;
+    float defence = 0.0f;
+    float adjustedThreat = 0.0f;
+    float importance = 0.0f;
+    bool exposed = false;
+    bool flanked = false;
+    bool waiting = false;
+    CUnitList armies;
+    std::vector<CAIFrontProvince*> neighbours;
+    int depth = 0;
+    CUnitList engaged;
+    bool forceComplete = false;
+    float odds = 0.0f;
+    int arrivalDays = 0;
+    bool priorityTarget = false;
+    bool wastelandOnly = false;
+};
+
+class CAIFront : public CAIPlan {
+public:
+    static constexpr int kPlanType = 12;
+
+    explicit CAIFront(CAIAgent* parent);
+    // Deletes the records of both lists (clearing the provinces' pointers
+    // that still name this front).
+    ~CAIFront() override;
+
+    // --- agent and plan ---------------------------------------------------------
+    int GetPlanType() const override { return kPlanType; }
+    const char* GetAgentName() const override { return "_CAI_PLAN_DEFEND_"; }
+    bool IsFront() const override { return true; }
+    bool IsMilitaryPlan() const override { return true; }
+    void Start() override;
+    void Tick(int value) override;
+    void Kill() override;
+    void OnAnyArmyStopped(CUnit* army) override;
+    void OnChildCancelled(CAIAgent* child) override { RemoveChild(child); }
+    CUnitList* GetArmyList() override { return &m_Armies; }
+    bool ReceiveArmy(CUnit* army) override;
+    void OnArmyDeleted(CUnit* army) override;
+
+    // --- evaluation ---------------------------------------------------------------
+    void Evaluate();
+    // Withdraws engaged sides from battles judged lost.
+    void BattleCheck();
+    // The offensive (against one province when given): the next tick delay.
+    int Offensive(int province = 0);
+    void AttackProvince(int province);
+
+    // --- the King's view ---------------------------------------------------------
+    void JoinFront(CAIFront* other);
+    CProvinceCluster* GetCluster() const;
+    CProvinceCluster* GetStoredCluster() const { return m_Cluster; }
+    void SetCluster(CProvinceCluster* cluster) { m_Cluster = cluster; }
+    bool ContainsProvince(int province) const { return FindFrontProvince(province) != nullptr; }
+    std::string ProvinceNames() const;
+    CAIFrontProvince* FindFrontProvince(int province) const;
+    int FrontDivisions() const;
+    float EnemyRatio() const;
+    int CountIdleArmiesIn(int province) const;
+    CUnit* ChooseArmyToRelease();
+
+    // Records: a new one for the province (the province then names this
+    // front), and the drop of one (the province's pointer cleared when it
+    // names this front; the record deleted).
+    CAIFrontProvince* AddProvince(int province);
+    void AdoptRecord(CAIFrontProvince* record);
+    // Unlinks the record without deleting it (the caller takes it).
+    void UnlinkRecord(CAIFrontProvince* record);
+    bool DropProvince(int province);
+    const CList<CAIFrontProvince*>& Records() const { return m_Records; }
+    CList<CAIFrontProvince*>& Records() { return m_Records; }
+    int ProvinceCount() const { return m_Records.GetCount(); }
+    const std::vector<CAIFrontProvince*>& EnemyRecords() const { return m_Enemies; }
+    CIdList& Reserve() { return m_Reserve; }
+
+    bool IsBusy() const { return m_Busy; }
+    void SetBusy(bool b) { m_Busy = b; }
+    int GetTickCount() const { return m_TickCount; }
+    void SetTickCount(int n) { m_TickCount = n; }
+    int GetEnemyDivisions() const { return m_EnemyDivisions; }
+    bool FacesHuman() const { return m_FacingHuman; }
+    bool IsHolding() const { return m_Hold; }
+    bool WasEvaluated() const { return m_Evaluated; }
+    int GetSkipCount() const { return m_SkipCount; }
+    void SetSkipCount(int n) { m_SkipCount = n; }
+    int GetPanicDelay() const { return m_PanicDelay; }
+    float GetOwnStrength() const { return m_OwnStrength; }
+    float GetEnemyStrength() const { return m_EnemyStrength; }
+    void SetTakeNextArmy(bool b) { m_TakeNextArmy = b; }
+    // Own divisions counted at the last evaluation (raised units included).
+    int GetEvaluatedDivisions() const { return m_Divisions; }
+
+private:
+    void Survey(std::vector<CUnit*>& working);
+    void Panic();
+    void Spread();
+    void CoverAndMove(std::vector<CUnit*>& working);
+    void DecideHold();
+    void MergeAndSplit(CAIFrontProvince& r);
+    void DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors,
+                     std::vector<CAIFrontProvince*>& visited, int mode, float total);
+    float Share(const CAIFrontProvince& r, int mode, float total) const;
+    void DeleteEnemyRecords();
+    void ClearFrontPointers();
+    const CAIFrontPrefs& Prefs() const;
+
+    bool m_Busy = false;
+    CUnitList m_Armies;
+    CIdList m_Reserve;
+    int m_SkipCount = 0;
+    int m_PanicDelay = 0;
+    int m_EnemyDivisions = 0;
+    float m_OwnStrength = 0.0f;
+    float m_EnemyStrength = 0.0f;
+    std::vector<CAIFrontProvince*> m_Enemies;
+    bool m_Hold = false;
+    CProvinceCluster* m_Cluster = nullptr;
+    bool m_FacingHuman = false;
+    bool m_Evaluated = false;
+    bool m_TakeNextArmy = false;
+    int m_TickCount = 0;
+    int m_Divisions = 0;
+    CList<CAIFrontProvince*> m_Records;
+};
+
+// Army strength: the divisions' strengths (irregulars and rebels at a third)
+// x their mean elan x 0.01; scaled: elan below 30 counts less by bands.
+float AIArmyStrength(const CUnit& army, bool scaled = false);
+// 5 x land fort + forest 25 / woodland 10 + mountain 45 / hill 20 / broken 10
+// / marsh 40.
+float AIProvinceDefence(const CProvince& p);
+// Attack odds against a province: fort, lone-province and terrain factors.
+float AIAttackOdds(float attack, float defence, const CProvince& p);
+// The factor of the defence for n attack directions: 1 - (n - 1) / 10 in
+// integer steps, never below 0.
+float AIDirectionFactor(int directions);

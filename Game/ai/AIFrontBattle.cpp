@@ -1,0 +1,443 @@
+// The front's battles and offensives: withdrawing from battles judged lost,
+// and attacks on the enemy provinces next to the front, gathered from the
+// neighbouring front provinces and timed to arrive together.
+#include <algorithm>
+#include <cmath>
+
+#include "ai/AICountryOps.h"
+#include "ai/AIFront.h"
+#include "ai/AIPrefs.h"
+#include "core/Utilities.h"
+#include "military/Army.h"
+#include "military/Combat.h"
+#include "military/Division.h"
+#include "military/Relation.h"
+#include "military/Unit.h"
+#include "military/UnitTypes.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/ProvinceCluster.h"
+#include "world/Terrain.h"
+
+namespace {
+
+bool IsRebel(const CCountry* c) { return c && c->GetIndex() == kRebelCountry; }
+bool AtWar(const CCountry* k, const CCountry* c) { return k && c && c != k && k->IsAtWarWith(c->GetIndex()); }
+bool Moving(const CUnit& u) { return !u.path.IsEmpty(); }
+bool HasBattle(const CProvince* p) { return p && p->battles && !p->battles->IsEmpty(); }
+
+bool Neighbours(const CProvince& p, int other) {
+    for (int i = 0; i < p.GetAdjacencyCount(); ++i)
+        if (p.GetAdjacency(i).neighbour == other) return true;
+    return false;
+}
+
+bool AllCavalry(const CUnit& u) {
+    if (u.divisions.IsEmpty()) return false;
+    for (const CDivision* d : u.divisions)
+        if (d->type != UT_CAVALRY) return false;
+    return true;
+}
+
+// Distinct previous provinces (0 not counted) of the units.
+int Directions(const CUnitList& units) {
+    std::vector<int> seen;
+    for (const CUnit* u : units)
+        if (u && u->previousProvince && std::find(seen.begin(), seen.end(), u->previousProvince) == seen.end())
+            seen.push_back(u->previousProvince);
+    return static_cast<int>(seen.size());
+}
+
+// The record's odds with n attack directions.
+float RecordOdds(const CAIFrontProvince& r, int n) {
+    const CProvince* p = FindProvince(r.province);
+    if (!p) return 0.0f;
+    return AIAttackOdds(r.EngagedStrength(), r.OwnStrength() * AIDirectionFactor(n), *p);
+}
+
+// The side of the battle the unit fights on withdraws, when the unit has
+// somewhere to retreat to.
+void WithdrawSideOf(CUnit* u) {
+    if (!u || !u->battle) return;
+    const int retreat = u->FindRetreatProvince();
+    if (!retreat) return;
+    CCombatSide* side = u->IsAttackerInBattle() ? u->battle->attacker : u->battle->defender;
+    if (side) side->Withdraw(nullptr, retreat);
+}
+
+float MeanElan(const CUnitList& units) {
+    float e = 0.0f;
+    int n = 0;
+    for (const CUnit* u : units) {
+        if (!u) continue;
+        e += u->AverageElan();
+        ++n;
+    }
+    return n ? e / static_cast<float>(n) : 0.0f;
+}
+
+const CAIFrontPrefs& FrontPrefsOf(const CCountry* k) {
+    static const CAIFrontPrefs defaults;
+    const CAIPrefs* prefs = k ? AiPrefsOf(*k) : nullptr;
+    return prefs ? prefs->front : defaults;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Battle check
+
+void CAIFront::BattleCheck() {
+    CCountry* k = m_Owner;
+    if (!k) return;
+    const CAIFrontPrefs& prefs = FrontPrefsOf(k);
+    for (CAIFrontProvince* e : m_Enemies) {
+        CProvince* p = FindProvince(e->province);
+        if (!HasBattle(p) || !p->units) continue;
+        e->engaged.RemoveAll();
+        for (CUnit* u : *p->units) {
+            if (!u || u->deleted || u->retreating || !u->IsArmy() || !u->battle || !u->owner || !u->owner->IsAI())
+                continue;
+            if (!(AtWar(u->owner, p->controller) || IsRebel(p->controller))) continue;
+            e->engaged.AddTail(u);
+        }
+        if (e->engaged.IsEmpty()) continue;
+        const int n = Directions(e->engaged);
+        CUnit* first = e->engaged.First()->value;
+        const int retreat = first->FindRetreatProvince();
+        const CProvince* rp = FindProvince(retreat);
+        const float threshold = rp && k->HasSupplyInProvince(*rp) ? prefs.withdrawOdds : 0.3f;
+        const float odds = RecordOdds(*e, n);
+        if (odds > threshold && MeanElan(e->engaged) >= 10.0f) {
+            e->odds = odds;
+        } else {
+            for (CUnit* u : e->engaged)
+                if (u->battle) {
+                    WithdrawSideOf(u);
+                    break;
+                }
+        }
+        e->engaged.RemoveAll();
+    }
+
+    const int capital = k->GetCapitalIndex();
+    const float occupied = AIOccupiedFraction(*k);
+    for (CAIFrontProvince* r : m_Records) {
+        CProvince* p = FindProvince(r->province);
+        if (!p || p->number == capital || p->landFort > 3 || !HasBattle(p) || !p->units) continue;
+        r->engaged.RemoveAll();
+        for (CUnit* u : *p->units)
+            if (u && !u->deleted && !u->retreating && u->IsArmy() && u->battle &&
+                (AtWar(k, u->owner) || (IsRebel(u->owner) && u->owner != k)))
+                r->engaged.AddTail(u);
+        const int n = Directions(r->engaged);
+        const float limit = occupied * 10.0f + static_cast<float>(p->points) * 0.1f + 2.0f;
+        if (RecordOdds(*r, n) >= limit || MeanElan(r->armies) <= 5.0f) {
+            for (CUnit* u : r->armies)
+                if (u && u->battle) {
+                    WithdrawSideOf(u);
+                    break;
+                }
+        }
+        r->engaged.RemoveAll();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Offensive
+
+namespace {
+
+struct OffensiveState {
+    std::vector<CUnit*> ordered;  // armies ordered earlier in this offensive
+    std::vector<CUnit*> gathered; // armies given in the current gathering
+    std::vector<CUnit*> kept;     // armies split off to stay as reserves
+    bool Used(const CUnit* u) const {
+        return std::find(ordered.begin(), ordered.end(), u) != ordered.end() ||
+               std::find(gathered.begin(), gathered.end(), u) != gathered.end();
+    }
+};
+
+CUnit* BestAttacker(const CAIFrontProvince& r, const CAIFrontProvince& e, const OffensiveState& state) {
+    const CProvince* here = FindProvince(r.province);
+    const CProvince* target = FindProvince(e.province);
+    if (!here || !target || HasBattle(here)) return nullptr;
+    CUnit* best = nullptr;
+    float bestValue = 0.0f;
+    for (CUnit* a : r.armies) {
+        if (!a || a->deleted || Moving(*a) || a->retreating || a->province != r.province || a->DivisionCount() == 0)
+            continue;
+        if (state.Used(a) || e.engaged.Contains(a) ||
+            std::find(state.kept.begin(), state.kept.end(), a) != state.kept.end())
+            continue;
+        float v = AIArmyStrength(*a, true);
+        if (AllCavalry(*a)) {
+            switch (target->topology) {
+            case kTopologyMountain:
+            case kTopologyMarsh: v *= 0.2f; break;
+            case kTopologyHill:
+            case kTopologyBroken: v *= 0.4f; break;
+            case kTopologyPlains: v *= 5.0f; break;
+            default: break;
+            }
+            if (target->vegetation == kVegetationForest) v *= 0.4f;
+        }
+        if (!best || v > bestValue) {
+            best = a;
+            bestValue = v;
+        }
+    }
+    return best;
+}
+
+bool IsPriorityTarget(const CProvince& p, const CCountry* k, const CAIFront* self) {
+    for (int i = 0; i < p.GetAdjacencyCount(); ++i) {
+        const CProvince* n = FindProvince(p.GetAdjacency(i).neighbour);
+        if (!n || n->controller != k || !n->aiFront || n->aiFront == self) continue;
+        if (n->aiFront->GetOwner() == k && n->aiFront->ProvinceCount() >= 1) return true;
+    }
+    return false;
+}
+
+bool BordersCluster(const CProvinceCluster* a, const CProvinceCluster* b) {
+    return a && b && (a == b || a->LinkCount(b) > 0);
+}
+
+} // namespace
+
+int CAIFront::Offensive(int province) {
+    if (m_Records.IsEmpty()) return 6;
+    CCountry* k = m_Owner;
+    if (!k) return 6;
+    const CAIFrontPrefs& prefs = FrontPrefsOf(k);
+    const int reck = prefs.recklessness;
+    const CRelationTable* relations = k->GetRelationTable();
+    const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
+    const int capital = k->GetCapitalIndex();
+    const CDate today = GetCurrentDate();
+
+    for (CAIFrontProvince* e : m_Enemies)
+        if (const CProvince* p = FindProvince(e->province)) e->priorityTarget = IsPriorityTarget(*p, k, this);
+
+    std::vector<CAIFrontProvince*> candidates;
+    CAIFrontProvince* directed = nullptr;
+    if (province) {
+        const CProvince* p = FindProvince(province);
+        if (!p) return 1;
+        directed = new CAIFrontProvince(province);
+        if (p->units)
+            for (CUnit* u : *p->units)
+                if (u && u->IsArmy() && !u->deleted && (AtWar(k, u->owner) || (IsRebel(u->owner) && u->owner != k))) {
+                    directed->armies.AddTail(u);
+                    directed->divisions += u->DivisionCount();
+                    directed->strength += AIArmyStrength(*u);
+                }
+        directed->priorityTarget = IsPriorityTarget(*p, k, this);
+        candidates.push_back(directed);
+    } else {
+        for (CAIFrontProvince* e : m_Enemies) {
+            const CProvince* p = FindProvince(e->province);
+            if (!p) continue;
+            CCountry* ctrl = p->controller;
+            if (IsRebel(ctrl)) {
+                const CCountry* o = p->owner;
+                const bool fits = o && (o == k || AtWar(k, o) || (relations && relations->IsAllied(o->GetIndex())));
+                if (!fits) continue;
+            }
+            if (!(e->odds < prefs.baseAttackOdds * 0.8f && e->engaged.CountDivisions() <= 30)) continue;
+            e->engaged.RemoveAll();
+            if (ctrl && ctrl != k)
+                for (CUnit* u : ctrl->units) {
+                    if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
+                    if (EstimateTravelDays(*u, u->province, e->province) < prefs.enemyReinforcementDays) {
+                        e->armies.AddTail(u);
+                        e->strength += AIArmyStrength(*u);
+                    }
+                }
+            int priority = 15 * p->GetPopCount();
+            for (int i = 0; i < p->GetAdjacencyCount(); ++i)
+                if (const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour); n && n->controller == k)
+                    priority += 100;
+            if (ctrl && ctrl->GetCapitalIndex() == p->number) priority += 100100;
+            if (e->priorityTarget) priority += 200000;
+            if (!BordersCluster(p->cluster, capitalCluster) && p->lifeSustainability == 0) continue;
+            e->attackPriority = priority;
+            auto at = std::find_if(candidates.begin(), candidates.end(),
+                                   [&](CAIFrontProvince* c) { return c->attackPriority < priority; });
+            candidates.insert(at, e);
+        }
+    }
+
+    const CProvince* firstFront = FindProvince(m_Records.First()->value->province);
+    const bool supplied = firstFront && k->HasSupplyInProvince(*firstFront);
+    const CProvinceCluster* frontCluster = GetCluster();
+    OffensiveState state;
+    std::vector<CAIFrontProvince*> orderedTargets;
+    CDate latest = today;
+    bool anyOrdered = false;
+
+    for (CAIFrontProvince* e : candidates) {
+        CProvince* p = FindProvince(e->province);
+        if (!p) continue;
+        CCountry* ctrl = p->controller;
+        float r = prefs.baseAttackOdds - static_cast<float>(m_SkipCount) * 0.15f;
+        if (e == directed) r = prefs.minAttackOdds;
+        if (r < prefs.minAttackOdds) r = prefs.minAttackOdds;
+        if (e->priorityTarget) r = prefs.minAttackOdds * 0.7f;
+        if (!supplied) r = prefs.minAttackOdds * 0.5f;
+
+        std::vector<CAIFrontProvince*> adjacent;
+        for (CAIFrontProvince* rec : m_Records)
+            if (Neighbours(*p, rec->province)) adjacent.push_back(rec);
+
+        if (!e->engaged.IsEmpty()) {
+            const float current = RecordOdds(*e, Directions(e->engaged)) + e->odds;
+            if (current < std::min(prefs.reinforceOdds, r)) {
+                for (CUnit* u : e->engaged) u->CancelAllMovement();
+                e->engaged.RemoveAll();
+            } else {
+                if (std::find(orderedTargets.begin(), orderedTargets.end(), e) == orderedTargets.end())
+                    orderedTargets.push_back(e);
+                continue;
+            }
+        }
+
+        // Gathering.
+        state.gathered.clear();
+        e->forceComplete = false;
+        int m = 0;
+        int friendlyAround = 0;
+        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+            const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
+            if (!n || !n->controller) continue;
+            const int ci = n->controller->GetIndex();
+            if (n->controller == k || (relations && (relations->IsAllied(ci) || relations->HasMilitaryAccess(ci))))
+                ++friendlyAround;
+        }
+        for (CAIFrontProvince* rec : adjacent) {
+            if (e->forceComplete) break;
+            CUnit* attacker = BestAttacker(*rec, *e, state);
+            if (!attacker) continue;
+            ++m;
+            const CProvince* rp = FindProvince(rec->province);
+            const bool coastal = rp && rp->coastal;
+            if (rec->exposed) {
+                const bool gives = !frontCluster || (coastal && frontCluster != capitalCluster) ||
+                                   frontCluster->provinces.GetCount() <= 2 || friendlyAround > 1 || reck >= 2;
+                if (!gives) continue;
+            }
+            while (attacker && !e->forceComplete) {
+                int S = 0, c = 0;
+                for (CAIFrontProvince* other : candidates) {
+                    if (other == e) continue;
+                    const CProvince* op = FindProvince(other->province);
+                    if (!op || !Neighbours(*op, rec->province)) continue;
+                    ++c;
+                    if (std::find(orderedTargets.begin(), orderedTargets.end(), other) == orderedTargets.end())
+                        S += other->armies.CountDivisions();
+                }
+                const bool battleHere = HasBattle(rp);
+                const int pClusterSize = p->cluster ? p->cluster->provinces.GetCount() : 0;
+                bool keep = true;
+                if (reck == 3 || IsRebel(ctrl) || (ctrl == k && rec->province != capital)) keep = false;
+                else if (!battleHere &&
+                         (c == 0 || pClusterSize < 3 || S == 0 || (e->priorityTarget && !supplied && reck > 0) ||
+                          (p->number == capital && reck > 0) ||
+                          (ctrl && ctrl->GetCapitalIndex() == p->number && reck > 0)))
+                    keep = false;
+                if (reck < 3 && rp && rp->cluster && rp->cluster->provinces.GetCount() == 1 && coastal && c > 0)
+                    keep = true;
+                if (keep) {
+                    int g = static_cast<int>(std::nearbyint(0.5f * static_cast<float>(S)));
+                    if (g > 5) g = 5;
+                    if (rec->flanked && !(coastal && frontCluster != capitalCluster))
+                        g = static_cast<int>(std::nearbyint(0.75f * static_cast<float>(S)));
+                    if (g == 0 && S > 0) g = 1;
+                    int D = 0, c2 = 0;
+                    for (CUnit* a : rec->armies)
+                        if (a && !a->deleted && a->province == rec->province && !Moving(*a) && !a->retreating &&
+                            !state.Used(a)) {
+                            D += a->DivisionCount();
+                            ++c2;
+                        }
+                    if (D <= g) break;
+                    const int ad = attacker->DivisionCount();
+                    if (ad > 1 && attacker->GetCommandingCountry() == k && D - ad < g) {
+                        CArmy* fresh = AIPostCreateArmy(*k, rec->province);
+                        if (!fresh) break;
+                        TakeUnit(fresh);
+                        rec->armies.AddTail(fresh);
+                        while (attacker->DivisionCount() > 1 && (D - ad) + fresh->DivisionCount() < g) {
+                            CDivision* last = attacker->divisions.Last() ? attacker->divisions.Last()->value : nullptr;
+                            if (!last) break;
+                            const int before = fresh->DivisionCount();
+                            AIPostMoveDivisionToUnitOf(*k, *fresh, *last);
+                            if (fresh->DivisionCount() <= before) break;
+                        }
+                        // The new army stays behind as the reserve.
+                        state.kept.push_back(fresh);
+                    } else if (c2 <= 1) {
+                        break;
+                    }
+                }
+                e->engaged.AddTail(attacker);
+                state.gathered.push_back(attacker);
+                if (RecordOdds(*e, m) + e->odds >= prefs.maxAttackOdds) e->forceComplete = true;
+                attacker = BestAttacker(*rec, *e, state);
+            }
+        }
+        // Order.
+        if (!e->engaged.IsEmpty() && (e->forceComplete || RecordOdds(*e, m) + e->odds >= r)) {
+            if (std::find(orderedTargets.begin(), orderedTargets.end(), e) == orderedTargets.end())
+                orderedTargets.push_back(e);
+            int d = 0;
+            for (CUnit* u : e->engaged) d = std::max(d, EstimateTravelDays(*u, u->province, e->province));
+            CDate arrival = today;
+            arrival.AddDays(d);
+            e->arrivalDays = d;
+            if (arrival.DayCount() > latest.DayCount()) latest = arrival;
+            std::vector<CUnit*> attackers;
+            for (CUnit* u : e->engaged) attackers.push_back(u);
+            for (CUnit* u : attackers) {
+                m_Reserve.Remove(u->GetId());
+                MoveUnitToArriveBy(u, e->province, arrival, 0);
+                state.ordered.push_back(u);
+            }
+            anyOrdered = true;
+            NullLog("%s: Front %s attacks %s with %d divisions arriving in %d days.", k->GetName(),
+                    ProvinceNames().c_str(), p->GetName(), e->engaged.CountDivisions(), d);
+        } else {
+            e->engaged.RemoveAll();
+        }
+        state.gathered.clear();
+    }
+
+    if (anyOrdered) m_SkipCount = 0;
+    else ++m_SkipCount;
+    delete directed;
+    return latest.DayCount() >= today.DayCount() + 1 ? 2 : 1;
+}
+
+void CAIFront::AttackProvince(int province) {
+    if (!m_Started || !m_Owner) return;
+    const CProvince* p = FindProvince(province);
+    if (!p) return;
+    m_Busy = true;
+    // Enemy records of an earlier evaluation may name units gone since.
+    DeleteEnemyRecords();
+    for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+        CAIFrontProvince* r = FindFrontProvince(p->GetAdjacency(i).neighbour);
+        if (!r) continue;
+        r->Reset();
+        const CProvince* n = FindProvince(r->province);
+        if (n && n->units)
+            for (CUnit* u : *n->units)
+                if (u && !u->deleted && u->IsArmy() && u->owner == m_Owner) {
+                    r->armies.AddTail(u);
+                    r->divisions += u->DivisionCount();
+                }
+    }
+    Offensive(province);
+    m_Busy = false;
+}
