@@ -175,3 +175,12 @@ float AIAttackOdds(float attack, float defence, const CProvince& p);
 // The factor of the defence for n attack directions: 1 - (n - 1) / 10 in
 // integer steps, never below 0.
 float AIDirectionFactor(int directions);
+// The divisions a front province keeps back from an attack when the other
+// candidate provinces around it hold that many enemy divisions: half of
+// them, at most 5, or three quarters without a cap when flanked; at least 1
+// while there is any.
+int AIFrontReserve(int enemyDivisions, bool flanked);
+// The odds an offensive needs: the base odds falling 0.15 per skipped
+// offensive down to the minimum; the minimum for a directed one; 0.7 of it
+// against a priority target and half of it without supply.
+float AIRequiredOdds(const CAIFrontPrefs& prefs, int skipped, bool directed, bool priorityTarget, bool supplied);

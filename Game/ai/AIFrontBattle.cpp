@@ -85,6 +85,28 @@ const CAIFrontPrefs& FrontPrefsOf(const CCountry* k) {
 
 } // namespace
 
+int AIFrontReserve(int enemyDivisions, bool flanked) {
+    const float s = static_cast<float>(enemyDivisions);
+    int g;
+    if (flanked) {
+        g = static_cast<int>(std::nearbyint(0.75f * s));
+    } else {
+        g = static_cast<int>(std::nearbyint(0.5f * s));
+        if (g > 5) g = 5;
+    }
+    if (g == 0 && enemyDivisions > 0) g = 1;
+    return g;
+}
+
+float AIRequiredOdds(const CAIFrontPrefs& prefs, int skipped, bool directed, bool priorityTarget, bool supplied) {
+    float r = prefs.baseAttackOdds - static_cast<float>(skipped) * 0.15f;
+    if (directed) r = prefs.minAttackOdds;
+    if (r < prefs.minAttackOdds) r = prefs.minAttackOdds;
+    if (priorityTarget) r = prefs.minAttackOdds * 0.7f;
+    if (!supplied) r = prefs.minAttackOdds * 0.5f;
+    return r;
+}
+
 // ---------------------------------------------------------------------------
 // Battle check
 
@@ -281,11 +303,7 @@ int CAIFront::Offensive(int province) {
         CProvince* p = FindProvince(e->province);
         if (!p) continue;
         CCountry* ctrl = p->controller;
-        float r = prefs.baseAttackOdds - static_cast<float>(m_SkipCount) * 0.15f;
-        if (e == directed) r = prefs.minAttackOdds;
-        if (r < prefs.minAttackOdds) r = prefs.minAttackOdds;
-        if (e->priorityTarget) r = prefs.minAttackOdds * 0.7f;
-        if (!supplied) r = prefs.minAttackOdds * 0.5f;
+        const float r = AIRequiredOdds(prefs, m_SkipCount, e == directed, e->priorityTarget, supplied);
 
         std::vector<CAIFrontProvince*> adjacent;
         for (CAIFrontProvince* rec : m_Records)
@@ -349,11 +367,7 @@ int CAIFront::Offensive(int province) {
                 if (reck < 3 && rp && rp->cluster && rp->cluster->provinces.GetCount() == 1 && coastal && c > 0)
                     keep = true;
                 if (keep) {
-                    int g = static_cast<int>(std::nearbyint(0.5f * static_cast<float>(S)));
-                    if (g > 5) g = 5;
-                    if (rec->flanked && !(coastal && frontCluster != capitalCluster))
-                        g = static_cast<int>(std::nearbyint(0.75f * static_cast<float>(S)));
-                    if (g == 0 && S > 0) g = 1;
+                    const int g = AIFrontReserve(S, rec->flanked && !(coastal && frontCluster != capitalCluster));
                     int D = 0, c2 = 0;
                     for (CUnit* a : rec->armies)
                         if (a && !a->deleted && a->province == rec->province && !Moving(*a) && !a->retreating &&

@@ -1,0 +1,481 @@
+// Fronts: the odds and reserve rules, a front's evaluation (threat,
+// importance, spread, merge and split, panic), and the King's upkeep of
+// fronts and its division requests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AgentFixture.h"
+#include "ai/AIFront.h"
+#include "ai/AIKingAgents.h"
+#include "ai/AIPrefs.h"
+#include "core/IdTable.h"
+#include "country/CommandHandlers.h"
+
+namespace {
+
+struct Executors : CIdRef {
+    int HandleEvent(CZUEvent* m) override {
+        ids.push_back(m->GetId());
+        return 3;
+    }
+    int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+    std::vector<int> ids;
+};
+
+class FrontTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        InstallForceHandlers();
+        InstallLifecycleHandlers();
+        SetHostDispatcherReceiver(&executors);
+    }
+    void TearDown() override {
+        SetHostDispatcherReceiver(nullptr);
+        for (int i = 0; i < kCountryCount; ++i)
+            if (CCountry* c = GetCountryByIndex(i))
+                for (CUnit* u : c->units)
+                    if (std::find(units.begin(), units.end(), u) == units.end()) units.push_back(u);
+        AgentTest::TearDown();
+    }
+
+    CArmy* OwnArmy(CCountry* owner, int province, int n = 1) {
+        CArmy* a = ReadyArmy(owner, province, n);
+        owner->units.AddTail(a);
+        return a;
+    }
+    CAIKing* StartKing(CCountry* c) {
+        auto* ai = dynamic_cast<CAICountry*>(c);
+        EXPECT_NE(ai, nullptr);
+        ai->StartAI();
+        return ai->GetKing();
+    }
+    CCountry* HumanCountry(int index) {
+        RemoveComputerOpponents();
+        CCountry* c = Country(index);
+        InstallComputerOpponents();
+        return c;
+    }
+    // A started front of the King holding the provinces.
+    CAIFront* FrontOf(CAIKing* king, std::initializer_list<int> provinces) {
+        auto* f = new CAIFront(king);
+        f->Attach(king);
+        f->SetCluster(GetProvince(*provinces.begin())->cluster);
+        f->Start();
+        king->GetFrontList().AddTail(f);
+        for (int id : provinces) f->AddProvince(id);
+        return f;
+    }
+    CAIFrontPrefs& PrefsOf(CCountry* c) { return AiPrefsOf(*c)->front; }
+
+    Executors executors;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Odds, reserves and required odds
+
+TEST_F(FrontTest, AttackOdds) {
+    CProvince& plain = Prov(1);
+    CProvince& fort4 = Prov(2);
+    fort4.landFort = 4;
+    CProvince& fort2 = Prov(3);
+    fort2.landFort = 2;
+    CProvince& hill = Prov(4, kTopologyHill);
+    CProvince& mountainForest = Prov(5, kTopologyMountain);
+    mountainForest.vegetation = kVegetationForest;
+    struct Case {
+        const char* name;
+        float a, d;
+        const CProvince* p;
+        float odds;
+    } cases[] = {
+        {"no attack", 0.0f, 10.0f, &plain, 0.0f},
+        {"no attack, no defence", 0.0f, 0.0f, &mountainForest, 0.0f},
+        {"no defence", 5.0f, 0.0f, &mountainForest, 1000000.0f},
+        {"plain", 6.0f, 2.0f, &plain, 3.0f},
+        {"fort 4 triples the defence", 6.0f, 2.0f, &fort4, 1.0f},
+        {"fort 2 x 1.5", 6.0f, 2.0f, &fort2, 2.0f},
+        {"hill", 6.0f, 2.0f, &hill, 2.4f},
+        {"mountain and forest", 8.0f, 2.0f, &mountainForest, 1.5f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(AIAttackOdds(c.a, c.d, *c.p), c.odds) << c.name;
+
+    // Attack directions: up to 10 count the defence whole, 11 to 20 not at
+    // all, and more never make it negative.
+    for (int n : {0, 1, 10}) EXPECT_FLOAT_EQ(AIDirectionFactor(n), 1.0f) << n;
+    for (int n : {11, 20, 21, 35}) EXPECT_FLOAT_EQ(AIDirectionFactor(n), 0.0f) << n;
+    EXPECT_FLOAT_EQ(AIAttackOdds(3.0f, 5.0f * AIDirectionFactor(15), plain), 1000000.0f);
+    EXPECT_FLOAT_EQ(AIAttackOdds(3.0f, 5.0f * AIDirectionFactor(25), plain), 1000000.0f);
+}
+
+TEST_F(FrontTest, LoneProvinceCountsLessDefence) {
+    CCountry* c = Country(3);
+    CCountry* d = Country(4);
+    Own(Prov(1), c);
+    Own(Prov(2), d);
+    Own(Prov(3), d);
+    c->capital = 1;
+    d->capital = 3;
+    BuildProvinceClusters();
+    // 1 is its controller's capital island, 2 someone else's lone province.
+    EXPECT_FLOAT_EQ(AIAttackOdds(4.0f, 4.0f, *GetProvince(1)), 2.0f);
+    EXPECT_FLOAT_EQ(AIAttackOdds(4.0f, 4.0f, *GetProvince(2)), 1.25f);
+}
+
+TEST_F(FrontTest, ReserveKeptBack) {
+    struct Case {
+        int enemy;
+        bool flanked;
+        int reserve;
+    } cases[] = {{12, false, 5}, {12, true, 9}, {1, false, 1}, {5, false, 2}, {0, false, 0}, {1, true, 1}};
+    for (const Case& c : cases) EXPECT_EQ(AIFrontReserve(c.enemy, c.flanked), c.reserve) << c.enemy << c.flanked;
+}
+
+TEST_F(FrontTest, RequiredOdds) {
+    CAIFrontPrefs prefs; // base 2.5, min 1.0
+    struct Case {
+        int skipped;
+        bool directed, priority, supplied;
+        float odds;
+    } cases[] = {
+        {0, false, false, true, 2.5f},  {3, false, false, true, 2.05f}, {10, false, false, true, 1.0f},
+        {40, false, false, true, 1.0f}, {0, true, false, true, 1.0f},   {0, false, true, true, 0.7f},
+        {0, false, false, false, 0.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(AIRequiredOdds(prefs, c.skipped, c.directed, c.priority, c.supplied), c.odds, 1e-5f)
+            << c.skipped << c.directed << c.priority << c.supplied;
+}
+
+TEST_F(FrontTest, ArmyStrengthPlainAndScaled) {
+    CCountry* c = Country(3);
+    CArmy* a = MakeArmy(c, 0, 2);
+    for (CDivision* d : a->divisions) d->strength = 50.0f;
+    a->divisions.First()->value->elan = 40.0f;
+    a->divisions.Last()->value->elan = 12.0f;
+    EXPECT_FLOAT_EQ(AIArmyStrength(*a), 100.0f * 26.0f * 0.01f);
+    EXPECT_FLOAT_EQ(AIArmyStrength(*a, true), 100.0f * 23.0f * 0.01f); // 12 x 0.5
+    CArmy* irregulars = MakeArmy(c, 0, 1, UT_IRREGULAR);
+    irregulars->divisions.First()->value->strength = 30.0f;
+    irregulars->divisions.First()->value->elan = 100.0f;
+    EXPECT_NEAR(AIArmyStrength(*irregulars), 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(AIArmyStrength(*MakeArmy(c, 0, 0)), 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// A front's evaluation
+
+namespace {
+
+// Own provinces 1..n (capital 1) in a row, each facing enemy province 10+i;
+// the two countries at war.
+class FrontRowTest : public FrontTest {
+protected:
+    void MakeRow(int n, bool human = false) {
+        own = Country(3);
+        enemy = human ? HumanCountry(4) : Country(4);
+        for (int i = 1; i <= n; ++i) {
+            Own(Prov(i), own);
+            Own(Prov(10 + i), enemy);
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (i < n) Link(i, i + 1);
+            Link(i, 10 + i);
+            if (i < n) Link(10 + i, 11 + i);
+        }
+        own->capital = 1;
+        enemy->capital = 11;
+        BuildProvinceClusters();
+        War(own, enemy);
+    }
+    CAIFront* OnlyFront(CAIKing* king) {
+        EXPECT_EQ(king->GetFrontList().GetCount(), 1);
+        return king->GetFrontList().IsEmpty() ? nullptr : king->GetFrontList().First()->value;
+    }
+    CCountry* own = nullptr;
+    CCountry* enemy = nullptr;
+};
+
+} // namespace
+
+TEST_F(FrontRowTest, FrontWithoutProvincesOnlyRearms) {
+    MakeRow(1);
+    CAIKing* king = StartKing(own);
+    auto* f = new CAIFront(king);
+    f->Attach(king);
+    f->Start();
+    king->GetFrontList().AddTail(f);
+    GetScheduler().Reset();
+    f->Tick(0);
+    EXPECT_EQ(f->GetTickCount(), 0);
+    EXPECT_FALSE(f->WasEvaluated());
+    EXPECT_EQ(PendingCount(kAiTickMessage), 1);
+    EXPECT_FALSE(f->IsBusy());
+}
+
+TEST_F(FrontRowTest, CapitalCountsDoubleThreatAndMoreImportance) {
+    MakeRow(2);
+    OwnArmy(enemy, 11, 2);
+    OwnArmy(enemy, 12, 2);
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->ProvinceCount(), 2);
+    f->Evaluate();
+    const CAIFrontProvince* capital = f->FindFrontProvince(1);
+    const CAIFrontProvince* other = f->FindFrontProvince(2);
+    ASSERT_GT(other->adjustedThreat, 0.0f);
+    EXPECT_FLOAT_EQ(capital->threat, other->threat);
+    EXPECT_FLOAT_EQ(capital->adjustedThreat, 2.0f * other->adjustedThreat);
+    EXPECT_FLOAT_EQ(capital->importance - other->importance, 20.0f);
+    EXPECT_EQ(f->GetEnemyDivisions(), 4);
+    EXPECT_EQ(f->EnemyRecords().size(), 2u);
+}
+
+TEST_F(FrontRowTest, EvenSpreadGivesEveryEmptyProvinceADivision) {
+    MakeRow(3);
+    CArmy* army = OwnArmy(own, 1, 3);
+    PrefsOf(own).distributionVsAi = CAIFrontPrefs::kEven;
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(army->agent, f);
+    const int moves = executors.Count(kEventUnitAddDestination);
+    f->Evaluate();
+    EXPECT_EQ(f->FindFrontProvince(2)->divisions, 1);
+    EXPECT_EQ(f->FindFrontProvince(3)->divisions, 1);
+    EXPECT_EQ(army->DivisionCount(), 1);
+    EXPECT_EQ(f->GetArmyList()->GetCount(), 3);
+    EXPECT_GE(executors.Count(kEventUnitAddDestination) - moves, 2); // one order per leg
+}
+
+TEST_F(FrontRowTest, SpreadByThreatWithNoThreatMovesNothing) {
+    MakeRow(3);
+    CArmy* army = OwnArmy(own, 1, 3);
+    PrefsOf(own).distributionVsAi = CAIFrontPrefs::kReactive;
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    f->Evaluate(); // no enemy army anywhere: the threats sum to 0
+    EXPECT_EQ(army->DivisionCount(), 3);
+    EXPECT_EQ(f->GetArmyList()->GetCount(), 1);
+}
+
+TEST_F(FrontRowTest, SmallArmiesMergeOnlyWhenArmiesOutnumberProvinces) {
+    for (int provinces : {1, 2}) {
+        SCOPED_TRACE(provinces);
+        MakeRow(provinces);
+        OwnArmy(own, 1, 1);
+        OwnArmy(own, 1, 2);
+        CAIKing* king = StartKing(own);
+        CAIFront* f = OnlyFront(king);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->GetArmyList()->GetCount(), 2);
+        f->Evaluate();
+        EXPECT_EQ(f->GetArmyList()->GetCount(), provinces == 1 ? 1 : 2);
+        // The next round starts from a fresh world.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FrontRowTest, ArmyOfSixGivesADivisionAway) {
+    MakeRow(1);
+    CArmy* big = OwnArmy(own, 1, 6);
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    EXPECT_EQ(big->DivisionCount(), 5);
+    ASSERT_EQ(f->GetArmyList()->GetCount(), 2);
+    EXPECT_EQ(f->GetArmyList()->CountDivisions(), 6);
+}
+
+TEST_F(FrontRowTest, PanicTiming) {
+    struct Case {
+        const char* name;
+        bool human;
+        int ticks;
+        std::vector<bool> given; // after each evaluation
+    } cases[] = {
+        {"computer enemy: two in a row after the first", false, 5, {false, false, true}},
+        {"human enemy: at once", true, 5, {true}},
+        {"first five ticks never", false, 4, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeRow(1, c.human);
+        // Two more own provinces behind the front; the reserve stands in 3.
+        Own(Prov(2), own);
+        Own(Prov(3), own);
+        Link(1, 2);
+        Link(2, 3);
+        BuildProvinceClusters();
+        OwnArmy(own, 1, 1);
+        OwnArmy(enemy, 11, 10);
+        CArmy* reserve = OwnArmy(own, 3, 2);
+        CAIKing* king = StartKing(own);
+        CAIFront* f = OnlyFront(king);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(reserve->agent, king);
+        f->SetTickCount(c.ticks);
+        for (size_t i = 0; i < c.given.size(); ++i) {
+            f->Evaluate();
+            EXPECT_EQ(reserve->agent == f, c.given[i]) << "evaluation " << i;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FrontRowTest, ArmyStandingAloneIsNeverReleased) {
+    MakeRow(2);
+    CArmy* alone = OwnArmy(own, 1, 1);
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    EXPECT_EQ(f->ChooseArmyToRelease(), nullptr);
+    CArmy* second = OwnArmy(own, 1, 1);
+    f->TakeUnit(second);
+    CUnit* released = f->ChooseArmyToRelease();
+    EXPECT_TRUE(released == alone || released == second);
+}
+
+// ---------------------------------------------------------------------------
+// The King's fronts
+
+TEST_F(FrontRowTest, ThreatenedProvincesGetOneFrontButColonialLandNone) {
+    MakeRow(3);
+    // 4: colonial land of the owner facing the enemy too.
+    Own(Prov(4), own);
+    Own(Prov(14), enemy);
+    GetProvince(4)->lifeSustainability = 0;
+    Link(3, 4);
+    Link(4, 14);
+    BuildProvinceClusters();
+    CArmy* army = OwnArmy(own, 2, 2);
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ProvinceCount(), 3);
+    for (int id : {1, 2, 3}) EXPECT_EQ(GetProvince(id)->aiFront, f) << id;
+    EXPECT_EQ(GetProvince(4)->aiFront, nullptr);
+    EXPECT_EQ(army->agent, f);
+    EXPECT_EQ(f->GetPriority(), 1000.0f);
+
+    // Peace: every province is safe again, the front goes and its army
+    // returns to the King.
+    War(own, enemy, false);
+    king->UpdateFronts();
+    EXPECT_TRUE(king->GetFrontList().IsEmpty());
+    EXPECT_TRUE(f->IsCancelled());
+    for (int id : {1, 2, 3}) EXPECT_EQ(GetProvince(id)->aiFront, nullptr) << id;
+    EXPECT_EQ(army->agent, king);
+}
+
+TEST_F(FrontRowTest, SplitClusterSplitsTheFront) {
+    MakeRow(3);
+    CArmy* west = OwnArmy(own, 1, 1);
+    CArmy* east = OwnArmy(own, 3, 1);
+    CAIKing* king = StartKing(own);
+    CAIFront* f = OnlyFront(king);
+    ASSERT_NE(f, nullptr);
+    // The middle province is lost: two pieces of land remain.
+    GetProvince(2)->controller = enemy;
+    own->controlledProvinces.Remove(2);
+    enemy->controlledProvinces.AddTail(2);
+    FreeProvinceClusters();
+    BuildProvinceClusters();
+    king->UpdateFronts();
+    CAIFront* a = GetProvince(1)->aiFront;
+    CAIFront* b = GetProvince(3)->aiFront;
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(GetProvince(2)->aiFront, nullptr);
+    EXPECT_EQ(west->agent, a);
+    EXPECT_EQ(east->agent, b);
+    EXPECT_TRUE(king->GetFrontList().Contains(a));
+    EXPECT_TRUE(king->GetFrontList().Contains(b));
+    // Nothing the walk left behind names a front that is gone.
+    king->UpdateFronts();
+    DrainImmediate();
+    for (int id : {1, 2, 3}) {
+        if (CAIFront* g = GetProvince(id)->aiFront) {
+            EXPECT_TRUE(king->GetFrontList().Contains(g)) << id;
+        }
+    }
+}
+
+TEST_F(FrontRowTest, EqualFrontsMergeIntoTheOneFoundSecond) {
+    MakeRow(3);
+    War(own, enemy, false);
+    CAIKing* king = StartKing(own);
+    ASSERT_TRUE(king->GetFrontList().IsEmpty());
+    CAIFront* first = FrontOf(king, {1});
+    CAIFront* second = FrontOf(king, {3});
+    first->TakeUnit(OwnArmy(own, 1, 1));
+    second->TakeUnit(OwnArmy(own, 3, 1));
+    War(own, enemy);
+    king->UpdateFronts();
+    ASSERT_EQ(king->GetFrontList().GetCount(), 1);
+    EXPECT_EQ(king->GetFrontList().First()->value, second);
+    EXPECT_TRUE(first->IsCancelled());
+    EXPECT_EQ(second->ProvinceCount(), 3);
+    for (int id : {1, 2, 3}) EXPECT_EQ(GetProvince(id)->aiFront, second) << id;
+    EXPECT_EQ(second->GetArmyList()->GetCount(), 2);
+}
+
+TEST_F(FrontRowTest, OldFrontIsDissolvedAndRebuiltInOneRun) {
+    MakeRow(2);
+    CArmy* army = OwnArmy(own, 1, 1);
+    CAIKing* king = StartKing(own);
+    CAIFront* old = OnlyFront(king);
+    ASSERT_NE(old, nullptr);
+    old->SetTickCount(51);
+    king->UpdateFronts();
+    CAIFront* fresh = OnlyFront(king);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(old->IsCancelled());
+    EXPECT_EQ(fresh->ProvinceCount(), 2);
+    EXPECT_EQ(army->agent, fresh);
+}
+
+TEST_F(FrontRowTest, DivisionRequests) {
+    struct Case {
+        const char* name;
+        std::vector<int> garrison; // garrison armies' sizes in province 3
+        int requesterHolds;        // divisions the requester holds in 2
+        float minGarrison;
+        bool agentless;            // one army in 3 without an agent
+        int wanted, given;
+    } cases[] = {
+        {"no army may overshoot", {4, 4}, 0, 0.1f, false, 3, 0},
+        {"garrison eligible at 10 of 40", {5, 5}, 30, 0.1f, false, 5, 5},
+        {"garrison kept at 10 of 40 below 0.3", {5, 5}, 30, 0.3f, false, 5, 0},
+        {"an army without an agent is nobody's", {}, 0, 0.1f, true, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own = Country(3);
+        for (int id : {1, 2, 3}) Own(Prov(id), own);
+        Link(1, 2);
+        Link(2, 3);
+        own->capital = 1;
+        BuildProvinceClusters();
+        AiPrefsOf(*own)->minGarrisonShare = c.minGarrison;
+        CAIKing* king = StartKing(own);
+        auto* requester = Adopt(new TestPlan(king), king);
+        for (int n : c.garrison) king->GetGarrisonPlan()->ReceiveArmy(OwnArmy(own, 3, n));
+        for (int left = c.requesterHolds; left > 0; left -= 5) requester->TakeUnit(OwnArmy(own, 2, std::min(5, left)));
+        if (c.agentless) OwnArmy(own, 3, 2);
+        EXPECT_EQ(king->HandleDivisionRequest(c.wanted, requester, 1), c.given);
+        TearDown();
+        SetUp();
+    }
+}
