@@ -57,6 +57,11 @@ bool AllOfType(const CUnit& u, int type) {
 
 } // namespace
 
+bool& AIFrontsDisabled() {
+    static bool disabled = false;
+    return disabled;
+}
+
 // ---------------------------------------------------------------------------
 // Strengths and odds
 
@@ -370,6 +375,9 @@ void CAIFront::Tick(int) {
         }
         NullLog("Total: %d Divisions in %d Armies", m_Armies.CountDivisions(), m_Armies.GetCount());
     }
+    // The enemy records name other countries' armies, which may be gone by
+    // the next tick: they live for one tick only.
+    DeleteEnemyRecords();
     if (m_Started && !m_Cancelled) AIPostTimer(this, delay, 0);
     m_Busy = false;
 }
@@ -520,6 +528,10 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                 r->flanked = true;
             }
 
+    // Armies merged away meanwhile are gone from the army list (and may be
+    // deleted): the working list keeps only those still held.
+    working.erase(std::remove_if(working.begin(), working.end(), [&](CUnit* u) { return !m_Armies.Contains(u); }),
+                  working.end());
     int n = 0;
     for (CUnit* u : working) n += u->DivisionCount();
     for (const CDevelopment* d : k->developments)

@@ -184,3 +184,6 @@ int AIFrontReserve(int enemyDivisions, bool flanked);
 // offensive down to the minimum; the minimum for a directed one; 0.7 of it
 // against a priority target and half of it without supply.
 float AIRequiredOdds(const CAIFrontPrefs& prefs, int skipped, bool directed, bool priorityTarget, bool supplied);
+// Set only by the fronts' benchmark: the Kings then keep no fronts, so that a
+// run without them can be compared with one with them.
+bool& AIFrontsDisabled();

@@ -431,7 +431,7 @@ void CAIKing::UpdateFronts() {
             }
         }
     }
-    if (HasHumanMilitaryControl(own)) return;
+    if (HasHumanMilitaryControl(own) || AIFrontsDisabled()) return;
 
     // Phase 2: upkeep of the fronts. The walk runs over a copy: fronts leave
     // the list (and are cancelled) and new ones join it meanwhile.

@@ -1,0 +1,94 @@
+// The cost per game day of the computer's fronts (their evaluations, battle
+// checks and offensives, the Kings' upkeep of fronts and the division
+// requests) on the full-size generated world in a general war: every
+// computer country at war with its bordering neighbours of the other index
+// parity, declared before the first day. The year is run with fronts and
+// without them; the difference per game day is the fronts' share. The
+// budget is 0.6 ms a game day. HALBRENT_BENCH_DAYS sets the days (default
+// 360).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "BenchFolder.h"
+#include "ai/AICountry.h"
+#include "ai/AIFront.h"
+#include "app/HeadlessRun.h"
+#include "core/MessageHooks.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/Relation.h"
+#include "military/War.h"
+#include "session/Game.h"
+#include "world/Country.h"
+
+namespace {
+
+long BenchDays() {
+    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
+    const long days = env ? std::atol(env) : 360;
+    return days > 0 ? days : 360;
+}
+
+void StartGeneralWar(const CGame&) {
+    for (int a = 1; a < kCountryCount - 1; ++a) {
+        CCountry* x = GetCountryByIndex(a);
+        if (!x) continue;
+        for (int b = a + 1; b < kCountryCount - 1; ++b) {
+            CCountry* y = GetCountryByIndex(b);
+            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
+            auto* war = new CWar;
+            war->attackers = new CAlliance;
+            war->defenders = new CAlliance;
+            for (CAlliance* side : {war->attackers, war->defenders}) {
+                side->Init();
+                side->warSide = 1;
+            }
+            war->attackers->members.AddTail(a);
+            war->defenders->members.AddTail(b);
+            war->attackerPoints.side = war->attackers;
+            war->defenderPoints.side = war->defenders;
+            WorldWars().AddTail(war);
+        }
+    }
+    RecomputeAllRelationFlags();
+}
+
+double SecondsPerDay(bool fronts) {
+    BenchFolder folder(fronts ? "fronts" : "nofronts", BenchFolder::NavalTable::Copy);
+    AIFrontsDisabled() = !fronts;
+    SetGameLoadedObserver(&StartGeneralWar);
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 20261215;
+    options.days = BenchDays();
+    options.report = nullptr;
+    SHeadlessRunResult result;
+    const int code = RunHeadlessGame(options, &result);
+    SetGameLoadedObserver(nullptr);
+    AIFrontsDisabled() = false;
+    ResetMessageHooks();
+    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
+    return result.seconds / static_cast<double>(result.days);
+}
+
+void BM_FrontsPerDay(benchmark::State& state) {
+    double ms = 0.0;
+    for (auto _ : state) {
+        const double with = SecondsPerDay(true);
+        const double without = SecondsPerDay(false);
+        if (with < 0.0 || without < 0.0) {
+            state.SkipWithError("the generated scenario did not load");
+            return;
+        }
+        ms = 1000.0 * (with - without);
+        std::printf("general war: %.3f ms a game day with fronts, %.3f without: %.3f ms for the fronts (budget 0.6)\n",
+                    1000.0 * with, 1000.0 * without, ms);
+        state.SetIterationTime(ms > 0.0 ? ms / 1000.0 : 0.0);
+    }
+    state.counters["ms_per_game_day"] = ms;
+}
+BENCHMARK(BM_FrontsPerDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
