@@ -569,8 +569,8 @@ void CAIFront::MergeAndSplit(CAIFrontProvince& r) {
                 const int bd = b->DivisionCount();
                 CUnitList one;
                 one.AddTail(b);
-                r.armies.Remove(b);
                 if (MergeUnitsInto(a, one)) {
+                    r.armies.Remove(b);
                     free -= bd;
                     list[j] = nullptr;
                 }

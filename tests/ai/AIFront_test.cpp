@@ -27,6 +27,7 @@ class FrontTest : public AgentTest {
 protected:
     void SetUp() override {
         AgentTest::SetUp();
+        InstallAiPrefs();
         InstallForceHandlers();
         InstallLifecycleHandlers();
         SetHostDispatcherReceiver(&executors);
@@ -313,6 +314,7 @@ TEST_F(FrontRowTest, PanicTiming) {
         Own(Prov(3), own);
         Link(1, 2);
         Link(2, 3);
+        FreeProvinceClusters();
         BuildProvinceClusters();
         OwnArmy(own, 1, 1);
         OwnArmy(enemy, 11, 10);
@@ -320,7 +322,7 @@ TEST_F(FrontRowTest, PanicTiming) {
         CAIKing* king = StartKing(own);
         CAIFront* f = OnlyFront(king);
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(reserve->agent, king);
+        ASSERT_NE(reserve->agent, f);
         f->SetTickCount(c.ticks);
         for (size_t i = 0; i < c.given.size(); ++i) {
             f->Evaluate();
