@@ -481,3 +481,42 @@ TEST_F(FrontRowTest, DivisionRequests) {
         SetUp();
     }
 }
+
+// ---------------------------------------------------------------------------
+// Offensives
+
+TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {
+    struct Case {
+        int recklessness;
+        int orders;
+        int skipped;
+    } cases[] = {{1, 0, 1}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recklessness);
+        MakeRow(3);
+        // 11 also faces 2, so 2 borders two enemy provinces; the enemy's
+        // capital lies opposite 3, where no army stands.
+        Link(2, 11);
+        FreeProvinceClusters();
+        BuildProvinceClusters();
+        enemy->capital = 13;
+        for (int id : {11, 12, 13}) {
+            CArmy* weak = OwnArmy(enemy, id, 1);
+            for (CDivision* d : weak->divisions) d->strength = d->elan = 1.0f;
+        }
+        CArmy* only = OwnArmy(own, 2, 1);
+        PrefsOf(own).recklessness = c.recklessness;
+        PrefsOf(own).distributionVsAi = CAIFrontPrefs::kReactive;
+        CAIKing* king = StartKing(own);
+        CAIFront* f = OnlyFront(king);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(only->agent, f);
+        f->Evaluate();
+        const int before = executors.Count(kEventUnitAddDestination);
+        f->Offensive(0);
+        EXPECT_EQ(executors.Count(kEventUnitAddDestination) - before, c.orders);
+        EXPECT_EQ(f->GetSkipCount(), c.skipped);
+        TearDown();
+        SetUp();
+    }
+}
