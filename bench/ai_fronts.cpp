@@ -8,8 +8,10 @@
 // 360).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "BenchFolder.h"
 #include "ai/AICountry.h"
@@ -22,6 +24,7 @@
 #include "military/War.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -31,13 +34,26 @@ long BenchDays() {
     return days > 0 ? days : 360;
 }
 
+// Pairs of countries of the other index parity whose provinces touch by
+// land, found from the map itself.
 void StartGeneralWar(const CGame&) {
+    std::vector<char> pair(static_cast<size_t>(kCountryCount) * kCountryCount, 0);
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->owner || p->IsWater()) continue;
+        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+            const CProvince* q = FindProvince(p->GetAdjacency(i).neighbour);
+            if (!q || !q->owner || q->IsWater()) continue;
+            const int a = std::min(p->owner->GetIndex(), q->owner->GetIndex());
+            const int b = std::max(p->owner->GetIndex(), q->owner->GetIndex());
+            if ((a + b) % 2 == 0 || a < 1 || b >= kCountryCount - 1) continue;
+            pair[static_cast<size_t>(a) * kCountryCount + b] = 1;
+        }
+    }
     for (int a = 1; a < kCountryCount - 1; ++a) {
-        CCountry* x = GetCountryByIndex(a);
-        if (!x) continue;
         for (int b = a + 1; b < kCountryCount - 1; ++b) {
-            CCountry* y = GetCountryByIndex(b);
-            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
+            if (!pair[static_cast<size_t>(a) * kCountryCount + b] || !GetCountryByIndex(a) || !GetCountryByIndex(b))
+                continue;
             auto* war = new CWar;
             war->attackers = new CAlliance;
             war->defenders = new CAlliance;

@@ -27,13 +27,26 @@
 
 namespace {
 
+// Pairs of countries of the other index parity whose provinces touch by
+// land, found from the map itself.
 void StartGeneralWar(const CGame&) {
+    std::vector<char> pair(static_cast<size_t>(kCountryCount) * kCountryCount, 0);
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->owner || p->IsWater()) continue;
+        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+            const CProvince* q = FindProvince(p->GetAdjacency(i).neighbour);
+            if (!q || !q->owner || q->IsWater()) continue;
+            const int a = std::min(p->owner->GetIndex(), q->owner->GetIndex());
+            const int b = std::max(p->owner->GetIndex(), q->owner->GetIndex());
+            if ((a + b) % 2 == 0 || a < 1 || b >= kCountryCount - 1) continue;
+            pair[static_cast<size_t>(a) * kCountryCount + b] = 1;
+        }
+    }
     for (int a = 1; a < kCountryCount - 1; ++a) {
-        CCountry* x = GetCountryByIndex(a);
-        if (!x) continue;
         for (int b = a + 1; b < kCountryCount - 1; ++b) {
-            CCountry* y = GetCountryByIndex(b);
-            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
+            if (!pair[static_cast<size_t>(a) * kCountryCount + b] || !GetCountryByIndex(a) || !GetCountryByIndex(b))
+                continue;
             auto* war = new CWar;
             war->attackers = new CAlliance;
             war->defenders = new CAlliance;
