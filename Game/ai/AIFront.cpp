@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "ai/AIArmy.h"
 #include "ai/AICountryOps.h"
@@ -416,7 +415,6 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);
-    std::map<int, CAIFrontProvince*> enemyById;
     float sumThreat = 0.0f, sumAdjusted = 0.0f, sumImportance = 0.0f;
 
     for (CAIFrontProvince* r : m_Records) {
@@ -454,7 +452,9 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
             const bool enemy = AtWar(k, c) || (c == k && n->occupied > 0.0f);
             if (enemy) {
                 enemyNeighbour = true;
-                CAIFrontProvince*& e = enemyById[n->number];
+                CAIFrontProvince* e = nullptr;
+                for (CAIFrontProvince* x : m_Enemies)
+                    if (x->province == n->number) e = x;
                 if (!e) {
                     e = new CAIFrontProvince(n->number);
                     if (n->units)
@@ -812,11 +812,15 @@ void CAIFront::DecideHold() {
                 if (u && u->owner && AtWar(k, u->owner)) enemy = u->owner;
     }
     if (!enemy || enemy == k) return;
-    if (enemy->IsAI() && k->IsNeighbourAtPeace(enemy->GetIndex())) m_Hold = true;
-    const CRelationTable* relations = k->GetRelationTable();
-    const CWar* war = relations ? relations->FindWarWith(enemy->GetIndex()) : nullptr;
+    if (m_Hold) return;
+    if (enemy->IsAI() && k->IsNeighbourAtPeace(enemy->GetIndex())) {
+        m_Hold = true;
+        return;
+    }
     for (const CountryValue& h : prefs.enemyHandicap)
         if (h.country == enemy->GetIndex()) {
+            const CRelationTable* relations = k->GetRelationTable();
+            const CWar* war = relations ? relations->FindWarWith(enemy->GetIndex()) : nullptr;
             const int days = war ? GetCurrentDate().DayCount() - war->startDate.DayCount() : 0;
             if (h.value > days) m_Hold = true;
             break;

@@ -144,10 +144,11 @@ void CAIFront::BattleCheck() {
     }
 
     const int capital = k->GetCapitalIndex();
-    const float occupied = AIOccupiedFraction(*k);
+    float occupied = -1.0f; // costly: taken once, and only when a battle needs it
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
         if (!p || p->number == capital || p->landFort > 3 || !HasBattle(p) || !p->units) continue;
+        if (occupied < 0.0f) occupied = AIOccupiedFraction(*k);
         r->engaged.RemoveAll();
         for (CUnit* u : *p->units)
             if (u && !u->deleted && !u->retreating && u->IsArmy() && u->battle &&
