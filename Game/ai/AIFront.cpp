@@ -412,6 +412,10 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     DeleteEnemyRecords();
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
+    // Land units being raised, by province: looked up once per evaluation.
+    std::vector<const CDevelopment*> raising;
+    for (const CDevelopment* d : k->developments)
+        if (d && d->IsLandUnit() && FindFrontProvince(d->location)) raising.push_back(d);
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);
@@ -437,8 +441,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                     m_EnemyDivisions += u->DivisionCount();
                 }
             }
-        for (const CDevelopment* d : k->developments)
-            if (d && d->IsLandUnit() && d->location == r->province) s += d->MaxStrength();
+        for (const CDevelopment* d : raising)
+            if (d->location == r->province) s += d->MaxStrength();
         r->strength = s;
         m_OwnStrength += s;
 
@@ -534,8 +538,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                   working.end());
     int n = 0;
     for (CUnit* u : working) n += u->DivisionCount();
-    for (const CDevelopment* d : k->developments)
-        if (d && d->IsLandUnit() && FindFrontProvince(d->location)) ++n;
+    n += static_cast<int>(raising.size());
     m_Divisions = n;
     m_OwnStrength = 0.0f;
     for (CUnit* u : working) m_OwnStrength += AIArmyStrength(*u);
