@@ -341,8 +341,12 @@ int CPopInfoWindow::HandleEvent(CZUEvent* message) {
         SetEnabled(*m_Demobilise, allowed(kPopLabourers));
         m_Demobilise->clicked = false;
         answer = m_Demobilise->HandleEvent(message);
-        if (m_Demobilise->clicked && !m_Demobilise->disabled && country)
+        // The command may change the pop at once on this machine: nothing
+        // reads it after a post.
+        if (m_Demobilise->clicked && !m_Demobilise->disabled && country) {
             country->PostConvertPop(pop, kPopLabourers, 0);
+            return answer;
+        }
     } else {
         for (int i = 0; i < kTypes; ++i) {
             if (!IsPopConversionPath(pop->type, i)) continue;

@@ -154,6 +154,7 @@ TEST_F(PopWindowTest, SplitAboveFourTenthsOnlyAndNeverForTheRich) {
             sent.clear();
             CPop* pop = AddPop(*province, r.type, 1, r.size);
             CPopInfoWindow* w = OpenInfo(pop);
+            Tick(*w); // the buttons follow the pop at every event
             CTextButton& split = w->GetSplitButton();
             if (Shown(split)) {
                 EXPECT_EQ(split.disabled, !r.posts);
