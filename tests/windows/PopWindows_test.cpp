@@ -8,6 +8,7 @@
 
 #include "gfx/ScrollList.h"
 #include "windows/PopListWindow.h"
+#include "world/CultureSet.h"
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/PopNeeds.h"
@@ -246,6 +247,42 @@ TEST_F(PopWindowTest, RefusedConversionsAreDisabledAndSayWhy) {
     w = OpenInfo(soldiers);
     Tick(*w);
     EXPECT_EQ(Tip(*w, w->GetDemobiliseButton()), Text("PL_DEMOB_IRO_0"));
+}
+
+TEST_F(PopWindowTest, AConversionItCannotPayForNamesItsCostAndWhatIsMissing) {
+    LoadPopTypes();
+    ASSERT_NE(player->cultures, nullptr);
+    player->cultures->Add(1); // the pop's culture may serve
+    player->manpower = 0.0f;
+    player->leadership = 0.0f;
+    CPop* pop = AddPop(*province, kPopFarmers, 1, 0.5f);
+    int target = -1;
+    for (int t = 0; t < kPopTypeCount && target < 0; ++t) {
+        if (!IsPopConversionPath(kPopFarmers, t)) continue;
+        const CPrice& cost = PopConversionCost(t);
+        bool unpaid = cost.manpower > 0.0f || cost.leadership > 0.0f;
+        for (float amount : cost.goods) unpaid = unpaid || amount > 0.0f;
+        if (unpaid) target = t;
+    }
+    ASSERT_GE(target, 0) << "the generated conversion costs ask for more than cash";
+    CPopInfoWindow* w = OpenInfo(pop);
+    Tick(*w);
+    CTextButton& button = w->GetConvertButton(target);
+    EXPECT_TRUE(button.disabled);
+    const CPrice& cost = PopConversionCost(target);
+    EXPECT_EQ(Tip(*w, button), FormatText(Text("PL_CON_IRO_0"), cost.Describe()) + Text("PL_CON_ERR") +
+                                   cost.Shortfall(*player).Describe());
+    Click(*w, button);
+    EXPECT_TRUE(SentWith(333).empty());
+    // The militancy and consciousness frames explain their rates.
+    CProvince* selected = GetProvince(1);
+    auto tipAt = [&](int px, int py) {
+        const char* text = w->GetInstantTooltip(px, py);
+        return std::string(text ? text : "");
+    };
+    EXPECT_EQ(tipAt(w->x + 30, w->y + 280), pop->MilitancyTooltip(*player, selected));
+    EXPECT_EQ(tipAt(w->x + 30, w->y + 310), pop->ConsciousnessTooltip(*player, selected));
+    ResetPopTypes();
 }
 
 TEST_F(PopWindowTest, TheNeedRecordsScaleByTheCountryAndShowWhatWasMissing) {
