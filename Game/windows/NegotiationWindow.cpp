@@ -242,7 +242,7 @@ void CNegotiationWindow::FillEligibleList() {
         for (const CObjectId& id : s->techApps) {
             const CTechnology* tech = FindTechnology(id);
             if (!IsTradableTech(tech) || !o->CanTradeTechnology(*tech)) continue;
-            add(tech->GetName(), id.number);
+            add(tech->GetName(), id.id);
         }
         break;
     case CNegotiationRow::kClaim:

@@ -11,6 +11,7 @@
 #include "gfx/BoxPanel.h"
 #include "gfx/ButtonGroup.h"
 #include "gfx/Font.h"
+#include "gfx/InputAccess.h"
 #include "gfx/ScrollList.h"
 #include "military/Alliance.h"
 #include "military/DiplomaticAction.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kChoosePicture = "gfx\\interface\\iw_peace.bmp";
 constexpr const char* kComposePicture = "gfx\\interface\\iw_peace2.bmp";
-constexpr int kCountryNone = 0;
 
 // Box k (0..4): its label, its tooltip while demanding and the term's price.
 struct STerm {
@@ -165,7 +165,7 @@ void CPeaceOfferWindow::ShowShield(CButton& button, int country) {
 }
 
 CWar* CPeaceOfferWindow::FindTheWar() {
-    CWar* war = FindWar(warId);
+    CWar* war = warpeace::FindWar(warId);
     if (!war || !m_Owner) return nullptr;
     const int player = m_Owner->GetIndex();
     ourSide = war->attackers;
@@ -258,7 +258,7 @@ void CPeaceOfferWindow::EnterKind() {
 }
 
 bool CPeaceOfferWindow::TermsBarred() const {
-    const CWar* war = FindWar(warId);
+    const CWar* war = warpeace::FindWar(warId);
     const CCountry* us = m_Owner;
     const CCountry* them = CountryAt(target);
     return war && war->colonial && us && them && !us->primitive && !them->primitive;
@@ -299,7 +299,7 @@ void CPeaceOfferWindow::Post() {
     if (state == kCompose) ApplyTerms();
     Complete();
     if (offer->annexation) {
-        m_Owner->PostDiplomaticRequest(DIP_ANNEX_NATION, DIP_ANSWER_REQUEST, target, 0, kCountryNone, 0);
+        m_Owner->PostDiplomaticRequest(DIP_ANNEX_NATION, DIP_ANSWER_REQUEST, target, 0, 0, 0);
         return;
     }
     offer->Value();

@@ -106,6 +106,12 @@ protected:
         return SentWith(id);
     }
     std::string TechName(int n) { return FindTechnology(n)->GetName(); }
+    // A click on a money button, then the loop tick that lets it up again
+    // (the mouse button is up).
+    void Press(CNegotiationWindow& w, CButton& button) {
+        Click(w, button);
+        Tick(w);
+    }
 
     CCountry* foreign = nullptr;
     std::vector<int> ours, theirs;
@@ -203,31 +209,31 @@ TEST_F(NegotiationTest, MoneyStepsStayWithinBothCountriesCash) {
     for (const Case& c : steps) {
         ShiftDown = c.shift;
         CtrlDown = c.ctrl;
-        Click(*w, *w->giveButton);
+        Press(*w, *w->giveButton);
         EXPECT_EQ(w->money, c.expected) << c.shift << c.ctrl;
     }
     // 100000 more would pass our cash; 10000 more does not.
     player->cash = 200000.0f;
-    Click(*w, *w->giveButton);
+    Press(*w, *w->giveButton);
     EXPECT_EQ(w->money, 111100);
     ShiftDown = false;
-    Click(*w, *w->giveButton);
+    Press(*w, *w->giveButton);
     EXPECT_EQ(w->money, 121100);
 
     // Back down to 100, then the target is asked for money: 100 it has, a
     // second 100 it has not.
     w->money = 100;
     CtrlDown = false;
-    Click(*w, *w->takeButton);
+    Press(*w, *w->takeButton);
     EXPECT_EQ(w->money, 0);
-    Click(*w, *w->takeButton);
+    Press(*w, *w->takeButton);
     EXPECT_EQ(w->money, -100);
-    Click(*w, *w->takeButton);
+    Press(*w, *w->takeButton);
     EXPECT_EQ(w->money, -100);
     // From 100 we pay, a step of 1000 would have them pay 900: refused.
     w->money = 100;
     ShiftDown = true;
-    Click(*w, *w->takeButton);
+    Press(*w, *w->takeButton);
     EXPECT_EQ(w->money, 100);
 }
 
@@ -271,7 +277,7 @@ TEST_F(NegotiationTest, TheChanceFollowsTheDeal) {
     offer.provincesReceived[0] = 3;
     EXPECT_EQ(w->chance, EvaluateNegotiationDeal(*player, foreign, offer));
     // Money the target pays counts against the deal.
-    Click(*w, *w->takeButton);
+    Press(*w, *w->takeButton);
     offer.cashPaid = 100.0f;
     EXPECT_EQ(w->money, -100);
     EXPECT_EQ(w->chance, EvaluateNegotiationDeal(*player, foreign, offer));
@@ -311,7 +317,7 @@ TEST_F(NegotiationTest, SendPostsTheTradeOfferAndGoesBack) {
         ClickRow(*w, *w->eligibleList, "Ours 5");
         SwitchSide(*w);
         ClickRow(*w, *w->eligibleList, "Theirs 3");
-        Click(*w, *w->giveButton);
+        Press(*w, *w->giveButton);
         Draw(*w);
         Click(*w, *w->sendButton);
         EXPECT_EQ(player->GetCurrentWindowId(), 2) << isHost;
