@@ -3,7 +3,9 @@
 // country's province is clicked through the platform injector and its
 // actions are listed; the war declaration's row asks for confirmation in
 // the popup, and OK posts the declaration, which this machine, running the
-// simulation, executes. Each step's screenshot is checked. Headless, and in
+// simulation, executes; once the war stands, suing for peace opens the
+// peace offer window toward the new enemy. Each step's screenshot is
+// checked. Headless, and in
 // a window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
@@ -29,7 +31,10 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "military/DiplomaticAction.h"
+#include "military/War.h"
 #include "windows/DiplomacyWindow.h"
+#include "windows/PeaceOfferWindow.h"
 #include "world/Country.h"
 #include "world/Province.h"
 
@@ -74,7 +79,7 @@ bool FindForeignPoint(const CCountry& player, int& province, int& sx, int& sy) {
 TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     SStartupOptions options;
     options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 60;
+    options.frames = 80;
     options.gameFile = "scenarios/1836";
     options.localCountry = 9;
     long pass = 0;
@@ -82,9 +87,11 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     CCountry* target = nullptr;
     int targetIndex = -1; // kept while the game runs: its countries go with it
     int province = 0, sx = 0, sy = 0, okX = 0, okY = 0;
-    std::vector<uint16_t> opened, targeted, popup, declared;
+    std::vector<uint16_t> opened, targeted, popup, declared, peace;
     std::vector<SSent> sent;
     bool listed = false, asked = false, atWar = false, reached = false;
+    long peaceOpenedAt = 0;
+    bool peaceShown = false, peaceOnWar = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -133,6 +140,21 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
             atWar = r && (r->atWar || r->warPending);
             declared = Shot(0, 0, 800, 700);
             reached = true;
+        } else if (pass > 25 && !peaceOpenedAt && w && targetIndex > 0) {
+            // Once the declared war stands, the diplomacy window sues for
+            // peace toward the enemy.
+            CCountry* enemy = GetCountryByIndex(targetIndex);
+            if (enemy && player->GetRelationTable()->FindWarWith(targetIndex)) {
+                player->OpenWindow(CDiplomacyWindow::kId, false);
+                w->RunAction(enemy, DIP_SUE_FOR_PEACE);
+                peaceOpenedAt = pass;
+            }
+        } else if (peaceOpenedAt && pass == peaceOpenedAt + 2) {
+            peaceShown = player->GetCurrentWindowId() == CPeaceOfferWindow::kId;
+            auto* pw = dynamic_cast<CPeaceOfferWindow*>(player->GetWindow(CPeaceOfferWindow::kId));
+            peaceOnWar = pw && pw->target == targetIndex && pw->Offer() != nullptr;
+            peace = Shot(0, 0, 244, 700);
+            platform::writeBmp24("peace.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
         }
     };
     ASSERT_EQ(GameMain(options), 0);
@@ -153,8 +175,12 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     EXPECT_EQ(setup->Int(CWarEvent::kCountryOffset), 9);
     EXPECT_EQ(setup->Int(CWarEvent::kEnemyOffset), targetIndex);
     EXPECT_GT(Differ(popup, declared), 500) << "the popup went away";
+    ASSERT_NE(peaceOpenedAt, 0) << "the war stood before the run ended";
+    EXPECT_TRUE(peaceShown) << "suing for peace opened the peace offer window";
+    EXPECT_TRUE(peaceOnWar) << "the window shows the war with the enemy";
+    EXPECT_GT(Differ(targeted, peace), 500) << "the peace offer window replaced the diplomacy window";
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"diplomacy.bmp", "confirm.bmp"})
+        for (const char* name : {"diplomacy.bmp", "confirm.bmp", "peace.bmp"})
             std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
                                        std::filesystem::copy_options::overwrite_existing);
 }
