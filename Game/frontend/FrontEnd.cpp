@@ -5,6 +5,7 @@
 
 #include "core/ConfigFile.h"
 #include "core/ZUEvent.h"
+#include "frontend/ConnectionScreens.h"
 #include "frontend/FrontEndScreen.h"
 #include "frontend/LoadGame.h"
 #include "frontend/ProgressBar.h"
@@ -106,8 +107,11 @@ std::unique_ptr<CFrontEndScreen> CFrontEnd::BuildScreen(int id) {
     case kScreenCredits:
         return std::make_unique<CFECredits>();
     case kScreenConnection:
+        return std::make_unique<CFEConnection>();
     case kScreenTcpIpx:
+        return std::make_unique<CFETcpIpxChoose>();
     case kScreenAddress:
+        return std::make_unique<CFEIpAddress>();
     case kScreenClientSetup:
     case kScreenHostSetup:
     case kScreenLobby:
@@ -153,8 +157,10 @@ int CFrontEnd::HandleEvent(CZUEvent* message) {
     if (answer != kScreenFinished) return answer;
     const int id = m_Screen->GetId();
     if (id == kScreenConnection) {
-        // Stand-in: the connection screen's player name is stored here once
-        // that screen exists; config.zu is written for it all the same.
+        // The name typed on the connection screen, forwards or backwards.
+        const auto* connection = dynamic_cast<const CFEConnection*>(m_Screen.get());
+        if (CConfigFile* config = GetConfigFile(); config && connection)
+            config->SetPlayerName(connection->playerName);
         SaveConfig();
     }
     if (m_Screen->forward && m_Screen->GetNextId() == kScreenStartGame) {

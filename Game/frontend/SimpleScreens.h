@@ -155,8 +155,8 @@ private:
     uint16_t m_Colour = 0;
 };
 
-// Stand-in: the multiplayer set-up screens (connection, address, host and
-// client set-up) and the online lobby screen replace this screen; until
+// Stand-in: the host and client set-up screens and the online lobby screen
+// replace this screen; until
 // then their ids build it and it goes back at once.
 class CFEStandInScreen : public CFrontEndScreen {
 public:
