@@ -9,6 +9,7 @@
 #include "frontend/FrontEndScreen.h"
 #include "frontend/LoadGame.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/SetupScreens.h"
 #include "frontend/SimpleScreens.h"
 #include "screen/MapHooks.h"
 #include "session/ScenarioInfo.h"
@@ -113,7 +114,9 @@ std::unique_ptr<CFrontEndScreen> CFrontEnd::BuildScreen(int id) {
     case kScreenAddress:
         return std::make_unique<CFEIpAddress>();
     case kScreenClientSetup:
+        return std::make_unique<CFEMultiplayerSetup>();
     case kScreenHostSetup:
+        return std::make_unique<CFEGameSetup>();
     case kScreenLobby:
         return std::make_unique<CFEStandInScreen>(id);
     default:
@@ -130,12 +133,13 @@ void CFrontEnd::ShowScreen(int id) {
     active = true;
 }
 
-CFrontEndScreen* CFrontEnd::ShowMultiplayerScreen(int id, CFrontEndScreen*) {
+CFrontEndScreen* CFrontEnd::ShowMultiplayerScreen(int id, CFrontEndScreen* lobbyScreen) {
     if (id != kScreenClientSetup && id != kScreenHostSetup) return nullptr;
     if (id == kScreenHostSetup) TakeSeedFromClock();
-    // Stand-in: the client and host set-up screens take the lobby screen as
-    // their link once they exist.
-    m_Screen = BuildScreen(id);
+    if (id == kScreenHostSetup)
+        m_Screen = std::make_unique<CFEGameSetup>(lobbyScreen);
+    else
+        m_Screen = std::make_unique<CFEMultiplayerSetup>(lobbyScreen);
     currentScreen = id;
     active = true;
     return m_Screen.get();
