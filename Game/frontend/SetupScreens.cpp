@@ -276,6 +276,11 @@ int CFESetupScreen::HandleScenarioPanel(CZUEvent* message) {
     return kEventNotTaken;
 }
 
+int CFESetupScreen::Draw(int pass) {
+    DrawCommon(pass);
+    return 0;
+}
+
 void CFESetupScreen::DrawCommon(int pass) {
     CFrontEndScreen::Draw(pass);
     CImageBase* out = BackImage;

@@ -97,6 +97,7 @@ TEST_F(ConnectionScreens, TheConnectionScreenKeepsTheTypedNameAndLeadsOn) {
         config.SetPlayerName("Ada");
         auto* s = Open<CFEConnection>();
         EXPECT_EQ(s->nameField->Text(), "Ada");
+        Type(CEditField::kKeyEnd);
         Type('m');
         EXPECT_EQ(s->playerName, "Adam");
         EXPECT_EQ(Click(*s->buttons[c.button]), kScreenFinished);

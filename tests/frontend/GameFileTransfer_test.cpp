@@ -134,7 +134,10 @@ std::unique_ptr<CZUEvent> Chunk(int slot, const std::string& bytes) {
 
 class GameFileTransfer : public ::testing::Test {
 protected:
-    void SetUp() override { platform::setGameFolder(dir.path()); }
+    void SetUp() override {
+        platform::setGameFolder(dir.path());
+        fs::create_directories(dir / "scenarios/save games");
+    }
     void TearDown() override {
         ResetGameFileTransferHooks();
         platform::setGameFolder({});
