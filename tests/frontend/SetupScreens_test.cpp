@@ -19,6 +19,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/NetSession.h"
 #include "frontend/SetupScreens.h"
+#include "gfx/ImageBase.h"
 #include "gfx/WidgetTest.h"
 #include "session/ScenarioInfo.h"
 #include "session/WorldState.h"
@@ -269,6 +270,38 @@ TEST_F(SetupScreens, ChatLinesSpeakOnlyForTheirSender) {
     CChatEvent own("<P2> : hello %s%n", 2, kGameId);
     Deliver(own, 2);
     EXPECT_EQ(client->chatList->GetCount(), lines + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Both screens draw their headings, the chosen scenario and the players list
+// into the back buffer without a scenario and with one.
+TEST_F(SetupScreens, BothScreensDrawWithAndWithoutAScenario) {
+    const SScenario scenario = FirstScenario();
+    const auto inked = [](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)) != 0;
+        return n;
+    };
+    for (bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        Players(2, host ? 0 : 1, host);
+        CFESetupScreen* s = host ? static_cast<CFESetupScreen*>(Open<CFEGameSetup>())
+                                 : static_cast<CFESetupScreen*>(Open<CFEMultiplayerSetup>());
+        BackImage->Fill(0);
+        s->Draw(0);
+        EXPECT_GT(inked(40, 15, 230, 60), 0);    // "Scenarios"
+        EXPECT_GT(inked(450, 215, 740, 260), 0); // no scenario yet
+        ASSERT_TRUE(s->ShowGameFile(scenario.name));
+        s->RebuildPlayers();
+        BackImage->Fill(0);
+        s->Draw(0);
+        EXPECT_GT(inked(36, 506, 160, 540), 0); // the players
+        screen.reset();
+    }
 }
 
 } // namespace
