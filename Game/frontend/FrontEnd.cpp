@@ -136,10 +136,17 @@ void CFrontEnd::ShowScreen(int id) {
 CFrontEndScreen* CFrontEnd::ShowMultiplayerScreen(int id, CFrontEndScreen* lobbyScreen) {
     if (id != kScreenClientSetup && id != kScreenHostSetup) return nullptr;
     if (id == kScreenHostSetup) TakeSeedFromClock();
+    // The lobby screen calls this from its own handler: it is handed to the
+    // set-up screen, never deleted under its own feet.
+    std::unique_ptr<CFrontEndScreen> lobby;
+    if (lobbyScreen && lobbyScreen == m_Screen.get()) lobby.reset(m_Screen.release());
+    std::unique_ptr<CFESetupScreen> setup;
     if (id == kScreenHostSetup)
-        m_Screen = std::make_unique<CFEGameSetup>(lobbyScreen);
+        setup = std::make_unique<CFEGameSetup>(lobbyScreen);
     else
-        m_Screen = std::make_unique<CFEMultiplayerSetup>(lobbyScreen);
+        setup = std::make_unique<CFEMultiplayerSetup>(lobbyScreen);
+    setup->ownedLobby = std::move(lobby);
+    m_Screen = std::move(setup);
     currentScreen = id;
     active = true;
     return m_Screen.get();

@@ -57,7 +57,10 @@ public:
     std::unique_ptr<CFEScenarioPanel> scenarioPanel;
     int selectedNation = -1;
     std::unique_ptr<CFENationPanel> nationPanel;
-    CFrontEndScreen* lobbyLink = nullptr; // not owned
+    CFrontEndScreen* lobbyLink = nullptr;
+    // The lobby screen that built this one, kept alive while it may still be
+    // told about the end of the set-up.
+    std::unique_ptr<CFrontEndScreen> ownedLobby;
 
 protected:
     // The chat message: shown when it speaks for its own sender.

@@ -305,3 +305,42 @@ TEST_F(SetupScreens, BothScreensDrawWithAndWithoutAScenario) {
 }
 
 } // namespace
+
+namespace {
+
+// A lobby screen that notes what it is told.
+class RecordingLobby : public CFrontEndScreen {
+public:
+    RecordingLobby() : CFrontEndScreen(nullptr) {}
+    int HandleEvent(CZUEvent* message) override {
+        seen.push_back(message->GetId());
+        return kEventTaken;
+    }
+    std::vector<int> seen;
+};
+
+TEST_F(SetupScreens, TheLobbyLinkHearsOnceThatTheSetUpEnded) {
+    Players(2, 1, false);
+    for (int id : {kScreenClientSetup, kScreenHostSetup}) {
+        SCOPED_TRACE(id);
+        RecordingLobby lobby;
+        ASSERT_NE(frontEnd->ShowMultiplayerScreen(id, &lobby), nullptr);
+        EXPECT_EQ(frontEnd->currentScreen, id);
+        EXPECT_TRUE(lobby.seen.empty());
+        frontEnd->DestroyScreen();
+        EXPECT_EQ(lobby.seen, std::vector<int>{73});
+    }
+    // A client told to load tells the lobby at once, and not again.
+    RecordingLobby lobby;
+    frontEnd->ShowMultiplayerScreen(kScreenClientSetup, &lobby);
+    auto* client = static_cast<CFEMultiplayerSetup*>(frontEnd->GetScreen());
+    for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i) client->HandleEvent(Input(kInputMouseMove).get());
+    CSimpleEvent load(1, kGameId);
+    load.SetSenderPlayer(0);
+    EXPECT_EQ(client->HandleEvent(&load), kScreenFinished);
+    EXPECT_EQ(lobby.seen, std::vector<int>{73});
+    frontEnd->DestroyScreen();
+    EXPECT_EQ(lobby.seen, std::vector<int>{73});
+}
+
+} // namespace
