@@ -298,6 +298,7 @@ void CGameFileReceiver::Finish() {
         return;
     }
     lastComplete = DecompressSave(m_Name.c_str(), GameFileTransferHooks().maxExpandedBytes);
+    if (lastComplete) Log(m_Name + " received");
     if (!lastComplete) {
         // Damaged, or larger than any game file: the old file stays.
         platform::removeFile(copy);

@@ -1,0 +1,88 @@
+// Two real game processes driven through the multiplayer screens by their
+// input scripts: the host goes from the main menu through the connection and
+// address screens to its set-up screen and chooses a scenario; the client
+// types the address, joins, finds the scenario missing in its folder and
+// fetches it from the host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameProcesses.h"
+#include "support/NetTestSupport.h"
+
+using halbrent::test::GameProcess;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t Tag() {
+    const auto id = halbrent::test::UniqueAppId();
+    return (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 1;
+}
+
+void WriteScript(const GameProcess& p, const std::string& text) {
+    std::ofstream(p.folder() / "input.txt", std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Main menu "Multiplayer", then "Join at an address" on the connection
+// screen (both buttons sit at the same place).
+const char* const kToAddressScreen = "20 move 512 345\n"
+                                     "22 click left 512 345\n"
+                                     "40 move 512 345\n"
+                                     "42 click left 512 345\n";
+
+} // namespace
+
+TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
+    const std::vector<std::string> common = {"--discovery-port",
+                                             std::to_string(halbrent::test::TestDiscoveryPort()),
+                                             "--net-tag", std::to_string(Tag())};
+    GameProcess host("host"), client("client");
+    // The client's folder lacks every scenario.
+    for (const auto& e : fs::directory_iterator(client.folder() / "scenarios"))
+        if (e.path().extension() == ".zug") fs::remove(e.path());
+
+    WriteScript(host, std::string(kToAddressScreen) +
+                          "60 move 512 265\n"
+                          "62 click left 512 265\n" // Host
+                          "80 move 60 118\n"
+                          "82 click left 60 118\n"); // the first scenario
+    WriteScript(client, std::string(kToAddressScreen) +
+                            "60 key End\n" +
+                            [] {
+                                std::string keys;
+                                for (int i = 0; i < 32; ++i) keys += "61 key Backspace\n";
+                                return keys;
+                            }() +
+                            "62 text 127.0.0.1\n"
+                            "70 move 512 305\n"
+                            "72 click left 512 305\n"); // Join
+    std::vector<std::string> hostArgs = {"--frames", "6000", "--input", "input.txt"};
+    hostArgs.insert(hostArgs.end(), common.begin(), common.end());
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, hostArgs));
+    // The host is on its set-up screen before the client looks for it.
+    std::vector<std::string> clientArgs = {"--frames", "3000", "--input", "input.txt"};
+    clientArgs.insert(clientArgs.end(), common.begin(), common.end());
+    ASSERT_TRUE(client.start(HALBRENT_PROGRAM, clientArgs));
+
+    ASSERT_TRUE(client.waitFor("file transfer: scenarios.[0-9]+ received", 90000))
+        << host.dump() << client.dump();
+    const auto lines = client.matching("file transfer: scenarios.[0-9]+ received");
+    const std::string name = lines[0].substr(lines[0].find("scenarios") + 10, 4);
+    EXPECT_EQ(Read(client.folder() / "scenarios" / (name + ".zug")),
+              Read(host.folder() / "scenarios" / (name + ".zug")));
+    // Nothing half-written is left beside it.
+    EXPECT_FALSE(fs::exists(client.folder() / "scenarios" / (name + ".part")));
+    EXPECT_FALSE(fs::exists(client.folder() / "scenarios" / (name + ".bz2")));
+}
