@@ -2,13 +2,16 @@
 // input scripts: the host goes from the main menu through the connection and
 // address screens to its set-up screen and chooses a scenario; the client
 // types the address, joins, finds the scenario missing in its folder and
-// fetches it from the host.
+// fetches it from the host; both pick a nation, the host starts and both
+// machines load the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "support/GameProcesses.h"
@@ -57,7 +60,15 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
                           "60 move 512 265\n"
                           "62 click left 512 265\n" // Host
                           "80 move 60 118\n"
-                          "82 click left 60 118\n"); // the first scenario
+                          "82 click left 60 118\n" // the first scenario
+                          "90 move 320 50\n"
+                          "92 click left 320 50\n" // its first nation
+                          // Start, tried until the client has a country.
+                          "1400 move 838 737\n"
+                          "1402 click left 838 737\n"
+                          "1700 click left 838 737\n"
+                          "2000 click left 838 737\n"
+                          "2500 click left 838 737\n");
     WriteScript(client, std::string(kToAddressScreen) +
                             "60 key End\n" +
                             [] {
@@ -67,12 +78,15 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
                             }() +
                             "62 text 127.0.0.1\n"
                             "70 move 512 305\n"
-                            "72 click left 512 305\n"); // Join
+                            "72 click left 512 305\n" // Join
+                            // Once the scenario has arrived: its second nation.
+                            "1000 move 384 50\n"
+                            "1002 click left 384 50\n");
     std::vector<std::string> hostArgs = {"--frames", "6000", "--input", "input.txt"};
     hostArgs.insert(hostArgs.end(), common.begin(), common.end());
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, hostArgs));
     // The host is on its set-up screen before the client looks for it.
-    std::vector<std::string> clientArgs = {"--frames", "3000", "--input", "input.txt"};
+    std::vector<std::string> clientArgs = {"--frames", "6000", "--input", "input.txt"};
     clientArgs.insert(clientArgs.end(), common.begin(), common.end());
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM, clientArgs));
 
@@ -85,4 +99,25 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
     // Nothing half-written is left beside it.
     EXPECT_FALSE(fs::exists(client.folder() / "scenarios" / (name + ".part")));
     EXPECT_FALSE(fs::exists(client.folder() / "scenarios" / (name + ".bz2")));
+
+    // Both pick a nation, the host starts, and both machines load that game,
+    // each with its own nation as the local human's.
+    const std::string loaded = "Halbrent: game scenarios.." + name + ".zug loaded";
+    for (const GameProcess* p : {&host, &client}) {
+        const fs::path out = p->folder() / "out.txt";
+        bool seen = false;
+        for (int i = 0; i < 600 && !seen; ++i) {
+            seen = Read(out).find("scenarios\\" + name + ".zug loaded") != std::string::npos;
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(seen) << loaded << "\n" << host.dump() << client.dump() << Read(out);
+    }
+    const auto human = [&](const GameProcess& p) {
+        const std::string text = Read(p.folder() / "out.txt");
+        const size_t at = text.find("Halbrent: local human ");
+        return at == std::string::npos ? std::string() : text.substr(at + 22, 3);
+    };
+    EXPECT_FALSE(human(host).empty());
+    EXPECT_FALSE(human(client).empty());
+    EXPECT_NE(human(host), human(client));
 }
