@@ -34,7 +34,8 @@ fuzz::RunFolder& Folder() {
     if (!written) {
         written = true;
         std::string game;
-        for (int i = 0; i < 5000; ++i) game += static_cast<char>('a' + i % 23);
+        for (int i = 0; i < 5000; ++i)
+            game += static_cast<char>('a' + i % 23);
         folder.write("scenarios\\host.zug", game);
         folder.write("scenarios\\save games\\keep.txt", "");
     }

@@ -27,7 +27,9 @@ constexpr int kFailTimeout = 4;
 int SearchAttempts = CFEIpAddress::kSearchAttempts;
 int AttemptMs = CFEIpAddress::kAttemptMs;
 
-int CentreX(int width) { return CGfxAccess::GetScreenWidth() / 2 - width / 2; }
+int CentreX(int width) {
+    return CGfxAccess::GetScreenWidth() / 2 - width / 2;
+}
 
 std::unique_ptr<CButton> CentredButton(const char* key, bool big, int hotKey, int y) {
     auto b = MakeFrontEndButton(key, big, hotKey, 0, y);
@@ -58,18 +60,23 @@ void QueueMouseMove() {
     QueueEvent(move);
 }
 
-CConfigFile* Config() { return GetConfigFile(); }
+CConfigFile* Config() {
+    return GetConfigFile();
+}
 
-std::string ConfiguredName() { return Config() ? Config()->GetPlayerName() : std::string(); }
+std::string ConfiguredName() {
+    return Config() ? Config()->GetPlayerName() : std::string();
+}
 
 void DrawBoxTitle(const CSprite& box, CFont& font, const char* key, int dy) {
     if (!BackImage || !font.IsLoaded()) return;
-    font.DrawTextCentred(CTextDb::GetText(key), box.x + box.GetFrameWidth() / 2, box.y + dy, BackImage,
-                         CGfxAccess::PackColor(255, 255, 255));
+    font.DrawTextCentred(CTextDb::GetText(key), box.x + box.GetFrameWidth() / 2, box.y + dy,
+                         BackImage, CGfxAccess::PackColor(255, 255, 255));
 }
 
 // The first button that reports a click, or -1; the answer of the buttons.
-template <size_t N> int Offer(std::unique_ptr<CButton> (&buttons)[N], CZUEvent* message, int& answer) {
+template <size_t N>
+int Offer(std::unique_ptr<CButton> (&buttons)[N], CZUEvent* message, int& answer) {
     answer = kEventNotTaken;
     for (size_t i = 0; i < N; ++i) {
         const int a = buttons[i]->HandleEvent(message);
@@ -94,7 +101,8 @@ bool RebuildNetSession(const char* address) {
         g_pNetSession = new CNetSession;
     }
     g_pNetSession->EnumConnections();
-    return g_pNetSession->SetConnection(1, CNetSession::kInitialiseProvider, address ? address : "");
+    return g_pNetSession->SetConnection(1, CNetSession::kInitialiseProvider,
+                                        address ? address : "");
 }
 
 // ---- connection ---------------------------------------------------------------------------
@@ -109,10 +117,11 @@ CFEConnection::CFEConnection() : CFrontEndScreen(FrontEndBackground()) {
                   {"FECONNBTN_MIRANET", 'e', 290},
                   {"FECONNBTN_TCPIP", 'i', 330},
                   {"FEBTN_BACK", kEscape, 370}};
-    for (int i = 0; i < 4; ++i) buttons[i] = CentredButton(table[i].key, true, table[i].hotKey, table[i].y);
+    for (int i = 0; i < 4; ++i)
+        buttons[i] = CentredButton(table[i].key, true, table[i].hotKey, table[i].y);
     box = CentredBox(kDoubleBox, 410);
-    nameField = std::make_unique<CEditField>(box->x + 30, box->y + 38, 176, kNameLength, &FontCorvanell30, BackImage,
-                                             playerName.c_str());
+    nameField = std::make_unique<CEditField>(box->x + 30, box->y + 38, 176, kNameLength,
+                                             &FontCorvanell30, BackImage, playerName.c_str());
     nameField->SetColorCode("%777");
     QueueMouseMove();
 }
@@ -143,7 +152,8 @@ int CFEConnection::Draw(int pass) {
     box->Draw(pass);
     DrawBoxTitle(*box, FontProformaB12, "FECONN_ENTERNAME", 11);
     nameField->Draw(pass);
-    for (auto& b : buttons) b->Draw(pass);
+    for (auto& b : buttons)
+        b->Draw(pass);
     return 0;
 }
 
@@ -161,8 +171,12 @@ CFETcpIpxChoose::CFETcpIpxChoose() : CFrontEndScreen(FrontEndBackground()) {
     if (CGameClock* clock = GetGameClock()) clock->SetRunning(false);
     RebuildNetSession(nullptr);
     auto& hooks = CNetSession::FrontEndHooks();
-    hooks.addSession = [this](int index, const NetSessionEntry& e) { AddSession(e.description.name, index); };
-    hooks.addForeignSession = [this](int, const NetSessionEntry& e) { AddForeignSession(e.description.name); };
+    hooks.addSession = [this](int index, const NetSessionEntry& e) {
+        AddSession(e.description.name, index);
+    };
+    hooks.addForeignSession = [this](int, const NetSessionEntry& e) {
+        AddForeignSession(e.description.name);
+    };
     QueueMouseMove();
 }
 
@@ -172,9 +186,13 @@ CFETcpIpxChoose::~CFETcpIpxChoose() {
     hooks.addForeignSession = nullptr;
 }
 
-void CFETcpIpxChoose::AddSession(const std::string& name, int index) { sessions->AddItem(name, index, true); }
+void CFETcpIpxChoose::AddSession(const std::string& name, int index) {
+    sessions->AddItem(name, index, true);
+}
 
-void CFETcpIpxChoose::AddForeignSession(const std::string& name) { sessions->AddHeading(name); }
+void CFETcpIpxChoose::AddForeignSession(const std::string& name) {
+    sessions->AddHeading(name);
+}
 
 int CFETcpIpxChoose::HandleEvent(CZUEvent* message) {
     if (CFrontEndScreen::HandleEvent(message)) {
@@ -205,7 +223,8 @@ int CFETcpIpxChoose::HandleEvent(CZUEvent* message) {
     }
     if (const int a = joinButton->HandleEvent(message)) answer = a;
     if (joinButton->clicked && chosen >= 0) {
-        if (g_pNetSession && g_pNetSession->Join(playerName.c_str(), chosen) == 0 && g_pNetSession->active) {
+        if (g_pNetSession && g_pNetSession->Join(playerName.c_str(), chosen) == 0 &&
+            g_pNetSession->active) {
             m_Next = kScreenClientSetup;
             return kScreenFinished;
         }
@@ -244,12 +263,15 @@ CFEIpAddress::CFEIpAddress() : CFrontEndScreen(FrontEndBackground()) {
         const char* key;
         int hotKey;
         int y;
-    } table[3] = {{"FETCPIPXBTN_HOST", 'h', 250}, {"FETCPIPXBTN_JOIN", 'j', 290}, {"FEBTN_BACK", kEscape, 330}};
-    for (int i = 0; i < 3; ++i) buttons[i] = CentredButton(table[i].key, true, table[i].hotKey, table[i].y);
+    } table[3] = {{"FETCPIPXBTN_HOST", 'h', 250},
+                  {"FETCPIPXBTN_JOIN", 'j', 290},
+                  {"FEBTN_BACK", kEscape, 330}};
+    for (int i = 0; i < 3; ++i)
+        buttons[i] = CentredButton(table[i].key, true, table[i].hotKey, table[i].y);
     box = CentredBox(kDoubleBox, 370);
     const std::string address = Config() ? Config()->GetServerAddress() : std::string();
-    addressField = std::make_unique<CEditField>(box->x + 30, box->y + 38, 115, kAddressLength, &FontCorvanell30,
-                                                BackImage, address.c_str());
+    addressField = std::make_unique<CEditField>(box->x + 30, box->y + 38, 115, kAddressLength,
+                                                &FontCorvanell30, BackImage, address.c_str());
     addressField->SetColorCode("%777");
     if (address.empty()) Disable(*buttons[1]);
     RebuildNetSession(nullptr);
@@ -302,7 +324,8 @@ int CFEIpAddress::SearchStep() {
     m_Attempts = -1;
     const VersionRecord& version = GetVersionRecord();
     const auto& found = s->sessions[0].description;
-    if (found.user1 != uint32_t(version.dataChecksum) || found.user2 != uint32_t(version.versionCode)) {
+    if (found.user1 != uint32_t(version.dataChecksum) ||
+        found.user2 != uint32_t(version.versionCode)) {
         ShowFailure("MN_WRONG_VERSION");
         return kEventTaken;
     }
@@ -346,7 +369,8 @@ int CFEIpAddress::HandleEvent(CZUEvent* message) {
         StoreAddress(false);
         forward = false;
         return kScreenFinished;
-    default: break;
+    default:
+        break;
     }
     if (answer != kEventNotTaken) return answer;
     const std::string before = addressField->Text();
@@ -364,6 +388,7 @@ int CFEIpAddress::Draw(int pass) {
     box->Draw(pass);
     DrawBoxTitle(*box, FontCorvanell30, "FETCPIPX_IPADDRESS", 11);
     addressField->Draw(pass);
-    for (auto& b : buttons) b->Draw(pass);
+    for (auto& b : buttons)
+        b->Draw(pass);
     return 0;
 }

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/EventClasses.h"
 #include "core/MessageHooks.h"
 #include "core/ObjectId.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
-#include "core/EventClasses.h"
 #include "frontend/NetSession.h"
 #include "gfx/TextWindow.h"
 #include "platform/Files.h"
@@ -32,12 +32,15 @@ constexpr const char* kPartSuffix = ".part";
 bool EqualNoCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
-void Log(const std::string& line) { NetLogLine("file transfer: " + line); }
+void Log(const std::string& line) {
+    NetLogLine("file transfer: " + line);
+}
 
 void SendToOthers(CZUEvent* m) {
     if (const auto& f = GameFileTransferHooks().sendToOthers)
@@ -61,7 +64,8 @@ int LocalSlot() {
 void SendToSlot(const CZUEvent& m, int slot) {
     if (const auto& f = GameFileTransferHooks().sendToSlot) return f(m, slot);
     if (!g_pNetSession || slot < 0 || slot >= CNetSession::kMaxPlayers) return;
-    if (auto wire = CZUEvent::MakeWireCopy(m)) g_pNetSession->SendTo(*wire, g_pNetSession->players[slot].id);
+    if (auto wire = CZUEvent::MakeWireCopy(m))
+        g_pNetSession->SendTo(*wire, g_pNetSession->players[slot].id);
 }
 
 CGfxObject* ShowBox(const char* key) {
@@ -76,7 +80,9 @@ void RemoveBox(CGfxObject* box) {
 }
 
 // A message from a peer speaks only for its sender's own slot.
-bool FromSlot(const CZUEvent& m, int slot) { return !m.IsFromPeer() || m.GetSenderPlayer() == slot; }
+bool FromSlot(const CZUEvent& m, int slot) {
+    return !m.IsFromPeer() || m.GetSenderPlayer() == slot;
+}
 
 // The bzip2 stream's signature: "BZh" and the block size digit.
 bool LooksCompressed(const std::string& gamePath) {
@@ -85,13 +91,15 @@ bool LooksCompressed(const std::string& gamePath) {
     unsigned char head[4] = {};
     const size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    return n == 4 && head[0] == 'B' && head[1] == 'Z' && head[2] == 'h' && head[3] >= '1' && head[3] <= '9';
+    return n == 4 && head[0] == 'B' && head[1] == 'Z' && head[2] == 'h' && head[3] >= '1' &&
+           head[3] <= '9';
 }
 
 std::vector<std::string> LibraryNames() {
     const auto& names = GameFileTransferHooks().libraryNames;
     if (!names.empty()) return names;
-    return {std::begin(CBz2Library::kDefaultLibraryNames), std::end(CBz2Library::kDefaultLibraryNames)};
+    return {std::begin(CBz2Library::kDefaultLibraryNames),
+            std::end(CBz2Library::kDefaultLibraryNames)};
 }
 
 } // namespace
@@ -101,7 +109,8 @@ std::string PeerGameFileName(const std::string& announced) {
     size_t start = 0;
     for (;;) {
         const size_t cut = announced.find('\\', start);
-        parts.push_back(announced.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        parts.push_back(
+            announced.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
         if (cut == std::string::npos) break;
         start = cut + 1;
     }
@@ -110,7 +119,8 @@ std::string PeerGameFileName(const std::string& announced) {
     for (const char c : name)
         if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return {};
     if (parts.size() == 2 && EqualNoCase(parts[0], "scenarios")) return "scenarios\\" + name;
-    if (parts.size() == 3 && EqualNoCase(parts[0], "scenarios") && EqualNoCase(parts[1], "save games"))
+    if (parts.size() == 3 && EqualNoCase(parts[0], "scenarios") &&
+        EqualNoCase(parts[1], "save games"))
         return "scenarios\\save games\\" + name;
     return {};
 }
@@ -120,7 +130,9 @@ SGameFileTransferHooks& GameFileTransferHooks() {
     return hooks;
 }
 
-void ResetGameFileTransferHooks() { GameFileTransferHooks() = SGameFileTransferHooks{}; }
+void ResetGameFileTransferHooks() {
+    GameFileTransferHooks() = SGameFileTransferHooks{};
+}
 
 // --- the sender ---------------------------------------------------------------------------
 
@@ -167,14 +179,17 @@ bool CGameFileSender::Compress(const std::string& name) {
 
 int CGameFileSender::HandleEvent(CZUEvent* message) {
     if (!message || message->GetId() != kIdFileAck) return 0;
-    if (message->GetInt(CValueEvent::kValueOffset) != targetSlot || !FromSlot(*message, targetSlot)) return 0;
+    if (message->GetInt(CValueEvent::kValueOffset) != targetSlot || !FromSlot(*message, targetSlot))
+        return 0;
     if (m_Failed || bytesSent >= fileSize) {
         if (!m_Failed) QueueLocal(new CSimpleEvent(kIdFileRequestDone, kGameId));
         return 1;
     }
-    const int length = fileSize - bytesSent < kGameFileChunk ? fileSize - bytesSent : kGameFileChunk;
+    const int length =
+        fileSize - bytesSent < kGameFileChunk ? fileSize - bytesSent : kGameFileChunk;
     CCatalogueEvent chunk(kIdFileChunk, kGameId);
-    if (std::fread(chunk.GetPayload() + kChunkDataOffset, 1, size_t(length), m_File) != size_t(length)) {
+    if (std::fread(chunk.GetPayload() + kChunkDataOffset, 1, size_t(length), m_File) !=
+        size_t(length)) {
         // The file changed under us: the client's check of the next
         // announcement asks again.
         Log("cannot read " + path);
@@ -192,7 +207,9 @@ int CGameFileSender::HandleEvent(CZUEvent* message) {
 
 CGameFileReceiver::CGameFileReceiver() : CBz2Library(LibraryNames()) {}
 
-CGameFileReceiver::~CGameFileReceiver() { Abort(); }
+CGameFileReceiver::~CGameFileReceiver() {
+    Abort();
+}
 
 void CGameFileReceiver::Abort() {
     if (!m_File) return;
@@ -215,7 +232,8 @@ int CGameFileReceiver::HandleEvent(CZUEvent* message) {
     case kIdFileChunk:
         if (message->GetInt(kChunkSlotOffset) != LocalSlot()) return 0;
         return OnChunk(*message);
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -257,7 +275,8 @@ int CGameFileReceiver::OnChunk(const CZUEvent& message) {
         Abort();
         return 0;
     }
-    if (std::fwrite(message.GetPayload() + kChunkDataOffset, 1, size_t(length), m_File) != size_t(length)) {
+    if (std::fwrite(message.GetPayload() + kChunkDataOffset, 1, size_t(length), m_File) !=
+        size_t(length)) {
         Log("cannot write " + m_Name + kPartSuffix);
         Abort();
         return 0;

@@ -46,19 +46,27 @@ constexpr int kBanTimeout = 666;
 constexpr int kChatLength = 256;
 constexpr int kCountrySlots = 297;
 
-CNetSession* Session() { return g_pNetSession; }
+CNetSession* Session() {
+    return g_pNetSession;
+}
 
-int LocalSlot() { return Session() ? Session()->localIndex : 0; }
+int LocalSlot() {
+    return Session() ? Session()->localIndex : 0;
+}
 
-void Log(const std::string& line) { NetLogLine("set-up: " + line); }
+void Log(const std::string& line) {
+    NetLogLine("set-up: " + line);
+}
 
 void Refused(const CZUEvent& m, const std::string& why) {
-    Log("message " + std::to_string(m.GetId()) + " from player " + std::to_string(m.GetSenderPlayer()) +
-        " refused: " + why);
+    Log("message " + std::to_string(m.GetId()) + " from player " +
+        std::to_string(m.GetSenderPlayer()) + " refused: " + why);
 }
 
 // A message from a peer speaks only for its sender's slot.
-bool SpeaksFor(const CZUEvent& m, int slot) { return !m.IsFromPeer() || m.GetSenderPlayer() == slot; }
+bool SpeaksFor(const CZUEvent& m, int slot) {
+    return !m.IsFromPeer() || m.GetSenderPlayer() == slot;
+}
 
 void QueueMouseMove() {
     int mx = 0, my = 0;
@@ -83,7 +91,8 @@ struct SWatched {
     int offset; // from byte 576
     int low, high;
 };
-constexpr SWatched kWatched[kWatchedOptions] = {{0, 0, 4}, {4, 0, 4}, {8, 2, 7}, {12, 0, 1}, {36, 0, 1}};
+constexpr SWatched kWatched[kWatchedOptions] = {
+    {0, 0, 4}, {4, 0, 4}, {8, 2, 7}, {12, 0, 1}, {36, 0, 1}};
 
 int32_t* RecordWord(ConfigRecord& r, int offset) {
     return reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(&r) + kOptionsOffset + offset);
@@ -104,20 +113,24 @@ CFESetupScreen::CFESetupScreen(CFrontEndScreen* link, bool host)
     chatList = std::make_unique<CScrollList>(680, 154, 1, 0);
     chatList->SetPosition(290, 480);
     chatList->font = &FontProforma12;
-    chatEntry = std::make_unique<CEditField>(290, 650, 740, kChatLength, &FontProforma12, BackImage, "");
+    chatEntry =
+        std::make_unique<CEditField>(290, 650, 740, kChatLength, &FontProforma12, BackImage, "");
     chatLine = std::make_unique<CSprite>("gfx\\interface\\chat_line.bmp");
     chatLine->SetTargetSurface(BackImage);
     chatLine->SetPosition(280, 640);
     const char* keys[kButtons] = {"FEBTN_OPTIONS", "FEBTN_START", "FEBTN_ACCEPT", "FEBTN_BACK",
                                   "FEBTN_BACK",    "FEBTN_BACK",  "FEBTN_CANCEL"};
-    for (int i = 0; i < kButtons; ++i) buttons[i] = MakeFrontEndButton(keys[i], false, -1, -100, -100);
+    for (int i = 0; i < kButtons; ++i)
+        buttons[i] = MakeFrontEndButton(keys[i], false, -1, -100, -100);
     buttons[kOptions]->SetPosition(280, 724);
     buttons[kStart]->SetPosition(768, 724);
     buttons[kBack]->SetPosition(524, 724);
     buttons[kBack]->hotKey = 14;
     buttons[kOptions]->momentary = false;
-    optionsPanel = std::make_unique<CFEOptionsPanel>(buttons[kPanelBack].get(), buttons[kAccept].get());
-    playersList = std::make_unique<CScrollList>(host ? 130 : 146, 8 * FontProforma12.GetLineHeight() + 1, 1, 0);
+    optionsPanel =
+        std::make_unique<CFEOptionsPanel>(buttons[kPanelBack].get(), buttons[kAccept].get());
+    playersList = std::make_unique<CScrollList>(host ? 130 : 146,
+                                                8 * FontProforma12.GetLineHeight() + 1, 1, 0);
     playersList->SetPosition(36, 506);
     DisableStart();
     QueueMouseMove();
@@ -136,14 +149,17 @@ void CFESetupScreen::TellLobby() {
     lobbyLink = nullptr;
 }
 
-void CFESetupScreen::DisableStart() { Disable(*buttons[kStart]); }
+void CFESetupScreen::DisableStart() {
+    Disable(*buttons[kStart]);
+}
 
 void CFESetupScreen::AddLine(const std::string& text, uint16_t colour) {
     chatList->AddWrappedText(text, colour);
     while (chatList->IsScrollable() && chatList->GetContentHeight() > chatList->height) {
         auto first = chatList->GetFirstVisible();
         int below = 0;
-        for (auto n = first; n; n = chatList->Next(n)) below += n->value->GetHeight();
+        for (auto n = first; n; n = chatList->Next(n))
+            below += n->value->GetHeight();
         if (below <= chatList->height) break;
         chatList->ScrollDown();
         if (chatList->GetFirstVisible() == first) break;
@@ -196,7 +212,8 @@ void CFESetupScreen::SelectNation(int nation) {
     selectedNation = -1;
     if (!scenarioPanel || nation < 0 || nation >= scenarioPanel->nationCount) return;
     selectedNation = nation;
-    nationPanel = std::make_unique<CFENationPanel>(scenarioPanel->header, nation, buttons[kBackUnused].get());
+    nationPanel =
+        std::make_unique<CFENationPanel>(scenarioPanel->header, nation, buttons[kBackUnused].get());
 }
 
 void CFESetupScreen::ApplySavedPlayers() {
@@ -211,7 +228,8 @@ void CFESetupScreen::ApplySavedPlayers() {
         if (me.empty() || !SplitPlayerLine(nation->playerName, country, player)) continue;
         if (player.size() != me.size() ||
             !std::equal(player.begin(), player.end(), me.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
             }))
             continue;
         const int index = CountryByName(country);
@@ -249,8 +267,10 @@ int CFESetupScreen::HandleChatEntry(CZUEvent* message) {
         const std::string text = chatEntry->Text();
         chatEntry->Clear();
         if (!text.empty()) {
-            const std::string me = GetConfigFile() ? GetConfigFile()->GetPlayerName() : std::string();
-            QueueBroadcastEvent(new CChatEvent(FormatText("<%s> : %s", me, text), LocalSlot(), kGameId));
+            const std::string me =
+                GetConfigFile() ? GetConfigFile()->GetPlayerName() : std::string();
+            QueueBroadcastEvent(
+                new CChatEvent(FormatText("<%s> : %s", me, text), LocalSlot(), kGameId));
         }
         return kEventTaken;
     }
@@ -288,10 +308,13 @@ void CFESetupScreen::DrawCommon(int pass) {
     chatLine->Draw(pass);
     const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
     const auto text = [&](const std::string& t, int x, int y) {
-        if (FontCorvanell30.IsLoaded()) FontCorvanell30.DrawTextCentred(t.c_str(), x, y, out, white);
+        if (FontCorvanell30.IsLoaded())
+            FontCorvanell30.DrawTextCentred(t.c_str(), x, y, out, white);
     };
     text(CTextDb::GetText("FESTR_SCENARIOS"), 132, 20);
-    text(FormatText("%d %s", Session() ? Session()->playerCount : 0, CTextDb::GetText("FESTR_PLAYERS")), 132, 476);
+    text(FormatText("%d %s", Session() ? Session()->playerCount : 0,
+                    CTextDb::GetText("FESTR_PLAYERS")),
+         132, 476);
     if (optionsOpen) optionsPanel->Draw(pass);
     chatEntry->target = out;
     chatEntry->Draw(pass);
@@ -314,7 +337,8 @@ CFEGameSetup::CFEGameSetup(CFrontEndScreen* link) : CFESetupScreen(link, true) {
 }
 
 CFEGameSetup::~CFEGameSetup() {
-    for (auto& t : transfers) t.reset();
+    for (auto& t : transfers)
+        t.reset();
 }
 
 bool CFEGameSetup::CanStart() const {
@@ -328,7 +352,8 @@ bool CFEGameSetup::CanStart() const {
 void CFEGameSetup::Announce() {
     CNetSession* s = Session();
     if (!s || !scenarioPanel || !scenarioPanel->header) return;
-    s->SendScenario(gameFile.c_str(), static_cast<int32_t>(g_pFrontEnd ? g_pFrontEnd->gameSeed : 0));
+    s->SendScenario(gameFile.c_str(),
+                    static_cast<int32_t>(g_pFrontEnd ? g_pFrontEnd->gameSeed : 0));
     const CScenarioInfo& header = *scenarioPanel->header;
     for (int i = 0; i < header.chosenCount; ++i) {
         const int second = MovedNationTarget(i);
@@ -343,11 +368,13 @@ void CFEGameSetup::Announce() {
     int32_t words[kOptionWords];
     ReadOptionWords(words);
     auto* options = new CCatalogueEvent(kIdOptions, kGameId);
-    for (int i = 0; i < kOptionWords; ++i) options->SetInt(20 + 4 * i, words[i]);
+    for (int i = 0; i < kOptionWords; ++i)
+        options->SetInt(20 + 4 * i, words[i]);
     SendEventToOthers(options);
     std::vector<uint8_t> flags;
     if (CConfigFile* config = GetConfigFile())
-        for (const auto& option : config->Options()) flags.push_back(option->status);
+        for (const auto& option : config->Options())
+            flags.push_back(option->status);
     SendEventToOthers(new CByteListEvent(kGameId, flags));
 }
 
@@ -356,7 +383,8 @@ void CFEGameSetup::ChooseFile(CFEFileEntry* entry) {
     fileList->ClearMarks();
     selectedFile = entry;
     entry->marked = true;
-    const std::string name = entry->folder.empty() ? entry->baseName : entry->folder + "\\" + entry->baseName;
+    const std::string name =
+        entry->folder.empty() ? entry->baseName : entry->folder + "\\" + entry->baseName;
     if (!ShowGameFile(name)) return;
     Announce();
 }
@@ -381,12 +409,14 @@ void CFEGameSetup::OnCountryRequest(const CZUEvent& m) {
     const uint32_t id = m.GetUInt(20);
     const int32_t country = m.GetInt(24);
     const int slot = m.IsFromPeer() ? m.GetSenderPlayer() : s->localIndex;
-    if (slot < 0 || slot >= s->playerCount || slot >= CNetSession::kMaxPlayers || s->players[slot].id != id)
+    if (slot < 0 || slot >= s->playerCount || slot >= CNetSession::kMaxPlayers ||
+        s->players[slot].id != id)
         return Refused(m, "country of another player");
     bool chosen = country == -1;
     for (int k = 0; scenarioPanel && !chosen && k < scenarioPanel->nationCount; ++k)
         chosen = scenarioPanel->NationCountry(k) == country;
-    if (!chosen) return Refused(m, "country " + std::to_string(country) + " is no nation of the game");
+    if (!chosen)
+        return Refused(m, "country " + std::to_string(country) + " is no nation of the game");
     if (country != -1)
         for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i)
             if (i != slot && s->players[i].country == country) {
@@ -410,16 +440,23 @@ int CFEGameSetup::HandleMessage(CZUEvent* message) {
     CNetSession* s = Session();
     if (s) s->RefreshPlayers();
     switch (message->GetId()) {
-    case kIdChat: OnChat(message); return kEventTaken;
-    case kIdCountry: OnCountryRequest(*message); return kEventTaken;
+    case kIdChat:
+        OnChat(message);
+        return kEventTaken;
+    case kIdCountry:
+        OnCountryRequest(*message);
+        return kEventTaken;
     case kIdAnnounceAgain:
         if (scenarioPanel) Announce();
         return kEventTaken;
     case kIdSessionRemoved:
         forward = false;
         return kScreenFinished;
-    case kIdFileRequest: OnFileRequest(*message); return kEventTaken;
-    default: return kEventNotTaken;
+    case kIdFileRequest:
+        OnFileRequest(*message);
+        return kEventTaken;
+    default:
+        return kEventNotTaken;
     }
 }
 
@@ -467,7 +504,8 @@ int CFEGameSetup::HandleEvent(CZUEvent* message) {
         SendEventToOthers(new CValueEvent(kIdBan, kGameId, slot));
         GetScheduler().FlushOutgoing();
         // The banned player leaves whether it wants to or not.
-        if (CNetSession* s = Session(); s && slot > 0 && slot < s->playerCount) s->DropPlayer(s->players[slot].id);
+        if (CNetSession* s = Session(); s && slot > 0 && slot < s->playerCount)
+            s->DropPlayer(s->players[slot].id);
         return kEventTaken;
     }
     if (const int a = chatList->HandleEvent(message)) return a;
@@ -482,7 +520,9 @@ int CFEGameSetup::HandleEvent(CZUEvent* message) {
             switch (index) {
             case kOptions:
                 if (CConfigFile* config = GetConfigFile())
-                    std::memcpy(optionsBackup, reinterpret_cast<const uint8_t*>(&config->Record()) + kOptionsOffset,
+                    std::memcpy(optionsBackup,
+                                reinterpret_cast<const uint8_t*>(&config->Record()) +
+                                    kOptionsOffset,
                                 kBackupSize);
                 optionsPanel->Open();
                 optionsOpen = true;
@@ -507,7 +547,8 @@ int CFEGameSetup::HandleEvent(CZUEvent* message) {
         fileList->selectedItem = nullptr;
         if (const int a = fileList->HandleEvent(message)) {
             if (message->GetId() == kInputLeftUp)
-                if (auto* entry = dynamic_cast<CFEFileEntry*>(fileList->selectedItem)) ChooseFile(entry);
+                if (auto* entry = dynamic_cast<CFEFileEntry*>(fileList->selectedItem))
+                    ChooseFile(entry);
             return a;
         }
     }
@@ -537,17 +578,20 @@ int CFEGameSetup::Draw(int pass) {
     if (!out) return 0;
     fileList->SetTargetSurface(out);
     fileList->Draw(pass);
-    for (int index : {kOptions, kStart, kBack}) buttons[index]->Draw(pass);
+    for (int index : {kOptions, kStart, kBack})
+        buttons[index]->Draw(pass);
     const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
     if (!scenarioPanel) {
         DisableStart();
         if (!optionsOpen && FontCorvanell30.IsLoaded())
-            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_NOSCENARIO"), 594, 226, out, white);
+            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_NOSCENARIO"), 594, 226, out,
+                                            white);
     } else if (!optionsOpen) {
         if (nationPanel)
             nationPanel->Draw(pass);
         else if (FontCorvanell30.IsLoaded())
-            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_NOCOUNTRY"), 594, 226, out, white);
+            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_NOCOUNTRY"), 594, 226, out,
+                                            white);
         scenarioPanel->Draw(pass);
     }
     for (int i = 0; i < 32; ++i) {
@@ -558,7 +602,8 @@ int CFEGameSetup::Draw(int pass) {
         progress->y = 420 + 12 * i;
         progress->maximum = t.fileSize;
         progress->value = t.bytesSent;
-        progress->percent = t.fileSize > 0 ? std::clamp(int(int64_t(t.bytesSent) * 100 / t.fileSize), 0, 100) : 100;
+        progress->percent =
+            t.fileSize > 0 ? std::clamp(int(int64_t(t.bytesSent) * 100 / t.fileSize), 0, 100) : 100;
         progress->Draw(pass);
     }
     playersList->SetTargetSurface(out);
@@ -573,29 +618,35 @@ CFEMultiplayerSetup::CFEMultiplayerSetup(CFrontEndScreen* link) : CFESetupScreen
 
 CFEMultiplayerSetup::~CFEMultiplayerSetup() = default;
 
-bool CFEMultiplayerSetup::FromHost(const CZUEvent& m) const { return !m.IsFromPeer() || m.GetSenderPlayer() == 0; }
+bool CFEMultiplayerSetup::FromHost(const CZUEvent& m) const {
+    return !m.IsFromPeer() || m.GetSenderPlayer() == 0;
+}
 
 void CFEMultiplayerSetup::OnAnnouncement(const CZUEvent& m) {
     const CScenarioEvent& a = static_cast<const CScenarioEvent&>(m);
     const std::string name = PeerGameFileName(a.GetFileName());
-    if (name.empty()) return Refused(m, "game file name \"" + a.GetFileName() + "\" outside the game folders");
+    if (name.empty())
+        return Refused(m, "game file name \"" + a.GetFileName() + "\" outside the game folders");
     const int32_t seed = m.GetInt(20);
     const int32_t size = m.GetInt(152);
     const int32_t checksum = m.GetInt(156);
     if (g_pFrontEnd) g_pFrontEnd->gameSeed = static_cast<uint32_t>(seed);
     if (scenarioPanel && name.size() == gameFile.size() &&
         std::equal(name.begin(), name.end(), gameFile.begin(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
         }))
         return;
     std::string bytes;
     bool same = false;
     if (std::FILE* f = platform::openFile(name + ".zug", "rb")) {
         char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= size_t(kMaxGameFileBytes);)
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 &&
+                       bytes.size() <= size_t(kMaxGameFileBytes);)
             bytes.append(buffer, n);
         std::fclose(f);
-        same = bytes.size() == size_t(size) && CNetSession::ScenarioChecksum(bytes, seed) == checksum;
+        same =
+            bytes.size() == size_t(size) && CNetSession::ScenarioChecksum(bytes, seed) == checksum;
     }
     if (same && ShowGameFile(name)) {
         DisableStart();
@@ -664,22 +715,31 @@ int CFEMultiplayerSetup::HandleMessage(CZUEvent* message) {
     CNetSession* s = Session();
     const int id = message->GetId();
     // What only the host says.
-    const bool hostOnly = id == kIdLoadGame || id == kIdScenario || id == kIdOptions || id == kIdSessionRemoved ||
-                          id == kIdBan || id == kIdScenarioOptions || id == kIdPlayerData;
+    const bool hostOnly = id == kIdLoadGame || id == kIdScenario || id == kIdOptions ||
+                          id == kIdSessionRemoved || id == kIdBan || id == kIdScenarioOptions ||
+                          id == kIdPlayerData;
     if (hostOnly && !FromHost(*message)) {
         Refused(*message, "not from the host");
         return kEventTaken;
     }
     switch (id) {
-    case kIdChat: OnChat(message); return kEventTaken;
+    case kIdChat:
+        OnChat(message);
+        return kEventTaken;
     case kIdLoadGame:
         TellLobby();
         if (s) s->MarkHumanPlayers();
         forward = true;
         return kScreenFinished;
-    case kIdScenario: OnAnnouncement(*message); return kEventTaken;
-    case kIdCountry: OnCountry(*message); return kEventTaken;
-    case kIdOptions: OnOptions(*message); return kEventNotTaken;
+    case kIdScenario:
+        OnAnnouncement(*message);
+        return kEventTaken;
+    case kIdCountry:
+        OnCountry(*message);
+        return kEventTaken;
+    case kIdOptions:
+        OnOptions(*message);
+        return kEventNotTaken;
     case kIdPlayerData:
         if (s && s->OnPlayerData(*message)) playersSeen = -1;
         return kEventTaken;
@@ -695,8 +755,11 @@ int CFEMultiplayerSetup::HandleMessage(CZUEvent* message) {
         ShowFrontEndBox(CTextDb::GetText("BAN_HEADER"), CTextDb::GetText("BAN_TEXT"), kBanTimeout);
         forward = false;
         return kScreenFinished;
-    case kIdScenarioOptions: OnScenarioOptions(*message); return kEventTaken;
-    default: return kEventNotTaken;
+    case kIdScenarioOptions:
+        OnScenarioOptions(*message);
+        return kEventTaken;
+    default:
+        return kEventNotTaken;
     }
 }
 
@@ -754,22 +817,26 @@ int CFEMultiplayerSetup::Draw(int pass) {
     DrawCommon(pass);
     CImageBase* out = BackImage;
     if (!out) return 0;
-    for (int index : {kOptions, kStart, kBack}) buttons[index]->Draw(pass);
+    for (int index : {kOptions, kStart, kBack})
+        buttons[index]->Draw(pass);
     const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
     if (!scenarioPanel) {
         if (!optionsOpen && FontCorvanell30.IsLoaded())
-            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_WAITSCENARIO"), 594, 226, out, white);
+            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_WAITSCENARIO"), 594, 226, out,
+                                            white);
     } else if (!optionsOpen) {
         if (nationPanel)
             nationPanel->Draw(pass);
         else if (FontCorvanell30.IsLoaded())
-            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_NOCOUNTRY"), 594, 226, out, white);
+            FontCorvanell30.DrawTextCentred(CTextDb::GetText("FESTR_NOCOUNTRY"), 594, 226, out,
+                                            white);
         scenarioPanel->Draw(pass);
     }
-    if (LocalCountry() < 0 && receiver.InProgress() && receiver.expectedSize > 0 && FontProforma12.IsLoaded()) {
+    if (LocalCountry() < 0 && receiver.InProgress() && receiver.expectedSize > 0 &&
+        FontProforma12.IsLoaded()) {
         const int percent = int(int64_t(receiver.bytesReceived) * 100 / receiver.expectedSize);
-        FontProforma12.DrawTextCentred(FormatText(CTextDb::GetText("DOWNLOADPERC"), percent).c_str(), 132, 430, out,
-                                       white);
+        FontProforma12.DrawTextCentred(
+            FormatText(CTextDb::GetText("DOWNLOADPERC"), percent).c_str(), 132, 430, out, white);
     }
     playersList->SetTargetSurface(out);
     playersList->Draw(pass);

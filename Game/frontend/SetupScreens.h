@@ -23,7 +23,16 @@ class CFEProgressBar;
 class CFESetupScreen : public CFrontEndScreen {
 public:
     static constexpr const char* kBackground = "GFX\\interface\\frontend\\bg_frontend.bmp";
-    enum Button { kOptions = 0, kStart, kAccept, kBack, kBackUnused, kPanelBack, kCancel, kButtons };
+    enum Button {
+        kOptions = 0,
+        kStart,
+        kAccept,
+        kBack,
+        kBackUnused,
+        kPanelBack,
+        kCancel,
+        kButtons
+    };
 
     CFESetupScreen(CFrontEndScreen* lobbyLink, bool host);
     ~CFESetupScreen() override;

@@ -6,12 +6,12 @@
 // machines load the game.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <chrono>
 #include <vector>
 
 #include "support/GameProcesses.h"
@@ -69,19 +69,20 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
                           "1700 click left 838 737\n"
                           "2000 click left 838 737\n"
                           "2500 click left 838 737\n");
-    WriteScript(client, std::string(kToAddressScreen) +
-                            "60 key End\n" +
-                            [] {
-                                std::string keys;
-                                for (int i = 0; i < 32; ++i) keys += "61 key Backspace\n";
-                                return keys;
-                            }() +
-                            "62 text 127.0.0.1\n"
-                            "70 move 512 305\n"
-                            "72 click left 512 305\n" // Join
-                            // Once the scenario has arrived: its second nation.
-                            "1000 move 384 50\n"
-                            "1002 click left 384 50\n");
+    WriteScript(
+        client, std::string(kToAddressScreen) + "60 key End\n" +
+                    [] {
+                        std::string keys;
+                        for (int i = 0; i < 32; ++i)
+                            keys += "61 key Backspace\n";
+                        return keys;
+                    }() +
+                    "62 text 127.0.0.1\n"
+                    "70 move 512 305\n"
+                    "72 click left 512 305\n" // Join
+                    // Once the scenario has arrived: its second nation.
+                    "1000 move 384 50\n"
+                    "1002 click left 384 50\n");
     std::vector<std::string> hostArgs = {"--frames", "6000", "--input", "input.txt"};
     hostArgs.insert(hostArgs.end(), common.begin(), common.end());
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, hostArgs));

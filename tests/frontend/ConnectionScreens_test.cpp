@@ -27,7 +27,8 @@ using widgettest::Input;
 class ConnectionScreens : public ::testing::Test {
 protected:
     ConnectionScreens() : bench(0, 1024, 768) {
-        NetTransportSettings() = halbrent::test::LoopbackSettings(halbrent::test::TestDiscoveryPort());
+        NetTransportSettings() =
+            halbrent::test::LoopbackSettings(halbrent::test::TestDiscoveryPort());
         SessionAppId() = halbrent::test::UniqueAppId();
         GetVersionRecord().versionCode = 77;
         GetVersionRecord().dataChecksum = 4242;
@@ -56,7 +57,8 @@ protected:
     }
     template <class S> S* Open() {
         screen = std::make_unique<S>();
-        for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i) screen->HandleEvent(Input(kInputMouseMove).get());
+        for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i)
+            screen->HandleEvent(Input(kInputMouseMove).get());
         return static_cast<S*>(screen.get());
     }
     int Click(const CButton& b) {
@@ -179,8 +181,8 @@ TEST_F(ConnectionScreens, AJoinAtAnAddressChecksVersionAndData) {
         uint32_t checksum;
         const char* box; // "" joins
     };
-    const Case cases[] = {{4243, "No connection / The game there runs another version or other data."},
-                          {4242, ""}};
+    const Case cases[] = {
+        {4243, "No connection / The game there runs another version or other data."}, {4242, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checksum);
         boxes.clear();

@@ -45,7 +45,8 @@ std::string GameBytes(size_t size) {
 class Relay {
 public:
     explicit Relay(int clients) {
-        for (int c = 1; c <= clients; ++c) receivers[c] = std::make_unique<CGameFileReceiver>();
+        for (int c = 1; c <= clients; ++c)
+            receivers[c] = std::make_unique<CGameFileReceiver>();
         SGameFileTransferHooks& h = GameFileTransferHooks();
         h.localSlot = [this] { return current; };
         h.sendToOthers = [this](CZUEvent* m) { Post(-1, std::unique_ptr<CZUEvent>(m)); };
@@ -80,7 +81,8 @@ public:
             for (auto& [slot, receiver] : receivers)
                 if (slot != p.from && (p.to < 0 || p.to == slot)) {
                     current = slot;
-                    if (p.message->GetId() == 273) ++chunks[slot], lastChunk[slot] = p.message->GetInt(2072);
+                    if (p.message->GetId() == 273)
+                        ++chunks[slot], lastChunk[slot] = p.message->GetInt(2072);
                     receiver->HandleEvent(p.message.get());
                 }
         }
@@ -157,9 +159,10 @@ TEST_F(GameFileTransfer, FilesArriveWholeInChunksOf2048) {
         int chunks;    // uncompressed: how many 273 the file takes
         int lastChunk; // and the last one's length
     };
-    const Case cases[] = {{0, false, 0, 0},      {2048, false, 1, 2048}, {2049, false, 2, 1},
-                          {3 * 2048, false, 3, 2048}, {0, true, -1, -1},  {2048, true, -1, -1},
-                          {2049, true, -1, -1},  {3 * 2048, true, -1, -1}, {300000, true, -1, -1}};
+    const Case cases[] = {
+        {0, false, 0, 0},           {2048, false, 1, 2048},   {2049, false, 2, 1},
+        {3 * 2048, false, 3, 2048}, {0, true, -1, -1},        {2048, true, -1, -1},
+        {2049, true, -1, -1},       {3 * 2048, true, -1, -1}, {300000, true, -1, -1}};
     const bool bz2 = HaveBz2();
     for (const Case& c : cases) {
         if (c.compress && !bz2) continue;
@@ -214,7 +217,8 @@ TEST_F(GameFileTransfer, HostWithoutBzip2SendsTheFileAsItIsAndTheClientKeepsIt) 
     relay.receivers[1]->Expect("scenarios\\save games\\mine");
     relay.StartSender("scenarios\\host", 1, true);
     EXPECT_FALSE(relay.senders[1]->compressed);
-    EXPECT_EQ(relay.boxes, (std::vector<std::string>{"BZIP_COMPRESSING_FILE_WAIT", "BZIP_COMPRESSION_FAILED"}));
+    EXPECT_EQ(relay.boxes,
+              (std::vector<std::string>{"BZIP_COMPRESSING_FILE_WAIT", "BZIP_COMPRESSION_FAILED"}));
     relay.Run();
     // No expansion is tried on data that is no bzip2 stream: the file is the
     // game file, and the next announcement verifies it.
@@ -249,15 +253,17 @@ TEST_F(GameFileTransfer, DamagedOrOversizedStreamsLeaveTheOldFile) {
     ASSERT_TRUE(lib.CompressSave("big", false));
     const std::string packed = dir.read("big.bz2");
     std::string damaged = packed;
-    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 8; ++i) damaged[i] ^= 0x33;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 8; ++i)
+        damaged[i] ^= 0x33;
     struct Case {
         const char* name;
         std::string stream;
         uint64_t cap;
     };
-    const Case cases[] = {{"damaged", damaged, kMaxExpandedGameFileBytes},
-                          {"cut short", packed.substr(0, packed.size() - 10), kMaxExpandedGameFileBytes},
-                          {"past the cap", packed, 99999}};
+    const Case cases[] = {
+        {"damaged", damaged, kMaxExpandedGameFileBytes},
+        {"cut short", packed.substr(0, packed.size() - 10), kMaxExpandedGameFileBytes},
+        {"past the cap", packed, 99999}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write("scenarios/save games/mine.zug", "the old file");
@@ -278,11 +284,11 @@ TEST_F(GameFileTransfer, DamagedOrOversizedStreamsLeaveTheOldFile) {
 TEST_F(GameFileTransfer, ReceiverRefusesWhatItDidNotAskFor) {
     struct Case {
         const char* name;
-        bool expect;        // a file was asked for
-        int32_t size;       // of the header
+        bool expect;             // a file was asked for
+        int32_t size;            // of the header
         std::vector<int> chunks; // lengths sent after it
         bool headerTaken;
-        int acks;           // acknowledgements sent
+        int acks; // acknowledgements sent
     };
     const Case cases[] = {
         {"nothing asked for", false, 10, {}, false, 0},

@@ -92,7 +92,8 @@ protected:
     }
     template <class S> S* Open() {
         screen = std::make_unique<S>();
-        for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i) screen->HandleEvent(Input(kInputMouseMove).get());
+        for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i)
+            screen->HandleEvent(Input(kInputMouseMove).get());
         return static_cast<S*>(screen.get());
     }
     int Deliver(CZUEvent& m, int fromSlot) {
@@ -124,8 +125,8 @@ TEST_F(SetupScreens, TheHostArbitratesCountries) {
     const int a = host->scenarioPanel->NationCountry(0), b = host->scenarioPanel->NationCountry(1);
     struct Case {
         const char* name;
-        int from;     // stamped sender slot
-        uint32_t id;  // player id in the payload
+        int from;    // stamped sender slot
+        uint32_t id; // player id in the payload
         int country;
         int slot;     // whose record to look at
         int expected; // its country afterwards
@@ -171,7 +172,8 @@ TEST_F(SetupScreens, TheHostRefusesFileRequestsForOtherSlots) {
     EXPECT_EQ(host->transfers[2], nullptr);
     CValueEvent outside(271, kGameId, 40);
     Deliver(outside, 1);
-    for (auto& t : host->transfers) EXPECT_EQ(t, nullptr);
+    for (auto& t : host->transfers)
+        EXPECT_EQ(t, nullptr);
 }
 
 TEST_F(SetupScreens, AClientUsesItsMatchingFileAndAsksForOthers) {
@@ -190,7 +192,8 @@ TEST_F(SetupScreens, AClientUsesItsMatchingFileAndAsksForOthers) {
         CScenarioEvent m(seed, name, size, checksum);
         return Deliver(m, 0);
     };
-    announce(scenario.name, int32_t(scenario.bytes.size()), CNetSession::ScenarioChecksum(scenario.bytes, seed));
+    announce(scenario.name, int32_t(scenario.bytes.size()),
+             CNetSession::ScenarioChecksum(scenario.bytes, seed));
     ASSERT_NE(client->scenarioPanel, nullptr); // no transfer
     EXPECT_EQ(client->gameFile, scenario.name);
     EXPECT_EQ(frontEnd->gameSeed, 77u);
@@ -206,7 +209,8 @@ TEST_F(SetupScreens, AClientUsesItsMatchingFileAndAsksForOthers) {
     EXPECT_EQ(frontEnd->chosenFile, "scenarios\\save games\\new game.zug");
 
     // Names outside the two game folders are refused.
-    for (const char* bad : {"..\\x", "scenarios\\..\\x", "/etc/passwd", "C:\\x", "scenarios\\a\\b"}) {
+    for (const char* bad :
+         {"..\\x", "scenarios\\..\\x", "/etc/passwd", "C:\\x", "scenarios\\a\\b"}) {
         SCOPED_TRACE(bad);
         frontEnd->chosenFile.clear();
         announce(bad, 10, 10);
@@ -283,7 +287,8 @@ TEST_F(SetupScreens, BothScreensDrawWithAndWithoutAScenario) {
     const auto inked = [](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)) != 0;
+            for (int x = x0; x < x1; ++x)
+                n += *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)) != 0;
         return n;
     };
     for (bool host : {true, false}) {
@@ -334,7 +339,8 @@ TEST_F(SetupScreens, TheLobbyLinkHearsOnceThatTheSetUpEnded) {
     RecordingLobby lobby;
     frontEnd->ShowMultiplayerScreen(kScreenClientSetup, &lobby);
     auto* client = static_cast<CFEMultiplayerSetup*>(frontEnd->GetScreen());
-    for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i) client->HandleEvent(Input(kInputMouseMove).get());
+    for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i)
+        client->HandleEvent(Input(kInputMouseMove).get());
     CSimpleEvent load(1, kGameId);
     load.SetSenderPlayer(0);
     EXPECT_EQ(client->HandleEvent(&load), kScreenFinished);
