@@ -749,6 +749,7 @@ int CFEMultiplayerSetup::HandleMessage(CZUEvent* message) {
         return kScreenFinished;
     case kIdBan:
         if (message->GetInt(CValueEvent::kValueOffset) != LocalSlot()) return kEventTaken;
+        Log("banned by the host");
         TellLobby();
         if (s) s->Close();
         banned = true;

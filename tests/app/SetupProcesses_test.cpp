@@ -122,3 +122,42 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
     EXPECT_FALSE(human(client).empty());
     EXPECT_NE(human(host), human(client));
 }
+
+TEST(SetupProcesses, ABannedClientSeesTheBanAndIsDroppedByTheHost) {
+    const std::vector<std::string> common = {
+        "--frames",         "2500",
+        "--input",          "input.txt",
+        "--discovery-port", std::to_string(halbrent::test::TestDiscoveryPort()),
+        "--net-tag",        std::to_string(Tag())};
+    GameProcess host("host"), client("client");
+    WriteScript(host, std::string(kToAddressScreen) + "60 move 512 265\n"
+                                                      "62 click left 512 265\n" // Host
+                                                      "80 move 60 118\n"
+                                                      "82 click left 60 118\n" // the first scenario
+                                                      "800 move 40 525\n"
+                                                      "802 click left 40 525\n" // the client's line
+                                                      "820 move 92 725\n"
+                                                      "822 click left 92 725\n"); // Ban
+    std::string clientScript = "20 move 512 345\n"
+                               "22 click left 512 345\n"
+                               "30 key End\n";
+    for (int i = 0; i < 16; ++i)
+        clientScript += "31 key Backspace\n";
+    clientScript += "32 text Client\n"
+                    "40 move 512 345\n"
+                    "42 click left 512 345\n"
+                    "60 key End\n";
+    for (int i = 0; i < 32; ++i)
+        clientScript += "61 key Backspace\n";
+    clientScript += "62 text 127.0.0.1\n"
+                    "70 move 512 305\n"
+                    "72 click left 512 305\n"; // Join
+    WriteScript(client, clientScript);
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, common));
+    ASSERT_TRUE(client.start(HALBRENT_PROGRAM, common));
+    EXPECT_TRUE(client.waitFor("set-up: banned by the host", 60000))
+        << host.dump() << client.dump();
+    // The host does not wait for the client to go.
+    EXPECT_TRUE(host.waitFor("session: player [0-9]+ Client left", 30000))
+        << host.dump() << client.dump();
+}
