@@ -350,3 +350,25 @@ TEST_F(SetupScreens, TheLobbyLinkHearsOnceThatTheSetUpEnded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SetupScreens, ASavedGameSelectsTheConfiguredPlayersNation) {
+    Players(2, 0, true);
+    auto* host = Open<CFEGameSetup>();
+    struct Case {
+        const char* player;
+        int nation; // selected afterwards
+    };
+    const Case cases[] = {{"PLAYER", 0}, {"Someone else", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        config.SetPlayerName(c.player);
+        g_pNetSession->players[0].country = -1;
+        ASSERT_TRUE(host->ShowGameFile("scenarios\\save games\\player campaign"));
+        EXPECT_EQ(host->selectedNation, c.nation);
+        EXPECT_EQ(Country(0), c.nation < 0 ? -1 : host->scenarioPanel->NationCountry(c.nation));
+    }
+}
+
+} // namespace
