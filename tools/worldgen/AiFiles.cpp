@@ -177,7 +177,13 @@ std::string DefaultFile() {
          "    max_attack_odds = 3.0\n    reinforce_odds = 1.0\n    withdraw_odds = 0.5\n    recklessness = 1\n"
          "    distrib_vs_ai = defensive\n    distrib_vs_human = defensive\n    enemy_handicap = { }\n"
          "    state_multiplier = { }\n}\n";
-    s += "construction = {\n    fortress = { }\n    fort_borders = { }\n    fortress_pref = 1.0\n"
+    // Every country that names no fort provinces of its own may fortify
+    // its first border province.
+    std::string forts;
+    if (g_Lists)
+        for (const auto& [country, provinces] : g_Lists->border)
+            if (!provinces.empty()) forts += " " + std::to_string(provinces.front()) + " = 1.000";
+    s += "construction = {\n    fortress = {" + forts + " }\n    fort_borders = { }\n    fortress_pref = 1.0\n"
          "    railroad_pref = 10.0\n    colonize_pref = 2.0\n    factory_pref = 7.0\n}\n";
     s += "railroad = {\n    max = 5\n    target = { }\n}\n";
     s += "flags = { }\n";

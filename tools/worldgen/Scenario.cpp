@@ -341,7 +341,10 @@ void WriteScenario(const worldgen::Writer& w) {
         s += worldgen::ResearchStatements(c);
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         s += worldgen::LeaderPoolBlocks(map, ids, static_cast<int>(rank), small);
-        s += worldgen::StateBlocks(map, ids, workers);
+        // One country in six of the full world makes its own building
+        // materials (and has no railroads to lay): its construction focus
+        // is free to go to forts.
+        s += worldgen::StateBlocks(map, ids, workers, !small && c % 6 == 0 && c != kEconomyWindowsCountry);
         s += worldgen::UnitBlocks(map, ids, static_cast<int>(rank), small);
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.
