@@ -1,4 +1,5 @@
 #include "screen/PlayerCountry.h"
+#include "screen/PauseControl.h"
 
 #include <cstdio>
 #include <string>
@@ -190,7 +191,9 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
         static constexpr int kMonths[5] = {-1, 1, 3, 5, 10};
         const int setting = config->Record().autosave;
         autosaveCountdown = setting >= 0 && setting < 5 ? kMonths[setting] : -1;
+        SetFogOfWarOff(config->Record().fogOfWar == 0);
     }
+    m_Pause = std::make_unique<CPauseControl>(this);
 
     for (CButton*& icon : alertIcons) {
         icon = new CButton("gfx\\interface\\strip.bmp", 0, -1);
@@ -201,6 +204,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 
 CPlayerCountry::~CPlayerCountry() {
     RunSeam(ScreenParts().deleteBook);
+    m_Pause.reset();
     delete m_ConfirmDialog;
     m_ConfirmDialog = nullptr;
     ClosePopupMenu();
@@ -630,6 +634,8 @@ void CPlayerCountry::OnButtonBar(int index) {
     case 23: SetMapModeFromButton(8, true); break;
     case 24: SetMapModeFromButton(11, true); break;
     case 27:
+        // A player who paused waits five game years before pausing again.
+        if (m_Pause && !m_Pause->IsPaused() && !m_Pause->pauseAvailable) break;
         if (!BookOpen()) {
             const int slot = g_pNetAccess ? g_pNetAccess->LocalSlot() : 0;
             QueueBroadcastEvent(new CValueEvent(kPause, kGameId, slot));
@@ -861,6 +867,7 @@ void CPlayerCountry::DrawLayer0() {
 
 void InstallPlayerCountry() {
     RegisterCountryFactory(CountryClass::Player, &MakePlayerCountry);
+    InstallPauseControl();
     MessageHooks().playerCountry = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->HandleEvent(m) : 0; };
     CMapHooks& map = MapHooks();
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };

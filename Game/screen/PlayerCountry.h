@@ -22,6 +22,7 @@
 class CConfirmDialog;
 class CConstruction;
 class CPanelWindow;
+class CPauseControl;
 class CPopupMenu;
 class CUnit;
 class CUnitLocator;
@@ -122,6 +123,8 @@ public:
     // --- fog of war (Fog.cpp) ----------------------------------------------------------------
     // Which provinces the map shows by the current map mode.
     void UpdateVisibility();
+    // The visibility is computed again on the next event.
+    void RequestVisibilityUpdate() { deferredFog = true; }
 
     // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
     // A right-button-up that a window showing the selection received: 3 when
@@ -164,6 +167,8 @@ public:
     void LayoutButtonBar();
     void HideButtons();
     CInterfaceButtonBar& ButtonBar() { return m_Bar; }
+    // The pause control of this player.
+    CPauseControl* Pause() const { return m_Pause.get(); }
 
     // --- alerts and the locator ------------------------------------------------------------
     void ComputeAlerts();
@@ -236,6 +241,7 @@ private:
 
     CDisplay m_Display{this};
     CInterfaceButtonBar m_Bar;
+    std::unique_ptr<CPauseControl> m_Pause;
     CUnitLocator* m_Locator = nullptr;
     CPanelWindow* m_Windows[kWindowCount] = {};
     int m_CurrentWindow = 0;
@@ -263,6 +269,9 @@ private:
 
 // The current player country, or null.
 CPlayerCountry* GetPlayerCountry();
+// The options' fog-of-war-off switch: every province is shown.
+void SetFogOfWarOff(bool off);
+bool IsFogOfWarOff();
 // Over the interface: the left panel, the top frame, or anything drawn this
 // frame over the map.
 bool IsOverInterface(int x, int y);

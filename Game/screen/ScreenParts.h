@@ -51,6 +51,9 @@ struct SScreenParts {
     // and the loop tick's trim of the log back to 100 entries.
     std::function<bool(int x, int y)> isOverMessageLog;
     std::function<void()> trimMessageLog;
+    // The export of the running game under a plain name (the exporter fills
+    // this; empty: nothing is written).
+    std::function<bool(const std::string& name)> exportGame;
     // The hint window, opened by the start box when the hints are on.
     std::function<void()> openHintWindow;
     // The console's show-province-ids switch.
