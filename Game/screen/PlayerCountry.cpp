@@ -313,9 +313,9 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
             const int winner = message->GetInt(20);
             if (winner != -1 && !GetCountryByIndex(winner)) return kEventTaken;
         }
-        OfferScreenPart(parts.gameEnd, message);
-        return kEventTaken;
+        return OnGameEndMessage(message);
     }
+    CheckGameEnd();
     // 6. Input to the request popups; everything else to the country.
     if (IsInput(id) || id == kAnimationTick) {
         if ((id == kLeftDown || id == kKey) && AskScreenPart(parts.showProvinceIds)) {
@@ -390,8 +390,9 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         }
         break;
     }
-    case kMonth: RunSeam(parts.autosaveMonth); break;
+    case kMonth: AutosaveMonth(); break;
     case kLoopTick:
+        CutAutosaveCountdown();
         RunSeam(parts.trimMessageLog);
         OfferWindow(message);
         for (CHistoryHeader* header : std::vector<CHistoryHeader*>(m_History)) header->HandleEvent(message);
@@ -868,6 +869,9 @@ void CPlayerCountry::DrawLayer0() {
 void InstallPlayerCountry() {
     RegisterCountryFactory(CountryClass::Player, &MakePlayerCountry);
     InstallPauseControl();
+    Seams().showGameEnd = [] {
+        if (g_pPlayer) g_pPlayer->ShowGameEnd();
+    };
     MessageHooks().playerCountry = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->HandleEvent(m) : 0; };
     CMapHooks& map = MapHooks();
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };

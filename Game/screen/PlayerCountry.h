@@ -204,6 +204,22 @@ public:
     bool deferredFog = false;
     int autosaveCountdown = -1;
 
+    // --- autosave and the end of the game (GameEnd.cpp) ---------------------------------------
+    // The autosave countdown cut to the setting (every loop tick).
+    void CutAutosaveCountdown();
+    // The month's step of the autosave where the simulation runs.
+    void AutosaveMonth();
+    // Where the simulation runs: the end of the game once one country is
+    // left or the end date has come (posted once).
+    void CheckGameEnd();
+    // The confirmation box's answers 266 and 267; answers 3.
+    int OnEndGameRequest(CZUEvent* message);
+    // The game frame's end of the game: the front end's end screen.
+    void ShowGameEnd();
+    // 74, 75, 266 and 267.
+    int OnGameEndMessage(CZUEvent* message);
+    bool endPosted = false;
+
     // A frame of the top bar is drawn, for the tests of its layout.
     struct STopBarItem {
         int iconX, valueX;

@@ -83,13 +83,11 @@ struct SScreenParts {
     ScreenReceiver mapLeftUp;
     ScreenReceiver mapRightUp;
     ScreenReceiver keys;
-    // The end of the game: the checks on every event and the answers to
-    // 74, 75, 266 and 267.
-    ScreenReceiver gameEnd;
+    // Stand-in: the front end's end-game screen (CGameEndScreen) replaces
+    // this; it is shown with the end text for the player's country.
+    std::function<void(const std::string& endText, int country)> showEndScreen;
     // The game date as the start-up's date pattern writes it.
     std::function<std::string(const CDate&)> formatDate;
-    // The monthly autosave step.
-    std::function<void()> autosaveMonth;
     // The in-game window of an id for the player country; null keeps the
     // plain window base (the windows subsystem fills this).
     std::function<CPanelWindow*(int id, CPlayerCountry* owner)> makeWindow;
