@@ -246,8 +246,6 @@ int COptionsDialog::HandleEvent(CZUEvent* message) {
             break;
         }
     }
-    for (CLabelledControl* c : m_Rows)
-        if (c->active && c != m_List->selectedItem) c->HandleEvent(message);
 
     m_Ok->HandleEvent(message);
     if (m_Ok->clicked) {
