@@ -30,6 +30,7 @@
 #include "military/UnitWorld.h"
 #include "report/EyrWindow.h"
 #include "exporter/Exporter.h"
+#include "screen/Console.h"
 #include "screen/HintWindow.h"
 #include "screen/InterfaceRoot.h"
 #include "events/EventWindow.h"
@@ -76,6 +77,7 @@ void InstallProgramHooks() {
     InstallPlayerCountry();
     InstallMessageDisplay();
     InstallOptionsMenu();
+    InstallConsole();
     ScreenParts().openHintWindow = &OpenHintWindow;
     ScreenParts().exportGame = &ExportRunningGame;
     InstallEventWindow();

@@ -16,6 +16,7 @@
 #include "gfx/MusicPlayer.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
+#include "screen/Console.h"
 #include "screen/GotoBox.h"
 #include "screen/HintWindow.h"
 #include "screen/MessageBoxes.h"
@@ -607,6 +608,89 @@ TEST(GameEnd, OnlyTheFirstAnswerWithValueZeroEndsTheGame) {
         EXPECT_EQ(g_pGame->noDrawing != 0, c.ends) << c.id << " " << c.value;
         g_pGame->noDrawing = 0;
     }
+}
+
+// ---- the console --------------------------------------------------------------------------------
+
+struct ConsoleBench : ScreenBench {
+    ConsoleBench() {
+        InstallConsole();
+        CreateConsole();
+        console = GetConsole();
+        CUiInputEvent toggle(kToggleConsoleId);
+        console->HandleEvent(&toggle);
+    }
+    ~ConsoleBench() { DeleteConsole(); }
+    void Type(const std::string& text) {
+        for (char ch : text) Send(kInputKey, 0, 0, static_cast<unsigned char>(ch));
+    }
+    CConsole* console = nullptr;
+};
+
+TEST(Console, TheInputTakesOneHundredPlainCharacters) {
+    ConsoleBench bench;
+    ASSERT_TRUE(bench.console->IsVisible());
+    struct Case {
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"a%", "a"},
+        {"money 100", "money 100"},
+        {"a;b\\c\"d", "abcd"},
+        {"(x)*+,-./_", "(x)*+,-./_"},
+        {std::string(101, 'q'), std::string(100, 'q')},
+    };
+    for (const Case& c : cases) {
+        bench.Type(c.typed);
+        EXPECT_EQ(bench.console->Input(), c.kept);
+        while (!bench.console->Input().empty()) bench.Send(kInputKey, 0, 0, 8);
+    }
+}
+
+TEST(Console, UpAndDownWalkTheCommandHistory) {
+    ConsoleBench bench;
+    for (const char* command : {"first", "second", "third"}) {
+        bench.Type(command);
+        bench.Send(kInputKey, 0, 0, 13);
+    }
+    EXPECT_EQ(bench.console->CommandCount(), 3);
+    const char* up[] = {"third", "second", "first", "first"};
+    for (const char* expected : up) {
+        bench.Send(kInputKey, 0, 0, 1);
+        EXPECT_EQ(bench.console->Input(), expected);
+    }
+    bench.Send(kInputKey, 0, 0, 2);
+    EXPECT_EQ(bench.console->Input(), "second");
+    bench.Send(kInputKey, 0, 0, 2);
+    EXPECT_EQ(bench.console->Input(), "third");
+    bench.Send(kInputKey, 0, 0, 2);
+    EXPECT_EQ(bench.console->Input(), "third");
+}
+
+TEST(Console, TheRingKeepsTwoHundredLinesAndCountsDroppedCommands) {
+    ConsoleBench bench;
+    bench.Type("oldest");
+    bench.Send(kInputKey, 0, 0, 13);
+    const int commands = bench.console->CommandCount();
+    const size_t before = bench.console->Lines().size();
+    for (size_t i = before; i < CConsole::kLines; ++i) ConsoleAddLine("line %zu", i);
+    EXPECT_EQ(bench.console->Lines().size(), static_cast<size_t>(CConsole::kLines));
+    EXPECT_EQ(bench.console->Lines().back().text, "oldest");
+    ConsoleAddLine("%s", "newest");
+    EXPECT_EQ(bench.console->Lines().size(), static_cast<size_t>(CConsole::kLines));
+    EXPECT_EQ(bench.console->Lines().front().text, "newest");
+    EXPECT_EQ(bench.console->CommandCount(), commands - 1);
+}
+
+TEST(Console, HiddenItTakesNothing) {
+    ConsoleBench bench;
+    CUiInputEvent toggle(kToggleConsoleId);
+    bench.console->HandleEvent(&toggle);
+    EXPECT_FALSE(bench.console->IsVisible());
+    auto key = screentest::Input(kInputKey, 0, 0, 'a');
+    EXPECT_EQ(bench.console->HandleEvent(key.get()), 0);
+    EXPECT_EQ(bench.console->height, 0);
+    EXPECT_TRUE(bench.console->Input().empty());
 }
 
 } // namespace
