@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/EventClasses.h"
 #include "core/Scheduler.h"
@@ -72,6 +73,7 @@ struct MenuBench : ScreenBench {
 TEST(OptionsMenu, GameTimeStandsInSinglePlayerAndRunsAfterBack) {
     ScreenBench bench;
     InstallOptionsMenu();
+    MessageHooks().isGameActive = [] { return true; };
     CGameClock* clock = GetGameClock();
     clock->SetRunning(true);
     ClockGates().localPlayerExists = true;
@@ -190,11 +192,13 @@ TEST(OptionsMenu, ContainsExcludesTheEdges) {
 // ---- the options dialog -------------------------------------------------------------------------
 
 struct DialogBench : MenuBench {
-    DialogBench() : here(dir.path()) {
+    DialogBench() {
         CreateMusicPlayer("music", true, 40);
         GetConfigFile()->Record().musicVolume = 40;
         ClickOn(*this, menu->Button(COptionsMenu::kOptions));
         dialog = menu->Dialog();
+        // The record is written into a folder of the test's own.
+        here.emplace(dir.path());
     }
     ~DialogBench() { DestroyMusicPlayer(); }
     // Expands a row by a click on its caption.
@@ -204,14 +208,14 @@ struct DialogBench : MenuBench {
         Click(c->x + 2, c->y + 2);
     }
     halbrent::test::TempDir dir;
-    gfxtest::GameFolderScope here;
+    std::optional<gfxtest::GameFolderScope> here;
     COptionsDialog* dialog = nullptr;
 };
 
 TEST(OptionsDialog, CancelAfterMovingTheMusicSliderRestoresTheVolume) {
     DialogBench bench;
     ASSERT_NE(bench.dialog, nullptr);
-    const int before = MusicPlayer()->GetVolume();
+    const int before = CMusicPlayer::VolumeOf(40);
     bench.dialog->Slider(COptionsDialog::kMusic)->slider->value = 90.0f;
     bench.Send(kInputMouseMove, 2, 2);
     // The player hears the change at once.
@@ -245,20 +249,19 @@ TEST(OptionsDialog, WithAnotherPlayerOnlyTheCountersChange) {
     CTwoPlayerAccess net(0, true);
     struct Case {
         int row;
-        int choice;
         bool changes;
-    } cases[] = {{COptionsDialog::kSpeed, 6, false},
-                 {COptionsDialog::kFog, 0, false},
-                 {COptionsDialog::kCounters, 0, true},
-                 {COptionsDialog::kAutosave, 3, false}};
+    } cases[] = {{COptionsDialog::kSpeed, false},
+                 {COptionsDialog::kFog, false},
+                 {COptionsDialog::kCounters, true},
+                 {COptionsDialog::kAutosave, false}};
     const int* working[] = {&bench.dialog->speed, &bench.dialog->fog, &bench.dialog->counters,
                             &bench.dialog->autosave};
     for (const Case& c : cases) {
         const int before = *working[c.row];
-        ASSERT_NE(before, c.choice);
+        const int choice = before == 0 ? 1 : 0;
         bench.Expand(c.row);
-        ClickOn(bench, bench.dialog->Radio(c.row)->buttons[static_cast<size_t>(c.choice)]);
-        EXPECT_EQ(*working[c.row] == c.choice, c.changes) << c.row;
+        ClickOn(bench, bench.dialog->Radio(c.row)->buttons[static_cast<size_t>(choice)]);
+        EXPECT_EQ(*working[c.row] == choice, c.changes) << c.row;
         if (!c.changes) {
             EXPECT_EQ(*working[c.row], before) << c.row;
         }
@@ -322,14 +325,26 @@ TEST(HintWindow, ClosingStoresTheCheckBoxInTheRecord) {
     for (int shown : {0, 1}) {
         ScreenBench bench;
         halbrent::test::TempDir dir;
-        gfxtest::GameFolderScope here(dir.path());
         GetConfigFile()->Record().hintsShown = shown;
         auto* w = new CHintWindow();
+        gfxtest::GameFolderScope here(dir.path());
         EXPECT_EQ(w->CheckBox()->IsDown(), shown == 1);
-        ClickOn(bench, w->CheckBox());
+        // The overlay layer offers the window its input.
+        const auto click = [&](const CButton* b) {
+            int answer = 0;
+            CInputAccess::SetMousePos(b->x + 3, b->y + 3);
+            LeftButtonDown = true;
+            auto down = screentest::Input(kInputLeftDown, b->x + 3, b->y + 3);
+            w->HandleEvent(down.get());
+            LeftButtonDown = false;
+            auto up = screentest::Input(kInputLeftUp, b->x + 3, b->y + 3);
+            answer = w->HandleEvent(up.get());
+            return answer;
+        };
+        click(w->CheckBox());
         EXPECT_EQ(w->CheckBox()->IsDown(), shown == 0);
-        ClickOn(bench, w->CloseButton());
-        // The overlay layer deleted the window on its close answer.
+        EXPECT_EQ(click(w->CloseButton()), 1);
+        delete w;
         EXPECT_EQ(GetConfigFile()->Record().hintsShown, shown == 0 ? 1 : 0);
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "config.zu"));
     }
@@ -455,6 +470,7 @@ TEST(GotoBox, ANumberAProvinceNameOrACountryNameIsFound) {
     ScreenBench bench;
     CGotoBox* box = GetInterfaceRoot()->GotoBox();
     ASSERT_NE(box, nullptr);
+    bench.player->capital = 40;
     const std::string province = GetProvince(17)->GetName();
     std::string shouted = province;
     for (char& ch : shouted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -588,6 +604,12 @@ TEST(GameEnd, TheEndDatePostsTheEndOnce) {
     const CDate saved = GetEndDate();
     GetEndDate() = GetCurrentDate();
     GetEndDate().AddDays(10);
+    // The last country left ends the game before its date.
+    pc.CheckGameEnd();
+    EXPECT_EQ(PendingCount(264), 1);
+    GetScheduler().Reset();
+    pc.endPosted = false;
+    CCountry::Create(ScreenBench::kPlayer + 1);
     pc.CheckGameEnd();
     EXPECT_EQ(PendingCount(264), 0);
     GetEndDate() = GetCurrentDate();
