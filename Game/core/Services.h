@@ -40,8 +40,6 @@ public:
     virtual bool IsLoaded() const { return true; }
 
     int32_t gameOver = 0;
-    // The country the end of the game named (message 75), -1 for none.
-    int32_t winner = -1;
     uint8_t gameStarted = 0;
     uint8_t noDrawing = 0;
     uint8_t holdClock = 0;

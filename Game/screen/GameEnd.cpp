@@ -105,7 +105,7 @@ int CPlayerCountry::OnGameEndMessage(CZUEvent* message) {
     case kGameWinner:
         if (m_CurrentWindow == kResearchWindow)
             if (CPanelWindow* window = GetWindow(kResearchWindow)) window->OnClose();
-        if (g_pGame) g_pGame->winner = message->GetInt(CValueEvent::kValueOffset);
+        winner = message->GetInt(CValueEvent::kValueOffset);
         break;
     default: return OnEndGameRequest(message);
     }

@@ -1,4 +1,5 @@
 #include "screen/PlayerCountry.h"
+#include "screen/ChatLines.h"
 #include "screen/PauseControl.h"
 
 #include <cstdio>
@@ -174,8 +175,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
     if (CInterfaceButton* button = m_Bar.GetButton(27)) button->shortcut = button->hotKey = 19;
     WidgetHooks().barButton = [this](int i) -> CButton* { return m_Bar.GetButton(i); };
 
-    // Stand-in: the chat line display is created here while a session is
-    // active, once the chat of the game screen exists.
+    if (g_pNetAccess && g_pNetAccess->SessionExists()) m_ChatLines = std::make_unique<CChatLines>();
     for (int i = 0; i < 6; ++i) m_Icons[i] = new CSprite(kIconFiles[i]);
     for (const char* file :
          {"gfx\\interface\\eyr\\small_trains.bmp", "gfx\\interface\\eyr\\small_forts.bmp",
@@ -205,6 +205,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 CPlayerCountry::~CPlayerCountry() {
     RunSeam(ScreenParts().deleteBook);
     m_Pause.reset();
+    m_ChatLines.reset();
     delete m_ConfirmDialog;
     m_ConfirmDialog = nullptr;
     ClosePopupMenu();
@@ -305,6 +306,8 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     const int id = message->GetId();
     // 1-3: the pause control, the chat line display, the book.
     if (int answer = OfferScreenPart(parts.pauseControl, message)) return answer;
+    if (m_ChatLines)
+        if (int answer = m_ChatLines->HandleEvent(message)) return answer;
     if (int answer = OfferScreenPart(parts.book, message)) return answer;
     // 4. The end of the game.
     if (id == kGameEnd || id == kGameWinner || id == 266 || id == 267) {
@@ -733,6 +736,7 @@ int CPlayerCountry::Draw(int layer) {
     case 4:
         RunSeam(ScreenParts().drawBook);
         RunSeam(ScreenParts().drawPauseControl);
+        if (m_ChatLines) m_ChatLines->Draw(0);
         break;
     case 5:
         RunSeam(ScreenParts().drawPopupMenu);

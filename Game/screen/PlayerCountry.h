@@ -23,6 +23,7 @@ class CConfirmDialog;
 class CConstruction;
 class CPanelWindow;
 class CPauseControl;
+class CChatLines;
 class CPopupMenu;
 class CUnit;
 class CUnitLocator;
@@ -169,6 +170,8 @@ public:
     CInterfaceButtonBar& ButtonBar() { return m_Bar; }
     // The pause control of this player.
     CPauseControl* Pause() const { return m_Pause.get(); }
+    // The chat display, while a session is active.
+    CChatLines* ChatLines() const { return m_ChatLines.get(); }
 
     // --- alerts and the locator ------------------------------------------------------------
     void ComputeAlerts();
@@ -219,6 +222,8 @@ public:
     // 74, 75, 266 and 267.
     int OnGameEndMessage(CZUEvent* message);
     bool endPosted = false;
+    // The country the end of the game named (message 75), -1 for none.
+    int winner = -1;
 
     // A frame of the top bar is drawn, for the tests of its layout.
     struct STopBarItem {
@@ -258,6 +263,7 @@ private:
     CDisplay m_Display{this};
     CInterfaceButtonBar m_Bar;
     std::unique_ptr<CPauseControl> m_Pause;
+    std::unique_ptr<CChatLines> m_ChatLines;
     CUnitLocator* m_Locator = nullptr;
     CPanelWindow* m_Windows[kWindowCount] = {};
     int m_CurrentWindow = 0;

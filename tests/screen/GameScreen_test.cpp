@@ -442,10 +442,10 @@ TEST(PlayerCountry, AWinnerFromTheWireIsCheckedBeforeUse) {
     ScreenBench bench;
     std::vector<int> winners;
     for (int w : {-1, ScreenBench::kPlayer, 4000, -7}) {
-        g_pGame->winner = 99;
+        bench.player->winner = 99;
         CValueEvent m(75, kGameId, w);
         EXPECT_EQ(bench.player->HandleEvent(&m), 3);
-        if (g_pGame->winner != 99) winners.push_back(g_pGame->winner);
+        if (bench.player->winner != 99) winners.push_back(bench.player->winner);
     }
     EXPECT_EQ(winners, (std::vector<int>{-1, ScreenBench::kPlayer}));
 }

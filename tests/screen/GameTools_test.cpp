@@ -1,6 +1,7 @@
 // The game screen's tools: the options menu and its dialog, the hint window,
 // the pause control, the go-to box, the autosave and the end of the game, on
 // a headless screen over the small generated world.
+#include "support/Goldens.h"
 #include "ScreenBench.h"
 
 #include <filesystem>
@@ -61,7 +62,7 @@ int PendingCount(int id) {
 // ---- the options menu ---------------------------------------------------------------------------
 
 struct MenuBench : ScreenBench {
-    MenuBench() {
+    explicit MenuBench(int format = 0) : ScreenBench(1024, 768, format) {
         InstallOptionsMenu();
         OpenOptionsMenu();
         menu = GetOptionsMenu();
@@ -713,6 +714,51 @@ TEST(Console, HiddenItTakesNothing) {
     EXPECT_EQ(bench.console->HandleEvent(key.get()), 0);
     EXPECT_EQ(bench.console->height, 0);
     EXPECT_TRUE(bench.console->Input().empty());
+}
+
+} // namespace
+
+namespace {
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+std::vector<std::string> Crop(int x0, int y0, int x1, int y1) {
+    return halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, x0, y0, x1, y1);
+}
+
+void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
+    halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, name, rows);
+}
+
+TEST(GameToolsGoldens, TheOptionsMenuTheGotoBoxAndThePauseInBothFormats) {
+    for (int format : {0, 1}) {
+        const std::string suffix = format == 0 ? "_565" : "_555";
+        {
+            MenuBench bench(format);
+            BackImage->Fill(0);
+            bench.menu->Draw(0);
+            const CButton* save = bench.menu->Button(COptionsMenu::kSave);
+            ExpectGolden("options_menu_save" + suffix, Crop(save->x, save->y, save->x + 64, save->y + 20));
+        }
+        {
+            ScreenBench bench(1024, 768, format);
+            CGotoBox* box = GetInterfaceRoot()->GotoBox();
+            box->Open();
+            BackImage->Fill(0);
+            box->Draw(0);
+            ExpectGolden("goto_box_status" + suffix, Crop(1024 / 2 - 292, 768 / 2 - 22, 1024 / 2 - 292 + 96, 768 / 2 - 8));
+            box->Close();
+        }
+        {
+            ScreenBench bench(1024, 768, format);
+            auto pause = std::make_unique<CValueEvent>(159, kGameId, 0);
+            bench.player->HandleEvent(pause.get());
+            BackImage->Fill(0);
+            bench.player->Pause()->Draw(0);
+            const int cx = (1024 - 244) / 2 + 244;
+            ExpectGolden("pause_text" + suffix, Crop(cx - 40, 58, cx + 40, 72));
+        }
+    }
 }
 
 } // namespace
