@@ -18,6 +18,7 @@
 #include "gfx/MusicPlayer.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
+#include "screen/ChatLines.h"
 #include "screen/Console.h"
 #include "screen/GotoBox.h"
 #include "screen/HintWindow.h"
@@ -45,6 +46,7 @@ public:
     int PlayerCount() const override { return 2; }
     int LocalSlot() const override { return m_Slot; }
     std::string PlayerCountryName(int slot) const override { return slot == 0 ? "First" : "Second"; }
+    std::string PlayerName(int slot) const override { return slot == 0 ? "Anna" : slot == 1 ? "Bert" : ""; }
 
 private:
     int m_Slot;
@@ -633,6 +635,65 @@ TEST(GameEnd, OnlyTheFirstAnswerWithValueZeroEndsTheGame) {
     }
 }
 
+// ---- the chat display ---------------------------------------------------------------------------
+
+TEST(ChatLines, LinesShowWithTheSendersNameAndForgedOnesAreDropped) {
+    CTwoPlayerAccess net(0, true);
+    ScreenBench bench;
+    CChatLines* chat = bench.player->ChatLines();
+    ASSERT_NE(chat, nullptr);
+    std::vector<std::string> logged;
+    ScreenParts().addLogLine = [&](const std::string& line) { logged.push_back(line); };
+    struct Case {
+        std::string text;
+        int player;
+        int peer; // -1: posted on this machine
+        std::string shown; // empty: dropped
+    } cases[] = {
+        {"hello", 1, 1, "Bert (Second) :hello"},
+        {"%s%n%d", 1, 1, "Bert (Second) :%s%n%d"},
+        {"mine", 0, -1, "Anna (First) :mine"},
+        {"notice", -1, -1, "notice"},
+        {"forged", 0, 1, ""},
+        {"unknown slot", 7, 7, "unknown slot"},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        CChatEvent line(c.text, c.player, CObjectId(kIdTypeCountry, bench.player->GetIndex()));
+        if (c.peer >= 0) line.SetSenderPlayer(c.peer);
+        bench.player->HandleEvent(&line);
+        if (c.shown.empty()) {
+            EXPECT_TRUE(logged.empty()) << c.text;
+        } else {
+            ASSERT_EQ(logged.size(), 1u) << c.text;
+            EXPECT_EQ(logged[0], c.shown);
+            EXPECT_EQ(chat->Entries().back().text, c.shown);
+        }
+    }
+}
+
+TEST(ChatLines, ALineGoesAfterEighteenUnits) {
+    CTwoPlayerAccess net(0, true);
+    ScreenBench bench;
+    CChatLines* chat = bench.player->ChatLines();
+    ASSERT_NE(chat, nullptr);
+    CChatEvent line("hello", 1, kGameId);
+    line.SetSenderPlayer(1);
+    chat->HandleEvent(&line);
+    CAnimationTickEvent tick(1);
+    platform::advanceVirtualTime(CChatLines::kShownUnits * CHintText::kUnit - 10);
+    chat->HandleEvent(&tick);
+    EXPECT_EQ(chat->Entries().size(), 1u);
+    platform::advanceVirtualTime(20);
+    chat->HandleEvent(&tick);
+    EXPECT_TRUE(chat->Entries().empty());
+}
+
+TEST(ChatLines, NoDisplayWithoutASession) {
+    ScreenBench bench;
+    EXPECT_EQ(bench.player->ChatLines(), nullptr);
+}
+
 // ---- the console --------------------------------------------------------------------------------
 
 struct ConsoleBench : ScreenBench {
@@ -738,7 +799,8 @@ TEST(GameToolsGoldens, TheOptionsMenuTheGotoBoxAndThePauseInBothFormats) {
             BackImage->Fill(0);
             bench.menu->Draw(0);
             const CButton* save = bench.menu->Button(COptionsMenu::kSave);
-            ExpectGolden("options_menu_save" + suffix, Crop(save->x, save->y, save->x + 64, save->y + 20));
+            const int cx = save->x + save->GetFrameWidth() / 2;
+            ExpectGolden("options_menu_save" + suffix, Crop(cx - 40, save->y + 4, cx + 40, save->y + 26));
         }
         {
             ScreenBench bench(1024, 768, format);
