@@ -1,5 +1,7 @@
 #include "screen/ChatLines.h"
 
+#include <algorithm>
+
 #include "core/EventClasses.h"
 #include "core/Log.h"
 #include "core/MessageHooks.h"
@@ -22,15 +24,18 @@ CChatLines::~CChatLines() = default;
 int CChatLines::HandleEvent(CZUEvent* message) {
     if (!message) return 0;
     if (message->GetId() == CChatEvent::kId) {
-        const auto* chat = static_cast<const CChatEvent*>(message);
-        const int player = chat->GetPlayer();
+        // Read by its fields: the message need not be of the chat class.
+        const int player = message->GetInt(CChatEvent::kPlayerOffset);
+        const int count = message->GetU16(CChatEvent::kCountOffset);
+        const std::string text =
+            message->GetText(CChatEvent::kTextOffset, std::min(count, message->GetPayloadCapacity() - CChatEvent::kTextOffset));
         // A peer speaks only for its own player.
         if (player >= 0 && message->IsFromPeer() && message->GetSenderPlayer() != player) {
             NetLogLine("Dropped: chat line of player " + std::to_string(player) + " from player " +
                        std::to_string(message->GetSenderPlayer()));
             return 0;
         }
-        std::string line = chat->GetText();
+        std::string line = text;
         if (player >= 0 && g_pNetAccess) {
             const std::string name = g_pNetAccess->PlayerName(player);
             if (!name.empty()) line = name + " (" + g_pNetAccess->PlayerCountryName(player) + ") :" + line;
