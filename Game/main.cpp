@@ -239,6 +239,10 @@ int main(int argc, char** argv) {
         options.gameFile.clear();
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
+    } else if (net.tag || net.discoveryPort || net.port) {
+        // A session made on the screens, with the test's own ports and tag.
+        StartNetScript(net);
+        options.afterPass = &NetScriptPass;
     }
     // The replay and its pass counter live as long as the main loop.
     replay::CInputReplay input;

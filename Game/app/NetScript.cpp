@@ -506,7 +506,14 @@ void StartNetScript(const SNetScriptOptions& options) {
 
 void NetScriptPass() {
     SScript& sc = Script();
-    if (!sc.options.enabled()) return;
+    if (!sc.options.enabled()) {
+        // The screens make the session: only the session's log is kept.
+        if (!sc.started && !sc.options.logFile.empty()) {
+            sc.started = true;
+            MessageHooks().netLog = [](const std::string& line) { NetScriptLog("log " + line); };
+        }
+        return;
+    }
     if (!sc.started) {
         sc.started = true;
         // The scripted speed stands in the options record, read by then.

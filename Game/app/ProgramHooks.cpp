@@ -29,6 +29,9 @@
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "report/EyrWindow.h"
+#include "exporter/Exporter.h"
+#include "screen/Console.h"
+#include "screen/HintWindow.h"
 #include "screen/InterfaceRoot.h"
 #include "events/EventWindow.h"
 #include "events/GameEvent.h"
@@ -37,6 +40,7 @@
 #include "screen/MessageBoxes.h"
 #include "screen/MessageLog.h"
 #include "screen/MessageShow.h"
+#include "screen/OptionsMenu.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
 #include "session/Game.h"
@@ -72,6 +76,10 @@ void InstallProgramHooks() {
     InstallInterfaceRoot();
     InstallPlayerCountry();
     InstallMessageDisplay();
+    InstallOptionsMenu();
+    InstallConsole();
+    ScreenParts().openHintWindow = &OpenHintWindow;
+    ScreenParts().exportGame = &ExportRunningGame;
     InstallEventWindow();
     // The events' descriptions address the player as the messages do.
     GameEventHooks().formOfAddress = [] {

@@ -143,7 +143,9 @@ bool CBz2Library::CompressSave(const char* name, bool keep) {
     return true;
 }
 
-bool CBz2Library::DecompressSave(const char* name) {
+bool CBz2Library::DecompressSave(const char* name) { return DecompressSave(name, UINT64_MAX); }
+
+bool CBz2Library::DecompressSave(const char* name, uint64_t maxBytes) {
     if (!name || !LoadBz2Library()) return false;
     const std::string save = std::string(name) + ".zug";
     const std::string copy = std::string(name) + ".bz2";
@@ -165,6 +167,7 @@ bool CBz2Library::DecompressSave(const char* name) {
     }
     char buffer[kBlock];
     bool ok = true;
+    uint64_t written = 0;
     for (;;) {
         const int n = m_Api->bzread(in, buffer, sizeof buffer);
         if (n < 0) {
@@ -172,6 +175,13 @@ bool CBz2Library::DecompressSave(const char* name) {
             break;
         }
         if (n == 0) break;
+        written += static_cast<uint64_t>(n);
+        if (written > maxBytes) {
+            std::printf("expanded copy larger than %llu bytes\n",
+                        static_cast<unsigned long long>(maxBytes));
+            ok = false;
+            break;
+        }
         if (std::fwrite(buffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             ok = false;
             break;

@@ -4,6 +4,7 @@
 // nothing is compressed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     // expansion goes to a temporary file that replaces the save only when the
     // whole stream was read.
     bool DecompressSave(const char* name);
+    // As above, but a stream that expands past maxBytes is a failure too, so
+    // that a small copy from elsewhere cannot fill the disk.
+    bool DecompressSave(const char* name, uint64_t maxBytes);
 
     static const char* const kDefaultLibraryNames[3];
 

@@ -52,7 +52,7 @@ struct CSeams {
     SeamStep createInterfaceRoot, deleteInterfaceRoot;
     SeamStep loadInterfaceFrames;                   // CInterfaceRoot::LoadFrames
     std::function<void(int x, int y)> setupMapView; // SetupMapView
-    SeamStep drawConsole, deleteConsole;
+    SeamStep createConsole, drawConsole, deleteConsole;
     SeamStep createMessageLog, deleteMessageLog;
     // The start box of a loaded game that is not a tutorial; its button
     // releases the clock. Empty: the clock waits for message 262.

@@ -18,10 +18,7 @@ void ConsolePrintf(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (g_Sink) {
-        g_Sink(buffer);
-        return;
-    }
+    if (g_Sink) g_Sink(buffer);
     for (const char* p = buffer; *p; ++p) {
         g_Hash ^= static_cast<unsigned char>(*p);
         g_Hash *= 1099511628211ull;

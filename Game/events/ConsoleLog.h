@@ -1,6 +1,5 @@
 // The console log: the lines failing trigger conditions and invalid event
-// actions print. Lines go to the installed console; without one they are
-// kept here.
+// actions print. Lines go to the installed console and are kept here.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,9 @@
 // caller; outside texts are arguments only).
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Stand-in: the game screen's console (CConsole) installs itself here and
-// shows the lines; until then they are recorded below, which tests read.
+// The game screen's console installs itself here and shows the lines while
+// its printing is on; every line is also kept in the record below, which
+// tests and long runs read.
 using ConsoleSink = void (*)(const char* line);
 void SetConsoleSink(ConsoleSink sink);
 

@@ -5,9 +5,11 @@
 
 #include "core/ConfigFile.h"
 #include "core/ZUEvent.h"
+#include "frontend/ConnectionScreens.h"
 #include "frontend/FrontEndScreen.h"
 #include "frontend/LoadGame.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/SetupScreens.h"
 #include "frontend/SimpleScreens.h"
 #include "screen/MapHooks.h"
 #include "session/ScenarioInfo.h"
@@ -106,10 +108,15 @@ std::unique_ptr<CFrontEndScreen> CFrontEnd::BuildScreen(int id) {
     case kScreenCredits:
         return std::make_unique<CFECredits>();
     case kScreenConnection:
+        return std::make_unique<CFEConnection>();
     case kScreenTcpIpx:
+        return std::make_unique<CFETcpIpxChoose>();
     case kScreenAddress:
+        return std::make_unique<CFEIpAddress>();
     case kScreenClientSetup:
+        return std::make_unique<CFEMultiplayerSetup>();
     case kScreenHostSetup:
+        return std::make_unique<CFEGameSetup>();
     case kScreenLobby:
         return std::make_unique<CFEStandInScreen>(id);
     default:
@@ -126,12 +133,20 @@ void CFrontEnd::ShowScreen(int id) {
     active = true;
 }
 
-CFrontEndScreen* CFrontEnd::ShowMultiplayerScreen(int id, CFrontEndScreen*) {
+CFrontEndScreen* CFrontEnd::ShowMultiplayerScreen(int id, CFrontEndScreen* lobbyScreen) {
     if (id != kScreenClientSetup && id != kScreenHostSetup) return nullptr;
     if (id == kScreenHostSetup) TakeSeedFromClock();
-    // Stand-in: the client and host set-up screens take the lobby screen as
-    // their link once they exist.
-    m_Screen = BuildScreen(id);
+    // The lobby screen calls this from its own handler: it is handed to the
+    // set-up screen, never deleted under its own feet.
+    std::unique_ptr<CFrontEndScreen> lobby;
+    if (lobbyScreen && lobbyScreen == m_Screen.get()) lobby.reset(m_Screen.release());
+    std::unique_ptr<CFESetupScreen> setup;
+    if (id == kScreenHostSetup)
+        setup = std::make_unique<CFEGameSetup>(lobbyScreen);
+    else
+        setup = std::make_unique<CFEMultiplayerSetup>(lobbyScreen);
+    setup->ownedLobby = std::move(lobby);
+    m_Screen = std::move(setup);
     currentScreen = id;
     active = true;
     return m_Screen.get();
@@ -153,8 +168,10 @@ int CFrontEnd::HandleEvent(CZUEvent* message) {
     if (answer != kScreenFinished) return answer;
     const int id = m_Screen->GetId();
     if (id == kScreenConnection) {
-        // Stand-in: the connection screen's player name is stored here once
-        // that screen exists; config.zu is written for it all the same.
+        // The name typed on the connection screen, forwards or backwards.
+        const auto* connection = dynamic_cast<const CFEConnection*>(m_Screen.get());
+        if (CConfigFile* config = GetConfigFile(); config && connection)
+            config->SetPlayerName(connection->playerName);
         SaveConfig();
     }
     if (m_Screen->forward && m_Screen->GetNextId() == kScreenStartGame) {

@@ -13,6 +13,7 @@
 #include "gfx/Font.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
+#include "gfx/TextWindow.h"
 #include "platform/Files.h"
 #include "world/CountryTag.h"
 
@@ -47,6 +48,17 @@ int CFrontEndScreen::Draw(int) {
     p.target = BackImage;
     background->Blit(p);
     return 0;
+}
+
+FrontEndBoxHook& FrontEndBoxes() {
+    static FrontEndBoxHook hook;
+    return hook;
+}
+
+void ShowFrontEndBox(const std::string& title, const std::string& text, int timeout) {
+    if (FrontEndBoxes()) return FrontEndBoxes()(title, text, timeout);
+    // The overlay owns the box and deletes it when it closes.
+    CMessageBox::CMessageBoxNamed(title, text, timeout);
 }
 
 // ---- buttons and texts ------------------------------------------------------------------

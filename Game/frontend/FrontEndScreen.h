@@ -4,6 +4,7 @@
 // bars.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,13 @@ public:
     bool forward = true;
     int inputGuard = kInputGuard;
 };
+
+// A message box of the front end (title text, body text, timeout); the
+// hook lets tests record the boxes instead. Empty: a message box on the
+// interface's overlay.
+using FrontEndBoxHook = std::function<void(const std::string& title, const std::string& text, int timeout)>;
+FrontEndBoxHook& FrontEndBoxes();
+void ShowFrontEndBox(const std::string& title, const std::string& text, int timeout);
 
 // A front-end button: the big or the small four-frame picture, made private
 // and labelled with the key's text in the bold interface font, at (x, y).

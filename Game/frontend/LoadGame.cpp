@@ -86,6 +86,15 @@ int32_t BackupValue(const uint8_t* backup, int option) {
 
 } // namespace
 
+int32_t OptionRecordValue(const ConfigRecord& record, int option) { return RecordValue(record, option); }
+
+std::string OptionLineText(int option, int32_t value) {
+    if (option < 0 || option >= kWatchedOptions) return {};
+    const std::string format =
+        std::string(CTextDb::GetText("FECLI_HOSTSET1")) + CTextDb::GetText("FECLI_HOSTSET2");
+    return FormatText(format, CTextDb::GetText(kOptionKeys[option]), CTextDb::GetText(ValueKey(option, value)));
+}
+
 bool SplitPlayerLine(const std::string& line, std::string& country, std::string& player) {
     const size_t at = line.find(" : ");
     if (at == std::string::npos) return false;
@@ -249,14 +258,10 @@ void CFELoadGame::CloseOptions() {
 void CFELoadGame::AddOptionLines() {
     CConfigFile* config = GetConfigFile();
     if (!config) return;
-    const std::string format =
-        std::string(CTextDb::GetText("FECLI_HOSTSET1")) + CTextDb::GetText("FECLI_HOSTSET2");
-    for (int option = 0; option < 5; ++option) {
+    for (int option = 0; option < kWatchedOptions; ++option) {
         const int32_t now = RecordValue(config->Record(), option);
         if (now == BackupValue(optionsBackup, option)) continue;
-        AddLine(FormatText(format, CTextDb::GetText(kOptionKeys[option]),
-                           CTextDb::GetText(ValueKey(option, now))),
-                PackColor(0, 255, 0));
+        AddLine(OptionLineText(option, now), PackColor(0, 255, 0));
     }
 }
 

@@ -3,6 +3,7 @@
 // information, the game options and Start.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,16 @@ private:
     void AddOptionLines();
     void AddLine(const std::string& text, uint16_t colour);
 };
+
+// The five options whose changes the set-up screens report: AI
+// aggressiveness, difficulty, game speed, fog of war and counters (bytes
+// 576, 580, 584, 588 and 612 of the options record).
+constexpr int kWatchedOptions = 5;
+struct ConfigRecord;
+int32_t OptionRecordValue(const ConfigRecord& record, int option);
+// "<option> is now <value>" from the texts of the option's and the value's
+// keys.
+std::string OptionLineText(int option, int32_t value);
 
 // A saved player line "<country> : <player>": the country name and the
 // player name; false when the line has no " : ".

@@ -155,9 +155,8 @@ private:
     uint16_t m_Colour = 0;
 };
 
-// Stand-in: the multiplayer set-up screens (connection, address, host and
-// client set-up) and the online lobby screen replace this screen; until
-// then their ids build it and it goes back at once.
+// Stand-in: the online lobby screen replaces this screen; until then its id
+// builds it and it goes back at once.
 class CFEStandInScreen : public CFrontEndScreen {
 public:
     explicit CFEStandInScreen(int id) : CFrontEndScreen(nullptr), m_Id(id) {}

@@ -16,8 +16,8 @@ namespace {
 
 int LastX = 0, LastY = 0;
 int MouseX = 0, MouseY = 0;
-// Stand-in: the console (CConsole::HandleEvent) installs itself here once it
-// exists; until then F12 toggles nothing.
+// The console (CConsole::HandleEvent) installs itself here; without one F12
+// toggles nothing.
 CInputAccess::ConsoleHook Console = nullptr;
 CInputAccess::TickSource Ticks = nullptr;
 

@@ -399,6 +399,11 @@ void CDivision::ApplyLosses(int enemyCountry) {
         m->SetInt(84, pop->GetId().id);
     }
     m->SetInt(88, enemyCountry);
+    // The day's experience gain is made only here, where the rounds are
+    // fought; the division's experience after it rides in the message's
+    // unused space so that every machine holds the same value.
+    m->SetFloat(kLossesExperienceOffset, experience);
+    m->SetInt(kLossesExperienceFlagOffset, 1);
     BroadcastEvent(m);
     pendingStrengthLoss = 0.0f;
     pendingElanLoss = 0.0f;
@@ -427,6 +432,10 @@ int CDivision::OnLosses(CZUEvent* message) {
     const bool enemyInRange = enemyIndex >= 0 && enemyIndex < kRelationCount;
     strength -= strengthLoss;
     elan -= elanLoss;
+    if (message->GetInt(kLossesExperienceFlagOffset) == 1) {
+        const float sent = message->GetFloat(kLossesExperienceOffset);
+        if (std::isfinite(sent) && sent >= 0.0f) experience = sent;
+    }
 
     if (owner && enemyInRange) {
         CRelationTable* table = owner->GetRelationTable();

@@ -25,6 +25,10 @@ class CZUEvent;
 constexpr int kEventRenameObject = 55;
 constexpr int kEventDivisionLosses = 283;
 constexpr int kDivisionLossesSize = 92;
+// Where 283 carries the division's experience after the day's gain (float)
+// and the flag (int32 1) that says it is there, in the record's unused bytes.
+constexpr int kLossesExperienceOffset = 20;
+constexpr int kLossesExperienceFlagOffset = 24;
 
 // A battle modifier the land battle appends to a division.
 struct SBattleModifier {

@@ -24,12 +24,17 @@ void ShowWithNeighbours(CProvince& p) {
         if (CProvince* q = FindProvince(p.GetAdjacency(k).neighbour)) q->SetVisible(true);
 }
 
+bool g_FogOfWarOff = false;
+
 } // namespace
+
+void SetFogOfWarOff(bool off) { g_FogOfWarOff = off; }
+bool IsFogOfWarOff() { return g_FogOfWarOff; }
 
 void CPlayerCountry::UpdateVisibility() {
     if (!g_ProvinceArray) return;
     const SPickGeometry& g = PickGeometry();
-    if (g.seeAll && g.seeAll()) {
+    if (g_FogOfWarOff || (g.seeAll && g.seeAll())) {
         SetAll(true);
         return;
     }

@@ -19,6 +19,7 @@
 #include "gfx/Palette.h"
 #include "gfx/WidgetHooks.h"
 #include "gfx/Window.h"
+#include "screen/GotoBox.h"
 #include "screen/InterfaceButtonBar.h"
 #include "screen/MapHooks.h"
 #include "screen/MapView.h"
@@ -117,6 +118,7 @@ void CInterfaceRoot::LoadFrames() {
     m_Frames[0]->SetPosition(0, 0);
     m_Frames[1]->SetPosition(0, m_Frames[0]->GetHeight());
     m_Frames[2]->SetPosition(0, m_Frames[0]->GetHeight() + m_Frames[1]->GetHeight());
+    m_GotoBox = std::make_unique<CGotoBox>();
 }
 
 int CInterfaceRoot::TopFrameBottom() const {
@@ -358,6 +360,12 @@ void InstallInterfaceRoot() {
         if (g_pRoot) g_pRoot->ClearWidgets();
     };
     CGfxAccess::SetCursorReloadHook(&CInterfaceRoot::LoadCursors);
+    ScreenParts().gotoBox = [](CZUEvent* m) {
+        return g_pRoot && g_pRoot->GotoBox() ? g_pRoot->GotoBox()->HandleEvent(m) : 0;
+    };
+    ScreenParts().drawGotoBox = [] {
+        if (g_pRoot && g_pRoot->GotoBox()) g_pRoot->GotoBox()->Draw(0);
+    };
     MessageHooks().interfaceRoot = [](CZUEvent* m) {
         if (!g_pRoot) return 0;
         // Input reaches the root through the router, not the display list:

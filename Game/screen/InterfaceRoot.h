@@ -6,12 +6,14 @@
 // of a frame in a fixed order.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/Sprite.h"
 
 class CButton;
+class CGotoBox;
 class CPalette;
 
 // A member of the front layer: the player's game screen, the options menu.
@@ -79,6 +81,8 @@ public:
     // The bottom of the top frame (its y plus its height).
     int TopFrameBottom() const;
     CSprite* Frame(int i) const { return m_Frames[i]; }
+    // The go-to box, made anew with the frames.
+    CGotoBox* GotoBox() const { return m_GotoBox.get(); }
     COverlayLayer* Overlay() const { return m_Overlay; }
     const std::vector<CFrontMember*>& FrontMembers() const { return m_Front; }
     const std::vector<CButton*>& Buttons() const { return m_Buttons; }
@@ -92,6 +96,7 @@ private:
 
     static int s_ActiveCursor, s_InactiveCursor;
     CSprite* m_Frames[3] = {};
+    std::unique_ptr<CGotoBox> m_GotoBox;
     COverlayLayer* m_Overlay = nullptr;
     std::vector<CFrontMember*> m_Front;
     std::vector<CButton*> m_Buttons;

@@ -1,4 +1,6 @@
 #include "screen/PlayerCountry.h"
+#include "screen/ChatLines.h"
+#include "screen/PauseControl.h"
 
 #include <cstdio>
 #include <string>
@@ -173,8 +175,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
     if (CInterfaceButton* button = m_Bar.GetButton(27)) button->shortcut = button->hotKey = 19;
     WidgetHooks().barButton = [this](int i) -> CButton* { return m_Bar.GetButton(i); };
 
-    // Stand-in: the chat line display is created here while a session is
-    // active, once the chat of the game screen exists.
+    if (g_pNetAccess && g_pNetAccess->SessionExists()) m_ChatLines = std::make_unique<CChatLines>();
     for (int i = 0; i < 6; ++i) m_Icons[i] = new CSprite(kIconFiles[i]);
     for (const char* file :
          {"gfx\\interface\\eyr\\small_trains.bmp", "gfx\\interface\\eyr\\small_forts.bmp",
@@ -190,7 +191,9 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
         static constexpr int kMonths[5] = {-1, 1, 3, 5, 10};
         const int setting = config->Record().autosave;
         autosaveCountdown = setting >= 0 && setting < 5 ? kMonths[setting] : -1;
+        SetFogOfWarOff(config->Record().fogOfWar == 0);
     }
+    m_Pause = std::make_unique<CPauseControl>(this);
 
     for (CButton*& icon : alertIcons) {
         icon = new CButton("gfx\\interface\\strip.bmp", 0, -1);
@@ -201,6 +204,8 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
 
 CPlayerCountry::~CPlayerCountry() {
     RunSeam(ScreenParts().deleteBook);
+    m_Pause.reset();
+    m_ChatLines.reset();
     delete m_ConfirmDialog;
     m_ConfirmDialog = nullptr;
     ClosePopupMenu();
@@ -301,6 +306,8 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     const int id = message->GetId();
     // 1-3: the pause control, the chat line display, the book.
     if (int answer = OfferScreenPart(parts.pauseControl, message)) return answer;
+    if (m_ChatLines)
+        if (int answer = m_ChatLines->HandleEvent(message)) return answer;
     if (int answer = OfferScreenPart(parts.book, message)) return answer;
     // 4. The end of the game.
     if (id == kGameEnd || id == kGameWinner || id == 266 || id == 267) {
@@ -309,9 +316,9 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
             const int winner = message->GetInt(20);
             if (winner != -1 && !GetCountryByIndex(winner)) return kEventTaken;
         }
-        OfferScreenPart(parts.gameEnd, message);
-        return kEventTaken;
+        return OnGameEndMessage(message);
     }
+    CheckGameEnd();
     // 6. Input to the request popups; everything else to the country.
     if (IsInput(id) || id == kAnimationTick) {
         if ((id == kLeftDown || id == kKey) && AskScreenPart(parts.showProvinceIds)) {
@@ -386,8 +393,9 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         }
         break;
     }
-    case kMonth: RunSeam(parts.autosaveMonth); break;
+    case kMonth: AutosaveMonth(); break;
     case kLoopTick:
+        CutAutosaveCountdown();
         RunSeam(parts.trimMessageLog);
         OfferWindow(message);
         for (CHistoryHeader* header : std::vector<CHistoryHeader*>(m_History)) header->HandleEvent(message);
@@ -630,6 +638,8 @@ void CPlayerCountry::OnButtonBar(int index) {
     case 23: SetMapModeFromButton(8, true); break;
     case 24: SetMapModeFromButton(11, true); break;
     case 27:
+        // A player who paused waits five game years before pausing again.
+        if (m_Pause && !m_Pause->IsPaused() && !m_Pause->pauseAvailable) break;
         if (!BookOpen()) {
             const int slot = g_pNetAccess ? g_pNetAccess->LocalSlot() : 0;
             QueueBroadcastEvent(new CValueEvent(kPause, kGameId, slot));
@@ -726,6 +736,7 @@ int CPlayerCountry::Draw(int layer) {
     case 4:
         RunSeam(ScreenParts().drawBook);
         RunSeam(ScreenParts().drawPauseControl);
+        if (m_ChatLines) m_ChatLines->Draw(0);
         break;
     case 5:
         RunSeam(ScreenParts().drawPopupMenu);
@@ -861,6 +872,10 @@ void CPlayerCountry::DrawLayer0() {
 
 void InstallPlayerCountry() {
     RegisterCountryFactory(CountryClass::Player, &MakePlayerCountry);
+    InstallPauseControl();
+    Seams().showGameEnd = [] {
+        if (g_pPlayer) g_pPlayer->ShowGameEnd();
+    };
     MessageHooks().playerCountry = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->HandleEvent(m) : 0; };
     CMapHooks& map = MapHooks();
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };

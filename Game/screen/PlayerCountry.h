@@ -22,6 +22,8 @@
 class CConfirmDialog;
 class CConstruction;
 class CPanelWindow;
+class CPauseControl;
+class CChatLines;
 class CPopupMenu;
 class CUnit;
 class CUnitLocator;
@@ -122,6 +124,8 @@ public:
     // --- fog of war (Fog.cpp) ----------------------------------------------------------------
     // Which provinces the map shows by the current map mode.
     void UpdateVisibility();
+    // The visibility is computed again on the next event.
+    void RequestVisibilityUpdate() { deferredFog = true; }
 
     // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
     // A right-button-up that a window showing the selection received: 3 when
@@ -164,6 +168,10 @@ public:
     void LayoutButtonBar();
     void HideButtons();
     CInterfaceButtonBar& ButtonBar() { return m_Bar; }
+    // The pause control of this player.
+    CPauseControl* Pause() const { return m_Pause.get(); }
+    // The chat display, while a session is active.
+    CChatLines* ChatLines() const { return m_ChatLines.get(); }
 
     // --- alerts and the locator ------------------------------------------------------------
     void ComputeAlerts();
@@ -198,6 +206,24 @@ public:
     int lastRecalledGroup = -1;
     bool deferredFog = false;
     int autosaveCountdown = -1;
+
+    // --- autosave and the end of the game (GameEnd.cpp) ---------------------------------------
+    // The autosave countdown cut to the setting (every loop tick).
+    void CutAutosaveCountdown();
+    // The month's step of the autosave where the simulation runs.
+    void AutosaveMonth();
+    // Where the simulation runs: the end of the game once one country is
+    // left or the end date has come (posted once).
+    void CheckGameEnd();
+    // The confirmation box's answers 266 and 267; answers 3.
+    int OnEndGameRequest(CZUEvent* message);
+    // The game frame's end of the game: the front end's end screen.
+    void ShowGameEnd();
+    // 74, 75, 266 and 267.
+    int OnGameEndMessage(CZUEvent* message);
+    bool endPosted = false;
+    // The country the end of the game named (message 75), -1 for none.
+    int winner = -1;
 
     // A frame of the top bar is drawn, for the tests of its layout.
     struct STopBarItem {
@@ -236,6 +262,8 @@ private:
 
     CDisplay m_Display{this};
     CInterfaceButtonBar m_Bar;
+    std::unique_ptr<CPauseControl> m_Pause;
+    std::unique_ptr<CChatLines> m_ChatLines;
     CUnitLocator* m_Locator = nullptr;
     CPanelWindow* m_Windows[kWindowCount] = {};
     int m_CurrentWindow = 0;
@@ -263,6 +291,9 @@ private:
 
 // The current player country, or null.
 CPlayerCountry* GetPlayerCountry();
+// The options' fog-of-war-off switch: every province is shown.
+void SetFogOfWarOff(bool off);
+bool IsFogOfWarOff();
 // Over the interface: the left panel, the top frame, or anything drawn this
 // frame over the map.
 bool IsOverInterface(int x, int y);

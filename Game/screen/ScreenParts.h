@@ -17,10 +17,10 @@ class CPlayerCountry;
 
 using ScreenReceiver = std::function<int(CZUEvent*)>;
 
-// Stand-in: the console, the options menu, the go-to box, the chat line,
-// the pause control and the popup menus of the game screen and the front
-// end's screens fill these entries; until
-// then each empty entry answers 0 (not taken) and draws nothing.
+// Stand-in: the chat line of the game screen and the front end's screens
+// fill their entries; until then each empty entry answers 0 (not taken) and
+// draws nothing. The console, the options menu, the go-to box and the pause
+// control fill theirs when they are installed.
 struct SScreenParts {
     // The console: offered every input event first while the book is closed.
     ScreenReceiver console;
@@ -51,6 +51,9 @@ struct SScreenParts {
     // and the loop tick's trim of the log back to 100 entries.
     std::function<bool(int x, int y)> isOverMessageLog;
     std::function<void()> trimMessageLog;
+    // The export of the running game under a plain name (the exporter fills
+    // this; empty: nothing is written).
+    std::function<bool(const std::string& name)> exportGame;
     // The hint window, opened by the start box when the hints are on.
     std::function<void()> openHintWindow;
     // The console's show-province-ids switch.
@@ -80,13 +83,11 @@ struct SScreenParts {
     ScreenReceiver mapLeftUp;
     ScreenReceiver mapRightUp;
     ScreenReceiver keys;
-    // The end of the game: the checks on every event and the answers to
-    // 74, 75, 266 and 267.
-    ScreenReceiver gameEnd;
+    // Stand-in: the front end's end-game screen (CGameEndScreen) replaces
+    // this; it is shown with the end text for the player's country.
+    std::function<void(const std::string& endText, int country)> showEndScreen;
     // The game date as the start-up's date pattern writes it.
     std::function<std::string(const CDate&)> formatDate;
-    // The monthly autosave step.
-    std::function<void()> autosaveMonth;
     // The in-game window of an id for the player country; null keeps the
     // plain window base (the windows subsystem fills this).
     std::function<CPanelWindow*(int id, CPlayerCountry* owner)> makeWindow;

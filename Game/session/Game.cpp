@@ -273,9 +273,9 @@ bool CGame::Start() {
     if (g_HostObjects.createExecutors) g_HostObjects.createExecutors();
     // A new world market with its base prices replaces the last game's.
     Globals().CreateWorldMarket();
-    // The event database comes with the game. Stand-in: a new console is
-    // created here (the leader and diplomacy executors come with the host
-    // executors).
+    // The event database and a new console come with the game (the leader
+    // and diplomacy executors come with the host executors).
+    RunSeam(Seams().createConsole);
     if (EventDatabaseHooks().destroy) EventDatabaseHooks().destroy();
     if (EventDatabaseHooks().create) EventDatabaseHooks().create();
 

@@ -19,6 +19,8 @@
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
 #include "windows/AllianceOfferWindows.h"
+#include "windows/NegotiationWindow.h"
+#include "windows/PeaceOfferWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
@@ -736,5 +738,7 @@ void CDiplomacyWindow::OnCommand(int code) {
 
 CPanelWindow* MakeDiplomacyWindow(int id, CPlayerCountry* owner) {
     if (id == CDiplomacyWindow::kId) return new CDiplomacyWindow(owner);
+    if (CPanelWindow* window = MakeNegotiationWindow(id, owner)) return window;
+    if (CPanelWindow* window = MakePeaceOfferWindow(id, owner)) return window;
     return MakeAllianceOfferWindow(id, owner);
 }

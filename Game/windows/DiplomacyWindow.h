@@ -112,6 +112,6 @@ private:
     std::string m_Tooltip;
 };
 
-// The windows of the table's diplomacy slots (2, 41, 42); null for any
+// The windows of the table's diplomacy slots (2, 41 to 44); null for any
 // other id.
 CPanelWindow* MakeDiplomacyWindow(int id, CPlayerCountry* owner);

@@ -15,6 +15,7 @@
 #include "windows/CountryWindow.h"
 #include "windows/DiplomacyWindow.h"
 #include "windows/EconomyWindows.h"
+#include "windows/PopListWindow.h"
 #include "windows/ResearchWindow.h"
 #include "windows/UnitWindow.h"
 #include "world/Country.h"
@@ -103,8 +104,11 @@ CInfoWindow::CInfoWindow(CPlayerCountry* owner) : CPanelWindow(owner) {
     occupationFrame = new CBoxPanel(214, 32, nullptr);
     swatch = new CSprite("gfx\\interface\\color.bmp");
     swatch->MakeImageUnique();
+    // The source draws opaque: its key-coloured inside must overwrite the
+    // last fill, or every swatch after the first keeps the first colour.
     swatchSource = new CSprite("gfx\\interface\\color.bmp");
     swatchSource->solid = true;
+    if (swatchSource->GetImage()) swatchSource->GetImage()->hasKeyPixels = false;
     if (swatch->GetImage()) swatchSource->SetTargetSurface(swatch->GetImage());
     bar = new CSprite("gfx\\interface\\balk.bmp");
     symbols = new CSprite("gfx\\interface\\symbols.bmp");
@@ -280,6 +284,7 @@ void InstallWindows() {
     ScreenParts().makeWindow = [](int id, CPlayerCountry* owner) -> CPanelWindow* {
         if (id == 0) return new CInfoWindow(owner);
         if (CPanelWindow* window = MakeProvinceFamilyWindow(id, owner)) return window;
+        if (CPanelWindow* window = MakePopWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeEconomyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeMilitaryWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeTechWindow(id, owner)) return window;

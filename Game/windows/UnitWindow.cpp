@@ -31,6 +31,7 @@
 #include "windows/DivisionWindow.h"
 #include "windows/ExpeditionWindow.h"
 #include "windows/LeaderWindow.h"
+#include "windows/MilitaryOverviewWindow.h"
 #include "windows/ReorgWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Country.h"
@@ -655,6 +656,8 @@ CPanelWindow* MakeMilitaryWindow(int id, CPlayerCountry* owner) {
     switch (id) {
     case CUnitWindow::kId:
         return new CUnitWindow(owner);
+    case CMilitaryWindow::kId:
+        return new CMilitaryWindow(owner);
     case CDivisionWindow::kId:
         return new CDivisionWindow(owner);
     case CLeaderWindow::kId:

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <map>
 #include <regex>
 #include <set>
@@ -29,6 +30,8 @@
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
 #include "world/State.h"
+#include "world/Building.h"
+#include "world/Harbour.h"
 #include "world/TradeDeal.h"
 
 namespace {
@@ -56,11 +59,87 @@ struct SWorldWatch {
     long loansTaken = 0, loansRepaid = 0, tradeChanges = 0, manpowerAboveCap = 0;
     float loans[kCountryCount] = {};
     float orders[kCountryCount][CTradeDeal::kGoods] = {};
+    // What the world shows of the economy's work, counted from one day to
+    // the next: each rise of a province's railroad, fort, naval base or
+    // resource building, each new factory and factory level, each colony
+    // that becomes a state, each claim laid and each reform changed.
+    struct SProvinceMarks {
+        int railroad = 0, fort = 0, navalBase = 0, claimant = 0;
+        float rgo = 0.0f;
+        bool colonyState = false;
+    };
+    std::vector<SProvinceMarks> marks = std::vector<SProvinceMarks>(kProvinceLastId + 1);
+    int factories[kCountryCount] = {};
+    float factoryLevels[kCountryCount] = {};
+    int reformSums[kCountryCount] = {};
+    int underConstruction[kCountryCount] = {};
+    long constructionsStarted = 0;
+    long railroadsBuilt = 0, fortsBuilt = 0, navalBasesBuilt = 0, rgoExpanded = 0, claimsLaid = 0,
+         statesGranted = 0, factoriesBuilt = 0, factoryLevelsAdded = 0, reformsChanged = 0;
+
+    static int ReformSum(const CCountry& c) {
+        int n = c.votingRights * 1 + c.pressRights * 7 + c.politicalParties * 41 + c.tradeUnions * 239 +
+                (c.publicMeetings ? 1361 : 0) + c.maximumWorkhours * 7817;
+        int k = 44729;
+        for (int w : c.welfare) {
+            n += w * k;
+            k = k * 7 % 1000003;
+        }
+        return n;
+    }
+    void Follow() {
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const CProvince* p = GetProvince(id);
+            SProvinceMarks m;
+            m.railroad = p->railroadLevel;
+            m.fort = p->landFort;
+            m.navalBase = p->harbour ? p->harbour->GetLevel() : 0;
+            m.claimant = p->owner ? 0 : p->claimant;
+            m.rgo = p->resourceBuilding ? p->resourceBuilding->level : 0.0f;
+            m.colonyState = p->state && p->state->IsColony();
+            SProvinceMarks& old = marks[static_cast<size_t>(id)];
+            if (started) {
+                if (m.railroad > old.railroad) railroadsBuilt += m.railroad - old.railroad;
+                if (m.fort > old.fort) fortsBuilt += m.fort - old.fort;
+                if (m.navalBase > old.navalBase) navalBasesBuilt += m.navalBase - old.navalBase;
+                if (m.rgo > old.rgo + 0.5f) ++rgoExpanded;
+                if (m.claimant != 0 && m.claimant != old.claimant) ++claimsLaid;
+                if (old.colonyState && !m.colonyState && p->state && p->owner) ++statesGranted;
+            }
+            old = m;
+        }
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            int n = 0;
+            float levels = 0.0f;
+            if (c)
+                for (const CState* s : c->states)
+                    for (const CBuilding* b : s->factories) {
+                        ++n;
+                        levels += b->level;
+                    }
+            const int reforms = c ? ReformSum(*c) : 0;
+            int building = 0;
+            if (c)
+                for (int k : c->buildingsUnderConstruction) building += k;
+            if (started && c) {
+                if (building > underConstruction[i]) constructionsStarted += building - underConstruction[i];
+                if (n > factories[i]) factoriesBuilt += n - factories[i];
+                if (levels > factoryLevels[i] + 0.5f) factoryLevelsAdded += static_cast<long>(levels - factoryLevels[i] + 0.5f);
+                if (reforms != reformSums[i]) ++reformsChanged;
+            }
+            underConstruction[i] = c ? building : 0;
+            factories[i] = n;
+            factoryLevels[i] = levels;
+            reformSums[i] = reforms;
+        }
+    }
 
     void Fault(const std::string& what) {
         if (faults.size() < 20) faults.push_back(what);
     }
     void Check(long day) {
+        Follow();
         for (int i = 0; i < kCountryCount; ++i) {
             const CCountry* c = GetCountryByIndex(i);
             if (!c) continue;
@@ -200,22 +279,43 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
                 "manpower above the cap %ld times\n",
                 watch.loansTaken, watch.loansRepaid, watch.tradeChanges, newlyOwned, colonyStates,
                 watch.manpowerAboveCap);
+    std::printf("factories built %ld, factory levels added %ld, resource buildings expanded %ld, railroad levels %ld, "
+                "fort levels %ld, naval base levels %ld, colonial claims laid %ld, colonial provinces granted statehood %ld, "
+                "reforms changed %ld, buildings started %ld\n",
+                watch.factoriesBuilt, watch.factoryLevelsAdded, watch.rgoExpanded, watch.railroadsBuilt,
+                watch.fortsBuilt, watch.navalBasesBuilt, watch.claimsLaid, watch.statesGranted,
+                watch.reformsChanged, watch.constructionsStarted);
     for (const std::string& f : watch.faults)
         ADD_FAILURE() << f;
 
-    // The economy at work: colonies, conversions, loans and trade. What the
-    // countries build, and the reforms they introduce, are printed above; so
-    // are the soldiers recruited: the full world's provinces all hold soldiers,
-    // and without the computer's military nothing spends the manpower they
-    // give, so it never falls to the recruiting mark.
-    EXPECT_GT(counts["COLONIZEB"], 0);
-    EXPECT_GT(newlyOwned, 0);
-    EXPECT_GT(counts["CONVERT"], 0);
-    EXPECT_GT(counts["DEMOTE"], 0);
+    // The economy at work: each kind of decision taken by the computer
+    // economy and, where the world shows it, its result. Pops converted are
+    // counted as decided: the world applies them only where the conversion
+    // handlers run. The soldiers recruited are printed above: the full
+    // world's provinces all hold soldiers, and without the computer's
+    // military nothing spends the manpower they give, so it seldom falls to
+    // the recruiting mark.
+    struct SWork {
+        const char* what;
+        long decided, done;
+    };
+    const SWork work[] = {
+        {"factories built", counts["FACTORYB"], watch.constructionsStarted},
+        {"resource buildings expanded", counts["EXPANDRGO"], watch.rgoExpanded},
+        {"railroads", counts["RAILROADB"], watch.railroadsBuilt},
+        {"forts", counts["FORTRESSB"], watch.fortsBuilt},
+        {"colonial claims", counts["COLONIZEB"], watch.claimsLaid},
+        {"colonies owned and made states", newlyOwned, colonyStates},
+        {"reforms introduced", counts["REFORMB"], watch.reformsChanged},
+        {"pops converted", counts["CONVERT"] + counts["DEMOTE"], counts["CONVERT"] + counts["DEMOTE"]},
+        {"loans taken and repaid", watch.loansTaken, watch.loansRepaid},
+        {"trade orders changed", watch.tradeChanges, watch.tradeChanges},
+    };
+    for (const SWork& w : work) {
+        EXPECT_GT(w.decided, 0) << w.what;
+        EXPECT_GT(w.done, 0) << w.what;
+    }
     EXPECT_GT(counts["COLONIALA"], 0);
-    EXPECT_GT(watch.loansTaken, 0);
-    EXPECT_GT(watch.loansRepaid, 0);
-    EXPECT_GT(watch.tradeChanges, 0);
 
     // The same run again, saved under the same name: the same save.
     const std::string first = folder.dir.read("run.zug");

@@ -4,7 +4,9 @@
 // politics section the politics window, and that window's social reforms
 // button the social reforms window, where a level button is clicked: its
 // command leaves for the other machines (checked by message id and payload)
-// and this machine, running the simulation, executes it. Each step's
+// and this machine, running the simulation, executes it. Then a province's
+// details show its pop list, whose first row opens that pop's information
+// window. Each step's
 // screenshot is checked. Headless, and in a window under a virtual X server
 // when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowsDemo.h"
 #include "ai/AIPrefs.h"
 #include "app/Startup.h"
 #include "core/CommandEvents.h"
@@ -32,41 +35,18 @@
 #include "session/SessionTestSupport.h"
 #include "windows/CountryWindow.h"
 #include "windows/PoliticsWindows.h"
+#include "windows/PopListWindow.h"
+#include "windows/ProvinceWindow.h"
+#include "screen/MapView.h"
+#include "world/Pop.h"
+#include "world/Province.h"
 #include "world/Reform.h"
 
 namespace {
 
-struct SSent {
-    int id;
-    CObjectId recipient;
-    std::vector<uint8_t> payload;
-    float Float(int offset) const {
-        float v = 0;
-        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
-        return v;
-    }
-    int32_t Int(int offset) const {
-        int32_t v = 0;
-        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
-        return v;
-    }
-};
+using namespace demo;
 
-// The screenshot's pixels of a rectangle, and how many differ between two.
-std::vector<uint16_t> Shot(int x0, int y0, int x1, int y1) {
-    const platform::Surface& front = platform::display().frontBuffer();
-    std::vector<uint16_t> pixels;
-    for (int y = y0; y < y1 && y < front.height(); ++y)
-        for (int x = x0; x < x1 && x < front.width(); ++x) pixels.push_back(front.pixel16(x, y));
-    return pixels;
-}
-int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
-class CountryWindowsDemo : public ::testing::Test {
+class CountryWindowsDemo : public WindowsDemoTest {
 protected:
     void TearDown() override {
         SetGameLoadedObserver(nullptr);
@@ -76,54 +56,12 @@ protected:
         SetLoadingOverlayFactory(nullptr);
         ResetMessageHooks();
     }
-    // Runs `step` with the wire copies this machine sends recorded.
-    std::vector<SSent> Sending(const std::function<void()>& step) {
-        CMessageHooks& hooks = MessageHooks();
-        auto joined = hooks.isSessionJoined;
-        auto send = hooks.sendWire;
-        std::vector<SSent> sent;
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [&sent](const CWireEvent& wire) {
-            const uint8_t* p = wire.GetPayload();
-            sent.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
-        };
-        step();
-        GetScheduler().RunDue();
-        GetScheduler().FlushOutgoing();
-        hooks.isSessionJoined = joined;
-        hooks.sendWire = send;
-        return sent;
-    }
-    void StartRecording(std::vector<SSent>& into) {
-        CMessageHooks& hooks = MessageHooks();
-        savedJoined = hooks.isSessionJoined;
-        savedSend = hooks.sendWire;
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [&into](const CWireEvent& wire) {
-            const uint8_t* p = wire.GetPayload();
-            into.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
-        };
-    }
-    void StopRecording() {
-        GetScheduler().FlushOutgoing();
-        MessageHooks().isSessionJoined = savedJoined;
-        MessageHooks().sendWire = savedSend;
-    }
-    std::function<bool()> savedJoined;
-    std::function<void(const CWireEvent&)> savedSend;
-    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
-
-void Press(int x, int y) {
-    platform::inject::mouseMove(x, y);
-    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
-}
-void Release(int x, int y) { platform::inject::mouseUp(platform::MouseButton::Left, x, y); }
 
 TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
     SStartupOptions options;
     options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 30;
+    options.frames = 44;
     options.gameFile = "scenarios/1836";
     options.localCountry = 5;
     long pass = 0;
@@ -138,6 +76,9 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
     std::vector<SSent> reformSent;
     int reform = -1, value = -1, levelAfter = -2;
     bool reached = false;
+    int popProvince = 0, popCount = 0, listRows = -2;
+    CObjectId firstPop, shownPop;
+    bool arrows = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -184,13 +125,41 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
             StopRecording();
             if (reform >= 0) levelAfter = CReformsWindow::CurrentLevel(*player, reform);
             shoot("reformed.bmp");
+        } else if (pass == 22) {
+            // A province of the country with pops, its details shown as a
+            // click on the map shows them.
+            for (int id : player->ownedProvinces)
+                if (const CProvince* p = FindProvince(id); p && p->pops.GetCount() > 1) {
+                    popProvince = id;
+                    firstPop = (*p->pops.begin())->GetId();
+                    popCount = p->pops.GetCount();
+                    break;
+                }
+            if (!popProvince) return;
+            SelectProvince(popProvince);
+            player->OpenWindow(5, true);
+        } else if (pass == 24) {
+            if (auto* w = dynamic_cast<CProvinceDetailWindow*>(player->GetWindow(5))) click(*w->population);
+        } else if (pass == 25 || pass == 28) {
+            Release(pressX, pressY);
+        } else if (pass == 27) {
+            shoot("poplist.bmp");
+            auto* w = dynamic_cast<CPopListWindow*>(player->GetWindow(CPopListWindow::kId));
+            listRows = w ? w->RowCount() : -1;
+            if (CPopListRow* row = w ? w->RowOf(firstPop) : nullptr) click(*row->face);
+        } else if (pass == 30) {
+            shoot("popinfo.bmp");
+            if (auto* w = dynamic_cast<CPopInfoWindow*>(player->GetWindow(CPopInfoWindow::kId))) {
+                shownPop = w->GetSubject();
+                arrows = w->HasArrows();
+            }
             reached = true;
         }
     };
     ASSERT_EQ(GameMain(options), 0);
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
     EXPECT_EQ(opened, (std::vector<int>{CCountryWindow::kId, CPoliticsWindow::kId, CSocialReformsWindow::kId,
-                                        CSocialReformsWindow::kId}));
+                                        CSocialReformsWindow::kId, CPopListWindow::kId, CPopInfoWindow::kId}));
     ASSERT_GE(reform, 0) << "a social reform level could be taken";
     // The social reforms' messages in window order: minimum wages 375,
     // workhours 374, then 376 to 379.
@@ -206,13 +175,21 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(levelAfter, value) << "the machine that runs the simulation executed it";
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"overview.bmp", "politics.bmp", "social.bmp", "reformed.bmp"})
+        for (const char* name : {"overview.bmp", "politics.bmp", "social.bmp", "reformed.bmp", "poplist.bmp", "popinfo.bmp"})
             std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
                                        std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(shots.size(), 4u);
+    ASSERT_EQ(shots.size(), 6u);
     EXPECT_GT(Differ(shots[0], shots[1]), 1000) << "the politics window replaced the overview";
     EXPECT_GT(Differ(shots[1], shots[2]), 1000) << "the social reforms replaced the politics window";
     EXPECT_GT(Differ(shots[2], shots[3]), 20) << "the level taken shows";
+    // The province's pops listed, and the first one's information window
+    // opened from its row, with the arrows through the province's pops.
+    ASSERT_NE(popProvince, 0) << "the country has a province with pops";
+    EXPECT_EQ(listRows, popCount);
+    EXPECT_EQ(shownPop, firstPop);
+    EXPECT_TRUE(arrows);
+    EXPECT_GT(Differ(shots[3], shots[4]), 1000) << "the pop list replaced the social reforms";
+    EXPECT_GT(Differ(shots[4], shots[5]), 1000) << "the pop's window replaced the list";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Opening and leaving the country overview (which computes the scores it
-// shows), the politics windows, the rankings and the vassal window changes
+// shows), the politics windows, the rankings, the vassal window and the pop
+// windows (fed the loop tick, which checks every conversion) changes
 // nothing of the game: two 30-day runs of the small world from one seed, one
 // of which opens each of them every day (and draws it), end in the same save
 // byte for byte.
@@ -9,13 +10,17 @@
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "core/ZUEvent.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
+#include "screen/MapView.h"
 #include "screen/PanelWindow.h"
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
 #include "world/Country.h"
+#include "world/Pop.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -47,6 +52,28 @@ protected:
                     player->GetWindow(id)->Draw(0);
                     ++opened;
                 }
+                // The pop list of an owned province and its first pop, each
+                // fed the loop tick as the screen does every frame.
+                const CProvince* province = nullptr;
+                for (int id : player->ownedProvinces)
+                    if (const CProvince* p = FindProvince(id); p && !p->pops.IsEmpty()) {
+                        province = p;
+                        break;
+                    }
+                if (province) {
+                    SelectProvince(province->number);
+                    CCatalogueEvent tick(26, kGameId);
+                    player->OpenWindow(39, true);
+                    player->GetWindow(39)->HandleEvent(&tick);
+                    player->GetWindow(39)->Draw(0);
+                    const CObjectId pop = (*province->pops.begin())->GetId();
+                    player->SetSubject(pop.type, pop.id);
+                    player->OpenWindow(40, true);
+                    player->GetWindow(40)->HandleEvent(&tick);
+                    player->GetWindow(40)->Draw(0);
+                    opened += 2;
+                    DeselectProvince();
+                }
                 player->OpenWindow(0, true);
             };
         SHeadlessRunResult result;
@@ -64,7 +91,7 @@ TEST_F(CountryWindowsRun, OpeningTheWindowsEveryDayLeavesTheGameAsItWas) {
     const std::string plain = Run(false, opened);
     EXPECT_EQ(opened, 0);
     const std::string withWindows = Run(true, opened);
-    EXPECT_EQ(opened, 210) << "the local player's country played in both runs";
+    EXPECT_EQ(opened, 270) << "the local player's country played in both runs";
     ASSERT_GT(plain.size(), 10000u);
     EXPECT_TRUE(plain == withWindows);
 }

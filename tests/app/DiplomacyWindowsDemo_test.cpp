@@ -3,7 +3,9 @@
 // country's province is clicked through the platform injector and its
 // actions are listed; the war declaration's row asks for confirmation in
 // the popup, and OK posts the declaration, which this machine, running the
-// simulation, executes. Each step's screenshot is checked. Headless, and in
+// simulation, executes; once the war stands, suing for peace opens the
+// peace offer window toward the new enemy. Each step's screenshot is
+// checked. Headless, and in
 // a window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowsDemo.h"
 #include "ai/AIPrefs.h"
 #include "app/Startup.h"
 #include "core/CommandEvents.h"
@@ -28,38 +31,18 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "military/DiplomaticAction.h"
+#include "military/War.h"
 #include "windows/DiplomacyWindow.h"
+#include "windows/PeaceOfferWindow.h"
 #include "world/Country.h"
 #include "world/Province.h"
 
 namespace {
 
-struct SSent {
-    int id;
-    CObjectId recipient;
-    std::vector<uint8_t> payload;
-    int32_t Int(int offset) const {
-        int32_t v = 0;
-        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
-        return v;
-    }
-};
+using namespace demo;
 
-// The screenshot's pixels of a rectangle, and how many differ between two.
-std::vector<uint16_t> Shot(int x0, int y0, int x1, int y1) {
-    const platform::Surface& front = platform::display().frontBuffer();
-    std::vector<uint16_t> pixels;
-    for (int y = y0; y < y1 && y < front.height(); ++y)
-        for (int x = x0; x < x1 && x < front.width(); ++x) pixels.push_back(front.pixel16(x, y));
-    return pixels;
-}
-int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
-class DiplomacyWindowsDemo : public ::testing::Test {
+class DiplomacyWindowsDemo : public WindowsDemoTest {
 protected:
     void TearDown() override {
         SetGameLoadedObserver(nullptr);
@@ -69,50 +52,7 @@ protected:
         SetLoadingOverlayFactory(nullptr);
         ResetMessageHooks();
     }
-    // Runs `step` with the wire copies this machine sends recorded.
-    std::vector<SSent> Sending(const std::function<void()>& step) {
-        CMessageHooks& hooks = MessageHooks();
-        auto joined = hooks.isSessionJoined;
-        auto send = hooks.sendWire;
-        std::vector<SSent> sent;
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [&sent](const CWireEvent& wire) {
-            const uint8_t* p = wire.GetPayload();
-            sent.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
-        };
-        step();
-        GetScheduler().RunDue();
-        GetScheduler().FlushOutgoing();
-        hooks.isSessionJoined = joined;
-        hooks.sendWire = send;
-        return sent;
-    }
-    void StartRecording(std::vector<SSent>& into) {
-        CMessageHooks& hooks = MessageHooks();
-        savedJoined = hooks.isSessionJoined;
-        savedSend = hooks.sendWire;
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [&into](const CWireEvent& wire) {
-            const uint8_t* p = wire.GetPayload();
-            into.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
-        };
-    }
-    void StopRecording() {
-        GetScheduler().FlushOutgoing();
-        MessageHooks().isSessionJoined = savedJoined;
-        MessageHooks().sendWire = savedSend;
-    }
-    std::function<bool()> savedJoined;
-    std::function<void(const CWireEvent&)> savedSend;
-    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
-
-void Press(int x, int y) {
-    platform::inject::mouseMove(x, y);
-    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
-}
-void Release(int x, int y) { platform::inject::mouseUp(platform::MouseButton::Left, x, y); }
-
 
 // A country the player may declare war on, with a capital.
 bool Declarable(const CCountry& player, const CCountry* c) {
@@ -139,7 +79,7 @@ bool FindForeignPoint(const CCountry& player, int& province, int& sx, int& sy) {
 TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     SStartupOptions options;
     options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 60;
+    options.frames = 80;
     options.gameFile = "scenarios/1836";
     options.localCountry = 9;
     long pass = 0;
@@ -147,9 +87,11 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     CCountry* target = nullptr;
     int targetIndex = -1; // kept while the game runs: its countries go with it
     int province = 0, sx = 0, sy = 0, okX = 0, okY = 0;
-    std::vector<uint16_t> opened, targeted, popup, declared;
+    std::vector<uint16_t> opened, targeted, popup, declared, peace;
     std::vector<SSent> sent;
     bool listed = false, asked = false, atWar = false, reached = false;
+    long peaceOpenedAt = 0;
+    bool peaceShown = false, peaceOnWar = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -198,6 +140,21 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
             atWar = r && (r->atWar || r->warPending);
             declared = Shot(0, 0, 800, 700);
             reached = true;
+        } else if (pass > 25 && !peaceOpenedAt && w && targetIndex > 0) {
+            // Once the declared war stands, the diplomacy window sues for
+            // peace toward the enemy.
+            CCountry* enemy = GetCountryByIndex(targetIndex);
+            if (enemy && player->GetRelationTable()->FindWarWith(targetIndex)) {
+                player->OpenWindow(CDiplomacyWindow::kId, false);
+                w->RunAction(enemy, DIP_SUE_FOR_PEACE);
+                peaceOpenedAt = pass;
+            }
+        } else if (peaceOpenedAt && pass == peaceOpenedAt + 2) {
+            peaceShown = player->GetCurrentWindowId() == CPeaceOfferWindow::kId;
+            auto* pw = dynamic_cast<CPeaceOfferWindow*>(player->GetWindow(CPeaceOfferWindow::kId));
+            peaceOnWar = pw && pw->target == targetIndex && pw->Offer() != nullptr;
+            peace = Shot(0, 0, 244, 700);
+            platform::writeBmp24("peace.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
         }
     };
     ASSERT_EQ(GameMain(options), 0);
@@ -218,8 +175,12 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     EXPECT_EQ(setup->Int(CWarEvent::kCountryOffset), 9);
     EXPECT_EQ(setup->Int(CWarEvent::kEnemyOffset), targetIndex);
     EXPECT_GT(Differ(popup, declared), 500) << "the popup went away";
+    ASSERT_NE(peaceOpenedAt, 0) << "the war stood before the run ended";
+    EXPECT_TRUE(peaceShown) << "suing for peace opened the peace offer window";
+    EXPECT_TRUE(peaceOnWar) << "the window shows the war with the enemy";
+    EXPECT_GT(Differ(targeted, peace), 500) << "the peace offer window replaced the diplomacy window";
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"diplomacy.bmp", "confirm.bmp"})
+        for (const char* name : {"diplomacy.bmp", "confirm.bmp", "peace.bmp"})
             std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
                                        std::filesystem::copy_options::overwrite_existing);
 }

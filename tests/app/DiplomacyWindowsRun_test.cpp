@@ -1,9 +1,10 @@
 // The diplomacy window and the windows it opens only look: 30 game days of
 // the small world from one seed, played by the local human, end in the same
 // save whether or not the diplomacy window is opened on a foreign country
-// (its actions listed), the alliance offer and colony stop windows toward
-// it, each drawn, fed a mouse move, a day and a loop tick, asked for its
-// tooltips and left again each day.
+// (its actions listed), the alliance offer, colony stop and negotiation
+// windows toward it and the peace offer window toward an enemy (the same
+// country when the player has none), each drawn, fed a mouse move, a day
+// and a loop tick, asked for its tooltips and left again each day.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,8 +22,10 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "military/Relation.h"
 #include "world/Province.h"
 #include "windows/DiplomacyWindow.h"
+#include "windows/PeaceOfferWindow.h"
 #include "world/Country.h"
 
 namespace {
@@ -42,17 +45,24 @@ protected:
     session_test::LinkedGameFolder folder;
 };
 
-// The diplomacy window on a foreign province, then the two offer windows
-// toward its owner, drawn and probed.
-void VisitWindows() {
+// The diplomacy window on a foreign province, then the windows it opens
+// toward its owner (the peace offer toward an enemy), drawn and probed.
+// Answers whether the peace offer window stayed open on a war.
+bool VisitWindows() {
     CPlayerCountry* pc = GetPlayerCountry();
-    ASSERT_NE(pc, nullptr);
+    EXPECT_NE(pc, nullptr);
+    if (!pc) return false;
     int foreign = 0;
     for (int id = 1; id <= kProvinceLastId && !foreign; ++id) {
         const CProvince* p = GetProvince(id);
         if (p->IsLand() && p->owner && p->owner != pc) foreign = id;
     }
-    ASSERT_NE(foreign, 0);
+    EXPECT_NE(foreign, 0);
+    if (!foreign) return false;
+    CCountry* enemy = nullptr;
+    for (int c = 1; c < kCountryCount && !enemy; ++c)
+        if (pc->GetRelationTable()->FindWarWith(c)) enemy = GetCountryByIndex(c);
+    bool peaceShown = false;
     // The mouse is put back afterwards: near an edge it would scroll the map.
     int mouseX = 0, mouseY = 0;
     CInputAccess::GetMousePos(mouseX, mouseY);
@@ -60,10 +70,12 @@ void VisitWindows() {
     CSimpleEvent day(23, kGameId);
     CSimpleEvent tick(26, kGameId);
     SelectProvince(foreign);
-    for (int window : {2, 41, 42}) {
+    for (int window : {2, 41, 42, 43, 44}) {
         if (window != 2) pc->diplomacyTarget = GetProvince(foreign)->owner;
+        if (window == CPeaceOfferWindow::kId && enemy) pc->diplomacyTarget = enemy;
         pc->OpenWindow(window, false);
         CPanelWindow* w = pc->GetWindow(pc->GetCurrentWindowId());
+        if (window == CPeaceOfferWindow::kId) peaceShown = pc->GetCurrentWindowId() == window;
         if (auto* diplomacy = dynamic_cast<CDiplomacyWindow*>(w)) {
             EXPECT_EQ(diplomacy->GetTarget(), GetProvince(foreign)->owner);
             EXPECT_NE(diplomacy->GetActionList(), nullptr);
@@ -84,6 +96,7 @@ void VisitWindows() {
     pc->ClearWindowHistory();
     pc->OpenWindow(0, true);
     CInputAccess::SetMousePos(mouseX, mouseY);
+    return peaceShown;
 }
 
 TEST_F(DiplomacyWindowsRun, OpeningEveryWindowEachDayChangesNothingSaved) {
@@ -96,16 +109,19 @@ TEST_F(DiplomacyWindowsRun, OpeningEveryWindowEachDayChangesNothingSaved) {
         options.saveAtEnd = "run.zug";
         options.report = nullptr;
         options.localCountry = kCountry;
-        long visited = 0;
+        long visited = 0, peaceDays = 0;
         if (visit)
-            options.afterDay = [&visited] {
-                VisitWindows();
+            options.afterDay = [&visited, &peaceDays] {
+                peaceDays += VisitWindows();
                 ++visited;
             };
         SHeadlessRunResult result;
         ASSERT_EQ(RunHeadlessGame(options, &result), 0);
         EXPECT_EQ(result.days, 30);
         EXPECT_EQ(visited, visit ? 30 : 0);
+        // The scenario puts the player at war: the peace window stays open
+        // on its enemy every day.
+        EXPECT_EQ(peaceDays, visit ? 30 : 0);
         saves.push_back(folder.dir.read("run.zug"));
     }
     ASSERT_GT(saves[0].size(), 10000u);

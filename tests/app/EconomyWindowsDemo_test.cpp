@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowsDemo.h"
 #include "ai/AIPrefs.h"
 #include "app/Startup.h"
 #include "app/ProgramHooks.h"
@@ -39,90 +40,14 @@
 
 namespace {
 
-struct SSent {
-    int id;
-    CObjectId recipient;
-    std::vector<uint8_t> payload;
-    float Float(int offset) const {
-        float v = 0;
-        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
-        return v;
-    }
-    int32_t Int(int offset) const {
-        int32_t v = 0;
-        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
-        return v;
-    }
-};
+using namespace demo;
 
-// The screenshot's pixels of a rectangle, and how many differ between two.
-std::vector<uint16_t> Shot(int x0, int y0, int x1, int y1) {
-    const platform::Surface& front = platform::display().frontBuffer();
-    std::vector<uint16_t> pixels;
-    for (int y = y0; y < y1 && y < front.height(); ++y)
-        for (int x = x0; x < x1 && x < front.width(); ++x) pixels.push_back(front.pixel16(x, y));
-    return pixels;
-}
-int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
-class EconomyWindowsDemo : public ::testing::Test {
+class EconomyWindowsDemo : public WindowsDemoTest {
 protected:
     void TearDown() override {
         UninstallProgramHooks();
     }
-    // Runs `step` with the wire copies this machine sends recorded.
-    std::vector<SSent> Sending(const std::function<void()>& step) {
-        CMessageHooks& hooks = MessageHooks();
-        auto joined = hooks.isSessionJoined;
-        auto send = hooks.sendWire;
-        std::vector<SSent> sent;
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [&sent](const CWireEvent& wire) {
-            const uint8_t* p = wire.GetPayload();
-            sent.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
-        };
-        step();
-        GetScheduler().RunDue();
-        GetScheduler().FlushOutgoing();
-        hooks.isSessionJoined = joined;
-        hooks.sendWire = send;
-        return sent;
-    }
-    void StartRecording(std::vector<SSent>& into) {
-        CMessageHooks& hooks = MessageHooks();
-        savedJoined = hooks.isSessionJoined;
-        savedSend = hooks.sendWire;
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [&into](const CWireEvent& wire) {
-            const uint8_t* p = wire.GetPayload();
-            into.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
-        };
-    }
-    void StopRecording() {
-        GetScheduler().FlushOutgoing();
-        MessageHooks().isSessionJoined = savedJoined;
-        MessageHooks().sendWire = savedSend;
-    }
-    std::function<bool()> savedJoined;
-    std::function<void(const CWireEvent&)> savedSend;
-    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
-
-const SSent* Find(const std::vector<SSent>& sent, int id) {
-    for (const SSent& s : sent)
-        if (s.id == id) return &s;
-    return nullptr;
-}
-
-void Press(int x, int y) {
-    platform::inject::mouseMove(x, y);
-    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
-}
-void Release(int x, int y) { platform::inject::mouseUp(platform::MouseButton::Left, x, y); }
 
 TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
     SStartupOptions options;

@@ -324,7 +324,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                            "--game-speed", "7",
                            "--save",       "end.zug",
                            "--order",      "2 tax 0.5 0.4 0.3",
-                           "--order",      "3 tariff -0.5",
+                           "--order",      "3 tariff -0.2",
                            "--order",      "4 maintenance 0.6 0.7",
                            "--order",      "5 forge-tax 6 0.9 0.9 0.9",
                            "--order",      "5 forge-factory 25 " + std::to_string(clientProvince),
@@ -373,7 +373,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     expect(fields(lastValues(host, kHostCountry)),
            {0.1f, 0.2f, 0.3f, 0.25f, 0.4f, 0.3f, 0.2f, 0.1f, 1.0f, 1.0f});
     expect(fields(lastValues(host, kClientCountry)),
-           {0.5f, 0.4f, 0.3f, -0.5f, -9.0f, -9.0f, -9.0f, -9.0f, 0.6f, 0.7f});
+           {0.5f, 0.4f, 0.3f, -0.2f, -9.0f, -9.0f, -9.0f, -9.0f, 0.6f, 0.7f});
     // The three forged requests were dropped and logged on the host.
     EXPECT_GE(host.matching("^log Dropped").size(), 3u) << host.dump();
     EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();

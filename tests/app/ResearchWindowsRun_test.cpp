@@ -9,6 +9,7 @@
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
+#include "core/EventClasses.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "screen/PanelWindow.h"
@@ -44,6 +45,12 @@ protected:
                 if (!player) return;
                 for (int id : {23, 24, 25, 26, 27, 28, 29, 30, 31, 37}) {
                     player->OpenWindow(id, true);
+                    // The military overview also takes a tick, which checks
+                    // its rows against the country's units.
+                    if (id == 26) {
+                        CCatalogueEvent tick(26, kGameId);
+                        player->GetWindow(id)->HandleEvent(&tick);
+                    }
                     player->GetWindow(id)->Draw(0);
                     ++opened;
                 }

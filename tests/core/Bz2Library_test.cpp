@@ -85,6 +85,28 @@ TEST_F(Bz2, DamagedOrCutCopiesFailAndLeaveTheSaveAlone) {
     }
 }
 
+TEST_F(Bz2, ExpansionStopsAtItsSizeCap) {
+    // A megabyte of zeros packs into a few dozen bytes.
+    const std::string zeros(1 << 20, '\0');
+    struct Case {
+        const char* name;
+        uint64_t cap;
+        bool expands;
+    };
+    const Case cases[] = {{"cap below the size", zeros.size() - 1, false},
+                          {"cap at the size", zeros.size(), true},
+                          {"no cap", UINT64_MAX, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("bomb.zug", zeros);
+        ASSERT_TRUE(lib.CompressSave("bomb", false));
+        dir.write("bomb.zug", "the previous save");
+        EXPECT_EQ(lib.DecompressSave("bomb", c.cap), c.expands);
+        EXPECT_EQ(dir.read("bomb.zug").size(), c.expands ? zeros.size() : 17u);
+        EXPECT_FALSE(fs::exists(dir / "bomb.zug.tmp"));
+    }
+}
+
 TEST_F(Bz2, MissingFilesFail) {
     EXPECT_FALSE(lib.CompressSave("nothing", false));
     EXPECT_FALSE(fs::exists(dir / "nothing.bz2"));

@@ -120,13 +120,18 @@ TEST_F(FrontEndTest, TheBackStackDropsItsOldestWhenFullAndAnEmptyOneGoesToTheMen
     EXPECT_NE(dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen()), nullptr);
 }
 
-TEST_F(FrontEndTest, TheStandInsOfLaterScreensGoBackAtOnce) {
+TEST_F(FrontEndTest, MultiplayerLeadsToTheConnectionScreenAndTheStandInsGoBackAtOnce) {
     frontEnd->ShowScreen(kScreenMainMenu);
     PassGuard();
     auto* menu = dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen());
     auto [x, y] = Centre(*menu->buttons[1]);
     Click(x, y);
     EXPECT_EQ(frontEnd->currentScreen, kScreenConnection);
+    frontEnd->HandleEvent(Input(kInputMouseMove).get());
+    EXPECT_EQ(frontEnd->currentScreen, kScreenConnection);
+    // The lobby's stand-in goes back at once.
+    frontEnd->ShowScreen(kScreenLobby);
+    frontEnd->PushBack(kScreenMainMenu);
     frontEnd->HandleEvent(Input(kInputMouseMove).get());
     EXPECT_EQ(frontEnd->currentScreen, kScreenMainMenu);
 }

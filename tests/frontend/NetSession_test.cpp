@@ -14,6 +14,7 @@
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "frontend/GameFileTransfer.h"
 #include "frontend/NetAccess.h"
 #include "platform/Files.h"
 #include "session/VersionRecord.h"
@@ -615,4 +616,61 @@ TEST_F(NetSessionTest, ADroppedPlayerLearnsItAndGroupsReachTheirMembers) {
     Messages hostSaw = PollUntil(host, 0);
     EXPECT_EQ(host.playerCount, 2);
     EXPECT_EQ(host.players[1].name, "Bert");
+}
+
+// The game file transfer over a real session: the header and the chunks
+// pass the client's receive checks as the host's, the acknowledgements the
+// host's as the client's own, and the file arrives whole.
+TEST_F(NetSessionTest, AGameFileTravelsChunkByChunkBetweenTwoMachines) {
+    halbrent::test::TempDir dir;
+    platform::setGameFolder(dir.path());
+    std::string bytes;
+    for (int i = 0; i < 3 * 2048 + 5; ++i) bytes += static_cast<char>(i * 7 % 251);
+    dir.write("scenarios/host.zug", bytes);
+    dir.write("scenarios/save games/old.zug", "");
+
+    CNetSession& host = Add();
+    ASSERT_TRUE(host.Host("Host"));
+    CNetSession& anna = Add();
+    ASSERT_EQ(JoinLoopback(anna, "Anna"), 0);
+    PollUntil(host, 7);
+    ASSERT_TRUE(host.RefreshPlayers());
+    Flush(host);
+    for (const auto& m : PollUntil(anna, 8, 2))
+        if (m->GetId() == 8) anna.OnPlayerData(*m);
+    anna.RefreshPlayers();
+    ASSERT_EQ(anna.localIndex, 1);
+
+    CGameFileReceiver receiver;
+    receiver.Expect("scenarios\\save games\\got");
+    Act(host);
+    auto sender = std::make_unique<CGameFileSender>("scenarios\\host", 1, false);
+    Flush(host);
+    int chunks = 0, done = 0;
+    ASSERT_TRUE(halbrent::test::PumpUntil(
+        [&] {
+            // One scheduler serves both machines here: the host's own
+            // message 7 may come out on either side.
+            for (auto& m : PollInto(anna)) {
+                chunks += m->GetId() == 273;
+                done += m->GetId() == 7;
+                Act(anna);
+                receiver.HandleEvent(m.get());
+            }
+            Flush(anna);
+            for (auto& m : PollInto(host)) {
+                done += m->GetId() == 7;
+                Act(host);
+                if (sender && sender->HandleEvent(m.get()) == 1) sender.reset();
+            }
+            Flush(host);
+        },
+        [&] { return !sender && done == 1; }, 10000))
+        << "chunks " << chunks << ", sent " << (sender ? sender->bytesSent : -1) << ", received "
+        << receiver.bytesReceived << "\n"
+        << ::testing::PrintToString(logs);
+    EXPECT_EQ(chunks, 4);
+    EXPECT_TRUE(receiver.lastComplete);
+    EXPECT_EQ(dir.read("scenarios/save games/got.zug"), bytes);
+    platform::setGameFolder({});
 }

@@ -1,8 +1,11 @@
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "UnitFixture.h"
 #include "core/EventFactory.h"
+#include "core/MessageHooks.h"
+#include "core/Scheduler.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
 #include "military/LeaderTraits.h"
@@ -478,6 +481,49 @@ TEST_F(DivisionTest, ApplyLossesBroadcastsAndClears) {
     d->ApplyLosses(0);
     EXPECT_FLOAT_EQ(d->strength, 96.0f);
     EXPECT_FLOAT_EQ(d->pendingStrengthLoss, 4.0f);
+}
+
+// Experience is gained only where the rounds are fought; 283 carries the
+// result so another machine, which never fights the round, holds the same.
+TEST_F(DivisionTest, TheLossMessageCarriesTheExperienceToTheOtherMachines) {
+    CCountry* owner = Country(1);
+    CArmy* army = MakeArmy(owner, 0);
+    CDivision* d = army->divisions.First()->value;
+
+    std::vector<std::unique_ptr<CWireEvent>> sent;
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [&sent](const CWireEvent& wire) {
+        sent.push_back(CWireEvent::FromWire(wire.GetBuffer(), wire.GetDatagramSize()));
+    };
+    d->experience = 3.25f;
+    d->pendingStrengthLoss = 1.0f;
+    d->ApplyLosses(0);
+    GetScheduler().FlushOutgoing();
+    MessageHooks().isSessionJoined = nullptr;
+    MessageHooks().sendWire = nullptr;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FLOAT_EQ(d->experience, 3.25f) << "the host's own copy changes nothing";
+
+    // The client's division has not gained: the received copy brings it level.
+    d->experience = 0.0f;
+    std::unique_ptr<CZUEvent> received = CreateEventFromWire(*sent[0]);
+    ASSERT_TRUE(received);
+    d->HandleMessage(received.get());
+    EXPECT_FLOAT_EQ(d->experience, 3.25f);
+
+    // A copy without the flag, or with a value no division can hold, leaves
+    // the experience alone.
+    struct Case { int flag; float value; } cases[] = {
+        {0, 7.0f}, {2, 7.0f}, {1, -1.0f}, {1, std::nanf("")}, {1, INFINITY},
+    };
+    for (const Case& c : cases) {
+        d->experience = 2.0f;
+        std::unique_ptr<CZUEvent> m(LossMessage(*d, 0.0f, 0.0f, 0));
+        m->SetFloat(kLossesExperienceOffset, c.value);
+        m->SetInt(kLossesExperienceFlagOffset, c.flag);
+        d->HandleMessage(m.get());
+        EXPECT_FLOAT_EQ(d->experience, 2.0f) << "flag " << c.flag << " value " << c.value;
+    }
 }
 
 TEST_F(DivisionTest, AttritionPercent) {

@@ -110,6 +110,15 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\button area\\btn_plus_small.bmp", 24, 14, 4, 56, 14},
     {"gfx\\interface\\button area\\btn_slider.bmp", 24, 10, 4, 40, 18},
     {"gfx\\interface\\sprite_slider.bmp", 24, 0, 1, 0, 0},
+    // The game screen's tools: the options menu's background and buttons,
+    // the volume sliders' arrows, the hint window's check box and the go-to
+    // box's panel.
+    {"gfx\\settings\\setupscreen_bg.bmp", 24, 0, 1, 360, 440},
+    {"GFX\\interface\\frontend\\btn_frontend_big.bmp", 24, 220, 4, 880, 30},
+    {"gfx\\interface\\button area\\btn_minus.bmp", 24, 18, 4, 72, 18},
+    {"gfx\\interface\\button area\\btn_plus.bmp", 24, 18, 4, 72, 18},
+    {"gfx\\interface\\btn_kryssruta_small.bmp", 24, 14, 4, 56, 14},
+    {"gfx\\interface\\searchpanel.bmp", 24, 0, 1, 600, 64},
     // The game screen: the side frames of the 768-high layout (244 wide),
     // the top bar and its icons, the alert strip, the markers, the history
     // header, the unit-list sprites, the goods strips and the pictures of

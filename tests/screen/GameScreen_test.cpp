@@ -441,13 +441,11 @@ TEST(PlayerCountry, TheProvinceTraceIsWrittenOnlyWithTheConsoleSwitch) {
 TEST(PlayerCountry, AWinnerFromTheWireIsCheckedBeforeUse) {
     ScreenBench bench;
     std::vector<int> winners;
-    ScreenParts().gameEnd = [&](CZUEvent* m) {
-        winners.push_back(m->GetInt(20));
-        return 3;
-    };
     for (int w : {-1, ScreenBench::kPlayer, 4000, -7}) {
+        bench.player->winner = 99;
         CValueEvent m(75, kGameId, w);
         EXPECT_EQ(bench.player->HandleEvent(&m), 3);
+        if (bench.player->winner != 99) winners.push_back(bench.player->winner);
     }
     EXPECT_EQ(winners, (std::vector<int>{-1, ScreenBench::kPlayer}));
 }

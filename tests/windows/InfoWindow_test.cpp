@@ -4,6 +4,7 @@
 #include "military/UnitFixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "../gfx/GfxTest.h"
 #include "core/LayerList.h"
@@ -256,9 +257,27 @@ TEST_F(WindowScreenTest, TheOccupationLineAndThePopCounts) {
     EXPECT_EQ(base->lastPopCounts[9], 1);
     EXPECT_EQ(base->lastPopCounts[0], 1);
     EXPECT_EQ(base->lastPopCounts[5], 0);
-    // The swatch recolours its own copy only.
-    base->DrawColourSwatch(20, 300, CGfxAccess::PackColor(255, 0, 0));
+    // The swatch recolours its own copy only, and each swatch shows its own
+    // colour: a row of them (as the share lines draw) differs swatch by swatch.
+    const uint16_t colours[3] = {CGfxAccess::PackColor(255, 0, 0), CGfxAccess::PackColor(0, 0, 255),
+                                 CGfxAccess::PackColor(0, 200, 100)};
+    for (int i = 0; i < 3; ++i) base->DrawColourSwatch(20, 300 + 20 * i, colours[i]);
     EXPECT_NE(base->swatch->GetImage(), base->swatchSource->GetImage());
+    uint8_t* pixels = BackImage->Lock();
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int px, int py) {
+        uint16_t v;
+        std::memcpy(&v, pixels + static_cast<size_t>(py) * BackImage->pitch + 2 * px, 2);
+        return v;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(at(22, 302 + 20 * i), colours[i]) << "swatch " << i;
+        EXPECT_NE(at(20, 300 + 20 * i), colours[i]) << "the frame stays";
+    }
+    BackImage->Unlock();
+    // The shared picture itself is never filled.
+    CSprite fresh("gfx\\interface\\color.bmp");
+    EXPECT_TRUE(fresh.GetImage()->IsTransparentAt(2, 2));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // completion date, and OK posting one order per unit with its own id (as
 // the host and as a client).
 #include "EconomyBench.h"
+#include "GoldenCrop.h"
 
 #include <set>
 
@@ -30,7 +31,7 @@ constexpr int kMinor = 40;
 // (soldiers of the minor culture); it may build infantry and cavalry.
 class BuildBench : public EconomyBench {
 public:
-    explicit BuildBench(Role role = kHost, bool models = true) : EconomyBench(role) {
+    explicit BuildBench(Role role = kHost, bool models = true, int format = 0) : EconomyBench(role, format) {
         MessageHooks().currentDate = [] { return &kToday; };
         ResetObjectIds(kNullId, 0);
         if (models) WorldUnitModels().Load();
@@ -218,6 +219,22 @@ TEST(UnitBuildWindow, ClosingClearsTheBuildProvinceWhoseSoldiersAreListedFirst) 
     EXPECT_EQ(BuildBench::Entries(*w.HomeList()).front().first, 30);
     bench.player->OpenWindow(23, false);
     EXPECT_EQ(bench.player->buildProvince, 0);
+}
+
+// The cost panel of two regiments of infantry: its frame and caption, the
+// price's icons and amounts.
+TEST(UnitBuildGoldens, TheCostPanel) {
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        BuildBench bench(EconomyBench::kHost, true, format);
+        CUnitBuildWindow& w = bench.Open(CUnitBuildWindow::kArmyId);
+        w.count = 2;
+        BackImage->Fill(0);
+        w.Draw(0);
+        const char* suffix = format == 0 ? "_565" : "_555";
+        wintest::ExpectGolden(std::string("unit_build_cost") + suffix,
+                              wintest::Crop(w.x + 16, w.y + 432, w.x + 16 + 214, w.y + 432 + 95));
+    }
 }
 
 } // namespace

@@ -177,7 +177,13 @@ std::string DefaultFile() {
          "    max_attack_odds = 3.0\n    reinforce_odds = 1.0\n    withdraw_odds = 0.5\n    recklessness = 1\n"
          "    distrib_vs_ai = defensive\n    distrib_vs_human = defensive\n    enemy_handicap = { }\n"
          "    state_multiplier = { }\n}\n";
-    s += "construction = {\n    fortress = { }\n    fort_borders = { }\n    fortress_pref = 1.0\n"
+    // Every country that names no fort provinces of its own may fortify
+    // its first border province.
+    std::string forts;
+    if (g_Lists)
+        for (const auto& [country, provinces] : g_Lists->border)
+            if (!provinces.empty()) forts += " " + std::to_string(provinces.front()) + " = 1.000";
+    s += "construction = {\n    fortress = {" + forts + " }\n    fort_borders = { }\n    fortress_pref = 1.0\n"
          "    railroad_pref = 10.0\n    colonize_pref = 2.0\n    factory_pref = 7.0\n}\n";
     s += "railroad = {\n    max = 5\n    target = { }\n}\n";
     s += "flags = { }\n";
@@ -220,9 +226,10 @@ std::string CountryFile(int c) {
         s += "military = {\n    relative_build_scheme = no\n    infantry = 80\n    cavalry = 10\n    dragoon = 10\n"
              "    line = 5\n    fast = 15\n    transport = 80\n}\n";
         s += "front = {\n    withdraw_odds = 0.8\n    recklessness = 0\n    distrib_vs_ai = defensive\n}\n";
-        // Every other neutral country stays out of the race for colonies.
+        // Every other neutral country stays out of the race for colonies;
+        // the neutral ones weigh forts above factories and railroads.
         s += MapStatements(c, c % 6 != 4,
-                           "    fort_borders = { " + Tag(c + 1) + ", " + Tag(c + 3) + " }\n    fortress_pref = 2.5\n");
+                           "    fort_borders = { " + Tag(c + 1) + ", " + Tag(c + 3) + " }\n    fortress_pref = 12.0\n");
         if (c % 6 == 4) s += "colony = {\n    size = 0\n}\n";
         s += "reform = {\n    voting_rights = { 2.0, 1.5, 1.0, 0.5, 0.2 }\n    health_care = { 0.5 1.0 1.5 2.0 2.5 }\n}\n";
         s += "factory = {\n    cement_factory = 2.0\n}\n";

@@ -1,5 +1,5 @@
-// Placeholder art and texts of the country overview and the politics
-// windows: the small graph background, the section icons, the research
+// Placeholder art and texts of the country overview, the politics and the
+// pop windows: the small graph background, the section icons, the research
 // progress bar and every text key these windows show.
 #include <cstdlib>
 #include <string>
@@ -202,7 +202,7 @@ void WriteCountryWindowArt(const worldgen::Writer& w) {
         {"REFORM_COST_IRO", "Costs %.0f at once"},
         {"REFORM_MONTHLY_COST_IRO", ", then %.2f a month"},
         {"RAD_SOCIAL_REFORMS", "Social reforms take effect for every pop of the country."},
-        {"CURRENT_REFORM", "Today's effect:\n"},
+        {"CURRENT_REFORM", "Today's effect:\\n"},
     };
     for (const auto& t : reformTexts) worldgen::addText("newtext.csv", t[0], t[1]);
 
@@ -246,6 +246,55 @@ void WriteCountryWindowArt(const worldgen::Writer& w) {
         {"WORKH_8", "8 hours"},
     };
     for (const auto& t : names) worldgen::addText("newtext.csv", t[0], t[1]);
+
+    // The pop list and the pop information window.
+    const char* popTexts[][2] = {
+        {"POPLISTOVERVIEW", "Pops of %s"},
+        {"POPINFO", "Pop"},
+        {"PI_SUPPLIES", "Supplies"},
+        {"PL_CONVERT_ARISTOCRATS", "To aristocrats"},
+        {"PL_CONVERT_OFFICERS", "To officers"},
+        {"PL_CONVERT_CLERGYMEN", "To clergymen"},
+        {"PL_CONVERT_CAPITALISTS", "To capitalists"},
+        {"PL_CONVERT_CLERKS", "To clerks"},
+        {"PL_CONVERT_CRAFTSMEN", "To craftsmen"},
+        {"PL_CONVERT_SOLDIERS", "To soldiers"},
+        {"PL_CONVERT_FARMERS", "To farmers"},
+        {"PL_CONVERT_LABOURERS", "To labourers"},
+        {"PL_CONVERT_SLAVES", "To slaves"},
+        {"PL_DECONVERT_SOLDIER", "Demobilise"},
+        {"SPLIT_BUTTON", "Split"},
+        {"SPLIT_BUTTON_TOOL_TIP_OK", "Split the pop in two"},
+        {"SPLIT_BUTTON_TOOL_TIP_FAIL", "The pop is too small to split"},
+        {"PL_DEMOB_IRO_1", "Send the soldiers home as labourers"},
+        {"PL_DEMOB_IRO_0", "The soldiers cannot be sent home now"},
+        {"PL_NOCOST", "Converting costs nothing"},
+        {"PL_CON_IRO_1", "Converting costs:\n%s"},
+        {"PL_CON_IRO_0", "Converting costs:\n%s"},
+        {"PL_CON_ERR", "\nMissing:\n"},
+        {"PL_CON_NOCONTROL", "We do not control the province"},
+        {"PL_CON_1", "Pacifists raise no soldiers (%s)"},
+        {"PL_CON_2", "Jingoists keep their soldiers (%s)"},
+        {"PL_CON_3", "No new clergy under this religious policy (%s)"},
+        {"PL_CON_4", "Moralists keep their clergy (%s)"},
+        {"PL_CON_5", "No new capitalists under this economic policy (%s)"},
+        {"PL_CON_6", "Capitalists stay under laissez faire (%s)"},
+        {"PL_CON_7", "Their culture lacks full citizenship (%s)"},
+        {"PL_CON_8", "Their culture may not serve (%s)"},
+        {"PI_MIL", "Militancy"},
+        {"PI_CON", "Consciousness"},
+        {"PI_NAT", "Nationality"},
+        {"PI_REL", "Religion"},
+        {"PI_IDE", "Ideology"},
+        {"PI_ISS", "Issues"},
+        {"C_WORK", "Works at"},
+        {"PI_CASH", "Cash"},
+        {"POP_LIFE", "Life needs"},
+        {"POP_EVERY", "Everyday needs"},
+        {"POP_LUXURY", "Luxury needs"},
+        {"UNEMPLOYED", "Unemployed"},
+    };
+    for (const auto& t : popTexts) worldgen::addText("newtext.csv", t[0], t[1]);
 }
 
 } // namespace

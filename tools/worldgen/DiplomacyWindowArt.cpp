@@ -2,6 +2,7 @@
 // opens: the strip of sixteen small diplomatic icons, the confirmation
 // popup's picture, and the text keys of the windows, their lists, the action
 // tooltips and the popup.
+#include <algorithm>
 #include <string>
 
 #include "Bitmaps.h"
@@ -39,7 +40,82 @@ std::string ConfirmPopup() {
     });
 }
 
+bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+
+// The negotiation window's top band: the side not being shown is a dim
+// panel (a click on it switches sides); the shown side is see-through.
+std::string NegotiationBand(bool oursShown) {
+    constexpr int w = 244, h = 90;
+    return TrueColourBitmap(w, h, [=](int x, int y) {
+        const bool theirHalf = x >= w / 2;
+        if (theirHalf != oursShown) return kKey;
+        const int left = theirHalf ? w / 2 : 0;
+        if (Edge(x - left, y, w / 2, h)) return kOutline;
+        return Rgb{120, 104, 94};
+    });
+}
+
+// A button of four frames (normal, hover, pressed, disabled) in a colour,
+// with a mark: an arrow to the right or the left, or a bar.
+std::string MarkedButton(int w, int h, Rgb colour, int mark) {
+    return TrueColourBitmap(4 * w, h, [=](int px, int y) {
+        const int f = px / w, x = px % w;
+        if (Edge(x, y, w, h)) return kOutline;
+        const int dy = y > h / 2 ? y - h / 2 : h / 2 - y;
+        bool on = false;
+        if (mark == 1) on = x >= w / 3 && x - w / 3 <= h / 2 - dy;
+        if (mark == -1) on = x <= 2 * w / 3 && 2 * w / 3 - x <= h / 2 - dy;
+        if (mark == 0) on = dy <= 1 && x > 3 && x < w - 4;
+        if (on) return f == 3 ? Rgb{110, 110, 110} : Rgb{240, 230, 200};
+        if (f == 3) return Rgb{140, 140, 140};
+        const int lift = f == 1 ? 30 : f == 2 ? -30 : 0;
+        auto c = [lift](int v) { return std::clamp(v + lift, 0, 255); };
+        return Rgb{c(colour.r), c(colour.g), c(colour.b)};
+    });
+}
+
+// The peace window's backgrounds: parchment with a dark band for the meter.
+std::string PeaceBackground(bool compose) {
+    constexpr int w = 244, h = 600;
+    return TrueColourBitmap(w, h, [=](int x, int y) {
+        if (Edge(x, y, w, h)) return kOutline;
+        if (compose && y >= 140 && y < 245) return Rgb{84, 70, 62};
+        return Rgb{112, 96, 86};
+    });
+}
+
+// The meter's scale: red for a lost war through grey to green for a won one.
+std::string Heavens() {
+    constexpr int w = 212, h = 40;
+    return TrueColourBitmap(w, h, [](int x, int y) {
+        if (Edge(x, y, w, h)) return kOutline;
+        const int t = 255 * x / (w - 1);
+        return Rgb{255 - t, t, 60 + y};
+    });
+}
+
+// The marker: a white needle with a dark edge, see-through around it.
+std::string PeaceMeter() {
+    constexpr int w = 7, h = 40;
+    return TrueColourBitmap(w, h, [](int x, int) {
+        if (x == 0 || x == w - 1) return kKey;
+        return x == 3 ? Rgb{255, 255, 255} : Rgb{20, 16, 14};
+    });
+}
+
 void WriteDiplomacyWindowArt(const worldgen::Writer& w) {
+    const std::string gi = "gfx\\interface\\";
+    w.file(gi + "bground_neg_a.bmp", NegotiationBand(true), false);
+    w.file(gi + "bground_neg_b.bmp", NegotiationBand(false), false);
+    w.file(gi + "button area\\btn_give_right.bmp", MarkedButton(24, 20, Rgb{70, 120, 60}, 1), false);
+    w.file(gi + "button area\\btn_give_left.bmp", MarkedButton(24, 20, Rgb{70, 120, 60}, -1), false);
+    w.file(gi + "iw_peace.bmp", PeaceBackground(false), false);
+    w.file(gi + "iw_peace2.bmp", PeaceBackground(true), false);
+    w.file(gi + "heavens.bmp", Heavens(), false);
+    w.file(gi + "peace_meter.bmp", PeaceMeter(), false);
+    w.file(gi + "btn_offer.bmp", MarkedButton(50, 30, Rgb{60, 110, 150}, -1), false);
+    w.file(gi + "btn_notribute.bmp", MarkedButton(50, 30, Rgb{150, 150, 150}, 0), false);
+    w.file(gi + "btn_demand.bmp", MarkedButton(50, 30, Rgb{160, 60, 50}, 1), false);
     w.file("gfx\\interface\\small_diplomatic_icons_24_bit.bmp", DiplomaticIcons(), false);
     w.file("gfx\\interface\\dip_confirmpopup.bmp", ConfirmPopup(), false);
     static const char* const texts[][2] = {
@@ -96,6 +172,38 @@ void WriteDiplomacyWindowArt(const worldgen::Writer& w) {
         {"CONTINENT", "Continent"}, {"BTNSENDDEMAND", "Send the demand"},
         {"TREATY_COLONY_STOP", "Stop colonising"},
         {"DIPROL_COLSTOP_CONT", "%s shall found no colonies on this continent"},
+        {"NEGOTIATIONS", "Negotiations"}, {"NEG_ELI", "Eligible"}, {"NEG_DEA", "The deal"},
+        {"NEG_PROV", "Provinces"}, {"NEG_TECH", "Techs"}, {"NEG_COLO", "Claims"},
+        {"NEG_MAKE", "We offer"}, {"NEG_PLACE", "We demand"}, {"NEG_REC", "Receive %s"}, {"NEG_GIV", "Give %s"},
+        {"T_CHANCE", "Chance"}, {"PROVCLAIM", "Claim on %s"},
+        {"NEGROL_OFFER_MONEY", "Offer more money"}, {"NEGROL_WANT_MONEY", "Ask for more money"},
+        {"NEGROL_OFFER_PROVINCES", "Provinces we could give %s"},
+        {"NEGROL_WANT_PROVINCES", "Provinces %s could give us"},
+        {"NEGROL_OFFER_TECH", "Technologies we could give %s"},
+        {"NEGROL_WANT_TECH", "Technologies %s could give us"},
+        {"NEGROL_OFFER_CLAIMS", "Colonial claims we could give %s"},
+        {"NEGROL_WANT_CLAIMS", "Colonial claims %s could give us"},
+        {"NEGROL_CURRENT", "The deal we put to %s"},
+        {"NEGROL_NEGRP", "With research points below zero we cannot take technologies from %s"},
+        {"NEGROL_CHANCE", "The chance that %s accepts"},
+        {"DIPPEACE", "Peace"}, {"PCPROCEED", "Negotiate"}, {"PCANNEX", "Annex"},
+        {"PCAMSG", "%s lies in our hands. We can annex the whole country, or negotiate a peace."},
+        {"ELIGIBLE", "Eligible"}, {"SELECTED", "Selected"}, {"PCSELECTED", "Value"},
+        {"PODEMAND", "Demand"}, {"POOFFER", "Offer"}, {"PONO", "No tribute"},
+        {"PO_SEPARATE", "Separate"}, {"PO_ALLIANCE", "Alliance"},
+        {"PO_HUMILIATE", "Humiliate"}, {"PO_FORCED_DISARMAMENT", "Disarm"},
+        {"PO_MILITARY_ACCESS", "Military access"}, {"PO_SATELLITE", "Satellite"},
+        {"PO_WAR_INDEMNITIES", "War indemnities"},
+        {"PO_HUMIL", "Humiliation costs %d%% of the score"}, {"PO_DISAR", "Disarmament costs %d%% of the score"},
+        {"PO_ACCES", "Military access costs %d%% of the score"},
+        {"PO_MAKSA", "A satellite costs %d%% of the score"},
+        {"PO_INDEM", "War indemnities cost %d%% of the score"},
+        {"PO_CIVCOL", "A colonial war between civilised countries ends without terms"},
+        {"DIPROL_SUEING", "An offer carries no terms"},
+        {"PRESTIGEGAIN", "Prestige: %d"},
+        {"DIPROL_ANNEX0", "Annexes the whole country"}, {"DIPROL_ANNEX2", "We cannot annex them"},
+        {"POROLLDEMPROV", "We demand %s"}, {"POROLLOFFPROV", "We offer %s"},
+        {"POROLLPROV", "%s %s"}, {"POROLLDEMAND", "demanded"}, {"POROLLOFFER", "offered"},
         {"DWMLORD", "My lord"}, {"DWAREYOUSURE1", "Are you sure?"}, {"DWAREYOUSURE2", "This cannot be undone."},
     };
     for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);

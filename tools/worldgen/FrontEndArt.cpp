@@ -120,6 +120,9 @@ void WriteFrontEndArt(const worldgen::Writer& w) {
     w.file(dir + "btn_frontend_big.bmp", FourFrameButton(220, 30), false);
     w.file(dir + "btn_frontend.bmp", FourFrameButton(140, 26), false);
     w.file(dir + "box_options.bmp", Box(460, 280, {205, 151, 73}, {52, 42, 32}), false);
+    w.file(dir + "box_doublesize.bmp", Box(240, 90, {205, 151, 73}, {52, 42, 32}), false);
+    w.file(dir + "box_triplesize.bmp", Box(240, 150, {205, 151, 73}, {52, 42, 32}), false);
+    w.file("gfx\\interface\\chat_line.bmp", Box(750, 4, {205, 151, 73}, {116, 101, 94}), false);
     w.file(dir + "plate.bmp", Box(420, 460, {205, 151, 73}, {44, 36, 28}), false);
     w.file(dir + "scenariomap_frame.bmp",
            TrueColourBitmap(320, 224,
@@ -310,6 +313,26 @@ void AddFrontEndTexts() {
         {"COIW_POP", "Population"},
         {"NP_PROVINCES", "Provinces:"},
         {"EYR_LITERACY", "Literacy"},
+        {"FECONNBTN_IPX", "Local network"},
+        {"FECONNBTN_MIRANET", "Online lobby"},
+        {"FECONNBTN_TCPIP", "Join at an address"},
+        {"FECONN_ENTERNAME", "Your name"},
+        {"FETCPIPXBTN_HOST", "Host"},
+        {"FETCPIPXBTN_JOIN", "Join"},
+        {"FETCPIPX_CHOOSEGAME", "Games on the network"},
+        {"FETCPIPX_IPADDRESS", "Address"},
+        {"FETCP_FAIL", "No connection"},
+        {"FETCP_FAILTEXT", "No game answered at %s."},
+        {"MN_WRONG_VERSION", "The game there runs another version or other data."},
+        {"BZIP_COMPRESSING_FILE_WAIT", "Packing the game file, please wait..."},
+        {"BZIP_COMPRESSION_FAILED", "The game file could not be packed; it is sent as it is."},
+        {"BZIP_DECOMPRESSION_FAILED", "The game file could not be unpacked."},
+        {"BAN_HEADER", "Banned"},
+        {"BAN_TEXT", "The host has banned you from this game."},
+        {"DOWNLOADPERC", "Receiving the game file: %d%%"},
+        {"FESTR_PLAYERS", "Players"},
+        {"FESTR_WAITSCENARIO", "Waiting for the host to choose a game"},
+        {"FEBTN_BAN", "Ban"},
     };
     for (const auto& t : texts)
         worldgen::addText("newtext.csv", t[0], t[1]);

@@ -86,7 +86,8 @@ int AreaOwner(int area, bool small) {
 }
 
 // One pop block: its id, a culture and religion of its country, a type.
-std::string Pop(int id, int type, int culture, int religion, worldgen::Random& rnd) {
+// restless: the lower classes (clerks to labourers) carry 4.5 more militancy.
+std::string Pop(int id, int type, int culture, int religion, worldgen::Random& rnd, bool restless = false) {
     const int ideology = rnd.below(kIdeologyCount);
     std::string s = "    pop = {\n";
     s += "        id = " + std::to_string(id) + "\n";
@@ -96,7 +97,8 @@ std::string Pop(int id, int type, int culture, int religion, worldgen::Random& r
     s += std::string("        ideology = ") + KeywordText(IdeologyKeyword(ideology)) + "\n";
     s += std::string("        dominant_issue = ") + KeywordText(PolicyToToken(rnd.below(4))) + "\n";
     s += std::string("        secondary_issue = ") + KeywordText(PolicyToToken(6 + rnd.below(4))) + "\n";
-    s += "        militancy = " + Num(rnd.below(30) / 10.0) + "\n";
+    const bool lower = type >= kPopClerks && type <= kPopLabourers;
+    s += "        militancy = " + Num(rnd.below(30) / 10.0 + (restless && lower ? 4.5 : 0.0)) + "\n";
     s += "        consciousness = " + Num(rnd.below(20) / 10.0) + "\n";
     const double size = type == kPopAristocrats ? 0.05 + rnd.below(10) / 100.0
                         : type == kPopSoldiers    ? 4.0 + rnd.below(800) / 100.0
@@ -104,6 +106,26 @@ std::string Pop(int id, int type, int culture, int religion, worldgen::Random& r
     s += "        size = " + Num(size) + "\n";
     s += "        cash = " + Num(rnd.below(1000) / 10.0) + "\n";
     s += "    }\n";
+    return s;
+}
+
+// The full world's countries whose workers are restless enough for their
+// government to weigh reforms.
+bool IsRestless(int owner) { return owner % 8 == 3; }
+
+// What a country of the full world holds at the start beyond its cash: a
+// ruling party among its first three (interventionist, laissez-faire or
+// state-capitalist), some plurality, and, in most countries not in debt, the
+// treasury and the stock of building materials to start building with.
+std::string EconomyStatements(int c) {
+    std::string s = "    ruling_party = " + std::to_string(c * 10 + c % 3) + "\n";
+    s += "    plurality = " + Num(0.05 + 0.01 * (c % 20)) + "\n";
+    if (c % 4 != 0 && c % 13 != 0) {
+        s += "    cash = " + Num(6000.0 + 500.0 * (c % 30)) + "\n";
+        s += "    resources = { lumber = " + Num(40.0 + 5.0 * (c % 10)) + " steel = " + Num(60.0 + 5.0 * (c % 12)) +
+             " cement = " + Num(40.0 + 5.0 * (c % 8)) + " paper = " + Num(6.0 + c % 5) +
+             " machine_parts = " + Num(10.0 + c % 6) + " }\n";
+    }
     return s;
 }
 
@@ -226,8 +248,9 @@ void WriteScenario(const worldgen::Writer& w) {
         const int types[3] = {kPopFarmers, kPopLabourers, kPopAristocrats};
         const int building = worldgen::ResourceBuildingTypeFor(p.goods);
         const int workerType = building >= 6 && building <= 11 ? kPopFarmers : kPopLabourers;
+        const bool restless = !small && IsRestless(owner);
         for (int k = 0; k < pops; ++k) {
-            provinces += Pop(++popId, types[k], culture, religion, rnd);
+            provinces += Pop(++popId, types[k], culture, religion, rnd, restless);
             if (owner && building >= 0 && types[k] == workerType) workers[id].push_back(popId);
         }
         if (owner) {
@@ -235,7 +258,11 @@ void WriteScenario(const worldgen::Writer& w) {
             if (id % 6 == 0) extra.push_back(kPopCraftsmen);
             if (id % 6 == 3) extra.push_back(kPopClerks);
             if (!small || owner % 8 == 5 || id % 10 == 7) extra.push_back(kPopSoldiers);
-            for (int type : extra) provinces += Pop(++extraId, type, culture, religion, extraRnd);
+            // Some resource buildings of the full world have more hands than
+            // places: the five staff them, the sixth waits for an expansion.
+            if (!small && building >= 0 && id % 8 == 1)
+                for (int k = 0; k < 5; ++k) extra.push_back(workerType);
+            for (int type : extra) provinces += Pop(++extraId, type, culture, religion, extraRnd, restless);
         }
         provinces += "}\n";
     }
@@ -307,13 +334,17 @@ void WriteScenario(const worldgen::Writer& w) {
         s += "    maximum_workhours = " + std::to_string(c % 3 == 0 ? 0 : 16 - 2 * (c % 3)) + "\n";
         s += CountryDayStatements(c);
         if (c == kEconomyWindowsCountry) s += EconomyWindowsStatements();
+        else if (!small) s += EconomyStatements(c);
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(held) + "\n";
         s += "    nationalprovinces = " + IdList(ids) + "\n";
         s += worldgen::ResearchStatements(c);
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         s += worldgen::LeaderPoolBlocks(map, ids, static_cast<int>(rank), small);
-        s += worldgen::StateBlocks(map, ids, workers);
+        // One country in six of the full world makes its own building
+        // materials (and has no railroads to lay): its construction focus
+        // is free to go to forts.
+        s += worldgen::StateBlocks(map, ids, workers, !small && c % 6 == 0 && c != kEconomyWindowsCountry);
         s += worldgen::UnitBlocks(map, ids, static_cast<int>(rank), small);
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.

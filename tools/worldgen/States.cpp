@@ -30,7 +30,7 @@ std::string Building(const char* key, int type, int level, int location,
 int ResourceBuildingTypeFor(int goods) { return goods >= 1 && goods <= 20 ? goods - 1 : -1; }
 
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
-                        const std::map<int, std::vector<int>>& workers) {
+                        const std::map<int, std::vector<int>>& workers, bool buildsItself) {
     // Areas in the order their first province is listed.
     std::vector<int> areas;
     for (int id : owned) {
@@ -52,6 +52,16 @@ std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
             s += Building("factory", kFactoryTypes[area % n], 1 + area % 3, 0, {});
             // Every other second factory stands closed.
             if (area % 6 == 0) s += Building("factory", kFactoryTypes[(area + 7) % n], 1, 0, {}, area % 12 == 0);
+        }
+        // A country that makes its own building materials: a steel
+        // factory, a cement factory and a lumber mill in its first state.
+        if (buildsItself && area == areas.front()) {
+            const int n = static_cast<int>(std::size(kFactoryTypes));
+            for (int type : {20, 21, 44}) {
+                const bool given = area % 3 == 0 && (type == kFactoryTypes[area % n] ||
+                                                     (area % 6 == 0 && type == kFactoryTypes[(area + 7) % n]));
+                if (!given) s += Building("factory", type, 4, 0, {});
+            }
         }
         for (int id : ids) {
             const int type = ResourceBuildingTypeFor(map.provinces[static_cast<size_t>(id)].goods);

@@ -13,9 +13,11 @@ namespace worldgen {
 
 // The "state" statements of a country block (indented for the block), for
 // the owned province ids in the order the country lists them. workers gives
-// the pop ids a province's resource building employs (none when absent).
+// the pop ids a province's resource building employs (none when absent);
+// buildsItself adds a steel factory, a cement factory and a lumber mill to the
+// first state.
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
-                        const std::map<int, std::vector<int>>& workers);
+                        const std::map<int, std::vector<int>>& workers, bool buildsItself = false);
 
 // The resource building type that gathers a good (the economy step's table
 // gives type g - 1 the good g for the raw goods 1..20), or -1 for none.

@@ -2,8 +2,10 @@
 // windows: the unit icons (a frame per unit type) and extra icons (a frame
 // per extra type), the army and navy symbols of the preview, the row frames
 // of ready and waiting units, the deploy and scrap buttons, the strength
-// icon, and the text keys of the order form and the lists.
+// icon, the military overview's leader picture, and the text keys of the
+// order form, the lists and the military overview.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "Bitmaps.h"
@@ -49,6 +51,14 @@ void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
                return Edge(x, y, 12, 12) ? kOutline : Rgb{210, 170, 130};
            }),
            false);
+    // The military overview's leader picture: a head and shoulders.
+    w.file(gi + "generals.bmp", TrueColourBitmap(44, 40, [](int x, int y) {
+               const int dx = x - 22, dy = y - 14;
+               if (dx * dx + dy * dy <= 64) return Rgb{226, 190, 160};
+               if (y >= 26 && std::abs(dx) <= 16 - (40 - y) / 3) return Rgb{60, 70, 110};
+               return kKey;
+           }),
+           false);
 
     const char* texts[][2] = {
         {"DEVA_HEADER", "Build regiments"}, {"DEVN_HEADER", "Build ships"}, {"DEV_COST", "Cost"},
@@ -64,6 +74,24 @@ void WriteUnitBuildWindowArt(const worldgen::Writer& w) {
         {"DEV_FULL_SPEED", "Recruited at full speed"}, {"DEV_SPEED", "Recruited at %.0f%% speed"},
         {"DEV_NO_SPEED", "Recruitment has stopped"}, {"UIW_STRENGTH", "Strength"},
         {"DEPL_HEADER", "Deployment"}, {"MUW_DIV", "%d divisions"}, {"UNITLEDBY", "Led by %s"},
+        // The military overview.
+        {"IWBUILD_LEADERSB", "Leaders"}, {"IWBUILD_RESERVESB", "Reserves"},
+        {"IWBUILD_RECRUIT", "Under recruitment"}, {"IWBUILD_MOBILIZE", "Mobilise"},
+        {"IWBUILD_DMOBILIZE", "Demobilise"}, {"IWBUILD_INCREASEM", "More reserves"},
+        {"IWBUILD_DECREASEM", "Fewer reserves"}, {"IWBUILD_ARMY", "Build regiments"},
+        {"IWBUILD_NAVY", "Build ships"}, {"IWBUILD_RESERVES", "%d divisions"},
+        {"IWBUILD_RESMOB", "%d in reserve"}, {"IWBUILD_DRESMOB", "%d called up"},
+        {"IWIMOB_IRO_0", "One step adds %d reserve divisions and costs:"},
+        {"IWIMOB_IRO_1", "The reserves were changed lately: next change on %s"},
+        {"IWIMOB_IRO_2", "Cannot pay %s"}, {"IWIMOB_IRO_3", "The reserves cannot grow now"},
+        {"IWIMOB_IRO_4", "At most %d reserve steps"},
+        {"IWIMOB_WP_JINGOISM_", "Jingoism allows at most %d reserve steps"},
+        {"IWIMOB_WP_PRO_MILITARY_", "A pro-military government allows at most %d reserve steps"},
+        {"IWIMOB_WP_ANTI_MILITARY_", "An anti-military government allows at most %d reserve steps"},
+        {"IWIMOB_WP_PACIFISM_", "Pacifism allows at most %d reserve steps"},
+        {"IWMOB_IRO", "Calls up the reserves"}, {"IWMOB_IRO_X", "There are no reserves to call up"},
+        {"IWDMOB_IRO", "One reserve step less"}, {"BUIW_ARMY_IRO", "Orders new regiments"},
+        {"BUIW_NAVY_IRO", "Orders new ships"}, {"BUIW_LEADER_IRO", "The country's generals and admirals"},
     };
     for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
 }

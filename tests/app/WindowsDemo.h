@@ -1,0 +1,100 @@
+// What the window demonstrations in the running program share: the wire
+// copies this machine sends, recorded around a step or between two passes;
+// the screenshot's pixels of a rectangle and how many differ between two;
+// and a press and release of the left button through the platform
+// injector. Each runs the full-size generated world in a linked folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "core/MessageHooks.h"
+#include "core/ObjectId.h"
+#include "core/Scheduler.h"
+#include "core/ZUEvent.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "session/SessionTestSupport.h"
+
+namespace demo {
+
+// One message as it went onto the wire.
+struct SSent {
+    int id;
+    CObjectId recipient;
+    std::vector<uint8_t> payload;
+    float Float(int offset) const {
+        float v = 0;
+        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
+        return v;
+    }
+    int32_t Int(int offset) const {
+        int32_t v = 0;
+        if (offset + 4 <= int(payload.size())) std::memcpy(&v, payload.data() + offset, 4);
+        return v;
+    }
+    uint8_t Byte(int offset) const { return offset < int(payload.size()) ? payload[size_t(offset)] : 0; }
+};
+
+inline const SSent* Find(const std::vector<SSent>& sent, int id) {
+    for (const SSent& s : sent)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+// The screenshot's pixels of a rectangle, and how many differ between two.
+inline std::vector<uint16_t> Shot(int x0, int y0, int x1, int y1) {
+    const platform::Surface& front = platform::display().frontBuffer();
+    std::vector<uint16_t> pixels;
+    for (int y = y0; y < y1 && y < front.height(); ++y)
+        for (int x = x0; x < x1 && x < front.width(); ++x) pixels.push_back(front.pixel16(x, y));
+    return pixels;
+}
+inline int Differ(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+inline void Press(int x, int y) {
+    platform::inject::mouseMove(x, y);
+    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
+}
+inline void Release(int x, int y) { platform::inject::mouseUp(platform::MouseButton::Left, x, y); }
+
+class WindowsDemoTest : public ::testing::Test {
+protected:
+    // Runs `step` with the wire copies this machine sends recorded.
+    std::vector<SSent> Sending(const std::function<void()>& step) {
+        std::vector<SSent> sent;
+        StartRecording(sent);
+        step();
+        GetScheduler().RunDue();
+        StopRecording();
+        return sent;
+    }
+    // Records from now to StopRecording, which sends what is waiting first.
+    void StartRecording(std::vector<SSent>& into) {
+        CMessageHooks& hooks = MessageHooks();
+        savedJoined = hooks.isSessionJoined;
+        savedSend = hooks.sendWire;
+        hooks.isSessionJoined = [] { return true; };
+        hooks.sendWire = [&into](const CWireEvent& wire) {
+            const uint8_t* p = wire.GetPayload();
+            into.push_back({wire.GetId(), wire.GetRecipient(), std::vector<uint8_t>(p, p + wire.GetPayloadSize())});
+        };
+    }
+    void StopRecording() {
+        GetScheduler().FlushOutgoing();
+        MessageHooks().isSessionJoined = savedJoined;
+        MessageHooks().sendWire = savedSend;
+    }
+    std::function<bool()> savedJoined;
+    std::function<void(const CWireEvent&)> savedSend;
+    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+};
+
+} // namespace demo
