@@ -16,6 +16,7 @@
 #include "BenchFolder.h"
 #include "ai/AICountry.h"
 #include "ai/AIFront.h"
+#include "ai/AIKing.h"
 #include "app/HeadlessRun.h"
 #include "core/MessageHooks.h"
 #include "military/Alliance.h"
@@ -73,7 +74,7 @@ void StartGeneralWar(const CGame&) {
 
 double SecondsPerDay(bool fronts) {
     BenchFolder folder(fronts ? "fronts" : "nofronts", BenchFolder::NavalTable::Copy);
-    AIFrontsDisabled() = !fronts;
+    CAIKing::SetFrontsInGame(fronts);
     SetGameLoadedObserver(&StartGeneralWar);
     SHeadlessRunOptions options;
     options.game = "scenarios/1836";
@@ -83,7 +84,7 @@ double SecondsPerDay(bool fronts) {
     SHeadlessRunResult result;
     const int code = RunHeadlessGame(options, &result);
     SetGameLoadedObserver(nullptr);
-    AIFrontsDisabled() = false;
+    CAIKing::SetFrontsInGame(false);
     ResetMessageHooks();
     if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
     return result.seconds / static_cast<double>(result.days);

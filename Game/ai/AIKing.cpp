@@ -409,9 +409,21 @@ int CAIKing::RunDelay() const {
     return d < 2 ? 2 : d;
 }
 
+namespace {
+bool g_FrontsInGame = false;
+}
+
+void CAIKing::SetFrontsInGame(bool on) { g_FrontsInGame = on; }
+bool CAIKing::FrontsInGame() { return g_FrontsInGame; }
+
 void CAIKing::UpdateFronts() {
     // Cancelled children hand their armies back and go.
     DisposeCancelledChildren();
+    // Stand-in: the fronts run in every game once a host and a client that
+    // run them keep the same state (with them, full-world runs of the two
+    // save different games from about day 35); until then only the runs
+    // that switch them on have fronts.
+    if (!g_FrontsInGame) return;
     if (!m_Owner) return;
     CCountry* own = m_Owner;
 

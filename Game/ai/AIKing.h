@@ -64,6 +64,9 @@ public:
     static constexpr int kMaxCandidates = 100;
 
     explicit CAIKing(CCountry* owner);
+    // Whether the Kings build and run fronts (off unless switched on).
+    static void SetFrontsInGame(bool on);
+    static bool FrontsInGame();
     // Frees the request lists, deletes the cancelled children still waiting
     // to be disposed of and clears the holder pointer of every province that
     // still points at the King.

@@ -31,8 +31,10 @@ protected:
         InstallForceHandlers();
         InstallLifecycleHandlers();
         SetHostDispatcherReceiver(&executors);
+        CAIKing::SetFrontsInGame(true);
     }
     void TearDown() override {
+        CAIKing::SetFrontsInGame(false);
         SetHostDispatcherReceiver(nullptr);
         for (int i = 0; i < kCountryCount; ++i)
             if (CCountry* c = GetCountryByIndex(i))

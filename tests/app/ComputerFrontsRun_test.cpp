@@ -75,7 +75,9 @@ struct Seen {
 
 class ComputerFrontsRun : public ::testing::Test {
 protected:
+    void SetUp() override { CAIKing::SetFrontsInGame(true); }
     void TearDown() override {
+        CAIKing::SetFrontsInGame(false);
         SetGameLoadedObserver(nullptr);
         UninstallProgramHooks();
     }
