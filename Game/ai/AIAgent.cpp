@@ -310,7 +310,8 @@ CAIAgent* AgentOf(const CUnit& unit) { return unit.agent; }
 
 void ForEachAgentOfKind(int kind, AgentUnitHook hook, CUnit* unit) {
     if (!ValidKind(kind) || !IsSimulationAllowed()) return;
-    if (unit && unit->agent) (unit->agent->*hook)(unit);
+    CAIAgent* own = unit ? unit->agent : nullptr;
+    if (own) (own->*hook)(unit);
     WalkKind(kind, [&](CAIAgent* agent) { (agent->*hook)(unit); });
 }
 
