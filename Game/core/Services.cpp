@@ -87,6 +87,37 @@ CNetAccessBase* CreateNetAccessObject() {
     return g_NetAccessFactory ? g_NetAccessFactory() : new CNetAccessBase;
 }
 
+bool CNetAccessBase::CreateGroup(int group, const std::string& name) {
+    if (group < 0 || group >= kGroups) return false;
+    m_Groups[group] = SPlayerGroup{true, name, {}};
+    return true;
+}
+
+bool CNetAccessBase::CloseGroup(int group) {
+    if (!Group(group)) return false;
+    m_Groups[group] = SPlayerGroup{};
+    return true;
+}
+
+bool CNetAccessBase::AddToGroup(int group, int slot) {
+    if (!Group(group)) return false;
+    std::vector<int>& slots = m_Groups[group].slots;
+    if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+    return true;
+}
+
+bool CNetAccessBase::RemoveFromGroup(int group, int slot) {
+    if (!Group(group)) return false;
+    std::vector<int>& slots = m_Groups[group].slots;
+    slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
+    return true;
+}
+
+const CNetAccessBase::SPlayerGroup* CNetAccessBase::Group(int group) const {
+    if (group < 0 || group >= kGroups || !m_Groups[group].open) return nullptr;
+    return &m_Groups[group];
+}
+
 bool IsMultiplayerWithOthers() {
     return g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->PlayerCount() > 1;
 }

@@ -117,6 +117,36 @@ public:
     virtual int LocalSlot() const { return 0; }
     // That player is ready: its waiting mark in the lag list goes.
     virtual void ClearWaiting(int /*player*/) {}
+    // The country index the player in the slot plays (-1 for none).
+    virtual int PlayerCountry(int) const { return -1; }
+
+    // The ten numbered player groups the console makes: a group is open from
+    // its creation until it is closed and holds session slots. Every call
+    // answers false for a group number outside 0..9 (or a closed group).
+    static constexpr int kGroups = 10;
+    struct SPlayerGroup {
+        bool open = false;
+        std::string name;
+        std::vector<int> slots;
+    };
+    bool CreateGroup(int group, const std::string& name);
+    bool CloseGroup(int group);
+    bool AddToGroup(int group, int slot);
+    bool RemoveFromGroup(int group, int slot);
+    // Null for a closed group or a number outside 0..9.
+    const SPlayerGroup* Group(int group) const;
+
+    // The chat-to mark of each session slot, which the chat window sets and
+    // its sending reads (false outside 0..31).
+    static constexpr int kMaxSlots = 32;
+    bool ChatTo(int slot) const { return slot >= 0 && slot < kMaxSlots && m_ChatTo[slot]; }
+    void SetChatTo(int slot, bool on) {
+        if (slot >= 0 && slot < kMaxSlots) m_ChatTo[slot] = on;
+    }
+
+private:
+    SPlayerGroup m_Groups[kGroups];
+    bool m_ChatTo[kMaxSlots] = {};
 };
 extern CNetAccessBase* g_pNetAccess;
 void SetNetAccessFactory(std::function<CNetAccessBase*()> factory);

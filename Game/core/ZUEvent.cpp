@@ -248,10 +248,30 @@ int ExecuteEvent(CZUEvent* message) {
     return owned->Route();
 }
 
+namespace {
+
+int g_SimulatedDayDepth = 0;
+
+} // namespace
+
+CSimulatedDayScope::CSimulatedDayScope() { ++g_SimulatedDayDepth; }
+
+CSimulatedDayScope::~CSimulatedDayScope() { --g_SimulatedDayDepth; }
+
+bool IsSimulatedDayRunning() { return g_SimulatedDayDepth > 0; }
+
 int BroadcastEvent(CZUEvent* message) {
     if (!message) return 0;
     message->SetSendFlag(true);
     message->SetExecuteFlag(true);
+    // The others apply what this machine broadcasts while it runs a day only
+    // after that day. Applied here at once, the change would reach the rest
+    // of this machine's day and not theirs; queued, it is applied (and sent)
+    // after the day, in the order it was broadcast, on every machine alike.
+    if (IsSimulatedDayRunning() && HookSimulationAllowed()) {
+        QueueEvent(message);
+        return 0;
+    }
     return ExecuteEvent(message);
 }
 

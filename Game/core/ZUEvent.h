@@ -211,8 +211,20 @@ private:
 //
 // Executes the message with its own flags now, then deletes it.
 int ExecuteEvent(CZUEvent* message);
-// Sets send and execute, routes now, deletes.
+// Sets send and execute, routes now, deletes. Where the simulation runs and
+// a simulated day is running, the message is appended to the immediate list
+// instead, so that this machine applies it after the day as the others do.
 int BroadcastEvent(CZUEvent* message);
+
+// Marks the run of one game day on this machine (nestable).
+class CSimulatedDayScope {
+public:
+    CSimulatedDayScope();
+    ~CSimulatedDayScope();
+    CSimulatedDayScope(const CSimulatedDayScope&) = delete;
+    CSimulatedDayScope& operator=(const CSimulatedDayScope&) = delete;
+};
+bool IsSimulatedDayRunning();
 // Sets send, clears execute: only the network copy is queued.
 void SendEventToOthers(CZUEvent* message);
 // Request mode: executed here on the machine that runs the simulation (and

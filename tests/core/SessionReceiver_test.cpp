@@ -131,6 +131,46 @@ TEST_F(SessionReceiverTest, TheSimulatingMachineTellsTheOthersOfEachDayBeforeItR
     EXPECT_EQ(GetGameClock()->GetDate()->DayCount(), start + 6);
 }
 
+// What the simulating machine broadcasts while a day runs is applied there
+// after the day, in the order broadcast: the others receive it only after
+// the day too, and so the rest of the day runs without it on every machine.
+TEST_F(SessionReceiverTest, WhatADayBroadcastsIsAppliedAfterTheDayWhereTheSimulationRuns) {
+    constexpr int kChange = 500;
+    std::vector<std::string> seen, wire;
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [&wire](const CWireEvent& w) {
+        wire.push_back(std::to_string(w.GetId()) + " " + std::to_string(w.GetInt(kEventHeaderSize)));
+    };
+    MessageHooks().countries = [&seen](CZUEvent* m) {
+        if (m->GetId() == 23) {
+            const int day = static_cast<CDateEvent*>(m)->GetSecondDate().DayCount();
+            seen.push_back("day " + std::to_string(day));
+            BroadcastEvent(new CValueEvent(kChange, kGameId, day));
+        } else if (m->GetId() == kChange) {
+            seen.push_back("change " + std::to_string(m->GetInt(kEventHeaderSize)));
+        }
+        return 0;
+    };
+    const int first = GetGameClock()->GetDate()->DayCount();
+    EXPECT_EQ(Send(269, 2), 0);
+    const std::vector<std::string> during = {"day " + std::to_string(first + 1), "day " + std::to_string(first + 2)};
+    EXPECT_EQ(seen, during) << "nothing broadcast during the days is applied during them";
+    GetScheduler().RunDue();
+    GetScheduler().FlushOutgoing();
+    std::vector<std::string> after = during;
+    after.push_back("change " + std::to_string(first + 1));
+    after.push_back("change " + std::to_string(first + 2));
+    EXPECT_EQ(seen, after);
+    const std::vector<std::string> sent = {"269 1", "269 1", "500 " + std::to_string(first + 1),
+                                           "500 " + std::to_string(first + 2)};
+    EXPECT_EQ(wire, sent) << "the others hear of the changes after the days, as they were applied here";
+
+    // Outside a day a broadcast is applied at once.
+    seen.clear();
+    BroadcastEvent(new CValueEvent(kChange, kGameId, 7));
+    EXPECT_EQ(seen, std::vector<std::string>{"change 7"});
+}
+
 TEST_F(SessionReceiverTest, DamagedCountsAndIndicesAreDroppedAndLogged) {
     struct Case {
         const char* what;

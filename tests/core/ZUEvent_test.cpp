@@ -201,11 +201,24 @@ TEST_F(Posting, FlagMatrixOnHostAndClient) {
     auto sched = [later](CZUEvent* m) { ScheduleEvent(m, later); };
     auto schedNow = [](CZUEvent* m) { ScheduleEvent(m, CDate()); };
     auto sbcast = [later](CZUEvent* m) { ScheduleBroadcastEvent(m, later); };
+    auto bcastInDay = [](CZUEvent* m) {
+        CSimulatedDayScope day;
+        BroadcastEvent(m);
+    };
+    auto requestInDay = [](CZUEvent* m) {
+        CSimulatedDayScope day;
+        RequestEvent(m);
+    };
     const PostCase cases[] = {
         {"execute", exec, true, false, true, 0, 0, 0, false, 0},
         {"execute keeps a send flag", exec, true, true, true, 1, 0, 0, false, 0},
         {"broadcast host", bcast, true, false, true, 1, 0, 0, false, 0},
         {"broadcast client", bcast, false, false, true, 1, 0, 0, false, 0},
+        // While the host runs a day its broadcasts wait for the day's end, as
+        // they do on the machines that receive them.
+        {"broadcast host during a day", bcastInDay, true, false, false, 0, 1, 0, true, 1},
+        {"broadcast client during a day", bcastInDay, false, false, true, 1, 0, 0, false, 0},
+        {"request host during a day", requestInDay, true, false, true, 0, 0, 0, false, 0},
         {"send to others", others, true, false, false, 1, 0, 0, false, 0},
         {"request host", request, true, false, true, 0, 0, 0, false, 0},
         {"request host keeps a send flag", request, true, true, true, 1, 0, 0, false, 0},
