@@ -1,14 +1,19 @@
 #include "ai/AICountry.h"
+#include "ai/RebelCountry.h"
 
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "ai/AICountryOps.h"
+#include "ai/AIForeignMinister.h"
 #include "ai/AIKing.h"
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/WarPeace.h"
+#include "military/DiplomacyLists.h"
+#include "military/PeaceOffer.h"
 #include "military/Unit.h"
 #include "session/Game.h"
 #include "world/AgentNotices.h"
@@ -115,74 +120,105 @@ bool CAICountry::RemoveCluster(CProvinceCluster* cluster) {
     return CCountry::RemoveCluster(cluster);
 }
 
-// Stand-in: the foreign minister's decisions replace the refusals below;
-// until it exists every proposal that is not always accepted is declined.
+CAIForeignMinister* CAICountry::Minister() const {
+    return KingStarted() ? m_King->GetForeignMinister() : nullptr;
+}
+
+// Each request is answered by the foreign minister's decision; without a
+// minister (a King not started) nothing is answered.
 int CAICountry::ExecuteDiplomaticAction(CZUEvent* message) {
     const int answer = CCountry::ExecuteDiplomaticAction(message);
-    if (!message || !KingStarted()) return answer;
+    CAIForeignMinister* minister = Minister();
+    if (!message || !minister) return answer;
     const SDiplomaticAction a = CDiplomaticActionEvent(*message, message->GetPayloadSize()).GetAction();
     if (a.answer != 0) return answer;
     switch (a.action) {
     case kActionMilitaryControl: PostAcceptMilitaryControl(a.sender); break;
-    case kActionExclusionAct: PostAcceptExclusionAct(a.sender, a.extra); break;
-    case kActionStopColonising: PostRefuseStopColonising(a.sender, a.extra); break;
-    case kActionTrade: PostRefuseTradeOffer(*message); break;
+    case kActionExclusionAct:
+        if (minister->AcceptExclusionAct()) PostAcceptExclusionAct(a.sender, a.extra);
+        else PostRefuseExclusionAct(a.sender, a.extra);
+        break;
+    case kActionStopColonising:
+        if (minister->DecideByStrength(a.sender)) PostAcceptStopColonising(a.sender, a.extra);
+        else PostRefuseStopColonising(a.sender, a.extra);
+        break;
+    case kActionTrade:
+        if (minister->DecideTradeOffer(a)) PostAcceptTradeOffer(*message);
+        else PostRefuseTradeOffer(*message);
+        break;
     default: break;
     }
     return answer;
 }
 
 int CAICountry::OnAskMilitaryAccess(CZUEvent* message) {
-    if (message && KingStarted()) {
+    if (CAIForeignMinister* minister = Minister(); message && minister) {
         const int actor = message->GetInt(CAccessEvent::kActorOffset);
-        if (message->GetByte(CAccessEvent::kNavalOffset)) PostDeclineNavalAccess(actor);
-        else PostDeclineMilitaryAccess(actor);
+        const bool naval = message->GetByte(CAccessEvent::kNavalOffset) != 0;
+        const bool yes = minister->DecideRequest(actor);
+        if (naval) yes ? PostGrantNavalAccess(actor) : PostDeclineNavalAccess(actor);
+        else yes ? PostGrantMilitaryAccess(actor) : PostDeclineMilitaryAccess(actor);
     }
     return CCountry::OnAskMilitaryAccess(message);
 }
 
 int CAICountry::OnOfferPeace(CZUEvent* message) {
     CCountry::OnOfferPeace(message);
-    if (!message || !KingStarted()) return 3;
+    CAIForeignMinister* minister = Minister();
+    if (!message || !minister) return 3;
     const int offerer = message->GetInt(CPeaceAnswerEvent::kOffererOffset);
-    const CObjectId offer = message->GetObjectId(CPeaceAnswerEvent::kOfferOffset);
-    NullLog("%s declines peace with %s", GetName(), NameOf(offerer));
-    PostDeclinePeace(offerer, offer);
+    const CObjectId id = message->GetObjectId(CPeaceAnswerEvent::kOfferOffset);
+    const CPeaceOffer* offer = nullptr;
+    for (const CPeaceOffer* o : WorldPeaceOffers())
+        if (o && o->GetId() == id) offer = o;
+    if (minister->DecidePeace(offerer, offer)) {
+        NullLog("%s accepts peace with %s", GetName(), NameOf(offerer));
+        PostAcceptPeace(offerer, id);
+    } else {
+        NullLog("%s declines peace with %s", GetName(), NameOf(offerer));
+        PostDeclinePeace(offerer, id);
+    }
     return 3;
 }
 
 int CAICountry::OnInviteToAlliance(CZUEvent* message) {
-    if (message && KingStarted()) {
+    if (CAIForeignMinister* minister = Minister(); message && minister) {
         const int inviter = message->GetInt(32);
-        NullLog("%s declines alliance with %s", GetName(), NameOf(inviter));
-        PostDeclineAllianceInvitation(message->GetObjectId(24), inviter);
+        if (minister->WantsAllianceWith(inviter)) PostAcceptAllianceInvitation(message->GetObjectId(24), inviter);
+        else PostDeclineAllianceInvitation(message->GetObjectId(24), inviter);
     }
     return CCountry::OnInviteToAlliance(message);
 }
 
 int CAICountry::OnAskToJoinAlliance(CZUEvent* message) {
-    if (message && KingStarted()) {
+    if (CAIForeignMinister* minister = Minister(); message && minister) {
         const int asking = message->GetInt(32);
-        NullLog("%s disallows %s to join", GetName(), NameOf(asking));
-        PostDeclineJoinRequest(message->GetObjectId(24), asking);
+        if (minister->WantsAllianceWith(asking)) PostAcceptJoinRequest(message->GetObjectId(24), asking);
+        else PostDeclineJoinRequest(message->GetObjectId(24), asking);
     }
     return CCountry::OnAskToJoinAlliance(message);
 }
 
 int CAICountry::OnRequestHonorAlliance(CZUEvent* message) {
     const int answer = CCountry::OnRequestHonorAlliance(message);
-    if (message && KingStarted() && GetCountryByIndex(message->GetInt(52))) {
-        NullLog("%s dishonors an alliance with %s", GetName(), NameOf(message->GetInt(52)));
-        PostDishonorAlliance(*message);
+    CAIForeignMinister* minister = Minister();
+    if (message && minister && GetCountryByIndex(message->GetInt(CHonorEvent::kCallerOffset))) {
+        const CHonorEvent call(*message, message->GetPayloadSize());
+        if (minister->DecideHonourAlliance(warpeace::FindAlliance(call.GetAlliance()), warpeace::FindWar(call.GetWar()),
+                                           call.GetEnemy()))
+            PostHonorAlliance(*message);
+        else PostDishonorAlliance(*message);
     }
     return answer;
 }
 
 int CAICountry::OnRequestHonorGuarantee(CZUEvent* message) {
     CCountry::OnRequestHonorGuarantee(message);
-    if (message && KingStarted() && GetCountryByIndex(message->GetInt(52))) {
-        NullLog("%s dishonors a guarantee of independence to %s", GetName(), NameOf(message->GetInt(52)));
-        PostDishonorGuarantee(*message);
+    CAIForeignMinister* minister = Minister();
+    if (message && minister && GetCountryByIndex(message->GetInt(CHonorEvent::kCallerOffset))) {
+        const CHonorEvent call(*message, message->GetPayloadSize());
+        if (minister->DecideHonourGuarantee(call.GetCaller(), call.GetEnemy())) PostHonorGuarantee(*message);
+        else PostDishonorGuarantee(*message);
     }
     return 3;
 }
@@ -237,6 +273,7 @@ CountryFactory g_PlainComputer = nullptr;
 
 void InstallComputerOpponents() {
     RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CAICountry(index); });
+    InstallRebelCountry();
     UnitSeams().notifyAgents = &NotifyUnit;
     UnitSeams().claimsEnded = &ClaimsEnded;
     SCountryServices& s = CountryServices();
@@ -275,7 +312,9 @@ void InstallComputerOpponents() {
 }
 
 void RemoveComputerOpponents() {
+    AIClearMotherCountries();
     RegisterCountryFactory(CountryClass::Computer, g_PlainComputer);
+    RegisterCountryFactory(CountryClass::Rebels, nullptr);
     UnitSeams().notifyAgents = nullptr;
     UnitSeams().claimsEnded = nullptr;
     SCountryServices& s = CountryServices();

@@ -6,6 +6,7 @@
 
 #include "world/Country.h"
 
+class CAIForeignMinister;
 class CAIKing;
 
 class CAICountry : public CCountry {
@@ -48,6 +49,8 @@ public:
 
 private:
     bool KingStarted() const;
+    // The minister of a started King, else null.
+    CAIForeignMinister* Minister() const;
 
     CAIKing* m_King = nullptr;
     bool m_AIDestroyed = false;

@@ -9,6 +9,7 @@
 #include "military/Navy.h"
 #include "military/PathFinder.h"
 #include "military/Unit.h"
+#include "world/CountryTag.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Development.h"
@@ -131,4 +132,21 @@ CNavy* AIPostCreateFleet(CCountry& c, int province) {
 void AIPostMoveConstructionToFront(CCountry& c, const CDevelopment& d) {
     // Message 427 carries the construction's id; its handler puts it first.
     c.PostRemoveReadyUnit(d.GetId());
+}
+
+namespace {
+int g_MotherCountries[kCountryCount] = {};
+int g_NoMother = 0;
+} // namespace
+
+int& AIMotherCountry(int index) {
+    if (!IsCountryIndex(index)) {
+        g_NoMother = 0;
+        return g_NoMother;
+    }
+    return g_MotherCountries[index];
+}
+
+void AIClearMotherCountries() {
+    for (int& m : g_MotherCountries) m = 0;
 }

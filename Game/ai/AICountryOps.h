@@ -43,3 +43,9 @@ CNavy* AIPostCreateFleet(CCountry& c, int province);
 // Stand-in: CCountry::PostMoveConstructionToFront replaces this poster of
 // message 427 (the construction moves to the front of the country's list).
 void AIPostMoveConstructionToFront(CCountry& c, const CDevelopment& d);
+// Stand-in: the country's mother country (the country it split off from,
+// recorded by the country creation of message 145) replaces this table, by
+// country index (0: none); nothing fills it yet.
+int& AIMotherCountry(int index);
+// Empties the table (the end of a game, tests).
+void AIClearMotherCountries();

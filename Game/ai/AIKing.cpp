@@ -7,6 +7,8 @@
 #include "ai/AICountry.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
+#include "ai/AIAdmiral.h"
+#include "ai/AIForeignMinister.h"
 #include "ai/AIKingAgents.h"
 #include "ai/AIPrefs.h"
 #include "ai/AIPlan.h"

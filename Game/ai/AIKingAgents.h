@@ -31,33 +31,6 @@ private:
     CUnit* m_LastOffered = nullptr;
 };
 
-// Stand-in: the Admiral (patrols, blockades, naval battles, transports on
-// request) replaces this one, which keeps the fleets it is given and passes
-// armies on to the King.
-class CAIAdmiral : public CAISubAgent {
-public:
-    explicit CAIAdmiral(CAIAgent* parent) : CAISubAgent(parent) {}
-    const char* GetAgentName() const override { return "Admiral"; }
-    CUnitList* GetFleetList() override { return &m_Fleets; }
-    bool ReceiveFleet(CUnit* fleet) override {
-        TakeUnit(fleet);
-        return true;
-    }
-    void OnFleetDeleted(CUnit* fleet) override { m_Fleets.Remove(fleet); }
-    bool ReceiveArmy(CUnit* army) override { return m_Parent && m_Parent->ReceiveArmy(army); }
-
-private:
-    CUnitList m_Fleets;
-};
-
-// Stand-in: the foreign minister (alliances, wars, peace, answers to
-// proposals) replaces this one, which does nothing.
-class CAIForeignMinister : public CAISubAgent {
-public:
-    explicit CAIForeignMinister(CAIAgent* parent) : CAISubAgent(parent) {}
-    const char* GetAgentName() const override { return "ForeignMinister"; }
-};
-
 // Stand-in: the garrison plan (threat values, the spread of divisions over
 // the clusters, surplus shipped overseas) replaces this one, which keeps the
 // armies handed to it, gives them back to the King when told to release

@@ -207,7 +207,7 @@ TEST_F(ArmyTest, ProposalAnswers) {
     action(22, 0); // an exclusion act is always accepted
     action(11, 0); // and so is military control
     action(22, 2); // an answer is not answered again
-    action(20, 0); // stand-in minister: declines
+    action(20, 0); // a demand to stop colonising from a weaker country: refused
     DrainImmediate();
     ASSERT_EQ(executors.ids.size(), 3u);
     EXPECT_EQ(executors.values, (std::vector<int>{22, 11, 20}));

@@ -7,6 +7,7 @@
 
 #include "AgentFixture.h"
 #include "ai/AIFront.h"
+#include "ai/AIAdmiral.h"
 #include "ai/AIKingAgents.h"
 #include "ai/AIPrefs.h"
 #include "core/IdTable.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AgentFixture.h"
+#include "ai/AIAdmiral.h"
 #include "ai/AIKingAgents.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"

@@ -1,0 +1,184 @@
+// The foreign minister of a computer country: the King's sub-agent that
+// conducts its diplomacy. It answers the requests other countries send (peace
+// offers, alliances, calls to honour an alliance or a guarantee, access,
+// demands to stop colonising, trade offers); each answer is one draw of the
+// shared generator against a chance in percent.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ai/AIAgent.h"
+
+class CAlliance;
+class CPeaceOffer;
+class CWar;
+struct SDiplomaticAction;
+struct SPeaceParty;
+
+class CAIForeignMinister : public CAISubAgent {
+public:
+    explicit CAIForeignMinister(CAIAgent* parent);
+    const char* GetAgentName() const override { return "ForeignMinister"; }
+
+    // The first tick comes 5 to 14 days after the start; each pass re-arms
+    // the next 20 to 49 days on.
+    void Start() override;
+    void Tick(int value) override;
+    // One planning pass: score every action toward every country and post
+    // the best above 50.
+    void Run();
+    // A candidate replaces the best when it scores higher and the cooldown
+    // toward its target is over (45 days more for a human target).
+    void RecordCandidate(int action, int target, float score, float diplomatCost);
+    void PlanPeacetime();
+    void PlanWartime();
+    void CollectNationalProvinceHolders();
+    int FindColonialWarProvince();
+    void CollectAccessNeeds();
+
+    // --- Evaluations of one target (-1: impossible) --------------------------
+    float EvaluateAlliance(int target);
+    float EvaluateColonialWar(int target);
+    float EvaluateInfluence(int target);
+    float EvaluateLeaveAlliance(int target);
+    float EvaluateGuarantee(int target);
+    float EvaluateMilitaryAccess(int target);
+    float EvaluateStopColonialism(int target);
+    float BuildTradeOffer(int target);
+
+    int GetChosenAction() const { return m_Action; }
+    int GetChosenTarget() const { return m_Target; }
+    float GetBestScore() const { return m_BestScore; }
+    int GetPreparedWarTarget() const { return m_PreparedWarTarget; }
+    bool IsBestWarColonial() const { return m_BestWarColonial; }
+    int GetColonialWarProvince() const { return m_ColonialWarProvince; }
+    const std::vector<int>& GetNationalProvinceHolders() const { return m_Holders; }
+
+    // --- Shared evaluations ------------------------------------------------
+    // The country index we hold in least regard (ourselves included); 195
+    // when nobody scores above 0. Stored as the worst enemy and returned.
+    int FindWorstEnemy();
+    int GetWorstEnemy() const { return m_WorstEnemy; }
+    // round(100 x provinces of the country controlled by others / provinces
+    // it owns), over its provinces outside colonial states (onlyHome), inside
+    // them (onlyColonial) or all of them; 0 when it owns none that count.
+    static int OccupiedShare(const CCountry& country, bool onlyHome, bool onlyColonial);
+    // Declaring war (or colonial war) on the target; keeps the best war of
+    // the pass and the King's preparation target.
+    float EvaluateWar(int target);
+
+    // --- Answers (true: yes) -----------------------------------------------
+    bool DecidePeace(int sender, const CPeaceOffer* offer);
+    bool WantsAllianceWith(int country);
+    // The caller is the last member of the alliance other than us.
+    bool DecideHonourAlliance(const CAlliance* alliance, const CWar* war, int enemy);
+    bool DecideHonourGuarantee(int guaranteed, int aggressor);
+    // Military and naval access.
+    bool DecideRequest(int country);
+    // A demand to stop colonising.
+    bool DecideByStrength(int country);
+    bool DecideTradeOffer(const SDiplomaticAction& offer);
+    bool AcceptExclusionAct() const { return true; }
+
+    // --- Peace moves and expeditionary forces --------------------------------
+    // A peace move toward an enemy we are at war with: a demand when winning,
+    // concessions when losing. True when a move was made.
+    bool ConsiderPeace(int enemy);
+    // Build and post an offer for the war found by ConsiderPeace, with the
+    // score it computed (or the war and score set here).
+    void SetPeaceWar(CWar* war, int score) {
+        m_PeaceWar = war;
+        m_PeaceScore = score;
+    }
+    bool DemandPeace(int enemy, bool notLeader, bool separate, bool lowResolve);
+    bool OfferConcessions(int enemy, bool notLeader, bool separate);
+    // The candidates that may go to the receiving party, best first (equal
+    // scores keep the candidates' order).
+    std::vector<int> RankPeaceProvinces(const std::vector<int>& candidates, const SPeaceParty& receiver,
+                                        bool conceding, bool secondPass) const;
+    bool WantsHumiliation(int enemy);
+    // Lends armies to allies fighting next to us and recalls the lent ones
+    // that are no longer needed.
+    void ManageExpeditionaryForces();
+    void SendExpeditionaryForce(int ally, int wanted);
+    // The countries on our land routes without access or alliance; a pass
+    // rebuilds it when it is first read.
+    std::vector<int>& AccessList() {
+        if (m_AccessListStale) CollectAccessNeeds();
+        return m_AccessList;
+    }
+
+    // --- Peace bookkeeping -------------------------------------------------
+    // Our own last peace offer (value -1: none).
+    void SetLastPeace(float value, int target, bool demanded) {
+        m_LastPeaceValue = value;
+        m_LastPeaceTarget = target;
+        m_LastPeaceDemanded = demanded;
+    }
+    float GetLastPeaceValue() const { return m_LastPeaceValue; }
+    int GetLastPeaceTarget() const { return m_LastPeaceTarget; }
+    bool GetLastPeaceDemanded() const { return m_LastPeaceDemanded; }
+    // The last peace offer we answered (value -1: none).
+    float GetReceivedPeaceValue() const { return m_ReceivedPeaceValue; }
+    int GetReceivedPeaceSender() const { return m_ReceivedPeaceSender; }
+    bool GetReceivedPeaceDemanded() const { return m_ReceivedPeaceDemanded; }
+
+private:
+    CCountry& Us() const { return *m_Owner; }
+    // Adds provinces of the candidates to the offer, while the points last.
+    void FillDemand(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver, int points) const;
+    void FillConcessions(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver,
+                         int points) const;
+    void Post(CPeaceOffer& offer);
+
+    // Stand-in: the garrison plan's readiness against a country replaces
+    // this count: at least 75 % of our provinces bordering it hold units.
+    bool GarrisonReadyAgainst(int target) const;
+
+    int m_Action = 0;
+    int m_Target = 0;
+    float m_BestScore = 0.0f;
+    float m_DiplomatCost = 0.0f;
+    // The trade offer of the best trade candidate.
+    struct STrade {
+        int target = 0;
+        int32_t items[6][5] = {};
+        float cash = 0.0f;
+    } m_Trade;
+    int m_ColonialWarProvince = -1;
+    std::vector<int> m_Holders;
+    int m_AllianceExcepted = 0;
+    bool m_AllianceDefensive = false;
+    int m_CandidateExcepted = 0;
+    bool m_CandidateDefensive = false;
+    int m_PreparedWarTarget = 0;
+    float m_PreparedWarScore = 0.0f;
+    float m_BestWarScore = 0.0f;
+    bool m_BestWarColonial = false;
+    bool m_WarIsColonial = false;
+
+    // The war and score ConsiderPeace found for the builders.
+    CWar* m_PeaceWar = nullptr;
+    int m_PeaceScore = 0;
+    std::vector<int> m_AccessList;
+    bool m_AccessListStale = false;
+    // Positions in the total ranking by country index (297: unranked), taken
+    // at the start of a pass or an answer that evaluates wars.
+    void RefreshRanks();
+    bool CantAfford(int action, int target) const;
+    bool IsGreatPowerNow(int country) const { return m_Ranks[country] < 8; }
+    int m_Ranks[297];
+    // The running wars each country index takes part in, in the order of the
+    // world's list; rebuilt at the start of a pass.
+    void IndexWars();
+    std::vector<std::vector<CWar*>> m_WarsOf;
+
+    int m_WorstEnemy = 0;
+    float m_LastPeaceValue = -1.0f;
+    int m_LastPeaceTarget = 0;
+    bool m_LastPeaceDemanded = false;
+    float m_ReceivedPeaceValue = -1.0f;
+    int m_ReceivedPeaceSender = 0;
+    bool m_ReceivedPeaceDemanded = false;
+};

@@ -1,0 +1,682 @@
+// The foreign minister's planning pass: every few weeks it scores each
+// diplomatic action toward each country, keeps the best candidate and posts
+// it when it scores above 50.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/AICountryOps.h"
+#include "ai/AIDiplomacyQueries.h"
+#include "ai/AIForeignMinister.h"
+#include "ai/AIKing.h"
+#include "core/Utilities.h"
+#include "country/AIEvaluations.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/DiplomaticAction.h"
+#include "military/Treaty.h"
+#include "military/War.h"
+#include "session/Game.h"
+#include "world/Policy.h"
+#include "world/ClusterPath.h"
+#include "world/Province.h"
+#include "world/ProvinceCluster.h"
+#include "world/Rankings.h"
+#include "world/State.h"
+#include "world/Technology.h"
+
+using namespace fm;
+
+namespace {
+
+enum : int {
+    kDeclareWar = 0,
+    kAlliance = 1,
+    kLeaveAlliance = 3,
+    kInfluence = 4,
+    kMilitaryAccess = 5,
+    kGuarantee = 13,
+    kAnnex = 14,
+    kColonialWar = 19,
+    kStopColonising = 20,
+    kTrade = 21,
+};
+constexpr int kHumanWaitDays = 45;
+constexpr int kTruceCalendarDays = 1801;
+constexpr int kAmericas = 1;
+constexpr int kLastProvinceId = 2863;
+constexpr int kGovernmentDemocracy = 0;
+constexpr int kGovernmentConstitutionalMonarchy = 1;
+
+int Continent(int province) {
+    const CProvince* p = FindProvince(province);
+    return p ? p->continent : 0;
+}
+
+bool OwnsNationalOf(const CCountry& holder, const CCountry& us) {
+    for (int id : us.nationalProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (p && p->owner == &holder) return true;
+    }
+    return false;
+}
+
+int PolicyClash(const CCountry& us, const CCountry& c) {
+    const CParty* ours = us.rulingPartyObject;
+    const CParty* theirs = c.rulingPartyObject;
+    if (!ours || !theirs) return 0;
+    int d = 0;
+    if (ours->religiousPolicy == kPolicyMoralism &&
+        (theirs->religiousPolicy == kPolicyAtheism || ours->religion != theirs->religion))
+        d += 25;
+    if (ours->religiousPolicy == kPolicyAtheism && theirs->religiousPolicy == kPolicyMoralism) d += 15;
+    return d;
+}
+
+// Every land cluster costs 1; sea and lakes are no land route.
+struct SLandRouteCost : CPathCost {
+    float Cost(CProvinceCluster* cluster) override {
+        return cluster && cluster->type == CProvinceCluster::kLand ? 1.0f : -1.0f;
+    }
+};
+
+int Known(const CCountry& c, int tech) {
+    for (const CObjectId& id : c.techApps)
+        if (id.id == tech) return 1;
+    return 0;
+}
+
+} // namespace
+
+void CAIForeignMinister::RefreshRanks() {
+    for (int& r : m_Ranks) r = kCountryCount;
+    const CRankEntry* ranking = GetRanking(RANKING_TOTAL);
+    const int n = GetRankingSize(RANKING_TOTAL);
+    for (int i = n - 1; ranking && i >= 0; --i)
+        if (IsCountryIndex(ranking[i].country)) m_Ranks[ranking[i].country] = i;
+}
+
+void CAIForeignMinister::IndexWars() {
+    m_WarsOf.assign(kCountryCount, {});
+    for (CWar* war : WorldWars()) {
+        if (!war) continue;
+        for (const CAlliance* side : {war->attackers, war->defenders})
+            if (side)
+                for (int m : side->members)
+                    if (IsCountryIndex(m) && (m_WarsOf[m].empty() || m_WarsOf[m].back() != war))
+                        m_WarsOf[m].push_back(war);
+    }
+}
+
+bool CAIForeignMinister::CantAfford(int action, int target) const {
+    if (!CountryAt(target)) return false;
+    const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
+    return DiplomaticActionCashCostForRankDifference(action, 0, d) > Us().cash;
+}
+
+void CAIForeignMinister::Start() {
+    CAISubAgent::Start();
+    AIPostTimer(this, 5 + GameRandom() % 10, 0);
+}
+
+void CAIForeignMinister::Tick(int value) {
+    (void)value;
+    Run();
+}
+
+void CAIForeignMinister::Run() {
+    AIPostTimer(this, 20 + GameRandom() % 30, 0);
+    CCountry& us = Us();
+    RefreshRanks();
+    IndexWars();
+    m_BestScore = 0.0f;
+    m_AllianceExcepted = 0;
+    m_AllianceDefensive = false;
+    m_PreparedWarTarget = 0;
+    m_PreparedWarScore = 0.0f;
+    m_BestWarScore = 0.0f;
+    m_BestWarColonial = false;
+    m_LastPeaceValue = -1.0f;
+    m_LastPeaceTarget = 0;
+    m_ReceivedPeaceValue = -1.0f;
+    m_ReceivedPeaceSender = 0;
+    CollectNationalProvinceHolders();
+    FindWorstEnemy();
+    FindColonialWarProvince();
+    if (us.IsAtWar()) PlanWartime();
+    else PlanPeacetime();
+    ManageExpeditionaryForces();
+    if (m_BestScore <= 50.0f) return;
+    int action = m_Action;
+    if (action == kDeclareWar && m_BestWarColonial) action = kColonialWar;
+    const CCountry* target = CountryAt(m_Target);
+    NullLog("%s does '%s' on %s (%d)", us.GetName(), DiplomaticActionKey(action).c_str(),
+            target ? target->GetName() : "", static_cast<int>(m_BestScore));
+    switch (action) {
+    case kTrade: us.PostTradeOffer(m_Trade.target, m_Trade.cash, 0, m_Trade.items); break;
+    case kGuarantee: us.PostGuaranteeIndependence(m_Target); break;
+    case kAlliance:
+        us.PostCreateAlliance(m_Target, m_AllianceDefensive ? 1 : 0, m_AllianceExcepted);
+        break;
+    default:
+        us.PostDiplomaticRequest(action, 0, m_Target, 0, 0,
+                                 m_ColonialWarProvince >= 0 ? Continent(m_ColonialWarProvince) : 0);
+        break;
+    }
+}
+
+void CAIForeignMinister::RecordCandidate(int action, int target, float score, float diplomatCost) {
+    const CCountry& us = Us();
+    if (!IsCountryIndex(target)) return;
+    const int today = GetCurrentDate().DayCount();
+    const int cooldown = us.diplomaticDates[target].DayCount();
+    if (today < cooldown) return;
+    if (today - cooldown < kHumanWaitDays && IsHumanCountry(CountryAt(target))) return;
+    if (score <= m_BestScore) return;
+    m_Action = action;
+    m_Target = target;
+    m_BestScore = score;
+    m_DiplomatCost = diplomatCost;
+    if (action == kAlliance) {
+        m_AllianceExcepted = m_CandidateExcepted;
+        m_AllianceDefensive = m_CandidateDefensive;
+    }
+}
+
+void CAIForeignMinister::PlanPeacetime() {
+    CCountry& us = Us();
+    if (us.influence < 1.0f) return;
+    m_AccessListStale = true;
+    const int u = us.GetIndex();
+    const bool greatPower = IsGreatPowerNow(us.GetIndex());
+    const auto cost = [](int action) { return static_cast<float>(DiplomaticActionDiplomatCost(action, 0)); };
+    for (int i = 0; i < kRebels; ++i) {
+        if (i == u || !CountryAt(i)) continue;
+        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), cost(kStopColonising));
+        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), cost(kLeaveAlliance));
+        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), cost(kAlliance));
+        RecordCandidate(kDeclareWar, i, EvaluateWar(i), cost(kDeclareWar));
+        if (!us.primitive && greatPower) {
+            RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), cost(kGuarantee));
+            RecordCandidate(kMilitaryAccess, i, EvaluateMilitaryAccess(i), cost(kMilitaryAccess));
+        }
+        RecordCandidate(kInfluence, i, EvaluateInfluence(i), cost(kInfluence));
+        RecordCandidate(kTrade, i, BuildTradeOffer(i), cost(kTrade));
+    }
+    if (auto* king = dynamic_cast<CAIKing*>(m_Parent)) king->SetWarTarget(m_PreparedWarTarget);
+}
+
+void CAIForeignMinister::PlanWartime() {
+    CCountry& us = Us();
+    const int u = us.GetIndex();
+    m_AccessListStale = true;
+    std::vector<int> distant;
+    for (int i = 0; i < kRebels; ++i)
+        if (i != u && CountryAt(i) && AtWarWith(us, i) && !Borders(us, i)) distant.push_back(i);
+    for (int i = 0; i < kRebels; ++i) {
+        if (i == u || !CountryAt(i) || !AtWarWith(us, i)) continue;
+        RecordCandidate(kAnnex, i, us.CanAnnexNation(i) ? 1000.0f : -1.0f,
+                        static_cast<float>(DiplomaticActionDiplomatCost(kAnnex, 0)));
+    }
+    if (m_Action == kAnnex && m_BestScore > 500.0f) return;
+    for (int j = 0; j < kRebels; ++j) {
+        CCountry* c = CountryAt(j);
+        if (j == u || !c) continue;
+        const bool atWar = AtWarWith(us, j);
+        if (!Allied(us, j) && !atWar)
+            RecordCandidate(kAlliance, j, EvaluateAlliance(j), static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0)));
+        if (atWar && ConsiderPeace(j)) break;
+        if (!c->IsAtWar() && !distant.empty() && Borders(us, j)) {
+            bool nearEnemy = false;
+            for (int e : distant) nearEnemy = nearEnemy || Borders(*c, e);
+            if (nearEnemy)
+                RecordCandidate(kMilitaryAccess, j, EvaluateMilitaryAccess(j),
+                                static_cast<float>(DiplomaticActionDiplomatCost(kMilitaryAccess, 0)));
+        }
+    }
+}
+
+void CAIForeignMinister::CollectNationalProvinceHolders() {
+    const CCountry& us = Us();
+    m_Holders.clear();
+    for (int id : us.nationalProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->owner || p->owner == &us) continue;
+        const int holder = p->owner->GetIndex();
+        if (std::find(m_Holders.begin(), m_Holders.end(), holder) == m_Holders.end()) m_Holders.push_back(holder);
+    }
+}
+
+int CAIForeignMinister::FindColonialWarProvince() {
+    const CCountry& us = Us();
+    const int u = us.GetIndex();
+    m_ColonialWarProvince = -1;
+    for (int i = 0; i < kLastProvinceId + 1 && m_ColonialWarProvince < 0; ++i) {
+        const CProvince* p = FindProvince(i);
+        if (!p || p->claimant != u || p->owner) continue;
+        for (int j = 0; j < kLastProvinceId + 1; ++j) {
+            const CProvince* q = FindProvince(j);
+            if (!q || j == i || q->area != p->area) continue;
+            if ((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)) {
+                m_ColonialWarProvince = j;
+                break;
+            }
+        }
+    }
+    if (m_ColonialWarProvince >= 0) return m_ColonialWarProvince;
+    for (int id : us.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p || !p->state || !p->state->IsColony()) continue;
+        for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+            const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
+            if (n && n->owner && n->owner != &us && n->state && n->state->IsColony()) {
+                m_ColonialWarProvince = n->number;
+                return m_ColonialWarProvince;
+            }
+        }
+    }
+    return m_ColonialWarProvince;
+}
+
+void CAIForeignMinister::CollectAccessNeeds() {
+    CCountry& us = Us();
+    m_AccessListStale = false;
+    m_AccessList.clear();
+    const CRelationTable* table = us.GetRelationTable();
+    if (!table) return;
+    std::vector<CProvinceCluster*> land;
+    for (CProvinceCluster* c : us.clusters)
+        if (c && c->type == CProvinceCluster::kLand) land.push_back(c);
+    const auto walk = [&](CProvinceCluster* from, CProvinceCluster* to) {
+        if (!from || !to || from == to) return;
+        SLandRouteCost cost;
+        CList<CProvinceCluster*> path;
+        if (!FindClusterPath(from, to, cost, path)) return;
+        for (CProvinceCluster* step : path) {
+            const CCountry* owner = step ? step->GetCountry() : nullptr;
+            if (!owner || owner == &us) continue;
+            const int o = owner->GetIndex();
+            if (table->HasMilitaryAccess(o) || table->IsAllied(o)) continue;
+            if (std::find(m_AccessList.begin(), m_AccessList.end(), o) == m_AccessList.end()) m_AccessList.push_back(o);
+        }
+    };
+    if (us.IsAtWar())
+        for (int e = 0; e < kRebels; ++e) {
+            const CCountry* enemy = CountryAt(e);
+            if (!enemy || !AtWarWith(us, e)) continue;
+            CProvinceCluster* from = enemy->GetCapitalCluster();
+            for (CProvinceCluster* c : land)
+                if (c != from) walk(from, c);
+        }
+    if (land.size() >= 2) {
+        CProvinceCluster* capital = us.GetCapitalCluster();
+        for (CProvinceCluster* c : land)
+            if (c != capital) walk(capital, c);
+    }
+}
+
+bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {
+    const CCountry& us = Us();
+    int bordering = 0, held = 0;
+    for (int id : us.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p) continue;
+        bool borders = false;
+        for (int k = 0; k < p->GetAdjacencyCount() && !borders; ++k) {
+            const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
+            borders = n && n->owner && n->owner->GetIndex() == target;
+        }
+        if (!borders) continue;
+        ++bordering;
+        if (CountDivisionsIn(*p) > 0) ++held;
+    }
+    return 4 * held >= 3 * bordering;
+}
+
+// --- Evaluations ----------------------------------------------------------------------
+
+float CAIForeignMinister::EvaluateAlliance(int t) {
+    CCountry& us = Us();
+    const int u = us.GetIndex();
+    CCountry* c = CountryAt(t);
+    if (!c || t == u || t == kRebels || Allied(us, t) || AtWarWith(us, t) || t == m_WorstEnemy) return -1.0f;
+    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return -1.0f;
+    if (us.influence < 1.0f) return -1.0f;
+    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return -1.0f;
+    if (CantAfford(kAlliance, t)) return -1.0f;
+    m_CandidateExcepted = 0;
+    m_CandidateDefensive = false;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    const float relation = RelationOf(us, t);
+    float e = static_cast<float>(GameRandom() % 100 - 50) + relation * 0.5f;
+    if (Borders(*c, m_WorstEnemy)) e += 50.0f;
+    if (Borders(us, t)) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
+    else e -= ProvinceDistance(us.capital, c->capital) / 3.0f;
+    e -= 10.0f * static_cast<float>(IdeologyDifference(us, *c));
+    e -= static_cast<float>(PolicyClash(us, *c));
+    if (prefs) e += static_cast<float>(prefs->GetBefriendValue(t) / 3) - static_cast<float>(prefs->GetCombatValue(t));
+    e -= 5.0f * static_cast<float>(std::abs(us.government - c->government));
+    const int allies = us.allies ? us.allies->GetCount() : 0;
+    if (allies > 0 && IsComputerCountry(c)) e -= 30.0f * static_cast<float>(allies);
+    if (SatelliteMaster(us) == t) e += 75.0f;
+    if (SatelliteMaster(*c) == u) e += 75.0f;
+    if (DominionMaster(us) == t) e += 75.0f;
+    if (DominionMaster(*c) == u) e += 75.0f;
+    int p = 50 - (prefs ? prefs->war : 50);
+    if (!IsGreatPowerNow(us.GetIndex()) && IsGreatPowerNow(t)) p += 50;
+    if (us.rulingPartyObject && us.rulingPartyObject->warPolicy == kPolicyAntiMilitary) p += 33;
+    if (us.rulingPartyObject && us.rulingPartyObject->warPolicy == kPolicyPacifism) p += 66;
+    m_CandidateDefensive = Draw(p) || ArmyDivisions(us) == 0;
+
+    float warPart = 0.0f;
+    const CDate& today = GetCurrentDate();
+    if (m_WarsOf.size() != static_cast<size_t>(kCountryCount)) IndexWars();
+    for (CWar* war : m_WarsOf[t]) {
+        const CAlliance* side = war->OtherSide(t);
+        if (!side) continue;
+        float sum = 0.0f;
+        int counted = 0;
+        for (int m : side->members) {
+            if (Allied(us, m)) return -1.0f;
+            if (IsCountryIndex(m) && CalendarMonths(us.warDates[m], today) < 60) return -1.0f;
+            if (!InRealWarWith(us, m)) {
+                sum += EvaluateWar(m);
+                ++counted;
+            }
+        }
+        if (!m_CandidateDefensive && counted > 0) warPart = 0.25f * sum / static_cast<float>(counted);
+    }
+    if (warPart != 0.0f && ArmyDivisions(us) == 0) return -1.0f;
+    const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * Badboy(*c);
+    if (score > 0.0f && !m_CandidateDefensive) {
+        int bestK = -1, best = 0;
+        for (int i = 0; i < kRebels; ++i) {
+            const CCountry* n = CountryAt(i);
+            if (!n || i == t || i == m_WorstEnemy || i == u || !Borders(us, i)) continue;
+            const int k = static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
+                                           Ratio(n->militaryScore, us.militaryScore, 5.0f));
+            if (k > bestK) {
+                bestK = k;
+                best = i;
+            }
+        }
+        if (bestK >= 0 && Draw(bestK)) m_CandidateExcepted = best;
+    }
+    return score;
+}
+
+float CAIForeignMinister::EvaluateWar(int t) {
+    CCountry& us = Us();
+    const int u = us.GetIndex();
+    CCountry* c = CountryAt(t);
+    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return -1.0f;
+    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return -1.0f;
+    if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return -1.0f;
+    if (us.influence < 1.0f || GetCurrentDate().DayCount() - us.warDates[t].DayCount() < kTruceCalendarDays)
+        return -1.0f;
+    if (ArmyDivisions(us) == 0) return -1.0f;
+    const bool ordinary = us.CanDeclareWar(t, false);
+    if (!ordinary && !us.CanDeclareColonialWar(t, false)) return -1.0f;
+    const float acceptance = us.GetAcceptanceChance(t);
+    if (acceptance > 100.0f) return -1.0f;
+    bool colonial = !ordinary;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    const float relation = RelationOf(us, t);
+    float j = static_cast<float>(-(40 + GameRandom() % 50)) - relation * 0.5f;
+    if (j > 0.0f && c->IsAtWar()) j += c->warExhaustion * 10.0f;
+    j -= GetDebtPressure(us) * 200.0f;
+    if (t == m_WorstEnemy) j += 50.0f;
+    const float m = Ratio(c->landScore, us.landScore, 5.0f);
+    if (Borders(us, t) && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
+        j -= 50.0f / m;
+    const float q = Ratio(c->SumAllianceStrength(u, false, false, false), us.SumAllianceStrength(t, true, false, false),
+                          5.0f);
+    const float threshold = us.primitive ? 0.5f : 0.8f;
+    if (q >= threshold) j -= 100.0f * q;
+    if (q < 0.66f && q != 0.0f) j += 10.0f / std::max(q, 0.2f);
+    if (q < 1.3f) j += 10.0f * Badboy(*c);
+    if (!Borders(us, t)) j -= 50.0f;
+    if (OwnsNationalOf(*c, us)) j += us.revanchism && IsGreatPowerNow(t) ? 80.0f : 40.0f;
+    j += 10.0f * static_cast<float>(IdeologyDifference(us, *c));
+    if (us.government == kGovernmentDemocracy) j -= 25.0f;
+    if (us.government == kGovernmentConstitutionalMonarchy) j -= 15.0f;
+    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    if (combat >= 1) j += static_cast<float>(GameRandom() % std::max(1, RoundHalfEven(2.0f * static_cast<float>(combat))));
+    const int protect = prefs ? prefs->GetProtectValue(t) : 0;
+    const int befriend = prefs ? prefs->GetBefriendValue(t) : 0;
+    const int war = prefs ? prefs->war : 50;
+    float s = (j - static_cast<float>(3 * protect / 4) - static_cast<float>(befriend / 2) -
+               0.2f * acceptance) *
+              static_cast<float>(war + 50) * 0.01f;
+    const bool americas = Borders(us, t) && Continent(us.capital) == kAmericas;
+    if (ordinary) {
+        const float cw = EvaluateColonialWar(t);
+        if (cw > s) {
+            s = cw;
+            colonial = !americas;
+        }
+    }
+    if ((colonial || americas) && m_ColonialWarProvince >= 0) {
+        const CProvince* p = FindProvince(m_ColonialWarProvince);
+        if (p && p->claimant == t) s += 30.0f;
+    }
+    if (!us.primitive && c->primitive) s += static_cast<float>(GameRandom() % 50);
+    if (IsGreatPowerNow(us.GetIndex()) && c->primitive) s += static_cast<float>(GameRandom() % 50);
+    if (IsGreatPowerNow(us.GetIndex()) && IsGreatPowerNow(t)) s -= static_cast<float>(GameRandom() % 100);
+    if (c->landScore == 0.0f) s += 50.0f;
+    if (CantAfford(colonial ? kColonialWar : kDeclareWar, t)) return -1.0f;
+    if (s > m_BestWarScore) {
+        m_BestWarScore = s;
+        m_BestWarColonial = colonial;
+    }
+    if (s > 50.0f) {
+        if (s > m_PreparedWarScore + 60.0f) {
+            m_PreparedWarTarget = t;
+            m_PreparedWarScore = s;
+        }
+        if (!GarrisonReadyAgainst(t)) return -1.0f;
+    }
+    return s;
+}
+
+float CAIForeignMinister::EvaluateColonialWar(int t) {
+    CCountry& us = Us();
+    const int u = us.GetIndex();
+    CCountry* c = CountryAt(t);
+    const int rival = us.aiEconomy.colonialRival;
+    if (t != rival || !c || AtWarWith(us, t) || Allied(us, t)) return -1.0f;
+    const CRelationTable* table = us.GetRelationTable();
+    if (table && table->IsInRealWar()) return -1.0f;
+    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return -1.0f;
+    if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return -1.0f;
+    bool colonies = false;
+    for (int id : c->ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        colonies = colonies || (p && p->state && p->state->IsColony());
+    }
+    if (!colonies)
+        for (int i = 0; i < kLastProvinceId + 1 && !colonies; ++i) {
+            const CProvince* p = FindProvince(i);
+            colonies = p && p->claimant == t;
+        }
+    if (!colonies) return -1.0f;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    float m = static_cast<float>(GameRandom() % 40 - 20) - RelationOf(us, t) * 0.5f;
+    if (t == m_WorstEnemy) m += 80.0f;
+    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    return (prefs ? prefs->colony.size : 0.0f) * (static_cast<float>(combat / 2) + m) *
+           static_cast<float>((prefs ? prefs->war : 50) + 50) * 0.01f;
+}
+
+float CAIForeignMinister::EvaluateInfluence(int t) {
+    CCountry& us = Us();
+    CCountry* c = CountryAt(t);
+    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWith(us, t) || us.influence < 1.0f ||
+        CantAfford(kInfluence, t))
+        return -1.0f;
+    const float relation = RelationOf(us, t);
+    float e = static_cast<float>(GameRandom() % 50 - 10);
+    if (relation > -50.0f && relation < 150.0f) e += 30.0f;
+    if (Allied(us, t)) e += 50.0f;
+    if (Borders(us, t)) e += 20.0f;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
+           ProvinceDistance(us.capital, c->capital) / 3.0f;
+}
+
+float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
+    CCountry& us = Us();
+    CCountry* c = CountryAt(t);
+    const int u = us.GetIndex();
+    if (!c || !Allied(us, t) || IsSubject(us) || SatelliteMaster(*c) == u || DominionMaster(*c) == u ||
+        us.influence < 1.0f || CantAfford(kLeaveAlliance, t))
+        return -1.0f;
+    float h = static_cast<float>(GameRandom() % 30 - 50) - RelationOf(us, t);
+    if (us.IsAtWar()) h -= 100.0f;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    return h + 10.0f * static_cast<float>(IdeologyDifference(us, *c)) + (prefs ? prefs->neutrality : 0.0f);
+}
+
+float CAIForeignMinister::EvaluateGuarantee(int t) {
+    CCountry& us = Us();
+    CCountry* c = CountryAt(t);
+    const CRelationTable* table = us.GetRelationTable();
+    if (!c || t == 0 || t == kRebels || AtWarWith(us, t) || Allied(us, t) || !table || table->IsGuaranteeRecent(t) ||
+        !IsGreatPowerNow(us.GetIndex()) || IsSubject(us) || us.influence < 1.0f || CantAfford(kGuarantee, t) ||
+        us.militaryScore < 1.5f * c->militaryScore)
+        return -1.0f;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    return static_cast<float>(prefs ? prefs->GetProtectValue(t) : 0) + RelationOf(us, t) * 0.5f +
+           static_cast<float>(GameRandom() % 50) - (prefs ? prefs->neutrality : 0.0f);
+}
+
+float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
+    CCountry& us = Us();
+    CCountry* c = CountryAt(t);
+    if (!c || t == us.GetIndex() || t == kRebels || Allied(us, t) || IsSubject(us) || us.influence < 1.0f ||
+        CantAfford(kMilitaryAccess, t) || t == m_WorstEnemy)
+        return -1.0f;
+    const std::vector<int>& access = AccessList();
+    if (std::find(access.begin(), access.end(), t) == access.end()) return -1.0f;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    float f = static_cast<float>(60 + GameRandom() % 60 - (prefs ? prefs->GetCombatValue(t) : 0));
+    if (!IsGreatPowerNow(t)) f += 50.0f;
+    if (!us.IsAtWar()) f += 25.0f;
+    const int theirs = c->ownedProvinces.GetCount();
+    const int ours = us.ownedProvinces.GetCount();
+    if (2 * theirs < ours) {
+        f += 20.0f;
+        if (4 * theirs < ours) f += 25.0f;
+    }
+    if (us.averageMilitancy > 6.0f) f += 5.0f * us.averageMilitancy;
+    return f + RelationOf(us, t) * 0.25f;
+}
+
+float CAIForeignMinister::EvaluateStopColonialism(int t) {
+    CCountry& us = Us();
+    CCountry* c = CountryAt(t);
+    const CProvince* p = m_ColonialWarProvince >= 0 ? FindProvince(m_ColonialWarProvince) : nullptr;
+    if (!p || !c || Allied(us, t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
+        us.influence < 1.0f || CantAfford(kStopColonising, t))
+        return -1.0f;
+    if (p->claimant != t || p->owner) return -1.0f;
+    for (const CTreaty* treaty : WorldTreaties())
+        if (treaty && treaty->kind == 2 && treaty->secondCountry == t && treaty->continent == p->continent) return -1.0f;
+    const float r = static_cast<float>(GameRandom() % 40 - 20);
+    if (us.militaryScore <= c->militaryScore) return r;
+    const float relation = RelationOf(us, t);
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    float v = r + 10.0f * std::min(Ratio(us.militaryScore, c->militaryScore, 3.0f), 3.0f) -
+              0.1f * (relation > 0.0f ? 2.0f * relation : relation);
+    if (t == m_WorstEnemy) v += 40.0f;
+    return v + static_cast<float>((prefs ? prefs->GetCombatValue(t) : 0) / 3);
+}
+
+float CAIForeignMinister::BuildTradeOffer(int t) {
+    CCountry& us = Us();
+    CCountry* c = CountryAt(t);
+    if (!c || AtWarWith(us, t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
+    float r = RelationOf(us, t) * 0.5f;
+    if (r <= 1.0f) return r;
+    STrade deal;
+    deal.target = t;
+    deal.cash = 1500.0f;
+    bool askedTech = false;
+    const CAIPrefs* prefs = AiPrefsOf(us);
+    if (OwnsNationalOf(*c, us)) {
+        r += static_cast<float>(GameRandom() % 50);
+        int asked = 0;
+        for (int id : us.nationalProvinces) {
+            const CProvince* p = FindProvince(id);
+            if (!p || p->owner != c || c->nationalProvinces.Contains(id)) continue;
+            bool touches = false;
+            for (int k = 0; k < p->GetAdjacencyCount() && !touches; ++k) {
+                const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
+                touches = n && n->owner == &us && n->controller == &us;
+            }
+            if (touches) {
+                asked = id;
+                break;
+            }
+        }
+        if (!asked) return -1.0f;
+        deal.items[1][0] = asked;
+    } else if (m_ColonialWarProvince >= 0 && !us.primitive && prefs && prefs->colony.size >= 1.0f) {
+        const CProvince* p = FindProvince(m_ColonialWarProvince);
+        if (!p || p->owner || p->claimant != t) return -1.0f;
+        r += static_cast<float>(20 + GameRandom() % 40);
+        int n = 0;
+        for (int i = 0; i < kLastProvinceId + 1 && n < 2; ++i) {
+            const CProvince* q = FindProvince(i);
+            if (q && q->area == p->area && !q->owner && q->claimant == t) deal.items[3][n++] = i;
+        }
+        if (n == 0) return -1.0f;
+    } else if (us.researchPoints >= 0.0f) {
+        int total = 0;
+        for (int i = 0; i < kRebels; ++i)
+            if (const CCountry* k = CountryAt(i)) total += k->techApps.GetCount();
+        if (us.techApps.GetCount() >= total / 296 && !IsComputerCountry(c)) return -1.0f;
+        int asked = 0;
+        for (const CObjectId& id : c->techApps) {
+            const CTechnology* tech = FindTechnology(id);
+            if (!tech || tech->categoryType == 3 || Known(us, id.id)) continue;
+            asked = id.id;
+            break;
+        }
+        if (!asked) return -1.0f;
+        deal.items[5][0] = asked;
+        askedTech = true;
+        r += static_cast<float>(GameRandom() % 40);
+    } else {
+        return -1.0f;
+    }
+    const auto firstUnknown = [&]() {
+        for (const CObjectId& id : us.techApps)
+            if (!Known(*c, id.id)) return id.id;
+        return 0;
+    };
+    int given = 0;
+    if (askedTech && IsComputerCountry(c))
+        if (const int tech = firstUnknown()) deal.items[4][given++] = tech;
+    const auto evaluate = [&]() {
+        SNegotiationOffer o;
+        o.cashReceived = deal.cash;
+        for (int k = 0; k < SNegotiationOffer::kEntries; ++k) {
+            o.provincesGiven[k] = deal.items[1][k];
+            o.coloniesGiven[k] = deal.items[3][k];
+            o.techsReceived[k] = deal.items[4][k];
+            o.techsGiven[k] = deal.items[5][k];
+        }
+        return EvaluateNegotiationDeal(us, c, o);
+    };
+    const int wanted = IsHumanCountry(c) ? 20 : 50;
+    while (evaluate() < wanted) {
+        const int tech = firstUnknown();
+        if (!tech || given >= SNegotiationOffer::kEntries) return -1.0f;
+        deal.items[4][given++] = tech;
+    }
+    if (r > m_BestScore) m_Trade = deal;
+    return r;
+}

@@ -1,0 +1,135 @@
+// The cost per game day of the computer's navies (the Admirals and their
+// blockade plans) and of the rebels on the full-size generated world: the
+// thread CPU time spent inside their steps per game day, and the whole day
+// with them and with their steps paused. A year at peace and a year of general war (every
+// computer country at war with its bordering neighbours of another parity),
+// averaged; the budget is 0.5 ms a day. HALBRENT_BENCH_DAYS sets the days of
+// each year (default 360).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "BenchFolder.h"
+#include "ai/AIAdmiral.h"
+#include "ai/AICountry.h"
+#include "app/HeadlessRun.h"
+#include "core/MessageHooks.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/Relation.h"
+#include "military/War.h"
+#include "session/Game.h"
+#include "world/Country.h"
+
+namespace {
+
+long BenchDays() {
+    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
+    const long days = env ? std::atol(env) : 360;
+    return days > 0 ? days : 360;
+}
+
+// Every computer country goes to war with each bordering country of the
+// other index parity.
+void StartGeneralWar(const CGame&) {
+    for (int a = 1; a < kCountryCount - 1; ++a) {
+        CCountry* x = GetCountryByIndex(a);
+        if (!x) continue;
+        for (int b = a + 1; b < kCountryCount - 1; ++b) {
+            CCountry* y = GetCountryByIndex(b);
+            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
+            auto* war = new CWar;
+            war->attackers = new CAlliance;
+            war->defenders = new CAlliance;
+            for (CAlliance* side : {war->attackers, war->defenders}) {
+                side->Init();
+                side->warSide = 1;
+            }
+            war->attackers->members.AddTail(a);
+            war->defenders->members.AddTail(b);
+            war->attackerPoints.side = war->attackers;
+            war->defenderPoints.side = war->defenders;
+            WorldWars().AddTail(war);
+        }
+    }
+    RecomputeAllRelationFlags();
+}
+
+// Thread CPU time spent inside the naval and rebel steps (nested steps
+// counted once).
+double g_StepSeconds = 0.0;
+int g_Depth = 0;
+double g_Begin = 0.0;
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+void ObserveStep(bool begins) {
+    if (begins) {
+        if (g_Depth++ == 0) g_Begin = ThreadSeconds();
+    } else if (--g_Depth == 0) {
+        g_StepSeconds += ThreadSeconds() - g_Begin;
+    }
+}
+
+double SecondsPerDay(bool navy, bool war, double* inside = nullptr) {
+    BenchFolder folder(navy ? "navy" : "nonavy", BenchFolder::NavalTable::Copy);
+    NavalAndRebelStepsPaused() = !navy;
+    SetGameLoadedObserver(war ? &StartGeneralWar : nullptr);
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 20261215;
+    options.days = BenchDays();
+    options.report = nullptr;
+    SHeadlessRunResult result;
+    g_StepSeconds = 0.0;
+    g_Depth = 0;
+    NavalStepObserverHook() = navy ? &ObserveStep : nullptr;
+    const int code = RunHeadlessGame(options, &result);
+    NavalStepObserverHook() = nullptr;
+    if (inside && result.days > 0) *inside = g_StepSeconds / static_cast<double>(result.days);
+    SetGameLoadedObserver(nullptr);
+    NavalAndRebelStepsPaused() = false;
+    ResetMessageHooks();
+    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
+    return result.seconds / static_cast<double>(result.days);
+}
+
+void BM_AdmiralsAndRebelsPerDay(benchmark::State& state) {
+    double total = 0.0;
+    int years = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (bool war : {false, true}) {
+            double inside = 0.0;
+            const double with = SecondsPerDay(true, war, &inside);
+            const double without = SecondsPerDay(false, war);
+            if (with < 0.0 || without < 0.0) {
+                state.SkipWithError("the generated scenario did not load");
+                return;
+            }
+            // The steps' own CPU time; the difference of the two runs also
+            // holds what their orders cost elsewhere, but wall time on a
+            // loaded machine makes it noisy.
+            const double ms = 1000.0 * inside;
+            std::printf("%s: %.3f ms a game day inside the Admirals, blockades and rebels; the whole day %.3f ms "
+                        "with them, %.3f with their steps paused\n",
+                        war ? "general war" : "peace", ms, 1000.0 * with, 1000.0 * without);
+            sum += ms;
+            ++years;
+        }
+        total += sum;
+        state.SetIterationTime(sum / 1000.0);
+    }
+    if (years > 0) {
+        state.counters["ms_per_game_day"] = total / years;
+        std::printf("Admirals, blockades and rebels: %.3f ms a game day averaged over peace and war (budget 0.5)\n",
+                    total / years);
+    }
+}
+BENCHMARK(BM_AdmiralsAndRebelsPerDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace

@@ -1,0 +1,134 @@
+// The foreign minister's planning pass: candidates and their cooldowns, the
+// peacetime pass without diplomats and the wartime annexation.
+#include <gtest/gtest.h>
+
+#include "AgentFixture.h"
+#include "ai/AIForeignMinister.h"
+#include "military/Alliance.h"
+#include "military/War.h"
+
+namespace {
+
+class MinisterPassTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        for (int i : {3, 4, 5}) Country(i);
+        minister = new CAIForeignMinister(Root(Country(3)));
+        minister->AssignNewId();
+        owned.push_back(minister);
+    }
+    CAIForeignMinister* minister = nullptr;
+};
+
+TEST_F(MinisterPassTest, CandidatesWaitForTheCooldown) {
+    struct Case {
+        const char* name;
+        int kind;
+        int daysSinceCooldown; // negative: the cooldown lies ahead
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"computer, cooldown ahead", CONTROLLER_COMPUTER, -1, false},
+        {"computer, cooldown today", CONTROLLER_COMPUTER, 0, true},
+        {"human, 44 days after", CONTROLLER_LOCAL_HUMAN, 44, false},
+        {"human, 45 days after", CONTROLLER_LOCAL_HUMAN, 45, true},
+        {"remote human, 10 days after", CONTROLLER_REMOTE_HUMAN, 10, false},
+    };
+    Country(3)->influence = 0.0f; // the pass itself records nothing
+    for (const Case& c : cases) {
+        SetControllerKind(4, c.kind);
+        CDate cooldown = today;
+        cooldown.AddDays(-c.daysSinceCooldown);
+        Country(3)->diplomaticDates[4] = cooldown;
+        minister->Run(); // resets the best candidate (and finds nothing here)
+        GetScheduler().Reset();
+        minister->RecordCandidate(4, 4, 60.0f, 1.0f);
+        EXPECT_EQ(minister->GetBestScore() == 60.0f, c.recorded) << c.name;
+    }
+    // Only a higher score replaces the best.
+    SetControllerKind(4, CONTROLLER_COMPUTER);
+    minister->Run();
+    GetScheduler().Reset();
+    minister->RecordCandidate(4, 4, 60.0f, 1.0f);
+    minister->RecordCandidate(21, 5, 60.0f, 1.0f);
+    EXPECT_EQ(minister->GetChosenAction(), 4);
+    minister->RecordCandidate(21, 5, 61.0f, 1.0f);
+    EXPECT_EQ(minister->GetChosenAction(), 21);
+    EXPECT_EQ(minister->GetChosenTarget(), 5);
+}
+
+TEST_F(MinisterPassTest, WithoutADiplomatPeacetimeRecordsNothing) {
+    Country(3)->influence = 0.5f;
+    minister->PlanPeacetime();
+    EXPECT_EQ(minister->GetBestScore(), 0.0f);
+    EXPECT_EQ(minister->GetChosenTarget(), 0);
+}
+
+TEST_F(MinisterPassTest, AnAnnexableEnemyScores1000First) {
+    CProvince& capital = Prov(1);
+    Own(capital, Country(4));
+    capital.controller = Country(3);
+    Country(4)->capital = 1;
+    auto* war = new CWar;
+    war->attackers = new CAlliance;
+    war->defenders = new CAlliance;
+    war->attackers->Init();
+    war->defenders->Init();
+    war->attackers->members.AddTail(3);
+    war->defenders->members.AddTail(4);
+    war->AssignNewId();
+    WorldWars().AddTail(war);
+    War(Country(3), Country(4));
+    ASSERT_TRUE(Country(3)->CanAnnexNation(4));
+    minister->PlanWartime();
+    EXPECT_EQ(minister->GetChosenAction(), 14);
+    EXPECT_EQ(minister->GetChosenTarget(), 4);
+    EXPECT_EQ(minister->GetBestScore(), 1000.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MinisterPassTest, AWarWaitsForTheGarrisonButBecomesThePreparationTarget) {
+    // 3 borders 4 by provinces 1 and 2; 4 has no army and a deep quarrel
+    // with 3, so a war scores above 50.
+    CCountry* us = Country(3);
+    CCountry* them = Country(4);
+    Own(Prov(1), us);
+    Own(Prov(2), them);
+    Link(1, 2);
+    us->capital = 1;
+    them->capital = 2;
+    us->borderNeighbours[4] = true;
+    them->borderNeighbours[3] = true;
+    us->militaryScore = us->landScore = 100.0f;
+    us->GetRelationTable()->Get(4)->SetValue(-200.0f);
+    CArmy* army = MakeArmy(us, 0, 2);
+    us->units.AddTail(army);
+    ASSERT_TRUE(us->CanDeclareWar(4, false));
+    int seen = 0;
+    for (int seed = 1; seed <= 30; ++seed) {
+        SeedGameRandom(seed);
+        const float unguarded = minister->EvaluateWar(4);
+        if (minister->GetPreparedWarTarget() != 4) continue; // not above 50 with this draw
+        ++seen;
+        EXPECT_EQ(unguarded, -1.0f) << seed;
+        // With the border province held the same draw is a war above 50.
+        army->province = 1;
+        GetProvince(1)->AddUnit(army);
+        SeedGameRandom(seed);
+        EXPECT_GT(minister->EvaluateWar(4), 50.0f) << seed;
+        GetProvince(1)->RemoveUnit(army);
+        army->province = 0;
+        us->influence = 0.0f; // a new pass forgets the preparation target
+        minister->Run();
+        us->influence = 2.0f;
+        GetScheduler().Reset();
+    }
+    EXPECT_GT(seen, 0);
+    us->units.Remove(army);
+}
+
+} // namespace
