@@ -190,6 +190,12 @@ int OnValueEffect(CCountry& c, CZUEvent* m) {
     return kEventTaken;
 }
 
+// The manpower pool grows by a whole amount (93), up to the country's cap.
+int OnAddManpower(CCountry& c, CZUEvent* m) {
+    c.AddManpower(static_cast<float>(m->GetInt(kField)));
+    return kEventTaken;
+}
+
 int OnSetReligion(CCountry& c, CZUEvent* m) {
     const int religion = m->GetInt(kField);
     if (religion >= 0 && religion < kReligions) c.religion = religion;
@@ -238,6 +244,7 @@ void InstallEffectHandlers() {
     slot[44] = &OnBreakGuaranteeEffect;
     slot[55] = &OnSetReligion;
     slot[143] = &OnSetFlagName;
+    slot[146] = &OnAddManpower;
     slot[171] = &OnRebelSpawnRateEffect;
     slot[213] = &OnValueEffect;
     slot[216] = &OnAccessEffect;

@@ -11,6 +11,7 @@
 #include "gfx/Font.h"
 #include "gfx/InputAccess.h"
 #include "screen/ScreenParts.h"
+#include "world/Globals.h"
 
 namespace {
 
@@ -146,14 +147,6 @@ void ConsoleAddLine(const char* format, ...) {
     if (g_pConsole) g_pConsole->AddLine(CConsole::kOutput, buffer);
 }
 
-void ConsoleExecute(const std::string& line) {
-    if (!g_pConsole) return;
-    g_pConsole->AddLine(CConsole::kCommand, line);
-    // Stand-in: the console's command table (the money, province id, event,
-    // group and file commands) replaces this answer.
-    ConsoleAddLine("%s", "Unknown command");
-}
-
 void InstallConsole() {
     CSeams& seams = Seams();
     seams.createConsole = &CreateConsole;
@@ -161,6 +154,7 @@ void InstallConsole() {
     seams.drawConsole = [] {
         if (g_pConsole) g_pConsole->Draw(0);
     };
+    ScreenParts().showProvinceIds = [] { return Globals().switches.showProvinceIds; };
     ScreenParts().console = [](CZUEvent* m) { return g_pConsole ? g_pConsole->HandleEvent(m) : 0; };
     CInputAccess::SetConsoleHook([](CZUEvent* m) { return g_pConsole ? g_pConsole->HandleEvent(m) : 0; });
     SetConsoleSink(&PrintSink);

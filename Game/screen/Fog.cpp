@@ -11,6 +11,7 @@
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Province.h"
+#include "world/Globals.h"
 
 namespace {
 
@@ -24,17 +25,15 @@ void ShowWithNeighbours(CProvince& p) {
         if (CProvince* q = FindProvince(p.GetAdjacency(k).neighbour)) q->SetVisible(true);
 }
 
-bool g_FogOfWarOff = false;
-
 } // namespace
 
-void SetFogOfWarOff(bool off) { g_FogOfWarOff = off; }
-bool IsFogOfWarOff() { return g_FogOfWarOff; }
+void SetFogOfWarOff(bool off) { Globals().switches.fogOff = off; }
+bool IsFogOfWarOff() { return Globals().switches.fogOff; }
 
 void CPlayerCountry::UpdateVisibility() {
     if (!g_ProvinceArray) return;
     const SPickGeometry& g = PickGeometry();
-    if (g_FogOfWarOff || (g.seeAll && g.seeAll())) {
+    if (IsFogOfWarOff() || (g.seeAll && g.seeAll())) {
         SetAll(true);
         return;
     }

@@ -19,6 +19,7 @@
 #include "screen/PlayerCountry.h"
 #include "session/SessionStandIns.h"
 #include "world/Province.h"
+#include "screen/ChatWindow.h"
 
 namespace {
 
@@ -78,9 +79,10 @@ int CPlayerCountry::OnKey(CZUEvent* message) {
         return kEventTaken;
     }
     case kTab:
-        // Stand-in: the chat window of a game with other players opens here
-        // (the message log hidden meanwhile) once the chat exists.
-        return IsMultiplayerWithOthers() ? kEventTaken : kEventNotTaken;
+        // The chat line of a game with other players.
+        if (!IsMultiplayerWithOthers()) return kEventNotTaken;
+        OpenChatWindow();
+        return kEventTaken;
     case kF1:
         // Stand-in: the overview screen with the "STANDARDGAME_INFO" texts
         // opens here once it exists.

@@ -28,6 +28,7 @@
 #include "world/CountryTag.h"
 #include "world/Harbour.h"
 #include "world/Province.h"
+#include "world/Globals.h"
 
 namespace {
 
@@ -150,8 +151,7 @@ bool CPlayerCountry::IsDragSelecting() const {
 }
 
 bool CPlayerCountry::CanSelectUnit(const CUnit& unit) const {
-    const SPickGeometry& g = PickGeometry();
-    if (g.controlAll && g.controlAll()) return true;
+    if (Globals().switches.fullControl) return true;
     return unit.owner == this || m_Selection.IsControllable(unit, this, false);
 }
 
@@ -395,9 +395,8 @@ int CPlayerCountry::OnMapLeftUp(CZUEvent* message) {
             if (selected->province == unit->province) unit = NextInStack(*this, *selected, unit);
         }
         m_Selection.DeselectAll();
-        const SPickGeometry& g = PickGeometry();
         const bool controllable =
-            (g.controlAll && g.controlAll()) || m_Selection.IsControllable(*unit, this, false);
+            Globals().switches.fullControl || m_Selection.IsControllable(*unit, this, false);
         if (!unit->battle && controllable) PlayWidgetSound(SelectionSound(*unit));
         if (controllable) {
             SelectUnit(unit);

@@ -41,10 +41,8 @@ struct SPickGeometry {
     std::function<GfxRect(const CUnit& unit)> counter;
     std::function<GfxRect(const CUnit& unit)> flag;
     std::function<GfxRect(int province)> harbour;
-    // Stand-in: the console's control-all switch (every unit may be
-    // selected) and see-all switch (no fog of war) answer here once the
-    // console exists.
-    std::function<bool()> controlAll;
+    // Every province counts as seen (benches that look at picking without
+    // the fog of war); the fog switch of the world state does the same.
     std::function<bool()> seeAll;
 };
 SPickGeometry& PickGeometry();

@@ -37,6 +37,7 @@
 #include "world/Development.h"
 #include "world/Province.h"
 #include "world/WorldMarket.h"
+#include "screen/ChatWindow.h"
 
 namespace {
 
@@ -737,6 +738,7 @@ int CPlayerCountry::Draw(int layer) {
         RunSeam(ScreenParts().drawBook);
         RunSeam(ScreenParts().drawPauseControl);
         if (m_ChatLines) m_ChatLines->Draw(0);
+        if (CChatWindow* chat = GetChatWindow()) chat->Draw(0);
         break;
     case 5:
         RunSeam(ScreenParts().drawPopupMenu);

@@ -17,10 +17,10 @@ class CPlayerCountry;
 
 using ScreenReceiver = std::function<int(CZUEvent*)>;
 
-// Stand-in: the chat line of the game screen and the front end's screens
-// fill their entries; until then each empty entry answers 0 (not taken) and
-// draws nothing. The console, the options menu, the go-to box and the pause
-// control fill theirs when they are installed.
+// Stand-in: the front end's screens fill their entries; until then each
+// empty entry answers 0 (not taken) and draws nothing. The console, the chat
+// line, the options menu, the go-to box and the pause control fill theirs
+// when they are installed.
 struct SScreenParts {
     // The console: offered every input event first while the book is closed.
     ScreenReceiver console;

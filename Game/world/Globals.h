@@ -22,6 +22,19 @@ class CWorldMarket;
 class CWar;
 class CZUEvent;
 
+// The game switches of the console (and, for the fog, the options dialog).
+// They belong to this machine's running game and are cleared at every start.
+struct SGameSwitches {
+    bool fogOff = false;          // every province visible
+    bool fullControl = false;     // every unit can be selected and commanded
+    bool noTroopLimit = false;    // the unit creation checks are skipped
+    bool noRevolts = false;       // no rebel army is spawned
+    bool noWar = false;           // read by nothing else
+    bool handsOff = false;        // the event window does not hold the game's time
+    bool aiFolds = false;         // the computer accepts every human demand and offer
+    bool showProvinceIds = false; // the game screen writes each province's id
+};
+
 class CGlobals {
 public:
     static constexpr int kGoods = 49;
@@ -106,6 +119,7 @@ public:
     CDate endDate;
     std::string name;     // the top-level "name" of the scenario or save
     bool fantasy = false; // "desc" in globaldata
+    SGameSwitches switches;
 
     float buildingTotals[kBuildingTypes] = {};
     float worldProduction[kGoods] = {};

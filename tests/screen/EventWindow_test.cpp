@@ -10,6 +10,7 @@
 #include "events/EventWindow.h"
 #include "events/GameEvent.h"
 #include "world/CommandList.h"
+#include "world/Globals.h"
 
 namespace {
 
@@ -115,12 +116,12 @@ TEST(EventWindow, AGameWithAnotherPlayerKeepsRunning) {
     }
     g_pNetAccess = nullptr;
     // The console's hands-off switch keeps a single-player game running too.
-    GameEventHooks().handsOff = [] { return true; };
+    Globals().switches.handsOff = true;
     {
         CEventWindow window(event);
         EXPECT_FALSE(IsLocalPlayerTimeHeld());
     }
-    ResetGameEventHooks();
+    Globals().switches = SGameSwitches{};
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "screen/PanelWindow.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
+#include "session/SessionTestSupport.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -81,7 +82,7 @@ public:
     static constexpr int kPlayer = 5;
 
     ScreenBench(int width = 1024, int height = 768, int format = 0)
-        : folder_(halbrent::test::sampleWorldSmall()), format_(format) {
+        : folder_(world_.dir.path()), format_(format) {
         platform::setVirtualTime(true);
         ResetClockGates();
         ResetWidgetHooks();
@@ -182,6 +183,9 @@ public:
     std::vector<int> order;
 
 private:
+    // A copy of the world's folder: what the screen writes there (the
+    // settings, the console's files) never reaches the shared world.
+    session_test::LinkedGameFolder world_;
     gfxtest::GameFolderScope folder_;
     gfxtest::FormatScope format_;
     CImage* previousBack_ = nullptr;
