@@ -73,6 +73,12 @@ void WriteGameToolsArt(const worldgen::Writer& w) {
         {"PAUSETIMEOUT", "The game pauses in %d"},
         {"GAME_END_QUIT", "You left the game."},
         {"GAME_END_ELIMINATED", "Your country is no more."},
+        {"CHAT_ALL", "All"},
+        {"CHAT_NONE", "None"},
+        {"CHAT_ALLIES", "Allies"},
+        {"CHAT_ENEMY", "Enemies"},
+        {"CHAT_NEIGHBOR", "Neighbours"},
+        {"LANGUAGE", "English"},
     };
     for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
     const char* hints[12] = {

@@ -194,8 +194,9 @@ void WriteParties(const worldgen::Writer& w) {
                  std::to_string(p.start) + ";" + std::to_string(p.end) + ";" + p.ideology;
             for (const char* policy : p.policies)
                 t += std::string(";") + policy;
-            // Every fourth country's reactionaries speak for a minority.
-            const bool minority = k == 2 && c.id % 4 == 0;
+            // Every fourth country's reactionaries speak for a minority, and
+            // those of the country the politics windows' runs play.
+            const bool minority = k == 2 && (c.id % 4 == 0 || c.id == 5);
             t += std::string(";") + cultures[c.id % 10] + ";" + religions[c.id % 8] + ";" +
                  (minority ? "minority" : "") + ";\n";
         }

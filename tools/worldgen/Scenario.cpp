@@ -38,6 +38,19 @@ constexpr int kSelectableNations = 12;
 // The ids of the alliance and the war the scenario starts with.
 constexpr int kAllianceId = 1;
 constexpr int kWarId = 2;
+// The diplomacy shown by the country at kDiplomacyRank in the landing order,
+// so that every list of the diplomacy window has lines: a colonial war and a
+// great war (their sides take the ids after each war's own), an offensive
+// alliance with an exception country, an exclusion act, a colony stop and a
+// peace treaty. The last of these ids is the last the file gives.
+constexpr size_t kDiplomacyRank = 10;
+constexpr size_t kDiplomacyRanks = 18; // the ranks its partners take
+constexpr int kColonialWarId = 3;
+constexpr int kGreatWarId = 4;
+constexpr int kExceptionAllianceId = 11;
+constexpr int kExclusionActId = 12;
+constexpr int kColonyStopId = 13;
+constexpr int kPeaceTreatyId = 14;
 
 std::string Num(double v) {
     char b[32];
@@ -184,8 +197,25 @@ int worldgen::ScenarioAreaOwner(int area, bool small) { return AreaOwner(area, s
 
 // The country the economy windows' runs play: in debt, with convoys of both
 // kinds and standing trade orders of both kinds (sell above a reserve, buy
-// up to one).
+// up to one). The politics and military windows' runs play it too: its
+// first party has double votes and its second is banned (its third speaks
+// for a minority, in the party tables), its capital holds a pop of every
+// type but capitalists, it may raise line infantry, holds the manpower, leadership and small
+// arms for a few regiments and researches nothing yet.
 constexpr int kEconomyWindowsCountry = 5;
+
+std::string WindowsCountryStatements() {
+    const int first = kEconomyWindowsCountry * 10;
+    std::string s = "    double_voting_parties = { " + std::to_string(first) + " }\n";
+    s += "    banned_parties = { " + std::to_string(first + 1) + " }\n";
+    // Slavery is legal there, or its slaves would turn labourers on the
+    // first day.
+    s += "    slaves = yes\n";
+    s += "    allowed_divisions = { infantry = yes }\n";
+    s += "    manpower = 60.000\n    leadership = 60.000\n";
+    s += "    resources = { small_arms = 120.000 }\n";
+    return s;
+}
 
 std::string EconomyWindowsStatements() {
     std::string s = "    loan = 2500.000\n    clipper_convoy = 3.000\n    steamer_convoy = 1.000\n";
@@ -232,6 +262,14 @@ void WriteScenario(const worldgen::Writer& w) {
         landProvinces += map.provinces[static_cast<size_t>(id)].kind == worldgen::MapKind::Land;
     int extraId = landProvinces * (small ? 2 : 3);
     worldgen::Random extraRnd(w.options().seed * 11 + 1837);
+    // The windows country's capital takes a pop of every type it lacks,
+    // numbered after all others and drawn from a generator of its own. (The
+    // game makes the farmers or the labourers of a province with a resource
+    // building, as every generated one has, the class that building
+    // employs.) Capitalists excepted: with them two runs of one seed in one
+    // process no longer end in the same save, which is still to be mended.
+    const int everyTypeProvince = owned[kEconomyWindowsCountry].empty() ? 0 : owned[kEconomyWindowsCountry].front();
+    std::vector<bool> typesThere(kPopTypeCount, false);
     for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
         const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
         if (p.kind != worldgen::MapKind::Land) continue;
@@ -250,6 +288,7 @@ void WriteScenario(const worldgen::Writer& w) {
         const int workerType = building >= 6 && building <= 11 ? kPopFarmers : kPopLabourers;
         const bool restless = !small && IsRestless(owner);
         for (int k = 0; k < pops; ++k) {
+            if (id == everyTypeProvince) typesThere[static_cast<size_t>(types[k])] = true;
             provinces += Pop(++popId, types[k], culture, religion, rnd, restless);
             if (owner && building >= 0 && types[k] == workerType) workers[id].push_back(popId);
         }
@@ -263,8 +302,21 @@ void WriteScenario(const worldgen::Writer& w) {
             if (!small && building >= 0 && id % 8 == 1)
                 for (int k = 0; k < 5; ++k) extra.push_back(workerType);
             for (int type : extra) provinces += Pop(++extraId, type, culture, religion, extraRnd, restless);
+            if (id == everyTypeProvince) {
+                for (int type : extra) typesThere[static_cast<size_t>(type)] = true;
+                provinces += "@EVERYTYPE@";
+            }
         }
         provinces += "}\n";
+    }
+    if (everyTypeProvince) {
+        const int owner = kEconomyWindowsCountry;
+        worldgen::Random typeRnd(w.options().seed * 13 + 1838);
+        std::string pops;
+        for (int type = 0; type < kPopTypeCount; ++type)
+            if (!typesThere[static_cast<size_t>(type)] && type != kPopCapitalists)
+                pops += Pop(++extraId, type, 1 + owner % 200, owner % 8, typeRnd);
+        provinces.replace(provinces.find("@EVERYTYPE@"), 11, pops);
     }
 
     std::string s = "name = \"SCENARIO_1836\"\n";
@@ -277,7 +329,9 @@ void WriteScenario(const worldgen::Writer& w) {
     // The last id the file gives in the first player's range (the war's
     // defending side, below): the host's new objects are numbered after it,
     // as after loading a save.
-    s += "    id = { type = " + std::to_string(kIdTypeFirstPlayer) + " id = " + std::to_string(kWarId * 2 + 2) + " }\n";
+    const bool showcase = landed.size() >= kDiplomacyRanks;
+    s += "    id = { type = " + std::to_string(kIdTypeFirstPlayer) +
+         " id = " + std::to_string(showcase ? kPeaceTreatyId : kWarId * 2 + 2) + " }\n";
     for (size_t i = 0; i < nations; ++i) {
         const char* tag = kRealTags[landed[i] - 1];
         s += std::string("    ") + tag + " = {\n";
@@ -301,6 +355,17 @@ void WriteScenario(const worldgen::Writer& w) {
         defenders.push_back(tagOf(5));
     }
     s += worldgen::WarBlock(kIdTypeFirstPlayer, kWarId, attackers, defenders, 1835, false);
+    if (showcase) {
+        const size_t d = kDiplomacyRank;
+        const int fp = kIdTypeFirstPlayer;
+        s += worldgen::WarBlock(fp, kColonialWarId, {tagOf(d)}, {tagOf(d + 1)}, 1835, true);
+        s += worldgen::WarBlock(fp, kGreatWarId, {tagOf(d), tagOf(d + 2)}, {tagOf(d + 3), tagOf(d + 4)}, 1835, false,
+                                true);
+        s += worldgen::AllianceBlock(fp, kExceptionAllianceId, {tagOf(d), tagOf(d + 2)}, false, 1835, tagOf(d + 1));
+        s += worldgen::TreatyBlock(fp, kExclusionActId, "exclusion_act", tagOf(d + 3), tagOf(d), 5, 1835, 20);
+        s += worldgen::TreatyBlock(fp, kColonyStopId, "colony_stop", tagOf(d + 4), tagOf(d), 5, 1835, 20);
+        s += worldgen::TreatyBlock(fp, kPeaceTreatyId, "peace", tagOf(d + 5), tagOf(d), 0, 1835, 5);
+    }
     s += "}\n";
 
     s += provinces;
@@ -337,8 +402,15 @@ void WriteScenario(const worldgen::Writer& w) {
         else if (!small) s += EconomyStatements(c);
         s += "    ownedprovinces = " + IdList(ids) + "\n";
         s += "    controlledprovinces = " + IdList(held) + "\n";
-        s += "    nationalprovinces = " + IdList(ids) + "\n";
-        s += worldgen::ResearchStatements(c);
+        // The diplomacy country claims a province of its colonial enemy.
+        std::vector<int> national = ids;
+        if (showcase && c == landed[kDiplomacyRank])
+            national.push_back(owned[static_cast<size_t>(landed[kDiplomacyRank + 1])].back());
+        s += "    nationalprovinces = " + IdList(national) + "\n";
+        if (c == kEconomyWindowsCountry) s += WindowsCountryStatements();
+        // The windows country's research is left for its runs to start.
+        const std::string research = worldgen::ResearchStatements(c);
+        s += c == kEconomyWindowsCountry ? research.substr(0, research.find("    application = {")) : research;
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         s += worldgen::LeaderPoolBlocks(map, ids, static_cast<int>(rank), small);
         // One country in six of the full world makes its own building
@@ -357,6 +429,11 @@ void WriteScenario(const worldgen::Writer& w) {
             s += "        quality = regular\n    }\n";
         }
         s += worldgen::EventCountryStatements(static_cast<int>(rank), small, tagOf);
+        // A satellite of the diplomacy country, which hands it military
+        // control, and a dominion of it.
+        if (showcase && rank == kDiplomacyRank + 6)
+            s += "    satellite = \"" + tagOf(kDiplomacyRank) + "\"\n    control = " + tagOf(kDiplomacyRank) + "\n";
+        if (showcase && rank == kDiplomacyRank + 7) s += "    dominion = \"" + tagOf(kDiplomacyRank) + "\"\n";
         // Two of three countries may already lay railroads; forts go to
         // level 2 in every other one.
         if (c % 3 != 0) s += "    railroad_level = " + std::to_string(1 + c % 2) + "\n";
@@ -382,6 +459,23 @@ void WriteScenario(const worldgen::Writer& w) {
             r.access = c == marcher;
             relations.push_back(r);
         }
+        // The diplomacy country holds military and naval access through its
+        // ally, which holds access through it, and guarantees its satellite.
+        if (showcase && (rank == kDiplomacyRank || rank == kDiplomacyRank + 2)) {
+            worldgen::RelationEntry r;
+            r.tag = tagOf(rank == kDiplomacyRank ? kDiplomacyRank + 2 : kDiplomacyRank);
+            r.value = 120;
+            r.access = true;
+            r.navalAccess = rank == kDiplomacyRank;
+            relations.push_back(r);
+            if (rank == kDiplomacyRank) {
+                worldgen::RelationEntry g;
+                g.tag = tagOf(kDiplomacyRank + 6);
+                g.value = 80;
+                g.guaranteedYear = 1835;
+                relations.push_back(g);
+            }
+        }
         // The largest country of the full world holds military access
         // through every other country's land, so its armies march across
         // whole continents.
@@ -389,6 +483,9 @@ void WriteScenario(const worldgen::Writer& w) {
             for (size_t other = 0; other < landed.size(); ++other) {
                 // One entry a country: the pair's own and the guarantee above.
                 if (other == rank || (rank < 4 && other == (rank ^ 1u)) || (allies && rank == 6 && other == 3))
+                    continue;
+                if (std::any_of(relations.begin(), relations.end(),
+                                [&](const worldgen::RelationEntry& e) { return e.tag == tagOf(other); }))
                     continue;
                 worldgen::RelationEntry r;
                 r.tag = tagOf(other);
