@@ -50,6 +50,7 @@
 #include "windows/InfoWindow.h"
 #include "world/CountryAiPrefs.h"
 #include "world/ProvinceHooks.h"
+#include "screen/ChatWindow.h"
 
 void InstallProgramHooks() {
     InstallCoreHooks();
@@ -78,6 +79,7 @@ void InstallProgramHooks() {
     InstallMessageDisplay();
     InstallOptionsMenu();
     InstallConsole();
+    InstallChatWindow();
     ScreenParts().openHintWindow = &OpenHintWindow;
     ScreenParts().exportGame = &ExportRunningGame;
     InstallEventWindow();

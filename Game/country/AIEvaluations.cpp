@@ -24,13 +24,13 @@
 #include "world/ProvinceProject.h"
 #include "world/Rankings.h"
 #include "world/Technology.h"
+#include "world/Globals.h"
 
 namespace {
 
 constexpr int kGreatPowers = 8;
 constexpr float kTechValue = 714.2857f;
 
-bool g_AcceptEverything = false;
 
 bool IsComputerControlled(const CCountry& c) {
     return GetControllerKind(c.GetIndex()) == CONTROLLER_COMPUTER;
@@ -99,10 +99,6 @@ float ProvinceGivenValue(const CCountry& r, const CProvince& p) {
 
 } // namespace
 
-bool& ConsoleAcceptsEverything() {
-    return g_AcceptEverything;
-}
-
 float OfferedProvinceValue(const CCountry& receiver, int provinceId, bool given) {
     const CProvince* p = FindProvince(provinceId);
     if (!p) return 0.0f;
@@ -120,7 +116,7 @@ float ValueOfCashReceived(float amount, float cash) {
 int EvaluateNegotiationDeal(const CCountry& sender, const CCountry* receiver, const SNegotiationOffer& offer) {
     if (!receiver) return 0;
     const CCountry& r = *receiver;
-    if (g_AcceptEverything && !IsComputerControlled(sender)) return 100;
+    if (Globals().switches.aiFolds && !IsComputerControlled(sender)) return 100;
     float v = ValueOfCashReceived(offer.cashReceived, r.cash);
     if (r.cash < offer.cashPaid) return 0;
     float c = std::fmax(0.0f, 2.0f * offer.cashPaid);

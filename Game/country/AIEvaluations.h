@@ -38,6 +38,3 @@ int GetWarMorale(const CCountry& c);
 // none of it is held by the country or an enemy).
 float GetOccupiedFraction(const CCountry& c);
 
-// The console's switch under which every offer of a human is accepted.
-// Stand-in: the console's own flag replaces this one.
-bool& ConsoleAcceptsEverything();

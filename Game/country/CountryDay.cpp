@@ -97,9 +97,10 @@ void StepPeaceCleanUp(CCountry& c, bool simulation) {
             delete d;
         }
         // The delete request reaches the owner's unit-delete handler, which
-        // marks the unit as it deletes it.
+        // marks the unit as it deletes it, on every machine: the simulating
+        // machine alone decides, the others must drop the unit too.
         if (unit->divisions.IsEmpty() && simulation && IsComputer(c)) {
-            QueueEvent(new CUnitFlagEvent(kEventUnitDelete, c.GetId(), unit->GetId(), 1));
+            QueueBroadcastEvent(new CUnitFlagEvent(kEventUnitDelete, c.GetId(), unit->GetId(), 1));
         }
     }
 }

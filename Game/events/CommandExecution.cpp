@@ -418,6 +418,8 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
     case 0: {
         const int culture = cmd.GetWhichToken() != 0 ? which : 0;
         const int division = cmd.GetValueToken() != 0 ? Trunc(value) : (c.primitive ? 3 : 0);
+        // The console's no-revolts switch keeps every rebel army away.
+        if (Globals().switches.noRevolts) return;
         if (FindProvince(cmd.GetWhere()) && CommandOperations().spawnRebelArmy)
             CommandOperations().spawnRebelArmy(c, cmd.GetWhere(), culture, division);
         return;

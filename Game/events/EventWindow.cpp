@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
+#include "world/Globals.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool HasCommands(const CGameEvent& e, int i) { return !e.actions[i].IsEmpty(); }
 } // namespace
 
 CEventWindow::CEventWindow(CGameEvent& shown) : CChoiceWindow(false, LocalPlayerIndex()), event(&shown) {
-    const bool handsOff = GameEventHooks().handsOff && GameEventHooks().handsOff();
+    const bool handsOff = Globals().switches.handsOff;
     if (!IsMultiplayerWithOthers() && !handsOff) {
         HoldLocalPlayerTime();
         m_Holds = true;

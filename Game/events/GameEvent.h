@@ -134,9 +134,6 @@ struct SGameEventHooks {
     // The game screen supplies the local player's form of address for %t in
     // descriptions.
     std::function<std::string()> formOfAddress;
-    // Stand-in: the console's hands-off switch fills this; while it is on,
-    // the event window does not hold the game's time. Empty: off.
-    std::function<bool()> handsOff;
     // The current date as the message log writes it.
     std::function<std::string()> dateText;
 };

@@ -101,6 +101,10 @@ std::string CNetAccess::PlayerCountryName(int slot) const {
     const int country = g_pNetSession->players[slot].country;
     return country >= 0 ? GetCountryNameById(country) : std::string();
 }
+int CNetAccess::PlayerCountry(int slot) const {
+    if (!g_pNetSession || slot < 0 || slot >= CNetSession::kMaxPlayers) return -1;
+    return g_pNetSession->players[slot].country;
+}
 bool CNetAccess::PlayerReady(int slot) const {
     return g_pNetSession && slot >= 0 && slot < CNetSession::kMaxPlayers &&
            g_pNetSession->players[slot].ready;

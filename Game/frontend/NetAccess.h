@@ -52,6 +52,7 @@ public:
     int PlayerCount() const override;
     std::string PlayerName(int slot) const override;
     std::string PlayerCountryName(int slot) const override;
+    int PlayerCountry(int slot) const override;
     bool PlayerReady(int slot) const override;
     int LocalSlot() const override;
 };

@@ -247,7 +247,7 @@ int CGame::HandleEvent(CZUEvent* message) {
 }
 
 bool CGame::Start() {
-    // Stand-in: the console's switches are cleared here.
+    Globals().switches = SGameSwitches{};
     Globals().fantasy = false;
     Globals().CreateGlobalFlags();
     holdClock = 1;

@@ -167,10 +167,11 @@ constexpr float kMinCostModifier = 0.05f;
 } // namespace
 
 void LoadFactoryTables() {
-    for (int t = 0; t < kBuildingTypeCount; ++t) {
-        FactoryEfficiency[t] = 1.0f;
-        FactoryOutputGood[t] = 0;
-    }
+    // Every start of the program loads the tables, and one process may start
+    // many games: the rows append to the input lists, so a load begins from
+    // empty tables, or a second game would see every factory need its inputs
+    // twice.
+    ResetFactoryTables();
     ReadRuleFile("db\\economy\\factory-input.txt", [](CParser& p) {
         const int type = FactoryFileType(p);
         if (type < 0 || !p.RhsIsBlock()) return false;

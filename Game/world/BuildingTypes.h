@@ -61,9 +61,9 @@ extern FactoryInputGoodsIndex FactoryInputIndex[kBuildingTypeCount];
 // tables do it; whoever changes FactoryInputs otherwise calls it after.
 void IndexFactoryInputs();
 
-// Reads the five factory files under db\economy\ (a missing file leaves its
-// table at the defaults). Rows of the corruption types and of unknown words
-// are passed over.
+// Reads the five factory files under db\economy\ into empty tables (a
+// missing file leaves its table at the defaults, whatever an earlier load
+// read). Rows of the corruption types and of unknown words are passed over.
 void LoadFactoryTables();
 // Returns every table to its state before loading.
 void ResetFactoryTables();

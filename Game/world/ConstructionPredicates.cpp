@@ -3,6 +3,7 @@
 // they post or carry out a project, a building, a unit or a reserve.
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "core/FormatText.h"
 #include "core/TextDb.h"
@@ -19,6 +20,7 @@
 #include "world/EconomyMisc.h"
 #include "world/Geography.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/NavalDistance.h"
 #include "world/Party.h"
 #include "world/Policy.h"
@@ -199,13 +201,42 @@ bool CCountry::IsLifeRatingHighEnough(int provinceId) const {
     return static_cast<float>(p->lifeSustainability) + 0.1f >= minimumColonizationLifeRating * 100.0f;
 }
 
+namespace {
+
+// The ids of the provinces without owner, in id order. A province loses its
+// owner far less often than the colony test is asked; the list is made anew
+// whenever one may have lost it (the unowned-land counter moves), so between
+// such changes it holds every province without owner, and each is checked
+// afresh.
+struct SOwnerlessProvinces {
+    std::vector<int> ids;
+    unsigned version = 0;
+    bool valid = false;
+};
+SOwnerlessProvinces g_Ownerless;
+
+const std::vector<int>& OwnerlessProvinceIds() {
+    const unsigned version = UnownedLandVersion();
+    if (!g_Ownerless.valid || g_Ownerless.version != version || !ProvinceArrayExists()) {
+        g_Ownerless.ids.clear();
+        if (ProvinceArrayExists())
+            for (int id = 1; id <= kProvinceLastId; ++id)
+                if (!GetProvince(id)->owner) g_Ownerless.ids.push_back(id);
+        g_Ownerless.version = version;
+        g_Ownerless.valid = ProvinceArrayExists();
+    }
+    return g_Ownerless.ids;
+}
+
+} // namespace
+
 bool CCountry::CanStartAnotherColony(int provinceId) const {
     const CProvince* p = FindProvince(provinceId);
     if (!p) return false;
     if (ClaimsInArea(m_Index, p->area)) return true;
     bool seen[kAreaCount] = {};
     int areas = 0;
-    for (int id = 1; id <= kProvinceLastId; ++id) {
+    for (int id : OwnerlessProvinceIds()) {
         const CProvince* q = GetProvince(id);
         if (q->claimant != m_Index || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
             continue;

@@ -99,10 +99,17 @@ int CCountry::GetLargestProvince() const {
 int CCountry::GetLargestCapitalClusterProvince() const {
     const CProvinceCluster* cluster = GetCapitalCluster();
     if (!cluster) return 0;
-    CIndexList ids;
-    for (const CProvince* p : cluster->provinces)
-        if (p) ids.AddTail(p->number);
-    return LargestPortProvince(*this, ids, false);
+    // As LargestPortProvince over the cluster's provinces, without a list.
+    int best = 0;
+    int bestPops = -1;
+    for (const CProvince* p : cluster->provinces) {
+        if (!p || p->owner != this || !p->HasUsablePort()) continue;
+        if (p->GetPopCount() > bestPops) {
+            bestPops = p->GetPopCount();
+            best = p->number;
+        }
+    }
+    return best;
 }
 
 void CCountry::UpdateCapitalDistances() {

@@ -9,6 +9,7 @@
 // periodic issue and ideology update.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/IdTable.h"
@@ -59,6 +60,13 @@ public:
     ~CPop() override = default;
     CPop(const CPop&) = delete;
     CPop& operator=(const CPop&) = delete;
+
+    // Pops are many and walked several times a day: they are kept together
+    // in blocks, in the order they are made, so that a walk through the
+    // provinces goes through memory in order (Pop.cpp). Sanitizer builds
+    // take each pop from the heap, so that they still see every misuse.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     // --- Identity ----------------------------------------------------------
     // {16, ++counter}; both reset counters go back to 0.

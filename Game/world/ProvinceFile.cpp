@@ -15,6 +15,7 @@
 #include "world/Geography.h"
 #include "world/Goods.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/NavalDistance.h"
 #include "world/Province.h"
 #include "world/ProvinceFile.h"
@@ -439,6 +440,8 @@ bool LoadProvinces() {
         if (!p->ParseCsvRow(slot)) complete = false;
     }
     if (!complete) CriticalError("db\\province.csv does not describe every province");
+    // Every province starts again without owner or controller.
+    ChangeUnownedLandVersion();
 
     // The area neighbours come from the neighbour arrays as they stand.
     std::vector<std::vector<int>> neighbours(kProvinceTableSlots);

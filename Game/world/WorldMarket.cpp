@@ -551,7 +551,10 @@ void CWorldMarket::PopsBuy() {
             pop.luxurySatisfaction = 0.0f;
             std::fill(std::begin(pop.unmet), std::end(pop.unmet), 0.0f);
             const bool rich = pop.cash >= kRichCash;
-            std::copy(offers[c], offers[c] + kGoods, domestic);
+            // Every pop starts from the country's offers as they stand; a
+            // good's row entry is taken when the pop first asks for that good.
+            static_assert(kGoods <= 64, "one bit a good");
+            std::uint64_t taken = 0;
             if (pop.cash > 0.0f) {
                 const bool finite = std::isfinite(pop.size) && std::isfinite(f);
                 const CPrice* tierNeeds[3] = {&LifeNeeds[pop.type], &EverydayNeeds[pop.type],
@@ -568,6 +571,10 @@ void CWorldMarket::PopsBuy() {
                         const int g = goods.items[k];
                         const float wanted = need[g] * pop.size * f;
                         if (wanted == 0.0f || !needs.available[g]) continue;
+                        if (!(taken >> g & 1u)) {
+                            domestic[g] = offers[c][g];
+                            taken |= std::uint64_t{1} << g;
+                        }
                         const float u = stock[g] > 0.0f || domestic[g] > 0.0f
                                             ? PopBuyGood(pop, country, g, wanted)
                                             : UnmetWithoutSupply(pop, offers[c][g], wanted);

@@ -68,7 +68,9 @@ TEST_F(ComputerEconomyRun, TwoYearsOfTheFullWorldBuildAndResearch) {
     // Every number written is finite.
     const std::string save = folder.dir.read("twoyears.zug");
     ASSERT_GT(save.size(), 10000u);
-    const std::regex notFinite("[=\\s-](nan|inf|-nan|-inf)\\b", std::regex::icase);
+    // A word of its own: the names of infantry regiments ("8th INF.
+    // Regulars") are no number.
+    const std::regex notFinite("[=\\s{-](nan|inf|infinity)(?=[\\s}]|$)", std::regex::icase);
     EXPECT_FALSE(std::regex_search(save, notFinite));
 }
 

@@ -6,15 +6,19 @@
 // command leaves for the other machines (checked by message id and payload)
 // and this machine, running the simulation, executes it. Then a province's
 // details show its pop list, whose first row opens that pop's information
-// window. Each step's
+// window. Last the politics window's parties button shows the parties the
+// generated world gives the country: one with double votes, a banned one
+// and one of a minority, during an election campaign. Each step's
 // screenshot is checked. Headless, and in a window under a virtual X server
 // when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "gfx/Button.h"
+#include "gfx/ScrollList.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "screen/InterfaceButtonBar.h"
@@ -39,6 +44,7 @@
 #include "windows/ProvinceWindow.h"
 #include "screen/MapView.h"
 #include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/Reform.h"
 
@@ -61,7 +67,7 @@ protected:
 TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
     SStartupOptions options;
     options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 44;
+    options.frames = 52;
     options.gameFile = "scenarios/1836";
     options.localCountry = 5;
     long pass = 0;
@@ -79,6 +85,11 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
     int popProvince = 0, popCount = 0, listRows = -2;
     CObjectId firstPop, shownPop;
     bool arrows = false;
+    // What the generated world gives the country: the pop types of its
+    // province with the most of them, the campaign, and each party row's second icon and ban.
+    std::set<int> capitalTypes;
+    bool campaign = false;
+    std::vector<std::pair<int, bool>> partyRows; // second icon, banned
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -90,6 +101,14 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
         };
         if (pass == 4) {
             player->OpenWindow(0, true);
+            // The province of the country with the most pop types.
+            for (int id : player->ownedProvinces)
+                if (const CProvince* p = FindProvince(id)) {
+                    std::set<int> types;
+                    for (const CPop* pop : p->pops) types.insert(pop->type);
+                    if (types.size() > capitalTypes.size()) capitalTypes = types;
+                }
+            campaign = player->IsElectionCampaign();
         } else if (pass == 6) {
             if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
         } else if (pass == 9 || pass == 12) {
@@ -153,13 +172,25 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
                 shownPop = w->GetSubject();
                 arrows = w->HasArrows();
             }
+            player->OpenWindow(CPoliticsWindow::kId, true);
+        } else if (pass == 32) {
+            if (auto* w = dynamic_cast<CPoliticsWindow*>(player->GetWindow(CPoliticsWindow::kId)))
+                click(w->GetPartiesButton());
+        } else if (pass == 33) {
+            Release(pressX, pressY);
+        } else if (pass == 35) {
+            shoot("parties.bmp");
+            if (auto* w = dynamic_cast<CPartyWindow*>(player->GetWindow(CPartyWindow::kId)))
+                for (CListItem* item : w->GetList())
+                    if (auto* row = dynamic_cast<CPartyRow*>(item)) partyRows.push_back({row->SecondIcon(), row->IsBanned()});
             reached = true;
         }
     };
     ASSERT_EQ(GameMain(options), 0);
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
     EXPECT_EQ(opened, (std::vector<int>{CCountryWindow::kId, CPoliticsWindow::kId, CSocialReformsWindow::kId,
-                                        CSocialReformsWindow::kId, CPopListWindow::kId, CPopInfoWindow::kId}));
+                                        CSocialReformsWindow::kId, CPopListWindow::kId, CPopInfoWindow::kId,
+                                        CPartyWindow::kId}));
     ASSERT_GE(reform, 0) << "a social reform level could be taken";
     // The social reforms' messages in window order: minimum wages 375,
     // workhours 374, then 376 to 379.
@@ -178,7 +209,22 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
         for (const char* name : {"overview.bmp", "politics.bmp", "social.bmp", "reformed.bmp", "poplist.bmp", "popinfo.bmp"})
             std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
                                        std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(shots.size(), 6u);
+    ASSERT_EQ(shots.size(), 7u);
+    // Every type but capitalists in one province; of farmers and labourers
+    // only the class the province's resource building employs.
+    for (int type = 0; type < kPopTypeCount; ++type)
+        if (type != kPopFarmers && type != kPopLabourers && type != kPopCapitalists) {
+            EXPECT_TRUE(capitalTypes.count(type)) << "a pop of type " << type << " in one province";
+        }
+    EXPECT_EQ(capitalTypes.count(kPopFarmers) + capitalTypes.count(kPopLabourers), 1u);
+    EXPECT_TRUE(campaign) << "an election campaign under way";
+    const auto rowWith = [&](int icon, bool banned) {
+        return std::find(partyRows.begin(), partyRows.end(), std::make_pair(icon, banned)) != partyRows.end();
+    };
+    EXPECT_TRUE(rowWith(0, false)) << "a party with double votes";
+    EXPECT_TRUE(rowWith(2, true)) << "a banned party";
+    EXPECT_TRUE(rowWith(1, false)) << "a minority party";
+    EXPECT_GT(Differ(shots[5], shots[6]), 1000) << "the party window replaced the pop's window";
     EXPECT_GT(Differ(shots[0], shots[1]), 1000) << "the politics window replaced the overview";
     EXPECT_GT(Differ(shots[1], shots[2]), 1000) << "the social reforms replaced the politics window";
     EXPECT_GT(Differ(shots[2], shots[3]), 20) << "the level taken shows";

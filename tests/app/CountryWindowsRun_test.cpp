@@ -6,7 +6,11 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
@@ -18,8 +22,11 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "gfx/ScrollList.h"
+#include "windows/PoliticsWindows.h"
 #include "world/Country.h"
 #include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 
 namespace {
@@ -94,6 +101,52 @@ TEST_F(CountryWindowsRun, OpeningTheWindowsEveryDayLeavesTheGameAsItWas) {
     EXPECT_EQ(opened, 270) << "the local player's country played in both runs";
     ASSERT_GT(plain.size(), 10000u);
     EXPECT_TRUE(plain == withWindows);
+}
+
+// The small world gives the windows' country the party kinds of the party
+// window (double votes, a minority, a banned party) during an election
+// campaign, and one province with a pop of every type but capitalists (of
+// farmers and labourers only the class its resource building employs).
+TEST_F(CountryWindowsRun, TheGeneratedWorldGivesEveryPartyKindAndPopType) {
+    std::vector<std::pair<int, bool>> rows; // second icon, banned
+    std::set<int> types;
+    bool campaign = false;
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 1234;
+    options.days = 1;
+    options.report = nullptr;
+    options.localCountry = kCountry;
+    options.afterDay = [&] {
+        CPlayerCountry* player = GetPlayerCountry();
+        if (!player) return;
+        campaign = player->IsElectionCampaign();
+        for (int id : player->ownedProvinces)
+            if (const CProvince* p = FindProvince(id)) {
+                std::set<int> here;
+                for (const CPop* pop : p->pops) here.insert(pop->type);
+                if (here.size() > types.size()) types = here;
+            }
+        player->OpenWindow(CPartyWindow::kId, true);
+        if (auto* w = dynamic_cast<CPartyWindow*>(player->GetWindow(CPartyWindow::kId)))
+            for (CListItem* item : w->GetList())
+                if (auto* row = dynamic_cast<CPartyRow*>(item)) rows.push_back({row->SecondIcon(), row->IsBanned()});
+        player->OpenWindow(0, true);
+    };
+    ASSERT_EQ(RunHeadlessGame(options, nullptr), 0);
+    EXPECT_TRUE(campaign);
+    const auto has = [&](int icon, bool banned) {
+        return std::find(rows.begin(), rows.end(), std::make_pair(icon, banned)) != rows.end();
+    };
+    EXPECT_TRUE(has(0, false)) << "double votes";
+    EXPECT_TRUE(has(1, false)) << "a minority";
+    EXPECT_TRUE(has(2, true)) << "banned";
+    for (int type = 0; type < kPopTypeCount; ++type)
+        if (type != kPopFarmers && type != kPopLabourers && type != kPopCapitalists) {
+            EXPECT_TRUE(types.count(type)) << "a pop of type " << type;
+        }
+    EXPECT_EQ(types.count(kPopCapitalists), 0u);
+    EXPECT_GE(types.count(kPopFarmers) + types.count(kPopLabourers), 1u);
 }
 
 } // namespace

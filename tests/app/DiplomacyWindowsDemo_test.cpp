@@ -4,11 +4,14 @@
 // actions are listed; the war declaration's row asks for confirmation in
 // the popup, and OK posts the declaration, which this machine, running the
 // simulation, executes; once the war stands, suing for peace opens the
-// peace offer window toward the new enemy. Each step's screenshot is
-// checked. Headless, and in
+// peace offer window toward the new enemy. Last, a click's target is the
+// country the generated world gives a line in every list (the one at war in
+// the colonial war): its wars, alliance and other relations are listed.
+// Each step's screenshot is checked. Headless, and in
 // a window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
+#include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "military/Relation.h"
 #include "platform/Display.h"
@@ -31,8 +35,11 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
 #include "military/DiplomaticAction.h"
 #include "military/War.h"
+#include "windows/DiplomacyLists.h"
 #include "windows/DiplomacyWindow.h"
 #include "windows/PeaceOfferWindow.h"
 #include "world/Country.h"
@@ -79,7 +86,7 @@ bool FindForeignPoint(const CCountry& player, int& province, int& sx, int& sy) {
 TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     SStartupOptions options;
     options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 80;
+    options.frames = 90;
     options.gameFile = "scenarios/1836";
     options.localCountry = 9;
     long pass = 0;
@@ -92,6 +99,18 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     bool listed = false, asked = false, atWar = false, reached = false;
     long peaceOpenedAt = 0;
     bool peaceShown = false, peaceOnWar = false;
+    // The icon frames of the three lists' rows for the country of the
+    // generated world's colonial war, and its alliance line.
+    std::vector<int> warFrames, allianceFrames, otherFrames;
+    std::string allianceLine;
+    std::vector<uint16_t> lists;
+    const auto framesOf = [](CDiplomacyInfoList& list) {
+        std::vector<int> frames;
+        for (CListItem* item : list)
+            if (auto* row = dynamic_cast<CDiplomacyIconRow*>(item); row && row->frame != kIconContinuation)
+                frames.push_back(row->frame);
+        return frames;
+    };
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -155,6 +174,24 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
             peaceOnWar = pw && pw->target == targetIndex && pw->Offer() != nullptr;
             peace = Shot(0, 0, 244, 700);
             platform::writeBmp24("peace.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
+        } else if (peaceOpenedAt && pass == peaceOpenedAt + 3) {
+            player->OpenWindow(CDiplomacyWindow::kId, false);
+            for (const CWar* war : WorldWars())
+                if (war && war->colonial && war->attackers && !war->attackers->members.IsEmpty())
+                    if (CCountry* c = GetCountryByIndex(war->attackers->members.First()->value); c && w) {
+                        w->SelectTarget(c);
+                        w->RefreshInfo();
+                        warFrames = framesOf(w->WarList());
+                        allianceFrames = framesOf(w->AllianceList());
+                        otherFrames = framesOf(w->OtherList());
+                        for (CListItem* item : w->AllianceList())
+                            if (auto* row = dynamic_cast<CDiplomacyIconRow*>(item); row && !row->lines.empty())
+                                for (const std::string& line : row->lines) allianceLine += line + " ";
+                        break;
+                    }
+        } else if (peaceOpenedAt && pass == peaceOpenedAt + 5) {
+            lists = Shot(0, 0, 244, 700);
+            platform::writeBmp24("lists.bmp", platform::display().frontBuffer(), platform::display().pixelFormat());
         }
     };
     ASSERT_EQ(GameMain(options), 0);
@@ -179,8 +216,27 @@ TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
     EXPECT_TRUE(peaceShown) << "suing for peace opened the peace offer window";
     EXPECT_TRUE(peaceOnWar) << "the window shows the war with the enemy";
     EXPECT_GT(Differ(targeted, peace), 500) << "the peace offer window replaced the diplomacy window";
+    // The generated world's diplomacy, as the lists show it.
+    const auto has = [](const std::vector<int>& frames, int frame) {
+        return std::find(frames.begin(), frames.end(), frame) != frames.end();
+    };
+    EXPECT_TRUE(has(warFrames, kIconColonialWar)) << "a colonial war";
+    EXPECT_TRUE(has(warFrames, kIconGreatWar)) << "a great war";
+    EXPECT_TRUE(has(allianceFrames, kIconAlliance)) << "an alliance";
+    // The line is cut into rows at word ends: compared without spaces.
+    std::string exception = CTextDb::GetText("DIEXCEPTION");
+    std::erase(exception, ' ');
+    std::erase(allianceLine, ' ');
+    EXPECT_NE(allianceLine.find(exception), std::string::npos) << "with an exception country";
+    for (int frame : {kIconSatellite, kIconDominion, kIconMilitaryAccess, kIconNavalAccess, kIconGuarantee,
+                      kIconTreaty, kIconClaims, kIconMilitaryControl})
+        EXPECT_TRUE(has(otherFrames, frame)) << "the other list shows frame " << frame;
+    EXPECT_GE(std::count(otherFrames.begin(), otherFrames.end(), kIconTreaty), 3)
+        << "an exclusion act, a colony stop and a peace treaty";
+    ASSERT_FALSE(lists.empty()) << "the lists were on the screen before the run ended";
+    EXPECT_GT(Differ(peace, lists), 500) << "the diplomacy window came back with the lists";
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"diplomacy.bmp", "confirm.bmp", "peace.bmp"})
+        for (const char* name : {"diplomacy.bmp", "confirm.bmp", "peace.bmp", "lists.bmp"})
             std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
                                        std::filesystem::copy_options::overwrite_existing);
 }

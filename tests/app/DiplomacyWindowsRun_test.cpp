@@ -7,6 +7,7 @@
 // and a loop tick, asked for its tooltips and left again each day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,8 +23,12 @@
 #include "screen/PlayerCountry.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/War.h"
 #include "world/Province.h"
+#include "windows/DiplomacyLists.h"
 #include "windows/DiplomacyWindow.h"
 #include "windows/PeaceOfferWindow.h"
 #include "world/Country.h"
@@ -126,6 +131,71 @@ TEST_F(DiplomacyWindowsRun, OpeningEveryWindowEachDayChangesNothingSaved) {
     }
     ASSERT_GT(saves[0].size(), 10000u);
     EXPECT_TRUE(saves[0] == saves[1]);
+}
+
+// The small world's diplomacy fills every list of the window: shown for the
+// country that fights the colonial war, its wars, its alliance with an
+// exception country and every kind of line of the other list.
+TEST_F(DiplomacyWindowsRun, TheGeneratedWorldFillsEveryList) {
+    std::vector<int> warFrames, allianceFrames, otherFrames;
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 4711;
+    options.days = 1;
+    options.report = nullptr;
+    options.localCountry = kCountry;
+    const auto framesOf = [](CDiplomacyInfoList& list) {
+        std::vector<int> frames;
+        for (CListItem* item : list)
+            if (auto* row = dynamic_cast<CDiplomacyIconRow*>(item); row && row->frame != kIconContinuation)
+                frames.push_back(row->frame);
+        return frames;
+    };
+    options.afterDay = [&] {
+        CPlayerCountry* pc = GetPlayerCountry();
+        if (!pc) return;
+        CCountry* shown = nullptr;
+        for (const CWar* war : WorldWars())
+            if (war->colonial && war->attackers && !war->attackers->members.IsEmpty())
+                shown = GetCountryByIndex(war->attackers->members.First()->value);
+        ASSERT_NE(shown, nullptr) << "a colonial war";
+        pc->OpenWindow(CDiplomacyWindow::kId, false);
+        auto* w = dynamic_cast<CDiplomacyWindow*>(pc->GetWindow(CDiplomacyWindow::kId));
+        ASSERT_NE(w, nullptr);
+        w->SelectTarget(shown);
+        w->RefreshInfo();
+        warFrames = framesOf(w->WarList());
+        allianceFrames = framesOf(w->AllianceList());
+        otherFrames = framesOf(w->OtherList());
+        const CAlliance* withException = nullptr;
+        for (const CAlliance* a : WorldAlliances())
+            if (a->IsMember(shown->GetIndex()) && a->exception != kCountryNone) withException = a;
+        EXPECT_NE(withException, nullptr) << "an alliance with an exception country";
+        pc->ClearWindowHistory();
+        pc->OpenWindow(0, true);
+    };
+    ASSERT_EQ(RunHeadlessGame(options, nullptr), 0);
+    const auto count = [](const std::vector<int>& frames, int frame) {
+        return std::count(frames.begin(), frames.end(), frame);
+    };
+    EXPECT_EQ(count(warFrames, kIconColonialWar), 1);
+    EXPECT_EQ(count(warFrames, kIconGreatWar), 1);
+    EXPECT_GE(count(allianceFrames, kIconAlliance), 1);
+    const struct {
+        int frame;
+        int least;
+        const char* what;
+    } cases[] = {
+        {kIconSatellite, 1, "a satellite"},
+        {kIconDominion, 1, "a dominion"},
+        {kIconMilitaryAccess, 2, "military access given and taken"},
+        {kIconNavalAccess, 1, "naval access"},
+        {kIconGuarantee, 1, "a recent guarantee"},
+        {kIconTreaty, 3, "an exclusion act, a colony stop and a peace treaty"},
+        {kIconClaims, 1, "a claim"},
+        {kIconMilitaryControl, 1, "military control"},
+    };
+    for (const auto& c : cases) EXPECT_GE(count(otherFrames, c.frame), c.least) << c.what;
 }
 
 } // namespace

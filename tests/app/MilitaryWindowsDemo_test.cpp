@@ -3,10 +3,10 @@
 // playing country 5: through the platform injector the button bar opens the
 // military overview, its build army button the land unit construction
 // window, where the count is raised to three and OK orders three regiments
-// (three 280 with their own ids), once the effect of a technology has
-// allowed the country line infantry; then the country overview's technology
-// section opens the research window and a technology's start button starts
-// its research (431). Each command is checked by message id and payload as
+// (three 280 with their own ids): the generated world lets the country raise
+// line infantry, gives it what three regiments cost and no research under
+// way; then the country overview's technology section opens the research
+// window and a technology's start button starts its research (431). Each command is checked by message id and payload as
 // it leaves for the other machines and then as this machine, running the
 // simulation, executed it; each step's screenshot is checked. Headless, and
 // in a window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
@@ -23,7 +23,6 @@
 #include "app/Startup.h"
 #include "core/CommandEvents.h"
 #include "core/Services.h"
-#include "events/EffectMessages.h"
 #include "gfx/Button.h"
 #include "gfx/ScrollList.h"
 #include "screen/InterfaceButtonBar.h"
@@ -69,7 +68,7 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
     std::vector<std::vector<uint16_t>> shots;
     std::vector<SSent> buildSent, researchSent;
     int countShown = 0, recruitsBefore = -1, recruitsAfter = -1;
-    bool researchCleared = false, reached = false;
+    bool infantryAllowed = false, noResearch = false, reached = false;
     CObjectId chosen, researching;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
@@ -84,14 +83,10 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
         switch (pass) {
         case 4:
             player->OpenWindow(0, true);
-            // The generated countries raise no regiments of line infantry
-            // until a technology allows them: the effect that does so.
-            BroadcastEvent(new CEffectEvent(420, player->GetId(), {0, 1, 0}));
-            // And the generated stockpiles hold too little for three: the
-            // country is given what they cost.
-            player->manpower += 1000.0f;
-            player->leadership += 1000.0f;
-            for (float& goods : player->stock) goods += 1000.0f;
+            // What the generated world gives the country, as it stands at
+            // the start.
+            infantryAllowed = player->allowedDivisions[0];
+            noResearch = player->researchProjects.IsEmpty();
             break;
         case 6:
             if (CInterfaceButton* military = player->ButtonBar().GetButton(2)) click(*military);
@@ -128,16 +123,11 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
             StopRecording();
             recruitsAfter = player->developments.GetCount();
             shoot("ordered.bmp");
-            // The country's project under way is cancelled (432), so that
-            // the research window offers technologies.
-            if (!player->researchProjects.IsEmpty())
-                BroadcastEvent(new CObjectIdEvent(432, player->GetId(), player->researchProjects.First()->value->id));
             break;
         case 25:
             if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
             break;
         case 29:
-            researchCleared = player->researchProjects.IsEmpty();
             if (auto* w = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId)))
                 click(w->GetSectionButton(CCountryWindow::kTechnology));
             break;
@@ -174,6 +164,7 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
                                         CResearchWindow::kId, CResearchWindow::kId}));
     // Three regiments, each with its own id, ordered by this country and
     // executed here.
+    EXPECT_TRUE(infantryAllowed) << "the generated world lets the country raise line infantry";
     EXPECT_EQ(countShown, 3);
     std::set<std::pair<int, int>> ids;
     int orders = 0;
@@ -190,7 +181,7 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_EQ(recruitsAfter - recruitsBefore, 3) << "the machine that runs the simulation executed the orders";
     // The research.
-    EXPECT_TRUE(researchCleared);
+    EXPECT_TRUE(noResearch) << "the generated world gives the country no research under way";
     ASSERT_FALSE(chosen.IsNull()) << "the research window offered a technology";
     const SSent* start = Find(researchSent, 431);
     ASSERT_NE(start, nullptr);

@@ -21,6 +21,7 @@
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
 #include "windows/UnitWindow.h"
+#include "windows/UnitBuildWindow.h"
 #include "world/Country.h"
 
 namespace {
@@ -101,6 +102,36 @@ TEST_F(MilitaryWindowsRun, OpeningTheWindowsEveryDayLeavesTheGameAsItWas) {
     EXPECT_GE(opened, 4 * 30) << "the local player's country has units in both runs";
     ASSERT_GT(plain.size(), 10000u);
     EXPECT_TRUE(plain == withWindows);
+}
+
+// The small world gives the windows' country what a first order needs: it
+// may raise line infantry, the land construction window opens with OK
+// enabled, and nothing is researched yet, so the research window offers
+// technologies.
+TEST_F(MilitaryWindowsRun, TheGeneratedWorldLetsTheCountryOrderAndResearch) {
+    bool allowed = false, okEnabled = false, noResearch = false, ran = false;
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 2718;
+    options.days = 1;
+    options.report = nullptr;
+    options.localCountry = kCountry;
+    options.afterDay = [&] {
+        CPlayerCountry* player = GetPlayerCountry();
+        if (!player) return;
+        allowed = player->allowedDivisions[0];
+        noResearch = player->researchProjects.IsEmpty();
+        player->OpenWindow(CUnitBuildWindow::kArmyId, true);
+        if (auto* w = dynamic_cast<CUnitBuildWindow*>(player->GetWindow(CUnitBuildWindow::kArmyId)))
+            okEnabled = !w->OkButton().disabled;
+        player->OpenWindow(0, true);
+        ran = true;
+    };
+    ASSERT_EQ(RunHeadlessGame(options, nullptr), 0);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(allowed);
+    EXPECT_TRUE(okEnabled) << "a regiment can be ordered";
+    EXPECT_TRUE(noResearch);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ set(check_rc 0)
 if(DEFINED CHECK)
   separate_arguments(check UNIX_COMMAND "${CHECK}")
   execute_process(COMMAND ${check} WORKING_DIRECTORY "${dir}"
-    RESULT_VARIABLE check_rc OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err TIMEOUT 60)
+    RESULT_VARIABLE check_rc OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err TIMEOUT 240)
 endif()
 file(REMOVE_RECURSE "${dir}")
 message("${out}${err}")

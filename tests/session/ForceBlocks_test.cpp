@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,15 @@ UnitCensus TakeCensus() {
     return census;
 }
 
+// The ids of the units in the countries' lists.
+std::set<std::pair<int, int>> ListedUnits() {
+    std::set<std::pair<int, int>> ids;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i))
+            for (const CUnit* u : c->units) ids.insert({u->GetId().type, u->GetId().id});
+    return ids;
+}
+
 // The provinces take the map window's messages in its place.
 int OfferToProvinces(CZUEvent* message) {
     for (int id = 1; id <= kProvinceLastId; ++id)
@@ -124,6 +134,8 @@ TEST_F(SessionTest, UnitsGoWithTheirGame) {
         CGame* game = StartGame(kScenario);
         ASSERT_NE(game, nullptr);
         const int units = LiveUnitCount();
+        const std::set<std::pair<int, int>> before = ListedUnits();
+        EXPECT_EQ(int(before.size()), units);
         const UnitCensus first = TakeCensus();
         ASSERT_GT(units, 20);
         ASSERT_GT(first.standing, 20);
@@ -141,10 +153,19 @@ TEST_F(SessionTest, UnitsGoWithTheirGame) {
             game = StartGame(kScenario);
             ASSERT_NE(game, nullptr);
         }
-        EXPECT_EQ(LiveUnitCount(), units);
         const UnitCensus second = TakeCensus();
-        EXPECT_EQ(second.standing, first.standing);
         EXPECT_EQ(second.strangers, 0);
+        // Every live unit is one of the new game's countries'.
+        EXPECT_EQ(LiveUnitCount(), int(ListedUnits().size()));
+        if (fromSave) {
+            // A loaded game starts at once, and the computer countries may
+            // raise armies as they start: the saved units all come back.
+            const std::set<std::pair<int, int>> after = ListedUnits();
+            for (const auto& id : before) EXPECT_TRUE(after.count(id)) << id.first << "," << id.second;
+        } else {
+            EXPECT_EQ(LiveUnitCount(), units);
+            EXPECT_EQ(second.standing, first.standing);
+        }
 
         GetScheduler().RunDue(); // the game start
         for (int days = 0; days < 20; days += CGameClock::kMaxDaysPerUpdate) {

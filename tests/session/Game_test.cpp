@@ -98,7 +98,10 @@ TEST_F(SessionTest, GeneratedScenarioStartsAndTearsDownTwice) {
         EXPECT_EQ(end->GetId(), 74);
         EXPECT_EQ(end->GetDueDate(), CDate(0, 0, 1936));
         EXPECT_FALSE(GetScheduler().IsImmediateEmpty());
-        EXPECT_EQ(GetScheduler().PeekNext()->GetId(), 73);
+        // Before it only the alliance a satellite makes with its master
+        // (170, then its joining).
+        const int next = GetScheduler().PeekNext()->GetId();
+        EXPECT_TRUE(next == 73 || next == 170) << next;
 
         if (round == 0) {
             firstCountries = CountCountries();
@@ -592,9 +595,25 @@ TEST_F(SessionTest, ScenarioDiplomacySurvivesASave) {
     };
     const auto check = [&](const char* stage) {
         SCOPED_TRACE(stage);
-        ASSERT_EQ(WorldAlliances().GetCount(), 1);
-        ASSERT_EQ(WorldWars().GetCount(), 1);
+        // The first alliance and war the scenario gives; the others (an
+        // offensive alliance with an exception country, a colonial war and
+        // a great war) are written after them.
+        ASSERT_EQ(WorldAlliances().GetCount(), 2);
+        ASSERT_EQ(WorldWars().GetCount(), 3);
         const CAlliance& alliance = **WorldAlliances().begin();
+        auto second = WorldAlliances().begin();
+        ++second;
+        const CAlliance& offensive = **second;
+        EXPECT_FALSE(offensive.defensive);
+        EXPECT_NE(offensive.exception, kCountryNone);
+        int colonial = 0, great = 0;
+        for (const CWar* w : WorldWars()) {
+            colonial += w->colonial != 0;
+            great += w->greatWar != 0;
+        }
+        EXPECT_EQ(colonial, 1);
+        EXPECT_EQ(great, 1);
+        EXPECT_EQ(WorldTreaties().GetCount(), 3);
         const std::vector<int> allies = members(alliance.members);
         ASSERT_EQ(allies.size(), 2u);
         const int a = allies[0], b = allies[1];

@@ -52,6 +52,11 @@ TEST_F(SessionTest, ScenarioResearchLoadsAndSurvivesASave) {
     for (const auto& [index, r] : scenario) {
         SCOPED_TRACE(index);
         known += static_cast<int>(r.known.size());
+        // The country the windows' runs play researches nothing yet.
+        if (index == 5) {
+            EXPECT_TRUE(r.projects.empty());
+            continue;
+        }
         ASSERT_EQ(r.projects.size(), 1u);
         EXPECT_NE(r.projects[0][2], -1.0f); // every project names a technology
         // A project the scenario gives no id is numbered with type 17.

@@ -1,6 +1,8 @@
 #include "world/BuildingTypes.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "RuleDataTestSupport.h"
 #include "world/Country.h"
@@ -134,6 +136,45 @@ TEST_F(RuleDataTest, FactoryFilesMissingOrMalformedKeepDefaults) {
     LoadFactoryTables();
     EXPECT_FLOAT_EQ(FactoryInputs[14].goods[kGoodsTimber], 2.0f);
     EXPECT_FLOAT_EQ(FactoryEfficiency[12], 0.5f);
+}
+
+// Every start of the program loads the tables again, and one process may
+// start many games: a second load gives the tables of the files alone, never
+// the first load's rows again or rows the files no longer hold.
+TEST_F(RuleDataTest, ALoadReplacesWhatAnEarlierLoadRead) {
+    UseSampleWorld();
+    LoadFactoryTables();
+    std::vector<std::vector<FactoryInput>> lists(std::begin(FactoryInputList), std::end(FactoryInputList));
+    std::vector<CPrice> inputs(std::begin(FactoryInputs), std::end(FactoryInputs));
+    LoadFactoryTables();
+    for (int t = 0; t < kBuildingTypeCount; ++t) {
+        SCOPED_TRACE(BuildingTypeWord(t));
+        ASSERT_EQ(FactoryInputList[t].size(), lists[static_cast<size_t>(t)].size());
+        for (size_t i = 0; i < lists[static_cast<size_t>(t)].size(); ++i) {
+            EXPECT_EQ(FactoryInputList[t][i].good, lists[static_cast<size_t>(t)][i].good);
+            EXPECT_FLOAT_EQ(FactoryInputList[t][i].amount, lists[static_cast<size_t>(t)][i].amount);
+        }
+        for (int g = 0; g < CPrice::kGoods; ++g)
+            EXPECT_FLOAT_EQ(FactoryInputs[t].goods[g], inputs[static_cast<size_t>(t)].goods[g]);
+    }
+
+    // Another folder with fewer rows: what only the first one held is gone.
+    platform::setGameFolder(dir_.path());
+    Write("db\\economy\\factory-input.txt", "steel_factory = { iron = 2 }\n");
+    Write("db\\economy\\factory-construction.txt", "steel_factory = { cash = 10 }\n");
+    LoadFactoryTables();
+    const int steel = 20;
+    ASSERT_EQ(FactoryInputList[steel].size(), 1u);
+    EXPECT_EQ(FactoryInputList[steel][0].good, kGoodsIron);
+    EXPECT_FLOAT_EQ(FactoryInputs[steel].goods[kGoodsCoal], 0.0f);
+    EXPECT_EQ(FactoryInputIndex[steel].count, 1);
+    EXPECT_FLOAT_EQ(FactoryConstructionCost[steel].cash, 10.0f);
+    EXPECT_FLOAT_EQ(FactoryConstructionCost[steel].goods[22], 0.0f);
+    EXPECT_TRUE(FactoryBuildTime[steel].IsZero());
+    for (int t = kBuildingFirstFactory; t < kBuildingFirstCorruption; ++t) {
+        if (t == steel) continue;
+        EXPECT_TRUE(FactoryInputList[t].empty()) << BuildingTypeWord(t);
+    }
 }
 
 TEST_F(RuleDataTest, BuildTimeWithABadFieldSkipsTheRestOfItsBlock) {
