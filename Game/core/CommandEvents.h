@@ -197,6 +197,9 @@ public:
     static constexpr int kSize = 32;
     static constexpr int kUnitOffset = 20;
     static constexpr int kProvinceOffset = 28;
+    // The unit's arrival (56) only, a message the host sends itself: the
+    // ticket of the scheduled leg, u16 at 30.
+    static constexpr int kTicketOffset = 30;
     CUnitProvinceEvent(int32_t id, const CObjectId& recipient)
         : CCatalogueEvent(id, recipient, 0, kSize) {}
     CUnitProvinceEvent(int32_t id, const CObjectId& recipient, const CObjectId& unit,

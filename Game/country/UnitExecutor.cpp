@@ -59,7 +59,8 @@ void DateLeg(CUnit& unit, const CDate& start, int days, int to) {
     unit.legArrival = arrival;
     SendEventToOthers(new CTwoDateEvent(kEventLegDates, unit.GetId(), start, arrival));
     auto* m = new CUnitProvinceEvent(kEventArrival, kUnitExecutorId, unit.GetId(), static_cast<uint16_t>(to));
-    unit.pendingArrival = m;
+    unit.pendingArrival = unit.NextArrivalTicket();
+    m->SetU16(CUnitProvinceEvent::kTicketOffset, unit.pendingArrival);
     ScheduleEvent(m, arrival);
 }
 
@@ -103,7 +104,8 @@ void Arrived(CZUEvent& m) {
     }
     const int province = m.GetU16(CUnitProvinceEvent::kProvinceOffset);
     if (!IsProvinceId(province)) return;
-    CUnitExecutor::Arrival(m.GetObjectId(CUnitProvinceEvent::kUnitOffset), province);
+    CUnitExecutor::Arrival(m.GetObjectId(CUnitProvinceEvent::kUnitOffset), province,
+                           m.GetU16(CUnitProvinceEvent::kTicketOffset));
 }
 
 void Expedition(CZUEvent& m) {
@@ -192,11 +194,12 @@ void CUnitExecutor::ScheduleLeg(CUnit& unit, int from, int to, const CDate& star
     DateLeg(unit, !start.IsZero() && start.IsAfter(today) ? start : today, days, to);
 }
 
-void CUnitExecutor::Arrival(const CObjectId& unitId, int province) {
+void CUnitExecutor::Arrival(const CObjectId& unitId, int province, uint16_t ticket) {
     CUnit* unit = FindUnitById(unitId);
-    if (!unit) return;
+    // A cancelled or replaced leg's arrival: the unit has moved on.
+    if (!unit || ticket == 0 || unit->pendingArrival != ticket) return;
     CUnit& u = *unit;
-    u.pendingArrival = nullptr;
+    u.pendingArrival = 0;
     if (!u.CanEnter(province)) {
         ContinueOrCancelMove(u);
         return;
@@ -267,9 +270,7 @@ void CUnitExecutor::StartRetreatMove(CUnit& unit, int target, int daysSpent) {
 }
 
 void CUnitExecutor::CancelPendingArrival(CUnit& unit) {
-    if (!unit.pendingArrival) return;
-    unit.pendingArrival->SetRecipient(kNullId);
-    unit.pendingArrival = nullptr;
+    unit.pendingArrival = 0;
 }
 
 void CreateUnitExecutor() {

@@ -51,8 +51,9 @@ public:
     // province). The leg takes at least a day and starts at `start` when
     // that lies after today, else today.
     static void ScheduleLeg(CUnit& unit, int from, int to, const CDate& start);
-    // A leg's arrival (message 56): the unit enters, boards, lands or stops.
-    static void Arrival(const CObjectId& unitId, int province);
+    // A leg's arrival (message 56): the unit enters, boards, lands or stops;
+    // nothing when the ticket is not the unit's pending one.
+    static void Arrival(const CObjectId& unitId, int province, uint16_t ticket);
     // The army boards the fleet of the list with the most free room.
     static void Embark(CUnitList& fleets, CArmy& army);
     // A retreating unit goes on toward its retreat choice (or is destroyed
@@ -61,8 +62,8 @@ public:
     // The move of a unit leaving a lost battle toward `target`, `daysSpent`
     // of the leg already behind it.
     static void StartRetreatMove(CUnit& unit, int target, int daysSpent);
-    // The unit's scheduled arrival is readdressed to the null id (the router
-    // drops it when it comes due) and forgotten.
+    // The unit's scheduled arrival is forgotten: when it comes due, its
+    // ticket no longer matches and it changes nothing.
     static void CancelPendingArrival(CUnit& unit);
 };
 

@@ -254,9 +254,16 @@ public:
     UnitFilter filter = UnitFilter::Idle;
     CDate legArrival;
     CDate legStart;
-    // The host's scheduled arrival message of the current leg (not owned: the
-    // scheduler holds it; the unit executor replaces or readdresses it).
-    CZUEvent* pendingArrival = nullptr;
+    // The ticket of the host's scheduled arrival of the current leg, 0 when
+    // none. The arrival message carries the same ticket; one whose ticket is
+    // no longer the unit's was cancelled or replaced and changes nothing. The
+    // unit never points at the message, which the scheduler owns and frees.
+    uint16_t pendingArrival = 0;
+    // The ticket for a newly scheduled arrival (never 0).
+    uint16_t NextArrivalTicket() {
+        if (++m_ArrivalSerial == 0) ++m_ArrivalSerial;
+        return m_ArrivalSerial;
+    }
     CList<int> path;
     int previousProvince = 0;
     CCountry* owner = nullptr;
@@ -284,6 +291,7 @@ private:
     // The chain of every live unit, in the order they were made.
     CUnit* m_PrevLive = nullptr;
     CUnit* m_NextLive = nullptr;
+    uint16_t m_ArrivalSerial = 0;
     friend void DeleteAllUnits();
 };
 

@@ -29,6 +29,7 @@ const CObjectId kUnitExecutor(2, 3);
 constexpr int kEventArrival = 56;
 constexpr int kArrivalUnitOffset = 20;
 constexpr int kArrivalProvinceOffset = 28;
+constexpr int kArrivalTicketOffset = 30;
 
 bool IsUnitType(int type) { return type >= 0 && type < kUnitTypeCount; }
 
@@ -395,7 +396,8 @@ int CUnit::ReadUnitBlock(CParser* p, bool (*ownStatement)(CUnit&, CParser*, int&
             auto* arrival = new CCatalogueEvent(kEventArrival, kUnitExecutor);
             arrival->SetObjectId(kArrivalUnitOffset, GetId());
             arrival->SetU16(kArrivalProvinceOffset, static_cast<uint16_t>(GetNextPathProvince()));
-            pendingArrival = arrival;
+            pendingArrival = NextArrivalTicket();
+            arrival->SetU16(kArrivalTicketOffset, pendingArrival);
             ScheduleEvent(arrival, legArrival);
         }
     }

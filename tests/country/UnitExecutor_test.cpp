@@ -118,13 +118,14 @@ TEST_F(UnitExecutorTest, AnOrderToANeighbourIsOneLeg) {
     ASSERT_TRUE(army->legArrival.IsAfter(today)); // at least a day
     const auto arrivals = Pending(56);
     ASSERT_EQ(arrivals.size(), 1u);
-    EXPECT_EQ(arrivals[0], army->pendingArrival);
+    EXPECT_NE(army->pendingArrival, 0);
+    EXPECT_EQ(arrivals[0]->GetU16(30), army->pendingArrival);
     EXPECT_EQ(arrivals[0]->GetDueDate(), army->legArrival);
 
     RunUntil(army->legArrival);
     EXPECT_EQ(army->province, 2);
     EXPECT_TRUE(army->path.IsEmpty());
-    EXPECT_EQ(army->pendingArrival, nullptr);
+    EXPECT_EQ(army->pendingArrival, 0);
     EXPECT_EQ(Sent(), (std::vector<int>{kEventUnitMove}));
     EXPECT_TRUE(Pending(56).empty());
 }
@@ -170,7 +171,7 @@ TEST_F(UnitExecutorTest, ALaterStartDateDelaysTheLeg) {
 TEST_F(UnitExecutorTest, AppendingKeepsTheLegAndReplacingTheFirstStepStartsANewOne) {
     CArmy* army = MakeArmy(me, 3);
     Post(Order(*army, 4, true));
-    CZUEvent* first = army->pendingArrival;
+    const uint16_t first = army->pendingArrival;
     const CDate firstStart = army->legStart;
     RunDays(1);
 
@@ -188,7 +189,7 @@ TEST_F(UnitExecutorTest, AppendingKeepsTheLegAndReplacingTheFirstStepStartsANewO
     Post(Order(*army, 1, true));
     EXPECT_EQ(PathOf(*army), (std::vector<int>{2, 1}));
     EXPECT_NE(army->pendingArrival, first);
-    EXPECT_TRUE(first->GetRecipient().IsNull());
+    EXPECT_NE(army->pendingArrival, 0);
     EXPECT_EQ(army->legStart, today);
     RunUntil(army->legArrival);
     EXPECT_EQ(army->province, 2);
@@ -200,13 +201,11 @@ TEST_F(UnitExecutorTest, AppendingKeepsTheLegAndReplacingTheFirstStepStartsANewO
 TEST_F(UnitExecutorTest, AnOrderToItsOwnProvinceStopsAMovingUnit) {
     CArmy* army = MakeArmy(me, 1);
     Post(Order(*army, 4, true));
-    CZUEvent* pending = army->pendingArrival;
     Sent();
     Post(Order(*army, 1, true));
     EXPECT_EQ(Sent(), (std::vector<int>{kEventUnitMoveCancel}));
     EXPECT_TRUE(army->path.IsEmpty());
-    EXPECT_EQ(army->pendingArrival, nullptr);
-    EXPECT_TRUE(pending->GetRecipient().IsNull());
+    EXPECT_EQ(army->pendingArrival, 0);
     RunDays(30);
     EXPECT_EQ(army->province, 1);
     // An idle unit ordered to its own province: nothing at all.
@@ -304,7 +303,7 @@ TEST_F(UnitExecutorTest, AFleetOrderedAwayStopsTheArmiesAboard) {
     ASSERT_FALSE(army->path.IsEmpty());
     Post(Order(*fleet, kOpenSea, true));
     EXPECT_TRUE(army->path.IsEmpty());
-    EXPECT_EQ(army->pendingArrival, nullptr);
+    EXPECT_EQ(army->pendingArrival, 0);
     EXPECT_EQ(PathOf(*fleet), (std::vector<int>{kOpenSea}));
 }
 
@@ -382,13 +381,48 @@ TEST_F(UnitExecutorTest, GoingToAFriendlyProvinceMovesTheUnitEverywhere) {
 TEST_F(UnitExecutorTest, AStoppedUnitDropsItsArrival) {
     CArmy* army = MakeArmy(me, 1);
     Post(Order(*army, 3, true));
-    CZUEvent* pending = army->pendingArrival;
-    ASSERT_NE(pending, nullptr);
+    ASSERT_NE(army->pendingArrival, 0);
     army->CancelAllMovement();
-    EXPECT_EQ(army->pendingArrival, nullptr);
-    EXPECT_TRUE(pending->GetRecipient().IsNull());
+    EXPECT_EQ(army->pendingArrival, 0);
     RunDays(30);
     EXPECT_EQ(army->province, 1);
+}
+
+// The scheduler owns and frees an arrival once it is due; the unit keeps only
+// its ticket. A unit whose arrival came and went without reaching it (here:
+// its id was changed under it) is cancelled and ordered again later: nothing
+// is written to the freed message, and its new leg runs to the end.
+TEST_F(UnitExecutorTest, AnArrivalThatMissedItsUnitLeavesNothingBehind) {
+    CArmy* army = MakeArmy(me, 1);
+    Post(Order(*army, 2, true));
+    const CObjectId id = army->GetId();
+    const CDate due = army->legArrival;
+    army->SetId(NewObjectId());
+    RunUntil(due);
+    EXPECT_TRUE(Pending(56).empty());
+    EXPECT_EQ(army->province, 1);
+    EXPECT_NE(army->pendingArrival, 0);
+    army->CancelAllMovement();
+    EXPECT_EQ(army->pendingArrival, 0);
+    Post(Order(*army, 3, true));
+    RunDays(60);
+    EXPECT_EQ(army->province, 3);
+    EXPECT_NE(army->GetId(), id);
+}
+
+// An arrival whose ticket is not the unit's pending one changes nothing.
+TEST_F(UnitExecutorTest, AnArrivalWithAnotherTicketIsIgnored) {
+    CArmy* army = MakeArmy(me, 1);
+    Post(Order(*army, 2, true));
+    const uint16_t ticket = army->pendingArrival;
+    for (const uint16_t other : {uint16_t(0), uint16_t(ticket + 1)}) {
+        SCOPED_TRACE(other);
+        CUnitExecutor::Arrival(army->GetId(), 2, other);
+        EXPECT_EQ(army->province, 1);
+        EXPECT_EQ(army->pendingArrival, ticket);
+    }
+    CUnitExecutor::Arrival(army->GetId(), 2, ticket);
+    EXPECT_EQ(army->pendingArrival, 0);
 }
 
 TEST_F(UnitExecutorTest, ALegThatMayNoLongerBeEnteredStopsTheUnit) {

@@ -345,7 +345,8 @@ TEST_F(UnitSaveTest, ArmyOnTheMarchKeepsItsPathLeaderAndDivisions) {
             EXPECT_EQ(arrivals[0]->GetU16(28), 4);
             EXPECT_EQ(arrivals[0]->GetDueDate(), CDate(4, 0, 1850));
             EXPECT_FALSE(arrivals[0]->GetSendFlag());
-            EXPECT_EQ(loaded->pendingArrival, arrivals[0]);
+            EXPECT_NE(loaded->pendingArrival, 0);
+            EXPECT_EQ(arrivals[0]->GetU16(30), loaded->pendingArrival);
         }
         GetScheduler().Reset();
     }
