@@ -135,16 +135,18 @@ void RebuildObjectIdCounters(CIdCounterRecord* records, int n) {
         records[i].type = static_cast<int16_t>(kIdTypeFirstPlayer + i);
         records[i].highestId = 0;
     }
-    auto scan = [&](const CIdTable* table) {
-        if (!table) return;
-        table->ForEach([&](const CIdHolder* object) {
-            const int slot = object->GetId().type - kIdTypeFirstPlayer;
-            if (slot >= 0 && slot < n && object->GetId().id > records[slot].highestId)
-                records[slot].highestId = object->GetId().id;
-        });
+    auto count = [&](const CIdHolder& object) {
+        const int slot = object.GetId().type - kIdTypeFirstPlayer;
+        if (slot >= 0 && slot < n && object.GetId().id > records[slot].highestId)
+            records[slot].highestId = object.GetId().id;
     };
-    scan(g_IdentifiedTable);
-    scan(g_TypedTable);
+    // An object on its way out is not saved; the machines that run the
+    // simulation can hold it a little longer than the others do.
+    if (g_IdentifiedTable)
+        g_IdentifiedTable->ForEach([&](const CIdHolder* object) {
+            if (!static_cast<const CIdentified*>(object)->IsLeaving()) count(*object);
+        });
+    if (g_TypedTable) g_TypedTable->ForEach([&](const CIdHolder* object) { count(*object); });
 }
 
 bool IdTablesExist() { return g_IdentifiedTable != nullptr; }

@@ -83,6 +83,9 @@ public:
     // Index of the country that owns the object, or -1 for an object that no
     // single country owns (an alliance, a war) or that has no owner yet.
     virtual int OwnerCountryIndex() const { return -1; }
+    // True for an object already taken out of the game whose kill message is
+    // still queued: it is no longer saved, and the id counters pass it over.
+    virtual bool IsLeaving() const { return false; }
 };
 
 // Registered in the typed-object table for the registered types only.

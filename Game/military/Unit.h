@@ -163,6 +163,7 @@ public:
     CCountry* GetCommandingCountry() const;
     int OwnerIndex() const;
     int OwnerCountryIndex() const override { return OwnerIndex(); }
+    bool IsLeaving() const override { return deleted; }
     CLeader* GetLeader() { return assignedLeader ? assignedLeader : &defaultLeader; }
     const CLeader* GetLeader() const { return assignedLeader ? assignedLeader : &defaultLeader; }
     void AssignLeaderById(const CObjectId& id);

@@ -230,6 +230,26 @@ TEST_F(IdTables, RebuildCountersFindsTheHighestIdPerRange) {
     }
 }
 
+// An object already taken out of the game (its kill message still queued) is
+// not saved, and the machine that runs the simulation can hold it longer than
+// the others: the counters pass it over, so every machine writes the same ones.
+TEST_F(IdTables, RebuildCountersPassOverObjectsOnTheirWayOut) {
+    struct Leaving : CIdentified {
+        bool leaving = false;
+        bool IsLeaving() const override { return leaving; }
+    };
+    Leaving kept, going;
+    kept.SetId({4712, 5});
+    going.SetId({4712, 12});
+    going.leaving = true;
+    CIdCounterRecord records[1];
+    RebuildObjectIdCounters(records, 1);
+    EXPECT_EQ(records[0].highestId, 5);
+    going.leaving = false;
+    RebuildObjectIdCounters(records, 1);
+    EXPECT_EQ(records[0].highestId, 12);
+}
+
 TEST(IdRef, NeverRegistered) {
     ResetObjectIds(kNullId, 0);
     CIdRef r;
