@@ -60,19 +60,22 @@ std::string Dump(const std::vector<const GameProcess*>& all) {
 TEST(NetProcesses, ThreeMachinesFindJoinChatAndStartTogether) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     GameProcess host("host"), anna("anna"), bert("bert");
+    // Nobody leaves in this run: a machine loading slowly on a busy computer
+    // must not be dropped for silence (the later switch wins).
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
                            Common(discovery, {"--host", "Room", "--name", "Hosta", "--players",
                                               "3", "--country", "0", "--chat", "hello all",
-                                              "--quit-after-timer", "20"})));
+                                              "--quit-after-timer", "20", "--keepalive", "30000"})));
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     // Anna finds the host by asking the network, Bert at its address.
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
                            Common(discovery, {"--join", "lan", "--name", "Anna", "--country", "1",
-                                              "--quit-after-timer", "20"})));
+                                              "--quit-after-timer", "20", "--keepalive", "30000"})));
     ASSERT_TRUE(anna.waitFor("^joined ")) << Dump({&host, &anna});
     ASSERT_TRUE(bert.start(HALBRENT_PROGRAM,
                            Common(discovery, {"--join", "127.0.0.1", "--name", "Bert",
-                                              "--country", "2", "--quit-after-timer", "20"})));
+                                              "--country", "2", "--quit-after-timer", "20",
+                                              "--keepalive", "30000"})));
     for (GameProcess* p : {&host, &anna, &bert})
         ASSERT_TRUE(p->waitFor("^got 262$")) << Dump({&host, &anna, &bert});
 

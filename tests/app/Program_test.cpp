@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kProbe = 71; // a message no receiver of the game id takes
+constexpr int32_t kProbe = 71; // the window refresh: no receiver of the game id takes it
 
 // Sits in the countries' receiver list and notes every probe it is offered;
 // answers 3 (taken) to the value it is told to take.
@@ -36,8 +36,11 @@ class Listener : public CNamedObject {
 public:
     explicit Listener(int32_t take) : m_Take(take) {}
     int HandleEvent(CZUEvent* message) override {
-        if (message->GetId() != kProbe) return kEventNotTaken;
-        const int32_t value = static_cast<CValueEvent*>(message)->GetValue();
+        // The game sends message 71 itself too (the window refresh, with no
+        // value): only the test's own probes count.
+        const auto* probe = dynamic_cast<const CValueEvent*>(message);
+        if (message->GetId() != kProbe || !probe) return kEventNotTaken;
+        const int32_t value = probe->GetValue();
         seen.push_back(value);
         return value == m_Take ? kEventTaken : kEventNotTaken;
     }
