@@ -125,7 +125,9 @@ protected:
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
 
-TEST_F(ComputerFrontsRun, AYearOfGeneralWarAlongTheFronts) {
+// Two years of the full world at war: long in the sanitizer build, so CTest
+// runs it on its own with a time limit of its own (tests/CMakeLists.txt).
+TEST_F(ComputerFrontsRun, DISABLED_AYearOfGeneralWarAlongTheFronts) {
     Seen first;
     ASSERT_TRUE(Run(360, "fronts.zug", first));
     const std::string save = folder.dir.read("fronts.zug");
