@@ -16,6 +16,10 @@
 #include "country/CommandHandlers.h"
 #include "country/DiplomaticActions.h"
 #include "country/HostRoad.h"
+#include "country/PopEffectHandlers.h"
+#include "country/ProvinceEffectHandlers.h"
+#include "country/RelationHandlers.h"
+#include "country/Revolts.h"
 #include "country/LeaderExecutor.h"
 #include "country/WarPeace.h"
 #include "events/CommandRules.h"
@@ -69,6 +73,10 @@ void InstallProgramHooks() {
     InstallLeaderHandlers();
     InstallNetAccessFactory();
     InstallCountrySimulation();
+    InstallRevolts();
+    InstallRelationHandlers();
+    InstallPopEffectHandlers();
+    InstallProvinceEffectHandlers();
     InstallAIEconomy();
     InstallMapViewHooks();
     InstallCommandExecution();

@@ -43,6 +43,7 @@ struct SCountryStages {
     // The monthly political events of the revolt Part.
     void (*politicalEvents)(CCountry&) = nullptr;
 };
-// Stand-in: the revolt, computer economy and automation steps fill these
-// entries once they exist; until then each is skipped.
+// The revolts fill the revolt and political-event entries (country/Revolts.h).
+// Stand-in: the computer economy and automation steps fill the others once
+// they exist; until then each is skipped.
 SCountryStages& CountryStages();

@@ -23,8 +23,10 @@
 #include "military/UnitTypes.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
+#include "world/CountryTag.h"
 #include "world/Development.h"
 #include "world/Globals.h"
+#include "world/Pop.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
 #include "world/Technology.h"
@@ -155,8 +157,15 @@ int OnCreateDivision(CCountry& c, CZUEvent* m) {
     d->quality = quality;
     d->home = province;
     d->location = province;
-    d->SetRecruitPop(m->GetObjectId(CCreateUnitEvent::kPopOffset).id);
+    const CObjectId popId = m->GetObjectId(CCreateUnitEvent::kPopOffset);
+    d->SetRecruitPop(popId.id);
     d->partisan = m->GetByte(CCreateUnitEvent::kPartisanOffset) != 0;
+    // A rising names the pop that rose: the rebels' division, or a partisan
+    // one raised for another country. Every machine marks the pop here as it
+    // applies the message, so none rises twice on any of them.
+    if (!popId.IsNull() && (c.GetIndex() == kCountryRebels || d->partisan))
+        if (auto* pop = dynamic_cast<CPop*>(CIdTable::FindById(popId)); pop && pop->rebelUnit.IsNull())
+            pop->SetRaisedUnit(id);
     d->SetName(MakeDivisionName(c, type, quality).c_str());
     CDate ready = Today();
     ready.AddDays(days);

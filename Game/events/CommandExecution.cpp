@@ -9,6 +9,7 @@
 #include "core/CommandEvents.h"
 #include "core/Random.h"
 #include "country/HostStateChecker.h"
+#include "country/Revolts.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
@@ -763,6 +764,7 @@ void InstallCommandExecution() {
         c.PostReleaseNation(which, static_cast<uint8_t>(units), static_cast<uint8_t>(overlord));
     };
     ops.revokeMilitaryAccess = [](CCountry& c, int which) { c.PostRevokeMilitaryAccess(which); };
+    ops.spawnRebelArmy = [](CCountry&, int province, int culture, int type) { SpawnRebelArmy(province, culture, type); };
     ops.canDeclareWar = [](CCountry& c, int target, bool ignoreTreaties) {
         return c.CanDeclareWar(target, ignoreTreaties);
     };

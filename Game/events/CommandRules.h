@@ -69,7 +69,8 @@ SCommandPosting& CommandPosting();
 // checks and the joining of a partner's war with the country simulation's;
 // tests put their own in. Empty entries do nothing (and the tests answer
 // false).
-// Stand-in: the country simulation's SpawnRebelArmy, CCountry::PostBuildUnit
+// InstallCommandExecution also fills the rebel army with SpawnRebelArmy.
+// Stand-in: the country simulation's CCountry::PostBuildUnit
 // with MakeDivisionName and the build times, CCountry::PostCreateUnit,
 // PostCreateArmy, PostCreateFleet, PostMoveDivisionToUnit and
 // CanBuildInProvince fill the remaining entries.

@@ -400,6 +400,16 @@ void CCountry::SetTagAndCounter(const char* newTag) {
     counterPalette = CounterPaletteFor(tag);
 }
 
+bool CCountry::MoveToIndex(int index) {
+    if (!IsCountryIndex(index) || g_Countries[index]) return false;
+    if (IsCountryIndex(m_Index) && g_Countries[m_Index] == this) g_Countries[m_Index] = nullptr;
+    m_Index = index;
+    g_Countries[index] = this;
+    SetId(CObjectId(kIdTypeCountry, index));
+    if (relationTable) relationTable->SetOwner(this);
+    return true;
+}
+
 void CCountry::SetFlagSuffix(const char* suffix) {
     flagSuffix.assign(suffix ? suffix : "");
     if (flagSuffix.size() > 255) flagSuffix.resize(255);

@@ -202,6 +202,10 @@ public:
     // --- Tags, names and pictures ----------------------------------------
     // Copies the tag and reloads the counter palette as creation does.
     void SetTagAndCounter(const char* newTag);
+    // Moves the country to the table slot of the index under the id of that
+    // index; its old slot is emptied. False (nothing changes) when the index
+    // lies outside 0..296 or its slot holds a country.
+    bool MoveToIndex(int index);
     void SetFlagSuffix(const char* suffix);
     const std::string& GetFlagSuffix() const { return flagSuffix; }
     // The country whose unit graphics this one uses.
@@ -1021,6 +1025,9 @@ public:
     LeaderTable* leaderTable = nullptr; // owned
     float baseValues[7] = {};
     int civilWarPartner = 0;
+    // Set when a computer-run country's civil war starts; its computer
+    // opponent reads and clears it.
+    bool civilWarPending = false;
     float minimumColonizationLifeRating = 0.3f;
     unsigned char godMode = 0; // 0 or 1; the console's god-mode switch
     float techCategoryFactor = 0.0f;

@@ -42,6 +42,7 @@ std::string RevoltTable(const WorldMap& map) {
         s += std::string("    primitive = ") + (c % 7 == 0 ? "yes" : "no") + "\n";
         s += "    day = " + std::to_string(720 + (c % 4) * 180) + "\n";
         s += "    date = { year = 1836 month = january day = 0 }\n";
+        s += "    expirydate = { year = 1936 month = december day = 29 }\n";
         s += "    literacy = 0." + std::to_string(10 + c % 60) + "\n";
         s += "    minimum = {";
         for (int id : provinces) s += " " + std::to_string(id);

@@ -1,0 +1,472 @@
+#include "country/Revolts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+#include "core/CommandEvents.h"
+#include "core/EventClasses.h"
+#include "core/IdTable.h"
+#include "core/MessageHooks.h"
+#include "core/Random.h"
+#include "core/ZUEvent.h"
+#include "country/CountrySimulation.h"
+#include "military/Division.h"
+#include "military/Relation.h"
+#include "military/Unit.h"
+#include "session/EventDatabaseHooks.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/CountryHandlers.h"
+#include "world/CountryServices.h"
+#include "world/CountrySetup.h"
+#include "world/CountryTag.h"
+#include "world/Globals.h"
+#include "world/Party.h"
+#include "world/Pop.h"
+#include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
+#include "world/State.h"
+
+namespace {
+
+// A copy of the list to walk while the walk may change it.
+template <typename L>
+auto Snapshot(const L& list) {
+    std::vector<std::decay_t<decltype(*list.begin())>> copy;
+    for (auto v : list) copy.push_back(v);
+    return copy;
+}
+
+
+constexpr int kMsgDivisionDefects = 62;
+constexpr int kMsgCreateUnit = 100;
+constexpr int kMsgCreateArmy = 96;
+constexpr int kMsgMoveDivision = 101;
+constexpr int kMsgControlChange = 107;
+constexpr int kMsgOwnerChange = 108;
+constexpr int kMsgCreateCountry = 145;
+constexpr int kMsgSwitchAllegiance = 154;
+constexpr int kMsgCountryBroken = 219;
+constexpr int kDaysToBreak = 360;
+
+CObjectId CountryIdOf(int index) {
+    return CObjectId(kIdTypeCountry, index);
+}
+
+CCountry* Rebels() {
+    return GetCountryByIndex(kCountryRebels);
+}
+
+bool IsComputer(int index) {
+    return GetControllerKind(index) == CONTROLLER_COMPUTER;
+}
+
+bool AtWar(const CCountry& a, int b) {
+    const CRelation* r = a.relationTable ? a.relationTable->Get(b) : nullptr;
+    return r && r->atWar;
+}
+
+int DaysSince(const CDate& date) {
+    return popsupport::Today().DayCount() - date.DayCount();
+}
+
+// The day step's outcomes are queued: every machine applies them after the
+// day of all countries, the simulating machine from its immediate list and
+// the others as they arrive, so that no country's day sees them earlier on
+// one machine than on another.
+void Post(CZUEvent* message) {
+    QueueBroadcastEvent(message);
+}
+
+// A new army of the country in the province, under a fresh id.
+CObjectId PostNewArmy(CCountry& c, int province) {
+    SNewUnitRecord r;
+    r.province = province;
+    r.creationDate = popsupport::Today();
+    r.unit = NewObjectId();
+    r.secondId = NewObjectId();
+    Post(new CCreateArmyEvent(kMsgCreateArmy, c.OwnId(), r));
+    return r.unit;
+}
+
+void PostMoveDivision(CCountry& c, const CObjectId& army, const CObjectId& division) {
+    Post(new CDivisionMoveEvent(kMsgMoveDivision, c.OwnId(), army, division, 0));
+}
+
+void PostCreateDivision(CCountry& c, const CObjectId& division, int type, int province, int culture, int quality,
+                        float strength, uint8_t partisan, const CObjectId& pop = kNullId) {
+    SDivisionRecord r;
+    r.division = division;
+    r.unitType = type;
+    r.province = province;
+    r.culture = culture;
+    r.quality = quality;
+    r.strengthFactor = strength;
+    r.partisan = partisan;
+    r.pop = pop;
+    Post(new CCreateUnitEvent(kMsgCreateUnit, c.OwnId(), r));
+}
+
+
+// The rebels' units standing in the province, in the province's order.
+std::vector<CObjectId> RebelUnitsIn(CProvince& p) {
+    std::vector<CObjectId> ids;
+    ForEachUnitOf(p, [&](CUnit* u) {
+        if (u && !u->deleted && u->OwnerIndex() == kCountryRebels) ids.push_back(u->GetId());
+    });
+    return ids;
+}
+
+void QueueSwitchAllegiance(CProvince& p, int receiver) {
+    for (const CObjectId& unit : RebelUnitsIn(p))
+        QueueBroadcastEvent(new CUnitFlagEvent(kMsgSwitchAllegiance, CountryIdOf(receiver), unit, 1));
+}
+
+bool RebelsControl(int province) {
+    const CProvince* p = FindProvince(province);
+    return p && p->controller && p->controller->GetIndex() == kCountryRebels;
+}
+
+// ---- defections ---------------------------------------------------------------
+
+void CheckDefections(CCountry& c) {
+    const int day = popsupport::Today().day;
+    std::vector<CUnit*> armies;
+    for (CUnit* u : c.units)
+        if (u && !u->deleted && u->IsArmy() && u->province >= 1) armies.push_back(u);
+    for (CUnit* army : armies) {
+        for (CDivision* d : army->divisions) {
+            if (!d || day % 30 != d->GetId().id % 30) continue;
+            int r = int(d->GetLeaderReliability());
+            if (r > 10) r = 10;
+            if (GameRandom() % 10000 >= DefectionChance(r)) continue;
+            if (GameRandom() % 100 >= 5) continue;
+            CCountry* receiver = Rebels();
+            if (const CProvince* home = FindProvince(d->home))
+                if (home->owner && home->owner != &c) receiver = home->owner;
+            if (!receiver) break;
+            const CObjectId division = d->GetId();
+            Post(new CObjectIdEvent(kMsgDivisionDefects, receiver->OwnId(), division));
+            const CObjectId newArmy = PostNewArmy(*receiver, army->province);
+            PostMoveDivision(*receiver, newArmy, division);
+            break;
+        }
+    }
+}
+
+// ---- release and hand-over ------------------------------------------------------
+
+bool RecordApplies(int tag) {
+    if (tag <= 0 || tag >= kCountryCount || GetCountryByIndex(tag)) return false;
+    const CCountrySetup& s = Globals().GetRevoltSetup(tag);
+    if (!s.revolt) return false;
+    if (s.country > 0 && GetCountryByIndex(s.country)) return false;
+    const CDate today = popsupport::Today();
+    if (!today.IsAfter(s.startDate) || !s.expiryDate.IsAfter(today)) return false;
+    for (int id : s.minimum)
+        if (RebelsControl(id)) return true;
+    return false;
+}
+
+bool Release(CCountry& c, int tag, bool forcedImmediate, bool forced) {
+    const CCountrySetup& s = Globals().GetRevoltSetup(tag);
+    std::vector<int32_t> provinces;
+    for (int id : s.minimum) {
+        const CProvince* p = FindProvince(id);
+        if (!p) continue;
+        if (RebelsControl(id) || (forcedImmediate && p->owner == &c)) provinces.push_back(id);
+    }
+    for (int id : s.extra)
+        if (RebelsControl(id) && std::find(provinces.begin(), provinces.end(), id) == provinces.end())
+            provinces.push_back(id);
+    BroadcastEvent(new CCreateCountryEvent(kMsgCreateCountry, c.OwnId(), tag, c.GetIndex(), provinces, 0, 0));
+    CCountry* nation = GetCountryByIndex(tag);
+    if (!nation) return false;
+    for (int id : provinces) {
+        if (!RebelsControl(id)) continue;
+        Post(new CValueEvent(kMsgControlChange, CountryIdOf(tag), id));
+        QueueSwitchAllegiance(*FindProvince(id), tag);
+    }
+    if (!forced) nation->PostDeclareWarRequest(c.GetIndex(), 0);
+    return true;
+}
+
+bool InList(const CList<int>& list, int id) {
+    for (int v : list)
+        if (v == id) return true;
+    return false;
+}
+
+} // namespace
+
+int DefectionChance(int r) {
+    static const int kChance[11] = {1000, 500, 100, 50, 25, 15, 10, 5, 2, 1, 1};
+    if (r < 0) r = 0;
+    if (r > 10) r = 10;
+    return kChance[r];
+}
+
+float RebelStrengthFactor(int popType, float size, bool computer) {
+    float f = 1.0f;
+    switch (popType) {
+    case 0: f = 3.0f; break;
+    case 1: f = 5.0f; break;
+    case 6: f = 2.0f; break;
+    default: break;
+    }
+    float s = size * f * 4.0f;
+    if (computer) s *= 0.25f;
+    return s > 1.0f ? 1.0f : s;
+}
+
+int RevoltDenominator(const CProvince& p, int reference) {
+    return p.owner && IsComputer(reference) ? 6000 : 3000;
+}
+
+CPop* FindRisingPop(CCountry& reference, CProvince& p) {
+    CPop* best = nullptr;
+    float bestRisk = 0.0f;
+    for (CPop* pop : p.pops) {
+        if (!pop || !pop->rebelUnit.IsNull()) continue;
+        const float risk = pop->GetRevoltRisk(reference, &p);
+        if (risk > bestRisk) {
+            best = pop;
+            bestRisk = risk;
+        }
+    }
+    return best;
+}
+
+void CheckProvinceRevolt(CCountry& c, CProvince& p) {
+    // The provinces' day step asks on every machine; the roll and the rising
+    // belong to the machine where the simulation runs, and its messages
+    // bring the outcome to the others.
+    if (!HookSimulationAllowed()) return;
+    CCountry* o = p.controller ? p.controller : GetCountryByIndex(p.claimant);
+    if (!o) return;
+    const int risk = int(p.RevoltRisk());
+    if (GameRandom() % RevoltDenominator(p, o->GetIndex()) >= risk) return;
+    CPop* pop = FindRisingPop(*o, p);
+    if (!pop) return;
+    CCountry* recipient = p.owner && p.owner != &c ? p.owner : Rebels();
+    if (!recipient) return;
+    RaiseRebelUnit(c, *pop, *recipient, p);
+}
+
+CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince& p) {
+    int type = 0;
+    int quality = 1;
+    switch (pop.type) {
+    case 0: type = 1; quality = 1; break;
+    case 1: type = 2; quality = 0; break;
+    case 6: type = 0; quality = 0; break;
+    case 7:
+    case 8: type = 0; quality = 2; break;
+    case 9: type = 3; quality = 3; break;
+    default: break;
+    }
+    if (c.primitive || (p.owner && p.owner->primitive)) type = quality = 3;
+    const float s = RebelStrengthFactor(pop.type, pop.size, IsComputer(c.GetIndex()));
+    const CObjectId division = NewObjectId();
+    const uint8_t partisan = recipient.GetIndex() != kCountryRebels ? 1 : 0;
+    // The creation message names the pop, and its handler marks the pop's
+    // raised unit on every machine alike.
+    PostCreateDivision(recipient, division, type, p.GetNumber(), pop.culture, quality, s, partisan, pop.GetId());
+    const CObjectId army = PostNewArmy(recipient, p.GetNumber());
+    PostMoveDivision(recipient, army, division);
+    return division;
+}
+
+void CheckRevoltsAndDefections(CCountry& c) {
+    const int index = c.GetIndex();
+    if (IsTutorialScenario() || index == 0 || index == kCountryRebels || !HookSimulationAllowed()) return;
+    const auto controlled = Snapshot(c.controlledProvinces);
+    for (int id : controlled)
+        if (CProvince* p = FindProvince(id)) CheckProvinceRevolt(c, *p);
+    CheckDefections(c);
+}
+
+bool ReleaseRebelNation(CCountry& c, bool forced) {
+    const auto owned = Snapshot(c.ownedProvinces);
+    for (int id : owned) {
+        CProvince* q = FindProvince(id);
+        if (!q || !RebelsControl(id)) continue;
+        const auto tags = Snapshot(q->indexList);
+        for (int t : tags) {
+            if (!RecordApplies(t)) continue;
+            const CCountrySetup& s = Globals().GetRevoltSetup(t);
+            const bool immediate = forced && s.revolution;
+            if (!immediate) {
+                CDate due = q->control;
+                due.AddDays(s.dayCount);
+                if (!popsupport::Today().IsAfter(due)) continue;
+                if (GameRandom() % 100 >= 50) continue;
+            }
+            // A nation that the new-country message did not create was not
+            // released (and a forced walk would ask for it again forever).
+            if (Release(c, t, immediate, forced)) return true;
+        }
+        HandOverRebelProvince(c, *q);
+    }
+    return false;
+}
+
+void HandOverRebelProvince(CCountry& c, CProvince& q) {
+    if (!RebelsControl(q.GetNumber())) return;
+    const int years = c.nationalProvinces.Contains(q.GetNumber()) ? 10 : 5;
+    if (DaysSince(q.control) < years * CDate::kDaysPerYear) return;
+    if (q.owner && q.owner->capital == q.GetNumber()) return;
+    if (q.occupied > 0.0f) return;
+    const int d = q.DominantCulture();
+    CCountry* winner = nullptr;
+    int best = 0;
+    for (int k = 0; k < q.GetAdjacencyCount(); ++k) {
+        const CProvince* n = FindProvince(q.GetAdjacency(k).neighbour);
+        if (!n || !n->owner || n->owner == &c || AtWar(*n->owner, c.GetIndex())) continue;
+        CCountry* owner = n->owner;
+        float m = owner->cultures && owner->cultures->Contains(d) ? 60.0f : 10.0f;
+        const CCountrySetup& s = Globals().GetRevoltSetup(owner->GetIndex());
+        if (InList(s.minimum, q.GetNumber())) m += 30.0f;
+        if (InList(s.extra, q.GetNumber())) m += 20.0f;
+        if (owner->nationalProvinces.Contains(q.GetNumber())) m += 25.0f;
+        if (n->controller && n->controller->GetIndex() == kCountryRebels) m = -1.0f;
+        const int score = int(std::fmax(0.0f, owner->prestige * 0.01f) + m);
+        if (score > best) {
+            best = score;
+            winner = owner;
+        }
+    }
+    if (!winner)
+        for (int t : q.indexList) {
+            CCountry* k = GetCountryByIndex(t);
+            if (k && k != &c && !AtWar(*k, c.GetIndex())) {
+                winner = k;
+                break;
+            }
+        }
+    if (winner) GiveProvinceTo(c, *winner, q);
+}
+
+void GiveProvinceTo(CCountry&, CCountry& receiver, CProvince& q) {
+    Post(new CValueEvent(kMsgOwnerChange, receiver.OwnId(), q.GetNumber()));
+    Post(new CValueEvent(kMsgControlChange, receiver.OwnId(), q.GetNumber()));
+    QueueSwitchAllegiance(q, receiver.GetIndex());
+}
+
+int RebelVictoryEvent(CCountry& c) {
+    int counts[7] = {};
+    for (int id : c.ownedProvinces) {
+        CProvince* p = FindProvince(id);
+        if (!p) continue;
+        for (CPop* pop : p->pops) {
+            if (!pop) continue;
+            const bool risen = !pop->rebelUnit.IsNull();
+            if ((risen || (pop->consciousness > 9.0f && pop->militancy > 9.0f)) && pop->ideology >= 0 &&
+                pop->ideology < 7)
+                ++counts[pop->ideology];
+        }
+    }
+    int ideology = 1;
+    int most = 0;
+    for (int i = 0; i < 7; ++i)
+        if (counts[i] > most) {
+            most = counts[i];
+            ideology = i;
+        }
+    switch (ideology) {
+    case 2:
+    case 3: return 23101;
+    case 6: return 23104;
+    case 4:
+    case 5: return 23100;
+    default: return 23102;
+    }
+}
+
+void RebelVictory(CCountry& c) {
+    const int event = RebelVictoryEvent(c);
+    for (int k = 0; k < kCountryCount && ReleaseRebelNation(c, true); ++k) {
+    }
+    BroadcastEvent(new CSimpleEvent(kMsgCountryBroken, c.OwnId()));
+    CallEventDatabase(EVENT_CALL_FIRE, c.GetIndex(), event);
+}
+
+void DailyRevoltStep(CCountry& c) {
+    CheckRevoltsAndDefections(c);
+    ReleaseRebelNation(c, false);
+    const CProvince* capital = FindProvince(c.capital);
+    if (!capital || !capital->controller || capital->controller->GetIndex() != kCountryRebels) return;
+    int own = 0;
+    int others = 0;
+    for (CState* state : c.states) {
+        if (!state || state->IsColony()) continue;
+        for (CProvince* p : *state) {
+            if (!p || p->continent != capital->continent) continue;
+            if (p->controller == &c)
+                ++own;
+            else
+                ++others;
+        }
+    }
+    if (DaysSince(capital->control) < kDaysToBreak && own >= others) return;
+    RebelVictory(c);
+}
+
+void SpawnRebelArmy(int province, int culture, int unitType) {
+    if (Globals().switches.noRevolts || province == 0 || !FindProvince(province)) return;
+    CCountry* rebels = Rebels();
+    if (!rebels) return;
+    const CObjectId division = NewObjectId();
+    PostCreateDivision(*rebels, division, unitType, province, culture, 1, 1.0f, 0);
+    const CObjectId army = PostNewArmy(*rebels, province);
+    PostMoveDivision(*rebels, army, division);
+}
+
+int PoliticalEventOf(const CCountry& c) {
+    if (!c.rulingPartyObject) return 0;
+    const int i = c.rulingPartyObject->ideology;
+    const int g = c.government;
+    const int v = c.votingRights;
+    const int parties = c.politicalParties;
+    const bool meetings = c.publicMeetings;
+    int b = 0;
+    const bool democratic = g == 0 || g == 1;
+    if (democratic) {
+        if (v == 0 && parties == 0 && !meetings) {
+            if (i == 0 || i == 1)
+                b = 23111;
+            else if (i == 2 || i == 3)
+                b = 23112;
+            else if (i >= 4 && i <= 6)
+                b = 23113;
+        } else if (v == 3) {
+            if (i == 5)
+                b = 23113;
+            else if (i == 0 || i == 3 || i == 6)
+                b = 23112;
+        }
+    }
+    if (meetings && v >= 1 && v <= 3 && (parties == 1 || parties == 2)) {
+        if (g == 2)
+            b = 23114;
+        else if (g == 4)
+            b = 23115;
+    }
+    if (!democratic && meetings && parties == 2 && v == 3) return 23116;
+    return b;
+}
+
+void MonthlyPoliticalEvents(CCountry& c) {
+    if (const int event = PoliticalEventOf(c)) CallEventDatabase(EVENT_CALL_FIRE, c.GetIndex(), event);
+}
+
+void InstallRevolts() {
+    // Stand-in: the day step runs DailyRevoltStep once a host and a client
+    // that run it keep the same state (with it, full-world runs of the two
+    // still save different games); until then the step is not installed.
+    CountryStages().politicalEvents = &MonthlyPoliticalEvents;
+    ProvinceHooks().checkProvinceRevolt = &CheckProvinceRevolt;
+}

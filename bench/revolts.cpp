@@ -1,0 +1,101 @@
+// The daily revolt step of every country of the full-size generated scenario
+// (reported as world days per second), the re-addressing of a scheduler that
+// holds 100,000 waiting messages when a country changes its index, and the
+// mobilisation of the largest country (its messages executed here).
+// The sample world is taken from HALBRENT_WORLD, else from the build tree's
+// generated world.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "BenchFolder.h"
+#include "core/CommandEvents.h"
+#include "core/EventClasses.h"
+#include "core/IdTable.h"
+#include "core/MessageHooks.h"
+#include "core/OwningList.h"
+#include "core/Random.h"
+#include "core/Scheduler.h"
+#include "core/TextDb.h"
+#include "country/CountrySimulation.h"
+#include "country/RelationHandlers.h"
+#include "country/Revolts.h"
+#include "screen/MapLoad.h"
+#include "session/Game.h"
+#include "world/Country.h"
+#include "world/Province.h"
+
+namespace {
+
+class StartedGame {
+public:
+    StartedGame() : folder_("revolts", BenchFolder::NavalTable::Copy) {
+        CTextDb::Load(0);
+        CreateProvinceArray();
+        ok_ = LoadProvinces();
+        InstallSessionServices();
+        InstallCountrySimulation();
+        InstallRevolts();
+        MessageHooks().countries = [](CZUEvent* m) { return GetCountryReceiverList().Broadcast(m); };
+        if (!ok_) return;
+        CreateRunningGame("scenarios\\1836.zug", 1);
+        SeedGameRandom(20261215);
+        GetScheduler().RunDue();
+        for (int i = 0; i < kCountryCount; ++i)
+            if (CCountry* c = GetCountryByIndex(i)) countries_.push_back(c);
+    }
+    ~StartedGame() {
+        DeleteRunningGame();
+        UninstallSessionServices();
+        UnloadMap();
+        CTextDb::Unload();
+    }
+    bool ok() const { return ok_ && !countries_.empty(); }
+    const std::vector<CCountry*>& countries() const { return countries_; }
+
+private:
+    BenchFolder folder_;
+    bool ok_ = false;
+    std::vector<CCountry*> countries_;
+};
+
+StartedGame& Game() {
+    static StartedGame game;
+    return game;
+}
+
+void BM_DailyRevoltStepOfEveryCountry(benchmark::State& state) {
+    if (!Game().ok()) {
+        state.SkipWithError("the sample world's scenario did not start");
+        return;
+    }
+    for (auto _ : state) {
+        for (CCountry* c : Game().countries()) DailyRevoltStep(*c);
+        GetScheduler().RunDue();
+    }
+    state.counters["world_days_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DailyRevoltStepOfEveryCountry)->Unit(benchmark::kMicrosecond);
+
+void BM_ReaddressHundredThousandMessages(benchmark::State& state) {
+    std::vector<CZUEvent*> messages;
+    const int ids[] = {231, 261, 93, 175, 110, 300, 213};
+    for (int k = 0; k < 100000; ++k) {
+        auto* m = new CPayloadEvent(ids[k % 7], CObjectId(kIdTypeCountry, k % 50), 96);
+        m->SetInt(20, k % 50);
+        m->SetInt(24, k % 50);
+        m->SetU16(24, 4);
+        messages.push_back(m);
+    }
+    int from = 3, to = 200;
+    for (auto _ : state) {
+        for (CZUEvent* m : messages) ReaddressPendingMessage(*m, from, to);
+        std::swap(from, to);
+    }
+    for (CZUEvent* m : messages) delete m;
+    state.counters["messages_per_s"] =
+        benchmark::Counter(double(state.iterations()) * 100000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReaddressHundredThousandMessages)->Unit(benchmark::kMillisecond);
+
+} // namespace
