@@ -121,6 +121,22 @@ TEST_F(EffectHandlers, LiteracyStopsAtOne) {
     EXPECT_FLOAT_EQ(a->literacy, 1.0f);
 }
 
+// Message 93 adds whole manpower, never above the country's cap nor below 0.
+TEST_F(EffectHandlers, ManpowerGrowsUpToItsCap) {
+    struct Case {
+        float before;
+        int32_t added;
+        float after;
+    } cases[] = {{0.0f, 40, 40.0f}, {90.0f, 40, 100.0f}, {10.0f, -40, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        a->manpowerCap = 100.0f;
+        a->manpower = c.before;
+        Send(*a, CValueEvent(93, Id(*a), c.added));
+        EXPECT_FLOAT_EQ(a->manpower, c.after);
+    }
+}
+
 TEST_F(EffectHandlers, BrokenGuaranteeDatesFromTenYearsAgo) {
     ASSERT_NE(a->GetRelationTable(), nullptr);
     CRelation* r = a->GetRelationTable()->Get(b->GetIndex());

@@ -142,14 +142,12 @@ TEST_F(RelationHandlersTest, ABrokenRebellionGivesTheProvincesBackAndCalmsTheirP
     EXPECT_EQ(RelationTableOf(1)->GetSatelliteMaster(), 0);
 }
 
-TEST_F(RelationHandlersTest, NationalProvincesAndManpower) {
+// (The manpower message 93 is among the effect handlers and tested there.)
+TEST_F(RelationHandlersTest, NationalProvinces) {
     for (int id : {12, 12, 0, 13}) Send(new CValueEvent(253, Cid(1), id));
     EXPECT_EQ(C(1).nationalProvinces.GetCount(), 2);
     Send(new CValueEvent(254, Cid(1), 12));
     EXPECT_FALSE(C(1).nationalProvinces.Contains(12));
-    C(1).manpowerCap = 100.0f;
-    Send(new CValueEvent(93, Cid(1), 40));
-    EXPECT_EQ(C(1).manpower, 40.0f);
 }
 
 TEST_F(RelationHandlersTest, VassalTiesEnd) {
