@@ -66,6 +66,23 @@ bool ToFloat(const std::string& text, float& out) {
     return true;
 }
 
+// The number of a value, as ToFloat(TextOf(node)) reads it but without the
+// round trip through text for typed numbers: a float's nine digits read back
+// as the same float, an int's digits as the nearest float.
+bool NumberOf(CFieldDescriptor* node, float& out) {
+    if (node && node->GetKind() == CFieldDescriptor::kFloat) {
+        const float v = node->GetFloat();
+        if (!std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+    if (node && node->GetKind() == CFieldDescriptor::kInt) {
+        out = static_cast<float>(node->GetInt());
+        return true;
+    }
+    return ToFloat(TextOf(node), out);
+}
+
 void Report(const char* what, const std::string& text) {
     CriticalError("ai-prefs : %s out of range or unreadable '%s'", what, text.c_str());
 }
@@ -73,9 +90,8 @@ void Report(const char* what, const std::string& text) {
 // The float of a statement; the default stays for a value that is no number.
 void ReadFloat(CFieldDescriptor* value, float& out, float lo, float hi, const char* what) {
     float v = 0.0f;
-    const std::string text = TextOf(value);
-    if (!ToFloat(text, v) || v < lo || v > hi) {
-        Report(what, text);
+    if (!NumberOf(value, v) || v < lo || v > hi) {
+        Report(what, TextOf(value));
         return;
     }
     out = v;
@@ -85,6 +101,12 @@ void ReadFloat(CFieldDescriptor* value, float& out, float lo, float hi, const ch
 std::string KeyText(CFieldDescriptor* pair) {
     if (const char* name = pair->GetKeyName(); name && *name) return name;
     return TextOf(pair->GetKey());
+}
+
+// A pair's key as a number, as ToFloat(KeyText(pair)) reads it.
+bool KeyNumber(CFieldDescriptor* pair, float& out) {
+    if (const char* name = pair->GetKeyName(); name && *name) return ToFloat(name, out);
+    return NumberOf(pair->GetKey(), out);
 }
 
 bool KeyIs(CFieldDescriptor* pair, const char* key) {
@@ -115,9 +137,8 @@ void ReadProvinceList(CFieldDescriptor* block, std::vector<std::pair<int, float>
     out.clear();
     ForEachPair(block, [&](CFieldDescriptor* pair, CFieldDescriptor* value) {
         float id = 0.0f, weight = 0.0f;
-        const std::string key = KeyText(pair);
-        if (!ToFloat(key, id) || !IsProvinceId(static_cast<int>(id)) || !ToFloat(TextOf(value), weight)) {
-            Report("province", key);
+        if (!KeyNumber(pair, id) || !IsProvinceId(static_cast<int>(id)) || !NumberOf(value, weight)) {
+            Report("province", KeyText(pair));
             return;
         }
         out.emplace_back(static_cast<int>(id), weight);
@@ -169,8 +190,8 @@ void ReadMilitary(CFieldDescriptor* block, SAIEconomyPrefs& p) {
     ForEachPair(block, [&](CFieldDescriptor* pair, CFieldDescriptor* value) {
         if (KeyIs(pair, "relative_build_scheme")) p.resetCount = TextOf(value) == "yes";
         float size = 0.0f;
-        if (KeyIs(pair, "desired_army_size") && ToFloat(TextOf(value), size)) p.fixedArmySize = static_cast<int>(size);
-        if (KeyIs(pair, "desired_navy_size") && ToFloat(TextOf(value), size)) p.fixedNavySize = static_cast<int>(size);
+        if (KeyIs(pair, "desired_army_size") && NumberOf(value, size)) p.fixedArmySize = static_cast<int>(size);
+        if (KeyIs(pair, "desired_navy_size") && NumberOf(value, size)) p.fixedNavySize = static_cast<int>(size);
         const std::pair<const char*, float*> shares[] = {
             {"infantry", &p.infantry},   {"cavalry", &p.cavalry},    {"dragoon", &p.dragoon},
             {"irregular", &p.irregular}, {"line", &p.capitalShips},  {"fast", &p.cruisers},
@@ -203,9 +224,8 @@ void ReadTechnology(CFieldDescriptor* block, SAIEconomyPrefs& p) {
         for (int i = 0; b && i < b->GetCount(); ++i) {
             CFieldDescriptor* entry = b->GetChild(i);
             float id = 0.0f, weight = 1.0f;
-            const std::string key = entry->IsPair() ? KeyText(entry) : TextOf(entry);
-            if (!ToFloat(key, id) || id < 0.0f) continue;
-            if (entry->IsPair() && !ToFloat(TextOf(entry->GetValue()), weight)) weight = 1.0f;
+            if (!(entry->IsPair() ? KeyNumber(entry, id) : NumberOf(entry, id)) || id < 0.0f) continue;
+            if (entry->IsPair() && !NumberOf(entry->GetValue(), weight)) weight = 1.0f;
             bool listed = false;
             p.TechWeight(static_cast<int>(id), listed);
             if (!listed) p.techWeights.emplace_back(static_cast<int>(id), static_cast<float>(static_cast<int>(weight)));
@@ -236,7 +256,7 @@ void ReadReform(CFieldDescriptor* block, SAIEconomyPrefs& p) {
             int filled = 0;
             ForEachItem(value, [&](CFieldDescriptor* item) {
                 float v = 0.0f;
-                if (filled < 5 && ToFloat(TextOf(item), v)) p.reformWeights[row][filled++] = v;
+                if (filled < 5 && NumberOf(item, v)) p.reformWeights[row][filled++] = v;
             });
         }
     });

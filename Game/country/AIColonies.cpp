@@ -79,9 +79,13 @@ CProvince* ChooseColony(const CCountry& c, const float (&weights)[kAreaCount], b
     for (CProvince* p : UnownedLand()) {
         if (p->controller || p->claimant != 0 || IsWater(*p)) continue;
         bool candidate = p->portSeaZone != 0;
+        // The array exists while the list holds provinces: the checked
+        // lookup of a neighbour needs only the range test, inline here.
         for (int i = 0; i < p->adjacencyCount && !candidate; ++i) {
-            const CProvince* n = FindProvince(p->adjacency[i].neighbour);
-            if (n && (n->owner == &c || (n->claimant == self && !n->project))) candidate = true;
+            const int id = p->adjacency[i].neighbour;
+            if (!IsProvinceId(id)) continue;
+            const CProvince* n = GetProvince(id);
+            if (n->owner == &c || (n->claimant == self && !n->project)) candidate = true;
         }
         if (!candidate) continue;
         const float price = market && p->goods >= 0 && p->goods < CWorldMarket::kGoods ? market->price[p->goods] : 0.0f;

@@ -671,6 +671,37 @@ TEST_F(CountryTest, RanksAndTheGreatPowerBoundary) {
     EXPECT_EQ(GetRanking(7), nullptr);
 }
 
+// A rank asked before a table changes must not survive the change: a
+// written entry, a new ranking and the clearing each give new answers.
+TEST_F(CountryTest, RankPositionsFollowEveryChangeOfTheTables) {
+    for (int i = 11; i <= 13; ++i)
+        CCountry::Create(i)->industryScore = float(100 - i);
+    BuildCountryRankings();
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 12), 1);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 13), 2);
+
+    // A written entry: 13 now stands at 0 and at 2, its first place counts;
+    // 11 has lost its place.
+    SetRankingEntry(RANKING_INDUSTRY, 0, 13, 5.0f);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 13), 0);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 11), kCountryCount);
+    EXPECT_EQ(GetRankPosition(RANKING_MILITARY, 11), 0) << "the other tables keep theirs";
+
+    // A new ranking after the scores changed.
+    GetCountryByIndex(13)->industryScore = 1000.0f;
+    BuildCountryRankings();
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 13), 0);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 11), 1);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 12), 2);
+
+    ClearCountryRankings();
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 13), kCountryCount);
+    // The first written entry of an empty table fills it with empty places.
+    SetRankingEntry(RANKING_INDUSTRY, 4, 12, 1.0f);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 12), 4);
+    EXPECT_EQ(GetRankPosition(RANKING_INDUSTRY, 0), 0);
+}
+
 TEST_F(CountryTest, ConvoyCoverageAndFactoryCount) {
     CCountry c(40);
     c.clipperConvoys = 2.0f;
