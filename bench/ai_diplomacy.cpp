@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "BenchFolder.h"
+#include "BenchWorld.h"
 #include "ai/AICountry.h"
 #include "ai/AIForeignMinister.h"
 #include "ai/AIKing.h"
@@ -27,29 +28,6 @@ constexpr double kDaysBetweenPasses = 34.5;
 double g_PeaceSeconds = -1.0;
 double g_WarSeconds = -1.0;
 
-void StartGeneralWar() {
-    for (int a = 1; a < kCountryCount - 1; ++a) {
-        CCountry* x = GetCountryByIndex(a);
-        if (!x) continue;
-        for (int b = a + 1; b < kCountryCount - 1; ++b) {
-            CCountry* y = GetCountryByIndex(b);
-            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
-            auto* war = new CWar;
-            war->attackers = new CAlliance;
-            war->defenders = new CAlliance;
-            for (CAlliance* side : {war->attackers, war->defenders}) {
-                side->Init();
-                side->warSide = 1;
-            }
-            war->attackers->members.AddTail(a);
-            war->defenders->members.AddTail(b);
-            war->attackerPoints.side = war->attackers;
-            war->defenderPoints.side = war->defenders;
-            WorldWars().AddTail(war);
-        }
-    }
-    RecomputeAllRelationFlags();
-}
 
 // One pass of a fresh minister under every computer country's King.
 double TimePasses() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchWorld.h"
 #include "ai/AICountry.h"
 #include "ai/AIFront.h"
 #include "ai/AIKing.h"
@@ -29,15 +30,9 @@
 
 namespace {
 
-long BenchDays() {
-    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
-    const long days = env ? std::atol(env) : 360;
-    return days > 0 ? days : 360;
-}
-
 // Pairs of countries of the other index parity whose provinces touch by
 // land, found from the map itself.
-void StartGeneralWar(const CGame&) {
+void StartWarsAlongLandBorders(const CGame&) {
     std::vector<char> pair(static_cast<size_t>(kCountryCount) * kCountryCount, 0);
     for (int id = 1; id <= kProvinceLastId; ++id) {
         const CProvince* p = FindProvince(id);
@@ -55,18 +50,7 @@ void StartGeneralWar(const CGame&) {
         for (int b = a + 1; b < kCountryCount - 1; ++b) {
             if (!pair[static_cast<size_t>(a) * kCountryCount + b] || !GetCountryByIndex(a) || !GetCountryByIndex(b))
                 continue;
-            auto* war = new CWar;
-            war->attackers = new CAlliance;
-            war->defenders = new CAlliance;
-            for (CAlliance* side : {war->attackers, war->defenders}) {
-                side->Init();
-                side->warSide = 1;
-            }
-            war->attackers->members.AddTail(a);
-            war->defenders->members.AddTail(b);
-            war->attackerPoints.side = war->attackers;
-            war->defenderPoints.side = war->defenders;
-            WorldWars().AddTail(war);
+            DeclareBenchWar(a, b);
         }
     }
     RecomputeAllRelationFlags();
@@ -75,7 +59,7 @@ void StartGeneralWar(const CGame&) {
 double SecondsPerDay(bool fronts) {
     BenchFolder folder(fronts ? "fronts" : "nofronts", BenchFolder::NavalTable::Copy);
     CAIKing::SetFrontsInGame(fronts);
-    SetGameLoadedObserver(&StartGeneralWar);
+    SetGameLoadedObserver(&StartWarsAlongLandBorders);
     SHeadlessRunOptions options;
     options.game = "scenarios/1836";
     options.seed = 20261215;

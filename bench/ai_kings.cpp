@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "BenchFolder.h"
+#include "BenchWorld.h"
 #include "ai/AICountry.h"
 #include "app/HeadlessRun.h"
 #include "core/MessageHooks.h"
@@ -24,42 +25,11 @@
 
 namespace {
 
-long BenchDays() {
-    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
-    const long days = env ? std::atol(env) : 360;
-    return days > 0 ? days : 360;
-}
-
-// Every computer country goes to war with each bordering country of the
-// other index parity.
-void StartGeneralWar(const CGame&) {
-    for (int a = 1; a < kCountryCount - 1; ++a) {
-        CCountry* x = GetCountryByIndex(a);
-        if (!x) continue;
-        for (int b = a + 1; b < kCountryCount - 1; ++b) {
-            CCountry* y = GetCountryByIndex(b);
-            if (!y || (a + b) % 2 == 0 || !x->borderNeighbours[b]) continue;
-            auto* war = new CWar;
-            war->attackers = new CAlliance;
-            war->defenders = new CAlliance;
-            for (CAlliance* side : {war->attackers, war->defenders}) {
-                side->Init();
-                side->warSide = 1;
-            }
-            war->attackers->members.AddTail(a);
-            war->defenders->members.AddTail(b);
-            war->attackerPoints.side = war->attackers;
-            war->defenderPoints.side = war->defenders;
-            WorldWars().AddTail(war);
-        }
-    }
-    RecomputeAllRelationFlags();
-}
 
 double SecondsPerDay(bool military, bool war) {
     BenchFolder folder(military ? "forces" : "economy", BenchFolder::NavalTable::Copy);
     NoComputerMilitary() = !military;
-    SetGameLoadedObserver(war ? &StartGeneralWar : nullptr);
+    SetGameLoadedObserver(war ? &StartGeneralWarOnLoad : nullptr);
     SHeadlessRunOptions options;
     options.game = "scenarios/1836";
     options.seed = 20261215;

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "BenchFolder.h"
+#include "BenchWorld.h"
 #include "app/HeadlessRun.h"
 #include "core/MessageHooks.h"
 #include "country/AIEconomy.h"
@@ -23,12 +24,6 @@
 
 
 namespace {
-
-long BenchDays() {
-    const char* env = std::getenv("HALBRENT_BENCH_DAYS");
-    const long days = env ? std::atol(env) : 360;
-    return days > 0 ? days : 360;
-}
 
 void BM_GameDays(benchmark::State& state) {
     // What a run writes (logs, the naval distance table) stays out of the world.
