@@ -327,7 +327,8 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
     const std::string second = folder.dir.read("run.zug");
     ASSERT_GT(first.size(), 10000u);
     EXPECT_TRUE(first == second) << "two runs from one seed differ";
-    const std::regex notFinite("[=\\s-](nan|inf|-nan|-inf)\\b", std::regex::icase);
+    // A whole value only: a name such as "1st INF. Reserves" is no number.
+    const std::regex notFinite("[=\\s{-](nan|inf|infinity)(?=[\\s}]|$)", std::regex::icase);
     EXPECT_FALSE(std::regex_search(first, notFinite)) << "a value that is not finite";
 }
 

@@ -26,6 +26,7 @@
 #include "world/CountryTag.h"
 #include "world/CultureSet.h"
 #include "world/Globals.h"
+#include "world/ProvinceCluster.h"
 #include "world/Pop.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
@@ -119,6 +120,9 @@ protected:
     void TearDown() override {
         GetScheduler().Reset();
         ClearWorldDiplomacy();
+        // Control changes (a broken country's provinces handed back) build
+        // clusters, which the game frees at its end.
+        FreeProvinceClusters();
         DestroyAllCountries();
         DestroyProvinceArray();
         ResetCountryHandlers();
