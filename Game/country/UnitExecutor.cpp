@@ -51,13 +51,14 @@ void BroadcastPath(const CUnit& unit, bool replace, const std::vector<uint16_t>&
     BroadcastEvent(new CUnitMovePathEvent(unit.GetId(), replace ? 1 : 0, ids));
 }
 
-// Dates the leg, tells the other machines and schedules the arrival.
+// Dates the leg on every machine and schedules the arrival here. The dates
+// go out as a broadcast: dated while a day runs, they take effect after that
+// day here as on the other machines, so that a unit's day (its dig-in above
+// all) sees the same leg everywhere.
 void DateLeg(CUnit& unit, const CDate& start, int days, int to) {
     CDate arrival = start;
     arrival.AddDays(days);
-    unit.legStart = start;
-    unit.legArrival = arrival;
-    SendEventToOthers(new CTwoDateEvent(kEventLegDates, unit.GetId(), start, arrival));
+    BroadcastEvent(new CTwoDateEvent(kEventLegDates, unit.GetId(), start, arrival));
     auto* m = new CUnitProvinceEvent(kEventArrival, kUnitExecutorId, unit.GetId(), static_cast<uint16_t>(to));
     unit.pendingArrival = unit.NextArrivalTicket();
     m->SetU16(CUnitProvinceEvent::kTicketOffset, unit.pendingArrival);

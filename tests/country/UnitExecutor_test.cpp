@@ -410,6 +410,28 @@ TEST_F(UnitExecutorTest, AnArrivalThatMissedItsUnitLeavesNothingBehind) {
     EXPECT_NE(army->GetId(), id);
 }
 
+// A leg dated while a day runs here (a retreat, a march resumed after a
+// battle) takes its dates after that day, as on the machines that only
+// receive them: the unit's day sees the same leg everywhere.
+TEST_F(UnitExecutorTest, ALegDatedDuringADayTakesItsDatesAfterTheDay) {
+    CArmy* army = MakeArmy(me, 1);
+    Post(Order(*army, 2, true));
+    RunUntil(army->legArrival);
+    ASSERT_EQ(army->province, 2);
+    const CDate before = army->legStart;
+    Sent();
+    {
+        CSimulatedDayScope day;
+        CUnitExecutor::ScheduleLeg(*army, 2, 3, CDate());
+        EXPECT_EQ(army->legStart, before);
+        EXPECT_NE(army->pendingArrival, 0);
+    }
+    GetScheduler().RunDue();
+    EXPECT_EQ(army->legStart, today);
+    EXPECT_TRUE(army->legArrival.IsAfter(today));
+    EXPECT_EQ(Sent(), (std::vector<int>{kEventLegDates}));
+}
+
 // An arrival whose ticket is not the unit's pending one changes nothing.
 TEST_F(UnitExecutorTest, AnArrivalWithAnotherTicketIsIgnored) {
     CArmy* army = MakeArmy(me, 1);
