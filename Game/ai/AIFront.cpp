@@ -36,8 +36,6 @@ bool IsEnemyArmy(const CCountry* k, const CUnit& u) {
     return u.IsArmy() && !u.deleted && (AtWar(k, u.owner) || (IsRebel(u.owner) && u.owner != k));
 }
 
-int RoundEven(float x) { return static_cast<int>(std::nearbyint(x)); }
-
 const CAIFrontPrefs& DefaultFrontPrefs() {
     static const CAIFrontPrefs prefs;
     return prefs;

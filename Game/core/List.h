@@ -11,6 +11,7 @@
 #include <cassert>
 #include <concepts>
 #include <type_traits>
+#include <vector>
 
 template <class T> struct CListNode {
     T value;
@@ -271,3 +272,11 @@ private:
 class CNamedObject;
 // The plain list of object pointers, compared by identity.
 using CNodeList = CList<CNamedObject*>;
+
+// The elements of a list (or of any range) as they stand now, for a walk
+// whose steps may add to the list or take from it.
+template <typename L> auto Snapshot(const L& list) {
+    std::vector<std::decay_t<decltype(*std::begin(list))>> copy;
+    for (auto v : list) copy.push_back(v);
+    return copy;
+}

@@ -3,6 +3,7 @@
 // with the sine table, and a cycle timer.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +41,8 @@ bool EqualsNoCase(const char* a, const char* b);
 int CompareNoCase(const char* a, const char* b);
 inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
+// The nearest whole number, halves to the even one.
+inline int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline float MinFloat(float a, float b) { return a < b ? a : b; }
 inline float MaxFloat(float a, float b) { return a > b ? a : b; }
 

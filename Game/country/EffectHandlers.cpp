@@ -7,6 +7,7 @@
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
+#include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/CommandHandlers.h"
 #include "military/Relation.h"
@@ -49,9 +50,6 @@ bool Holds(const CObjectIdList& list, const CObjectId& id) {
 }
 
 // Nearest integer, halves to the even neighbour.
-int RoundEven(float v) {
-    return int(std::nearbyint(v));
-}
 
 template <typename F> void ForEachOwnedPop(CCountry& c, F f) {
     for (int id : c.ownedProvinces)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/CommandHandlers.h"
 #include "military/Division.h"
@@ -29,9 +30,6 @@ constexpr int kCategoryApplication = 5;
 constexpr int kRebelIndex = 296;
 
 // Nearest integer, halves to the even neighbour.
-int RoundEven(float v) {
-    return int(std::nearbyint(v));
-}
 
 float AtLeast(float v, float floor) {
     return v < floor ? floor : v;

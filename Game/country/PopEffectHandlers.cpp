@@ -12,8 +12,10 @@
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/Keywords.h"
+#include "core/List.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
+#include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Division.h"
 #include "military/Unit.h"
@@ -36,13 +38,6 @@
 
 namespace {
 
-// A copy of the list to walk while the walk may change it.
-template <typename L>
-auto Snapshot(const L& list) {
-    std::vector<std::decay_t<decltype(*list.begin())>> copy;
-    for (auto v : list) copy.push_back(v);
-    return copy;
-}
 
 
 constexpr int kField = kEventHeaderSize;
@@ -55,9 +50,6 @@ constexpr int kMsgCivilWarSplit = 393;
 constexpr int kMsgTransferDivision = 394;
 constexpr int kEfficiencySlots = 50;
 
-int RoundEven(float v) {
-    return int(std::nearbyint(v));
-}
 
 // ---- the pop-effect payload -----------------------------------------------------
 

@@ -11,8 +11,10 @@
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/Keywords.h"
+#include "core/List.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
+#include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/WarPeace.h"
 #include "military/Division.h"
@@ -36,13 +38,6 @@
 
 namespace {
 
-// A copy of the list to walk while the walk may change it.
-template <typename L>
-auto Snapshot(const L& list) {
-    std::vector<std::decay_t<decltype(*list.begin())>> copy;
-    for (auto v : list) copy.push_back(v);
-    return copy;
-}
 
 
 constexpr int kField = kEventHeaderSize;
@@ -55,9 +50,6 @@ constexpr int kMsgControlChange = 107;
 constexpr int kMsgOwnerChange = 108;
 constexpr int kMsgSwitchAllegiance = 154;
 
-int RoundEven(float v) {
-    return int(std::nearbyint(v));
-}
 
 CState* StateOf(int province) {
     CProvince* p = FindProvince(province);

@@ -6,6 +6,7 @@
 
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
+#include "core/List.h"
 #include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
@@ -37,13 +38,6 @@ using namespace warpeace;
 
 namespace {
 
-// A copy of the list to walk while the walk may change it.
-template <typename L>
-auto Snapshot(const L& list) {
-    std::vector<std::decay_t<decltype(*list.begin())>> copy;
-    for (auto v : list) copy.push_back(v);
-    return copy;
-}
 
 
 constexpr int kField = kEventHeaderSize;

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/CommandEvents.h"
-#include "core/Utilities.h"
+#include "core/List.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
+#include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Combat.h"
 #include "military/Division.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-// The units of a list as they stand now: posting a message may take any of
-// them out of the list before the caller gets to it.
-std::vector<CUnit*> Snapshot(const CUnitList& list) {
-    std::vector<CUnit*> out;
-    for (CUnit* u : list) out.push_back(u);
-    return out;
-}
 
 std::vector<CDivision*> Divisions(const CUnit& unit) {
     std::vector<CDivision*> out;

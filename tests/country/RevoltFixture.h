@@ -54,14 +54,6 @@ struct Seen {
 
 inline std::vector<Seen>* s_Seen = nullptr;
 
-// A copy of the list to walk while the walk changes it.
-template <typename L>
-auto Snapshot(const L& list) {
-    std::vector<std::decay_t<decltype(*list.begin())>> copy;
-    for (auto v : list) copy.push_back(v);
-    return copy;
-}
-
 inline int RecordSlot(CCountry& c, CZUEvent* m) {
     if (s_Seen) {
         const uint8_t* p = m->GetPayload();
