@@ -76,13 +76,14 @@ struct SScript {
         int sea = 0;
         bool sailing = false;
     } ferry;
-    // The units ordered by this script or seen moving, with the province and
-    // leg last logged.
+    // The units ordered by this script or seen moving, with the province,
+    // leg and battle last logged.
     struct SSeen {
         int province = -1;
         int legArrival = -1;
         int pathLength = -1;
         int carrier = -1;
+        bool fighting = false;
     };
     std::map<std::pair<int, int>, SSeen> seen;
     EventReceiver frontEnd;
@@ -427,14 +428,15 @@ void LogMoves(SScript& sc) {
         const CArmy* army = unit->AsArmy();
         const int carrier = army && army->carrier ? army->carrier->GetId().id : -1;
         const int arrival = unit->path.IsEmpty() ? 0 : unit->legArrival.DayCount();
+        const bool fighting = unit->battle != nullptr;
         if (unit->province == seen.province && arrival == seen.legArrival && unit->path.GetCount() == seen.pathLength &&
-            carrier == seen.carrier)
+            carrier == seen.carrier && fighting == seen.fighting)
             continue;
-        seen = {unit->province, arrival, unit->path.GetCount(), carrier};
+        seen = {unit->province, arrival, unit->path.GetCount(), carrier, fighting};
         NetScriptLog(std::string(army ? "unit " : "fleet ") + std::to_string(id) + " in " +
                      std::to_string(unit->province) + " path " + std::to_string(unit->path.GetCount()) + " leg " +
                      std::to_string(arrival) + (carrier >= 0 ? " on " + std::to_string(carrier) : "") +
-                     (unit->pendingArrival ? " scheduled" : ""));
+                     (unit->pendingArrival ? " scheduled" : "") + (fighting ? " battle" : ""));
     }
 }
 

@@ -76,6 +76,7 @@ void InstallProgramHooks() {
     InstallRevolts();
     InstallRelationHandlers();
     InstallPopEffectHandlers();
+    InstallPopConversionHandlers();
     InstallProvinceEffectHandlers();
     InstallAIEconomy();
     InstallMapViewHooks();

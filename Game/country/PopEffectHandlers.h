@@ -8,10 +8,6 @@ class CPop;
 
 void InstallPopEffectHandlers();
 // The handlers of a pop's conversion and split (333, 456).
-// Stand-in: the program does not install these until a conversion takes
-// effect at the same point of the day on every machine (with them, a host and
-// a client, and two games run one after the other in one process, end in
-// different saves); until then the two messages change nothing, as before.
 void InstallPopConversionHandlers();
 
 // The change of message 332 on one pop: kind 0 religion, 1 culture, 2

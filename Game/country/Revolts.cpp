@@ -8,6 +8,7 @@
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
+#include "core/List.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/ZUEvent.h"
@@ -32,13 +33,6 @@
 
 namespace {
 
-// A copy of the list to walk while the walk may change it.
-template <typename L>
-auto Snapshot(const L& list) {
-    std::vector<std::decay_t<decltype(*list.begin())>> copy;
-    for (auto v : list) copy.push_back(v);
-    return copy;
-}
 
 
 constexpr int kMsgDivisionDefects = 62;
@@ -464,9 +458,7 @@ void MonthlyPoliticalEvents(CCountry& c) {
 }
 
 void InstallRevolts() {
-    // Stand-in: the day step runs DailyRevoltStep once a host and a client
-    // that run it keep the same state (with it, full-world runs of the two
-    // still save different games); until then the step is not installed.
+    CountryStages().revoltStep = &DailyRevoltStep;
     CountryStages().politicalEvents = &MonthlyPoliticalEvents;
     ProvinceHooks().checkProvinceRevolt = &CheckProvinceRevolt;
 }

@@ -42,12 +42,12 @@ std::string ReadFile(const std::filesystem::path& f) {
 }
 
 // The places a unit was logged in ("unit ID in P path N", "fleet ID ...",
-// with " on FLEET" for a carried army), each once in a row, and the arrival
-// days of its legs. The host dates a leg and moves the unit in one step; a
+// with " on FLEET" for a carried army, " battle" while it fights), each once
+// in a row, and the arrival days of its legs. The host dates a leg and moves the unit in one step; a
 // client applies the leg's dates (45) and the entry (44) as two messages and
 // may log the state between them, so the two are compared apart.
 std::vector<std::string> Steps(const GameProcess& p, const std::string& prefix) {
-    static const std::regex leg(" leg [0-9]+| scheduled");
+    static const std::regex leg(" leg [0-9]+| scheduled| battle");
     std::vector<std::string> out;
     for (const std::string& line : p.matching("^" + prefix + " ")) {
         std::string place = std::regex_replace(line, leg, "");
@@ -62,6 +62,14 @@ std::set<std::string> Legs(const GameProcess& p, const std::string& prefix) {
     for (const std::string& line : p.matching("^" + prefix + " "))
         if (std::regex_search(line, m, leg)) out.insert(m[1]);
     return out;
+}
+
+// Whether the unit was logged in a battle: one stops its march where it is
+// fought (rebels rising on the way, for one).
+bool Fought(const GameProcess& p, const std::string& prefix) {
+    for (const std::string& line : p.matching("^" + prefix + " "))
+        if (line.ends_with(" battle")) return true;
+    return false;
 }
 
 // The words of a log line.
@@ -105,14 +113,19 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
     EXPECT_TRUE(client.matching(" scheduled$").empty()) << client.dump();
 
     // The client's army took the host's steps on the host's days and reached
-    // its goal.
+    // its goal, unless a battle on the way (rebels rising where it stood)
+    // ended its march early.
     const std::vector<std::string> steps = Steps(client, "unit " + unit);
     EXPECT_EQ(steps, Steps(host, "unit " + unit));
     EXPECT_EQ(Legs(client, "unit " + unit), Legs(host, "unit " + unit));
     ASSERT_FALSE(steps.empty());
     const std::string goal = order[0].substr(order[0].rfind(' ') + 1);
-    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
-    EXPECT_GE(steps.size(), 7u) << client.dump();
+    if (Fought(host, "unit " + unit)) {
+        EXPECT_TRUE(steps.back().ends_with(" path 0")) << client.dump();
+    } else {
+        EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
+        EXPECT_GE(steps.size(), 7u) << client.dump();
+    }
 
     // Both machines wrote the same save.
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
@@ -240,13 +253,17 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         EXPECT_EQ(ReadFile(p->folder() / "out.txt").find("error"), std::string::npos) << p->dump();
 
     // The march goes on from where it was saved, on the host's days on both
-    // machines; only the host schedules it.
+    // machines, to its goal or to a battle that ends it; only the host
+    // schedules it.
     const std::vector<std::string> steps = Steps(client, "unit " + unit);
     EXPECT_EQ(steps, Steps(host, "unit " + unit));
     EXPECT_EQ(Legs(client, "unit " + unit), Legs(host, "unit " + unit));
     ASSERT_GE(steps.size(), 2u) << client.dump();
     EXPECT_EQ(steps.front(), halfWay) << client.dump();
-    EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
+    if (Fought(host, "unit " + unit))
+        EXPECT_TRUE(steps.back().ends_with(" path 0")) << client.dump();
+    else
+        EXPECT_EQ(steps.back(), "unit " + unit + " in " + goal + " path 0") << client.dump();
     EXPECT_TRUE(client.matching(" scheduled$").empty()) << client.dump();
     EXPECT_FALSE(host.matching("^unit " + unit + " .* scheduled$").empty()) << host.dump();
 
