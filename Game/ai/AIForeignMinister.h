@@ -126,10 +126,10 @@ public:
 
 private:
     CCountry& Us() const { return *m_Owner; }
-    // Adds provinces of the candidates to the offer, while the points last.
-    void FillDemand(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver, int points) const;
-    void FillConcessions(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver,
-                         int points) const;
+    // Adds provinces of the candidates to the offer while the points last:
+    // ours conceded to the receiver, or the giver's demanded.
+    void FillPeaceProvinces(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver, int points,
+                            bool conceding) const;
     void Post(CPeaceOffer& offer);
 
     // Stand-in: the garrison plan's readiness against a country replaces

@@ -229,32 +229,45 @@ bool CAIForeignMinister::DemandPeace(int e, bool notLeader, bool separate, bool 
         offer.disarm = 1;
         d -= 50;
     }
-    FillDemand(offer, Party(*war, u, notLeader), Party(*war, e, separate), d);
+    FillPeaceProvinces(offer, Party(*war, u, notLeader), Party(*war, e, separate), d, false);
     Post(offer);
     SetLastPeace(static_cast<float>(offer.computedValue), e, true);
     return true;
 }
 
-void CAIForeignMinister::FillDemand(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver,
-                                    int points) const {
+void CAIForeignMinister::FillPeaceProvinces(CPeaceOffer& offer, const SPeaceParty& receiver,
+                                            const SPeaceParty& giver, int points, bool conceding) const {
+    const CCountry& us = Us();
     std::vector<int> candidates = Candidates(offer, receiver, giver);
     bool secondTried = false;
-    for (int pass = 0; pass < kPeacePasses && points > 0; ++pass) {
-        std::vector<int> ranked = RankPeaceProvinces(candidates, receiver, false, false);
+    for (int pass = 0; pass < kPeacePasses && points >= 1; ++pass) {
+        std::vector<int> ranked = RankPeaceProvinces(candidates, receiver, conceding, false);
         if (ranked.empty()) {
             if (secondTried) break;
             secondTried = true;
-            ranked = RankPeaceProvinces(candidates, receiver, false, true);
+            ranked = RankPeaceProvinces(candidates, receiver, conceding, true);
         }
         for (int id : ranked) {
             if (points < 1) break;
             const CProvince* p = FindProvince(id);
             if (!p) continue;
-            const int value = RoundHalfEven(p->YearScaledValue(p->owner));
-            if (value > points) continue;
+            const int to = PeaceProvinceReceiver(receiver, id);
+            // A demanded province costs its worth to its owner; a conceded one
+            // the mean of its worth to both sides, and fits with a third to
+            // spare.
+            int cost = 0;
+            if (conceding) {
+                cost = RoundHalfEven(
+                    (static_cast<float>(RoundHalfEven(p->YearScaledValue(CountryAt(to)))) + p->YearScaledValue(&us)) /
+                    2.0f);
+                if (cost - cost / 3 > points) continue;
+            } else {
+                cost = RoundHalfEven(p->YearScaledValue(p->owner));
+                if (cost > points) continue;
+            }
             offer.provinces.push_back(id);
-            offer.newOwners.push_back(PeaceProvinceReceiver(receiver, id));
-            points -= value;
+            offer.newOwners.push_back(to);
+            points -= cost;
             RemoveFrom(candidates, id);
         }
     }
@@ -287,39 +300,10 @@ bool CAIForeignMinister::OfferConcessions(int e, bool notLeader, bool separate) 
                                                                                 static_cast<float>(d))) *
                                             0.75f),
                            RoundHalfEven(w * 0.5f));
-    if (t > 0) FillConcessions(offer, receiver, Party(*war, u, notLeader), t);
+    if (t > 0) FillPeaceProvinces(offer, receiver, Party(*war, u, notLeader), t, true);
     Post(offer);
     SetLastPeace(static_cast<float>(offer.computedValue), e, false);
     return true;
-}
-
-void CAIForeignMinister::FillConcessions(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver,
-                                         int points) const {
-    const CCountry& us = Us();
-    std::vector<int> candidates = Candidates(offer, receiver, giver);
-    bool secondTried = false;
-    for (int pass = 0; pass < kPeacePasses && points >= 1; ++pass) {
-        std::vector<int> ranked = RankPeaceProvinces(candidates, receiver, true, false);
-        if (ranked.empty()) {
-            if (secondTried) break;
-            secondTried = true;
-            ranked = RankPeaceProvinces(candidates, receiver, true, true);
-        }
-        for (int id : ranked) {
-            if (points < 1) break;
-            const CProvince* p = FindProvince(id);
-            if (!p) continue;
-            const int to = PeaceProvinceReceiver(receiver, id);
-            const int v = RoundHalfEven(
-                (static_cast<float>(RoundHalfEven(p->YearScaledValue(CountryAt(to)))) + p->YearScaledValue(&us)) /
-                2.0f);
-            if (v - v / 3 > points) continue;
-            offer.provinces.push_back(id);
-            offer.newOwners.push_back(to);
-            points -= v;
-            RemoveFrom(candidates, id);
-        }
-    }
 }
 
 std::vector<int> CAIForeignMinister::RankPeaceProvinces(const std::vector<int>& candidates,
