@@ -23,6 +23,7 @@
 #include "military/War.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "DiplomacyFixture.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryTag.h"
@@ -30,6 +31,8 @@
 #include "world/Technology.h"
 
 namespace {
+
+using country_test::DiplomacyWorldTest;
 
 constexpr int kHostPlayer = 0;
 constexpr int kClientPlayer = 1;
@@ -52,28 +55,11 @@ struct Sent {
     }
 };
 
-class DiplomacyExecutorTest : public ::testing::Test {
+class DiplomacyExecutorTest : public DiplomacyWorldTest {
 protected:
     void SetUp() override {
-        platform::setGameFolder(halbrent::test::sampleWorldSmall());
-        ResetMessageHooks();
-        ResetCountryHandlers();
-        ResetObjectIds(kNullId, 0);
-        CreateProvinceArray();
-        CreateHostDispatcher();
-        CreateDiplomacyExecutor();
-        for (int c = 1; c <= 6; ++c) {
-            SetControllerKind(c, CONTROLLER_COMPUTER);
-            CCountry* country = CCountry::Create(c);
-            country->influence = 10.0f;
-            country->cash = 100000.0f;
-        }
-        today = CDate(0, 0, 1850);
-        s_Today = &today;
+        BuildWorld({.influence = 10.0f, .cash = 100000.0f, .seed = 1});
         CMessageHooks& hooks = MessageHooks();
-        hooks.currentDate = [] { return static_cast<const CDate*>(s_Today); };
-        hooks.isSimulationAllowed = [] { return true; };
-        hooks.isSessionJoined = [] { return true; };
         hooks.isSimulationPlayer = [](int player) { return player == kHostPlayer; };
         hooks.countryOfPlayer = [](int player) {
             return player == kHostPlayer ? kHostCountry : player == kClientPlayer ? kClientCountry : -1;
@@ -87,20 +73,10 @@ protected:
             s.bytes.assign(wire.GetPayload(), wire.GetPayload() + n);
             sent.push_back(std::move(s));
         };
-        SeedGameRandom(1);
     }
     void TearDown() override {
-        GetScheduler().Reset();
-        ClearWorldDiplomacy();
-        DeleteDiplomacyExecutor();
-        DeleteHostDispatcher();
-        DestroyAllCountries();
-        DestroyProvinceArray();
+        DiplomacyWorldTest::TearDown();
         for (int n : {7, 8}) GetCountryTagRecord(n).ResetDefinitions();
-        ResetCountryHandlers();
-        ResetMessageHooks();
-        ClearIdTable();
-        platform::setGameFolder({});
     }
 
     // Delivers a request as the host gets it: from this machine (player -1)
@@ -172,8 +148,6 @@ protected:
         }
     }
 
-    static inline CDate* s_Today = nullptr;
-    CDate today;
     std::vector<Sent> sent;
     std::vector<std::string> log;
 };

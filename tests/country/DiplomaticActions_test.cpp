@@ -26,6 +26,7 @@
 #include "military/War.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "DiplomacyFixture.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
@@ -35,51 +36,16 @@
 
 namespace {
 
-class DiplomaticActionsTest : public ::testing::Test {
+using country_test::DiplomacyWorldTest;
+
+class DiplomaticActionsTest : public DiplomacyWorldTest {
 protected:
     void SetUp() override {
-        platform::setGameFolder(halbrent::test::sampleWorldSmall());
-        ResetMessageHooks();
-        ResetCountryHandlers();
-        ResetObjectIds(kNullId, 0);
-        CreateProvinceArray();
-        CreateHostDispatcher();
-        CreateDiplomacyExecutor();
+        BuildWorld({});
         InstallDiplomacy();
-        for (int c = 1; c <= 6; ++c) {
-            SetControllerKind(c, CONTROLLER_COMPUTER);
-            CCountry* country = CCountry::Create(c);
-            country->influence = 5.0f;
-            country->cash = 10000.0f;
-        }
-        today = CDate(0, 0, 1850);
-        s_Today = &today;
-        CMessageHooks& hooks = MessageHooks();
-        hooks.currentDate = [] { return static_cast<const CDate*>(s_Today); };
-        hooks.isSimulationAllowed = [] { return true; };
-        hooks.isSessionJoined = [] { return true; };
-        hooks.sendWire = [this](const CWireEvent& wire) { sent.push_back(wire.GetId()); };
-        CountryNotices().clear();
-        SeedGameRandom(3);
-    }
-    void TearDown() override {
-        GetScheduler().Reset();
-        ClearWorldDiplomacy();
-        DeleteDiplomacyExecutor();
-        DeleteHostDispatcher();
-        FreeProvinceClusters();
-        DestroyAllCountries();
-        DestroyProvinceArray();
-        CountryServices().postDestroyAlliance = nullptr;
-        ClearCountryRankings();
-        ResetCountryHandlers();
-        ResetMessageHooks();
-        ClearIdTable();
-        platform::setGameFolder({});
+        MessageHooks().sendWire = [this](const CWireEvent& wire) { sent.push_back(wire.GetId()); };
     }
 
-    static CCountry& C(int i) { return *GetCountryByIndex(i); }
-    static CRelation& Rel(int a, int b) { return *RelationTableOf(a)->Get(b); }
 
     void Run() {
         while (GetScheduler().RunOne()) {
@@ -143,8 +109,6 @@ protected:
         return p;
     }
 
-    static inline CDate* s_Today = nullptr;
-    CDate today;
     std::vector<int> sent;
 };
 

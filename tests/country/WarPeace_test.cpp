@@ -31,6 +31,7 @@
 #include "military/War.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "DiplomacyFixture.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
@@ -40,54 +41,22 @@
 
 namespace {
 
+using country_test::DiplomacyWorldTest;
+
 constexpr int kCountries = 30;
 
-class WarPeaceTest : public ::testing::Test {
+class WarPeaceTest : public DiplomacyWorldTest {
 protected:
     void SetUp() override {
-        platform::setGameFolder(halbrent::test::sampleWorldSmall());
-        ResetMessageHooks();
-        ResetCountryHandlers();
-        ResetObjectIds(kNullId, 0);
-        CreateProvinceArray();
-        CreateHostDispatcher();
-        CreateDiplomacyExecutor();
+        BuildWorld({.countries = kCountries});
         InstallDiplomacy();
         InstallWarAndPeaceHandlers();
-        for (int c = 1; c <= kCountries; ++c) {
-            SetControllerKind(c, CONTROLLER_COMPUTER);
-            CCountry* country = CCountry::Create(c);
-            country->influence = 5.0f;
-            country->cash = 10000.0f;
-        }
-        today = CDate(0, 0, 1850);
-        s_Today = &today;
-        CMessageHooks& hooks = MessageHooks();
-        hooks.currentDate = [] { return static_cast<const CDate*>(s_Today); };
-        hooks.isSimulationAllowed = [] { return true; };
-        hooks.isSessionJoined = [] { return true; };
-        CountryNotices().clear();
-        SeedGameRandom(3);
     }
     void TearDown() override {
-        GetScheduler().Reset();
-        ClearWorldDiplomacy();
-        DeleteDiplomacyExecutor();
-        DeleteHostDispatcher();
-        FreeProvinceClusters();
-        DestroyAllCountries();
-        DestroyProvinceArray();
-        CountryServices().postDestroyAlliance = nullptr;
         SetWarScoreProvinceSource(nullptr);
-        ClearCountryRankings();
-        ResetCountryHandlers();
-        ResetMessageHooks();
-        ClearIdTable();
-        platform::setGameFolder({});
+        DiplomacyWorldTest::TearDown();
     }
 
-    static CCountry& C(int i) { return *GetCountryByIndex(i); }
-    static CRelation& Rel(int a, int b) { return *RelationTableOf(a)->Get(b); }
     static CObjectId Cid(int i) { return CObjectId(kIdTypeCountry, i); }
     static void Send(CZUEvent* m) { ExecuteEvent(m); }
 
@@ -174,8 +143,6 @@ protected:
         return false;
     }
 
-    static inline CDate* s_Today = nullptr;
-    CDate today;
 };
 
 CDate DaysBefore(CDate d, int days) {
