@@ -21,7 +21,7 @@
 #include "core/Services.h"
 #include "core/TextDb.h"
 #include "country/CountrySimulation.h"
-#include "BenchFolder.h"
+#include "StartedGame.h"
 #include "platform/Files.h"
 #include "screen/MapLoad.h"
 #include "session/Game.h"
@@ -31,44 +31,8 @@
 
 namespace {
 
-// A game folder that links the sample world's files (with a copy of its
-// naval distance table, which a start may rewrite), with the generated
-// scenario loaded and started.
-class StartedGame {
-public:
-    StartedGame() : folder_("country", BenchFolder::NavalTable::Copy) {
-        CTextDb::Load(0);
-        CreateProvinceArray();
-        ok_ = LoadProvinces();
-        InstallSessionServices();
-        InstallCountrySimulation();
-        MessageHooks().countries = [](CZUEvent* m) {
-            return GetCountryReceiverList().Broadcast(m);
-        };
-        if (!ok_) return;
-        CreateRunningGame("scenarios\\1836.zug", 1);
-        SeedGameRandom(20261214);
-        GetScheduler().RunDue(); // the game start
-        for (int i = 0; i < kCountryCount; ++i)
-            if (CCountry* c = GetCountryByIndex(i)) countries_.push_back(c);
-    }
-    ~StartedGame() {
-        DeleteRunningGame();
-        UninstallSessionServices();
-        UnloadMap();
-        CTextDb::Unload();
-    }
-    bool ok() const { return ok_ && !countries_.empty(); }
-    const std::vector<CCountry*>& countries() const { return countries_; }
-
-private:
-    BenchFolder folder_;
-    bool ok_ = false;
-    std::vector<CCountry*> countries_;
-};
-
 StartedGame& Game() {
-    static StartedGame game;
+    static StartedGame game("country", 20261214, nullptr);
     return game;
 }
 

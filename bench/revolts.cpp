@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "BenchFolder.h"
+#include "StartedGame.h"
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
@@ -27,40 +27,8 @@
 
 namespace {
 
-class StartedGame {
-public:
-    StartedGame() : folder_("revolts", BenchFolder::NavalTable::Copy) {
-        CTextDb::Load(0);
-        CreateProvinceArray();
-        ok_ = LoadProvinces();
-        InstallSessionServices();
-        InstallCountrySimulation();
-        InstallRevolts();
-        MessageHooks().countries = [](CZUEvent* m) { return GetCountryReceiverList().Broadcast(m); };
-        if (!ok_) return;
-        CreateRunningGame("scenarios\\1836.zug", 1);
-        SeedGameRandom(20261215);
-        GetScheduler().RunDue();
-        for (int i = 0; i < kCountryCount; ++i)
-            if (CCountry* c = GetCountryByIndex(i)) countries_.push_back(c);
-    }
-    ~StartedGame() {
-        DeleteRunningGame();
-        UninstallSessionServices();
-        UnloadMap();
-        CTextDb::Unload();
-    }
-    bool ok() const { return ok_ && !countries_.empty(); }
-    const std::vector<CCountry*>& countries() const { return countries_; }
-
-private:
-    BenchFolder folder_;
-    bool ok_ = false;
-    std::vector<CCountry*> countries_;
-};
-
 StartedGame& Game() {
-    static StartedGame game;
+    static StartedGame game("revolts", 20261215, &InstallRevolts);
     return game;
 }
 
