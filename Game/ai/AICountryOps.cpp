@@ -30,7 +30,10 @@ bool EnemyUnitIn(const CCountry& c, const CProvince& p) {
 }
 
 CUnit* CreateUnit(CCountry& c, int province, bool army) {
-    if (!FindProvince(province)) return nullptr;
+    // Inside a day the creation would wait for the day's end, and the unit
+    // would appear where no agent waits for it: the agent tries again at
+    // its next step between days.
+    if (!FindProvince(province) || IsSimulatedDayRunning()) return nullptr;
     SNewUnitRecord r;
     r.province = province;
     r.creationDate = GetCurrentDate();

@@ -37,7 +37,8 @@ bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province);
 void AIPostMoveDivisionToUnitOf(CCountry& c, const CUnit& into, const CDivision& d);
 // Stand-in: CCountry::PostCreateArmy and PostCreateFleet of the military
 // commands replace these posters of messages 96 and 99 (broadcast, applied
-// at once); the new unit, or null when none was made.
+// at once); the new unit, or null when none was made. None is made while a
+// day runs: the unit would only appear after the day.
 CArmy* AIPostCreateArmy(CCountry& c, int province);
 CNavy* AIPostCreateFleet(CCountry& c, int province);
 // Stand-in: CCountry::PostMoveConstructionToFront replaces this poster of

@@ -4,8 +4,11 @@
 
 #include "AgentFixture.h"
 #include "ai/AIArmy.h"
+#include "ai/AICountryOps.h"
 #include "core/CommandEvents.h"
 #include "core/IdTable.h"
+#include "core/ZUEvent.h"
+#include "country/CommandHandlers.h"
 #include "world/Harbour.h"
 
 namespace {
@@ -215,6 +218,25 @@ TEST_F(ArmyTest, ProposalAnswers) {
     executors.ids.clear();
     c->OnOfferPeace(&offer);
     EXPECT_EQ(executors.ids.size(), 1u);
+}
+
+// The computer makes a unit only between days. Made from inside a day, the
+// unit would appear only after it, where no agent asked for it.
+TEST_F(ArmyTest, AUnitIsMadeOnlyBetweenDays) {
+    InstallLifecycleHandlers();
+    CCountry* c = Country(1);
+    Prov(5);
+    {
+        CSimulatedDayScope day;
+        EXPECT_EQ(AIPostCreateArmy(*c, 5), nullptr);
+        EXPECT_EQ(AIPostCreateFleet(*c, 5), nullptr);
+    }
+    DrainImmediate();
+    EXPECT_TRUE(c->units.IsEmpty());
+    CArmy* army = AIPostCreateArmy(*c, 5);
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->province, 5);
+    EXPECT_EQ(c->units.GetCount(), 1);
 }
 
 } // namespace
