@@ -45,6 +45,11 @@ int TypeOf(CAIAgent* agent) {
 
 } // namespace
 
+bool& AIAttackPlansDisabled() {
+    static bool disabled = false;
+    return disabled;
+}
+
 // ---------------------------------------------------------------------------
 // CAIMilitaryMinister
 

@@ -115,3 +115,7 @@ private:
 
     CUnitList m_Armies;
 };
+
+// Switched on (benchmarks, to measure their share): the Kings make no
+// Generals and the Admirals start no invasions.
+bool& AIAttackPlansDisabled();

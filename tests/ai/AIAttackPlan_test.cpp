@@ -414,3 +414,73 @@ TEST_F(AttackPlanTest, ALandPlanWithEnoughArmiesRefusesMoreAndClaimsThem) {
     plan->Cancel();
     DrainImmediate();
 }
+
+TEST_F(AttackPlanTest, InvasionArmiesGoOverLandOrByTransport) {
+    Transports(c, 10, 2);
+    CAIInvasionPlan* plan = StartedPlan<CAIInvasionPlan>(5);
+    struct Case {
+        const char* name;
+        int destination;
+        bool shipped; // a transport plan takes the army
+    } cases[] = {
+        {"inside the capital's land", 2, false},
+        {"to the island", 5, true},
+    };
+    int placed = 0;
+    for (const Case& k : cases) {
+        CArmy* army = OwnArmy(c, 1);
+        plan->TakeUnit(army);
+        ++placed;
+        const int children = plan->GetChildren().GetCount();
+        EXPECT_EQ(plan->MoveUnitTo(army, k.destination, 0), 0) << k.name;
+        EXPECT_EQ(plan->GetChildren().GetCount(), children + (k.shipped ? 1 : 0)) << k.name;
+        EXPECT_EQ(army->agent != plan, k.shipped) << k.name;
+        // A shipped army still counts for the plan's power.
+        EXPECT_FLOAT_EQ(plan->ComputeCurrentPower(), static_cast<float>(placed)) << k.name;
+    }
+    plan->Cancel();
+    DrainImmediate();
+}
+
+TEST_F(AttackPlanTest, InvasionTakesArmies) {
+    Transports(c, 10, 2);
+    CAIInvasionPlan* plan = StartedPlan<CAIInvasionPlan>(5);
+    struct Case {
+        const char* name;
+        CCountry* owner;
+        int province;
+        bool retreating;
+        bool taken;
+    } cases[] = {
+        {"retreating", c, 1, true, false},
+        {"already in the target", c, 5, false, true},
+        {"at home", c, 1, false, true},
+    };
+    for (const Case& k : cases) {
+        CArmy* army = OwnArmy(k.owner, k.province);
+        army->retreating = k.retreating;
+        EXPECT_EQ(plan->ReceiveArmy(army), k.taken) << k.name;
+    }
+    plan->Cancel();
+    DrainImmediate();
+}
+
+TEST_F(AttackPlanTest, AFurtherTargetIsTakenFourTimesInTen) {
+    CAILandAttackPlan* plan = Plan<CAILandAttackPlan>();
+    struct Case {
+        const char* name;
+        int province;
+        int low, high; // accepted of 1000
+    } cases[] = {
+        {"water", 10, 0, 0},
+        {"the enemy's land", 3, 0, 0},
+        {"our land", 2, 350, 450},
+    };
+    for (const Case& k : cases) {
+        int accepted = 0;
+        for (int i = 0; i < 1000; ++i) accepted += plan->AcceptsNewTarget(k.province) ? 1 : 0;
+        EXPECT_GE(accepted, k.low) << k.name;
+        EXPECT_LE(accepted, k.high) << k.name;
+    }
+    delete plan;
+}
