@@ -1,12 +1,16 @@
 #include "ai/AIAdmiral.h"
 
+#include "ai/AIAttackPlan.h"
+
 #include <cmath>
 #include <vector>
 
 #include "ai/AIArmy.h"
+#include "ai/AIAttackPlan.h"
 #include "ai/AIBlockadePlan.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
+#include "ai/AIGeneral.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "core/Random.h"
@@ -586,30 +590,61 @@ void CAIAdmiral::ReturnToPort() {
     }
 }
 
-// Stand-in: the invasion plan (CAIInvasionPlan) replaces the end of this
-// step: the scoring over every enemy harbour with a scratch plan and the
-// start of the winner. Until then the step only decides how many invasions
-// it would start, and starts none.
 int CAIAdmiral::PlanInvasions() {
-    if (!m_Owner) return 0;
-    CUnitList fleets;
-    for (CUnit* u : m_Owner->units)
-        if (u && u->IsNavy()) fleets.AddTail(u);
-    const float capacity = fleets.TransportCapacityOfFleets();
+    if (!m_Owner || AIAttackPlansDisabled()) return 0;
+    const float capacity = AIFleetTransportCapacity(m_Owner);
     int wanted = 0;
     if (capacity > 40.0f) wanted = 4;
     else if (capacity > 20.0f) wanted = 3;
     else if (capacity > 6.0f) wanted = 2;
     else if (capacity > 0.0f) wanted = 1;
     auto* king = dynamic_cast<CAIKing*>(m_Parent);
-    const int running = king ? king->GetRunningInvasions() : 0;
+    if (!king) return 0;
+    const int running = king->GetRunningInvasions();
     if (running > wanted || !m_Owner->IsAtWar() || m_Owner->homePorts < 1) return 0;
-    if (king) {
-        const CProvinceCluster* capital = m_Owner->GetCapitalCluster();
-        for (const CAIFront* front : king->GetFrontList())
-            if (front && capital && front->GetCluster() == capital) return 0;
+    const CProvinceCluster* capital = m_Owner->GetCapitalCluster();
+    for (const CAIFront* front : king->GetFrontList())
+        if (front && capital && front->GetCluster() == capital) return 0;
+    const CRelationTable* relations = m_Owner->GetRelationTable();
+    // A province one of the Admiral's invasions already aims at gets no
+    // second one.
+    auto targeted = [&](int id) {
+        for (CAIAgent* child : m_Children) {
+            CAIPlan* plan = child ? child->AsPlan() : nullptr;
+            if (plan && plan->GetPlanType() == CAIInvasionPlan::kPlanType && plan->AsTargetPlan()->GetTarget() == id)
+                return true;
+        }
+        return false;
+    };
+    CAIInvasionPlan scratch(king);
+    int started = 0;
+    for (int round = 0; round < wanted - running; ++round) {
+        int winner = 0;
+        float best = 0.0f;
+        for (int id = 0; id <= kProvinceLastId; ++id) {
+            const CProvince* p = FindProvince(id);
+            if (!p || !p->IsLand() || !p->harbour || !p->owner || !p->controller) continue;
+            const int enemy = p->controller->GetIndex();
+            if (!m_Owner->IsAtWarWith(enemy)) continue;
+            if (!m_Owner->primitive && !p->controller->primitive && p->owner != m_Owner &&
+                !(relations && relations->IsAtWarWith(enemy)))
+                continue;
+            if (targeted(id)) continue;
+            scratch.SetTarget(id, nullptr);
+            if (scratch.GetPriority() > best) {
+                best = scratch.GetPriority();
+                winner = id;
+            }
+        }
+        if (!winner) continue;
+        auto* plan = new CAIInvasionPlan(king);
+        plan->Attach(this);
+        plan->SetTarget(winner, nullptr);
+        AddChild(plan);
+        plan->Start();
+        ++started;
     }
-    return wanted > running ? wanted - running : 0;
+    return started;
 }
 
 // ---------------------------------------------------------------------------

@@ -76,8 +76,9 @@ public:
     void UnloadTroops();
     void OperateAttackFleets();
     void ReturnToPort();
-    // The number of invasions this run would still start (0 when a rule
-    // forbids any); see the stand-in note in the source.
+    // Starts the invasions the transport capacity allows, each against the
+    // enemy harbour its invasion preferences score highest; the number
+    // started (0 when a rule forbids any).
     int PlanInvasions();
 
     // --- the blockade plans' calls ------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "ai/AIAttackPlan.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIForeignMinister.h"
 #include "ai/AIKing.h"
@@ -12,6 +13,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/WarPeace.h"
+#include "military/Combat.h"
 #include "military/DiplomacyLists.h"
 #include "military/PeaceOffer.h"
 #include "military/Unit.h"
@@ -276,6 +278,10 @@ void InstallComputerOpponents() {
     InstallRebelCountry();
     UnitSeams().notifyAgents = &NotifyUnit;
     UnitSeams().claimsEnded = &ClaimsEnded;
+    CombatSeams().notifyAgents = [](CCountry& country, CCombat& battle, int result, bool first) {
+        AINotifyCombat(country.GetIndex(), &battle, result, first);
+    };
+    CombatSeams().askRetreat = [](CUnit& unit, CCombat&) { return AIAskRetreat(unit); };
     SCountryServices& s = CountryServices();
     s.findAgent = [](const CObjectId& id) -> void* {
         return dynamic_cast<CAIAgent*>(FindObjectById(id));
@@ -317,6 +323,8 @@ void RemoveComputerOpponents() {
     RegisterCountryFactory(CountryClass::Rebels, nullptr);
     UnitSeams().notifyAgents = nullptr;
     UnitSeams().claimsEnded = nullptr;
+    CombatSeams().notifyAgents = nullptr;
+    CombatSeams().askRetreat = nullptr;
     SCountryServices& s = CountryServices();
     s.findAgent = nullptr;
     s.aiUnitDeleted = nullptr;

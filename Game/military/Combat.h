@@ -75,9 +75,9 @@ struct SCombatSeams {
     void (*postRemoveUnitFromCombats)(CCombat& battle, CUnit& unit, bool flag) = nullptr;
     // The unit executor resumes the move of a unit whose side won.
     void (*resumeMove)(CUnit& unit) = nullptr;
-    // Stand-in: the computer opponents fill these two (AINotifyCombat with
-    // the result 0 won, 1 lost, 2 draw, and the agent's retreat question);
-    // until then nothing is told and no agent asks to retreat.
+    // The computer opponents fill these two (AINotifyCombat with the result
+    // 0 won, 1 lost, 2 draw, and the retreat question to the unit's agent);
+    // empty, nothing is told and no agent asks to retreat.
     void (*notifyAgents)(CCountry& country, CCombat& battle, int result, bool first) = nullptr;
     int (*askRetreat)(CUnit& unit, CCombat& battle) = nullptr;
     // Stand-in: the sound patterns' player fills these; until then the

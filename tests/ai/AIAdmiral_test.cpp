@@ -245,10 +245,27 @@ TEST_F(AdmiralTest, AttackFleetsHeadingForAPatrolProvinceDoubleItsDistanceEachTi
 
 TEST_F(AdmiralTest, NoInvasionWhileAFrontLiesInTheCapitalCluster) {
     CCountry* e = Country(4);
+    // The enemy's harbour 20 across sea 11.
+    Own(Prov(20, kTopologyPlains, 400, 300), e);
+    Link(20, 11);
+    MakePort(*GetProvince(20), 11);
+    GetProvince(20)->coastal = 1;
+    e->capital = 20;
     SetWar(c, e);
     StartAI();
     Fleet(c, 2, 2, 23); // transport room
-    EXPECT_GT(admiral->PlanInvasions(), 0);
+    // Two civilised countries need a running war between them, not only the
+    // at-war flags.
+    EXPECT_EQ(admiral->PlanInvasions(), 0);
+    e->primitive = true;
+    EXPECT_EQ(admiral->PlanInvasions(), 1);
+    ASSERT_EQ(king->GetRunningInvasions(), 1);
+    CAIAgent* invasion = admiral->GetChildren().Last()->value;
+    ASSERT_NE(invasion->AsPlan(), nullptr);
+    EXPECT_EQ(invasion->AsPlan()->GetPlanType(), 16);
+    EXPECT_EQ(invasion->AsPlan()->AsTargetPlan()->GetTarget(), 20);
+    // The one harbour has its invasion: no second one against it.
+    EXPECT_EQ(admiral->PlanInvasions(), 0);
     auto* front = new CAIFront(king);
     front->SetCluster(GetProvince(1)->cluster);
     king->GetFrontList().AddTail(front);

@@ -189,11 +189,13 @@ TEST_F(KingTest, CancelledGeneralsAreDisposedOfAfterTheHandBack) {
     lost->Cancel(); // a second cancel changes nothing
     EXPECT_EQ(king->CancelledChildCount(), 1);
     DrainImmediate();
-    EXPECT_EQ(AILiveAgentCount(), live); // still waiting for its armies
-    king->UpdateFronts();                // the hand-back, then its kill
+    // Its invasion prototype went with the cancel; the General itself is
+    // still waiting for its armies.
+    EXPECT_EQ(AILiveAgentCount(), live - 1);
+    king->UpdateFronts(); // the hand-back, then its kill
     EXPECT_EQ(king->CancelledChildCount(), 0);
     DrainImmediate();
-    EXPECT_EQ(AILiveAgentCount(), live - 1);
+    EXPECT_EQ(AILiveAgentCount(), live - 2);
 }
 
 TEST_F(KingTest, DispatchArmyChoosesTheGeneral) {
@@ -218,14 +220,19 @@ TEST_F(KingTest, DispatchArmyChoosesTheGeneral) {
     };
 
     // From d's cluster: the capital's neighbouring General (0 against 1).
+    // A General that no plan of its own takes the army for claims it and
+    // refuses it.
     CArmy* abroad = ReadyArmy(c, 5);
-    EXPECT_FALSE(king->DispatchArmy(abroad)); // the stand-in Generals refuse
-    EXPECT_EQ(generalOf(2)->GetLastOffered(), abroad);
-    EXPECT_EQ(generalOf(1)->GetLastOffered(), nullptr);
+    EXPECT_FALSE(king->DispatchArmy(abroad));
+    EXPECT_TRUE(generalOf(2)->HasClaimed(abroad));
+    EXPECT_FALSE(generalOf(1)->HasClaimed(abroad));
+    // Offered again, it goes to the next best General.
+    EXPECT_FALSE(king->DispatchArmy(abroad));
+    EXPECT_TRUE(generalOf(1)->HasClaimed(abroad));
     // In a General's own cluster: that General at once.
     CArmy* home = ReadyArmy(c, 7);
     king->DispatchArmy(home);
-    EXPECT_EQ(generalOf(7)->GetLastOffered(), home);
+    EXPECT_TRUE(generalOf(7)->HasClaimed(home));
 
     // Refused without an offer: aboard a fleet, deleted, not ready.
     CArmy* aboard = ReadyArmy(c, 0);
@@ -235,7 +242,7 @@ TEST_F(KingTest, DispatchArmyChoosesTheGeneral) {
     for (CDivision* div : tired->divisions) div->elan = 0.0f;
     for (CArmy* a : {aboard, deleted, tired}) {
         EXPECT_FALSE(king->DispatchArmy(a));
-        EXPECT_EQ(generalOf(7)->GetLastOffered(), home);
+        for (CAIGeneral* g : king->GetGeneralList()) EXPECT_FALSE(g->HasClaimed(a));
     }
 }
 
