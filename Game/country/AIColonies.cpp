@@ -76,6 +76,9 @@ CProvince* ChooseColony(const CCountry& c, const float (&weights)[kAreaCount], b
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     const int self = c.GetIndex();
+    // The scoring pass changes nothing: what the permission test finds about
+    // the country alone holds for every province it asks about.
+    const CColonySurvey survey(c);
     for (CProvince* p : UnownedLand()) {
         if (p->controller || p->claimant != 0 || IsWater(*p)) continue;
         bool candidate = p->portSeaZone != 0;
