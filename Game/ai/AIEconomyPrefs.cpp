@@ -21,7 +21,6 @@
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Geography.h"
-#include "world/PopSupport.h"
 #include "world/Province.h"
 
 namespace {
@@ -31,7 +30,6 @@ constexpr int kCountries = 297;
 struct SCacheEntry {
     const CAIPrefs* holder = nullptr;
     unsigned stamp = 0;
-    int checkedDay = 0;
     SAIEconomyPrefs prefs;
 };
 
@@ -297,13 +295,11 @@ const SAIEconomyPrefs& QueryPrefs(const CCountry& country) {
     const CAIPrefs* holder = AiPrefsOf(country);
     if (!holder || index < 0 || index >= kCountries) return defaults;
     SCacheEntry& entry = Cache()[index];
-    // The values are taken again when the holder changed or read anew, and
-    // once a month in any case: the economy asks many times a day.
-    const int day = popsupport::Today().DayCount();
-    const bool due = entry.holder != holder || entry.stamp != holder->ReadStamp() ||
-                     day - entry.checkedDay >= 30 || day < entry.checkedDay;
+    // The values are taken again when the holder changed or read anew: the
+    // economy asks many times a day, and only a reading (which renews the
+    // stamp) changes the blocks copied here.
+    const bool due = entry.holder != holder || entry.stamp != holder->ReadStamp();
     if (!due) return entry.prefs;
-    entry.checkedDay = day;
     entry.holder = holder;
     entry.stamp = holder->ReadStamp();
     CFieldDescriptor* block = holder->Write();

@@ -2,6 +2,7 @@
 // goes for, the areas it completes, the colonies it makes states, its
 // fiercest colonial rival, and a larger naval base when no colony is within
 // reach. Every decision goes out as the country's own command.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,6 +77,9 @@ CProvince* ChooseColony(const CCountry& c, const float (&weights)[kAreaCount], b
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     const int self = c.GetIndex();
+    // The scoring pass changes nothing: what the permission test finds about
+    // the country alone holds for every province it asks about.
+    const CColonySurvey survey(c);
     for (CProvince* p : UnownedLand()) {
         if (p->controller || p->claimant != 0 || IsWater(*p)) continue;
         bool candidate = p->portSeaZone != 0;
@@ -236,10 +240,19 @@ void AIPickRival(CCountry& c) {
     };
     walk(prefs.primaryAreas, 1000.0f, 200.0f, 200.0f);
     walk(prefs.secondaryAreas, 100.0f, 10.0f, 10.0f);
-    // The areas' own province lists hold exactly the provinces of each area;
-    // the weights are whole numbers, so the sums do not depend on the order.
+    // Only the listed areas carry a weight: they are taken once each, in
+    // ascending order as a walk of every area would meet them. The areas' own
+    // province lists hold exactly the provinces of each area; the weights are
+    // whole numbers, so the sums do not depend on the order.
+    std::vector<int> weighted;
+    weighted.reserve(prefs.primaryAreas.size() + prefs.secondaryAreas.size());
+    for (const std::vector<int>* list : {&prefs.primaryAreas, &prefs.secondaryAreas})
+        for (int area : *list)
+            if (area >= 0 && area < kAreaCount) weighted.push_back(area);
+    std::sort(weighted.begin(), weighted.end());
+    weighted.erase(std::unique(weighted.begin(), weighted.end()), weighted.end());
     float scores[kCountryCount] = {};
-    for (int area = 0; area < kAreaCount; ++area) {
+    for (int area : weighted) {
         const float a = weights[area];
         if (!(a > 0.0f)) continue;
         for (const CProvince* p : AreaProvinces(area)) {

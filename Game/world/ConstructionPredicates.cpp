@@ -117,10 +117,11 @@ bool CCountry::CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool 
         if (level >= kMaxProjectLevel) return false;
         if (!free && level + 1 > railroadLevel) return false;
     }
+    CColonySurvey* survey = CColonySurvey::Of(*this);
     // 4. Ownership.
     if (!p->controller) {
         const CProvince* sea = FindProvince(p->portSeaZone);
-        const bool reachable = sea && sea->area != kNoSeaArea && GetLargestCapitalClusterProvince() != 0;
+        const bool reachable = sea && sea->area != kNoSeaArea && HasCapitalClusterPort(survey);
         if (!reachable) {
             bool near = false;
             for (int i = 0; i < p->adjacencyCount && !near; ++i) {
@@ -137,11 +138,7 @@ bool CCountry::CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool 
         if (kind == kProjectMission || kind == kProjectTradePost) return false;
     }
     // 5. The price.
-    if (!free) {
-        CPrice price;
-        GetProjectPrice(price, kind, provinceId);
-        if (!price.IsAffordable(*this, cashFlag)) return false;
-    }
+    if (!free && !CanPayForProject(kind, provinceId, cashFlag, survey)) return false;
     // 6..8.
     if (p->controller == this) return true;
     if (range) {
@@ -153,6 +150,26 @@ bool CCountry::CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool 
     // 9, 10. Colonisation.
     if (!IsLifeRatingHighEnough(provinceId)) return false;
     return CanStartAnotherColony(provinceId) && HasColonialPrestige(p->area, m_Index, nullptr);
+}
+
+bool CCountry::HasCapitalClusterPort(CColonySurvey* survey) const {
+    if (survey && survey->capitalPort >= 0) return survey->capitalPort != 0;
+    const bool port = GetLargestCapitalClusterProvince() != 0;
+    if (survey) survey->capitalPort = port ? 1 : 0;
+    return port;
+}
+
+bool CCountry::CanPayForProject(int kind, int provinceId, bool cashFlag, CColonySurvey* survey) const {
+    // A railroad's price depends on the province's level: never kept.
+    signed char* known = survey && kind != kProjectRailroad && IsProjectKind(kind)
+                             ? &survey->affordable[kind][cashFlag ? 1 : 0]
+                             : nullptr;
+    if (known && *known >= 0) return *known != 0;
+    CPrice price;
+    GetProjectPrice(price, kind, provinceId);
+    const bool affordable = price.IsAffordable(*this, cashFlag);
+    if (known) *known = affordable ? 1 : 0;
+    return affordable;
 }
 
 bool CCountry::IsInColonialRange(float& outDistance, int c, int provinceId) const {
@@ -228,22 +245,51 @@ const std::vector<int>& OwnerlessProvinceIds() {
     return g_Ownerless.ids;
 }
 
-} // namespace
-
-bool CCountry::CanStartAnotherColony(int provinceId) const {
-    const CProvince* p = FindProvince(provinceId);
-    if (!p) return false;
-    if (ClaimsInArea(m_Index, p->area)) return true;
+// Fewer than five areas hold unowned provinces that the country claims.
+bool FewerColonyAreasThanLimit(int country) {
     bool seen[kAreaCount] = {};
     int areas = 0;
     for (int id : OwnerlessProvinceIds()) {
         const CProvince* q = GetProvince(id);
-        if (q->claimant != m_Index || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
+        if (q->claimant != country || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
             continue;
         seen[q->area] = true;
         if (++areas >= kMaxColonyAreas) return false;
     }
     return true;
+}
+
+// The innermost living survey; each links to the one it was opened in.
+CColonySurvey* g_InnermostSurvey = nullptr;
+
+} // namespace
+
+CColonySurvey::CColonySurvey(const CCountry& country) : m_Country(&country), m_Outer(g_InnermostSurvey) {
+    static_assert(kKinds == kProjectKindCount);
+    for (auto& kind : affordable)
+        kind[0] = kind[1] = -1;
+    g_InnermostSurvey = this;
+}
+
+CColonySurvey::~CColonySurvey() {
+    g_InnermostSurvey = m_Outer;
+}
+
+CColonySurvey* CColonySurvey::Of(const CCountry& country) {
+    for (CColonySurvey* s = g_InnermostSurvey; s; s = s->m_Outer)
+        if (s->m_Country == &country) return s;
+    return nullptr;
+}
+
+bool CCountry::CanStartAnotherColony(int provinceId) const {
+    const CProvince* p = FindProvince(provinceId);
+    if (!p) return false;
+    if (ClaimsInArea(m_Index, p->area)) return true;
+    CColonySurvey* survey = CColonySurvey::Of(*this);
+    if (survey && survey->fewerColonyAreas >= 0) return survey->fewerColonyAreas != 0;
+    const bool fewer = FewerColonyAreasThanLimit(m_Index);
+    if (survey) survey->fewerColonyAreas = fewer ? 1 : 0;
+    return fewer;
 }
 
 bool CCountry::CanUseBuilding(const CBuilding& building) const {

@@ -27,6 +27,7 @@ class CWar;
 class CCultureSet;
 class CDevelopment;
 class CDivision;
+class CColonySurvey;
 class CFieldDescriptor;
 class CFlagSpritePair;
 class CLedger;
@@ -481,6 +482,10 @@ public:
     bool IsLifeRatingHighEnough(int provinceId) const;
     // At most five areas with unowned claimed provinces at a time.
     bool CanStartAnotherColony(int provinceId) const;
+    // Parts of CanBuildInProvince that a CColonySurvey (if any) keeps: the
+    // capital cluster has a port; the project kind's price is affordable.
+    bool HasCapitalClusterPort(CColonySurvey* survey) const;
+    bool CanPayForProject(int kind, int provinceId, bool cashFlag, CColonySurvey* survey) const;
     // The reopening cost affordable without cash, a primitive country only
     // factories, and the building operating and finished.
     bool CanUseBuilding(const CBuilding& building) const;
@@ -1064,6 +1069,34 @@ private:
     // The annexed country's leaders go with it, except those units hold.
     static void RetireLeaders(CCountry& annexed);
     int m_Index;
+};
+
+// While a survey of a country lives, the country's construction predicates
+// keep the answers that depend on the country alone: whether its capital
+// cluster has a port, whether it can pay for a project kind (railroads aside,
+// whose price depends on the province), and whether it colonises fewer than
+// five areas. For a caller that asks about many provinces in a row and
+// changes nothing meanwhile; the answers are taken afresh by the next survey.
+// Surveys nest: the innermost one of the country is used.
+class CColonySurvey {
+public:
+    explicit CColonySurvey(const CCountry& country);
+    ~CColonySurvey();
+    CColonySurvey(const CColonySurvey&) = delete;
+    CColonySurvey& operator=(const CColonySurvey&) = delete;
+
+    // The innermost living survey of the country, or null.
+    static CColonySurvey* Of(const CCountry& country);
+
+    // Answers not yet known are -1.
+    static constexpr int kKinds = 6;
+    signed char capitalPort = -1;
+    signed char affordable[kKinds][2];
+    signed char fewerColonyAreas = -1;
+
+private:
+    const CCountry* m_Country;
+    CColonySurvey* m_Outer;
 };
 
 // A pop of the source type may be converted into the target type (no path

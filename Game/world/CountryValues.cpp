@@ -304,6 +304,9 @@ void CCountry::RecountPopulation() {
     totalPopulation = 0.0f;
     std::fill(std::begin(popSizeByType), std::end(popSizeByType), 0.0f);
     std::fill(std::begin(effectiveSizeByType), std::end(effectiveSizeByType), 0.0f);
+    // The ruling party's citizenship factor is looked up once: a ruling party
+    // that is no known party costs a walk of the whole party list.
+    const float citizenship = CitizenshipSizeFactor(*this);
     for (int id : ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
@@ -311,7 +314,7 @@ void CCountry::RecountPopulation() {
             const int t = pop->type >= 0 && pop->type < kPopTypeSlots ? pop->type : 0;
             totalPopulation += pop->size;
             popSizeByType[t] += pop->size;
-            effectiveSizeByType[t] += pop->GetEffectiveSize(this);
+            effectiveSizeByType[t] += pop->GetEffectiveSize(*this, citizenship);
         }
     }
 }

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
 #include "core/Parser.h"
+#include "country/AIPrefsQuery.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Geography.h"
 
@@ -299,6 +302,34 @@ TEST_F(AIPrefsTest, ColonyAndFortBorders) {
     ASSERT_EQ(Read(p, "construction = { fort_borders = { ENG, QQQ FRA } fortress_pref = 3 }"), 0);
     EXPECT_EQ(p.construction.fortBorders, (std::vector<int>{ENG, 0, FRA}));
     EXPECT_FLOAT_EQ(p.construction.fortressWeight, 3.0f);
+}
+
+// The computer economy keeps a copy of each country's preferences: every
+// reading of the holder, and a holder put in the place of another, shows in
+// the next answer; between them the copy stays as it was read.
+TEST_F(AIPrefsTest, TheEconomyCopyFollowsEveryReading) {
+    InstallAIEconomyPrefs();
+    CCountry country(ENG);
+    delete country.aiPrefs;
+    auto* holder = new CAIPrefs;
+    country.aiPrefs = holder;
+    const int area = FindAreaByName("Abyssinia");
+    ASSERT_EQ(Read(*holder, "colony = { size = 3 primary = { \"Abyssinia\" } }"), 0);
+    EXPECT_FLOAT_EQ(AIPrefsFor(country).colonySize, 3.0f);
+    EXPECT_EQ(AIPrefsFor(country).primaryAreas, std::vector<int>{area});
+    ASSERT_EQ(Read(*holder, "colony = { size = 5 }"), 0);
+    EXPECT_FLOAT_EQ(AIPrefsFor(country).colonySize, 5.0f);
+    EXPECT_TRUE(AIPrefsFor(country).primaryAreas.empty());
+    // Flags change during play without a reading; the copy has none of them.
+    holder->GetFlags().Set("war_plan", 2);
+    EXPECT_FLOAT_EQ(AIPrefsFor(country).colonySize, 5.0f);
+
+    delete country.aiPrefs;
+    auto* next = new CAIPrefs;
+    country.aiPrefs = next;
+    ASSERT_EQ(Read(*next, "colony = { size = 2 }"), 0);
+    EXPECT_FLOAT_EQ(AIPrefsFor(country).colonySize, 2.0f);
+    UninstallAIEconomyPrefs();
 }
 
 TEST_F(AIPrefsTest, RedeployThresholdIsWrittenBack) {

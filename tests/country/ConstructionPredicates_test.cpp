@@ -112,6 +112,45 @@ TEST_F(PredicatesTest, AtMostFiveColonialAreas) {
     EXPECT_TRUE(a->CanStartAnotherColony(105));
 }
 
+// A survey keeps the colony count it found while it lives, for its own
+// country only; the next survey, and every question outside one, sees the
+// claims as they are now.
+TEST_F(PredicatesTest, AColonySurveyKeepsItsCountryAnswersUntilItEnds) {
+    for (int i = 0; i < 5; ++i) {
+        Free(100 + i, 1 + i)->claimant = a->GetIndex();
+        Free(110 + i, 11 + i)->claimant = b->GetIndex();
+    }
+    Free(105, 6);
+    {
+        const CColonySurvey survey(*a);
+        EXPECT_EQ(CColonySurvey::Of(*a), &survey);
+        EXPECT_EQ(CColonySurvey::Of(*b), nullptr);
+        EXPECT_FALSE(a->CanStartAnotherColony(105));
+        GetProvince(104)->claimant = 0;
+        GetProvince(114)->claimant = 0;
+        EXPECT_FALSE(a->CanStartAnotherColony(105)) << "kept while the survey lives";
+        EXPECT_TRUE(b->CanStartAnotherColony(105)) << "another country is asked afresh";
+        {
+            const CColonySurvey inner(*b);
+            EXPECT_EQ(CColonySurvey::Of(*a), &survey);
+            EXPECT_EQ(CColonySurvey::Of(*b), &inner);
+            EXPECT_TRUE(b->CanStartAnotherColony(105));
+            GetProvince(114)->claimant = b->GetIndex();
+            EXPECT_TRUE(b->CanStartAnotherColony(105));
+        }
+        EXPECT_EQ(CColonySurvey::Of(*b), nullptr);
+        EXPECT_FALSE(b->CanStartAnotherColony(105));
+    }
+    EXPECT_EQ(CColonySurvey::Of(*a), nullptr);
+    EXPECT_TRUE(a->CanStartAnotherColony(105));
+    const CColonySurvey next(*a);
+    EXPECT_TRUE(a->CanStartAnotherColony(105));
+    GetProvince(104)->claimant = a->GetIndex();
+    EXPECT_TRUE(a->CanStartAnotherColony(105));
+    // A province in an area already claimed never needs the count.
+    EXPECT_TRUE(a->CanStartAnotherColony(104));
+}
+
 // Colonial prestige: another claimant with more prestige bars the area.
 TEST_F(PredicatesTest, ColonialPrestige) {
     CProvince* p = Free(100, 9);
