@@ -68,7 +68,7 @@ double SecondsPerDay(bool fronts) {
     SHeadlessRunResult result;
     const int code = RunHeadlessGame(options, &result);
     SetGameLoadedObserver(nullptr);
-    CAIKing::SetFrontsInGame(true);
+    CAIKing::SetFrontsInGame(false);
     ResetMessageHooks();
     if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
     return result.seconds / static_cast<double>(result.days);

@@ -64,7 +64,7 @@ public:
     static constexpr int kMaxCandidates = 100;
 
     explicit CAIKing(CCountry* owner);
-    // Whether the Kings build and run fronts (on unless switched off).
+    // Whether the Kings build and run fronts (off unless switched on).
     static void SetFrontsInGame(bool on);
     static bool FrontsInGame();
     // Frees the request lists, deletes the cancelled children still waiting

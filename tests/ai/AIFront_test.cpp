@@ -35,7 +35,7 @@ protected:
         CAIKing::SetFrontsInGame(true);
     }
     void TearDown() override {
-        CAIKing::SetFrontsInGame(true);
+        CAIKing::SetFrontsInGame(false);
         SetHostDispatcherReceiver(nullptr);
         for (int i = 0; i < kCountryCount; ++i)
             if (CCountry* c = GetCountryByIndex(i))

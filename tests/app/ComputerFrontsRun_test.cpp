@@ -77,7 +77,7 @@ class ComputerFrontsRun : public ::testing::Test {
 protected:
     void SetUp() override { CAIKing::SetFrontsInGame(true); }
     void TearDown() override {
-        CAIKing::SetFrontsInGame(true);
+        CAIKing::SetFrontsInGame(false);
         SetGameLoadedObserver(nullptr);
         UninstallProgramHooks();
     }
