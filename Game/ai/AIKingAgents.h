@@ -1,10 +1,10 @@
-// The King's sub-agents that the King creates, attaches and starts but whose
-// own behaviour comes later: each keeps what it is handed and does nothing
-// else yet.
+// The King's sub-agents whose own behaviour is built elsewhere: the
+// garrison and cover plans (their own files) and the General's stand-in.
 #pragma once
 
 #include "ai/AIGarrisonPlan.h"
 #include "ai/AIPlan.h"
+#include "ai/AIProvinceCoverPlan.h"
 
 class CProvinceCluster;
 
@@ -30,23 +30,4 @@ public:
 private:
     CProvinceCluster* m_Cluster = nullptr;
     CUnit* m_LastOffered = nullptr;
-};
-
-// Stand-in: the province cover plan (colonial claims covered by divisions)
-// replaces this one, which keeps the armies handed to it.
-class CAIProvinceCoverPlan : public CAIPlan {
-public:
-    explicit CAIProvinceCoverPlan(CAIAgent* parent) : CAIPlan(parent) {}
-    int GetPlanType() const override { return 12; }
-    bool IsProvinceCoverPlan() const override { return true; }
-    bool IsMilitaryPlan() const override { return true; }
-    CUnitList* GetArmyList() override { return &m_Armies; }
-    bool ReceiveArmy(CUnit* army) override {
-        TakeUnit(army);
-        return true;
-    }
-    void OnArmyDeleted(CUnit* army) override { m_Armies.Remove(army); }
-
-private:
-    CUnitList m_Armies;
 };
