@@ -11,6 +11,7 @@
 #include "ai/AIFront.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "ai/AITransport.h"
 #include "core/Random.h"
 #include "military/Army.h"
@@ -71,6 +72,11 @@ const CAIGarrisonPrefs& Prefs(const CCountry* c) {
 bool Contains(const std::vector<CUnit*>& v, const CUnit* u) { return std::find(v.begin(), v.end(), u) != v.end(); }
 
 } // namespace
+
+bool& AIGarrisonPlansDisabled() {
+    static bool disabled = false;
+    return disabled;
+}
 
 bool AIIsMixedArmy(const CUnit& army) {
     bool foot = false, horse = false;
@@ -139,6 +145,9 @@ void CAIGarrisonPlan::TransportEnded(CAIAgent* child) {
         if (m_ArmiesInTransit.Remove(u->GetId().id))
             if (const CProvince* p = FindProvince(u->province)) m_ClustersInTransit.Remove(p->cluster);
     }
+    // Ended children stay while the plan runs; those cancelled as the plan
+    // is killed go with it.
+    if (!m_Started && child->GetSupervisor() == this) RemoveChild(child);
 }
 
 void CAIGarrisonPlan::ForgetTransit(const CProvinceCluster* cluster) {
@@ -397,7 +406,7 @@ void CAIGarrisonPlan::SplitMixedArmies(std::vector<CUnit*>& armies) {
 // The run
 
 void CAIGarrisonPlan::Run() {
-    if (!m_Owner) return;
+    if (!m_Owner || AIGarrisonPlansDisabled()) return;
     CCountry& own = *m_Owner;
     CAIKing* king = King();
     const CAIGarrisonPrefs& prefs = Prefs(m_Owner);
@@ -460,8 +469,7 @@ void CAIGarrisonPlan::Run() {
 
     const float occupiedShare = AIOccupiedFraction(own);
     const CProvince* capitalProvince = FindProvince(own.capital);
-    const bool mayAbandon = occupiedShare > 0.15f || !capitalProvince || capitalProvince->controller != m_Owner ||
-                            (capitalCluster && capitalCluster->garrisonDivisions == 0);
+    const bool capitalLost = !capitalProvince || capitalProvince->controller != m_Owner;
 
     // 3.
     for (CProvinceCluster* K : process) {
@@ -524,6 +532,10 @@ void CAIGarrisonPlan::Run() {
                 need += 2;
             }
         }
+        // The capital cluster's count is the one it stored last, in this
+        // run when it came first.
+        const bool mayAbandon = occupiedShare > 0.15f || capitalLost ||
+                                (capitalCluster && capitalCluster->garrisonDivisions == 0);
         bool abandoned = false;
         if (mayAbandon) {
             bool national = false;
@@ -668,7 +680,7 @@ void CAIGarrisonPlan::Run() {
                 if (n <= 0) break;
                 want -= n;
                 m_Garrison[from] -= n;
-                AISendArmy(go, p->number, 0);
+                if (AISendArmy(go, p->number, 0) == 0) ++AIOrderCounts().garrisonMoves;
             }
         }
 
@@ -745,7 +757,7 @@ void CAIGarrisonPlan::Run() {
             bool stop = false;
             if (LandRouteExists(*A, A->province, landing->number)) {
                 // d. Overland; the King holds the army on its way.
-                AISendArmy(A, landing->number, 0);
+                if (AISendArmy(A, landing->number, 0) == 0) ++AIOrderCounts().garrisonOverland;
                 drop(A);
                 wanted -= A->DivisionCount();
                 source->lack += A->DivisionCount();
@@ -774,6 +786,7 @@ void CAIGarrisonPlan::Run() {
                         continue;
                     }
                     drop(piece);
+                    ++AIOrderCounts().garrisonShipped;
                     m_ArmiesInTransit.AddTail(id);
                     wanted -= n;
                     source->lack += n;

@@ -12,6 +12,7 @@
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "ai/AIProvinceCoverPlan.h"
+#include "ai/AIStats.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
 #include "military/Division.h"
@@ -31,27 +32,27 @@ struct SFrontRatio {
     int provinces; // n
 };
 
-// The wanted ratio of divisions to enemy divisions of a front.
-float WantedRatio(const CCountry& own, const CAIFront& f, float base, bool anyHuman) {
+} // namespace
+
+float AIFrontWantedRatio(const CCountry& owner, int firstProvince, int frontsInCluster, float maxFrontRatio,
+                         bool anyHuman, bool facesHuman) {
+    const float base = frontsInCluster == 1 ? 2.5f * maxFrontRatio : maxFrontRatio;
     float r = base;
-    const CAIFrontProvince* first = f.Records().IsEmpty() ? nullptr : f.Records().First()->value;
-    const CProvince* p = first ? FindProvince(first->province) : nullptr;
+    const CProvince* p = FindProvince(firstProvince);
     const CCountry* enemy = nullptr;
-    const CRelationTable* table = own.GetRelationTable();
+    const CRelationTable* table = owner.GetRelationTable();
     if (p && table)
         for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
             const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (n && n->owner && table->IsAtWarFlag(n->owner->GetIndex())) enemy = n->owner;
         }
     if (enemy) r = base + 0.01f * enemy->militaryScore;
-    if (anyHuman) r *= f.FacesHuman() ? 1.25f : 0.5f;
+    if (anyHuman) r *= facesHuman ? 1.25f : 0.5f;
     return r;
 }
 
-} // namespace
-
 void CAIKing::Redeploy() {
-    if (!m_Owner || !m_Garrison) return;
+    if (!m_Owner || !m_Garrison || AIGarrisonPlansDisabled()) return;
     CCountry& own = *m_Owner;
     const CAIPrefs* prefs = AiPrefsOf(own);
     const float maxFrontRatio = prefs ? prefs->maxFrontRatio : 4.0f;
@@ -155,6 +156,7 @@ void CAIKing::Redeploy() {
                 for (CDivision* r : ready) {
                     NullLog("%s redeploys %s in province %d.", own.GetName(), r->GetName(), chosen->province);
                     AIPostMoveDivisionToUnitOf(own, *chosen, *r);
+                    ++AIOrderCounts().redeployedDivisions;
                     G += 1.0f;
                 }
         }
@@ -166,13 +168,16 @@ void CAIKing::Redeploy() {
         auto share = [&]() { return T > 0.0f ? G / T : 0.0f; };
         if (!fronts.empty()) {
             // 7. The ratios.
-            const float base = fronts.size() == 1 ? 2.5f * maxFrontRatio : maxFrontRatio;
             std::vector<SFrontRatio> ratios;
             for (CAIFront* f : fronts) {
                 const int n = f->ProvinceCount();
                 float e = std::max(static_cast<float>(f->GetEnemyDivisions()), static_cast<float>(n + 2));
                 e = std::max(e, 1.0f);
-                ratios.push_back({f, WantedRatio(own, *f, base, anyHuman), e, n});
+                const int first = f->Records().IsEmpty() ? 0 : f->Records().First()->value->province;
+                ratios.push_back({f,
+                                  AIFrontWantedRatio(own, first, static_cast<int>(fronts.size()), maxFrontRatio,
+                                                     anyHuman, f->FacesHuman()),
+                                  e, n});
             }
 
             // 8. Fronts with too much give armies to the garrison.

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "ai/AIArmy.h"
+#include "ai/AIGarrisonPlan.h"
+#include "ai/AIStats.h"
 #include "ai/AITransport.h"
 #include "core/Random.h"
 #include "military/PathFinder.h"
@@ -41,7 +43,7 @@ void CAIProvinceCoverPlan::Start() {
 }
 
 void CAIProvinceCoverPlan::Tick(int) {
-    if (m_Started && m_Owner && !HasHumanMilitaryControl(m_Owner)) {
+    if (m_Started && m_Owner && !HasHumanMilitaryControl(m_Owner) && !AIGarrisonPlansDisabled()) {
         CollectClaims();
         if (m_Armies.CountDivisions() >= 1) AssignArmies();
     }
@@ -225,7 +227,7 @@ void CAIProvinceCoverPlan::AssignArmies() {
         bool done = false;
         for (CUnit* u : walk)
             if (SafeLandPath(*u, u->province, fid)) {
-                AISendArmy(u, fid, 0);
+                if (AISendArmy(u, fid, 0) == 0) ++AIOrderCounts().coverSent;
                 m_Ordered.push_back(u);
                 done = true;
                 break;
@@ -244,6 +246,8 @@ void CAIProvinceCoverPlan::AssignArmies() {
             if (port <= 0) continue;
             const CObjectId id = u->GetId();
             if (AIMoveOrShip(u, port) != 0) continue;
+            ++AIOrderCounts().coverSent;
+            ++AIOrderCounts().coverShipped;
             m_Pending.push_back({fid, id});
             m_PendingIds.push_back(id.id);
             m_Ordered.push_back(u);
