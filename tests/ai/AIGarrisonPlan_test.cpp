@@ -3,6 +3,8 @@
 // in pieces, and the operations the King and the foreign minister call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ForcesFixture.h"
 #include "ai/AIKing.h"
 #include "military/Relation.h"
@@ -343,6 +345,30 @@ TEST_F(GarrisonTest, TakeDivisionsSplitsTheNearestArmy) {
     none.AddTail(far);
     none.AddTail(out.Last()->value);
     EXPECT_EQ(plan->NearestAvailableArmy(1, none), nullptr);
+}
+
+TEST_F(GarrisonTest, TicksEveryFourToThirteenDays) {
+    Own(Prov(1), us);
+    us->capital = 1;
+    BuildProvinceClusters();
+    CAIGarrisonPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    auto delays = [&] {
+        std::vector<int> out;
+        for (CZUEvent* m : Pending(kAiTickMessage))
+            if (m->GetRecipient() == plan->GetId()) out.push_back(m->GetDueDate().DayCount() - today.DayCount());
+        return out;
+    };
+    const std::vector<int> first = delays();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GE(first[0], 1);
+    EXPECT_LE(first[0], 3);
+    GetScheduler().Reset();
+    for (int i = 0; i < 60; ++i) plan->Tick(0);
+    const std::vector<int> later = delays();
+    ASSERT_EQ(later.size(), 60u);
+    EXPECT_EQ(*std::min_element(later.begin(), later.end()), 4);
+    EXPECT_EQ(*std::max_element(later.begin(), later.end()), 13);
 }
 
 } // namespace
