@@ -73,11 +73,6 @@ bool Contains(const std::vector<CUnit*>& v, const CUnit* u) { return std::find(v
 
 } // namespace
 
-bool& AIGarrisonPlansDisabled() {
-    static bool disabled = false;
-    return disabled;
-}
-
 bool AIIsMixedArmy(const CUnit& army) {
     bool foot = false, horse = false;
     for (const CDivision* d : army.divisions) {
@@ -406,7 +401,7 @@ void CAIGarrisonPlan::SplitMixedArmies(std::vector<CUnit*>& armies) {
 // The run
 
 void CAIGarrisonPlan::Run() {
-    if (!m_Owner || AIGarrisonPlansDisabled()) return;
+    if (!m_Owner) return;
     CCountry& own = *m_Owner;
     CAIKing* king = King();
     const CAIGarrisonPrefs& prefs = Prefs(m_Owner);

@@ -120,9 +120,5 @@ private:
 // owner) controlled by the country, at least three quarters hold a unit;
 // false when none borders it.
 bool AIIsBorderGarrisoned(const CCountry& owner, int country);
-// Set only by the benchmark of these plans: the garrison and cover plans
-// and the King's redeployment then do nothing, so that a run without them
-// can be compared with one with them.
-bool& AIGarrisonPlansDisabled();
 // An army of foot and horse together (types 0 and 3 with 1 and 2).
 bool AIIsMixedArmy(const CUnit& army);

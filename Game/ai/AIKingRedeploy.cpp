@@ -52,7 +52,7 @@ float AIFrontWantedRatio(const CCountry& owner, int firstProvince, int frontsInC
 }
 
 void CAIKing::Redeploy() {
-    if (!m_Owner || !m_Garrison || AIGarrisonPlansDisabled()) return;
+    if (!m_Owner || !m_Garrison) return;
     CCountry& own = *m_Owner;
     const CAIPrefs* prefs = AiPrefsOf(own);
     const float maxFrontRatio = prefs ? prefs->maxFrontRatio : 4.0f;

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "ai/AIArmy.h"
-#include "ai/AIGarrisonPlan.h"
 #include "ai/AIStats.h"
 #include "ai/AITransport.h"
 #include "core/Random.h"
@@ -43,7 +42,7 @@ void CAIProvinceCoverPlan::Start() {
 }
 
 void CAIProvinceCoverPlan::Tick(int) {
-    if (m_Started && m_Owner && !HasHumanMilitaryControl(m_Owner) && !AIGarrisonPlansDisabled()) {
+    if (m_Started && m_Owner && !HasHumanMilitaryControl(m_Owner)) {
         CollectClaims();
         if (m_Armies.CountDivisions() >= 1) AssignArmies();
     }
