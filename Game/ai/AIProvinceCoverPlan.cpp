@@ -191,7 +191,11 @@ void CAIProvinceCoverPlan::AssignArmies() {
         }
     }
 
-    // 3. Contested fort claims.
+    // 3. Contested fort claims (none to cover without a fort claim).
+    if (m_FortClaims == 0) {
+        m_Ordered.clear();
+        return;
+    }
     // The areas in which another country claims unowned land.
     std::vector<char> rivalArea;
     for (int id = 0; id <= kProvinceLastId; ++id) {
