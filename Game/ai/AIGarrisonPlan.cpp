@@ -83,7 +83,7 @@ bool AIIsMixedArmy(const CUnit& army) {
 }
 
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
-    : CAIPlan(parent), m_Need(kNeedSlots, 0.0f), m_Garrison(kNeedSlots, 0) {}
+    : CAIPlan(parent), m_Need(kNeedSlots, 0.0f), m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
 
 CAIKing* CAIGarrisonPlan::King() const {
     CAIAgent* a = m_Parent;
@@ -601,20 +601,21 @@ void CAIGarrisonPlan::Run() {
         // h. The spread inside the cluster.
         std::vector<CUnit*> sent;
         const float pool = static_cast<float>(incomingCount + divisionsOf(armies));
+        // The needs of the listed provinces by id (0 for the others),
+        // cleared again once the cluster is done.
+        for (const SNeedy& n : needy) m_Listed[n.province] = n.need;
         auto needOf = [&](int province) -> float {
-            for (const SNeedy& n : needy)
-                if (n.province == province) return n.need;
-            return 0.0f;
+            return province > 0 && province < kNeedSlots ? m_Listed[province] : 0.0f;
         };
         for (const SNeedy& target : needy) {
             const CProvince* p = FindProvince(target.province);
             if (!p || p->IsColonialLandFor(m_Owner)) continue;
             const float share = target.need / total;
-            CUnitList here;
-            CUnitList source;
-            for (CUnit* u : armies) source.AddTail(u);
-            CollectArmiesAt(here, source, p->number, true, false);
-            int atP = here.CountDivisions();
+            // The divisions of the cluster's armies idle in p or bound for it.
+            int atP = 0;
+            for (const CUnit* u : armies)
+                if (u && ((u->province == p->number && Idle(*u)) || (Moving(*u) && u->GetDestination() == p->number)))
+                    atP += u->DivisionCount();
             int incomingHere = 0;
             for (const CDivision* d : incoming)
                 if ((d->unit && d->unit->GetDestination() == p->number) || (!d->unit && d->location == p->number))
@@ -678,6 +679,8 @@ void CAIGarrisonPlan::Run() {
                 if (AISendArmy(go, p->number, 0) == 0) ++AIOrderCounts().garrisonMoves;
             }
         }
+
+        for (const SNeedy& n : needy) m_Listed[n.province] = 0.0f;
 
         // i. The surplus.
         if (lack < 0)

@@ -114,6 +114,8 @@ private:
     // Per province id: the need and the garrison of the last run.
     std::vector<float> m_Need;
     std::vector<int> m_Garrison;
+    // Scratch of the run: the needs of the cluster's listed provinces.
+    std::vector<float> m_Listed;
 };
 
 // Among the owner's controlled provinces that border a province (with an
