@@ -57,8 +57,45 @@ bool AllFoot(const CUnit& u) {
 
 bool AllHorse(const CUnit& u) { return !u.divisions.IsEmpty() && u.IsAllCavalry(); }
 
+// The land masses: provinces other than sea and lake joined by their
+// adjacency records, numbered anew whenever the records change. A land
+// route never leaves its land mass, so two provinces on different masses
+// need no search.
+int LandMassOf(int province) {
+    static std::vector<int> mass;
+    static unsigned version = 0;
+    static bool built = false;
+    if (!ProvinceArrayExists() || province < 0 || province > kProvinceLastId) return -1;
+    if (!built || version != AdjacencyVersion()) {
+        mass.assign(kProvinceLastId + 1, 0);
+        auto walkable = [](const CProvince& p) { return p.topology != kTopologyOcean && p.topology != kTopologyLake; };
+        int next = 0;
+        std::vector<int> stack;
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            if (mass[id] || !walkable(*GetProvince(id))) continue;
+            mass[id] = ++next;
+            stack.assign(1, id);
+            while (!stack.empty()) {
+                const CProvince* p = GetProvince(stack.back());
+                stack.pop_back();
+                for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+                    const int n = p->GetAdjacency(i).neighbour;
+                    if (n < 1 || n > kProvinceLastId || mass[n] || !walkable(*GetProvince(n))) continue;
+                    mass[n] = next;
+                    stack.push_back(n);
+                }
+            }
+        }
+        version = AdjacencyVersion();
+        built = true;
+    }
+    return mass[province];
+}
+
 bool LandRouteExists(const CUnit& u, int from, int to) {
     if (from == to) return true;
+    const int a = LandMassOf(from), b = LandMassOf(to);
+    if (a > 0 && b > 0 && a != b) return false;
     CSafeLandPathFinder finder;
     return finder.Search(&u, from, to);
 }
