@@ -132,8 +132,8 @@ private:
                             bool conceding) const;
     void Post(CPeaceOffer& offer);
 
-    // Stand-in: the garrison plan's readiness against a country replaces
-    // this count: at least 75 % of our provinces bordering it hold units.
+    // The garrison's readiness against a country: at least 75 % of our
+    // provinces bordering it hold units.
     bool GarrisonReadyAgainst(int target) const;
 
     int m_Action = 0;

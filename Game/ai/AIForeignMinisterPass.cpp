@@ -7,6 +7,7 @@
 #include "ai/AICountryOps.h"
 #include "ai/AIDiplomacyQueries.h"
 #include "ai/AIForeignMinister.h"
+#include "ai/AIGarrisonPlan.h"
 #include "ai/AIKing.h"
 #include "core/Utilities.h"
 #include "country/AIEvaluations.h"
@@ -315,21 +316,9 @@ void CAIForeignMinister::CollectAccessNeeds() {
 }
 
 bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {
-    const CCountry& us = Us();
-    int bordering = 0, held = 0;
-    for (int id : us.ownedProvinces) {
-        const CProvince* p = FindProvince(id);
-        if (!p) continue;
-        bool borders = false;
-        for (int k = 0; k < p->GetAdjacencyCount() && !borders; ++k) {
-            const CProvince* n = FindProvince(p->GetAdjacency(k).neighbour);
-            borders = n && n->owner && n->owner->GetIndex() == target;
-        }
-        if (!borders) continue;
-        ++bordering;
-        if (CountDivisionsIn(*p) > 0) ++held;
-    }
-    return 4 * held >= 3 * bordering;
+    if (auto* king = dynamic_cast<CAIKing*>(m_Parent))
+        if (CAIGarrisonPlan* garrison = king->GetGarrisonPlan()) return garrison->IsBorderGarrisoned(target);
+    return AIIsBorderGarrisoned(Us(), target);
 }
 
 // --- Evaluations ----------------------------------------------------------------------

@@ -714,11 +714,6 @@ int CAIKing::HandleDivisionRequest(int n, CAIAgent* requester, int target) {
     return given;
 }
 
-void CAIKing::Redeploy() {
-    // Stand-in: the King's redeployment of its land forces cluster by cluster
-    // replaces this; until then the armies stay where they are.
-}
-
 void CAIKing::DisposeCancelledChildren() {
     std::vector<CAIAgent*> ending;
     ending.swap(m_CancelledChildren);

@@ -11,6 +11,7 @@
 #include "ai/AIAgent.h"
 
 class CAIAdmiral;
+class CCountry;
 class CAIForeignMinister;
 class CAIFront;
 class CAIGarrisonPlan;
@@ -228,3 +229,11 @@ private:
     CList<CAIFront*> m_Fronts;
     std::vector<CAIAgent*> m_CancelledChildren;
 };
+
+// The ratio of its divisions to the enemy's that a front wants when the King
+// redeploys: the max front ratio (2.5 times it for the only front of its
+// cluster), plus 1 per 100 points of the military score of the last enemy
+// next to the front's first province; when a front of the cluster faces a
+// human, 1.25 times that for such a front and half of it for the others.
+float AIFrontWantedRatio(const CCountry& owner, int firstProvince, int frontsInCluster, float maxFrontRatio,
+                         bool anyHuman, bool facesHuman);

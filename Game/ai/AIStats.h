@@ -15,6 +15,12 @@ struct SAIOrderCounts {
     long transportsStarted = 0;
     long transportsFinished = 0;
     long transportsCancelled = 0;
+    long garrisonMoves = 0;     // armies the garrison plans sent inside a cluster
+    long garrisonOverland = 0;  // surplus armies sent overland to a cluster that lacks them
+    long garrisonShipped = 0;   // surplus pieces handed to transports
+    long coverSent = 0;         // armies the cover plans sent to contested fort claims
+    long coverShipped = 0;      // of them by transport
+    long redeployedDivisions = 0; // ready pool divisions put into garrison armies
 };
 
 SAIOrderCounts& AIOrderCounts();

@@ -83,6 +83,11 @@ public:
     int portProvinceId = 0;
     // The number of the last cluster path search that visited the cluster.
     uint64_t searchMark = 0;
+    // The garrison plan's figures of its last run (never saved): the
+    // divisions the cluster lacks, the divisions it needs and those present.
+    int garrisonLack = 0;
+    int garrisonNeed = 0;
+    int garrisonDivisions = 0;
 };
 
 class CLandCluster : public CProvinceCluster {

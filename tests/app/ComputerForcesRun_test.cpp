@@ -56,11 +56,20 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     std::printf("expeditionary forces (116): %ld\n", n.expeditions);
     std::printf("transports started: %ld, finished: %ld, cancelled: %ld\n", n.transportsStarted,
                 n.transportsFinished, n.transportsCancelled);
+    std::printf("garrison moves inside clusters: %ld\n", n.garrisonMoves);
+    std::printf("garrison surplus sent overland: %ld, shipped in pieces: %ld\n", n.garrisonOverland,
+                n.garrisonShipped);
+    std::printf("armies sent to contested fort claims: %ld (by transport: %ld)\n", n.coverSent, n.coverShipped);
+    std::printf("ready pool divisions put into garrison armies: %ld\n", n.redeployedDivisions);
     // Divisions worn down are brought back and finished units deployed. (New
     // divisions wait for the goods their price holds: no computer country of
     // the generated world stocks them yet.)
     EXPECT_GT(n.deployedIntoUnits + n.deployedToPool, 0);
     EXPECT_GT(n.reinforcements, 0);
+    // The garrisons spread over the needy provinces and the contested fort
+    // claims of the generated world get their armies.
+    EXPECT_GT(n.garrisonMoves, 0);
+    EXPECT_GT(n.coverSent, 0);
     EXPECT_EQ(AILiveAgentCount(), 0);
 }
 

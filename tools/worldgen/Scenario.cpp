@@ -165,6 +165,14 @@ std::string ProjectUnderWay(int id, int owner, const worldgen::MapProvince& p, b
             s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
             s += "    claim = trade_post\n";
         }
+    } else if (!owner && id % 7 == 2) {
+        // Forts of two rivals in the same unclaimed area, in turn: contested
+        // colonial claims that the computer's cover plans guard.
+        const int claimant = AreaOwner(p.area + (id % 2 ? 1 : 3), small);
+        if (claimant) {
+            s += std::string("    claimant = \"") + kRealTags[claimant - 1] + "\"\n";
+            s += "    claim = fort\n";
+        }
     }
     return s;
 }
