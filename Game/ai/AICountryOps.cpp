@@ -132,6 +132,10 @@ CNavy* AIPostCreateFleet(CCountry& c, int province) {
     return u ? u->AsNavy() : nullptr;
 }
 
+void AIPostCancelMove(const CUnit& unit) {
+    BroadcastEvent(new CUnitFlagEvent(kEventUnitMoveCancel, unit.GetId(), unit.GetId(), 1));
+}
+
 void AIPostMoveConstructionToFront(CCountry& c, const CDevelopment& d) {
     // Message 427 carries the construction's id; its handler puts it first.
     c.PostRemoveReadyUnit(d.GetId());

@@ -41,6 +41,10 @@ void AIPostMoveDivisionToUnitOf(CCountry& c, const CUnit& into, const CDivision&
 // day runs: the unit would only appear after the day.
 CArmy* AIPostCreateArmy(CCountry& c, int province);
 CNavy* AIPostCreateFleet(CCountry& c, int province);
+// Stops the unit's march on every machine (message 46, broadcast): while a
+// day runs, after that day. The computer never stops a unit only here, where
+// the other machines would not see it.
+void AIPostCancelMove(const CUnit& unit);
 // Stand-in: CCountry::PostMoveConstructionToFront replaces this poster of
 // message 427 (the construction moves to the front of the country's list).
 void AIPostMoveConstructionToFront(CCountry& c, const CDevelopment& d);

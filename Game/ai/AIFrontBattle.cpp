@@ -313,7 +313,7 @@ int CAIFront::Offensive(int province) {
         if (!e->engaged.IsEmpty()) {
             const float current = RecordOdds(*e, Directions(e->engaged)) + e->odds;
             if (current < std::min(prefs.reinforceOdds, r)) {
-                for (CUnit* u : e->engaged) u->CancelAllMovement();
+                for (CUnit* u : e->engaged) AIPostCancelMove(*u);
                 e->engaged.RemoveAll();
             } else {
                 if (std::find(orderedTargets.begin(), orderedTargets.end(), e) == orderedTargets.end())

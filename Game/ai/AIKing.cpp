@@ -818,7 +818,7 @@ void CAIKing::OnProvinceControlChanged(int previousController, int province) {
         if (m_Garrison) collect(m_Garrison->GetArmyList());
         for (CAIFront* f : m_Fronts)
             if (f->GetCluster() == p->cluster) collect(f->GetArmyList());
-        for (CUnit* u : stopping) u->CancelAllMovement();
+        for (CUnit* u : stopping) AIPostCancelMove(*u);
     }
     // 2.
     CCountry* now = p->controller;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ai/AICountryOps.h"
 #include "ai/AIKing.h"
 #include "ai/AIStats.h"
 #include "core/EventClasses.h"
@@ -118,7 +119,7 @@ void AITransport::StartTransport(CUnit* army) {
     }
     // A route that starts at sea: the army stops and waits on the coast.
     if (m_LoadingPoint && m_LoadingPoint == m_Route.First()->value && !army->path.IsEmpty())
-        army->CancelAllMovement();
+        AIPostCancelMove(*army);
     if (m_LoadingPoint) {
         m_Loading = 1;
         if (CAIKing* king = KingAbove(GetParent()))

@@ -239,4 +239,26 @@ TEST_F(ArmyTest, AUnitIsMadeOnlyBetweenDays) {
     EXPECT_EQ(c->units.GetCount(), 1);
 }
 
+// The computer stops a march with a message that every machine applies,
+// after the day when it stops one while a day runs.
+TEST_F(ArmyTest, AStoppedMarchStopsEverywhereAfterTheDay) {
+    CCountry* c = Country(1);
+    for (int id = 1; id <= 3; ++id) Prov(id);
+    CArmy* army = MakeArmy(c, 1);
+    const int path[] = {2, 3};
+    army->SetMovePath(true, path, 2);
+    std::vector<int> sent;
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [&](const CWireEvent& wire) { sent.push_back(wire.GetId()); };
+    {
+        CSimulatedDayScope day;
+        AIPostCancelMove(*army);
+        EXPECT_EQ(army->path.GetCount(), 2);
+    }
+    DrainImmediate();
+    GetScheduler().FlushOutgoing();
+    EXPECT_TRUE(army->path.IsEmpty());
+    EXPECT_EQ(sent, (std::vector<int>{kEventUnitMoveCancel}));
+}
+
 } // namespace
