@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ai/AICountry.h"
 #include "core/CommandEvents.h"
 #include "core/Scheduler.h"
 #include "app/ProgramHooks.h"
@@ -63,6 +64,12 @@ protected:
 };
 
 TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
+    // The orders here are the test's alone: the computer countries keep
+    // their economies but move no unit of their own.
+    NoComputerMilitary() = true;
+    struct SRestore {
+        ~SRestore() { NoComputerMilitary() = false; }
+    } restore;
     InstallProgramHooks();
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
     const CDate* start = HookCurrentDate();
