@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "AgentFixture.h"
+#include "ForcesFixture.h"
 #include "ai/AIAttackPlan.h"
 #include "ai/AIFront.h"
 #include "ai/AIPrefs.h"
@@ -14,21 +14,13 @@
 
 namespace {
 
-struct Executors : CIdRef {
-    int HandleEvent(CZUEvent*) override { return 3; }
-};
-
 // Our land 1 (capital) - 2, the enemy's 3 beyond 2, our 7 (another cluster
 // of ours) also next to 3; sea 10 and lake 11; the enemy's island 5 in sea
 // 10, far to the east.
-class AttackPlanTest : public AgentTest {
+class AttackPlanTest : public ForcesTest {
 protected:
     void SetUp() override {
-        AgentTest::SetUp();
-        InstallAiPrefs();
-        InstallForceHandlers();
-        InstallLifecycleHandlers();
-        SetHostDispatcherReceiver(&executors);
+        ForcesTest::SetUp();
         c = Country(3);
         e = Country(4);
         Own(Prov(1, kTopologyPlains, 100, 0), c);
@@ -56,23 +48,7 @@ protected:
     void TearDown() override {
         for (CUnit* u : units) u->battle = nullptr;
         battles.clear();
-        SetHostDispatcherReceiver(nullptr);
-        AgentTest::TearDown();
-    }
-    static void SetWar(CCountry* a, CCountry* b, bool on = true) {
-        War(a, b, on);
-        a->GetRelationTable()->RecomputeWarFlags();
-        b->GetRelationTable()->RecomputeWarFlags();
-    }
-    CArmy* OwnArmy(CCountry* owner, int province, int n = 1) {
-        CArmy* a = ReadyArmy(owner, province, n);
-        owner->units.AddTail(a);
-        return a;
-    }
-    CNavy* Transports(CCountry* owner, int province, int ships) {
-        CNavy* f = MakeFleet(owner, province, ships, 23);
-        owner->units.AddTail(f);
-        return f;
+        ForcesTest::TearDown();
     }
     // A plan of the King, attached as the Generals attach theirs.
     template <class T> T* Plan() {
@@ -94,7 +70,6 @@ protected:
     }
     CAIInvasionPrefs& Invasion() { return AiPrefsOf(*c)->invasion; }
 
-    Executors executors;
     CCountry* c = nullptr;
     CCountry* e = nullptr;
     CAIKing* king = nullptr;
@@ -212,7 +187,7 @@ TEST_F(AttackPlanTest, InvasionWantedPowerStaysWithinTheFleetsReach) {
     CNavy* fleet = nullptr;
     for (const Case& k : cases) {
         if (fleet) fleet->owner->units.Remove(fleet);
-        fleet = k.ships ? Transports(c, 10, k.ships) : nullptr;
+        fleet = k.ships ? OwnTransport(c, 10, k.ships) : nullptr;
         CAIInvasionPlan* plan = Plan<CAIInvasionPlan>();
         plan->SetTarget(5, nullptr);
         plan->SetGatheringPoint(k.gathering);
@@ -363,7 +338,7 @@ TEST_F(AttackPlanTest, InvasionGoalBalancesTheUnitsAround) {
 // Running invasions
 
 TEST_F(AttackPlanTest, TheKingCountsRunningInvasions) {
-    Transports(c, 10, 2);
+    OwnTransport(c, 10, 2);
     const int before = king->GetRunningInvasions();
     CAIInvasionPlan* plan = StartedPlan<CAIInvasionPlan>(5);
     EXPECT_EQ(king->GetRunningInvasions(), before + 1);
@@ -376,7 +351,7 @@ TEST_F(AttackPlanTest, TheKingCountsRunningInvasions) {
 }
 
 TEST_F(AttackPlanTest, TooManyInvasionsCancelAtTheFirstTick) {
-    Transports(c, 10, 2);
+    OwnTransport(c, 10, 2);
     struct Case {
         int othersRunning;
         bool cancelled;
@@ -394,7 +369,7 @@ TEST_F(AttackPlanTest, TooManyInvasionsCancelAtTheFirstTick) {
 }
 
 TEST_F(AttackPlanTest, AnInvasionEndsWhenTheTargetIsOurs) {
-    Transports(c, 10, 2);
+    OwnTransport(c, 10, 2);
     CAIInvasionPlan* plan = StartedPlan<CAIInvasionPlan>(5);
     GetProvince(5)->controller = c;
     plan->Tick(0);
@@ -416,7 +391,7 @@ TEST_F(AttackPlanTest, ALandPlanWithEnoughArmiesRefusesMoreAndClaimsThem) {
 }
 
 TEST_F(AttackPlanTest, InvasionArmiesGoOverLandOrByTransport) {
-    Transports(c, 10, 2);
+    OwnTransport(c, 10, 2);
     CAIInvasionPlan* plan = StartedPlan<CAIInvasionPlan>(5);
     struct Case {
         const char* name;
@@ -443,7 +418,7 @@ TEST_F(AttackPlanTest, InvasionArmiesGoOverLandOrByTransport) {
 }
 
 TEST_F(AttackPlanTest, InvasionTakesArmies) {
-    Transports(c, 10, 2);
+    OwnTransport(c, 10, 2);
     CAIInvasionPlan* plan = StartedPlan<CAIInvasionPlan>(5);
     struct Case {
         const char* name;

@@ -4,7 +4,7 @@
 // and the armies offered to the plans.
 #include <gtest/gtest.h>
 
-#include "AgentFixture.h"
+#include "ForcesFixture.h"
 #include "ai/AIAttackPlan.h"
 #include "ai/AIGeneral.h"
 #include "ai/AIPrefs.h"
@@ -12,21 +12,13 @@
 
 namespace {
 
-struct Executors : CIdRef {
-    int HandleEvent(CZUEvent*) override { return 3; }
-};
-
 // Our coastal land 1 (capital) - 2 next to the enemy's 3 (coastal); our
 // one-province cluster 7 far away; our twelve-province chain 20..31 next to
 // the enemy's 3.
-class GeneralTest : public AgentTest {
+class GeneralTest : public ForcesTest {
 protected:
     void SetUp() override {
-        AgentTest::SetUp();
-        InstallAiPrefs();
-        InstallForceHandlers();
-        InstallLifecycleHandlers();
-        SetHostDispatcherReceiver(&executors);
+        ForcesTest::SetUp();
         c = Country(3);
         e = Country(4);
         Own(Prov(1, kTopologyPlains, 100, 0), c);
@@ -44,17 +36,14 @@ protected:
         c->capital = 1;
         e->capital = 3;
         BuildProvinceClusters();
-        War(c, e);
-        c->GetRelationTable()->RecomputeWarFlags();
-        e->GetRelationTable()->RecomputeWarFlags();
+        SetWar(c, e);
         auto* ai = dynamic_cast<CAICountry*>(c);
         ai->StartAI();
         king = ai->GetKing();
         general = GeneralOf(1);
     }
     void TearDown() override {
-        SetHostDispatcherReceiver(nullptr);
-        AgentTest::TearDown();
+        ForcesTest::TearDown();
     }
     CAIGeneral* GeneralOf(int province) {
         for (CAIGeneral* g : king->GetGeneralList())
@@ -74,13 +63,7 @@ protected:
         p->SetTarget(target, nullptr);
         return Adopt(p, general);
     }
-    CArmy* OwnArmy(CCountry* owner, int province, int n = 1) {
-        CArmy* a = ReadyArmy(owner, province, n);
-        owner->units.AddTail(a);
-        return a;
-    }
 
-    Executors executors;
     CCountry* c = nullptr;
     CCountry* e = nullptr;
     CAIKing* king = nullptr;

@@ -1,6 +1,6 @@
 // A computer country with its King started in a small hand-made world, the
-// host's executors recording the orders, and helpers for the garrison,
-// cover and redeployment tests.
+// host's executors recording the orders, and helpers for the tests of the
+// King's military agents.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +60,12 @@ protected:
         if (!ai) return nullptr;
         ai->StartAI();
         return ai->GetKing();
+    }
+    // The two countries at war (or at peace), with their relation flags.
+    static void SetWar(CCountry* a, CCountry* b, bool on = true) {
+        War(a, b, on);
+        a->GetRelationTable()->RecomputeWarFlags();
+        b->GetRelationTable()->RecomputeWarFlags();
     }
     // A country that no computer plays.
     CCountry* HumanCountry(int index) {
