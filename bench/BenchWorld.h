@@ -1,17 +1,22 @@
 // What the benchmarks of whole game days share: the number of days a run
-// takes (HALBRENT_BENCH_DAYS, default 360) and a general war to start on the
-// loaded world.
+// takes (HALBRENT_BENCH_DAYS, default 360), a general war to start on the
+// loaded world, and one headless run of the generated scenario.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
+#include "BenchFolder.h"
+#include "app/HeadlessRun.h"
+#include "core/MessageHooks.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "military/War.h"
+#include "session/Game.h"
 #include "world/Country.h"
-
-class CGame;
 
 inline long BenchDays() {
     const char* env = std::getenv("HALBRENT_BENCH_DAYS");
@@ -53,3 +58,30 @@ inline void StartGeneralWar() {
 
 // The same, as the observer of a loaded game.
 inline void StartGeneralWarOnLoad(const CGame&) { StartGeneralWar(); }
+
+// One headless run of the generated scenario in a game folder of its own,
+// with the observer called once the game is loaded (null: none). The run's
+// figures; `loaded` is false when the scenario did not load or the run
+// failed.
+inline SHeadlessRunResult RunBenchGame(const char* folder, void (*onLoad)(const CGame&), long days = BenchDays(),
+                                       uint32_t seed = 20261215, std::function<void()> afterDay = nullptr) {
+    BenchFolder where(folder, BenchFolder::NavalTable::Copy);
+    SetGameLoadedObserver(onLoad);
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = seed;
+    options.days = days;
+    options.report = nullptr;
+    options.afterDay = std::move(afterDay);
+    SHeadlessRunResult result;
+    if (RunHeadlessGame(options, &result) != 0) result.loaded = false;
+    SetGameLoadedObserver(nullptr);
+    ResetMessageHooks();
+    return result;
+}
+
+// The wall seconds a game day of the run took, or -1 when it did not load.
+inline double SecondsPerGameDay(const SHeadlessRunResult& run) {
+    if (!run.loaded || run.days <= 0) return -1.0;
+    return run.seconds / static_cast<double>(run.days);
+}

@@ -55,18 +55,8 @@ void Measure(const CGame&) {
 void BM_ForeignMinistersPerDay(benchmark::State& state) {
     double msPerDay = 0.0;
     for (auto _ : state) {
-        BenchFolder folder("ministers", BenchFolder::NavalTable::Copy);
-        SetGameLoadedObserver(&Measure);
-        SHeadlessRunOptions options;
-        options.game = "scenarios/1836";
-        options.seed = 20261215;
-        options.days = 1;
-        options.report = nullptr;
-        SHeadlessRunResult result;
-        const int code = RunHeadlessGame(options, &result);
-        SetGameLoadedObserver(nullptr);
-        ResetMessageHooks();
-        if (code != 0 || !result.loaded || g_PeaceSeconds < 0.0) {
+        const SHeadlessRunResult run = RunBenchGame("ministers", &Measure, 1);
+        if (!run.loaded || g_PeaceSeconds < 0.0) {
             state.SkipWithError("the generated scenario did not load");
             return;
         }

@@ -57,21 +57,10 @@ void StartWarsAlongLandBorders(const CGame&) {
 }
 
 double SecondsPerDay(bool fronts) {
-    BenchFolder folder(fronts ? "fronts" : "nofronts", BenchFolder::NavalTable::Copy);
     CAIKing::SetFrontsInGame(fronts);
-    SetGameLoadedObserver(&StartWarsAlongLandBorders);
-    SHeadlessRunOptions options;
-    options.game = "scenarios/1836";
-    options.seed = 20261215;
-    options.days = BenchDays();
-    options.report = nullptr;
-    SHeadlessRunResult result;
-    const int code = RunHeadlessGame(options, &result);
-    SetGameLoadedObserver(nullptr);
-    CAIKing::SetFrontsInGame(false);
-    ResetMessageHooks();
-    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
-    return result.seconds / static_cast<double>(result.days);
+    const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &StartWarsAlongLandBorders);
+    CAIKing::SetFrontsInGame(true);
+    return SecondsPerGameDay(run);
 }
 
 void BM_FrontsPerDay(benchmark::State& state) {

@@ -66,23 +66,13 @@ void Sample() {
 
 // Milliseconds a game day, or below 0 when the scenario did not load.
 double MsPerDay(bool war) {
-    BenchFolder folder(war ? "garrisons-war" : "garrisons-peace", BenchFolder::NavalTable::Copy);
     SCosts costs;
     g_Costs = &costs;
     g_Day = 0;
-    SetGameLoadedObserver(war ? &StartGeneralWarOnLoad : nullptr);
-    SHeadlessRunOptions options;
-    options.game = "scenarios/1836";
-    options.seed = 20261216;
-    options.days = BenchDays();
-    options.report = nullptr;
-    options.afterDay = &Sample;
-    SHeadlessRunResult result;
-    const int code = RunHeadlessGame(options, &result);
-    SetGameLoadedObserver(nullptr);
+    const SHeadlessRunResult run = RunBenchGame(war ? "garrisons-war" : "garrisons-peace",
+                                                war ? &StartGeneralWarOnLoad : nullptr, BenchDays(), 20261216, &Sample);
     g_Costs = nullptr;
-    ResetMessageHooks();
-    if (code != 0 || !result.loaded || costs.samples == 0) return -1.0;
+    if (!run.loaded || costs.samples == 0) return -1.0;
     const double n = costs.samples;
     const double garrison = 1000.0 * costs.garrison / n / 8.5;
     const double cover = 1000.0 * costs.cover / n / 8.5;

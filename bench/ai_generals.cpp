@@ -21,21 +21,11 @@
 namespace {
 
 double SecondsPerDay(bool generals, bool war) {
-    BenchFolder folder(generals ? "generals" : "no-generals", BenchFolder::NavalTable::Copy);
     AIAttackPlansDisabled() = !generals;
-    SetGameLoadedObserver(war ? &StartGeneralWarOnLoad : nullptr);
-    SHeadlessRunOptions options;
-    options.game = "scenarios/1836";
-    options.seed = 20261215;
-    options.days = BenchDays();
-    options.report = nullptr;
-    SHeadlessRunResult result;
-    const int code = RunHeadlessGame(options, &result);
-    SetGameLoadedObserver(nullptr);
+    const SHeadlessRunResult run =
+        RunBenchGame(generals ? "generals" : "no-generals", war ? &StartGeneralWarOnLoad : nullptr);
     AIAttackPlansDisabled() = false;
-    ResetMessageHooks();
-    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
-    return result.seconds / static_cast<double>(result.days);
+    return SecondsPerGameDay(run);
 }
 
 void BM_GeneralsAndAttackPlansPerDay(benchmark::State& state) {

@@ -27,21 +27,11 @@ namespace {
 
 
 double SecondsPerDay(bool military, bool war) {
-    BenchFolder folder(military ? "forces" : "economy", BenchFolder::NavalTable::Copy);
     NoComputerMilitary() = !military;
-    SetGameLoadedObserver(war ? &StartGeneralWarOnLoad : nullptr);
-    SHeadlessRunOptions options;
-    options.game = "scenarios/1836";
-    options.seed = 20261215;
-    options.days = BenchDays();
-    options.report = nullptr;
-    SHeadlessRunResult result;
-    const int code = RunHeadlessGame(options, &result);
-    SetGameLoadedObserver(nullptr);
+    const SHeadlessRunResult run =
+        RunBenchGame(military ? "forces" : "economy", war ? &StartGeneralWarOnLoad : nullptr);
     NoComputerMilitary() = false;
-    ResetMessageHooks();
-    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
-    return result.seconds / static_cast<double>(result.days);
+    return SecondsPerGameDay(run);
 }
 
 void BM_ComputerForcesPerDay(benchmark::State& state) {

@@ -46,26 +46,15 @@ void ObserveStep(bool begins) {
 }
 
 double SecondsPerDay(bool navy, bool war, double* inside = nullptr) {
-    BenchFolder folder(navy ? "navy" : "nonavy", BenchFolder::NavalTable::Copy);
     NavalAndRebelStepsPaused() = !navy;
-    SetGameLoadedObserver(war ? &StartGeneralWarOnLoad : nullptr);
-    SHeadlessRunOptions options;
-    options.game = "scenarios/1836";
-    options.seed = 20261215;
-    options.days = BenchDays();
-    options.report = nullptr;
-    SHeadlessRunResult result;
     g_StepSeconds = 0.0;
     g_Depth = 0;
     NavalStepObserverHook() = navy ? &ObserveStep : nullptr;
-    const int code = RunHeadlessGame(options, &result);
+    const SHeadlessRunResult run = RunBenchGame(navy ? "navy" : "nonavy", war ? &StartGeneralWarOnLoad : nullptr);
     NavalStepObserverHook() = nullptr;
-    if (inside && result.days > 0) *inside = g_StepSeconds / static_cast<double>(result.days);
-    SetGameLoadedObserver(nullptr);
+    if (inside && run.days > 0) *inside = g_StepSeconds / static_cast<double>(run.days);
     NavalAndRebelStepsPaused() = false;
-    ResetMessageHooks();
-    if (code != 0 || !result.loaded || result.days <= 0) return -1.0;
-    return result.seconds / static_cast<double>(result.days);
+    return SecondsPerGameDay(run);
 }
 
 void BM_AdmiralsAndRebelsPerDay(benchmark::State& state) {
