@@ -3,7 +3,10 @@
 // loaded world, and one headless run of the generated scenario.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -84,4 +87,36 @@ inline SHeadlessRunResult RunBenchGame(const char* folder, void (*onLoad)(const 
 inline double SecondsPerGameDay(const SHeadlessRunResult& run) {
     if (!run.loaded || run.days <= 0) return -1.0;
     return run.seconds / static_cast<double>(run.days);
+}
+
+// The cost a game day of what secondsPerDay(true, war) runs and
+// secondsPerDay(false, war) leaves out, at peace and in a general war: each
+// printed, and their mean the benchmark's figure (against the budget, in ms).
+inline void BenchCostWithAndWithout(benchmark::State& state, const char* what, double budget,
+                                    double (*secondsPerDay)(bool with, bool war)) {
+    double total = 0.0;
+    int years = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (bool war : {false, true}) {
+            const double with = secondsPerDay(true, war);
+            const double without = secondsPerDay(false, war);
+            if (with < 0.0 || without < 0.0) {
+                state.SkipWithError("the generated scenario did not load");
+                return;
+            }
+            const double ms = 1000.0 * (with - without);
+            std::printf("%s: %.3f ms a game day with the %s, %.3f without: %.3f ms for them\n",
+                        war ? "general war" : "peace", 1000.0 * with, what, 1000.0 * without, ms);
+            sum += ms;
+            ++years;
+        }
+        total += sum;
+        state.SetIterationTime(sum / 1000.0);
+    }
+    if (years > 0) {
+        state.counters["ms_per_game_day"] = total / years;
+        std::printf("%s: %.3f ms a game day averaged over peace and war (budget %.1f)\n", what, total / years,
+                    budget);
+    }
 }

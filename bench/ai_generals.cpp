@@ -29,31 +29,7 @@ double SecondsPerDay(bool generals, bool war) {
 }
 
 void BM_GeneralsAndAttackPlansPerDay(benchmark::State& state) {
-    double total = 0.0;
-    int years = 0;
-    for (auto _ : state) {
-        double sum = 0.0;
-        for (bool war : {false, true}) {
-            const double with = SecondsPerDay(true, war);
-            const double without = SecondsPerDay(false, war);
-            if (with < 0.0 || without < 0.0) {
-                state.SkipWithError("the generated scenario did not load");
-                return;
-            }
-            const double ms = 1000.0 * (with - without);
-            std::printf("%s: %.3f ms a game day with the Generals and attack plans, %.3f without: %.3f ms for them\n",
-                        war ? "general war" : "peace", 1000.0 * with, 1000.0 * without, ms);
-            sum += ms;
-            ++years;
-        }
-        total += sum;
-        state.SetIterationTime(sum / 1000.0);
-    }
-    if (years > 0) {
-        state.counters["ms_per_game_day"] = total / years;
-        std::printf("Generals and attack plans: %.3f ms a game day averaged over peace and war (budget 0.5)\n",
-                    total / years);
-    }
+    BenchCostWithAndWithout(state, "Generals and attack plans", 0.5, &SecondsPerDay);
 }
 BENCHMARK(BM_GeneralsAndAttackPlansPerDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
