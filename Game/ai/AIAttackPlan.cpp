@@ -110,14 +110,7 @@ int AIAskRetreat(CUnit& unit) {
 // CAIAttackPlan
 
 CAIKing* CAIAttackPlan::King() const {
-    CAIAgent* a = m_Parent;
-    for (int guard = 0; a && guard < 64; ++guard) {
-        if (a->IsKing()) return static_cast<CAIKing*>(a);
-        CAIAgent* up = a->GetParent();
-        if (up == a) break;
-        a = up;
-    }
-    return nullptr;
+    return AIKingAbove(m_Parent);
 }
 
 void CAIAttackPlan::Start() {

@@ -123,14 +123,7 @@ CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
     : CAIPlan(parent), m_Need(kNeedSlots, 0.0f), m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
 
 CAIKing* CAIGarrisonPlan::King() const {
-    CAIAgent* a = m_Parent;
-    for (int guard = 0; a && guard < 64; ++guard) {
-        if (a->IsKing()) return static_cast<CAIKing*>(a);
-        CAIAgent* up = a->GetParent();
-        if (up == a) break;
-        a = up;
-    }
-    return nullptr;
+    return AIKingAbove(m_Parent);
 }
 
 float CAIGarrisonPlan::GetNeed(int province) const {

@@ -22,16 +22,6 @@ constexpr int kKindControl = 18;
 constexpr int kKindTransferred = 19;
 constexpr int kKindArmyCreated = 20;
 
-CAIKing* KingAbove(CAIAgent* agent) {
-    for (int guard = 0; agent && guard < 64; ++guard) {
-        if (agent->IsKing()) return static_cast<CAIKing*>(agent);
-        CAIAgent* up = agent->GetParent();
-        if (up == agent) break;
-        agent = up;
-    }
-    return nullptr;
-}
-
 int TargetOf(CAIAgent* agent) {
     CAIPlan* plan = agent ? agent->AsPlan() : nullptr;
     CAITargetPlan* target = plan ? plan->AsTargetPlan() : nullptr;
@@ -160,7 +150,7 @@ void CAIMilitaryMinister::StartCandidates() {
         if (!plan || !plan->IsStarted() || plan->GetPlanType() == kGarrisonType) continue;
         if (!weakest || plan->GetRootPriority() < weakest->GetRootPriority()) weakest = plan;
     }
-    CAIKing* king = KingAbove(m_Parent);
+    CAIKing* king = AIKingAbove(m_Parent);
     for (CAIPlan*& candidate : m_Candidates) {
         if (!candidate) continue;
         if (candidate->GetPlanType() == kInvasionType && king && king->GetRunningInvasions() >= 4) continue;

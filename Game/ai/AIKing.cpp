@@ -73,6 +73,16 @@ int AmountIndex(int type) { return type; } // request types 0..4 are amounts 0..
 
 } // namespace
 
+CAIKing* AIKingAbove(CAIAgent* agent) {
+    for (int guard = 0; agent && guard < 64; ++guard) {
+        if (agent->IsKing()) return static_cast<CAIKing*>(agent);
+        CAIAgent* up = agent->GetParent();
+        if (up == agent) break;
+        agent = up;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // CAIRequest
 

@@ -237,3 +237,6 @@ private:
 // human, 1.25 times that for such a front and half of it for the others.
 float AIFrontWantedRatio(const CCountry& owner, int firstProvince, int frontsInCluster, float maxFrontRatio,
                          bool anyHuman, bool facesHuman);
+
+// The King that the agent is or stands under (null: none).
+CAIKing* AIKingAbove(CAIAgent* agent);

@@ -37,16 +37,6 @@ void PostMove(const CUnit& unit, int province, bool first) {
 
 bool IsSea(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
 
-CAIKing* KingAbove(CAIAgent* agent) {
-    for (int guard = 0; agent && guard < 64; ++guard) {
-        if (agent->IsKing()) return static_cast<CAIKing*>(agent);
-        CAIAgent* parent = agent->GetParent();
-        if (parent == agent) break;
-        agent = parent;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int AITransport::GetLoadingPoint() const { return m_LoadingPoint ? m_LoadingPoint->number : 0; }
@@ -122,7 +112,7 @@ void AITransport::StartTransport(CUnit* army) {
         AIPostCancelMove(*army);
     if (m_LoadingPoint) {
         m_Loading = 1;
-        if (CAIKing* king = KingAbove(GetParent()))
+        if (CAIKing* king = AIKingAbove(GetParent()))
             king->RequestFleets(this, 0.0f, army->DivisionCount(), m_LoadingPoint->number, 1);
     } else {
         m_Loading = 0;
