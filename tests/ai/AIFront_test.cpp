@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "AgentFixture.h"
+#include "ForcesFixture.h"
 #include "ai/AIFront.h"
 #include "ai/AIAdmiral.h"
 #include "ai/AIKingAgents.h"
@@ -15,65 +15,18 @@
 
 namespace {
 
-struct Executors : CIdRef {
-    int HandleEvent(CZUEvent* m) override {
-        ids.push_back(m->GetId());
-        return 3;
-    }
-    int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<int> ids;
-};
-
-class FrontTest : public AgentTest {
+class FrontTest : public ForcesTest {
 protected:
     void SetUp() override {
-        AgentTest::SetUp();
-        InstallAiPrefs();
-        InstallForceHandlers();
-        InstallLifecycleHandlers();
-        SetHostDispatcherReceiver(&executors);
+        ForcesTest::SetUp();
         CAIKing::SetFrontsInGame(true);
     }
     void TearDown() override {
         CAIKing::SetFrontsInGame(false);
-        SetHostDispatcherReceiver(nullptr);
-        for (int i = 0; i < kCountryCount; ++i)
-            if (CCountry* c = GetCountryByIndex(i))
-                for (CUnit* u : c->units)
-                    if (std::find(units.begin(), units.end(), u) == units.end()) units.push_back(u);
-        AgentTest::TearDown();
+        ForcesTest::TearDown();
     }
 
-    CArmy* OwnArmy(CCountry* owner, int province, int n = 1) {
-        CArmy* a = ReadyArmy(owner, province, n);
-        owner->units.AddTail(a);
-        return a;
-    }
-    CAIKing* StartKing(CCountry* c) {
-        auto* ai = dynamic_cast<CAICountry*>(c);
-        EXPECT_NE(ai, nullptr);
-        ai->StartAI();
-        return ai->GetKing();
-    }
-    CCountry* HumanCountry(int index) {
-        RemoveComputerOpponents();
-        CCountry* c = Country(index);
-        InstallComputerOpponents();
-        return c;
-    }
-    // A started front of the King holding the provinces.
-    CAIFront* FrontOf(CAIKing* king, std::initializer_list<int> provinces) {
-        auto* f = new CAIFront(king);
-        f->Attach(king);
-        f->SetCluster(GetProvince(*provinces.begin())->cluster);
-        f->Start();
-        king->GetFrontList().AddTail(f);
-        for (int id : provinces) f->AddProvince(id);
-        return f;
-    }
     CAIFrontPrefs& PrefsOf(CCountry* c) { return AiPrefsOf(*c)->front; }
-
-    Executors executors;
 };
 
 } // namespace

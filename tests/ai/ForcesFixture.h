@@ -24,6 +24,7 @@ struct ForcesExecutors : CIdRef {
         if (m->GetId() == kEventUnitAddDestination) moves.push_back({m->GetObjectId(20).id, m->GetU16(28)});
         return 3;
     }
+    int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
     // The province of the last move order of the unit (0 for none).
     int LastMoveOf(const CUnit* u) const {
         int p = 0;
