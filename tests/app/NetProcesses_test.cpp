@@ -107,15 +107,23 @@ TEST(NetProcesses, ThreeMachinesFindJoinChatAndStartTogether) {
 TEST(NetProcesses, KilledMachinesNeitherHoldTheStartNorGoUnnoticed) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     GameProcess host("host"), anna("anna"), bert("bert");
-    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, {"--host", "Room", "--name", "Hosta",
-                                                                "--players", "3"})));
+    // A kill must be noticed by the closed connection, well before the
+    // keep-alive's time-out (a minute here) could drop anyone. The waits
+    // below stay under that minute but leave a busy computer its time.
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.end(), {"--keepalive", "60000"});
+        return Common(discovery, more);
+    };
+    const int noticed = 30000;
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, with({"--host", "Room", "--name", "Hosta",
+                                                   "--players", "3"})));
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--join", "127.0.0.1", "--name", "Anna"})));
+                           with({"--join", "127.0.0.1", "--name", "Anna"})));
     ASSERT_TRUE(anna.waitFor("^joined ")) << Dump({&host, &anna});
     // Bert joins but never finishes loading.
-    ASSERT_TRUE(bert.start(HALBRENT_PROGRAM, Common(discovery, {"--join", "127.0.0.1", "--name",
-                                                                "Bert", "--never-ready"})));
+    ASSERT_TRUE(bert.start(HALBRENT_PROGRAM, with({"--join", "127.0.0.1", "--name", "Bert",
+                                                   "--never-ready"})));
     ASSERT_TRUE(bert.waitFor("^joined ")) << Dump({&host, &bert});
     ASSERT_TRUE(anna.waitFor("^got 11 ")) << Dump({&host, &anna, &bert});
     ASSERT_TRUE(host.waitFor("^got 11 2$")) << host.dump();
@@ -123,13 +131,13 @@ TEST(NetProcesses, KilledMachinesNeitherHoldTheStartNorGoUnnoticed) {
     bert.kill();
     // Gone, he becomes a player destroyed on the host at once and no longer
     // holds the start.
-    ASSERT_TRUE(host.waitFor("^log session: player 3 Bert left$", 3000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^log session: player 3 Bert left$", noticed)) << host.dump();
     ASSERT_TRUE(host.waitFor("^got 262$")) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^got 262$")) << Dump({&host, &anna});
     // A killed host: the client loses the session and is told.
     host.kill();
-    ASSERT_TRUE(anna.waitFor("^log session: lost$", 3000)) << anna.dump();
-    EXPECT_TRUE(anna.waitFor("HOST_DROP_MSG_CLIENT", 3000)) << anna.dump();
+    ASSERT_TRUE(anna.waitFor("^log session: lost$", noticed)) << anna.dump();
+    EXPECT_TRUE(anna.waitFor("HOST_DROP_MSG_CLIENT", noticed)) << anna.dump();
 }
 
 namespace {
