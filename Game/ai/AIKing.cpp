@@ -422,7 +422,7 @@ int CAIKing::RunDelay() const {
 }
 
 namespace {
-bool g_FrontsInGame = false;
+bool g_FrontsInGame = true;
 }
 
 void CAIKing::SetFrontsInGame(bool on) { g_FrontsInGame = on; }
@@ -431,10 +431,7 @@ bool CAIKing::FrontsInGame() { return g_FrontsInGame; }
 void CAIKing::UpdateFronts() {
     // Cancelled children hand their armies back and go.
     DisposeCancelledChildren();
-    // Stand-in: the fronts run in every game once a host and a client that
-    // run them keep the same state (with them, full-world runs of the two
-    // save different games from about day 35); until then only the runs
-    // that switch them on have fronts.
+    // Off only where a benchmark weighs the fronts' cost.
     if (!g_FrontsInGame) return;
     if (!m_Owner) return;
     CCountry* own = m_Owner;

@@ -65,7 +65,8 @@ public:
     static constexpr int kMaxCandidates = 100;
 
     explicit CAIKing(CCountry* owner);
-    // Whether the Kings build and run fronts (off unless switched on).
+    // Whether the Kings build and run fronts (on; a benchmark switches them
+    // off to weigh their cost).
     static void SetFrontsInGame(bool on);
     static bool FrontsInGame();
     // Frees the request lists, deletes the cancelled children still waiting

@@ -142,7 +142,8 @@ int CCombat::HandleMessage(CZUEvent* message) {
         attacker->DailyRecovery();
         defender->DailyRecovery();
         RunRound();
-        UpdateWarDates();
+        // The round's wars are dated where its losses are applied (every
+        // machine, UpdateWarDates).
         inHandler = false;
         break;
     case kEventCombatStarted:
@@ -287,16 +288,15 @@ void CCombat::ScheduleNextRound() {
     ScheduleEvent(CCombatMessage::Make(kEventCombatPhase, GetId(), kind, GetId(), today), next);
 }
 
-void CCombat::UpdateWarDates() {
-    if (!HookSimulationAllowed() || !province || province->IsWater()) return;
-    const CDate today = MilitaryToday();
-    for (int a : attacker->countries) {
-        CCountry* ca = GetCountryByIndex(a);
-        if (!ca || !ca->GetRelationTable()) continue;
-        for (int d : defender->countries) {
-            if (!GetCountryByIndex(d)) continue;
-            if (CWar* war = ca->GetRelationTable()->FindWarWith(d)) war->SetDate(today);
-        }
+void CCombat::UpdateWarDates(const CUnit& unit, const CDate& round) {
+    if (!province || province->IsWater()) return;
+    CCombatSide* side = SideOf(unit);
+    CCountry* owner = unit.owner;
+    if (!side || !owner || !owner->GetRelationTable()) return;
+    for (const CUnit* other : side->GetOpponent().Units()) {
+        const int enemy = other->OwnerIndex();
+        if (!GetCountryByIndex(enemy)) continue;
+        if (CWar* war = owner->GetRelationTable()->FindWarWith(enemy)) war->SetDate(round);
     }
 }
 

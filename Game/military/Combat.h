@@ -219,7 +219,11 @@ public:
     void LeaderDeathChecks();
     bool AnyWithdrawn() const { return attacker->withdrawn || defender->withdrawn; }
     void PostFortDamage();
-    void UpdateWarDates();
+    // The wars between the unit's owner and the countries of the other side
+    // get the round's day as their last battle date (land battles only). Run
+    // on every machine as the round's losses of the unit arrive: the host
+    // fights the rounds, but the date is saved everywhere.
+    void UpdateWarDates(const CUnit& unit, const CDate& round);
     void OnLeaderKilled(CLeader& leader);
     // The unit's side, or null.
     CCombatSide* SideOf(const CUnit& unit);

@@ -9,7 +9,9 @@
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
+#include "military/Combat.h"
 #include "military/Leader.h"
+#include "military/MilitaryServices.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "military/UnitModel.h"
@@ -404,6 +406,7 @@ void CDivision::ApplyLosses(int enemyCountry) {
     // unused space so that every machine holds the same value.
     m->SetFloat(kLossesExperienceOffset, experience);
     m->SetInt(kLossesExperienceFlagOffset, 1);
+    if (unit && unit->battle) m->SetDate(kLossesRoundDateOffset, MilitaryToday());
     BroadcastEvent(m);
     pendingStrengthLoss = 0.0f;
     pendingElanLoss = 0.0f;
@@ -436,6 +439,8 @@ int CDivision::OnLosses(CZUEvent* message) {
         const float sent = message->GetFloat(kLossesExperienceOffset);
         if (std::isfinite(sent) && sent >= 0.0f) experience = sent;
     }
+    const CDate round = message->GetDate(kLossesRoundDateOffset);
+    if (round.year != 0 && unit && unit->battle) unit->battle->UpdateWarDates(*unit, round);
 
     if (owner && enemyInRange) {
         CRelationTable* table = owner->GetRelationTable();

@@ -29,6 +29,10 @@ constexpr int kDivisionLossesSize = 92;
 // and the flag (int32 1) that says it is there, in the record's unused bytes.
 constexpr int kLossesExperienceOffset = 20;
 constexpr int kLossesExperienceFlagOffset = 24;
+// The day of the battle round the losses come from (a date; year 0 when the
+// losses come from no round). Every machine dates the wars of the division's
+// owner with the other side's countries from it.
+constexpr int kLossesRoundDateOffset = 28;
 
 // A battle modifier the land battle appends to a division.
 struct SBattleModifier {

@@ -17,15 +17,6 @@ namespace {
 
 class FrontTest : public ForcesTest {
 protected:
-    void SetUp() override {
-        ForcesTest::SetUp();
-        CAIKing::SetFrontsInGame(true);
-    }
-    void TearDown() override {
-        CAIKing::SetFrontsInGame(false);
-        ForcesTest::TearDown();
-    }
-
     CAIFrontPrefs& PrefsOf(CCountry* c) { return AiPrefsOf(*c)->front; }
 };
 

@@ -75,9 +75,7 @@ struct Seen {
 
 class ComputerFrontsRun : public ::testing::Test {
 protected:
-    void SetUp() override { CAIKing::SetFrontsInGame(true); }
     void TearDown() override {
-        CAIKing::SetFrontsInGame(false);
         SetGameLoadedObserver(nullptr);
         UninstallProgramHooks();
     }

@@ -23,6 +23,7 @@
 #include "military/Leader.h"
 #include "military/UnitFixture.h"
 #include "military/UnitList.h"
+#include "military/War.h"
 #include "world/EconomyMisc.h"
 
 namespace {
@@ -589,6 +590,60 @@ TEST_F(BattleTest, NoWithdrawalInRoundOneButFromRoundTwoOnForLowElan) {
     EXPECT_EQ(Sent(kEventCombatRetreat)[0].payload[32], 0);
     // The battle has ended and is gone.
     EXPECT_EQ(a->battle, nullptr);
+}
+
+// The host fights the rounds; the last battle date of the war is saved on
+// every machine, so it travels with the round's losses.
+TEST_F(BattleTest, TheRoundsLossesDateTheWarOnEveryMachineOnLandOnly) {
+    const CDate old(1, 1, 1830);
+    CWar* war = MakeWar(me->GetIndex(), enemy->GetIndex());
+    ASSERT_EQ(me->GetRelationTable()->FindWarWith(enemy->GetIndex()), war);
+    struct Case {
+        const char* where;
+        int province;
+        bool dated;
+    } cases[] = {{"sea", kSea, false}, {"land", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        war->lastBattleDate = old;
+        sent.clear();
+        CUnit* a = c.province == kSea ? static_cast<CUnit*>(Fleet(me, kSea, 2)) : Army(me, 2, 2);
+        CUnit* d = c.province == kSea ? static_cast<CUnit*>(Fleet(enemy, kSea, 2)) : Army(enemy, 2, 2);
+        CCombat* b = Fight(*a, *d);
+        ASSERT_NE(b, nullptr);
+        RunDays(1);
+        ASSERT_EQ(b->round, 1);
+        EXPECT_EQ(war->lastBattleDate, c.dated ? today : old);
+
+        // Every loss message of the round names the round's day.
+        std::vector<SSent> losses;
+        for (const SSent& l : Sent(kEventDivisionLosses))
+            for (CUnit* u : {a, d})
+                for (CDivision* div : u->divisions)
+                    if (l.recipient == div->GetId()) losses.push_back(l);
+        ASSERT_EQ(losses.size(), 4u);
+        for (const SSent& l : losses) {
+            EXPECT_EQ(l.payload[kLossesRoundDateOffset + 4], today.day);
+            EXPECT_EQ(l.payload[kLossesRoundDateOffset + 5], today.month);
+            EXPECT_EQ(l.U16(kLossesRoundDateOffset + 6), today.year);
+        }
+
+        // A machine that fights no round dates the war when the losses of
+        // either side arrive, and not without a round's day.
+        MessageHooks().isSimulationAllowed = [] { return false; };
+        for (CUnit* side : {a, d}) {
+            war->lastBattleDate = old;
+            CDivision* div = side->divisions.First()->value;
+            auto* plain = new CCatalogueEvent(kEventDivisionLosses, div->GetId());
+            ExecuteEvent(plain);
+            EXPECT_EQ(war->lastBattleDate, old);
+            auto* copy = new CCatalogueEvent(kEventDivisionLosses, div->GetId());
+            copy->SetDate(kLossesRoundDateOffset, today);
+            ExecuteEvent(copy);
+            EXPECT_EQ(war->lastBattleDate, c.dated ? today : old);
+        }
+        MessageHooks().isSimulationAllowed = nullptr;
+    }
 }
 
 TEST_F(BattleTest, WhenBothSidesWithdrawOnlyTheFirstOrderIsCarriedOut) {

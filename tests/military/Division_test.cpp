@@ -22,21 +22,6 @@ protected:
         UnitWorldTest::TearDown();
     }
 
-    // A war between the two countries, in the world's list.
-    CWar* MakeWar(int a, int b) {
-        auto* war = new CWar;
-        war->attackers = new CAlliance;
-        war->defenders = new CAlliance;
-        for (CAlliance* s : {war->attackers, war->defenders}) {
-            s->Init();
-            s->warSide = 1;
-        }
-        war->attackers->members.AddTail(a);
-        war->defenders->members.AddTail(b);
-        WorldWars().AddTail(war);
-        return war;
-    }
-
     static CZUEvent* LossMessage(const CDivision& d, float strength, float elan, int enemy, int pop = 0) {
         auto* m = new CCatalogueEvent(kEventDivisionLosses, d.GetId());
         m->SetFloat(72, strength);

@@ -14,6 +14,7 @@
 #include "core/Random.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
+#include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
@@ -21,6 +22,7 @@
 #include "military/Relation.h"
 #include "military/UnitModel.h"
 #include "military/UnitWorld.h"
+#include "military/War.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
@@ -136,6 +138,21 @@ protected:
         p.controller = c;
         if (!c->ownedProvinces.Contains(p.number)) c->ownedProvinces.AddTail(p.number);
         if (!c->controlledProvinces.Contains(p.number)) c->controlledProvinces.AddTail(p.number);
+    }
+
+    // A war between the two countries, in the world's list.
+    static CWar* MakeWar(int a, int b) {
+        auto* war = new CWar;
+        war->attackers = new CAlliance;
+        war->defenders = new CAlliance;
+        for (CAlliance* s : {war->attackers, war->defenders}) {
+            s->Init();
+            s->warSide = 1;
+        }
+        war->attackers->members.AddTail(a);
+        war->defenders->members.AddTail(b);
+        WorldWars().AddTail(war);
+        return war;
     }
 
     // Sets the at-war flags of both countries toward each other.
