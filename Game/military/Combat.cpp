@@ -483,17 +483,25 @@ CCombat* LoadCombat(CParser& p, int* answer) {
     CProvince* where = IsProvinceId(provinceId) ? FindProvince(provinceId) : nullptr;
     if (!where || (kind != kCombatLand && kind != kCombatNaval)) return nullptr;
     CCombat* battle = where->CreateCombat(date, kind, id);
-    if (!battle || !HookSimulationAllowed()) return battle;
-    for (CUnit* u : attackers) battle->PostAddAttacker(u);
-    for (CUnit* u : defenders) battle->PostAddDefender(u);
-    if (!battle->attacker->Units().IsEmpty() && !battle->defender->Units().IsEmpty()) {
-        BroadcastEvent(CCombatMessage::Make(kEventCombatStarted, battle->GetId(), kind, battle->GetId(), MilitaryToday()));
-        return battle;
+    if (!battle) return nullptr;
+    // Every machine reads the same entry, so each one puts the saved units on
+    // their sides itself. Sent as messages while the game loads, they would
+    // reach a machine that is still loading and be lost there: its units
+    // would dig in and besiege while the host's fight.
+    for (CUnit* u : attackers)
+        if (u && !u->deleted) battle->AddUnit(*u, true);
+    for (CUnit* u : defenders)
+        if (u && !u->deleted) battle->AddUnit(*u, false);
+    if (battle->attacker->Units().IsEmpty() || battle->defender->Units().IsEmpty()) {
+        // Gone on every machine alike.
+        where->RemoveCombat(battle->GetId());
+        return nullptr;
     }
-    // Gone on every machine: each one read the same entry.
-    BroadcastEvent(CCombatMessage::Make(kEventCombatDelete, CObjectId(kIdTypeProvince, where->number), kind,
-                                        battle->GetId(), MilitaryToday()));
-    return nullptr;
+    battle->SetName(CombatName(battle->GetTypeName(), battle->GetId(), provinceId).c_str());
+    // The host goes on fighting it.
+    if (HookSimulationAllowed())
+        BroadcastEvent(CCombatMessage::Make(kEventCombatStarted, battle->GetId(), kind, battle->GetId(), MilitaryToday()));
+    return battle;
 }
 
 // ---- the province's entries -------------------------------------------------------------------

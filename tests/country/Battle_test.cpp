@@ -768,20 +768,38 @@ TEST_F(BattleTest, ABattleIsWrittenAndReadBackAndAnUnknownKeyPassesOverItsBlock)
     }
     std::string text = dir.read("combat.txt");
     EXPECT_NE(text.find("type = land"), std::string::npos);
-    // The battle is gone; its entry brings it back with both units.
+    // The battle is gone; its entry brings it back with both units on every
+    // machine that loads it, by itself: a machine still loading would lose
+    // messages sent for it. Only the host goes on fighting.
     const CObjectId id = b->GetId();
-    GetProvince(2)->RemoveCombat(id);
-    ASSERT_EQ(BattleCount(2), 0);
-    EXPECT_EQ(a->battle, nullptr);
     const std::string entry = text.substr(text.find('{') + 1);
-    CParser r("combat", entry.data(), entry.size());
-    int answer = 0;
-    CCombat* loaded = LoadCombat(r, &answer);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetId(), id);
-    EXPECT_TRUE(loaded->Contains(*a));
-    EXPECT_TRUE(loaded->Contains(*d));
+    for (bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        GetProvince(2)->RemoveCombat(id);
+        ASSERT_EQ(BattleCount(2), 0);
+        EXPECT_EQ(a->battle, nullptr);
+        GetScheduler().Reset();
+        sent.clear();
+        if (!host) MessageHooks().isSimulationAllowed = [] { return false; };
+        CParser r("combat", entry.data(), entry.size());
+        int answer = 0;
+        CCombat* loaded = LoadCombat(r, &answer);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetId(), id);
+        EXPECT_TRUE(loaded->Contains(*a));
+        EXPECT_TRUE(loaded->Contains(*d));
+        EXPECT_EQ(a->battle, loaded);
+        EXPECT_TRUE(a->IsAttackerInBattle());
+        EXPECT_EQ(d->battle, loaded);
+        EXPECT_TRUE(Sent(kEventCombatAddUnit).empty());
+        EXPECT_EQ(Sent(kEventCombatStarted).size(), host ? 1u : 0u);
+        RunDays(1);
+        ASSERT_EQ(FindCombat(id), loaded);
+        EXPECT_EQ(loaded->round, host ? 1 : 0);
+        MessageHooks().isSimulationAllowed = nullptr;
+    }
 
+    int answer = 0;
     const std::string bad = "id = { type = 4712 id = 5000 } type = land province = 3 colour = { 1 2 } date = { "
                             "year = 1850 } }\nnext = 1";
     CParser r2("combat", bad.data(), bad.size());
@@ -796,11 +814,16 @@ TEST_F(BattleTest, LoadingABattleWhoseAttackersAreGoneRemovesIt) {
     const std::string text = "id = { type = 4712 id = 6000 } type = land province = 2 date = { year = 1850 } "
                              "attackers = { { type = 5298 id = 99999 } } defenders = { { type = " +
                              std::to_string(d->GetId().type) + " id = " + std::to_string(d->GetId().id) + " } } }";
-    CParser r("combat", text.data(), text.size());
-    EXPECT_EQ(LoadCombat(r), nullptr);
-    EXPECT_EQ(BattleCount(2), 0);
-    EXPECT_EQ(d->battle, nullptr);
-    EXPECT_TRUE(Sent(kEventCombatStarted).empty());
+    for (bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        if (!host) MessageHooks().isSimulationAllowed = [] { return false; };
+        CParser r("combat", text.data(), text.size());
+        EXPECT_EQ(LoadCombat(r), nullptr);
+        EXPECT_EQ(BattleCount(2), 0);
+        EXPECT_EQ(d->battle, nullptr);
+        EXPECT_TRUE(Sent(kEventCombatStarted).empty());
+        MessageHooks().isSimulationAllowed = nullptr;
+    }
 }
 
 } // namespace
