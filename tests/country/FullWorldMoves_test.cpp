@@ -117,18 +117,30 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     EXPECT_EQ(walked, longest);
     EXPECT_EQ(marcher->province, target);
 
-    // A fleet carrying an army out of its port, and the army landed on
-    // another shore of the sea zone.
+    // A fleet carrying an army out of its port over the water, and the army
+    // landed on a shore of the sea zone on another land mass.
+    auto shoresAcross = [](int sea, int port, const CArmy& army) {
+        std::vector<int> out;
+        const CProvince* zone = GetProvince(sea);
+        for (int k = 0; k < zone->GetAdjacencyCount(); ++k) {
+            const int n = zone->GetAdjacency(k).neighbour;
+            if (!GetProvince(n)->IsWater() && !OnOneLandMass(port, n) && army.CanEnter(n)) out.push_back(n);
+        }
+        return out;
+    };
     CNavy* fleet = nullptr;
     for (int i = 0; i < kCountryCount && !fleet; ++i)
         if (CCountry* c = GetCountryByIndex(i))
             for (CUnit* u : c->units)
                 if (CNavy* f = u->AsNavy(); f && !f->cargo.IsEmpty() && f->GetProvince() &&
-                                           f->GetProvince()->portSeaZone != 0) {
+                                           f->GetProvince()->portSeaZone != 0 &&
+                                           !shoresAcross(f->GetProvince()->portSeaZone, f->province,
+                                                         *(*f->cargo.begin())->AsArmy())
+                                                .empty()) {
                     fleet = f;
                     break;
                 }
-    ASSERT_NE(fleet, nullptr) << "the scenario has no fleet carrying an army";
+    ASSERT_NE(fleet, nullptr) << "the scenario has no fleet carrying an army in a port facing another land mass";
     CArmy* carried = (*fleet->cargo.begin())->AsArmy();
     const int port = fleet->province;
     const int sea = fleet->GetProvince()->portSeaZone;
@@ -136,22 +148,18 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     RunUntilIdle(*fleet);
     ASSERT_EQ(fleet->province, sea);
     ASSERT_EQ(carried->carrier, fleet);
-    // A shore across the strait where the army may land there, else another
-    // shore of the port's land mass.
     int shore = 0;
-    bool across = false;
-    const CProvince* zone = GetProvince(sea);
-    for (int k = 0; k < zone->GetAdjacencyCount() && !across; ++k) {
-        const int n = zone->GetAdjacency(k).neighbour;
-        if (n == port || GetProvince(n)->IsWater() || !fleet->CanUnloadInto(n) || !carried->CanEnter(n)) continue;
-        across = !OnOneLandMass(port, n);
-        if (!shore || across) shore = n;
-    }
-    ASSERT_NE(shore, 0) << "no other shore to land on";
+    for (int n : shoresAcross(sea, port, *carried))
+        if (fleet->CanUnloadInto(n)) {
+            shore = n;
+            break;
+        }
+    ASSERT_NE(shore, 0) << "no shore across the water to land on";
     Order(*carried, shore);
     RunUntilIdle(*carried);
     EXPECT_EQ(carried->carrier, nullptr);
     EXPECT_EQ(carried->province, shore);
+    EXPECT_FALSE(OnOneLandMass(port, carried->province));
     EXPECT_TRUE(fleet->cargo.IsEmpty());
 
     // The landed army boards again from the shore (a computer country's army

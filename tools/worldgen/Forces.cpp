@@ -1,6 +1,10 @@
 #include "Forces.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
+
+#include "world/Province.h"
 
 namespace worldgen {
 
@@ -19,6 +23,51 @@ int FirstPort(const WorldMap& map, const std::vector<int>& owned) {
     for (int id : owned)
         if (map.provinces[static_cast<size_t>(id)].port != 0) return id;
     return 0;
+}
+
+// The land mass of every province id, named by its smallest province: land
+// joined by land borders and by the strait crossings the game adds; 0 for
+// water.
+std::vector<int> LandMasses(const WorldMap& map) {
+    std::vector<int> root(map.provinces.size());
+    std::iota(root.begin(), root.end(), 0);
+    auto find = [&](int id) {
+        while (root[static_cast<size_t>(id)] != id) id = root[static_cast<size_t>(id)];
+        return id;
+    };
+    auto isLand = [&](int id) { return map.provinces[static_cast<size_t>(id)].kind == MapKind::Land; };
+    auto join = [&](int a, int b) {
+        a = find(a);
+        b = find(b);
+        if (a != b) root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    };
+    for (int id = 1; id <= kProvinceCount; ++id)
+        if (isLand(id))
+            for (const MapAdjacency& a : map.adjacency[static_cast<size_t>(id)])
+                if (isLand(a.neighbour)) join(id, a.neighbour);
+    for (const SStraitCrossing& c : kStraitCrossings) join(c.a, c.b);
+    std::vector<int> mass(map.provinces.size(), 0);
+    for (int id = 1; id <= kProvinceCount; ++id)
+        if (isLand(id)) mass[static_cast<size_t>(id)] = find(id);
+    return mass;
+}
+
+// The port of a fleet that carries an army: the first owned port whose sea
+// zone also washes a shore on another land mass that the army may land on
+// (the country's own or nobody's), else the first port.
+int CarrierPort(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners) {
+    const std::vector<int> mass = LandMasses(map);
+    const int country = owners[static_cast<size_t>(owned.front())];
+    for (int id : owned) {
+        const int sea = map.provinces[static_cast<size_t>(id)].port;
+        if (sea == 0) continue;
+        for (const MapAdjacency& a : map.adjacency[static_cast<size_t>(sea)]) {
+            const size_t n = static_cast<size_t>(a.neighbour);
+            if (mass[n] != 0 && mass[n] != mass[static_cast<size_t>(id)] && (owners[n] == 0 || owners[n] == country))
+                return id;
+        }
+    }
+    return FirstPort(map, owned);
 }
 
 std::string Leader(const std::string& indent, const std::string& name, bool admiral, int k, int id = 0,
@@ -79,11 +128,15 @@ std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned,
     return s;
 }
 
-std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small) {
+std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners, int rank,
+                       bool small) {
     const std::string indent = "    ";
     std::string s = Army(indent, "First Army", owned.front(), 2 + rank % 3, rank, true);
     if (!small && owned.size() > 3) s += Army(indent, "Frontier Corps", owned[owned.size() / 2], 1, rank + 1, false);
-    const int port = FirstPort(map, owned);
+    // In the full world a fleet with an army aboard lies where it can carry
+    // the army over the water to another land mass.
+    const bool carrying = rank % 2 == 0;
+    const int port = carrying && !small ? CarrierPort(map, owned, owners) : FirstPort(map, owned);
     if (port == 0) return s;
     s += indent + "navalunit = {\n";
     const std::string in = indent + "    ";
@@ -97,7 +150,7 @@ std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, int r
     s += Division(in, "Carrier One", "clipper_transport", 0, "none", "regular");
     s += Division(in, "Carrier Two", "clipper_transport", 0, "none", "regular");
     s += in + "port = " + std::to_string(port) + "\n";
-    if (rank % 2 == 0) s += Army(in, "Expeditionary Corps", 0, 2, rank + 2, rank % 4 == 0);
+    if (carrying) s += Army(in, "Expeditionary Corps", 0, 2, rank + 2, rank % 4 == 0);
     return s + indent + "}\n";
 }
 

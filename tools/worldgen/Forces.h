@@ -1,8 +1,9 @@
 // The forces of a country in the scenario: generals and admirals waiting in
 // its leader pool, an army in its capital, and for a country with a port a
-// fleet there, every second one carrying an army of its own. The blocks carry
-// no ids (the game numbers them as it reads) except each country's marshal,
-// whose leader id is kFirstMarshalId + the country's rank.
+// fleet there, every second one carrying an army of its own (in the full
+// world from a port facing another land mass, where the country has one). The
+// blocks carry no ids (the game numbers them as it reads) except each
+// country's marshal, whose leader id is kFirstMarshalId + the country's rank.
 #pragma once
 
 #include <string>
@@ -18,7 +19,9 @@ constexpr int kFirstMarshalId = 7001;
 // is the country's place among the countries that own land.
 std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small);
 
-// The "landunit" and "navalunit" statements of a country block.
-std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small);
+// The "landunit" and "navalunit" statements of a country block. owners: the
+// country owning every province id (0 = nobody).
+std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners, int rank,
+                       bool small);
 
 } // namespace worldgen

@@ -243,10 +243,14 @@ void WriteScenario(const worldgen::Writer& w) {
     worldgen::Random rnd(w.options().seed * 7 + 1836);
 
     std::vector<std::vector<int>> owned(kRealCountries + 1);
+    std::vector<int> owners(map.provinces.size(), 0);
     for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
         const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
         if (p.kind != worldgen::MapKind::Land) continue;
-        if (const int owner = AreaOwner(p.area, small)) owned[static_cast<size_t>(owner)].push_back(id);
+        if (const int owner = AreaOwner(p.area, small)) {
+            owned[static_cast<size_t>(owner)].push_back(id);
+            owners[static_cast<size_t>(id)] = owner;
+        }
     }
     std::vector<int> landed;
     for (int c = 1; c <= kRealCountries; ++c)
@@ -425,7 +429,7 @@ void WriteScenario(const worldgen::Writer& w) {
         // materials (and has no railroads to lay): its construction focus
         // is free to go to forts.
         s += worldgen::StateBlocks(map, ids, workers, !small && c % 6 == 0 && c != kEconomyWindowsCountry);
-        s += worldgen::UnitBlocks(map, ids, static_cast<int>(rank), small);
+        s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small);
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.
         if (c == landed[0] || c == landed[1] || c == landed[2]) {
