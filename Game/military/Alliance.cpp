@@ -51,6 +51,10 @@ bool CAlliance::IsAlive() const {
     return warSide || openRequests != 0 || members.GetCount() >= 2 || !secondList.IsEmpty();
 }
 
+bool CAlliance::IsLeaving() const {
+    return dissolved != 0 || !IsAlive() || (!warSide && MilitaryToday().IsAfter(expiryDate));
+}
+
 int CAlliance::HandleEvent(CZUEvent* message) {
     if (!message || message->GetId() != kMsgTickLoop) return 0;
     return Tick();

@@ -34,6 +34,11 @@ public:
     // Alive: a war side, or open requests, or at least 2 members, or a
     // non-empty second list.
     bool IsAlive() const;
+    // One that is no longer alive, or has expired, goes at the next loop
+    // tick. Each machine reaches that tick at a moment of its own, so until
+    // then it is neither saved nor counted among the ids in use: saves made
+    // on two machines between the same two days agree.
+    bool IsLeaving() const override;
 
     // On the loop tick (26): drops members that no longer exist; answers 1
     // when the alliance ends (expired or no longer alive), else 0.

@@ -252,7 +252,8 @@ CFieldDescriptor* CGlobals::Write() const {
     block->AddPair(KW_enddate, endDate.BuildDescriptor());
     if (fantasy) block->AddPair(KW_desc, new CStringField("fantasy"));
     for (CTreaty* treaty : treaties) block->AddPair(KW_treaty, treaty->Write());
-    for (CAlliance* alliance : alliances) block->AddPair(KW_alliance, alliance->Write());
+    for (CAlliance* alliance : alliances)
+        if (!alliance->IsLeaving()) block->AddPair(KW_alliance, alliance->Write());
     for (CWar* war : wars) block->AddPair(KW_war, war->Write());
     if (m_Market) block->AddPair(KW_worldmarket, m_Market->Write());
     if (m_Flags) block->AddPair(KW_flags, m_Flags->Write());

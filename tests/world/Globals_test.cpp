@@ -143,6 +143,49 @@ TEST_F(GlobalsTest, GlobalDataRoundTrip) {
     EXPECT_EQ(WrittenGlobalData(), first);
 }
 
+// An alliance the next loop tick ends (no longer alive, or expired) goes at
+// a moment each machine reaches on its own: until then it is neither
+// written nor counted among the ids in use, so two machines that save
+// between the same two days write the same.
+TEST_F(GlobalsTest, AnAllianceTheNextTickEndsIsNeitherWrittenNorCounted) {
+    Today() = CDate(14, 5, 1840);
+    struct Case {
+        const char* name;
+        int members;
+        int openRequests;
+        int expiresInDays;
+        bool written;
+    } cases[] = {
+        {"Pair", 2, 0, 100, true},
+        {"Asking", 1, 1, 100, true},
+        {"Alone", 1, 0, 100, false},
+        {"Expired", 2, 0, -1, false},
+        {"LastDay", 2, 0, 0, true},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        auto* a = new CAlliance;
+        a->Init();
+        a->SetName(c.name);
+        a->SetId(CObjectId(kIdTypeFirstPlayer, ++id));
+        for (int m = 0; m < c.members; ++m) a->members.AddTail(10 + m);
+        a->openRequests = c.openRequests;
+        a->expiryDate = CDate::FromDayCount(Today().DayCount() + c.expiresInDays);
+        Globals().alliances.AddTail(a);
+    }
+    const std::string text = WrittenGlobalData();
+    for (const Case& c : cases)
+        EXPECT_EQ(text.find(std::string("\"") + c.name + "\"") != std::string::npos, c.written) << c.name;
+    // The highest id in use is that of the last alliance that stays.
+    CIdCounterRecord counter{};
+    RebuildObjectIdCounters(&counter, 1);
+    EXPECT_EQ(counter.highestId, 5);
+    CAlliance* last = Globals().alliances.Last()->value;
+    last->members.RemoveNode(last->members.Last());
+    RebuildObjectIdCounters(&counter, 1);
+    EXPECT_EQ(counter.highestId, 2);
+}
+
 // A game's rankings order the next game's first market sums, so the end of
 // a game leaves none behind: a second game in the same process starts as the
 // first did.
