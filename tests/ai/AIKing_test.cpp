@@ -83,20 +83,6 @@ protected:
         a->GetRelationTable()->Get(b->GetIndex())->sameAlliance = 1;
         b->GetRelationTable()->Get(a->GetIndex())->sameAlliance = 1;
     }
-    static CWar* RealWar(int a, int b) {
-        auto* war = new CWar;
-        war->attackers = new CAlliance;
-        war->defenders = new CAlliance;
-        for (CAlliance* s : {war->attackers, war->defenders}) {
-            s->Init();
-            s->warSide = 1;
-        }
-        war->attackers->members.AddTail(a);
-        war->defenders->members.AddTail(b);
-        WorldWars().AddTail(war);
-        return war;
-    }
-
     Executors executors;
 };
 
@@ -285,7 +271,7 @@ TEST_F(KingTest, Mobilisation) {
         OwnArmy(c, 1, k.ourDivisions);
         OwnArmy(r, 2, k.theirDivisions);
         if (k.atWar) War(c, r);
-        if (k.realWar) RealWar(c->GetIndex(), r->GetIndex());
+        if (k.realWar) MakeWar(c->GetIndex(), r->GetIndex());
         c->GetRelationTable()->RecomputeWarFlags();
         if (k.atWar) War(c, r);
         CAIKing* king = StartKing(c);

@@ -107,18 +107,7 @@ TEST_F(CoverTest, DivisionsWanted) {
             CCountry* e = Country(10 + i);
             e->primitive = c.primitiveEnemy && i == 0;
             War(us, e);
-            if (c.realWar && i == 0) {
-                auto* war = new CWar;
-                war->attackers = new CAlliance;
-                war->defenders = new CAlliance;
-                for (CAlliance* s : {war->attackers, war->defenders}) {
-                    s->Init();
-                    s->warSide = 1;
-                }
-                war->attackers->members.AddTail(3);
-                war->defenders->members.AddTail(10);
-                WorldWars().AddTail(war);
-            }
+            if (c.realWar && i == 0) MakeWar(3, 10);
         }
         us->GetRelationTable()->RecomputeWarFlags();
         ASSERT_EQ(us->GetRelationTable()->IsInRealWar(), c.realWar);
