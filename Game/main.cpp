@@ -25,6 +25,11 @@
 //   --march N    once the timer runs, order the player's first army N provinces away
 //   --order-foreign  once the timer runs, order another country's army too
 //   --ferry      once the timer runs, the player's fleet carries its army to another shore
+//   --attack     once the timer runs, the player's first army near an enemy army marches on the nearest
+//                enemy army and its first fleet on an enemy player's fleet
+//   --sortie     once the timer runs, the player's first fleet sails out of its port
+//   --save-in-battle N  host: save as with --save-at-day once a watched unit
+//                has fought N game days
 //   --game-speed N  the game speed 0..7
 //   --order "DAY WORD VALUES"  a player order given DAY game days after the
 //                timer starts (repeatable; see app/NetScript.cpp)
@@ -63,8 +68,8 @@ int Usage() {
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
-                 "                [--order TEXT]... [--save-at-day N --save FILE] [--input FILE]\n"
-                 "                [--march N] [--order-foreign] [--ferry]\n"
+                 "                [--order TEXT]... [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
+                 "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
                  "                [--all-computer] [--no-computer-military]\n");
     return 2;
@@ -136,7 +141,7 @@ int main(int argc, char** argv) {
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
                          arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
-                         arg == "--game-speed" || arg == "--save-at-day")) {
+                         arg == "--game-speed" || arg == "--save-at-day" || arg == "--save-in-battle")) {
             const bool port = arg == "--net-port" || arg == "--discovery-port";
             const long high = port                     ? 65535
                               : arg == "--net-tag"    ? 0x7FFFFFFF
@@ -154,6 +159,7 @@ int main(int argc, char** argv) {
             if (arg == "--march") net.march = static_cast<int>(n);
             if (arg == "--game-speed") net.gameSpeed = static_cast<int>(n);
             if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
+            if (arg == "--save-in-battle") net.saveInBattle = static_cast<int>(n);
             continue;
         }
         if (arg == "--no-computer-military") {
@@ -175,6 +181,14 @@ int main(int argc, char** argv) {
         }
         if (arg == "--ferry") {
             net.ferry = true;
+            continue;
+        }
+        if (arg == "--attack") {
+            net.attack = true;
+            continue;
+        }
+        if (arg == "--sortie") {
+            net.sortie = true;
             continue;
         }
         if (std::strcmp(argv[i], "--headless") == 0) {

@@ -18,8 +18,10 @@
 #include "core/Seams.h"
 #include "frontend/NetSession.h"
 #include "military/Army.h"
+#include "military/DiplomacyLists.h"
 #include "military/Navy.h"
 #include "military/PathFinder.h"
+#include "military/War.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Pop.h"
@@ -84,8 +86,14 @@ struct SScript {
         int pathLength = -1;
         int carrier = -1;
         bool fighting = false;
+        bool gone = false;
     };
     std::map<std::pair<int, int>, SSeen> seen;
+    // The day a watched unit was first logged fighting; -1: none yet.
+    int firstBattleDay = -1;
+    // The war points last logged per war id: ours against our enemies, and
+    // theirs against us.
+    std::map<int, std::pair<int, int>> points;
     EventReceiver frontEnd;
     EventReceiver session;
 };
@@ -380,6 +388,107 @@ void FerryPass(SScript& sc) {
     OrderMove(*army, shore);
 }
 
+// The nearest province, in land steps through provinces the army may enter
+// (neighbours in adjacency order), that holds an army of a country at war
+// with the army's owner; 0 when none lies within the steps.
+int NearestEnemyArmy(const CArmy& army, int steps) {
+    const CCountry* owner = army.owner;
+    if (!owner) return 0;
+    auto enemyThere = [&](const CProvince& p) {
+        bool found = false;
+        for (int i = 0; i < kCountryCount && !found; ++i) {
+            const CCountry* other = GetCountryByIndex(i);
+            if (other && other != owner && owner->IsAtWarWith(i))
+                for (const CUnit* u : other->units)
+                    if (u->AsArmy() && u->province == p.number) found = true;
+        }
+        return found;
+    };
+    std::set<int> reached{army.province};
+    std::vector<int> frontier{army.province};
+    for (int d = 1; d <= steps && !frontier.empty(); ++d) {
+        std::vector<int> next;
+        for (int id : frontier) {
+            const CProvince* p = FindProvince(id);
+            for (int k = 0; p && k < p->GetAdjacencyCount(); ++k) {
+                const int n = p->GetAdjacency(k).neighbour;
+                const CProvince* q = FindProvince(n);
+                if (!q || q->IsWater() || reached.count(n) || !army.CanEnter(n)) continue;
+                if (enemyThere(*q)) return n;
+                reached.insert(n);
+                next.push_back(n);
+            }
+        }
+        frontier.swap(next);
+    }
+    return 0;
+}
+
+// The country's first fleet, or null.
+CNavy* FirstFleetOf(const CCountry* c) {
+    if (!c) return nullptr;
+    for (CUnit* u : c->units)
+        if (CNavy* f = u->AsNavy(); f && f->province) return f;
+    return nullptr;
+}
+
+// The sea zone a fleet lies in or, in port, the one before its port.
+int SeaZoneOf(const CNavy& fleet) {
+    const CProvince* p = fleet.GetProvince();
+    if (!p) return 0;
+    return p->IsWater() ? p->number : p->portSeaZone;
+}
+
+void StartAttack(SScript& sc, const CNetSession& s, const CCountry* own) {
+    if (!own) return;
+    // The first army with an enemy army within reach.
+    CArmy* army = nullptr;
+    int target = 0;
+    for (CUnit* u : own->units) {
+        CArmy* a = u->AsArmy();
+        if (!a || !a->province || a->carrier) continue;
+        if ((target = NearestEnemyArmy(*a, 12)) != 0) {
+            army = a;
+            break;
+        }
+    }
+    if (army) {
+        NetScriptLog("attack " + std::to_string(army->GetId().id) + " " + std::to_string(army->province) + " " +
+                     std::to_string(target));
+        Watch(sc, *army);
+        OrderMove(*army, target);
+    } else {
+        NetScriptLog("no attack");
+    }
+    // The enemy player's fleet is met where its own sortie takes it.
+    const CNavy* enemy = nullptr;
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers && !enemy; ++i) {
+        const CCountry* c = GetCountryByIndex(s.players[i].country);
+        if (c && own && c != own && own->IsAtWarWith(c->GetIndex())) enemy = FirstFleetOf(c);
+    }
+    CNavy* fleet = FirstFleetOf(own);
+    const int zone = enemy ? SeaZoneOf(*enemy) : 0;
+    if (!fleet || !zone) {
+        NetScriptLog("no fleet attack");
+        return;
+    }
+    NetScriptLog("attack fleet " + std::to_string(fleet->GetId().id) + " " + std::to_string(zone));
+    Watch(sc, *fleet);
+    OrderMove(*fleet, zone);
+}
+
+void StartSortie(SScript& sc, const CCountry* own) {
+    CNavy* fleet = FirstFleetOf(own);
+    const int zone = fleet ? SeaZoneOf(*fleet) : 0;
+    if (!zone || zone == fleet->province) {
+        NetScriptLog("no sortie");
+        return;
+    }
+    NetScriptLog("sortie " + std::to_string(fleet->GetId().id) + " " + std::to_string(zone));
+    Watch(sc, *fleet);
+    OrderMove(*fleet, zone);
+}
+
 // Once the game timer runs: the orders the options ask for.
 void PlaceOrders(SScript& sc, const CNetSession& s) {
     sc.ordered = true;
@@ -389,6 +498,8 @@ void PlaceOrders(SScript& sc, const CNetSession& s) {
         if (const CCountry* c = GetCountryByIndex(s.players[i].country))
             for (const CUnit* u : c->units) Watch(sc, *u);
     if (sc.options.ferry) StartFerry(sc, GetCountryByIndex(own));
+    if (sc.options.attack) StartAttack(sc, s, GetCountryByIndex(own));
+    if (sc.options.sortie) StartSortie(sc, GetCountryByIndex(own));
     if (sc.options.march > 0) {
         CArmy* army = FirstArmyOf(GetCountryByIndex(own));
         const int target = army ? ProvinceStepsAway(*army, sc.options.march) : 0;
@@ -424,7 +535,11 @@ void LogMoves(SScript& sc) {
     for (auto& [key, seen] : sc.seen) {
         const int id = key.second;
         const CUnit* unit = dynamic_cast<const CUnit*>(CIdTable::FindById(CObjectId(int16_t(key.first), id)));
-        if (!unit) continue;
+        if (!unit) {
+            if (seen.province >= 0 && !seen.gone) NetScriptLog("gone " + std::to_string(id));
+            seen.gone = true;
+            continue;
+        }
         const CArmy* army = unit->AsArmy();
         const int carrier = army && army->carrier ? army->carrier->GetId().id : -1;
         const int arrival = unit->path.IsEmpty() ? 0 : unit->legArrival.DayCount();
@@ -432,11 +547,32 @@ void LogMoves(SScript& sc) {
         if (unit->province == seen.province && arrival == seen.legArrival && unit->path.GetCount() == seen.pathLength &&
             carrier == seen.carrier && fighting == seen.fighting)
             continue;
-        seen = {unit->province, arrival, unit->path.GetCount(), carrier, fighting};
+        seen = {unit->province, arrival, unit->path.GetCount(), carrier, fighting, false};
+        if (fighting && sc.firstBattleDay < 0) sc.firstBattleDay = DaysSinceTimer();
         NetScriptLog(std::string(army ? "unit " : "fleet ") + std::to_string(id) + " in " +
                      std::to_string(unit->province) + " path " + std::to_string(unit->path.GetCount()) + " leg " +
                      std::to_string(arrival) + (carrier >= 0 ? " on " + std::to_string(carrier) : "") +
                      (unit->pendingArrival ? " scheduled" : "") + (fighting ? " battle" : ""));
+    }
+}
+
+// The war points of every war the player's country fights, whenever they
+// change: "points WAR OURS THEIRS", ours the sum of its points against every
+// enemy, theirs the sum of every enemy's points against it.
+void LogPoints(SScript& sc, int own) {
+    for (CWar* war : WorldWars()) {
+        if (!war || !war->IsParticipant(own)) continue;
+        int ours = 0, theirs = 0;
+        for (int e = 0; e < kWarCountries; ++e) {
+            if (e == own || !war->IsParticipant(e) || war->SideOf(e) == war->SideOf(own)) continue;
+            ours += war->SideRecord(own).points[e];
+            theirs += war->SideRecord(e).points[own];
+        }
+        const int id = war->GetId().id;
+        auto known = sc.points.find(id);
+        if (known != sc.points.end() && known->second == std::make_pair(ours, theirs)) continue;
+        sc.points[id] = {ours, theirs};
+        NetScriptLog("points " + std::to_string(id) + " " + std::to_string(ours) + " " + std::to_string(theirs));
     }
 }
 
@@ -581,11 +717,15 @@ void NetScriptPass() {
     if (sc.timerStarted && !sc.ordered && g_pGame) PlaceOrders(sc, *s);
     if (sc.timerStarted) FerryPass(sc);
     if (sc.timerStarted) LogMoves(sc);
+    if (sc.timerStarted && s->localIndex >= 0 && s->localIndex < CNetSession::kMaxPlayers)
+        LogPoints(sc, s->players[s->localIndex].country);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock and sends the save word once.
-    if (sc.timerStarted && s->host && sc.options.saveAtDay >= 0 && !sc.saveAsked &&
-        DaysSinceTimer() >= sc.options.saveAtDay) {
+    const bool saveDay = sc.options.saveAtDay >= 0 && DaysSinceTimer() >= sc.options.saveAtDay;
+    const bool saveInBattle = sc.options.saveInBattle >= 0 && sc.firstBattleDay >= 0 &&
+                              DaysSinceTimer() >= sc.firstBattleDay + sc.options.saveInBattle;
+    if (sc.timerStarted && s->host && (saveDay || saveInBattle) && !sc.saveAsked) {
         sc.saveAsked = true;
         if (CGameClock* clock = GetGameClock()) clock->SetRunning(false);
         QueueBroadcastEvent(new CChatEvent(kSaveWord, s->localIndex, kGameId));

@@ -31,6 +31,17 @@ struct SNetScriptOptions {
     // its port into the sea zone, and once there the army lands on another
     // shore of it (another land mass where it may enter one).
     bool ferry = false;
+    // Once the timer runs: the player's first army with an army of a
+    // country at war with it within 12 land steps marches on the nearest
+    // such army, and the player's first fleet sails into the sea zone where
+    // the first fleet of an enemy player lies or before its port.
+    bool attack = false;
+    // Once the timer runs: the player's first fleet sails out of its port
+    // into the sea zone before it, and waits there.
+    bool sortie = false;
+    // Host: once a watched unit has fought this many game days, the clock
+    // stops and every machine saves as with saveAtDay; -1: never.
+    int saveInBattle = -1;
     int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
     // Player orders, each "DAY WORD VALUES...", given once DAY game days have
     // passed since the game timer started (see RunOrder in NetScript.cpp).

@@ -163,7 +163,12 @@ int OnBrigadeTypeEffect(CCountry& c, CZUEvent* m) {
 }
 
 int OnGainUnitModel(CCountry& c, CZUEvent* m) {
-    c.AddUnitModel(m->GetInt(kField + 4), m->GetInt(kField));
+    // Only a model the unit type has: the country's list is saved, and a
+    // save naming a model the type lacks is refused when it is read.
+    const int type = m->GetInt(kField + 4), model = m->GetInt(kField);
+    if (type < 0 || type >= kDivisionTypeSlots || model < 0 || model >= WorldUnitModels().GetModelCount(type))
+        return kEventTaken;
+    c.AddUnitModel(type, model);
     return kEventTaken;
 }
 

@@ -135,7 +135,9 @@ void CreatePeaceTreaty(int owner, int x) {
 
 CFieldDescriptor* CTreaty::Write() const {
     milio::BlockWriter w;
-    w.Id(KW_id, GetId());
+    // A treaty made in the game has no id (every machine makes it alike);
+    // it takes its read id when the save is loaded.
+    if (!GetId().IsNull()) w.Id(KW_id, GetId());
     w.Keyword(KW_type, TreatyKindToToken(kind));
     w.Tag(KW_country, firstCountry);
     w.Tag(KW_country, secondCountry);

@@ -8,6 +8,8 @@
 #include "military/Division.h"
 #include "military/Navy.h"
 #include "military/UnitModel.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -230,14 +232,33 @@ TEST_F(EffectUnitHandlersTest, NavalAndLandKindsStayWithTheirFamily) {
 }
 
 TEST_F(EffectUnitHandlersTest, ModelsAndAllowedTypes) {
+    // Infantry has four models, 0 to 3.
+    halbrent::test::TempDir dir;
+    dir.write("db/units/infantry.txt", "model = { maxspeed = 4 }\nmodel = { maxspeed = 5 }\n"
+                                       "model = { maxspeed = 6 }\nmodel = { maxspeed = 7 }\n");
+    platform::setGameFolder(dir.path());
+    WorldUnitModels().Clear();
+    ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\infantry.txt", 0, false));
     CCatalogueEvent model = Message(419, *a);
     model.SetInt(20, 3);
     model.SetInt(24, 0);
-    const int models = a->modelLists[0].GetCount();
+    a->modelLists[0].RemoveAll();
+    a->modelLists[1].RemoveAll();
     a->HandleEvent(&model);
     a->HandleEvent(&model);
-    EXPECT_EQ(a->modelLists[0].GetCount(), models + (a->modelLists[0].Contains(3) ? 1 : 0));
+    EXPECT_EQ(a->modelLists[0].GetCount(), 1);
     EXPECT_TRUE(a->modelLists[0].Contains(3));
+    // A model the type lacks, and a type that lacks models, are refused: a
+    // save naming them could not be read again.
+    for (const auto& [number, type] : {std::pair{4, 0}, {-1, 0}, {0, 1}, {0, 25}}) {
+        model.SetInt(20, number);
+        model.SetInt(24, type);
+        a->HandleEvent(&model);
+    }
+    EXPECT_EQ(a->modelLists[0].GetCount(), 1);
+    EXPECT_TRUE(a->modelLists[1].IsEmpty());
+    WorldUnitModels().Clear();
+    platform::setGameFolder({});
 
     CCatalogueEvent allow = Message(420, *a);
     allow.SetInt(20, 12);

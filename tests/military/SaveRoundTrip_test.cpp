@@ -115,6 +115,22 @@ TEST_F(SaveRoundTrip, AllianceKeepsMembersInOrderAndDates) {
     EXPECT_EQ(plainLoaded.defensive, 0);
 }
 
+// A treaty made in the game has no id: it is written without one and takes
+// a read id when loaded, with no complaint about the file.
+TEST_F(SaveRoundTrip, ATreatyMadeInTheGameIsWrittenWithoutAnId) {
+    CTreaty made;
+    made.Init(TREATY_PEACE);
+    made.firstCountry = 2;
+    made.secondCountry = 6;
+    std::string text;
+    CTreaty loaded;
+    ASSERT_EQ(WriteThenRead(KW_treaty, made.Write(), [&](CParser* p) { return loaded.Read(p); }, &text), 0);
+    EXPECT_EQ(text.find("id ="), std::string::npos) << text;
+    EXPECT_FALSE(loaded.GetId().IsNull());
+    EXPECT_EQ(loaded.firstCountry, 2);
+    EXPECT_EQ(loaded.secondCountry, 6);
+}
+
 TEST_F(SaveRoundTrip, TreatyOfEveryKind) {
     for (int kind = 0; kind < kTreatyKindCount; ++kind) {
         CTreaty saved;

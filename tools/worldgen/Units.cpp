@@ -61,8 +61,11 @@ std::string Model(const UnitFile& f, int k, int m, bool extra) {
         s += "    fire_attack = " + Num(2.5 * g) + "\n";
         s += "    transportweight = " + Num(extra ? 2.0 : 10.0) + "\n";
     } else {
-        s += "    detection = " + Num(1.0 + m) + "\n";
-        s += "    visibility = " + Num(5.0 - 0.5 * m) + "\n";
+        // Two ships that meet see each other one time in four to six
+        // (detection x visibility in thousandths), so fleets at war that
+        // share a sea zone soon fight.
+        s += "    detection = " + Num(4.0 + m) + "\n";
+        s += "    visibility = " + Num(40.0 - 4.0 * m) + "\n";
         s += "    defence = " + Num(3.0 * g) + "\n";
         s += "    gun_attack = " + Num(4.0 * g) + "\n";
         s += "    torpedo_attack = " + Num(k % 3 == 0 ? 2.0 * g : 0.0) + "\n";

@@ -1,0 +1,238 @@
+// Two real game processes on loopback on the full generated world, playing
+// two sides of the scenario's wars: the client's army marches on the nearest
+// enemy army, or its fleet on the host's fleet, which has sailed out of port
+// to meet it. The battles are fought on the host, a round a day; a side
+// leaves each, and the battle points raise the war's scores on both
+// machines. A save made while a battle is fought, loaded on two machines
+// again, goes on with the same battle. Host and client write the same saves.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameProcesses.h"
+#include "support/NetTestSupport.h"
+
+using halbrent::test::GameProcess;
+
+namespace {
+
+// The sides that meet: on land the third landed country (index 3) and the
+// enemy of the scenario's war next to it (index 6); at sea two countries of
+// the scenario's great war that both hold a fleet (11 and 15).
+constexpr const char* kLandAttacker = "3";
+constexpr const char* kLandDefender = "6";
+constexpr const char* kSeaAttacker = "11";
+constexpr const char* kSeaDefender = "15";
+
+uint32_t TestTag() {
+    const auto id = halbrent::test::UniqueAppId();
+    return (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 11;
+}
+
+std::vector<std::string> Common(uint16_t discovery, uint32_t tag, const std::string& game,
+                                std::vector<std::string> more) {
+    std::vector<std::string> args = {"--frames", "9000", "--game", game, "--discovery-port",
+                                     std::to_string(discovery), "--keepalive", "30000", "--net-tag",
+                                     std::to_string(tag), "--game-speed", "7", "--save", "end.zug"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::string ReadFile(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The lines of a unit ("unit ID ..." or "fleet ID ..."), and whether one of
+// them shows it fighting.
+std::vector<std::string> UnitLines(const GameProcess& p, const std::string& kind, const std::string& id) {
+    return p.matching("^" + kind + " " + id + " ");
+}
+bool Fought(const GameProcess& p, const std::string& kind, const std::string& id) {
+    for (const std::string& line : UnitLines(p, kind, id))
+        if (line.ends_with(" battle")) return true;
+    return false;
+}
+
+// What the battles did to every watched unit, the same on both machines:
+// per unit, the provinces it stood in and whether it fought there, each once
+// in a row, and whether it is gone. A machine logs an order's path on the
+// pass it arrives, so the path lengths are left out.
+std::map<std::string, std::vector<std::string>> BattleStory(const GameProcess& p) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const std::string& line : p.matching("^(unit|fleet|gone) ")) {
+        const std::vector<std::string> w = Words(line);
+        if (w.size() < 2) continue;
+        std::string kept = "gone";
+        if (w[0] != "gone") {
+            kept = "in " + w[3];
+            for (size_t i = 4; i < w.size(); ++i)
+                if (w[i] == "on" && i + 1 < w.size()) kept += " on " + w[i + 1];
+            if (line.ends_with(" battle")) kept += " battle";
+        }
+        // Armies and fleets are numbered apart; a unit gone is logged by number.
+        std::vector<std::string>& story = out[w[0] == "gone" ? "gone " + w[1] : w[0] + " " + w[1]];
+        if (story.empty() || story.back() != kept) story.push_back(kept);
+    }
+    return out;
+}
+
+// Whether some war's points, as a machine logged them, were above 0.
+bool PointsRose(const GameProcess& p) {
+    for (const std::string& line : p.matching("^points ")) {
+        const std::vector<std::string> w = Words(line);
+        if (w.size() == 4 && std::stoi(w[2]) + std::stoi(w[3]) > 0) return true;
+    }
+    return false;
+}
+
+class BattleProcesses : public ::testing::Test {
+protected:
+    static std::filesystem::path World() { return halbrent::test::sampleWorld(); }
+    // Runs host and client until the host's save word; false when either
+    // failed.
+    bool Run(GameProcess& host, GameProcess& client, const std::string& game, const char* hostCountry,
+             const char* clientCountry, std::vector<std::string> hostMore, std::vector<std::string> clientMore) {
+        const uint32_t tag = TestTag() + runs++;
+        std::vector<std::string> h = {"--host", "Room", "--name", "Hosta", "--players", "2", "--country", hostCountry};
+        h.insert(h.end(), hostMore.begin(), hostMore.end());
+        std::vector<std::string> c = {"--join", "127.0.0.1", "--name", "Anna", "--country", clientCountry};
+        c.insert(c.end(), clientMore.begin(), clientMore.end());
+        if (!host.start(HALBRENT_PROGRAM, Common(discovery, tag, game, h))) return false;
+        if (!host.waitFor("^hosting ")) return false;
+        if (!client.start(HALBRENT_PROGRAM, Common(discovery, tag, game, c))) return false;
+        return host.waitFor("^saved ", 300000) && client.waitFor("^saved ", 60000);
+    }
+
+    // The unit the client sent fought; every battle that a watched unit
+    // fought before the save ended with a side leaving the province (a unit
+    // that fought is gone or, last seen, out of battle) unless the unit is
+    // fighting at the save; the war points rose; both machines saw every
+    // unit go the same way and wrote the same save. Prints what happened.
+    void CheckBattles(const GameProcess& host, const GameProcess& client, const std::string& kind,
+                      const std::string& id) {
+        EXPECT_TRUE(Fought(client, kind, id)) << client.dump();
+        EXPECT_TRUE(Fought(host, kind, id)) << host.dump();
+        bool ended = false;
+        for (const std::string& k : {std::string("unit"), std::string("fleet")}) {
+            std::set<std::string> fought;
+            for (const std::string& line : host.matching("^" + k + " [0-9]+ .* battle$")) fought.insert(Words(line)[1]);
+            for (const std::string& u : fought) {
+                const std::vector<std::string> lines = UnitLines(host, k, u);
+                if (!host.matching("^gone " + u + "$").empty()) {
+                    ended = true;
+                    continue;
+                }
+                // Out of battle again after fighting: a battle ended.
+                for (size_t i = 1; i < lines.size(); ++i)
+                    if (lines[i - 1].ends_with(" battle") && !lines[i].ends_with(" battle")) ended = true;
+            }
+        }
+        EXPECT_TRUE(ended) << host.dump();
+        EXPECT_TRUE(PointsRose(client)) << client.dump();
+        EXPECT_TRUE(PointsRose(host)) << host.dump();
+
+        const auto story = BattleStory(host);
+        EXPECT_EQ(story, BattleStory(client));
+        for (const auto& [unit, places] : story) {
+            std::string line = unit + ":";
+            for (const std::string& place : places) line += " | " + place;
+            std::printf("%s\n", line.c_str());
+        }
+        for (const std::string& line : client.matching("^points "))
+            std::printf("attacker's %s\n", line.c_str());
+        EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
+    }
+
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    int runs = 0;
+};
+
+// The client's army marches on an enemy army of the scenario's war: the
+// battle runs on the host, a side leaves it, the war points rise, and both
+// machines saw the same and end in the same save.
+TEST_F(BattleProcesses, ArmiesOfTheScenarioWarFightOnTheHostAndBothMachinesAgree) {
+    GameProcess host("host", World()), client("client", World());
+    ASSERT_TRUE(Run(host, client, "scenarios/1836", kLandDefender, kLandAttacker, {"--save-at-day", "300"},
+                    {"--attack"}))
+        << host.dump() << client.dump();
+    const std::vector<std::string> attack = client.matching("^attack [0-9]+ ");
+    ASSERT_EQ(attack.size(), 1u) << client.dump();
+    CheckBattles(host, client, "unit", Words(attack[0])[1]);
+}
+
+// The client's fleet sails on the host's, which has left port: the two
+// fight at sea.
+TEST_F(BattleProcesses, FleetsOfTheScenarioWarFightAtSeaOnTheHostAndBothMachinesAgree) {
+    GameProcess host("host", World()), client("client", World());
+    ASSERT_TRUE(Run(host, client, "scenarios/1836", kSeaDefender, kSeaAttacker, {"--sortie", "--save-at-day", "150"},
+                    {"--attack"}))
+        << host.dump() << client.dump();
+    ASSERT_EQ(host.matching("^sortie ").size(), 1u) << host.dump();
+    const std::vector<std::string> attack = client.matching("^attack fleet ");
+    ASSERT_EQ(attack.size(), 1u) << client.dump();
+    const std::vector<std::string> sortie = Words(host.matching("^sortie ")[0]);
+    // The battle is fought in a sea zone.
+    EXPECT_EQ(Words(attack[0])[3], sortie[2]);
+    CheckBattles(host, client, "fleet", Words(attack[0])[2]);
+}
+
+// A save made while the client's army fights, loaded on two machines again:
+// the battle is restored on both and goes on to its end on the host's days.
+TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
+    std::string saved;
+    std::vector<std::string> fighting; // "unit ID" / "fleet ID" in battle at the save
+    {
+        GameProcess host("host", World()), client("client", World());
+        ASSERT_TRUE(Run(host, client, "scenarios/1836", kLandDefender, kLandAttacker, {"--save-in-battle", "1"},
+                        {"--attack"}))
+            << host.dump() << client.dump();
+        for (const auto& [unit, places] : BattleStory(client))
+            if (places.back().ends_with(" battle")) fighting.push_back(unit);
+        ASSERT_FALSE(fighting.empty()) << "saved out of battle\n" << client.dump();
+        saved = ReadFile(host.folder() / "end.zug");
+        ASSERT_NE(saved.find("combat"), std::string::npos);
+        ASSERT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
+    }
+
+    GameProcess host("host2", World()), client("client2", World());
+    for (const GameProcess* p : {&host, &client}) {
+        std::ofstream out(p->folder() / "inbattle.zug", std::ios::binary);
+        out << saved;
+    }
+    // Every player's units are watched again; nobody gives an order.
+    ASSERT_TRUE(Run(host, client, "inbattle", kLandDefender, kLandAttacker, {"--save-at-day", "60"}, {}))
+        << host.dump() << client.dump();
+    for (const GameProcess* p : {&host, &client})
+        EXPECT_EQ(ReadFile(p->folder() / "out.txt").find("error"), std::string::npos)
+            << ReadFile(p->folder() / "out.txt");
+
+    // Each unit that fought at the save is in its battle from the first day
+    // on both machines, and the battle ends: the unit is gone or out of it.
+    const auto story = BattleStory(host);
+    EXPECT_EQ(story, BattleStory(client));
+    for (const std::string& unit : fighting) {
+        const auto it = story.find(unit);
+        ASSERT_NE(it, story.end()) << unit << "\n" << host.dump();
+        EXPECT_TRUE(it->second.front().ends_with(" battle")) << unit << "\n" << host.dump();
+        const bool gone = story.count("gone " + Words(unit)[1]) != 0;
+        EXPECT_TRUE(gone || !it->second.back().ends_with(" battle")) << unit << "\n" << host.dump();
+    }
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
+}
+
+} // namespace
