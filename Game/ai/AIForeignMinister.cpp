@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ai/AIAdmiral.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIDiplomacyQueries.h"
 #include "ai/AIPrefs.h"
@@ -101,6 +102,7 @@ int CAIForeignMinister::OccupiedShare(const CCountry& country, bool onlyHome, bo
 // Answers
 
 bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* s = CountryAt(sender);
@@ -183,6 +185,7 @@ bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
 }
 
 bool CAIForeignMinister::WantsAllianceWith(int t) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     const int u = us.GetIndex();
     RefreshRanks();
@@ -245,6 +248,7 @@ bool CAIForeignMinister::WantsAllianceWith(int t) {
 }
 
 bool CAIForeignMinister::DecideHonourAlliance(const CAlliance* alliance, const CWar* war, int x) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     const int u = us.GetIndex();
     if (!alliance || !war) return false;
@@ -267,6 +271,7 @@ bool CAIForeignMinister::DecideHonourAlliance(const CAlliance* alliance, const C
 }
 
 bool CAIForeignMinister::DecideHonourGuarantee(int guaranteed, int aggressor) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* g = CountryAt(guaranteed);
     CCountry* a = CountryAt(aggressor);
@@ -286,6 +291,7 @@ bool CAIForeignMinister::DecideHonourGuarantee(int guaranteed, int aggressor) {
 }
 
 bool CAIForeignMinister::DecideRequest(int t) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     if (Folds(c)) return true;
@@ -300,6 +306,7 @@ bool CAIForeignMinister::DecideRequest(int t) {
 }
 
 bool CAIForeignMinister::DecideByStrength(int t) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     if (Folds(c)) return true;
@@ -311,6 +318,7 @@ bool CAIForeignMinister::DecideByStrength(int t) {
 }
 
 bool CAIForeignMinister::DecideTradeOffer(const SDiplomaticAction& a) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* c = CountryAt(a.sender);
     if (!c) return false;
