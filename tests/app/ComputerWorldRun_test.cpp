@@ -1,9 +1,10 @@
 // Ten game years of the full-size generated world with every country run by
-// the computer and no computer military, headless, twice from the same seed:
-// the world's values stay within their bounds every game month, the economy
-// visibly works (building, colonising, reforming, converting, borrowing and
-// trading), and the two saves are byte-identical. One test: the long runs
-// are made once.
+// the computer, its military and diplomacy included, headless, twice from
+// the same seed: the world's values stay within their bounds every game
+// month, the economy visibly works (building, colonising, reforming,
+// converting, borrowing and trading), the opponents go to war and make
+// peace, a table per game year shows what they did, and the two saves are
+// byte-identical. One test: the long runs are made once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,7 +32,7 @@
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/DiplomaticAction.h"
-#include "military/PeaceOffer.h"
+#include "military/Division.h"
 #include "military/Relation.h"
 #include "military/Treaty.h"
 #include "military/Unit.h"
@@ -269,7 +270,6 @@ struct SWarAndPeaceWatch {
         kAlliancesMade,
         kAlliancesLeft,
         kPeaceTreaties,
-        kPeaceOffers,
         kBattles,
         kOwnerChanges,
         kUnitsBuilt,
@@ -279,6 +279,7 @@ struct SWarAndPeaceWatch {
         kAccessAsked,
         kAllianceOffers,
         kWarDeclarations,
+        kInfluence,
         kOtherRequests,
         kBlockadePlans,
         kFleetsHunting,
@@ -296,16 +297,16 @@ struct SWarAndPeaceWatch {
                                                         "alliances made",
                                                         "alliance members left",
                                                         "peace treaties",
-                                                        "peace offers made",
                                                         "battles",
                                                         "provinces changing owner",
-                                                        "units built",
+                                                        "divisions and ships built",
                                                         "guarantees given",
                                                         "access granted",
                                                         "trade offers",
                                                         "access asked",
                                                         "alliance offers",
                                                         "war declarations",
+                                                        "influence",
                                                         "other requests",
                                                         "defence blockades started",
                                                         "fleets hunting",
@@ -320,7 +321,7 @@ struct SWarAndPeaceWatch {
     std::vector<Year> years;
 
     bool started = false;
-    std::set<uint64_t> wars, treaties, offers, blockades;
+    std::set<uint64_t> wars, treaties, blockades, divisions;
     std::map<uint64_t, std::set<int>> alliances;
     std::vector<int> owners = std::vector<int>(kProvinceLastId + 1, -1);
     std::vector<char> battle = std::vector<char>(kProvinceLastId + 1, 0);
@@ -394,12 +395,6 @@ struct SWarAndPeaceWatch {
         for (uint64_t k : nowTreaties)
             count(kPeaceTreaties, !treaties.count(k));
         treaties = std::move(nowTreaties);
-        std::set<uint64_t> nowOffers;
-        for (const CPeaceOffer* o : WorldPeaceOffers())
-            nowOffers.insert(Key(o->GetId()));
-        for (uint64_t k : nowOffers)
-            count(kPeaceOffers, !offers.count(k));
-        offers = std::move(nowOffers);
 
         for (int id = 1; id <= kProvinceLastId; ++id) {
             const CProvince* p = FindProvince(id);
@@ -445,8 +440,14 @@ struct SWarAndPeaceWatch {
                 m.fleet = u->IsNavy();
                 const uint64_t k = Key(u->GetId());
                 auto was = units.find(k);
+                // New divisions of a country's own units: unit records
+                // alone come and go as the Admirals make base fleets and
+                // the armies split and merge.
+                if (!m.rebel)
+                    for (const CDivision* d : u->divisions)
+                        if (d && divisions.insert(Key(d->GetId())).second) count(kUnitsBuilt);
                 if (was == units.end()) {
-                    count(m.rebel ? kRebelsRising : kUnitsBuilt);
+                    if (m.rebel) count(kRebelsRising);
                 } else {
                     const SUnitMark& w = was->second;
                     if (m.rebel && m.province != w.province && m.province) count(kRebelsMarching);
