@@ -7,6 +7,7 @@
 // byte-identical. One test: the long runs are made once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -295,8 +296,8 @@ struct SWarAndPeaceWatch {
     static constexpr const char* kNames[kHappenings] = {"wars begun",
                                                         "wars ended",
                                                         "alliances made",
-                                                        "alliance members left",
-                                                        "peace treaties",
+                                                        "alliance memberships ended",
+                                                        "peace treaties (country pairs)",
                                                         "battles",
                                                         "provinces changing owner",
                                                         "divisions and ships built",
@@ -321,7 +322,7 @@ struct SWarAndPeaceWatch {
     std::vector<Year> years;
 
     bool started = false;
-    std::set<uint64_t> wars, treaties, blockades, divisions;
+    std::set<uint64_t> wars, blockades, divisions;
     std::map<uint64_t, std::set<int>> alliances;
     std::vector<int> owners = std::vector<int>(kProvinceLastId + 1, -1);
     std::vector<char> battle = std::vector<char>(kProvinceLastId + 1, 0);
@@ -333,6 +334,7 @@ struct SWarAndPeaceWatch {
     std::vector<int> guaranteed = std::vector<int>(kCountryCount * kCountryCount, 0);
     std::vector<char> access = std::vector<char>(kCountryCount * kCountryCount, 0);
     std::vector<int> sendDates = std::vector<int>(kCountryCount * kCountryCount, 0);
+    std::vector<int> peaceDates = std::vector<int>(kCountryCount * kCountryCount, 0);
 
     long& Count(Happening h) { return years.back()[h]; }
     long Total(Happening h) const {
@@ -389,12 +391,19 @@ struct SWarAndPeaceWatch {
         }
         alliances = std::move(nowAlliances);
 
-        std::set<uint64_t> nowTreaties;
-        for (const CTreaty* t : WorldTreaties())
-            if (t->kind == TREATY_PEACE) nowTreaties.insert(Key(t->GetId()));
-        for (uint64_t k : nowTreaties)
-            count(kPeaceTreaties, !treaties.count(k));
-        treaties = std::move(nowTreaties);
+        // A peace treaty stamps both countries' war dates toward each other
+        // (the treaty record itself is made only once per pair).
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            for (int j = i + 1; j < kCountryCount; ++j) {
+                const size_t at = size_t(i) * kCountryCount + size_t(j);
+                const CCountry* d = GetCountryByIndex(j);
+                const int made =
+                    std::max(c ? c->warDates[j].DayCount() : 0, d ? d->warDates[i].DayCount() : 0);
+                if (made > peaceDates[at]) count(kPeaceTreaties);
+                peaceDates[at] = made;
+            }
+        }
 
         for (int id = 1; id <= kProvinceLastId; ++id) {
             const CProvince* p = FindProvince(id);
@@ -501,6 +510,7 @@ struct SWarAndPeaceWatch {
                 access[at] = a;
                 const int sent = c ? c->diplomaticDates[j].DayCount() : 0;
                 if (sent > sendDates[at] && ministers[size_t(i)] &&
+                    ministers[size_t(i)]->GetBestScore() > 50.0f &&
                     ministers[size_t(i)]->GetChosenTarget() == j) {
                     switch (ministers[size_t(i)]->GetChosenAction()) {
                     case DIP_TRADE:
