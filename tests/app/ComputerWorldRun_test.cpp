@@ -335,6 +335,7 @@ struct SWarAndPeaceWatch {
     std::vector<char> access = std::vector<char>(kCountryCount * kCountryCount, 0);
     std::vector<int> sendDates = std::vector<int>(kCountryCount * kCountryCount, 0);
     std::vector<int> peaceDates = std::vector<int>(kCountryCount * kCountryCount, 0);
+    std::map<int, long> otherActions; // the other requests by diplomatic action
 
     long& Count(Happening h) { return years.back()[h]; }
     long Total(Happening h) const {
@@ -530,6 +531,7 @@ struct SWarAndPeaceWatch {
                         break;
                     default:
                         count(kOtherRequests);
+                        if (counting) ++otherActions[ministers[size_t(i)]->GetChosenAction()];
                         break;
                     }
                 }
@@ -549,6 +551,10 @@ struct SWarAndPeaceWatch {
                 std::printf("%6ld", y[size_t(h)]);
             std::printf("%7ld\n", Total(Happening(h)));
         }
+        std::printf("other requests by diplomatic action:");
+        for (const auto& [action, n] : otherActions)
+            std::printf(" %d: %ld", action, n);
+        std::printf("\n");
     }
 };
 
