@@ -529,6 +529,9 @@ struct SWarAndPeaceWatch {
                     case DIP_DECLARE_COLONIAL_WAR:
                         count(kWarDeclarations);
                         break;
+                    case DIP_INFLUENCE_NATION:
+                        count(kInfluence);
+                        break;
                     default:
                         count(kOtherRequests);
                         if (counting) ++otherActions[ministers[size_t(i)]->GetChosenAction()];
