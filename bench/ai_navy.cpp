@@ -1,12 +1,15 @@
 // The cost per game day of the computer's navies (the Admirals and their
-// blockade plans) and of the rebels on the full-size generated world: the
-// thread CPU time spent inside their steps per game day, and the whole day
-// with them and with their steps paused. A year at peace and a year of general war (every
+// blockade plans), of its diplomacy (the foreign ministers' passes with their
+// peace moves and expeditionary forces, and their answers) and of the rebels
+// on the full-size generated world: the thread CPU time spent inside their
+// steps per game day, and the whole day with them and with the naval and
+// rebel steps paused. A year at peace and a year of general war (every
 // computer country at war with its bordering neighbours of another parity),
 // averaged; the budget is 0.5 ms a day. HALBRENT_BENCH_DAYS sets the days of
 // each year (default 360).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,9 +29,8 @@
 
 namespace {
 
-
-// Thread CPU time spent inside the naval and rebel steps (nested steps
-// counted once).
+// Thread CPU time spent inside the naval, diplomatic and rebel steps (nested
+// steps counted once).
 double g_StepSeconds = 0.0;
 int g_Depth = 0;
 double g_Begin = 0.0;
@@ -37,22 +39,50 @@ double ThreadSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+long g_Steps = 0;
 void ObserveStep(bool begins) {
     if (begins) {
-        if (g_Depth++ == 0) g_Begin = ThreadSeconds();
+        if (g_Depth++ == 0) {
+            ++g_Steps;
+            g_Begin = ThreadSeconds();
+        }
     } else if (--g_Depth == 0) {
         g_StepSeconds += ThreadSeconds() - g_Begin;
     }
+}
+
+// What one timed step of nothing measures: the clock's own share, taken off
+// each step's figure (reading the thread clock is a system call).
+double EmptyStepSeconds() {
+    constexpr int kPairs = 20000;
+    const double before = g_StepSeconds;
+    const long steps = g_Steps;
+    for (int i = 0; i < kPairs; ++i) {
+        ObserveStep(true);
+        ObserveStep(false);
+    }
+    const double each = (g_StepSeconds - before) / kPairs;
+    g_StepSeconds = before;
+    g_Steps = steps;
+    return each;
 }
 
 double SecondsPerDay(bool navy, bool war, double* inside = nullptr) {
     NavalAndRebelStepsPaused() = !navy;
     g_StepSeconds = 0.0;
     g_Depth = 0;
+    g_Steps = 0;
     NavalStepObserverHook() = navy ? &ObserveStep : nullptr;
-    const SHeadlessRunResult run = RunBenchGame(navy ? "navy" : "nonavy", war ? &StartGeneralWarOnLoad : nullptr);
+    const SHeadlessRunResult run =
+        RunBenchGame(navy ? "navy" : "nonavy", war ? &StartGeneralWarOnLoad : nullptr);
     NavalStepObserverHook() = nullptr;
-    if (inside && run.days > 0) *inside = g_StepSeconds / static_cast<double>(run.days);
+    if (inside && run.days > 0) {
+        const double clock = EmptyStepSeconds();
+        const double days = static_cast<double>(run.days);
+        *inside = std::max(0.0, g_StepSeconds - clock * static_cast<double>(g_Steps)) / days;
+        std::printf("%.1f timed steps a game day; the clock's share of each, %.2f us, taken off\n",
+                    static_cast<double>(g_Steps) / days, 1e6 * clock);
+    }
     NavalAndRebelStepsPaused() = false;
     return SecondsPerGameDay(run);
 }
@@ -74,8 +104,10 @@ void BM_AdmiralsAndRebelsPerDay(benchmark::State& state) {
             // holds what their orders cost elsewhere, but wall time on a
             // loaded machine makes it noisy.
             const double ms = 1000.0 * inside;
-            std::printf("%s: %.3f ms a game day inside the Admirals, blockades and rebels; the whole day %.3f ms "
-                        "with them, %.3f with their steps paused\n",
+            std::printf("%s: %.3f ms a game day inside the Admirals, blockades, foreign ministers, "
+                        "peace, answers "
+                        "and rebels; the whole day %.3f ms with them, %.3f with the naval and "
+                        "rebel steps paused\n",
                         war ? "general war" : "peace", ms, 1000.0 * with, 1000.0 * without);
             sum += ms;
             ++years;
@@ -85,10 +117,15 @@ void BM_AdmiralsAndRebelsPerDay(benchmark::State& state) {
     }
     if (years > 0) {
         state.counters["ms_per_game_day"] = total / years;
-        std::printf("Admirals, blockades and rebels: %.3f ms a game day averaged over peace and war (budget 0.5)\n",
-                    total / years);
+        std::printf(
+            "Admirals, blockades, foreign ministers, peace, answers and rebels: %.3f ms a game day "
+            "averaged over peace and war (budget 0.5)\n",
+            total / years);
     }
 }
-BENCHMARK(BM_AdmiralsAndRebelsPerDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AdmiralsAndRebelsPerDay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace

@@ -17,7 +17,8 @@ class CNavy;
 // decide nothing (the benchmark measures their share of a game day with it).
 bool& NavalAndRebelStepsPaused();
 // Called with true as an Admiral's run, a blockade plan's tick, the fleet
-// notice or the rebels' daily step begins and with false as it ends (empty
+// notice, the rebels' daily step, a foreign minister's pass (its peace moves
+// included) or one of its answers begins and with false as it ends (empty
 // unless a benchmark times them).
 using NavalStepObserver = void (*)(bool begins);
 NavalStepObserver& NavalStepObserverHook();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "ai/AIAdmiral.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIDiplomacyQueries.h"
 #include "ai/AIPrefs.h"
@@ -29,7 +31,8 @@
 using namespace fm;
 
 CAIForeignMinister::CAIForeignMinister(CAIAgent* parent) : CAISubAgent(parent) {
-    for (int& r : m_Ranks) r = kCountryCount;
+    for (int& r : m_Ranks)
+        r = kCountryCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -41,6 +44,14 @@ int CAIForeignMinister::FindWorstEnemy() {
     const CParty* ours = us.rulingPartyObject;
     int best = 0;
     int worst = 0;
+    // The owners of our national provinces, found in one walk.
+    std::vector<const CCountry*> holders;
+    for (int p : us.nationalProvinces) {
+        const CProvince* province = FindProvince(p);
+        if (province && province->owner &&
+            std::find(holders.begin(), holders.end(), province->owner) == holders.end())
+            holders.push_back(province->owner);
+    }
     for (int i = 0; i < kRebels; ++i) {
         const CCountry* c = CountryAt(i);
         if (!c) continue;
@@ -58,18 +69,14 @@ int CAIForeignMinister::FindWorstEnemy() {
             if (ours->religiousPolicy == kPolicyMoralism &&
                 (theirs->religiousPolicy == kPolicyAtheism || ours->religion != theirs->religion))
                 d += 25;
-            if (ours->religiousPolicy == kPolicyAtheism && theirs->religiousPolicy == kPolicyMoralism) d += 15;
+            if (ours->religiousPolicy == kPolicyAtheism &&
+                theirs->religiousPolicy == kPolicyMoralism)
+                d += 15;
         }
-        bool holdsOurs = false;
-        for (int p : us.nationalProvinces) {
-            const CProvince* province = FindProvince(p);
-            if (province && province->owner == c) {
-                holdsOurs = true;
-                break;
-            }
-        }
+        const bool holdsOurs = std::find(holders.begin(), holders.end(), c) != holders.end();
         if (holdsOurs) d += us.revanchism && c->IsGreatPower() ? 100 : 25;
-        if (prefs) d += prefs->GetCombatValue(i) + static_cast<int>(-prefs->GetBefriendValue(i) / 2.0f);
+        if (prefs)
+            d += prefs->GetCombatValue(i) + static_cast<int>(-prefs->GetBefriendValue(i) / 2.0f);
         if (d > best) {
             best = d;
             worst = i;
@@ -101,6 +108,7 @@ int CAIForeignMinister::OccupiedShare(const CCountry& country, bool onlyHome, bo
 // Answers
 
 bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* s = CountryAt(sender);
@@ -112,7 +120,8 @@ bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
 
     CList<int> alone;
     alone.AddTail(u);
-    int f = war->ComputeScore(u, offer->separateTo ? &alone : nullptr, offer->separateFrom ? sender : 0, false);
+    int f = war->ComputeScore(u, offer->separateTo ? &alone : nullptr,
+                              offer->separateFrom ? sender : 0, false);
     const int m = GetWarMorale(us);
     const CDate& today = GetCurrentDate();
     const int months = WholeMonths(war->startDate, today);
@@ -123,13 +132,15 @@ bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
     const bool borders = Borders(us, sender);
     const bool anyPrimitive = us.primitive || s->primitive;
 
-    if ((!war->colonial || anyPrimitive) && f > 0 && borders && s->landScore < 0.5f * us.landScore) {
+    if ((!war->colonial || anyPrimitive) && f > 0 && borders &&
+        s->landScore < 0.5f * us.landScore) {
         const int owned = s->ownedProvinces.GetCount();
         if (owned < 4) return false;
         if (s->primitive && (OccupiedShare(*s, true, false) > 75 || owned < 10)) return false;
     }
     if (us.controlledProvinces.GetCount() >= 1) {
-        if (((u == 141 && sender == 142) || (u == 142 && sender == 141)) && f >= -98 && f <= 98) return false;
+        if (((u == 141 && sender == 142) || (u == 142 && sender == 141)) && f >= -98 && f <= 98)
+            return false;
         if (u == 125 && us.primitive && f < 0) f = std::max(2 * f, -100);
         if (sender == 125 && s->primitive && f > 0) f = std::min(2 * f, 100);
     }
@@ -145,9 +156,12 @@ bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
     float c = 0.0f;
     if (offer->computedValue == 0 && !offer->annexation) {
         float k;
-        if (offer->separateFrom && !borders) k = 10.0f;
-        else if (!offer->separateTo || borders) k = 0.0f;
-        else k = 5.0f;
+        if (offer->separateFrom && !borders)
+            k = 10.0f;
+        else if (!offer->separateTo || borders)
+            k = 0.0f;
+        else
+            k = 5.0f;
         if (months > 12) k += borders ? dq * 2.5f : dq * 5.0f;
         c = k + 100.0f - static_cast<float>(m);
         if (ourLastTo && m_LastPeaceValue == 0.0f) c = 100.0f;
@@ -163,15 +177,16 @@ bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
         }
         const int big = RoundHalfEven(0.45f * l);
         const float gain = value - static_cast<float>(f);
-        c = 0.5f * static_cast<float>(100 - m) + (value < static_cast<float>(big) ? c0 : 4.0f * c0) +
-            (gain > 0.0f ? 2.0f * gain : gain);
+        c = 0.5f * static_cast<float>(100 - m) +
+            (value < static_cast<float>(big) ? c0 : 4.0f * c0) + (gain > 0.0f ? 2.0f * gain : gain);
         if (ourLastTo && m_LastPeaceDemanded && value >= m_LastPeaceValue) c = 100.0f;
         if (prefs) {
             int sum = 0, count = 0;
             for (const ProvinceValue& t : prefs->targets) {
                 const CProvince* p = FindProvince(t.province);
                 if (!p || p->owner != s) continue;
-                if (std::find(offer->provinces.begin(), offer->provinces.end(), t.province) != offer->provinces.end())
+                if (std::find(offer->provinces.begin(), offer->provinces.end(), t.province) !=
+                    offer->provinces.end())
                     continue;
                 sum += t.value;
                 ++count;
@@ -183,6 +198,7 @@ bool CAIForeignMinister::DecidePeace(int sender, const CPeaceOffer* offer) {
 }
 
 bool CAIForeignMinister::WantsAllianceWith(int t) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     const int u = us.GetIndex();
     RefreshRanks();
@@ -191,7 +207,8 @@ bool CAIForeignMinister::WantsAllianceWith(int t) {
     if (!c || t == u || t == kRebels || Allied(us, t) || AtWarWith(us, t)) return false;
     if (Folds(c)) return true;
     if (t == worst) return false;
-    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+    if ((SatelliteMaster(us) && SatelliteMaster(us) != t) ||
+        (DominionMaster(us) && DominionMaster(us) != t))
         return false;
 
     float e = 0.5f * RelationOf(us, t);
@@ -218,7 +235,8 @@ bool CAIForeignMinister::WantsAllianceWith(int t) {
         int counted = 0;
         for (int member : side->members) {
             if (Allied(us, member)) return false;
-            if (IsCountryIndex(member) && CalendarMonths(us.warDates[member], today) < 60) return false;
+            if (IsCountryIndex(member) && CalendarMonths(us.warDates[member], today) < 60)
+                return false;
             if (!InRealWarWith(us, member)) {
                 sum += EvaluateWar(member);
                 ++counted;
@@ -245,6 +263,7 @@ bool CAIForeignMinister::WantsAllianceWith(int t) {
 }
 
 bool CAIForeignMinister::DecideHonourAlliance(const CAlliance* alliance, const CWar* war, int x) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     const int u = us.GetIndex();
     if (!alliance || !war) return false;
@@ -260,13 +279,14 @@ bool CAIForeignMinister::DecideHonourAlliance(const CAlliance* alliance, const C
     const bool callerAttacks = war->attackers && war->attackers->IsMember(caller);
     const float theirs = enemy->SumAllianceStrength(caller, !callerAttacks, false, false);
     const float ours = us.SumAllianceStrength(x, callerAttacks, false, false);
-    float r = 20.0f * Ratio(theirs, ours, 100.0f) - 20.0f - 0.2f * RelationOf(us, caller) + 2.0f * Badboy(*k) -
-              2.0f * Badboy(*enemy);
+    float r = 20.0f * Ratio(theirs, ours, 100.0f) - 20.0f - 0.2f * RelationOf(us, caller) +
+              2.0f * Badboy(*k) - 2.0f * Badboy(*enemy);
     r = std::clamp(r, 5.0f, 90.0f);
     return !Draw(static_cast<int>(r));
 }
 
 bool CAIForeignMinister::DecideHonourGuarantee(int guaranteed, int aggressor) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* g = CountryAt(guaranteed);
     CCountry* a = CountryAt(aggressor);
@@ -286,12 +306,14 @@ bool CAIForeignMinister::DecideHonourGuarantee(int guaranteed, int aggressor) {
 }
 
 bool CAIForeignMinister::DecideRequest(int t) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     if (Folds(c)) return true;
     if (IsOverlordOf(us, t)) return true;
     if (IsSubject(us) || !c) return false;
-    const float o = IsComputerCountry(c) ? 50.0f : 0.25f * RelationOf(us, t) + (Allied(us, t) ? 20.0f : 0.0f);
+    const float o =
+        IsComputerCountry(c) ? 50.0f : 0.25f * RelationOf(us, t) + (Allied(us, t) ? 20.0f : 0.0f);
     const CAIPrefs* prefs = PrefsOf(us);
     const float q = 5.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f) + o -
                     5.0f * static_cast<float>(IdeologyDifference(us, *c)) -
@@ -300,6 +322,7 @@ bool CAIForeignMinister::DecideRequest(int t) {
 }
 
 bool CAIForeignMinister::DecideByStrength(int t) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     if (Folds(c)) return true;
@@ -311,6 +334,7 @@ bool CAIForeignMinister::DecideByStrength(int t) {
 }
 
 bool CAIForeignMinister::DecideTradeOffer(const SDiplomaticAction& a) {
+    const CNavalStepScope timed;
     CCountry& us = Us();
     CCountry* c = CountryAt(a.sender);
     if (!c) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ai/AIAdmiral.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIDiplomacyQueries.h"
 #include "ai/AIForeignMinister.h"
@@ -125,6 +126,7 @@ void CAIForeignMinister::Tick(int value) {
 }
 
 void CAIForeignMinister::Run() {
+    const CNavalStepScope timed;
     AIPostTimer(this, 20 + GameRandom() % 30, 0);
     CCountry& us = Us();
     RefreshRanks();

@@ -186,7 +186,9 @@ void CUnitExecutor::AddDestination(CUnit* unit, int target, bool replace, const 
         schedule = true;
     }
     BroadcastPath(u, replace, path);
-    if (schedule) ScheduleLeg(u, u.province, u.GetNextPathProvince(), start);
+    // The first leg goes to the path's first province: the path itself is a
+    // broadcast that, while a day runs, reaches the unit only after that day.
+    if (schedule) ScheduleLeg(u, u.province, path.front(), start);
 }
 
 void CUnitExecutor::ScheduleLeg(CUnit& unit, int from, int to, const CDate& start) {

@@ -52,8 +52,10 @@ TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
 }
 
 // A game year of the full-size world: the host's computer countries run
-// their whole economy (budget, trade, pops, reforms, colonies) by requests
-// and commands that reach the client too.
+// their whole economy (budget, trade, pops, reforms, colonies), their armies
+// and navies and their diplomacy (wars, alliances, peace, answers) by
+// requests and commands that reach the client too; the client decides
+// nothing for them and only applies what the host sends.
 TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const auto world = halbrent::test::sampleWorld();

@@ -1,20 +1,28 @@
 // Ten game years of the full-size generated world with every country run by
-// the computer and no computer military, headless, twice from the same seed:
-// the world's values stay within their bounds every game month, the economy
-// visibly works (building, colonising, reforming, converting, borrowing and
-// trading), and the two saves are byte-identical. One test: the long runs
-// are made once.
+// the computer, its military and diplomacy included, headless, twice from
+// the same seed: the world's values stay within their bounds every game
+// month, the economy visibly works (building, colonising, reforming,
+// converting, borrowing and trading), the opponents go to war and make
+// peace, a table per game year shows what they did, and the two saves are
+// byte-identical. One test: the long runs are made once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <vector>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "ai/AIAdmiral.h"
+#include "ai/AIBlockadePlan.h"
 #include "ai/AIEconomyPrefs.h"
+#include "ai/AIForeignMinister.h"
+#include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
 #include "app/ProgramHooks.h"
@@ -22,16 +30,24 @@
 #include "core/Services.h"
 #include "country/AIEconomy.h"
 #include "country/CountrySimulation.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
+#include "military/DiplomaticAction.h"
+#include "military/Division.h"
 #include "military/Relation.h"
+#include "military/Treaty.h"
+#include "military/Unit.h"
+#include "military/UnitList.h"
+#include "military/War.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "world/Building.h"
 #include "world/Country.h"
+#include "world/Harbour.h"
 #include "world/Pop.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
 #include "world/State.h"
-#include "world/Building.h"
-#include "world/Harbour.h"
 #include "world/TradeDeal.h"
 
 namespace {
@@ -42,7 +58,8 @@ void CountLine(const char* line) {
     if (!g_Counts) return;
     const std::string text(line);
     const size_t colon = text.find(':');
-    const std::string key = colon == std::string::npos ? text.substr(0, text.find('\n')) : text.substr(0, colon);
+    const std::string key =
+        colon == std::string::npos ? text.substr(0, text.find('\n')) : text.substr(0, colon);
     if (key.find(" demotes a soldier") != std::string::npos)
         ++(*g_Counts)["DEMOTE"];
     else if (key.find(" to soldier in ") != std::string::npos)
@@ -78,8 +95,8 @@ struct SWorldWatch {
          statesGranted = 0, factoriesBuilt = 0, factoryLevelsAdded = 0, reformsChanged = 0;
 
     static int ReformSum(const CCountry& c) {
-        int n = c.votingRights * 1 + c.pressRights * 7 + c.politicalParties * 41 + c.tradeUnions * 239 +
-                (c.publicMeetings ? 1361 : 0) + c.maximumWorkhours * 7817;
+        int n = c.votingRights * 1 + c.pressRights * 7 + c.politicalParties * 41 +
+                c.tradeUnions * 239 + (c.publicMeetings ? 1361 : 0) + c.maximumWorkhours * 7817;
         int k = 44729;
         for (int w : c.welfare) {
             n += w * k;
@@ -121,11 +138,14 @@ struct SWorldWatch {
             const int reforms = c ? ReformSum(*c) : 0;
             int building = 0;
             if (c)
-                for (int k : c->buildingsUnderConstruction) building += k;
+                for (int k : c->buildingsUnderConstruction)
+                    building += k;
             if (started && c) {
-                if (building > underConstruction[i]) constructionsStarted += building - underConstruction[i];
+                if (building > underConstruction[i])
+                    constructionsStarted += building - underConstruction[i];
                 if (n > factories[i]) factoriesBuilt += n - factories[i];
-                if (levels > factoryLevels[i] + 0.5f) factoryLevelsAdded += static_cast<long>(levels - factoryLevels[i] + 0.5f);
+                if (levels > factoryLevels[i] + 0.5f)
+                    factoryLevelsAdded += static_cast<long>(levels - factoryLevels[i] + 0.5f);
                 if (reforms != reformSums[i]) ++reformsChanged;
             }
             underConstruction[i] = c ? building : 0;
@@ -149,14 +169,16 @@ struct SWorldWatch {
                 if (c->loan < loans[i] - 0.5f) ++loansRepaid;
                 if (c->tradeDeal)
                     for (int g = 0; g < CTradeDeal::kGoods; ++g) {
-                        const float o = c->tradeDeal->sell[g] ? -c->tradeDeal->amount[g] : c->tradeDeal->amount[g];
+                        const float o = c->tradeDeal->sell[g] ? -c->tradeDeal->amount[g]
+                                                              : c->tradeDeal->amount[g];
                         if (std::fabs(o - orders[i][g]) > 0.5f) ++tradeChanges;
                     }
             }
             loans[i] = c->loan;
             if (c->tradeDeal)
                 for (int g = 0; g < CTradeDeal::kGoods; ++g)
-                    orders[i][g] = c->tradeDeal->sell[g] ? -c->tradeDeal->amount[g] : c->tradeDeal->amount[g];
+                    orders[i][g] =
+                        c->tradeDeal->sell[g] ? -c->tradeDeal->amount[g] : c->tradeDeal->amount[g];
         }
         if (!started) {
             for (int id = 1; id <= kProvinceLastId; ++id)
@@ -174,12 +196,14 @@ struct SWorldWatch {
         for (int i = 0; i < kCountryCount; ++i) {
             const CCountry* c = GetCountryByIndex(i);
             if (!c || c->dead) continue;
-            for (float v : {c->cash, c->loan, c->prestige, c->badboy, c->researchPoints, c->stateBonds, c->tariff})
+            for (float v : {c->cash, c->loan, c->prestige, c->badboy, c->researchPoints,
+                            c->stateBonds, c->tariff})
                 within(v, -3e38f, 3e38f, "a value", *c);
             for (const auto& a : c->budgetAverages)
                 within(a[0], -3e38f, 3e38f, "a budget average", *c);
             if (i != kCountryRebels) {
-                const float lo = c->GetPartyMinTaxRate() - 1e-4f, hi = c->GetPartyMaxTaxRate() + 1e-4f;
+                const float lo = c->GetPartyMinTaxRate() - 1e-4f,
+                            hi = c->GetPartyMaxTaxRate() + 1e-4f;
                 within(c->richTax, lo, hi, "the rich tax", *c);
                 within(c->middleTax, lo, hi, "the middle tax", *c);
                 within(c->poorTax, lo, hi, "the poor tax", *c);
@@ -201,12 +225,14 @@ struct SWorldWatch {
                 within(s, 0.0f, 99999.0f, "the national stock", *c);
             if (const CRelationTable* t = c->GetRelationTable())
                 for (int j = 0; j < kCountryCount; ++j)
-                    if (const CRelation* r = t->Get(j)) within(r->GetValue(), -200.0f, 200.0f, "a relation", *c);
+                    if (const CRelation* r = t->Get(j))
+                        within(r->GetValue(), -200.0f, 200.0f, "a relation", *c);
         }
         for (int id = 1; id <= kProvinceLastId; ++id)
             for (const CPop* pop : GetProvince(id)->pops) {
-                if (!(pop->militancy >= 0.0f && pop->militancy <= 10.0f && pop->consciousness >= 0.0f &&
-                      pop->consciousness <= 10.0f && std::isfinite(pop->size) && std::isfinite(pop->cash)))
+                if (!(pop->militancy >= 0.0f && pop->militancy <= 10.0f &&
+                      pop->consciousness >= 0.0f && pop->consciousness <= 10.0f &&
+                      std::isfinite(pop->size) && std::isfinite(pop->cash)))
                     Fault("a pop in province " + std::to_string(id) + when);
             }
     }
@@ -225,6 +251,313 @@ struct SWorldWatch {
         for (int id = 1; id <= kProvinceLastId; ++id)
             if (GetProvince(id)->owner && !ownedAtStart.count(id)) ++n;
         return n;
+    }
+};
+
+uint64_t Key(const CObjectId& id) {
+    return (static_cast<uint64_t>(static_cast<uint16_t>(id.type)) << 32) |
+           static_cast<uint32_t>(id.id);
+}
+
+// What the computer opponents did, read from the world every day: the
+// world's wars, alliances, treaties and peace offers, the provinces' owners
+// and battles, every country's units and relation records, and the agents'
+// own lists (the Admirals' fleets and bases, the blockade plans, the foreign
+// ministers' chosen actions). Counted per game year.
+struct SWarAndPeaceWatch {
+    enum Happening {
+        kWarsBegun,
+        kWarsEnded,
+        kAlliancesMade,
+        kAlliancesLeft,
+        kPeaceTreaties,
+        kBattles,
+        kOwnerChanges,
+        kUnitsBuilt,
+        kGuarantees,
+        kAccessGranted,
+        kTradeOffers,
+        kAccessAsked,
+        kAllianceOffers,
+        kWarDeclarations,
+        kInfluence,
+        kOtherRequests,
+        kBlockadePlans,
+        kFleetsHunting,
+        kFleetsToPort,
+        kInvasionsLanded,
+        kForcesLent,
+        kForcesRecalled,
+        kRebelsRising,
+        kRebelsMerged,
+        kRebelsMarching,
+        kHappenings
+    };
+    static constexpr const char* kNames[kHappenings] = {"wars begun",
+                                                        "wars ended",
+                                                        "alliances made",
+                                                        "alliance memberships ended",
+                                                        "peace treaties (country pairs)",
+                                                        "battles",
+                                                        "provinces changing owner",
+                                                        "divisions and ships built",
+                                                        "guarantees given",
+                                                        "access granted",
+                                                        "trade offers",
+                                                        "access asked",
+                                                        "alliance offers",
+                                                        "war declarations",
+                                                        "influence",
+                                                        "other requests",
+                                                        "defence blockades started",
+                                                        "fleets hunting",
+                                                        "fleets returning to port",
+                                                        "invasions landed",
+                                                        "expeditionary forces lent",
+                                                        "expeditionary forces recalled",
+                                                        "rebel armies rising",
+                                                        "rebel armies merged",
+                                                        "rebel armies marching"};
+    using Year = std::array<long, kHappenings>;
+    std::vector<Year> years;
+
+    bool started = false;
+    std::set<uint64_t> wars, blockades, divisions;
+    std::map<uint64_t, std::set<int>> alliances;
+    std::vector<int> owners = std::vector<int>(kProvinceLastId + 1, -1);
+    std::vector<char> battle = std::vector<char>(kProvinceLastId + 1, 0);
+    struct SUnitMark {
+        int province = 0, lentTo = kNotLent, destination = 0;
+        bool rebel = false, fleet = false;
+    };
+    std::map<uint64_t, SUnitMark> units;
+    std::vector<int> guaranteed = std::vector<int>(kCountryCount * kCountryCount, 0);
+    std::vector<char> access = std::vector<char>(kCountryCount * kCountryCount, 0);
+    std::vector<int> sendDates = std::vector<int>(kCountryCount * kCountryCount, 0);
+    std::vector<int> peaceDates = std::vector<int>(kCountryCount * kCountryCount, 0);
+    std::map<int, long> otherActions; // the other requests by diplomatic action
+
+    long& Count(Happening h) { return years.back()[h]; }
+    long Total(Happening h) const {
+        long n = 0;
+        for (const Year& y : years)
+            n += y[h];
+        return n;
+    }
+
+    static bool HostileFleetIn(const CUnit& fleet, int province) {
+        const CProvince* p = FindProvince(province);
+        if (!p || !p->units) return false;
+        for (const CUnit* u : *p->units)
+            if (u && u != &fleet && !u->deleted && u->IsNavy() && u->IsHostileTo(fleet))
+                return true;
+        return false;
+    }
+    static void CollectBlockades(const CAIAgent& agent, std::set<uint64_t>& out) {
+        for (const CAIAgent* child : agent.GetChildren()) {
+            if (!child) continue;
+            if (dynamic_cast<const CAIBlockadePlan*>(child)) out.insert(Key(child->GetId()));
+            CollectBlockades(*child, out);
+        }
+    }
+
+    void Day(long day) {
+        if (years.empty() || (day - 1) % 360 == 0) years.push_back(Year{});
+        const bool counting = started;
+        started = true;
+        auto count = [&](Happening h, long n = 1) {
+            if (counting) Count(h) += n;
+        };
+
+        std::set<uint64_t> nowWars;
+        for (const CWar* w : WorldWars())
+            nowWars.insert(Key(w->GetId()));
+        for (uint64_t k : nowWars)
+            count(kWarsBegun, !wars.count(k));
+        for (uint64_t k : wars)
+            count(kWarsEnded, !nowWars.count(k));
+        wars = std::move(nowWars);
+
+        std::map<uint64_t, std::set<int>> nowAlliances;
+        for (const CAlliance* a : WorldAlliances())
+            if (!a->warSide && a->members.GetCount() >= 2 && !a->IsLeaving())
+                for (int m : a->members)
+                    nowAlliances[Key(a->GetId())].insert(m);
+        for (const auto& [k, members] : nowAlliances)
+            if (!alliances.count(k)) count(kAlliancesMade);
+        for (const auto& [k, members] : alliances) {
+            auto now = nowAlliances.find(k);
+            for (int m : members)
+                if (now == nowAlliances.end() || !now->second.count(m)) count(kAlliancesLeft);
+        }
+        alliances = std::move(nowAlliances);
+
+        // A peace treaty stamps both countries' war dates toward each other
+        // (the treaty record itself is made only once per pair).
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            for (int j = i + 1; j < kCountryCount; ++j) {
+                const size_t at = size_t(i) * kCountryCount + size_t(j);
+                const CCountry* d = GetCountryByIndex(j);
+                const int made =
+                    std::max(c ? c->warDates[j].DayCount() : 0, d ? d->warDates[i].DayCount() : 0);
+                if (made > peaceDates[at]) count(kPeaceTreaties);
+                peaceDates[at] = made;
+            }
+        }
+
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const CProvince* p = FindProvince(id);
+            if (!p) continue;
+            const int owner = p->owner ? p->owner->GetIndex() : -1;
+            if (owners[size_t(id)] != owner && counting && owners[size_t(id)] >= 0 && owner >= 0)
+                count(kOwnerChanges);
+            owners[size_t(id)] = owner;
+            const char fighting = p->HasBattle() ? 1 : 0;
+            if (fighting && !battle[size_t(id)]) count(kBattles);
+            battle[size_t(id)] = fighting;
+        }
+
+        // The Admirals' fleets and the foreign ministers' choices.
+        std::set<uint64_t> nowBlockades;
+        std::map<const CUnit*, const CAIAdmiral*> fleetsOf;
+        std::vector<const CAIForeignMinister*> ministers(kCountryCount, nullptr);
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            const auto* king = c ? dynamic_cast<const CAIKing*>(KingOf(*c)) : nullptr;
+            if (!king) continue;
+            CollectBlockades(*king, nowBlockades);
+            ministers[size_t(i)] = king->GetForeignMinister();
+            if (const CAIAdmiral* admiral = king->GetAdmiral())
+                for (const CUnit* f : *const_cast<CAIAdmiral*>(admiral)->GetFleetList())
+                    fleetsOf[f] = admiral;
+        }
+        for (uint64_t k : nowBlockades)
+            count(kBlockadePlans, !blockades.count(k));
+        blockades = std::move(nowBlockades);
+
+        std::map<uint64_t, SUnitMark> nowUnits;
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            if (!c) continue;
+            for (const CUnit* u : c->units) {
+                if (!u || u->deleted) continue;
+                SUnitMark m;
+                m.province = u->province;
+                m.lentTo = u->lentTo;
+                m.destination = u->GetDestination();
+                m.rebel = i == kCountryRebels;
+                m.fleet = u->IsNavy();
+                const uint64_t k = Key(u->GetId());
+                auto was = units.find(k);
+                // New divisions of a country's own units: unit records
+                // alone come and go as the Admirals make base fleets and
+                // the armies split and merge.
+                if (!m.rebel)
+                    for (const CDivision* d : u->divisions)
+                        if (d && divisions.insert(Key(d->GetId())).second) count(kUnitsBuilt);
+                if (was == units.end()) {
+                    if (m.rebel) count(kRebelsRising);
+                } else {
+                    const SUnitMark& w = was->second;
+                    if (m.rebel && m.province != w.province && m.province) count(kRebelsMarching);
+                    if (w.lentTo == kNotLent && m.lentTo != kNotLent) count(kForcesLent);
+                    if (w.lentTo != kNotLent && m.lentTo == kNotLent) count(kForcesRecalled);
+                    // An army that stood aboard a fleet (no province) and
+                    // lands in a province of a country it is at war with.
+                    if (!m.fleet && !w.province && m.province) {
+                        const CProvince* p = FindProvince(m.province);
+                        const CRelationTable* t = c->GetRelationTable();
+                        if (p && p->owner && t && t->IsAtWarWith(p->owner->GetIndex()))
+                            count(kInvasionsLanded);
+                    }
+                    auto admiral = fleetsOf.find(u);
+                    if (m.fleet && admiral != fleetsOf.end() && m.destination &&
+                        m.destination != w.destination) {
+                        if (admiral->second->GetBases().Contains(m.destination))
+                            count(kFleetsToPort);
+                        else if (HostileFleetIn(*u, m.destination))
+                            count(kFleetsHunting);
+                    }
+                }
+                nowUnits[k] = m;
+            }
+        }
+        // A rebel army gone while another rebel army stands where it stood.
+        for (const auto& [k, w] : units) {
+            if (!w.rebel || nowUnits.count(k)) continue;
+            for (const auto& [k2, m] : nowUnits)
+                if (m.rebel && m.province == w.province) {
+                    count(kRebelsMerged);
+                    break;
+                }
+        }
+        units = std::move(nowUnits);
+
+        // Relation records: guarantees given and access granted; a request
+        // the diplomacy executor carried out sets the sender's send date
+        // toward its target, and the minister's chosen action names it.
+        for (int i = 0; i < kCountryCount; ++i) {
+            const CCountry* c = GetCountryByIndex(i);
+            const CRelationTable* t = c ? c->GetRelationTable() : nullptr;
+            for (int j = 0; j < kCountryCount; ++j) {
+                const size_t at = size_t(i) * kCountryCount + size_t(j);
+                const CRelation* r = t ? t->Get(j) : nullptr;
+                const int g = r ? r->guaranteed.DayCount() : 0;
+                const char a = r ? char((r->militaryAccess ? 1 : 0) | (r->navalAccess ? 2 : 0)) : 0;
+                if (g > guaranteed[at] && guaranteed[at] >= 0) count(kGuarantees);
+                if ((a & ~access[at]) != 0) count(kAccessGranted);
+                guaranteed[at] = g;
+                access[at] = a;
+                const int sent = c ? c->diplomaticDates[j].DayCount() : 0;
+                if (sent > sendDates[at] && ministers[size_t(i)] &&
+                    ministers[size_t(i)]->GetBestScore() > 50.0f &&
+                    ministers[size_t(i)]->GetChosenTarget() == j) {
+                    switch (ministers[size_t(i)]->GetChosenAction()) {
+                    case DIP_TRADE:
+                        count(kTradeOffers);
+                        break;
+                    case DIP_ASK_FOR_MILITARY_ACCESS:
+                    case DIP_ASK_FOR_NAVAL_ACCESS:
+                        count(kAccessAsked);
+                        break;
+                    case DIP_BRING_TO_ALLIANCE:
+                    case DIP_JOIN_ALLIANCE:
+                        count(kAllianceOffers);
+                        break;
+                    case DIP_DECLARE_WAR:
+                    case DIP_DECLARE_COLONIAL_WAR:
+                        count(kWarDeclarations);
+                        break;
+                    case DIP_INFLUENCE_NATION:
+                        count(kInfluence);
+                        break;
+                    default:
+                        count(kOtherRequests);
+                        if (counting) ++otherActions[ministers[size_t(i)]->GetChosenAction()];
+                        break;
+                    }
+                }
+                sendDates[at] = sent;
+            }
+        }
+    }
+
+    void Print() const {
+        std::printf("%-32s", "game year");
+        for (size_t y = 0; y < years.size(); ++y)
+            std::printf("%6zu", y + 1);
+        std::printf("  total\n");
+        for (int h = 0; h < kHappenings; ++h) {
+            std::printf("%-32s", kNames[h]);
+            for (const Year& y : years)
+                std::printf("%6ld", y[size_t(h)]);
+            std::printf("%7ld\n", Total(Happening(h)));
+        }
+        std::printf("other requests by diplomatic action:");
+        for (const auto& [action, n] : otherActions)
+            std::printf(" %d: %ld", action, n);
+        std::printf("\n");
     }
 };
 
@@ -250,18 +583,19 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
 #endif
     std::map<std::string, long> counts;
     SWorldWatch watch;
+    SWarAndPeaceWatch happenings;
     long newlyOwned = 0, colonyStates = 0;
     SHeadlessRunOptions options;
     options.game = "scenarios/1836";
     options.seed = 1836;
     options.days = kDays;
     options.allComputer = true;
-    options.noComputerMilitary = true;
     options.report = nullptr;
     options.saveAtEnd = "run.zug";
     long day = 0;
     options.afterDay = [&] {
         watch.Check(++day);
+        happenings.Day(day);
         if (day == kDays) {
             newlyOwned = watch.NewlyOwned();
             colonyStates = watch.NewColonyStates();
@@ -274,19 +608,27 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
     ASSERT_EQ(result.days, kDays);
     SetAIEconomyTraceSink(nullptr);
     for (const auto& [key, n] : counts)
-        if (key.size() < 40 && key.find('.') == std::string::npos) std::printf("%s: %ld\n", key.c_str(), n);
-    std::printf("loans taken %ld, repaid %ld; trade orders changed %ld; provinces colonised %ld; new states %ld; "
+        if (key.size() < 40 && key.find('.') == std::string::npos)
+            std::printf("%s: %ld\n", key.c_str(), n);
+    std::printf("loans taken %ld, repaid %ld; trade orders changed %ld; provinces colonised %ld; "
+                "new states %ld; "
                 "manpower above the cap %ld times\n",
                 watch.loansTaken, watch.loansRepaid, watch.tradeChanges, newlyOwned, colonyStates,
                 watch.manpowerAboveCap);
-    std::printf("factories built %ld, factory levels added %ld, resource buildings expanded %ld, railroad levels %ld, "
-                "fort levels %ld, naval base levels %ld, colonial claims laid %ld, colonial provinces granted statehood %ld, "
+    std::printf("factories built %ld, factory levels added %ld, resource buildings expanded %ld, "
+                "railroad levels %ld, "
+                "fort levels %ld, naval base levels %ld, colonial claims laid %ld, colonial "
+                "provinces granted statehood %ld, "
                 "reforms changed %ld, buildings started %ld\n",
-                watch.factoriesBuilt, watch.factoryLevelsAdded, watch.rgoExpanded, watch.railroadsBuilt,
-                watch.fortsBuilt, watch.navalBasesBuilt, watch.claimsLaid, watch.statesGranted,
-                watch.reformsChanged, watch.constructionsStarted);
+                watch.factoriesBuilt, watch.factoryLevelsAdded, watch.rgoExpanded,
+                watch.railroadsBuilt, watch.fortsBuilt, watch.navalBasesBuilt, watch.claimsLaid,
+                watch.statesGranted, watch.reformsChanged, watch.constructionsStarted);
+    happenings.Print();
     for (const std::string& f : watch.faults)
         ADD_FAILURE() << f;
+    // The computer opponents go to war and make peace.
+    EXPECT_GT(happenings.Total(SWarAndPeaceWatch::kWarsBegun), 0);
+    EXPECT_GT(happenings.Total(SWarAndPeaceWatch::kWarsEnded), 0);
 
     // The economy at work: each kind of decision taken by the computer
     // economy and, where the world shows it, its result. Pops converted are
@@ -307,7 +649,8 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
         {"colonial claims", counts["COLONIZEB"], watch.claimsLaid},
         {"colonies owned and made states", newlyOwned, colonyStates},
         {"reforms introduced", counts["REFORMB"], watch.reformsChanged},
-        {"pops converted", counts["CONVERT"] + counts["DEMOTE"], counts["CONVERT"] + counts["DEMOTE"]},
+        {"pops converted", counts["CONVERT"] + counts["DEMOTE"],
+         counts["CONVERT"] + counts["DEMOTE"]},
         {"loans taken and repaid", watch.loansTaken, watch.loansRepaid},
         {"trade orders changed", watch.tradeChanges, watch.tradeChanges},
     };

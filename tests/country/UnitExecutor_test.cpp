@@ -432,6 +432,27 @@ TEST_F(UnitExecutorTest, ALegDatedDuringADayTakesItsDatesAfterTheDay) {
     EXPECT_EQ(Sent(), (std::vector<int>{kEventLegDates}));
 }
 
+// An order carried out while a day runs (a rebel army's march, ordered from
+// its country's day): the path reaches the unit only after the day, yet the
+// first leg already heads for the path's first province and ends there.
+TEST_F(UnitExecutorTest, AnOrderGivenDuringADayHeadsForThePathsFirstProvince) {
+    CArmy* army = MakeArmy(me, 1);
+    {
+        CSimulatedDayScope day;
+        Post(Order(*army, 2, true));
+        EXPECT_TRUE(army->path.IsEmpty());
+    }
+    const auto arrivals = Pending(56);
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0]->GetU16(28), 2);
+    GetScheduler().RunDue();
+    EXPECT_EQ(PathOf(*army), (std::vector<int>{2}));
+    RunUntil(army->legArrival);
+    EXPECT_EQ(army->province, 2);
+    EXPECT_TRUE(army->path.IsEmpty());
+    EXPECT_EQ(army->pendingArrival, 0);
+}
+
 // An arrival whose ticket is not the unit's pending one changes nothing.
 TEST_F(UnitExecutorTest, AnArrivalWithAnotherTicketIsIgnored) {
     CArmy* army = MakeArmy(me, 1);
