@@ -2,63 +2,25 @@
 // checks and offensives, the Kings' upkeep of fronts and the division
 // requests) on the full-size generated world in a general war: every
 // computer country at war with its bordering neighbours of the other index
-// parity, declared before the first day. The year is run with fronts and
+// parity, declared through the war command once the game is loaded
+// (support/GeneralWar.h). The year is run with fronts and
 // without them; the difference per game day is the fronts' share. The
 // budget is 0.6 ms a game day. HALBRENT_BENCH_DAYS sets the days (default
 // 360).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
-#include "ai/AICountry.h"
-#include "ai/AIFront.h"
 #include "ai/AIKing.h"
 #include "app/HeadlessRun.h"
-#include "core/MessageHooks.h"
-#include "military/Alliance.h"
-#include "military/DiplomacyLists.h"
-#include "military/Relation.h"
-#include "military/War.h"
-#include "session/Game.h"
-#include "world/Country.h"
-#include "world/Province.h"
 
 namespace {
 
-// Pairs of countries of the other index parity whose provinces touch by
-// land, found from the map itself.
-void StartWarsAlongLandBorders(const CGame&) {
-    std::vector<char> pair(static_cast<size_t>(kCountryCount) * kCountryCount, 0);
-    for (int id = 1; id <= kProvinceLastId; ++id) {
-        const CProvince* p = FindProvince(id);
-        if (!p || !p->owner || p->IsWater()) continue;
-        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-            const CProvince* q = FindProvince(p->GetAdjacency(i).neighbour);
-            if (!q || !q->owner || q->IsWater()) continue;
-            const int a = std::min(p->owner->GetIndex(), q->owner->GetIndex());
-            const int b = std::max(p->owner->GetIndex(), q->owner->GetIndex());
-            if ((a + b) % 2 == 0 || a < 1 || b >= kCountryCount - 1) continue;
-            pair[static_cast<size_t>(a) * kCountryCount + b] = 1;
-        }
-    }
-    for (int a = 1; a < kCountryCount - 1; ++a) {
-        for (int b = a + 1; b < kCountryCount - 1; ++b) {
-            if (!pair[static_cast<size_t>(a) * kCountryCount + b] || !GetCountryByIndex(a) || !GetCountryByIndex(b))
-                continue;
-            DeclareBenchWar(a, b);
-        }
-    }
-    RecomputeAllRelationFlags();
-}
-
 double SecondsPerDay(bool fronts) {
     CAIKing::SetFrontsInGame(fronts);
-    const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &StartWarsAlongLandBorders);
+    const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &DeclareGeneralWarOnLoad);
     CAIKing::SetFrontsInGame(true);
     return SecondsPerGameDay(run);
 }

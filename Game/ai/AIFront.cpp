@@ -7,6 +7,7 @@
 #include "ai/AICountryOps.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
@@ -630,7 +631,10 @@ void CAIFront::Panic() {
     if (!best) return;
     NullLog("%s: Front %s, with %d divisions, panics and requests more divisions!", m_Owner->GetName(),
             ProvinceNames().c_str(), n);
-    if (CAIKing* king = KingOfFront(this)) king->HandleDivisionRequest(k, this, best->number);
+    if (CAIKing* king = KingOfFront(this)) {
+        ++AIOrderCounts().frontPanics;
+        AIOrderCounts().panicDivisions += king->HandleDivisionRequest(k, this, best->number);
+    }
 }
 
 float CAIFront::Share(const CAIFrontProvince& r, int mode, float total) const {

@@ -7,6 +7,7 @@
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
 #include "military/Combat.h"
@@ -63,7 +64,8 @@ void WithdrawSideOf(CUnit* u) {
     const int retreat = u->FindRetreatProvince();
     if (!retreat) return;
     CCombatSide* side = u->IsAttackerInBattle() ? u->battle->attacker : u->battle->defender;
-    if (side) side->Withdraw(nullptr, retreat);
+    if (!side) return;
+    if (side->Withdraw(nullptr, retreat)) ++AIOrderCounts().frontWithdrawals;
 }
 
 float MeanElan(const CUnitList& units) {
@@ -420,6 +422,7 @@ int CAIFront::Offensive(int province) {
                 state.ordered.push_back(u);
             }
             anyOrdered = true;
+            ++AIOrderCounts().offensiveAttacks;
             NullLog("%s: Front %s attacks %s with %d divisions arriving in %d days.", k->GetName(),
                     ProvinceNames().c_str(), p->GetName(), e->engaged.CountDivisions(), d);
         } else {

@@ -484,6 +484,7 @@ void CAIKing::UpdateFronts() {
                 if (!n) {
                     n = CreateFront(p->cluster);
                     created.push_back(n);
+                    ++AIOrderCounts().frontsSplit;
                 }
                 f->UnlinkRecord(r);
                 n->AdoptRecord(r);
