@@ -36,13 +36,13 @@ namespace {
 // What the messages of battles and control delivered on this machine say,
 // counted by wrapping their receivers once the game is loaded.
 struct SDelivered {
-    long landBattles = 0;  // message 28 of kind 1
-    long navalBattles = 0; // message 28 of kind 2
-    long battlesWon = 0;   // message 109
+    long landBattles = 0;    // message 28 of kind 1
+    long navalBattles = 0;   // message 28 of kind 2
+    long battlesWon = 0;     // message 109
     long controlChanges = 0; // message 107 that moved control
-    long taken = 0;        // of them, from the owner
-    long retaken = 0;      // of them, back to the owner
-    long retreatAsks = 0;  // the battles' retreat question to a unit of an attack plan
+    long taken = 0;          // of them, from the owner
+    long retaken = 0;        // of them, back to the owner
+    long retreatAsks = 0;    // the battles' retreat question to a unit of an attack plan
     long retreatsWanted = 0;
 };
 
@@ -84,20 +84,20 @@ int CountRetreatAsk(CUnit& u, CCombat& battle) {
 }
 
 // Wraps an entry that holds the original (not yet the counter).
-template <class F>
-void Wrap(F& entry, F& original, F counter) {
+template <class F> void Wrap(F& entry, F& original, F counter) {
     if (!entry || entry == counter) return;
     original = entry;
     entry = counter;
 }
 
-template <class F>
-void Unwrap(F& entry, F& original, F counter) {
+template <class F> void Unwrap(F& entry, F& original, F counter) {
     if (entry == counter) entry = original;
     original = nullptr;
 }
 
-CountryHandler& CountrySlot(int message) { return CountryHandlers().slot[CountrySlotOfMessage(message)]; }
+CountryHandler& CountrySlot(int message) {
+    return CountryHandlers().slot[CountrySlotOfMessage(message)];
+}
 
 void DeclareAndCount(const CGame& game) {
     DeclareGeneralWarOnLoad(game);
@@ -156,7 +156,8 @@ protected:
                 auto* king = c ? dynamic_cast<CAIKing*>(KingOf(*c)) : nullptr;
                 if (!king || king->GetFrontList().IsEmpty()) continue;
                 int armies = 0;
-                for (CAIFront* f : king->GetFrontList()) armies += f->GetArmyList()->GetCount();
+                for (CAIFront* f : king->GetFrontList())
+                    armies += f->GetArmyList()->GetCount();
                 SFronts& seen = year.fronts[static_cast<size_t>(i)];
                 seen.mostFronts = std::max(seen.mostFronts, king->GetFrontList().GetCount());
                 seen.mostArmies = std::max(seen.mostArmies, armies);
@@ -166,44 +167,50 @@ protected:
             year.mostFronts = std::max(year.mostFronts, fronts);
         };
         SHeadlessRunResult result;
-        const bool ok = RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+        const bool ok =
+            RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
         StopCounting();
         SetGameLoadedObserver(nullptr);
         year.war = GeneralWarCounts();
         year.delivered = g_Delivered;
         year.orders = AIOrderCounts();
-        year.countriesWithFronts = static_cast<int>(
-            std::count_if(year.fronts.begin(), year.fronts.end(), [](const SFronts& f) { return f.mostFronts > 0; }));
+        year.countriesWithFronts =
+            static_cast<int>(std::count_if(year.fronts.begin(), year.fronts.end(),
+                                           [](const SFronts& f) { return f.mostFronts > 0; }));
         return ok;
     }
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
 
 void Print(const SYear& y) {
-    std::printf("general war: %d bordering pairs: %d at war already, %d declared, %d refused; %d new wars; "
-                "%d of %d countries at war with a neighbour\n",
-                y.war.pairs, y.war.alreadyAtWar, y.war.declared, y.war.refused, y.war.newWars, y.war.countriesAtWar,
-                y.war.countries);
+    std::printf(
+        "general war: %d bordering pairs: %d at war already, %d declared, %d refused; %d new wars; "
+        "%d of %d countries at war with a neighbour\n",
+        y.war.pairs, y.war.alreadyAtWar, y.war.declared, y.war.refused, y.war.newWars,
+        y.war.countriesAtWar, y.war.countries);
     for (size_t i = 0; i < y.fronts.size(); ++i)
         if (y.fronts[i].mostFronts > 0)
-            std::printf("  %-24s fronts at most %d, armies on them at most %d\n", y.names[i].c_str(),
-                        y.fronts[i].mostFronts, y.fronts[i].mostArmies);
+            std::printf("  %-24s fronts at most %d, armies on them at most %d\n",
+                        y.names[i].c_str(), y.fronts[i].mostFronts, y.fronts[i].mostArmies);
     const SDelivered& d = y.delivered;
     const SAIOrderCounts& n = y.orders;
-    std::printf("fronts at once: %d, in %d countries over the year\n", y.mostFronts, y.countriesWithFronts);
-    std::printf("battles begun (28): %ld on land, %ld at sea; battles won (109): %ld\n", d.landBattles,
-                d.navalBattles, d.battlesWon);
-    std::printf("control changes (107): %ld, taken from the owner: %ld, retaken by the owner: %ld\n",
-                d.controlChanges, d.taken, d.retaken);
-    std::printf("fronts split with their cluster: %ld; panics: %ld, given %ld divisions\n", n.frontsSplit,
-                n.frontPanics, n.panicDivisions);
-    std::printf("offensive attacks ordered: %ld; battle sides the fronts withdrew: %ld\n", n.offensiveAttacks,
-                n.frontWithdrawals);
-    std::printf("land attack plans started: %ld, finished: %ld, cancelled: %ld\n", n.landAttacksStarted,
-                n.landAttacksFinished, n.landAttacksCancelled);
+    std::printf("fronts at once: %d, in %d countries over the year\n", y.mostFronts,
+                y.countriesWithFronts);
+    std::printf("battles begun (28): %ld on land, %ld at sea; battles won (109): %ld\n",
+                d.landBattles, d.navalBattles, d.battlesWon);
+    std::printf(
+        "control changes (107): %ld, taken from the owner: %ld, retaken by the owner: %ld\n",
+        d.controlChanges, d.taken, d.retaken);
+    std::printf("fronts split with their cluster: %ld; panics: %ld, given %ld divisions\n",
+                n.frontsSplit, n.frontPanics, n.panicDivisions);
+    std::printf("offensive attacks ordered: %ld; battle sides the fronts withdrew: %ld\n",
+                n.offensiveAttacks, n.frontWithdrawals);
+    std::printf("land attack plans started: %ld, finished: %ld, cancelled: %ld\n",
+                n.landAttacksStarted, n.landAttacksFinished, n.landAttacksCancelled);
     std::printf("invasion plans started: %ld, finished: %ld, cancelled: %ld\n", n.invasionsStarted,
                 n.invasionsFinished, n.invasionsCancelled);
-    std::printf("retreat questions to attack plans: %ld, retreats wanted: %ld\n", d.retreatAsks, d.retreatsWanted);
+    std::printf("retreat questions to attack plans: %ld, retreats wanted: %ld\n", d.retreatAsks,
+                d.retreatsWanted);
 }
 
 // A year of the full world at war: long in the sanitizer build, so CTest
@@ -223,7 +230,8 @@ TEST_F(ComputerFrontsRun, DISABLED_AYearOfGeneralWarAlongTheFronts) {
     // Fronts along the borders, with armies, in many countries.
     EXPECT_GT(first.mostFronts, 0);
     EXPECT_GT(first.countriesWithFronts, 1);
-    EXPECT_TRUE(std::any_of(first.fronts.begin(), first.fronts.end(), [](const SFronts& f) { return f.mostArmies > 0; }));
+    EXPECT_TRUE(std::any_of(first.fronts.begin(), first.fronts.end(),
+                            [](const SFronts& f) { return f.mostArmies > 0; }));
     const SDelivered& d = first.delivered;
     const SAIOrderCounts& n = first.orders;
     EXPECT_GT(d.landBattles, 0);
@@ -231,12 +239,19 @@ TEST_F(ComputerFrontsRun, DISABLED_AYearOfGeneralWarAlongTheFronts) {
     EXPECT_GT(d.controlChanges, 0);
     EXPECT_GT(d.taken, 0);
     EXPECT_GT(d.retaken, 0);
+    EXPECT_GT(n.frontsSplit, 0);
     EXPECT_GT(n.frontPanics, 0);
+    EXPECT_GT(n.panicDivisions, 0);
     EXPECT_GT(n.offensiveAttacks, 0);
     EXPECT_GT(n.frontWithdrawals, 0);
-    EXPECT_GT(n.landAttacksStarted + n.invasionsStarted, 0);
-    EXPECT_LE(n.landAttacksFinished + n.landAttacksCancelled, n.landAttacksStarted);
+    // The Generals' plans are invasions (their one prototype); nothing makes
+    // a land attack plan, so those counts stay 0.
+    EXPECT_GT(n.invasionsStarted, 0);
+    EXPECT_GT(n.invasionsFinished, 0);
+    EXPECT_GT(n.invasionsCancelled, 0);
     EXPECT_LE(n.invasionsFinished + n.invasionsCancelled, n.invasionsStarted);
+    EXPECT_LE(n.landAttacksFinished + n.landAttacksCancelled, n.landAttacksStarted);
+    EXPECT_GT(d.retreatAsks, 0);
 
     SYear second;
     ASSERT_TRUE(Run(360, "fronts.zug", second));

@@ -46,7 +46,8 @@ inline std::vector<std::pair<int, int>> GeneralWarPairs() {
     std::vector<std::pair<int, int>> pairs;
     for (int a = 1; a < kCountryCount - 1; ++a)
         for (int b = a + 1; b < kCountryCount - 1; ++b)
-            if (pair[static_cast<size_t>(a) * kCountryCount + b] && GetCountryByIndex(a) && GetCountryByIndex(b))
+            if (pair[static_cast<size_t>(a) * kCountryCount + b] && GetCountryByIndex(a) &&
+                GetCountryByIndex(b))
                 pairs.emplace_back(a, b);
     return pairs;
 }
@@ -102,4 +103,6 @@ inline SGeneralWarCounts& GeneralWarCounts() {
 }
 
 // The same, as the observer of a loaded game (SetGameLoadedObserver).
-inline void DeclareGeneralWarOnLoad(const CGame&) { GeneralWarCounts() = DeclareGeneralWar(); }
+inline void DeclareGeneralWarOnLoad(const CGame&) {
+    GeneralWarCounts() = DeclareGeneralWar();
+}
