@@ -353,7 +353,13 @@ void CAIFront::JoinFront(CAIFront* other) {
 // ---------------------------------------------------------------------------
 // CAIFront: the tick
 
+FrontStepObserver& FrontStepObserverHook() {
+    static FrontStepObserver observer = nullptr;
+    return observer;
+}
+
 void CAIFront::Tick(int) {
+    CFrontStepScope scope;
     m_Busy = true;
     int delay = m_FacingHuman ? 1 : 1 + GameRandom() % 2;
     if (m_Started && !m_Cancelled && !m_Records.IsEmpty() && m_Owner) {

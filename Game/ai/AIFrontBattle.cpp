@@ -439,6 +439,7 @@ int CAIFront::Offensive(int province) {
 
 void CAIFront::AttackProvince(int province) {
     if (!m_Started || !m_Owner) return;
+    CFrontStepScope scope;
     const CProvince* p = FindProvince(province);
     if (!p) return;
     m_Busy = true;
