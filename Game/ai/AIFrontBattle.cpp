@@ -129,11 +129,21 @@ void CAIFront::BattleCheck() {
         if (e->engaged.IsEmpty()) continue;
         const int n = Directions(e->engaged);
         CUnit* first = e->engaged.First()->value;
-        const int retreat = first->FindRetreatProvince();
-        const CProvince* rp = FindProvince(retreat);
-        const float threshold = rp && k->HasSupplyInProvince(*rp) ? prefs.withdrawOdds : 0.3f;
         const float odds = RecordOdds(*e, n);
-        if (odds > threshold && MeanElan(e->engaged) >= 10.0f) {
+        // The threshold hangs on a retreat province (a search of paths),
+        // needed only when the odds lie between its two values.
+        auto threshold = [&] {
+            const CProvince* rp = FindProvince(first->FindRetreatProvince());
+            return rp && k->HasSupplyInProvince(*rp) ? prefs.withdrawOdds : 0.3f;
+        };
+        bool above;
+        if (odds > std::max(prefs.withdrawOdds, 0.3f))
+            above = true;
+        else if (odds <= std::min(prefs.withdrawOdds, 0.3f))
+            above = false;
+        else
+            above = odds > threshold();
+        if (above && MeanElan(e->engaged) >= 10.0f) {
             e->odds = odds;
         } else {
             for (CUnit* u : e->engaged)
