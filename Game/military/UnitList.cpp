@@ -144,8 +144,11 @@ bool CUnitList::AnyHostileTo(const CUnit* x) const {
 
 bool HasHumanMilitaryControl(const CCountry* country) {
     if (!country) return false;
+    const bool* given = country->militaryControlGiven;
+    // Mostly nobody holds it: one scan of the flags answers that.
+    if (std::find(given, given + kCountryCount, true) == given + kCountryCount) return false;
     for (int i = 0; i < kCountryCount; ++i) {
-        if (!country->militaryControlGiven[i]) continue;
+        if (!given[i]) continue;
         const int kind = GetControllerKind(i);
         if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN) return true;
     }
