@@ -3,8 +3,12 @@
 // requests) on the full-size generated world in a general war: every
 // computer country at war with its bordering neighbours of the other index
 // parity, declared through the war command once the game is loaded
-// (support/GeneralWar.h). The figure is the thread CPU time spent inside
-// those steps per game day, over the year; the budget is 0.6 ms. The whole
+// (support/GeneralWar.h). The figure is the time spent inside those steps
+// per game day, over the year; the budget is 0.6 ms. The steps are short
+// and many (some three hundred a day): they are timed with the monotonic
+// clock, which costs some 30 ns a reading, where the thread CPU clock costs
+// a system call of a microsecond or more and would weigh as much as the
+// steps themselves. The whole
 // day with fronts and without them is printed beside it: that difference
 // also holds the battles and marches the fronts cause. HALBRENT_BENCH_DAYS
 // sets the days (default 360).
@@ -21,25 +25,25 @@
 
 namespace {
 
-// Thread CPU time spent inside the fronts' steps (nested steps counted once).
+// Time spent inside the fronts' steps (nested steps counted once).
 double g_StepSeconds = 0.0;
 int g_Depth = 0;
 double g_Begin = 0.0;
-double ThreadSeconds() {
+double ClockSeconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 void ObserveStep(bool begins) {
     if (begins) {
-        if (g_Depth++ == 0) g_Begin = ThreadSeconds();
+        if (g_Depth++ == 0) g_Begin = ClockSeconds();
     } else if (--g_Depth == 0) {
-        g_StepSeconds += ThreadSeconds() - g_Begin;
+        g_StepSeconds += ClockSeconds() - g_Begin;
     }
 }
 
-// Wall seconds a game day; `inside`, when given, the CPU seconds a day spent
-// in the fronts' steps.
+// Wall seconds a game day; `inside`, when given, the seconds a day spent in
+// the fronts' steps.
 double SecondsPerDay(bool fronts, double* inside = nullptr) {
     CAIKing::SetFrontsInGame(fronts);
     g_StepSeconds = 0.0;
