@@ -48,7 +48,7 @@ double TimePasses() {
 
 void Measure(const CGame&) {
     g_PeaceSeconds = TimePasses();
-    StartGeneralWar();
+    DeclareGeneralWar();
     g_WarSeconds = TimePasses();
 }
 

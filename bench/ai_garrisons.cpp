@@ -70,7 +70,7 @@ double MsPerDay(bool war) {
     g_Costs = &costs;
     g_Day = 0;
     const SHeadlessRunResult run = RunBenchGame(war ? "garrisons-war" : "garrisons-peace",
-                                                war ? &StartGeneralWarOnLoad : nullptr, BenchDays(), 20261216, &Sample);
+                                                war ? &DeclareGeneralWarOnLoad : nullptr, BenchDays(), 20261216, &Sample);
     g_Costs = nullptr;
     if (!run.loaded || costs.samples == 0) return -1.0;
     const double n = costs.samples;

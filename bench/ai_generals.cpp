@@ -23,7 +23,7 @@ namespace {
 double SecondsPerDay(bool generals, bool war) {
     AIAttackPlansDisabled() = !generals;
     const SHeadlessRunResult run =
-        RunBenchGame(generals ? "generals" : "no-generals", war ? &StartGeneralWarOnLoad : nullptr);
+        RunBenchGame(generals ? "generals" : "no-generals", war ? &DeclareGeneralWarOnLoad : nullptr);
     AIAttackPlansDisabled() = false;
     return SecondsPerGameDay(run);
 }

@@ -29,7 +29,7 @@ namespace {
 double SecondsPerDay(bool military, bool war) {
     NoComputerMilitary() = !military;
     const SHeadlessRunResult run =
-        RunBenchGame(military ? "forces" : "economy", war ? &StartGeneralWarOnLoad : nullptr);
+        RunBenchGame(military ? "forces" : "economy", war ? &DeclareGeneralWarOnLoad : nullptr);
     NoComputerMilitary() = false;
     return SecondsPerGameDay(run);
 }

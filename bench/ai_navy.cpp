@@ -73,8 +73,7 @@ double SecondsPerDay(bool navy, bool war, double* inside = nullptr) {
     g_Depth = 0;
     g_Steps = 0;
     NavalStepObserverHook() = navy ? &ObserveStep : nullptr;
-    const SHeadlessRunResult run =
-        RunBenchGame(navy ? "navy" : "nonavy", war ? &StartGeneralWarOnLoad : nullptr);
+    const SHeadlessRunResult run = RunBenchGame(navy ? "navy" : "nonavy", war ? &DeclareGeneralWarOnLoad : nullptr);
     NavalStepObserverHook() = nullptr;
     if (inside && run.days > 0) {
         const double clock = EmptyStepSeconds();

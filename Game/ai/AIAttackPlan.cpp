@@ -7,6 +7,7 @@
 #include "ai/AIFront.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Division.h"
@@ -113,7 +114,17 @@ CAIKing* CAIAttackPlan::King() const {
     return AIKingAbove(m_Parent);
 }
 
+namespace {
+
+// The figure of the plan's kind among the headless run's counts.
+long& PlanCount(const CAIAttackPlan& plan, long SAIOrderCounts::*land, long SAIOrderCounts::*invasion) {
+    return AIOrderCounts().*(plan.GetPlanType() == CAIInvasionPlan::kPlanType ? invasion : land);
+}
+
+} // namespace
+
 void CAIAttackPlan::Start() {
+    ++PlanCount(*this, &SAIOrderCounts::landAttacksStarted, &SAIOrderCounts::invasionsStarted);
     CAITargetPlan::Start();
     AIRegisterAgent(this, kKindBattleResult, true);
     AIRegisterAgent(this, kKindPeace, true);
@@ -123,6 +134,18 @@ void CAIAttackPlan::Start() {
     m_State = kGathering;
     m_Gathering = ChooseGatheringPoint(nullptr);
     AIPostTimer(this, 1, 0);
+}
+
+void CAIAttackPlan::Finish() {
+    if (m_Started && !m_Finished && !m_Cancelled)
+        ++PlanCount(*this, &SAIOrderCounts::landAttacksFinished, &SAIOrderCounts::invasionsFinished);
+    CAITargetPlan::Finish();
+}
+
+void CAIAttackPlan::Cancel() {
+    if (m_Started && !m_Finished && !m_Cancelled)
+        ++PlanCount(*this, &SAIOrderCounts::landAttacksCancelled, &SAIOrderCounts::invasionsCancelled);
+    CAITargetPlan::Cancel();
 }
 
 void CAIAttackPlan::Kill() {

@@ -27,6 +27,9 @@ public:
     // Registers for battle results and peace, computes both powers, asks for
     // forces, starts gathering and posts its first tick for tomorrow.
     void Start() override;
+    // Both counted once in the headless run's figures (AIOrderCounts).
+    void Finish() override;
+    void Cancel() override;
     // Asked by the battles for each unit of a side whose agent is this plan.
     bool WantsToRetreat() override;
     // A sub-plan that ends is only removed: the plan goes on without it.

@@ -53,11 +53,22 @@ float AIOccupiedFraction(const CCountry& c) {
     const CProvince* capital = FindProvince(c.capital);
     int held = 0;
     int contested = 0;
+    int mass = capital ? LandMassOf(capital->number) : 0;
+    bool checked = false;
     for (int id : c.nationalProvinces) {
         const CProvince* p = FindProvince(id);
         // The capital's network: the land mass it stands on, whoever holds
         // the provinces between.
-        if (!p || p->IsWater() || !capital || !OnOneLandMass(capital->number, id)) continue;
+        if (!p || p->IsWater() || !capital) continue;
+        if (mass == 0 || LandMassOf(id) != mass) {
+            // Apart: the masses are checked against the map, once a walk
+            // (as OnOneLandMass does for each such answer).
+            if (checked) continue;
+            RefreshLandMasses();
+            checked = true;
+            mass = LandMassOf(capital->number);
+            if (mass == 0 || LandMassOf(id) != mass) continue;
+        }
         const CCountry* controller = p->controller;
         if (controller == &c) {
             ++held;

@@ -7,6 +7,7 @@
 #include "ai/AICountryOps.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
@@ -352,7 +353,13 @@ void CAIFront::JoinFront(CAIFront* other) {
 // ---------------------------------------------------------------------------
 // CAIFront: the tick
 
+FrontStepObserver& FrontStepObserverHook() {
+    static FrontStepObserver observer = nullptr;
+    return observer;
+}
+
 void CAIFront::Tick(int) {
+    CFrontStepScope scope;
     m_Busy = true;
     int delay = m_FacingHuman ? 1 : 1 + GameRandom() % 2;
     if (m_Started && !m_Cancelled && !m_Records.IsEmpty() && m_Owner) {
@@ -630,7 +637,10 @@ void CAIFront::Panic() {
     if (!best) return;
     NullLog("%s: Front %s, with %d divisions, panics and requests more divisions!", m_Owner->GetName(),
             ProvinceNames().c_str(), n);
-    if (CAIKing* king = KingOfFront(this)) king->HandleDivisionRequest(k, this, best->number);
+    if (CAIKing* king = KingOfFront(this)) {
+        ++AIOrderCounts().frontPanics;
+        AIOrderCounts().panicDivisions += king->HandleDivisionRequest(k, this, best->number);
+    }
 }
 
 float CAIFront::Share(const CAIFrontProvince& r, int mode, float total) const {

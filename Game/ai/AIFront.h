@@ -18,6 +18,25 @@ class CAIFrontPrefs;
 class CProvince;
 class CProvinceCluster;
 
+// Called with true as a front's tick or ordered attack, the King's upkeep of
+// its fronts or a division request begins and with false as it ends (empty
+// unless a benchmark times them).
+using FrontStepObserver = void (*)(bool begins);
+FrontStepObserver& FrontStepObserverHook();
+
+// Brackets a step for the observer.
+class CFrontStepScope {
+public:
+    CFrontStepScope() {
+        if (FrontStepObserverHook()) FrontStepObserverHook()(true);
+    }
+    ~CFrontStepScope() {
+        if (FrontStepObserverHook()) FrontStepObserverHook()(false);
+    }
+    CFrontStepScope(const CFrontStepScope&) = delete;
+    CFrontStepScope& operator=(const CFrontStepScope&) = delete;
+};
+
 // One record per province: the front's own provinces and the enemy
 // provinces next to them.
 class CAIFrontProvince {

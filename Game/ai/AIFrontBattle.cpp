@@ -7,6 +7,7 @@
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/Utilities.h"
 #include "military/Army.h"
 #include "military/Combat.h"
@@ -63,7 +64,8 @@ void WithdrawSideOf(CUnit* u) {
     const int retreat = u->FindRetreatProvince();
     if (!retreat) return;
     CCombatSide* side = u->IsAttackerInBattle() ? u->battle->attacker : u->battle->defender;
-    if (side) side->Withdraw(nullptr, retreat);
+    if (!side) return;
+    if (side->Withdraw(nullptr, retreat)) ++AIOrderCounts().frontWithdrawals;
 }
 
 float MeanElan(const CUnitList& units) {
@@ -127,11 +129,21 @@ void CAIFront::BattleCheck() {
         if (e->engaged.IsEmpty()) continue;
         const int n = Directions(e->engaged);
         CUnit* first = e->engaged.First()->value;
-        const int retreat = first->FindRetreatProvince();
-        const CProvince* rp = FindProvince(retreat);
-        const float threshold = rp && k->HasSupplyInProvince(*rp) ? prefs.withdrawOdds : 0.3f;
         const float odds = RecordOdds(*e, n);
-        if (odds > threshold && MeanElan(e->engaged) >= 10.0f) {
+        // The threshold hangs on a retreat province (a search of paths),
+        // needed only when the odds lie between its two values.
+        auto threshold = [&] {
+            const CProvince* rp = FindProvince(first->FindRetreatProvince());
+            return rp && k->HasSupplyInProvince(*rp) ? prefs.withdrawOdds : 0.3f;
+        };
+        bool above;
+        if (odds > std::max(prefs.withdrawOdds, 0.3f))
+            above = true;
+        else if (odds <= std::min(prefs.withdrawOdds, 0.3f))
+            above = false;
+        else
+            above = odds > threshold();
+        if (above && MeanElan(e->engaged) >= 10.0f) {
             e->odds = odds;
         } else {
             for (CUnit* u : e->engaged)
@@ -420,6 +432,7 @@ int CAIFront::Offensive(int province) {
                 state.ordered.push_back(u);
             }
             anyOrdered = true;
+            ++AIOrderCounts().offensiveAttacks;
             NullLog("%s: Front %s attacks %s with %d divisions arriving in %d days.", k->GetName(),
                     ProvinceNames().c_str(), p->GetName(), e->engaged.CountDivisions(), d);
         } else {
@@ -436,6 +449,7 @@ int CAIFront::Offensive(int province) {
 
 void CAIFront::AttackProvince(int province) {
     if (!m_Started || !m_Owner) return;
+    CFrontStepScope scope;
     const CProvince* p = FindProvince(province);
     if (!p) return;
     m_Busy = true;

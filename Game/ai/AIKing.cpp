@@ -429,6 +429,7 @@ void CAIKing::SetFrontsInGame(bool on) { g_FrontsInGame = on; }
 bool CAIKing::FrontsInGame() { return g_FrontsInGame; }
 
 void CAIKing::UpdateFronts() {
+    CFrontStepScope scope;
     // Cancelled children hand their armies back and go.
     DisposeCancelledChildren();
     // Off only where a benchmark weighs the fronts' cost.
@@ -484,6 +485,7 @@ void CAIKing::UpdateFronts() {
                 if (!n) {
                     n = CreateFront(p->cluster);
                     created.push_back(n);
+                    ++AIOrderCounts().frontsSplit;
                 }
                 f->UnlinkRecord(r);
                 n->AdoptRecord(r);
@@ -621,6 +623,7 @@ void CAIKing::DissolveFront(CAIFront* front) {
 
 int CAIKing::HandleDivisionRequest(int n, CAIAgent* requester, int target) {
     if (!m_Owner || !requester || n <= 0) return 0;
+    CFrontStepScope scope;
     CCountry* own = m_Owner;
     CAIFront* asking = requester->IsFront() ? static_cast<CAIFront*>(requester) : nullptr;
     if (asking)

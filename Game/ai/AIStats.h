@@ -21,6 +21,17 @@ struct SAIOrderCounts {
     long coverSent = 0;         // armies the cover plans sent to contested fort claims
     long coverShipped = 0;      // of them by transport
     long redeployedDivisions = 0; // ready pool divisions put into garrison armies
+    long frontsSplit = 0;        // fronts made for the part of a front's cluster that split off
+    long frontPanics = 0;        // fronts that asked the King for divisions in a panic
+    long panicDivisions = 0;     // divisions the King gave them
+    long offensiveAttacks = 0;   // targets the fronts' offensives attacked, with one arrival date each
+    long frontWithdrawals = 0;   // battle sides the fronts withdrew
+    long landAttacksStarted = 0; // land attack plans
+    long landAttacksFinished = 0;
+    long landAttacksCancelled = 0;
+    long invasionsStarted = 0; // invasion plans
+    long invasionsFinished = 0;
+    long invasionsCancelled = 0;
 };
 
 SAIOrderCounts& AIOrderCounts();

@@ -138,8 +138,8 @@ public:
     void OnBattleEnd();
     void RebuildCountries();
     // Message 36 for the unit (null: the whole side); refused before the
-    // battle's minimum round.
-    void Withdraw(CUnit* unit, int province);
+    // battle's minimum round. Whether it was sent.
+    bool Withdraw(CUnit* unit, int province);
     void SetRetreat(CUnit* unit, int province);
     void Retreat(CUnit* unit);
     // 32 to every battle of the province, then 31 for the unit to this one.

@@ -145,14 +145,15 @@ void CCombatSide::RebuildCountries() {
     }
 }
 
-void CCombatSide::Withdraw(CUnit* unit, int province) {
-    if (!HookSimulationAllowed()) return;
-    if (battle->round < battle->MinimumWithdrawalRound()) return;
+bool CCombatSide::Withdraw(CUnit* unit, int province) {
+    if (!HookSimulationAllowed()) return false;
+    if (battle->round < battle->MinimumWithdrawalRound()) return false;
     auto* m = new CCatalogueEvent(kEventCombatRetreat, battle->GetId());
     m->SetObjectId(20, unit ? unit->GetId() : kNullId);
     m->SetInt(28, province);
     m->SetByte(32, isAttacker ? 1 : 0);
     BroadcastEvent(m);
+    return true;
 }
 
 void CCombatSide::SetRetreat(CUnit* unit, int province) {

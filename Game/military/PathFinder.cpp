@@ -192,6 +192,16 @@ bool OnOneLandMass(int a, int b) {
     return gLandMass[a] != 0 && gLandMass[a] == gLandMass[b];
 }
 
+void RefreshLandMasses() {
+    if (ProvinceArrayExists() && !LandMassesCurrent()) FindLandMasses();
+}
+
+int LandMassOf(int id) {
+    if (!ProvinceArrayExists() || !IsProvinceId(id)) return 0;
+    if (!gLandMassesKnown || gLandMassVersion != AdjacencyVersion()) FindLandMasses();
+    return gLandMass[id];
+}
+
 // ---- the search -------------------------------------------------------------------------------
 
 const CProvince* CPathFinder::ParentOf(const CProvince& node) {

@@ -69,6 +69,13 @@ public:
 // worked out on first use and again whenever they say two provinces are
 // apart, so a change of the map since can only cost time, never an answer.
 bool OnOneLandMass(int a, int b);
+// For a caller that asks about many provinces of one unchanged map: the
+// masses brought up to date with the map as it is (one full check), then
+// each province's mass (0 for water and ids outside 1..2863) without
+// checking again. Two provinces lie on one land mass when their masses are
+// equal and not 0.
+void RefreshLandMasses();
+int LandMassOf(int id);
 
 // The default set.
 class CUnitPathFinder : public CPathFinder {};

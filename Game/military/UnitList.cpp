@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/FormatText.h"
@@ -144,10 +145,14 @@ bool CUnitList::AnyHostileTo(const CUnit* x) const {
 
 bool HasHumanMilitaryControl(const CCountry* country) {
     if (!country) return false;
+    const bool* given = country->militaryControlGiven;
+    // Mostly nobody holds it: one scan of the flags' bytes answers that.
+    static_assert(sizeof(bool) == 1);
+    if (!std::memchr(given, 1, sizeof(country->militaryControlGiven))) return false;
     for (int i = 0; i < kCountryCount; ++i) {
+        if (!given[i]) continue;
         const int kind = GetControllerKind(i);
-        if (country->militaryControlGiven[i] && (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN))
-            return true;
+        if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN) return true;
     }
     return false;
 }
