@@ -21,6 +21,11 @@ SAIOrderCounts& AIOrderCounts() {
     return counts;
 }
 
+SAIStepMeter& AIStepMeter() {
+    static SAIStepMeter meter;
+    return meter;
+}
+
 // ---------------------------------------------------------------------------
 // Receiver
 
@@ -34,7 +39,10 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
         return 3;
     }
     if (id != kAiTickMessage) return 0;
-    if (IsActive()) Tick(message->GetInt(20));
+    if (IsActive()) {
+        const CAIMeteredStep step(*this, EAIStep::Tick);
+        Tick(message->GetInt(20));
+    }
     NullLog("%s", message->GetName().c_str());
     return 3;
 }
@@ -268,6 +276,7 @@ template <class F> void WalkKind(int kind, F&& f) {
             list.RemoveNode(it.node());
             continue;
         }
+        const CAIMeteredStep step(*agent, EAIStep::Notice);
         f(agent);
     }
 }
@@ -311,7 +320,10 @@ CAIAgent* AgentOf(const CUnit& unit) { return unit.agent; }
 void ForEachAgentOfKind(int kind, AgentUnitHook hook, CUnit* unit) {
     if (!ValidKind(kind) || !IsSimulationAllowed()) return;
     CAIAgent* own = unit ? unit->agent : nullptr;
-    if (own) (own->*hook)(unit);
+    if (own) {
+        const CAIMeteredStep step(*own, EAIStep::Notice);
+        (own->*hook)(unit);
+    }
     WalkKind(kind, [&](CAIAgent* agent) { (agent->*hook)(unit); });
 }
 
@@ -337,7 +349,10 @@ constexpr int kKindWar = 16;
 
 void AINotifyArmyStopped(CUnit* army) {
     if (!army || !IsSimulationAllowed()) return;
-    if (CAIAgent* agent = army->agent) agent->ReceiveArmy(army);
+    if (CAIAgent* agent = army->agent) {
+        const CAIMeteredStep step(*agent, EAIStep::Notice);
+        agent->ReceiveArmy(army);
+    }
     ForEachAgentOfKind(kKindArmyStopped, &CAIEventReceiver::OnAnyArmyStopped, army);
     CCountry* owner = army->owner;
     if (!army->agent && owner && owner->IsAI())

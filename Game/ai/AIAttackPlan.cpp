@@ -7,6 +7,7 @@
 #include "ai/AIFront.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "military/Division.h"
@@ -103,7 +104,9 @@ float AIFleetTransportCapacity(const CCountry* country) {
 
 int AIAskRetreat(CUnit& unit) {
     CAIAgent* agent = unit.agent;
-    return agent && agent->WantsToRetreat() ? 1 : 0;
+    if (!agent) return 0;
+    const CAIMeteredStep step(*agent, EAIStep::Retreat);
+    return agent->WantsToRetreat() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
