@@ -11,7 +11,8 @@
 // the run is the game's own run and nothing is compared across two games
 // that part ways. A step's own time leaves out the steps it starts inside
 // (a King's tick leaves out its redeployment); the clock's own cost in each
-// timed step is measured first and taken off. HALBRENT_BENCH_DAYS sets the
+// timed step, and in a step for each step inside it, is measured first and
+// taken off. HALBRENT_BENCH_DAYS sets the
 // days of each year (default 360).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "BenchFolder.h"
@@ -42,11 +44,13 @@ struct SOpen {
     EWhat what;
     Clock::time_point start;
     Clock::duration own;
+    long children; // steps started inside it, each read the clock once more in it
 };
 
 struct SCosts {
     std::array<Clock::duration, kWhats> time{};
     std::array<long, kWhats> steps{};
+    std::array<long, kWhats> clockReads{}; // the clock's cost to take off
 };
 
 SCosts* g_Costs = nullptr;
@@ -64,9 +68,12 @@ EWhat Classify(const CAIEventReceiver& agent, EAIStep step) {
 
 void Begin(const CAIEventReceiver& agent, EAIStep step) {
     const Clock::time_point now = Clock::now();
-    if (!g_Open.empty()) g_Open.back().own += now - g_Open.back().start;
+    if (!g_Open.empty()) {
+        g_Open.back().own += now - g_Open.back().start;
+        ++g_Open.back().children;
+    }
     const EWhat what = Classify(agent, step);
-    g_Open.push_back({what, Clock::now(), Clock::duration::zero()});
+    g_Open.push_back({what, Clock::now(), Clock::duration::zero(), 0});
 }
 
 void End() {
@@ -76,6 +83,7 @@ void End() {
     if (g_Costs) {
         g_Costs->time[top.what] += top.own + (now - top.start);
         ++g_Costs->steps[top.what];
+        g_Costs->clockReads[top.what] += 1 + top.children;
     }
     g_Open.pop_back();
     if (!g_Open.empty()) g_Open.back().start = Clock::now();
@@ -119,7 +127,10 @@ std::vector<double> MsPerDay(bool war, double clockCost) {
     SCosts costs;
     g_Costs = &costs;
     g_Open.clear();
-    AIStepMeter() = {&Begin, &End};
+    // HALBRENT_BENCH_NO_METER=1 runs the same games without the meter, for
+    // a profiler's count of what the agents cost by themselves.
+    const bool metered = !std::getenv("HALBRENT_BENCH_NO_METER");
+    if (metered) AIStepMeter() = {&Begin, &End};
     const SHeadlessRunResult run = RunBenchGame(war ? "generals-war" : "generals-peace", war ? &WarOnLoad : nullptr,
                                                 BenchDays(), 20261215, war ? &WarOnFirstDay : nullptr);
     AIStepMeter() = {};
@@ -129,7 +140,7 @@ std::vector<double> MsPerDay(bool war, double clockCost) {
     std::printf("%s, %ld game days:", war ? "general war" : "peace", run.days);
     for (int w = 0; w < kWhats; ++w) {
         const double seconds =
-            std::chrono::duration<double>(costs.time[w]).count() - clockCost * static_cast<double>(costs.steps[w]);
+            std::chrono::duration<double>(costs.time[w]).count() - clockCost * static_cast<double>(costs.clockReads[w]);
         ms[w] = 1000.0 * seconds / static_cast<double>(run.days);
         std::printf("%s %s %.4f ms (%ld steps)", w ? "," : "", kNames[w], ms[w], costs.steps[w]);
     }
