@@ -145,9 +145,9 @@ bool CUnitList::AnyHostileTo(const CUnit* x) const {
 bool HasHumanMilitaryControl(const CCountry* country) {
     if (!country) return false;
     for (int i = 0; i < kCountryCount; ++i) {
+        if (!country->militaryControlGiven[i]) continue;
         const int kind = GetControllerKind(i);
-        if (country->militaryControlGiven[i] && (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN))
-            return true;
+        if (kind == CONTROLLER_LOCAL_HUMAN || kind == CONTROLLER_REMOTE_HUMAN) return true;
     }
     return false;
 }
