@@ -259,10 +259,16 @@ std::array<CList<CAIAgent*>, kAiKindCount>& Registry() {
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kAiKindCount; }
 
+// Only the lists the agent was put in can hold it: the others, long with
+// every General and plan of the world, are not walked.
 void ForgetInRegistry(CAIAgent* agent) {
-    for (CList<CAIAgent*>& list : Registry())
+    const uint32_t kinds = agent->RegisteredKinds();
+    for (int kind = 0; kind < kAiKindCount; ++kind) {
+        if (!(kinds & (1u << kind))) continue;
+        CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
         for (CListPosition<CAIAgent*> node = list.First(); node; node = list.Next(node))
             if (node->value == agent) node->value = nullptr;
+    }
 }
 
 // Every live agent of list kind, head to tail; null entries are unlinked on
@@ -285,6 +291,7 @@ template <class F> void WalkKind(int kind, F&& f) {
 
 void AIRegisterAgent(CAIAgent* agent, int kind, bool atHead) {
     if (!agent || !ValidKind(kind)) return;
+    agent->NoteRegisteredKind(kind);
     CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
     if (atHead) list.AddHead(agent);
     else list.AddTail(agent);
