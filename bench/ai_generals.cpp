@@ -38,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 enum EWhat { kGarrison, kCover, kRedeploy, kLandAttack, kInvasion, kGenerals, kOthers, kWhats };
 constexpr std::array<const char*, kWhats> kNames = {
-    "garrison plans", "cover plans", "redeployment", "land attack plans", "invasion plans", "Generals", "others"};
+    "garrison plans", "cover plans", "redeployment", "land attack plans",
+    "invasion plans", "Generals",    "others"};
 
 struct SOpen {
     EWhat what;
@@ -105,7 +106,8 @@ void WarOnFirstDay() {
     g_WarPending = false;
     const int before = WorldWars().GetCount();
     StartGeneralWar();
-    std::printf("general war: %d wars declared after the first day\n", WorldWars().GetCount() - before);
+    std::printf("general war: %d wars declared after the first day\n",
+                WorldWars().GetCount() - before);
 }
 
 // The seconds one timed step adds by reading the clock at its two ends: the
@@ -131,16 +133,17 @@ std::vector<double> MsPerDay(bool war, double clockCost) {
     // a profiler's count of what the agents cost by themselves.
     const bool metered = !std::getenv("HALBRENT_BENCH_NO_METER");
     if (metered) AIStepMeter() = {&Begin, &End};
-    const SHeadlessRunResult run = RunBenchGame(war ? "generals-war" : "generals-peace", war ? &WarOnLoad : nullptr,
-                                                BenchDays(), 20261215, war ? &WarOnFirstDay : nullptr);
+    const SHeadlessRunResult run =
+        RunBenchGame(war ? "generals-war" : "generals-peace", war ? &WarOnLoad : nullptr,
+                     BenchDays(), 20261215, war ? &WarOnFirstDay : nullptr);
     AIStepMeter() = {};
     g_Costs = nullptr;
     if (!run.loaded || run.days <= 0) return {};
     std::vector<double> ms(kWhats);
     std::printf("%s, %ld game days:", war ? "general war" : "peace", run.days);
     for (int w = 0; w < kWhats; ++w) {
-        const double seconds =
-            std::chrono::duration<double>(costs.time[w]).count() - clockCost * static_cast<double>(costs.clockReads[w]);
+        const double seconds = std::chrono::duration<double>(costs.time[w]).count() -
+                               clockCost * static_cast<double>(costs.clockReads[w]);
         ms[w] = 1000.0 * seconds / static_cast<double>(run.days);
         std::printf("%s %s %.4f ms (%ld steps)", w ? "," : "", kNames[w], ms[w], costs.steps[w]);
     }
@@ -161,8 +164,10 @@ void BM_MilitaryAgentsPerDay(benchmark::State& state) {
                 state.SkipWithError("the generated scenario did not load");
                 return;
             }
-            for (int w = 0; w < kWhats; ++w) sum[w] += ms[w];
-            for (int w = 0; w < kOthers; ++w) iteration += ms[w];
+            for (int w = 0; w < kWhats; ++w)
+                sum[w] += ms[w];
+            for (int w = 0; w < kOthers; ++w)
+                iteration += ms[w];
             ++years;
         }
         state.SetIterationTime(iteration / 1000.0);
@@ -175,12 +180,14 @@ void BM_MilitaryAgentsPerDay(benchmark::State& state) {
         total += sum[w] / years;
     }
     std::printf(" ms a game day\n");
-    std::printf("Generals, attack and invasion plans, garrison and cover plans, redeployment: %.4f ms a game day "
+    std::printf("Generals, attack and invasion plans, garrison and cover plans, redeployment: %.4f "
+                "ms a game day "
                 "(budget 0.5)\n",
                 total);
     std::printf("(the other agents' steps: %.4f ms a game day)\n", sum[kOthers] / years);
     state.counters["ms_per_game_day"] = total;
-    state.counters["generals_and_attack_plans_ms"] = (sum[kLandAttack] + sum[kInvasion] + sum[kGenerals]) / years;
+    state.counters["generals_and_attack_plans_ms"] =
+        (sum[kLandAttack] + sum[kInvasion] + sum[kGenerals]) / years;
 }
 BENCHMARK(BM_MilitaryAgentsPerDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -253,7 +253,8 @@ void CAIGeneral::StartForCluster(CProvinceCluster* cluster) {
 }
 
 void CAIGeneral::Kill() {
-    for (int kind : {kKindControl, kKindArmyCreated}) AIUnregisterAgent(this, kind);
+    for (int kind : {kKindControl, kKindArmyCreated})
+        AIUnregisterAgent(this, kind);
     DeletePrototypes();
     CAIMilitaryMinister::Kill();
 }

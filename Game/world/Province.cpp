@@ -46,12 +46,16 @@ void ListClaim(const CProvince* p, bool claimed) {
     if (slot < 0) return;
     const auto it = std::lower_bound(g_Claimed.begin(), g_Claimed.end(), slot);
     const bool listed = it != g_Claimed.end() && *it == slot;
-    if (claimed && !listed) g_Claimed.insert(it, slot);
-    else if (!claimed && listed) g_Claimed.erase(it);
+    if (claimed && !listed)
+        g_Claimed.insert(it, slot);
+    else if (!claimed && listed)
+        g_Claimed.erase(it);
 }
 } // namespace
 
-const std::vector<int>& ClaimedProvinceIds() { return g_Claimed; }
+const std::vector<int>& ClaimedProvinceIds() {
+    return g_Claimed;
+}
 
 void CProvince::SetClaimant(int countryIndex) {
     // The flag sprite that follows the claimant is made by the map renderer
