@@ -34,11 +34,6 @@ int TypeOf(CAIAgent* agent) {
 
 } // namespace
 
-bool& AIAttackPlansDisabled() {
-    static bool disabled = false;
-    return disabled;
-}
-
 // ---------------------------------------------------------------------------
 // CAIMilitaryMinister
 

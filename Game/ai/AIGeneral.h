@@ -116,7 +116,3 @@ private:
 
     CUnitList m_Armies;
 };
-
-// Switched on (benchmarks, to measure their share): the Kings make no
-// Generals and the Admirals start no invasions.
-bool& AIAttackPlansDisabled();
