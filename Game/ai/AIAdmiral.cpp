@@ -10,7 +10,6 @@
 #include "ai/AIBlockadePlan.h"
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
-#include "ai/AIGeneral.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
 #include "core/Random.h"
@@ -591,7 +590,7 @@ void CAIAdmiral::ReturnToPort() {
 }
 
 int CAIAdmiral::PlanInvasions() {
-    if (!m_Owner || AIAttackPlansDisabled()) return 0;
+    if (!m_Owner) return 0;
     const float capacity = AIFleetTransportCapacity(m_Owner);
     int wanted = 0;
     if (capacity > 40.0f) wanted = 4;

@@ -21,6 +21,11 @@ SAIOrderCounts& AIOrderCounts() {
     return counts;
 }
 
+SAIStepMeter& AIStepMeter() {
+    static SAIStepMeter meter;
+    return meter;
+}
+
 // ---------------------------------------------------------------------------
 // Receiver
 
@@ -34,7 +39,10 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
         return 3;
     }
     if (id != kAiTickMessage) return 0;
-    if (IsActive()) Tick(message->GetInt(20));
+    if (IsActive()) {
+        const CAIMeteredStep step(*this, EAIStep::Tick);
+        Tick(message->GetInt(20));
+    }
     NullLog("%s", message->GetName().c_str());
     return 3;
 }
@@ -251,10 +259,16 @@ std::array<CList<CAIAgent*>, kAiKindCount>& Registry() {
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kAiKindCount; }
 
+// Only the lists the agent was put in can hold it: the others, long with
+// every General and plan of the world, are not walked.
 void ForgetInRegistry(CAIAgent* agent) {
-    for (CList<CAIAgent*>& list : Registry())
+    const uint32_t kinds = agent->RegisteredKinds();
+    for (int kind = 0; kind < kAiKindCount; ++kind) {
+        if (!(kinds & (1u << kind))) continue;
+        CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
         for (CListPosition<CAIAgent*> node = list.First(); node; node = list.Next(node))
             if (node->value == agent) node->value = nullptr;
+    }
 }
 
 // Every live agent of list kind, head to tail; null entries are unlinked on
@@ -268,6 +282,7 @@ template <class F> void WalkKind(int kind, F&& f) {
             list.RemoveNode(it.node());
             continue;
         }
+        const CAIMeteredStep step(*agent, EAIStep::Notice);
         f(agent);
     }
 }
@@ -276,6 +291,7 @@ template <class F> void WalkKind(int kind, F&& f) {
 
 void AIRegisterAgent(CAIAgent* agent, int kind, bool atHead) {
     if (!agent || !ValidKind(kind)) return;
+    agent->NoteRegisteredKind(kind);
     CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
     if (atHead) list.AddHead(agent);
     else list.AddTail(agent);
@@ -311,7 +327,10 @@ CAIAgent* AgentOf(const CUnit& unit) { return unit.agent; }
 void ForEachAgentOfKind(int kind, AgentUnitHook hook, CUnit* unit) {
     if (!ValidKind(kind) || !IsSimulationAllowed()) return;
     CAIAgent* own = unit ? unit->agent : nullptr;
-    if (own) (own->*hook)(unit);
+    if (own) {
+        const CAIMeteredStep step(*own, EAIStep::Notice);
+        (own->*hook)(unit);
+    }
     WalkKind(kind, [&](CAIAgent* agent) { (agent->*hook)(unit); });
 }
 
@@ -337,7 +356,10 @@ constexpr int kKindWar = 16;
 
 void AINotifyArmyStopped(CUnit* army) {
     if (!army || !IsSimulationAllowed()) return;
-    if (CAIAgent* agent = army->agent) agent->ReceiveArmy(army);
+    if (CAIAgent* agent = army->agent) {
+        const CAIMeteredStep step(*agent, EAIStep::Notice);
+        agent->ReceiveArmy(army);
+    }
     ForEachAgentOfKind(kKindArmyStopped, &CAIEventReceiver::OnAnyArmyStopped, army);
     CCountry* owner = army->owner;
     if (!army->agent && owner && owner->IsAI())

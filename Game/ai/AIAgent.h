@@ -29,6 +29,7 @@ class CZUEvent;
 constexpr int kAiTickMessage = 157; // "_CZUEVT_AI_TICK_": int32 value at 20, 24 bytes
 constexpr int kAiKillMessage = 158; // "_CZUEVT_KILL_": object id at 20, 28 bytes
 constexpr int kAiKindCount = 30;
+static_assert(kAiKindCount <= 32, "an agent keeps its notice lists in 32 bits");
 constexpr int kAiRequestTypes = 9;
 // The id type of agents (in the typed table, never saved).
 constexpr int16_t kAiAgentIdType = 9500; // above every player type a save counts
@@ -220,8 +221,16 @@ public:
     // its requests; other parents give this their own meaning).
     virtual void ForgetRequester(CAIAgent* requester) { (void)requester; }
 
+    // The notice lists the agent was ever put in (bit k: list k), the ones
+    // its deletion must clear of it.
+    uint32_t RegisteredKinds() const { return m_RegisteredKinds; }
+    void NoteRegisteredKind(int kind) {
+        if (kind >= 0 && kind < kAiKindCount) m_RegisteredKinds |= 1u << kind;
+    }
+
 protected:
     CAIRequest* m_Requests[kAiRequestTypes] = {};
+    uint32_t m_RegisteredKinds = 0;
     CCountry* m_Owner;
     bool m_Started = false;
     bool m_Cancelled = false;

@@ -104,7 +104,9 @@ float AIFleetTransportCapacity(const CCountry* country) {
 
 int AIAskRetreat(CUnit& unit) {
     CAIAgent* agent = unit.agent;
-    return agent && agent->WantsToRetreat() ? 1 : 0;
+    if (!agent) return 0;
+    const CAIMeteredStep step(*agent, EAIStep::Retreat);
+    return agent->WantsToRetreat() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

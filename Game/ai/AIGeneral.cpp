@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kGarrisonType = 12;
 constexpr int kInvasionType = 16;
-constexpr int kKindArmyEntered = 0;
 constexpr int kKindPeace = 15;
 constexpr int kKindWar = 16;
 constexpr int kKindControl = 18;
@@ -34,11 +33,6 @@ int TypeOf(CAIAgent* agent) {
 }
 
 } // namespace
-
-bool& AIAttackPlansDisabled() {
-    static bool disabled = false;
-    return disabled;
-}
 
 // ---------------------------------------------------------------------------
 // CAIMilitaryMinister
@@ -246,12 +240,16 @@ void CAIGeneral::StartForCluster(CProvinceCluster* cluster) {
     prototype->Attach(this);
     BeginForCluster(cluster);
     PostTimer(AIRandomDelay(10, 30), 1);
-    for (int kind : {kKindPeace, kKindWar, kKindTransferred, kKindArmyEntered, kKindControl, kKindArmyCreated})
+    // A General values no province (ProvinceValue 0), so an enemy army
+    // entering its cluster never leads to a plan: it is not among the
+    // listeners every army's step walks, of which it would be the most.
+    for (int kind : {kKindPeace, kKindWar, kKindTransferred, kKindControl, kKindArmyCreated})
         AIRegisterAgent(this, kind, false);
 }
 
 void CAIGeneral::Kill() {
-    for (int kind : {kKindControl, kKindArmyEntered, kKindArmyCreated}) AIUnregisterAgent(this, kind);
+    for (int kind : {kKindControl, kKindArmyCreated})
+        AIUnregisterAgent(this, kind);
     DeletePrototypes();
     CAIMilitaryMinister::Kill();
 }

@@ -84,8 +84,9 @@ public:
 
     const char* GetAgentName() const override { return "General"; }
     // The invasion prototype, the minister's start, the first main step and
-    // the notices: peace, war, transfers, armies entering, controllers
-    // changing and armies raised.
+    // the notices: peace, war, transfers, controllers changing and armies
+    // raised (armies entering change nothing for a General; it does not
+    // listen to them).
     void StartForCluster(CProvinceCluster* cluster) override;
     void Kill() override;
 
@@ -115,7 +116,3 @@ private:
 
     CUnitList m_Armies;
 };
-
-// Switched on (benchmarks, to measure their share): the Kings make no
-// Generals and the Admirals start no invasions.
-bool& AIAttackPlansDisabled();

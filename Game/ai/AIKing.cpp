@@ -379,7 +379,7 @@ void CAIKing::Start() {
 }
 
 void CAIKing::CreateGeneral(CProvinceCluster* cluster) {
-    if (!cluster || !cluster->AsLand() || AIAttackPlansDisabled()) return;
+    if (!cluster || !cluster->AsLand()) return;
     for (CAIGeneral* g : m_Generals)
         if (g->GetCluster() == cluster) return;
     auto* general = new CAIGeneral(this);

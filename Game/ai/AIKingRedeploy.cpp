@@ -53,6 +53,7 @@ float AIFrontWantedRatio(const CCountry& owner, int firstProvince, int frontsInC
 
 void CAIKing::Redeploy() {
     if (!m_Owner || !m_Garrison) return;
+    const CAIMeteredStep step(*this, EAIStep::Redeploy);
     CCountry& own = *m_Owner;
     const CAIPrefs* prefs = AiPrefsOf(own);
     const float maxFrontRatio = prefs ? prefs->maxFrontRatio : 4.0f;

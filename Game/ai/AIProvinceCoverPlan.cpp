@@ -106,7 +106,8 @@ void CAIProvinceCoverPlan::CollectClaims() {
     m_FortClaims = 0;
     if (!m_Owner || !ProvinceArrayExists()) return;
     const int own = m_Owner->GetIndex();
-    for (int id = 0; id <= kProvinceLastId; ++id) {
+    for (int id : ClaimedProvinceIds()) {
+        if (id > kProvinceLastId) break;
         const CProvince* p = GetProvince(id);
         if (!IsClaimLand(*p) || p->claimant <= 0) continue;
         if (p->claimant == own) {
@@ -137,7 +138,8 @@ bool CAIProvinceCoverPlan::IsContested(int province) const {
     const CProvince* f = FindProvince(province);
     if (!f || !m_Owner) return false;
     const int own = m_Owner->GetIndex();
-    for (int id = 0; id <= kProvinceLastId; ++id) {
+    for (int id : ClaimedProvinceIds()) {
+        if (id > kProvinceLastId) break;
         const CProvince* p = GetProvince(id);
         if (p->area == f->area && !p->owner && p->claimant > 0 && p->claimant != own) return true;
     }
@@ -198,7 +200,8 @@ void CAIProvinceCoverPlan::AssignArmies() {
     }
     // The areas in which another country claims unowned land.
     std::vector<char> rivalArea;
-    for (int id = 0; id <= kProvinceLastId; ++id) {
+    for (int id : ClaimedProvinceIds()) {
+        if (id > kProvinceLastId) break;
         const CProvince* p = GetProvince(id);
         if (p->owner || p->claimant <= 0 || p->claimant == own || p->area < 0) continue;
         if (static_cast<size_t>(p->area) >= rivalArea.size()) rivalArea.resize(static_cast<size_t>(p->area) + 1, 0);

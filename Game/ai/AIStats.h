@@ -35,3 +35,34 @@ struct SAIOrderCounts {
 };
 
 SAIOrderCounts& AIOrderCounts();
+
+class CAIEventReceiver;
+
+// Where the computer's time goes, for the benchmarks: while a meter is
+// installed, every tick of an agent, every notice an agent is handed and the
+// steps marked with CAIMeteredStep report their start and their end to it.
+// The game never installs one, and nothing the game decides reads it.
+enum class EAIStep { Tick, Notice, Redeploy, Retreat };
+
+struct SAIStepMeter {
+    void (*begin)(const CAIEventReceiver& agent, EAIStep step) = nullptr;
+    void (*end)() = nullptr;
+};
+
+SAIStepMeter& AIStepMeter();
+
+// Reports the step of the agent for its scope to the installed meter.
+class CAIMeteredStep {
+public:
+    CAIMeteredStep(const CAIEventReceiver& agent, EAIStep step) : m_End(AIStepMeter().end) {
+        if (m_End) AIStepMeter().begin(agent, step);
+    }
+    ~CAIMeteredStep() {
+        if (m_End) m_End();
+    }
+    CAIMeteredStep(const CAIMeteredStep&) = delete;
+    CAIMeteredStep& operator=(const CAIMeteredStep&) = delete;
+
+private:
+    void (*m_End)();
+};

@@ -250,10 +250,13 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
             const int n = record.neighbour;
             if (!IsProvinceId(n) || n == startId) continue;
             CProvince* next = GetProvince(n);
-            if (!CanEnter(mover, *goal, *node, *next, record)) continue;
+            // A neighbour already reached as cheaply is passed over before the
+            // finder's own test, the dearer of the two; neither changes
+            // anything, so the order leaves the search as it was.
             const float g = SearchOf(id).g + StepCost(mover, *node, *next, record);
             SSearchNode& nn = SearchOf(n);
             if (nn.f > kReached && !(nn.g > g)) continue;
+            if (!CanEnter(mover, *goal, *node, *next, record)) continue;
             Touch(n);
             nn.parent = id;
             Visit(*next);

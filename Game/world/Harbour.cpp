@@ -16,9 +16,3 @@ void CHarbourSprite::AddShip(CUnit* fleet) {
 bool CHarbourSprite::RemoveShip(CUnit* fleet) {
     return ships.Remove(fleet);
 }
-
-void CProvince::SetClaimant(int countryIndex) {
-    // The flag sprite that follows the claimant is made by the map renderer
-    // from GetFlagBitmapName(claimant).
-    claimant = countryIndex;
-}

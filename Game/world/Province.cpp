@@ -1,6 +1,9 @@
 #include "world/Province.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "world/Building.h"
 #include "world/Harbour.h"
@@ -25,7 +28,41 @@ void ResetProvinceHooks() { g_Hooks = CProvinceHooks(); }
 namespace {
 unsigned g_AdjacencyVersion = 0;
 unsigned g_UnownedLandVersion = 0;
+// The slots whose claimant SetClaimant last set to a country, ascending.
+std::vector<int> g_Claimed;
+
+// The province's slot in the array, or -1 for a province outside it (one
+// being built with the array, or one of a test's own).
+int SlotOf(const CProvince* p) {
+    if (!g_ProvinceArray) return -1;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto first = reinterpret_cast<std::uintptr_t>(g_ProvinceArray);
+    if (at < first || at >= first + sizeof(CProvince) * kProvinceSlots) return -1;
+    return static_cast<int>((at - first) / sizeof(CProvince));
+}
+
+void ListClaim(const CProvince* p, bool claimed) {
+    const int slot = SlotOf(p);
+    if (slot < 0) return;
+    const auto it = std::lower_bound(g_Claimed.begin(), g_Claimed.end(), slot);
+    const bool listed = it != g_Claimed.end() && *it == slot;
+    if (claimed && !listed)
+        g_Claimed.insert(it, slot);
+    else if (!claimed && listed)
+        g_Claimed.erase(it);
+}
 } // namespace
+
+const std::vector<int>& ClaimedProvinceIds() {
+    return g_Claimed;
+}
+
+void CProvince::SetClaimant(int countryIndex) {
+    // The flag sprite that follows the claimant is made by the map renderer
+    // from GetFlagBitmapName(claimant).
+    claimant = countryIndex;
+    ListClaim(this, claimant > 0);
+}
 
 unsigned AdjacencyVersion() { return g_AdjacencyVersion; }
 void ChangeAdjacencyVersion() {
@@ -39,6 +76,7 @@ void ChangeUnownedLandVersion() { ++g_UnownedLandVersion; }
 void CreateProvinceArray() {
     if (g_ProvinceArray) return;
     ChangeAdjacencyVersion();
+    g_Claimed.clear();
     g_ProvinceArray = new CProvince[kProvinceSlots];
     SetProvinceIdLookup(&ProvinceLookup);
 }
@@ -49,6 +87,7 @@ void DestroyProvinceArray() {
     SetProvinceIdLookup(nullptr);
     delete[] g_ProvinceArray;
     g_ProvinceArray = nullptr;
+    g_Claimed.clear();
     ResetNavalIndexCounter();
 }
 
@@ -173,6 +212,7 @@ void CProvince::ResetFields() {
     portPoint = SMapPoint();
     claim = kClaimNone;
     claimant = 0;
+    ListClaim(this, false);
     navalBaseLevel = 0;
     visible = 0;
     crossing = 0;

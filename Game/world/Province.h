@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Date.h"
 #include "core/IdTable.h"
@@ -177,7 +178,8 @@ public:
     void AddUnit(CUnit* unit);
     int RemoveUnit(CUnit* unit);
     float NationalismFactor() const;
-    // Claimant country index; the flag follows it.
+    // Claimant country index; the flag follows it, and the province joins
+    // or leaves ClaimedProvinceIds.
     void SetClaimant(int countryIndex);
 
     // --- Projects and colonial claims (world/ProvinceProjects.cpp) ---------
@@ -357,7 +359,7 @@ public:
     SMapPoint secondMapPoint;
     SMapPoint portPoint;
     int claim = kClaimNone;
-    int claimant = 0;
+    int claimant = 0; // written through SetClaimant, which keeps ClaimedProvinceIds
     // Owned sprites: claimant flag, forts, under siege, build.
     CMapSprite* claimantFlag = nullptr;
     CMapSprite* fortSprite = nullptr;
@@ -414,6 +416,12 @@ inline bool IsProvinceId(int id) { return id >= 1 && id <= kProvinceLastId; }
 void CreateProvinceArray();
 void DestroyProvinceArray();
 bool ProvinceArrayExists();
+// The ids (ascending, 0 included) of the provinces whose claimant
+// SetClaimant last set to a country, kept as claims are made, pass on or
+// end, as a province is reset and as the array is made or destroyed: what
+// looks for claims walks these, not the whole map. Whether a listed province
+// is still unowned land is for the reader to check.
+const std::vector<int>& ClaimedProvinceIds();
 // Changes whenever the array is made or destroyed or a province's adjacency
 // records change, so that what is worked out from them can tell it is old.
 unsigned AdjacencyVersion();

@@ -2,7 +2,12 @@
 // kill and hand-back, the registry walks and claims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "AgentFixture.h"
+#include "ai/AIStats.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
 
@@ -181,14 +186,61 @@ TEST_F(AgentTest, RegistryWalks) {
     // the registry: no walk reaches it afterwards.
     auto* p4 = new TestPlan(root);
     AIRegisterAgent(p4, 4, false);
+    AIRegisterAgent(p4, 29, true);
     EXPECT_EQ(AIRegisteredCount(4), 2);
+    EXPECT_EQ(AIRegisteredCount(29), 1);
     delete p4;
     EXPECT_EQ(AIRegisteredCount(4), 1);
+    EXPECT_EQ(AIRegisteredCount(29), 0);
     ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, army);
     EXPECT_EQ(p1->stopped, 7);
 
     AIClearAgentRegistry();
     EXPECT_EQ(AIRegisteredCount(4), 0);
+}
+
+// The step meter a benchmark installs: each tick and each notice an agent is
+// handed open and close a step, a notice inside a tick inside it.
+struct SMeterRecord {
+    std::vector<std::pair<const CAIEventReceiver*, EAIStep>> begun;
+    int open = 0, deepest = 0, ended = 0;
+};
+SMeterRecord* g_Record = nullptr;
+
+TEST_F(AgentTest, TheStepMeterSeesTicksAndTheNoticesInsideThem) {
+    CCountry* c = Country(1);
+    Prov(1);
+    TestRoot* root = Root(c);
+    auto* walker = Adopt(new TestPlan(root), root);
+    auto* listener = Adopt(new TestPlan(root), root);
+    AIRegisterAgent(listener, 4, false);
+    CArmy* army = MakeArmy(c, 1);
+    SMeterRecord record;
+    g_Record = &record;
+    AIStepMeter() = {[](const CAIEventReceiver& agent, EAIStep step) {
+                         g_Record->begun.emplace_back(&agent, step);
+                         g_Record->deepest = std::max(g_Record->deepest, ++g_Record->open);
+                     },
+                     [] {
+                         --g_Record->open;
+                         ++g_Record->ended;
+                     }};
+    AIPostTimer(walker, 1, 5);
+    std::vector<CZUEvent*> ticks = Pending(kAiTickMessage);
+    ASSERT_EQ(ticks.size(), 1u);
+    // The tick walks the listeners of stopped armies.
+    walker->onTick = [&](int) { ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, army); };
+    ticks[0]->Route();
+    AIStepMeter() = {};
+    g_Record = nullptr;
+    using Step = std::pair<const CAIEventReceiver*, EAIStep>;
+    EXPECT_EQ(record.begun, (std::vector<Step>{{walker, EAIStep::Tick}, {listener, EAIStep::Notice}}));
+    EXPECT_EQ(record.deepest, 2);
+    EXPECT_EQ(record.ended, 2);
+    EXPECT_EQ(record.open, 0);
+    // Without a meter nothing is reported.
+    ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, army);
+    EXPECT_EQ(listener->stopped, 2);
 }
 
 // Claims: a ready unit only; each unit lists its claimants, and a unit that

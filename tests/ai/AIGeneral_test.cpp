@@ -207,6 +207,14 @@ TEST_F(GeneralTest, ProvincesThatChangeHandsBecomeCandidatesOnce) {
     EXPECT_EQ(GeneralOf(25)->GetCandidateCount(), 0);
 }
 
+TEST_F(GeneralTest, AnEnemyArmyEnteringTheClusterMakesNoCandidate) {
+    // A General values no province, so it need not hear of armies entering.
+    CArmy* enemy = OwnArmy(e, 2, 3);
+    general->OnArmyEnteredProvince(enemy);
+    EXPECT_EQ(general->GetCandidateCount(), 0);
+    EXPECT_EQ(general->FindPlanFor(2), nullptr);
+}
+
 TEST_F(GeneralTest, KeyProvinceScores) {
     // The chain 20..31: 20 borders the enemy's 3, the others only our land.
     CAIGeneral* g = GeneralOf(25);

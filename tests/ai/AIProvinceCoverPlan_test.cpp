@@ -40,9 +40,9 @@ TEST_F(CoverTest, ClaimsAreUnownedLandOnly) {
     CCountry* neutral = Country(5);
     Own(Prov(1), us);
     us->capital = 1;
-    GetProvince(1)->claimant = 3; // owned: never a claim
-    Prov(2, kTopologyOcean).claimant = 3;
-    Prov(6, kTopologyLake).claimant = 4;
+    GetProvince(1)->SetClaimant(3); // owned: never a claim
+    Prov(2, kTopologyOcean).SetClaimant(3);
+    Prov(6, kTopologyLake).SetClaimant(4);
     Claim(3, 3, kClaimFort, 50);
     Claim(4, 3, kClaimMission, 50);
     Claim(7, 3, kClaimFort, 51);
@@ -65,8 +65,37 @@ TEST_F(CoverTest, ClaimsAreUnownedLandOnly) {
     EXPECT_FALSE(plan->IsContested(7));
     Claim(10, 3, kClaimFort, 52);
     EXPECT_TRUE(plan->IsContested(10));
-    GetProvince(8)->claimant = 0;
+    GetProvince(8)->SetClaimant(0);
     EXPECT_FALSE(plan->IsContested(10));
+}
+
+TEST_F(CoverTest, EachPassSeesTheClaimsAsTheyAreNow) {
+    CCountry* enemy = Country(4);
+    Own(Prov(1), us);
+    us->capital = 1;
+    Claim(3, 3, kClaimFort, 50);
+    Claim(5, 4, kClaimFort, 50);
+    BuildProvinceClusters();
+    CAIProvinceCoverPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    ColonialWar({enemy});
+    plan->CollectClaims();
+    EXPECT_EQ(plan->OwnClaims(), (std::vector<int>{3}));
+    EXPECT_EQ(plan->EnemyClaims(), (std::vector<int>{5}));
+    // The enemy's claim passes to us, our first claim is taken, a new claim
+    // of the enemy appears and one on a province without a claim ends.
+    GetProvince(5)->SetClaimant(3);
+    Own(*GetProvince(3), enemy);
+    Claim(9, 4, kClaimMission, 50);
+    Claim(11, 4, kClaimMission, 51);
+    GetProvince(11)->SetClaimant(0);
+    plan->CollectClaims();
+    EXPECT_EQ(plan->OwnClaims(), (std::vector<int>{5}));
+    EXPECT_EQ(plan->GetFortClaims(), 1);
+    EXPECT_EQ(plan->EnemyClaims(), (std::vector<int>{9}));
+    EXPECT_TRUE(plan->IsContested(5));
+    GetProvince(9)->SetClaimant(0);
+    EXPECT_FALSE(plan->IsContested(5));
 }
 
 TEST_F(CoverTest, DivisionsWanted) {

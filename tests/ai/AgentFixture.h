@@ -59,7 +59,10 @@ public:
     }
     int GetPlanType() const override { return type; }
     void ResetPriority() override {}
-    void Tick(int value) override { ticks.push_back(value); }
+    void Tick(int value) override {
+        ticks.push_back(value);
+        if (onTick) onTick(value);
+    }
     void OnAnyArmyStopped(CUnit* army) override {
         ++stopped;
         if (onStopped) onStopped(army);
@@ -96,6 +99,7 @@ public:
     std::vector<int> ticks;
     std::vector<int> provinces;
     std::function<void(CUnit*)> onStopped;
+    std::function<void(int)> onTick;
     CUnitList armies;
     CUnitList fleets;
 

@@ -101,7 +101,7 @@ protected:
     // An unowned land province claimed by the country, with the claim kind.
     CProvince& Claim(int id, int claimant, int kind, int area) {
         CProvince& p = Prov(id);
-        p.claimant = claimant;
+        p.SetClaimant(claimant);
         p.claim = kind;
         p.area = area;
         return p;

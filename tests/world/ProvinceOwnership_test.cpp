@@ -71,6 +71,30 @@ TEST_F(MapFixture, AColonialClaimEndsWhenTheProvinceGetsAController) {
     EXPECT_EQ(p->claim, kClaimNone);
 }
 
+TEST_F(MapFixture, TheClaimedProvincesFollowEveryClaimant) {
+    using Ids = std::vector<int>;
+    EXPECT_TRUE(ClaimedProvinceIds().empty());
+    GetProvince(40)->SetClaimant(12);
+    GetProvince(7)->SetClaimant(11);
+    GetProvince(0)->SetClaimant(3);
+    GetProvince(kProvinceLastId)->SetClaimant(5);
+    EXPECT_EQ(ClaimedProvinceIds(), (Ids{0, 7, 40, kProvinceLastId}));
+    // Passing on keeps one entry; ending and a reset remove it.
+    GetProvince(7)->SetClaimant(13);
+    GetProvince(40)->SetClaimant(0);
+    GetProvince(kProvinceLastId)->ResetFields();
+    EXPECT_EQ(ClaimedProvinceIds(), (Ids{0, 7}));
+    // A province outside the array is not listed.
+    CProvince loose;
+    loose.SetClaimant(4);
+    EXPECT_EQ(ClaimedProvinceIds(), (Ids{0, 7}));
+    // A new array starts without claims.
+    DestroyProvinceArray();
+    EXPECT_TRUE(ClaimedProvinceIds().empty());
+    CreateProvinceArray();
+    EXPECT_TRUE(ClaimedProvinceIds().empty());
+}
+
 TEST_F(MapFixture, OnlyTheFirstOwnerOfANewGameMakesTheResourceBuilding) {
     // Goods 44 are gathered by building type 3.
     int savedOutput[kBuildingTypeCount];
