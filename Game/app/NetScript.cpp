@@ -306,10 +306,12 @@ CArmy* FirstArmyOf(const CCountry* c) {
     return nullptr;
 }
 
-// A province `steps` land steps from the army's, through provinces it may
-// enter, the neighbours taken in adjacency order; 0 when there is none.
-int ProvinceStepsAway(const CArmy& army, int steps) {
-    std::map<int, int> depth{{army.province, 0}};
+// Walks out from the army's province a land step at a time, up to `steps`,
+// through provinces the army may enter, the neighbours taken in adjacency
+// order; answers the first province reached for which found(province, step)
+// holds, or 0.
+template <class F> int WalkLand(const CArmy& army, int steps, F found) {
+    std::set<int> reached{army.province};
     std::vector<int> frontier{army.province};
     for (int d = 1; d <= steps && !frontier.empty(); ++d) {
         std::vector<int> next;
@@ -318,15 +320,20 @@ int ProvinceStepsAway(const CArmy& army, int steps) {
             for (int k = 0; p && k < p->GetAdjacencyCount(); ++k) {
                 const int n = p->GetAdjacency(k).neighbour;
                 const CProvince* q = FindProvince(n);
-                if (!q || q->IsWater() || depth.count(n) || !army.CanEnter(n)) continue;
-                depth[n] = d;
+                if (!q || q->IsWater() || reached.count(n) || !army.CanEnter(n)) continue;
+                if (found(*q, d)) return n;
+                reached.insert(n);
                 next.push_back(n);
             }
         }
-        if (d == steps && !next.empty()) return next.front();
         frontier.swap(next);
     }
     return 0;
+}
+
+// A province `steps` land steps from the army's; 0 when there is none.
+int ProvinceStepsAway(const CArmy& army, int steps) {
+    return WalkLand(army, steps, [steps](const CProvince&, int d) { return d == steps; });
 }
 
 void OrderMove(const CUnit& unit, int province) {
@@ -404,24 +411,7 @@ int NearestEnemyArmy(const CArmy& army, int steps) {
         }
         return found;
     };
-    std::set<int> reached{army.province};
-    std::vector<int> frontier{army.province};
-    for (int d = 1; d <= steps && !frontier.empty(); ++d) {
-        std::vector<int> next;
-        for (int id : frontier) {
-            const CProvince* p = FindProvince(id);
-            for (int k = 0; p && k < p->GetAdjacencyCount(); ++k) {
-                const int n = p->GetAdjacency(k).neighbour;
-                const CProvince* q = FindProvince(n);
-                if (!q || q->IsWater() || reached.count(n) || !army.CanEnter(n)) continue;
-                if (enemyThere(*q)) return n;
-                reached.insert(n);
-                next.push_back(n);
-            }
-        }
-        frontier.swap(next);
-    }
-    return 0;
+    return WalkLand(army, steps, [&](const CProvince& p, int) { return enemyThere(p); });
 }
 
 // The country's first fleet, or null.
