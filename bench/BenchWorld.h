@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -17,6 +18,61 @@
 #include "core/MessageHooks.h"
 #include "session/Game.h"
 #include "support/GeneralWar.h"
+
+// The time a benchmark spends inside the steps it observes through a step
+// hook (nested steps counted once), read from one clock, and the number of
+// outermost steps.
+struct SBenchStepTimes {
+    clockid_t clock = CLOCK_MONOTONIC;
+    double seconds = 0.0;
+    long steps = 0;
+    int depth = 0;
+    double begin = 0.0;
+
+    double Now() const {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+    void Reset() {
+        seconds = 0.0;
+        steps = 0;
+        depth = 0;
+    }
+    void Observe(bool begins) {
+        if (begins) {
+            if (depth++ == 0) {
+                ++steps;
+                begin = Now();
+            }
+        } else if (--depth == 0) {
+            seconds += Now() - begin;
+        }
+    }
+    // What one timed step of nothing measures: the clock's own share of each
+    // step (reading the thread clock is a system call).
+    double EmptyStepSeconds() {
+        constexpr int kPairs = 20000;
+        const double before = seconds;
+        const long counted = steps;
+        for (int i = 0; i < kPairs; ++i) {
+            Observe(true);
+            Observe(false);
+        }
+        const double each = (seconds - before) / kPairs;
+        seconds = before;
+        steps = counted;
+        return each;
+    }
+};
+
+inline SBenchStepTimes& BenchStepTimes() {
+    static SBenchStepTimes times;
+    return times;
+}
+
+// The observer to install in a step hook.
+inline void ObserveBenchStep(bool begins) { BenchStepTimes().Observe(begins); }
 
 inline long BenchDays() {
     const char* env = std::getenv("HALBRENT_BENCH_DAYS");

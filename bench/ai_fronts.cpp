@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
@@ -25,34 +24,17 @@
 
 namespace {
 
-// Time spent inside the fronts' steps (nested steps counted once).
-double g_StepSeconds = 0.0;
-int g_Depth = 0;
-double g_Begin = 0.0;
-double ClockSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-void ObserveStep(bool begins) {
-    if (begins) {
-        if (g_Depth++ == 0) g_Begin = ClockSeconds();
-    } else if (--g_Depth == 0) {
-        g_StepSeconds += ClockSeconds() - g_Begin;
-    }
-}
-
 // Wall seconds a game day; `inside`, when given, the seconds a day spent in
 // the fronts' steps.
 double SecondsPerDay(bool fronts, double* inside = nullptr) {
     CAIKing::SetFrontsInGame(fronts);
-    g_StepSeconds = 0.0;
-    g_Depth = 0;
-    FrontStepObserverHook() = fronts ? &ObserveStep : nullptr;
+    // Wall time inside the fronts' steps.
+    BenchStepTimes().Reset();
+    FrontStepObserverHook() = fronts ? &ObserveBenchStep : nullptr;
     const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &DeclareGeneralWarOnLoad);
     FrontStepObserverHook() = nullptr;
     CAIKing::SetFrontsInGame(true);
-    if (inside && run.days > 0) *inside = g_StepSeconds / static_cast<double>(run.days);
+    if (inside && run.days > 0) *inside = BenchStepTimes().seconds / static_cast<double>(run.days);
     return SecondsPerGameDay(run);
 }
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
@@ -29,58 +28,21 @@
 
 namespace {
 
-// Thread CPU time spent inside the naval, diplomatic and rebel steps (nested
-// steps counted once).
-double g_StepSeconds = 0.0;
-int g_Depth = 0;
-double g_Begin = 0.0;
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-long g_Steps = 0;
-void ObserveStep(bool begins) {
-    if (begins) {
-        if (g_Depth++ == 0) {
-            ++g_Steps;
-            g_Begin = ThreadSeconds();
-        }
-    } else if (--g_Depth == 0) {
-        g_StepSeconds += ThreadSeconds() - g_Begin;
-    }
-}
-
-// What one timed step of nothing measures: the clock's own share, taken off
-// each step's figure (reading the thread clock is a system call).
-double EmptyStepSeconds() {
-    constexpr int kPairs = 20000;
-    const double before = g_StepSeconds;
-    const long steps = g_Steps;
-    for (int i = 0; i < kPairs; ++i) {
-        ObserveStep(true);
-        ObserveStep(false);
-    }
-    const double each = (g_StepSeconds - before) / kPairs;
-    g_StepSeconds = before;
-    g_Steps = steps;
-    return each;
-}
-
 double SecondsPerDay(bool navy, bool war, double* inside = nullptr) {
     NavalAndRebelStepsPaused() = !navy;
-    g_StepSeconds = 0.0;
-    g_Depth = 0;
-    g_Steps = 0;
-    NavalStepObserverHook() = navy ? &ObserveStep : nullptr;
+    // Thread CPU time inside the naval, diplomatic and rebel steps.
+    SBenchStepTimes& times = BenchStepTimes();
+    times.clock = CLOCK_THREAD_CPUTIME_ID;
+    times.Reset();
+    NavalStepObserverHook() = navy ? &ObserveBenchStep : nullptr;
     const SHeadlessRunResult run = RunBenchGame(navy ? "navy" : "nonavy", war ? &DeclareGeneralWarOnLoad : nullptr);
     NavalStepObserverHook() = nullptr;
     if (inside && run.days > 0) {
-        const double clock = EmptyStepSeconds();
+        const double clock = times.EmptyStepSeconds();
         const double days = static_cast<double>(run.days);
-        *inside = std::max(0.0, g_StepSeconds - clock * static_cast<double>(g_Steps)) / days;
+        *inside = std::max(0.0, times.seconds - clock * static_cast<double>(times.steps)) / days;
         std::printf("%.1f timed steps a game day; the clock's share of each, %.2f us, taken off\n",
-                    static_cast<double>(g_Steps) / days, 1e6 * clock);
+                    static_cast<double>(times.steps) / days, 1e6 * clock);
     }
     NavalAndRebelStepsPaused() = false;
     return SecondsPerGameDay(run);

@@ -71,8 +71,8 @@ bool& NavalAndRebelStepsPaused() {
     return paused;
 }
 
-NavalStepObserver& NavalStepObserverHook() {
-    static NavalStepObserver observer = nullptr;
+StepObserver& NavalStepObserverHook() {
+    static StepObserver observer = nullptr;
     return observer;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/AIPlan.h"
+#include "ai/AIStats.h"
 
 class CAIBlockadePlan;
 class CNavy;
@@ -20,20 +21,12 @@ bool& NavalAndRebelStepsPaused();
 // notice, the rebels' daily step, a foreign minister's pass (its peace moves
 // included) or one of its answers begins and with false as it ends (empty
 // unless a benchmark times them).
-using NavalStepObserver = void (*)(bool begins);
-NavalStepObserver& NavalStepObserverHook();
+StepObserver& NavalStepObserverHook();
 
 // Brackets a step for the observer.
-class CNavalStepScope {
+class CNavalStepScope : public CObservedStep {
 public:
-    CNavalStepScope() {
-        if (NavalStepObserverHook()) NavalStepObserverHook()(true);
-    }
-    ~CNavalStepScope() {
-        if (NavalStepObserverHook()) NavalStepObserverHook()(false);
-    }
-    CNavalStepScope(const CNavalStepScope&) = delete;
-    CNavalStepScope& operator=(const CNavalStepScope&) = delete;
+    CNavalStepScope() : CObservedStep(NavalStepObserverHook()) {}
 };
 
 class CAIAdmiral : public CAISubAgent {

@@ -353,8 +353,8 @@ void CAIFront::JoinFront(CAIFront* other) {
 // ---------------------------------------------------------------------------
 // CAIFront: the tick
 
-FrontStepObserver& FrontStepObserverHook() {
-    static FrontStepObserver observer = nullptr;
+StepObserver& FrontStepObserverHook() {
+    static StepObserver observer = nullptr;
     return observer;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/AIPlan.h"
+#include "ai/AIStats.h"
 #include "core/IdList.h"
 #include "military/UnitList.h"
 
@@ -21,20 +22,12 @@ class CProvinceCluster;
 // Called with true as a front's tick or ordered attack, the King's upkeep of
 // its fronts or a division request begins and with false as it ends (empty
 // unless a benchmark times them).
-using FrontStepObserver = void (*)(bool begins);
-FrontStepObserver& FrontStepObserverHook();
+StepObserver& FrontStepObserverHook();
 
 // Brackets a step for the observer.
-class CFrontStepScope {
+class CFrontStepScope : public CObservedStep {
 public:
-    CFrontStepScope() {
-        if (FrontStepObserverHook()) FrontStepObserverHook()(true);
-    }
-    ~CFrontStepScope() {
-        if (FrontStepObserverHook()) FrontStepObserverHook()(false);
-    }
-    CFrontStepScope(const CFrontStepScope&) = delete;
-    CFrontStepScope& operator=(const CFrontStepScope&) = delete;
+    CFrontStepScope() : CObservedStep(FrontStepObserverHook()) {}
 };
 
 // One record per province: the front's own provinces and the enemy

@@ -66,3 +66,23 @@ public:
 private:
     void (*m_End)();
 };
+
+// A benchmark's observer of one family of steps, called with true as a step
+// begins and false as it ends; the game leaves every such hook empty.
+using StepObserver = void (*)(bool begins);
+
+// Brackets a step for the observer the hook holds.
+class CObservedStep {
+public:
+    explicit CObservedStep(StepObserver& hook) : m_Hook(hook) {
+        if (m_Hook) m_Hook(true);
+    }
+    ~CObservedStep() {
+        if (m_Hook) m_Hook(false);
+    }
+    CObservedStep(const CObservedStep&) = delete;
+    CObservedStep& operator=(const CObservedStep&) = delete;
+
+private:
+    StepObserver& m_Hook;
+};
