@@ -43,20 +43,11 @@ protected:
     }
     // A war of a against b that began `months` ago, the at-war flags set.
     CWar* MakeWar(int a, int b, int months) {
-        auto* war = new CWar;
-        war->attackers = new CAlliance;
-        war->defenders = new CAlliance;
-        for (CAlliance* s : {war->attackers, war->defenders}) {
-            s->Init();
-            s->warSide = 1;
-        }
-        war->attackers->members.AddTail(a);
-        war->defenders->members.AddTail(b);
+        CWar* war = UnitWorldTest::MakeWar(a, b);
         war->AssignNewId();
         CDate start = today;
         start.AddMonths(-months);
         war->startDate = start;
-        WorldWars().AddTail(war);
         War(Country(a), Country(b));
         return war;
     }
