@@ -2,6 +2,7 @@
 #include "core/Scheduler.h"
 
 #include "core/MessageHooks.h"
+#include "core/Seams.h"
 #include "core/ZUEvent.h"
 
 namespace {
@@ -161,6 +162,11 @@ CZUEvent* CScheduler::PopDue() {
     if (!top) return nullptr;
     const CDate* now = HookCurrentDate();
     if (!now || DueDate(top).IsAfter(*now)) return nullptr;
+    // While a game's clock is held (loading, and waiting for the players of a
+    // network game to load), the world keeps still: a day's work that falls
+    // due on the loaded date waits for the clock, so that no machine changes
+    // the world before every machine has it.
+    if (SeamGameHoldsClock()) return nullptr;
     return PopMin();
 }
 

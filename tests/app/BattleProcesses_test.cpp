@@ -7,6 +7,8 @@
 // again, goes on with the same battle. Host and client write the same saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -72,11 +74,17 @@ bool Fought(const GameProcess& p, const std::string& kind, const std::string& id
 // per unit, the provinces it stood in and whether it fought there, each once
 // in a row, and whether it is gone. A machine logs an order's path on the
 // pass it arrives, so the path lengths are left out.
-std::map<std::string, std::vector<std::string>> BattleStory(const GameProcess& p) {
+// Only the days before `before` count: a machine's log stops at its save, and
+// the other's may already hold the next day.
+std::map<std::string, std::vector<std::string>> BattleStory(const GameProcess& p, long before = LONG_MAX) {
     std::map<std::string, std::vector<std::string>> out;
-    for (const std::string& line : p.matching("^(unit|fleet|gone) ")) {
+    for (const std::string& line : p.matching("^(day|unit|fleet|gone) ")) {
         const std::vector<std::string> w = Words(line);
         if (w.size() < 2) continue;
+        if (w[0] == "day") {
+            if (std::stol(w[1]) >= before) break;
+            continue;
+        }
         std::string kept = "gone";
         if (w[0] != "gone") {
             kept = "in " + w[3];
@@ -89,6 +97,19 @@ std::map<std::string, std::vector<std::string>> BattleStory(const GameProcess& p
         if (story.empty() || story.back() != kept) story.push_back(kept);
     }
     return out;
+}
+
+// The last day a machine logged.
+long LastDay(const GameProcess& p) {
+    const std::vector<std::string> days = p.matching("^day [0-9]+");
+    return days.empty() ? 0 : std::stol(Words(days.back())[1]);
+}
+
+// Both machines' stories over the days both logged in full.
+std::pair<std::map<std::string, std::vector<std::string>>, std::map<std::string, std::vector<std::string>>>
+BothStories(const GameProcess& host, const GameProcess& client) {
+    const long before = std::min(LastDay(host), LastDay(client));
+    return {BattleStory(host, before), BattleStory(client, before)};
 }
 
 // Whether some war's points, as a machine logged them, were above 0.
@@ -151,8 +172,8 @@ protected:
             EXPECT_TRUE(PointsRose(host)) << host.dump();
         }
 
-        const auto story = BattleStory(host);
-        EXPECT_EQ(story, BattleStory(client));
+        const auto [story, clientStory] = BothStories(host, client);
+        EXPECT_EQ(story, clientStory);
         for (const auto& [unit, places] : story) {
             std::string line = unit + ":";
             for (const std::string& place : places) line += " | " + place;
@@ -201,7 +222,7 @@ TEST_F(BattleProcesses, FleetsOfTheScenarioWarFightAtSeaOnTheHostAndBothMachines
 // Off: in about one run in five the two machines part on the first day
 // after loading (the pops' militancy in provinces where computer armies
 // stand), so the saves differ. To be found before it runs again.
-TEST_F(BattleProcesses, DISABLED_ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
+TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
     std::string saved;
     std::vector<std::string> fighting; // "unit ID" / "fleet ID" in battle at the save
     {
@@ -230,15 +251,16 @@ TEST_F(BattleProcesses, DISABLED_ABattleSavedWhileFoughtGoesOnWhereBothMachinesL
             << ReadFile(p->folder() / "out.txt");
 
     // Each unit that fought at the save is in its battle from the first day
-    // on both machines, and the battle ends: the unit is gone or out of it.
-    const auto story = BattleStory(host);
-    EXPECT_EQ(story, BattleStory(client));
+    // on both machines, and the battle ends: the unit is gone, or out of it
+    // (it may meet the enemy again elsewhere later).
+    const auto [story, clientStory] = BothStories(host, client);
+    EXPECT_EQ(story, clientStory);
     for (const std::string& unit : fighting) {
         const auto it = story.find(unit);
         ASSERT_NE(it, story.end()) << unit << "\n" << host.dump();
         EXPECT_TRUE(it->second.front().ends_with(" battle")) << unit << "\n" << host.dump();
         const bool gone = story.count("gone " + Words(unit)[1]) != 0;
-        EXPECT_TRUE(gone || !it->second.back().ends_with(" battle")) << unit << "\n" << host.dump();
+        EXPECT_TRUE(gone || it->second.size() > 1) << unit << "\n" << host.dump();
     }
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
 }

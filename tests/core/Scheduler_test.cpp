@@ -4,6 +4,7 @@
 
 #include "MessageTestSupport.h"
 #include "core/EventClasses.h"
+#include "core/Seams.h"
 
 namespace {
 
@@ -127,6 +128,23 @@ TEST_F(Scheduler, DueWhenTheClockReachesTheDate) {
         EXPECT_EQ(m != nullptr, c.isDue);
         delete m;
     }
+}
+
+// A loaded game's clock is held until every machine has the game: what falls
+// due on the loaded date waits, while the immediate messages (the session's
+// own talk) still run.
+TEST_F(Scheduler, DatedMessagesWaitWhileTheGameHoldsItsClock) {
+    bool held = true;
+    Seams().gameHoldsClock = [&held] { return held; };
+    clock = CDate(4, 2, 1840);
+    Dated(1, CDate(4, 2, 1840));
+    Dated(2, CDate(1, 0, 1840));
+    Immediate(3);
+    EXPECT_EQ(Drain(), (std::vector<int>{3}));
+    EXPECT_EQ(s.GetHeapCount(), 2);
+    held = false;
+    EXPECT_EQ(Drain(), (std::vector<int>{2, 1}));
+    ResetSeams();
 }
 
 TEST_F(Scheduler, DatesBeforeTheFirstDayTakeTheImmediateList) {

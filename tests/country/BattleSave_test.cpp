@@ -74,6 +74,7 @@ TEST_F(BattleSave, ABattleSavedInTheMiddleGoesOnAfterLoading) {
     InstallProgramHooks();
     CGame* game = StartGame("scenarios\\1836.zug");
     ASSERT_NE(game, nullptr);
+    ReleaseClock();
     const CDate* start = HookCurrentDate();
     g_Today = start ? *start : GetStartDate();
     MessageHooks().currentDate = [] { return &g_Today; };
@@ -105,6 +106,7 @@ TEST_F(BattleSave, ABattleSavedInTheMiddleGoesOnAfterLoading) {
     game->RequestSave();
     game->RequestLoad();
     game->ProcessPendingSaveLoad();
+    ReleaseClock();
     ASSERT_TRUE(game->LastSaveSucceeded());
     MessageHooks().currentDate = [] { return &g_Today; };
     EXPECT_NE(folder.dir.read("battle.zug").find("\ncombat = "), std::string::npos);

@@ -72,6 +72,7 @@ TEST_F(FullWorldMoves, ArmiesMarchFleetsCarryPatrolsTurnAndArmiesMerge) {
     } restore;
     InstallProgramHooks();
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
+    ReleaseClock();
     const CDate* start = HookCurrentDate();
     g_Today = start ? *start : GetStartDate();
     MessageHooks().currentDate = [] { return &g_Today; };

@@ -75,6 +75,7 @@ TEST_F(MarchSave, AMarchSavedHalfWayGoesOnAfterLoading) {
     InstallProgramHooks();
     CGame* game = StartGame("scenarios\\1836.zug");
     ASSERT_NE(game, nullptr);
+    ReleaseClock();
     const CDate* start = HookCurrentDate();
     g_Today = start ? *start : GetStartDate();
     MessageHooks().currentDate = [] { return &g_Today; };
@@ -100,6 +101,7 @@ TEST_F(MarchSave, AMarchSavedHalfWayGoesOnAfterLoading) {
     game->RequestSave();
     game->RequestLoad();
     game->ProcessPendingSaveLoad();
+    ReleaseClock();
     ASSERT_TRUE(game->LastSaveSucceeded());
     MessageHooks().currentDate = [] { return &g_Today; };
 

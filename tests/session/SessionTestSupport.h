@@ -115,6 +115,11 @@ protected:
         CreateRunningGame(path, 7);
         return GetGame();
     }
+    // What message 262 does once the clock's timer runs: the loaded game's
+    // clock is let go, and the work dated on the loaded day falls due.
+    static void ReleaseClock() {
+        if (CGame* game = GetGame()) game->holdClock = 0;
+    }
     static int CountCountries() {
         int n = 0;
         for (int i = 0; i < kCountryCount; ++i) n += GetCountryByIndex(i) != nullptr;
