@@ -93,8 +93,6 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
             break;
         case 8:
         case 12:
-        case 16:
-        case 19:
         case 27:
         case 31: Release(pressX, pressY); break;
         case 10:
@@ -102,12 +100,16 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
             if (auto* w = dynamic_cast<CMilitaryWindow*>(player->GetWindow(CMilitaryWindow::kId)))
                 click(w->BuildArmyButton());
             break;
+        // The plus button repeats while held, after a wall-clock delay: each
+        // press is let go at once, so that a slow pass cannot add one more.
         case 14:
             shoot("armybuild.bmp");
             if (build) click(build->Plus());
+            Release(pressX, pressY);
             break;
         case 17:
             if (build) click(build->Plus());
+            Release(pressX, pressY);
             break;
         case 21:
             if (!build) break;
