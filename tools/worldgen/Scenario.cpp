@@ -291,6 +291,8 @@ void WriteScenario(const worldgen::Writer& w) {
         provinces += "\nprovince = {\n    id = " + std::to_string(id) + "\n";
         if (owner && id % 5 == 0) provinces += "    railroad_level = 1\n";
         if (owner && id % 11 == 0) provinces += "    landfort = " + std::to_string(1 + id % 3) + "\n";
+        // Some ports are walled against landings from the sea.
+        if (owner && p.port && id % 7 == 0) provinces += "    coastalfort = " + std::to_string(1 + id % 2) + "\n";
         // Crime in some owned provinces: one of the corruption buildings.
         if (owner && id % 23 == 0) provinces += std::string("    corruption = ") + BuildingTypeWord(50 + id % 9) + "\n";
         provinces += ProjectUnderWay(id, owner, p, small);
