@@ -589,10 +589,14 @@ void CAIGarrisonPlan::Run() {
             if (abandoned) need = 0;
         }
 
-        // e. Clusters behind fronts.
-        if (!fronts.empty() && !K->provinces.IsEmpty() && need > 0 && !isFront(K)) {
+        // e. Clusters behind fronts. Each front the cluster is connected
+        // with divides the need by 3, never below 1; at peace the need of
+        // such a cluster becomes 1 below in any case. So the searches are
+        // made only at war and while a division can still change the need.
+        if (!fronts.empty() && !K->provinces.IsEmpty() && need > 1 && !atPeace && !isFront(K)) {
             const CProvince* first = K->provinces.First()->value;
             for (CProvinceCluster* f : fronts) {
+                if (need <= 1) break;
                 const CProvince* other = f->provinces.IsEmpty() ? nullptr : f->provinces.First()->value;
                 if (other && own.AreProvincesConnected(first, other)) need = std::max(1, need / 3);
             }
