@@ -120,7 +120,8 @@ bool AIIsMixedArmy(const CUnit& army) {
 }
 
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
-    : CAIPlan(parent), m_Need(kNeedSlots, 0.0f), m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
+    : CAIPlan(parent), m_ThreatSlot(kCountryCount, -1), m_Need(kNeedSlots, 0.0f),
+      m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
 
 CAIKing* CAIGarrisonPlan::King() const {
     return AIKingAbove(m_Parent);
@@ -259,7 +260,16 @@ float CAIGarrisonPlan::CountryThreat(int index) const {
     return std::max(t, 0.0f);
 }
 
+CAIGarrisonPlan::SThreat* CAIGarrisonPlan::FindThreat(int country) {
+    if (country < 0 || country >= kCountryCount) return nullptr;
+    const int slot = m_ThreatSlot[static_cast<size_t>(country)];
+    return slot >= 0 ? &m_Threats[static_cast<size_t>(slot)] : nullptr;
+}
+
 void CAIGarrisonPlan::BuildNeighbourThreats() {
+    for (const SThreat& t : m_Threats)
+        if (t.country >= 0 && t.country < kCountryCount)
+            m_ThreatSlot[static_cast<size_t>(t.country)] = -1;
     m_Threats.clear();
     if (!m_Owner) return;
     for (int id : m_Owner->ownedProvinces) {
@@ -269,9 +279,13 @@ void CAIGarrisonPlan::BuildNeighbourThreats() {
             const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || !n->owner || n->owner == m_Owner) continue;
             const int c = n->owner->GetIndex();
-            auto it = std::find_if(m_Threats.begin(), m_Threats.end(), [c](const SThreat& t) { return t.country == c; });
-            if (it != m_Threats.end()) ++it->borders;
-            else m_Threats.push_back({c, CountryThreat(c), 1, 0});
+            if (SThreat* t = FindThreat(c)) {
+                ++t->borders;
+            } else {
+                if (c >= 0 && c < kCountryCount)
+                    m_ThreatSlot[static_cast<size_t>(c)] = static_cast<int>(m_Threats.size());
+                m_Threats.push_back({c, CountryThreat(c), 1, 0});
+            }
         }
     }
 }
@@ -308,8 +322,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
         if (theirs && theirs->GetSatelliteMaster() == own.GetIndex()) continue;
         (void)table;
         float contribution = 0.0f;
-        auto it = std::find_if(m_Threats.begin(), m_Threats.end(), [c](const SThreat& t) { return t.country == c; });
-        if (it != m_Threats.end()) {
+        if (SThreat* it = FindThreat(c)) {
             ++it->visits;
             if (it->visits % 3 == 0 && it->threat < 50.0f) {
                 contribution = it->threat * 2.0f;
