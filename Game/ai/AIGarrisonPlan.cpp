@@ -505,7 +505,13 @@ void CAIGarrisonPlan::Run() {
     };
     std::vector<SSurplus> surplus;
 
-    const float occupiedShare = AIOccupiedFraction(own);
+    // The occupied share walks the national provinces: worked out once, and
+    // only when a cluster's abandoning turns on it.
+    float occupiedShare = -1.0f;
+    auto occupied = [&] {
+        if (occupiedShare < 0.0f) occupiedShare = AIOccupiedFraction(own);
+        return occupiedShare;
+    };
     const CProvince* capitalProvince = FindProvince(own.capital);
     const bool capitalLost = !capitalProvince || capitalProvince->controller != m_Owner;
 
@@ -572,8 +578,9 @@ void CAIGarrisonPlan::Run() {
         }
         // The capital cluster's count is the one it stored last, in this
         // run when it came first.
-        const bool mayAbandon = occupiedShare > 0.15f || capitalLost ||
-                                (capitalCluster && capitalCluster->garrisonDivisions == 0);
+        const bool mayAbandon = capitalLost ||
+                                (capitalCluster && capitalCluster->garrisonDivisions == 0) ||
+                                occupied() > 0.15f;
         bool abandoned = false;
         if (mayAbandon) {
             bool national = false;
