@@ -91,10 +91,9 @@ public:
     static constexpr int kInvasionPrototype = 1;
 
     // The land attack and invasion prototypes, the minister's start, the
-    // first main step and
-    // the notices: peace, war, transfers, controllers changing and armies
-    // raised (armies entering change nothing for a General; it does not
-    // listen to them).
+    // first main step and the notices: peace, war, transfers, controllers
+    // changing and armies raised (armies entering change nothing for a
+    // General; it does not listen to them).
     void StartForCluster(CProvinceCluster* cluster) override;
     void Kill() override;
 
@@ -122,7 +121,8 @@ private:
     // (a province taken from the cluster leaves it as it changes hands).
     bool BelongsToCluster(int province, int previousController) const;
     // A province of the cluster, or one that left it: a land attack when
-    // the armies can reach it over land, else an invasion.
+    // one is taken as a candidate (an own province held by another, or
+    // enemy units to drive out), else an invasion.
     void ProposePlansFor(int province);
 
     CUnitList m_Armies;
