@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "BenchFolder.h"
@@ -94,6 +95,10 @@ inline SHeadlessRunResult RunBenchGame(const char* folder, void (*onLoad)(const 
     options.days = days;
     options.report = nullptr;
     options.afterDay = std::move(afterDay);
+    // HALBRENT_BENCH_SAVE_DIR: each run saves the game at its end there, as
+    // <folder>.zug, so that two builds' runs can be compared byte for byte.
+    if (const char* saves = std::getenv("HALBRENT_BENCH_SAVE_DIR"))
+        options.saveAtEnd = std::string(saves) + "/" + folder + ".zug";
     SHeadlessRunResult result;
     if (RunHeadlessGame(options, &result) != 0) result.loaded = false;
     SetGameLoadedObserver(nullptr);

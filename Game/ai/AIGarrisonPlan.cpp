@@ -120,7 +120,8 @@ bool AIIsMixedArmy(const CUnit& army) {
 }
 
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
-    : CAIPlan(parent), m_Need(kNeedSlots, 0.0f), m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
+    : CAIPlan(parent), m_ThreatSlot(kCountryCount, -1), m_Need(kNeedSlots, 0.0f),
+      m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
 
 CAIKing* CAIGarrisonPlan::King() const {
     return AIKingAbove(m_Parent);
@@ -259,7 +260,16 @@ float CAIGarrisonPlan::CountryThreat(int index) const {
     return std::max(t, 0.0f);
 }
 
+CAIGarrisonPlan::SThreat* CAIGarrisonPlan::FindThreat(int country) {
+    if (country < 0 || country >= kCountryCount) return nullptr;
+    const int slot = m_ThreatSlot[static_cast<size_t>(country)];
+    return slot >= 0 ? &m_Threats[static_cast<size_t>(slot)] : nullptr;
+}
+
 void CAIGarrisonPlan::BuildNeighbourThreats() {
+    for (const SThreat& t : m_Threats)
+        if (t.country >= 0 && t.country < kCountryCount)
+            m_ThreatSlot[static_cast<size_t>(t.country)] = -1;
     m_Threats.clear();
     if (!m_Owner) return;
     for (int id : m_Owner->ownedProvinces) {
@@ -269,9 +279,13 @@ void CAIGarrisonPlan::BuildNeighbourThreats() {
             const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || !n->owner || n->owner == m_Owner) continue;
             const int c = n->owner->GetIndex();
-            auto it = std::find_if(m_Threats.begin(), m_Threats.end(), [c](const SThreat& t) { return t.country == c; });
-            if (it != m_Threats.end()) ++it->borders;
-            else m_Threats.push_back({c, CountryThreat(c), 1, 0});
+            if (SThreat* t = FindThreat(c)) {
+                ++t->borders;
+            } else {
+                if (c >= 0 && c < kCountryCount)
+                    m_ThreatSlot[static_cast<size_t>(c)] = static_cast<int>(m_Threats.size());
+                m_Threats.push_back({c, CountryThreat(c), 1, 0});
+            }
         }
     }
 }
@@ -308,8 +322,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
         if (theirs && theirs->GetSatelliteMaster() == own.GetIndex()) continue;
         (void)table;
         float contribution = 0.0f;
-        auto it = std::find_if(m_Threats.begin(), m_Threats.end(), [c](const SThreat& t) { return t.country == c; });
-        if (it != m_Threats.end()) {
+        if (SThreat* it = FindThreat(c)) {
             ++it->visits;
             if (it->visits % 3 == 0 && it->threat < 50.0f) {
                 contribution = it->threat * 2.0f;
@@ -492,7 +505,13 @@ void CAIGarrisonPlan::Run() {
     };
     std::vector<SSurplus> surplus;
 
-    const float occupiedShare = AIOccupiedFraction(own);
+    // The occupied share walks the national provinces: worked out once, and
+    // only when a cluster's abandoning turns on it.
+    float occupiedShare = -1.0f;
+    auto occupied = [&] {
+        if (occupiedShare < 0.0f) occupiedShare = AIOccupiedFraction(own);
+        return occupiedShare;
+    };
     const CProvince* capitalProvince = FindProvince(own.capital);
     const bool capitalLost = !capitalProvince || capitalProvince->controller != m_Owner;
 
@@ -559,8 +578,9 @@ void CAIGarrisonPlan::Run() {
         }
         // The capital cluster's count is the one it stored last, in this
         // run when it came first.
-        const bool mayAbandon = occupiedShare > 0.15f || capitalLost ||
-                                (capitalCluster && capitalCluster->garrisonDivisions == 0);
+        const bool mayAbandon = capitalLost ||
+                                (capitalCluster && capitalCluster->garrisonDivisions == 0) ||
+                                occupied() > 0.15f;
         bool abandoned = false;
         if (mayAbandon) {
             bool national = false;
@@ -589,10 +609,14 @@ void CAIGarrisonPlan::Run() {
             if (abandoned) need = 0;
         }
 
-        // e. Clusters behind fronts.
-        if (!fronts.empty() && !K->provinces.IsEmpty() && need > 0 && !isFront(K)) {
+        // e. Clusters behind fronts. Each front the cluster is connected
+        // with divides the need by 3, never below 1; at peace the need of
+        // such a cluster becomes 1 below in any case. So the searches are
+        // made only at war and while a division can still change the need.
+        if (!fronts.empty() && !K->provinces.IsEmpty() && need > 1 && !atPeace && !isFront(K)) {
             const CProvince* first = K->provinces.First()->value;
             for (CProvinceCluster* f : fronts) {
+                if (need <= 1) break;
                 const CProvince* other = f->provinces.IsEmpty() ? nullptr : f->provinces.First()->value;
                 if (other && own.AreProvincesConnected(first, other)) need = std::max(1, need / 3);
             }

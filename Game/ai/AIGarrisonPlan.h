@@ -105,12 +105,16 @@ private:
     bool MoveLastDivision(CUnit& from, CUnit& into);
     void SplitMixedArmies(std::vector<CUnit*>& armies);
     void ForgetTransit(const CProvinceCluster* cluster);
+    // The threat record of the country, or null.
+    SThreat* FindThreat(int country);
 
     CUnitList m_Armies;
     CUnitList m_Fleets;
     CList<CProvinceCluster*> m_ClustersInTransit;
     CList<int> m_ArmiesInTransit;
     std::vector<SThreat> m_Threats;
+    // Per country index: its place in the threats, -1 for none.
+    std::vector<int> m_ThreatSlot;
     // Per province id: the need and the garrison of the last run.
     std::vector<float> m_Need;
     std::vector<int> m_Garrison;

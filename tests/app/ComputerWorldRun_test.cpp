@@ -16,6 +16,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/AIAdmiral.h"
@@ -24,6 +25,7 @@
 #include "ai/AIForeignMinister.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
+#include "ai/AIStats.h"
 #include "app/HeadlessRun.h"
 #include "app/ProgramHooks.h"
 #include "core/MessageHooks.h"
@@ -291,6 +293,12 @@ struct SWarAndPeaceWatch {
         kRebelsRising,
         kRebelsMerged,
         kRebelsMarching,
+        kLandAttacksStarted,
+        kLandAttacksFinished,
+        kLandAttacksCancelled,
+        kInvasionsStarted,
+        kInvasionsFinished,
+        kInvasionsCancelled,
         kHappenings
     };
     static constexpr const char* kNames[kHappenings] = {"wars begun",
@@ -317,7 +325,13 @@ struct SWarAndPeaceWatch {
                                                         "expeditionary forces recalled",
                                                         "rebel armies rising",
                                                         "rebel armies merged",
-                                                        "rebel armies marching"};
+                                                        "rebel armies marching",
+                                                        "land attack plans started",
+                                                        "land attack plans finished",
+                                                        "land attack plans cancelled",
+                                                        "invasion plans started",
+                                                        "invasion plans finished",
+                                                        "invasion plans cancelled"};
     using Year = std::array<long, kHappenings>;
     std::vector<Year> years;
 
@@ -336,6 +350,7 @@ struct SWarAndPeaceWatch {
     std::vector<int> sendDates = std::vector<int>(kCountryCount * kCountryCount, 0);
     std::vector<int> peaceDates = std::vector<int>(kCountryCount * kCountryCount, 0);
     std::map<int, long> otherActions; // the other requests by diplomatic action
+    SAIOrderCounts orders;            // the agents' own counts at the last day
 
     long& Count(Happening h) { return years.back()[h]; }
     long Total(Happening h) const {
@@ -377,6 +392,21 @@ struct SWarAndPeaceWatch {
         for (uint64_t k : wars)
             count(kWarsEnded, !nowWars.count(k));
         wars = std::move(nowWars);
+
+        // The attack plans that started and ended since yesterday, by the
+        // agents' own counts.
+        const SAIOrderCounts& nowOrders = AIOrderCounts();
+        const std::pair<Happening, long SAIOrderCounts::*> plans[] = {
+            {kLandAttacksStarted, &SAIOrderCounts::landAttacksStarted},
+            {kLandAttacksFinished, &SAIOrderCounts::landAttacksFinished},
+            {kLandAttacksCancelled, &SAIOrderCounts::landAttacksCancelled},
+            {kInvasionsStarted, &SAIOrderCounts::invasionsStarted},
+            {kInvasionsFinished, &SAIOrderCounts::invasionsFinished},
+            {kInvasionsCancelled, &SAIOrderCounts::invasionsCancelled},
+        };
+        for (const auto& [h, field] : plans)
+            count(h, std::max(0L, nowOrders.*field - orders.*field));
+        orders = nowOrders;
 
         std::map<uint64_t, std::set<int>> nowAlliances;
         for (const CAlliance* a : WorldAlliances())
