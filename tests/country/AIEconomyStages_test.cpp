@@ -51,14 +51,15 @@ TEST(AIEvaluationValues, CashReceivedCountsLessTheRicherTheReceiver) {
     struct Case {
         float amount, cash, value;
     } cases[] = {
-        {40000.0f, 20000.0f, 7000.0f},  // 30000 x 0.2 + 10000 x 0.1
-        {5000.0f, 0.0f, 5000.0f},       // within the first 10000
-        {20000.0f, 0.0f, 12000.0f},     // 10000 + 10000 x 0.2
-        {-500.0f, 0.0f, 0.0f},          // nothing for a negative amount
-        {1000.0f, 60000.0f, 100.0f},    // a tenth above 50000
+        {40000.0f, 20000.0f, 7000.0f}, // 30000 x 0.2 + 10000 x 0.1
+        {5000.0f, 0.0f, 5000.0f},      // within the first 10000
+        {20000.0f, 0.0f, 12000.0f},    // 10000 + 10000 x 0.2
+        {-500.0f, 0.0f, 0.0f},         // nothing for a negative amount
+        {1000.0f, 60000.0f, 100.0f},   // a tenth above 50000
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(ValueOfCashReceived(c.amount, c.cash), c.value) << c.amount << " " << c.cash;
+        EXPECT_FLOAT_EQ(ValueOfCashReceived(c.amount, c.cash), c.value)
+            << c.amount << " " << c.cash;
 }
 
 TEST_F(AIStagesTest, AnOfferAskingMoreCashThanTheReceiverHoldsIsWorthNothing) {
@@ -315,7 +316,9 @@ TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
     b->GetProjectPrice(railroad, kProjectRailroad, 0);
     b->GetProjectPrice(fort, kProjectFort, 0);
     for (int g = 0; g < CPrice::kGoods; ++g)
-        EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g], std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f) << g;
+        EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g],
+                  std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f)
+            << g;
     UnitGoods[kParts] = wasUnitGood;
 }
 
@@ -487,6 +490,56 @@ TEST_F(AIStagesTest, EqualRivalsChooseTheLowerIndexAndNeverIndexZero) {
     Own(*zero, 23);
     AIPickRival(*a);
     EXPECT_EQ(a->aiEconomy.colonialRival, 0);
+}
+
+// The colony choice finds land along the country's own provinces and along
+// its claims, even where only the free province lists the border; the best
+// value wins, and a claim withdrawn takes its border land out of the choice.
+TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {8};
+    Own(*a, 10);
+    auto freeLand = [&](int id, int area, std::initializer_list<int> neighbours) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        p->lifeSustainability = 50;
+        AreaProvinces(area).AddTail(p);
+        p->SetAdjacencyCount(static_cast<int>(neighbours.size()));
+        int k = 0;
+        for (int n : neighbours)
+            p->SetAdjacency(k++, SAdjacency{n, 0, 0});
+        return p;
+    };
+    freeLand(11, 7, {10});
+    freeLand(12, 8, {13});
+    freeLand(9, 8, {15});
+    CProvince* claim = freeLand(13, 8, {});
+    claim->SetClaimant(a->GetIndex());
+    claim->claim = kClaimMission;
+    AIColonise(*a);
+    // 12 lies in a primary area and borders the claim: it is worth twice 11.
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
+    EXPECT_TRUE(HasLine("COLONIZEW: "));
+
+    a->aiEconomy.colonyTarget = 0;
+    claim->SetClaimant(0);
+    claim->claim = kClaimNone;
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 11);
+
+    // A claim with a project running lends no border.
+    a->aiEconomy.colonyTarget = 0;
+    GetProvince(11)->SetOwner(b);
+    GetProvince(11)->SetController(b);
+    claim->SetClaimant(a->GetIndex());
+    claim->project = new CProvinceProject();
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 0);
+    delete claim->project;
+    claim->project = nullptr;
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
 }
 
 TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {
