@@ -222,8 +222,7 @@ void AIColonise(CCountry& c) {
         else
             s.colonyProjectKind = missions == 0 ? kProjectMission : kProjectTradePost;
         AIEconomyTrace("4.5.10\n");
-        AIEconomyTrace("COLONIZEW: %s wants to claim %s (%d)\n", c.GetName(), b->GetName(),
-                       b->number);
+        AIEconomyTrace("COLONIZEW: %s wants to claim %s (%d)\n", c.GetName(), b->GetName(), b->number);
         AIEconomyTrace("4.5.12\n");
         return;
     }
@@ -246,8 +245,7 @@ void AIColonise(CCountry& c) {
         AIEconomyTrace("4.5.13\n");
         if (base && c.CanBuildNavalBase(base->number, false, false)) {
             s.railroadTarget = 0;
-            AIEconomyTrace("NAVALBASEDB: %s expands naval base in %s\n", c.GetName(),
-                           base->GetName());
+            AIEconomyTrace("NAVALBASEDB: %s expands naval base in %s\n", c.GetName(), base->GetName());
             c.PostProvinceImprovement(base->number, 0);
             AIEconomyTrace("4.5.14\n");
         }

@@ -51,15 +51,14 @@ TEST(AIEvaluationValues, CashReceivedCountsLessTheRicherTheReceiver) {
     struct Case {
         float amount, cash, value;
     } cases[] = {
-        {40000.0f, 20000.0f, 7000.0f}, // 30000 x 0.2 + 10000 x 0.1
-        {5000.0f, 0.0f, 5000.0f},      // within the first 10000
-        {20000.0f, 0.0f, 12000.0f},    // 10000 + 10000 x 0.2
-        {-500.0f, 0.0f, 0.0f},         // nothing for a negative amount
-        {1000.0f, 60000.0f, 100.0f},   // a tenth above 50000
+        {40000.0f, 20000.0f, 7000.0f},  // 30000 x 0.2 + 10000 x 0.1
+        {5000.0f, 0.0f, 5000.0f},       // within the first 10000
+        {20000.0f, 0.0f, 12000.0f},     // 10000 + 10000 x 0.2
+        {-500.0f, 0.0f, 0.0f},          // nothing for a negative amount
+        {1000.0f, 60000.0f, 100.0f},    // a tenth above 50000
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(ValueOfCashReceived(c.amount, c.cash), c.value)
-            << c.amount << " " << c.cash;
+        EXPECT_FLOAT_EQ(ValueOfCashReceived(c.amount, c.cash), c.value) << c.amount << " " << c.cash;
 }
 
 TEST_F(AIStagesTest, AnOfferAskingMoreCashThanTheReceiverHoldsIsWorthNothing) {
@@ -316,9 +315,7 @@ TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
     b->GetProjectPrice(railroad, kProjectRailroad, 0);
     b->GetProjectPrice(fort, kProjectFort, 0);
     for (int g = 0; g < CPrice::kGoods; ++g)
-        EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g],
-                  std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f)
-            << g;
+        EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g], std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f) << g;
     UnitGoods[kParts] = wasUnitGood;
 }
 
