@@ -122,8 +122,9 @@ void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
         addBorder(id);
     const int self = c.GetIndex();
     for (int id : ClaimedProvinceIds()) {
-        const CProvince* q = FindProvince(id);
-        if (q && q->claimant == self && !q->project && q->owner != &c) addBorder(id);
+        if (!IsProvinceId(id)) continue;
+        const CProvince* q = GetProvince(id);
+        if (q->claimant == self && !q->project && q->owner != &c) addBorder(id);
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -139,18 +140,22 @@ CProvince* ChooseColony(const CCountry& c, const std::vector<int>& candidates,
     const int self = c.GetIndex();
     // The scoring pass changes nothing: what the permission test finds about
     // the country alone holds for every province it asks about.
-    const CColonySurvey survey(c);
+    CColonySurvey survey(c);
     for (int id : candidates) {
         CProvince* p = FindProvince(id);
         if (!p || p->controller || p->claimant != 0 || IsWater(*p)) continue;
-        bool candidate = p->portSeaZone != 0;
-        for (int i = 0; i < p->adjacencyCount && !candidate; ++i) {
+        bool near = false;
+        for (int i = 0; i < p->adjacencyCount && !near; ++i) {
             const int n = p->adjacency[i].neighbour;
             if (!IsProvinceId(n)) continue;
             const CProvince* q = GetProvince(n);
-            if (q->owner == &c || (q->claimant == self && !q->project)) candidate = true;
+            if (q->owner == &c || (q->claimant == self && !q->project)) near = true;
         }
-        if (!candidate) continue;
+        if (!near && p->portSeaZone == 0) continue;
+        // A port that borders nothing of the country is reached by sea only:
+        // without a port in the capital's cluster the permission test refuses
+        // it, so it is not scored.
+        if (!near && !c.HasCapitalClusterPort(&survey)) continue;
         const float price = market && p->goods >= 0 && p->goods < CWorldMarket::kGoods
                                 ? market->price[p->goods]
                                 : 0.0f;
