@@ -313,14 +313,23 @@ void AIPickRival(CCountry& c) {
     // ascending order as a walk of every area would meet them. The areas' own
     // province lists hold exactly the provinces of each area; the weights are
     // whole numbers, so the sums do not depend on the order.
-    std::vector<int> weighted;
-    weighted.reserve(prefs.primaryAreas.size() + prefs.secondaryAreas.size());
+    static std::vector<int> weighted;
+    weighted.clear();
     for (const std::vector<int>* list : {&prefs.primaryAreas, &prefs.secondaryAreas})
         for (int area : *list)
             if (area >= 0 && area < kAreaCount) weighted.push_back(area);
     std::sort(weighted.begin(), weighted.end());
     weighted.erase(std::unique(weighted.begin(), weighted.end()), weighted.end());
-    float scores[kCountryCount] = {};
+    // Only the owners and claimants met carry a score; the others stay 0 and
+    // can never be the rival, so the choice walks the scored ones in index
+    // order. The scores are kept at 0 between the calls.
+    static float scores[kCountryCount] = {};
+    static std::vector<int> scored;
+    scored.clear();
+    auto add = [&](int index, float a) {
+        if (scores[index] == 0.0f) scored.push_back(index);
+        scores[index] += a;
+    };
     for (int area : weighted) {
         const float a = weights[area];
         if (!(a > 0.0f)) continue;
@@ -328,19 +337,21 @@ void AIPickRival(CCountry& c) {
             if (!p || p->area != area) continue;
             if (p->owner && p->owner != &c) {
                 const int owner = p->owner->GetIndex();
-                if (owner >= 0 && owner < kCountryCount) scores[owner] += a;
+                if (owner >= 0 && owner < kCountryCount) add(owner, a);
             }
-            if (p->claimant > 0 && p->claimant < kCountryCount) scores[p->claimant] += a;
+            if (p->claimant > 0 && p->claimant < kCountryCount) add(p->claimant, a);
         }
     }
+    std::sort(scored.begin(), scored.end());
+    scored.erase(std::unique(scored.begin(), scored.end()), scored.end());
     int rival = 0;
     float best = 0.0f;
-    for (int i = 0; i < kCountryCount; ++i) {
-        if (i == c.GetIndex()) continue;
-        if (scores[i] > best) {
+    for (int i : scored) {
+        if (i != c.GetIndex() && scores[i] > best) {
             best = scores[i];
             rival = i;
         }
+        scores[i] = 0.0f;
     }
     s.colonialRival = rival;
     if (rival != 0) {
