@@ -132,15 +132,12 @@ void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
 
 // The best colonial province by the scoring pass over the candidates, or
 // null.
-CProvince* ChooseColony(const CCountry& c, const std::vector<int>& candidates,
+CProvince* ChooseColony(const CCountry& c, CColonySurvey& survey, const std::vector<int>& candidates,
                         const float (&weights)[kAreaCount], bool range) {
     const CWorldMarket* market = GetWorldMarket();
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     const int self = c.GetIndex();
-    // The scoring pass changes nothing: what the permission test finds about
-    // the country alone holds for every province it asks about.
-    CColonySurvey survey(c);
     for (int id : candidates) {
         CProvince* p = FindProvince(id);
         if (!p || p->controller || p->claimant != 0 || IsWater(*p)) continue;
@@ -209,10 +206,19 @@ void AIColonise(CCountry& c) {
         if (area >= 0 && area < kAreaCount) weights[area] = 1.5f;
     AIEconomyTrace("4.5.8\n");
 
-    // Nothing changes between the two passes: they share the candidates.
+    // The scoring passes change nothing: they share the candidates, and what
+    // the permission test finds about the country alone holds for every
+    // province either of them asks about.
     static std::vector<int> candidates;
     GatherColonyCandidates(c, candidates);
-    if (CProvince* b = ChooseColony(c, candidates, weights, true)) {
+    CProvince* chosen = nullptr;
+    CProvince* beyondRange = nullptr;
+    {
+        CColonySurvey survey(c);
+        chosen = ChooseColony(c, survey, candidates, weights, true);
+        if (!chosen) beyondRange = ChooseColony(c, survey, candidates, weights, false);
+    }
+    if (CProvince* b = chosen) {
         AIEconomyTrace("4.5.9\n");
         s.colonyTarget = b->number;
         int coaling = 0, missions = 0;
@@ -233,7 +239,7 @@ void AIColonise(CCountry& c) {
     }
 
     AIEconomyTrace("4.5.11\n");
-    if (CProvince* b = ChooseColony(c, candidates, weights, false)) {
+    if (CProvince* b = beyondRange) {
         const CProvince* base = nullptr;
         float bestValue = kRefused;
         for (int id : c.ownedProvinces) {
