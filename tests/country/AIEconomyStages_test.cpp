@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "AIEconomyFixture.h"
+#include "core/Keywords.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
 #include "country/AIEconomyStages.h"
 #include "country/AIEvaluations.h"
 #include "military/UnitModel.h"
@@ -317,6 +320,26 @@ TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
     for (int g = 0; g < CPrice::kGoods; ++g)
         EXPECT_GE(b->aiEconomy.goodsToKeep.goods[g], std::fmax(railroad.goods[g], fort.goods[g]) - 1e-3f) << g;
     UnitGoods[kParts] = wasUnitGood;
+}
+
+// The reserves hold the largest amount of each good over the project
+// prices, and follow the price table when the rule files are read again.
+TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
+    halbrent::test::TempDir folder;
+    platform::setGameFolder(folder.path());
+    const int opium = GoodsFromKeyword(KW_opium);
+    const int tea = GoodsFromKeyword(KW_tea);
+    auto keepAfter = [&](const std::string& prices) {
+        folder.write("db/economy/projects-cost.txt", prices);
+        LoadProjectTables();
+        AutoTrade(*a);
+        return std::pair{a->aiEconomy.goodsToKeep.goods[opium], a->aiEconomy.goodsToKeep.goods[tea]};
+    };
+    EXPECT_EQ(keepAfter("fort = { opium = 2 }\nmission = { opium = 5 tea = 1 }\n"), std::pair(5.0f, 1.0f));
+    EXPECT_EQ(keepAfter("fort = { opium = 3 }\n"), std::pair(3.0f, 0.0f));
+    folder.write("db/economy/projects-cost.txt", "");
+    LoadProjectTables();
+    platform::setGameFolder({});
 }
 
 // ---- Pops
