@@ -42,7 +42,8 @@ bool IsWater(const CProvince& p) {
 // holds every province the scans need, and they check each one afresh.
 // Made with it: the ids of its ports, and for every province the ids of the
 // listed land that names it as a neighbour, so that a country finds the
-// land along its borders from its own provinces.
+// land along its borders from its own provinces. Ports and neighbours are
+// map data: a new map or changed adjacency records move the counter too.
 struct SUnownedLand {
     std::vector<CProvince*> provinces;
     std::vector<int> ids; // of the provinces, in the same order
