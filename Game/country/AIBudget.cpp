@@ -5,6 +5,7 @@
 // trade).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
@@ -271,6 +272,31 @@ void AtLeast(CPrice& reserves, const CPrice& record) {
         reserves.goods[g] = std::fmax(reserves.goods[g], record.goods[g]);
 }
 
+// The largest amount of each good over the project kinds' prices, taken in
+// kind order as the reserves would take them one after the other (the
+// larger of two equal amounts being the later, as with each price alone).
+// Kept with the prices it was taken from: they change only when the rule
+// files are read again.
+const CPrice& LargestProjectPrices() {
+    static float seen[kProjectKindCount][CPrice::kGoods];
+    static CPrice largest;
+    static bool valid = false;
+    bool same = valid;
+    for (int k = 0; k < kProjectKindCount && same; ++k)
+        same = std::memcmp(seen[k], ProjectPriceEntry(k).goods, sizeof seen[k]) == 0;
+    if (same) return largest;
+    for (int k = 0; k < kProjectKindCount; ++k)
+        std::memcpy(seen[k], ProjectPriceEntry(k).goods, sizeof seen[k]);
+    for (int g = 0; g < CPrice::kGoods; ++g) {
+        float m = seen[0][g];
+        for (int k = 1; k < kProjectKindCount; ++k)
+            m = std::fmax(m, seen[k][g]);
+        largest.goods[g] = m;
+    }
+    valid = true;
+    return largest;
+}
+
 } // namespace
 
 void AutoTrade(CCountry& c) {
@@ -288,9 +314,7 @@ void AutoTrade(CCountry& c) {
     const float convoys = static_cast<float>(c.CountConvoyNeed()) * 1.25f;
     reserves.goods[kGoodsClipperConvoy] = std::fmax(reserves.goods[kGoodsClipperConvoy], convoys);
     reserves.goods[kGoodsSteamerConvoy] = std::fmax(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
-    if (!c.primitive)
-        for (int k = 0; k < kProjectKindCount; ++k)
-            AtLeast(reserves, ProjectPriceEntry(k));
+    if (!c.primitive) AtLeast(reserves, LargestProjectPrices());
     // Stand-in: the unit price caps (max_unit_price + max_extra_price) of
     // the force plan join the reserves of a human country or a computer
     // country short of its desired forces once the country computes them;

@@ -40,26 +40,61 @@ bool IsWater(const CProvince& p) {
 // more often than it loses one; the list is made anew whenever some province
 // may have lost either (or the map changed), so between such changes it
 // holds every province the scans need, and they check each one afresh.
+// Made with it: the ids of its ports, and for every province the ids of the
+// listed land that names it as a neighbour, so that a country finds the
+// land along its borders from its own provinces. Ports and neighbours are
+// map data: a new map or changed adjacency records move the counter too.
 struct SUnownedLand {
     std::vector<CProvince*> provinces;
+    std::vector<int> ids; // of the provinces, in the same order
+    std::vector<int> ports;
+    std::vector<int> borderStart; // per province id, into borderLand
+    std::vector<int> borderLand;
     unsigned version = 0;
     bool valid = false;
 };
 SUnownedLand g_Unowned;
 
-const std::vector<CProvince*>& UnownedLand() {
+void MakeBorderIndex(SUnownedLand& u) {
+    u.borderStart.assign(kProvinceLastId + 2, 0);
+    for (const CProvince* p : u.provinces)
+        for (int i = 0; i < p->adjacencyCount; ++i)
+            if (const int id = p->adjacency[i].neighbour; IsProvinceId(id)) ++u.borderStart[id + 1];
+    for (int id = 1; id <= kProvinceLastId + 1; ++id)
+        u.borderStart[id] += u.borderStart[id - 1];
+    u.borderLand.assign(u.borderStart[kProvinceLastId + 1], 0);
+    std::vector<int> next(u.borderStart.begin(), u.borderStart.end() - 1);
+    for (size_t k = 0; k < u.provinces.size(); ++k) {
+        const CProvince* p = u.provinces[k];
+        for (int i = 0; i < p->adjacencyCount; ++i)
+            if (const int id = p->adjacency[i].neighbour; IsProvinceId(id))
+                u.borderLand[next[id]++] = u.ids[k];
+    }
+}
+
+const SUnownedLand& UnownedLandIndex() {
     const unsigned version = UnownedLandVersion();
     if (!g_Unowned.valid || g_Unowned.version != version || !ProvinceArrayExists()) {
         g_Unowned.provinces.clear();
+        g_Unowned.ids.clear();
+        g_Unowned.ports.clear();
         if (ProvinceArrayExists())
             for (int id = 0; id <= kProvinceLastId; ++id) {
                 CProvince* p = FindProvince(id);
-                if (p && !IsWater(*p) && (!p->owner || !p->controller)) g_Unowned.provinces.push_back(p);
+                if (!p || IsWater(*p) || (p->owner && p->controller)) continue;
+                g_Unowned.provinces.push_back(p);
+                g_Unowned.ids.push_back(id);
+                if (p->portSeaZone != 0) g_Unowned.ports.push_back(id);
             }
+        MakeBorderIndex(g_Unowned);
         g_Unowned.version = version;
         g_Unowned.valid = ProvinceArrayExists();
     }
-    return g_Unowned.provinces;
+    return g_Unowned;
+}
+
+const std::vector<CProvince*>& UnownedLand() {
+    return UnownedLandIndex().provinces;
 }
 
 bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
@@ -71,28 +106,57 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
     return found;
 }
 
-// The best colonial province by the scoring pass, or null.
-CProvince* ChooseColony(const CCountry& c, const float (&weights)[kAreaCount], bool range) {
+// The land the scoring pass may take for the country, ids ascending: every
+// listed port, and the listed land along the country's own provinces and
+// along its claims. That is every province the pass could find a candidate
+// (a port, or bordering the country's land or a claim of its own without a
+// project); the pass tests each one afresh.
+void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
+    const SUnownedLand& land = UnownedLandIndex();
+    out.assign(land.ports.begin(), land.ports.end());
+    auto addBorder = [&](int id) {
+        if (!IsProvinceId(id) || land.borderStart.empty()) return;
+        out.insert(out.end(), land.borderLand.begin() + land.borderStart[id],
+                   land.borderLand.begin() + land.borderStart[id + 1]);
+    };
+    for (int id : c.ownedProvinces)
+        addBorder(id);
+    const int self = c.GetIndex();
+    for (int id : ClaimedProvinceIds()) {
+        if (!IsProvinceId(id)) continue;
+        const CProvince* q = GetProvince(id);
+        if (q->claimant == self && !q->project && q->owner != &c) addBorder(id);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// The best colonial province by the scoring pass over the candidates, or
+// null.
+CProvince* ChooseColony(const CCountry& c, CColonySurvey& survey, const std::vector<int>& candidates,
+                        const float (&weights)[kAreaCount], bool range) {
     const CWorldMarket* market = GetWorldMarket();
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     const int self = c.GetIndex();
-    // The scoring pass changes nothing: what the permission test finds about
-    // the country alone holds for every province it asks about.
-    const CColonySurvey survey(c);
-    for (CProvince* p : UnownedLand()) {
-        if (p->controller || p->claimant != 0 || IsWater(*p)) continue;
-        bool candidate = p->portSeaZone != 0;
-        // The array exists while the list holds provinces: the checked
-        // lookup of a neighbour needs only the range test, inline here.
-        for (int i = 0; i < p->adjacencyCount && !candidate; ++i) {
-            const int id = p->adjacency[i].neighbour;
-            if (!IsProvinceId(id)) continue;
-            const CProvince* n = GetProvince(id);
-            if (n->owner == &c || (n->claimant == self && !n->project)) candidate = true;
+    for (int id : candidates) {
+        CProvince* p = FindProvince(id);
+        if (!p || p->controller || p->claimant != 0 || IsWater(*p)) continue;
+        bool near = false;
+        for (int i = 0; i < p->adjacencyCount && !near; ++i) {
+            const int n = p->adjacency[i].neighbour;
+            if (!IsProvinceId(n)) continue;
+            const CProvince* q = GetProvince(n);
+            if (q->owner == &c || (q->claimant == self && !q->project)) near = true;
         }
-        if (!candidate) continue;
-        const float price = market && p->goods >= 0 && p->goods < CWorldMarket::kGoods ? market->price[p->goods] : 0.0f;
+        if (!near && p->portSeaZone == 0) continue;
+        // A port that borders nothing of the country is reached by sea only:
+        // without a port in the capital's cluster the permission test refuses
+        // it, so it is not scored.
+        if (!near && !c.HasCapitalClusterPort(&survey)) continue;
+        const float price = market && p->goods >= 0 && p->goods < CWorldMarket::kGoods
+                                ? market->price[p->goods]
+                                : 0.0f;
         float v = 1.0f + price * static_cast<float>(p->amount) * 0.05f * 0.04f;
         if (p->portSeaZone != 0) v *= 1.1f;
         v *= p->area >= 0 && p->area < kAreaCount ? weights[p->area] : 1.0f;
@@ -143,7 +207,19 @@ void AIColonise(CCountry& c) {
         if (area >= 0 && area < kAreaCount) weights[area] = 1.5f;
     AIEconomyTrace("4.5.8\n");
 
-    if (CProvince* b = ChooseColony(c, weights, true)) {
+    // The scoring passes change nothing: they share the candidates, and what
+    // the permission test finds about the country alone holds for every
+    // province either of them asks about.
+    static std::vector<int> candidates;
+    GatherColonyCandidates(c, candidates);
+    CProvince* chosen = nullptr;
+    CProvince* beyondRange = nullptr;
+    {
+        CColonySurvey survey(c);
+        chosen = ChooseColony(c, survey, candidates, weights, true);
+        if (!chosen) beyondRange = ChooseColony(c, survey, candidates, weights, false);
+    }
+    if (CProvince* b = chosen) {
         AIEconomyTrace("4.5.9\n");
         s.colonyTarget = b->number;
         int coaling = 0, missions = 0;
@@ -164,7 +240,7 @@ void AIColonise(CCountry& c) {
     }
 
     AIEconomyTrace("4.5.11\n");
-    if (CProvince* b = ChooseColony(c, weights, false)) {
+    if (CProvince* b = beyondRange) {
         const CProvince* base = nullptr;
         float bestValue = kRefused;
         for (int id : c.ownedProvinces) {
@@ -244,14 +320,23 @@ void AIPickRival(CCountry& c) {
     // ascending order as a walk of every area would meet them. The areas' own
     // province lists hold exactly the provinces of each area; the weights are
     // whole numbers, so the sums do not depend on the order.
-    std::vector<int> weighted;
-    weighted.reserve(prefs.primaryAreas.size() + prefs.secondaryAreas.size());
+    static std::vector<int> weighted;
+    weighted.clear();
     for (const std::vector<int>* list : {&prefs.primaryAreas, &prefs.secondaryAreas})
         for (int area : *list)
             if (area >= 0 && area < kAreaCount) weighted.push_back(area);
     std::sort(weighted.begin(), weighted.end());
     weighted.erase(std::unique(weighted.begin(), weighted.end()), weighted.end());
-    float scores[kCountryCount] = {};
+    // Only the owners and claimants met carry a score; the others stay 0 and
+    // can never be the rival, so the choice walks the scored ones in index
+    // order. The scores are kept at 0 between the calls.
+    static float scores[kCountryCount] = {};
+    static std::vector<int> scored;
+    scored.clear();
+    auto add = [&](int index, float a) {
+        if (scores[index] == 0.0f) scored.push_back(index);
+        scores[index] += a;
+    };
     for (int area : weighted) {
         const float a = weights[area];
         if (!(a > 0.0f)) continue;
@@ -259,19 +344,21 @@ void AIPickRival(CCountry& c) {
             if (!p || p->area != area) continue;
             if (p->owner && p->owner != &c) {
                 const int owner = p->owner->GetIndex();
-                if (owner >= 0 && owner < kCountryCount) scores[owner] += a;
+                if (owner >= 0 && owner < kCountryCount) add(owner, a);
             }
-            if (p->claimant > 0 && p->claimant < kCountryCount) scores[p->claimant] += a;
+            if (p->claimant > 0 && p->claimant < kCountryCount) add(p->claimant, a);
         }
     }
+    std::sort(scored.begin(), scored.end());
+    scored.erase(std::unique(scored.begin(), scored.end()), scored.end());
     int rival = 0;
     float best = 0.0f;
-    for (int i = 0; i < kCountryCount; ++i) {
-        if (i == c.GetIndex()) continue;
-        if (scores[i] > best) {
+    for (int i : scored) {
+        if (i != c.GetIndex() && scores[i] > best) {
             best = scores[i];
             rival = i;
         }
+        scores[i] = 0.0f;
     }
     s.colonialRival = rival;
     if (rival != 0) {

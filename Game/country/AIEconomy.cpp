@@ -48,6 +48,11 @@ constexpr float kRivalShare = 0.85f;
 constexpr float kRivalRelation = 10.0f;
 
 AIEconomyTraceSink g_Sink = nullptr;
+AIEconomyStageObserver g_StageObserver = nullptr;
+
+void EnterStage(const char* stage) {
+    if (g_StageObserver) g_StageObserver(stage);
+}
 SAutomationOptions g_Options;
 
 bool IsHuman(int index) {
@@ -188,6 +193,10 @@ void SetAIEconomyTraceSink(AIEconomyTraceSink sink) {
     g_Sink = sink;
 }
 
+void SetAIEconomyStageObserver(AIEconomyStageObserver observer) {
+    g_StageObserver = observer;
+}
+
 SAutomationOptions& AutomationOptions() {
     return g_Options;
 }
@@ -202,6 +211,7 @@ bool IsStaggerDay(const CCountry& c) {
 
 void ChooseAIMode(CCountry& c) {
     if (!HookSimulationAllowed()) return;
+    EnterStage("ChooseAIMode (IsOutpacedByRival)");
     SAIEconomyState& s = c.aiEconomy;
     if (InRunningWar(c)) {
         s.aiMode = 3;
@@ -212,6 +222,7 @@ void ChooseAIMode(CCountry& c) {
     } else if (s.aiMode != 2) {
         s.aiMode = 0;
     }
+    EnterStage(nullptr);
 }
 
 bool IsOutpacedByRival(const CCountry& c) {
@@ -287,6 +298,7 @@ void AIModeOverrule(CCountry& c) {
 // ---- Goods records
 
 void ComputeGoodsNeeds(CCountry& c) {
+    EnterStage("ComputeGoodsNeeds");
     SAIEconomyState& s = c.aiEconomy;
     s.goodsRequired.Clear();
     s.goodsOutput.Clear();
@@ -310,6 +322,7 @@ void ComputeGoodsNeeds(CCountry& c) {
             s.goodsCapacity.goods[g] += b->level;
         }
     }
+    EnterStage(nullptr);
 }
 
 // ---- Force plan
@@ -496,28 +509,46 @@ void RunComputerEconomy(CCountry& c) {
     if (!c.IsAI()) return;
     SAIEconomyState& s = c.aiEconomy;
     AIEconomyTrace("Auto AI Stuff Starts\n");
+    EnterStage("AIPlanForceMix");
     AIPlanForceMix(c);
     AIEconomyTrace("1\n");
+    EnterStage("AIModeOverrule");
     if (s.economyMode == kFocusNone) AIModeOverrule(c);
+    EnterStage("AIFreezeFactories");
     AIFreezeFactories(c);
     AIEconomyTrace("2\n");
+    EnterStage("AIReleaseWorkers");
     AIReleaseWorkers(c);
+    EnterStage("AutoAssignRGOWorkers");
     AutoAssignRGOWorkers(c);
+    EnterStage("AutoAssignFactoryWorkers");
     AutoAssignFactoryWorkers(c);
+    EnterStage("AutoBuildConvoys");
     AutoBuildConvoys(c);
+    EnterStage("AutoCreateLeaders");
     AutoCreateLeaders(c);
+    EnterStage("AutoAssignLeaders");
     AutoAssignLeaders(c);
+    EnterStage("AIResearch");
     AIResearch(c);
+    EnterStage("AIExpandRGO");
     AIExpandRGO(c);
+    EnterStage("AIBalanceBudget");
     AIBalanceBudget(c);
     AIEconomyTrace("3\n");
+    EnterStage("AIConvertToCraftsmenAndClerks");
     AIConvertToCraftsmenAndClerks(c);
+    EnterStage("AIDemoteSoldiers");
     AIDemoteSoldiers(c);
+    EnterStage("AIRecruitSoldiers");
     AIRecruitSoldiers(c);
+    EnterStage("AIConvertToCapitalists");
     AIConvertToCapitalists(c);
     AIEconomyTrace("4\n");
+    EnterStage("AIReforms");
     AIReforms(c);
     AIEconomyTrace("4.5\n");
+    EnterStage("AIColonise");
     const CLedger* ledger = c.ledger;
     const bool surplus = ledger && c.cash > 5000.0f &&
                          ledger->previousDayIncomeTotal - ledger->previousDayExpenseTotal > 20.0f;
@@ -526,11 +557,16 @@ void RunComputerEconomy(CCountry& c) {
         AIEconomyTrace("4.6\n");
     }
     AIEconomyTrace("5\n");
+    EnterStage("AIClaimColonies");
     AIClaimColonies(c);
+    EnterStage("AIGrantStatehood");
     AIGrantStatehood(c);
+    EnterStage("AIPickRival");
     AIPickRival(c);
+    EnterStage("AIBuildFactories");
     if (s.economyMode != kFocusFactories && !c.primitive && UnemployedWorkers(c) > 0) AIBuildFactories(c);
     AIEconomyTrace("6\n");
+    EnterStage("construction focus");
     switch (s.economyMode) {
     case kFocusFactories: AIBuildFactories(c); break;
     case kFocusRailroads: AIBuildRailroads(c, nullptr, false); break;
@@ -538,7 +574,9 @@ void RunComputerEconomy(CCountry& c) {
     default: break;
     }
     AIEconomyTrace("6\n");
+    EnterStage("AutoTrade");
     AutoTrade(c);
+    EnterStage(nullptr);
     AIEconomyTrace("Auto AI Stuff Ends\n");
 }
 

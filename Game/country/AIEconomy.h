@@ -24,6 +24,12 @@ void InstallAIEconomy();
 using AIEconomyTraceSink = void (*)(const char* line);
 void SetAIEconomyTraceSink(AIEconomyTraceSink sink);
 
+// Told the name of each stage of the computer economy as it enters it (the
+// goods records and the mode too), and null when it leaves the last: a
+// benchmark times the stages with it. None by default.
+using AIEconomyStageObserver = void (*)(const char* stage);
+void SetAIEconomyStageObserver(AIEconomyStageObserver observer);
+
 // The local player's automation flags of the options record.
 struct SAutomationOptions {
     bool autoRgo = true;

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "AIEconomyFixture.h"
+#include "core/Keywords.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
 #include "country/AIEconomyStages.h"
 #include "country/AIEvaluations.h"
 #include "military/UnitModel.h"
@@ -319,6 +322,26 @@ TEST_F(AITradeTest, APlayerSellsWithMultiplierOneAndTheComputerWithTwo) {
     UnitGoods[kParts] = wasUnitGood;
 }
 
+// The reserves hold the largest amount of each good over the project
+// prices, and follow the price table when the rule files are read again.
+TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
+    halbrent::test::TempDir folder;
+    platform::setGameFolder(folder.path());
+    const int opium = GoodsFromKeyword(KW_opium);
+    const int tea = GoodsFromKeyword(KW_tea);
+    auto keepAfter = [&](const std::string& prices) {
+        folder.write("db/economy/projects-cost.txt", prices);
+        LoadProjectTables();
+        AutoTrade(*a);
+        return std::pair{a->aiEconomy.goodsToKeep.goods[opium], a->aiEconomy.goodsToKeep.goods[tea]};
+    };
+    EXPECT_EQ(keepAfter("fort = { opium = 2 }\nmission = { opium = 5 tea = 1 }\n"), std::pair(5.0f, 1.0f));
+    EXPECT_EQ(keepAfter("fort = { opium = 3 }\n"), std::pair(3.0f, 0.0f));
+    folder.write("db/economy/projects-cost.txt", "");
+    LoadProjectTables();
+    platform::setGameFolder({});
+}
+
 // ---- Pops
 
 TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
@@ -487,6 +510,56 @@ TEST_F(AIStagesTest, EqualRivalsChooseTheLowerIndexAndNeverIndexZero) {
     Own(*zero, 23);
     AIPickRival(*a);
     EXPECT_EQ(a->aiEconomy.colonialRival, 0);
+}
+
+// The colony choice finds land along the country's own provinces and along
+// its claims, even where only the free province lists the border; the best
+// value wins, and a claim withdrawn takes its border land out of the choice.
+TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {8};
+    Own(*a, 10);
+    auto freeLand = [&](int id, int area, std::initializer_list<int> neighbours) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        p->lifeSustainability = 50;
+        AreaProvinces(area).AddTail(p);
+        p->SetAdjacencyCount(static_cast<int>(neighbours.size()));
+        int k = 0;
+        for (int n : neighbours)
+            p->SetAdjacency(k++, SAdjacency{n, 0, 0});
+        return p;
+    };
+    freeLand(11, 7, {10});
+    freeLand(12, 8, {13});
+    freeLand(9, 8, {15});
+    CProvince* claim = freeLand(13, 8, {});
+    claim->SetClaimant(a->GetIndex());
+    claim->claim = kClaimMission;
+    AIColonise(*a);
+    // 12 lies in a primary area and borders the claim: it is worth twice 11.
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
+    EXPECT_TRUE(HasLine("COLONIZEW: "));
+
+    a->aiEconomy.colonyTarget = 0;
+    claim->SetClaimant(0);
+    claim->claim = kClaimNone;
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 11);
+
+    // A claim with a project running lends no border.
+    a->aiEconomy.colonyTarget = 0;
+    GetProvince(11)->SetOwner(b);
+    GetProvince(11)->SetController(b);
+    claim->SetClaimant(a->GetIndex());
+    claim->project = new CProvinceProject();
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 0);
+    delete claim->project;
+    claim->project = nullptr;
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
 }
 
 TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {
