@@ -15,6 +15,7 @@
 #include "core/ZUEvent.h"
 #include "country/CountrySimulation.h"
 #include "military/Relation.h"
+#include "military/Unit.h"
 #include "platform/Files.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/SessionStandIns.h"
@@ -88,6 +89,9 @@ protected:
         b = CCountry::Create(3);
     }
     void TearDown() override {
+        // The armies and fleets a test raised go before their owners, as at a
+        // game's end: none may outlive the country it points at.
+        DeleteAllUnits();
         DestroyAllCountries();
         SetHostDispatcherReceiver(nullptr);
         DestroyProvinceArray();
@@ -99,7 +103,7 @@ protected:
         ResetPlayerAssignments();
         ResetEventDatabaseHooks();
         CountryNotices().clear();
-        GetScheduler().Clear();
+        GetScheduler().Reset(); // the outgoing copies too: nothing reaches the next test
         ResetMessageHooks();
         ClearIdTable();
         platform::setGameFolder({});

@@ -264,10 +264,9 @@ TEST_F(CountryTimeTest, LeaderTransfersPoolOnce) {
     CArmy* to = a->CreateArmy(10, "To", today, nullptr, nullptr);
     auto* first = new CLeader();
     auto* second = new CLeader();
-    for (CLeader* l : {first, second}) {
+    // Each is owned by the unit it leads.
+    for (CLeader* l : {first, second})
         l->AssignNewId();
-        a->leaderTable->AddTail(l); // owned there
-    }
     from->AssignLeader(first);
     to->AssignLeader(second);
     a->leaders.AddTail(second); // already in the pool
