@@ -168,11 +168,11 @@ void CAIMilitaryMinister::StartCandidates() {
     if (m_Children.GetCount() > m_Budget && weakest && m_Children.Contains(weakest)) weakest->Cancel();
 }
 
-bool CAIMilitaryMinister::NewPlanFor(int index, int province, CProvinceCluster* cluster) {
+bool CAIMilitaryMinister::NewPlanFor(int index, int province) {
     if (index < 0 || index >= kPrototypes || FindPlanFor(province)) return false;
     CAITargetPlan* prototype = m_Prototypes[index];
     if (!prototype) return false;
-    prototype->SetTarget(province, cluster);
+    prototype->SetTarget(province, m_Cluster);
     if (prototype->GetPriority() < 0.0f || !AddCandidate(prototype)) return false;
     CAITargetPlan* next = prototype->CreatePlan(m_Parent);
     if (next) next->Attach(this);
@@ -235,12 +235,9 @@ void CAIMilitaryMinister::OnArmyInCluster(CUnit* army) {
 // CAIGeneral
 
 void CAIGeneral::StartForCluster(CProvinceCluster* cluster) {
-    auto* land = new CAILandAttackPlan(m_Parent);
-    m_Prototypes[kLandAttackPrototype] = land;
-    land->Attach(this);
-    auto* invasion = new CAIInvasionPlan(m_Parent);
-    m_Prototypes[kInvasionPrototype] = invasion;
-    invasion->Attach(this);
+    auto* prototype = new CAIInvasionPlan(m_Parent);
+    m_Prototypes[1] = prototype;
+    prototype->Attach(this);
     BeginForCluster(cluster);
     PostTimer(AIRandomDelay(10, 30), 1);
     // A General values no province (ProvinceValue 0), so an enemy army
@@ -269,22 +266,12 @@ bool CAIGeneral::BelongsToCluster(int province, int previousController) const {
     return false;
 }
 
-void CAIGeneral::ProposePlansFor(int province) {
-    // A province taken from the cluster has left it (the land clusters
-    // follow control) but still borders it: the land attack is aimed
-    // without the cluster test. One of the cluster is held to it.
-    const CProvince* p = FindProvince(province);
-    CProvinceCluster* within = p && p->cluster == m_Cluster ? m_Cluster : nullptr;
-    if (NewPlanFor(kLandAttackPrototype, province, within)) return;
-    NewPlanFor(kInvasionPrototype, province);
-}
-
 void CAIGeneral::OnProvinceControlChanged(int previousController, int province) {
-    if (BelongsToCluster(province, previousController)) ProposePlansFor(province);
+    if (BelongsToCluster(province, previousController)) NewPlanFor(1, province);
 }
 
 void CAIGeneral::OnArmyCreated(int province) {
-    if (BelongsToCluster(province, -1)) ProposePlansFor(province);
+    if (BelongsToCluster(province, -1)) NewPlanFor(1, province);
 }
 
 void CAIGeneral::OnProvinceTransferred(int, int province) {

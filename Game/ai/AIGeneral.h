@@ -3,10 +3,9 @@
 // prototypes from which new plans are made, and a short list of candidate
 // plans that wait for the next candidate step, where the best start and the
 // weakest running plan may be dropped. The General is the one concrete
-// minister: the King makes one per land cluster; it proposes land attack
-// plans (over land) and invasion plans (by sea) against provinces of its
-// cluster that change hands or where a rising breaks out, and passes the
-// armies it receives on to its nearest plan.
+// minister: the King makes one per land cluster; it proposes invasion plans
+// against provinces of its cluster that change hands or where a rising breaks
+// out, and passes the armies it receives on to its nearest plan.
 #pragma once
 
 #include "ai/AIPlan.h"
@@ -47,10 +46,7 @@ public:
     bool AddCandidate(CAIPlan* plan);
     void StartCandidates();
     // The prototype aimed at the province becomes a candidate; whether it did.
-    // The prototype's target must lie in the minister's cluster.
-    bool NewPlanFor(int index, int province) { return NewPlanFor(index, province, m_Cluster); }
-    // The same with the cluster the target must lie in (null: any).
-    bool NewPlanFor(int index, int province, CProvinceCluster* cluster);
+    bool NewPlanFor(int index, int province);
     // A running plan or a candidate aimed at the province.
     CAIPlan* FindPlanFor(int province);
     // The army to the nearest plan that takes it; whether one did.
@@ -87,13 +83,10 @@ public:
     explicit CAIGeneral(CAIAgent* parent) : CAIMilitaryMinister(parent) {}
 
     const char* GetAgentName() const override { return "General"; }
-    static constexpr int kLandAttackPrototype = 0;
-    static constexpr int kInvasionPrototype = 1;
-
-    // The land attack and invasion prototypes, the minister's start, the
-    // first main step and the notices: peace, war, transfers, controllers
-    // changing and armies raised (armies entering change nothing for a
-    // General; it does not listen to them).
+    // The invasion prototype, the minister's start, the first main step and
+    // the notices: peace, war, transfers, controllers changing and armies
+    // raised (armies entering change nothing for a General; it does not
+    // listen to them).
     void StartForCluster(CProvinceCluster* cluster) override;
     void Kill() override;
 
@@ -120,10 +113,6 @@ private:
     // The province is of the cluster, or was the owner's and borders it
     // (a province taken from the cluster leaves it as it changes hands).
     bool BelongsToCluster(int province, int previousController) const;
-    // A province of the cluster, or one that left it: a land attack when
-    // one is taken as a candidate (an own province held by another, or
-    // enemy units to drive out), else an invasion.
-    void ProposePlansFor(int province);
 
     CUnitList m_Armies;
 };

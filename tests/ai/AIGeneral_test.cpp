@@ -1,16 +1,14 @@
 // The military minister and the General: the plan budget, the candidates
 // and the candidate step that may replace the weakest plan, one plan per
-// province, the key province, candidates for provinces that change hands
-// (attacked over land, else invaded), and the armies offered to the plans.
+// province, the key province, candidates for provinces that change hands,
+// and the armies offered to the plans.
 #include <gtest/gtest.h>
 
 #include "ForcesFixture.h"
 #include "ai/AIAttackPlan.h"
 #include "ai/AIGeneral.h"
 #include "ai/AIPrefs.h"
-#include "ai/AIStats.h"
 #include "country/CommandHandlers.h"
-#include "world/AgentNotices.h"
 
 namespace {
 
@@ -91,9 +89,8 @@ TEST_F(GeneralTest, EveryGeneralRunsTwoPlans) {
         EXPECT_EQ(g->GetCluster()->provinces.GetCount(), k.size) << k.name;
         EXPECT_EQ(g->GetPlanBudget(), 2) << k.name;
         EXPECT_TRUE(g->IsStarted()) << k.name;
-        // The land attack prototype waits in slot 0, the invasion's in 1.
-        ASSERT_NE(g->GetPrototype(0), nullptr) << k.name;
-        EXPECT_EQ(g->GetPrototype(0)->GetPlanType(), CAILandAttackPlan::kPlanType) << k.name;
+        // The invasion prototype waits in slot 1; slot 0 stays empty.
+        EXPECT_EQ(g->GetPrototype(0), nullptr) << k.name;
         ASSERT_NE(g->GetPrototype(1), nullptr) << k.name;
         EXPECT_EQ(g->GetPrototype(1)->GetPlanType(), CAIInvasionPlan::kPlanType) << k.name;
     }
@@ -191,11 +188,10 @@ TEST_F(GeneralTest, OnePlanPerProvince) {
 
 TEST_F(GeneralTest, ProvincesThatChangeHandsBecomeCandidatesOnce) {
     const int me = c->GetIndex();
-    // The enemy took 2 (still listed in our cluster): a land attack.
+    // The enemy took 2 (still listed in our cluster).
     GetProvince(2)->controller = e;
     general->OnProvinceControlChanged(me, 2);
-    ASSERT_EQ(general->GetCandidateCount(), 1);
-    EXPECT_EQ(general->GetCandidate(0)->GetPlanType(), CAILandAttackPlan::kPlanType);
+    EXPECT_EQ(general->GetCandidateCount(), 1);
     general->OnProvinceControlChanged(me, 2);
     EXPECT_EQ(general->GetCandidateCount(), 1);
     // 3 was ours and borders the cluster: it counts as the cluster's.
@@ -269,71 +265,4 @@ TEST_F(GeneralTest, ArmiesGoToTheNearestPlanThatTakesThem) {
     near->refuse = false;
     EXPECT_TRUE(general->ReceiveArmy(second));
     EXPECT_EQ(second->agent, near);
-}
-
-TEST_F(GeneralTest, ATakenProvinceIsAttackedOverLandByTheArmiesAtHand) {
-    const int me = c->GetIndex();
-    const SAIOrderCounts before = AIOrderCounts();
-    // An army of three divisions at our capital, held by the King.
-    CArmy* army = OwnArmy(c, 1, 3);
-    king->TakeUnit(army);
-    // The enemy marches into our 2 and takes it: the province leaves our
-    // cluster with its control, and the General hears of it.
-    CArmy* enemy = OwnArmy(e, 2, 1);
-    GetProvince(2)->SetControllerAndUpdate(e);
-    ASSERT_NE(GetProvince(2)->cluster, general->GetCluster());
-    NotifyAgents(18, &NotifyAgentProvinceControl, me, 2);
-    ASSERT_EQ(general->GetCandidateCount(), 1);
-    CAIPlan* candidate = general->GetCandidate(0);
-    ASSERT_EQ(candidate->GetPlanType(), CAILandAttackPlan::kPlanType);
-    EXPECT_EQ(candidate->AsTargetPlan()->GetTarget(), 2);
-    // Our own province held by another: the attack value x 4 + 100, + 20.
-    EXPECT_GT(candidate->GetPriority(), 120.0f);
-    // A fresh land prototype waits for the next province.
-    ASSERT_NE(general->GetPrototype(CAIGeneral::kLandAttackPrototype), nullptr);
-    EXPECT_NE(general->GetPrototype(CAIGeneral::kLandAttackPrototype), candidate);
-
-    // Days pass: the candidate step starts the plan, which asks the King
-    // for the enemy's divisions + 1; the King hands the army to the General,
-    // the General to its plan, and the plan, strong enough, orders it into 2.
-    auto* plan = static_cast<CAILandAttackPlan*>(candidate);
-    for (int day = 0; day < 30 && executors.LastMoveOf(army) != 2; ++day) {
-        today.AddDays(1);
-        GetScheduler().RunDue();
-    }
-    EXPECT_TRUE(plan->IsStarted());
-    EXPECT_TRUE(general->GetChildren().Contains(plan));
-    EXPECT_FLOAT_EQ(plan->GetWantedPower(), 2.0f);
-    EXPECT_FLOAT_EQ(plan->GetCurrentPower(), 3.0f);
-    EXPECT_EQ(army->agent, plan);
-    EXPECT_EQ(plan->GetState(), CAIAttackPlan::kAttacking);
-    EXPECT_TRUE(plan->IsEngagedFlag());
-    EXPECT_EQ(executors.LastMoveOf(army), 2);
-    EXPECT_EQ(AIOrderCounts().landAttacksStarted - before.landAttacksStarted, 1);
-
-    // The enemy is driven out and 2 is ours again: the goal is reached and
-    // the plan finishes at its next tick.
-    enemy->EnterProvince(3);
-    GetProvince(2)->SetControllerAndUpdate(c);
-    for (int day = 0; day < 10 && !plan->IsFinished(); ++day) {
-        today.AddDays(1);
-        GetScheduler().RunDue();
-    }
-    EXPECT_TRUE(plan->IsFinished());
-    EXPECT_EQ(AIOrderCounts().landAttacksFinished - before.landAttacksFinished, 1);
-}
-
-TEST_F(GeneralTest, AProvinceRetakenByItsOwnerWithNoArmyThereIsInvaded) {
-    const int me = c->GetIndex();
-    // 3 was ours (occupied) and its owner holds it again with no army
-    // there: nothing to attack over land, so an invasion is proposed.
-    GetProvince(3)->SetControllerAndUpdate(e);
-    general->OnProvinceControlChanged(me, 3);
-    ASSERT_EQ(general->GetCandidateCount(), 1);
-    EXPECT_EQ(general->GetCandidate(0)->GetPlanType(), CAIInvasionPlan::kPlanType);
-    // Inland, it is neither attacked nor invaded.
-    CAIGeneral* chain = GeneralOf(25);
-    GetProvince(3)->coastal = 0;
-    chain->OnProvinceControlChanged(me, 3);
-    EXPECT_EQ(chain->GetCandidateCount(), 0);
 }

@@ -175,13 +175,13 @@ TEST_F(KingTest, CancelledGeneralsAreDisposedOfAfterTheHandBack) {
     lost->Cancel(); // a second cancel changes nothing
     EXPECT_EQ(king->CancelledChildCount(), 1);
     DrainImmediate();
-    // Its two prototypes (land attack and invasion) went with the cancel;
-    // the General itself is still waiting for its armies.
-    EXPECT_EQ(AILiveAgentCount(), live - 2);
+    // Its invasion prototype went with the cancel; the General itself is
+    // still waiting for its armies.
+    EXPECT_EQ(AILiveAgentCount(), live - 1);
     king->UpdateFronts(); // the hand-back, then its kill
     EXPECT_EQ(king->CancelledChildCount(), 0);
     DrainImmediate();
-    EXPECT_EQ(AILiveAgentCount(), live - 3);
+    EXPECT_EQ(AILiveAgentCount(), live - 2);
 }
 
 TEST_F(KingTest, DispatchArmyChoosesTheGeneral) {

@@ -244,9 +244,8 @@ TEST_F(ComputerFrontsRun, DISABLED_AYearOfGeneralWarAlongTheFronts) {
     EXPECT_GT(n.panicDivisions, 0);
     EXPECT_GT(n.offensiveAttacks, 0);
     EXPECT_GT(n.frontWithdrawals, 0);
-    // The Generals attack over land the provinces their clusters lose and
-    // invade those they cannot reach so; the Admirals invade too.
-    EXPECT_GT(n.landAttacksStarted, 0);
+    // The Generals' plans are invasions (their one prototype); nothing makes
+    // a land attack plan, so those counts stay 0.
     EXPECT_GT(n.invasionsStarted, 0);
     EXPECT_GT(n.invasionsFinished, 0);
     EXPECT_GT(n.invasionsCancelled, 0);
