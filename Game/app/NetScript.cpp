@@ -19,6 +19,7 @@
 #include "frontend/NetSession.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
+#include "military/Division.h"
 #include "military/Navy.h"
 #include "military/PathFinder.h"
 #include "military/War.h"
@@ -87,6 +88,7 @@ struct SScript {
         int carrier = -1;
         bool fighting = false;
         bool gone = false;
+        int strength = -1; // the divisions' strength in thousandths, logged while fighting
     };
     std::map<std::pair<int, int>, SSeen> seen;
     // The day a watched unit was first logged fighting; -1: none yet.
@@ -534,10 +536,21 @@ void LogMoves(SScript& sc) {
         const int carrier = army && army->carrier ? army->carrier->GetId().id : -1;
         const int arrival = unit->path.IsEmpty() ? 0 : unit->legArrival.DayCount();
         const bool fighting = unit->battle != nullptr;
+        // A battle's rounds show in its units' strength (message 283 reaches
+        // every machine).
+        if (fighting) {
+            double total = 0.0;
+            for (const CDivision* d : unit->divisions) total += d->strength;
+            const int strength = static_cast<int>(total * 1000.0 + 0.5);
+            if (strength != seen.strength)
+                NetScriptLog(std::string("strength ") + (unit->IsArmy() ? "unit " : "fleet ") + std::to_string(id) +
+                             " " + std::to_string(strength));
+            seen.strength = strength;
+        }
         if (unit->province == seen.province && arrival == seen.legArrival && unit->path.GetCount() == seen.pathLength &&
             carrier == seen.carrier && fighting == seen.fighting)
             continue;
-        seen = {unit->province, arrival, unit->path.GetCount(), carrier, fighting, false};
+        seen = {unit->province, arrival, unit->path.GetCount(), carrier, fighting, false, seen.strength};
         if (fighting && sc.firstBattleDay < 0) sc.firstBattleDay = DaysSinceTimer();
         NetScriptLog(std::string(army ? "unit " : "fleet ") + std::to_string(id) + " in " +
                      std::to_string(unit->province) + " path " + std::to_string(unit->path.GetCount()) + " leg " +

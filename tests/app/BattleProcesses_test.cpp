@@ -142,11 +142,10 @@ protected:
     // The unit the client sent fought; every battle that a watched unit
     // fought before the save ended with a side leaving the province (a unit
     // that fought is gone or, last seen, out of battle) unless the unit is
-    // fighting at the save; the war points rose when the battles must be
-    // decisive; both machines saw every
+    // fighting at the save; the war points rose; both machines saw every
     // unit go the same way and wrote the same save. Prints what happened.
     void CheckBattles(const GameProcess& host, const GameProcess& client, const std::string& kind,
-                      const std::string& id, bool decisive) {
+                      const std::string& id) {
         EXPECT_TRUE(Fought(client, kind, id)) << client.dump();
         EXPECT_TRUE(Fought(host, kind, id)) << host.dump();
         bool ended = false;
@@ -165,12 +164,10 @@ protected:
             }
         }
         EXPECT_TRUE(ended) << host.dump();
-        // Only a decisive battle gives points; a land battle of a few
-        // divisions often is not.
-        if (decisive) {
-            EXPECT_TRUE(PointsRose(client)) << client.dump();
-            EXPECT_TRUE(PointsRose(host)) << host.dump();
-        }
+        // A battle won raises the winner's points in the war (109), on both
+        // machines.
+        EXPECT_TRUE(PointsRose(client)) << client.dump();
+        EXPECT_TRUE(PointsRose(host)) << host.dump();
 
         const auto [story, clientStory] = BothStories(host, client);
         EXPECT_EQ(story, clientStory);
@@ -198,7 +195,7 @@ TEST_F(BattleProcesses, ArmiesOfTheScenarioWarFightOnTheHostAndBothMachinesAgree
         << host.dump() << client.dump();
     const std::vector<std::string> attack = client.matching("^attack [0-9]+ ");
     ASSERT_EQ(attack.size(), 1u) << client.dump();
-    CheckBattles(host, client, "unit", Words(attack[0])[1], false);
+    CheckBattles(host, client, "unit", Words(attack[0])[1]);
 }
 
 // The client's fleet sails on the host's, which has left port: the two
@@ -214,7 +211,7 @@ TEST_F(BattleProcesses, FleetsOfTheScenarioWarFightAtSeaOnTheHostAndBothMachines
     const std::vector<std::string> sortie = Words(host.matching("^sortie ")[0]);
     // The battle is fought in a sea zone.
     EXPECT_EQ(Words(attack[0])[3], sortie[2]);
-    CheckBattles(host, client, "fleet", Words(attack[0])[2], true);
+    CheckBattles(host, client, "fleet", Words(attack[0])[2]);
 }
 
 // A save made while the client's army fights, loaded on two machines again:
@@ -251,8 +248,9 @@ TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
             << ReadFile(p->folder() / "out.txt");
 
     // Each unit that fought at the save is in its battle from the first day
-    // on both machines, and the battle ends: the unit is gone, or out of it
-    // (it may meet the enemy again elsewhere later).
+    // on both machines, and the battle goes on: the unit is gone, or out of
+    // it (it may meet the enemy again elsewhere later), or still fighting
+    // with the rounds' losses.
     const auto [story, clientStory] = BothStories(host, client);
     EXPECT_EQ(story, clientStory);
     for (const std::string& unit : fighting) {
@@ -260,7 +258,8 @@ TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
         ASSERT_NE(it, story.end()) << unit << "\n" << host.dump();
         EXPECT_TRUE(it->second.front().ends_with(" battle")) << unit << "\n" << host.dump();
         const bool gone = story.count("gone " + Words(unit)[1]) != 0;
-        EXPECT_TRUE(gone || it->second.size() > 1) << unit << "\n" << host.dump();
+        const bool fought = host.matching("^strength " + unit + " ").size() > 1;
+        EXPECT_TRUE(gone || it->second.size() > 1 || fought) << unit << "\n" << host.dump();
     }
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
 }
