@@ -173,8 +173,8 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         if (n > 0.0f) m.nationalism = n;
     }
 
-    const bool colonial = q != nullptr && StateIsColony(q->state);
-    m.reformsApply = !(colonial && !m.accepted);
+    // The state is looked at only for a culture the country does not accept.
+    m.reformsApply = m.accepted || !(q != nullptr && StateIsColony(q->state));
     if (m.reformsApply) {
         m.cachedReforms = CachedReformEffects(k, pop.type);
         if (m.cachedReforms) {
