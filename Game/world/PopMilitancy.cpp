@@ -86,6 +86,10 @@ struct ReformTermsCache {
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
+    // The reform levels' data-file rows for the welfare shift `rowShift`.
+    bool rowsKnown = false;
+    int rowShift = 0;
+    int rows[11] = {};
 };
 ReformTermsCache g_ReformCache;
 
@@ -94,7 +98,20 @@ ReformTermsCache g_ReformCache;
 const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
     if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
     if (!g_ReformCache.known[popType]) {
-        g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
+        // The same terms as ReformEffectsFor, with the rows looked up once
+        // for the scope's country.
+        const int shift = WelfareShift(k);
+        if (!g_ReformCache.rowsKnown || g_ReformCache.rowShift != shift) {
+            ReformEffectRows(k, shift, g_ReformCache.rows);
+            g_ReformCache.rowShift = shift;
+            g_ReformCache.rowsKnown = true;
+        }
+        ReformTerms& terms = g_ReformCache.terms[popType];
+        for (int i = 0; i < 11; ++i) {
+            const int row = g_ReformCache.rows[i];
+            const float value = row >= 0 ? ReformEffectsTable[row][popType] : 0.0f;
+            terms.value[i] = value * k.plurality * 2.0f;
+        }
         g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
         g_ReformCache.known[popType] = true;
     }
