@@ -86,6 +86,8 @@ struct ReformTermsCache {
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
+    // The tax rate of every pop type, taken at the start.
+    float tax[kPopTypeCount] = {};
     // The reform levels' data-file rows for the welfare shift `rowShift`.
     bool rowsKnown = false;
     int rowShift = 0;
@@ -116,6 +118,12 @@ const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
         g_ReformCache.known[popType] = true;
     }
     return &g_ReformCache.terms[popType];
+}
+
+float TaxRateOf(const CCountry& k, int popType) {
+    if (g_ReformCache.country == &k && popType >= 0 && popType < kPopTypeCount)
+        return g_ReformCache.tax[popType];
+    return TaxRate(k, popType);
 }
 
 bool IsComputerCountry(const CCountry& k) {
@@ -180,7 +188,7 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         m.everyday = -0.05f;
     if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
     m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
-    const float t = TaxRate(k, pop.type) * 100.0f;
+    const float t = TaxRateOf(k, pop.type) * 100.0f;
     if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
 
     m.accepted = AcceptsCulture(k, pop.culture);
@@ -263,7 +271,7 @@ ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, cons
     const float s = k.spending[ACCOUNT_SOCIAL];
     c.budget = s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
 
-    const float t = TaxRate(k, pop.type) * 100.0f;
+    const float t = TaxRateOf(k, pop.type) * 100.0f;
     c.tax = t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
 
     c.warExhaustion = k.warExhaustion * 0.025f;
@@ -324,6 +332,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache = ReformTermsCache();
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
+    for (int t = 0; t < kPopTypeCount; ++t)
+        g_ReformCache.tax[t] = TaxRate(country, t);
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     g_ReformCache.dayCount = Today().DayCount();

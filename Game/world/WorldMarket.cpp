@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -628,7 +629,7 @@ void CWorldMarket::PopsBuy() {
             pop.lifeSatisfaction = 0.0f;
             pop.everydaySatisfaction = 0.0f;
             pop.luxurySatisfaction = 0.0f;
-            std::fill(std::begin(pop.unmet), std::end(pop.unmet), 0.0f);
+            std::memset(pop.unmet, 0, sizeof pop.unmet); // every share +0.0
             const float size = pop.size;
             // Every pop starts from the country's offers as they stand; a
             // good's row entry is taken when the pop first asks for that good.
