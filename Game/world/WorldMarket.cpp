@@ -132,17 +132,18 @@ bool IsNeed(float need) {
 
 // The goods a pop of each type looks at when it buys one tier of its needs:
 // those it needs and the world has. Every other good's amount is a zero need
-// times the pop's finite size and factor, which buys nothing.
+// times the pop's finite size and factor, which buys nothing; a good the
+// world lacks is never bought.
 struct NeedLists {
     IndexList tier[3][kPopTypeCount];
-    IndexList all; // every good, for a size or a factor that is not finite
+    IndexList all; // every good the world has, for a size or a factor that is not finite
     bool available[CWorldMarket::kGoods];
 
     NeedLists() {
         const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
         for (int g = 0; g < CWorldMarket::kGoods; ++g) {
             available[g] = IsGoodAvailableInWorld(g);
-            all.Add(g);
+            if (available[g]) all.Add(g);
         }
         for (int k = 0; k < 3; ++k)
             for (int t = 0; t < kPopTypeCount; ++t)
@@ -650,7 +651,7 @@ void CWorldMarket::PopsBuy() {
                     for (int i = 0; i < goods.count; ++i) {
                         const int g = goods.items[i];
                         const float wanted = need[g] * size * f;
-                        if (wanted == 0.0f || !needs.available[g]) continue;
+                        if (wanted == 0.0f) continue;
                         const std::uint64_t bit = std::uint64_t{1} << g;
                         if (!(taken & bit)) {
                             domestic[g] = offerRow[g];
