@@ -1,6 +1,7 @@
 #include "world/WorldMarket.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -152,17 +153,19 @@ struct NeedLists {
     }
 };
 
-// Per good, the pop types with any need of it: every other type adds a sum of
-// zero needs times finite sizes, which leaves the demand as it is.
+// Per good, the pop types with any need of it, one bit a type: every other
+// type adds a sum of zero needs times finite sizes, which leaves the demand
+// as it is.
 struct DemandLists {
-    IndexList types[CWorldMarket::kGoods];
+    static_assert(kPopTypeCount <= 16, "one bit a pop type");
+    std::uint16_t types[CWorldMarket::kGoods] = {};
 
     DemandLists() {
         for (int g = 0; g < CWorldMarket::kGoods; ++g)
             for (int t = 0; t < kPopTypeCount; ++t)
                 if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
                     IsNeed(LuxuryNeeds[t].goods[g]))
-                    types[g].Add(t);
+                    types[g] |= static_cast<std::uint16_t>(1u << t);
     }
 };
 
@@ -278,8 +281,6 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     const DemandLists lists;
-    IndexList allTypes;
-    for (int t = 0; t < kPopTypeCount; ++t) allTypes.Add(t);
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
@@ -294,13 +295,16 @@ void CWorldMarket::ComputePopDemand() {
         bool finite = std::isfinite(f);
         for (int t = 0; t < kPopTypeCount; ++t)
             finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
+        // Only the types the country has add to a sum, in type order.
+        unsigned present = 0;
+        for (int t = 0; t < kPopTypeCount; ++t)
+            if (size[t] > 0.0f) present |= 1u << t;
         CTradeDeal& record = records[c];
         for (int g = 0; g < kGoods; ++g) {
-            const IndexList& types = finite ? lists.types[g] : allTypes;
             float sum = 0.0f;
-            for (int k = 0; k < types.count; ++k) {
-                const int t = types.items[k];
-                if (!(size[t] > 0.0f)) continue;
+            for (unsigned types = finite ? lists.types[g] & present : present; types != 0;
+                 types &= types - 1) {
+                const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
             }
