@@ -549,8 +549,8 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
 
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
 // already known.
-float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms, int good,
-              float wanted) {
+float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms,
+              int good, float wanted) {
     if (pop.cash < 0.000001f) return 1.0f;
     if (wanted < 0.00001f) return 0.0f;
     const int c = terms.country;
