@@ -101,7 +101,7 @@ CPopBlocks& PopBlocks() {
 }
 
 bool InColonialState(const CProvince* province) {
-    return province != nullptr && StateIsColony(province->state);
+    return province != nullptr && province->state != nullptr && province->state->IsColony();
 }
 
 } // namespace
@@ -248,7 +248,7 @@ float CPop::GetRevoltRisk(CCountry& country, CProvince* where) const {
     } else if (occupied) {
         r += 0.02f;
     }
-    if (!IsMobileCulture(culture) && where != nullptr && where->owner == nullptr) r += 0.02f;
+    if (where != nullptr && where->owner == nullptr && !IsMobileCulture(culture)) r += 0.02f;
     return std::min(r, 4.0f);
 }
 

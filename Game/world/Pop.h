@@ -168,7 +168,7 @@ public:
 
 // While one lives, the country's pops take their daily step: the reform
 // terms of their militancy are worked out once per pop type, the reform
-// count and the accepted cultures once for the country, the unit presence
+// count, tax rates and accepted cultures once for the country, the unit presence
 // once per province. The pops' steps leave all of these as they are.
 // Scopes do not nest.
 class CPopStepScope {

@@ -86,6 +86,12 @@ struct ReformTermsCache {
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
+    // The tax rate of every pop type, taken at the start.
+    float tax[kPopTypeCount] = {};
+    // The reform levels' data-file rows for the welfare shift `rowShift`.
+    bool rowsKnown = false;
+    int rowShift = 0;
+    int rows[11] = {};
 };
 ReformTermsCache g_ReformCache;
 
@@ -94,11 +100,30 @@ ReformTermsCache g_ReformCache;
 const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
     if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
     if (!g_ReformCache.known[popType]) {
-        g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
+        // The same terms as ReformEffectsFor, with the rows looked up once
+        // for the scope's country.
+        const int shift = WelfareShift(k);
+        if (!g_ReformCache.rowsKnown || g_ReformCache.rowShift != shift) {
+            ReformEffectRows(k, shift, g_ReformCache.rows);
+            g_ReformCache.rowShift = shift;
+            g_ReformCache.rowsKnown = true;
+        }
+        ReformTerms& terms = g_ReformCache.terms[popType];
+        for (int i = 0; i < 11; ++i) {
+            const int row = g_ReformCache.rows[i];
+            const float value = row >= 0 ? ReformEffectsTable[row][popType] : 0.0f;
+            terms.value[i] = value * k.plurality * 2.0f;
+        }
         g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
         g_ReformCache.known[popType] = true;
     }
     return &g_ReformCache.terms[popType];
+}
+
+float TaxRateOf(const CCountry& k, int popType) {
+    if (g_ReformCache.country == &k && popType >= 0 && popType < kPopTypeCount)
+        return g_ReformCache.tax[popType];
+    return TaxRate(k, popType);
 }
 
 bool IsComputerCountry(const CCountry& k) {
@@ -163,7 +188,7 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         m.everyday = -0.05f;
     if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
     m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
-    const float t = TaxRate(k, pop.type) * 100.0f;
+    const float t = TaxRateOf(k, pop.type) * 100.0f;
     if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
 
     m.accepted = AcceptsCulture(k, pop.culture);
@@ -173,8 +198,8 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         if (n > 0.0f) m.nationalism = n;
     }
 
-    const bool colonial = q != nullptr && StateIsColony(q->state);
-    m.reformsApply = !(colonial && !m.accepted);
+    // The state is looked at only for a culture the country does not accept.
+    m.reformsApply = m.accepted || !(q != nullptr && StateIsColony(q->state));
     if (m.reformsApply) {
         m.cachedReforms = CachedReformEffects(k, pop.type);
         if (m.cachedReforms) {
@@ -246,7 +271,7 @@ ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, cons
     const float s = k.spending[ACCOUNT_SOCIAL];
     c.budget = s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
 
-    const float t = TaxRate(k, pop.type) * 100.0f;
+    const float t = TaxRateOf(k, pop.type) * 100.0f;
     c.tax = t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
 
     c.warExhaustion = k.warExhaustion * 0.025f;
@@ -307,6 +332,8 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache = ReformTermsCache();
     g_ReformCache.country = &country;
     g_ReformCache.reformTotal = ReformTotal(country);
+    for (int t = 0; t < kPopTypeCount; ++t)
+        g_ReformCache.tax[t] = TaxRate(country, t);
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     g_ReformCache.dayCount = Today().DayCount();

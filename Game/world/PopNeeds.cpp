@@ -112,3 +112,21 @@ float ReformEffectPensionFunds(const CCountry& c, int popType, int shift) {
     return Scaled(c, ReformEffect(kReformPensionFunds,
                                   WelfareLevel(c.welfare[WELFARE_PENSION_FUNDS], shift), popType));
 }
+
+void ReformEffectRows(const CCountry& c, int shift, int (&rows)[11]) {
+    rows[0] = ReformFileRow(kReformVotingRights, c.votingRights);
+    rows[1] = ReformFileRow(kReformPressRights, c.pressRights);
+    rows[2] = ReformFileRow(kReformPoliticalParties, c.politicalParties);
+    rows[3] = ReformFileRow(kReformTradeUnions, c.tradeUnions);
+    rows[4] = ReformFileRow(kReformPublicMeetings, c.publicMeetings ? 1 : 0);
+    rows[5] = ReformFileRow(kReformMaximumWorkhours, WelfareLevel(c.maximumWorkhours, shift));
+    rows[6] =
+        ReformFileRow(kReformMinimumWages, WelfareLevel(c.welfare[WELFARE_MINIMUM_WAGES], shift));
+    rows[7] = ReformFileRow(kReformSafetyRegulations,
+                            WelfareLevel(c.welfare[WELFARE_SAFETY_REGULATIONS], shift));
+    rows[8] = ReformFileRow(kReformHealthCare, WelfareLevel(c.welfare[WELFARE_HEALTH_CARE], shift));
+    rows[9] = ReformFileRow(kReformUnemploymentSubsidies,
+                            WelfareLevel(c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES], shift));
+    rows[10] =
+        ReformFileRow(kReformPensionFunds, WelfareLevel(c.welfare[WELFARE_PENSION_FUNDS], shift));
+}

@@ -44,3 +44,9 @@ float ReformEffectSafetyRegulations(const CCountry& country, int popType, int sh
 float ReformEffectHealthCare(const CCountry& country, int popType, int shift);
 float ReformEffectUnemploymentSubsidies(const CCountry& country, int popType, int shift);
 float ReformEffectPensionFunds(const CCountry& country, int popType, int shift);
+
+// The data-file rows of the country's eleven reform levels as the functions
+// above take them, in their order (voting rights first, pension funds last),
+// -1 for a level out of range: the effect on a pop type is then
+// ReformEffectsTable[row][popType] x plurality x 2, or 0 without a row.
+void ReformEffectRows(const CCountry& country, int shift, int (&rows)[11]);

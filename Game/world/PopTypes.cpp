@@ -35,9 +35,14 @@ bool Valid(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
 
+// The literacy weights are read for every pop every day: a plain table,
+// ready before any code runs, saves the guarded table below.
+static_assert(kPopTypeCount == 10);
+float g_Literacy[kPopTypeCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
 struct PopTypeTables {
     CPrice conversion[kPopTypeCount];
-    float literacy[kPopTypeCount];
+    float (&literacy)[kPopTypeCount] = g_Literacy;
     float reform[kPopTypeCount];
     PopTypeTables() { Reset(); }
     void Reset() {
@@ -84,7 +89,7 @@ const CPrice& PopConversionCost(int type) {
     return Valid(type) ? Tables().conversion[type] : empty;
 }
 float PopTypeLiteracy(int type) {
-    return Valid(type) ? Tables().literacy[type] : 0.0f;
+    return Valid(type) ? g_Literacy[type] : 0.0f;
 }
 float PopTypeReformWeight(int type) {
     return Valid(type) ? Tables().reform[type] : 0.0f;

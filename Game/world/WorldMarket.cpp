@@ -1,8 +1,10 @@
 #include "world/WorldMarket.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -131,17 +133,18 @@ bool IsNeed(float need) {
 
 // The goods a pop of each type looks at when it buys one tier of its needs:
 // those it needs and the world has. Every other good's amount is a zero need
-// times the pop's finite size and factor, which buys nothing.
+// times the pop's finite size and factor, which buys nothing; a good the
+// world lacks is never bought.
 struct NeedLists {
     IndexList tier[3][kPopTypeCount];
-    IndexList all; // every good, for a size or a factor that is not finite
+    IndexList all; // every good the world has, for a size or a factor that is not finite
     bool available[CWorldMarket::kGoods];
 
     NeedLists() {
         const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
         for (int g = 0; g < CWorldMarket::kGoods; ++g) {
             available[g] = IsGoodAvailableInWorld(g);
-            all.Add(g);
+            if (available[g]) all.Add(g);
         }
         for (int k = 0; k < 3; ++k)
             for (int t = 0; t < kPopTypeCount; ++t)
@@ -150,17 +153,19 @@ struct NeedLists {
     }
 };
 
-// Per good, the pop types with any need of it: every other type adds a sum of
-// zero needs times finite sizes, which leaves the demand as it is.
+// Per good, the pop types with any need of it, one bit a type: every other
+// type adds a sum of zero needs times finite sizes, which leaves the demand
+// as it is.
 struct DemandLists {
-    IndexList types[CWorldMarket::kGoods];
+    static_assert(kPopTypeCount <= 16, "one bit a pop type");
+    std::uint16_t types[CWorldMarket::kGoods] = {};
 
     DemandLists() {
         for (int g = 0; g < CWorldMarket::kGoods; ++g)
             for (int t = 0; t < kPopTypeCount; ++t)
                 if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
                     IsNeed(LuxuryNeeds[t].goods[g]))
-                    types[g].Add(t);
+                    types[g] |= static_cast<std::uint16_t>(1u << t);
     }
 };
 
@@ -276,8 +281,6 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     const DemandLists lists;
-    IndexList allTypes;
-    for (int t = 0; t < kPopTypeCount; ++t) allTypes.Add(t);
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
@@ -292,13 +295,16 @@ void CWorldMarket::ComputePopDemand() {
         bool finite = std::isfinite(f);
         for (int t = 0; t < kPopTypeCount; ++t)
             finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
+        // Only the types the country has add to a sum, in type order.
+        unsigned present = 0;
+        for (int t = 0; t < kPopTypeCount; ++t)
+            if (size[t] > 0.0f) present |= 1u << t;
         CTradeDeal& record = records[c];
         for (int g = 0; g < kGoods; ++g) {
-            const IndexList& types = finite ? lists.types[g] : allTypes;
             float sum = 0.0f;
-            for (int k = 0; k < types.count; ++k) {
-                const int t = types.items[k];
-                if (!(size[t] > 0.0f)) continue;
+            for (unsigned types = finite ? lists.types[g] & present : present; types != 0;
+                 types &= types - 1) {
+                const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
             }
@@ -521,6 +527,80 @@ void InvestAt(CPop& pop, CCountry& country, float p) {
 
 } // namespace
 
+namespace {
+
+// What every purchase of one country's pops shares: the country's index, its
+// tariff times the tariff efficiency and the share of the purchase that goes
+// to the tariff base (0.3 for a computer-run country, else 0.1). Nothing the
+// pops do while they buy changes these.
+struct PopBuyTerms {
+    int country = 0;
+    float tariff = 0.0f;
+    float baseShare = 0.1f;
+};
+
+PopBuyTerms BuyTermsOf(const CCountry& country) {
+    PopBuyTerms terms;
+    terms.country = country.GetIndex();
+    terms.tariff = country.tariff * country.tariffEff;
+    terms.baseShare = GetControllerKind(terms.country) == CONTROLLER_COMPUTER ? 0.3f : 0.1f;
+    return terms;
+}
+
+// CWorldMarket::PopBuyGood for a good in range, with the country's terms
+// already known.
+float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms,
+              int good, float wanted) {
+    if (pop.cash < 0.000001f) return 1.0f;
+    if (wanted < 0.00001f) return 0.0f;
+    const int c = terms.country;
+    const float l = wanted * 0.001f;
+    float remaining = l;
+    float cost = 0.0f;
+    const float d = terms.tariff;
+    const float h = market.price[good] * 1000.0f;
+    const float m = terms.baseShare;
+    float& domestic = market.domestic[good];
+    float& offer = market.offers[c][good];
+    float& stock = market.stock[good];
+
+    auto purchase = [&](float q) {
+        cost += (d + 1.0f) * h * q * 0.1f;
+        const float base = q * m * h;
+        country.tariffBase += base;
+        const float tariff = d * base;
+        if (tariff >= 0.0f)
+            country.AddIncome(INCOME_TARIFF, tariff);
+        else
+            country.AddExpense(EXPENSE_TARIFF, -tariff);
+    };
+    auto buyDomestic = [&] {
+        const float q = std::min(remaining, domestic);
+        purchase(q);
+        offer -= q;
+        domestic -= std::min(1000.0f * q, domestic);
+        remaining -= q;
+    };
+
+    if (country.tariff < 0.0f && domestic > 0.0f) buyDomestic();
+    if (stock > 0.0f && remaining > 0.0f) {
+        const float q = std::min(remaining, stock);
+        purchase(q);
+        stock -= q;
+        remaining -= q;
+    }
+    if (domestic > 0.0f && remaining > 0.0f) buyDomestic();
+
+    if (offer < 0.0f) offer = 0.0f;
+    pop.cash = Clamp(pop.cash - cost, 0.0f, kCashMax);
+
+    const bool allBought = remaining <= 0.0001f;
+    if (cost <= pop.cash) return allBought ? 0.0f : remaining / l;
+    return allBought ? 1.0f - pop.cash / cost : remaining / l;
+}
+
+} // namespace
+
 void CWorldMarket::PopsBuy() {
     int order[kCountries];
     int count = 0;
@@ -545,39 +625,45 @@ void CWorldMarket::PopsBuy() {
         // Nothing the pops do while they buy changes the country's factory
         // count or ruling party.
         const float investmentPrice = InvestmentPrice(country);
+        const PopBuyTerms terms = BuyTermsOf(country);
+        float* const offerRow = offers[c];
+        // A need that is a zero times finite factors is no want; the lists
+        // hold only the goods with a need that the world has.
+        const bool finiteFactor = std::isfinite(f);
         auto buy = [&](CPop& pop) {
             pop.lifeSatisfaction = 0.0f;
             pop.everydaySatisfaction = 0.0f;
             pop.luxurySatisfaction = 0.0f;
-            std::fill(std::begin(pop.unmet), std::end(pop.unmet), 0.0f);
-            const bool rich = pop.cash >= kRichCash;
+            std::memset(pop.unmet, 0, sizeof pop.unmet); // every share +0.0
+            const float size = pop.size;
             // Every pop starts from the country's offers as they stand; a
             // good's row entry is taken when the pop first asks for that good.
             static_assert(kGoods <= 64, "one bit a good");
             std::uint64_t taken = 0;
             if (pop.cash > 0.0f) {
-                const bool finite = std::isfinite(pop.size) && std::isfinite(f);
+                const bool listed = finiteFactor && std::isfinite(size);
                 const CPrice* tierNeeds[3] = {&LifeNeeds[pop.type], &EverydayNeeds[pop.type],
                                               &LuxuryNeeds[pop.type]};
                 float* satisfaction[3] = {&pop.lifeSatisfaction, &pop.everydaySatisfaction,
                                           &pop.luxurySatisfaction};
-                const int tiers = rich ? 3 : 2;
+                const int tiers = pop.cash >= kRichCash ? 3 : 2;
                 for (int tier = 0; tier < tiers; ++tier) {
-                    const IndexList& goods = finite ? needs.tier[tier][pop.type] : needs.all;
+                    const IndexList& goods = listed ? needs.tier[tier][pop.type] : needs.all;
                     const float* need = tierNeeds[tier]->goods;
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    for (int k = 0; k < goods.count; ++k) {
-                        const int g = goods.items[k];
-                        const float wanted = need[g] * pop.size * f;
-                        if (wanted == 0.0f || !needs.available[g]) continue;
-                        if (!(taken >> g & 1u)) {
-                            domestic[g] = offers[c][g];
-                            taken |= std::uint64_t{1} << g;
+                    for (int i = 0; i < goods.count; ++i) {
+                        const int g = goods.items[i];
+                        const float wanted = need[g] * size * f;
+                        if (wanted == 0.0f) continue;
+                        const std::uint64_t bit = std::uint64_t{1} << g;
+                        if (!(taken & bit)) {
+                            domestic[g] = offerRow[g];
+                            taken |= bit;
                         }
                         const float u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                            ? PopBuyGood(pop, country, g, wanted)
-                                            : UnmetWithoutSupply(pop, offers[c][g], wanted);
+                                            ? BuyGood(*this, pop, country, terms, g, wanted)
+                                            : UnmetWithoutSupply(pop, offerRow[g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
                         ++bought;
@@ -608,49 +694,7 @@ void CWorldMarket::PopInvest(CPop& pop, CCountry& country) {
 
 float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wanted) {
     if (good < 0 || good >= kGoods) return 1.0f;
-    if (pop.cash < 0.000001f) return 1.0f;
-    if (wanted < 0.00001f) return 0.0f;
-    const int c = country.GetIndex();
-    const float l = wanted * 0.001f;
-    float remaining = l;
-    float cost = 0.0f;
-    const float d = country.tariff * country.tariffEff;
-    const float h = price[good] * 1000.0f;
-    const float m = GetControllerKind(c) == CONTROLLER_COMPUTER ? 0.3f : 0.1f;
-
-    auto purchase = [&](float q) {
-        cost += (d + 1.0f) * h * q * 0.1f;
-        const float base = q * m * h;
-        country.tariffBase += base;
-        const float tariff = d * base;
-        if (tariff >= 0.0f)
-            country.AddIncome(INCOME_TARIFF, tariff);
-        else
-            country.AddExpense(EXPENSE_TARIFF, -tariff);
-    };
-    auto buyDomestic = [&] {
-        const float q = std::min(remaining, domestic[good]);
-        purchase(q);
-        offers[c][good] -= q;
-        domestic[good] -= std::min(1000.0f * q, domestic[good]);
-        remaining -= q;
-    };
-
-    if (country.tariff < 0.0f && domestic[good] > 0.0f) buyDomestic();
-    if (stock[good] > 0.0f && remaining > 0.0f) {
-        const float q = std::min(remaining, stock[good]);
-        purchase(q);
-        stock[good] -= q;
-        remaining -= q;
-    }
-    if (domestic[good] > 0.0f && remaining > 0.0f) buyDomestic();
-
-    if (offers[c][good] < 0.0f) offers[c][good] = 0.0f;
-    pop.cash = Clamp(pop.cash - cost, 0.0f, kCashMax);
-
-    const bool allBought = remaining <= 0.0001f;
-    if (cost <= pop.cash) return allBought ? 0.0f : remaining / l;
-    return allBought ? 1.0f - pop.cash / cost : remaining / l;
+    return BuyGood(*this, pop, country, BuyTermsOf(country), good, wanted);
 }
 
 void CWorldMarket::AddOffersToStock() {

@@ -152,6 +152,49 @@ TEST_F(RuleDataTest, ReformEffectRowsChosenByTheCountry) {
     EXPECT_FLOAT_EQ(ReformEffect(kReformVotingRights, 0, -1), 0.0f);
 }
 
+// The rows looked up once per country give every pop type the very value
+// of each reform's own function, an out-of-range level included.
+TEST_F(RuleDataTest, ReformEffectRowsMatchTheEffectFunctions) {
+    Write("db\\reform_effects.csv", EffectsTable());
+    LoadPopNeeds();
+    CCountry c(69);
+    c.plurality = 0.37f;
+    c.votingRights = 2;
+    c.pressRights = 7; // out of range: no row
+    c.politicalParties = 1;
+    c.tradeUnions = 3;
+    c.publicMeetings = true;
+    c.maximumWorkhours = 2;
+    c.welfare[WELFARE_MINIMUM_WAGES] = 4;
+    c.welfare[WELFARE_SAFETY_REGULATIONS] = 1;
+    c.welfare[WELFARE_HEALTH_CARE] = 3;
+    c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES] = 0;
+    c.welfare[WELFARE_PENSION_FUNDS] = 2;
+    for (int shift : {0, 1, 3}) {
+        int rows[11];
+        ReformEffectRows(c, shift, rows);
+        EXPECT_EQ(rows[1], -1);
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            SCOPED_TRACE(shift * 100 + t);
+            const float expected[11] = {ReformEffectVotingRights(c, t),
+                                        ReformEffectPressRights(c, t),
+                                        ReformEffectPoliticalParties(c, t),
+                                        ReformEffectTradeUnions(c, t),
+                                        ReformEffectPublicMeetings(c, t),
+                                        ReformEffectMaxWorkhours(c, t, shift),
+                                        ReformEffectMinimumWages(c, t, shift),
+                                        ReformEffectSafetyRegulations(c, t, shift),
+                                        ReformEffectHealthCare(c, t, shift),
+                                        ReformEffectUnemploymentSubsidies(c, t, shift),
+                                        ReformEffectPensionFunds(c, t, shift)};
+            for (int i = 0; i < 11; ++i) {
+                const float value = rows[i] >= 0 ? ReformEffectsTable[rows[i]][t] : 0.0f;
+                EXPECT_EQ(value * c.plurality * 2.0f, expected[i]) << i;
+            }
+        }
+    }
+}
+
 TEST_F(RuleDataTest, ReformEffectOfFiftyPercentWithPlurality) {
     std::string csv = "Level;;;;;;;;;;;\n";
     for (int r = 0; r < kReformLevelCount; ++r)
