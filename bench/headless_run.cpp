@@ -9,9 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
 
@@ -19,7 +17,6 @@
 #include "BenchWorld.h"
 #include "app/HeadlessRun.h"
 #include "core/MessageHooks.h"
-#include "country/AIEconomy.h"
 #include "platform/Files.h"
 
 
@@ -86,79 +83,6 @@ void BM_ComputerWorldDays(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerWorldDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Where the computer economy's time goes: its order marks the stages in the
-// decision lines, and a sink that notes the time of each mark gives every
-// stage its share (the sink's own cost included, so the run is slower than
-// the one above; the shares are what it reports).
-using Clock = std::chrono::steady_clock;
-struct SStageClock {
-    Clock::time_point last;
-    std::string stage;
-    std::map<std::string, double> seconds;
-};
-SStageClock* g_Clock = nullptr;
-
-const char* StageAfter(const char* line) {
-    static const std::pair<const char*, const char*> kMarks[] = {
-        {"Auto AI Stuff Starts\n", "force plan"},
-        {"1\n", "mode and factory freeze"},
-        {"2\n", "workers, convoys, leaders, research, resource buildings, budget"},
-        {"3\n", "pop conversions"},
-        {"4\n", "reforms"},
-        {"4.5\n", "colonisation"},
-        {"5\n", "colony claims, statehood, rival, factories"},
-        {"6\n", "construction focus and trade"},
-        {"Auto AI Stuff Ends\n", ""},
-    };
-    for (const auto& [mark, stage] : kMarks)
-        if (std::strcmp(line, mark) == 0) return stage;
-    return nullptr;
-}
-
-void NoteStage(const char* line) {
-    const char* next = StageAfter(line);
-    if (!next || !g_Clock) return;
-    const Clock::time_point now = Clock::now();
-    if (!g_Clock->stage.empty())
-        g_Clock->seconds[g_Clock->stage] += std::chrono::duration<double>(now - g_Clock->last).count();
-    g_Clock->stage = next;
-    g_Clock->last = Clock::now();
-}
-
-void BM_ComputerEconomyStages(benchmark::State& state) {
-    BenchFolder folder("computer-stages", BenchFolder::NavalTable::Copy);
-    SHeadlessRunOptions options;
-    options.game = "scenarios/1836";
-    options.seed = 20261214;
-    options.days = BenchDays();
-    options.allComputer = true;
-    options.noComputerMilitary = true;
-    options.report = nullptr;
-    SStageClock clock;
-    g_Clock = &clock;
-    SetAIEconomyTraceSink(&NoteStage);
-    double seconds = 0.0;
-    for (auto _ : state) {
-        SHeadlessRunResult result;
-        if (RunHeadlessGame(options, &result) != 0 || !result.loaded) {
-            state.SkipWithError("the generated scenario did not load");
-            break;
-        }
-        ResetMessageHooks();
-        state.SetIterationTime(result.seconds);
-        seconds += result.seconds;
-    }
-    SetAIEconomyTraceSink(nullptr);
-    g_Clock = nullptr;
-    double economy = 0.0;
-    for (const auto& [stage, s] : clock.seconds)
-        economy += s;
-    if (seconds > 0.0) {
-        std::printf("computer economy: %.1f %% of the run\n", 100.0 * economy / seconds);
-        for (const auto& [stage, s] : clock.seconds)
-            std::printf("  %-64s %5.1f %% of the run\n", stage.c_str(), 100.0 * s / seconds);
-    }
-}
-BENCHMARK(BM_ComputerEconomyStages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// Each stage's share of the computer economy: bench/ai_economy.cpp.
 
 } // namespace
