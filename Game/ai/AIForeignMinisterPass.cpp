@@ -107,6 +107,24 @@ void CAIForeignMinister::IndexWars() {
                     if (IsCountryIndex(m) && (m_WarsOf[m].empty() || m_WarsOf[m].back() != war))
                         m_WarsOf[m].push_back(war);
     }
+    // Our enemies in the wars that are not colonial, side against side as
+    // the relation table counts them.
+    m_RealEnemies.assign(kCountryCount, 0);
+    const int u = Us().GetIndex();
+    if (!IsCountryIndex(u)) return;
+    for (const CWar* war : m_WarsOf[u]) {
+        if (war->colonial || !war->attackers || !war->defenders) continue;
+        for (const auto& [ours, theirs] : {std::pair{war->attackers, war->defenders}, std::pair{war->defenders, war->attackers}})
+            if (ours->IsMember(u))
+                for (int m : theirs->members)
+                    if (IsCountryIndex(m) && theirs->IsMember(m)) m_RealEnemies[m] = 1;
+    }
+}
+
+bool CAIForeignMinister::RealEnemy(int country) const {
+    if (!IsCountryIndex(country) || m_RealEnemies.size() != static_cast<size_t>(kCountryCount))
+        return InRealWarWith(Us(), country);
+    return m_RealEnemies[country] != 0;
 }
 
 bool CAIForeignMinister::CantAfford(int action, int target) const {
@@ -370,7 +388,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         for (int m : side->members) {
             if (Allied(us, m)) return -1.0f;
             if (IsCountryIndex(m) && CalendarMonths(us.warDates[m], today) < 60) return -1.0f;
-            if (!InRealWarWith(us, m)) {
+            if (!RealEnemy(m)) {
                 sum += EvaluateWar(m);
                 ++counted;
             }
