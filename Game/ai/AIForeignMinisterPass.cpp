@@ -3,6 +3,8 @@
 // it when it scores above 50.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "ai/AIAdmiral.h"
 #include "ai/AICountryOps.h"
@@ -271,12 +273,18 @@ int CAIForeignMinister::FindColonialWarProvince() {
     const CCountry& us = Us();
     const int u = us.GetIndex();
     m_ColonialWarProvince = -1;
+    // The provinces of each area in id order, gathered once the first
+    // unowned claim of ours turns up.
+    std::map<int, std::vector<int>> byArea;
     for (int i = 0; i < kLastProvinceId + 1 && m_ColonialWarProvince < 0; ++i) {
         const CProvince* p = FindProvince(i);
         if (!p || p->claimant != u || p->owner) continue;
-        for (int j = 0; j < kLastProvinceId + 1; ++j) {
+        if (byArea.empty())
+            for (int j = 0; j < kLastProvinceId + 1; ++j)
+                if (const CProvince* q = FindProvince(j)) byArea[q->area].push_back(j);
+        for (int j : byArea[p->area]) {
             const CProvince* q = FindProvince(j);
-            if (!q || j == i || q->area != p->area) continue;
+            if (j == i) continue;
             if ((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)) {
                 m_ColonialWarProvince = j;
                 break;
