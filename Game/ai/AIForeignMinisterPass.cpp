@@ -116,7 +116,9 @@ void CAIForeignMinister::IndexWars() {
     if (!IsCountryIndex(u)) return;
     for (const CWar* war : m_WarsOf[u]) {
         if (war->colonial || !war->attackers || !war->defenders) continue;
-        for (const auto& [ours, theirs] : {std::pair{war->attackers, war->defenders}, std::pair{war->defenders, war->attackers}})
+        const std::pair<CAlliance*, CAlliance*> sides[2] = {{war->attackers, war->defenders},
+                                                            {war->defenders, war->attackers}};
+        for (const auto& [ours, theirs] : sides)
             if (ours->IsMember(u))
                 for (int m : theirs->members)
                     if (IsCountryIndex(m) && theirs->IsMember(m)) m_RealEnemies[m] = 1;

@@ -135,9 +135,11 @@ std::string BattleFleet(const std::string& indent, int port, int rank, bool grea
     static const char* const kNames[6] = {"Dauntless", "Intrepid", "Vigilant", "Steadfast", "Audacious", "Indomitable"};
     const int ships = great ? 6 : 4;
     const int menOfWar = great ? 2 : 1;
-    for (int i = 0; i < ships; ++i)
-        s += Division(in, kNames[i], i < menOfWar ? "manowar" : "frigate", i < menOfWar ? (rank + i) % 2 : (rank + i) % 3,
-                      "none", "regular");
+    for (int i = 0; i < ships; ++i) {
+        const bool manOfWar = i < menOfWar;
+        s += Division(in, kNames[i], manOfWar ? "manowar" : "frigate", (rank + i) % (manOfWar ? 2 : 3), "none",
+                      "regular");
+    }
     s += in + "port = " + std::to_string(port) + "\n";
     return s + indent + "}\n";
 }
