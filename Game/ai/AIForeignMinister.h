@@ -170,9 +170,13 @@ private:
     bool IsGreatPowerNow(int country) const { return m_Ranks[country] < 8; }
     int m_Ranks[297];
     // The running wars each country index takes part in, in the order of the
-    // world's list; rebuilt at the start of a pass.
+    // world's list, and the countries our country fights in a war that is
+    // not colonial (what InRealWarWith answers); rebuilt at the start of a
+    // pass.
     void IndexWars();
+    bool RealEnemy(int country) const;
     std::vector<std::vector<CWar*>> m_WarsOf;
+    std::vector<char> m_RealEnemies;
 
     int m_WorstEnemy = 0;
     float m_LastPeaceValue = -1.0f;

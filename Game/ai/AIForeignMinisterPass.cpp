@@ -3,6 +3,8 @@
 // it when it scores above 50.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "ai/AIAdmiral.h"
 #include "ai/AICountryOps.h"
@@ -107,6 +109,26 @@ void CAIForeignMinister::IndexWars() {
                     if (IsCountryIndex(m) && (m_WarsOf[m].empty() || m_WarsOf[m].back() != war))
                         m_WarsOf[m].push_back(war);
     }
+    // Our enemies in the wars that are not colonial, side against side as
+    // the relation table counts them.
+    m_RealEnemies.assign(kCountryCount, 0);
+    const int u = Us().GetIndex();
+    if (!IsCountryIndex(u)) return;
+    for (const CWar* war : m_WarsOf[u]) {
+        if (war->colonial || !war->attackers || !war->defenders) continue;
+        const std::pair<CAlliance*, CAlliance*> sides[2] = {{war->attackers, war->defenders},
+                                                            {war->defenders, war->attackers}};
+        for (const auto& [ours, theirs] : sides)
+            if (ours->IsMember(u))
+                for (int m : theirs->members)
+                    if (IsCountryIndex(m) && theirs->IsMember(m)) m_RealEnemies[m] = 1;
+    }
+}
+
+bool CAIForeignMinister::RealEnemy(int country) const {
+    if (!IsCountryIndex(country) || m_RealEnemies.size() != static_cast<size_t>(kCountryCount))
+        return InRealWarWith(Us(), country);
+    return m_RealEnemies[country] != 0;
 }
 
 bool CAIForeignMinister::CantAfford(int action, int target) const {
@@ -253,12 +275,18 @@ int CAIForeignMinister::FindColonialWarProvince() {
     const CCountry& us = Us();
     const int u = us.GetIndex();
     m_ColonialWarProvince = -1;
+    // The provinces of each area in id order, gathered once the first
+    // unowned claim of ours turns up.
+    std::map<int, std::vector<int>> byArea;
     for (int i = 0; i < kLastProvinceId + 1 && m_ColonialWarProvince < 0; ++i) {
         const CProvince* p = FindProvince(i);
         if (!p || p->claimant != u || p->owner) continue;
-        for (int j = 0; j < kLastProvinceId + 1; ++j) {
+        if (byArea.empty())
+            for (int j = 0; j < kLastProvinceId + 1; ++j)
+                if (const CProvince* q = FindProvince(j)) byArea[q->area].push_back(j);
+        for (int j : byArea[p->area]) {
             const CProvince* q = FindProvince(j);
-            if (!q || j == i || q->area != p->area) continue;
+            if (j == i) continue;
             if ((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)) {
                 m_ColonialWarProvince = j;
                 break;
@@ -370,7 +398,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         for (int m : side->members) {
             if (Allied(us, m)) return -1.0f;
             if (IsCountryIndex(m) && CalendarMonths(us.warDates[m], today) < 60) return -1.0f;
-            if (!InRealWarWith(us, m)) {
+            if (!RealEnemy(m)) {
                 sum += EvaluateWar(m);
                 ++counted;
             }

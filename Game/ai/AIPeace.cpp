@@ -207,8 +207,12 @@ bool CAIForeignMinister::DemandPeace(int e, bool notLeader, bool separate, bool 
     if (s < 0) d = 1 + GameRandom() % 3;
 
     const bool capitalOurs = CapitalIsOurs(us, *enemy);
-    const std::vector<int>& access = AccessList();
-    const bool inAccessList = std::find(access.begin(), access.end(), e) != access.end();
+    // The land routes are walked only when an access term could be asked.
+    bool inAccessList = false;
+    if (!capitalOurs && d > 20) {
+        const std::vector<int>& access = AccessList();
+        inAccessList = std::find(access.begin(), access.end(), e) != access.end();
+    }
     if (inAccessList && !capitalOurs && d > 20) {
         offer.access = 1;
         d -= 20;

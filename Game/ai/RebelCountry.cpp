@@ -8,23 +8,12 @@
 #include "military/Unit.h"
 #include "military/UnitList.h"
 #include "session/Game.h"
+#include "world/Country.h"
 #include "world/CountrySetup.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 
 namespace {
-
-// Stand-in: CanMergeUnitList of the unit predicates replaces this: two or
-// more units of the country, all armies or all fleets, standing in one
-// province and none of them in a battle or going away.
-bool RebelsMayMerge(const CCountry& country, const std::vector<CUnit*>& units) {
-    if (units.size() < 2) return false;
-    for (const CUnit* u : units)
-        if (!u || u->deleted || u->battle || u->owner != &country || u->IsArmy() != units.front()->IsArmy() ||
-            u->province != units.front()->province)
-            return false;
-    return true;
-}
 
 bool Neighbours(const CProvince& a, int b) {
     for (int k = 0; k < a.adjacencyCount; ++k)
@@ -90,7 +79,9 @@ void CRebelCountry::MoveRebels() {
         for (CUnit* u : *p->units)
             if (u && !u->deleted && u->owner == this) rebels.push_back(u);
         if (rebels.size() >= 2) {
-            if (RebelsMayMerge(*this, rebels)) {
+            CUnitList together;
+            for (CUnit* u : rebels) together.AddTail(u);
+            if (CanMergeUnitList(*this, together)) {
                 std::vector<const CUnit*> merged(rebels.begin(), rebels.end());
                 PostMergeRequest(merged);
             }

@@ -21,6 +21,7 @@
 #include "screen/ScreenParts.h"
 #include "screen/UnitLocator.h"
 #include "world/Building.h"
+#include "world/Country.h"
 #include "world/Party.h"
 #include "world/Pop.h"
 #include "world/PopSupport.h"
@@ -43,17 +44,6 @@ enum {
 
 template <typename T> T* FindObject(const CObjectId& id) {
     return id.IsNull() ? nullptr : dynamic_cast<T*>(CIdTable::FindById(id));
-}
-
-// Stand-in: the country's merge test for a list of units (CanMergeUnitList)
-// comes with the country predicates; until then units merge when there are
-// at least two, all armies or all fleets, none of them fighting.
-bool CanMergeUnits(const CUnitList& list) {
-    if (list.GetCount() < 2) return false;
-    const bool navy = list.First()->value->IsNavy();
-    for (const CUnit* u : list)
-        if (u->IsNavy() != navy || u->battle) return false;
-    return true;
 }
 
 bool HasPopOfType(const CProvince& p, int type) {
@@ -138,7 +128,7 @@ int CPlayerCountry::OnRightClick(CZUEvent* message) {
         menu->AddItem("RCDM_SELECTALL", kSelectAll);
         menu->AddSeparator();
         menu->AddItem("RCDM_CREATENEW", kCreateNew);
-        menu->AddItem("RCDM_MERGE", kMerge, CanMergeUnits(m_ProvinceUnits));
+        menu->AddItem("RCDM_MERGE", kMerge, CanMergeUnitList(*this, m_ProvinceUnits));
         if (const CNavy* fleet = unit->AsNavy()) {
             menu->AddSeparator();
             menu->AddItem("RCDM_UNLOAD", kUnload, fleet->CanUnloadAnywhere());

@@ -48,16 +48,6 @@ void ParkBarButton(CInterfaceButton* button) {
 
 } // namespace
 
-bool milwin::CanMergeUnitList(const CCountry& country, const CUnitList& units) {
-    if (units.GetCount() < 2 || !units.AllInSameProvince()) return false;
-    const CUnit* first = *units.begin();
-    for (const CUnit* u : units) {
-        if (!u || u->deleted || u->battle || StoredOwner(*u) != &country) return false;
-        if (u->IsArmy() != first->IsArmy()) return false;
-    }
-    return true;
-}
-
 // ---- CReorgWindow -------------------------------------------------------------------------------
 
 CReorgWindow::CReorgWindow(CPlayerCountry* owner) : CInfoWindow(owner) {

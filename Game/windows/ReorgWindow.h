@@ -16,13 +16,6 @@ class CScrollList;
 class CTextButton;
 class CUnitList;
 
-namespace milwin {
-// Stand-in: CanMergeUnitList of the unit predicates replaces this: two or
-// more units of the country, all armies or all fleets, standing in one
-// province and none of them in a battle.
-bool CanMergeUnitList(const CCountry& country, const CUnitList& units);
-} // namespace milwin
-
 class CReorgWindow : public CInfoWindow {
 public:
     static constexpr int kId = 9;

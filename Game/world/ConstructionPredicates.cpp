@@ -11,7 +11,10 @@
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "military/Treaty.h"
+#include "military/Army.h"
+#include "military/Navy.h"
 #include "military/Unit.h"
+#include "military/UnitList.h"
 #include "military/UnitModel.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
@@ -335,6 +338,21 @@ void CCountry::CountUnitsByType(int (&out)[kDivisionTypeSlots]) const {
         if (d && d->type >= 0 && d->type <= 3) ++out[d->type];
     for (const CDevelopment* r : developments)
         if (r && r->IsLandUnit()) ++out[r->type];
+}
+
+bool CanMergeUnitList(const CCountry& country, const CUnitList& units) {
+    if (units.GetCount() < 2) return false;
+    const CUnit* first = units.First()->value;
+    for (const CUnit* u : units) {
+        if (!u || !first || u->deleted || u->battle || u->province != first->province) return false;
+        if (u->owner != &country || u->GetCommandingCountry() != &country) return false;
+        // Armies merge with armies and fleets with fleets only.
+        if (u->IsArmy() != first->IsArmy()) return false;
+        if (const CArmy* army = u->AsArmy(); army && army->carrier) return false;
+        if (const CNavy* navy = u->AsNavy(); navy && navy->IsCarryingTroops()) return false;
+        if (!u->path.IsEmpty()) return false;
+    }
+    return true;
 }
 
 bool CCountry::IsUnitTypeAllowed(int type) const {

@@ -43,6 +43,7 @@ class CTechProject;
 class CTechnology;
 class CTradeDeal;
 class CUnit;
+class CUnitList;
 class CUnitTypeRecord;
 class CZUEvent;
 struct SPeaceOfferPair;
@@ -1163,3 +1164,9 @@ void SetDifficultyOption(int difficulty);
 
 // Score weight of one division (type, extra and quality).
 float DivisionScoreValue(int type, int extra, int quality);
+
+// Whether the listed units may be merged into one: at least two, all armies
+// or all fleets, none in a battle, all in one province, each owned and
+// commanded by the country, no army aboard a fleet, no fleet carrying armies,
+// and none with a move path still to go.
+bool CanMergeUnitList(const CCountry& country, const CUnitList& units);

@@ -114,7 +114,49 @@ std::string Army(const std::string& indent, const std::string& name, int locatio
     return s + indent + "}\n";
 }
 
+// A fleet block of the country's own (no ids).
+std::string FleetHeader(const std::string& indent, const std::string& name, int port, int k) {
+    const std::string in = indent + "    ";
+    std::string s = indent + "navalunit = {\n";
+    s += in + "name = \"" + name + "\"\n";
+    s += in + "location = " + std::to_string(port) + "\n";
+    s += in + "date = " + Date(1834, k) + "\n";
+    s += in + "development = no\n";
+    s += in + "morale = 1.000\n";
+    return s;
+}
+
+// The battle fleet of a naval power: men-of-war and frigates, no transports,
+// so the Admiral has ships to spare for the guard of its home waters. A
+// great power's holds six ships, a secondary one's four.
+std::string BattleFleet(const std::string& indent, int port, int rank, bool great) {
+    const std::string in = indent + "    ";
+    std::string s = FleetHeader(indent, "Battle Fleet", port, rank + 1);
+    static const char* const kNames[6] = {"Dauntless", "Intrepid", "Vigilant", "Steadfast", "Audacious", "Indomitable"};
+    const int ships = great ? 6 : 4;
+    const int menOfWar = great ? 2 : 1;
+    for (int i = 0; i < ships; ++i) {
+        const bool manOfWar = i < menOfWar;
+        s += Division(in, kNames[i], manOfWar ? "manowar" : "frigate", (rank + i) % (manOfWar ? 2 : 3), "none",
+                      "regular");
+    }
+    s += in + "port = " + std::to_string(port) + "\n";
+    return s + indent + "}\n";
+}
+
 } // namespace
+
+std::vector<int> NavalPowers(const WorldMap& map, const std::vector<std::vector<int>>& owned, bool small) {
+    std::vector<int> powers;
+    if (small) return powers;
+    for (size_t c = 0; c < owned.size(); ++c)
+        if (!owned[c].empty() && FirstPort(map, owned[c]) != 0) powers.push_back(static_cast<int>(c));
+    std::stable_sort(powers.begin(), powers.end(), [&](int a, int b) {
+        return owned[static_cast<size_t>(a)].size() > owned[static_cast<size_t>(b)].size();
+    });
+    if (powers.size() > static_cast<size_t>(kNavalPowers)) powers.resize(static_cast<size_t>(kNavalPowers));
+    return powers;
+}
 
 std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small) {
     const std::string indent = "    ";
@@ -129,7 +171,7 @@ std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned,
 }
 
 std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners, int rank,
-                       bool small) {
+                       bool small, int navalRank) {
     const std::string indent = "    ";
     std::string s = Army(indent, "First Army", owned.front(), 2 + rank % 3, rank, true);
     if (!small && owned.size() > 3) s += Army(indent, "Frontier Corps", owned[owned.size() / 2], 1, rank + 1, false);
@@ -138,20 +180,17 @@ std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const
     const bool carrying = rank % 2 == 0;
     const int port = carrying && !small ? CarrierPort(map, owned, owners) : FirstPort(map, owned);
     if (port == 0) return s;
-    s += indent + "navalunit = {\n";
     const std::string in = indent + "    ";
-    s += in + "name = \"Home Fleet\"\n";
-    s += in + "location = " + std::to_string(port) + "\n";
-    s += in + "date = " + Date(1834, rank) + "\n";
-    s += in + "development = no\n";
-    s += in + "morale = 1.000\n";
+    s += FleetHeader(indent, "Home Fleet", port, rank);
     s += Division(in, "Resolute", "frigate", rank % 3, "none", "regular");
     s += Division(in, "Valiant", rank % 2 ? "manowar" : "frigate", 0, "none", "regular");
     s += Division(in, "Carrier One", "clipper_transport", 0, "none", "regular");
     s += Division(in, "Carrier Two", "clipper_transport", 0, "none", "regular");
     s += in + "port = " + std::to_string(port) + "\n";
     if (carrying) s += Army(in, "Expeditionary Corps", 0, 2, rank + 2, rank % 4 == 0);
-    return s + indent + "}\n";
+    s += indent + "}\n";
+    if (navalRank >= 0) s += BattleFleet(indent, FirstPort(map, owned), rank, navalRank < kGreatNavalPowers);
+    return s;
 }
 
 } // namespace worldgen

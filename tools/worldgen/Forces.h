@@ -1,7 +1,9 @@
 // The forces of a country in the scenario: generals and admirals waiting in
 // its leader pool, an army in its capital, and for a country with a port a
 // fleet there, every second one carrying an army of its own (in the full
-// world from a port facing another land mass, where the country has one). The
+// world from a port facing another land mass, where the country has one).
+// The naval powers of the full world keep a battle fleet of warships alone
+// beside it, in their first port. The
 // blocks carry no ids (the game numbers them as it reads) except each
 // country's marshal, whose leader id is kFirstMarshalId + the country's rank.
 #pragma once
@@ -19,9 +21,20 @@ constexpr int kFirstMarshalId = 7001;
 // is the country's place among the countries that own land.
 std::string LeaderPoolBlocks(const WorldMap& map, const std::vector<int>& owned, int rank, bool small);
 
+// The number of naval powers and how many of them are great powers.
+constexpr int kNavalPowers = 16;
+constexpr int kGreatNavalPowers = 8;
+
+// The countries (indices into owned) that keep a battle fleet: the
+// kNavalPowers with a port that own the most provinces, largest first (ties
+// by the smaller index); none in the small world.
+std::vector<int> NavalPowers(const WorldMap& map, const std::vector<std::vector<int>>& owned, bool small);
+
 // The "landunit" and "navalunit" statements of a country block. owners: the
-// country owning every province id (0 = nobody).
+// country owning every province id (0 = nobody). navalRank: the country's
+// place among the naval powers, -1 for none; a great naval power's battle
+// fleet is larger than a secondary one's.
 std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners, int rank,
-                       bool small);
+                       bool small, int navalRank = -1);
 
 } // namespace worldgen

@@ -129,7 +129,8 @@ bool IsRestless(int owner) { return owner % 8 == 3; }
 // What a country of the full world holds at the start beyond its cash: a
 // ruling party among its first three (interventionist, laissez-faire or
 // state-capitalist), some plurality, and, in most countries not in debt, the
-// treasury and the stock of building materials to start building with.
+// treasury, the stock of building materials to start building with and the
+// small arms for the first regiments.
 std::string EconomyStatements(int c) {
     std::string s = "    ruling_party = " + std::to_string(c * 10 + c % 3) + "\n";
     s += "    plurality = " + Num(0.05 + 0.01 * (c % 20)) + "\n";
@@ -137,7 +138,7 @@ std::string EconomyStatements(int c) {
         s += "    cash = " + Num(6000.0 + 500.0 * (c % 30)) + "\n";
         s += "    resources = { lumber = " + Num(40.0 + 5.0 * (c % 10)) + " steel = " + Num(60.0 + 5.0 * (c % 12)) +
              " cement = " + Num(40.0 + 5.0 * (c % 8)) + " paper = " + Num(6.0 + c % 5) +
-             " machine_parts = " + Num(10.0 + c % 6) + " }\n";
+             " machine_parts = " + Num(10.0 + c % 6) + " small_arms = " + Num(60.0 + 10.0 * (c % 5)) + " }\n";
     }
     return s;
 }
@@ -386,6 +387,7 @@ void WriteScenario(const worldgen::Writer& w) {
     // The attacker holds the defender's last province (not its capital).
     const std::vector<int>& defenderLand = owned[static_cast<size_t>(landed[3])];
     const int occupied = allies && defenderLand.size() > 1 ? defenderLand.back() : 0;
+    const std::vector<int> navalPowers = worldgen::NavalPowers(map, owned, small);
     int marcher = 0;
     if (!small)
         for (int c : landed)
@@ -430,8 +432,11 @@ void WriteScenario(const worldgen::Writer& w) {
         // One country in six of the full world makes its own building
         // materials (and has no railroads to lay): its construction focus
         // is free to go to forts.
-        s += worldgen::StateBlocks(map, ids, workers, !small && c % 6 == 0 && c != kEconomyWindowsCountry);
-        s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small);
+        s += worldgen::StateBlocks(map, ids, workers, !small && c % 6 == 0 && c != kEconomyWindowsCountry,
+                                   !small && c != kEconomyWindowsCountry);
+        const auto naval = std::find(navalPowers.begin(), navalPowers.end(), c);
+        s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small,
+                                  naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin()));
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.
         if (c == landed[0] || c == landed[1] || c == landed[2]) {

@@ -30,7 +30,7 @@ std::string Building(const char* key, int type, int level, int location,
 int ResourceBuildingTypeFor(int goods) { return goods >= 1 && goods <= 20 ? goods - 1 : -1; }
 
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
-                        const std::map<int, std::vector<int>>& workers, bool buildsItself) {
+                        const std::map<int, std::vector<int>>& workers, bool buildsItself, bool armouries) {
     // Areas in the order their first province is listed.
     std::vector<int> areas;
     for (int id : owned) {
@@ -63,6 +63,8 @@ std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
                 if (!given) s += Building("factory", type, 4, 0, {});
             }
         }
+        // The factory pick above never reaches the small arms factory.
+        if (armouries && area % 5 == 1) s += Building("factory", 25, 1 + area % 2, 0, {});
         for (int id : ids) {
             const int type = ResourceBuildingTypeFor(map.provinces[static_cast<size_t>(id)].goods);
             if (type < 0) continue;
