@@ -3,8 +3,9 @@
 // 1024 and 1024 x 768 at each zoom, the same on a worst-case map of 2 x 2
 // cells everywhere, a one-block scroll frame, RecolourMap per mode on the
 // full world, and ProvinceAtMapPixel at random points; a full frame after a
-// jump to blocks not decoded before. Each reports frames
-// (or calls) per second.
+// jump to blocks not decoded before; a full frame drawn by the calling
+// thread alone (the others share the blocks out between the renderer's
+// threads). Each reports frames (or calls) per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -127,13 +128,13 @@ void BM_FullFrameAfterJump(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same frame rendered by four threads.
-void BM_FullFrameFourThreads(benchmark::State& state) {
-    SetMapRenderThreads(4);
-    BM_FullFrame(state);
+// The same frame rendered by the calling thread alone.
+void BM_FullFrameOneThread(benchmark::State& state) {
     SetMapRenderThreads(1);
+    BM_FullFrame(state);
+    SetMapRenderThreads(0);
 }
-BENCHMARK(BM_FullFrameFourThreads)->Args({1280, 0})->Args({1280, 3})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullFrameOneThread)->ArgsProduct({{1280}, {0, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ScrollFrame(benchmark::State& state) {
     if (!Ready(1280)) {

@@ -1,7 +1,9 @@
 #include "screen/MapRenderer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,16 +21,11 @@ constexpr int kTileColumns = 936, kTileRows = 360;
 
 std::unique_ptr<CBitmap> g_TileSheet;
 CPalette* g_TilePalette = nullptr;
-int g_Threads = 0; // 0: not chosen yet
+int g_Threads = 0; // 0: chosen from the machine
 
-int Threads() {
-    if (g_Threads == 0) {
-        const unsigned hw = std::thread::hardware_concurrency();
-        g_Threads = 1;
-        (void)hw;
-    }
-    return g_Threads;
-}
+// The machine's cores, at most four: beyond that the frame is too small to
+// share out.
+int Threads() { return g_Threads > 0 ? g_Threads : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4); }
 
 inline int WrapX(int x) {
     if (x < 0) return x + kMapWidth;
@@ -255,11 +252,84 @@ struct SBlockJob {
 };
 
 void RenderJobs(const std::vector<SBlockJob>& jobs, size_t from, size_t to, int z, int pitch) {
-    // Each thread keeps its buffers; the edge cache lasts one render.
+    // Each thread keeps its buffers (and so its decoded blocks and their
+    // edges) from frame to frame.
     thread_local std::unique_ptr<SBlockRenderBuffers> buffers;
     if (!buffers) buffers = std::make_unique<SBlockRenderBuffers>();
     buffers->Clear();
     for (size_t i = from; i < to; ++i) RenderMapBlock(jobs[i].x, jobs[i].y, z, jobs[i].out, pitch, *buffers);
+}
+
+// Worker threads that live as long as the program, so that each keeps its
+// decoded blocks: a full view is cut into the same shares every frame, and
+// each share goes to the same thread. The calling thread renders share 0.
+class CRenderPool {
+public:
+    ~CRenderPool() { Resize(0); }
+
+    void Render(const std::vector<SBlockJob>& jobs, int threads, int z, int pitch) {
+        Resize(threads - 1);
+        const size_t share = (jobs.size() + threads - 1) / threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_ = &jobs;
+            share_ = share;
+            z_ = z;
+            pitch_ = pitch;
+            pending_ = static_cast<int>(workers_.size());
+            ++generation_;
+        }
+        go_.notify_all();
+        RenderJobs(jobs, 0, std::min(share, jobs.size()), z, pitch);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        jobs_ = nullptr;
+    }
+
+private:
+    void Resize(int workers) {
+        if (static_cast<int>(workers_.size()) == workers) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        go_.notify_all();
+        for (std::thread& t : workers_) t.join();
+        workers_.clear();
+        quit_ = false;
+        // A new worker waits for the next frame, not the last one.
+        for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i, now = generation_] { Work(i + 1, now); });
+    }
+
+    void Work(int index, unsigned long seen) {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            go_.wait(lock, [&] { return quit_ || generation_ != seen; });
+            if (quit_) return;
+            seen = generation_;
+            const std::vector<SBlockJob>& jobs = *jobs_;
+            const size_t from = share_ * static_cast<size_t>(index), to = std::min(jobs.size(), from + share_);
+            const int z = z_, pitch = pitch_;
+            lock.unlock();
+            if (from < to) RenderJobs(jobs, from, to, z, pitch);
+            lock.lock();
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable go_, done_;
+    const std::vector<SBlockJob>* jobs_ = nullptr;
+    size_t share_ = 0;
+    int z_ = 0, pitch_ = 0, pending_ = 0;
+    unsigned long generation_ = 0;
+    bool quit_ = false;
+};
+
+CRenderPool& RenderPool() {
+    static CRenderPool pool;
+    return pool;
 }
 
 } // namespace
@@ -285,19 +355,12 @@ void RenderDirtyBlocks() {
             jobs.push_back({WrapX((v.originX + c * s) % kMapWidth), v.originY + r * s,
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
+    // A scroll's column or row of blocks is not worth sharing out.
     const int threads = std::min<int>(Threads(), static_cast<int>(jobs.size() / 32));
-    if (threads <= 1) {
+    if (threads <= 1)
         RenderJobs(jobs, 0, jobs.size(), z, pitch);
-    } else {
-        std::vector<std::thread> workers;
-        const size_t share = (jobs.size() + threads - 1) / threads;
-        for (int t = 1; t < threads; ++t) {
-            const size_t from = share * t, to = std::min(jobs.size(), from + share);
-            if (from < to) workers.emplace_back([&jobs, from, to, z, pitch] { RenderJobs(jobs, from, to, z, pitch); });
-        }
-        RenderJobs(jobs, 0, std::min(share, jobs.size()), z, pitch);
-        for (std::thread& t : workers) t.join();
-    }
+    else
+        RenderPool().Render(jobs, threads, z, pitch);
     v.image->Unlock();
 }
 
@@ -335,4 +398,4 @@ void FreeTileSheet() {
 
 bool TileSheetLoaded() { return g_TileSheet != nullptr; }
 
-void SetMapRenderThreads(int count) { g_Threads = std::max(count, 1); }
+void SetMapRenderThreads(int count) { g_Threads = std::max(count, 0); }

@@ -28,7 +28,8 @@ struct SBlockRenderBuffers {
     uint16_t slots[SDecodedBlock::kMaxIds];
     uint8_t shades[33][64];
     uint8_t selector[32][32]; // the tile table of each pixel
-    // Edges of blocks decoded lately, by block (direct-mapped).
+    // Edges of blocks decoded lately, by block (direct-mapped); like the
+    // decoded blocks, they hold until the lightmap changes.
     static constexpr int kEdgeSlots = 2048;
     SBlockEdges edges[kEdgeSlots];
     // Blocks decoded lately, by level, column and row (direct-mapped on the
@@ -48,12 +49,12 @@ struct SBlockRenderBuffers {
     uint16_t colours[kSlots][64];
     uint32_t colourStamp[kSlots] = {};
     uint32_t stamp = 1;
-    // Forgets the kept edges and colours, and the decoded blocks when the
-    // lightmap changed: needed before the colour table or a province's
+    // Forgets the kept colours, and the decoded blocks and their edges when
+    // the lightmap changed: needed before the colour table or a province's
     // colour or shade changes.
     void Clear() {
-        for (SBlockEdges& e : edges) e.key = -1;
         if (cacheGeneration != Lightmap().Generation()) {
+            for (SBlockEdges& e : edges) e.key = -1;
             for (SCachedBlock& b : cache) b.key = -1;
             cacheGeneration = Lightmap().Generation();
         }
@@ -78,5 +79,6 @@ bool LoadTileSheet();
 void FreeTileSheet();
 bool TileSheetLoaded();
 
-// Rendering uses up to this many threads (1: the calling thread alone).
+// Rendering uses up to this many threads (1: the calling thread alone; 0:
+// one per core, at most four).
 void SetMapRenderThreads(int count);

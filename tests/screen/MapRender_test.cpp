@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -182,6 +183,47 @@ TEST_F(GeneratedMapView, ScrollingByBlocksEqualsAFullRender) {
         }
         UnloadMap();
     }
+}
+
+// Rendering threads split a full view between them; each keeps its own
+// decoded blocks from frame to frame. Any number of them draws the same
+// picture as the calling thread alone, also after a jump, when the shares
+// meet blocks none of them has decoded.
+TEST_F(GeneratedMapView, AViewRenderedByThreadsEqualsOneRenderedAlone) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    CMapWindow window;
+    const SPoint a{0, 0}, b{640, 480};
+    SetupMapView(&a, &b);
+    struct SThreadsBack {
+        ~SThreadsBack() { SetMapRenderThreads(0); }
+    } back;
+    for (int z = 0; z <= 3; ++z) {
+        SCOPED_TRACE(z);
+        SetMapZoom(z);
+        RecolourMap(0, z % 2 ? 0 : 1);
+        for (int jump : {0, 40}) {
+            ScrollMapTo((200 << z) + jump * (32 << z), 5000);
+            SetMapRenderThreads(1);
+            InvalidateMap();
+            Frame(window);
+            const std::vector<uint16_t> alone = Shown();
+            for (int threads : {4, 3, 2, 4}) {
+                SCOPED_TRACE(threads);
+                SetMapRenderThreads(threads);
+                // What the last frame left is wiped, so that a block no
+                // thread drew shows.
+                CImage* image = MapView().image;
+                uint8_t* px = image->Lock();
+                std::fill_n(px, static_cast<size_t>(image->pitch) * image->height, uint8_t{0x55});
+                image->Unlock();
+                InvalidateMap();
+                Frame(window);
+                ASSERT_TRUE(alone == Shown());
+            }
+        }
+    }
+    UnloadMap();
 }
 
 // The renderer, keeping decoded blocks, edges and colours from block to
