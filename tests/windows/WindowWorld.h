@@ -32,6 +32,7 @@
 #include "world/Goods.h"
 #include "world/Party.h"
 #include "world/Pop.h"
+#include "world/Rankings.h"
 #include "world/State.h"
 
 class WindowWorldTest : public UnitWorldTest {
@@ -60,6 +61,9 @@ protected:
 
     void SetUp() override {
         UnitWorldTest::SetUp();
+        // The windows read the world rankings (a great power's tooltips and
+        // ranks): every test starts without them, whatever ran before.
+        ClearCountryRankings();
         folder = std::make_unique<gfxtest::GameFolderScope>(halbrent::test::sampleWorldSmall());
         format = std::make_unique<gfxtest::FormatScope>(PixelFormat());
         previousBack = BackImage;
@@ -92,6 +96,7 @@ protected:
         for (int id = 1; id <= kProvinceLastId; ++id)
             GetProvince(id)->state = nullptr;
         DestroyAllCountries();
+        ClearCountryRankings();
         DeleteInterfaceRoot();
         ResetScreenParts();
         ResetMapModeState();
