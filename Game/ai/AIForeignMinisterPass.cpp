@@ -279,9 +279,17 @@ int CAIForeignMinister::FindColonialWarProvince() {
     // first such province (in id order). A claim of ours is never such a
     // province itself.
     std::vector<const CProvince*> claims;
-    for (int i = 0; i < kLastProvinceId + 1; ++i) {
+    const auto consider = [&](int i) {
         const CProvince* p = FindProvince(i);
         if (p && p->claimant == u && !p->owner) claims.push_back(p);
+    };
+    // A country's claims are among the claimed provinces (ascending ids);
+    // country 0 shares its index with "no claimant" and looks at them all.
+    if (u > 0) {
+        for (int i : ClaimedProvinceIds())
+            if (i <= kLastProvinceId) consider(i);
+    } else {
+        for (int i = 0; i < kLastProvinceId + 1; ++i) consider(i);
     }
     if (!claims.empty()) {
         std::vector<int> areas;
