@@ -727,11 +727,13 @@ void CAIAdmiral::SwitchDefendedProvince(CAIBlockadePlan& plan) {
 
 void CAIAdmiral::OnFleetEnteredProvince(CUnit* fleet) {
     if (!fleet || !m_Owner || !m_Started) return;
-    CNavalStepScope scope;
+    // Every Admiral hears of every fleet's move; most return at once, and
+    // only the ones that act are timed.
     const CCountry* serving = fleet->GetCommandingCountry();
     if (!serving || serving == m_Owner || !m_Owner->IsAtWarWith(serving->GetIndex())) return;
     const CProvince* here = FindProvince(fleet->province);
     if (!here || !here->BordersControlledBy(m_Owner)) return;
+    CNavalStepScope scope;
     const int enemyProvince = fleet->province;
     if (CarriesTroops(*fleet)) ScrambleToDefend(enemyProvince);
     const int need = fleet->DivisionCount();

@@ -3,7 +3,6 @@
 // it when it scores above 50.
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 #include "ai/AIAdmiral.h"
@@ -275,20 +274,43 @@ int CAIForeignMinister::FindColonialWarProvince() {
     const CCountry& us = Us();
     const int u = us.GetIndex();
     m_ColonialWarProvince = -1;
-    // The provinces of each area in id order, gathered once the first
-    // unowned claim of ours turns up.
-    std::map<int, std::vector<int>> byArea;
-    for (int i = 0; i < kLastProvinceId + 1 && m_ColonialWarProvince < 0; ++i) {
+    // Our unowned claims in id order; the first of them whose area holds a
+    // province claimed by another or owned by another gives that area's
+    // first such province (in id order). A claim of ours is never such a
+    // province itself.
+    std::vector<const CProvince*> claims;
+    const auto consider = [&](int i) {
         const CProvince* p = FindProvince(i);
-        if (!p || p->claimant != u || p->owner) continue;
-        if (byArea.empty())
-            for (int j = 0; j < kLastProvinceId + 1; ++j)
-                if (const CProvince* q = FindProvince(j)) byArea[q->area].push_back(j);
-        for (int j : byArea[p->area]) {
+        if (p && p->claimant == u && !p->owner) claims.push_back(p);
+    };
+    // A country's claims are among the claimed provinces (ascending ids);
+    // country 0 shares its index with "no claimant" and looks at them all.
+    if (u > 0) {
+        for (int i : ClaimedProvinceIds())
+            if (i <= kLastProvinceId) consider(i);
+    } else {
+        for (int i = 0; i < kLastProvinceId + 1; ++i) consider(i);
+    }
+    if (!claims.empty()) {
+        std::vector<int> areas;
+        for (const CProvince* p : claims)
+            if (std::find(areas.begin(), areas.end(), p->area) == areas.end()) areas.push_back(p->area);
+        std::vector<int> rival(areas.size(), -1);
+        size_t open = areas.size();
+        for (int j = 0; j < kLastProvinceId + 1 && open > 0; ++j) {
             const CProvince* q = FindProvince(j);
-            if (j == i) continue;
-            if ((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)) {
-                m_ColonialWarProvince = j;
+            if (!q || !((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)))
+                continue;
+            const size_t a = static_cast<size_t>(std::find(areas.begin(), areas.end(), q->area) - areas.begin());
+            if (a < areas.size() && rival[a] < 0) {
+                rival[a] = j;
+                --open;
+            }
+        }
+        for (const CProvince* p : claims) {
+            const size_t a = static_cast<size_t>(std::find(areas.begin(), areas.end(), p->area) - areas.begin());
+            if (rival[a] >= 0) {
+                m_ColonialWarProvince = rival[a];
                 break;
             }
         }

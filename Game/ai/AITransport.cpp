@@ -1,5 +1,6 @@
 #include "ai/AITransport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ai/AICountryOps.h"
@@ -15,6 +16,7 @@
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
+#include "world/Geography.h"
 #include "world/Terrain.h"
 
 namespace {
@@ -36,6 +38,70 @@ void PostMove(const CUnit& unit, int province, bool first) {
 }
 
 bool IsSea(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
+
+// For each province, the provinces whose adjacency records lead to it;
+// worked out anew whenever the records change.
+const std::vector<std::vector<int>>& Predecessors() {
+    static std::vector<std::vector<int>> into;
+    static unsigned version = 0;
+    static bool built = false;
+    if (!built || version != AdjacencyVersion()) {
+        into.assign(kProvinceLastId + 1, {});
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const CProvince* p = FindProvince(id);
+            if (!p) continue;
+            for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+                const int n = p->GetAdjacency(k).neighbour;
+                if (IsProvinceId(n)) into[static_cast<size_t>(n)].push_back(id);
+            }
+        }
+        version = AdjacencyVersion();
+        built = true;
+    }
+    return into;
+}
+
+// Whether the few provinces a route could pass next to one end close off
+// without touching the other end: walking from the start along adjacency
+// records (forward), or back from the goal along the records that lead to
+// it, through provinces the army may enter outside the lakes. Answers false
+// as soon as the other end is touched or the walk grows past a handful.
+bool WalkClosesOff(const CUnit& army, int from, int other, bool forward) {
+    constexpr size_t kMostWalked = 24;
+    const std::vector<std::vector<int>>& into = Predecessors();
+    std::vector<int> walked{from};
+    std::vector<int> open{from};
+    std::vector<int> next;
+    while (!open.empty()) {
+        const int z = open.back();
+        open.pop_back();
+        next.clear();
+        if (forward) {
+            const CProvince* p = FindProvince(z);
+            for (int k = 0; p && k < p->GetAdjacencyCount(); ++k) next.push_back(p->GetAdjacency(k).neighbour);
+        } else {
+            next = into[static_cast<size_t>(z)];
+        }
+        for (int y : next) {
+            if (y == other) return false;
+            if (!IsProvinceId(y) || std::find(walked.begin(), walked.end(), y) != walked.end()) continue;
+            const CProvince* q = FindProvince(y);
+            if (!q || q->area == kAreaLake || !army.CanEnter(y)) continue;
+            if (walked.size() >= kMostWalked) return false;
+            walked.push_back(y);
+            open.push_back(y);
+        }
+    }
+    return true;
+}
+
+// True when the transport route search from start cannot reach the goal,
+// which it would learn only after walking everything the army can reach:
+// the start or the goal is walled off in a small pocket.
+bool GoalWalledOff(const CUnit& army, int start, int goal) {
+    if (!IsProvinceId(start) || !IsProvinceId(goal) || start == goal || !ProvinceArrayExists()) return false;
+    return WalkClosesOff(army, start, goal, true) || WalkClosesOff(army, goal, start, false);
+}
 
 } // namespace
 
@@ -67,7 +133,9 @@ void AITransport::SetTransportTarget(CUnit* army, int province) {
         }
         start = carrier->province;
     }
-    m_Route.Search(army, start, province);
+    // A goal walled off from the start fails the search, which would first
+    // walk everything the army can reach.
+    if (!GoalWalledOff(*army, start, province)) m_Route.Search(army, start, province);
     if (!m_Route.IsEmpty() && m_Route.First()->value && m_Route.First()->value->number == army->province)
         m_Route.RemoveNode(m_Route.First());
     if (m_Route.IsEmpty()) m_Priority = -1.0f;

@@ -199,4 +199,50 @@ TEST_F(TransportTest, SailingAndLanding) {
     DrainImmediate();
 }
 
+// Pockets: a goal or a start shut in by a foreign country's land (no
+// access) gets no transport; a goal in a small pocket open to the sea, or at
+// the end of a long corridor, gets one.
+class TransportPocketTest : public TransportTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TransportPocketTest, WalledOffGetsNoRoute) {
+    CCountry* foreign = Country(4);
+    Own(Prov(30), c); // goal behind foreign land
+    Own(Prov(31), foreign);
+    Link(30, 31);
+    Link(31, 11);
+    Own(Prov(40), c); // start behind foreign land
+    Own(Prov(41), foreign);
+    Link(40, 41);
+    Link(41, 1);
+    const bool corridor = GetParam();
+    if (corridor)
+        for (int id = 50; id < 80; ++id) { // longer than a pocket
+            Own(Prov(id), c);
+            Link(id, id == 50 ? 11 : id - 1);
+        }
+    Own(Prov(90), c); // a small pocket open to the sea
+    Own(Prov(91), c);
+    Link(90, 91);
+    Link(91, 10);
+    OwnFleet(2);
+    struct Case {
+        int start, goal, result;
+    };
+    for (const Case& t : {Case{2, 30, 2}, Case{40, 20, 2}, Case{2, 90, 0}, Case{40, 41, 2}, Case{2, 79, 0}}) {
+        if (t.goal == 79 && !corridor) continue;
+        SCOPED_TRACE(testing::Message() << t.start << " to " << t.goal);
+        CArmy* army = OwnArmy(t.start, 1);
+        EXPECT_EQ(AIMoveOrShip(army, t.goal), t.result);
+        AITransport* plan = PlanOf(army);
+        EXPECT_EQ(plan != nullptr, t.result == 0);
+        if (plan) {
+            EXPECT_GT(plan->GetRoute().GetCount(), 0);
+        }
+        DrainImmediate();
+    }
+}
+
+// Without the corridor the world is small enough for every walk to close.
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutACorridor, TransportPocketTest, testing::Bool());
+
 } // namespace
