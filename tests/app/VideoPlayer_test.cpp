@@ -13,6 +13,7 @@
 #include "gfx/VideoStream.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "support/AviFile.h"
 #include "support/TestSupport.h"
 
 namespace {

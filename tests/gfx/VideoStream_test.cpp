@@ -7,6 +7,7 @@
 #include "gfx/ImageBase.h"
 #include "gfx/VideoStream.h"
 #include "platform/Input.h"
+#include "support/AviFile.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -76,10 +76,10 @@ private:
     CImage* previous_ = nullptr;
 };
 
-CMoveArrow Path(std::initializer_list<SMapPoint> points) {
-    CMoveArrow arrow;
-    for (const SMapPoint& p : points) arrow.AddWaypoint(p, true);
-    arrow.BuildSpline();
+std::unique_ptr<CMoveArrow> Path(std::initializer_list<SMapPoint> points) {
+    auto arrow = std::make_unique<CMoveArrow>();
+    for (const SMapPoint& p : points) arrow->AddWaypoint(p, true);
+    arrow->BuildSpline();
     return arrow;
 }
 
@@ -125,7 +125,8 @@ TEST(MoveArrow, TheRampsFollowThePixelFormat) {
 
 TEST(MoveArrow, OneLegGivesSixteenPointsNoMarkerAndAHeadAtTheDestination) {
     ArrowBench bench;
-    CMoveArrow arrow = Path({{10000, 5000}, {10160, 5000}});
+    auto owned = Path({{10000, 5000}, {10160, 5000}});
+    CMoveArrow& arrow = *owned;
     ASSERT_EQ(arrow.Points().size(), 16u);
     EXPECT_EQ(arrow.GetInitialLegs(), 1);
     EXPECT_EQ(arrow.Waypoints()[0].direction, 2);
@@ -157,7 +158,8 @@ TEST(MoveArrow, OneLegGivesSixteenPointsNoMarkerAndAHeadAtTheDestination) {
 
 TEST(MoveArrow, IntermediateProvincesCarryTheirDirectionMarker) {
     ArrowBench bench;
-    CMoveArrow arrow = Path({{10000, 4960}, {10080, 4960}, {10080, 5060}});
+    auto owned = Path({{10000, 4960}, {10080, 4960}, {10080, 5060}});
+    CMoveArrow& arrow = *owned;
     ASSERT_EQ(arrow.Points().size(), 32u);
     EXPECT_EQ(arrow.Waypoints()[1].direction, 4) << "the second leg goes south";
     // The middle waypoint's tangent is half the step from the first to the last.
@@ -178,7 +180,8 @@ TEST(MoveArrow, IntermediateProvincesCarryTheirDirectionMarker) {
 
 TEST(MoveArrow, ShownWithAnimationTheBandGrowsByTheTicks) {
     ArrowBench bench;
-    CMoveArrow arrow = Path({{10000, 5000}, {10160, 5000}});
+    auto owned = Path({{10000, 5000}, {10160, 5000}});
+    CMoveArrow& arrow = *owned;
     arrow.Show(true);
     EXPECT_EQ(arrow.GetGrownLength(), 1);
     arrow.Draw(0);
@@ -200,7 +203,8 @@ TEST(MoveArrow, ShownWithAnimationTheBandGrowsByTheTicks) {
 TEST(MoveArrow, APathAcrossTheSeamBendsTheShortWay) {
     // The view lies just east of the seam: its origin is near x = 0.
     ArrowBench bench(0, 0, {200, 5000});
-    CMoveArrow arrow = Path({{29900, 5000}, {100, 5000}});
+    auto owned = Path({{29900, 5000}, {100, 5000}});
+    CMoveArrow& arrow = *owned;
     EXPECT_EQ(arrow.Waypoints()[0].direction, 2) << "east, across the seam";
     for (const SArrowPoint& p : arrow.Points()) {
         EXPECT_GE(p.cx, 29900);
@@ -220,7 +224,8 @@ TEST(MoveArrow, TheShadowFallsBesideTheBandExceptAtZoomThree) {
     for (int zoom : {0, 3}) {
         SCOPED_TRACE(zoom);
         ArrowBench bench(0, zoom, {10080, 5000});
-        CMoveArrow arrow = Path({{9800, 5000}, {10360, 5000}});
+        auto owned = Path({{9800, 5000}, {10360, 5000}});
+    CMoveArrow& arrow = *owned;
         arrow.Show(false);
         arrow.Draw(0);
         const uint16_t half = static_cast<uint16_t>((bench.background >> 1) & gfx::HalfMask());
@@ -263,7 +268,7 @@ TEST(MoveArrow, ProgressFromTheLegDates) {
 // The local player's army on the move: its arrow follows its path, reads
 // its leg dates and goes when it stops.
 TEST(MoveArrow, ThePlayersMovingUnitsShowTheirPaths) {
-    screentest::ScreenBench bench(kWidth, kHeight, 0);
+    screentest::ScreenBench bench;
     const SPoint a{0, 0}, b{kWidth, kHeight};
     SetupMapView(&a, &b);
     ScrollMapTo(10080, 5000);
@@ -293,17 +298,21 @@ TEST(MoveArrow, ThePlayersMovingUnitsShowTheirPaths) {
     EXPECT_EQ(arrow->Waypoints()[0].x, 10000);
     EXPECT_EQ(arrow->Waypoints()[0].y, 5000);
     EXPECT_EQ(arrow->GetGrownLength(), 1) << "a new path grows from the unit";
+    int entries = 0;
+    for (CLayerEntry* e : bench.layers)
+        if (e->object == arrow && e->depth == kArrowDepth && e->pass == 0) ++entries;
+    EXPECT_EQ(entries, 1) << "drawn by the display list between the map and its overlays";
 
     Tick(*arrow, 100);
     BackImage->Fill(0);
-    bench.layers.DrawAll();
+    arrow->Draw(0);
     EXPECT_EQ(arrow->GetProgress(), 32) << "capped at 16 for each of the path's legs";
     EXPECT_TRUE(ArrowBench::IsGreen(*reinterpret_cast<uint16_t*>(BackImage->PixelAddress(
         MapToScreenPoint(10050, 5000).x, MapToScreenPoint(10050, 5000).y))));
 
     army->legArrival.AddDays(3); // three days ahead: nothing travelled yet today
     BackImage->Fill(0);
-    bench.layers.DrawAll();
+    arrow->Draw(0);
     EXPECT_EQ(arrow->GetProgress(), 0);
     const SPoint ahead = MapToScreenPoint(10050, 5000);
     EXPECT_TRUE(ArrowBench::IsRed(*reinterpret_cast<uint16_t*>(BackImage->PixelAddress(ahead.x, ahead.y))));
@@ -332,7 +341,8 @@ TEST(MoveArrow, ThePlayersMovingUnitsShowTheirPaths) {
 }
 
 TEST(MoveArrow, ArrivalDropsTheFirstWaypoint) {
-    CMoveArrow arrow = Path({{10000, 5000}, {10100, 5000}, {10100, 5100}});
+    auto owned = Path({{10000, 5000}, {10100, 5000}, {10100, 5100}});
+    CMoveArrow& arrow = *owned;
     arrow.Show(false);
     ASSERT_EQ(arrow.GetGrownLength(), 32);
     arrow.DropFirstWaypoint();
@@ -356,7 +366,8 @@ TEST(MoveArrow, GoldenArrowInBothFormats) {
     for (int format : {0, 1}) {
         SCOPED_TRACE(gfxtest::FormatName(format));
         ArrowBench bench(format);
-        CMoveArrow arrow = Path({{10000, 4990}, {10060, 4990}, {10090, 5030}});
+        auto owned = Path({{10000, 4990}, {10060, 4990}, {10090, 5030}});
+    CMoveArrow& arrow = *owned;
         arrow.Show(false);
         arrow.Draw(0);
         const SPoint at = MapToScreenPoint(10000, 4990);

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <filesystem>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +33,6 @@ std::filesystem::path sampleWorld();
 std::filesystem::path sampleWorldSmall();
 // tests/fixtures, for small hand-made files.
 std::filesystem::path fixtures();
-
-// An AVI file of uncompressed 16-bit (5-5-5) frames of width x height, one
-// frame of one colour per entry, at the given frames per second.
-std::string PlainColourAvi(int width, int height, const std::vector<uint16_t>& frameColours, int framesPerSecond);
 
 // Two machines' saves (or two runs' saves) are byte-identical. Where they are
 // not, the failure names the first line that differs, with both versions of
