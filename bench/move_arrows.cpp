@@ -69,8 +69,10 @@ void BM_ArrowsAlone(benchmark::State& state) {
     }
     auto arrows = MakeArrows();
     for (auto _ : state)
-        for (auto& a : arrows) a->Draw(0);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        for (auto& a : arrows)
+            a->Draw(0);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ArrowsAlone)->Unit(benchmark::kMicrosecond);
 
@@ -85,12 +87,14 @@ void BM_MapFrameWithArrows(benchmark::State& state) {
         InvalidateMap();
         w->Draw(0);
         w->Draw(2);
-        for (auto& a : arrows) a->Draw(0);
+        for (auto& a : arrows)
+            a->Draw(0);
         w->Draw(4);
         w->Draw(3);
         CGfxAccess::Present();
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MapFrameWithArrows)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::VideoStream video;
     if (!video.open("avi\\clip.avi")) return 0;
     const int w = video.width(), h = video.height(), frames = video.frameCount();
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || frames <= 0 || video.frameIntervalMs() < 1) std::abort();
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || frames <= 0 || video.frameIntervalMs() < 1)
+        std::abort();
     platform::Surface picture;
     int decoded = 0;
     while (decoded <= frames && video.nextFrame(picture, platform::PixelFormat::Rgb565)) {

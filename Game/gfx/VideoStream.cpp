@@ -36,7 +36,9 @@ void CopyInto(const platform::Surface& from, CImageBase* to, int x, int y) {
 
 } // namespace
 
-CVideoStream::~CVideoStream() { Stop(); }
+CVideoStream::~CVideoStream() {
+    Stop();
+}
 
 CImage* CVideoStream::Open(const std::string& path, bool screenMode) {
     Stop();
@@ -68,7 +70,8 @@ bool CVideoStream::UpdateFrame() {
     auto now = std::chrono::steady_clock::now();
     if (m_FramesShown > 0 && now < m_Due) {
         if (!m_ScreenMode) return true;
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_Due - now).count();
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_Due - now).count();
         platform::sleepMs(static_cast<int>(wait));
         now = std::chrono::steady_clock::now();
     }
@@ -116,7 +119,9 @@ void CVideoStream::RunModal() {
     }
 }
 
-CVideoStream* GetVideoPlayer() { return g_VideoPlayer; }
+CVideoStream* GetVideoPlayer() {
+    return g_VideoPlayer;
+}
 
 void CreateVideoPlayer() {
     if (!g_VideoPlayer) g_VideoPlayer = new CVideoStream;

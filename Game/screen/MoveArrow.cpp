@@ -40,9 +40,13 @@ struct SArrowEntry {
 };
 std::map<ArrowKey, SArrowEntry> g_Arrows;
 
-ArrowKey KeyOf(const CObjectId& id) { return {id.type, id.id}; }
+ArrowKey KeyOf(const CObjectId& id) {
+    return {id.type, id.id};
+}
 
-int ShortDx(int dx) { return WrapDeltaX(dx); }
+int ShortDx(int dx) {
+    return WrapDeltaX(dx);
+}
 
 // A map point on the screen; x first brought onto the map, since the curve
 // may run past either edge where it crosses the seam.
@@ -75,8 +79,8 @@ int ArrowDirection(int dx, int dy) {
     return 5;
 }
 
-int ArrowProgress(const CDate& legStart, const CDate& legArrival, const CDate& today, int ticksPerDay,
-                  int nowTicks, int initialLegs) {
+int ArrowProgress(const CDate& legStart, const CDate& legArrival, const CDate& today,
+                  int ticksPerDay, int nowTicks, int initialLegs) {
     const int most = kArrowPointsPerLeg * std::max(initialLegs, 0);
     const CDate a = today.IsAfter(legStart) ? today : legStart;
     const CDate b = a.IsAfter(legArrival) ? a : legArrival;
@@ -107,7 +111,8 @@ void LoadMoveArrows() {
     // An 8-bit marker is drawn through the colours of its own file.
     if (CSharedImage* image = g_Shared.marker->GetImage(); image && image->bytesPerPixel == 1) {
         g_Shared.palette = new CPalette;
-        if (g_Shared.palette->LoadBmpColours(kArrowMarkerFile)) g_Shared.palette->BuildShadeTables();
+        if (g_Shared.palette->LoadBmpColours(kArrowMarkerFile))
+            g_Shared.palette->BuildShadeTables();
         g_Shared.marker->SetPalette(g_Shared.palette);
     }
 }
@@ -122,13 +127,17 @@ void UnloadMoveArrows() {
     std::fill(std::begin(g_Shared.green), std::end(g_Shared.green), uint16_t{0});
 }
 
-const uint16_t* MoveArrowRamp(bool green) { return green ? g_Shared.green : g_Shared.red; }
+const uint16_t* MoveArrowRamp(bool green) {
+    return green ? g_Shared.green : g_Shared.red;
+}
 
 // ---- the arrow -----------------------------------------------------------------------------
 
 CMoveArrow::CMoveArrow(const CObjectId& unit) : m_Unit(unit) {}
 
-CMoveArrow::~CMoveArrow() { Hide(); }
+CMoveArrow::~CMoveArrow() {
+    Hide();
+}
 
 int CMoveArrow::HandleEvent(CZUEvent* message) {
     if (!message || message->GetId() != CAnimationTickEvent::kId) return kEventNotTaken;
@@ -238,7 +247,8 @@ void CMoveArrow::Hide() {
 }
 
 void CMoveArrow::UpdateProgress() {
-    const CUnit* unit = m_Unit.IsNull() ? nullptr : dynamic_cast<CUnit*>(CIdTable::FindById(m_Unit));
+    const CUnit* unit =
+        m_Unit.IsNull() ? nullptr : dynamic_cast<CUnit*>(CIdTable::FindById(m_Unit));
     const CGameClock* clock = GetGameClock();
     if (!unit || !clock) {
         m_Progress = 0;
@@ -246,7 +256,8 @@ void CMoveArrow::UpdateProgress() {
     }
     const int perDay = clock->GetTicksPerDay();
     const int now = static_cast<int>(clock->GetDayFraction() * static_cast<float>(perDay));
-    m_Progress = ArrowProgress(unit->legStart, unit->legArrival, UnitToday(), perDay, now, m_InitialLegs);
+    m_Progress =
+        ArrowProgress(unit->legStart, unit->legArrival, UnitToday(), perDay, now, m_InitialLegs);
 }
 
 int CMoveArrow::Draw(int pass) {
@@ -320,7 +331,8 @@ void SyncMoveArrows(const CCountry* country) {
             if (!unit || unit->deleted || unit->path.IsEmpty()) continue;
             const ArrowKey key = KeyOf(unit->GetId());
             std::vector<int> path;
-            for (int id : unit->path) path.push_back(id);
+            for (int id : unit->path)
+                path.push_back(id);
             auto found = g_Arrows.find(key);
             SArrowEntry entry;
             if (found != g_Arrows.end()) entry = std::move(found->second);
@@ -335,7 +347,8 @@ void SyncMoveArrows(const CCountry* country) {
                 arrow.Hide();
                 arrow.ClearPath();
                 const std::vector<SMapPoint> points = MovePathPoints(*unit);
-                for (const SMapPoint& p : points) arrow.AddWaypoint(p, true);
+                for (const SMapPoint& p : points)
+                    arrow.AddWaypoint(p, true);
                 arrow.BuildSpline();
                 arrow.Show(true);
             }
@@ -352,4 +365,6 @@ CMoveArrow* FindMoveArrow(const CObjectId& unit) {
     return found == g_Arrows.end() ? nullptr : found->second.arrow.get();
 }
 
-int MoveArrowCount() { return static_cast<int>(g_Arrows.size()); }
+int MoveArrowCount() {
+    return static_cast<int>(g_Arrows.size());
+}

@@ -46,8 +46,8 @@ int ArrowDirection(int dx, int dy);
 // when it began earlier) to legArrival (no earlier than that), counted in
 // ticks from the start of today; nowTicks is the part of today gone by.
 // Kept within 0 .. 16 x initialLegs; a leg due at once counts as travelled.
-int ArrowProgress(const CDate& legStart, const CDate& legArrival, const CDate& today, int ticksPerDay,
-                  int nowTicks, int initialLegs);
+int ArrowProgress(const CDate& legStart, const CDate& legArrival, const CDate& today,
+                  int ticksPerDay, int nowTicks, int initialLegs);
 
 // The marker sprite and the two colour ramps, for the current pixel format,
 // from game start to game end. Unloading also deletes the arrows of the

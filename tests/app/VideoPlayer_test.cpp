@@ -28,7 +28,8 @@ protected:
         BackImage = new CImage(1024, 768, 16, kImageSystem);
         platform::setGameFolder(dir.path());
         // Ten frames at 1000 a second: long enough to see where input ends it.
-        dir.write("avi/zuintro.avi", halbrent::test::PlainColourAvi(64, 48, std::vector<uint16_t>(10, 0x7C00), 1000));
+        dir.write("avi/zuintro.avi",
+                  halbrent::test::PlainColourAvi(64, 48, std::vector<uint16_t>(10, 0x7C00), 1000));
         ResetSeams();
         InstallVideoPlayer();
         CreateVideoPlayer();
@@ -66,10 +67,12 @@ TEST_F(VideoInput, TheModalPumpEndsOnAClickEscOrClose) {
         {"a left release", [] { platform::inject::mouseUp(MouseButton::Left, 10, 10); }, true},
         {"an Esc release", [] { platform::inject::keyUp(platform::key::Escape); }, true},
         {"the window closes", [] { platform::inject::quit(); }, true},
-        {"a right click", [] {
+        {"a right click",
+         [] {
              platform::inject::mouseDown(MouseButton::Right, 10, 10);
              platform::inject::mouseUp(MouseButton::Right, 10, 10);
-         }, false},
+         },
+         false},
         {"an Esc press alone", [] { platform::inject::keyDown(platform::key::Escape); }, false},
         {"another key", [] { platform::inject::keyPress('A'); }, false},
     };

@@ -31,7 +31,9 @@ protected:
         BackImage = new CImage(width, height, 16, kImageSystem);
         BackImage->Fill(0);
     }
-    uint16_t At(int x, int y) { return *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)); }
+    uint16_t At(int x, int y) {
+        return *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y));
+    }
 
     halbrent::test::TempDir dir;
     gfxtest::GameFolderScope folder{dir.path()};
@@ -44,7 +46,8 @@ TEST_F(VideoStreamTest, AScreenModeVideoPlaysCentredToItsEnd) {
     for (int format : {0, 1}) {
         SCOPED_TRACE(gfxtest::FormatName(format));
         gfxtest::FormatScope scope(format);
-        dir.write("avi/intro.avi", halbrent::test::PlainColourAvi(640, 480, {kBlue555, kRed555, kWhite555}, 1000));
+        dir.write("avi/intro.avi",
+                  halbrent::test::PlainColourAvi(640, 480, {kBlue555, kRed555, kWhite555}, 1000));
         Screen(1024, 768);
         CVideoStream video;
         EXPECT_EQ(video.Open("avi\\intro.avi", true), nullptr) << "screen mode answers no image";
@@ -60,7 +63,8 @@ TEST_F(VideoStreamTest, AScreenModeVideoPlaysCentredToItsEnd) {
         const uint16_t white = format == 0 ? 0xFFDF : 0x7FFF;
         EXPECT_EQ(At(192, 144), white);
         EXPECT_EQ(At(831, 623), white);
-        for (auto [x, y] : {std::pair{191, 144}, {192, 143}, {832, 623}, {831, 624}}) EXPECT_EQ(At(x, y), 0) << x << "," << y;
+        for (auto [x, y] : {std::pair{191, 144}, {192, 143}, {832, 623}, {831, 624}})
+            EXPECT_EQ(At(x, y), 0) << x << "," << y;
     }
 }
 
@@ -79,7 +83,8 @@ TEST_F(VideoStreamTest, OffScreenFramesGoIntoTheCallersImage) {
     ASSERT_TRUE(video.UpdateFrame());
     EXPECT_EQ(pixel(), 0xF800);
     // The next frame is due a millisecond later; asked again it comes once due.
-    for (int i = 0; i < 1000 && video.GetFramesShown() < 2; ++i) ASSERT_TRUE(video.UpdateFrame());
+    for (int i = 0; i < 1000 && video.GetFramesShown() < 2; ++i)
+        ASSERT_TRUE(video.UpdateFrame());
     EXPECT_EQ(pixel(), 0x001F);
     while (video.UpdateFrame()) {
     }

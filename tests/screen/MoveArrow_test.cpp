@@ -50,7 +50,9 @@ public:
     ArrowBench(const ArrowBench&) = delete;
     ArrowBench& operator=(const ArrowBench&) = delete;
 
-    uint16_t At(int x, int y) const { return *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y)); }
+    uint16_t At(int x, int y) const {
+        return *reinterpret_cast<uint16_t*>(BackImage->PixelAddress(x, y));
+    }
     uint16_t At(SPoint p) const { return At(p.x, p.y); }
     int Count(const std::function<bool(int x, int y, uint16_t)>& test) const {
         int n = 0;
@@ -78,7 +80,8 @@ private:
 
 std::unique_ptr<CMoveArrow> Path(std::initializer_list<SMapPoint> points) {
     auto arrow = std::make_unique<CMoveArrow>();
-    for (const SMapPoint& p : points) arrow->AddWaypoint(p, true);
+    for (const SMapPoint& p : points)
+        arrow->AddWaypoint(p, true);
     arrow->BuildSpline();
     return arrow;
 }
@@ -88,7 +91,9 @@ void Tick(CMoveArrow& arrow, int ticks) {
     EXPECT_EQ(arrow.HandleEvent(&tick), kEventNotTaken) << "the display list must keep the arrow";
 }
 
-uint16_t MarkerFace() { return CGfxAccess::PackColor(250, 236, 200); }
+uint16_t MarkerFace() {
+    return CGfxAccess::PackColor(250, 236, 200);
+}
 
 } // namespace
 
@@ -96,9 +101,10 @@ TEST(MoveArrow, DirectionsBySector) {
     struct Case {
         int dx, dy, direction;
     };
-    const Case cases[] = {{0, -10, 0}, {10, -10, 1}, {10, 0, 2},  {10, 10, 3}, {0, 10, 4},
-                          {-10, 10, 5}, {-10, 0, 6}, {-10, -10, 7}, {10, -3, 2}, {-10, 3, 6},
-                          {10, -5, 1}}; // atan2(-5, 10) lies just past -pi/8
+    const Case cases[] = {{0, -10, 0}, {10, -10, 1}, {10, 0, 2},  {10, 10, 3},
+                          {0, 10, 4},  {-10, 10, 5}, {-10, 0, 6}, {-10, -10, 7},
+                          {10, -3, 2}, {-10, 3, 6},  {10, -5, 1}}; // atan2(-5, 10) lies just past
+                                                                   // -pi/8
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
         EXPECT_EQ(ArrowDirection(c.dx, c.dy), c.direction);
@@ -153,7 +159,8 @@ TEST(MoveArrow, OneLegGivesSixteenPointsNoMarkerAndAHeadAtTheDestination) {
         EXPECT_TRUE(ArrowBench::IsRed(bench.At(MapToScreenPoint(mx, 5000))));
     }
     EXPECT_EQ(bench.At(MapToScreenPoint(10175, 5000)), bench.background) << "nothing past the head";
-    EXPECT_EQ(bench.At(MapToScreenPoint(10080, 5014)), bench.background) << "the band is 12 pixels wide";
+    EXPECT_EQ(bench.At(MapToScreenPoint(10080, 5014)), bench.background)
+        << "the band is 12 pixels wide";
 }
 
 TEST(MoveArrow, IntermediateProvincesCarryTheirDirectionMarker) {
@@ -217,7 +224,9 @@ TEST(MoveArrow, APathAcrossTheSeamBendsTheShortWay) {
     const SPoint end = MapToScreenPoint(100, 5000);
     ASSERT_GT(end.x, 0);
     EXPECT_TRUE(ArrowBench::IsRed(bench.At(end.x - 4, end.y)));
-    EXPECT_EQ(bench.Count([&](int x, int, uint16_t p) { return x > end.x + 16 && p != bench.background; }), 0);
+    EXPECT_EQ(bench.Count(
+                  [&](int x, int, uint16_t p) { return x > end.x + 16 && p != bench.background; }),
+              0);
 }
 
 TEST(MoveArrow, TheShadowFallsBesideTheBandExceptAtZoomThree) {
@@ -225,7 +234,7 @@ TEST(MoveArrow, TheShadowFallsBesideTheBandExceptAtZoomThree) {
         SCOPED_TRACE(zoom);
         ArrowBench bench(0, zoom, {10080, 5000});
         auto owned = Path({{9800, 5000}, {10360, 5000}});
-    CMoveArrow& arrow = *owned;
+        CMoveArrow& arrow = *owned;
         arrow.Show(false);
         arrow.Draw(0);
         const uint16_t half = static_cast<uint16_t>((bench.background >> 1) & gfx::HalfMask());
@@ -261,7 +270,8 @@ TEST(MoveArrow, ProgressFromTheLegDates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ArrowProgress(day(c.start), day(c.arrival), today, 100, c.now, c.legs), c.progress);
+        EXPECT_EQ(ArrowProgress(day(c.start), day(c.arrival), today, 100, c.now, c.legs),
+                  c.progress);
     }
 }
 
@@ -315,7 +325,8 @@ TEST(MoveArrow, ThePlayersMovingUnitsShowTheirPaths) {
     arrow->Draw(0);
     EXPECT_EQ(arrow->GetProgress(), 0);
     const SPoint ahead = MapToScreenPoint(10050, 5000);
-    EXPECT_TRUE(ArrowBench::IsRed(*reinterpret_cast<uint16_t*>(BackImage->PixelAddress(ahead.x, ahead.y))));
+    EXPECT_TRUE(
+        ArrowBench::IsRed(*reinterpret_cast<uint16_t*>(BackImage->PixelAddress(ahead.x, ahead.y))));
 
     // Arrived in province 2: its waypoint leads now.
     army->path.RemoveNode(army->path.First());
@@ -367,12 +378,13 @@ TEST(MoveArrow, GoldenArrowInBothFormats) {
         SCOPED_TRACE(gfxtest::FormatName(format));
         ArrowBench bench(format);
         auto owned = Path({{10000, 4990}, {10060, 4990}, {10090, 5030}});
-    CMoveArrow& arrow = *owned;
+        CMoveArrow& arrow = *owned;
         arrow.Show(false);
         arrow.Draw(0);
         const SPoint at = MapToScreenPoint(10000, 4990);
-        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, std::string("move_arrow_") + gfxtest::FormatName(format),
-                                     halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch,
-                                                             at.x - 4, at.y - 12, at.x + 104, at.y + 56));
+        halbrent::test::ExpectGolden(
+            HALBRENT_SCREEN_GOLDENS, std::string("move_arrow_") + gfxtest::FormatName(format),
+            halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, at.x - 4,
+                                    at.y - 12, at.x + 104, at.y + 56));
     }
 }

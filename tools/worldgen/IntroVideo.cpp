@@ -17,7 +17,9 @@ std::string Chunk(const std::string& id, const std::string& data) {
     if (data.size() & 1) c += '\0';
     return c;
 }
-std::string List(const std::string& type, const std::string& body) { return Chunk("LIST", type + body); }
+std::string List(const std::string& type, const std::string& body) {
+    return Chunk("LIST", type + body);
+}
 
 // Frame f, rows bottom-up, each pixel 0RRRRRGGGGGBBBBB.
 std::string Frame(int f) {
@@ -52,15 +54,21 @@ std::string IntroAvi() {
     worldgen::Put32(strf, 0); // uncompressed
     strf += std::string(20, '\0');
     std::string movi;
-    for (int f = 0; f < kFrames; ++f) movi += Chunk("00db", Frame(f));
-    const std::string body = "AVI " + List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf))) +
-                             List("movi", movi);
+    for (int f = 0; f < kFrames; ++f)
+        movi += Chunk("00db", Frame(f));
+    const std::string body =
+        "AVI " +
+        List("hdrl",
+             Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf))) +
+        List("movi", movi);
     std::string riff = "RIFF";
     worldgen::Put32(riff, static_cast<unsigned>(body.size()));
     return riff + body;
 }
 
-void WriteIntroVideo(const worldgen::Writer& w) { w.file("avi\\zuintro.avi", IntroAvi(), false); }
+void WriteIntroVideo(const worldgen::Writer& w) {
+    w.file("avi\\zuintro.avi", IntroAvi(), false);
+}
 
 } // namespace
 

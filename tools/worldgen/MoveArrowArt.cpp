@@ -33,15 +33,17 @@ void WriteMoveArrowArt(const worldgen::Writer& w) {
     table[2] = {250, 236, 200}; // face
     table[3] = {120, 20, 20};   // rim
     w.file("gfx\\map\\T-MAP_ARROWS.bmp",
-           worldgen::IndexedBitmap(kFrame * kFrames, kFrame, table, [](int px, int y) {
-               const int d = px / kFrame, x = px % kFrame;
-               if (InChevron(d, x, y)) {
-                   const bool rim = !InChevron(d, x - 1, y) || !InChevron(d, x + 1, y) ||
-                                    !InChevron(d, x, y - 1) || !InChevron(d, x, y + 1);
-                   return rim ? 3 : 2;
-               }
-               return InChevron(d, x - 1, y - 1) ? 1 : 0;
-           }),
+           worldgen::IndexedBitmap(kFrame * kFrames, kFrame, table,
+                                   [](int px, int y) {
+                                       const int d = px / kFrame, x = px % kFrame;
+                                       if (InChevron(d, x, y)) {
+                                           const bool rim =
+                                               !InChevron(d, x - 1, y) || !InChevron(d, x + 1, y) ||
+                                               !InChevron(d, x, y - 1) || !InChevron(d, x, y + 1);
+                                           return rim ? 3 : 2;
+                                       }
+                                       return InChevron(d, x - 1, y - 1) ? 1 : 0;
+                                   }),
            false);
 }
 
