@@ -7,6 +7,7 @@
 #include "gfx/ImageBase.h"
 #include "gfx/VideoStream.h"
 #include "platform/Input.h"
+#include "platform/System.h"
 #include "support/AviFile.h"
 #include "support/TestSupport.h"
 
@@ -83,13 +84,26 @@ TEST_F(VideoStreamTest, OffScreenFramesGoIntoTheCallersImage) {
     ASSERT_TRUE(video.UpdateFrame());
     EXPECT_EQ(pixel(), 0xF800);
     // The next frame is due a millisecond later; asked again it comes once due.
-    for (int i = 0; i < 1000 && video.GetFramesShown() < 2; ++i)
+    for (int i = 0; i < 1000 && video.GetFramesShown() < 2; ++i) {
         ASSERT_TRUE(video.UpdateFrame());
+        if (video.GetFramesShown() < 2) platform::sleepMs(1);
+    }
     EXPECT_EQ(pixel(), 0x001F);
     while (video.UpdateFrame()) {
     }
     EXPECT_FALSE(video.IsPlaying()) << "the end of the video";
     EXPECT_EQ(pixel(), 0x001F) << "the image is the caller's and keeps the last frame";
+    delete frame;
+
+    // At one frame a second the main loop's next pass keeps the picture.
+    dir.write("avi/slow.avi", halbrent::test::PlainColourAvi(8, 6, {kRed555, kBlue555}, 1));
+    frame = video.Open("avi\\slow.avi", false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(video.UpdateFrame());
+    EXPECT_TRUE(video.UpdateFrame());
+    EXPECT_EQ(video.GetFramesShown(), 1);
+    EXPECT_EQ(pixel(), 0xF800);
+    video.Stop();
     delete frame;
 }
 

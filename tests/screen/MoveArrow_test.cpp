@@ -9,6 +9,7 @@
 #include "../gfx/GfxTest.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
+#include "core/IdTable.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/PixelFormat.h"
@@ -279,6 +280,7 @@ TEST(MoveArrow, ProgressFromTheLegDates) {
 // its leg dates and goes when it stops.
 TEST(MoveArrow, ThePlayersMovingUnitsShowTheirPaths) {
     screentest::ScreenBench bench;
+    ResetObjectIds(kNullId, 0); // the arrow finds its unit by id
     const SPoint a{0, 0}, b{kWidth, kHeight};
     SetupMapView(&a, &b);
     ScrollMapTo(10080, 5000);
@@ -349,6 +351,8 @@ TEST(MoveArrow, ThePlayersMovingUnitsShowTheirPaths) {
     EXPECT_EQ(FindMoveArrow(army->GetId()), nullptr) << "stopped: the arrow goes";
     EXPECT_EQ(MoveArrowCount(), 0);
     UnloadMoveArrows();
+    DestroyAllCountries();
+    ClearIdTable();
 }
 
 TEST(MoveArrow, ArrivalDropsTheFirstWaypoint) {
