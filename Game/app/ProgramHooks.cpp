@@ -30,6 +30,7 @@
 #include "gfx/WidgetHooks.h"
 #include "gfx/MusicPlayer.h"
 #include "gfx/PatternPlayer.h"
+#include "gfx/VideoStream.h"
 #include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "report/EyrWindow.h"
@@ -43,11 +44,13 @@
 #include "screen/MapView.h"
 #include "screen/MessageBoxes.h"
 #include "screen/MessageLog.h"
+#include "screen/MoveArrow.h"
 #include "screen/MessageShow.h"
 #include "screen/OptionsMenu.h"
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
 #include "session/Game.h"
+#include "session/SessionMapHooks.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
@@ -80,6 +83,9 @@ void InstallProgramHooks() {
     InstallProvinceEffectHandlers();
     InstallAIEconomy();
     InstallMapViewHooks();
+    InstallVideoPlayer();
+    SessionMapHooks().loadMoveArrows = &LoadMoveArrows;
+    SessionMapHooks().unloadMoveArrows = &UnloadMoveArrows;
     InstallCommandExecution();
     // The game screen: the interface root, the player's country and the
     // windows of its left panel.

@@ -31,6 +31,7 @@
 #include "gfx/DirectSound.h"
 #include "gfx/Font.h"
 #include "gfx/PatternPlayer.h"
+#include "gfx/VideoStream.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
@@ -292,6 +293,7 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     platform::setEventHandler(&MainWindowProc);
     SetFileCloseHook(&OnFileClosed);
     CGfxAccess::Init(false);
+    CreateVideoPlayer();
     CInputAccess::Reset();
     CInputAccess::SetTickSource([] {
         const CGameClock* clock = GetGameClock();
@@ -402,6 +404,7 @@ void ShutdownApplication() {
     RunSeam(seams.freeHintLayer);
     RunSeam(seams.deleteSoundSettings);
     StopVideo();
+    DeleteVideoPlayer();
     RunSeam(seams.deleteMessageLog);
     if (g_pFrontEnd) g_pFrontEnd->DestroyScreen();
     RunSeam(seams.freeButtonSkins);

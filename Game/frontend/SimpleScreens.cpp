@@ -19,6 +19,7 @@
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
 #include "gfx/Palette.h"
+#include "gfx/VideoStream.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "session/VersionRecord.h"
@@ -347,8 +348,9 @@ CFEIntroVideo::~CFEIntroVideo() {
 }
 
 int CFEIntroVideo::HandleEvent(CZUEvent*) {
-    // Stand-in: the video stream of the graphics subsystem plays
-    // "avi\zuintro.avi" from here; without it the video counts as played.
+    // Shown centred until it ends or a click or Esc stops it; a video that
+    // cannot be played counts as played.
+    if (CVideoStream* video = GetVideoPlayer()) video->Open("avi\\zuintro.avi", true);
     if (!GetGameClock() && !CGameClock::Start(15))
         std::fprintf(stderr, "%s\n", "Fatal error: Could not initialize timer! ");
     SetScreenMode(1024, 768, true);

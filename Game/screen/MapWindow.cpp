@@ -170,6 +170,7 @@ SPoint MapToScreenPoint(int mx, int my) {
     ScrollMapTo(g_View.centreX, g_View.centreY);
     int d = (mx < 0 ? mx + kMapWidth : mx) - g_View.originX;
     if (d < -kMapWidth / 2) d += kMapWidth;
+    if (d > kMapWidth / 2) d -= kMapWidth; // west of the view across the seam
     return {g_View.left + (d >> g_View.zoom), g_View.top + ((my - g_View.originY) >> g_View.zoom)};
 }
 

@@ -29,6 +29,7 @@
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
+#include "screen/MoveArrow.h"
 #include "screen/PanelWindow.h"
 #include "screen/ScreenParts.h"
 #include "screen/UnitLocator.h"
@@ -404,6 +405,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         UpdateHoverPick();
         break;
     case kAnimationTick:
+        SyncMoveArrows(this);
         if (m_Flag) m_Flag->HandleEvent(message);
         m_CounterMarker->HandleEvent(message);
         for (CSprite* marker : m_Markers) marker->HandleEvent(message);

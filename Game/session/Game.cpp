@@ -300,7 +300,7 @@ bool CGame::Start() {
     end.year = static_cast<int16_t>(kFinalYear);
     if (IsSimulationAllowed()) ScheduleEvent(new CSimpleEvent(kIdGameEnd, kGameId), end);
     if (SessionMapHooks().enterDisplayList) SessionMapHooks().enterDisplayList();
-    // Stand-in: the movement arrows load here once the game screen exists.
+    if (SessionMapHooks().loadMoveArrows) SessionMapHooks().loadMoveArrows();
 
     // The rebels exist in every game. Made here, they take the capital rule
     // a country block ends with, so that a save loads back the same.
@@ -453,7 +453,7 @@ bool CGame::Teardown() {
     if (CGameClock* clock = GetGameClock()) clock->ResetGameTime();
     g_GameLoaded = false;
     if (SessionMapHooks().leaveDisplayList) SessionMapHooks().leaveDisplayList();
-    // Stand-in: the movement arrows are unloaded here.
+    if (SessionMapHooks().unloadMoveArrows) SessionMapHooks().unloadMoveArrows();
     // Every country lets its computer opponent go (the agent trees are
     // deleted at once), then the agent registry is emptied.
     for (int i = 0; i < kCountryCount; ++i)

@@ -17,6 +17,10 @@ struct CSessionMapHooks {
     std::function<void()> enterDisplayList;
     // The game's end: it leaves it again.
     std::function<void()> leaveDisplayList;
+    // A game starts: the movement arrows' marker and colour ramps load; its
+    // end unloads them with every arrow.
+    std::function<void()> loadMoveArrows;
+    std::function<void()> unloadMoveArrows;
     // Written to the interface block: the view's zoom, centre and map mode.
     std::function<SSavedMapView()> savedView;
     // Read from the interface block: applied to the view.

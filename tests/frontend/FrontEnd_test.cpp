@@ -4,6 +4,8 @@
 // messages as the input layer posts them, on the small generated world.
 #include <gtest/gtest.h>
 
+#include "gfx/VideoStream.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -307,6 +309,17 @@ TEST_F(FrontEndTest, TheIntroVideoGivesTheEffectsDeviceBack) {
     EXPECT_EQ(g_pSoundDevice, &device);
     EXPECT_NE(dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen()), nullptr);
     g_pSoundDevice = nullptr;
+}
+
+TEST_F(FrontEndTest, TheIntroPlaysTheGeneratedVideoThenGoesBack) {
+    CreateVideoPlayer();
+    frontEnd->ShowScreen(kScreenIntroVideo);
+    frontEnd->HandleEvent(Input(kInputMouseMove).get());
+    ASSERT_NE(GetVideoPlayer(), nullptr);
+    EXPECT_EQ(GetVideoPlayer()->GetFramesShown(), 16) << "played to its end";
+    EXPECT_FALSE(GetVideoPlayer()->IsPlaying());
+    EXPECT_NE(dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen()), nullptr);
+    DeleteVideoPlayer();
 }
 
 // ---- progress bar and loading overlay -----------------------------------------------

@@ -223,6 +223,8 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\events\\default.bmp", 8, 0, 1, 200, 96},
     {"gfx\\interface\\events\\battle.bmp", 8, 0, 1, 200, 96},
     {"gfx\\palette\\events_picture_palette.bmp", 8, 0, 1, 16, 16},
+    // The movement arrows' direction markers: 8 frames of 16, north first.
+    {"gfx\\map\\T-MAP_ARROWS.bmp", 8, 16, 8, 128, 16},
 };
 
 // The file a game path names, each component matched without regard to
