@@ -335,7 +335,8 @@ void CAIAdmiral::ManageTransportFleets() {
             if (IsWarshipType(d->type) && ++warships <= t) continue;
             moving.push_back(d);
         }
-        for (CDivision* d : moving) m_Owner->PostMoveDivisionToUnitOf(*target, *d);
+        for (CDivision* d : moving)
+            m_Owner->PostMoveDivisionToUnitOf(*target, *d);
     }
 }
 

@@ -334,7 +334,8 @@ void LogForces(const CCountry& c) {
 void RaiseArmy(CCountry& c, int divisions) {
     CArmy* from = nullptr;
     for (CUnit* u : c.units)
-        if (CArmy* a = u->AsArmy(); a && a->province && (!from || a->DivisionCount() > from->DivisionCount()))
+        if (CArmy* a = u->AsArmy();
+            a && a->province && (!from || a->DivisionCount() > from->DivisionCount()))
             from = a;
     if (!from) {
         NetScriptLog("no army");
@@ -347,7 +348,8 @@ void RaiseArmy(CCountry& c, int divisions) {
         c.PostMoveDivisionToUnit(id, from->divisions.Last()->value->GetId());
     const CUnit* made = c.FindUnitById(id);
     NetScriptLog("raised " + std::to_string(id.type) + "." + std::to_string(id.id) + " " +
-                 std::to_string(from->province) + " " + (made ? std::to_string(made->DivisionCount()) : "none"));
+                 std::to_string(from->province) + " " +
+                 (made ? std::to_string(made->DivisionCount()) : "none"));
     LogForces(c);
 }
 

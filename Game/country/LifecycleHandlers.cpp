@@ -224,8 +224,8 @@ void RefreshWindows() {
 CDate CreationDate(const CZUEvent* m) {
     const CDate today = popsupport::Today();
     const CDate sent = m->GetDate(CCreateArmyEvent::kCreationDateOffset);
-    const bool proper = !sent.IsZero() && sent.day >= 0 && sent.day < CDate::kDaysPerMonth && sent.month >= 0 &&
-                        sent.month < CDate::kMonthsPerYear;
+    const bool proper = !sent.IsZero() && sent.day >= 0 && sent.day < CDate::kDaysPerMonth &&
+                        sent.month >= 0 && sent.month < CDate::kMonthsPerYear;
     return proper && !sent.IsAfter(today) ? sent : today;
 }
 
@@ -235,8 +235,9 @@ int CreateUnit(CCountry& c, CZUEvent* m, bool army) {
     const CObjectId* leader = u.leader.IsNull() ? nullptr : &u.leader;
     const CObjectId* agent = u.agent.IsNull() ? nullptr : &u.agent;
     const CDate date = CreationDate(m);
-    CUnit* unit = army ? static_cast<CUnit*>(c.CreateArmy(u.province, "", date, leader, agent, u.unit))
-                       : static_cast<CUnit*>(c.CreateNavy(u.province, "", date, leader, agent, u.unit));
+    CUnit* unit =
+        army ? static_cast<CUnit*>(c.CreateArmy(u.province, "", date, leader, agent, u.unit))
+             : static_cast<CUnit*>(c.CreateNavy(u.province, "", date, leader, agent, u.unit));
     if (unit) unit->UpdateCounterGraphics();
     RefreshWindows();
     return kEventTaken;

@@ -46,7 +46,8 @@ int Merge(CZUEvent& m) {
     if (stays->deleted || merged->deleted) return 3;
     CCountry* owner = merged->owner;
     if (owner)
-        for (CDivision* d : merged->divisions.Walk()) owner->PostMoveDivisionToUnitOf(*stays, *d);
+        for (CDivision* d : merged->divisions.Walk())
+            owner->PostMoveDivisionToUnitOf(*stays, *d);
     BroadcastEvent(new CTransferEvent(kTransferAllLeaders, OwnerId(*merged), merged->GetId(), stays->GetId(), 0));
     BroadcastEvent(new CTransferEvent(kTransferAllArmies, OwnerId(*merged), merged->GetId(), stays->GetId(), 0));
     BroadcastEvent(new CUnitFlagEvent(kDisband, OwnerId(*merged), merged->GetId(), 1));

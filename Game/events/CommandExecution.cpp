@@ -4,21 +4,21 @@
 #include <cmath>
 
 #include "ai/AIPrefs.h"
+#include "core/CommandEvents.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
-#include "core/CommandEvents.h"
 #include "core/Random.h"
 #include "core/ZUEvent.h"
 #include "country/HostStateChecker.h"
 #include "country/Revolts.h"
 #include "events/CommandRules.h"
+#include "events/EffectMessages.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
-#include "events/EffectMessages.h"
 #include "military/Alliance.h"
 #include "military/Relation.h"
-#include "military/UnitTypes.h"
 #include "military/Unit.h"
+#include "military/UnitTypes.h"
 #include "world/Building.h"
 #include "world/CommandList.h"
 #include "world/Country.h"
@@ -767,7 +767,8 @@ void InstallCommandExecution() {
     };
     ops.revokeMilitaryAccess = [](CCountry& c, int which) { c.PostRevokeMilitaryAccess(which); };
     ops.spawnRebelArmy = [](CCountry&, int province, int culture, int type) { SpawnRebelArmy(province, culture, type); };
-    ops.createUnit = [](CCountry& c, const CObjectId& id, int type, int extra, int model, int place, int culture) {
+    ops.createUnit = [](CCountry& c, const CObjectId& id, int type, int extra, int model, int place,
+                        int culture) {
         c.PostCreateUnit(id, type, extra, model, place, culture, 0, 0, 1.0f, kNullId, 0);
     };
     ops.createUnitAt = [](CCountry& c, const CObjectId& division, int province, bool naval) {

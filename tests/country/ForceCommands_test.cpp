@@ -26,8 +26,9 @@ constexpr int kProvince = 10;
 constexpr int kLandType = 0;
 constexpr int kShipType = 4;
 
-const char* const kModel = "model = {\n cost = { cash = 100 manpower = 1000 leadership = 4 }\n buildtime = 100\n"
-                           " max_elan = 20\n}\n";
+const char* const kModel =
+    "model = {\n cost = { cash = 100 manpower = 1000 leadership = 4 }\n buildtime = 100\n"
+    " max_elan = 20\n}\n";
 
 // Country a is the client's: its player is kClientPlayer. The copies this
 // machine sends are kept as the other machines receive them.
@@ -70,7 +71,8 @@ protected:
     std::vector<std::unique_ptr<CWireEvent>> Sent() {
         GetScheduler().FlushOutgoing();
         std::vector<std::unique_ptr<CWireEvent>> out;
-        for (const auto& bytes : sent) out.push_back(CWireEvent::FromWire(bytes.data(), bytes.size()));
+        for (const auto& bytes : sent)
+            out.push_back(CWireEvent::FromWire(bytes.data(), bytes.size()));
         sent.clear();
         return out;
     }
@@ -203,7 +205,8 @@ TEST_F(ForceCommandsTest, TheReceivingMachineEndsAsThePostingOne) {
     forged.SetObjectId(CCreateArmyEvent::kUnitOffset, NewObjectId());
     std::unique_ptr<CWireEvent> wire = CZUEvent::MakeWireCopy(forged);
     ASSERT_TRUE(wire);
-    EXPECT_EQ(ReceiveDatagram(wire->GetBuffer(), size_t(wire->GetDatagramSize()), kClientPlayer), nullptr);
+    EXPECT_EQ(ReceiveDatagram(wire->GetBuffer(), size_t(wire->GetDatagramSize()), kClientPlayer),
+              nullptr);
 }
 
 // Inside a day the machine that runs the simulation applies what it
@@ -229,14 +232,19 @@ TEST_F(ForceCommandsTest, InsideADayTheyWaitForItsEndAndKeepTheirOrder) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->unit, made);
     std::vector<int> ids;
-    for (const auto& copy : Sent()) ids.push_back(copy->GetId());
+    for (const auto& copy : Sent())
+        ids.push_back(copy->GetId());
     EXPECT_EQ(ids, (std::vector<int>{100, 99, 101}));
 }
 
 // A creation without a proper date of today or earlier is dated today.
 TEST_F(ForceCommandsTest, ACreationDateThatIsNoneOrLaterIsToday) {
     today = CDate(5, 6, 1842);
-    const CDate dates[] = {CDate(), CDate(6, 6, 1842), CDate(0, 0, 1850), CDate(40, 3, 1841), CDate(3, 12, 1841),
+    const CDate dates[] = {CDate(),
+                           CDate(6, 6, 1842),
+                           CDate(0, 0, 1850),
+                           CDate(40, 3, 1841),
+                           CDate(3, 12, 1841),
                            CDate(4, 6, 1842)};
     for (const CDate& date : dates) {
         SCOPED_TRACE(date.DayCount());

@@ -320,8 +320,10 @@ TEST_F(CommandRulesTest, AddDivisionRaisesAFleetForEveryShipType) {
     CommandOperations().createUnitAt = [&](CCountry&, const CObjectId&, int province, bool naval) {
         raised.push_back({province, naval});
     };
-    for (int type : {0, 3, 4, 19, 24}) Run("type = add_division which = " + std::to_string(type) + " where = 2");
-    const std::vector<std::pair<int, bool>> expected = {{2, false}, {2, false}, {2, true}, {2, true}, {2, true}};
+    for (int type : {0, 3, 4, 19, 24})
+        Run("type = add_division which = " + std::to_string(type) + " where = 2");
+    const std::vector<std::pair<int, bool>> expected = {
+        {2, false}, {2, false}, {2, true}, {2, true}, {2, true}};
     EXPECT_EQ(raised, expected);
 }
 
