@@ -796,9 +796,7 @@ public:
     // country's list; it removes nothing. The computer's production knows the
     // command by its effect.
     void PostRemoveReadyUnit(const CObjectId& ready);
-    void PostMoveConstructionToFront(const CObjectId& construction) {
-        PostRemoveReadyUnit(construction);
-    }
+    void PostMoveConstructionToFront(const CObjectId& construction) { PostRemoveReadyUnit(construction); }
     void PostScrapReadyUnit(const CObjectId& ready);
     // kind 0: an admiral; any other value: a general.
     void PostNewLeaderRequest(uint8_t kind);
