@@ -45,6 +45,9 @@ protected:
         WorldUnitModels().LoadFile("db\\units\\ship.txt", kShipType, false);
         platform::setGameFolder(halbrent::test::sampleWorldSmall());
         Own(*a, kProvince);
+        for (int id = 1; id < 3000 && !sea; ++id)
+            if (const CProvince* p = FindProvince(id); p && p->IsWater()) sea = id;
+        ASSERT_GT(sea, 0);
         CMessageHooks& hooks = MessageHooks();
         hooks.isSimulationAllowed = [this] { return simulating; };
         hooks.isSessionJoined = [] { return true; };
@@ -83,6 +86,7 @@ protected:
     CUnit* Unit(const CObjectId& id) { return a->FindUnitById(id); }
 
     TempDir folder;
+    int sea = 0; // a sea zone, where a fleet may lie without a port
     bool simulating = true;
     std::vector<std::vector<uint8_t>> sent;
 };
@@ -96,16 +100,17 @@ TEST_F(ForceCommandsTest, NewUnitsCarryTheCallersIdTodayAndAFreshSecondId) {
     for (const Case c : {Case{true, 96}, Case{false, 99}}) {
         SCOPED_TRACE(c.message);
         const CObjectId id = NewObjectId();
+        const int province = c.army ? kProvince : sea;
         if (c.army)
-            a->PostCreateArmy(id, kProvince);
+            a->PostCreateArmy(id, province);
         else
-            a->PostCreateFleet(id, kProvince);
+            a->PostCreateFleet(id, province);
 
         // Applied here at once.
         CUnit* made = Unit(id);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->IsArmy(), c.army);
-        EXPECT_EQ(made->province, kProvince);
+        EXPECT_EQ(made->province, province);
         EXPECT_EQ(made->DivisionCount(), 0);
 
         auto copies = Sent();
@@ -113,7 +118,7 @@ TEST_F(ForceCommandsTest, NewUnitsCarryTheCallersIdTodayAndAFreshSecondId) {
         const CWireEvent& m = *copies[0];
         EXPECT_EQ(m.GetId(), c.message);
         EXPECT_EQ(m.GetRecipient(), a->OwnId());
-        EXPECT_EQ(m.GetInt(CCreateArmyEvent::kProvinceOffset), kProvince);
+        EXPECT_EQ(m.GetInt(CCreateArmyEvent::kProvinceOffset), province);
         EXPECT_EQ(m.GetDate(CCreateArmyEvent::kCreationDateOffset), today);
         EXPECT_EQ(m.GetObjectId(CCreateArmyEvent::kUnitOffset), id);
         const CObjectId second = m.GetObjectId(CCreateArmyEvent::kSecondIdOffset);
@@ -175,21 +180,22 @@ TEST_F(ForceCommandsTest, TheReceivingMachineEndsAsThePostingOne) {
     // The host before the copies arrive, two days on: the division in the
     // reserve, no army.
     today.AddDays(2);
-    DeleteAllUnits();
+    CUnit* raised = Unit(army);
+    raised->RemoveDivision(d);
+    d->unit = nullptr;
+    a->reserveDivisions.AddTail(d);
+    a->units.Remove(raised);
+    delete raised;
     simulating = true;
     ASSERT_EQ(Unit(army), nullptr);
-    d = dynamic_cast<CDivision*>(CIdTable::FindById(division));
-    ASSERT_NE(d, nullptr);
-    ASSERT_EQ(a->reserveDivisions.GetCount(), 0);
-    a->reserveDivisions.AddTail(d);
-    d->unit = nullptr;
 
     for (const auto& copy : copies) {
         std::unique_ptr<CZUEvent> m =
             ReceiveDatagram(copy->GetBuffer(), size_t(copy->GetDatagramSize()), kClientPlayer);
         ASSERT_TRUE(m) << copy->GetId();
-        ExecuteEvent(m.release());
+        QueueEvent(m.release());
     }
+    RunImmediate();
     CUnit* made = Unit(army);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsArmy());
@@ -219,7 +225,7 @@ TEST_F(ForceCommandsTest, InsideADayTheyWaitForItsEndAndKeepTheirOrder) {
     {
         CSimulatedDayScope day;
         a->PostCreateUnit(division, kShipType, 0, 0, kProvince, 0, 0, 0, 1.0f, kNullId, 0);
-        a->PostCreateFleet(fleet, kProvince);
+        a->PostCreateFleet(fleet, sea);
         a->PostMoveDivisionToUnit(fleet, division);
         EXPECT_EQ(Unit(fleet), nullptr);
         EXPECT_EQ(CIdTable::FindById(division), nullptr);
