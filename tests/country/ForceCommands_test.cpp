@@ -15,6 +15,8 @@
 #include "military/Navy.h"
 #include "military/UnitModel.h"
 #include "world/PopSupport.h"
+#include "world/Province.h"
+#include "world/Terrain.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ using halbrent::test::TempDir;
 
 constexpr int kClientPlayer = 1;
 constexpr int kProvince = 10;
+constexpr int kSea = 11; // a sea zone: a fleet lies there without a port
 constexpr int kLandType = 0;
 constexpr int kShipType = 4;
 
@@ -45,9 +48,7 @@ protected:
         WorldUnitModels().LoadFile("db\\units\\ship.txt", kShipType, false);
         platform::setGameFolder(halbrent::test::sampleWorldSmall());
         Own(*a, kProvince);
-        for (int id = 1; id < 3000 && !sea; ++id)
-            if (const CProvince* p = FindProvince(id); p && p->IsWater()) sea = id;
-        ASSERT_GT(sea, 0);
+        GetProvince(kSea)->topology = kTopologyOcean;
         CMessageHooks& hooks = MessageHooks();
         hooks.isSimulationAllowed = [this] { return simulating; };
         hooks.isSessionJoined = [] { return true; };
@@ -86,7 +87,6 @@ protected:
     CUnit* Unit(const CObjectId& id) { return a->FindUnitById(id); }
 
     TempDir folder;
-    int sea = 0; // a sea zone, where a fleet may lie without a port
     bool simulating = true;
     std::vector<std::vector<uint8_t>> sent;
 };
@@ -100,7 +100,7 @@ TEST_F(ForceCommandsTest, NewUnitsCarryTheCallersIdTodayAndAFreshSecondId) {
     for (const Case c : {Case{true, 96}, Case{false, 99}}) {
         SCOPED_TRACE(c.message);
         const CObjectId id = NewObjectId();
-        const int province = c.army ? kProvince : sea;
+        const int province = c.army ? kProvince : kSea;
         if (c.army)
             a->PostCreateArmy(id, province);
         else
@@ -225,7 +225,7 @@ TEST_F(ForceCommandsTest, InsideADayTheyWaitForItsEndAndKeepTheirOrder) {
     {
         CSimulatedDayScope day;
         a->PostCreateUnit(division, kShipType, 0, 0, kProvince, 0, 0, 0, 1.0f, kNullId, 0);
-        a->PostCreateFleet(fleet, sea);
+        a->PostCreateFleet(fleet, kSea);
         a->PostMoveDivisionToUnit(fleet, division);
         EXPECT_EQ(Unit(fleet), nullptr);
         EXPECT_EQ(CIdTable::FindById(division), nullptr);
