@@ -298,7 +298,7 @@ void CAIAdmiral::CreateFleetAtEveryBase() {
 void CAIAdmiral::MoveLastShip(CUnit& from, CUnit& into) {
     if (from.divisions.IsEmpty() || !m_Owner) return;
     CDivision* last = from.divisions.Last()->value;
-    AIPostMoveDivisionToUnitOf(*m_Owner, into, *last);
+    m_Owner->PostMoveDivisionToUnitOf(into, *last);
 }
 
 void CAIAdmiral::ManageBaseFleets() {
@@ -335,7 +335,8 @@ void CAIAdmiral::ManageTransportFleets() {
             if (IsWarshipType(d->type) && ++warships <= t) continue;
             moving.push_back(d);
         }
-        for (CDivision* d : moving) AIPostMoveDivisionToUnitOf(*m_Owner, *target, *d);
+        for (CDivision* d : moving)
+            m_Owner->PostMoveDivisionToUnitOf(*target, *d);
     }
 }
 

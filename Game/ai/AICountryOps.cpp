@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kCreateArmy = 96;
-constexpr int kCreateFleet = 99;
-constexpr int kMoveDivision = 101;
-
 bool EnemyUnitIn(const CCountry& c, const CProvince& p) {
     if (!p.units) return false;
     for (const CUnit* u : *p.units)
@@ -30,19 +26,13 @@ bool EnemyUnitIn(const CCountry& c, const CProvince& p) {
 }
 
 CUnit* CreateUnit(CCountry& c, int province, bool army) {
-    // Inside a day the creation would wait for the day's end, and the unit
-    // would appear where no agent waits for it: the agent tries again at
-    // its next step between days.
     if (!FindProvince(province) || IsSimulatedDayRunning()) return nullptr;
-    SNewUnitRecord r;
-    r.province = province;
-    r.creationDate = GetCurrentDate();
-    r.unit = NewObjectId();
-    r.secondId = NewObjectId();
-    CZUEvent* m = army ? static_cast<CZUEvent*>(new CCreateArmyEvent(kCreateArmy, c.OwnId(), r))
-                       : new CCreateFleetEvent(kCreateFleet, c.OwnId(), r);
-    BroadcastEvent(m);
-    CUnit* made = c.FindUnitById(r.unit);
+    const CObjectId id = NewObjectId();
+    if (army)
+        c.PostCreateArmy(id, province);
+    else
+        c.PostCreateFleet(id, province);
+    CUnit* made = c.FindUnitById(id);
     return made && !made->deleted ? made : nullptr;
 }
 
@@ -129,10 +119,6 @@ bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province) {
     return p->HasUsablePort();
 }
 
-void AIPostMoveDivisionToUnitOf(CCountry& c, const CUnit& into, const CDivision& d) {
-    BroadcastEvent(new CDivisionMoveEvent(kMoveDivision, c.OwnId(), into.GetId(), d.GetId(), 0));
-}
-
 CArmy* AIPostCreateArmy(CCountry& c, int province) {
     CUnit* u = CreateUnit(c, province, true);
     return u ? u->AsArmy() : nullptr;
@@ -145,11 +131,6 @@ CNavy* AIPostCreateFleet(CCountry& c, int province) {
 
 void AIPostCancelMove(const CUnit& unit) {
     BroadcastEvent(new CUnitFlagEvent(kEventUnitMoveCancel, unit.GetId(), unit.GetId(), 1));
-}
-
-void AIPostMoveConstructionToFront(CCountry& c, const CDevelopment& d) {
-    // Message 427 carries the construction's id; its handler puts it first.
-    c.PostRemoveReadyUnit(d.GetId());
 }
 
 namespace {

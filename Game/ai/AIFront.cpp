@@ -593,7 +593,7 @@ void CAIFront::MergeAndSplit(CAIFrontProvince& r) {
                         if ((x->type == UT_CAVALRY) == cavalry) last = x;
                     if (!last) break;
                     const int before = b->DivisionCount();
-                    AIPostMoveDivisionToUnitOf(*k, *b, *last);
+                    k->PostMoveDivisionToUnitOf(*b, *last);
                     if (b->DivisionCount() <= before) break;
                 }
             }
@@ -601,7 +601,7 @@ void CAIFront::MergeAndSplit(CAIFrontProvince& r) {
                 CArmy* fresh = AIPostCreateArmy(*k, r.province);
                 CDivision* last = a->divisions.Last() ? a->divisions.Last()->value : nullptr;
                 if (fresh && last) {
-                    AIPostMoveDivisionToUnitOf(*k, *fresh, *last);
+                    k->PostMoveDivisionToUnitOf(*fresh, *last);
                     TakeUnit(fresh);
                     r.armies.AddTail(fresh);
                     if (m_Reserve.Contains(a->GetId())) m_Reserve.Append(fresh->GetId());
@@ -717,7 +717,7 @@ void CAIFront::Spread() {
                         CDivision* last = a->divisions.Last() ? a->divisions.Last()->value : nullptr;
                         if (!last) break;
                         const int before = fresh->DivisionCount();
-                        AIPostMoveDivisionToUnitOf(*k, *fresh, *last);
+                        k->PostMoveDivisionToUnitOf(*fresh, *last);
                         if (fresh->DivisionCount() <= before) break;
                     }
                     if (fresh->DivisionCount() == 0) continue;

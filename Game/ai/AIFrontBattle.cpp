@@ -399,7 +399,7 @@ int CAIFront::Offensive(int province) {
                             CDivision* last = attacker->divisions.Last() ? attacker->divisions.Last()->value : nullptr;
                             if (!last) break;
                             const int before = fresh->DivisionCount();
-                            AIPostMoveDivisionToUnitOf(*k, *fresh, *last);
+                            k->PostMoveDivisionToUnitOf(*fresh, *last);
                             if (fresh->DivisionCount() <= before) break;
                         }
                         // The new army stays behind as the reserve.

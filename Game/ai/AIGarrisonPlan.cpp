@@ -400,7 +400,7 @@ CUnit* CAIGarrisonPlan::NewArmyAt(int province) {
 bool CAIGarrisonPlan::MoveLastDivision(CUnit& from, CUnit& into) {
     if (from.divisions.IsEmpty() || !m_Owner) return false;
     const int before = from.DivisionCount();
-    AIPostMoveDivisionToUnitOf(*m_Owner, into, *from.divisions.Last()->value);
+    m_Owner->PostMoveDivisionToUnitOf(into, *from.divisions.Last()->value);
     return from.DivisionCount() < before;
 }
 
@@ -432,7 +432,7 @@ void CAIGarrisonPlan::SplitMixedArmies(std::vector<CUnit*>& armies) {
                     armies.push_back(into);
                 }
                 const int before = a->DivisionCount();
-                AIPostMoveDivisionToUnitOf(*m_Owner, *into, *d);
+                m_Owner->PostMoveDivisionToUnitOf(*into, *d);
                 if (a->DivisionCount() < before) moved = true;
             }
             if (!moved) break;

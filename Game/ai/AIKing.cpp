@@ -994,7 +994,7 @@ void CAIKing::LendArmy(CUnit* u, CCountry* ally) {
                 if (!into) break;
                 lent.push_back(into);
             }
-            AIPostMoveDivisionToUnitOf(*m_Owner, *into, *last);
+            m_Owner->PostMoveDivisionToUnitOf(*into, *last);
             if (u->DivisionCount() >= before) break; // the move was refused
         }
     }

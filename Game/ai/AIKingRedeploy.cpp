@@ -156,7 +156,7 @@ void CAIKing::Redeploy() {
             if (chosen)
                 for (CDivision* r : ready) {
                     NullLog("%s redeploys %s in province %d.", own.GetName(), r->GetName(), chosen->province);
-                    AIPostMoveDivisionToUnitOf(own, *chosen, *r);
+                    own.PostMoveDivisionToUnitOf(*chosen, *r);
                     ++AIOrderCounts().redeployedDivisions;
                     G += 1.0f;
                 }
@@ -270,7 +270,7 @@ void CAIKing::Redeploy() {
                 CUnit* piece = AIPostCreateArmy(own, a->province);
                 if (!piece) break;
                 const int before = a->DivisionCount();
-                AIPostMoveDivisionToUnitOf(own, *piece, *a->divisions.Last()->value);
+                own.PostMoveDivisionToUnitOf(*piece, *a->divisions.Last()->value);
                 m_Cover->ReceiveArmy(piece);
                 if (a->DivisionCount() >= before) break;
             }

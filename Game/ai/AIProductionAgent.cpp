@@ -199,7 +199,7 @@ void CAIProductionAgent::DeployReadyShips() {
             const int p = c.GetLargestProvince();
             if (p != 0) into = AIPostCreateFleet(c, p);
         }
-        if (into) AIPostMoveDivisionToUnitOf(c, *into, *r);
+        if (into) c.PostMoveDivisionToUnitOf(*into, *r);
     }
 }
 
@@ -289,7 +289,7 @@ void CAIProductionAgent::OrderDivisions() {
                 const int limit = BuildDays(c, 3, 0);
                 toFront = front && front->date.DayCount() - GetCurrentDate().DayCount() > limit;
             }
-            if (made && toFront) AIPostMoveConstructionToFront(c, *made);
+            if (made && toFront) c.PostMoveConstructionToFront(made->GetId());
         }
         type = ChooseUnitType();
         if (type == kNoType) break;

@@ -136,8 +136,13 @@ int DaysSinceTimer() {
     return clock->GetDate()->DayCount() - Script().startDay;
 }
 
+void RaiseArmy(CCountry& c, int divisions);
+void LogForces(const CCountry& c);
+
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
+//   raise N   (a new army beside the country's largest, with up to N of its
+//              divisions, the last first; it keeps at least one)
 // and requests a well-behaved machine never makes, which the host must drop:
 //   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
 //   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
@@ -161,6 +166,9 @@ void RunOrder(const std::string& order) {
         c->PostSetSpending(v[0], v[1], v[2], v[3]);
     } else if (word == "maintenance" && need(2) && c) {
         c->PostSetMaintenance(v[0], v[1]);
+    } else if (word == "raise" && need(1) && c) {
+        RaiseArmy(*c, int(v[0]));
+        return;
     } else if (word == "forge-tax" && need(4)) {
         RequestEvent(new CTaxEvent(kIdTaxRates, kCountryExecutorId, int(v[0]), v[1], v[2], v[3]));
     } else if (word == "forge-factory" && need(2)) {
@@ -191,8 +199,10 @@ void SaveOnWord() {
     if (sc.passesSinceSave >= 0 || sc.options.saveFile.empty()) return;
     CNetSession* s = g_pNetSession;
     if (s)
-        for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i)
+        for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i) {
             LogValues(s->players[i].country);
+            if (const CCountry* c = GetCountryByIndex(s->players[i].country)) LogForces(*c);
+        }
     const bool ok = SaveGameToFile(sc.options.saveFile);
     NetScriptLog(std::string(ok ? "saved " : "save failed ") + std::to_string(DaysSinceTimer()));
     sc.passesSinceSave = 0;
@@ -306,6 +316,41 @@ CArmy* FirstArmyOf(const CCountry* c) {
     for (CUnit* u : c->units)
         if (CArmy* a = u->AsArmy(); a && a->province) return a;
     return nullptr;
+}
+
+// The country's armies standing in provinces and the divisions they hold.
+void LogForces(const CCountry& c) {
+    int armies = 0;
+    int divisions = 0;
+    for (CUnit* u : c.units)
+        if (CArmy* a = u->AsArmy(); a && a->province) {
+            ++armies;
+            divisions += a->DivisionCount();
+        }
+    NetScriptLog("forces " + std::to_string(c.GetIndex()) + " " + std::to_string(armies) + " " +
+                 std::to_string(divisions));
+}
+
+void RaiseArmy(CCountry& c, int divisions) {
+    CArmy* from = nullptr;
+    for (CUnit* u : c.units)
+        if (CArmy* a = u->AsArmy();
+            a && a->province && (!from || a->DivisionCount() > from->DivisionCount()))
+            from = a;
+    if (!from) {
+        NetScriptLog("no army");
+        return;
+    }
+    LogForces(c);
+    const CObjectId id = NewObjectId();
+    c.PostCreateArmy(id, from->province);
+    for (int i = 0; i < divisions && from->DivisionCount() > 1; ++i)
+        c.PostMoveDivisionToUnit(id, from->divisions.Last()->value->GetId());
+    const CUnit* made = c.FindUnitById(id);
+    NetScriptLog("raised " + std::to_string(id.type) + "." + std::to_string(id.id) + " " +
+                 std::to_string(from->province) + " " +
+                 (made ? std::to_string(made->DivisionCount()) : "none"));
+    LogForces(c);
 }
 
 // Walks out from the army's province a land step at a time, up to `steps`,

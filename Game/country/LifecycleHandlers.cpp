@@ -217,13 +217,27 @@ void RefreshWindows() {
     QueueEvent(new CSimpleEvent(kRefreshWindows, kNullId));
 }
 
+// The unit is dated by the poster's day, which every machine reads alike
+// from the message; a machine that receives it a day or more later would
+// otherwise date it by its own. Without a proper date of today or earlier
+// (a message built without one), today.
+CDate CreationDate(const CZUEvent* m) {
+    const CDate today = popsupport::Today();
+    const CDate sent = m->GetDate(CCreateArmyEvent::kCreationDateOffset);
+    const bool proper = !sent.IsZero() && sent.day >= 0 && sent.day < CDate::kDaysPerMonth &&
+                        sent.month >= 0 && sent.month < CDate::kMonthsPerYear;
+    return proper && !sent.IsAfter(today) ? sent : today;
+}
+
 int CreateUnit(CCountry& c, CZUEvent* m, bool army) {
     const NewUnit u = ReadNewUnit(m);
     if (u.unit.IsNull() || IdInUse(u.unit) || !FindProvince(u.province)) return kEventTaken;
     const CObjectId* leader = u.leader.IsNull() ? nullptr : &u.leader;
     const CObjectId* agent = u.agent.IsNull() ? nullptr : &u.agent;
-    CUnit* unit = army ? static_cast<CUnit*>(c.CreateArmy(u.province, "", popsupport::Today(), leader, agent, u.unit))
-                       : static_cast<CUnit*>(c.CreateNavy(u.province, "", popsupport::Today(), leader, agent, u.unit));
+    const CDate date = CreationDate(m);
+    CUnit* unit =
+        army ? static_cast<CUnit*>(c.CreateArmy(u.province, "", date, leader, agent, u.unit))
+             : static_cast<CUnit*>(c.CreateNavy(u.province, "", date, leader, agent, u.unit));
     if (unit) unit->UpdateCounterGraphics();
     RefreshWindows();
     return kEventTaken;

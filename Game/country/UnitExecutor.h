@@ -21,8 +21,6 @@ struct SUnitExecutorSeams {
     // The battle side of a unit in battle asks to withdraw it toward the
     // province (its own retreat choice); the host state checker fills it.
     void (*withdraw)(CUnit& unit, int province) = nullptr;
-    // The owner posts the move of a division into another unit (message 101).
-    void (*postMoveDivision)(CCountry& owner, CDivision& division, CUnit& into) = nullptr;
     // A fresh standard name for the unit.
     // Stand-in: the unit names' MakeUnitName fills this entry; until then a
     // merged unit keeps its name.

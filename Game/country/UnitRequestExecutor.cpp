@@ -19,7 +19,6 @@ constexpr int kRequestMerge = 69;
 constexpr int kTransferAllArmies = 81;
 constexpr int kTransferAllLeaders = 82;
 constexpr int kTransferOverloadFix = 83;
-constexpr int kMoveDivision = 101;
 constexpr int kRequestCancelConstruction = 240;
 constexpr int kCancelConstruction = 241;
 
@@ -46,8 +45,9 @@ int Merge(CZUEvent& m) {
     if (!MayOrderUnit(m, *stays) || !MayOrderUnit(m, *merged)) return 0;
     if (stays->deleted || merged->deleted) return 3;
     CCountry* owner = merged->owner;
-    if (auto post = UnitExecutorSeams().postMoveDivision; post && owner)
-        for (CDivision* d : merged->divisions.Walk()) post(*owner, *d, *stays);
+    if (owner)
+        for (CDivision* d : merged->divisions.Walk())
+            owner->PostMoveDivisionToUnitOf(*stays, *d);
     BroadcastEvent(new CTransferEvent(kTransferAllLeaders, OwnerId(*merged), merged->GetId(), stays->GetId(), 0));
     BroadcastEvent(new CTransferEvent(kTransferAllArmies, OwnerId(*merged), merged->GetId(), stays->GetId(), 0));
     BroadcastEvent(new CUnitFlagEvent(kDisband, OwnerId(*merged), merged->GetId(), 1));
@@ -61,13 +61,6 @@ void CancelConstruction(CZUEvent& m) {
     if (!construction || !GetCountryByIndex(construction->country)) return;
     if (!SpeaksFor(m, construction->country)) return;
     BroadcastEvent(new CObjectIdEvent(kCancelConstruction, CObjectId(kIdTypeCountry, construction->country), id));
-}
-
-// Stand-in: CCountry::PostMoveDivisionToUnitOf of the military commands
-// replaces this poster of message 101.
-void PostMoveDivision(CCountry& owner, CDivision& division, CUnit& into) {
-    BroadcastEvent(new CDivisionMoveEvent(kMoveDivision, CObjectId(kIdTypeCountry, owner.GetIndex()), into.GetId(),
-                                          division.GetId(), 0));
 }
 
 } // namespace
@@ -109,6 +102,6 @@ int ExecuteUnitRequest(CZUEvent* message) {
 }
 
 SUnitExecutorSeams& UnitExecutorSeams() {
-    static SUnitExecutorSeams seams{nullptr, &PostMoveDivision, nullptr};
+    static SUnitExecutorSeams seams;
     return seams;
 }

@@ -4,19 +4,21 @@
 #include <cmath>
 
 #include "ai/AIPrefs.h"
+#include "core/CommandEvents.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
-#include "core/CommandEvents.h"
 #include "core/Random.h"
+#include "core/ZUEvent.h"
 #include "country/HostStateChecker.h"
 #include "country/Revolts.h"
 #include "events/CommandRules.h"
+#include "events/EffectMessages.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
-#include "events/EffectMessages.h"
 #include "military/Alliance.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
+#include "military/UnitTypes.h"
 #include "world/Building.h"
 #include "world/CommandList.h"
 #include "world/Country.h"
@@ -367,7 +369,7 @@ void AddDivision(CCountry& c, const CCommand& cmd) {
         CommandOperations().createUnit(c, id, type, extra, c.GetBestUnitModelNumber(type), place,
                                        c.GetPrimaryCulture());
     if (place != 0 && FindProvince(place) && CommandOperations().createUnitAt)
-        CommandOperations().createUnitAt(c, id, place, type >= 20);
+        CommandOperations().createUnitAt(c, id, place, !IsLandUnitType(type));
 }
 
 void Flags(CCountry& c, const CCommand& cmd) {
@@ -765,6 +767,21 @@ void InstallCommandExecution() {
     };
     ops.revokeMilitaryAccess = [](CCountry& c, int which) { c.PostRevokeMilitaryAccess(which); };
     ops.spawnRebelArmy = [](CCountry&, int province, int culture, int type) { SpawnRebelArmy(province, culture, type); };
+    ops.createUnit = [](CCountry& c, const CObjectId& id, int type, int extra, int model, int place,
+                        int culture) {
+        c.PostCreateUnit(id, type, extra, model, place, culture, 0, 0, 1.0f, kNullId, 0);
+    };
+    ops.createUnitAt = [](CCountry& c, const CObjectId& division, int province, bool naval) {
+        // Outside a day the division is made at once: one that was refused
+        // gets no unit. Inside a day all three wait for its end, in order.
+        if (!IsSimulatedDayRunning() && !CIdTable::FindById(division)) return;
+        const CObjectId unit = NewObjectId();
+        if (naval)
+            c.PostCreateFleet(unit, province);
+        else
+            c.PostCreateArmy(unit, province);
+        c.PostMoveDivisionToUnit(unit, division);
+    };
     ops.canDeclareWar = [](CCountry& c, int target, bool ignoreTreaties) {
         return c.CanDeclareWar(target, ignoreTreaties);
     };

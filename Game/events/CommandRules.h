@@ -69,11 +69,12 @@ SCommandPosting& CommandPosting();
 // checks and the joining of a partner's war with the country simulation's;
 // tests put their own in. Empty entries do nothing (and the tests answer
 // false).
-// InstallCommandExecution also fills the rebel army with SpawnRebelArmy.
+// InstallCommandExecution also fills the rebel army with SpawnRebelArmy, the
+// new division with CCountry::PostCreateUnit, and its new army or fleet with
+// PostCreateArmy or PostCreateFleet and PostMoveDivisionToUnit.
 // Stand-in: the country simulation's CCountry::PostBuildUnit
-// with MakeDivisionName and the build times, CCountry::PostCreateUnit,
-// PostCreateArmy, PostCreateFleet, PostMoveDivisionToUnit and
-// CanBuildInProvince fill the remaining entries.
+// with MakeDivisionName and the build times, and CanBuildInProvince fill the
+// remaining entries.
 struct SCommandOperations {
     std::function<void(CCountry&, int province, int culture, int divisionType)> spawnRebelArmy;
     std::function<void(CCountry&, int which, int flag1, int flag2)> releaseNation;

@@ -140,13 +140,10 @@ bool CDeploymentListWindow::DeployInto(int province) {
         return true;
     }
     CDivision* division = SourceDivision();
-    // Stand-in: CCountry::CanRaiseUnitInProvince, PostCreateArmy,
-    // PostCreateFleet and PostMoveDivisionToUnit of the military commands
-    // replace the computer opponents' copies used here.
+    // Stand-in: CCountry::CanRaiseUnitInProvince of the unit predicates
+    // replaces the computer opponents' copy of its rule used here.
     if (!division || !AICanRaiseInProvince(*m_Owner, *division, province)) return false;
-    CUnit* made = division->IsLand() ? static_cast<CUnit*>(AIPostCreateArmy(*m_Owner, province))
-                                     : static_cast<CUnit*>(AIPostCreateFleet(*m_Owner, province));
-    if (made) AIPostMoveDivisionToUnitOf(*m_Owner, *made, *division);
+    RaiseInNewUnit(*m_Owner, *division, province);
     return true;
 }
 
@@ -167,7 +164,7 @@ int CDeploymentListWindow::HandleEvent(CZUEvent* message) {
             if (CDevelopment* unit = SourceUnit())
                 m_Owner->PostDeployUnit(*unit, target->province, target);
             else if (CDivision* division = SourceDivision())
-                AIPostMoveDivisionToUnitOf(*m_Owner, *target, *division);
+                m_Owner->PostMoveDivisionToUnitOf(*target, *division);
         }
         m_Owner->WindowBack();
         return answer;

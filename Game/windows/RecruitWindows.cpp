@@ -2,6 +2,7 @@
 
 #include "ai/AICountryOps.h"
 #include "core/FormatText.h"
+#include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/TextDb.h"
 #include "gfx/Button.h"
@@ -43,22 +44,21 @@ bool CanRaiseIn(const CCountry& country, const CDivision& division, int province
     return AICanRaiseInProvince(country, division, province);
 }
 
-// Stand-in: CCountry::PostCreateArmy, PostCreateFleet and
-// PostMoveDivisionToUnit of the military commands replace the computer
-// opponents' posters of messages 96, 99 and 101 used here: a new army or
-// fleet in the province, then the division moved into it.
-void RaiseInNewUnit(CCountry& country, const CDivision& division, int province) {
-    CUnit* made = division.IsLand() ? static_cast<CUnit*>(AIPostCreateArmy(country, province))
-                                    : static_cast<CUnit*>(AIPostCreateFleet(country, province));
-    if (made) AIPostMoveDivisionToUnitOf(country, *made, division);
-}
-
 } // namespace
 
 CPanelWindow* MakeRecruitWindow(int id, CPlayerCountry* owner) {
     if (id == CRecruitmentWindow::kId) return new CRecruitmentWindow(owner);
     if (id == CReserveWindow::kId) return new CReserveWindow(owner);
     return nullptr;
+}
+
+void RaiseInNewUnit(CCountry& country, const CDivision& division, int province) {
+    const CObjectId unit = NewObjectId();
+    if (division.IsLand())
+        country.PostCreateArmy(unit, province);
+    else
+        country.PostCreateFleet(unit, province);
+    country.PostMoveDivisionToUnit(unit, division.GetId());
 }
 
 bool CanDeployRecruitIn(const CCountry& country, const CDevelopment& unit, int province) {

@@ -1,6 +1,5 @@
 #include "windows/ReorgWindow.h"
 
-#include "ai/AICountryOps.h"
 #include "core/FormatText.h"
 #include "core/TextDb.h"
 #include "gfx/Button.h"
@@ -234,9 +233,7 @@ int CReorgTargetRow::HandleEvent(CZUEvent* message) {
         CDivision* d = GetDivision();
         CUnit* into = UnitOf(targetUnit);
         if (d && into && d->owner) {
-            // Stand-in: CCountry::PostMoveDivisionToUnitOf of the military
-            // commands replaces the computer opponents' poster of message 101.
-            AIPostMoveDivisionToUnitOf(*d->owner, *into, *d);
+            d->owner->PostMoveDivisionToUnitOf(*into, *d);
         }
         return 2;
     }

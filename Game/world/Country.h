@@ -758,10 +758,20 @@ public:
     void PostHoldElection();
     // 363 {own index; 1} to the country executor by request.
     void PostDemobilise();
-    // The forces' commands. Reorganisations (100, 102, 103, 239) are
+    // The forces' commands. Reorganisations (96, 99, 100 to 103, 239) are
     // broadcast to the country itself; the rest are requests to the host's
     // executors. The caller picks the ids of new divisions and recruitments.
     CObjectId OwnId() const;
+    // 96 (army) or 99 (fleet): a new empty unit of the caller's id (take it
+    // with NewObjectId) in the province. Outside a simulated day it exists
+    // when the call returns; inside one, after the day, as on the others.
+    void PostCreateArmy(const CObjectId& unit, int province);
+    void PostCreateFleet(const CObjectId& unit, int province);
+    // 101: the division leaves its unit (or the reserve) and joins the unit.
+    // The division is named by its id, so that it may be one whose creation
+    // is still on its way (posted inside a day).
+    void PostMoveDivisionToUnit(const CObjectId& unit, const CObjectId& division);
+    void PostMoveDivisionToUnitOf(const CUnit& unit, const CDivision& division);
     void PostCreateUnit(const CObjectId& division, int type, int extra, int model, int province, int culture,
                         int quality, int days, float strength, const CObjectId& pop, uint8_t partisan);
     void PostDetachDivision(const CDivision& division);
@@ -782,7 +792,11 @@ public:
     // join null: a new army or fleet is made in the province.
     void PostDeployUnit(const CDevelopment& ready, int province, const CUnit* join);
     void PostDeployUnitAtCapital(const CDevelopment& ready);
+    // 427: the handler puts the ready unit or construction at the head of the
+    // country's list; it removes nothing. The computer's production knows the
+    // command by its effect.
     void PostRemoveReadyUnit(const CObjectId& ready);
+    void PostMoveConstructionToFront(const CObjectId& construction) { PostRemoveReadyUnit(construction); }
     void PostScrapReadyUnit(const CObjectId& ready);
     // kind 0: an admiral; any other value: a general.
     void PostNewLeaderRequest(uint8_t kind);

@@ -13,9 +13,13 @@
 #include "military/Unit.h"
 #include "world/Country.h"
 #include "world/Development.h"
+#include "world/PopSupport.h"
 
 namespace {
+constexpr int kCreateArmy = 96;
+constexpr int kCreateFleet = 99;
 constexpr int kCreateUnit = 100;
+constexpr int kMoveDivision = 101;
 constexpr int kDisbandDivision = 102;
 constexpr int kDetachDivision = 103;
 constexpr int kReinforce = 105;
@@ -33,10 +37,41 @@ constexpr int kRemoveReadyUnit = 427;
 constexpr int kIncreaseMilitarySize = 360;
 constexpr int kDecreaseMilitarySize = 361;
 constexpr int kMobilise = 362;
+
+// 96 or 99: the new unit's id is the caller's, so that it can move divisions
+// into the unit right after; the second id is a fresh one of our own.
+void PostNewUnit(const CObjectId& owner, const CObjectId& unit, int province, bool army) {
+    SNewUnitRecord r;
+    r.province = province;
+    r.creationDate = popsupport::Today();
+    r.unit = unit;
+    r.secondId = NewObjectId();
+    if (army)
+        BroadcastEvent(new CCreateArmyEvent(kCreateArmy, owner, r));
+    else
+        BroadcastEvent(new CCreateFleetEvent(kCreateFleet, owner, r));
+}
+
 } // namespace
 
 CObjectId CCountry::OwnId() const {
     return CObjectId(kIdTypeCountry, m_Index);
+}
+
+void CCountry::PostCreateArmy(const CObjectId& unit, int province) {
+    PostNewUnit(OwnId(), unit, province, true);
+}
+
+void CCountry::PostCreateFleet(const CObjectId& unit, int province) {
+    PostNewUnit(OwnId(), unit, province, false);
+}
+
+void CCountry::PostMoveDivisionToUnit(const CObjectId& unit, const CObjectId& division) {
+    BroadcastEvent(new CDivisionMoveEvent(kMoveDivision, OwnId(), unit, division, 0));
+}
+
+void CCountry::PostMoveDivisionToUnitOf(const CUnit& unit, const CDivision& division) {
+    PostMoveDivisionToUnit(unit.GetId(), division.GetId());
 }
 
 void CCountry::PostCreateUnit(const CObjectId& division, int type, int extra, int model, int province, int culture,

@@ -305,7 +305,8 @@ TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
 
 // Player orders on both machines of a two-player game: the host's own orders
 // execute at once, the client's come back from the host as execute messages,
-// forged requests are dropped on the host, and after 30 game days both
+// the army the client raises and fills is there on the client at once and
+// reaches the host, forged requests are dropped on the host, and after 30 game days both
 // machines write the same save; on the small and on the full-size world.
 void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
@@ -339,7 +340,8 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                            "--order",      "4 maintenance 0.6 0.7",
                            "--order",      "5 forge-tax 6 0.9 0.9 0.9",
                            "--order",      "5 forge-factory 25 " + std::to_string(clientProvince),
-                           "--order",      "6 forge-claim 6 7"})));
+                           "--order",      "6 forge-claim 6 7",
+                           "--order",      "7 raise 2"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -385,6 +387,27 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
            {0.1f, 0.2f, 0.3f, 0.25f, 0.4f, 0.3f, 0.2f, 0.1f, 1.0f, 1.0f});
     expect(fields(lastValues(host, kClientCountry)),
            {0.5f, 0.4f, 0.3f, -0.2f, -9.0f, -9.0f, -9.0f, -9.0f, 0.6f, 0.7f});
+    // The client's new army exists on the client at once, holding the
+    // divisions moved into it, and the host ends with the same forces.
+    const int raisedAt = anna.indexOf("^raised ");
+    ASSERT_GT(raisedAt, 0) << anna.dump();
+    const auto annaLines = anna.lines();
+    ASSERT_LT(raisedAt + 1, int(annaLines.size()));
+    const std::string& raised = annaLines[raisedAt];
+    EXPECT_EQ(raised.substr(raised.rfind(' ') + 1), "2") << raised;
+    auto forces = [](const std::string& line) {
+        std::istringstream in(line.substr(7));
+        int country = 0, armies = 0, divisions = 0;
+        in >> country >> armies >> divisions;
+        return std::vector<int>{country, armies, divisions};
+    };
+    const std::vector<int> before = forces(annaLines[raisedAt - 1]);
+    const std::vector<int> after = forces(annaLines[raisedAt + 1]);
+    EXPECT_EQ(after, (std::vector<int>{kClientCountry, before[1] + 1, before[2]})) << anna.dump();
+    const std::string lastForces = "^forces " + std::to_string(kClientCountry) + " ";
+    ASSERT_FALSE(host.matching(lastForces).empty()) << host.dump();
+    EXPECT_EQ(host.matching(lastForces).back(), anna.matching(lastForces).back());
+
     // The three forged requests were dropped and logged on the host.
     EXPECT_GE(host.matching("^log Dropped").size(), 3u) << host.dump();
     EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();

@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         DeleteUnitExecutor();
         DeleteHostDispatcher();
-        UnitExecutorSeams() = SUnitExecutorSeams{nullptr, UnitExecutorSeams().postMoveDivision, nullptr};
+        UnitExecutorSeams() = SUnitExecutorSeams{};
         UnitWorldTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TriggerFixture.h"
@@ -312,6 +313,18 @@ TEST_F(CommandRulesTest, AddDivisionPassesItsProvinceToTheUnitCreation) {
     Run("type = add_division which = 0 where = 2");
     Run("type = add_division which = 0");
     EXPECT_EQ(places, (std::vector<int>{2, 0}));
+}
+
+TEST_F(CommandRulesTest, AddDivisionRaisesAFleetForEveryShipType) {
+    std::vector<std::pair<int, bool>> raised;
+    CommandOperations().createUnitAt = [&](CCountry&, const CObjectId&, int province, bool naval) {
+        raised.push_back({province, naval});
+    };
+    for (int type : {0, 3, 4, 19, 24})
+        Run("type = add_division which = " + std::to_string(type) + " where = 2");
+    const std::vector<std::pair<int, bool>> expected = {
+        {2, false}, {2, false}, {2, true}, {2, true}, {2, true}};
+    EXPECT_EQ(raised, expected);
 }
 
 TEST_F(CommandRulesTest, FlagSuffixTravelsCutTo63Characters) {
