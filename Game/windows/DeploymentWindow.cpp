@@ -113,16 +113,18 @@ void CDeploymentListWindow::OnClose() {
 
 void CDeploymentListWindow::RefreshList() {
     m_Rows->DeleteAllItems();
-    const CDevelopment* unit = SourceUnit();
-    const CDivision* division = unit ? nullptr : SourceDivision();
+    CDevelopment* unit = SourceUnit();
+    CDivision* division = unit ? nullptr : SourceDivision();
     if (m_Owner && (unit || division))
         for (CUnit* u : m_Owner->units) {
             if (!u || u->deleted) continue;
             bool fits = false;
             if (unit)
-                fits = CanDeployRecruitIn(*m_Owner, *unit, u->province) && u->IsNavy() == unit->IsNavalUnit();
+                fits = CanDeployKeepingRecords(*m_Owner, *unit, u->province) &&
+                       u->IsNavy() == unit->IsNavalUnit();
             else
-                fits = AICanRaiseInProvince(*m_Owner, *division, u->province) && u->IsNavy() == !division->IsLand();
+                fits = CanRaiseKeepingRecords(*m_Owner, *division, u->province) &&
+                       u->IsNavy() == !division->IsLand();
             if (!fits) continue;
             auto* row = new CUnitRow(m_Owner, u->GetId());
             row->target = BackImage;
@@ -135,15 +137,14 @@ void CDeploymentListWindow::RefreshList() {
 bool CDeploymentListWindow::DeployInto(int province) {
     if (!m_Owner) return false;
     if (CDevelopment* unit = SourceUnit()) {
-        if (!CanDeployRecruitIn(*m_Owner, *unit, province)) return false;
+        if (!CanDeployKeepingRecords(*m_Owner, *unit, province)) return false;
         m_Owner->PostDeployUnit(*unit, province, nullptr);
         return true;
     }
     CDivision* division = SourceDivision();
-    // Stand-in: CCountry::CanRaiseUnitInProvince, PostCreateArmy,
-    // PostCreateFleet and PostMoveDivisionToUnit of the military commands
-    // replace the computer opponents' copies used here.
-    if (!division || !AICanRaiseInProvince(*m_Owner, *division, province)) return false;
+    // Stand-in: PostCreateArmy, PostCreateFleet and PostMoveDivisionToUnit of
+    // the military commands replace the computer opponents' copies used here.
+    if (!division || !CanRaiseKeepingRecords(*m_Owner, *division, province)) return false;
     CUnit* made = division->IsLand() ? static_cast<CUnit*>(AIPostCreateArmy(*m_Owner, province))
                                      : static_cast<CUnit*>(AIPostCreateFleet(*m_Owner, province));
     if (made) AIPostMoveDivisionToUnitOf(*m_Owner, *made, *division);

@@ -127,5 +127,3 @@ private:
 
 // Windows 27 and 28; null for the rest.
 CPanelWindow* MakeRecruitWindow(int id, CPlayerCountry* owner);
-// Whether the unit under recruitment may be placed in the province.
-bool CanDeployRecruitIn(const CCountry& country, const CDevelopment& unit, int province);
