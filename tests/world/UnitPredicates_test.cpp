@@ -368,3 +368,26 @@ TEST_F(UnitPredicates, RaisableRegimentsAreTheSoldiersOverAHundredthOfTheInfantr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UnitPredicates, CallersOnOneMachineGetTheSameAnswersAndKeepTheRecords) {
+    // Deployment: allowed, or refused on another island, with the location
+    // the test gives the unit; the location stays unwritten either way.
+    CDevelopment& land = Recruit(0, 0);
+    EXPECT_TRUE(CanDeployKeepingRecords(*mine, land, 2));
+    EXPECT_FALSE(CanDeployKeepingRecords(*mine, land, 3));
+    EXPECT_EQ(land.location, 0);
+    // Raising: the home and the destination stay as they were.
+    CDivision& homeless = Pooled(0, 0);
+    homeless.reinforcing = 9;
+    EXPECT_TRUE(CanRaiseKeepingRecords(*mine, homeless, 2));
+    EXPECT_EQ(homeless.home, 0);
+    CDivision& ship = Pooled(20, 5);
+    ship.reinforcing = 9;
+    EXPECT_TRUE(CanRaiseKeepingRecords(*mine, ship, 9));
+    EXPECT_EQ(ship.home, 5);
+    EXPECT_EQ(ship.reinforcing, 9);
+}
+
+} // namespace
