@@ -18,13 +18,6 @@
 
 namespace {
 
-bool EnemyUnitIn(const CCountry& c, const CProvince& p) {
-    if (!p.units) return false;
-    for (const CUnit* u : *p.units)
-        if (u && u->owner && u->owner != &c && c.IsAtWarWith(u->owner->GetIndex())) return true;
-    return false;
-}
-
 CUnit* CreateUnit(CCountry& c, int province, bool army) {
     if (!FindProvince(province) || IsSimulatedDayRunning()) return nullptr;
     const CObjectId id = NewObjectId();
@@ -78,46 +71,6 @@ float AIDebtPressure(const CCountry& c) {
 }
 
 bool AIHasTechFlag(const CCountry& c, int flag) { return c.IsUnitTypeAllowed(flag); }
-
-bool AICanReinforce(const CCountry& c, const CDivision& d) {
-    const CUnit* u = d.unit;
-    if (!u || !u->HasSupplyLine() || u->battle || u->retreating) return false;
-    if (!(d.strength < d.MaxStrength()) || c.manpower < 1.0f) return false;
-    if (d.owner != &c || u->owner != &c || d.disbandMark) return false;
-    const CProvince* p = FindProvince(u->province);
-    if (!d.IsLand() && (!p || p->IsWater())) return false;
-    return !p || p->occupied <= 0.0f;
-}
-
-bool AICanDeployInProvince(const CCountry& c, const CDevelopment& r, int province) {
-    const CProvince* p = FindProvince(province);
-    if (!p || p->owner != &c || !p->state) return false;
-    if (r.IsNavalUnit() && !p->HasUsablePort()) return false;
-    // A construction without a location is taken to stand where it would be
-    // placed; the construction itself is not changed here (the agents run on
-    // one machine only, and the location is saved).
-    const int location =
-        r.location != 0 ? r.location : r.IsNavalUnit() ? c.GetLargestCapitalClusterProvince() : c.capital;
-    if (p->controller != &c && location != province) return false;
-    if (EnemyUnitIn(c, *p)) return false;
-    if (r.IsLandUnit()) {
-        const CProvince* at = FindProvince(location);
-        if (!at || at->cluster != p->cluster) return false;
-    }
-    return true;
-}
-
-bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province) {
-    const CProvince* p = FindProvince(province);
-    if (!p || p->IsWater()) return false;
-    if (p->controller && p->controller != &c && c.IsAtWarWith(p->controller->GetIndex())) return false;
-    const bool naval = !d.IsLand();
-    if (!c.CanEnterProvince(p, naval) || EnemyUnitIn(c, *p)) return false;
-    const CProvince* home = FindProvince(d.home != 0 ? d.home : c.capital);
-    if (!naval) return home && home->cluster == p->cluster;
-    if (home && home != p && home->navalBaseLevel > 0) return false;
-    return p->HasUsablePort();
-}
 
 CArmy* AIPostCreateArmy(CCountry& c, int province) {
     CUnit* u = CreateUnit(c, province, true);

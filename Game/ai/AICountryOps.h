@@ -23,15 +23,6 @@ float AIDebtPressure(const CCountry& c);
 // Stand-in: CCountry::HasTechFlag replaces this: the technology flag of a
 // unit type is the type's permission (flag 3 only for a primitive country).
 bool AIHasTechFlag(const CCountry& c, int flag);
-// Stand-in: CCountry::CanReinforceInProvince of the unit predicates replaces
-// this copy of its rule.
-bool AICanReinforce(const CCountry& c, const CDivision& d);
-// Stand-in: CCountry::CanDeployUnitInProvince of the unit predicates
-// replaces this copy of its rule.
-bool AICanDeployInProvince(const CCountry& c, const CDevelopment& r, int province);
-// Stand-in: CCountry::CanRaiseUnitInProvince of the unit predicates replaces
-// this copy of its rule.
-bool AICanRaiseInProvince(const CCountry& c, const CDivision& d, int province);
 // A new army or fleet of the country in the province under a fresh id
 // (CCountry::PostCreateArmy and PostCreateFleet, applied at once), looked up
 // for the agent that asked; null when none was made. None is made while a

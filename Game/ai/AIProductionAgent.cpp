@@ -149,7 +149,8 @@ void CAIProductionAgent::DeployFinished() {
         if (d->IsNavalUnit())
             for (CUnit* u : c.units) {
                 if (!u || u->deleted || !u->IsNavy() || u->GetCommandingCountry() != &c || u->province == 0) continue;
-                if (!InCluster(u->province, home) || !AICanDeployInProvince(c, *d, u->province)) continue;
+                if (!InCluster(u->province, home) || !CanDeployKeepingRecords(c, *d, u->province))
+                    continue;
                 into = u;
                 break;
             }
@@ -191,7 +192,8 @@ void CAIProductionAgent::DeployReadyShips() {
         if (!c.reserveDivisions.Contains(r)) continue;
         CUnit* into = nullptr;
         for (CUnit* u : c.units)
-            if (u && !u->deleted && u->IsNavy() && u->province != 0 && AICanRaiseInProvince(c, *r, u->province)) {
+            if (u && !u->deleted && u->IsNavy() && u->province != 0 &&
+                CanRaiseKeepingRecords(c, *r, u->province)) {
                 into = u;
                 break;
             }

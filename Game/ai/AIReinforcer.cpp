@@ -40,7 +40,7 @@ std::vector<CDivision*> CAIReinforcer::Reinforce() {
     for (CUnit* u : k->units) {
         if (!u || u->battle || !u->IsArmy() || u->GetCommandingCountry() != k) continue;
         for (CDivision* d : u->divisions) {
-            if (!d || !AICanReinforce(*k, *d)) continue;
+            if (!d || !k->CanReinforceInProvince(*d)) continue;
             const Candidate c{d, kUnitPriority};
             auto at = list.begin();
             while (at != list.end() && !(at->priority < c.priority)) ++at;

@@ -746,14 +746,10 @@ public:
         if (CDivision* d = DivisionOf(row.subject)) menu.items.push_back({31, "RCDM_REINFORCE", {}, CanReinforce(*d)});
         ShowMenu(menu);
     }
-    // Stand-in: CCountry::CanReinforceInProvince (country simulation)
-    // replaces this test: a division below full strength in a unit that
-    // stands in one of the player's provinces.
+    // The player may reinforce the division now.
     static bool CanReinforce(const CDivision& d) {
         const CPlayerCountry* player = Player();
-        if (!player || !d.unit || d.strength >= (d.IsLand() ? 1.0f : 100.0f)) return false;
-        const CProvince* p = ProvinceOf(UnitProvince(*d.unit));
-        return p && p->owner == player;
+        return player && player->CanReinforceInProvince(d);
     }
 
 private:

@@ -319,10 +319,9 @@ void CPlayerCountry::RunMenuCommand(int id) {
         OpenWindow(id == kBuildArmy ? 29 : 30, false);
         break;
     case kReinforce:
-        // Stand-in: the country's test whether the division may reinforce
-        // where it stands (CanReinforceInProvince) comes with the country
-        // predicates; the host's executor refuses what it may not.
-        if (const CDivision* division = FindObject<CDivision>(contextUnit)) PostReinforceDivision(*division);
+        if (const CDivision* division = FindObject<CDivision>(contextUnit);
+            division && CanReinforceInProvince(*division))
+            PostReinforceDivision(*division);
         break;
     case kExpandResource:
         if (p && p->resourceBuilding) PostExpandBuilding(*p->resourceBuilding);

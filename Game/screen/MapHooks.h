@@ -34,10 +34,9 @@ struct CMapHooks {
     std::function<void(CProvince*)> drawProvinceOverlay;
 
     // Map mode 4: the player can deploy the unit being deployed, or raise
-    // the unit type being raised, in the province.
-    // Stand-in: empty until the country simulation's
-    // CCountry::CanDeployUnitInProvince and CanRaiseUnitInProvince fill them;
-    // empty answers no.
+    // the division being raised, in the province (the player's country fills
+    // them with CCountry::CanDeployUnitInProvince and CanRaiseUnitInProvince).
+    // Empty answers no.
     std::function<bool(int country, int province)> canDeployUnitInProvince;
     std::function<bool(int country, int province)> canRaiseUnitInProvince;
     // Map mode 5: the life rating of the province is high enough for the

@@ -23,6 +23,7 @@
 #include "gfx/Font.h"
 #include "gfx/InputAccess.h"
 #include "gfx/WidgetHooks.h"
+#include "military/Division.h"
 #include "military/Unit.h"
 #include "platform/Files.h"
 #include "screen/ConfirmDialog.h"
@@ -885,6 +886,24 @@ void InstallPlayerCountry() {
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };
+    // Map mode 4: where the deployment source the player chose may go.
+    map.canDeployUnitInProvince = [](int country, int province) {
+        if (!g_pPlayer || g_pPlayer->GetIndex() != country || g_pPlayer->deploymentUnit.IsNull())
+            return false;
+        for (CDevelopment* r : g_pPlayer->developments)
+            if (r && r->GetId() == g_pPlayer->deploymentUnit)
+                return CanDeployKeepingRecords(*g_pPlayer, *r, province);
+        return false;
+    };
+    map.canRaiseUnitInProvince = [](int country, int province) {
+        if (!g_pPlayer || g_pPlayer->GetIndex() != country ||
+            g_pPlayer->deploymentDivision.IsNull())
+            return false;
+        for (CDivision* d : g_pPlayer->reserveDivisions)
+            if (d && d->GetId() == g_pPlayer->deploymentDivision)
+                return CanRaiseKeepingRecords(*g_pPlayer, *d, province);
+        return false;
+    };
     SScreenParts& parts = ScreenParts();
     parts.mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };
     parts.mapRightUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnRightClick(m) : 0; };

@@ -1,6 +1,5 @@
 #include "windows/DeploymentWindow.h"
 
-#include "ai/AICountryOps.h"
 #include "core/FormatText.h"
 #include "core/TextDb.h"
 #include "gfx/Button.h"
@@ -113,16 +112,18 @@ void CDeploymentListWindow::OnClose() {
 
 void CDeploymentListWindow::RefreshList() {
     m_Rows->DeleteAllItems();
-    const CDevelopment* unit = SourceUnit();
-    const CDivision* division = unit ? nullptr : SourceDivision();
+    CDevelopment* unit = SourceUnit();
+    CDivision* division = unit ? nullptr : SourceDivision();
     if (m_Owner && (unit || division))
         for (CUnit* u : m_Owner->units) {
             if (!u || u->deleted) continue;
             bool fits = false;
             if (unit)
-                fits = CanDeployRecruitIn(*m_Owner, *unit, u->province) && u->IsNavy() == unit->IsNavalUnit();
+                fits = CanDeployKeepingRecords(*m_Owner, *unit, u->province) &&
+                       u->IsNavy() == unit->IsNavalUnit();
             else
-                fits = AICanRaiseInProvince(*m_Owner, *division, u->province) && u->IsNavy() == !division->IsLand();
+                fits = CanRaiseKeepingRecords(*m_Owner, *division, u->province) &&
+                       u->IsNavy() == !division->IsLand();
             if (!fits) continue;
             auto* row = new CUnitRow(m_Owner, u->GetId());
             row->target = BackImage;
@@ -135,14 +136,12 @@ void CDeploymentListWindow::RefreshList() {
 bool CDeploymentListWindow::DeployInto(int province) {
     if (!m_Owner) return false;
     if (CDevelopment* unit = SourceUnit()) {
-        if (!CanDeployRecruitIn(*m_Owner, *unit, province)) return false;
+        if (!CanDeployKeepingRecords(*m_Owner, *unit, province)) return false;
         m_Owner->PostDeployUnit(*unit, province, nullptr);
         return true;
     }
     CDivision* division = SourceDivision();
-    // Stand-in: CCountry::CanRaiseUnitInProvince of the unit predicates
-    // replaces the computer opponents' copy of its rule used here.
-    if (!division || !AICanRaiseInProvince(*m_Owner, *division, province)) return false;
+    if (!division || !CanRaiseKeepingRecords(*m_Owner, *division, province)) return false;
     RaiseInNewUnit(*m_Owner, *division, province);
     return true;
 }

@@ -194,7 +194,7 @@ int CDivisionWindow::HandleEvent(CZUEvent* message) {
         Layout(*d);
         m_Reinforce->Enable();
         m_Disband->Enable();
-        if (!CanReinforce(*m_Owner, *d)) DisableButton(*m_Reinforce);
+        if (!m_Owner->CanReinforceInProvince(*d)) DisableButton(*m_Reinforce);
         if (d->unit && d->unit->battle) DisableButton(*m_Disband);
         bool done = false;
         if (!IsShip(*d)) {

@@ -1,6 +1,5 @@
 #include "windows/RecruitWindows.h"
 
-#include "ai/AICountryOps.h"
 #include "core/FormatText.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
@@ -38,12 +37,6 @@ int TodayCount() {
 
 bool IsReady(const CDivision& division) { return division.date.DayCount() <= TodayCount(); }
 
-// Stand-in: CCountry::CanRaiseUnitInProvince of the unit predicates replaces
-// the computer opponents' copy of its rule used here.
-bool CanRaiseIn(const CCountry& country, const CDivision& division, int province) {
-    return AICanRaiseInProvince(country, division, province);
-}
-
 } // namespace
 
 CPanelWindow* MakeRecruitWindow(int id, CPlayerCountry* owner) {
@@ -59,12 +52,6 @@ void RaiseInNewUnit(CCountry& country, const CDivision& division, int province) 
     else
         country.PostCreateFleet(unit, province);
     country.PostMoveDivisionToUnit(unit, division.GetId());
-}
-
-bool CanDeployRecruitIn(const CCountry& country, const CDevelopment& unit, int province) {
-    // Stand-in: CCountry::CanDeployUnitInProvince of the unit predicates
-    // replaces the computer opponents' copy of its rule used here.
-    return AICanDeployInProvince(country, unit, province);
 }
 
 // ---- CRecruitmentRow -------------------------------------------------------------------------
@@ -213,8 +200,10 @@ bool CRecruitmentWindow::RowsOutOfDate() const {
 void CRecruitmentWindow::DeployAll() {
     if (!m_Owner) return;
     for (CListItem* item : *m_Rows) {
-        const CDevelopment* u = static_cast<CRecruitmentRow*>(item)->Unit();
-        if (!u || u->location == 0 || !IsReady(*u) || !CanDeployRecruitIn(*m_Owner, *u, u->location)) continue;
+        CDevelopment* u = static_cast<CRecruitmentRow*>(item)->Unit();
+        if (!u || u->location == 0 || !IsReady(*u) ||
+            !CanDeployKeepingRecords(*m_Owner, *u, u->location))
+            continue;
         m_Owner->PostDeployUnit(*u, u->location, nullptr);
     }
 }
@@ -400,7 +389,7 @@ void CReserveWindow::DeployAll() {
         // The division keeps its home as it is: a change here would be seen
         // on this machine alone. A division without one goes to the capital.
         const int province = d->home != 0 ? d->home : m_Owner->capital;
-        if (!IsReady(*d) || !CanRaiseIn(*m_Owner, *d, province)) continue;
+        if (!IsReady(*d) || !CanRaiseKeepingRecords(*m_Owner, *d, province)) continue;
         RaiseInNewUnit(*m_Owner, *d, province);
     }
 }

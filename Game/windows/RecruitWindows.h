@@ -130,5 +130,3 @@ CPanelWindow* MakeRecruitWindow(int id, CPlayerCountry* owner);
 // A new army (land division) or fleet in the province under a fresh id, and
 // the division moved into it: both at once on every machine.
 void RaiseInNewUnit(CCountry& country, const CDivision& division, int province);
-// Whether the unit under recruitment may be placed in the province.
-bool CanDeployRecruitIn(const CCountry& country, const CDevelopment& unit, int province);

@@ -60,23 +60,6 @@ CPanelWindow* MakeUnitBuildWindow(int id, CPlayerCountry* owner) {
     return nullptr;
 }
 
-// Stand-in: CCountry::RaisableUnitsByCulture replaces this copy of its rule:
-// the soldier pops' size of the culture over 1% of the manpower price of
-// one infantry regiment (10 without an infantry model).
-int CUnitBuildWindow::RaisableUnits(const CCountry& country, int c) {
-    const CUnitTypeRecord* infantry = Globals().GetUnitModel(UT_INFANTRY, 0);
-    float perRegiment = infantry ? infantry->cost.manpower * 0.01f : 0.0f;
-    if (!(perRegiment > 0.0f)) perRegiment = 10.0f;
-    float soldiers = 0.0f;
-    for (int id : country.ownedProvinces) {
-        const CProvince* p = FindProvince(id);
-        if (!p) continue;
-        for (const CPop* pop : p->pops)
-            if (pop && pop->type == kSoldierPop && pop->culture == c) soldiers += pop->size;
-    }
-    return static_cast<int>(soldiers / perRegiment);
-}
-
 int CUnitBuildWindow::RaisedUnits(const CCountry& country, int c) {
     int raised = 0;
     for (const CUnit* u : country.units) {
@@ -146,9 +129,11 @@ void CUnitBuildWindow::BuildCultureList() {
         list.AddItem(CultureName(primary), primary, true);
         return;
     }
+    float raisable[kCultureTableSize];
+    m_Owner->RaisableUnitsByCulture(raisable);
     auto add = [&](int c) {
-        const int raisable = RaisableUnits(*m_Owner, c);
-        if (raisable > RaisedUnits(*m_Owner, c))
+        if (c < 0 || c >= kCultureTableSize) return;
+        if (raisable[c] > static_cast<float>(RaisedUnits(*m_Owner, c)))
             list.AddItem(CultureName(c), c, true);
         else
             list.AddHeading(CultureName(c));
@@ -161,8 +146,8 @@ void CUnitBuildWindow::BuildCultureList() {
                 if (pop && pop->type == kSoldierPop && seen.insert(pop->culture).second) add(pop->culture);
         return;
     }
-    for (int c = 0; c < kCultureCount; ++c)
-        if (RaisableUnits(*m_Owner, c) > 0) add(c);
+    for (int c = 0; c < kCultureTableSize; ++c)
+        if (raisable[c] > 0.0f) add(c);
 }
 
 void CUnitBuildWindow::BuildQualityList() {

@@ -41,9 +41,7 @@ public:
     // The price of the whole order.
     CPrice TotalPrice() const;
 
-    // The regiments the country may still raise from a culture, and those
-    // it has raised.
-    static int RaisableUnits(const CCountry& country, int culture);
+    // The regiments the country has raised from a culture.
     static int RaisedUnits(const CCountry& country, int culture);
 
     CDropDown* TypeList() const { return m_Lists[kType].get(); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ai/AICountryOps.h"
 #include "core/CommandEvents.h"
 #include "core/FormatText.h"
 #include "core/IdTable.h"
@@ -102,8 +101,6 @@ CCountry* StoredOwner(const CUnit& unit) { return unit.GetCommandingCountry(); }
 bool IsLent(const CUnit& unit) { return unit.GetCommandingCountry() != unit.owner; }
 
 bool IsShip(const CDivision& division) { return !division.IsLand(); }
-
-bool CanReinforce(const CCountry& country, const CDivision& division) { return AICanReinforce(country, division); }
 
 float ReinforcementPrice(const CDivision& division) {
     const CUnitTypeRecord* model = division.Model();
@@ -534,7 +531,7 @@ int CUnitWindow::HandleEvent(CZUEvent* message) {
     bool any = false;
     if (holder)
         for (const CDivision* d : unit->divisions)
-            if (d && CanReinforce(*holder, *d)) any = true;
+            if (d && holder->CanReinforceInProvince(*d)) any = true;
     if (!any) DisableButton(*m_Reinforce);
     answer = m_Reinforce->HandleEvent(message);
     if (m_Reinforce->clicked) {
@@ -542,7 +539,7 @@ int CUnitWindow::HandleEvent(CZUEvent* message) {
         const int province = unit->province;
         std::vector<const CDivision*> chosen;
         for (const CDivision* d : unit->divisions)
-            if (d && holder && CanReinforce(*holder, *d)) chosen.push_back(d);
+            if (d && holder && holder->CanReinforceInProvince(*d)) chosen.push_back(d);
         for (const CDivision* d : chosen) {
             if (IsShip(*d))
                 holder->PostDetachDivision(*d);

@@ -37,8 +37,6 @@ CCountry* StoredOwner(const CUnit& unit);
 // The unit is lent: the country that commands it is not its owner.
 bool IsLent(const CUnit& unit);
 bool IsShip(const CDivision& division);
-// The division's reinforcement (a ship's repair) may be ordered now.
-bool CanReinforce(const CCountry& country, const CDivision& division);
 // Stand-in: CDivision::ReinforcementPrice of the forces' records replaces
 // this: the model's cash cost for the strength the division lacks.
 float ReinforcementPrice(const CDivision& division);

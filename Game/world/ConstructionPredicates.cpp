@@ -19,6 +19,7 @@
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
+#include "world/Culture.h"
 #include "world/Development.h"
 #include "world/EconomyMisc.h"
 #include "world/Geography.h"
@@ -453,6 +454,26 @@ bool CCountry::CanConvertPop(const CPop& pop, int target, const CProvince& p, bo
     if (military && !accepted && pop.province && popsupport::StateIsColony(pop.province->state)) return false;
     // 6.
     return IsPopConversionPath(source, target);
+}
+
+void CCountry::RaisableUnitsByCulture(float (&out)[kCultureTableSize]) const {
+    static_assert(kCultureTableSize == kCultureCount);
+    for (float& n : out)
+        n = 0.0f;
+    // A model that costs no manpower would raise without limit: it counts
+    // as none.
+    const CUnitTypeRecord* infantry = WorldUnitModels().GetUnitModel(0, 0);
+    const float manpowerPrice =
+        infantry && infantry->cost.manpower > 0.0f ? infantry->cost.manpower : 10.0f;
+    const float perRegiment = 0.01f * manpowerPrice;
+    for (int id : ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (!p) continue;
+        for (const CPop* pop : p->pops)
+            if (pop && pop->type == kPopSoldiers && pop->culture >= 0 &&
+                pop->culture < kCultureTableSize)
+                out[pop->culture] += pop->size / perRegiment;
+    }
 }
 
 bool CCountry::CanTradeTechnology(const CTechnology& technology) const {

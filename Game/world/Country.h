@@ -83,6 +83,7 @@ constexpr int kBuildingCounterSlots = 50; // building types 0..49
 constexpr int kDivisionTypeSlots = 25;
 constexpr int kExtraTypeSlots = 16;
 constexpr int kIdeologySlots = 7;
+constexpr int kCultureTableSize = 329; // cultures 0..328
 
 // Spending accounts (sliders, account efficiencies).
 enum SpendingAccount : int {
@@ -512,6 +513,10 @@ public:
     // unit alive, the cost (unless free), the ruling party's policies, the
     // manpower a soldier leaves, colonial cultures and the conversion paths.
     bool CanConvertPop(const CPop& pop, int target, const CProvince& p, bool free) const;
+    // Regiments each culture 0..328 may raise: the soldier pops' size of the
+    // owned provinces over 1% of the manpower price of the first infantry
+    // model (10 without one, or when it costs no manpower).
+    void RaisableUnitsByCulture(float (&out)[kCultureTableSize]) const;
     // Not known here and available to this country.
     bool CanTradeTechnology(const CTechnology& technology) const;
     // p is controlled and owned here, its state colonial, with an accepted
@@ -539,6 +544,31 @@ public:
     // Both provinces lie in clusters, the same one or clusters linked by a
     // path over clusters the country may enter.
     bool AreProvincesConnected(const CProvince* a, const CProvince* b) const;
+    // The division may be reinforced (a ship repaired) where its unit stands:
+    // the unit is supplied, not fighting or retreating; the division is below
+    // its maximum strength, not marked for disbanding, and it, its unit and
+    // the unit's commanding country are this country's; at least 1 manpower;
+    // no ship at sea; no siege under way in the unit's province.
+    bool CanReinforceInProvince(const CDivision& division) const;
+    // The division may be refitted: it is this country's, and its unit (if
+    // any) commanded by it in the capital's cluster, a ship's at a usable
+    // port; then either a newer land model is known, or the country's
+    // current records give some value above the division's own.
+    bool CanUpgradeDivision(const CDivision& division) const;
+    // The unit under recruitment may be placed in the province: owned, a
+    // port for a ship, controlled here or the unit's own location, in a
+    // state, no enemy unit there and, for land units, in the cluster of the
+    // unit's location. A unit without a location gets one once the first
+    // tests pass: the largest province of the capital's cluster for a ship,
+    // the capital otherwise.
+    bool CanDeployUnitInProvince(CDevelopment& recruitment, int provinceId) const;
+    // A new army or fleet may be formed from the division in the province:
+    // not held by an enemy, not water, enterable, no enemy unit there; a land
+    // division's home province in the same cluster; a ship's home no other
+    // naval base, and a usable port. A division without a home province takes
+    // the capital; one whose home the country may not enter loses its
+    // pending destination.
+    bool CanRaiseUnitInProvince(CDivision& division, int provinceId) const;
 
     // --- Daily country values (world/CountryValues.cpp) -------------------
     // Diplomatic points gained per day and the lines that explain them.
@@ -1184,3 +1214,12 @@ float DivisionScoreValue(int type, int extra, int quality);
 // commanded by the country, no army aboard a fleet, no fleet carrying armies,
 // and none with a move path still to go.
 bool CanMergeUnitList(const CCountry& country, const CUnitList& units);
+
+// CCountry::CanDeployUnitInProvince and CanRaiseUnitInProvince for callers
+// that run on one machine only (the player's windows and map, the computer's
+// agents): the same answers, with the recruitment's location, and the
+// division's home and destination, left as they were. Those are saved, and a
+// change that one machine alone makes would part its records from the
+// others'.
+bool CanDeployKeepingRecords(const CCountry& country, CDevelopment& recruitment, int provinceId);
+bool CanRaiseKeepingRecords(const CCountry& country, CDivision& division, int provinceId);

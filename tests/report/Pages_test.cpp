@@ -321,9 +321,11 @@ TEST(EyrPages, MenuCommandsPostTheirMessages) {
     auto* ship = new CNavalDivision();
     ship->SetId(CObjectId(5297, 1));
     ship->strength = 50.0f;
+    ship->owner = bench.player;
     ship->unit = navy;
     navy->divisions.AddTail(ship);
     bench.player->units.AddTail(navy);
+    bench.player->manpower = 10.0f;
     struct Case {
         int command;
         CObjectId subject;
@@ -373,6 +375,14 @@ TEST(EyrPages, MenuCommandsPostTheirMessages) {
     disabled.items.push_back({11, "X", "X", false});
     bench.executors.ids.clear();
     RunEyrMenuCommand(disabled, 11);
+    EXPECT_TRUE(bench.executors.ids.empty());
+    // Without manpower the ship is not reinforced, whatever the menu says.
+    bench.player->manpower = 0.5f;
+    SEyrMenu reinforce;
+    reinforce.province = EconomyBench::kProvince;
+    reinforce.subject = ship->GetId();
+    reinforce.items.push_back({31, "X", "X", true});
+    RunEyrMenuCommand(reinforce, 31);
     EXPECT_TRUE(bench.executors.ids.empty());
     (void)p;
 }

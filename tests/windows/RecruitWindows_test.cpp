@@ -333,6 +333,44 @@ TEST(DeploymentList, ALandSourceListsTheArmiesAndOkWaitsForASelection) {
     EXPECT_EQ(MapModeState().mode, 2);
 }
 
+TEST(DeploymentList, TheMapMarksWhereTheSourceMayGoAndKeepsItsRecords) {
+    DeployBench bench;
+    // A province of another country, and one of the player without a state.
+    FindProvince(22)->owner = FindProvince(22)->controller = bench.player;
+    bench.player->ownedProvinces.AddTail(22);
+    // Colour 1, whether the province is visible (bit 0x20) or not. (The
+    // bench has no clusters: 55, nobody's land, is not asked about raising.)
+    auto marked = [](std::initializer_list<int> asked) {
+        std::vector<int> ids;
+        for (int id : asked)
+            if ((FindProvince(id)->GetMapColour() & 0x1F) == 1) ids.push_back(id);
+        return ids;
+    };
+    // A unit under recruitment without a location: it may go where the
+    // capital's cluster has a state, and keeps no location of this machine.
+    CDevelopment* u = bench.Unit(1, 0, 0);
+    bench.player->deploymentUnit = u->GetId();
+    RecolourMap(bench.player->GetIndex(), CDeploymentListWindow::kDeploymentMapMode);
+    EXPECT_EQ(marked({20, 21, 22, 55}), (std::vector<int>{20, 21}));
+    EXPECT_EQ(u->location, 0);
+    // A reserve division without a home: raised where the capital's cluster
+    // reaches, its home still unwritten.
+    bench.player->deploymentUnit = CObjectId();
+    auto* d = new CLandDivision();
+    d->SetId(CObjectId(5297, 7100));
+    d->owner = bench.player;
+    bench.player->reserveDivisions.AddTail(d);
+    bench.player->deploymentDivision = d->GetId();
+    RecolourMap(bench.player->GetIndex(), CDeploymentListWindow::kDeploymentMapMode);
+    EXPECT_EQ(marked({20, 21, 22}), (std::vector<int>{20, 21, 22}));
+    EXPECT_EQ(d->home, 0);
+    // Nothing chosen: nothing marked.
+    bench.player->deploymentDivision = CObjectId();
+    RecolourMap(bench.player->GetIndex(), CDeploymentListWindow::kDeploymentMapMode);
+    EXPECT_TRUE(marked({20, 21, 22, 55}).empty());
+    FindProvince(22)->owner = FindProvince(22)->controller = nullptr;
+}
+
 TEST(DeploymentList, AClickOnThePanelIsNoProvincePick) {
     DeployBench bench;
     CDevelopment* u = bench.Unit(1, 0, 20);

@@ -119,9 +119,10 @@ TEST(UnitBuildWindow, ChangingTheCultureRebuildsTheHomesAndAnExhaustedCultureIsA
     BuildBench bench;
     // Culture 55 has raised every regiment its soldiers allow.
     bench.Province(21, 55, 0.05f);
-    const int raisable = CUnitBuildWindow::RaisableUnits(*bench.player, 55);
-    ASSERT_GT(raisable, 0);
-    for (int i = 0; i < raisable; ++i) {
+    float raisable[kCultureTableSize];
+    bench.player->RaisableUnitsByCulture(raisable);
+    ASSERT_GT(raisable[55], 0.0f);
+    for (int i = 0; static_cast<float>(i) < raisable[55]; ++i) {
         auto* raised = new CLandDivision();
         raised->culture = 55;
         bench.player->reserveDivisions.AddTail(raised);
