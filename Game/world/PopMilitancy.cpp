@@ -48,28 +48,23 @@ int WelfareShift(const CCountry& country) {
 // parties, trade unions, public meetings, maximum workhours, minimum wage,
 // safety, health, unemployment, pensions.
 struct ReformTerms {
-    float value[11] = {};
+    float value[kReformTermCount] = {};
     float Sum() const {
         float s = 0.0f;
-        for (float v : value) s += v;
+        for (float v : value)
+            s += v;
         return s;
     }
 };
 
+// The terms of the country's reform levels on a pop type: the levels' rows
+// are looked up once, then each row's effect.
 ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
-    const int g = WelfareShift(k);
+    int rows[kReformTermCount];
+    ReformEffectRows(k, WelfareShift(k), rows);
     ReformTerms t;
-    t.value[0] = ReformEffectVotingRights(k, popType);
-    t.value[1] = ReformEffectPressRights(k, popType);
-    t.value[2] = ReformEffectPoliticalParties(k, popType);
-    t.value[3] = ReformEffectTradeUnions(k, popType);
-    t.value[4] = ReformEffectPublicMeetings(k, popType);
-    t.value[5] = ReformEffectMaxWorkhours(k, popType, g);
-    t.value[6] = ReformEffectMinimumWages(k, popType, g);
-    t.value[7] = ReformEffectSafetyRegulations(k, popType, g);
-    t.value[8] = ReformEffectHealthCare(k, popType, g);
-    t.value[9] = ReformEffectUnemploymentSubsidies(k, popType, g);
-    t.value[10] = ReformEffectPensionFunds(k, popType, g);
+    for (int i = 0; i < kReformTermCount; ++i)
+        t.value[i] = ReformRowEffect(k, rows[i], popType);
     return t;
 }
 
@@ -88,10 +83,6 @@ struct ReformTermsCache {
     int reformTotal = 0;
     // The tax rate of every pop type, taken at the start.
     float tax[kPopTypeCount] = {};
-    // The reform levels' data-file rows for the welfare shift `rowShift`.
-    bool rowsKnown = false;
-    int rowShift = 0;
-    int rows[11] = {};
 };
 ReformTermsCache g_ReformCache;
 
@@ -100,20 +91,7 @@ ReformTermsCache g_ReformCache;
 const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
     if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
     if (!g_ReformCache.known[popType]) {
-        // The same terms as ReformEffectsFor, with the rows looked up once
-        // for the scope's country.
-        const int shift = WelfareShift(k);
-        if (!g_ReformCache.rowsKnown || g_ReformCache.rowShift != shift) {
-            ReformEffectRows(k, shift, g_ReformCache.rows);
-            g_ReformCache.rowShift = shift;
-            g_ReformCache.rowsKnown = true;
-        }
-        ReformTerms& terms = g_ReformCache.terms[popType];
-        for (int i = 0; i < 11; ++i) {
-            const int row = g_ReformCache.rows[i];
-            const float value = row >= 0 ? ReformEffectsTable[row][popType] : 0.0f;
-            terms.value[i] = value * k.plurality * 2.0f;
-        }
+        g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
         g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
         g_ReformCache.known[popType] = true;
     }
@@ -134,11 +112,13 @@ const CParty* RulingPartyOf(const CCountry& k) {
     return g_ReformCache.country == &k ? g_ReformCache.party : RulingParty(k);
 }
 
-constexpr const char* kReformLineKeys[11] = {
+constexpr const char* kReformLineKeys[kReformTermCount] = {
     "POPM_VOTE",   "POPM_PRESS",  "POPM_PARTIES", "POPM_TRADE", "POPM_PUBLICM", "POPM_MAXWRK",
     "POPM_MINWAG", "POPM_SAFREG", "POPM_HEALTH",  "POPM_UNEMP", "POPM_PENSION"};
 
-const char* Sign(float value) { return value > 0.0f ? "+" : ""; }
+const char* Sign(float value) {
+    return value > 0.0f ? "+" : "";
+}
 
 void AppendLine(std::string& out, const char* key, const char* sign, float value) {
     out += FormatText(CTextDb::GetText(key), sign, static_cast<double>(value));
@@ -152,7 +132,8 @@ void AppendLine(std::string& out, const char* key, float value) {
 int ReformTotal(const CCountry& k) {
     int total = k.votingRights + k.pressRights + k.politicalParties + k.tradeUnions +
                 (k.publicMeetings ? 1 : 0) + k.maximumWorkhours;
-    for (int level : k.welfare) total += level;
+    for (int level : k.welfare)
+        total += level;
     return total;
 }
 
@@ -186,7 +167,8 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         m.everyday = (0.5f - pop.everydaySatisfaction) * 0.041666668f;
     else if (pop.everydaySatisfaction >= 1.0f)
         m.everyday = -0.05f;
-    if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
+    if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f)
+        m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
     m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
     const float t = TaxRateOf(k, pop.type) * 100.0f;
     if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
@@ -230,7 +212,8 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         if (!IsPartnerIdeology(kConservative, pop.ideology)) m.government = 0.4f * k.plurality;
         break;
     case kPresidentialDictatorship:
-        if (!party || !IsPartnerIdeology(party->ideology, pop.ideology)) m.government = 0.5f * k.plurality;
+        if (!party || !IsPartnerIdeology(party->ideology, pop.ideology))
+            m.government = 0.5f * k.plurality;
         break;
     case kProletarianDictatorship:
         if (!IsPartnerIdeology(kSocialist, pop.ideology)) m.government = 0.5f * k.plurality;
@@ -407,7 +390,8 @@ std::string CPop::ConsciousnessTooltip(CCountry& country, CProvince* where) cons
     if (t.warExhaustion > 0.0f)
         out += FormatText("%s: %s%.2f\n", CTextDb::GetText("WAREXHAUSTION"), "+",
                           static_cast<double>(t.warExhaustion));
-    if (t.clergyApplies && t.clergy != 0.0f) AppendLine(out, "POPC_CLERIC", Sign(t.clergy), t.clergy);
+    if (t.clergyApplies && t.clergy != 0.0f)
+        AppendLine(out, "POPC_CLERIC", Sign(t.clergy), t.clergy);
     if (t.tariff != 0.0f)
         out += FormatText("%s %s%.2f\n", CTextDb::GetText("BUDGET_TARIFF"), Sign(t.tariff),
                           static_cast<double>(t.tariff));
