@@ -57,15 +57,19 @@ struct ReformTerms {
     }
 };
 
-// The terms of the country's reform levels on a pop type: the levels' rows
-// are looked up once, then each row's effect.
-ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
-    int rows[kReformTermCount];
-    ReformEffectRows(k, WelfareShift(k), rows);
+// The terms of the country's reform levels on a pop type, from the levels'
+// data-file rows (ReformEffectRows).
+ReformTerms ReformEffectsFor(const CCountry& k, const int (&rows)[kReformTermCount], int popType) {
     ReformTerms t;
     for (int i = 0; i < kReformTermCount; ++i)
         t.value[i] = ReformRowEffect(k, rows[i], popType);
     return t;
+}
+
+ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
+    int rows[kReformTermCount];
+    ReformEffectRows(k, WelfareShift(k), rows);
+    return ReformEffectsFor(k, rows, popType);
 }
 
 // The reform terms per pop type of the country of the open CPopStepScope.
@@ -83,6 +87,11 @@ struct ReformTermsCache {
     int reformTotal = 0;
     // The tax rate of every pop type, taken at the start.
     float tax[kPopTypeCount] = {};
+    // The data-file rows of the country's reform levels, looked up at the
+    // first pop whose reforms apply (the welfare shift stays as it is
+    // while the pops take their step).
+    bool rowsKnown = false;
+    int rows[kReformTermCount] = {};
 };
 ReformTermsCache g_ReformCache;
 
@@ -91,7 +100,11 @@ ReformTermsCache g_ReformCache;
 const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
     if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
     if (!g_ReformCache.known[popType]) {
-        g_ReformCache.terms[popType] = ReformEffectsFor(k, popType);
+        if (!g_ReformCache.rowsKnown) {
+            ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
+            g_ReformCache.rowsKnown = true;
+        }
+        g_ReformCache.terms[popType] = ReformEffectsFor(k, g_ReformCache.rows, popType);
         g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
         g_ReformCache.known[popType] = true;
     }

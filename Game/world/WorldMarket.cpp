@@ -34,6 +34,9 @@ constexpr float kCashMax = 99999.0f;
 // Above this world stock, a country's addition is cut back by 45% of the excess.
 constexpr float kStockSoftCap = 10000.0f;
 constexpr float kRichCash = 100.0f;
+// A pop with less cash buys nothing; a smaller want is met without a purchase.
+constexpr float kSmallestCash = 0.000001f;
+constexpr float kSmallestWant = 0.00001f;
 // Pop types by stratum: the stratum's share of the export revenue weighs its
 // effective size by these.
 constexpr float kRichWeight = 25.0f;
@@ -70,11 +73,16 @@ int EconomicPolicy(const CCountry& country) {
 // Investment weight of a country's capitalists by the ruling party's economic policy.
 float CapitalistInvestmentFactor(const CCountry& country) {
     switch (EconomicPolicy(country)) {
-    case kPolicyLaissezFaire: return 1.0f;
-    case kPolicyInterventionism: return 0.25f;
-    case kPolicyStateCapitalism: return 0.1f;
-    case kPolicyPlannedEconomy: return 0.0f;
-    default: return 0.1f; // no ruling party
+    case kPolicyLaissezFaire:
+        return 1.0f;
+    case kPolicyInterventionism:
+        return 0.25f;
+    case kPolicyStateCapitalism:
+        return 0.1f;
+    case kPolicyPlannedEconomy:
+        return 0.0f;
+    default:
+        return 0.1f; // no ruling party
     }
 }
 
@@ -94,8 +102,8 @@ float StockScarcityFactor(float stock) {
 // stock and the country offers nothing: no purchase, no cost; the pop's cash
 // is only kept within its bounds.
 float UnmetWithoutSupply(CPop& pop, float& offer, float wanted) {
-    if (pop.cash < 0.000001f) return 1.0f;
-    if (wanted < 0.00001f) return 0.0f;
+    if (pop.cash < kSmallestCash) return 1.0f;
+    if (wanted < kSmallestWant) return 0.0f;
     const float l = wanted * 0.001f;
     const float remaining = l;
     const float cost = 0.0f;
@@ -348,7 +356,8 @@ void CWorldMarket::ComputeStateDemand() {
         for (int t = kBuildingFirstFactory; t < kBuildingFirstCorruption; ++t) {
             if (!country.allowedBuildings[t]) continue;
             for (const FactoryInput& in : FactoryInputList[t])
-                if (in.amount > 0.0f && in.good > 0 && in.good < kGoods) state[in.good] += b * in.amount;
+                if (in.amount > 0.0f && in.good > 0 && in.good < kGoods)
+                    state[in.good] += b * in.amount;
         }
     }
     state[kGoodsSteamerConvoy] += ports * 0.2f;
@@ -508,11 +517,20 @@ float InvestmentPrice(const CCountry& country) {
         const EconomyConstants& e = Economy();
         const float base = static_cast<float>(country.CountFactories()) * e.factoryExtraCost;
         switch (party->economicPolicy) {
-        case kPolicyLaissezFaire: p = base + e.factoryMinPriceLaissezFaire; break;
-        case kPolicyInterventionism: p = base + e.factoryMinPriceInterventionism; break;
-        case kPolicyStateCapitalism: p = (base + e.factoryMinPriceStateCapitalism) * 200.0f; break;
-        case kPolicyPlannedEconomy: p = (base + e.factoryMinPricePlannedEconomy) * 200.0f; break;
-        default: break;
+        case kPolicyLaissezFaire:
+            p = base + e.factoryMinPriceLaissezFaire;
+            break;
+        case kPolicyInterventionism:
+            p = base + e.factoryMinPriceInterventionism;
+            break;
+        case kPolicyStateCapitalism:
+            p = (base + e.factoryMinPriceStateCapitalism) * 200.0f;
+            break;
+        case kPolicyPlannedEconomy:
+            p = (base + e.factoryMinPricePlannedEconomy) * 200.0f;
+            break;
+        default:
+            break;
         }
     }
     return p;
@@ -551,8 +569,8 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
 // already known.
 float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms,
               int good, float wanted) {
-    if (pop.cash < 0.000001f) return 1.0f;
-    if (wanted < 0.00001f) return 0.0f;
+    if (pop.cash < kSmallestCash) return 1.0f;
+    if (wanted < kSmallestWant) return 0.0f;
     const int c = terms.country;
     const float l = wanted * 0.001f;
     float remaining = l;
@@ -656,6 +674,12 @@ void CWorldMarket::PopsBuy() {
                         const int g = goods.items[i];
                         const float wanted = need[g] * size * f;
                         if (wanted == 0.0f) continue;
+                        ++bought;
+                        // A want below the smallest purchase, of a pop with
+                        // cash, is all met (a share of +0.0, which changes no
+                        // sum) without a look at the market; a later tier
+                        // still takes the good's row entry as it stands.
+                        if (wanted < kSmallestWant && pop.cash >= kSmallestCash) continue;
                         const std::uint64_t bit = std::uint64_t{1} << g;
                         if (!(taken & bit)) {
                             domestic[g] = offerRow[g];
@@ -666,9 +690,9 @@ void CWorldMarket::PopsBuy() {
                                             : UnmetWithoutSupply(pop, offerRow[g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
-                        ++bought;
                     }
-                    if (bought > 0) *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
+                    if (bought > 0)
+                        *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
