@@ -173,7 +173,9 @@ struct MilitancyTerms {
     bool accepted = true;
 };
 
-MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvince* q) {
+// Inlined into each caller: the daily rate then keeps only the terms it sums.
+[[gnu::always_inline]] inline MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k,
+                                                              const CProvince* q) {
     MilitancyTerms m;
     if (pop.luxurySatisfaction > 0.0f) m.luxury = pop.luxurySatisfaction * -0.033333335f;
     if (pop.everydaySatisfaction < 0.5f)
@@ -260,7 +262,8 @@ struct ConsciousnessTerms {
     float government = 0.0f;
 };
 
-ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
+[[gnu::always_inline]] inline ConsciousnessTerms
+ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
     ConsciousnessTerms c;
     const int total = g_ReformCache.country == &k ? g_ReformCache.reformTotal : ReformTotal(k);
     const float b = static_cast<float>(total) * 0.04f;
