@@ -483,8 +483,10 @@ void CWorldMarket::SellAndPayPops() {
         float rp = (1.0f - country.poorTax) * pp;
         if (wp > 0.0f) rp /= wp;
 
-        // 7. Every pop is paid.
+        // 7. Every pop is paid. The country's accepted cultures are asked
+        // once per culture.
         const float citizenship = CitizenshipSizeFactor(country);
+        if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
         for (int id : country.ownedProvinces) {
             const CProvince* province = FindProvince(id);
             if (!province) continue;
@@ -505,6 +507,7 @@ void CWorldMarket::SellAndPayPops() {
                 pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
             }
         }
+        if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
     }
 }
 
