@@ -95,19 +95,22 @@ struct ReformTermsCache {
 };
 ReformTermsCache g_ReformCache;
 
+// Works out a pop type's terms for the open scope's country.
+[[gnu::noinline]] void FillReformCache(const CCountry& k, int popType) {
+    if (!g_ReformCache.rowsKnown) {
+        ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
+        g_ReformCache.rowsKnown = true;
+    }
+    g_ReformCache.terms[popType] = ReformEffectsFor(k, g_ReformCache.rows, popType);
+    g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
+    g_ReformCache.known[popType] = true;
+}
+
 // The cached terms of the open scope's country, null for any other country
 // or pop type.
-const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
+inline const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
     if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
-    if (!g_ReformCache.known[popType]) {
-        if (!g_ReformCache.rowsKnown) {
-            ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
-            g_ReformCache.rowsKnown = true;
-        }
-        g_ReformCache.terms[popType] = ReformEffectsFor(k, g_ReformCache.rows, popType);
-        g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
-        g_ReformCache.known[popType] = true;
-    }
+    if (!g_ReformCache.known[popType]) FillReformCache(k, popType);
     return &g_ReformCache.terms[popType];
 }
 

@@ -677,12 +677,6 @@ void CWorldMarket::PopsBuy() {
                         const int g = goods.items[i];
                         const float wanted = need[g] * size * f;
                         if (wanted == 0.0f) continue;
-                        ++bought;
-                        // A want below the smallest purchase, of a pop with
-                        // cash, is all met (a share of +0.0, which changes no
-                        // sum) without a look at the market; a later tier
-                        // still takes the good's row entry as it stands.
-                        if (wanted < kSmallestWant && pop.cash >= kSmallestCash) continue;
                         const std::uint64_t bit = std::uint64_t{1} << g;
                         if (!(taken & bit)) {
                             domestic[g] = offerRow[g];
@@ -693,6 +687,7 @@ void CWorldMarket::PopsBuy() {
                                             : UnmetWithoutSupply(pop, offerRow[g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
+                        ++bought;
                     }
                     if (bought > 0)
                         *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
