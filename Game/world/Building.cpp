@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
@@ -30,9 +31,13 @@ CDate Today() {
 }
 
 // Types with a row in the rule tables and a slot in the country counters.
-bool HasRules(int type) { return type >= 0 && type < kBuildingCounterSlots; }
+bool HasRules(int type) {
+    return type >= 0 && type < kBuildingCounterSlots;
+}
 
-bool IsFactoryWorker(int popType) { return popType == kPopClerks || popType == kPopCraftsmen; }
+bool IsFactoryWorker(int popType) {
+    return popType == kPopClerks || popType == kPopCraftsmen;
+}
 
 // The province's efficiency for its owner; 0 without a province.
 float ProvinceEfficiency(const CProvince* province) {
@@ -56,9 +61,27 @@ float DifficultyFactor(int difficulty) {
 // The summed strength of the workers for the country.
 float WorkerStrength(const CPopList& workers, const CCountry& country) {
     float s = 0.0f;
-    for (CPop* pop : workers) s += PopProductivityOf(pop, country);
+    for (CPop* pop : workers)
+        s += PopProductivityOf(pop, country);
     return s;
 }
+
+// The same, keeping each worker's productivity in list order: a day's
+// production reads them twice, for the inputs and for the output, and
+// nothing between the two changes them.
+float WorkerStrength(const CPopList& workers, const CCountry& country, std::vector<float>& kept) {
+    kept.clear();
+    float s = 0.0f;
+    for (CPop* pop : workers) {
+        const float p = PopProductivityOf(pop, country);
+        kept.push_back(p);
+        s += p;
+    }
+    return s;
+}
+
+// The productivities of the workers of the building producing now.
+thread_local std::vector<float> t_Productivity;
 
 // out = in x f, field by field: what ScaledCopy gives, in one pass (the
 // goods as a run of 48 and the last one, so the run can be vectorised).
@@ -67,7 +90,8 @@ void ScaleInto(CPrice& out, const CPrice& in, float f) {
     out.manpower = in.manpower * f;
     out.leadership = in.leadership * f;
     static_assert(CPrice::kGoods == 49);
-    for (int g = 0; g < 48; ++g) out.goods[g] = in.goods[g] * f;
+    for (int g = 0; g < 48; ++g)
+        out.goods[g] = in.goods[g] * f;
     out.goods[48] = in.goods[48] * f;
 }
 
@@ -75,7 +99,8 @@ void ScaleInto(CPrice& out, const CPrice& in, float f) {
 float InputCost(const CPrice& inputs, const CCountry* owner) {
     const float policy = owner ? owner->GetPartyEconomicFactor() : 1.0f;
     float cost = 0.0f;
-    for (int g = 1; g < kGoodsCount; ++g) cost += inputs.goods[g] * GoodsWorldPrice(g) * policy;
+    for (int g = 1; g < kGoodsCount; ++g)
+        cost += inputs.goods[g] * GoodsWorldPrice(g) * policy;
     return cost;
 }
 
@@ -96,20 +121,30 @@ CObjectId NewBuildingId() {
     if (g_LastBuildingId == std::numeric_limits<int>::max()) return CObjectId();
     return CObjectId(kBuildingIdType, ++g_LastBuildingId);
 }
-int GetBuildingIdCounter() { return g_LastBuildingId; }
-void SetBuildingIdCounter(int last) { g_LastBuildingId = last; }
+int GetBuildingIdCounter() {
+    return g_LastBuildingId;
+}
+void SetBuildingIdCounter(int last) {
+    g_LastBuildingId = last;
+}
 
 // ---- Construction ------------------------------------------------------------------
 
 CBuilding::CBuilding() = default;
 
-CBuilding::~CBuilding() { workers.RemoveAll(); }
+CBuilding::~CBuilding() {
+    workers.RemoveAll();
+}
 
-void CBuilding::SetLevel(float value) { level = value > kMaxLevel ? kMaxLevel : value; }
+void CBuilding::SetLevel(float value) {
+    level = value > kMaxLevel ? kMaxLevel : value;
+}
 
 // ---- State ---------------------------------------------------------------------------
 
-bool CBuilding::IsUnderConstruction() const { return completionDate.IsAfter(Today()); }
+bool CBuilding::IsUnderConstruction() const {
+    return completionDate.IsAfter(Today());
+}
 
 bool CBuilding::IsOperating() const {
     return !frozen && (!IsUnderConstruction() || level >= 2.0f);
@@ -121,10 +156,14 @@ bool CBuilding::AcceptsPopType(const CPop* pop) const {
     const int popType = PopTypeOf(pop);
     if (!IsFactoryType(type)) {
         switch (popType) {
-        case kPopFarmers: return IsFarmType(type);
-        case kPopLabourers: return !IsFarmType(type);
-        case kPopSlaves: return true;
-        default: return false;
+        case kPopFarmers:
+            return IsFarmType(type);
+        case kPopLabourers:
+            return !IsFarmType(type);
+        case kPopSlaves:
+            return true;
+        default:
+            return false;
         }
     }
     if (popType == kPopCraftsmen) return true;
@@ -249,6 +288,11 @@ CPrice CBuilding::GetRequiredInputs(const CCountry& country) const {
 
 float CBuilding::ComputeOutput(const CCountry& country, const CProvince* province,
                                bool fullStaff) const {
+    return ComputeOutput(country, province, fullStaff, nullptr);
+}
+
+float CBuilding::ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff,
+                               const std::vector<float>* productivity) const {
     // Corruption buildings and buildings of no type produce nothing.
     if (!HasRules(type)) return 0.0f;
     float capital = 1.0f;
@@ -264,10 +308,12 @@ float CBuilding::ComputeOutput(const CCountry& country, const CProvince* provinc
     float work = 1.0f;
     if (!fullStaff) {
         float sum = 0.0f;
+        std::size_t i = 0;
         for (CPop* pop : workers) {
             const float q = PopTypeOf(pop) == kPopClerks ? 0.5f * country.literacy + 1.0f
                                                          : (country.literacy + 1.0f) * 0.5f;
-            sum += PopProductivityOf(pop, country) * q;
+            const float p = productivity ? (*productivity)[i++] : PopProductivityOf(pop, country);
+            sum += p * q;
         }
         work = 0.2f * sum;
     }
@@ -290,10 +336,12 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         ++country.buildingsUnderConstruction[type];
         return;
     }
-    const float strength = 0.2f * WorkerStrength(workers, country);
+    std::vector<float>& productivity = t_Productivity;
+    const float strength = 0.2f * WorkerStrength(workers, country, productivity);
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {
-        ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength));
+        ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength),
+                             productivity);
         return;
     }
     // Inputs of positive amounts times a finite strength of 0 or more: the
@@ -321,7 +369,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
             if (amounts[k] > 0.0f) country.AddToStockpile(index.goods[k], -amounts[k]);
         for (int k = 0; k < index.count; ++k)
             if (index.goods[k] >= 1) country.used[index.goods[k]] += amounts[k];
-        const float out = ComputeOutput(country, province, false);
+        const float out = ComputeOutput(country, province, false, &productivity);
         lastOutput = out;
         const int good = FactoryOutputGood[type];
         country.AddToStockpile(good, out);
@@ -335,13 +383,16 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
     country.buildingLevels[type] += static_cast<int>(level);
 }
 
-void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs) {
-    for (int g = 0; g < kGoodsSlots; ++g) country.needed[g] += inputs.goods[g];
+void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs,
+                                     const std::vector<float>& productivity) {
+    for (int g = 0; g < kGoodsSlots; ++g)
+        country.needed[g] += inputs.goods[g];
     if (inputs.IsAffordable(country, false)) {
         shortage = false;
         inputs.Pay(country, 1.0f, kExpenseKindBuildings);
-        for (int g = 1; g < kGoodsSlots; ++g) country.used[g] += inputs.goods[g];
-        const float out = ComputeOutput(country, province, false);
+        for (int g = 1; g < kGoodsSlots; ++g)
+            country.used[g] += inputs.goods[g];
+        const float out = ComputeOutput(country, province, false, &productivity);
         lastOutput = out;
         const int good = FactoryOutputGood[type];
         country.AddToStockpile(good, out);
@@ -376,7 +427,8 @@ CFieldDescriptor* CBuilding::Write() const {
     block->AddPair(KW_id, GetId().BuildDescriptor());
     block->AddPair(KW_date, completionDate.BuildDescriptor());
     if (frozen) block->AddPair(KW_frozen, new CBoolField(true));
-    for (CPop* pop : workers) block->AddPair(KW_pop, PopIdOf(pop).BuildDescriptor());
+    for (CPop* pop : workers)
+        block->AddPair(KW_pop, PopIdOf(pop).BuildDescriptor());
     if (location != 0) block->AddPair(KW_location, new CIntField(location));
     return block;
 }
@@ -447,5 +499,9 @@ namespace {
 CPopAccess g_PopAccess;
 }
 
-CPopAccess& PopAccess() { return g_PopAccess; }
-void ResetPopAccess() { g_PopAccess = CPopAccess(); }
+CPopAccess& PopAccess() {
+    return g_PopAccess;
+}
+void ResetPopAccess() {
+    g_PopAccess = CPopAccess();
+}

@@ -7,6 +7,8 @@
 // remove, 292 expand) so that every machine applies the same changes.
 #pragma once
 
+#include <vector>
+
 #include "core/Date.h"
 #include "core/IdTable.h"
 #include "world/PopList.h"
@@ -131,8 +133,14 @@ public:
     int type = 59;
 
 private:
-    // The day's production from the inputs drawn in full, every goods slot.
-    void ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs);
+    // The day's production from the inputs drawn in full, every goods slot,
+    // with the workers' productivities taken for the inputs.
+    void ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs,
+                              const std::vector<float>& productivity);
+    // ComputeOutput with the workers' productivities already known (in list
+    // order), or taken now without them.
+    float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff,
+                        const std::vector<float>* productivity) const;
     // The worker joins or leaves; adjusts the state's unemployed count.
     void Employ(CPop* pop, CState* state);
     void Release(CPop* pop, CState* state);

@@ -145,18 +145,22 @@ void CCountry::DailyPopAndBudgetStep() {
     const CPopStepScope popStep(*this);
     // The ruling party stays as it is while the pops take their step.
     const float citizenship = CitizenshipSizeFactor(*this);
+    // One walk: the province's colonial state is taken once, each pop's
+    // acceptance once (its step changes neither).
     for (int id : ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p) continue;
         p->revoltSum = 0.0f;
+        const bool colonial = popsupport::StateIsColony(p->state);
         for (CPop* pop : p->pops) {
-            pop->AddDailyContributions(*this, p, e, m, soldiers, officers, research);
+            const bool isAccepted =
+                pop->AddDailyContributions(*this, p, colonial, e, m, soldiers, officers, research);
             const int t = pop->type >= 0 && pop->type < kPopTypeSlots ? pop->type : 0;
             ++n;
             ++perType[t];
             totalPopulation += pop->size;
             popSizeByType[t] += pop->size;
-            if (Accepts(*this, pop->culture)) {
+            if (isAccepted) {
                 acceptedPopulation += pop->size;
                 accepted += pop->size;
             }
@@ -164,8 +168,8 @@ void CCountry::DailyPopAndBudgetStep() {
             averageConsciousness += pop->consciousness;
             militancyByType[t] += pop->militancy;
             averageMilitancy += pop->militancy;
-            effectiveSizeByType[t] += pop->GetEffectiveSize(*this, citizenship);
-            p->revoltSum += pop->GetRevoltRisk(*this, p);
+            effectiveSizeByType[t] += pop->GetEffectiveSize(colonial, isAccepted, citizenship);
+            p->revoltSum += pop->GetRevoltRisk(*this, p, isAccepted);
         }
     }
 

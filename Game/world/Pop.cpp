@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 #include <strings.h>
+#include <vector>
 
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
@@ -19,12 +19,12 @@
 #include "world/Goods.h"
 #include "world/Party.h"
 #include "world/Policy.h"
-#include "world/PopSupport.h"
-#include "world/State.h"
-#include "world/PopTypes.h"
 #include "world/PopAccess.h"
+#include "world/PopSupport.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
+#include "world/State.h"
 
 using namespace popsupport;
 
@@ -110,9 +110,15 @@ float PopResearchWeight(int type) {
     return type >= 0 && type < kPopTypeCount ? kResearchWeight[type] : 0.0f;
 }
 
-int GetPopIdCounter() { return g_PopIdCounter; }
-void SetPopIdCounter(int value) { g_PopIdCounter = value; }
-void ResetPopIdCounter() { g_PopIdCounter = 1; }
+int GetPopIdCounter() {
+    return g_PopIdCounter;
+}
+void SetPopIdCounter(int value) {
+    g_PopIdCounter = value;
+}
+void ResetPopIdCounter() {
+    g_PopIdCounter = 1;
+}
 
 // ---- Construction and identity --------------------------------------------------
 
@@ -135,10 +141,14 @@ float CitizenshipSizeFactor(const CCountry& country) {
     const CParty* party = RulingParty(country);
     if (!party) return 1.0f;
     switch (party->citizenshipPolicy) {
-    case kPolicySlavery: return 0.5f;
-    case kPolicyResidence: return 0.66f;
-    case kPolicyLimitedCitizenship: return 0.75f;
-    default: return 1.0f;
+    case kPolicySlavery:
+        return 0.5f;
+    case kPolicyResidence:
+        return 0.66f;
+    case kPolicyLimitedCitizenship:
+        return 0.75f;
+    default:
+        return 1.0f;
     }
 }
 
@@ -148,52 +158,83 @@ float CPop::GetEffectiveSize(const CCountry* country) const {
 }
 
 float CPop::GetEffectiveSize(const CCountry& country, float citizenship) const {
-    float result = size;
-    if (InColonialState(province)) result *= 0.5f;
     // Under a policy that scales nothing the culture test (a walk of the
     // country's cultures) is left out.
-    if (citizenship != 1.0f && !AcceptsCulture(country, culture)) result *= citizenship;
+    const bool accepted = citizenship == 1.0f || AcceptsCulture(country, culture);
+    return GetEffectiveSize(InColonialState(province), accepted, citizenship);
+}
+
+float CPop::GetEffectiveSize(bool colonial, bool accepted, float citizenship) const {
+    float result = size;
+    if (colonial) result *= 0.5f;
+    if (citizenship != 1.0f && !accepted) result *= citizenship;
     return result;
 }
 
 float CPop::GetResearchContribution(const CCountry& country) const {
-    if (!AcceptsCulture(country, culture) || type < 0 || type >= kPopTypeCount) return 0.0f;
-    float r = country.popResearchMod[type] * country.educationModifier * kResearchWeight[type] * size *
-              (0.75f * country.literacy + 0.75f);
+    return GetResearchContribution(country, AcceptsCulture(country, culture));
+}
+
+float CPop::GetResearchContribution(const CCountry& country, bool accepted) const {
+    if (!accepted || type < 0 || type >= kPopTypeCount) return 0.0f;
+    float r = country.popResearchMod[type] * country.educationModifier * kResearchWeight[type] *
+              size * (0.75f * country.literacy + 0.75f);
     if (country.primitive) r *= 0.1f;
     return r;
 }
 
-float CPop::GetOfficerShare() const { return type == kPopOfficers ? size * 0.13333334f : 0.0f; }
+float CPop::GetOfficerShare() const {
+    return type == kPopOfficers ? size * 0.13333334f : 0.0f;
+}
 
-float CPop::GetSoldierShare() const { return type == kPopSoldiers ? size * 0.13333334f : 0.0f; }
+float CPop::GetSoldierShare() const {
+    return type == kPopSoldiers ? size * 0.13333334f : 0.0f;
+}
 
 float CPop::GetWeightedPoints(const CProvince* where) const {
+    return GetWeightedPoints(InColonialState(where));
+}
+
+float CPop::GetWeightedPoints(bool colonial) const {
     float points = PopTypeLiteracy(type) * size * 2.0f * Economy().literacy;
-    if (InColonialState(where)) points *= 0.25f;
+    if (colonial) points *= 0.25f;
     return points;
 }
 
 float CPop::GetMilitaryPoints(const CProvince* where) const {
+    return GetMilitaryPoints(InColonialState(where));
+}
+
+float CPop::GetMilitaryPoints(bool colonial) const {
     float base = 0.0f;
     if (type == kPopOfficers)
         base = size * 2.0f;
     else if (type == kPopSoldiers)
         base = size;
     float points = base * Economy().military;
-    if (InColonialState(where)) points *= 0.25f;
+    if (colonial) points *= 0.25f;
     return points;
 }
 
 void CPop::AddDailyContributions(CCountry& country, CProvince* where, float& weightedPoints,
                                  float& militaryPoints, float& soldierShare, float& officerShare,
                                  float& research) {
+    AddDailyContributions(country, where, InColonialState(where), weightedPoints, militaryPoints,
+                          soldierShare, officerShare, research);
+}
+
+bool CPop::AddDailyContributions(CCountry& country, CProvince* where, bool colonial,
+                                 float& weightedPoints, float& militaryPoints, float& soldierShare,
+                                 float& officerShare, float& research) {
     DailyStep(&country, where);
-    weightedPoints += GetWeightedPoints(where);
-    militaryPoints += GetMilitaryPoints(where);
-    research += GetResearchContribution(country);
-    if (AcceptsCulture(country, culture)) officerShare += GetOfficerShare();
+    // The step changes neither the pop's culture nor the country's.
+    const bool accepted = AcceptsCulture(country, culture);
+    weightedPoints += GetWeightedPoints(colonial);
+    militaryPoints += GetMilitaryPoints(colonial);
+    research += GetResearchContribution(country, accepted);
+    if (accepted) officerShare += GetOfficerShare();
     soldierShare += GetSoldierShare();
+    return accepted;
 }
 
 // ---- Daily step --------------------------------------------------------------------------
@@ -202,8 +243,8 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
     // Without a country nothing sets the rates; only the type rules below
     // that need none run.
     if (country) {
-        consciousness = std::clamp(consciousness + ConsciousnessChange(*country, where) * 0.0027777778f,
-                                   0.0f, 10.0f);
+        consciousness = std::clamp(
+            consciousness + ConsciousnessChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
         militancy =
             std::clamp(militancy + MilitancyChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
         if (type == kPopSlaves && !country->slaves) {
@@ -232,6 +273,10 @@ float CPop::GetProductivity(const CCountry& country) const {
 }
 
 float CPop::GetRevoltRisk(CCountry& country, CProvince* where) const {
+    return GetRevoltRisk(country, where, AcceptsCulture(country, culture));
+}
+
+float CPop::GetRevoltRisk(CCountry& country, CProvince* where, bool accepted) const {
     float r = 0.0f;
     if (militancy > 9.0f)
         r = 1.0f;
@@ -242,7 +287,7 @@ float CPop::GetRevoltRisk(CCountry& country, CProvince* where) const {
     // A calm pop's zero stays zero whichever way its militancy drifts.
     if (r != 0.0f) r *= MilitancyChange(country, where) < 0.0f ? 0.2f : 1.25f;
     const bool occupied = where != nullptr && where->owner != where->controller;
-    if (!AcceptsCulture(country, culture)) {
+    if (!accepted) {
         if (occupied) r += 0.1f;
         r = r * 2.0f + NationalismFactor(where) * 0.25f + country.warExhaustion * 0.025f;
     } else if (occupied) {
@@ -267,7 +312,8 @@ bool GoodObtainable(int good, const CCountry* provinceOwner) {
 void CPop::ChooseInvestmentTarget(CCountry* country) {
     if (!country || !province || !province->state) return;
     const CDate today = Today();
-    const int base = today.DayCount() + today.year + today.day + static_cast<int>(size * 100.0f) + GetIdNumber();
+    const int base =
+        today.DayCount() + today.year + today.day + static_cast<int>(size * 100.0f) + GetIdNumber();
     const CCountry* owner = province->owner;
 
     auto accepted = [&](int t) {
@@ -276,7 +322,8 @@ void CPop::ChooseInvestmentTarget(CCountry* country) {
         if (!country->allowedBuildings[t]) return false;
         if (!country->CanPlaceBuildingType(t, province->state->GetFirstProvince())) return false;
         if (!IsInvestmentCandidate(t)) return true;
-        if (country->buildingLevels[t] == 0 && country->buildingsUnderConstruction[t] == 0) return true;
+        if (country->buildingLevels[t] == 0 && country->buildingsUnderConstruction[t] == 0)
+            return true;
         const int out = FactoryOutputGood[t];
         return out > 0 && out < kGoodsCount && FactoryInputGoods[out] &&
                country->produced[out] < country->needed[out];
@@ -428,23 +475,50 @@ int CPop::Read(CParser& parser) {
 
 // ---- Province hooks -----------------------------------------------------------------------------
 
-void PopHookDelete(CPop* pop) { delete pop; }
-float PopHookSize(const CPop* pop) { return pop->size; }
-int PopHookType(const CPop* pop) { return pop->type; }
-void PopHookChooseInvestmentTarget(CPop* pop, CCountry* owner) { pop->ChooseInvestmentTarget(owner); }
-int PopHookCulture(const CPop* pop) { return pop->culture; }
+void PopHookDelete(CPop* pop) {
+    delete pop;
+}
+float PopHookSize(const CPop* pop) {
+    return pop->size;
+}
+int PopHookType(const CPop* pop) {
+    return pop->type;
+}
+void PopHookChooseInvestmentTarget(CPop* pop, CCountry* owner) {
+    pop->ChooseInvestmentTarget(owner);
+}
+int PopHookCulture(const CPop* pop) {
+    return pop->culture;
+}
 
-// ---- What buildings and states read of a pop ------------------------------------------------------
+// ---- What buildings and states read of a pop
+// ------------------------------------------------------
 
 namespace popaccess {
-int Type(const CPop* pop) { return pop->type; }
-float Size(const CPop* pop) { return pop->size; }
-int Culture(const CPop* pop) { return pop->culture; }
-CProvince* Province(const CPop* pop) { return pop->province; }
-CBuilding* Employer(const CPop* pop) { return pop->employer; }
-void SetEmployer(CPop* pop, CBuilding* building) { pop->employer = building; }
-float Productivity(const CPop* pop, const CCountry& country) { return pop->GetProductivity(country); }
-CObjectId Id(const CPop* pop) { return pop->GetId(); }
+int Type(const CPop* pop) {
+    return pop->type;
+}
+float Size(const CPop* pop) {
+    return pop->size;
+}
+int Culture(const CPop* pop) {
+    return pop->culture;
+}
+CProvince* Province(const CPop* pop) {
+    return pop->province;
+}
+CBuilding* Employer(const CPop* pop) {
+    return pop->employer;
+}
+void SetEmployer(CPop* pop, CBuilding* building) {
+    pop->employer = building;
+}
+float Productivity(const CPop* pop, const CCountry& country) {
+    return pop->GetProductivity(country);
+}
+CObjectId Id(const CPop* pop) {
+    return pop->GetId();
+}
 CPop* Find(const CObjectId& id) {
     if (id.type != kIdTypePop) return nullptr;
     return dynamic_cast<CPop*>(CIdTable::FindById(id));

@@ -25,9 +25,15 @@ constexpr int16_t kIdTypePop = 16;
 
 // Strata of the pop types: rich 0 and 3, middle 1, 2 and 4, poor 5..8;
 // slaves (9) belong to none.
-inline bool IsRichPopType(int type) { return type == 0 || type == 3; }
-inline bool IsMiddlePopType(int type) { return type == 1 || type == 2 || type == 4; }
-inline bool IsPoorPopType(int type) { return type >= 5 && type <= 8; }
+inline bool IsRichPopType(int type) {
+    return type == 0 || type == 3;
+}
+inline bool IsMiddlePopType(int type) {
+    return type == 1 || type == 2 || type == 4;
+}
+inline bool IsPoorPopType(int type) {
+    return type >= 5 && type <= 8;
+}
 
 // The research weight of a pop type (0 for slaves and values out of range).
 float PopResearchWeight(int type);
@@ -97,15 +103,28 @@ public:
     // The same with the country's CitizenshipSizeFactor already known (a
     // walk over many pops of one country takes it once).
     float GetEffectiveSize(const CCountry& country, float citizenship) const;
+    // The same with the pop's colonial state and its acceptance by the
+    // country already known (a walk over a province's pops takes the
+    // province's state once).
+    float GetEffectiveSize(bool colonial, bool accepted, float citizenship) const;
     float GetResearchContribution(const CCountry& country) const;
+    float GetResearchContribution(const CCountry& country, bool accepted) const;
     float GetOfficerShare() const;
     float GetSoldierShare() const;
+    // A quarter of the points in a colonial state.
     float GetWeightedPoints(const CProvince* province) const;
+    float GetWeightedPoints(bool colonial) const;
     float GetMilitaryPoints(const CProvince* province) const;
+    float GetMilitaryPoints(bool colonial) const;
     // The daily step, then the pop's points and shares added to the sums.
     void AddDailyContributions(CCountry& country, CProvince* province, float& weightedPoints,
                                float& militaryPoints, float& soldierShare, float& officerShare,
                                float& research);
+    // The same for a pop of a province whose colonial state the caller
+    // knows; answers whether the country accepts the pop's culture.
+    bool AddDailyContributions(CCountry& country, CProvince* province, bool colonial,
+                               float& weightedPoints, float& militaryPoints, float& soldierShare,
+                               float& officerShare, float& research);
     // Consciousness and militancy move by a day's share of their yearly
     // rates; a slave of a country without slavery becomes a labourer; once
     // in 120 days (by id) the issues and ideology are updated.
@@ -116,6 +135,7 @@ public:
     float GetProductivity(const CCountry& country) const;
     // 0..4.
     float GetRevoltRisk(CCountry& country, CProvince* province) const;
+    float GetRevoltRisk(CCountry& country, CProvince* province, bool accepted) const;
     // The factory type a capitalist wants to build.
     void ChooseInvestmentTarget(CCountry* country);
 

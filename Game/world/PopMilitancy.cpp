@@ -48,29 +48,28 @@ int WelfareShift(const CCountry& country) {
 // parties, trade unions, public meetings, maximum workhours, minimum wage,
 // safety, health, unemployment, pensions.
 struct ReformTerms {
-    float value[11] = {};
+    float value[kReformTermCount] = {};
     float Sum() const {
         float s = 0.0f;
-        for (float v : value) s += v;
+        for (float v : value)
+            s += v;
         return s;
     }
 };
 
-ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
-    const int g = WelfareShift(k);
+// The terms of the country's reform levels on a pop type, from the levels'
+// data-file rows (ReformEffectRows).
+ReformTerms ReformEffectsFor(const CCountry& k, const int (&rows)[kReformTermCount], int popType) {
     ReformTerms t;
-    t.value[0] = ReformEffectVotingRights(k, popType);
-    t.value[1] = ReformEffectPressRights(k, popType);
-    t.value[2] = ReformEffectPoliticalParties(k, popType);
-    t.value[3] = ReformEffectTradeUnions(k, popType);
-    t.value[4] = ReformEffectPublicMeetings(k, popType);
-    t.value[5] = ReformEffectMaxWorkhours(k, popType, g);
-    t.value[6] = ReformEffectMinimumWages(k, popType, g);
-    t.value[7] = ReformEffectSafetyRegulations(k, popType, g);
-    t.value[8] = ReformEffectHealthCare(k, popType, g);
-    t.value[9] = ReformEffectUnemploymentSubsidies(k, popType, g);
-    t.value[10] = ReformEffectPensionFunds(k, popType, g);
+    for (int i = 0; i < kReformTermCount; ++i)
+        t.value[i] = ReformRowEffect(k, rows[i], popType);
     return t;
+}
+
+ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
+    int rows[kReformTermCount];
+    ReformEffectRows(k, WelfareShift(k), rows);
+    return ReformEffectsFor(k, rows, popType);
 }
 
 // The reform terms per pop type of the country of the open CPopStepScope.
@@ -88,35 +87,30 @@ struct ReformTermsCache {
     int reformTotal = 0;
     // The tax rate of every pop type, taken at the start.
     float tax[kPopTypeCount] = {};
-    // The reform levels' data-file rows for the welfare shift `rowShift`.
+    // The data-file rows of the country's reform levels, looked up at the
+    // first pop whose reforms apply (the welfare shift stays as it is
+    // while the pops take their step).
     bool rowsKnown = false;
-    int rowShift = 0;
-    int rows[11] = {};
+    int rows[kReformTermCount] = {};
 };
 ReformTermsCache g_ReformCache;
 
+// Works out a pop type's terms for the open scope's country.
+[[gnu::noinline]] void FillReformCache(const CCountry& k, int popType) {
+    if (!g_ReformCache.rowsKnown) {
+        ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
+        g_ReformCache.rowsKnown = true;
+    }
+    g_ReformCache.terms[popType] = ReformEffectsFor(k, g_ReformCache.rows, popType);
+    g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
+    g_ReformCache.known[popType] = true;
+}
+
 // The cached terms of the open scope's country, null for any other country
 // or pop type.
-const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
+inline const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
     if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
-    if (!g_ReformCache.known[popType]) {
-        // The same terms as ReformEffectsFor, with the rows looked up once
-        // for the scope's country.
-        const int shift = WelfareShift(k);
-        if (!g_ReformCache.rowsKnown || g_ReformCache.rowShift != shift) {
-            ReformEffectRows(k, shift, g_ReformCache.rows);
-            g_ReformCache.rowShift = shift;
-            g_ReformCache.rowsKnown = true;
-        }
-        ReformTerms& terms = g_ReformCache.terms[popType];
-        for (int i = 0; i < 11; ++i) {
-            const int row = g_ReformCache.rows[i];
-            const float value = row >= 0 ? ReformEffectsTable[row][popType] : 0.0f;
-            terms.value[i] = value * k.plurality * 2.0f;
-        }
-        g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
-        g_ReformCache.known[popType] = true;
-    }
+    if (!g_ReformCache.known[popType]) FillReformCache(k, popType);
     return &g_ReformCache.terms[popType];
 }
 
@@ -134,11 +128,13 @@ const CParty* RulingPartyOf(const CCountry& k) {
     return g_ReformCache.country == &k ? g_ReformCache.party : RulingParty(k);
 }
 
-constexpr const char* kReformLineKeys[11] = {
+constexpr const char* kReformLineKeys[kReformTermCount] = {
     "POPM_VOTE",   "POPM_PRESS",  "POPM_PARTIES", "POPM_TRADE", "POPM_PUBLICM", "POPM_MAXWRK",
     "POPM_MINWAG", "POPM_SAFREG", "POPM_HEALTH",  "POPM_UNEMP", "POPM_PENSION"};
 
-const char* Sign(float value) { return value > 0.0f ? "+" : ""; }
+const char* Sign(float value) {
+    return value > 0.0f ? "+" : "";
+}
 
 void AppendLine(std::string& out, const char* key, const char* sign, float value) {
     out += FormatText(CTextDb::GetText(key), sign, static_cast<double>(value));
@@ -152,7 +148,8 @@ void AppendLine(std::string& out, const char* key, float value) {
 int ReformTotal(const CCountry& k) {
     int total = k.votingRights + k.pressRights + k.politicalParties + k.tradeUnions +
                 (k.publicMeetings ? 1 : 0) + k.maximumWorkhours;
-    for (int level : k.welfare) total += level;
+    for (int level : k.welfare)
+        total += level;
     return total;
 }
 
@@ -179,14 +176,17 @@ struct MilitancyTerms {
     bool accepted = true;
 };
 
-MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvince* q) {
+// Inlined into each caller: the daily rate then keeps only the terms it sums.
+[[gnu::always_inline]] inline MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k,
+                                                              const CProvince* q) {
     MilitancyTerms m;
     if (pop.luxurySatisfaction > 0.0f) m.luxury = pop.luxurySatisfaction * -0.033333335f;
     if (pop.everydaySatisfaction < 0.5f)
         m.everyday = (0.5f - pop.everydaySatisfaction) * 0.041666668f;
     else if (pop.everydaySatisfaction >= 1.0f)
         m.everyday = -0.05f;
-    if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f) m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
+    if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f)
+        m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
     m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
     const float t = TaxRateOf(k, pop.type) * 100.0f;
     if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
@@ -230,7 +230,8 @@ MilitancyTerms ComputeMilitancy(const CPop& pop, const CCountry& k, const CProvi
         if (!IsPartnerIdeology(kConservative, pop.ideology)) m.government = 0.4f * k.plurality;
         break;
     case kPresidentialDictatorship:
-        if (!party || !IsPartnerIdeology(party->ideology, pop.ideology)) m.government = 0.5f * k.plurality;
+        if (!party || !IsPartnerIdeology(party->ideology, pop.ideology))
+            m.government = 0.5f * k.plurality;
         break;
     case kProletarianDictatorship:
         if (!IsPartnerIdeology(kSocialist, pop.ideology)) m.government = 0.5f * k.plurality;
@@ -264,7 +265,8 @@ struct ConsciousnessTerms {
     float government = 0.0f;
 };
 
-ConsciousnessTerms ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
+[[gnu::always_inline]] inline ConsciousnessTerms
+ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
     ConsciousnessTerms c;
     const int total = g_ReformCache.country == &k ? g_ReformCache.reformTotal : ReformTotal(k);
     const float b = static_cast<float>(total) * 0.04f;
@@ -407,7 +409,8 @@ std::string CPop::ConsciousnessTooltip(CCountry& country, CProvince* where) cons
     if (t.warExhaustion > 0.0f)
         out += FormatText("%s: %s%.2f\n", CTextDb::GetText("WAREXHAUSTION"), "+",
                           static_cast<double>(t.warExhaustion));
-    if (t.clergyApplies && t.clergy != 0.0f) AppendLine(out, "POPC_CLERIC", Sign(t.clergy), t.clergy);
+    if (t.clergyApplies && t.clergy != 0.0f)
+        AppendLine(out, "POPC_CLERIC", Sign(t.clergy), t.clergy);
     if (t.tariff != 0.0f)
         out += FormatText("%s %s%.2f\n", CTextDb::GetText("BUDGET_TARIFF"), Sign(t.tariff),
                           static_cast<double>(t.tariff));

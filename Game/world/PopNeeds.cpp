@@ -71,62 +71,95 @@ float ReformEffect(int reform, int level, int popType) {
     return ReformEffectsTable[row][popType];
 }
 
-float ReformEffectVotingRights(const CCountry& c, int popType) {
-    return Scaled(c, ReformEffect(kReformVotingRights, c.votingRights, popType));
-}
-float ReformEffectPressRights(const CCountry& c, int popType) {
-    return Scaled(c, ReformEffect(kReformPressRights, c.pressRights, popType));
-}
-float ReformEffectPoliticalParties(const CCountry& c, int popType) {
-    return Scaled(c, ReformEffect(kReformPoliticalParties, c.politicalParties, popType));
-}
-float ReformEffectTradeUnions(const CCountry& c, int popType) {
-    return Scaled(c, ReformEffect(kReformTradeUnions, c.tradeUnions, popType));
-}
-float ReformEffectPublicMeetings(const CCountry& c, int popType) {
-    return Scaled(c, ReformEffect(kReformPublicMeetings, c.publicMeetings ? 1 : 0, popType));
-}
-float ReformEffectMaxWorkhours(const CCountry& c, int popType, int shift) {
-    return Scaled(
-        c, ReformEffect(kReformMaximumWorkhours, WelfareLevel(c.maximumWorkhours, shift), popType));
-}
-float ReformEffectMinimumWages(const CCountry& c, int popType, int shift) {
-    return Scaled(c, ReformEffect(kReformMinimumWages,
-                                  WelfareLevel(c.welfare[WELFARE_MINIMUM_WAGES], shift), popType));
-}
-float ReformEffectSafetyRegulations(const CCountry& c, int popType, int shift) {
-    return Scaled(c, ReformEffect(kReformSafetyRegulations,
-                                  WelfareLevel(c.welfare[WELFARE_SAFETY_REGULATIONS], shift),
-                                  popType));
-}
-float ReformEffectHealthCare(const CCountry& c, int popType, int shift) {
-    return Scaled(c, ReformEffect(kReformHealthCare,
-                                  WelfareLevel(c.welfare[WELFARE_HEALTH_CARE], shift), popType));
-}
-float ReformEffectUnemploymentSubsidies(const CCountry& c, int popType, int shift) {
-    return Scaled(c, ReformEffect(kReformUnemploymentSubsidies,
-                                  WelfareLevel(c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES], shift),
-                                  popType));
-}
-float ReformEffectPensionFunds(const CCountry& c, int popType, int shift) {
-    return Scaled(c, ReformEffect(kReformPensionFunds,
-                                  WelfareLevel(c.welfare[WELFARE_PENSION_FUNDS], shift), popType));
+namespace {
+
+// The level each of the eleven reform terms takes, in term order.
+int TermLevel(const CCountry& c, int term, int shift) {
+    switch (term) {
+    case 0:
+        return c.votingRights;
+    case 1:
+        return c.pressRights;
+    case 2:
+        return c.politicalParties;
+    case 3:
+        return c.tradeUnions;
+    case 4:
+        return c.publicMeetings ? 1 : 0;
+    case 5:
+        return WelfareLevel(c.maximumWorkhours, shift);
+    case 6:
+        return WelfareLevel(c.welfare[WELFARE_MINIMUM_WAGES], shift);
+    case 7:
+        return WelfareLevel(c.welfare[WELFARE_SAFETY_REGULATIONS], shift);
+    case 8:
+        return WelfareLevel(c.welfare[WELFARE_HEALTH_CARE], shift);
+    case 9:
+        return WelfareLevel(c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES], shift);
+    case 10:
+        return WelfareLevel(c.welfare[WELFARE_PENSION_FUNDS], shift);
+    default:
+        return -1;
+    }
 }
 
-void ReformEffectRows(const CCountry& c, int shift, int (&rows)[11]) {
-    rows[0] = ReformFileRow(kReformVotingRights, c.votingRights);
-    rows[1] = ReformFileRow(kReformPressRights, c.pressRights);
-    rows[2] = ReformFileRow(kReformPoliticalParties, c.politicalParties);
-    rows[3] = ReformFileRow(kReformTradeUnions, c.tradeUnions);
-    rows[4] = ReformFileRow(kReformPublicMeetings, c.publicMeetings ? 1 : 0);
-    rows[5] = ReformFileRow(kReformMaximumWorkhours, WelfareLevel(c.maximumWorkhours, shift));
-    rows[6] =
-        ReformFileRow(kReformMinimumWages, WelfareLevel(c.welfare[WELFARE_MINIMUM_WAGES], shift));
-    rows[7] = ReformFileRow(kReformSafetyRegulations,
-                            WelfareLevel(c.welfare[WELFARE_SAFETY_REGULATIONS], shift));
-    rows[8] = ReformFileRow(kReformHealthCare, WelfareLevel(c.welfare[WELFARE_HEALTH_CARE], shift));
-    rows[9] = ReformFileRow(kReformUnemploymentSubsidies,
-                            WelfareLevel(c.welfare[WELFARE_UNEMPLOYMENT_SUBSIDIES], shift));
-    rows[10] =
-        ReformFileRow(kReformPensionFunds, WelfareLevel(c.welfare[WELFARE_PENSION_FUNDS], shift));
+constexpr int kTermReform[kReformTermCount] = {
+    kReformVotingRights,          kReformPressRights,       kReformPoliticalParties,
+    kReformTradeUnions,           kReformPublicMeetings,    kReformMaximumWorkhours,
+    kReformMinimumWages,          kReformSafetyRegulations, kReformHealthCare,
+    kReformUnemploymentSubsidies, kReformPensionFunds};
+
+float TermEffect(const CCountry& c, int term, int popType, int shift) {
+    return ReformRowEffect(c, ReformEffectRow(c, term, shift), popType);
+}
+
+} // namespace
+
+int ReformEffectRow(const CCountry& c, int term, int shift) {
+    if (term < 0 || term >= kReformTermCount) return -1;
+    return ReformFileRow(kTermReform[term], TermLevel(c, term, shift));
+}
+
+float ReformRowEffect(const CCountry& c, int row, int popType) {
+    if (row < 0 || row >= kReformLevelCount || popType < 0 || popType >= kPopTypeCount) return 0.0f;
+    return Scaled(c, ReformEffectsTable[row][popType]);
+}
+
+float ReformEffectVotingRights(const CCountry& c, int popType) {
+    return TermEffect(c, 0, popType, 0);
+}
+float ReformEffectPressRights(const CCountry& c, int popType) {
+    return TermEffect(c, 1, popType, 0);
+}
+float ReformEffectPoliticalParties(const CCountry& c, int popType) {
+    return TermEffect(c, 2, popType, 0);
+}
+float ReformEffectTradeUnions(const CCountry& c, int popType) {
+    return TermEffect(c, 3, popType, 0);
+}
+float ReformEffectPublicMeetings(const CCountry& c, int popType) {
+    return TermEffect(c, 4, popType, 0);
+}
+float ReformEffectMaxWorkhours(const CCountry& c, int popType, int shift) {
+    return TermEffect(c, 5, popType, shift);
+}
+float ReformEffectMinimumWages(const CCountry& c, int popType, int shift) {
+    return TermEffect(c, 6, popType, shift);
+}
+float ReformEffectSafetyRegulations(const CCountry& c, int popType, int shift) {
+    return TermEffect(c, 7, popType, shift);
+}
+float ReformEffectHealthCare(const CCountry& c, int popType, int shift) {
+    return TermEffect(c, 8, popType, shift);
+}
+float ReformEffectUnemploymentSubsidies(const CCountry& c, int popType, int shift) {
+    return TermEffect(c, 9, popType, shift);
+}
+float ReformEffectPensionFunds(const CCountry& c, int popType, int shift) {
+    return TermEffect(c, 10, popType, shift);
+}
+
+void ReformEffectRows(const CCountry& c, int shift, int (&rows)[kReformTermCount]) {
+    for (int term = 0; term < kReformTermCount; ++term)
+        rows[term] = ReformEffectRow(c, term, shift);
 }

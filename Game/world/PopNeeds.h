@@ -45,8 +45,15 @@ float ReformEffectHealthCare(const CCountry& country, int popType, int shift);
 float ReformEffectUnemploymentSubsidies(const CCountry& country, int popType, int shift);
 float ReformEffectPensionFunds(const CCountry& country, int popType, int shift);
 
-// The data-file rows of the country's eleven reform levels as the functions
-// above take them, in their order (voting rights first, pension funds last),
-// -1 for a level out of range: the effect on a pop type is then
-// ReformEffectsTable[row][popType] x plurality x 2, or 0 without a row.
-void ReformEffectRows(const CCountry& country, int shift, int (&rows)[11]);
+// The eleven reform terms in the order of the functions above: voting rights
+// 0 ... pension funds 10.
+constexpr int kReformTermCount = 11;
+// The data-file row of the country's level of one term, -1 for a level (or
+// a term) out of range.
+int ReformEffectRow(const CCountry& country, int term, int shift);
+// The effect of a data-file row on a pop type: its value x the country's
+// plurality x 2; 0 without a row or for a pop type out of range. Every
+// function above is this of its term's row.
+float ReformRowEffect(const CCountry& country, int row, int popType);
+// The rows of all eleven terms, in term order.
+void ReformEffectRows(const CCountry& country, int shift, int (&rows)[kReformTermCount]);

@@ -11,6 +11,7 @@
 #include "world/Country.h"
 #include "world/CultureSet.h"
 #include "world/Geography.h"
+#include "world/Pop.h"
 #include "world/PopAccess.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
@@ -24,7 +25,9 @@ bool IsWorkerType(int popType) {
            popType == kPopLabourers || popType == kPopSlaves;
 }
 
-const char* OwnerName(const CCountry* country) { return country ? country->GetName() : ""; }
+const char* OwnerName(const CCountry* country) {
+    return country ? country->GetName() : "";
+}
 
 } // namespace
 
@@ -54,28 +57,50 @@ void CState::AddProvince(CProvince* province) {
 
 // ---- The day ----------------------------------------------------------------------
 
+namespace {
+
+bool IsUnemployed(int type, const CBuilding* employer) {
+    return (type == kPopClerks || type == kPopCraftsmen) && !employer;
+}
+
+} // namespace
+
 int CState::OnDay(CZUEvent* message) {
     if (IsEmpty() || !message || message->GetId() != kEventDay) return 0;
+    // One walk counts the clergymen and the unemployed: the factories'
+    // production changes no pop's type or employer.
     float clergy = 0.0f;
-    for (CProvince* p : *this)
-        for (CPop* pop : p->pops)
-            if (PopTypeOf(pop) == kPopClergymen) clergy += 1.0f;
+    float idle = 0.0f;
+    const CPopAccess& access = PopAccess();
+    if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
+        for (CProvince* p : *this)
+            for (CPop* pop : p->pops) {
+                if (pop->type == kPopClergymen) clergy += 1.0f;
+                if (IsUnemployed(pop->type, pop->employer)) idle += 1.0f;
+            }
+    } else {
+        for (CProvince* p : *this)
+            for (CPop* pop : p->pops) {
+                const int t = PopTypeOf(pop);
+                if (t == kPopClergymen) clergy += 1.0f;
+                if (IsUnemployed(t, PopEmployerOf(pop))) idle += 1.0f;
+            }
+    }
     clergymen = clergy;
     if (owner) {
         CProvince* first = GetFirstProvince();
-        for (CBuilding* factory : factories.Walk()) factory->ProduceDay(*owner, first);
+        for (CBuilding* factory : factories.Walk())
+            factory->ProduceDay(*owner, first);
     }
-    CountUnemployed();
+    unemployed = idle;
     return 0;
 }
 
 void CState::CountUnemployed() {
     float n = 0.0f;
     for (CProvince* p : *this)
-        for (CPop* pop : p->pops) {
-            const int t = PopTypeOf(pop);
-            if ((t == kPopClerks || t == kPopCraftsmen) && !PopEmployerOf(pop)) n += 1.0f;
-        }
+        for (CPop* pop : p->pops)
+            if (IsUnemployed(PopTypeOf(pop), PopEmployerOf(pop))) n += 1.0f;
     unemployed = n;
 }
 
@@ -85,7 +110,8 @@ void CState::UpdateAverage() {
         return;
     }
     float sum = 0.0f;
-    for (CProvince* p : *this) sum += p->GetInfrastructureFactor();
+    for (CProvince* p : *this)
+        sum += p->GetInfrastructureFactor();
     infrastructure = sum / static_cast<float>(GetCount());
 }
 
@@ -93,7 +119,8 @@ void CState::UpdateAverage() {
 
 float CState::CountPops() const {
     float n = 0.0f;
-    for (CProvince* p : *this) n += static_cast<float>(p->GetPopCount());
+    for (CProvince* p : *this)
+        n += static_cast<float>(p->GetPopCount());
     return n;
 }
 
@@ -165,12 +192,13 @@ void CState::AssignWorkers(bool direct) {
     auto employ = [&](CBuilding* factory, CPop* pop) {
         if (direct)
             factory->AddWorker(pop, this);
-        else
-            if (owner) owner->PostAddFactoryWorkers(*factory, pop);
+        else if (owner)
+            owner->PostAddFactoryWorkers(*factory, pop);
     };
     collectOpen();
     if (open.IsEmpty()) {
-        for (CPop* pop : clerks) idleClerks.AddTail(pop);
+        for (CPop* pop : clerks)
+            idleClerks.AddTail(pop);
         return;
     }
 
@@ -212,7 +240,8 @@ void CState::AssignWorkers(bool direct) {
         }
     }
 
-    for (CPop* pop : clerks) idleClerks.AddTail(pop);
+    for (CPop* pop : clerks)
+        idleClerks.AddTail(pop);
 }
 
 // ---- Save block --------------------------------------------------------------------
@@ -221,8 +250,10 @@ CFieldDescriptor* CState::BuildDescriptor() const {
     auto* block = new CBlockField();
     block->AddPair(KW_name, new CStringField(m_Name));
     block->AddPair(KW_colony, new CBoolField(colony));
-    for (CProvince* p : *this) block->AddPair(KW_province, new CIntField(p->GetNumber()));
-    for (CBuilding* f : factories) block->AddPair(KW_factory, f->Write());
+    for (CProvince* p : *this)
+        block->AddPair(KW_province, new CIntField(p->GetNumber()));
+    for (CBuilding* f : factories)
+        block->AddPair(KW_factory, f->Write());
     for (CProvince* p : *this)
         if (p->resourceBuilding) block->AddPair(KW_rgo, p->resourceBuilding->Write());
     return block;

@@ -34,6 +34,9 @@ constexpr float kCashMax = 99999.0f;
 // Above this world stock, a country's addition is cut back by 45% of the excess.
 constexpr float kStockSoftCap = 10000.0f;
 constexpr float kRichCash = 100.0f;
+// A pop with less cash buys nothing; a smaller want is met without a purchase.
+constexpr float kSmallestCash = 0.000001f;
+constexpr float kSmallestWant = 0.00001f;
 // Pop types by stratum: the stratum's share of the export revenue weighs its
 // effective size by these.
 constexpr float kRichWeight = 25.0f;
@@ -70,11 +73,16 @@ int EconomicPolicy(const CCountry& country) {
 // Investment weight of a country's capitalists by the ruling party's economic policy.
 float CapitalistInvestmentFactor(const CCountry& country) {
     switch (EconomicPolicy(country)) {
-    case kPolicyLaissezFaire: return 1.0f;
-    case kPolicyInterventionism: return 0.25f;
-    case kPolicyStateCapitalism: return 0.1f;
-    case kPolicyPlannedEconomy: return 0.0f;
-    default: return 0.1f; // no ruling party
+    case kPolicyLaissezFaire:
+        return 1.0f;
+    case kPolicyInterventionism:
+        return 0.25f;
+    case kPolicyStateCapitalism:
+        return 0.1f;
+    case kPolicyPlannedEconomy:
+        return 0.0f;
+    default:
+        return 0.1f; // no ruling party
     }
 }
 
@@ -94,8 +102,8 @@ float StockScarcityFactor(float stock) {
 // stock and the country offers nothing: no purchase, no cost; the pop's cash
 // is only kept within its bounds.
 float UnmetWithoutSupply(CPop& pop, float& offer, float wanted) {
-    if (pop.cash < 0.000001f) return 1.0f;
-    if (wanted < 0.00001f) return 0.0f;
+    if (pop.cash < kSmallestCash) return 1.0f;
+    if (wanted < kSmallestWant) return 0.0f;
     const float l = wanted * 0.001f;
     const float remaining = l;
     const float cost = 0.0f;
@@ -348,7 +356,8 @@ void CWorldMarket::ComputeStateDemand() {
         for (int t = kBuildingFirstFactory; t < kBuildingFirstCorruption; ++t) {
             if (!country.allowedBuildings[t]) continue;
             for (const FactoryInput& in : FactoryInputList[t])
-                if (in.amount > 0.0f && in.good > 0 && in.good < kGoods) state[in.good] += b * in.amount;
+                if (in.amount > 0.0f && in.good > 0 && in.good < kGoods)
+                    state[in.good] += b * in.amount;
         }
     }
     state[kGoodsSteamerConvoy] += ports * 0.2f;
@@ -474,8 +483,10 @@ void CWorldMarket::SellAndPayPops() {
         float rp = (1.0f - country.poorTax) * pp;
         if (wp > 0.0f) rp /= wp;
 
-        // 7. Every pop is paid.
+        // 7. Every pop is paid. The country's accepted cultures are asked
+        // once per culture.
         const float citizenship = CitizenshipSizeFactor(country);
+        if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
         for (int id : country.ownedProvinces) {
             const CProvince* province = FindProvince(id);
             if (!province) continue;
@@ -496,6 +507,7 @@ void CWorldMarket::SellAndPayPops() {
                 pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
             }
         }
+        if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
     }
 }
 
@@ -508,11 +520,20 @@ float InvestmentPrice(const CCountry& country) {
         const EconomyConstants& e = Economy();
         const float base = static_cast<float>(country.CountFactories()) * e.factoryExtraCost;
         switch (party->economicPolicy) {
-        case kPolicyLaissezFaire: p = base + e.factoryMinPriceLaissezFaire; break;
-        case kPolicyInterventionism: p = base + e.factoryMinPriceInterventionism; break;
-        case kPolicyStateCapitalism: p = (base + e.factoryMinPriceStateCapitalism) * 200.0f; break;
-        case kPolicyPlannedEconomy: p = (base + e.factoryMinPricePlannedEconomy) * 200.0f; break;
-        default: break;
+        case kPolicyLaissezFaire:
+            p = base + e.factoryMinPriceLaissezFaire;
+            break;
+        case kPolicyInterventionism:
+            p = base + e.factoryMinPriceInterventionism;
+            break;
+        case kPolicyStateCapitalism:
+            p = (base + e.factoryMinPriceStateCapitalism) * 200.0f;
+            break;
+        case kPolicyPlannedEconomy:
+            p = (base + e.factoryMinPricePlannedEconomy) * 200.0f;
+            break;
+        default:
+            break;
         }
     }
     return p;
@@ -551,8 +572,8 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
 // already known.
 float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms,
               int good, float wanted) {
-    if (pop.cash < 0.000001f) return 1.0f;
-    if (wanted < 0.00001f) return 0.0f;
+    if (pop.cash < kSmallestCash) return 1.0f;
+    if (wanted < kSmallestWant) return 0.0f;
     const int c = terms.country;
     const float l = wanted * 0.001f;
     float remaining = l;
@@ -668,7 +689,8 @@ void CWorldMarket::PopsBuy() {
                         unmetSum += u;
                         ++bought;
                     }
-                    if (bought > 0) *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
+                    if (bought > 0)
+                        *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "WorkplaceFixture.h"
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "world/Geography.h"
+#include "world/Pop.h"
+#include "world/PopAccess.h"
 #include "world/PopTypes.h"
-#include "WorkplaceFixture.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ protected:
     // The workers of the factory, as indices into the pops made so far.
     std::vector<int> Staff(const CBuilding* f) {
         std::vector<int> out;
-        for (CPop* pop : f->workers) out.push_back(static_cast<int>(AsTest(pop)->id.id));
+        for (CPop* pop : f->workers)
+            out.push_back(static_cast<int>(AsTest(pop)->id.id));
         return out;
     }
     int IdOf(CPop* pop) { return static_cast<int>(AsTest(pop)->id.id); }
@@ -69,7 +73,8 @@ TEST_F(StateTest, Queries) {
     EXPECT_EQ(s->GetStaffingRatio(), 0.0f);
     CBuilding* f = Factory(s, kSteel, 1.0f);
     EXPECT_EQ(s->GetStaffingRatio(), 0.0f);
-    for (int i = 0; i < 5; ++i) f->workers.AddTail(Pop(a, kPopCraftsmen));
+    for (int i = 0; i < 5; ++i)
+        f->workers.AddTail(Pop(a, kPopCraftsmen));
     EXPECT_EQ(s->GetStaffingRatio(), 1.0f);
     Factory(s, kSteel, 1.0f);
     EXPECT_EQ(s->GetStaffingRatio(), 0.5f);
@@ -98,6 +103,41 @@ TEST_F(StateTest, DayStepCountsAndProduces) {
     EXPECT_EQ(s->clergymen, 0.0f);
 }
 
+// The day's counts read the pops' own fields when no test stands behind the
+// pop entries, as in a game.
+TEST_F(StateTest, DayStepCountsThePopsOwnFields) {
+    ResetPopAccess();
+    CProvince* a = Province(10, m_Country);
+    CProvince* b = Province(11, m_Country);
+    CState* s = State({a, b});
+    CBuilding* f = Factory(s, kSteel, 1.0f);
+    std::vector<std::unique_ptr<CPop>> pops;
+    auto make = [&](CProvince* p, int type, CBuilding* employer) {
+        auto pop = std::make_unique<CPop>(type);
+        pop->province = p;
+        pop->employer = employer;
+        p->pops.AddTail(pop.get());
+        pops.push_back(std::move(pop));
+    };
+    make(a, kPopClergymen, nullptr);
+    make(b, kPopClergymen, nullptr);
+    make(b, kPopClergymen, nullptr);
+    make(a, kPopClerks, nullptr);
+    make(b, kPopCraftsmen, nullptr);
+    make(a, kPopCraftsmen, f); // employed
+    make(a, kPopFarmers, nullptr);
+    make(b, kPopSlaves, nullptr);
+    CDateEvent day(23, kAllCountriesId, m_Today);
+    EXPECT_EQ(s->HandleEvent(&day), 0);
+    EXPECT_EQ(s->clergymen, 3.0f);
+    EXPECT_EQ(s->unemployed, 2.0f);
+    s->unemployed = 0.0f;
+    s->CountUnemployed();
+    EXPECT_EQ(s->unemployed, 2.0f);
+    for (CProvince* p : {a, b})
+        p->pops.RemoveAll();
+}
+
 TEST_F(StateTest, StateWithoutProvincesIgnoresTheDay) {
     CState* s = State({});
     Factory(s, kSteel, 2.0f);
@@ -117,7 +157,8 @@ TEST_F(StateTest, AssignWorkersTriesTheClerkFirstAtEachFactory) {
     for (int t : {kPopCraftsmen, kPopCraftsmen, kPopClerks, kPopClerks})
         first->AddWorker(Pop(a, t), nullptr);
     CBuilding* second = Factory(s, kSteel, 1.0f);
-    for (int i = 0; i < 2; ++i) second->AddWorker(Pop(a, kPopCraftsmen), nullptr);
+    for (int i = 0; i < 2; ++i)
+        second->AddWorker(Pop(a, kPopCraftsmen), nullptr);
     CPop* clerk = Pop(a, kPopClerks);
     CPop* craftsman = Pop(a, kPopCraftsmen);
     s->AssignWorkers(true);
@@ -134,12 +175,14 @@ TEST_F(StateTest, AssignWorkersFillsOpenFactoriesInOrder) {
     CProvince* b = Province(11, m_Country);
     CState* s = State({a, b});
     CBuilding* full = Factory(s, kSteel, 1.0f);
-    for (int i = 0; i < 5; ++i) full->AddWorker(Pop(a, kPopCraftsmen), nullptr);
+    for (int i = 0; i < 5; ++i)
+        full->AddWorker(Pop(a, kPopCraftsmen), nullptr);
     CBuilding* frozen = Factory(s, kSteel, 1.0f);
     frozen->frozen = true;
     CBuilding* open = Factory(s, kSteel, 1.0f);
     std::vector<int> craftsmen;
-    for (int i = 0; i < 7; ++i) craftsmen.push_back(IdOf(Pop(i < 4 ? a : b, kPopCraftsmen)));
+    for (int i = 0; i < 7; ++i)
+        craftsmen.push_back(IdOf(Pop(i < 4 ? a : b, kPopCraftsmen)));
     CPop* farmer = Pop(a, kPopFarmers);
     CPop* clerkA = Pop(a, kPopClerks);
     CPop* clerkB = Pop(b, kPopClerks);
@@ -174,7 +217,8 @@ TEST_F(StateTest, AssignWorkersOffersOthersOneFactoryAtATime) {
     CProvince* a = Province(10, m_Country);
     CState* s = State({a});
     CBuilding* f = Factory(s, kSteel, 2.0f);
-    for (int t : {kPopFarmers, kPopLabourers, kPopSlaves}) Pop(a, t);
+    for (int t : {kPopFarmers, kPopLabourers, kPopSlaves})
+        Pop(a, t);
     s->AssignWorkers(true);
     EXPECT_EQ(f->GetWorkerCount(), 0);
     // Without open factories nothing happens, but clerks are listed idle.
@@ -375,7 +419,8 @@ TEST_F(StateTest, ResourceBlockReplacesTheProvincesBuilding) {
     a->resourceBuilding = old;
     CState s;
     s.owner = m_Country;
-    ASSERT_EQ(ReadState(s, "province = 10 rgo = { type = iron_mine level = 2 location = 10 } }"), 0);
+    ASSERT_EQ(ReadState(s, "province = 10 rgo = { type = iron_mine level = 2 location = 10 } }"),
+              0);
     ASSERT_NE(a->resourceBuilding, nullptr);
     EXPECT_EQ(a->resourceBuilding->type, 14);
     EXPECT_EQ(a->resourceBuilding->level, 2.0f);
