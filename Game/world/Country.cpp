@@ -1,4 +1,5 @@
 #include "world/Country.h"
+#include "world/FlagSprite.h"
 
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
@@ -284,6 +285,7 @@ CCountry* CCountry::Create(int index) {
     g_Countries[index] = country;
     country->SetId(CObjectId(kIdTypeCountry, index));
     GetCountryReceiverList().AddHead(country);
+    SetFlagSprite(*country);
     return country;
 }
 
@@ -303,8 +305,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     tradeDeal->owner = this;
     aiPrefs = CreateAiPrefs();
     archivedGameEvents = new CList<CDatedId>();
-    // Stand-in: the flag sprite and the flag sprite pair are made here (and
-    // deleted in the destructor) once their classes exist.
+    CreateFlagSprites(*this);
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         CUnitTypeRecord* record = IsLandUnitType(t)
                                       ? static_cast<CUnitTypeRecord*>(new LandDivision())
@@ -344,6 +345,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
 }
 
 CCountry::~CCountry() {
+    DeleteFlagSprites(*this);
     dormantParties.RemoveAll();
     researchProjects.DeleteOwnedList();
     states.DeleteOwnedList();
