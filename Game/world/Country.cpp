@@ -1,6 +1,8 @@
 #include "world/Country.h"
 #include "world/FlagSprite.h"
 
+#include <new>
+
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
 #include "core/Parser.h"
@@ -305,7 +307,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     tradeDeal->owner = this;
     aiPrefs = CreateAiPrefs();
     archivedGameEvents = new CList<CDatedId>();
-    CreateFlagSprites(*this);
+    flagSpritePair = new (std::nothrow) CFlagSpritePair();
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         CUnitTypeRecord* record = IsLandUnitType(t)
                                       ? static_cast<CUnitTypeRecord*>(new LandDivision())
@@ -345,7 +347,8 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
 }
 
 CCountry::~CCountry() {
-    DeleteFlagSprites(*this);
+    delete flagSpritePair;
+    flagSpritePair = nullptr;
     dormantParties.RemoveAll();
     researchProjects.DeleteOwnedList();
     states.DeleteOwnedList();

@@ -1,6 +1,5 @@
 #include "world/FlagSprite.h"
 
-#include <map>
 #include <new>
 
 #include "gfx/MapSprite.h"
@@ -25,34 +24,6 @@ void CFlagSpritePair::SetFlagSprite(int country) {
     first->SetPalette(GetPalette("shield palette.bmp"));
 }
 
-namespace {
-
-// By the country object, not its index: a country keeps its pair when it
-// moves to another index.
-std::map<const CCountry*, CFlagSpritePair*>& Pairs() {
-    static std::map<const CCountry*, CFlagSpritePair*> pairs;
-    return pairs;
-}
-
-} // namespace
-
-CFlagSpritePair* GetFlagSprites(const CCountry& country) {
-    const auto it = Pairs().find(&country);
-    return it == Pairs().end() ? nullptr : it->second;
-}
-
-void CreateFlagSprites(const CCountry& country) {
-    CFlagSpritePair*& pair = Pairs()[&country];
-    if (!pair) pair = new (std::nothrow) CFlagSpritePair();
-}
-
-void DeleteFlagSprites(const CCountry& country) {
-    const auto it = Pairs().find(&country);
-    if (it == Pairs().end()) return;
-    delete it->second;
-    Pairs().erase(it);
-}
-
 void SetFlagSprite(const CCountry& country) {
-    if (CFlagSpritePair* pair = GetFlagSprites(country)) pair->SetFlagSprite(country.GetIndex());
+    if (country.flagSpritePair) country.flagSpritePair->SetFlagSprite(country.GetIndex());
 }

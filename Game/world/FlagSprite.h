@@ -22,11 +22,7 @@ public:
     CMapSprite* second = nullptr;
 };
 
-// The pair of each country: made with the country (CCountry's constructor)
-// and deleted with it (its destructor); null for a country without one.
-CFlagSpritePair* GetFlagSprites(const CCountry& country);
-void CreateFlagSprites(const CCountry& country);
-void DeleteFlagSprites(const CCountry& country);
-// Loads the shield of the country's index and flag suffix again (the
-// country factory, a country block read, an index move, a new suffix).
+// Loads the shield of the country's index and flag suffix again into the
+// country's pair (the country factory, a country block read, an index move,
+// a new suffix); nothing for a country without a pair.
 void SetFlagSprite(const CCountry& country);

@@ -160,10 +160,10 @@ TEST_F(EffectHandlers, ANewFlagNameReloadsTheShieldInItsFolder) {
         m.SetText(20, 64, suffix);
         Send(*a, std::move(m));
         EXPECT_EQ(a->GetFlagSuffix(), suffix);
-        ASSERT_NE(GetFlagSprites(*a), nullptr);
-        const std::string shield = GetFlagSprites(*a)->first->GetImage()->cacheName;
+        ASSERT_NE(a->flagSpritePair, nullptr);
+        const std::string shield = a->flagSpritePair->first->GetImage()->cacheName;
         EXPECT_EQ(shield, std::string("gfx\\map\\shields\\") + GetCountryTagById(a->GetIndex()) + "_x.bmp");
-        EXPECT_EQ(GetFlagSprites(*a)->first->frame, 0);
+        EXPECT_EQ(a->flagSpritePair->first->frame, 0);
     }
 }
 

@@ -201,8 +201,8 @@ TEST_F(RelationHandlersTest, ACountryAtWarKeepsItsWarAndItsLeadUnderTheNewIndex)
     EXPECT_EQ(claimed->claimant, 7);
     EXPECT_TRUE(RelationTableOf(7)->IsAtWarFlag(2));
     // Its shield is the new tag's.
-    ASSERT_NE(GetFlagSprites(*moved), nullptr);
-    EXPECT_EQ(GetFlagSprites(*moved)->first->GetImage()->cacheName, GetShieldBitmapName(7));
+    ASSERT_NE(moved->flagSpritePair, nullptr);
+    EXPECT_EQ(moved->flagSpritePair->first->GetImage()->cacheName, GetShieldBitmapName(7));
 }
 
 TEST_F(RelationHandlersTest, ATagChangeOntoAnOccupiedOrInvalidSlotIsRefused) {

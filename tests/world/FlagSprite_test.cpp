@@ -13,7 +13,7 @@
 namespace {
 
 std::string ShieldOf(const CCountry& c) {
-    const CSharedImage* image = GetFlagSprites(c)->first->GetImage();
+    const CSharedImage* image = c.flagSpritePair->first->GetImage();
     return image ? image->cacheName : std::string();
 }
 
@@ -32,10 +32,10 @@ protected:
 
 TEST_F(FlagSpriteTest, ACountryIsMadeWithItsShield) {
     CCountry* eng = CCountry::Create(69);
-    ASSERT_NE(GetFlagSprites(*eng), nullptr);
-    ASSERT_NE(GetFlagSprites(*eng)->first, nullptr);
-    ASSERT_NE(GetFlagSprites(*eng)->second, nullptr);
-    CMapSprite& shield = *GetFlagSprites(*eng)->first;
+    ASSERT_NE(eng->flagSpritePair, nullptr);
+    ASSERT_NE(eng->flagSpritePair->first, nullptr);
+    ASSERT_NE(eng->flagSpritePair->second, nullptr);
+    CMapSprite& shield = *eng->flagSpritePair->first;
     // An empty suffix: the tag and the extension.
     EXPECT_EQ(ShieldOf(*eng), "gfx\\map\\shields\\ENG.bmp");
     EXPECT_EQ(shield.frameCount, 4);
@@ -50,12 +50,12 @@ TEST_F(FlagSpriteTest, ACountryIsMadeWithItsShield) {
 
 TEST_F(FlagSpriteTest, ANewSuffixReloadsFrameZero) {
     CCountry* eng = CCountry::Create(69);
-    GetFlagSprites(*eng)->first->SetFrame(3);
+    eng->flagSpritePair->first->SetFrame(3);
     eng->SetFlagSuffix("_x");
     SetFlagSprite(*eng);
     EXPECT_EQ(ShieldOf(*eng), "gfx\\map\\shields\\ENG_x.bmp");
-    EXPECT_EQ(GetFlagSprites(*eng)->first->frame, 0);
-    EXPECT_EQ(GetFlagSprites(*eng)->first->frameCount, 4);
+    EXPECT_EQ(eng->flagSpritePair->first->frame, 0);
+    EXPECT_EQ(eng->flagSpritePair->first->frameCount, 4);
 }
 
 TEST_F(FlagSpriteTest, ASuffixNeverLeadsOutOfItsFolder) {
