@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CommandEvents.h"
+#include "world/FlagSprite.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
@@ -203,8 +204,9 @@ int OnSetReligion(CCountry& c, CZUEvent* m) {
 int OnSetFlagName(CCountry& c, CZUEvent* m) {
     // The text ends inside its 64 bytes; a longer one is cut there.
     c.SetFlagSuffix(m->GetText(kField, kFlagNameWidth).c_str());
-    // Stand-in: the flag sprite of the country, its units' flag graphics and
-    // the top bar's flag icon are reloaded here once the game screen exists.
+    SetFlagSprite(c);
+    // Stand-in: its units' flag graphics and the top bar's flag icon are
+    // reloaded here once the game screen takes them.
     return kEventTaken;
 }
 

@@ -1,4 +1,5 @@
 #include "country/RelationHandlers.h"
+#include "world/FlagSprite.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -333,8 +334,9 @@ int OnChangeTag(CCountry& c, CZUEvent* m) {
     if (!c.MoveToIndex(n)) return kEventTaken;
     c.SetTagAndCounter(GetCountryTagById(n));
     c.SetName(GetCountryNameById(n).c_str());
-    // Stand-in: the flag sprite of the new tag is loaded here once the
-    // country's flag pictures exist; the top bar's flag follows it.
+    SetFlagSprite(c);
+    // Stand-in: the top bar's flag follows the new tag once the game
+    // screen's top bar takes it.
     for (CUnit* u : c.units)
         if (u) u->SetOwner(&c);
     const int kindO = GetControllerKind(o);

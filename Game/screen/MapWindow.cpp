@@ -10,6 +10,7 @@
 #include "core/ZUEvent.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
+#include "gfx/MapSprite.h"
 #include "screen/ColourScales.h"
 #include "screen/Lightmap.h"
 #include "screen/InterfaceRoot.h"
@@ -455,6 +456,15 @@ void InstallMapViewHooks() {
         return SSavedMapView{g_View.zoom, g_View.centreX, g_View.centreY, MapModeState().mode};
     };
     session.restoreView = [](const SSavedMapView& saved) { RestoreSavedMapView(saved.zoom, saved.x, saved.y, saved.mode); };
+    SMapSpriteHooks& sprites = MapSpriteHooks();
+    sprites.mapToScreen = [](int mx, int my, int& sx, int& sy) {
+        const SPoint p = MapToScreenPoint(mx, my);
+        sx = p.x;
+        sy = p.y;
+    };
+    sprites.mapZoom = [] { return g_View.zoom; };
+    sprites.viewRect = [] { return GfxRect{g_View.left, g_View.top, g_View.right, g_View.bottom}; };
+    sprites.viewImage = []() -> CImageBase* { return g_View.image; };
 }
 
 void RestoreSavedMapView(int zoom, int x, int y, int mode) {

@@ -1,4 +1,5 @@
 #include "session/SaveLayout.h"
+#include "world/FlagSprite.h"
 
 #include "core/FieldDescriptor.h"
 #include "core/IdTable.h"
@@ -102,8 +103,9 @@ int ReadCountryBlock(CParser& parser) {
     // A block that failed leaves the rest of its entry unread: it is passed
     // over so that the entries after it are read.
     if (r == -2 && parser.SkipBlock() != 0) return -1;
-    // Stand-in: the country's flag picture (SetFlagSprite) and its after-load
-    // step (CCountry::OnLoaded) run here once they exist.
+    SetFlagSprite(*country);
+    // Stand-in: the country's after-load step (CCountry::OnLoaded) runs here
+    // once it exists.
     return r == -1 ? -1 : 0;
 }
 

@@ -1,4 +1,7 @@
 #include "world/Country.h"
+#include "world/FlagSprite.h"
+
+#include <new>
 
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
@@ -284,6 +287,7 @@ CCountry* CCountry::Create(int index) {
     g_Countries[index] = country;
     country->SetId(CObjectId(kIdTypeCountry, index));
     GetCountryReceiverList().AddHead(country);
+    SetFlagSprite(*country);
     return country;
 }
 
@@ -303,8 +307,7 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
     tradeDeal->owner = this;
     aiPrefs = CreateAiPrefs();
     archivedGameEvents = new CList<CDatedId>();
-    // Stand-in: the flag sprite and the flag sprite pair are made here (and
-    // deleted in the destructor) once their classes exist.
+    flagSpritePair = new (std::nothrow) CFlagSpritePair();
     for (int t = 0; t < kDivisionTypeSlots; ++t) {
         CUnitTypeRecord* record = IsLandUnitType(t)
                                       ? static_cast<CUnitTypeRecord*>(new LandDivision())
@@ -344,6 +347,8 @@ CCountry::CCountry(int index) : m_Index(IsCountryIndex(index) ? index : kCountry
 }
 
 CCountry::~CCountry() {
+    delete flagSpritePair;
+    flagSpritePair = nullptr;
     dormantParties.RemoveAll();
     researchProjects.DeleteOwnedList();
     states.DeleteOwnedList();

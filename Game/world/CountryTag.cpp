@@ -206,7 +206,14 @@ std::string PictureName(const char* pattern, int index) {
     const CCountry* country = GetCountryByIndex(index);
     std::string name = pattern;
     const size_t at = name.find("xxx");
-    name.insert(at + 3, country ? country->GetFlagSuffix() : std::string());
+    // The suffix comes from saves and messages: only what may stand inside a
+    // plain file name is kept, so the name stays in its folder.
+    std::string suffix;
+    if (country)
+        for (char c : country->GetFlagSuffix())
+            if (c != '\\' && c != '/' && c != ':' && c != '.' && static_cast<unsigned char>(c) >= 32)
+                suffix += c;
+    name.insert(at + 3, suffix);
     const char* tag = GetCountryTagById(index);
     for (int i = 0; i < 3 && tag[i]; ++i)
         name[at + static_cast<size_t>(i)] = tag[i];

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "world/FlagTable.h"
+#include "gfx/BarSprite.h"
+#include "gfx/UnitSprite.h"
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
 #include "core/GameClock.h"
@@ -102,6 +104,10 @@ void DropBadProvinces(CList<int>& list, const char* tag, const char* path) {
 
 // ---------------------------------------------------------------------------
 
+// The holder of the unit animations: the first unit sprite loads them. Made
+// by LoadData when there is none, freed by Unload.
+static CUnitSprite* g_UnitAnimationSet = nullptr;
+
 CGlobals::CGlobals() { ResetTotals(); }
 
 // The records of the lists are left to the end of the process: the id
@@ -129,7 +135,7 @@ void CGlobals::ResetTotals() {
 }
 
 void CGlobals::LoadData() {
-    // Stand-in: the unit animation set is created here once it exists.
+    if (!g_UnitAnimationSet) g_UnitAnimationSet = new CUnitSprite();
     CreateWorldMarket();
     LoadRevoltTable("db\\revolt.txt");
     WorldUnitModels().Load();
@@ -137,6 +143,9 @@ void CGlobals::LoadData() {
 }
 
 void CGlobals::Unload() {
+    FreeUnitAnimations();
+    delete g_UnitAnimationSet;
+    g_UnitAnimationSet = nullptr;
     WorldUnitModels().Clear();
     delete m_Market;
     m_Market = nullptr;
@@ -477,11 +486,19 @@ void CGlobals::UpdateWorldTotals() {
 void InstallWorldStateServices() {
     Seams().loadGlobals = [] { Globals().LoadData(); };
     Seams().unloadGlobals = [] { Globals().Unload(); };
+    Seams().initBarColourTables = [] {
+        CBarSprite::InitColourTables([](int country, int& r, int& g, int& b) {
+            const CTagColour c = GetTagColour(country);
+            r = c.r, g = c.g, b = c.b;
+            return true;
+        });
+    };
     MessageHooks().worldState = [](CZUEvent* m) { return Globals().HandleMessage(m); };
 }
 
 void UninstallWorldStateServices() {
     Seams().loadGlobals = nullptr;
     Seams().unloadGlobals = nullptr;
+    Seams().initBarColourTables = nullptr;
     MessageHooks().worldState = nullptr;
 }

@@ -8,6 +8,9 @@
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "country/CommandHandlers.h"
+#include "gfx/MapSprite.h"
+#include "world/CountryTag.h"
+#include "world/FlagSprite.h"
 #include "world/Party.h"
 #include "world/Pop.h"
 
@@ -144,6 +147,24 @@ TEST_F(EffectHandlers, BrokenGuaranteeDatesFromTenYearsAgo) {
     r->guaranteed = today;
     Send(*a, CValueEvent(452, Id(*a), b->GetIndex()));
     EXPECT_EQ(r->guaranteed, CDate(today.day, today.month, today.year - 10));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectHandlers, ANewFlagNameReloadsTheShieldInItsFolder) {
+    for (const char* suffix : {"_x", "..\\.._x"}) {
+        SCOPED_TRACE(suffix);
+        CCatalogueEvent m(227, Id(*a));
+        m.SetText(20, 64, suffix);
+        Send(*a, std::move(m));
+        EXPECT_EQ(a->GetFlagSuffix(), suffix);
+        ASSERT_NE(a->flagSpritePair, nullptr);
+        const std::string shield = a->flagSpritePair->first->GetImage()->cacheName;
+        EXPECT_EQ(shield, std::string("gfx\\map\\shields\\") + GetCountryTagById(a->GetIndex()) + "_x.bmp");
+        EXPECT_EQ(a->flagSpritePair->first->frame, 0);
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "military/Relation.h"
 #include "military/Treaty.h"
 #include "military/War.h"
+#include "gfx/MapSprite.h"
+#include "world/CountryTag.h"
+#include "world/FlagSprite.h"
 
 namespace {
 
@@ -197,6 +200,9 @@ TEST_F(RelationHandlersTest, ACountryAtWarKeepsItsWarAndItsLeadUnderTheNewIndex)
     EXPECT_EQ(Rel(2, 7).countryIndex, 7);
     EXPECT_EQ(claimed->claimant, 7);
     EXPECT_TRUE(RelationTableOf(7)->IsAtWarFlag(2));
+    // Its shield is the new tag's.
+    ASSERT_NE(moved->flagSpritePair, nullptr);
+    EXPECT_EQ(moved->flagSpritePair->first->GetImage()->cacheName, GetShieldBitmapName(7));
 }
 
 TEST_F(RelationHandlersTest, ATagChangeOntoAnOccupiedOrInvalidSlotIsRefused) {

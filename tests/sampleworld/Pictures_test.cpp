@@ -225,6 +225,18 @@ const PictureRow kPictures[] = {
     {"gfx\\palette\\events_picture_palette.bmp", 8, 0, 1, 16, 16},
     // The movement arrows' direction markers: 8 frames of 16, north first.
     {"gfx\\map\\T-MAP_ARROWS.bmp", 8, 16, 8, 128, 16},
+    // Unit figures: 8-bit strips of 32-pixel frames (stand 4, walk 8, fire
+    // 6) drawn through "unit sprites.bmp"; the generic set and a country's.
+    {"gfx\\map\\units\\bmp\\army_stand_n.bmp", 8, 32, 4, 128, 32},
+    {"gfx\\map\\units\\bmp\\army_walk_ne.bmp", 8, 32, 8, 256, 32},
+    {"gfx\\map\\units\\bmp\\army_walk_ne_eng.bmp", 8, 32, 8, 256, 32},
+    {"gfx\\map\\units\\bmp\\clipper_transport_fire_sw.bmp", 8, 32, 6, 192, 32},
+    {"gfx\\map\\units\\bmp\\submarine_stand_w.bmp", 8, 32, 4, 128, 32},
+    {"gfx\\palette\\unit sprites.bmp", 8, 0, 1, 16, 16},
+    // Shields: four frames for every tag, the rebels and spares too.
+    {"gfx\\map\\shields\\ENG.bmp", 24, 48, 4, 192, 56},
+    {"gfx\\map\\shields\\REB.bmp", 24, 48, 4, 192, 56},
+    {"gfx\\map\\shields\\MIN.bmp", 24, 48, 4, 192, 56},
 };
 
 // The file a game path names, each component matched without regard to

@@ -7,6 +7,7 @@
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Parser.h"
+#include "gfx/UnitSprite.h"
 #include "military/Alliance.h"
 #include "military/ReadIds.h"
 #include "military/Relation.h"
@@ -518,6 +519,21 @@ TEST_F(RevoltTableTest, LoadDataReadsTheWorldDataAndUnloadFreesIt) {
     EXPECT_EQ(Globals().GetUnitModel(1, 99), Globals().GetUnitModel(1, 0));
     EXPECT_NE(Globals().GetExtraUnitModel(2), nullptr);
     EXPECT_GT(Globals().GetRevoltSetup(1).minimum.GetCount(), 0);
+    // The unit animations of the generated world: every figure file, the
+    // generic set and a country's.
+    ASSERT_NE(GetUnitAnimations(), nullptr);
+    EXPECT_EQ(GetUnitAnimations()->GetCount(),
+              static_cast<int>(platform::listDirectory("gfx\\map\\units", "*.spr").size()));
+    {
+        CUnitSprite figure;
+        figure.SetKey(GetCountryIdByTag("ENG"), kUnitSpriteTypeArmy, kUnitActionWalk, 1, 1);
+        ASSERT_NE(figure.FindAnimation(), nullptr);
+        EXPECT_EQ(figure.GetMapSprite()->frameCount, 8);
+        EXPECT_NE(figure.GetMapSprite()->GetImage()->GetFrameStrip(), nullptr);
+        figure.SetKey(0, 12, kUnitActionFire, 5, 1);
+        ASSERT_NE(figure.FindAnimation(), nullptr);
+        EXPECT_EQ(figure.GetMapSprite()->frameCount, 6);
+    }
     // Goods 0..19, 23, 29, 38 and 39 exist from the start.
     for (int g = 0; g < CGlobals::kGoods; ++g) {
         const bool start = g <= 19 || g == 23 || g == 29 || g == 38 || g == 39;
@@ -525,6 +541,7 @@ TEST_F(RevoltTableTest, LoadDataReadsTheWorldDataAndUnloadFreesIt) {
         EXPECT_FLOAT_EQ(Globals().productionRatio[g], 1.0f) << g;
     }
     Globals().Unload();
+    EXPECT_EQ(GetUnitAnimations(), nullptr);
     EXPECT_EQ(Globals().GetUnitModel(1, 0), nullptr);
     EXPECT_EQ(Globals().GetRevoltSetup(1).minimum.GetCount(), 0);
     for (int id = 1; id <= kProvinceLastId; ++id) ASSERT_TRUE(GetProvince(id)->indexList.IsEmpty()) << id;

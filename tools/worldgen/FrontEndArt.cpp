@@ -13,6 +13,7 @@
 
 #include "Bitmaps.h"
 #include "WorldGen.h"
+#include "world/CountryTag.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ void WriteFrontEndArt(const worldgen::Writer& w) {
            false);
     for (int i = 0; i < 194; ++i)
         w.file(std::string("gfx\\map\\shields\\") + kTags[i] + ".bmp", Shield(i), false);
+    // The spare countries and the rebels have shields too.
+    for (int id = 195; id < kCountryCount; ++id)
+        w.file(std::string("gfx\\map\\shields\\") + GetCountryTagById(id) + ".bmp", Shield(id - 1), false);
     std::vector<Rgb> palette(256);
     for (int i = 0; i < 256; ++i)
         palette[static_cast<size_t>(i)] = {i, i, i};
