@@ -320,7 +320,8 @@ void AutoTrade(CCountry& c) {
     // country may still want them: a human country always, a computer
     // country while its force plan (made earlier in the day) is short of
     // the desired army or navy.
-    if (!computer || s.landDivisionCount < s.desiredArmySize || s.navalDivisionCount < s.desiredNavySize)
+    if (!computer || s.landDivisionCount < s.desiredArmySize ||
+        s.navalDivisionCount < s.desiredNavySize)
         AtLeast(reserves, s.maxUnitPrice + s.maxExtraPrice);
     if (local) {
         CPrice price;

@@ -15,8 +15,8 @@
 #include "country/AIEconomyStages.h"
 #include "country/AIPrefsQuery.h"
 #include "country/CountrySimulation.h"
-#include "military/Division.h"
 #include "military/DiplomacyLists.h"
+#include "military/Division.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "military/UnitModel.h"
@@ -331,7 +331,8 @@ namespace {
 // The per-good maximum of the record and (model price + the country's price
 // of the type), when the model may be built: a land model anywhere, a ship
 // only with a home port.
-void TakeLargerPrices(CPrice& caps, const CCountry& c, const CUnitTypeRecord* model, const CUnitTypeRecord* own) {
+void TakeLargerPrices(CPrice& caps, const CCountry& c, const CUnitTypeRecord* model,
+                      const CUnitTypeRecord* own) {
     if (!model || !own || !(model->IsLand() || c.homePorts > 0)) return;
     CPrice price = model->cost;
     price.Add(own->cost);
@@ -348,9 +349,11 @@ void ComputeUnitPriceCaps(CCountry& c) {
     s.maxUnitPrice.Clear();
     s.maxExtraPrice.Clear();
     for (int t = 0; t < SAIEconomyState::kUnitTypes; ++t)
-        if (c.IsUnitTypeAllowed(t)) TakeLargerPrices(s.maxUnitPrice, c, c.GetBestUnitModel(t), c.GetDivisionTypeRecord(t));
+        if (c.IsUnitTypeAllowed(t))
+            TakeLargerPrices(s.maxUnitPrice, c, c.GetBestUnitModel(t), c.GetDivisionTypeRecord(t));
     for (int e = 0; e < kExtraTypeSlots; ++e)
-        if (c.allowedBrigades[e]) TakeLargerPrices(s.maxExtraPrice, c, c.GetChosenItem(e), c.GetItemTypeRecord(e));
+        if (c.allowedBrigades[e])
+            TakeLargerPrices(s.maxExtraPrice, c, c.GetChosenItem(e), c.GetItemTypeRecord(e));
 }
 
 // ---- Force plan

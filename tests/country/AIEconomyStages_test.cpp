@@ -350,7 +350,8 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
 // its desired sizes it keeps none for units.
 TEST_F(AITradeTest, UnitPriceCapsAreKeptWhileTheForcesAreShort) {
     halbrent::test::TempDir dir;
-    dir.write("db/units/0.txt", "model = { cost = { small_arms = 5 } }\nmodel = { cost = { small_arms = 8 } }\n");
+    dir.write("db/units/0.txt",
+              "model = { cost = { small_arms = 5 } }\nmodel = { cost = { small_arms = 8 } }\n");
     dir.write("db/units/1.txt", "model = { cost = { small_arms = 3 artillery = 4 } }\n");
     dir.write("db/units/2.txt", "model = { cost = { small_arms = 50 } }\n");
     dir.write("db/units/4.txt", "model = { cost = { steel = 20 } }\n");
@@ -360,7 +361,8 @@ TEST_F(AITradeTest, UnitPriceCapsAreKeptWhileTheForcesAreShort) {
     CUnitModelTable& models = WorldUnitModels();
     models.Clear();
     for (int t : {0, 1, 2, 4})
-        ASSERT_TRUE(models.LoadFile(("db\\units\\" + std::to_string(t) + ".txt").c_str(), t, false));
+        ASSERT_TRUE(
+            models.LoadFile(("db\\units\\" + std::to_string(t) + ".txt").c_str(), t, false));
     ASSERT_TRUE(models.LoadFile("db\\units\\e1.txt", 1, true));
     ASSERT_TRUE(models.LoadFile("db\\units\\e2.txt", 2, true));
     constexpr int kSmallArms = 26, kArtillery = 27, kSteel = 21;
