@@ -20,6 +20,7 @@
 #include "world/Ledger.h"
 #include "world/Party.h"
 #include "world/Pop.h"
+#include "world/PopNeeds.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
 #include "world/ProvinceProject.h"
@@ -315,11 +316,20 @@ void AutoTrade(CCountry& c) {
     reserves.goods[kGoodsClipperConvoy] = std::fmax(reserves.goods[kGoodsClipperConvoy], convoys);
     reserves.goods[kGoodsSteamerConvoy] = std::fmax(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
     if (!c.primitive) AtLeast(reserves, LargestProjectPrices());
-    // Stand-in: the unit price caps (max_unit_price + max_extra_price) of
-    // the force plan join the reserves of a human country or a computer
-    // country short of its desired forces once the country computes them;
-    // until then a human player's construction costs and pop needs are not
-    // reserved either.
+    // What one more unit and one division extra would take, while the
+    // country may still want them: a human country always, a computer
+    // country while its force plan (made earlier in the day) is short of
+    // the desired army or navy.
+    if (!computer || s.landDivisionCount < s.desiredArmySize ||
+        s.navalDivisionCount < s.desiredNavySize)
+        AtLeast(reserves, s.maxUnitPrice + s.maxExtraPrice);
+    if (local) {
+        CPrice price;
+        for (int type = kBuildingFirstFactory; type < kBuildingFirstCorruption; ++type)
+            if (c.allowedBuildings[type]) AtLeast(reserves, GetBuildingCost(price, type, &c));
+        for (const CPrice& needs : LifeNeeds)
+            AtLeast(reserves, needs);
+    }
     if (s.pendingFactoryType >= 0 && s.pendingFactoryType < SAIEconomyState::kNoFactory) {
         CPrice price;
         GetBuildingCost(price, s.pendingFactoryType, &c);

@@ -15,10 +15,11 @@
 #include "country/AIEconomyStages.h"
 #include "country/AIPrefsQuery.h"
 #include "country/CountrySimulation.h"
-#include "military/Division.h"
 #include "military/DiplomacyLists.h"
+#include "military/Division.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
+#include "military/UnitModel.h"
 #include "military/War.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
@@ -325,6 +326,36 @@ void ComputeGoodsNeeds(CCountry& c) {
     EnterStage(nullptr);
 }
 
+namespace {
+
+// The per-good maximum of the record and (model price + the country's price
+// of the type), when the model may be built: a land model anywhere, a ship
+// only with a home port.
+void TakeLargerPrices(CPrice& caps, const CCountry& c, const CUnitTypeRecord* model,
+                      const CUnitTypeRecord* own) {
+    if (!model || !own || !(model->IsLand() || c.homePorts > 0)) return;
+    CPrice price = model->cost;
+    price.Add(own->cost);
+    caps.cash = std::fmax(caps.cash, price.cash);
+    caps.manpower = std::fmax(caps.manpower, price.manpower);
+    caps.leadership = std::fmax(caps.leadership, price.leadership);
+    caps.MaxGoods(price);
+}
+
+} // namespace
+
+void ComputeUnitPriceCaps(CCountry& c) {
+    SAIEconomyState& s = c.aiEconomy;
+    s.maxUnitPrice.Clear();
+    s.maxExtraPrice.Clear();
+    for (int t = 0; t < SAIEconomyState::kUnitTypes; ++t)
+        if (c.IsUnitTypeAllowed(t))
+            TakeLargerPrices(s.maxUnitPrice, c, c.GetBestUnitModel(t), c.GetDivisionTypeRecord(t));
+    for (int e = 0; e < kExtraTypeSlots; ++e)
+        if (c.allowedBrigades[e])
+            TakeLargerPrices(s.maxExtraPrice, c, c.GetChosenItem(e), c.GetItemTypeRecord(e));
+}
+
 // ---- Force plan
 
 int GetDesiredArmySize(const CCountry& c) {
@@ -596,6 +627,7 @@ void InstallAIEconomy() {
     SCountryStages& stages = CountryStages();
     stages.chooseAIMode = &ChooseAIMode;
     stages.computeGoodsNeeds = &ComputeGoodsNeeds;
+    stages.computeUnitPriceCaps = &ComputeUnitPriceCaps;
     stages.playerAutomation = &RunPlayerAutomation;
     stages.computerEconomy = &RunComputerEconomy;
     ProvinceHooks().buildRailroad = [](CCountry& owner) {

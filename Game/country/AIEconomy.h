@@ -53,6 +53,11 @@ void ChooseAIMode(CCountry& c);
 void AIModeOverrule(CCountry& c);
 bool IsOutpacedByRival(const CCountry& c);
 void ComputeGoodsNeeds(CCountry& c);
+// Refreshes the most one unit type and one division extra cost per good:
+// over the allowed types whose best model exists with the country's record of
+// the type, and the unlocked extras with a chosen model and the country's
+// record; a naval model counts only for a country with home ports.
+void ComputeUnitPriceCaps(CCountry& c);
 int GetDesiredArmySize(const CCountry& c);
 int GetDesiredNavySize(const CCountry& c);
 void AIPlanForceMix(CCountry& c);

@@ -36,6 +36,8 @@ struct SCountryStages {
     void (*chooseAIMode)(CCountry&) = nullptr;
     // CCountry::ComputeGoodsNeeds.
     void (*computeGoodsNeeds)(CCountry&) = nullptr;
+    // CCountry::ComputeUnitPriceCaps (game start and unit types allowed).
+    void (*computeUnitPriceCaps)(CCountry&) = nullptr;
     // The local player's automation (by the option flags) and the computer
     // economy.
     void (*playerAutomation)(CCountry&) = nullptr;

@@ -315,6 +315,7 @@ int CountryOnGameStarted(CCountry& c, CZUEvent* message) {
     c.AddManpower(0.0f);
     c.ClampBudgetSliders();
     if (CountryStages().computeGoodsNeeds) CountryStages().computeGoodsNeeds(c);
+    if (CountryStages().computeUnitPriceCaps) CountryStages().computeUnitPriceCaps(c);
     c.researchRate = c.ComputeResearchRate(1.0f);
     c.ComputeReformUpkeep();
     return kEventNotTaken;

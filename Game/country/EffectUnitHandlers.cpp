@@ -9,6 +9,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "country/CommandHandlers.h"
+#include "country/CountrySimulation.h"
 #include "military/Division.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
@@ -183,8 +184,7 @@ int OnSetUnitTypeAllowed(CCountry& c, CZUEvent* m) {
         if (type < 0 || type >= kDivisionTypeSlots) return kEventTaken;
         c.allowedDivisions[type] = allowed;
     }
-    // Stand-in: the computer economy's unit price caps
-    // (CCountry::ComputeUnitPriceCaps) are rebuilt here once they exist.
+    if (CountryStages().computeUnitPriceCaps) CountryStages().computeUnitPriceCaps(c);
     return kEventTaken;
 }
 

@@ -33,6 +33,11 @@ struct SAIEconomyState {
     CPrice goodsOutput;       // last output by good
     CPrice goodsCapacity;     // resource output plus factory levels by good
     CPrice idleFactoryInputs; // booked inputs of factories that did not produce
+    // The most one buildable unit type (model and the country's type record)
+    // and one unlocked division extra cost in each good; rebuilt at game
+    // start and whenever a unit type or extra is allowed or withdrawn.
+    CPrice maxUnitPrice;
+    CPrice maxExtraPrice;
 
     // Choices carried over until they can be afforded.
     int pendingFactoryType = kNoFactory;

@@ -660,6 +660,15 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
     // The computer opponents go to war and make peace.
     EXPECT_GT(happenings.Total(SWarAndPeaceWatch::kWarsBegun), 0);
     EXPECT_GT(happenings.Total(SWarAndPeaceWatch::kWarsEnded), 0);
+    // Divisions are still built after the first year, when the stock of
+    // small arms the countries start with is spent: while a country is short
+    // of the forces it wants, its trade automation keeps and buys what one
+    // more unit takes.
+    long laterDivisions = 0;
+    for (size_t y = 1; y < happenings.years.size(); ++y)
+        laterDivisions += happenings.years[y][SWarAndPeaceWatch::kUnitsBuilt];
+    EXPECT_GT(laterDivisions, 18 * static_cast<long>(happenings.years.size() - 1))
+        << "too few divisions built after the first year";
 
     // The economy at work: each kind of decision taken by the computer
     // economy and, where the world shows it, its result. Pops converted are

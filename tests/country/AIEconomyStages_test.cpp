@@ -342,6 +342,85 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
     platform::setGameFolder({});
 }
 
+// What one more unit and one division extra would take joins the reserves
+// of a computer country while its force plan is short of the desired army or
+// navy: the largest price per good over the buildable types (the best model
+// and the country's own record of the type) plus the largest over the
+// unlocked extras. Without making small arms the country then buys them; at
+// its desired sizes it keeps none for units.
+TEST_F(AITradeTest, UnitPriceCapsAreKeptWhileTheForcesAreShort) {
+    halbrent::test::TempDir dir;
+    dir.write("db/units/0.txt",
+              "model = { cost = { small_arms = 5 } }\nmodel = { cost = { small_arms = 8 } }\n");
+    dir.write("db/units/1.txt", "model = { cost = { small_arms = 3 artillery = 4 } }\n");
+    dir.write("db/units/2.txt", "model = { cost = { small_arms = 50 } }\n");
+    dir.write("db/units/4.txt", "model = { cost = { steel = 20 } }\n");
+    dir.write("db/units/e1.txt", "model = { cost = { small_arms = 2 } }\n");
+    dir.write("db/units/e2.txt", "model = { cost = { small_arms = 40 } }\n");
+    platform::setGameFolder(dir.path());
+    CUnitModelTable& models = WorldUnitModels();
+    models.Clear();
+    for (int t : {0, 1, 2, 4})
+        ASSERT_TRUE(
+            models.LoadFile(("db\\units\\" + std::to_string(t) + ".txt").c_str(), t, false));
+    ASSERT_TRUE(models.LoadFile("db\\units\\e1.txt", 1, true));
+    ASSERT_TRUE(models.LoadFile("db\\units\\e2.txt", 2, true));
+    constexpr int kSmallArms = 26, kArtillery = 27, kSteel = 21;
+    for (int t = 0; t < kDivisionTypeSlots; ++t) {
+        a->allowedDivisions[t] = t == 0 || t == 1 || t == 4; // dragoons (50) not allowed
+        a->modelLists[t].RemoveAll();
+    }
+    for (int e = 0; e < kExtraTypeSlots; ++e)
+        a->allowedBrigades[e] = e == 1; // the dearer extra 2 is locked
+    a->AddUnitModel(0, 0);
+    a->AddUnitModel(0, 1); // the best infantry model: 8
+    a->GetDivisionTypeRecord(0)->cost.goods[kSmallArms] = 2.0f;
+    a->homePorts = 0; // ships only with a home port
+
+    ComputeUnitPriceCaps(*a);
+    const SAIEconomyState& s = a->aiEconomy;
+    EXPECT_FLOAT_EQ(s.maxUnitPrice.goods[kSmallArms], 10.0f);
+    EXPECT_FLOAT_EQ(s.maxUnitPrice.goods[kArtillery], 4.0f);
+    EXPECT_FLOAT_EQ(s.maxUnitPrice.goods[kSteel], 0.0f);
+    EXPECT_FLOAT_EQ(s.maxExtraPrice.goods[kSmallArms], 2.0f);
+    a->homePorts = 1;
+    ComputeUnitPriceCaps(*a);
+    EXPECT_FLOAT_EQ(s.maxUnitPrice.goods[kSteel], 20.0f);
+
+    // Short of the army, making no small arms and holding 3: it buys up to
+    // the 12 that one infantry division and its extra take.
+    if (CWorldMarket* market = GetWorldMarket()) market->price[kSmallArms] = 1.0f;
+    a->cash = 1000.0f;
+    a->stock[kSmallArms] = 3.0f;
+    a->aiEconomy.goodsCapacity.goods[kSmallArms] = 0.0f;
+    a->aiEconomy.desiredArmySize = 5;
+    a->aiEconomy.landDivisionCount = 4;
+    a->aiEconomy.desiredNavySize = 1;
+    a->aiEconomy.navalDivisionCount = 1;
+    AutoTrade(*a);
+    EXPECT_FLOAT_EQ(s.goodsToKeep.goods[kSmallArms], 12.0f);
+    EXPECT_FLOAT_EQ(Order(kSmallArms), 12.0f);
+    // Short of the navy alone: the same reserve.
+    a->aiEconomy.landDivisionCount = 5;
+    a->aiEconomy.navalDivisionCount = 0;
+    AutoTrade(*a);
+    EXPECT_FLOAT_EQ(s.goodsToKeep.goods[kSmallArms], 12.0f);
+    // At both desired sizes nothing is kept for units.
+    GetScheduler().RunDue();
+    requests.clear();
+    a->aiEconomy.navalDivisionCount = 1;
+    AutoTrade(*a);
+    EXPECT_FLOAT_EQ(s.goodsToKeep.goods[kSmallArms], 0.0f);
+    EXPECT_FLOAT_EQ(Order(kSmallArms), -1000.0f);
+    // A country run by a human always keeps them.
+    SetControllerKind(a->GetIndex(), CONTROLLER_REMOTE_HUMAN);
+    AutoTrade(*a);
+    EXPECT_FLOAT_EQ(s.goodsToKeep.goods[kSmallArms], 12.0f);
+
+    models.Clear();
+    platform::setGameFolder({});
+}
+
 // ---- Pops
 
 TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
