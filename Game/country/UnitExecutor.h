@@ -23,10 +23,6 @@ struct SUnitExecutorSeams {
     void (*withdraw)(CUnit& unit, int province) = nullptr;
     // The owner posts the move of a division into another unit (message 101).
     void (*postMoveDivision)(CCountry& owner, CDivision& division, CUnit& into) = nullptr;
-    // A fresh standard name for the unit.
-    // Stand-in: the unit names' MakeUnitName fills this entry; until then a
-    // merged unit keeps its name.
-    void (*makeUnitName)(CUnit& unit) = nullptr;
 };
 SUnitExecutorSeams& UnitExecutorSeams();
 
