@@ -49,7 +49,9 @@ CUnit* CreateUnit(CCountry& c, int province, bool army) {
 
 } // namespace
 
-float AIOccupiedFraction(const CCountry& c) { return GetOccupiedFraction(c); }
+float AIOccupiedFraction(const CCountry& c) {
+    return GetOccupiedFraction(c);
+}
 
 bool AICanReinforce(const CCountry& c, const CDivision& d) {
     const CUnit* u = d.unit;

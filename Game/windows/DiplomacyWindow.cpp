@@ -393,7 +393,8 @@ std::string CDiplomacyWindow::ConfirmationText() const {
     const std::string first = FormatText(CTextDb::GetText("AWDW1"), v->GetName());
     const char* costKey = PeaceTreatyBetween(v->GetIndex(), owner->GetIndex()) ? "DIPTPRESTCOST" : "DIPRESTCOST";
     const std::string second =
-        FormatText(CTextDb::GetText(costKey), static_cast<int>(std::lround(owner->GetWarPrestigeCost(v->GetIndex()))));
+        FormatText(CTextDb::GetText(costKey),
+                   static_cast<int>(std::lround(owner->GetWarPrestigeCost(v->GetIndex()))));
     std::string text = FormatText("\n%s \n\n%s", first, second);
     if (v->IsInGreatWar()) {
         text += "\n\n";

@@ -432,7 +432,8 @@ TEST_F(PredicateTest, WarPrestigeCostFollowsThePrestigeRatio) {
         Country(2).prestige = c.target;
         Country(2).primitive = c.primitive;
         if (c.great) SetRankingEntry(RANKING_TOTAL, 0, 2, 0.0f);
-        EXPECT_FLOAT_EQ(Country(1).GetWarPrestigeCost(2), c.expected) << c.own << " on " << c.target;
+        EXPECT_FLOAT_EQ(Country(1).GetWarPrestigeCost(2), c.expected)
+            << c.own << " on " << c.target;
     }
     // A peace treaty between the two, in either order, costs all of it.
     ClearCountryRankings();

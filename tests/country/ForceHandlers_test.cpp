@@ -255,7 +255,8 @@ TEST_F(ForceHandlersTest, ADetachedShipIsRepairedADayForEachPointItLacked) {
         Create(*a, n, c.type);
         CDivision* d = Division(Id(n));
         ASSERT_NE(d, nullptr);
-        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, a->GetIndex()), c.unit->GetId(), Id(n), 0);
+        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, a->GetIndex()), c.unit->GetId(),
+                                  Id(n), 0);
         a->HandleEvent(&attach);
         ASSERT_EQ(d->unit, c.unit);
         const float max = d->MaxStrength();
