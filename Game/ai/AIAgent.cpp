@@ -4,6 +4,7 @@
 
 #include "ai/AIKing.h"
 #include "ai/AIStats.h"
+#include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
@@ -224,9 +225,9 @@ CAISubAgent::CAISubAgent(CAIAgent* parent) : CAIAgent(parent ? parent->GetOwner(
 // ---------------------------------------------------------------------------
 // Timers
 
-int& AIWakeUpScale() {
-    static int scale = 0;
-    return scale;
+int AIWakeUpScale() {
+    const CConfigFile* config = GetConfigFile();
+    return config ? config->Record().aiAggressiveness : 0;
 }
 
 void AIPostTimer(CAIAgent* agent, int days, int value) {

@@ -76,6 +76,7 @@ public:
     // The world floor's adapters reach the hooks through these.
     void OnProvinceControl(int a, int b) final { OnProvinceControlChanged(a, b); }
     void OnAlliance(int a, int b) final { OnAllianceChanged(a, b); }
+    void OnLeader(int a, int b) final { OnLeaderEvent(a, b); }
 };
 
 class CAIAgent : public CAIEventReceiver {
@@ -258,9 +259,9 @@ void AIPostTimer(CAIAgent* agent, int days, int value);
 // A delay of a to a + b - 1 days, both shortened by the options record's AI
 // wake-up scale c (0..10): b -= b*c/10, a -= a*c/10, each at least 1.
 int AIRandomDelay(int a, int b);
-// Stand-in: the options record's AI wake-up scale replaces this value (0
-// until the options record exists); tests set it.
-int& AIWakeUpScale();
+// The options record's AI aggressiveness, the delays' wake-up scale; 0 (the
+// delays as drawn) while no record exists, in tools and tests.
+int AIWakeUpScale();
 
 // --- registry ------------------------------------------------------------------
 

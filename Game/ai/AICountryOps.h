@@ -11,18 +11,9 @@ class CDivision;
 class CNavy;
 class CUnit;
 
-// Stand-in: CCountry::GetOccupiedFraction of the computer evaluations
-// replaces this copy: at war only, 1 - (national provinces on the capital's
-// land mass that the country controls / those it or an enemy controls), +
-// 0.2 without its capital; 0 when it holds none of them.
+// The computer evaluations' GetOccupiedFraction, under the name the garrison
+// plan calls it by.
 float AIOccupiedFraction(const CCountry& c);
-// Stand-in: CCountry::GetDebtPressure of the computer evaluations replaces
-// this: 0 unless the country is in debt (debt at least 100 and at least its
-// cash), then 1.
-float AIDebtPressure(const CCountry& c);
-// Stand-in: CCountry::HasTechFlag replaces this: the technology flag of a
-// unit type is the type's permission (flag 3 only for a primitive country).
-bool AIHasTechFlag(const CCountry& c, int flag);
 // A new army or fleet of the country in the province under a fresh id
 // (CCountry::PostCreateArmy and PostCreateFleet, applied at once), looked up
 // for the agent that asked; null when none was made. None is made while a

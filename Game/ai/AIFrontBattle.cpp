@@ -9,6 +9,7 @@
 #include "ai/AIPrefs.h"
 #include "ai/AIStats.h"
 #include "core/Utilities.h"
+#include "country/AIEvaluations.h"
 #include "military/Army.h"
 #include "military/Combat.h"
 #include "military/Division.h"
@@ -160,7 +161,7 @@ void CAIFront::BattleCheck() {
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
         if (!p || p->number == capital || p->landFort > 3 || !HasBattle(p) || !p->units) continue;
-        if (occupied < 0.0f) occupied = AIOccupiedFraction(*k);
+        if (occupied < 0.0f) occupied = GetOccupiedFraction(*k);
         r->engaged.RemoveAll();
         for (CUnit* u : *p->units)
             if (u && !u->deleted && !u->retreating && u->IsArmy() && u->battle &&

@@ -9,6 +9,7 @@
 #include "core/IdTable.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
+#include "country/AIEvaluations.h"
 #include "country/AIEconomy.h"
 #include "military/Division.h"
 #include "military/Navy.h"
@@ -75,11 +76,11 @@ void CAIProductionAgent::Tick(int) {
 int CAIProductionAgent::ChooseUnitType() {
     if (!m_Owner) return kNoType;
     CCountry& c = *m_Owner;
-    const float x = AIOccupiedFraction(c);
+    const float x = GetOccupiedFraction(c);
     bool land = c.aiEconomy.buildLandFirst;
     if (x > 0.1f) {
-        if (AIHasTechFlag(c, 3)) return 3;
-        if (AIHasTechFlag(c, 0)) return 0;
+        if (c.IsUnitTypeAllowed(3)) return 3;
+        if (c.IsUnitTypeAllowed(0)) return 0;
     } else if (x > 0.05f) {
         land = true;
     }
@@ -113,10 +114,10 @@ void CAIProductionAgent::DisbandObsoleteShips() {
             }
 
     bool obsolete[kTypes] = {};
-    if (AIHasTechFlag(c, 4)) obsolete[19] = obsolete[24] = true;
-    if (AIHasTechFlag(c, 12)) obsolete[20] = obsolete[21] = true;
-    if (AIHasTechFlag(c, 11) || AIHasTechFlag(c, 9)) obsolete[20] = true;
-    if (AIHasTechFlag(c, 16)) obsolete[17] = obsolete[18] = obsolete[19] = true;
+    if (c.IsUnitTypeAllowed(4)) obsolete[19] = obsolete[24] = true;
+    if (c.IsUnitTypeAllowed(12)) obsolete[20] = obsolete[21] = true;
+    if (c.IsUnitTypeAllowed(11) || c.IsUnitTypeAllowed(9)) obsolete[20] = true;
+    if (c.IsUnitTypeAllowed(16)) obsolete[17] = obsolete[18] = obsolete[19] = true;
     for (CUnit* u : fleets) {
         if (u->deleted || u->owner != &c || u->battle || u->retreating || u->province == 0) continue;
         if (u->AsNavy()->IsCarryingTroops()) continue;
@@ -273,7 +274,7 @@ void CAIProductionAgent::OrderDivisions() {
             ++m_LastOrders;
         } else {
             // e. A new division.
-            const bool afford = (price.IsAffordable(c, true) && AIDebtPressure(c) < 0.15f) ||
+            const bool afford = (price.IsAffordable(c, true) && GetDebtPressure(c) < 0.15f) ||
                                 (realWar && price.IsAffordable(c, false));
             if (!afford) break;
             --m_Wanted[type];

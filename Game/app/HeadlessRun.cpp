@@ -24,9 +24,9 @@ constexpr int32_t kIdStartGameTimer = 262; // _CZUEVT_START_GAME_TIMER_
 constexpr int32_t kIdAdvanceDays = 269;    // _CZUEVT_TIMER_DATE_
 constexpr int32_t kIdLoopTick = 26;        // _CZUEVT_TIMER_TICK_LOOP_
 
-// Stand-in: the map window, once the game screen builds it, offers the
-// provinces every message it receives, in id order, until one takes it; a
-// run without it does the same here.
+// The map window offers the provinces every message it receives, in id
+// order, until one takes it; a run that made no map window does the same
+// here.
 int OfferToProvinces(CZUEvent* message) {
     if (!ProvinceArrayExists()) return 0;
     for (int id = 1; id <= kProvinceLastId; ++id)

@@ -69,6 +69,7 @@ void InstallProgramHooks() {
     InstallSessionServices();
     InstallWidgetSeams();
     WidgetHooks().drawLabel4 = &FEDrawLabel4;
+    WidgetHooks().shieldFile = &GetShieldBitmapName;
     InstallHostRoad();
     InstallCommandHandlers();
     InstallDiplomacy();

@@ -64,8 +64,7 @@ struct CSeams {
     // Stand-in: the game-end screen of the game screen fills this entry; it
     // builds the screen on the interface root for the winning country.
     std::function<void(int winner)> createGameEndScreen;
-    // Stand-in: the event database fills this entry with its handler of the
-    // execute-event message (144).
+    // The event database's handler of the execute-event message (144).
     std::function<void(CZUEvent*)> executeEvent;
     // Deletes every widget on the interface root's overlay list.
     SeamStep clearOverlayWidgets;

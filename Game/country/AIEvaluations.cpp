@@ -10,6 +10,7 @@
 #include "country/AIPrefsQuery.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
+#include "military/PathFinder.h"
 #include "military/Relation.h"
 #include "military/War.h"
 #include "world/Country.h"
@@ -270,11 +271,17 @@ int GetWarMorale(const CCountry& c) {
 float GetOccupiedFraction(const CCountry& c) {
     if (!c.IsAtWar()) return 0.0f;
     const CProvince* capital = FindProvince(c.capital);
+    // The capital's network is the land it stands on, whoever holds the
+    // provinces between: a province an enemy holds is never reachable
+    // through the country's own access, yet it is the one occupied.
+    if (capital) RefreshLandMasses();
+    const int mass = capital ? LandMassOf(capital->number) : 0;
     int k = 0, n = 0;
     for (int id : c.nationalProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p || !capital) continue;
-        const bool network = p->cluster && (p->cluster == capital->cluster || c.AreProvincesConnected(capital, p));
+        const bool network =
+            (p->cluster && p->cluster == capital->cluster) || (mass != 0 && LandMassOf(id) == mass);
         if (!network) continue;
         const CCountry* holder = p->controller;
         if (!holder) continue;

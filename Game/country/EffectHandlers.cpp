@@ -142,8 +142,10 @@ int OnSetRulingParty(CCountry& c, CZUEvent* m) {
     c.rulingPartyObject = FindParty(c.rulingParty.id);
     c.ClampBudgetSliders();
     // Stand-in: the budget window refreshes the sliders for the local player
-    // when the party changed, and outside war the mobilisation is cut to
-    // CCountry::GetMaxReserves.
+    // when the party changed, once the country reaches it through a hook.
+    // Outside war the reserves are cut to what the new party's military
+    // policy allows.
+    if (!c.IsAtWar()) c.mobilization = std::min(c.mobilization, c.GetMaxReserves());
     return kEventTaken;
 }
 

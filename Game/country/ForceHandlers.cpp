@@ -4,6 +4,7 @@
 // research started, prioritised and cancelled; the investment split; a
 // leader given to a unit. Every machine applies them alike; ids that name
 // nothing, and values outside their ranges, change nothing.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -233,9 +234,16 @@ int OnDetachDivision(CCountry& c, CZUEvent* m) {
     const bool hostile = p && p->controller && c.IsAtWarWith(p->controller->GetIndex());
     d->location = (!unit->CanEnter(province) || hostile) ? 0 : province;
     CDate ready = Today();
-    // Stand-in: a ship's repair days follow its strength record once the
-    // naval division keeps one; until then it waits a day.
-    ready.AddDays(d->IsLand() ? 3 : 1);
+    if (d->IsLand()) {
+        ready.AddDays(3);
+    } else {
+        // A ship is repaired to its full strength in the yard: a day for
+        // each point it lacks, and one more.
+        const float max = d->MaxStrength();
+        const float lacking = std::max(0.0f, max - d->strength);
+        ready.AddDays(static_cast<int>(lacking + 1.0f));
+        d->strength = max;
+    }
     d->date = ready;
     c.reserveDivisions.AddTail(d);
     return kEventTaken;

@@ -11,6 +11,7 @@
 #include "country/HostDispatcher.h"
 #include "military/Leader.h"
 #include "military/Unit.h"
+#include "world/AgentNotices.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/EconomyMisc.h"
@@ -62,8 +63,7 @@ void Arrive(const CObjectId& id) {
     m->SetObjectId(CTwoObjectsEvent::kFirstOffset, kNullId);
     m->SetObjectId(CTwoObjectsEvent::kSecondOffset, id);
     BroadcastEvent(m);
-    // Stand-in: the computer opponents' agents of kind 28 are told of the
-    // leader here once they exist.
+    NotifyAgents(kAgentKindLeader, &NotifyAgentLeader, country->GetIndex(), leader->kind);
 }
 
 } // namespace

@@ -21,10 +21,6 @@ struct SUnitExecutorSeams {
     // The battle side of a unit in battle asks to withdraw it toward the
     // province (its own retreat choice); the host state checker fills it.
     void (*withdraw)(CUnit& unit, int province) = nullptr;
-    // A fresh standard name for the unit.
-    // Stand-in: the unit names' MakeUnitName fills this entry; until then a
-    // merged unit keeps its name.
-    void (*makeUnitName)(CUnit& unit) = nullptr;
 };
 SUnitExecutorSeams& UnitExecutorSeams();
 

@@ -10,6 +10,7 @@
 #include "military/Unit.h"
 #include "world/Construction.h"
 #include "world/Country.h"
+#include "world/UnitNames.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int Merge(CZUEvent& m) {
     BroadcastEvent(new CTransferEvent(kTransferAllLeaders, OwnerId(*merged), merged->GetId(), stays->GetId(), 0));
     BroadcastEvent(new CTransferEvent(kTransferAllArmies, OwnerId(*merged), merged->GetId(), stays->GetId(), 0));
     BroadcastEvent(new CUnitFlagEvent(kDisband, OwnerId(*merged), merged->GetId(), 1));
-    if (auto name = UnitExecutorSeams().makeUnitName) name(*stays);
+    MakeUnitName(*stays);
     return 0;
 }
 

@@ -3,12 +3,14 @@
 #include "exporter/Exporter.h"
 
 #include "ai/AIPrefs.h"
+#include "core/ConfigFile.h"
 #include "core/CriticalError.h"
 #include "core/Date.h"
 #include "core/MessageHooks.h"
 #include "core/Parser.h"
 #include "core/Random.h"
 #include "core/TextDb.h"
+#include "country/AIEvaluations.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
@@ -96,20 +98,6 @@ int RulingIdeology(const CCountry& c) {
     const CParty* p = RulingParty(c);
     return p ? p->ideology : -1;
 }
-
-// Stand-in: CCountry::GetDebtPressure of the country simulation replaces
-// this: 0 unless the country is in debt (debt at least 100 and at least its
-// cash), then 1.
-float DebtPressureOf(const CCountry& c) {
-    return c.loan >= 100.0f && c.loan >= c.cash ? 1.0f : 0.0f;
-}
-
-// Stand-in: CCountry::GetMaxReserves of the country simulation replaces this
-// with the pop-based maximum; until then the reserve steps held.
-int MaxReservesOf(const CCountry& c) { return std::max(c.mobilization, 0); }
-
-// Stand-in: the options record's AI aggressiveness replaces this default.
-int AiAggressivenessOption() { return 2; }
 
 bool LeadsOwnAlliance(int index) {
     for (const CAlliance* a : WorldAlliances())
@@ -624,7 +612,7 @@ ExportCountryRecord CExporter::ConvertForExport(CCountry& c) {
         static const int kMarket[4] = {10, 7, 4, 0};
         if (party->economicPolicy >= 0 && party->economicPolicy < 4)
             r.freeMarket = kMarket[party->economicPolicy];
-        const int divisor = MaxReservesOf(c) + c.units.GetCount();
+        const int divisor = c.GetMaxReserves() + c.units.GetCount();
         r.professionalArmy = divisor == 0 ? 0 : 10 * std::max(c.mobilization, 0) / divisor;
         static const int kLobby[4] = {10, 7, 4, 0};
         if (party->warPolicy >= 14 && party->warPolicy < 18)
@@ -663,7 +651,7 @@ ExportCountryRecord CExporter::ConvertForExport(CCountry& c) {
             if (e && e->value > 0) r.technologies.insert(targets.begin(), targets.end());
         }
     }
-    r.dissent = DebtPressureOf(c) * 100.0f;
+    r.dissent = GetDebtPressure(c) * 100.0f;
     r.major = c.GetIndustryRank() <= 14;
     r.capital = 0;
     GenerateTechTeams(c, r);
@@ -751,7 +739,7 @@ void CExporter::WriteHeader() {
     m_Out += "combat = no \n";
     m_Out += "free = yes \n";
     m_Out += "optionmode = 0 \n";
-    Appendf(m_Out, "set_ai_aggresive = %d \nset_difficulty = %d \n", AiAggressivenessOption(),
+    Appendf(m_Out, "set_ai_aggresive = %d \nset_difficulty = %d \n", ConfigAiAggressiveness(),
             GetDifficultyOption());
     m_Out += "set_gamespeed = 3 \nshare_country = 0 \n";
     m_Out += "selectable = {";

@@ -170,9 +170,9 @@ void CTextWindow::SetShield(int countryIndex) {
         }
         return;
     }
-    // Stand-in: the countries' shield pictures replace this drawn shield
-    // (a bordered field in a colour of the country's index) through
-    // WidgetHooks().shieldFile.
+    // Without the countries' shield pictures (the widgets alone, in tools
+    // and tests) a drawn shield: a bordered field in a colour of the
+    // country's index.
     const uint16_t border = PackColor(40, 32, 28);
     const uint16_t field = PackColor(80 + country * 53 % 160, 60 + country * 97 % 180, 60 + country * 31 % 180);
     for (int sx : {12, 254}) {

@@ -12,9 +12,9 @@ class CButton;
 class CFont;
 class CGfxObject;
 
-// Stand-in: the sound effects device fills playSound, the interface root
-// addOverlay and removeOverlay, the countries' shields shieldFile, the
-// button bar barButton and the map window
+// The program fills shieldFile with the countries' shield pictures, the
+// interface root addOverlay and removeOverlay, the button bar barButton.
+// Stand-in: the sound effects device fills playSound and the map window
 // provinceCentre and mapView; until then each empty entry does what its
 // comment says.
 struct SWidgetHooks {

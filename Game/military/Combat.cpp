@@ -15,6 +15,7 @@
 #include "core/ShowMessageHooks.h"
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
+#include "gfx/PatternPlayer.h"
 #include "military/Leader.h"
 #include "military/MilitaryServices.h"
 #include "military/Relation.h"
@@ -27,6 +28,9 @@
 #include "world/ProvinceHooks.h"
 
 namespace {
+
+// A battle's sound steps every 4 timer ticks.
+constexpr int kSoundTicksPerStep = 4;
 
 SCombatSeams g_Seams;
 // Every battle that exists; only asked whether it holds a pointer.
@@ -82,9 +86,10 @@ CCombat::CCombat(CProvince& where, int k, const CObjectId& id) : kind(k), provin
     provinceId = where.number;
     SetName(CombatName("Combat", id, provinceId).c_str());
     SetId(id);
-    soundX = where.mapPoint.x;
-    soundY = where.mapPoint.y;
-    if (k == kCombatNaval) sound = MilitaryToday().year <= 1880 ? ECombatSound::SailEra : ECombatSound::SteamEra;
+    const PatternStep* program = LandBattlePattern;
+    if (k == kCombatNaval)
+        program = MilitaryToday().year <= 1880 ? MinorShipPattern : MajorShipPattern;
+    sound = new CSoundPattern(program, kSoundTicksPerStep, where.mapPoint.x, where.mapPoint.y);
 }
 
 CLandCombat::CLandCombat(CProvince& where, const CObjectId& id) : CCombat(where, kCombatLand, id) {}
@@ -93,6 +98,8 @@ CNavalCombat::CNavalCombat(CProvince& where, const CObjectId& id) : CCombat(wher
 CCombat::~CCombat() {
     g_Live.erase(this);
     StopSound();
+    delete sound;
+    sound = nullptr;
     // A unit still on a side (a battle deleted without its end) forgets it.
     for (CCombatSide* side : {attacker, defender}) {
         std::vector<CUnit*> left;
@@ -110,14 +117,15 @@ CCombat::~CCombat() {
 }
 
 void CCombat::StartSound() {
+    PatternPlayer().Remove(sound);
+    PatternPlayer().Add(sound);
     soundPlaying = true;
-    if (g_Seams.startSound) g_Seams.startSound(*this);
 }
 
 void CCombat::StopSound() {
     if (!soundPlaying) return;
     soundPlaying = false;
-    if (g_Seams.stopSound) g_Seams.stopSound(*this);
+    PatternPlayer().Remove(sound);
 }
 
 // ---- messages ----------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class CDivision;
 class CFieldDescriptor;
 class CLeader;
 class CParser;
+class CSoundPattern;
 class CProvince;
 class CUnit;
 class CZUEvent;
@@ -56,9 +57,6 @@ constexpr int kUnitExecutorHostN = 3;
 // At most this many divisions of the other side can be aimed at in a round.
 constexpr int kMaxCombatTargets = 1024;
 
-// The battle sound's pattern.
-enum class ECombatSound { Land, SailEra, SteamEra };
-
 // A battle message with a battle id: 28, 29, 33, 34 and 35 (kind at 20, the
 // battle at 24, a date at 32).
 class CCombatMessage {
@@ -80,10 +78,6 @@ struct SCombatSeams {
     // empty, nothing is told and no agent asks to retreat.
     void (*notifyAgents)(CCountry& country, CCombat& battle, int result, bool first) = nullptr;
     int (*askRetreat)(CUnit& unit, CCombat& battle) = nullptr;
-    // Stand-in: the sound patterns' player fills these; until then the
-    // battle only knows its pattern and place.
-    void (*startSound)(CCombat& battle) = nullptr;
-    void (*stopSound)(CCombat& battle) = nullptr;
 };
 SCombatSeams& CombatSeams();
 
@@ -248,12 +242,9 @@ public:
     uint32_t modifierFlags = 0;
     int provinceId = 0;
     CDate startDate;
-    // The battle sound: its pattern, the province's map position and the
-    // timer ticks per step.
-    ECombatSound sound = ECombatSound::Land;
-    int soundX = 0;
-    int soundY = 0;
-    int soundTicksPerStep = 4;
+    // The battle sound (owned): its program at the province's map position,
+    // 4 timer ticks a step; in the pattern player while it plays.
+    CSoundPattern* sound = nullptr;
     bool soundPlaying = false;
 };
 

@@ -54,38 +54,10 @@ int DominionMaster(const CCountry& c) {
     return c.GetRelationTable() ? c.GetRelationTable()->GetDominionMaster() : 0;
 }
 
-// Stand-in: CCountry::HasColonialState of the country simulation replaces
-// this once the country carries it.
-bool HasColonialState(const CCountry& c) {
-    for (const CState* s : c.states)
-        if (s && s->IsColony()) return true;
-    return false;
-}
-
-// At war, and on a side of a great war.
-// Stand-in: CCountry::IsInActiveWar of the country simulation replaces this
-// once the country carries it.
-bool IsInActiveWar(const CCountry& c) {
-    if (!c.GetRelationTable() || !c.GetRelationTable()->IsAtWar()) return false;
-    for (const CWar* w : WorldWars())
-        if (w && w->IsGreatWar() && w->IsParticipant(c.GetIndex())) return true;
-    return false;
-}
-
 bool PeaceTreatyBetween(int a, int b) {
     for (const CTreaty* t : WorldTreaties())
         if (t && t->kind == TREATY_PEACE && t->IsBetween(a, b)) return true;
     return false;
-}
-
-// Stand-in: CCountry::GetWarPrestigeCost of the country simulation, with the
-// government and alliance factors, replaces this once it is built.
-float WarPrestigeCost(const CCountry& actor, const CCountry& target) {
-    if (PeaceTreatyBetween(actor.GetIndex(), target.GetIndex())) return 100.0f;
-    const float below = target.prestige + 100.0f;
-    float cost = below > 0.0f ? (actor.prestige + 100.0f) / below * 50.0f : 100.0f;
-    if (target.IsGreatPower() || target.primitive) cost *= 0.5f;
-    return cost < 1.0f ? 1.0f : cost > 100.0f ? 100.0f : cost;
 }
 
 const char* TypeKey(const CCountry& c, bool tooltip) {
@@ -421,9 +393,10 @@ std::string CDiplomacyWindow::ConfirmationText() const {
     const std::string first = FormatText(CTextDb::GetText("AWDW1"), v->GetName());
     const char* costKey = PeaceTreatyBetween(v->GetIndex(), owner->GetIndex()) ? "DIPTPRESTCOST" : "DIPRESTCOST";
     const std::string second =
-        FormatText(CTextDb::GetText(costKey), static_cast<int>(std::lround(WarPrestigeCost(*owner, *v))));
+        FormatText(CTextDb::GetText(costKey),
+                   static_cast<int>(std::lround(owner->GetWarPrestigeCost(v->GetIndex()))));
     std::string text = FormatText("\n%s \n\n%s", first, second);
-    if (IsInActiveWar(*v)) {
+    if (v->IsInGreatWar()) {
         text += "\n\n";
         text += CTextDb::GetText("GREAT_WAR_WARNING");
     }
@@ -677,7 +650,7 @@ std::string CDiplomacyWindow::ActionTooltip(int a) {
         if ((pSat != 0 && pSat != ti) || (pDom != 0 && pDom != ti)) return CTextDb::GetText("DIPROL_WAR6");
         if (p->primitive && !p->borderNeighbours[ti] && ti != pSat && ti != pDom)
             return CTextDb::GetText("DIPROL_WAR8");
-        if (t->primitive || p->primitive || (HasColonialState(*t) && HasColonialState(*p)))
+        if (t->primitive || p->primitive || (t->HasColonialState() && p->HasColonialState()))
             return dated("DIPROL_WAR1");
         return named("DIPROL_WAR9");
     case DIP_BRING_TO_ALLIANCE: {

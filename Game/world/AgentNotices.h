@@ -12,6 +12,8 @@ public:
     virtual void OnPeace(int, int) {}
     virtual void OnWar(int, int) {}
     virtual void OnAlliance(int, int) {}
+    // A leader arrived: its country's index and its kind.
+    virtual void OnLeader(int, int) {}
 };
 
 using AgentAdapter = void (*)(CAgentNotices& agent, int a, int b);
@@ -20,10 +22,11 @@ void NotifyAgentProvinceControl(CAgentNotices& agent, int a, int b);
 void NotifyAgentPeace(CAgentNotices& agent, int a, int b);
 void NotifyAgentWar(CAgentNotices& agent, int a, int b);
 void NotifyAgentAlliance(CAgentNotices& agent, int a, int b);
+void NotifyAgentLeader(CAgentNotices& agent, int a, int b);
 
-// Stand-in: the computer opponents' agent registry fills this walk (every
-// agent of the kind, only where the computer opponents run); while it is
-// empty nobody is told.
+// The computer opponents' agent registry fills this walk (every agent of the
+// kind, only where the computer opponents run); while it is empty nobody is
+// told.
 using AgentWalk = std::function<void(int kind, AgentAdapter adapter, int a, int b)>;
 AgentWalk& AgentWalkSeam();
 // Tells every agent of the kind through the adapter.
@@ -31,3 +34,5 @@ void NotifyAgents(int kind, AgentAdapter adapter, int a, int b);
 
 // The agent kind told of a peace made.
 constexpr int kAgentKindPeace = 15;
+// The agent kind told of a leader's arrival.
+constexpr int kAgentKindLeader = 28;

@@ -680,6 +680,13 @@ public:
     bool IsPeaceBlocked(int acting, int target, const CAlliance* own, const CAlliance* other,
                         const CObjectId& war) const;
     bool IsInGreatWar() const;
+    // Any of the country's states is colonial.
+    bool HasColonialState() const;
+    // The prestige (1..100) a declaration of war on the target costs: 100
+    // while a peace treaty binds the two, else the ratio of the two
+    // prestiges (each + 100) x 50, halved against a great power or a
+    // primitive country.
+    float GetWarPrestigeCost(int target) const;
     bool CanReleaseNation() const;
     // Tag indices without a country whose release window is open, that are
     // releasable and one of whose provinces this country owns and it or the

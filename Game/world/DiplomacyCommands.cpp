@@ -118,6 +118,9 @@ void NotifyAgentWar(CAgentNotices& agent, int a, int b) {
 void NotifyAgentAlliance(CAgentNotices& agent, int a, int b) {
     agent.OnAlliance(a, b);
 }
+void NotifyAgentLeader(CAgentNotices& agent, int a, int b) {
+    agent.OnLeader(a, b);
+}
 
 AgentWalk& AgentWalkSeam() {
     static AgentWalk walk;

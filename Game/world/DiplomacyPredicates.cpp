@@ -70,12 +70,6 @@ bool SubjectOfAnother(int me, int t) {
     return (s != 0 && s != me) || (d != 0 && d != me);
 }
 
-bool OwnsColonialState(const CCountry& c) {
-    for (const CState* s : c.states)
-        if (s && s->IsColony()) return true;
-    return false;
-}
-
 bool OwnsCoastalProvince(const CCountry& c) {
     for (int id : c.ownedProvinces) {
         const CProvince* p = FindProvince(id);
@@ -235,7 +229,7 @@ bool CCountry::CanDeclareColonialWar(int t, bool ignore) const {
     const CCountry* target = GetCountryByIndex(t);
     const bool targetPrimitive = target && target->primitive;
     if (!targetPrimitive && !primitive &&
-        !(target && OwnsColonialState(*target) && OwnsColonialState(*this)))
+        !(target && target->HasColonialState() && HasColonialState()))
         return false;
     if (ignore) return true;
     return target && IsDiplomacyCooldownOver(t);
@@ -370,6 +364,23 @@ bool CCountry::IsInGreatWar() const {
     for (const CWar* w : WorldWars())
         if (w->IsGreatWar() && w->IsParticipant(m_Index)) return true;
     return false;
+}
+
+bool CCountry::HasColonialState() const {
+    for (const CState* s : states)
+        if (s && s->IsColony()) return true;
+    return false;
+}
+
+float CCountry::GetWarPrestigeCost(int t) const {
+    for (const CTreaty* treaty : WorldTreaties())
+        if (treaty && treaty->kind == TREATY_PEACE && treaty->IsBetween(m_Index, t)) return 100.0f;
+    const CCountry* target = GetCountryByIndex(t);
+    if (!target) return 100.0f;
+    const float below = target->prestige + 100.0f;
+    float cost = below > 0.0f ? (prestige + 100.0f) / below * 50.0f : 100.0f;
+    if (target->IsGreatPower() || target->primitive) cost *= 0.5f;
+    return cost < 1.0f ? 1.0f : cost > 100.0f ? 100.0f : cost;
 }
 
 // --- Release of nations ---------------------------------------------------------------

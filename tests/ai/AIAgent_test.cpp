@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AgentFixture.h"
+#include "core/ConfigFile.h"
 #include "ai/AIStats.h"
 #include "core/EventClasses.h"
 #include "core/Random.h"
@@ -24,14 +25,28 @@ TEST_F(AgentTest, RandomDelayAndItsWakeUpScale) {
         high |= d == 39;
     }
     EXPECT_TRUE(low && high);
-    AIWakeUpScale() = 10; // both bounds become 0 and are raised to 1
+    // The options record's AI aggressiveness shortens both bounds.
+    CConfigFile config;
+    config.Record().aiAggressiveness = 10; // both bounds become 0 and are raised to 1
+    SetConfigFile(&config);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(AIRandomDelay(20, 20), 1);
-    AIWakeUpScale() = 5;
+    config.Record().aiAggressiveness = 5;
     for (int i = 0; i < 50; ++i) {
         const int d = AIRandomDelay(20, 20);
         EXPECT_GE(d, 10);
         EXPECT_LE(d, 19);
     }
+    config.Record().aiAggressiveness = 2; // 20 - 4 = 16: 16..31
+    bool shortest = false;
+    for (int i = 0; i < 400; ++i) {
+        const int d = AIRandomDelay(20, 20);
+        EXPECT_GE(d, 16);
+        EXPECT_LE(d, 31);
+        shortest |= d == 16;
+    }
+    EXPECT_TRUE(shortest);
+    SetConfigFile(nullptr);
+    EXPECT_EQ(AIWakeUpScale(), 0);
 }
 
 TEST_F(AgentTest, TimerWakesOnlyAStartedAgent) {

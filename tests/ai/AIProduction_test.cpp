@@ -11,6 +11,7 @@
 #include "core/IdTable.h"
 #include "country/CommandHandlers.h"
 #include "world/Development.h"
+#include "world/Ledger.h"
 
 namespace {
 
@@ -154,6 +155,33 @@ TEST_F(ProductionTest, BuildLoop) {
     c->aiEconomy.buildLandFirst = true;
     poor->OrderDivisions();
     EXPECT_TRUE(executors.built.empty());
+}
+
+TEST_F(ProductionTest, InDebtAtPeaceItBuildsOnlyWhileTheInterestIsLight) {
+    // In debt: the loan is at least 100 and at least the cash. The interest
+    // is set against the income from the rich strata (20 x 1 x 1).
+    ASSERT_NE(c->ledger, nullptr);
+    c->loan = 2.0e6f;
+    c->rich = 20.0f;
+    c->richStrata = 1.0f;
+    c->taxEff = 1.0f;
+    c->middle = c->poor = 0.0f;
+    c->stateBonds = c->tariffBase = 0.0f;
+    c->ledger->previousDayIncomeTotal = 10.0f;
+    struct Case {
+        float interest;
+        int orders;
+    } cases[] = {{1.0f, 2}, {2.9f, 2}, {3.2f, 0}, {5.0f, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.interest);
+        executors.built.clear();
+        c->ledger->previousDayExpense[EXPENSE_INTEREST] = k.interest;
+        CAIProductionAgent* agent = Agent();
+        c->aiEconomy.buildLandFirst = true;
+        agent->SetWanted(0, 2);
+        agent->OrderDivisions();
+        EXPECT_EQ(static_cast<int>(executors.built.size()), k.orders);
+    }
 }
 
 TEST_F(ProductionTest, ObsoleteShipsByTechnologyFlag) {

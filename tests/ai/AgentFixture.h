@@ -112,7 +112,6 @@ protected:
     void SetUp() override {
         UnitWorldTest::SetUp();
         InstallComputerOpponents();
-        AIWakeUpScale() = 0;
     }
     void TearDown() override {
         for (int i = 0; i < kCountryCount; ++i)
@@ -124,7 +123,6 @@ protected:
         // Units go while the seams still let their claims end.
         UnitWorldTest::TearDown();
         RemoveComputerOpponents();
-        AIWakeUpScale() = 0;
     }
 
     // Constructed, attached to the supervisor (itself for a root) and, when

@@ -17,14 +17,17 @@
 #include "core/OwningList.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
+#include "gfx/WidgetHooks.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
 #include "world/Country.h"
+#include "world/CountryTag.h"
 
 namespace {
 
@@ -89,6 +92,19 @@ protected:
     }
     session_test::LinkedGameFolder folder;
 };
+
+TEST_F(ProgramStart, TheWidgetsTakeTheCountriesShieldPictures) {
+    SStartupOptions options;
+    options.headless = true;
+    int exitCode = -1;
+    ASSERT_TRUE(StartProgram(options, exitCode));
+    ASSERT_TRUE(WidgetHooks().shieldFile);
+    for (int index : {1, 100}) {
+        const std::string file = WidgetHooks().shieldFile(index);
+        EXPECT_EQ(file, GetShieldBitmapName(index));
+        EXPECT_TRUE(platform::readFile(file)) << file;
+    }
+}
 
 TEST_F(ProgramStart, AStartedGameDeliversToEveryCountryAndRebuildsRelationFlags) {
     SetGameLoadedObserver(&SpoilRelationFlags);

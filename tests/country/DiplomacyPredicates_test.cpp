@@ -411,6 +411,57 @@ TEST_F(PredicateTest, AcceptanceChance) {
     EXPECT_EQ(Country(1).GetAcceptanceChance(2), 100.0f);
 }
 
+TEST_F(PredicateTest, WarPrestigeCostFollowsThePrestigeRatio) {
+    struct Case {
+        float own, target;
+        bool great, primitive;
+        float expected;
+    } cases[] = {
+        {0.0f, 0.0f, false, false, 50.0f},     // equals pay half the scale
+        {100.0f, 0.0f, false, false, 100.0f},  // twice the prestige: the cap
+        {300.0f, 0.0f, false, false, 100.0f},  // kept within 100
+        {0.0f, 100.0f, false, false, 25.0f},   // a prouder target is cheaper
+        {0.0f, 0.0f, true, false, 25.0f},      // halved against a great power
+        {0.0f, 0.0f, false, true, 25.0f},      // and against a primitive one
+        {-98.0f, 300.0f, false, false, 1.0f},  // never below 1
+        {0.0f, -100.0f, false, false, 100.0f}, // no prestige to divide by
+    };
+    for (const Case& c : cases) {
+        ClearCountryRankings();
+        Country(1).prestige = c.own;
+        Country(2).prestige = c.target;
+        Country(2).primitive = c.primitive;
+        if (c.great) SetRankingEntry(RANKING_TOTAL, 0, 2, 0.0f);
+        EXPECT_FLOAT_EQ(Country(1).GetWarPrestigeCost(2), c.expected)
+            << c.own << " on " << c.target;
+    }
+    // A peace treaty between the two, in either order, costs all of it.
+    ClearCountryRankings();
+    Country(2).primitive = false;
+    Country(1).prestige = Country(2).prestige = 0.0f;
+    auto* peace = new CTreaty();
+    peace->Init(TREATY_PEACE);
+    peace->firstCountry = 2;
+    peace->secondCountry = 1;
+    WorldTreaties().AddTail(peace);
+    EXPECT_EQ(Country(1).GetWarPrestigeCost(2), 100.0f);
+    EXPECT_EQ(Country(3).GetWarPrestigeCost(2), 50.0f);
+    peace->kind = TREATY_EXCLUSION_ACT;
+    EXPECT_EQ(Country(1).GetWarPrestigeCost(2), 50.0f);
+}
+
+TEST_F(PredicateTest, AColonialStateIsAnyColonyAmongTheStates) {
+    EXPECT_FALSE(Country(1).HasColonialState());
+    auto* home = new CState();
+    Country(1).states.AddTail(home);
+    EXPECT_FALSE(Country(1).HasColonialState());
+    auto* colony = new CState();
+    colony->colony = true;
+    Country(1).states.AddTail(colony);
+    EXPECT_TRUE(Country(1).HasColonialState());
+    EXPECT_FALSE(Country(2).HasColonialState());
+}
+
 TEST_F(PredicateTest, RevanchismHalvesTowardTheGreatPowerHoldingOurLand) {
     Country(1).government = 3;
     Country(1).revanchism = true;

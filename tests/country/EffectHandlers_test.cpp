@@ -9,6 +9,7 @@
 #include "core/EventClasses.h"
 #include "country/CommandHandlers.h"
 #include "gfx/MapSprite.h"
+#include "military/Relation.h"
 #include "world/CountryTag.h"
 #include "world/FlagSprite.h"
 #include "world/Party.h"
@@ -97,6 +98,32 @@ TEST_F(EffectHandlers, RulingPartyChanges) {
         EXPECT_FLOAT_EQ(pops[1]->militancy, c.militancy[1]);
         EXPECT_EQ(a->rulingParty == CObjectId(kIdTypeParty, c.party), c.rulingPartyChanges);
     }
+}
+
+TEST_F(EffectHandlers, ANewRulingPartyCutsTheReservesAtPeace) {
+    // An anti-military party allows twice the land divisions in reserves:
+    // without any, none.
+    ours->warPolicy = 16;
+    struct Case {
+        const char* what;
+        bool atWar;
+        int before, after;
+    } cases[] = {
+        {"at peace", false, 5, 0},
+        {"mobilised", false, -1, -1},
+        {"at war", true, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->GetRelationTable()->Get(b->GetIndex())->atWar = c.atWar;
+        a->GetRelationTable()->RecomputeWarFlags();
+        ASSERT_EQ(a->IsAtWar(), c.atWar);
+        a->mobilization = c.before;
+        Send(*a, CPolicyEvent(399, Id(*a), 71, 1));
+        EXPECT_EQ(a->mobilization, c.after);
+    }
+    a->GetRelationTable()->Get(b->GetIndex())->atWar = 0;
+    a->GetRelationTable()->RecomputeWarFlags();
 }
 
 TEST_F(EffectHandlers, PartyPolicyGoesToItsSlot) {

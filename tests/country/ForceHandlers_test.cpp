@@ -233,4 +233,45 @@ TEST_F(ForceHandlersTest, InvestmentAndLeaderAssignment) {
     EXPECT_TRUE(a->reserveDivisions.Contains(d));
 }
 
+TEST_F(ForceHandlersTest, ADetachedShipIsRepairedADayForEachPointItLacked) {
+    CNavy* fleet = a->CreateNavy(10, "Home", today, nullptr, nullptr, CObjectId(5299, 1));
+    CArmy* army = a->CreateArmy(10, "First", today, nullptr, nullptr, CObjectId(5298, 1));
+    ASSERT_NE(fleet, nullptr);
+    ASSERT_NE(army, nullptr);
+    struct Case {
+        int type;
+        CUnit* unit;
+        float strength;
+        int days;
+        bool repaired;
+    } cases[] = {
+        {4, fleet, 70.0f, 31, true}, // 30 points lacking
+        {4, fleet, 99.5f, 1, true},  // less than a point: the extra day
+        {0, army, 40.0f, 3, false},  // land divisions wait 3 days as they are
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Create(*a, n, c.type);
+        CDivision* d = Division(Id(n));
+        ASSERT_NE(d, nullptr);
+        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, a->GetIndex()), c.unit->GetId(),
+                                  Id(n), 0);
+        a->HandleEvent(&attach);
+        ASSERT_EQ(d->unit, c.unit);
+        const float max = d->MaxStrength();
+        ASSERT_FLOAT_EQ(max, 100.0f);
+        d->strength = c.strength;
+        CDivisionMoveEvent detach(103, CObjectId(kIdTypeCountry, a->GetIndex()), Id(n), Id(n), 0);
+        a->HandleEvent(&detach);
+        EXPECT_EQ(d->unit, nullptr);
+        EXPECT_TRUE(a->reserveDivisions.Contains(d));
+        CDate ready = today;
+        ready.AddDays(c.days);
+        EXPECT_EQ(d->date, ready);
+        EXPECT_FLOAT_EQ(d->strength, c.repaired ? max : c.strength);
+        ++n;
+    }
+}
+
 } // namespace

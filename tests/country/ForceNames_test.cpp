@@ -1,5 +1,6 @@
 // Division, unit and leader names, the leader executor's road from request
 // to pool, and the completion of bare-year death dates.
+#include <algorithm>
 #include <string>
 
 #include "CountryFixture.h"
@@ -16,6 +17,7 @@
 #include "military/UnitTypes.h"
 #include "world/CountryTag.h"
 #include "world/EconomyMisc.h"
+#include "world/AgentNotices.h"
 #include "world/RandomLeaders.h"
 #include "world/UnitNames.h"
 
@@ -248,6 +250,37 @@ TEST_F(LeaderExecutorTest, TheFirstDueHistoricalLeaderArrivesAndThePriceIsPaid) 
     Request(*a, 0);
     EXPECT_TRUE(a->leaderTable->Contains(second));
     EXPECT_EQ(a->leaders.GetCount(), 1);
+}
+
+TEST_F(LeaderExecutorTest, TheAgentsOfTheLeaderKindHearOfAnArrival) {
+    struct Listener : CAgentNotices {
+        void OnLeader(int country, int kind) override { heard.emplace_back(country, kind); }
+        void OnWar(int, int) override { ++other; }
+        std::vector<std::pair<int, int>> heard;
+        int other = 0;
+    } listener;
+    std::vector<int> kinds;
+    AgentWalkSeam() = [&](int kind, AgentAdapter adapter, int x, int y) {
+        kinds.push_back(kind);
+        adapter(listener, x, y);
+    };
+    a->leadership = 40.0f;
+    Historical(*a, 1, LEADER_ADMIRAL, CDate(0, 0, 1830), CDate(0, 0, 1880));
+    Request(*a, 0);
+    Request(*a, 0); // none due: a random admiral
+    for (CLeader* l : a->leaders)
+        if (std::find(made.begin(), made.end(), l) == made.end()) made.push_back(l);
+    AgentWalkSeam() = nullptr;
+    EXPECT_EQ(kinds, (std::vector<int>{kAgentKindLeader, kAgentKindLeader}));
+    const std::pair<int, int> admiral{a->GetIndex(), LEADER_ADMIRAL};
+    EXPECT_EQ(listener.heard, (std::vector<std::pair<int, int>>{admiral, admiral}));
+    EXPECT_EQ(listener.other, 0);
+    // Without the price no leader comes and nobody is told.
+    listener.heard.clear();
+    AgentWalkSeam() = [&](int, AgentAdapter adapter, int x, int y) { adapter(listener, x, y); };
+    Request(*a, 1);
+    AgentWalkSeam() = nullptr;
+    EXPECT_TRUE(listener.heard.empty());
 }
 
 TEST_F(LeaderExecutorTest, ARandomLeaderComesThroughTheCreateMessage) {

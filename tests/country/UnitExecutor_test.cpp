@@ -11,8 +11,11 @@
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/Scheduler.h"
+#include "core/MessageHooks.h"
 #include "country/HostDispatcher.h"
 #include "country/UnitExecutor.h"
+#include "world/UnitNames.h"
+#include "military/Division.h"
 #include "military/UnitFixture.h"
 #include "military/UnitList.h"
 
@@ -484,14 +487,26 @@ TEST_F(UnitExecutorTest, ALegThatMayNoLongerBeEnteredStopsTheUnit) {
 // --- the unit request executor ----------------------------------------------------
 
 TEST_F(UnitExecutorTest, MergesMoveEverythingIntoTheUnitThatStays) {
-    static std::vector<std::string> named;
-    named.clear();
-    UnitExecutorSeams().makeUnitName = [](CUnit& u) { named.push_back(std::to_string(u.GetId().id)); };
+    // The renames sent to the other machines: the object and its new name.
+    std::vector<std::pair<CObjectId, std::string>> renames;
+    MessageHooks().sendWire = [this, &renames](const CWireEvent& w) {
+        sent.push_back(w.GetId());
+        if (w.GetId() == kEventRenameObject)
+            renames.emplace_back(w.GetObjectId(CRenameEvent::kObjectOffset),
+                                 w.GetText(CRenameEvent::kNameOffset, CRenameEvent::kNameWidth));
+    };
     CArmy* stays = MakeArmy(me, 1, 1);
     CArmy* merged = MakeArmy(me, 1, 3);
+    stays->SetName("Old Name");
     EXPECT_EQ(ExecuteEvent(new CMergeEvent(69, CObjectId(2, 1), stays->GetId(), merged->GetId())), 0);
     EXPECT_EQ(Sent(), (std::vector<int>{101, 101, 101, 82, 81, 61}));
-    EXPECT_EQ(named, (std::vector<std::string>{std::to_string(stays->GetId().id)}));
+    // The unit that stays takes a fresh standard name on every machine.
+    GetScheduler().RunDue();
+    EXPECT_EQ(Sent(), (std::vector<int>{kEventRenameObject}));
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0].first, stays->GetId());
+    EXPECT_NE(renames[0].second, "Old Name");
+    EXPECT_EQ(renames[0].second, ComputeUnitName(*stays));
 }
 
 TEST_F(UnitExecutorTest, MergesThatCannotBeDoNothing) {

@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "ExportFixture.h"
+#include "core/ConfigFile.h"
 #include "core/Random.h"
+#include "world/Ledger.h"
+#include "world/State.h"
 
 #include <regex>
 
@@ -209,7 +212,8 @@ TEST_F(ExporterTest, PoliciesTechnologiesAndStockpiles) {
     EXPECT_EQ(e->freedom, 10);
     EXPECT_EQ(e->freeMarket, 10);
     EXPECT_EQ(e->defenseLobby, 7);
-    EXPECT_EQ(e->professionalArmy, 10 * 2 / (2 + 4)); // two reserve steps, four units
+    // Two reserve steps; none allowed (no pops in a home state), four units.
+    EXPECT_EQ(e->professionalArmy, 10 * 2 / (0 + 4));
     EXPECT_EQ(e->interventionism, 0);
     EXPECT_EQ(e->technologies, (std::set<int>{5001, 5002, 7109, 8100}));
     EXPECT_FLOAT_EQ(e->money, 150.0f);
@@ -269,6 +273,55 @@ TEST_F(ExporterTest, AlliancesHeaderAndRelations) {
               std::string::npos);
     // Toward itself like any other.
     EXPECT_NE(eng.find("relation = {\ntag = ENG \n"), std::string::npos);
+}
+
+TEST_F(ExporterTest, TheHeaderCarriesTheOptionsRecordsAiAggressiveness) {
+    CConfigFile config;
+    config.Record().aiAggressiveness = 3;
+    config.Record().difficulty = 4;
+    SetConfigFile(&config);
+    const std::string text = Export();
+    SetConfigFile(nullptr);
+    EXPECT_NE(text.find("set_ai_aggresive = 3 \nset_difficulty = 4 \n"), std::string::npos);
+    // Without a record the record's defaults.
+    EXPECT_NE(Export().find("set_ai_aggresive = 1 \n"), std::string::npos);
+}
+
+TEST_F(ExporterTest, TheProfessionalArmyWeighsTheReservesAgainstThoseAllowed) {
+    // Province 1 in a home state: its pops (6) allow 6 x 10 x 0.15 = 9
+    // reserve steps, below the pro-military cap of 3 x 5 land divisions.
+    CState home;
+    GetProvince(1)->state = &home;
+    struct Case {
+        bool colony;
+        int expected;
+    } cases[] = {{false, 10 * 2 / (9 + 4)}, {true, 10 * 2 / (0 + 4)}};
+    for (const Case& c : cases) {
+        home.colony = c.colony;
+        Export();
+        EXPECT_EQ(Record("ENG")->professionalArmy, c.expected) << c.colony;
+    }
+    GetProvince(1)->state = nullptr;
+}
+
+TEST_F(ExporterTest, DissentIsTheDebtPressureInPercent) {
+    // In debt (the loan above 100 and the cash); the interest of the last
+    // day is set against the income of the rich strata, 20 x 1 x 1.
+    eng->loan = 10000.0f;
+    eng->rich = 20.0f;
+    eng->richStrata = 1.0f;
+    eng->taxEff = 1.0f;
+    eng->middle = eng->poor = 0.0f;
+    eng->stateBonds = eng->tariffBase = 0.0f;
+    ASSERT_NE(eng->ledger, nullptr);
+    eng->ledger->previousDayIncomeTotal = 10.0f;
+    eng->ledger->previousDayExpense[EXPENSE_INTEREST] = 5.0f;
+    Export();
+    EXPECT_FLOAT_EQ(Record("ENG")->dissent, 25.0f);
+    // Out of debt: none.
+    eng->loan = 50.0f;
+    Export();
+    EXPECT_FLOAT_EQ(Record("ENG")->dissent, 0.0f);
 }
 
 TEST_F(ExporterTest, TheSelectablePlayerRankedFifteenthTakesTheLastPlace) {

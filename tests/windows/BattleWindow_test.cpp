@@ -4,6 +4,8 @@
 // closing; the ship pictures' places.
 #include "MilitaryWorld.h"
 
+#include "core/MessageHooks.h"
+#include "gfx/PatternPlayer.h"
 #include "military/Combat.h"
 #include "windows/BattleWindow.h"
 
@@ -119,8 +121,11 @@ TEST_F(BattleWindowTest, TheSoundPlaysFromOpeningToClosingAndTheEndLeaves) {
     auto& w = ShowBattle<CLandBattleWindow>(mine);
     EXPECT_EQ(player->GetTitleText(), Text("BATTLE_IW"));
     EXPECT_TRUE(b.soundPlaying);
+    EXPECT_TRUE(PatternPlayer().Contains(b.sound));
+    EXPECT_EQ(PatternPlayer().Count(), 1);
     player->OpenWindow(0, true);
     EXPECT_FALSE(b.soundPlaying);
+    EXPECT_FALSE(PatternPlayer().Contains(b.sound));
     ShowBattle<CLandBattleWindow>(mine);
     // The battle ends for the unit: the window hands over to its unit window.
     b.attacker->Units().RemoveAll();
@@ -138,6 +143,43 @@ TEST(BattleWindowPlaces, ShipPicturesHaveRowsForVariantsOneToFourOnly) {
     EXPECT_EQ(px, 102);
     EXPECT_EQ(py, 98);
     for (int variant : {0, 5, -1, 1000}) EXPECT_FALSE(ShipPicturePlace(variant, true, px, py)) << variant;
+}
+
+TEST_F(BattleWindowTest, TheSoundFollowsTheBattleKindAndTheYearAndLeavesWithTheBattle) {
+    static CDate today;
+    const auto before = MessageHooks().currentDate;
+    MessageHooks().currentDate = [] { return static_cast<const CDate*>(&today); };
+    struct Case {
+        bool naval;
+        int year;
+        std::vector<int> sounds; // the first step's three choices
+    } cases[] = {
+        {false, 1900, {3, 2, 5}}, // land battles in any year
+        {true, 1880, {9, 10}},    // sail-era ships until 1880
+        {true, 1881, {6, 7}},     // steam-era ships after
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        today = CDate(0, 0, c.year);
+        CCombat& b = c.naval ? static_cast<CCombat&>(Battle<CNavalCombat>(30, nullptr, nullptr))
+                             : Battle<CLandCombat>(10, nullptr, nullptr);
+        ASSERT_NE(b.sound, nullptr);
+        for (int i = 0; i < 20; ++i) {
+            uint32_t draws = 1 + 7919u * static_cast<uint32_t>(i);
+            CSoundPattern copy = *b.sound;
+            copy.Step(0, 0, draws);
+            EXPECT_NE(std::find(c.sounds.begin(), c.sounds.end(), copy.GetLastSound()),
+                      c.sounds.end())
+                << copy.GetLastSound();
+        }
+        // Started twice it plays once; a deleted battle takes it out.
+        b.StartSound();
+        b.StartSound();
+        EXPECT_EQ(PatternPlayer().Count(), 1);
+        battles.pop_back();
+        EXPECT_EQ(PatternPlayer().Count(), 0);
+    }
+    MessageHooks().currentDate = before;
 }
 
 } // namespace
