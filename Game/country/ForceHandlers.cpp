@@ -113,8 +113,11 @@ bool NavalOf(int type, std::initializer_list<int> ranges) {
 // --- divisions ---------------------------------------------------------------------
 
 // The older ship that a new one of the type retires, in the first fleet of
-// the country that stands in a province and no computer agent leads.
+// the country that stands in a province and no computer agent leads. Only
+// the machine that runs the simulation knows which fleets the computer
+// leads, so it alone chooses; its disband reaches every machine.
 void RetireOlderShip(CCountry& c, int newType) {
+    if (!HookSimulationAllowed()) return;
     std::vector<int> replaced;
     switch (newType) {
     case 4: replaced = {19}; break;

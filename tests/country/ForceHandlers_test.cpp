@@ -119,6 +119,42 @@ TEST_F(ForceHandlersTest, NewDivisionsTakeNamesReliabilityAndPrestige) {
     EXPECT_EQ(a->reserveDivisions.GetCount(), before);
 }
 
+// A new man-of-war retires an older ship-of-the-line from the country's
+// first fleet. The computer's agents live only on the machine that runs the
+// simulation, so only that machine may choose the ship: a client that chose
+// by itself would retire a ship of a fleet the computer leads there, and
+// the host would refuse its disband.
+TEST_F(ForceHandlersTest, ANewShipRetiresAnOlderOneOnlyWhereTheSimulationRuns) {
+    platform::setGameFolder(folder.path());
+    ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\ship.txt", 19, false));
+    platform::setGameFolder(halbrent::test::sampleWorldSmall());
+    struct SRestore {
+        ~SRestore() { MessageHooks().isSimulationAllowed = nullptr; }
+    } restore;
+    // Each machine's case on a country of its own, the client's first.
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        MessageHooks().isSimulationAllowed = [host] { return host; };
+        CCountry& c = host ? *a : *b;
+        const int n = host ? 10 : 20, province = host ? 5 : 6;
+        Create(c, n, 19);
+        CDivision* old = Division(Id(n));
+        ASSERT_NE(old, nullptr);
+        Own(c, province);
+        auto* fleet = new CNavy(&c);
+        fleet->AssignNewId();
+        c.reserveDivisions.Remove(old);
+        fleet->AddDivision(old);
+        fleet->SetOwner(&c);
+        c.units.AddTail(fleet);
+        fleet->province = province;
+        GetProvince(province)->AddUnit(fleet);
+        Create(c, n + 1, 4);
+        ASSERT_NE(Division(Id(n + 1)), nullptr);
+        EXPECT_EQ(Division(Id(n)) == nullptr, host);
+    }
+}
+
 TEST_F(ForceHandlersTest, ReinforcingWithHalfTheManpowerRestoresHalf) {
     Create(*a, 1, 0);
     CDivision* d = Division(Id(1));
