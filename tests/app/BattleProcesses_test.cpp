@@ -142,10 +142,11 @@ protected:
     // The unit the client sent fought; every battle that a watched unit
     // fought before the save ended with a side leaving the province (a unit
     // that fought is gone or, last seen, out of battle) unless the unit is
-    // fighting at the save; the war points rose; both machines saw every
+    // fighting at the save; the war points rose once the client unit's own
+    // battle ended, else its rounds show; both machines saw every
     // unit go the same way and wrote the same save. Prints what happened.
     void CheckBattles(const GameProcess& host, const GameProcess& client, const std::string& kind,
-                      const std::string& id) {
+                      const std::string& id, const std::string& target) {
         EXPECT_TRUE(Fought(client, kind, id)) << client.dump();
         EXPECT_TRUE(Fought(host, kind, id)) << host.dump();
         bool ended = false;
@@ -165,9 +166,30 @@ protected:
         }
         EXPECT_TRUE(ended) << host.dump();
         // A battle won raises the winner's points in the war (109), on both
-        // machines.
-        EXPECT_TRUE(PointsRose(client)) << client.dump();
-        EXPECT_TRUE(PointsRose(host)) << host.dump();
+        // machines: asked when the client's unit fought where it was sent and
+        // that battle ended. It may still be fought at the save (the defender
+        // dug in or reinforced), or the unit may have been caught elsewhere,
+        // by another war's army: then its rounds must show, as its strength
+        // falling on both machines.
+        const std::vector<std::string> own = UnitLines(host, kind, id);
+        bool foughtThere = false, endedThere = false;
+        for (size_t i = 0; i < own.size(); ++i) {
+            const std::vector<std::string> w = Words(own[i]);
+            const bool there = w.size() > 3 && w[3] == target && own[i].ends_with(" battle");
+            if (there) foughtThere = true;
+            if (i > 0 && !there && !own[i].ends_with(" battle")) {
+                const std::vector<std::string> before = Words(own[i - 1]);
+                if (before.size() > 3 && before[3] == target && own[i - 1].ends_with(" battle")) endedThere = true;
+            }
+        }
+        if (foughtThere && !host.matching("^gone " + id + "$").empty()) endedThere = true;
+        if (endedThere) {
+            EXPECT_TRUE(PointsRose(client)) << client.dump();
+            EXPECT_TRUE(PointsRose(host)) << host.dump();
+        } else {
+            for (const GameProcess* p : {&host, &client})
+                EXPECT_GE(p->matching("^strength " + kind + " " + id + " ").size(), 2u) << p->dump();
+        }
 
         const auto [story, clientStory] = BothStories(host, client);
         EXPECT_EQ(story, clientStory);
@@ -195,7 +217,7 @@ TEST_F(BattleProcesses, ArmiesOfTheScenarioWarFightOnTheHostAndBothMachinesAgree
         << host.dump() << client.dump();
     const std::vector<std::string> attack = client.matching("^attack [0-9]+ ");
     ASSERT_EQ(attack.size(), 1u) << client.dump();
-    CheckBattles(host, client, "unit", Words(attack[0])[1]);
+    CheckBattles(host, client, "unit", Words(attack[0])[1], Words(attack[0])[3]);
 }
 
 // The client's fleet sails on the host's, which has left port: the two
@@ -211,7 +233,7 @@ TEST_F(BattleProcesses, FleetsOfTheScenarioWarFightAtSeaOnTheHostAndBothMachines
     const std::vector<std::string> sortie = Words(host.matching("^sortie ")[0]);
     // The battle is fought in a sea zone.
     EXPECT_EQ(Words(attack[0])[3], sortie[2]);
-    CheckBattles(host, client, "fleet", Words(attack[0])[2]);
+    CheckBattles(host, client, "fleet", Words(attack[0])[2], Words(attack[0])[3]);
 }
 
 // A save made while the client's army fights, loaded on two machines again:
