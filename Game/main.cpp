@@ -33,6 +33,8 @@
 //   --game-speed N  the game speed 0..7
 //   --order "DAY WORD VALUES"  a player order given DAY game days after the
 //                timer starts (repeatable; see app/NetScript.cpp)
+//   --hold-at-day N  host: stop after N game days until the others have given
+//                    their "hold" orders (--order "hold WORD ...")
 //   --save-at-day N  host: stop after N game days and have every machine save
 //   --save FILE  where this machine writes that save
 //   --no-computer-military  the computer countries run their economy only:
@@ -68,7 +70,7 @@ int Usage() {
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
-                 "                [--order TEXT]... [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
+                 "                [--order TEXT]... [--hold-at-day N] [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
                  "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
                  "                [--all-computer] [--no-computer-military]\n");
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
                          arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
-                         arg == "--game-speed" || arg == "--save-at-day" || arg == "--save-in-battle")) {
+                         arg == "--game-speed" || arg == "--save-at-day" || arg == "--save-in-battle" ||
+                         arg == "--hold-at-day")) {
             const bool port = arg == "--net-port" || arg == "--discovery-port";
             const long high = port                     ? 65535
                               : arg == "--net-tag"    ? 0x7FFFFFFF
@@ -160,6 +163,7 @@ int main(int argc, char** argv) {
             if (arg == "--game-speed") net.gameSpeed = static_cast<int>(n);
             if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
             if (arg == "--save-in-battle") net.saveInBattle = static_cast<int>(n);
+            if (arg == "--hold-at-day") net.holdAtDay = static_cast<int>(n);
             continue;
         }
         if (arg == "--no-computer-military") {

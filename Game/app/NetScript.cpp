@@ -1,5 +1,6 @@
 #include "app/NetScript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -50,7 +51,10 @@ constexpr int kIdBuildFactory = 288;
 constexpr int kIdClaimColony = 141;
 constexpr int kIdTaxRates = 291;
 constexpr int kPassesAfterSave = 100;
+constexpr int kPassesBeforeHoldWord = 3;
 const char* const kSaveWord = "save now";
+const char* const kHoldWord = "hold";
+const char* const kGoOnWord = "go on";
 
 struct SScript {
     SNetScriptOptions options;
@@ -67,6 +71,11 @@ struct SScript {
     size_t ordersDone = 0;
     bool saveAsked = false;
     int passesSinceSave = -1;
+    bool holdAsked = false;     // host: the clock stopped for the held orders
+    bool holdReached = false;   // the host's hold word came (host: went out)
+    int holdPasses = 0;         // host: passes since the clock stopped for the hold
+    bool holdOrdersDone = false;
+    int goOnWords = 0;          // host: the players who have given their held orders
     uint32_t seed = kScriptSeed;
     std::set<uint32_t> readySeen;
     bool ordered = false;
@@ -149,8 +158,7 @@ void LogForces(const CCountry& c);
 //   forge-claim COUNTRY AREA         (a colony claim for another claimant)
 void RunOrder(const std::string& order) {
     std::istringstream in(order);
-    int day = 0;
-    std::string word;
+    std::string day, word;
     in >> day >> word;
     std::vector<float> v;
     for (float x; in >> x;) v.push_back(x);
@@ -184,12 +192,27 @@ void RunOrder(const std::string& order) {
     LogValues(own);
 }
 
+bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
+
+// The orders due by today in their turn. Held orders wait for the host's
+// hold word; once they have run, the player tells the host to go on.
 void RunDueOrders() {
     SScript& sc = Script();
     const int days = DaysSinceTimer();
-    while (sc.ordersDone < sc.options.orders.size() &&
-           std::atoi(sc.options.orders[sc.ordersDone].c_str()) <= days)
-        RunOrder(sc.options.orders[sc.ordersDone++]);
+    while (sc.ordersDone < sc.options.orders.size()) {
+        const std::string& order = sc.options.orders[sc.ordersDone];
+        if (IsHeldOrder(order) ? !sc.holdReached : std::atoi(order.c_str()) > days) break;
+        RunOrder(order);
+        ++sc.ordersDone;
+    }
+    const bool heldLeft = std::any_of(sc.options.orders.begin() + long(sc.ordersDone), sc.options.orders.end(),
+                                      IsHeldOrder);
+    if (sc.holdReached && !sc.holdOrdersDone && !heldLeft) {
+        sc.holdOrdersDone = true;
+        if (CNetSession* s = g_pNetSession; s && !s->host)
+            QueueBroadcastEvent(new CChatEvent(kGoOnWord, s->localIndex, kGameId));
+        NetScriptLog("held orders given");
+    }
 }
 
 // Every machine saves when the host's save word reaches it: the word comes
@@ -269,9 +292,15 @@ int OnSessionMessage(CZUEvent* m) {
         // runs.
         ClockGates().localPlayerExists = true;
         break;
-    case kIdChat:
-        if (static_cast<CChatEvent*>(m)->GetText() == kSaveWord) SaveOnWord();
+    case kIdChat: {
+        const std::string text = static_cast<CChatEvent*>(m)->GetText();
+        if (text == kSaveWord) SaveOnWord();
+        // The hold word comes after every day the host ran before it stopped,
+        // and a player's go-on word after the messages of its held orders.
+        if (text == kHoldWord) sc.holdReached = true;
+        if (text == kGoOnWord) ++sc.goOnWords;
         break;
+    }
     default: break;
     }
     return sc.session ? sc.session(m) : 0;
@@ -769,6 +798,26 @@ void NetScriptPass() {
         LogPoints(sc, s->players[s->localIndex].country);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
+    // The host stops the clock for the held orders, and runs it again once
+    // every other player has given them.
+    if (sc.timerStarted && s->host && sc.options.holdAtDay >= 0 && !sc.holdAsked &&
+        DaysSinceTimer() >= sc.options.holdAtDay) {
+        sc.holdAsked = true;
+        if (CGameClock* clock = GetGameClock()) clock->SetRunning(false);
+    } else if (sc.holdAsked && !sc.holdReached && ++sc.holdPasses == kPassesBeforeHoldWord) {
+        // A tick the timer counted as the clock stopped can still make a
+        // day; its advance is queued by now, and the word goes out after it.
+        sc.holdReached = true;
+        QueueBroadcastEvent(new CChatEvent(kHoldWord, s->localIndex, kGameId));
+        NetScriptLog("hold word sent " + std::to_string(DaysSinceTimer()));
+    }
+    if (sc.holdAsked && sc.holdReached && sc.goOnWords >= s->playerCount - 1 && !sc.saveAsked) {
+        sc.holdAsked = false;
+        sc.options.holdAtDay = -1;
+        sc.goOnWords = 0;
+        if (CGameClock* clock = GetGameClock()) clock->SetRunning(true);
+        NetScriptLog("going on");
+    }
     // The host stops the clock and sends the save word once.
     const bool saveDay = sc.options.saveAtDay >= 0 && DaysSinceTimer() >= sc.options.saveAtDay;
     const bool saveInBattle = sc.options.saveInBattle >= 0 && sc.firstBattleDay >= 0 &&

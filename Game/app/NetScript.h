@@ -44,8 +44,14 @@ struct SNetScriptOptions {
     int saveInBattle = -1;
     int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
     // Player orders, each "DAY WORD VALUES...", given once DAY game days have
-    // passed since the game timer started (see RunOrder in NetScript.cpp).
+    // passed since the game timer started (see RunOrder in NetScript.cpp), in
+    // their turn. DAY "hold": given when the host's hold word arrives.
     std::vector<std::string> orders;
+    // Host: once this many game days have passed, the clock stops and the
+    // hold word goes out; it runs again when every other player has given
+    // its held orders. Between the same two days on every machine: what a
+    // client applies at once reaches the host before its next day. -1: never.
+    int holdAtDay = -1;
     // Host: once this many game days have passed, the clock stops and every
     // machine writes its save to saveFile when the host's save word reaches
     // it, then quits.

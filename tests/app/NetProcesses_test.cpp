@@ -308,6 +308,9 @@ TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
 // the army the client raises and fills is there on the client at once and
 // reaches the host, forged requests are dropped on the host, and after 30 game days both
 // machines write the same save; on the small and on the full-size world.
+// The client raises the army while the host holds its clock: what a client
+// applies at once the host applies when it arrives, so both apply it between
+// the same two days only when the host has not run ahead meanwhile.
 void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     GameProcess host("host", world), anna("anna", world);
@@ -322,6 +325,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                                               "--country",     std::to_string(kHostCountry),
                                               "--game-speed",  "7",
                                               "--save-at-day", "30",
+                                              "--hold-at-day", "7",
                                               "--save",        "end.zug",
                                               "--order",       "2 tax 0.1 0.2 0.3",
                                               "--order",       "3 tariff 0.25",
@@ -341,7 +345,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                            "--order",      "5 forge-tax 6 0.9 0.9 0.9",
                            "--order",      "5 forge-factory 25 " + std::to_string(clientProvince),
                            "--order",      "6 forge-claim 6 7",
-                           "--order",      "7 raise 2"})));
+                           "--order",      "hold raise 2"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -391,6 +395,8 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     // divisions moved into it, and the host ends with the same forces.
     const int raisedAt = anna.indexOf("^raised ");
     ASSERT_GT(raisedAt, 0) << anna.dump();
+    EXPECT_GT(anna.indexOf("^held orders given"), raisedAt) << anna.dump();
+    EXPECT_GT(host.indexOf("^going on"), host.indexOf("^hold word sent ")) << host.dump();
     const auto annaLines = anna.lines();
     ASSERT_LT(raisedAt + 1, int(annaLines.size()));
     const std::string& raised = annaLines[raisedAt];
