@@ -26,7 +26,8 @@
 //   --order-foreign  once the timer runs, order another country's army too
 //   --ferry      once the timer runs, the player's fleet carries its army to another shore
 //   --attack     once the timer runs, the player's first army near an enemy army marches on the nearest
-//                enemy army and its first fleet on an enemy player's fleet
+//                enemy army and its first fleet on an enemy player's fleet (sailing out
+//                and in again while it lies beside that fleet unseen)
 //   --sortie     once the timer runs, the player's first fleet sails out of its port
 //   --save-in-battle N  host: save as with --save-at-day once a watched unit
 //                has fought N game days

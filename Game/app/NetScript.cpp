@@ -23,6 +23,7 @@
 #include "military/Division.h"
 #include "military/Navy.h"
 #include "military/PathFinder.h"
+#include "military/UnitWorld.h"
 #include "military/War.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -88,6 +89,15 @@ struct SScript {
         int sea = 0;
         bool sailing = false;
     } ferry;
+    // The player's fleet sent on the enemy's: where it lies, and while it
+    // searches, the zone next to it that it sails out to and back from.
+    struct SHunt {
+        CObjectId fleet;
+        int zone = 0;
+        int outside = 0;      // the zone sailed out to; 0: in or on the way in
+        int idleSince = -1;   // the day it was first seen lying in the zone out of battle
+        bool fought = false;
+    } hunt;
     // The units ordered by this script or seen moving, with the province,
     // leg and battle last logged.
     struct SSeen {
@@ -541,6 +551,53 @@ void StartAttack(SScript& sc, const CNetSession& s, const CCountry* own) {
     NetScriptLog("attack fleet " + std::to_string(fleet->GetId().id) + " " + std::to_string(zone));
     Watch(sc, *fleet);
     OrderMove(*fleet, zone);
+    sc.hunt = {fleet->GetId(), zone};
+}
+
+// A fleet that enters a zone where an enemy's lies meets it only if it
+// sees it there. Until the two have fought, a fleet lying idle in the zone
+// beside an enemy fleet for two days sails out to the next zone and in
+// again, to look once more, as a player would.
+void HuntPass(SScript& sc) {
+    SScript::SHunt& h = sc.hunt;
+    if (!h.zone || h.fought) return;
+    const CNavy* fleet = dynamic_cast<const CNavy*>(CIdTable::FindById(h.fleet));
+    if (!fleet) return;
+    if (fleet->battle) {
+        h.fought = true;
+        return;
+    }
+    if (!fleet->path.IsEmpty() || fleet->pendingArrival) return;
+    if (h.outside) {
+        if (fleet->province != h.outside) return;
+        h.outside = 0;
+        NetScriptLog("search " + std::to_string(h.fleet.id) + " back " + std::to_string(h.zone));
+        OrderMove(*fleet, h.zone);
+        return;
+    }
+    const CProvince* zone = FindProvince(h.zone);
+    if (fleet->province != h.zone || !zone) return;
+    bool enemyThere = false;
+    if (const CCountry* own = fleet->owner)
+        ForEachUnitIn(*zone, [&](CUnit* u) {
+            enemyThere = enemyThere || (u->AsNavy() && u->owner && own->IsAtWarWith(u->owner->GetIndex()));
+        });
+    const int today = DaysSinceTimer();
+    if (!enemyThere) {
+        h.idleSince = -1;
+        return;
+    }
+    if (h.idleSince < 0) h.idleSince = today;
+    if (today - h.idleSince < 2) return;
+    for (int k = 0; k < zone->GetAdjacencyCount(); ++k) {
+        const CProvince* n = FindProvince(zone->GetAdjacency(k).neighbour);
+        if (!n || !n->IsWater()) continue;
+        h.outside = n->number;
+        h.idleSince = -1;
+        NetScriptLog("search " + std::to_string(h.fleet.id) + " out " + std::to_string(h.outside));
+        OrderMove(*fleet, h.outside);
+        return;
+    }
 }
 
 void StartSortie(SScript& sc, const CCountry* own) {
@@ -793,6 +850,7 @@ void NetScriptPass() {
     }
     if (sc.timerStarted && !sc.ordered && g_pGame) PlaceOrders(sc, *s);
     if (sc.timerStarted) FerryPass(sc);
+    if (sc.timerStarted) HuntPass(sc);
     if (sc.timerStarted) LogMoves(sc);
     if (sc.timerStarted && s->localIndex >= 0 && s->localIndex < CNetSession::kMaxPlayers)
         LogPoints(sc, s->players[s->localIndex].country);

@@ -221,7 +221,8 @@ TEST_F(BattleProcesses, ArmiesOfTheScenarioWarFightOnTheHostAndBothMachinesAgree
 }
 
 // The client's fleet sails on the host's, which has left port: the two
-// fight at sea.
+// fight at sea. A fleet sees an enemy's in its zone only by chance; one that
+// did not sails out and in again until it does.
 TEST_F(BattleProcesses, FleetsOfTheScenarioWarFightAtSeaOnTheHostAndBothMachinesAgree) {
     GameProcess host("host", World()), client("client", World());
     ASSERT_TRUE(Run(host, client, "scenarios/1836", kSeaDefender, kSeaAttacker, {"--sortie", "--save-at-day", "150"},
