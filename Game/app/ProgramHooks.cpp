@@ -52,6 +52,8 @@
 #include "session/Game.h"
 #include "session/SessionMapHooks.h"
 #include "world/Country.h"
+#include "session/EventDatabaseHooks.h"
+#include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
 #include "windows/InfoWindow.h"
@@ -150,5 +152,8 @@ void UninstallProgramHooks() {
     SetAiPrefsFactory(nullptr);
     SetFrontEndFactory(nullptr);
     SetLoadingOverlayFactory(nullptr);
+    CountryServices() = SCountryServices();
+    ResetEventDatabaseHooks();
+    ResetCountryHandlers();
     ResetMessageHooks();
 }

@@ -13,6 +13,8 @@ void InstallProgramHooks();
 // Takes back what a run with the program's wiring leaves behind that would
 // reach into a later plain world in the same process: the computer
 // opponents and their economy, the preference holders and their query, the
-// session's services and load observer, the front end's factories and the
-// message hooks. Tests that installed the wiring call it when they end.
+// session's services and load observer, the front end's factories, the
+// country services and handlers, the event database's hooks and the
+// message hooks. Tests that installed the wiring call it when they end (the
+// session tests' fixture does).
 void UninstallProgramHooks();

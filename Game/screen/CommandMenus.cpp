@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kCreateArmy = 96, kCreateFleet = 99;
 constexpr int kSoldiers = 6;
 
 // Command ids.
@@ -217,10 +216,10 @@ void CPlayerCountry::RunMenuCommand(int id) {
         SelectUnit(unit);
         OpenMilitaryOverview(true);
         const CObjectId fresh = NewObjectId();
-        auto* m = new CCreateArmyEvent(unit->IsNavy() ? kCreateFleet : kCreateArmy, OwnId());
-        m->SetInt(CCreateArmyEvent::kProvinceOffset, unit->province);
-        m->SetObjectId(CCreateArmyEvent::kUnitOffset, fresh);
-        BroadcastEvent(m);
+        if (unit->IsNavy())
+            PostCreateFleet(fresh, unit->province);
+        else
+            PostCreateArmy(fresh, unit->province);
         if (CUnit* made = FindObject<CUnit>(fresh)) {
             m_Selection.DeselectAll();
             SelectUnit(unit);

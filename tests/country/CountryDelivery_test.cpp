@@ -2,6 +2,7 @@
 // posted to the game id reaches each country once; a message addressed to a
 // country stops at the first of its units that takes it.
 #include "app/ProgramHooks.h"
+#include "core/Scheduler.h"
 #include "core/MessageHooks.h"
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
@@ -30,11 +31,13 @@ protected:
         for (int i = 0; i < kCountrySlots; ++i) ASSERT_NE(CCountry::Create(i), nullptr);
     }
     void TearDown() override {
+        UninstallProgramHooks();
         Reset();
         platform::setGameFolder({});
     }
     static void Reset() {
         ResetCountryHandlers();
+        GetScheduler().Reset(); // what the days posted and sent: nothing reaches the next test
         ResetMessageHooks();
         DestroyAllCountries();
         ResetPlayerAssignments();

@@ -5,7 +5,9 @@
 
 #include <map>
 
+#include "core/CommandEvents.h"
 #include "core/IdTable.h"
+#include "country/CommandHandlers.h"
 #include "core/Scheduler.h"
 #include "session/SessionStandIns.h"
 #include "military/Army.h"
@@ -20,6 +22,7 @@
 #include "screen/PopupMenu.h"
 #include "screen/UnitLocator.h"
 #include "world/Construction.h"
+#include "world/CountryHandlers.h"
 #include "world/Harbour.h"
 #include "world/State.h"
 
@@ -646,6 +649,38 @@ TEST(CommandMenus, ChosenEntriesRunTheirCommands) {
     choose(BandX(kOwnPort), 500, 30); // build a fleet in a port
     EXPECT_EQ(pc.GetCurrentWindowId(), 30);
     EXPECT_EQ(pc.buildProvince, kOwnPort);
+    // A new army beside the clicked one, dated today as every machine dates
+    // it, selected with it in the reorganisation window.
+    CDate today(9, 4, 1840);
+    static const CDate* s_Today;
+    s_Today = &today;
+    MessageHooks().currentDate = [] { return s_Today; };
+    InstallLifecycleHandlers();
+    // The copy for the other machines carries the date too: a host that
+    // gets it days later dates the army alike.
+    static std::vector<std::unique_ptr<CWireEvent>> s_Sent;
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [](const CWireEvent& w) {
+        s_Sent.push_back(CWireEvent::FromWire(w.GetBuffer(), size_t(w.GetDatagramSize())));
+    };
+    const int before = pc.units.GetCount();
+    pc.Selection().DeselectAll();
+    choose(BandX(kOwnA), 300, 3);
+    GetScheduler().FlushOutgoing();
+    MessageHooks().isSessionJoined = nullptr;
+    MessageHooks().sendWire = nullptr;
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0]->GetId(), 96);
+    EXPECT_EQ(s_Sent[0]->GetDate(CCreateArmyEvent::kCreationDateOffset), today);
+    s_Sent.clear();
+    ASSERT_EQ(pc.units.GetCount(), before + 1);
+    const CUnit* made = pc.units.Last()->value;
+    EXPECT_TRUE(made->IsArmy());
+    EXPECT_EQ(made->province, kOwnA);
+    EXPECT_EQ(made->creationDate, today);
+    EXPECT_EQ(pc.Selection().GetCount(), 2);
+    EXPECT_EQ(pc.GetCurrentWindowId(), 10);
+    ResetCountryHandlers();
     pc.RunMenuCommand(0);
     EXPECT_EQ(pc.GetUnitLocator()->GetMode(), 1);
     pc.RunMenuCommand(13); // listed by the book, no action

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ai/AIPrefs.h"
+#include "app/ProgramHooks.h"
 #include "core/CriticalError.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
@@ -96,13 +97,15 @@ protected:
     }
     void TearDown() override {
         DeleteRunningGame();
+        // A test that wired the whole program takes it back with its game.
+        UninstallProgramHooks();
         delete g_pNetAccess;
         g_pNetAccess = nullptr;
         UninstallSessionServices();
         SetAiPrefsFactory(nullptr);
         ResetSessionWorld();
         ResetInterfaceStandIn();
-        GetScheduler().Clear();
+        GetScheduler().Reset(); // the outgoing copies too: nothing reaches the next test
         ClearCountryRankings();
         DestroyAllCountries();
         ClearIdTable();
