@@ -4,7 +4,6 @@
 #include "core/IdTable.h"
 #include "core/ObjectId.h"
 #include "core/ZUEvent.h"
-#include "country/AIEvaluations.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
@@ -31,10 +30,6 @@ CUnit* CreateUnit(CCountry& c, int province, bool army) {
 }
 
 } // namespace
-
-float AIOccupiedFraction(const CCountry& c) {
-    return GetOccupiedFraction(c);
-}
 
 CArmy* AIPostCreateArmy(CCountry& c, int province) {
     CUnit* u = CreateUnit(c, province, true);

@@ -11,9 +11,6 @@ class CDivision;
 class CNavy;
 class CUnit;
 
-// The computer evaluations' GetOccupiedFraction, under the name the garrison
-// plan calls it by.
-float AIOccupiedFraction(const CCountry& c);
 // A new army or fleet of the country in the province under a fresh id
 // (CCountry::PostCreateArmy and PostCreateFleet, applied at once), looked up
 // for the agent that asked; null when none was made. None is made while a

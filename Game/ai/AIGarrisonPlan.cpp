@@ -8,6 +8,7 @@
 
 #include "ai/AIArmy.h"
 #include "ai/AICountryOps.h"
+#include "country/AIEvaluations.h"
 #include "ai/AIFront.h"
 #include "ai/AIKing.h"
 #include "ai/AIPrefs.h"
@@ -509,7 +510,7 @@ void CAIGarrisonPlan::Run() {
     // only when a cluster's abandoning turns on it.
     float occupiedShare = -1.0f;
     auto occupied = [&] {
-        if (occupiedShare < 0.0f) occupiedShare = AIOccupiedFraction(own);
+        if (occupiedShare < 0.0f) occupiedShare = GetOccupiedFraction(own);
         return occupiedShare;
     };
     const CProvince* capitalProvince = FindProvince(own.capital);

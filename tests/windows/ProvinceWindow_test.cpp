@@ -9,7 +9,6 @@
 #include "world/Culture.h"
 #include "world/Harbour.h"
 #include "world/ProvinceProject.h"
-#include "world/Rankings.h"
 
 namespace {
 
@@ -121,9 +120,6 @@ TEST_F(ProvinceWindowTest, TheWindowLeavesTheStoredScoresAsTheyWere) {
 }
 
 TEST_F(ProvinceWindowTest, AnUnownedProvinceGoesToTheColonisationWindowAndWarsShowExhaustion) {
-    // No rankings (other tests of the process leave theirs): the player is
-    // no great power.
-    ClearCountryRankings();
     CProvince& p = Owned(1, player);
     auto* w = Show<CProvinceWindow>(7, 1);
     p.owner = nullptr;
