@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "screen/PanelWindow.h"
 #include "screen/PlayerCountry.h"
@@ -29,19 +29,7 @@ size_t PopCount(const CCountry& c) {
 // Runs the full world with a local country; `measure` runs at the tenth
 // pass.
 double RunMeasured(int localCountry, const std::function<double()>& measure) {
-    BenchFolder folder("country");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 12;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = localCountry;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry()) rate = measure();
-    };
-    GameMain(options);
-    return rate;
+    return RunOnGameScreen({"country", localCountry}, measure);
 }
 
 // The country with the most pops, found by a first run.
@@ -59,22 +47,6 @@ int LargestCountry(size_t& pops) {
         return 1.0;
     });
     return largest;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
-void Report(benchmark::State& state, const char* what, double rate) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f\n", what, rate);
 }
 
 void BM_PoliticsWindowOpen(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "screen/PlayerCountry.h"
 #include "windows/DiplomacyWindow.h"
@@ -37,27 +37,11 @@ int LargestCountry() {
     return largest;
 }
 
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
 // The window open on another great power (else any other country).
 double RunMeasured(const std::function<double(CDiplomacyWindow&, CCountry&)>& measure) {
     const int country = LargestCountry();
-    BenchFolder folder("diplomacy_window");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 8;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = country;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
+    return RunOnGameScreen({"diplomacy_window", country, 8, 6}, [&] {
         CPlayerCountry* pc = GetPlayerCountry();
-        if (++pass != 6 || !pc) return;
         CCountry* target = nullptr;
         for (int i = 1; i < kCountryCount && !target; ++i)
             if (CCountry* c = GetCountryByIndex(i); c && c != pc && c->IsGreatPower()) target = c;
@@ -65,24 +49,13 @@ double RunMeasured(const std::function<double(CDiplomacyWindow&, CCountry&)>& me
             if (CCountry* c = GetCountryByIndex(i); c && c != pc) target = c;
         pc->OpenWindow(CDiplomacyWindow::kId, true);
         auto* w = dynamic_cast<CDiplomacyWindow*>(pc->GetWindow(CDiplomacyWindow::kId));
-        if (!w || !target) return;
+        if (!w || !target) return 0.0;
         std::printf("local country %d (great power: %d), target %d\n", country, pc->IsGreatPower() ? 1 : 0,
                     target->GetIndex());
         w->SelectTarget(target);
         w->RefreshInfo();
-        rate = measure(*w, *target);
-    };
-    GameMain(options);
-    return rate;
-}
-
-void Report(benchmark::State& state, const char* what, double rate, double floor) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f (at least %.0f)\n", what, rate, floor);
+        return measure(*w, *target);
+    });
 }
 
 void BM_DiplomacyRefresh(benchmark::State& state) {

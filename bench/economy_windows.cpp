@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "gfx/InputAccess.h"
 #include "screen/PanelWindow.h"
@@ -25,35 +25,7 @@
 namespace {
 
 double RunMeasured(const std::function<double()>& measure) {
-    BenchFolder folder("economy");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 12;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry()) rate = measure();
-    };
-    GameMain(options);
-    return rate;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
-void Report(benchmark::State& state, const char* what, double rate) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f\n", what, rate);
+    return RunOnGameScreen({"economy"}, measure);
 }
 
 void BM_BudgetWindowDrawAndEvent(benchmark::State& state) {

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/LayerList.h"
@@ -32,29 +32,8 @@ constexpr int kLoopTick = 26;
 // Runs the program on the world and calls measure once the game screen has
 // been shown for a few frames.
 double RunMeasured(const std::function<double()>& measure) {
-    BenchFolder folder("screen");
-    std::filesystem::remove(folder.path() / "settings.cfg");
-    std::ofstream(folder.path() / "settings.cfg", std::ios::binary)
-        << "0\r\n0\r\n0\r\n\"SCREEN_SIZE_X 1280\"\r\n\"SCREEN_SIZE_Y 1024\"\r\n\"MUSIC_ON\"\r\n\"localhost\"\r\n";
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 12;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry() && CGfxAccess::GetScreenWidth() == 1280) rate = measure();
-    };
-    GameMain(options);
-    return rate;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
+    return RunOnGameScreen({"screen", 5, 12, 10, true},
+                           [&] { return CGfxAccess::GetScreenWidth() == 1280 ? measure() : 0.0; });
 }
 
 int VisibleUnits() {
@@ -64,15 +43,6 @@ int VisibleUnits() {
             for (CUnit* u : c->units)
                 if (u && IsProvinceInView(u->province)) ++n;
     return n;
-}
-
-void Report(benchmark::State& state, const char* what, double rate) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f\n", what, rate);
 }
 
 void BM_GameScreenFrame(benchmark::State& state) {

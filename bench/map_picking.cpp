@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "military/Unit.h"
 #include "screen/PlayerCountry.h"
@@ -18,22 +18,7 @@
 namespace {
 
 double RunMeasured(const std::function<double()>& measure) {
-    BenchFolder folder("picking");
-    std::filesystem::remove(folder.path() / "settings.cfg");
-    std::ofstream(folder.path() / "settings.cfg", std::ios::binary)
-        << "0\r\n0\r\n0\r\n\"SCREEN_SIZE_X 1280\"\r\n\"SCREEN_SIZE_Y 1024\"\r\n\"MUSIC_ON\"\r\n\"localhost\"\r\n";
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 12;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry()) rate = measure();
-    };
-    GameMain(options);
-    return rate;
+    return RunOnGameScreen({"picking", 5, 12, 10, true}, measure);
 }
 
 int AllUnits() {

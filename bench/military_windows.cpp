@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
@@ -55,35 +55,7 @@ int LargestArmyOwner() {
 double RunMeasured(const std::function<double(CPlayerCountry&)>& measure) {
     const int country = LargestArmyOwner();
     if (country < 0) return 0.0;
-    BenchFolder folder("military_windows");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 8;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = country;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 6 && GetPlayerCountry()) rate = measure(*GetPlayerCountry());
-    };
-    GameMain(options);
-    return rate;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
-void Report(benchmark::State& state, const char* what, double rate, double floor) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f (at least %.0f)\n", what, rate, floor);
+    return RunOnGameScreen({"military_windows", country, 8, 6}, [&] { return measure(*GetPlayerCountry()); });
 }
 
 // Draw plus one loop tick of the window, n times.

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "core/ObjectId.h"
 #include "gfx/GfxAccess.h"
@@ -49,37 +49,7 @@ int LargestCountry() {
 }
 
 double RunMeasured(const std::function<double(CPlayerCountry&)>& measure) {
-    const int country = LargestCountry();
-    BenchFolder folder("province_windows");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 8;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = country;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 6 && GetPlayerCountry()) rate = measure(*GetPlayerCountry());
-    };
-    GameMain(options);
-    return rate;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
-void Report(benchmark::State& state, const char* what, double rate, double floor) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f (at least %.0f)\n", what, rate, floor);
+    return RunOnGameScreen({"province_windows", LargestCountry(), 8, 6}, [&] { return measure(*GetPlayerCountry()); });
 }
 
 // Opens the window on the province once, then measures OnOpen (and a draw).

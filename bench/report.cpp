@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "report/EyrTable.h"
 #include "report/EyrWindow.h"
@@ -24,35 +24,7 @@ namespace {
 // Runs the program on the world with the local human playing the country
 // and calls measure once the game screen has been shown for a few frames.
 double RunMeasured(int country, const std::function<double()>& measure) {
-    BenchFolder folder("report");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 12;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = country;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry() && GetEyrWindow()) rate = measure();
-    };
-    GameMain(options);
-    return rate;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
-void Report(benchmark::State& state, const char* what, double rate) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.1f\n", what, rate);
+    return RunOnGameScreen({"report", country}, [&] { return GetEyrWindow() ? measure() : 0.0; });
 }
 
 // The country with the most pops in its provinces (read from the scenario

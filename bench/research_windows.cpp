@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "BenchFolder.h"
+#include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "gfx/InputAccess.h"
 #include "windows/MilitaryOverviewWindow.h"
@@ -25,35 +25,7 @@
 namespace {
 
 double RunMeasured(const std::function<double()>& measure, int country = 5) {
-    BenchFolder folder("research");
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 12;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = country;
-    long pass = 0;
-    double rate = 0.0;
-    options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry()) rate = measure();
-    };
-    GameMain(options);
-    return rate;
-}
-
-template <class F> double Rate(int n, F&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) step();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return n / took.count();
-}
-
-void Report(benchmark::State& state, const char* what, double rate) {
-    if (rate <= 0.0) {
-        state.SkipWithError("the game screen did not come up");
-        return;
-    }
-    state.counters[what] = rate;
-    std::printf("%s: %.0f\n", what, rate);
+    return RunOnGameScreen({"research", country}, measure);
 }
 
 void BM_ResearchRefreshList(benchmark::State& state) {
