@@ -239,9 +239,6 @@ TEST_F(BattleProcesses, FleetsOfTheScenarioWarFightAtSeaOnTheHostAndBothMachines
 
 // A save made while the client's army fights, loaded on two machines again:
 // the battle is restored on both and goes on to its end on the host's days.
-// Off: in about one run in five the two machines part on the first day
-// after loading (the pops' militancy in provinces where computer armies
-// stand), so the saves differ. To be found before it runs again.
 TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
     std::string saved;
     std::vector<std::string> fighting; // "unit ID" / "fleet ID" in battle at the save
