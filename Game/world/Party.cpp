@@ -43,11 +43,6 @@ int CParty::Read(CParser* parser) {
     });
 }
 
-bool CParty::HasPolicy(int value) const {
-    return value == economicPolicy || value == tradePolicy || value == religiousPolicy ||
-           value == citizenshipPolicy || value == warPolicy;
-}
-
 bool CParty::IsAvailable() const {
     if (const CCountry* owner = GetCountryByIndex(country)) {
         if (owner->rulingPartyObject == this || owner->rulingParty == GetId()) return true;
