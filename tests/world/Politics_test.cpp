@@ -173,7 +173,7 @@ TEST_F(PartyTest, PartyRowsBecomePartiesOfTheirCountries) {
 
 TEST_F(PartyTest, LookupFollowsEveryChangeOfThePartyList) {
     Write("db\\parties\\p.csv", std::string(Heading()) + "ENG;5;Five;1800;2000;liberal;;;;;;;;;\n"
-                                                        "ENG;6;Six;1800;2000;liberal;;;;;;;;;\n");
+                                                         "ENG;6;Six;1800;2000;liberal;;;;;;;;;\n");
     LoadParties("db\\parties\\p.csv");
     CParty* five = FindParty(5);
     ASSERT_NE(five, nullptr);
