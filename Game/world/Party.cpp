@@ -1,6 +1,7 @@
 #include "world/Party.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CriticalError.h"
@@ -20,6 +21,26 @@ namespace {
 
 CList<CParty*> gParties;
 
+// FindParty's index of the list by party number, the first party of a number
+// winning as a walk of the list finds it. It is rebuilt when the list's length
+// has changed since, and dropped wherever the list may change otherwise: its
+// clearing, a party read from a file, and every hand-out of the list itself.
+std::unordered_map<int, CParty*> gPartyIndex;
+int gIndexedCount = -1;
+
+void DropPartyIndex() {
+    gIndexedCount = -1;
+}
+
+void BuildPartyIndex() {
+    gPartyIndex.clear();
+    for (CParty* party : gParties) {
+        const CObjectId& id = party->GetId();
+        if (id.type == kIdTypeParty) gPartyIndex.emplace(id.id, party);
+    }
+    gIndexedCount = gParties.GetCount();
+}
+
 // The country's party system value of `one_party`.
 constexpr int kPartySystemOneParty = 2;
 
@@ -35,17 +56,13 @@ int CParty::HandleEvent(CZUEvent*) {
 int CParty::Read(CParser* parser) {
     return parser->ReadBlock([&]() -> int {
         if (parser->Lhs().kind == KW_id && parser->Rhs().IsNumber()) {
+            DropPartyIndex();
             SetId(CObjectId(kIdTypeParty, parser->Rhs().GetInt()));
             return 0;
         }
         parser->Error("unknown lhs in party parsing");
         return -2;
     });
-}
-
-bool CParty::HasPolicy(int value) const {
-    return value == economicPolicy || value == tradePolicy || value == religiousPolicy ||
-           value == citizenshipPolicy || value == warPolicy;
 }
 
 bool CParty::IsAvailable() const {
@@ -60,16 +77,24 @@ bool CParty::IsAvailable() const {
 }
 
 CList<CParty*>& GetPartyList() {
+    DropPartyIndex();
     return gParties;
 }
 
 CParty* FindParty(int number) {
-    for (CParty* party : gParties)
-        if (party->GetId() == CObjectId(kIdTypeParty, number)) return party;
+    const CObjectId wanted(kIdTypeParty, number);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (gIndexedCount != gParties.GetCount()) BuildPartyIndex();
+        const auto it = gPartyIndex.find(number);
+        if (it == gPartyIndex.end()) return nullptr;
+        if (it->second->GetId() == wanted) return it->second;
+        DropPartyIndex(); // a party's number changed since: index the list anew
+    }
     return nullptr;
 }
 
 void ClearParties() {
+    DropPartyIndex();
     std::vector<CParty*> parties;
     for (CParty* party : gParties)
         parties.push_back(party);
@@ -114,6 +139,11 @@ void LoadParties(const char* path) {
                 country->dormantParties.AddTail(party->GetId());
         }
         gParties.AddTail(party);
+        // The index stays current while the table is read row by row.
+        if (gIndexedCount == gParties.GetCount() - 1) {
+            gPartyIndex.emplace(number, party);
+            gIndexedCount = gParties.GetCount();
+        }
     }
 }
 

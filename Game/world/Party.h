@@ -22,7 +22,10 @@ public:
     int Read(CParser* parser) override;
 
     // The value is one of the party's five policies.
-    bool HasPolicy(int value) const;
+    bool HasPolicy(int value) const {
+        return value == economicPolicy || value == tradePolicy || value == religiousPolicy ||
+               value == citizenshipPolicy || value == warPolicy;
+    }
     // Whether the party may stand in its country now, first match winning:
     // the ruling party always; none under a one-party system; a woken party
     // yes, a slept party no; otherwise while start year <= the current year <

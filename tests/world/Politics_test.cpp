@@ -171,6 +171,42 @@ TEST_F(PartyTest, PartyRowsBecomePartiesOfTheirCountries) {
     EXPECT_EQ(FindParty(690), nullptr);
 }
 
+TEST_F(PartyTest, LookupFollowsEveryChangeOfThePartyList) {
+    Write("db\\parties\\p.csv", std::string(Heading()) + "ENG;5;Five;1800;2000;liberal;;;;;;;;;\n"
+                                                         "ENG;6;Six;1800;2000;liberal;;;;;;;;;\n");
+    LoadParties("db\\parties\\p.csv");
+    CParty* five = FindParty(5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_STREQ(five->GetName(), "Five");
+    EXPECT_EQ(FindParty(7), nullptr);
+
+    // Parties added to the list by hand are found; of two with one number
+    // the earlier in the list wins.
+    auto* seven = new CParty;
+    seven->SetTypeAndId(kIdTypeParty, 7);
+    auto* secondFive = new CParty;
+    secondFive->SetTypeAndId(kIdTypeParty, 5);
+    GetPartyList().AddTail(seven);
+    GetPartyList().AddTail(secondFive);
+    EXPECT_EQ(FindParty(7), seven);
+    EXPECT_EQ(FindParty(5), five);
+
+    // A party read from a save block takes the number the block gives.
+    const std::string text = "id = 9 }";
+    CParser in("test", text.data(), text.size());
+    ASSERT_EQ(seven->Read(&in), 0);
+    EXPECT_EQ(FindParty(9), seven);
+    EXPECT_EQ(FindParty(7), nullptr);
+
+    // Cleared and read again, the list's new parties are the ones found.
+    ClearParties();
+    EXPECT_EQ(FindParty(5), nullptr);
+    LoadParties("db\\parties\\p.csv");
+    ASSERT_NE(FindParty(6), nullptr);
+    EXPECT_STREQ(FindParty(6)->GetName(), "Six");
+    EXPECT_EQ(FindParty(9), nullptr);
+}
+
 TEST_F(PartyTest, UnknownIdeologyIsReportedAndStaysInRange) {
     Write("db\\parties\\p.csv",
           std::string(Heading()) + "ENG;5;Odd;1800;2000;monarchist;;;;;;british;pagan;;\n");
