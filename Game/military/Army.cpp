@@ -11,7 +11,6 @@
 #include "military/UnitList.h"
 #include "military/UnitWorld.h"
 #include "world/Country.h"
-#include "world/CountryTag.h"
 #include "world/Province.h"
 #include "world/Terrain.h"
 
@@ -48,7 +47,6 @@ void CArmy::UpdateCounterGraphics() {
     CUnitGraphics* g = GraphicsIfMade();
     if (!g) return;
     const int picture = CounterPicture();
-    if (owner) g->counter.SetPalette(&GetCountryTagRecord(owner->GetIndex()).palette);
     g->ShowCounter(GraphicsSet(), kUnitSpriteTypeArmy, picture + 1, kUnitSpriteTypeArmy, kDefaultArmyPicture + 1);
     g->strip.SetFrame(std::clamp(picture, 0, kCounterStripFrames - 1));
     CUnit::UpdateCounterGraphics();

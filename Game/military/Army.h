@@ -22,8 +22,8 @@ public:
     CUnitList* ContainingList() override;
     int CounterType() const override;
     // The owner's figure of the first division type other than infantry
-    // (army figures carry the picture as variant picture + 1), in the
-    // owner's colours; the strip frame is that type.
+    // (army figures carry the picture as variant picture + 1) in the
+    // figure's own colours; the strip frame is that type.
     void UpdateCounterGraphics() override;
     // The picture: the type of the first division that is not infantry, 0
     // when all are.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "gfx/GfxAccess.h"
 #include "gfx/Palette.h"
 #include "military/Army.h"
 #include "military/Navy.h"
@@ -16,9 +17,12 @@ namespace {
 int ActionOfState(int state) {
     switch (state) {
     case 1:
-    case 2: return kUnitActionFire;
-    case 3: return kUnitActionWalk;
-    default: return kUnitActionStand;
+    case 2:
+        return kUnitActionFire;
+    case 3:
+        return kUnitActionWalk;
+    default:
+        return kUnitActionStand;
     }
 }
 
@@ -36,12 +40,13 @@ int FlagCountryOf(const CUnit& unit) {
 }
 
 CUnitGraphics::CUnitGraphics(CUnit& u)
-    : unit(u), image(u.IsNavy() ? kNavyImage : kArmyImage), bar(&u), flag(), strip(kCounterStripImage),
-      direction(kDirectionCounterImage), size(kCounterSizeImage) {
+    : unit(u), image(u.IsNavy() ? kNavyImage : kArmyImage), bar(&u), flag(),
+      strip(kCounterStripImage), direction(kDirectionCounterImage), size(kCounterSizeImage) {
     // The 8-bit pictures draw as frame strips (a picture another unit
     // compressed already keeps its strip).
-    const std::pair<CMapSprite*, int> strips[] = {
-        {&strip, kCounterStripFrames}, {&direction, kDirectionCounterFrames}, {&size, kCounterSizeFrames}};
+    const std::pair<CMapSprite*, int> strips[] = {{&strip, kCounterStripFrames},
+                                                  {&direction, kDirectionCounterFrames},
+                                                  {&size, kCounterSizeFrames}};
     for (const auto& [sprite, frames] : strips) {
         if (CSharedImage* picture = sprite->GetImage()) picture->CompressFrames(frames);
         sprite->SetFrameCount(frames);
@@ -49,7 +54,8 @@ CUnitGraphics::CUnitGraphics(CUnit& u)
     }
     size.SetPalette(GetPalette(kCounterSizePalette));
     image.SetFrame(0);
-    flag.hidden = true;
+    // The bar's colours are indices of the screen palette.
+    if (CPalette* screen = CGfxAccess::GetScreenPalette()) bar.SetPalette(screen);
 }
 
 bool CUnitGraphics::ShowCounter(int graphicsSet, int unitType, int variant, int defaultUnitType,
@@ -71,7 +77,8 @@ bool CUnitGraphics::ShowCounter(int graphicsSet, int unitType, int variant, int 
             for (int a : actions) {
                 const UnitAnimationKey key{types[pick], set, a, facing, variants[pick]};
                 if (!table->Find(key)) continue;
-                if (!(counter.GetKey() == key)) counter.SetKey(set, key.unitType, a, facing, key.variant);
+                if (!(counter.GetKey() == key))
+                    counter.SetKey(set, key.unitType, a, facing, key.variant);
                 return true;
             }
     return false;

@@ -40,9 +40,13 @@ constexpr int kNumberGap = 6;
 
 SUnitDrawOptions g_Options;
 
-const CCountry* Viewer() { return GetCountryByIndex(LocalPlayerCountryIndex()); }
+const CCountry* Viewer() {
+    return GetCountryByIndex(LocalPlayerCountryIndex());
+}
 
-bool Sees(const CUnit& u) { return u.IsVisibleTo(Viewer(), g_Options.showAllUnits); }
+bool Sees(const CUnit& u) {
+    return u.IsVisibleTo(Viewer(), g_Options.showAllUnits);
+}
 
 std::vector<CUnit*> VisibleLayer(const CUnitList& list, int state) {
     std::vector<CUnit*> v;
@@ -91,7 +95,8 @@ void DrawNumberBox(int sx, int sy, int number) {
     const int left = sx + kNumberGap, bottom = sy - kNumberGap;
     Rect(left, bottom - h, left + w, bottom, CGfxAccess::PackColor(0, 0, 0), false);
     Rect(left, bottom - h, left + w, bottom, CGfxAccess::PackColor(255, 255, 255), true);
-    font->DrawText(text.c_str(), left + 2, bottom - h + 1, BackImage, CGfxAccess::PackColor(255, 255, 255));
+    font->DrawText(text.c_str(), left + 2, bottom - h + 1, BackImage,
+                   CGfxAccess::PackColor(255, 255, 255));
 }
 
 CPalette* OwnerPalette(const CUnit& u) {
@@ -100,7 +105,9 @@ CPalette* OwnerPalette(const CUnit& u) {
     return &GetCountryTagRecord(u.owner->GetIndex()).palette;
 }
 
-int SizeFrame(int divisions) { return divisions <= 1 ? 0 : divisions <= 3 ? 1 : 2; }
+int SizeFrame(int divisions) {
+    return divisions <= 1 ? 0 : divisions <= 3 ? 1 : 2;
+}
 
 CUnit* FindBarAt(const CUnitList& list, int x, int y) {
     for (CUnit* u : list) {
@@ -112,12 +119,15 @@ CUnit* FindBarAt(const CUnitList& list, int x, int y) {
 
 } // namespace
 
-SUnitDrawOptions& UnitDrawOptions() { return g_Options; }
+SUnitDrawOptions& UnitDrawOptions() {
+    return g_Options;
+}
 
 void CUnitList::PlaceFlags(int state, bool highlight, bool quiet) {
     const std::vector<CUnit*> layer = VisibleLayer(*this, state);
     for (CUnit* u : *this)
-        if (CUnitGraphics* g = u ? u->GraphicsIfMade() : nullptr; g && u->counterState == state) g->flagPlaced = false;
+        if (CUnitGraphics* g = u ? u->GraphicsIfMade() : nullptr; g && u->counterState == state)
+            g->flagPlaced = false;
     for (CUnit* u : layer)
         if (u->selected) hasSelected = true;
     int n = static_cast<int>(layer.size());
@@ -177,13 +187,14 @@ void CUnitList::DrawLayer(int state, bool highlight, bool quiet) {
     for (CUnit* u : layer) {
         CUnitGraphics& g = u->Graphics();
         g.bar.solid = true;
-        g.bar.SetPosition(at.x, y);
+        g.bar.SetPosition(at.x - CBarSprite::kWidth / 2, y);
         if (hasSelected) {
             g.bar.Draw(0);
             if (u->selected) {
                 int px, py, w, h;
                 g.bar.ScreenBox(px, py, w, h);
-                Rect(px - 1, py - 1, px + w + 1, py + h + 1, CGfxAccess::PackColor(255, 255, 255), true);
+                Rect(px - 1, py - 1, px + w + 1, py + h + 1, CGfxAccess::PackColor(255, 255, 255),
+                     true);
             }
         }
         y += CBarSprite::kHeight + 1;
@@ -203,7 +214,8 @@ void CUnitList::DrawLayerSimple(int state, bool, bool selectedOnly) {
         g.strip.Draw(0);
         if (state == 3) {
             SMapPoint towards;
-            if (MoveDirection(*u, towards)) g.facing = CUnitSprite::DirectionTo(0, 0, towards.x, towards.y);
+            if (MoveDirection(*u, towards))
+                g.facing = CUnitSprite::DirectionTo(0, 0, towards.x, towards.y);
             g.direction.SetFrame(std::clamp(g.facing, 0, kDirectionCounterFrames - 1));
             g.direction.SetPosition(x, y);
             g.direction.Draw(0);

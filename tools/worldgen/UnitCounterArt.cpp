@@ -50,10 +50,15 @@ std::vector<Rgb> GreyTable() {
 bool TypeMark(int type, int x, int y) {
     const int cx = x - kStripW / 2, cy = y - kStripH / 2;
     switch (type) {
-    case 0: return (std::abs(cx) == std::abs(cy) * 2 || std::abs(cx) == std::abs(cy) * 2 + 1) && std::abs(cy) <= 3;
-    case 1: return cx == cy * 2 && std::abs(cy) <= 3;
-    case 2: return (cx == cy * 2 || -cx == cy * 2) && std::abs(cy) <= 3;
-    case 3: return cx * cx + cy * cy <= 4;
+    case 0:
+        return (std::abs(cx) == std::abs(cy) * 2 || std::abs(cx) == std::abs(cy) * 2 + 1) &&
+               std::abs(cy) <= 3;
+    case 1:
+        return cx == cy * 2 && std::abs(cy) <= 3;
+    case 2:
+        return (cx == cy * 2 || -cx == cy * 2) && std::abs(cy) <= 3;
+    case 3:
+        return cx * cx + cy * cy <= 4;
     default: {
         const int half = 2 + (type - 4) / 4;
         return cy >= 0 && cy <= 2 && std::abs(cx) <= half - cy;
@@ -63,7 +68,8 @@ bool TypeMark(int type, int x, int y) {
 
 int StripPixel(int px, int y) {
     const int type = px / kStripW, x = px % kStripW;
-    if (x == 0 || y == 0 || x == kStripW - 1 || y == kStripH - 1) return x == kStripW - 1 || y == kStripH - 1 ? 1 : 40;
+    if (x == 0 || y == 0 || x == kStripW - 1 || y == kStripH - 1)
+        return x == kStripW - 1 || y == kStripH - 1 ? 1 : 40;
     return TypeMark(type, x, y) ? 255 : 112;
 }
 
@@ -97,7 +103,8 @@ template <class Cloth> std::string Flag(Cloth cloth) {
     return TrueColourBitmap(kFlagW * kFlagFrames, kFlagH, [=](int px, int y) {
         const int f = px / kFlagW, x = px % kFlagW;
         if (x == 0) return Rgb{60, 40, 20}; // the pole
-        const int wave = static_cast<int>(std::lround(std::sin((x + f) * 2 * kPi / 8.0) * (x / 6.0)));
+        const int wave =
+            static_cast<int>(std::lround(std::sin((x + f) * 2 * kPi / 8.0) * (x / 6.0)));
         const int cy = y - wave;
         if (cy < 1 || cy > 6) return kKey;
         return cloth(x, cy);
@@ -112,32 +119,46 @@ std::string CountryFlag(int index) {
 }
 
 void WriteUnitCounterArt(const worldgen::Writer& w) {
-    w.file("gfx\\army.bmp", TrueColourBitmap(16, 16, [](int x, int y) {
-               const int cx = x - 8, cy = y - 8;
-               if (cx * cx + (cy + 4) * (cy + 4) <= 5) return Rgb{230, 200, 160};
-               if (std::abs(cx) <= 3 && cy >= -1 && cy <= 6) return Rgb{120, 30, 30};
-               return kKey;
-           }),
+    w.file("gfx\\army.bmp",
+           TrueColourBitmap(16, 16,
+                            [](int x, int y) {
+                                const int cx = x - 8, cy = y - 8;
+                                if (cx * cx + (cy + 4) * (cy + 4) <= 5) return Rgb{230, 200, 160};
+                                if (std::abs(cx) <= 3 && cy >= -1 && cy <= 6)
+                                    return Rgb{120, 30, 30};
+                                return kKey;
+                            }),
            false);
-    w.file("gfx\\navy.bmp", TrueColourBitmap(16, 16, [](int x, int y) {
-               const int cx = x - 8, cy = y - 8;
-               if (cy >= 2 && cy <= 5 && std::abs(cx) <= 7 - (cy - 2)) return Rgb{90, 70, 50};
-               if (cx == 0 && cy >= -6 && cy < 2) return Rgb{40, 40, 40};
-               if (cy >= -5 && cy <= 0 && cx > 0 && cx <= 5 + cy) return Rgb{240, 240, 230};
-               return kKey;
-           }),
+    w.file("gfx\\navy.bmp",
+           TrueColourBitmap(16, 16,
+                            [](int x, int y) {
+                                const int cx = x - 8, cy = y - 8;
+                                if (cy >= 2 && cy <= 5 && std::abs(cx) <= 7 - (cy - 2))
+                                    return Rgb{90, 70, 50};
+                                if (cx == 0 && cy >= -6 && cy < 2) return Rgb{40, 40, 40};
+                                if (cy >= -5 && cy <= 0 && cx > 0 && cx <= 5 + cy)
+                                    return Rgb{240, 240, 230};
+                                return kKey;
+                            }),
            false);
     const std::vector<Rgb> grey = GreyTable();
-    w.file("gfx\\map\\counter_strip.bmp", IndexedBitmap(kStripW * kStripFrames, kStripH, grey, StripPixel), false);
-    w.file("gfx\\map\\direction_counter.bmp", IndexedBitmap(kArrowW * kArrowFrames, kArrowW, grey, ArrowPixel), false);
-    w.file("gfx\\map\\counter_size.bmp", IndexedBitmap(kSizeW * kSizeFrames, kSizeH, grey, SizePixel), false);
-    w.file("gfx\\map\\flags\\flag_retreat.bmp", Flag([](int, int) { return Rgb{250, 250, 250}; }), false);
-    w.file("gfx\\palette\\flag_palette.bmp", IndexedBitmap(16, 16, grey, [](int x, int y) { return y * 16 + x; }),
+    w.file("gfx\\map\\counter_strip.bmp",
+           IndexedBitmap(kStripW * kStripFrames, kStripH, grey, StripPixel), false);
+    w.file("gfx\\map\\direction_counter.bmp",
+           IndexedBitmap(kArrowW * kArrowFrames, kArrowW, grey, ArrowPixel), false);
+    w.file("gfx\\map\\counter_size.bmp",
+           IndexedBitmap(kSizeW * kSizeFrames, kSizeH, grey, SizePixel), false);
+    w.file("gfx\\map\\flags\\flag_retreat.bmp", Flag([](int, int) {
+               return Rgb{250, 250, 250};
+           }),
            false);
+    w.file("gfx\\palette\\flag_palette.bmp",
+           IndexedBitmap(16, 16, grey, [](int x, int y) { return y * 16 + x; }), false);
     for (int i = 0; i < 194; ++i)
         w.file(std::string("gfx\\map\\flags\\") + kTags[i] + ".bmp", CountryFlag(i), false);
     for (int id = 195; id < kCountryCount; ++id)
-        w.file(std::string("gfx\\map\\flags\\") + GetCountryTagById(id) + ".bmp", CountryFlag(id - 1), false);
+        w.file(std::string("gfx\\map\\flags\\") + GetCountryTagById(id) + ".bmp",
+               CountryFlag(id - 1), false);
 }
 
 } // namespace
