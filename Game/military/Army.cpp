@@ -47,7 +47,8 @@ void CArmy::UpdateCounterGraphics() {
     CUnitGraphics* g = GraphicsIfMade();
     if (!g) return;
     const int picture = CounterPicture();
-    g->ShowCounter(GraphicsSet(), kUnitSpriteTypeArmy, picture + 1, kUnitSpriteTypeArmy, kDefaultArmyPicture + 1);
+    g->ShowCounter(GraphicsSet(), kUnitSpriteTypeArmy, picture + 1, kUnitSpriteTypeArmy,
+                   kDefaultArmyPicture + 1);
     g->strip.SetFrame(std::clamp(picture, 0, kCounterStripFrames - 1));
     CUnit::UpdateCounterGraphics();
 }

@@ -505,7 +505,9 @@ void CUnit::ResetFlagSprite() {
 
 // ---- drawing -------------------------------------------------------------------------------
 
-int CUnit::GraphicsSet() const { return owner ? owner->GetUnitSpriteSet() : kFallbackGraphicsSet; }
+int CUnit::GraphicsSet() const {
+    return owner ? owner->GetUnitSpriteSet() : kFallbackGraphicsSet;
+}
 
 CUnitGraphics& CUnit::Graphics() {
     if (!m_Graphics) {

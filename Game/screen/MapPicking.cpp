@@ -18,6 +18,7 @@
 #include "military/Combat.h"
 #include "military/Unit.h"
 #include "military/UnitGeometry.h"
+#include "military/UnitGraphics.h"
 #include "military/UnitWorld.h"
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
@@ -27,7 +28,6 @@
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Harbour.h"
-#include "military/UnitGraphics.h"
 #include "world/Province.h"
 #include "world/Globals.h"
 

@@ -759,7 +759,8 @@ int CPlayerCountry::Draw(int layer) {
             CUnitList aboard;
             for (CUnit* u : units)
                 if (const CArmy* army = u ? u->AsArmy() : nullptr; army && army->carrier)
-                    if (!u->path.IsEmpty() || (u->selected && GetCurrentWindowId() == kUnitWindowId))
+                    if (!u->path.IsEmpty() ||
+                        (u->selected && GetCurrentWindowId() == kUnitWindowId))
                         aboard.Append(u);
             if (!aboard.IsEmpty()) aboard.DrawLayers();
         }
