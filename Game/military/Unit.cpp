@@ -198,7 +198,7 @@ CCountry* CUnit::SetOwner(CCountry* country) {
     if (assignedLeader) assignedLeader->SetCountry(country);
     retreating = false;
     for (CDivision* d : divisions) d->owner = country;
-    UpdateCounterGraphics();
+    RefreshCounter();
     return country;
 }
 

@@ -36,6 +36,9 @@ protected:
         UnitWorldTest::SetUp();
         std::filesystem::create_directory_symlink(halbrent::test::sampleWorldSmall() / "gfx",
                                                   dir.path() / "gfx");
+        // Start frames are drawn at random as the figures load: load them
+        // afresh after the seed.
+        FreeUnitAnimations();
         SeedMapSpriteRandom(7);
         ResetMapSpriteHooks();
         MapSpriteHooks().mapToScreen = [this](int mx, int my, int& sx, int& sy) {
@@ -348,6 +351,8 @@ TEST_F(UnitCountersTest, PickingFindsAUnitAtItsCounter) {
 
 // A counter with its flag and bar, as a small picture in both formats.
 TEST_F(UnitCountersTest, CounterFlagAndBarPicture) {
+    // The division number's box needs a font, which other tests may load.
+    UnitDrawOptions().quiet = true;
     for (int f : {0, 1}) {
         // Pictures are converted to the pixel format when loaded: each
         // format loads them afresh.
