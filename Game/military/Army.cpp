@@ -7,6 +7,7 @@
 #include "military/UnitTypes.h"
 #include "military/Navy.h"
 #include "military/PathFinder.h"
+#include "military/UnitGraphics.h"
 #include "military/UnitList.h"
 #include "military/UnitWorld.h"
 #include "world/Country.h"
@@ -35,6 +36,22 @@ float CArmy::DailyUpkeep() const {
 }
 
 CUnitList* CArmy::ContainingList() { return carrier ? &carrier->cargo : CUnit::ContainingList(); }
+
+int CArmy::CounterPicture() const {
+    for (const CDivision* d : divisions)
+        if (d->type != UT_INFANTRY) return d->type;
+    return kDefaultArmyPicture;
+}
+
+void CArmy::UpdateCounterGraphics() {
+    CUnitGraphics* g = GraphicsIfMade();
+    if (!g) return;
+    const int picture = CounterPicture();
+    g->ShowCounter(GraphicsSet(), kUnitSpriteTypeArmy, picture + 1, kUnitSpriteTypeArmy,
+                   kDefaultArmyPicture + 1);
+    g->strip.SetFrame(std::clamp(picture, 0, kCounterStripFrames - 1));
+    CUnit::UpdateCounterGraphics();
+}
 
 int CArmy::CounterType() const {
     if (divisions.IsEmpty()) return 25;

@@ -21,6 +21,13 @@ public:
     float Speed(int province) const override;
     CUnitList* ContainingList() override;
     int CounterType() const override;
+    // The owner's figure of the first division type other than infantry
+    // (army figures carry the picture as variant picture + 1) in the
+    // figure's own colours; the strip frame is that type.
+    void UpdateCounterGraphics() override;
+    // The picture: the type of the first division that is not infantry, 0
+    // when all are.
+    int CounterPicture() const;
     // An army's tooltip has no attrition line.
     std::string AttritionText() const override { return {}; }
     std::string AttritionDescription() const override { return {}; }

@@ -12,6 +12,7 @@
 #include "core/ZUEvent.h"
 #include "military/Army.h"
 #include "military/Division.h"
+#include "military/UnitGraphics.h"
 #include "military/UnitTypes.h"
 #include "military/UnitWorld.h"
 #include "world/Country.h"
@@ -196,6 +197,28 @@ float CNavy::Speed(int) const {
         any = true;
     }
     return s;
+}
+
+int CNavy::CounterPicture(int t) {
+    if (t < 0) return 12;
+    if (t >= 7 && t <= 12) return 2;
+    if (t >= 16 && t <= 19) return t - 13;
+    if (t >= 20 && t <= 24) return t - 12;
+    return 1;
+}
+
+void CNavy::UpdateCounterGraphics() {
+    CUnitGraphics* g = GraphicsIfMade();
+    if (!g) return;
+    const int last = divisions.IsEmpty() ? -1 : divisions.Last()->value->type;
+    g->ShowCounter(GraphicsSet(), CounterPicture(last), 1, kUnitSpriteTypeNone, 1);
+    g->strip.SetFrame(last < 0 ? 11 : std::clamp(last, 0, kCounterStripFrames - 1));
+    CUnit::UpdateCounterGraphics();
+}
+
+void CNavy::RefreshCounter() {
+    if (CUnitGraphics* g = GraphicsIfMade()) g->counter.GetMapSprite()->SetFrame(1);
+    UpdateCounterGraphics();
 }
 
 int CNavy::CounterType() const {

@@ -26,6 +26,15 @@ public:
     void CancelAllMovement() override;
     float Speed(int province) const override;
     int CounterType() const override;
+    // The owner's figure of the last ship's picture; the strip frame is the
+    // last ship's type (11 without ships).
+    void UpdateCounterGraphics() override;
+    // Counter frame 1, then the counter's picture.
+    void RefreshCounter() override;
+    // The picture of a fleet whose last ship is of that type (-1: no ships):
+    // types 7..12 picture 2, 16..19 pictures 3..6, 20..24 pictures 8..12,
+    // other naval types 1; 12 without ships.
+    static int CounterPicture(int lastShipType);
     // The harbour's ship list while the fleet lies in port.
     CUnitList* ContainingList() override;
     // Why the fleet suffers no attrition where it is ("NU_ATTRITION_I7" in a

@@ -15,6 +15,7 @@
 #include "military/Navy.h"
 #include "military/PathFinder.h"
 #include "military/Relation.h"
+#include "military/UnitGraphics.h"
 #include "military/UnitList.h"
 #include "military/UnitWorld.h"
 #include "military/War.h"
@@ -147,6 +148,8 @@ CUnit::~CUnit() {
         delete assignedLeader;
         assignedLeader = nullptr;
     }
+    delete m_Graphics;
+    m_Graphics = nullptr;
     province = 0;
     divisions.ForEach([](CDivision* d) { delete d; });
     divisions.RemoveAll();
@@ -195,7 +198,7 @@ CCountry* CUnit::SetOwner(CCountry* country) {
     if (assignedLeader) assignedLeader->SetCountry(country);
     retreating = false;
     for (CDivision* d : divisions) d->owner = country;
-    UpdateCounterGraphics();
+    RefreshCounter();
     return country;
 }
 
@@ -489,7 +492,41 @@ void CUnit::SetIdle() {
     development = false;
 }
 
-void CUnit::SetRetreating() { retreating = true; }
+void CUnit::SetRetreating() {
+    if (retreating) return;
+    retreating = true;
+    if (m_Graphics) m_Graphics->SyncFlag();
+}
+
+void CUnit::ResetFlagSprite() {
+    retreating = false;
+    if (m_Graphics) m_Graphics->SyncFlag();
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+int CUnit::GraphicsSet() const {
+    return owner ? owner->GetUnitSpriteSet() : kFallbackGraphicsSet;
+}
+
+CUnitGraphics& CUnit::Graphics() {
+    if (!m_Graphics) {
+        m_Graphics = new CUnitGraphics(*this);
+        UpdateCounterGraphics();
+        UpdateStrengthBar();
+    }
+    return *m_Graphics;
+}
+
+void CUnit::UpdateCounterGraphics() {
+    if (m_Graphics) m_Graphics->SyncFlag();
+}
+
+void CUnit::UpdateStrengthBar() {
+    if (!m_Graphics) return;
+    const int percent = std::min(100, static_cast<int>(TotalStrength() * 0.05f));
+    m_Graphics->bar.SetFillBarColour(percent, ElanColourClass(AverageElan() * 0.01f));
+}
 
 void CUnit::SetMovePath(bool replace, const int* ids, int count) {
     CList<int> list;

@@ -4,8 +4,8 @@
 // CNavy: identity, divisions, move path and movement state, battle state, the
 // message handler and the daily and monthly steps that change the divisions.
 //
-// Drawing (counter, flag, bars, arrows) waits for the map view: the
-// operations that would update it are empty here.
+// What the unit shows on the map (counter, flag, strength bar) is made the
+// first time it is drawn (UnitGraphics.h).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ class CDivision;
 class CFieldDescriptor;
 class CNavy;
 class CProvince;
+class CUnitGraphics;
 class CUnitList;
 class CZUEvent;
 
@@ -154,9 +155,20 @@ public:
     virtual std::string AttritionText() const = 0;
     virtual std::string AttritionDescription() const = 0;
     bool IsProvinceInBattle() const;
-    // Drawing updates: the map view fills these in.
-    virtual void UpdateCounterGraphics() {}
-    virtual void UpdateStrengthBar() {}
+    // --- drawing ----------------------------------------------------------------------------
+    // The counter shows the picture of the owner's graphics set for the
+    // unit's divisions, and the flag the unit's state; nothing happens before
+    // the unit's pictures are made.
+    virtual void UpdateCounterGraphics();
+    // The bar fills to min(100, trunc(total strength x 0.05)) percent in the
+    // colour of the average elan.
+    virtual void UpdateStrengthBar();
+    virtual void RefreshCounter() { UpdateCounterGraphics(); }
+    // The unit's pictures, made (and brought up to date) at the first call.
+    CUnitGraphics& Graphics();
+    CUnitGraphics* GraphicsIfMade() const { return m_Graphics; }
+    // The unit graphics set of the owner (195 without an owner).
+    int GraphicsSet() const;
 
     // --- identity, leader, owner ----------------------------------------------------
     CProvince* GetProvince() const;
@@ -214,7 +226,7 @@ public:
     void OnArrival(int province, const CObjectId& fleet);
     void SetIdle();
     void SetRetreating();
-    void ResetFlagSprite() { retreating = false; }
+    void ResetFlagSprite();
     void OnCombatStarted(CCombat* combat, int side);
     void OnCombatEnded(CCombat* combat);
 
@@ -293,6 +305,7 @@ private:
     CUnit* m_PrevLive = nullptr;
     CUnit* m_NextLive = nullptr;
     uint16_t m_ArrivalSerial = 0;
+    CUnitGraphics* m_Graphics = nullptr; // owned
     friend void DeleteAllUnits();
 };
 

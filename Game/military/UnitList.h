@@ -1,9 +1,10 @@
 // A list of units that does not own them: the units of a province, a fleet's
 // cargo, a country's units, the local player's selection. Sums, searches,
 // transport checks, selection and the move orders of the player's selection.
-// Drawing and hit-testing wait for the map view.
+// Drawing on the map and picking by the strength bars (UnitListDrawing.cpp).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Date.h"
@@ -70,11 +71,53 @@ public:
     // The map tooltip of a province's units as the viewer sees them.
     std::string TooltipText(const CCountry* viewer) const;
 
+    // --- drawing on the map (units of one counter state form a layer) ----------------
+    // Places the flags of the layer's units that the local player sees,
+    // fanned out around the counter by their count (none above 9 units); of
+    // the retreating units only the first flies its flag. Sets hasSelected
+    // when one of them is selected.
+    virtual void PlaceFlags(int state, bool highlight, bool quiet);
+    // The placed flags, then the counter of the first visible unit (a later
+    // selected one wins over an unselected pick) with the layer's division
+    // count in a box beside it; while a listed unit is selected, the bars of
+    // the layer stacked under the counter.
+    virtual void DrawLayer(int state, bool highlight, bool quiet);
+    // The simple counters of the layer (only selected units when asked):
+    // strip, direction while moving, stack size, carried-troops mark.
+    virtual void DrawLayerSimple(int state, bool ignored, bool selectedOnly);
+    // Layers 0, 3, 2, 1, as simple counters while the counters option is on.
+    virtual void DrawLayers();
+    // Shows or hides the flag and counter of every unit and carried army.
+    virtual void SetVisibility(bool visible);
+    // For each unit the filter accepts whose province is on the screen: the
+    // drawer gets its bar's map position and the value.
+    virtual void DrawMarkers(int value, const std::function<bool(const CUnit&)>& filter,
+                             const std::function<void(int mapX, int mapY, int value)>& drawer);
+    // The first unit whose bar contains the screen point; else the first
+    // answer of the province lists (and harbour lists) the units stand in.
+    virtual CUnit* FindAtPoint(int x, int y);
+    virtual CUnit* FindCarriedAtPoint(int, int) { return nullptr; }
+    // The draw operation of a list on the map (pass, in-port flag).
+    int Draw(int pass, int flag);
+
     bool hasSelected = false;
 };
 
 // Over the land neighbours of the province: the division counts of the
 // country's armies whose next path province is that province.
 int ArmiesHeadingInto(const CCountry* country, int province);
+// What the unit drawing follows besides the units: the display option that
+// shows every unit and the quiet mode without division numbers. The counters
+// option of the options record picks the simple counters.
+struct SUnitDrawOptions {
+    bool showAllUnits = false;
+    bool quiet = false;
+};
+SUnitDrawOptions& UnitDrawOptions();
+
+// A province's fleets in port and its units, drawn on the map unless the
+// fog of war hides the province; the caller picks the provinces in view.
+void DrawProvinceUnits(CProvince& province, int pass);
+
 // Whether the owner handed military control to a human player.
 bool HasHumanMilitaryControl(const CCountry* country);

@@ -18,6 +18,7 @@
 #include "military/Combat.h"
 #include "military/Unit.h"
 #include "military/UnitGeometry.h"
+#include "military/UnitGraphics.h"
 #include "military/UnitWorld.h"
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
@@ -39,21 +40,34 @@ constexpr int kDiplomacyWindow = 2, kLandBattleWindow = 3, kProvinceDetailWindow
               kProvinceWindow = 7, kUnitWindow = 8, kReorganisationWindow = 9, kStateOverviewWindow = 12,
               kStateWindow = 13, kMilitaryOverviewWindow = 26;
 
-SPoint UnitAnchor(const CUnit& unit) {
-    const SMapPoint at = CounterPoint(unit, unit.counterState);
-    return MapToScreenPoint(at.x, at.y);
-}
-
 GfxRect Around(SPoint p, int left, int top, int right, int bottom) {
     return GfxRect{p.x + left, p.y + top, p.x + right, p.y + bottom};
+}
+
+GfxRect SpriteBox(const CMapSprite& sprite) {
+    int px, py, w, h;
+    sprite.ScreenBox(px, py, w, h);
+    return GfxRect{px, py, px + w, py + h};
 }
 
 SPickGeometry DefaultGeometry() {
     SPickGeometry g;
     g.provinceAt = [](int x, int y) { return ProvinceAtMapPixel(x, y); };
-    g.figure = [](const CUnit& u) { return Around(UnitAnchor(u), -12, -20, 12, 4); };
-    g.counter = [](const CUnit& u) { return Around(UnitAnchor(u), -10, -7, 10, 7); };
-    g.flag = [](const CUnit& u) { return Around(UnitAnchor(u), -14, -30, -2, -22); };
+    g.figure = [](const CUnit& u) {
+        CUnitGraphics& graphics = const_cast<CUnit&>(u).Graphics();
+        graphics.PlaceCounter();
+        return SpriteBox(*graphics.counter.GetMapSprite());
+    };
+    g.counter = [](const CUnit& u) {
+        CUnitGraphics& graphics = const_cast<CUnit&>(u).Graphics();
+        graphics.PlaceCounter();
+        return SpriteBox(graphics.strip);
+    };
+    g.flag = [](const CUnit& u) {
+        const CUnitGraphics* graphics = u.GraphicsIfMade();
+        if (!graphics || !graphics->flagPlaced || graphics->flag.hidden) return GfxRect{};
+        return SpriteBox(graphics->flag);
+    };
     g.harbour = [](int province) {
         const CProvince* p = FindProvince(province);
         if (!p) return GfxRect{};

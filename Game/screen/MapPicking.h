@@ -28,10 +28,12 @@ enum PickCode {
 // becomes a box selection.
 inline constexpr int kDragSelectDistance = 17;
 
-// Stand-in: the unit sprites of the map (figures, counters, flags) and the
-// harbour sprite bring their own hit tests; until they draw, a unit is hit
-// in fixed rectangles around its counter point and a harbour in a square
-// around its harbour point. Tests replace any entry with their own shapes.
+// The shapes the map is picked by: a unit by the screen box of its figure,
+// of its simple counter and of its flag as last drawn (UnitGraphics.h), a
+// harbour by a square around its harbour point. Tests replace any entry with
+// their own shapes.
+// Stand-in: the harbour's square gives way to the harbour sprite's own box
+// once the province icons draw it.
 struct SPickGeometry {
     // The province id at a map point (0 off the map).
     std::function<int(int mapX, int mapY)> provinceAt;

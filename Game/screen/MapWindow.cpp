@@ -11,6 +11,7 @@
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
 #include "gfx/MapSprite.h"
+#include "military/UnitList.h"
 #include "screen/ColourScales.h"
 #include "screen/Lightmap.h"
 #include "screen/InterfaceRoot.h"
@@ -389,6 +390,10 @@ int CMapWindow::Draw(int pass) {
         if (g_ProvinceArray && g_Hooks.drawProvinceOverlay)
             for (int id = 1; id <= kProvinceLastId; ++id)
                 if (IsProvinceInView(id)) g_Hooks.drawProvinceOverlay(GetProvince(id));
+        // The units stand over every province's icons.
+        if (g_ProvinceArray && (MapModeState().overlayMask & 0x1))
+            for (int id = 1; id <= kProvinceLastId; ++id)
+                if (IsProvinceInView(id)) DrawProvinceUnits(*GetProvince(id), pass);
         return 0;
     }
     if (pass == 3) {

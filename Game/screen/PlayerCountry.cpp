@@ -24,7 +24,9 @@
 #include "gfx/InputAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "military/Division.h"
+#include "military/Army.h"
 #include "military/Unit.h"
+#include "military/UnitList.h"
 #include "platform/Files.h"
 #include "screen/ConfirmDialog.h"
 #include "screen/MapHooks.h"
@@ -47,6 +49,7 @@ constexpr int kWheel = 12, kMove = 13, kLeftUp = 14, kRightUp = 15, kLeftDown = 
               kDoubleClick = 20, kKey = 22, kDay = 23, kMonth = 24, kYear = 25, kLoopTick = 26,
               kAnimationTick = 27, kGameStarted = 73, kGameEnd = 74, kGameWinner = 75, kPause = 159;
 constexpr int kPanelWidth = 244;
+constexpr int kUnitWindowId = 8;
 
 CPlayerCountry* g_pPlayer = nullptr;
 CCountry* g_pShown = nullptr;
@@ -750,8 +753,17 @@ int CPlayerCountry::Draw(int layer) {
         if (m_ConfirmDialog) m_ConfirmDialog->Draw(0);
         break;
     case 6:
-        // Stand-in: the carried armies' layer-6 graphics (CUnitList::DrawLayers)
-        // are drawn here once the unit drawing offers them.
+        if (MapSelectionEnabled()) {
+            // The player's armies aboard a fleet that are on the way, or
+            // selected while the unit window is open, show with their fleet.
+            CUnitList aboard;
+            for (CUnit* u : units)
+                if (const CArmy* army = u ? u->AsArmy() : nullptr; army && army->carrier)
+                    if (!u->path.IsEmpty() ||
+                        (u->selected && GetCurrentWindowId() == kUnitWindowId))
+                        aboard.Append(u);
+            if (!aboard.IsEmpty()) aboard.DrawLayers();
+        }
         break;
     default: break;
     }

@@ -237,6 +237,19 @@ const PictureRow kPictures[] = {
     {"gfx\\map\\shields\\ENG.bmp", 24, 48, 4, 192, 56},
     {"gfx\\map\\shields\\REB.bmp", 24, 48, 4, 192, 56},
     {"gfx\\map\\shields\\MIN.bmp", 24, 48, 4, 192, 56},
+    // Unit counters: the army and fleet images, the simple counter's strip
+    // (one frame per unit type), its direction arrows and stack sizes, the
+    // flags units fly (25 waving frames) and the retreat flag's palette.
+    {"gfx\\army.bmp", 24, 0, 1, 16, 16},
+    {"gfx\\navy.bmp", 24, 0, 1, 16, 16},
+    {"gfx\\map\\counter_strip.bmp", 8, 20, 25, 500, 14},
+    {"gfx\\map\\direction_counter.bmp", 8, 12, 8, 96, 12},
+    {"gfx\\map\\counter_size.bmp", 8, 12, 3, 36, 6},
+    {"gfx\\map\\flags\\flag_retreat.bmp", 24, 12, 25, 300, 10},
+    {"gfx\\map\\flags\\ENG.bmp", 24, 12, 25, 300, 10},
+    {"gfx\\map\\flags\\REB.bmp", 24, 12, 25, 300, 10},
+    {"gfx\\palette\\flag_palette.bmp", 8, 0, 1, 16, 16},
+    {"gfx\\palette\\counter.bmp", 8, 0, 1, 16, 16},
 };
 
 // The file a game path names, each component matched without regard to
