@@ -21,6 +21,7 @@
 #include "military/Navy.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "world/Building.h"
 #include "world/Construction.h"
 #include "world/Country.h"
 #include "world/Harbour.h"
@@ -168,6 +169,32 @@ TEST_F(ProvinceIconsTest, FortIconByLevelAndOnlyOnScreenAndInSight) {
         EXPECT_EQ(DrawnAround(p->iconPosition, 10) > 0, c.drawn);
         if (c.drawn) {
             EXPECT_EQ(p->fortSprite->frame, std::min(c.fort, 6));
+        }
+    }
+}
+
+TEST_F(ProvinceIconsTest, CorruptionShowsItsKindInItsMapModeOnly) {
+    p->corruptionBuilding = new CBuilding();
+    const struct {
+        int mode;
+        int type;
+        int frame; // -1: nothing drawn
+    } cases[] = {
+        {kMapModeCorruption, 50, 0},
+        {kMapModeCorruption, 58, 8},
+        {kMapModeCorruption, 54, 4},
+        {kMapModeCorruption, 49, -1}, // types outside the strip show nothing
+        {kMapModeCorruption, 59, -1},
+        {1, 54, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type);
+        mode = c.mode;
+        p->corruptionBuilding->SetType(c.type);
+        Draw();
+        EXPECT_EQ(DrawnAround(p->iconPosition, 10) > 0, c.frame >= 0);
+        if (c.frame >= 0) {
+            EXPECT_EQ(p->iconSprites[provinceicons::kCorruption]->frame, c.frame);
         }
     }
 }
