@@ -128,8 +128,7 @@ CMapSprite* ClaimFlag(CProvince& p) {
 }
 
 // Frames come from outside input (building types, fort levels, the country
-// table's icon numbers): one outside the strip would show pixels from past
-// its end, so it is refused.
+// table's icon numbers): one outside the strip is not shown.
 bool ShowFrame(CMapSprite* s, int f) {
     if (f < 0 || f >= s->frameCount) return false;
     s->SetFrame(f);
