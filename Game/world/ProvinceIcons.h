@@ -31,6 +31,11 @@ enum : uint32_t {
 };
 constexpr int kMapModeCorruption = 11;
 
+// The map window fills mapMode and displayFlags.
+// Stand-in: zoomFlag (the map view), displayCountry (the in-game windows'
+// selected country), drawGoodsIcon (the local player's interface) and
+// unitEffectsOff (the options record) wait for their owners to fill them;
+// until then each empty entry does what its comment says.
 struct SProvinceIconHooks {
     // The map view's mode. Empty: 1.
     std::function<int()> mapMode;
