@@ -115,9 +115,5 @@ struct SUnitDrawOptions {
 };
 SUnitDrawOptions& UnitDrawOptions();
 
-// A province's fleets in port and its units, drawn on the map unless the
-// fog of war hides the province; the caller picks the provinces in view.
-void DrawProvinceUnits(CProvince& province, int pass);
-
 // Whether the owner handed military control to a human player.
 bool HasHumanMilitaryControl(const CCountry* country);

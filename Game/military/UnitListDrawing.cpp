@@ -289,9 +289,3 @@ CUnit* CUnitList::FindAtPoint(int x, int y) {
     }
     return nullptr;
 }
-
-void DrawProvinceUnits(CProvince& province, int pass) {
-    if (!province.IsVisible()) return;
-    if (province.harbour && province.HasUsablePort()) province.harbour->ships.Draw(pass, 1);
-    if (CUnitList* units = ProvinceUnits(province)) units->Draw(pass, 0);
-}

@@ -28,10 +28,6 @@ struct CMapHooks {
     // Empty: not the tutorial.
     std::function<bool()> isTutorial;
     std::function<void()> countMapScroll;
-    // Passes 2 and 4: a province's map icons with the carried-over
-    // rectangle, and what stands on it. Empty: nothing drawn.
-    std::function<void(CProvince*, const GfxRect&)> drawProvinceIcons;
-    std::function<void(CProvince*)> drawProvinceOverlay;
 
     // Map mode 4: the player can deploy the unit being deployed, or raise
     // the division being raised, in the province (the player's country fills

@@ -11,16 +11,16 @@
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
 #include "gfx/MapSprite.h"
-#include "military/UnitList.h"
 #include "screen/ColourScales.h"
-#include "screen/Lightmap.h"
 #include "screen/InterfaceRoot.h"
+#include "screen/Lightmap.h"
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/MapRenderer.h"
 #include "screen/MapViewInternal.h"
 #include "screen/MiniMap.h"
 #include "session/SessionMapHooks.h"
+#include "world/ProvinceIcons.h"
 
 namespace {
 
@@ -378,22 +378,18 @@ int CMapWindow::Draw(int pass) {
                 v.image->Unlock();
             }
         }
-        if (g_ProvinceArray) {
-            for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->onScreen = 0;
-            if (g_Hooks.drawProvinceIcons)
-                for (int id = 1; id <= kProvinceLastId; ++id)
-                    if (IsProvinceInView(id)) g_Hooks.drawProvinceIcons(GetProvince(id), v.carried);
-        }
+        if (g_ProvinceArray)
+            for (int id = 1; id <= kProvinceLastId; ++id) {
+                CProvince* p = GetProvince(id);
+                p->onScreen = IsProvinceInView(id) ? 1 : 0;
+                if (p->onScreen) p->DrawMapIcons(pass, v.carried);
+            }
         return 0;
     }
     if (pass == 4) {
-        if (g_ProvinceArray && g_Hooks.drawProvinceOverlay)
+        if (g_ProvinceArray)
             for (int id = 1; id <= kProvinceLastId; ++id)
-                if (IsProvinceInView(id)) g_Hooks.drawProvinceOverlay(GetProvince(id));
-        // The units stand over every province's icons.
-        if (g_ProvinceArray && (MapModeState().overlayMask & 0x1))
-            for (int id = 1; id <= kProvinceLastId; ++id)
-                if (IsProvinceInView(id)) DrawProvinceUnits(*GetProvince(id), pass);
+                if (CProvince* p = GetProvince(id); p->onScreen) p->DrawOverlay(pass);
         return 0;
     }
     if (pass == 3) {
@@ -470,6 +466,9 @@ void InstallMapViewHooks() {
     sprites.mapZoom = [] { return g_View.zoom; };
     sprites.viewRect = [] { return GfxRect{g_View.left, g_View.top, g_View.right, g_View.bottom}; };
     sprites.viewImage = []() -> CImageBase* { return g_View.image; };
+    SProvinceIconHooks& icons = ProvinceIconHooks();
+    icons.mapMode = [] { return MapModeState().mode; };
+    icons.displayFlags = [] { return MapModeState().overlayMask; };
 }
 
 void RestoreSavedMapView(int zoom, int x, int y, int mode) {

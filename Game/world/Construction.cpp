@@ -9,6 +9,8 @@
 #include "core/Parser.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
+#include "gfx/BarSprite.h"
+#include "gfx/UnitSprite.h"
 #include "world/CountryTag.h"
 #include "world/Province.h"
 
@@ -47,9 +49,17 @@ bool ReadDateBlock(CParser& parser, CDate& date, int& result) {
 } // namespace
 
 CConstruction::CConstruction(int owningProvince)
-    : startDate(Today()), province(owningProvince), m_OwningProvince(owningProvince) {}
+    : marker(new CUnitSprite()), startDate(Today()), bar(new CBarSprite()),
+      province(owningProvince), m_OwningProvince(owningProvince) {
+    // A block without `action` shows the figure standing.
+    marker->SetAction(kUnitActionStand);
+}
 
-CConstruction::~CConstruction() { Unregister(); }
+CConstruction::~CConstruction() {
+    delete marker;
+    delete bar;
+    Unregister();
+}
 
 int CConstruction::ProgressPercent() const {
     const long long elapsed = static_cast<long long>(Today().DayCount()) - startDate.DayCount();
@@ -65,12 +75,11 @@ int CConstruction::HandleEvent(CZUEvent* message) {
     if (message && message->GetId() == kMsgLoopTick) {
         const int percent = ProgressPercent();
         if (percent != lastPercent) {
-            bar.SetFillForCountry(percent, country);
+            bar->SetFillForCountry(percent, country);
             lastPercent = percent;
         }
     }
-    // The marker takes no message yet.
-    return 0;
+    return marker->HandleEvent(message);
 }
 
 void CConstruction::ScheduleExpiry(CParser& parser) {
@@ -103,10 +112,10 @@ int CConstruction::Read(CParser* parserPointer) {
             }
             break;
         case KW_action:
-            marker.action = rhs.GetInt();
+            marker->SetAction(rhs.GetInt());
             break;
         case KW_level:
-            marker.variant = rhs.GetInt();
+            marker->SetVariant(rhs.GetInt());
             break;
         case KW_province: {
             const int value = rhs.GetInt();
@@ -149,10 +158,8 @@ int CConstruction::Read(CParser* parserPointer) {
     });
     if (answer == 0) {
         ScheduleExpiry(parser);
-        marker.x = m_X;
-        marker.y = m_Y;
-        bar.x = m_X;
-        bar.y = m_Y + marker.height / 2;
+        marker->SetPosition(m_X, m_Y);
+        bar->SetPosition(m_X, m_Y + marker->GetMapSprite()->GetHeight() / 2);
     }
     return answer;
 }
@@ -160,18 +167,20 @@ int CConstruction::Read(CParser* parserPointer) {
 CFieldDescriptor* CConstruction::BuildDescriptor() const {
     auto* block = new CBlockField;
     block->AddPair(KW_id, GetId().BuildDescriptor());
-    block->AddPair(KW_action, new CIntField(marker.action));
+    block->AddPair(KW_action, new CIntField(marker->GetKey().action));
     block->AddPair(KW_province, new CIntField(province));
     block->AddPair(KW_flags, new CIntField(flags));
     block->AddPair(KW_startdate, startDate.BuildDescriptor());
     block->AddPair(KW_enddate, endDate.BuildDescriptor());
-    block->AddPair(KW_x, new CIntField(marker.x));
-    block->AddPair(KW_y, new CIntField(marker.y));
+    block->AddPair(KW_x, new CIntField(marker->GetMapSprite()->x));
+    block->AddPair(KW_y, new CIntField(marker->GetMapSprite()->y));
     block->AddPair(KW_tag, new CObjectIdField(CObjectId(3, country)));
     return block;
 }
 
-int CConstruction::HitTest(int x, int y) const { return bar.HitTest(x, y) || marker.HitTest(x, y) ? 1 : 0; }
+int CConstruction::HitTest(int x, int y) const {
+    return bar->HitTest(x, y) || marker->HitTest(x, y) ? 1 : 0;
+}
 
 const char* CConstruction::GetHoverText(int x, int y) const {
     if (!HitTest(x, y)) return nullptr;
@@ -191,10 +200,13 @@ const char* CConstruction::GetHoverText(int x, int y) const {
 // ---- The province's list ------------------------------------------------------------
 
 int ConstructionListDrawAll(const CList<CConstruction*>& list, int pass, int displayFlags) {
-    (void)pass;
     int drawn = 0;
     for (CConstruction* c : list)
-        if (c->flags & displayFlags) ++drawn;
+        if (c->flags & displayFlags) {
+            c->marker->Draw(pass);
+            c->bar->Draw(pass);
+            ++drawn;
+        }
     return drawn;
 }
 

@@ -12,47 +12,27 @@
 #include "core/List.h"
 #include "core/NamedObject.h"
 
+class CBarSprite;
 class CFieldDescriptor;
 class CParser;
 class CProvince;
+class CUnitSprite;
 class CZUEvent;
-
-// Stand-in: the graphics subsystem's CUnitSprite (the marker, with its action,
-// variant and position) and CBarSprite (the progress bar filled in a
-// country's colour) replace these two records; until then they keep what the
-// construction tells them, so the map code and the tests can see it.
-struct SConstructionMarker {
-    int action = 0;
-    int variant = 0;
-    int x = 0, y = 0;
-    int width = 32, height = 32;
-    bool HitTest(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
-struct SConstructionBar {
-    int x = 0, y = 0;
-    int width = 32, height = 4;
-    int percent = 0; // the fill shown
-    int country = 0; // whose colour fills it
-    int fills = 0;   // how often the fill was set
-    bool HitTest(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-    void SetFillForCountry(int pct, int countryIndex) {
-        percent = pct;
-        country = countryIndex;
-        ++fills;
-    }
-};
 
 class CConstruction : public CNamedObject, public CIdentified {
 public:
-    // Empty name, null id, start date today, end date zero, lastPercent -1.
+    // Empty name, null id, start date today, end date zero, lastPercent -1,
+    // a new marker and bar.
     // The province whose list will hold it, when known, is where its expiry
     // message goes whatever the block says.
     explicit CConstruction(int owningProvince = 0);
-    // Leaves the id table.
+    // Deletes the marker and the bar and leaves the id table.
     ~CConstruction() override;
+    CConstruction(const CConstruction&) = delete;
+    CConstruction& operator=(const CConstruction&) = delete;
 
     // The loop tick (26) updates the bar; every message then goes to the
-    // marker (which takes nothing yet: 0).
+    // marker, whose answer is returned.
     int HandleEvent(CZUEvent* message) override;
     // Reads the block after its opening brace: 0 at the closing brace (taken),
     // -1 at the end of the file, -2 on an unknown key (reported; the rest of
@@ -64,7 +44,7 @@ public:
     // tag.
     CFieldDescriptor* BuildDescriptor() const;
 
-    // 1 when the point lies on the bar or the marker.
+    // 1 when the screen point lies on the bar or the marker.
     int HitTest(int x, int y) const;
     // Null off the construction; otherwise the remaining time (a buffer shared
     // by every construction, left as it stands once the end date has come).
@@ -77,13 +57,13 @@ public:
     int GetProvinceIndex() const { return province; }
     const char* GetName() const override { return CNamedObject::GetName(); }
 
-    SConstructionMarker marker;
+    CUnitSprite* marker; // owned: the figure on the map, with its action and variant
     bool success = false;
     int flags = 0; // map display mask
     int lastPercent = -1;
     CDate startDate;
     CDate endDate;
-    SConstructionBar bar;
+    CBarSprite* bar;  // owned: the progress in the building country's colour
     int country = 0;  // the building country's index
     int province = 0; // the province id
 
@@ -98,7 +78,7 @@ private:
 // The operations of a province's construction list.
 // Draws, in list order, every construction whose flags share a bit with the
 // map view's display flags: the marker, then the bar. Returns the number
-// drawn (the drawing itself waits for the sprites).
+// drawn.
 int ConstructionListDrawAll(const CList<CConstruction*>& list, int pass, int displayFlags);
 // Passes the message to every construction in list order.
 int ConstructionListBroadcast(CList<CConstruction*>& list, CZUEvent* message);

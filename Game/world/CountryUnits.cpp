@@ -19,6 +19,7 @@
 #include "world/CountryServices.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
+#include "world/ProvinceIcons.h"
 #include "world/State.h"
 
 namespace {
@@ -120,7 +121,7 @@ int CCountry::DeleteUnit(const CObjectId& id) {
     CNavy* carrier = army ? army->carrier : nullptr;
     if (carrier) carrier->RemoveCarriedArmy(army);
 
-    // Stand-in: the fading marker of the unit's counter waits for the map view.
+    LeaveFadingMarker(*unit);
 
     if (unit->divisions.IsEmpty() && GetControllerKind(m_Index) == CONTROLLER_LOCAL_HUMAN) {
         const CProvince* where = FindProvince(carrier ? carrier->province : unit->province);

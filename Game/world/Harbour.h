@@ -1,19 +1,19 @@
 // The harbour of a port: its naval base level, the sea zone it opens on and
-// the fleets lying in it. The map draws it as a sprite of four frames
-// ("gfx\map\harbour.bmp": 2 x (naval base level > 0) + (ships in port)); the
-// drawing comes with the map renderer, this is the state it draws from.
+// the fleets lying in it, drawn on the map as a sprite of four frames
+// ("gfx\map\harbour.bmp": 2 x (naval base level > 0) + (ships in port)).
 #pragma once
 
+#include "gfx/MapSprite.h"
 #include "military/UnitList.h"
 
-class CHarbourSprite {
+class CHarbourSprite : public CMapSprite {
 public:
     static constexpr const char* kImage = "gfx\\map\\harbour.bmp";
     static constexpr const char* kPalette = "harbour_palette.bmp";
     static constexpr int kFrames = 4;
 
-    CHarbourSprite(int level, int seaZone) : m_Level(level), m_SeaZone(seaZone) {}
-    virtual ~CHarbourSprite() = default;
+    CHarbourSprite(int level, int seaZone);
+    ~CHarbourSprite() override = default;
     CHarbourSprite(const CHarbourSprite&) = delete;
     CHarbourSprite& operator=(const CHarbourSprite&) = delete;
 
@@ -29,6 +29,9 @@ public:
     bool HasShip(CUnit* fleet) const { return ships.Contains(fleet); }
     // The frame the map shows.
     int GetFrame() const { return 2 * (m_Level > 0 ? 1 : 0) + (ships.IsEmpty() ? 0 : 1); }
+    // Takes the harbour palette unless it has it (at the first draw: a
+    // missing palette is reported when the map shows the harbour).
+    void UsePicturePalette();
 
     CUnitList ships; // the fleets in port (not owned)
 

@@ -9,6 +9,7 @@
 #include "world/Harbour.h"
 #include "world/LandVersion.h"
 #include "world/ProvinceHooks.h"
+#include "world/ProvinceIcons.h"
 
 CProvince* g_ProvinceArray = nullptr;
 
@@ -58,8 +59,8 @@ const std::vector<int>& ClaimedProvinceIds() {
 }
 
 void CProvince::SetClaimant(int countryIndex) {
-    // The flag sprite that follows the claimant is made by the map renderer
-    // from GetFlagBitmapName(claimant).
+    // The claimant's flag on the map takes the new claimant's picture when
+    // it is next drawn (world/ProvinceIcons.cpp).
     claimant = countryIndex;
     ListClaim(this, claimant > 0);
 }
@@ -119,6 +120,7 @@ void CProvince::FreeOwnedParts() {
     if (provinceSprites && h.deleteProvinceSprites) h.deleteProvinceSprites(provinceSprites);
     provinceSprites = nullptr;
     spriteCount = 0;
+    FreeProvinceIconSprites(*this);
 }
 
 void CProvince::ClearDynamic() {
@@ -169,7 +171,6 @@ void CProvince::ResetFields() {
     mapColour = 0;
     occupied = 0.0f;
     otherList.RemoveAll();
-    for (CMapSprite*& s : iconSprites) s = nullptr;
     lifeSustainability = kDefaultLifeSustainability;
     lifeSustainabilityMod = 0;
     borderMark = 0;
@@ -272,11 +273,6 @@ float CProvince::TotalPopSize() const {
     if (!h.popSize) return sum;
     for (CPop* pop : pops) sum += h.popSize(pop);
     return sum;
-}
-
-int CProvince::Draw(int pass) {
-    const CProvinceHooks& h = ProvinceHooks();
-    return h.drawOverlay ? h.drawOverlay(*this, pass) : 0;
 }
 
 // ---- Distances --------------------------------------------------------------------

@@ -27,6 +27,7 @@ class CConstruction;
 class CCountry;
 class CFieldDescriptor;
 class CFont;
+struct GfxRect;
 class CParser;
 class CHarbourSprite;
 class CMapSprite;
@@ -99,7 +100,14 @@ public:
     // The localised province name.
     const char* GetName() const override { return CNamedObject::GetName(); }
     // The second drawing pass of the map (the province's overlay).
-    int Draw(int pass) override;
+    int Draw(int pass) override { return DrawOverlay(pass); }
+    // --- Map icons (world/ProvinceIcons.cpp) ----------------------------------
+    // The map's icon pass: canal overlays, railroads, factory and marked
+    // province icons, claims, corruption, harbour, fort, capital, goods,
+    // project and constructions, for a province on screen.
+    int DrawMapIcons(int pass, const GfxRect& clip);
+    // The map's overlay pass: ships in port, units and the siege icon.
+    int DrawOverlay(int pass);
     // Drops everything a game adds: battles, constructions, units, owner and
     // controller, harbour, pops, project, resource building and state.
     virtual void ClearDynamic();

@@ -170,8 +170,6 @@ struct CProvinceHooks {
     // --- the map -----------------------------------------------------------------
     // Recolours the map for the local player in the current mode and redraws.
     void (*recolourMap)() = nullptr;
-    // The second drawing pass of a province (its overlay).
-    int (*drawOverlay)(CProvince&, int pass) = nullptr;
 };
 
 CProvinceHooks& ProvinceHooks();

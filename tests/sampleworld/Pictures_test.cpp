@@ -250,6 +250,38 @@ const PictureRow kPictures[] = {
     {"gfx\\map\\flags\\REB.bmp", 24, 12, 25, 300, 10},
     {"gfx\\palette\\flag_palette.bmp", 8, 0, 1, 16, 16},
     {"gfx\\palette\\counter.bmp", 8, 0, 1, 16, 16},
+    // The province icons of the map, 8-bit strips with index 0 transparent
+    // and 1 the shadow: the harbour by base level and ships, forts by level,
+    // corruption by kind, the siege and project animations, the railroad
+    // strip, the capitals (one 40-pixel frame per map icon number), the
+    // colonial claims, the marked-province circle, the canal overlays drawn
+    // through "tile.bmp", and the figure of a construction site.
+    {"gfx\\map\\harbour.bmp", 8, 24, 4, 96, 24},
+    {"gfx\\palette\\harbour_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\mapforts.bmp", 8, 16, 7, 112, 16},
+    {"gfx\\palette\\mapforts_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\map_corruption.bmp", 8, 16, 9, 144, 16},
+    {"gfx\\palette\\map_corruption_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\under_siege.bmp", 8, 24, 31, 744, 24},
+    {"gfx\\palette\\under_siege_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\build.bmp", 8, 16, 20, 320, 16},
+    {"gfx\\palette\\build_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\rail_strip.bmp", 8, 16, 7, 112, 16},
+    {"gfx\\palette\\rail_strip_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\cities.bmp", 8, 40, 298, 0, 24},
+    {"gfx\\palette\\cities_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\mission_map.bmp", 8, 0, 1, 16, 16},
+    {"gfx\\interface\\fort_map.bmp", 8, 0, 1, 16, 16},
+    {"gfx\\interface\\coalingstation_map.bmp", 8, 0, 1, 16, 16},
+    {"gfx\\interface\\tradingpost_map.bmp", 8, 0, 1, 16, 16},
+    {"gfx\\palette\\colonisation_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\map_circle.bmp", 8, 0, 1, 24, 24},
+    {"gfx\\palette\\map_circle_palette.bmp", 8, 0, 1, 0, 0},
+    {"gfx\\interface\\small_infastructure.bmp", 8, 0, 1, 12, 12},
+    {"gfx\\map\\overlay_suez.bmp", 8, 0, 1, 48, 16},
+    {"gfx\\map\\overlay_panama.bmp", 8, 0, 1, 16, 48},
+    {"gfx\\map\\units\\bmp\\works_stand.bmp", 8, 32, 4, 128, 32},
+    {"gfx\\palette\\works palette.bmp", 8, 0, 1, 0, 0},
 };
 
 // The file a game path names, each component matched without regard to

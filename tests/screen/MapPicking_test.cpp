@@ -9,7 +9,7 @@
 #include "core/IdTable.h"
 #include "country/CommandHandlers.h"
 #include "core/Scheduler.h"
-#include "session/SessionStandIns.h"
+#include "gfx/UnitSprite.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
@@ -21,6 +21,7 @@
 #include "screen/MoveOrders.h"
 #include "screen/PopupMenu.h"
 #include "screen/UnitLocator.h"
+#include "session/SessionStandIns.h"
 #include "world/Construction.h"
 #include "world/CountryHandlers.h"
 #include "world/Harbour.h"
@@ -198,9 +199,13 @@ TEST(MapPicking, EveryPickCodeFromItsPlace) {
     GetProvince(kUnowned)->SetVisible(false);
     CNavy* portFleet = bench.Fleet(bench.foreign, kForeignPort, BandX(kForeignPort), 600);
     CConstruction* works = new CConstruction(kOwnB);
-    works->marker.x = BandX(kOwnB) - 5;
-    works->marker.y = 500;
-    works->marker.width = works->marker.height = 10;
+    // A solid 10 x 10 figure whose top left corner stands at the point.
+    CMapSprite* figure = works->marker->GetMapSprite();
+    figure->CreateImage(10, 10, 8);
+    figure->SetFrameCount(1);
+    figure->SetOrigin(0, 0);
+    figure->solid = true;
+    works->marker->SetPosition(BandX(kOwnB) - 5, 500);
     GetProvince(kOwnB)->constructions.AddTail(works);
     struct Case {
         const char* what;

@@ -9,6 +9,7 @@
 #include "gfx/GfxTest.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
+#include "gfx/MapSprite.h"
 #include "gfx/Palette.h"
 #include "platform/Input.h"
 #include "screen/MapLoad.h"
@@ -16,8 +17,9 @@
 #include "screen/MapRenderer.h"
 #include "screen/MapView.h"
 #include "screen/MiniMap.h"
-#include "world/Province.h"
 #include "support/TestSupport.h"
+#include "world/Province.h"
+#include "world/ProvinceIcons.h"
 
 namespace fs = std::filesystem;
 
@@ -345,4 +347,57 @@ TEST_F(GeneratedMapView, AMissingMinimapPictureLeavesTheMinimapEmpty) {
     CUiInputEvent m(kInputLeftUp);
     EXPECT_EQ(mini->HandleEvent(&m), 0);
     EXPECT_EQ(mini->Draw(0), 0);
+}
+
+// The icon pass of the map window draws the provinces in view with their
+// icons at their screen points: a fort shows where its province's icon
+// stands, and nothing of it once the fort is gone.
+TEST_F(GeneratedMapView, IconPassDrawsAFortAtItsProvincesIconPoint) {
+    for (const char* f :
+         {"gfx/interface/mapforts.bmp", "gfx/palette/mapforts_palette.bmp", "gfx/dummy.bmp"}) {
+        fs::create_directories((dir.path() / f).parent_path());
+        fs::create_symlink(halbrent::test::sampleWorldSmall() / f, dir.path() / f);
+    }
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    InstallMapViewHooks();
+    SetupMapView(nullptr, nullptr);
+    CMapWindow window;
+    Frame(window);
+    // A land province in view whose icon point is well inside the view.
+    const SMapViewState& v = MapView();
+    CProvince* fort = nullptr;
+    SPoint at;
+    for (int id = 1; id <= kProvinceLastId && !fort; ++id) {
+        CProvince* p = GetProvince(id);
+        at = MapToScreenPoint(p->iconPosition.x, p->iconPosition.y);
+        if (p->IsLand() && IsProvinceInView(id) && at.x > v.left + 20 && at.x < v.right - 20 &&
+            at.y > v.top + 20 && at.y < v.bottom - 20)
+            fort = p;
+    }
+    ASSERT_NE(fort, nullptr);
+    fort->SetVisible(true);
+    auto around = [&] {
+        std::vector<uint16_t> out;
+        const uint8_t* px = BackImage->Lock();
+        for (int y = at.y - 8; y < at.y + 8; ++y)
+            for (int x = at.x - 8; x < at.x + 8; ++x)
+                out.push_back(reinterpret_cast<const uint16_t*>(px + static_cast<size_t>(y) *
+                                                                         BackImage->pitch)[x]);
+        BackImage->Unlock();
+        return out;
+    };
+    window.Draw(2);
+    const std::vector<uint16_t> bare = around();
+    EXPECT_EQ(fort->onScreen, 1);
+    fort->SetLandFortLevel(5.0f);
+    window.Draw(2);
+    EXPECT_NE(around(), bare);
+    fort->SetLandFortLevel(0.0f);
+    window.Draw(2);
+    EXPECT_EQ(around(), bare);
+    ResetMapSpriteHooks();
+    ResetProvinceIconHooks();
 }

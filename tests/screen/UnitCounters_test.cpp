@@ -359,6 +359,8 @@ TEST_F(UnitCountersTest, CounterFlagAndBarPicture) {
         gfxtest::FormatScope scope(f);
         RebuildAllPalettes();
         screen.Fill(CGfxAccess::PackColor(40, 80, 40));
+        // The flag's first frame is drawn at random: the same one each time.
+        SeedMapSpriteRandom(1);
         CArmy* army = MakeArmy(me, 10, 3);
         army->selected = true;
         ProvinceUnits(*land)->DrawLayers();

@@ -13,6 +13,8 @@
 #include "core/Scheduler.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
+#include "gfx/BarSprite.h"
+#include "gfx/UnitSprite.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Construction.h"
@@ -90,17 +92,17 @@ TEST_F(ConstructionTest, ReadsItsBlockAndSchedulesItsExpiry) {
     const CConstruction* c = p->constructions.First()->value;
     EXPECT_EQ(c->GetId(), CObjectId(4712, 33));
     EXPECT_EQ(CIdTable::FindById(CObjectId(4712, 33)), static_cast<const CIdentified*>(c));
-    EXPECT_EQ(c->marker.action, 2);
-    EXPECT_EQ(c->marker.variant, 4);
+    EXPECT_EQ(c->marker->GetKey().action, 2);
+    EXPECT_EQ(c->marker->GetKey().variant, 4);
     EXPECT_EQ(c->GetProvinceIndex(), 40);
     EXPECT_EQ(c->flags, 131072);
     EXPECT_EQ(c->country, 5);
     EXPECT_TRUE(c->success);
     EXPECT_EQ(c->endDate, CDate(3, 6, 1836));
-    EXPECT_EQ(c->marker.x, 120);
-    EXPECT_EQ(c->marker.y, 340);
-    EXPECT_EQ(c->bar.x, 120);
-    EXPECT_EQ(c->bar.y, 340 + c->marker.height / 2);
+    EXPECT_EQ(c->marker->GetMapSprite()->x, 120);
+    EXPECT_EQ(c->marker->GetMapSprite()->y, 340);
+    EXPECT_EQ(c->bar->x, 120);
+    EXPECT_EQ(c->bar->y, 340 + c->marker->GetMapSprite()->GetHeight() / 2);
     EXPECT_EQ(c->lastPercent, -1);
 
     const std::vector<CZUEvent*> pending = Pending();
@@ -117,25 +119,40 @@ TEST_F(ConstructionTest, ProgressShowsWholePercentsAndSurvivesAnEmptySpan) {
     CProvince* p = Province(40);
     ASSERT_EQ(Read(p, Block(40, "{ year = 1836 }", "{ year = 1836 month = march day = 0 }")), 0); // 60 days
     CConstruction* c = p->constructions.First()->value;
+    // The first pixel of the bar's fill, which a redraw paints in the
+    // building country's colour; the test marks it between ticks to see
+    // whether the bar was filled anew.
+    CSharedImage* picture = c->bar->GetImage();
+    ASSERT_NE(picture, nullptr);
+    auto firstFillPixel = [&]() -> uint8_t& { return picture->Lock()[2 * picture->pitch + 2]; };
+    constexpr uint8_t kMark = 77;
     const struct {
         CDate today;
         int percent;
-        int fills; // the bar is filled anew only when the percent changes
+        int filled;   // pixels a row
+        bool redrawn; // the bar is filled anew only when the percent changes
     } steps[] = {
-        {CDate(0, 0, 1836), 0, 1},  {CDate(0, 0, 1836), 0, 1},  {CDate(1, 0, 1836), 1, 2},
-        {CDate(0, 1, 1836), 50, 3}, {CDate(0, 1, 1836), 50, 3}, {CDate(0, 2, 1836), 100, 4},
-        {CDate(0, 3, 1836), 150, 5},
+        {CDate(0, 0, 1836), 0, 2, true},    {CDate(0, 0, 1836), 0, 2, false},
+        {CDate(1, 0, 1836), 1, 2, true},    {CDate(0, 1, 1836), 50, 20, true},
+        {CDate(0, 1, 1836), 50, 20, false}, {CDate(0, 2, 1836), 100, 40, true},
+        {CDate(0, 3, 1836), 150, 40, true},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(s.percent);
+        firstFillPixel() = kMark;
+        picture->Unlock();
         g_Today = s.today;
         Tick(p, 26);
         EXPECT_EQ(c->lastPercent, s.percent);
-        EXPECT_EQ(c->bar.percent, s.percent);
-        EXPECT_EQ(c->bar.country, 5);
-        EXPECT_EQ(c->bar.fills, s.fills);
+        EXPECT_EQ(c->bar->GetFilled(), s.filled);
+        EXPECT_EQ(firstFillPixel(), s.redrawn ? CBarSprite::CountryColour(5) : kMark);
+        picture->Unlock();
     }
+    firstFillPixel() = kMark;
+    picture->Unlock();
     Tick(p, 27); // the animation tick does not move the bar
-    EXPECT_EQ(c->bar.fills, 5);
+    EXPECT_EQ(firstFillPixel(), kMark);
+    picture->Unlock();
 
     // Work that ends the day it starts is shown done, today or later.
     CProvince* q = Province(41);
@@ -203,7 +220,7 @@ TEST_F(ConstructionTest, UnknownKeyEndsTheBlockButKeepsWhatWasRead) {
     ASSERT_EQ(p->constructions.GetCount(), 1);
     const CConstruction* c = p->constructions.First()->value;
     EXPECT_EQ(c->flags, 2);
-    EXPECT_EQ(c->marker.x, 0); // read after the unknown key: passed over
+    EXPECT_EQ(c->marker->GetMapSprite()->x, 0); // read after the unknown key: passed over
     EXPECT_EQ(Pending().size(), 1u);
 
     // An unknown tag gives country 0.
@@ -244,12 +261,12 @@ TEST_F(ConstructionTest, SaveBlockReadsBackTheSame) {
     ASSERT_EQ(r.ReadStatement(), 1);
     ASSERT_EQ(copy->Read(r), 0);
     EXPECT_EQ(copy->GetId(), c->GetId());
-    EXPECT_EQ(copy->marker.action, c->marker.action);
+    EXPECT_EQ(copy->marker->GetKey().action, c->marker->GetKey().action);
     EXPECT_EQ(copy->flags, c->flags);
     EXPECT_EQ(copy->startDate, c->startDate);
     EXPECT_EQ(copy->endDate, c->endDate);
-    EXPECT_EQ(copy->marker.x, c->marker.x);
-    EXPECT_EQ(copy->marker.y, c->marker.y);
+    EXPECT_EQ(copy->marker->GetMapSprite()->x, c->marker->GetMapSprite()->x);
+    EXPECT_EQ(copy->marker->GetMapSprite()->y, c->marker->GetMapSprite()->y);
     EXPECT_EQ(copy->country, c->country);
     q->constructions.AddTail(copy);
 }
@@ -257,8 +274,18 @@ TEST_F(ConstructionTest, SaveBlockReadsBackTheSame) {
 TEST_F(ConstructionTest, HoverTextTellsTheMonthsLeft) {
     CProvince* p = Province(40);
     ASSERT_EQ(Read(p, Block(40, "{ year = 1836 }", "{ year = 1837 month = march day = 10 }")), 0);
-    const CConstruction* c = p->constructions.First()->value;
+    CConstruction* c = p->constructions.First()->value;
     EXPECT_EQ(c->GetHoverText(0, 0), nullptr);
+    // A point on the marker's figure (the first opaque one of its box).
+    int mx = -1, my = -1;
+    {
+        int left, top, w, h;
+        c->marker->GetMapSprite()->ScreenBox(left, top, w, h);
+        for (int y = top; y < top + h && mx < 0; ++y)
+            for (int x = left; x < left + w && mx < 0; ++x)
+                if (c->marker->HitTest(x, y)) mx = x, my = y;
+    }
+    ASSERT_GE(mx, 0) << "the construction's figure shows nothing";
     EXPECT_EQ(ConstructionListGetHoverText(p->constructions, 0, 0), nullptr);
     const struct {
         CDate today;
@@ -270,13 +297,17 @@ TEST_F(ConstructionTest, HoverTextTellsTheMonthsLeft) {
     };
     for (const auto& k : cases) {
         g_Today = k.today;
-        const char* text = ConstructionListGetHoverText(p->constructions, 121, 341);
+        const char* text = ConstructionListGetHoverText(p->constructions, mx, my);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::string(text), k.text);
     }
-    // On the bar below the marker as well.
-    EXPECT_NE(c->GetHoverText(c->bar.x + 1, c->bar.y + c->bar.height - 1), nullptr);
-    EXPECT_EQ(c->HitTest(119, 341), 0);
+    // On the bar below the marker as well, once it shows (the empty part of
+    // its run at the right end, at the start of the work).
+    g_Today = CDate(0, 0, 1836);
+    Tick(p, 26);
+    EXPECT_NE(c->GetHoverText(c->bar->x + 41, c->bar->y + 3), nullptr);
+    EXPECT_EQ(c->HitTest(c->bar->x + 41, c->bar->y + 6), 0); // the bar's margin
+    EXPECT_EQ(c->HitTest(mx - 40, my), 0);
 }
 
 TEST_F(ConstructionTest, ListDrawsOnlyWhatTheDisplayFlagsShow) {
