@@ -25,7 +25,6 @@
 
 namespace {
 
-
 double SecondsPerDay(bool military, bool war) {
     NoComputerMilitary() = !military;
     const SHeadlessRunResult run =

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "StartedGame.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
@@ -21,13 +22,11 @@
 #include "core/Services.h"
 #include "core/TextDb.h"
 #include "country/CountrySimulation.h"
-#include "StartedGame.h"
 #include "platform/Files.h"
 #include "screen/MapLoad.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
-
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "core/MessageHooks.h"
 #include "platform/Files.h"
 
-
 namespace {
 
 void BM_GameDays(benchmark::State& state) {

@@ -20,16 +20,17 @@ inline uint16_t* Pixel16(uint8_t* p, int pitch, int x, int y) {
 // the minor coordinate following by whole steps of the accumulated slope;
 // with |dx| < |dy| the last pixel is the second point, with |dx| >= |dy| the
 // line stops one step before it.
-template <class Plot>
-void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
+template <class Plot> void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
     if (x1 == x2 && y1 == y2) return;
     if (y1 == y2) {
-        for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x) plot(x, y1);
+        for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x)
+            plot(x, y1);
         return;
     }
     const int sy = y2 > y1 ? 1 : -1;
     if (x1 == x2) {
-        for (int y = y1; y != y2; y += sy) plot(x1, y);
+        for (int y = y1; y != y2; y += sy)
+            plot(x1, y);
         return;
     }
     const int sx = x2 > x1 ? 1 : -1;
@@ -70,7 +71,8 @@ void ClampEnds(int& x1, int& y1, int& x2, int& y2, int w, int h, int margin) {
 // arithmetic, so a negative difference rounds toward minus infinity).
 uint16_t BlendHalf(uint16_t c, uint16_t pen) {
     const gfx::Channels a = gfx::Split(c), p = gfx::Split(pen);
-    return gfx::Join({a.r + ((p.r - a.r) >> 1), a.g + ((p.g - a.g) >> 1), a.b + ((p.b - a.b) >> 1)});
+    return gfx::Join(
+        {a.r + ((p.r - a.r) >> 1), a.g + ((p.g - a.g) >> 1), a.b + ((p.b - a.b) >> 1)});
 }
 
 // The rectangle of an effect, limited to the screen (when there is one) and
@@ -86,6 +88,27 @@ bool EffectBounds(const CImageBase& image, const GfxRect& rect, int extra, GfxRe
     out.left = std::clamp(rect.left, 0, w - 1 - extra);
     out.right = std::clamp(rect.right, 1, w - extra);
     return out.left < out.right && out.top < out.bottom;
+}
+
+// Division of |n| < 2^24 by 1 <= d < kReciprocals, truncated toward zero
+// as the / operator does, by a multiplication: with m = floor(2^40 / d) + 1,
+// n * m / 2^40 exceeds n / d by less than n / 2^40 < 1 / d, which never
+// carries it past the next whole number.
+constexpr int kReciprocals = 2048;
+const uint64_t* Reciprocals() {
+    static const auto* table = [] {
+        auto* t = new uint64_t[kReciprocals];
+        t[0] = 0;
+        for (int d = 1; d < kReciprocals; ++d)
+            t[d] = (uint64_t{1} << 40) / static_cast<uint64_t>(d) + 1;
+        return t;
+    }();
+    return table;
+}
+
+inline int DivideSmall(int n, int d) {
+    const uint64_t q = (static_cast<uint64_t>(n < 0 ? -n : n) * Reciprocals()[d]) >> 40;
+    return n < 0 ? -static_cast<int>(q) : static_cast<int>(q);
 }
 
 } // namespace
@@ -106,7 +129,8 @@ void CImageBase::Fill(uint16_t colour) {
     if (bytesPerPixel != 2) return;
     uint8_t* p = Lock();
     if (!p) return;
-    for (int y = 0; y < height; ++y) std::fill_n(Pixel16(p, pitch, 0, y), width, colour);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(Pixel16(p, pitch, 0, y), width, colour);
     Unlock();
 }
 
@@ -114,7 +138,8 @@ void CImageBase::Fill8(uint8_t value) {
     if (bytesPerPixel != 1) return;
     uint8_t* p = Lock();
     if (!p) return;
-    for (int y = 0; y < height; ++y) std::memset(p + static_cast<size_t>(y) * pitch, value, width);
+    for (int y = 0; y < height; ++y)
+        std::memset(p + static_cast<size_t>(y) * pitch, value, width);
     Unlock();
 }
 
@@ -239,8 +264,10 @@ void CImageBase::FloodFill(int x, int y, uint16_t colour) {
         uint16_t* row = Pixel16(p, pitch, 0, sy);
         if (row[sx] != key) continue;
         int left = sx, right = sx;
-        while (left > 0 && row[left - 1] == key) --left;
-        while (right < width - 1 && row[right + 1] == key) ++right;
+        while (left > 0 && row[left - 1] == key)
+            --left;
+        while (right < width - 1 && row[right + 1] == key)
+            ++right;
         std::fill(row + left, row + right + 1, colour);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height) continue;
@@ -280,25 +307,26 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
     if (!shadow && (!strip || stripLength <= 0)) return 1;
 
     // Edge tables: per row the leftmost and the rightmost boundary x with
-    // their strip positions (16.16).
-    struct EdgeEntry {
-        int x;
-        int u;
-    };
-    static EdgeEntry leftEdge[kEdgeRows], rightEdge[kEdgeRows];
+    // their strip positions (16.16). The first edge to reach an x keeps it.
+    static int leftX[kEdgeRows], rightX[kEdgeRows];
+    static int64_t leftU[kEdgeRows], rightU[kEdgeRows];
     const int top = std::min({vy[0], vy[1], vy[2]});
     const int bottom = std::max({vy[0], vy[1], vy[2]});
-    for (int row = top; row <= bottom; ++row) {
-        leftEdge[row] = {INT32_MAX, 0};
-        rightEdge[row] = {INT32_MIN, 0};
-    }
-    auto record = [&](int row, int x, int u) {
-        if (x < leftEdge[row].x) leftEdge[row] = {x, u};
-        if (x > rightEdge[row].x) rightEdge[row] = {x, u};
+    std::fill(leftX + top, leftX + bottom + 1, INT32_MAX);
+    std::fill(rightX + top, rightX + bottom + 1, INT32_MIN);
+    // Selects rather than branches: which edge wins a row follows the
+    // triangle's shape, which no branch predictor learns.
+    auto record = [&](int row, int x, int64_t u) {
+        const bool left = x<leftX[row], right = x> rightX[row];
+        leftU[row] = left ? u : leftU[row];
+        leftX[row] = left ? x : leftX[row];
+        rightU[row] = right ? u : rightU[row];
+        rightX[row] = right ? x : rightX[row];
     };
     for (int e = 0; e < 3; ++e) {
-        int ax = vx[e], ay = vy[e], au = stripPositions[e] * 65536;
-        int bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3], bu = stripPositions[(e + 1) % 3] * 65536;
+        int ax = vx[e], ay = vy[e], bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3];
+        int64_t au = shadow ? 0 : static_cast<int64_t>(stripPositions[e]) * 65536;
+        int64_t bu = shadow ? 0 : static_cast<int64_t>(stripPositions[(e + 1) % 3]) * 65536;
         if (ay > by) {
             std::swap(ax, bx);
             std::swap(ay, by);
@@ -309,31 +337,68 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
             record(ay, bx, bu);
             continue;
         }
-        const int64_t stepX = (static_cast<int64_t>(bx - ax) * 65536) / (by - ay);
-        const int64_t stepU = (static_cast<int64_t>(bu) - au) / (by - ay);
-        int64_t fx = static_cast<int64_t>(ax) * 65536, fu = au;
-        for (int row = ay; row <= by; ++row) {
-            record(row, static_cast<int>(fx >> 16), static_cast<int>(fu));
-            fx += stepX;
-            fu += stepU;
+        // The x steps stay within 32 bits while the image is narrower than
+        // 32768 pixels; the positions only matter for the colour pass.
+        const int rows = by - ay;
+        if (width < 32768) {
+            const int stepX = ((bx - ax) * 65536) / rows;
+            int fx = ax * 65536;
+            if (shadow) {
+                for (int row = ay; row <= by; ++row, fx += stepX)
+                    record(row, fx >> 16, 0);
+                continue;
+            }
+            const int64_t stepU = (bu - au) / rows;
+            int64_t fu = au;
+            for (int row = ay; row <= by; ++row, fx += stepX, fu += stepU)
+                record(row, fx >> 16, fu);
+            continue;
         }
+        const int64_t stepX = (static_cast<int64_t>(bx - ax) * 65536) / rows;
+        const int64_t stepU = (bu - au) / rows;
+        int64_t fx = static_cast<int64_t>(ax) * 65536, fu = au;
+        for (int row = ay; row <= by; ++row, fx += stepX, fu += stepU)
+            record(row, static_cast<int>(fx >> 16), fu);
     }
 
     uint8_t* p = Lock();
     if (!p) return 0;
-    const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
+    if (shadow) {
+        const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
+        for (int row = top; row <= bottom; ++row) {
+            const int l = leftX[row], r = rightX[row];
+            uint16_t* out = Pixel16(p, pitch, 0, row);
+            for (int x = l; x < r; ++x)
+                out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
+        }
+        Unlock();
+        return 1;
+    }
+    // Every position lies between the corners' positions: when those are
+    // inside the strip, no pixel needs its index clamped, and the positions
+    // fit in 32 bits.
+    const auto [lowest, highest] =
+        std::minmax({stripPositions[0], stripPositions[1], stripPositions[2]});
+    const bool inside = lowest >= 0 && highest < stripLength && highest < 32768;
+    // Positions below 256 (as on the arrows' ramps) and rows narrower than
+    // the reciprocal table divide by multiplication.
+    const bool small = highest < 256 && width <= kReciprocals;
     for (int row = top; row <= bottom; ++row) {
-        const EdgeEntry l = leftEdge[row], r = rightEdge[row];
-        if (l.x >= r.x) continue;
+        const int l = leftX[row], r = rightX[row];
+        if (l >= r) continue;
         uint16_t* out = Pixel16(p, pitch, 0, row);
-        if (shadow) {
-            for (int x = l.x; x < r.x; ++x) out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
+        if (inside) {
+            int u = static_cast<int>(leftU[row]);
+            const int du = small ? DivideSmall(static_cast<int>(rightU[row]) - u, r - l)
+                                 : (static_cast<int>(rightU[row]) - u) / (r - l);
+            for (int x = l; x < r; ++x, u += du)
+                out[x] = strip[u >> 16];
             continue;
         }
-        const int64_t du = (static_cast<int64_t>(r.u) - l.u) / (r.x - l.x);
-        int64_t u = l.u;
-        for (int x = l.x; x < r.x; ++x, u += du) {
-            const int index = std::clamp(static_cast<int>(u >> 16), 0, stripLength - 1);
+        const int64_t du = (rightU[row] - leftU[row]) / (r - l);
+        int64_t u = leftU[row];
+        for (int x = l; x < r; ++x, u += du) {
+            const int index = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, stripLength - 1));
             out[x] = strip[index];
         }
     }
@@ -357,17 +422,21 @@ void CImageBase::FillByteTriangle(const int xs[3], const int ys[3], uint8_t valu
         const int64_t a = static_cast<int64_t>(x0) * 65536 + longStep * (y - y0);
         int64_t b;
         if (y < y1)
-            b = static_cast<int64_t>(x0) * 65536 + (static_cast<int64_t>(x1 - x0) * 65536) / (y1 - y0) * (y - y0);
+            b = static_cast<int64_t>(x0) * 65536 +
+                (static_cast<int64_t>(x1 - x0) * 65536) / (y1 - y0) * (y - y0);
         else if (y2 != y1)
-            b = static_cast<int64_t>(x1) * 65536 + (static_cast<int64_t>(x2 - x1) * 65536) / (y2 - y1) * (y - y1);
+            b = static_cast<int64_t>(x1) * 65536 +
+                (static_cast<int64_t>(x2 - x1) * 65536) / (y2 - y1) * (y - y1);
         else
             b = static_cast<int64_t>(x1) * 65536;
         if (y < 0 || y >= height) continue;
-        int from = static_cast<int>(std::min(a, b) >> 16), to = static_cast<int>(std::max(a, b) >> 16);
+        int from = static_cast<int>(std::min(a, b) >> 16),
+            to = static_cast<int>(std::max(a, b) >> 16);
         from = std::max(from, 0);
         to = std::min(to, width);
         uint8_t* row = p + static_cast<size_t>(y) * pitch;
-        for (int x = from; x < to; ++x) row[x] = value;
+        for (int x = from; x < to; ++x)
+            row[x] = value;
     }
     Unlock();
 }
