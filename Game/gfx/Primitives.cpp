@@ -306,23 +306,17 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
     const bool shadow = dx != 0 || dy != 0;
     if (!shadow && (!strip || stripLength <= 0)) return 1;
 
-    // Edge tables: per row the leftmost and the rightmost boundary x with
-    // their strip positions (16.16). The first edge to reach an x keeps it.
-    static int leftX[kEdgeRows], rightX[kEdgeRows];
-    static int64_t leftU[kEdgeRows], rightU[kEdgeRows];
-    const int top = std::min({vy[0], vy[1], vy[2]});
-    const int bottom = std::max({vy[0], vy[1], vy[2]});
-    std::fill(leftX + top, leftX + bottom + 1, INT32_MAX);
-    std::fill(rightX + top, rightX + bottom + 1, INT32_MIN);
-    // Selects rather than branches: which edge wins a row follows the
-    // triangle's shape, which no branch predictor learns.
-    auto record = [&](int row, int x, int64_t u) {
-        const bool left = x<leftX[row], right = x> rightX[row];
-        leftU[row] = left ? u : leftU[row];
-        leftX[row] = left ? x : leftX[row];
-        rightU[row] = right ? u : rightU[row];
-        rightX[row] = right ? x : rightX[row];
-    };
+    // The edges, top end first, stepped in 16.16 from that end: row y of an
+    // edge lies at x = (x0 + (y - top) * stepX) >> 16 with the strip position
+    // u0 + (y - top) * stepU. Steps are truncated divisions, so an edge never
+    // passes its far end.
+    struct Edge {
+        int top, bottom;
+        int64_t x0, stepX;
+        int64_t u0, stepU;
+        int x1; // the far end of a flat edge
+        int64_t u1;
+    } edges[3];
     for (int e = 0; e < 3; ++e) {
         int ax = vx[e], ay = vy[e], bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3];
         int64_t au = shadow ? 0 : static_cast<int64_t>(stripPositions[e]) * 65536;
@@ -332,43 +326,66 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
             std::swap(ay, by);
             std::swap(au, bu);
         }
+        Edge& edge = edges[e];
+        edge.top = ay;
+        edge.bottom = by;
+        edge.x1 = bx;
+        edge.u1 = bu;
+        edge.u0 = au;
         if (ay == by) {
-            record(ay, ax, au);
-            record(ay, bx, bu);
+            edge.x0 = ax;
+            edge.stepX = 0;
+            edge.stepU = 0;
             continue;
         }
-        // The x steps stay within 32 bits while the image is narrower than
-        // 32768 pixels; the positions only matter for the colour pass.
-        const int rows = by - ay;
-        if (width < 32768) {
-            const int stepX = ((bx - ax) * 65536) / rows;
-            int fx = ax * 65536;
-            if (shadow) {
-                for (int row = ay; row <= by; ++row, fx += stepX)
-                    record(row, fx >> 16, 0);
+        edge.x0 = static_cast<int64_t>(ax) * 65536;
+        edge.stepX = (static_cast<int64_t>(bx - ax) * 65536) / (by - ay);
+        edge.stepU = (bu - au) / (by - ay);
+    }
+    const int top = std::min({vy[0], vy[1], vy[2]});
+    const int bottom = std::max({vy[0], vy[1], vy[2]});
+
+    // Per row the leftmost and the rightmost crossing with its strip
+    // position; of equal crossings the first edge's counts, and a flat edge
+    // gives both its ends on its row, the left one first.
+    struct Span {
+        int l, r;
+        int64_t lu, ru;
+    };
+    auto spanOf = [&](int row, bool withPositions) {
+        Span span{INT32_MAX, INT32_MIN, 0, 0};
+        auto take = [&](int x, int64_t u) {
+            if (x < span.l) {
+                span.l = x;
+                if (withPositions) span.lu = u;
+            }
+            if (x > span.r) {
+                span.r = x;
+                if (withPositions) span.ru = u;
+            }
+        };
+        for (const Edge& edge : edges) {
+            if (row < edge.top || row > edge.bottom) continue;
+            if (edge.top == edge.bottom) {
+                take(static_cast<int>(edge.x0), edge.u0);
+                take(edge.x1, edge.u1);
                 continue;
             }
-            const int64_t stepU = (bu - au) / rows;
-            int64_t fu = au;
-            for (int row = ay; row <= by; ++row, fx += stepX, fu += stepU)
-                record(row, fx >> 16, fu);
-            continue;
+            const int k = row - edge.top;
+            take(static_cast<int>((edge.x0 + k * edge.stepX) >> 16),
+                 withPositions ? edge.u0 + k * edge.stepU : 0);
         }
-        const int64_t stepX = (static_cast<int64_t>(bx - ax) * 65536) / rows;
-        const int64_t stepU = (bu - au) / rows;
-        int64_t fx = static_cast<int64_t>(ax) * 65536, fu = au;
-        for (int row = ay; row <= by; ++row, fx += stepX, fu += stepU)
-            record(row, static_cast<int>(fx >> 16), fu);
-    }
+        return span;
+    };
 
     uint8_t* p = Lock();
     if (!p) return 0;
     if (shadow) {
         const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
         for (int row = top; row <= bottom; ++row) {
-            const int l = leftX[row], r = rightX[row];
+            const Span span = spanOf(row, false);
             uint16_t* out = Pixel16(p, pitch, 0, row);
-            for (int x = l; x < r; ++x)
+            for (int x = span.l; x < span.r; ++x)
                 out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
         }
         Unlock();
@@ -384,19 +401,20 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
     // the reciprocal table divide by multiplication.
     const bool small = highest < 256 && width <= kReciprocals;
     for (int row = top; row <= bottom; ++row) {
-        const int l = leftX[row], r = rightX[row];
+        const Span span = spanOf(row, true);
+        const int l = span.l, r = span.r;
         if (l >= r) continue;
         uint16_t* out = Pixel16(p, pitch, 0, row);
         if (inside) {
-            int u = static_cast<int>(leftU[row]);
-            const int du = small ? DivideSmall(static_cast<int>(rightU[row]) - u, r - l)
-                                 : (static_cast<int>(rightU[row]) - u) / (r - l);
+            int u = static_cast<int>(span.lu);
+            const int n = static_cast<int>(span.ru) - u;
+            const int du = small ? DivideSmall(n, r - l) : n / (r - l);
             for (int x = l; x < r; ++x, u += du)
                 out[x] = strip[u >> 16];
             continue;
         }
-        const int64_t du = (rightU[row] - leftU[row]) / (r - l);
-        int64_t u = leftU[row];
+        const int64_t du = (span.ru - span.lu) / (r - l);
+        int64_t u = span.lu;
         for (int x = l; x < r; ++x, u += du) {
             const int index = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, stripLength - 1));
             out[x] = strip[index];
