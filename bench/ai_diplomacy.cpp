@@ -28,6 +28,7 @@ constexpr double kDaysBetweenPasses = 34.5;
 double g_PeaceSeconds = -1.0;
 double g_WarSeconds = -1.0;
 
+
 // One pass of a fresh minister under every computer country's King.
 double TimePasses() {
     double seconds = 0.0;
@@ -62,10 +63,9 @@ void BM_ForeignMinistersPerDay(benchmark::State& state) {
         const double peace = 1000.0 * g_PeaceSeconds / kDaysBetweenPasses;
         const double war = 1000.0 * g_WarSeconds / kDaysBetweenPasses;
         msPerDay = (peace + war) / 2.0;
-        std::printf(
-            "foreign ministers: %.3f ms a game day at peace, %.3f in a general war, %.3f averaged "
-            "(budget 0.5 with the Admirals, blockades and rebels)\n",
-            peace, war, msPerDay);
+        std::printf("foreign ministers: %.3f ms a game day at peace, %.3f in a general war, %.3f averaged "
+                    "(budget 0.5 with the Admirals, blockades and rebels)\n",
+                    peace, war, msPerDay);
         state.SetIterationTime(msPerDay / 1000.0);
     }
     state.counters["ms_per_game_day"] = msPerDay;

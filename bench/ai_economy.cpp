@@ -18,7 +18,6 @@
 #include "ai/AICountry.h"
 #include "ai/AIEconomyPrefs.h"
 #include "ai/AIPrefs.h"
-#include "app/HeadlessRun.h"
 #include "core/EventClasses.h"
 #include "core/MessageHooks.h"
 #include "core/OwningList.h"
@@ -30,6 +29,7 @@
 #include "country/AIEconomyStages.h"
 #include "country/CountrySimulation.h"
 #include "country/HostRoad.h"
+#include "app/HeadlessRun.h"
 #include "screen/MapLoad.h"
 #include "session/Game.h"
 #include "world/Country.h"
@@ -49,9 +49,7 @@ public:
         InstallHostRoad();
         InstallCountrySimulation();
         InstallAIEconomy();
-        MessageHooks().countries = [](CZUEvent* m) {
-            return GetCountryReceiverList().Broadcast(m);
-        };
+        MessageHooks().countries = [](CZUEvent* m) { return GetCountryReceiverList().Broadcast(m); };
         // Every country computer-run, without the computer's military.
         NoComputerMilitary() = true;
         InstallComputerOpponents();
@@ -96,8 +94,7 @@ template <class F> void RunStage(benchmark::State& state, F stage) {
         GetScheduler().RunDue();
     }
     state.counters["countries"] = static_cast<double>(Game().countries().size());
-    state.counters["days/s"] =
-        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["days/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ComputerEconomyDay(benchmark::State& state) {
@@ -212,17 +209,13 @@ void BM_ComputerEconomyStageShares(benchmark::State& state) {
     }
     if (total <= 0.0 || seconds <= 0.0) return;
     state.counters["game_days_per_second"] = days / seconds;
-    std::sort(shares.begin(), shares.end(),
-              [](const auto& x, const auto& y) { return x.first > y.first; });
-    std::printf("computer economy: %.1f %% of the run (%.0f game days per second)\n",
-                100.0 * total / seconds, days / seconds);
+    std::sort(shares.begin(), shares.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::printf("computer economy: %.1f %% of the run (%.0f game days per second)\n", 100.0 * total / seconds,
+                days / seconds);
     for (const auto& [s, stage] : shares)
-        std::printf("  %-36s %5.1f %% of the computer economy, %5.1f %% of the run\n",
-                    stage.c_str(), 100.0 * s / total, 100.0 * s / seconds);
+        std::printf("  %-36s %5.1f %% of the computer economy, %5.1f %% of the run\n", stage.c_str(),
+                    100.0 * s / total, 100.0 * s / seconds);
 }
-BENCHMARK(BM_ComputerEconomyStageShares)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_ComputerEconomyStageShares)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

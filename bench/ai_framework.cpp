@@ -64,8 +64,7 @@ void BM_TimerDelivery20k(benchmark::State& state) {
     }
     CScheduler& s = GetScheduler();
     for (auto _ : state) {
-        for (auto& a : agents)
-            AIPostTimer(a.get(), 0, 1);
+        for (auto& a : agents) AIPostTimer(a.get(), 0, 1);
         s.RunDue();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(agents.size()));
@@ -85,8 +84,7 @@ void BM_NotificationWalk500(benchmark::State& state) {
         agents.push_back(std::make_unique<Sleeper>(&root));
         AIRegisterAgent(agents.back().get(), 4, false);
     }
-    for (auto _ : state)
-        ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, nullptr);
+    for (auto _ : state) ForEachAgentOfKind(4, &CAIEventReceiver::OnAnyArmyStopped, nullptr);
     state.SetItemsProcessed(state.iterations());
     AIClearAgentRegistry();
     agents.clear();
@@ -125,13 +123,11 @@ void BM_ArmyRequestPass100(benchmark::State& state) {
         armies.push_back(a);
     }
     king.RequestArmies(&taker, 1000.0f, 7, 0); // never served: every pass sees it
-    for (auto _ : state)
-        king.ProcessRequestList(5);
+    for (auto _ : state) king.ProcessRequestList(5);
     state.SetItemsProcessed(state.iterations());
     king.Kill();
     c->units.RemoveAll();
-    for (CArmy* a : armies)
-        delete a;
+    for (CArmy* a : armies) delete a;
     GetScheduler().Reset();
     DestroyAllCountries();
     DestroyProvinceArray();

@@ -31,8 +31,7 @@ double SecondsPerDay(bool fronts, double* inside = nullptr) {
     // Wall time inside the fronts' steps.
     BenchStepTimes().Reset();
     FrontStepObserverHook() = fronts ? &ObserveBenchStep : nullptr;
-    const SHeadlessRunResult run =
-        RunBenchGame(fronts ? "fronts" : "nofronts", &DeclareGeneralWarOnLoad);
+    const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &DeclareGeneralWarOnLoad);
     FrontStepObserverHook() = nullptr;
     CAIKing::SetFrontsInGame(true);
     if (inside && run.days > 0) *inside = BenchStepTimes().seconds / static_cast<double>(run.days);
@@ -50,8 +49,7 @@ void BM_FrontsPerDay(benchmark::State& state) {
             return;
         }
         ms = 1000.0 * inside;
-        std::printf("general war (%d wars declared): %.3f ms a game day inside the fronts' steps "
-                    "(budget 0.6); "
+        std::printf("general war (%d wars declared): %.3f ms a game day inside the fronts' steps (budget 0.6); "
                     "the whole day %.3f ms with fronts, %.3f without\n",
                     GeneralWarCounts().declared, ms, 1000.0 * with, 1000.0 * without);
         state.SetIterationTime(ms / 1000.0);

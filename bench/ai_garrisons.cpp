@@ -69,9 +69,8 @@ double MsPerDay(bool war) {
     SCosts costs;
     g_Costs = &costs;
     g_Day = 0;
-    const SHeadlessRunResult run =
-        RunBenchGame(war ? "garrisons-war" : "garrisons-peace",
-                     war ? &DeclareGeneralWarOnLoad : nullptr, BenchDays(), 20261216, &Sample);
+    const SHeadlessRunResult run = RunBenchGame(war ? "garrisons-war" : "garrisons-peace",
+                                                war ? &DeclareGeneralWarOnLoad : nullptr, BenchDays(), 20261216, &Sample);
     g_Costs = nullptr;
     if (!run.loaded || costs.samples == 0) return -1.0;
     const double n = costs.samples;
@@ -80,8 +79,8 @@ double MsPerDay(bool war) {
     const double redeploy = 1000.0 * costs.redeploy / n / (war ? 7.4 : 29.5);
     std::printf("%s: garrison plans %.4f ms, cover plans %.4f ms, redeployment %.4f ms a game day "
                 "(one call each of every King: %.3f, %.3f, %.3f ms)\n",
-                war ? "general war" : "peace", garrison, cover, redeploy,
-                1000.0 * costs.garrison / n, 1000.0 * costs.cover / n, 1000.0 * costs.redeploy / n);
+                war ? "general war" : "peace", garrison, cover, redeploy, 1000.0 * costs.garrison / n,
+                1000.0 * costs.cover / n, 1000.0 * costs.redeploy / n);
     return garrison + cover + redeploy;
 }
 
@@ -104,8 +103,7 @@ void BM_GarrisonPlansPerDay(benchmark::State& state) {
     }
     if (years > 0) {
         state.counters["ms_per_game_day"] = total / years;
-        std::printf("garrison and cover plans, redeployment: %.4f ms a game day averaged over "
-                    "peace and war "
+        std::printf("garrison and cover plans, redeployment: %.4f ms a game day averaged over peace and war "
                     "(budget 0.5 for these with the attack plans and the Generals)\n",
                     total / years);
     }

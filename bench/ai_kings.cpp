@@ -25,6 +25,7 @@
 
 namespace {
 
+
 double SecondsPerDay(bool military, bool war) {
     NoComputerMilitary() = !military;
     const SHeadlessRunResult run =

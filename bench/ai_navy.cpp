@@ -35,8 +35,7 @@ double SecondsPerDay(bool navy, bool war, double* inside = nullptr) {
     times.clock = CLOCK_THREAD_CPUTIME_ID;
     times.Reset();
     NavalStepObserverHook() = navy ? &ObserveBenchStep : nullptr;
-    const SHeadlessRunResult run =
-        RunBenchGame(navy ? "navy" : "nonavy", war ? &DeclareGeneralWarOnLoad : nullptr);
+    const SHeadlessRunResult run = RunBenchGame(navy ? "navy" : "nonavy", war ? &DeclareGeneralWarOnLoad : nullptr);
     NavalStepObserverHook() = nullptr;
     if (inside && run.days > 0) {
         const double clock = times.EmptyStepSeconds();

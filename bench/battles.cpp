@@ -54,8 +54,7 @@ CDivision* MakeDivision(CCountry* owner, bool naval, int type) {
 CUnit* MakeUnit(CCountry* owner, int province, int divisions, bool naval) {
     CUnit* u = naval ? static_cast<CUnit*>(new CNavy(owner)) : new CArmy(owner);
     u->AssignNewId();
-    for (int i = 0; i < divisions; ++i)
-        u->AddDivision(MakeDivision(owner, naval, naval ? 4 + i % 20 : 0));
+    for (int i = 0; i < divisions; ++i) u->AddDivision(MakeDivision(owner, naval, naval ? 4 + i % 20 : 0));
     u->SetOwner(owner);
     u->development = false;
     u->province = province;
@@ -86,8 +85,7 @@ struct Battles {
             p.topology = naval ? 5 : 3;
             const int size = naval ? kShipsASide : 10 + (i * 190) / (kLandBattles - 1);
             std::vector<CUnit*> attackers;
-            for (int left = size; left > 0; left -= 10)
-                units.push_back(MakeUnit(b, id, left < 10 ? left : 10, naval));
+            for (int left = size; left > 0; left -= 10) units.push_back(MakeUnit(b, id, left < 10 ? left : 10, naval));
             for (int left = size; left > 0; left -= 10) {
                 units.push_back(MakeUnit(a, id, left < 10 ? left : 10, naval));
                 attackers.push_back(units.back());
@@ -122,16 +120,15 @@ void BM_BattleRounds(benchmark::State& state) {
         if (!c) state.SkipWithError("a battle did not start");
     long rounds = 0;
     for (auto _ : state) {
-        for (CCombat* c : world.battles)
-            c->RunRound();
+        for (CCombat* c : world.battles) c->RunRound();
         GetScheduler().FlushOutgoing();
         state.PauseTiming();
         GetScheduler().Reset();
         state.ResumeTiming();
         ++rounds;
     }
-    state.counters["division_rounds_per_s"] = benchmark::Counter(
-        static_cast<double>(rounds * world.divisionsPerRound), benchmark::Counter::kIsRate);
+    state.counters["division_rounds_per_s"] =
+        benchmark::Counter(static_cast<double>(rounds * world.divisionsPerRound), benchmark::Counter::kIsRate);
     state.counters["division_rounds_per_iteration"] = static_cast<double>(world.divisionsPerRound);
 }
 BENCHMARK(BM_BattleRounds)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -56,8 +56,7 @@ public:
             if (CCountry* c = GetCountryByIndex(i)) countries.push_back(c);
         for (const char* file : {"db\\events\\events.txt", "db\\events\\campaigns.txt"})
             ReadFile(file, 0);
-        for (const ActionList& a : lists)
-            commands += a.list->GetCommandCount();
+        for (const ActionList& a : lists) commands += a.list->GetCommandCount();
         ok_ = !countries.empty() && !lists.empty();
     }
     ~FiringWorld() {

@@ -12,7 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "StartedGame.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
@@ -22,11 +21,13 @@
 #include "core/Services.h"
 #include "core/TextDb.h"
 #include "country/CountrySimulation.h"
+#include "StartedGame.h"
 #include "platform/Files.h"
 #include "screen/MapLoad.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
+
 
 namespace {
 

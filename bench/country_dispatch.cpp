@@ -34,11 +34,9 @@ void BM_DayOverEveryCountry(benchmark::State& state) {
         list.AddTail(countries.back());
     }
     CCatalogueEvent day(23, kGameId);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(list.Broadcast(&day));
+    for (auto _ : state) benchmark::DoNotOptimize(list.Broadcast(&day));
     state.SetItemsProcessed(state.iterations() * kFullGameCountries);
-    for (CCountry* c : countries)
-        delete c;
+    for (CCountry* c : countries) delete c;
     ResetCountryHandlers();
 }
 BENCHMARK(BM_DayOverEveryCountry);
@@ -48,8 +46,7 @@ void BM_TableDispatch(benchmark::State& state) {
     CCountry country(40);
     const int ids[] = {300, 162, 228, 380, 417, 261, 231, 176};
     std::vector<std::unique_ptr<CCatalogueEvent>> messages;
-    for (int id : ids)
-        messages.push_back(std::make_unique<CCatalogueEvent>(id, CObjectId(3, 40)));
+    for (int id : ids) messages.push_back(std::make_unique<CCatalogueEvent>(id, CObjectId(3, 40)));
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(country.HandleEvent(messages[i].get()));
@@ -64,14 +61,11 @@ BENCHMARK(BM_TableDispatch);
 void BM_UnitFallbackOf50Armies(benchmark::State& state) {
     ResetCountryHandlers();
     CCountry country(40);
-    for (int i = 0; i < 50; ++i)
-        country.units.AddTail(new CArmy(&country));
+    for (int i = 0; i < 50; ++i) country.units.AddTail(new CArmy(&country));
     CCatalogueEvent end(74, CObjectId(3, 40));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(country.HandleEvent(&end));
+    for (auto _ : state) benchmark::DoNotOptimize(country.HandleEvent(&end));
     state.SetItemsProcessed(state.iterations());
-    for (CUnit* u : country.units)
-        delete u;
+    for (CUnit* u : country.units) delete u;
     country.units.RemoveAll();
 }
 BENCHMARK(BM_UnitFallbackOf50Armies);

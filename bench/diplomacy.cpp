@@ -37,8 +37,7 @@ void MakeCountries() {
         auto* a = new CAlliance();
         a->Init();
         a->AssignNewId();
-        for (int m = c; m < c + 3; ++m)
-            a->members.AddTail(m);
+        for (int m = c; m < c + 3; ++m) a->members.AddTail(m);
         WorldAlliances().AddTail(a);
     }
     RecomputeAllRelationFlags();

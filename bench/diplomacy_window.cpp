@@ -39,8 +39,7 @@ int LargestCountry() {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
+    for (int i = 0; i < n; ++i) step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }
@@ -67,8 +66,8 @@ double RunMeasured(const std::function<double(CDiplomacyWindow&, CCountry&)>& me
         pc->OpenWindow(CDiplomacyWindow::kId, true);
         auto* w = dynamic_cast<CDiplomacyWindow*>(pc->GetWindow(CDiplomacyWindow::kId));
         if (!w || !target) return;
-        std::printf("local country %d (great power: %d), target %d\n", country,
-                    pc->IsGreatPower() ? 1 : 0, target->GetIndex());
+        std::printf("local country %d (great power: %d), target %d\n", country, pc->IsGreatPower() ? 1 : 0,
+                    target->GetIndex());
         w->SelectTarget(target);
         w->RefreshInfo();
         rate = measure(*w, *target);
@@ -101,10 +100,8 @@ BENCHMARK(BM_DiplomacyRefresh)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DiplomacyDraw(benchmark::State& state) {
     for (auto _ : state)
-        Report(state, "diplomacy_draw_per_second", RunMeasured([](CDiplomacyWindow& w, CCountry&) {
-                   return Rate(3000, [&] { w.Draw(0); });
-               }),
-               600);
+        Report(state, "diplomacy_draw_per_second",
+               RunMeasured([](CDiplomacyWindow& w, CCountry&) { return Rate(3000, [&] { w.Draw(0); }); }), 600);
 }
 BENCHMARK(BM_DiplomacyDraw)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -42,8 +42,7 @@ double RunMeasured(const std::function<double()>& measure) {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
+    for (int i = 0; i < n; ++i) step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }
@@ -85,9 +84,7 @@ void BM_ProducerListOfTheLargestCountry(benchmark::State& state) {
             const CCountry* largest = nullptr;
             for (int i = 0; i < kCountryCount; ++i)
                 if (const CCountry* c = GetCountryByIndex(i))
-                    if (!largest ||
-                        c->ownedProvinces.GetCount() > largest->ownedProvinces.GetCount())
-                        largest = c;
+                    if (!largest || c->ownedProvinces.GetCount() > largest->ownedProvinces.GetCount()) largest = c;
             if (!largest) return 0.0;
             provinces = largest->ownedProvinces.GetCount();
             // Before the first day nothing has produced yet: the good with

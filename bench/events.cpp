@@ -87,8 +87,7 @@ void BM_EventDay(benchmark::State& state) {
     CEventDatabase& db = *GetEventDatabase();
     CGameClock* clock = GetGameClock();
     SeedGameRandom(1836);
-    for (CCountry* c : World().countries)
-        db.ScheduleRandomEvent(c->GetIndex());
+    for (CCountry* c : World().countries) db.ScheduleRandomEvent(c->GetIndex());
     const uint64_t linesBefore = ConsoleLineCount();
     int64_t days = 0;
     for (auto _ : state) {
@@ -103,8 +102,7 @@ void BM_EventDay(benchmark::State& state) {
         }
     }
     int64_t pending = 0;
-    for (const auto& e : db.GetEvents())
-        pending += static_cast<int64_t>(e->pendingChoices.size());
+    for (const auto& e : db.GetEvents()) pending += static_cast<int64_t>(e->pendingChoices.size());
     state.SetItemsProcessed(days);
     state.counters["days"] = static_cast<double>(days);
     state.counters["effect_messages"] = static_cast<double>(effects);

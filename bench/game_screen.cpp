@@ -35,8 +35,7 @@ double RunMeasured(const std::function<double()>& measure) {
     BenchFolder folder("screen");
     std::filesystem::remove(folder.path() / "settings.cfg");
     std::ofstream(folder.path() / "settings.cfg", std::ios::binary)
-        << "0\r\n0\r\n0\r\n\"SCREEN_SIZE_X 1280\"\r\n\"SCREEN_SIZE_Y "
-           "1024\"\r\n\"MUSIC_ON\"\r\n\"localhost\"\r\n";
+        << "0\r\n0\r\n0\r\n\"SCREEN_SIZE_X 1280\"\r\n\"SCREEN_SIZE_Y 1024\"\r\n\"MUSIC_ON\"\r\n\"localhost\"\r\n";
     SStartupOptions options;
     options.headless = true;
     options.frames = 12;
@@ -45,8 +44,7 @@ double RunMeasured(const std::function<double()>& measure) {
     long pass = 0;
     double rate = 0.0;
     options.afterPass = [&] {
-        if (++pass == 10 && GetPlayerCountry() && CGfxAccess::GetScreenWidth() == 1280)
-            rate = measure();
+        if (++pass == 10 && GetPlayerCountry() && CGfxAccess::GetScreenWidth() == 1280) rate = measure();
     };
     GameMain(options);
     return rate;
@@ -54,8 +52,7 @@ double RunMeasured(const std::function<double()>& measure) {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
+    for (int i = 0; i < n; ++i) step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }
@@ -110,8 +107,9 @@ BENCHMARK(BM_GameScreenFrameMapInvalid)->Iterations(1)->Unit(benchmark::kMillise
 
 void BM_LoopTick(benchmark::State& state) {
     for (auto _ : state) {
-        const double ticks = RunMeasured(
-            [] { return Rate(20000, [] { ExecuteEvent(new CSimpleEvent(kLoopTick, kGameId)); }); });
+        const double ticks = RunMeasured([] {
+            return Rate(20000, [] { ExecuteEvent(new CSimpleEvent(kLoopTick, kGameId)); });
+        });
         Report(state, "loop_ticks_per_second", ticks);
     }
 }

@@ -39,12 +39,9 @@ std::unique_ptr<CImage> MakeSprite(int frameWidth, int height, int frames) {
             const int fx = x % frameWidth - frameWidth / 2, fy = y - height / 2;
             const int r2 = fx * fx + fy * fy, radius = height / 3;
             uint8_t v = 0;
-            if (r2 < radius * radius)
-                v = static_cast<uint8_t>(20 + (x * 7 + y * 3) % 200);
-            else if (r2 < (radius + 2) * (radius + 2))
-                v = 2;
-            else if (fy > radius / 2 && fx > 0 && fx < radius)
-                v = 1;
+            if (r2 < radius * radius) v = static_cast<uint8_t>(20 + (x * 7 + y * 3) % 200);
+            else if (r2 < (radius + 2) * (radius + 2)) v = 2;
+            else if (fy > radius / 2 && fx > 0 && fx < radius) v = 1;
             p[y * image->pitch + x] = v;
         }
     image->Unlock();
@@ -58,10 +55,9 @@ void BM_PresentFullScreen(benchmark::State& state) {
         return;
     }
     BackImage->Fill(CGfxAccess::PackColor(40, 80, 120));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CGfxAccess::Present());
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state) benchmark::DoNotOptimize(CGfxAccess::Present());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PresentFullScreen)->Unit(benchmark::kMillisecond);
 
@@ -92,8 +88,7 @@ void BM_FrameOfSpritesAndStrips(benchmark::State& state) {
             units->zoomShift = i % 3 == 0 ? 1 : 0;
             units->Blit(p);
         }
-        for (int i = 0; i < iconCount; ++i)
-            icons->BlitAt((i * 53) % 1260, (i * 29) % 1000, BackImage);
+        for (int i = 0; i < iconCount; ++i) icons->BlitAt((i * 53) % 1260, (i * 29) % 1000, BackImage);
         for (int i = 0; i < blendCount; ++i) {
             const int frame = i % 4;
             BlitParams p;
@@ -105,8 +100,8 @@ void BM_FrameOfSpritesAndStrips(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
     state.counters["blits_per_frame"] = 1 + unitCount + iconCount + blendCount;
 }
 BENCHMARK(BM_FrameOfSpritesAndStrips)->Unit(benchmark::kMillisecond);

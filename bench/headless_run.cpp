@@ -19,6 +19,7 @@
 #include "core/MessageHooks.h"
 #include "platform/Files.h"
 
+
 namespace {
 
 void BM_GameDays(benchmark::State& state) {

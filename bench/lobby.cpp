@@ -42,8 +42,7 @@ struct Lobby {
                 MutexLock hold(c->provider().mutex());
                 return c->provider().users().size() == size_t(kClients);
             };
-            while (!allSeen())
-                std::this_thread::yield();
+            while (!allSeen()) std::this_thread::yield();
         }
         return true;
     }
@@ -59,12 +58,10 @@ void BM_ChatRelay(benchmark::State& state) {
     int sender = 0;
     int64_t deliveries = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kLines; ++i)
-            lobby.clients[size_t(sender++ % kClients)]->SendChat("hello");
+        for (int i = 0; i < kLines; ++i) lobby.clients[size_t(sender++ % kClients)]->SendChat("hello");
         int64_t got = 0;
         while (got < int64_t(kLines) * kClients)
-            for (auto& c : lobby.clients)
-                got += int64_t(c->TakeChatLines().size());
+            for (auto& c : lobby.clients) got += int64_t(c->TakeChatLines().size());
         deliveries += got;
     }
     state.counters["deliveries/s"] =
@@ -81,8 +78,7 @@ void BM_NameServer(benchmark::State& state) {
         benchmark::DoNotOptimize(names);
         ++requests;
     }
-    state.counters["requests/s"] =
-        benchmark::Counter(double(requests), benchmark::Counter::kIsRate);
+    state.counters["requests/s"] = benchmark::Counter(double(requests), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NameServer)->UseRealTime();
 

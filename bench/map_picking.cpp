@@ -21,8 +21,7 @@ double RunMeasured(const std::function<double()>& measure) {
     BenchFolder folder("picking");
     std::filesystem::remove(folder.path() / "settings.cfg");
     std::ofstream(folder.path() / "settings.cfg", std::ios::binary)
-        << "0\r\n0\r\n0\r\n\"SCREEN_SIZE_X 1280\"\r\n\"SCREEN_SIZE_Y "
-           "1024\"\r\n\"MUSIC_ON\"\r\n\"localhost\"\r\n";
+        << "0\r\n0\r\n0\r\n\"SCREEN_SIZE_X 1280\"\r\n\"SCREEN_SIZE_Y 1024\"\r\n\"MUSIC_ON\"\r\n\"localhost\"\r\n";
     SStartupOptions options;
     options.headless = true;
     options.frames = 12;

@@ -65,8 +65,7 @@ void InstallWorstCaseMap() {
             return;
         }
         tree.push_back(1);
-        for (int i = 0; i < 4; ++i)
-            self(self, size / 2);
+        for (int i = 0; i < 4; ++i) self(self, size / 2);
     };
     node(node, 32);
     std::vector<uint8_t> block;
@@ -80,18 +79,15 @@ void InstallWorstCaseMap() {
         if (tree[i]) packed[i / 8] = static_cast<uint8_t>(packed[i / 8] | 1 << (i % 8));
     block.insert(block.end(), packed.begin(), packed.end());
     const int cells = 256;
-    for (int i = 0; i < cells / 4; ++i)
-        block.push_back(0xE4); // indices 0, 1, 2, 3
+    for (int i = 0; i < cells / 4; ++i) block.push_back(0xE4); // indices 0, 1, 2, 3
     for (int i = 0; i < cells / 4; ++i) {
         block.push_back(0x5A);
         block.push_back(0xC3);
         block.push_back(0x96);
     }
     for (int level = 0; level < CLightmap::kLevels; ++level) {
-        std::vector<uint32_t> offsets(
-            static_cast<size_t>(CLightmap::Columns(level)) * CLightmap::Rows(level), 0);
-        if (!Lightmap().InstallLevel(level, offsets, block))
-            std::fprintf(stderr, "worst case refused\n");
+        std::vector<uint32_t> offsets(static_cast<size_t>(CLightmap::Columns(level)) * CLightmap::Rows(level), 0);
+        if (!Lightmap().InstallLevel(level, offsets, block)) std::fprintf(stderr, "worst case refused\n");
     }
 }
 
@@ -108,13 +104,9 @@ void BM_FullFrame(benchmark::State& state) {
         InvalidateMap();
         Frame();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullFrame)
-    ->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A full frame after a jump of 64 blocks east: no block of the view has
 // been decoded before.
@@ -132,8 +124,7 @@ void BM_FullFrameAfterJump(benchmark::State& state) {
         ScrollMapBy(64 * (32 << zoom), 0);
         Frame();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -143,10 +134,7 @@ void BM_FullFrameOneThread(benchmark::State& state) {
     BM_FullFrame(state);
     SetMapRenderThreads(0);
 }
-BENCHMARK(BM_FullFrameOneThread)
-    ->ArgsProduct({{1280}, {0, 3}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_FullFrameOneThread)->ArgsProduct({{1280}, {0, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ScrollFrame(benchmark::State& state) {
     if (!Ready(1280)) {
@@ -163,8 +151,7 @@ void BM_ScrollFrame(benchmark::State& state) {
         ScrollMapBy(dir, 0);
         Frame();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -174,10 +161,8 @@ void BM_RecolourMap(benchmark::State& state) {
         return;
     }
     const int mode = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        RecolourMap(0, mode);
-    state.counters["calls/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state) RecolourMap(0, mode);
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecolourMap)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 
@@ -196,8 +181,7 @@ void BM_ProvinceAtMapPixel(benchmark::State& state) {
         const int y = static_cast<int>((s >> 8) % kMapHeight);
         benchmark::DoNotOptimize(ProvinceAtMapPixel(x, y));
     }
-    state.counters["calls/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProvinceAtMapPixel);
 
@@ -215,8 +199,7 @@ void BM_WorstCaseFullFrame(benchmark::State& state) {
         InvalidateMap();
         Frame();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WorstCaseFullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

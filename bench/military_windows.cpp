@@ -29,9 +29,7 @@ CUnit* LargestArmy(int country, int except) {
         if ((country >= 0 && i != country) || i == except) continue;
         if (CCountry* c = GetCountryByIndex(i))
             for (CUnit* u : c->units)
-                if (u && u->IsArmy() && !u->deleted &&
-                    (!best || u->DivisionCount() > best->DivisionCount()))
-                    best = u;
+                if (u && u->IsArmy() && !u->deleted && (!best || u->DivisionCount() > best->DivisionCount())) best = u;
     }
     return best;
 }
@@ -48,8 +46,7 @@ int LargestArmyOwner() {
         if (owner != -2) return;
         CUnit* army = LargestArmy(-1, 0);
         owner = army ? army->OwnerIndex() : -1;
-        std::printf("the largest army: %d divisions of country %d\n",
-                    army ? army->DivisionCount() : 0, owner);
+        std::printf("the largest army: %d divisions of country %d\n", army ? army->DivisionCount() : 0, owner);
     };
     GameMain(options);
     return owner;
@@ -75,8 +72,7 @@ double RunMeasured(const std::function<double(CPlayerCountry&)>& measure) {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
+    for (int i = 0; i < n; ++i) step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }
@@ -117,8 +113,7 @@ BENCHMARK(BM_UnitWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LandBattleWindow(benchmark::State& state) {
     for (auto _ : state)
-        Report(state, "land_battle_window_draw_event_per_second",
-               RunMeasured([](CPlayerCountry& pc) {
+        Report(state, "land_battle_window_draw_event_per_second", RunMeasured([](CPlayerCountry& pc) {
                    CUnit* army = LargestArmy(pc.GetIndex(), -1);
                    CUnit* enemy = LargestArmy(-1, pc.GetIndex());
                    CProvince* p = army ? army->GetProvince() : nullptr;

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,8 +48,7 @@ struct Trio {
             }
             if (c->Join("Client", 0) != 0) std::abort();
         }
-        for (int i = 0; i < 100; ++i)
-            host->Poll();
+        for (int i = 0; i < 100; ++i) host->Poll();
         GetScheduler().Clear();
     }
     ~Trio() { GetScheduler().Clear(); }
@@ -57,8 +56,7 @@ struct Trio {
 
 void BM_IdlePoll(benchmark::State& state) {
     Trio trio;
-    for (auto _ : state)
-        trio.host->Poll();
+    for (auto _ : state) trio.host->Poll();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IdlePoll);

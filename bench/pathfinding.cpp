@@ -60,8 +60,7 @@ struct LoadedMap {
         SeedGameRandom(1835);
         if (from.size() < 2) return out;
         const int n = static_cast<int>(from.size());
-        for (int i = 0; i < count; ++i)
-            out.emplace_back(from[GameRandom() * 7 % n], from[GameRandom() * 13 % n]);
+        for (int i = 0; i < count; ++i) out.emplace_back(from[GameRandom() * 7 % n], from[GameRandom() * 13 % n]);
         return out;
     }
     fs::path scratch;
@@ -74,8 +73,7 @@ LoadedMap& Map() {
     return map;
 }
 
-template <class Finder>
-void RunSearches(benchmark::State& state, const CUnit* mover, const std::vector<int>& ids) {
+template <class Finder> void RunSearches(benchmark::State& state, const CUnit* mover, const std::vector<int>& ids) {
     LoadedMap& map = Map();
     if (!map.ok) {
         state.SkipWithError("the map did not load");
@@ -93,12 +91,9 @@ void RunSearches(benchmark::State& state, const CUnit* mover, const std::vector<
             ++searches;
         }
     }
-    state.counters["searches/s"] =
-        benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    state.counters["found"] =
-        static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
-    state.counters["path length"] =
-        static_cast<double>(steps) / static_cast<double>(found ? found : 1);
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    state.counters["path length"] = static_cast<double>(steps) / static_cast<double>(found ? found : 1);
 }
 
 void BM_LandArmySearch(benchmark::State& state) {
@@ -140,19 +135,13 @@ template <class Finder> void RunLandPairs(benchmark::State& state, bool joined) 
             ++searches;
         }
     }
-    state.counters["searches/s"] =
-        benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    state.counters["found"] =
-        static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
 }
 
-void BM_LandArmySearchOneMass(benchmark::State& state) {
-    RunLandPairs<CLandPathFinder>(state, true);
-}
+void BM_LandArmySearchOneMass(benchmark::State& state) { RunLandPairs<CLandPathFinder>(state, true); }
 BENCHMARK(BM_LandArmySearchOneMass)->Unit(benchmark::kMillisecond);
-void BM_LandArmySearchTwoMasses(benchmark::State& state) {
-    RunLandPairs<CLandPathFinder>(state, false);
-}
+void BM_LandArmySearchTwoMasses(benchmark::State& state) { RunLandPairs<CLandPathFinder>(state, false); }
 BENCHMARK(BM_LandArmySearchTwoMasses)->Unit(benchmark::kMillisecond);
 void BM_LandArmySearchTwoMassesExploring(benchmark::State& state) {
     RunLandPairs<ExploringLandPathFinder>(state, false);
@@ -191,10 +180,8 @@ void BM_NavalDistanceCompactSearch(benchmark::State& state) {
             ++searches;
         }
     }
-    state.counters["searches/s"] =
-        benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
-    state.counters["found"] =
-        static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(searches ? searches : 1);
 }
 BENCHMARK(BM_NavalDistanceCompactSearch)->Unit(benchmark::kMillisecond);
 

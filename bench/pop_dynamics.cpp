@@ -110,8 +110,7 @@ bool SetUpWorld() {
 
 void TearDownWorld() {
     FreeProvinceClusters();
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        GetProvince(id)->ClearDynamic();
+    for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->ClearDynamic();
     DestroyAllCountries();
     UnloadMap();
     g_Parties.clear();
@@ -121,8 +120,7 @@ void TearDownWorld() {
 
 int CountPops() {
     int n = 0;
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        n += GetProvince(id)->GetPopCount();
+    for (int id = 1; id <= kProvinceLastId; ++id) n += GetProvince(id)->GetPopCount();
     return n;
 }
 
@@ -154,7 +152,8 @@ void BM_MonthOfPopDynamics(benchmark::State& state) {
     }
     state.counters["pops before"] = popsBefore;
     state.counters["pops after"] = CountPops();
-    state.counters["moves/month"] = benchmark::Counter(moves, benchmark::Counter::kAvgIterations);
+    state.counters["moves/month"] =
+        benchmark::Counter(moves, benchmark::Counter::kAvgIterations);
     TearDownWorld();
 }
 BENCHMARK(BM_MonthOfPopDynamics)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -61,17 +61,15 @@ void BM_PopDailyStep(benchmark::State& state) {
     for (auto _ : state) {
         for (CProvince* p : inhabited)
             for (CPop* pop : p->pops)
-                pop->AddDailyContributions(*p->owner, p, weighted, military, soldiers, officers,
-                                           research);
+                pop->AddDailyContributions(*p->owner, p, weighted, military, soldiers, officers, research);
         g_Today.AddDays(1);
     }
     benchmark::DoNotOptimize(research);
     state.counters["pops"] = pops;
-    state.counters["pops/s"] = benchmark::Counter(static_cast<double>(pops),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pops/s"] =
+        benchmark::Counter(static_cast<double>(pops), benchmark::Counter::kIsIterationInvariantRate);
 
-    for (CProvince* p : inhabited)
-        p->owner = p->controller = nullptr;
+    for (CProvince* p : inhabited) p->owner = p->controller = nullptr;
     DestroyProvinceArray();
     countries.clear();
     ResetPlayerAssignments();

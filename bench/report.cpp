@@ -41,8 +41,7 @@ double RunMeasured(int country, const std::function<double()>& measure) {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
+    for (int i = 0; i < n; ++i) step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }

@@ -14,10 +14,10 @@
 #include "BenchFolder.h"
 #include "app/Startup.h"
 #include "gfx/InputAccess.h"
+#include "windows/MilitaryOverviewWindow.h"
 #include "gfx/ScrollList.h"
 #include "military/Unit.h"
 #include "screen/PlayerCountry.h"
-#include "windows/MilitaryOverviewWindow.h"
 #include "windows/ResearchWindow.h"
 #include "windows/UnitBuildWindow.h"
 #include "world/Country.h"
@@ -42,8 +42,7 @@ double RunMeasured(const std::function<double()>& measure, int country = 5) {
 
 template <class F> double Rate(int n, F&& step) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        step();
+    for (int i = 0; i < n; ++i) step();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return n / took.count();
 }
@@ -130,8 +129,7 @@ void BM_MilitaryOverviewDrawAndEvent(benchmark::State& state) {
             [&] {
                 CPlayerCountry* player = GetPlayerCountry();
                 player->OpenWindow(CMilitaryWindow::kId, true);
-                auto* window =
-                    dynamic_cast<CMilitaryWindow*>(player->GetWindow(CMilitaryWindow::kId));
+                auto* window = dynamic_cast<CMilitaryWindow*>(player->GetWindow(CMilitaryWindow::kId));
                 if (!window) return 0.0;
                 rows = window->Rows().GetCount();
                 // A mouse move over the unit list, as the screen offers it.

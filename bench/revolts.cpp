@@ -38,12 +38,10 @@ void BM_DailyRevoltStepOfEveryCountry(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        for (CCountry* c : Game().countries())
-            DailyRevoltStep(*c);
+        for (CCountry* c : Game().countries()) DailyRevoltStep(*c);
         GetScheduler().RunDue();
     }
-    state.counters["world_days_per_s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["world_days_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DailyRevoltStepOfEveryCountry)->Unit(benchmark::kMicrosecond);
 
@@ -59,12 +57,10 @@ void BM_ReaddressHundredThousandMessages(benchmark::State& state) {
     }
     int from = 3, to = 200;
     for (auto _ : state) {
-        for (CZUEvent* m : messages)
-            ReaddressPendingMessage(*m, from, to);
+        for (CZUEvent* m : messages) ReaddressPendingMessage(*m, from, to);
         std::swap(from, to);
     }
-    for (CZUEvent* m : messages)
-        delete m;
+    for (CZUEvent* m : messages) delete m;
     state.counters["messages_per_s"] =
         benchmark::Counter(double(state.iterations()) * 100000.0, benchmark::Counter::kIsRate);
 }

@@ -43,8 +43,7 @@ CPairField* BuildObject(int n) {
 
 void ReportBytes(benchmark::State& state, std::uintmax_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["MB"] =
-        benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 
 std::string TempPath(const char* name) {

@@ -18,8 +18,7 @@ namespace {
 
 std::string Le(uint32_t v, int bytes) {
     std::string s;
-    for (int i = 0; i < bytes; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -28,18 +27,15 @@ void BM_PatternPlayerUpdate(benchmark::State& state) {
     options.headless = true;
     platform::init(options);
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("halbrent-bench-sound-" + std::to_string(std::random_device{}()));
+        std::filesystem::temp_directory_path() / ("halbrent-bench-sound-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir / "sfx");
     const std::string fmt = Le(1, 2) + Le(1, 2) + Le(1000, 4) + Le(1000, 4) + Le(1, 2) + Le(8, 2);
-    const std::string body =
-        "WAVEfmt " + Le(16, 4) + fmt + "data" + Le(20, 4) + std::string(20, '\x90');
+    const std::string body = "WAVEfmt " + Le(16, 4) + fmt + "data" + Le(20, 4) + std::string(20, '\x90');
     platform::setGameFolder(dir);
     platform::writeFile("sfx\\a.wav", "RIFF" + Le(uint32_t(body.size()), 4) + body);
     auto* device = new CDirectSound;
     g_pSoundDevice = device;
-    for (int n = 0; n < 12; ++n)
-        device->Load(n, "sfx\\a.wav", n < 1);
+    for (int n = 0; n < 12; ++n) device->Load(n, "sfx\\a.wav", n < 1);
     CPatternPlayer::SetListenerSource([](int& x, int& y) {
         x = 5000;
         y = 3000;

@@ -24,9 +24,9 @@ constexpr int kKeys = 50000;
 // Keys shaped like the game's: upper case words with underscores, shared
 // prefixes, numbered families.
 std::vector<std::string> MakeKeys() {
-    static const char* const kWords[] = {"PROV",   "EVT",     "DESC", "NAME",   "ROL",  "DI",
-                                         "TECH",   "UNIT",    "MSG",  "BUDGET", "WAR",  "PEACE",
-                                         "REFORM", "PARTY",   "POP",  "GOODS",  "AREA", "REGION",
+    static const char* const kWords[] = {"PROV",   "EVT",    "DESC", "NAME",   "ROL",  "DI",
+                                         "TECH",   "UNIT",   "MSG",  "BUDGET", "WAR",  "PEACE",
+                                         "REFORM", "PARTY",  "POP",  "GOODS",  "AREA", "REGION",
                                          "INFO",   "TOOLTIP", "BTN1", "HEADER", "IRO",  "DRO"};
     constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
     std::vector<std::string> keys;
@@ -39,8 +39,7 @@ std::vector<std::string> MakeKeys() {
     for (int i = 0; i < kKeys; ++i) {
         std::string k = kWords[next() % kWordCount];
         const int parts = 1 + next() % 3;
-        for (int p = 0; p < parts; ++p)
-            k += std::string("_") + kWords[next() % kWordCount];
+        for (int p = 0; p < parts; ++p) k += std::string("_") + kWords[next() % kWordCount];
         k += "_" + std::to_string(i);
         keys.push_back(std::move(k));
     }
@@ -61,12 +60,10 @@ public:
                  ("halbrent-bench-textdb-" + std::to_string(rd()));
         const std::vector<std::string>& keys = Keys();
         for (int f = 0; f < 10; ++f) {
-            std::string text =
-                "#KEY;TEXT0;TEXT1;TEXT2;TEXT3;TEXT4;TEXT5;TEXT6;TEXT7;TEXT8;TEXT9;\n";
+            std::string text = "#KEY;TEXT0;TEXT1;TEXT2;TEXT3;TEXT4;TEXT5;TEXT6;TEXT7;TEXT8;TEXT9;\n";
             for (size_t i = static_cast<size_t>(f); i < keys.size(); i += 10) {
                 text += keys[i];
-                for (int c = 0; c < 10; ++c)
-                    text += ";Text of " + keys[i] + " in language " + std::to_string(c);
+                for (int c = 0; c < 10; ++c) text += ";Text of " + keys[i] + " in language " + std::to_string(c);
                 text += ";\n";
             }
             text += "#EOF;;;;;;;;;;;\n";
@@ -99,8 +96,7 @@ std::vector<std::string> LookupOrder(bool hits) {
         std::string k = keys[rng() % keys.size()];
         if (!hits) k += "_MISSING";
         if (i % 3 == 0)
-            for (char& c : k)
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            for (char& c : k) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         out.push_back(std::move(k));
     }
     return out;
@@ -137,8 +133,7 @@ void BM_LookupUnbalanced(benchmark::State& state) {
         auto* d = new CDictionary<std::string>;
         std::vector<std::string> sorted = Keys();
         std::sort(sorted.begin(), sorted.end());
-        for (const std::string& k : sorted)
-            d->Insert(k.c_str(), new std::string(k));
+        for (const std::string& k : sorted) d->Insert(k.c_str(), new std::string(k));
         return d;
     }();
     const std::vector<std::string> order = LookupOrder(true);
@@ -154,8 +149,7 @@ BENCHMARK(BM_LookupUnbalanced);
 
 void BM_TextDbLoad(benchmark::State& state) {
     EnsureLoaded();
-    for (auto _ : state)
-        CTextDb::Load(0);
+    for (auto _ : state) CTextDb::Load(0);
     state.counters["keys"] = CTextDb::Instance().GetCount();
     state.counters["depth"] = CTextDb::Instance().Depth();
     state.SetItemsProcessed(state.iterations() * kKeys);

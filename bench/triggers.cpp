@@ -30,6 +30,7 @@
 #include "world/Province.h"
 #include "world/Rankings.h"
 
+
 namespace {
 
 // The full game started from the generated scenario, with the triggers of

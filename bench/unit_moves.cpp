@@ -121,8 +121,7 @@ std::vector<CArmy*> MakeArmies(LoadedMap& map) {
 void Discard(std::vector<CArmy*>& armies) {
     GetScheduler().Clear();
     GetScheduler().FlushOutgoing();
-    for (CArmy* a : armies)
-        delete a;
+    for (CArmy* a : armies) delete a;
     armies.clear();
 }
 
@@ -153,10 +152,8 @@ void BM_MoveOrders(benchmark::State& state) {
         state.ResumeTiming();
     }
     Discard(armies);
-    state.counters["orders/s"] =
-        benchmark::Counter(static_cast<double>(orders), benchmark::Counter::kIsRate);
-    state.counters["with a path"] =
-        static_cast<double>(moving) / static_cast<double>(orders ? orders : 1);
+    state.counters["orders/s"] = benchmark::Counter(static_cast<double>(orders), benchmark::Counter::kIsRate);
+    state.counters["with a path"] = static_cast<double>(moving) / static_cast<double>(orders ? orders : 1);
 }
 BENCHMARK(BM_MoveOrders)->Unit(benchmark::kMillisecond);
 
@@ -171,8 +168,7 @@ void BM_Marches(benchmark::State& state) {
         ++iterations;
         state.PauseTiming();
         std::vector<CArmy*> armies = MakeArmies(map);
-        for (CArmy* a : armies)
-            Order(map, *a);
+        for (CArmy* a : armies) Order(map, *a);
         GetScheduler().FlushOutgoing();
         map.sent = 0;
         const long arrivalsBefore = g_Arrivals;
@@ -195,12 +191,9 @@ void BM_Marches(benchmark::State& state) {
         Discard(armies);
         state.ResumeTiming();
     }
-    state.counters["legs/s"] =
-        benchmark::Counter(static_cast<double>(legs), benchmark::Counter::kIsRate);
-    state.counters["legs in 60 days"] =
-        static_cast<double>(legs) / static_cast<double>(iterations ? iterations : 1);
-    state.counters["copies sent/leg"] =
-        static_cast<double>(sent) / static_cast<double>(legs ? legs : 1);
+    state.counters["legs/s"] = benchmark::Counter(static_cast<double>(legs), benchmark::Counter::kIsRate);
+    state.counters["legs in 60 days"] = static_cast<double>(legs) / static_cast<double>(iterations ? iterations : 1);
+    state.counters["copies sent/leg"] = static_cast<double>(sent) / static_cast<double>(legs ? legs : 1);
 }
 BENCHMARK(BM_Marches)->Unit(benchmark::kMillisecond);
 

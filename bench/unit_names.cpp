@@ -30,8 +30,7 @@ void BM_MakeDivisionNameAfterThousand(benchmark::State& state) {
         d->SetName(MakeDivisionName(country, 0, 0).c_str());
         country.reserveDivisions.AddTail(d);
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MakeDivisionName(country, 0, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(MakeDivisionName(country, 0, 0));
     state.SetItemsProcessed(state.iterations());
     for (CDivision* d : country.reserveDivisions.Walk()) {
         country.reserveDivisions.Remove(d);
@@ -45,8 +44,7 @@ void BM_DivisionTypeEffectOverTheWorld(benchmark::State& state) {
     ResetCountryHandlers();
     InstallEffectUnitHandlers();
     std::vector<CCountry*> countries;
-    for (int i = 0; i < kCountries; ++i)
-        countries.push_back(CCountry::Create(i));
+    for (int i = 0; i < kCountries; ++i) countries.push_back(CCountry::Create(i));
     for (CCountry* c : countries) {
         if (!c) continue;
         for (int u = 0; u < 20; ++u) {
@@ -66,8 +64,7 @@ void BM_DivisionTypeEffectOverTheWorld(benchmark::State& state) {
     m.SetInt(24, 0);
     m.SetInt(28, 1);
     m.SetInt(32, 2);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(target->HandleEvent(&m));
+    for (auto _ : state) benchmark::DoNotOptimize(target->HandleEvent(&m));
     state.SetItemsProcessed(state.iterations());
     DestroyAllCountries();
     ResetCountryHandlers();

@@ -46,8 +46,7 @@ void MakeWorld() {
         auto* a = new CAlliance();
         a->Init();
         a->AssignNewId();
-        for (int m = c; m < c + 3; ++m)
-            a->members.AddTail(m);
+        for (int m = c; m < c + 3; ++m) a->members.AddTail(m);
         WorldAlliances().AddTail(a);
     }
     RecomputeAllRelationFlags();
@@ -79,10 +78,8 @@ void BM_WarJoinedAndEndedByPeace(benchmark::State& state) {
         const CObjectId att = NewObjectId();
         const CObjectId def = NewObjectId();
         ExecuteEvent(new CWarEvent(213, Cid(a), war, att, def, a, d, 0));
-        for (int ally : {base + 2, base + 4})
-            ExecuteEvent(new CWarEvent(180, Cid(ally), war, att, kNullId, ally, d, 0));
-        for (int ally : {base + 3, base + 5})
-            ExecuteEvent(new CWarEvent(180, Cid(ally), war, def, kNullId, ally, a, 0));
+        for (int ally : {base + 2, base + 4}) ExecuteEvent(new CWarEvent(180, Cid(ally), war, att, kNullId, ally, d, 0));
+        for (int ally : {base + 3, base + 5}) ExecuteEvent(new CWarEvent(180, Cid(ally), war, def, kNullId, ally, a, 0));
         // Two of the defender's provinces and a few terms, asked of it.
         for (int id : {base * 2, base * 2 + 1}) {
             CProvince* p = GetProvince(id);

@@ -40,10 +40,9 @@ bool SetUp() {
 }
 
 std::string Text(int words) {
-    static const char* const kWords[] = {
-        "The",       "river",      "provinces", "report", "a",      "good",    "harvest;",
-        "%900grain", "%777prices", "fall",      "and",    "the",    "workers", "of",
-        "the",       "capital",    "ask",       "for",    "higher", "wages."};
+    static const char* const kWords[] = {"The", "river", "provinces", "report", "a", "good", "harvest;",
+                                         "%900grain", "%777prices", "fall", "and", "the", "workers",
+                                         "of", "the", "capital", "ask", "for", "higher", "wages."};
     std::string s;
     for (int i = 0; i < words; ++i) {
         s += kWords[i % 20];
@@ -75,8 +74,7 @@ void BM_OverlappingWindowsFrame(benchmark::State& state) {
     }
     for (int i : {1, 4}) {
         auto* list = new CScrollList(270, 300, 0, 0);
-        for (int line = 0; line < 100; ++line)
-            list->AddText(Text(12));
+        for (int line = 0; line < 100; ++line) list->AddText(Text(12));
         list->SetTargetSurface(windows[static_cast<size_t>(i)]->GetImage());
         list->SetPosition(16, 60);
         lists.push_back(list);
@@ -91,15 +89,13 @@ void BM_OverlappingWindowsFrame(benchmark::State& state) {
             lists[k]->Draw(0);
         }
         // Front to back: the most recent window is on top.
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            (*it)->Draw(0);
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Draw(0);
         benchmark::DoNotOptimize(BackImage->Lock());
         BackImage->Unlock();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    for (CScrollList* l : lists)
-        delete l;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+    for (CScrollList* l : lists) delete l;
 }
 BENCHMARK(BM_OverlappingWindowsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -116,8 +112,8 @@ void BM_WrapTextIntoList(benchmark::State& state) {
         benchmark::DoNotOptimize(list.GetCount());
         list.DeleteAllItems();
     }
-    state.counters["texts_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["texts_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WrapTextIntoList)->Unit(benchmark::kMicrosecond);
 

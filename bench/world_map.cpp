@@ -27,15 +27,13 @@ fs::path ScratchWorld() {
     for (const char* dir : {"map", "db"}) {
         fs::create_directories(scratch / dir);
         for (const auto& e : fs::directory_iterator(world / dir))
-            if (e.path().filename() != "navaldist.tbl")
-                fs::create_symlink(e.path(), scratch / dir / e.path().filename());
+            if (e.path().filename() != "navaldist.tbl") fs::create_symlink(e.path(), scratch / dir / e.path().filename());
     }
     return scratch;
 }
 
 void BM_GenerateWorldMap(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(worldgen::GenerateWorldMap(1835));
+    for (auto _ : state) benchmark::DoNotOptimize(worldgen::GenerateWorldMap(1835));
 }
 BENCHMARK(BM_GenerateWorldMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -83,8 +83,8 @@ void BM_WorldMarketDay(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(market->stock[1]);
     state.counters["pops"] = pops;
-    state.counters["pops/s"] = benchmark::Counter(static_cast<double>(pops),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pops/s"] =
+        benchmark::Counter(static_cast<double>(pops), benchmark::Counter::kIsIterationInvariantRate);
 
     market.reset();
     DestroyAllCountries();
