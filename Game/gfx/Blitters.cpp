@@ -394,7 +394,7 @@ template <int Format, int Mode, int Step> void DrawStripRows(const StripJob& job
             const int b = std::min(c, job.colHi);
             if (a >= b) continue;
             const int n = ((b - a - 1) >> z) + 1;
-            uint16_t* out = row + job.x0 + (a >> z);
+            uint16_t* out = row + (job.x0 + (a >> z)); // never a pointer before the row
             DrawRun<Format, Mode, Step>(job, type, out, n, literal ? literal + (a - from) : nullptr,
                                         v, 1 << z);
         }
