@@ -6,21 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
 #include "gfx/Palette.h"
 #include "platform/Display.h"
 
 namespace {
-
-bool SetUpScreen() {
-    static bool ready = false;
-    if (!ready) {
-        CGfxAccess::Init(false);
-        ready = CGfxAccess::SetMode(1280, 1024, 16);
-    }
-    return ready;
-}
 
 CPalette& BenchPalette() {
     static CPalette palette;
@@ -113,5 +105,44 @@ void BM_FrameOfSpritesAndStrips(benchmark::State& state) {
     state.counters["blits_per_frame"] = 1 + unitCount + iconCount + blendCount;
 }
 BENCHMARK(BM_FrameOfSpritesAndStrips)->Unit(benchmark::kMillisecond);
+
+// One frame of a unit strip (48 x 48) and of a blended strip (64 x 64) drawn
+// at zoom 0, wholly on the screen; reports the time a pixel.
+void StripBlit(benchmark::State& state, int side, bool blend) {
+    if (!SetUpScreen()) {
+        state.SkipWithError("no 1280 x 1024 mode");
+        return;
+    }
+    auto sprite = MakeSprite(side, side, 4);
+    sprite->CompressFrames(4);
+    if (blend) {
+        sprite->kind = kImageStripBlend;
+        sprite->blendLevel = 16;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const int frame = i % 4;
+        BlitParams p;
+        p.x = 100 + (i * 37) % 1000;
+        p.y = 100 + (i * 23) % 800;
+        p.source = {frame * side, 0, frame * side + side, side};
+        p.target = BackImage;
+        benchmark::DoNotOptimize(sprite->Blit(p));
+        ++i;
+    }
+    state.counters["time_per_pixel"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * side * side,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_UnitStripBlit(benchmark::State& state) {
+    StripBlit(state, 48, false);
+}
+BENCHMARK(BM_UnitStripBlit)->Unit(benchmark::kMicrosecond);
+
+void BM_BlendedStripBlit(benchmark::State& state) {
+    StripBlit(state, 64, true);
+}
+BENCHMARK(BM_BlendedStripBlit)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -5,61 +5,16 @@
 // per second.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
-#include "core/Random.h"
+#include "BenchArrows.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
-#include "platform/Files.h"
-#include "screen/MapLoad.h"
-#include "screen/MapView.h"
-#include "screen/MoveArrow.h"
 
 namespace {
 
-constexpr int kArrows = 200;
-constexpr SMapPoint kCentre{12000, 4000};
+using bencharrows::MakeArrows;
 
 bool Ready() {
-    static bool loaded = false;
-    if (!loaded) {
-        platform::setGameFolder(HALBRENT_SAMPLE_WORLD_DIR);
-        CGfxAccess::Init(false);
-        if (!CGfxAccess::SetMode(1280, 1024, 16)) return false;
-        if (!LoadMap()) return false;
-        CreateMapWindow();
-        LoadMoveArrows();
-        loaded = true;
-    }
-    SetupMapView();
-    ScrollMapTo(kCentre.x, kCentre.y);
-    return true;
-}
-
-// Paths of three legs of 150..400 map pixels inside the view, the same on
-// every run.
-std::vector<std::unique_ptr<CMoveArrow>> MakeArrows() {
-    uint32_t seed = 12345;
-    auto next = [&](int n) {
-        seed = seed * 214013u + 2531011u;
-        return static_cast<int>((seed >> 16) & 0x7FFF) % n;
-    };
-    std::vector<std::unique_ptr<CMoveArrow>> arrows;
-    for (int i = 0; i < kArrows; ++i) {
-        auto arrow = std::make_unique<CMoveArrow>();
-        SMapPoint p{kCentre.x - 500 + next(1000), kCentre.y - 350 + next(700)};
-        arrow->AddWaypoint(p, true);
-        for (int leg = 0; leg < 3; ++leg) {
-            p.x += next(2) ? 150 + next(250) : -150 - next(250);
-            p.y += next(2) ? 100 + next(150) : -100 - next(150);
-            arrow->AddWaypoint(p, true);
-        }
-        arrow->BuildSpline();
-        arrow->Show(false);
-        arrows.push_back(std::move(arrow));
-    }
-    return arrows;
+    return bencharrows::ReadyMapView();
 }
 
 void BM_ArrowsAlone(benchmark::State& state) {

@@ -28,6 +28,18 @@ namespace {
 const bool fadeTablesBuilt = (BuildFadeTables(), true);
 } // namespace
 
+namespace {
+
+// Index 0 leaves the pixel, 1 halves it, others take the table's colour.
+inline uint16_t Shade8(uint8_t index, uint16_t d, const uint32_t* table, uint32_t half) {
+    const uint16_t colour = static_cast<uint16_t>(table[index]);
+    const uint16_t shadow = static_cast<uint16_t>((d >> 1) & half);
+    const uint16_t low = index == 1 ? shadow : d;
+    return index > 1 ? colour : low;
+}
+
+} // namespace
+
 namespace gfx {
 
 void Blit8To8(const PixelView& src, GfxRect s, const PixelView& dst, int x, int y) {
@@ -56,17 +68,26 @@ void Blit16To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, in
     if (w <= 0 || h <= 0 || x < 0 || y < 0) return;
     if (keyed) {
         const uint16_t key = ColorKey;
+        const ptrdiff_t step = ptrdiff_t{1} << zoom;
         for (int j = 0; j < h; ++j) {
             const uint16_t* in = src.Row16(s.top + (j << zoom)) + left;
             uint16_t* out = dst.Row16(y + j) + x;
-            for (int i = 0; i < w; ++i) {
-                const uint16_t p = in[i << zoom];
-                if (p != key) out[i] = p;
+            // Written back whole so that the row loop has no branch; a key
+            // pixel writes what was there.
+            if (zoom == 0) {
+                for (int i = 0; i < w; ++i)
+                    out[i] = in[i] != key ? in[i] : out[i];
+            } else {
+                for (int i = 0; i < w; ++i) {
+                    const uint16_t p = in[i * step];
+                    out[i] = p != key ? p : out[i];
+                }
             }
         }
     } else {
         for (int j = 0; j < h; ++j)
-            std::memcpy(dst.Row16(y + j) + x, src.Row16(s.top + j) + left, 2 * static_cast<size_t>(w));
+            std::memcpy(dst.Row16(y + j) + x, src.Row16(s.top + j) + left,
+                        2 * static_cast<size_t>(w));
     }
 }
 
@@ -91,12 +112,14 @@ void Blit8To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, int
             const int n = std::min(dw - i, dst.width - tx);
             uint16_t* o = out + tx;
             const uint8_t* from = in + (static_cast<ptrdiff_t>(i) << zoom);
-            for (int k = 0; k < n; ++k) {
-                const uint8_t index = from[static_cast<ptrdiff_t>(k) << zoom];
-                if (index > 1)
-                    o[k] = static_cast<uint16_t>(table[index]);
-                else if (index == 1)
-                    o[k] = static_cast<uint16_t>((o[k] >> 1) & half);
+            // Every pixel is written back, what was there for index 0, so
+            // that the row has no branch.
+            if (zoom == 0) {
+                for (int k = 0; k < n; ++k)
+                    o[k] = Shade8(from[k], o[k], table, half);
+            } else {
+                for (int k = 0; k < n; ++k)
+                    o[k] = Shade8(from[static_cast<ptrdiff_t>(k) << zoom], o[k], table, half);
             }
             i += n;
         }
@@ -108,7 +131,8 @@ void CopyRows(const PixelView& src, GfxRect s, int srcBytesPerPixel, const Pixel
     if (x < 0 || y < 0) return;
     size_t bytes = static_cast<size_t>(s.right - s.left) * dstBytesPerPixel;
     bytes = std::min(bytes, static_cast<size_t>(std::max(0, dst.width - x)) * dstBytesPerPixel);
-    bytes = std::min(bytes, static_cast<size_t>(std::max(0, src.width - s.left)) * srcBytesPerPixel);
+    bytes =
+        std::min(bytes, static_cast<size_t>(std::max(0, src.width - s.left)) * srcBytesPerPixel);
     for (int sy = s.top; sy < s.bottom; ++sy) {
         const int ty = y + sy - s.top;
         if (ty >= dst.height) break;
@@ -130,7 +154,7 @@ void FastBlit(const PixelView& src, GfxRect s, const PixelView& dst, int x, int 
             continue;
         }
         for (int i = 0; i < w; ++i)
-            if (in[i] != key) out[i] = in[i];
+            out[i] = in[i] != key ? in[i] : out[i];
     }
 }
 
@@ -150,7 +174,8 @@ int CImageBase::CountLiteralRun(const uint8_t* row, int i, int n) {
 
 int CImageBase::CountRepeatRun(const uint8_t* row, int i, int n) {
     int count = 1;
-    while (count < 63 && i + count < n && row[i + count] == row[i]) ++count;
+    while (count < 63 && i + count < n && row[i + count] == row[i])
+        ++count;
     return count;
 }
 
@@ -164,13 +189,18 @@ bool CImageBase::CompressFrames(int frameCount) {
     strip->height = static_cast<uint16_t>(height);
     const int fw = strip->frameWidth;
     strip->codes.resize(frameCount);
+    strip->rowStarts.resize(frameCount);
     for (int f = 0; f < frameCount; ++f) {
         std::vector<uint8_t>& out = strip->codes[f];
+        std::vector<uint32_t>& rowStarts = strip->rowStarts[f];
+        rowStarts.reserve(static_cast<size_t>(height) + 1);
         // Counting pass, then the writing pass into exactly that much.
         for (int pass = 0; pass < 2; ++pass) {
             size_t bytes = 0;
             for (int y = 0; y < height; ++y) {
-                const uint8_t* row = p + static_cast<size_t>(y) * pitch + static_cast<size_t>(f) * fw;
+                if (pass == 1) rowStarts.push_back(static_cast<uint32_t>(out.size()));
+                const uint8_t* row =
+                    p + static_cast<size_t>(y) * pitch + static_cast<size_t>(f) * fw;
                 for (int i = 0; i < fw;) {
                     int n = CountLiteralRun(row, i, fw);
                     if (n > 0) {
@@ -183,7 +213,8 @@ bool CImageBase::CompressFrames(int frameCount) {
                         n = CountRepeatRun(row, i, fw);
                         const uint8_t v = row[i];
                         if (v == 0 || v == 1) {
-                            if (pass == 1) out.push_back(static_cast<uint8_t>((v == 1 ? 0x40 : 0) + n));
+                            if (pass == 1)
+                                out.push_back(static_cast<uint8_t>((v == 1 ? 0x40 : 0) + n));
                             bytes += 1;
                         } else {
                             if (pass == 1) {
@@ -198,6 +229,7 @@ bool CImageBase::CompressFrames(int frameCount) {
             }
             if (pass == 0) out.reserve(bytes);
         }
+        rowStarts.push_back(static_cast<uint32_t>(out.size()));
     }
     Unlock();
     strip_ = std::move(strip);
@@ -210,72 +242,188 @@ bool CImageBase::CompressFrames(int frameCount) {
 
 namespace {
 
-// What one drawn pixel of a strip becomes: code type 0 skip, 1 shadow, 2 an
-// index (the palette colour given).
-struct StripPixel {
-    int kind;
-    int blendLevel;
-    const uint32_t* table;
+// The channels of a screen pixel as Split5 and Join5 take them, fixed at
+// compile time for one pixel format (0: 5-6-5, 1: 5-5-5).
+template <int Format> struct Channels5Of {
+    static constexpr int kRedShift = Format == 1 ? 10 : 11;
+    static constexpr int kGreenShift = Format == 1 ? 5 : 6;
+    static constexpr uint16_t kHalfMask = Format == 1 ? 0x3DEF : 0x7BEF;
+    // What Join5(Split5(p)) keeps of p.
+    static constexpr uint16_t kKeep5 = Format == 1 ? 0x7FFF : 0xFFDF;
 
-    uint16_t Blend(uint16_t d, gfx::Channels5 s) const {
-        gfx::Channels5 c = gfx::Split5(d);
-        auto toward = [&](int dv, int sv) {
-            return sv > dv ? dv + MultiplyTable[sv - dv][blendLevel]
-                           : dv - MultiplyTable[dv - sv][blendLevel];
-        };
-        c.r = toward(c.r, s.r);
-        c.g = toward(c.g, s.g);
-        c.b = toward(c.b, s.b);
-        return gfx::Join5(c);
-    }
-
-    // Answers false when the pixel stays as it is.
-    bool Apply(uint16_t& d, int type, uint8_t index) const {
-        switch (kind) {
-        case kImageStripLighten: {
-            if (type == 0) return false;
-            const int level = type == 1 ? 0 : index / 8;
-            gfx::Channels5 c = gfx::Split5(d);
-            c.r = LightenTable[c.r][level];
-            c.g = LightenTable[c.g][level];
-            c.b = LightenTable[c.b][level];
-            d = gfx::Join5(c);
-            return true;
-        }
-        case kImageStripBlend: {
-            if (type == 0) return false;
-            if (type == 1) {
-                gfx::Channels5 half = gfx::Split5(d);
-                half.r >>= 1;
-                half.g >>= 1;
-                half.b >>= 1;
-                d = Blend(d, half);
-            } else {
-                d = Blend(d, gfx::Split5(static_cast<uint16_t>(table[index])));
-            }
-            return true;
-        }
-        case kImageStripMultiply: {
-            if (type != 2) {
-                d = 0;
-                return true;
-            }
-            if (index == 255) return false;
-            const int level = index / 8;
-            gfx::Channels5 c = gfx::Split5(d);
-            c.r = MultiplyTableCopy[c.r][level];
-            c.g = MultiplyTableCopy[c.g][level];
-            c.b = MultiplyTableCopy[c.b][level];
-            d = gfx::Join5(c);
-            return true;
-        }
-        default:
-            if (type == 0) return false;
-            d = type == 1 ? gfx::HalvePixel(d) : static_cast<uint16_t>(table[index]);
-            return true;
-        }
+    static int R(uint32_t p) { return static_cast<int>(p >> kRedShift) & 31; }
+    static int G(uint32_t p) { return static_cast<int>(p >> kGreenShift) & 31; }
+    static int B(uint32_t p) { return static_cast<int>(p) & 31; }
+    static uint16_t Join(int r, int g, int b) {
+        return static_cast<uint16_t>((r << kRedShift) | (g << kGreenShift) | b);
     }
 };
+
+enum StripMode { kModePlain, kModeLighten, kModeBlend, kModeMultiply };
+
+// Everything one strip draw needs, worked out once before its rows.
+struct StripJob {
+    const uint8_t* codes;
+    const uint32_t* rowStarts;
+    uint8_t* target;
+    int pitch;
+    int zoom;
+    int firstRow, endRow; // drawn rows r (source row r << zoom)
+    int colLo, colHi;     // drawn source columns, colLo a multiple of 2^zoom
+    int x0, y0;
+    const uint32_t* table;
+    // Blend: the change of a channel d toward s, indexed by s - d + 32, and
+    // a channel blended toward its own half.
+    int8_t toward[64];
+    uint8_t towardHalf[32];
+};
+
+template <int Format> uint16_t LightenPixel(uint16_t d, int level) {
+    using C = Channels5Of<Format>;
+    return C::Join(LightenTable[C::R(d)][level], LightenTable[C::G(d)][level],
+                   LightenTable[C::B(d)][level]);
+}
+
+template <int Format> uint16_t MultiplyPixel(uint16_t d, int level) {
+    using C = Channels5Of<Format>;
+    return C::Join(MultiplyTableCopy[C::R(d)][level], MultiplyTableCopy[C::G(d)][level],
+                   MultiplyTableCopy[C::B(d)][level]);
+}
+
+template <int Format> uint16_t BlendPixel(uint16_t d, uint32_t s, const int8_t* toward) {
+    using C = Channels5Of<Format>;
+    const int r = C::R(d), g = C::G(d), b = C::B(d);
+    return C::Join(r + toward[C::R(s) - r + 32], g + toward[C::G(s) - g + 32],
+                   b + toward[C::B(s) - b + 32]);
+}
+
+template <int Format> uint16_t BlendHalfPixel(uint16_t d, const uint8_t* towardHalf) {
+    using C = Channels5Of<Format>;
+    return C::Join(towardHalf[C::R(d)], towardHalf[C::G(d)], towardHalf[C::B(d)]);
+}
+
+// One run of a row: n target pixels from out on, the source every `step`
+// pixels from `literal` on (type 3) or the single index v (type 2).
+template <int Format, int Mode, int Step>
+inline void DrawRun(const StripJob& job, int type, uint16_t* out, int n, const uint8_t* literal,
+                    uint8_t v, int step) {
+    using C = Channels5Of<Format>;
+    const int stride = Step ? Step : step;
+    if (type == 0) {
+        // Only the multiply mode draws where the strip is empty.
+        if constexpr (Mode == kModeMultiply) std::fill_n(out, n, uint16_t{0});
+        return;
+    }
+    if (type == 1) {
+        if constexpr (Mode == kModePlain) {
+            for (int k = 0; k < n; ++k)
+                out[k] = static_cast<uint16_t>((out[k] >> 1) & C::kHalfMask);
+        } else if constexpr (Mode == kModeLighten) {
+            // Lightening by level 0 leaves every channel as it is.
+            for (int k = 0; k < n; ++k)
+                out[k] = static_cast<uint16_t>(out[k] & C::kKeep5);
+        } else if constexpr (Mode == kModeBlend) {
+            for (int k = 0; k < n; ++k)
+                out[k] = BlendHalfPixel<Format>(out[k], job.towardHalf);
+        } else {
+            std::fill_n(out, n, uint16_t{0});
+        }
+        return;
+    }
+    const uint32_t* table = job.table;
+    if (type == 2) {
+        if constexpr (Mode == kModePlain) {
+            std::fill_n(out, n, static_cast<uint16_t>(table[v]));
+        } else if constexpr (Mode == kModeLighten) {
+            for (int k = 0; k < n; ++k)
+                out[k] = LightenPixel<Format>(out[k], v >> 3);
+        } else if constexpr (Mode == kModeBlend) {
+            const uint32_t s = table[v];
+            for (int k = 0; k < n; ++k)
+                out[k] = BlendPixel<Format>(out[k], s, job.toward);
+        } else {
+            if (v == 255) return;
+            for (int k = 0; k < n; ++k)
+                out[k] = MultiplyPixel<Format>(out[k], v >> 3);
+        }
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const uint8_t index = literal[static_cast<ptrdiff_t>(k) * stride];
+        if constexpr (Mode == kModePlain) {
+            out[k] = static_cast<uint16_t>(table[index]);
+        } else if constexpr (Mode == kModeLighten) {
+            out[k] = LightenPixel<Format>(out[k], index >> 3);
+        } else if constexpr (Mode == kModeBlend) {
+            out[k] = BlendPixel<Format>(out[k], table[index], job.toward);
+        } else {
+            if (index != 255) out[k] = MultiplyPixel<Format>(out[k], index >> 3);
+        }
+    }
+}
+
+// The visible rows of a strip frame, run by run: each run is cut to the
+// drawn columns once and drawn whole.
+template <int Format, int Mode, int Step> void DrawStripRows(const StripJob& job) {
+    const int z = job.zoom;
+    const int mask = (1 << z) - 1;
+    for (int r = job.firstRow; r < job.endRow; ++r) {
+        const int sourceRow = r << z;
+        const uint8_t* at = job.codes + job.rowStarts[sourceRow];
+        const uint8_t* const end = job.codes + job.rowStarts[sourceRow + 1];
+        uint16_t* row = reinterpret_cast<uint16_t*>(job.target +
+                                                    static_cast<ptrdiff_t>(job.y0 + r) * job.pitch);
+        int c = 0;
+        while (at < end) {
+            const uint8_t code = *at++;
+            const int type = code >> 6;
+            const int count = code & 63;
+            const uint8_t* literal = nullptr;
+            uint8_t v = 0;
+            if (type == 2) {
+                if (at >= end) break;
+                v = *at++;
+            } else if (type == 3) {
+                if (count > end - at) break;
+                literal = at;
+                at += count;
+            }
+            const int from = c;
+            c += count;
+            const int a = (std::max(from, job.colLo) + mask) & ~mask;
+            const int b = std::min(c, job.colHi);
+            if (a >= b) continue;
+            const int n = ((b - a - 1) >> z) + 1;
+            uint16_t* out = row + (job.x0 + (a >> z)); // never a pointer before the row
+            DrawRun<Format, Mode, Step>(job, type, out, n, literal ? literal + (a - from) : nullptr,
+                                        v, 1 << z);
+        }
+    }
+}
+
+template <int Format, int Mode> void DrawStripRowsAtZoom(const StripJob& job) {
+    if (job.zoom == 0)
+        DrawStripRows<Format, Mode, 1>(job);
+    else
+        DrawStripRows<Format, Mode, 0>(job);
+}
+
+template <int Format> void DrawStripInFormat(const StripJob& job, int mode) {
+    switch (mode) {
+    case kModeLighten:
+        DrawStripRowsAtZoom<Format, kModeLighten>(job);
+        break;
+    case kModeBlend:
+        DrawStripRowsAtZoom<Format, kModeBlend>(job);
+        break;
+    case kModeMultiply:
+        DrawStripRowsAtZoom<Format, kModeMultiply>(job);
+        break;
+    default:
+        DrawStripRowsAtZoom<Format, kModePlain>(job);
+        break;
+    }
+}
 
 } // namespace
 
@@ -285,59 +433,59 @@ void CImageBase::DrawStrip(CImageBase* target, int x0, int y0, int left, int top
     const FrameStrip& strip = *strip_;
     const int frame = strip.currentFrame;
     if (frame < 0 || frame >= strip.frameCount) return;
-    const uint32_t* table = palette ? (shade == 1 ? palette->dark : shade == 2 ? palette->bright : palette->normal)
+    if (static_cast<size_t>(frame) >= strip.rowStarts.size()) return;
+    const std::vector<uint32_t>& rowStarts = strip.rowStarts[frame];
+    const int z = std::clamp(zoomShift, 0, 4);
+    const int tw = target->width, th = target->height;
+
+    StripJob job;
+    job.zoom = z;
+    // A pixel (col, row) of the frame is drawn when both are multiples of
+    // 2^zoom, at (x0 + (col >> zoom), y0 + (row >> zoom)) inside the target.
+    const int64_t rowLo = std::max<int64_t>(top >> z, -static_cast<int64_t>(y0));
+    const int64_t rowHi =
+        std::min<int64_t>({bottom >> z, static_cast<int64_t>(th) - y0,
+                           static_cast<int64_t>(rowStarts.size() - 1 + ((1 << z) - 1)) >> z});
+    const int64_t colLo =
+        std::max<int64_t>(left, std::max<int64_t>(0, -static_cast<int64_t>(x0)) << z);
+    const int64_t colHi = std::min<int64_t>(right, (static_cast<int64_t>(tw) - x0) << z);
+    if (rowLo >= rowHi || colLo >= colHi) return;
+    job.firstRow = static_cast<int>(rowLo);
+    job.endRow = static_cast<int>(rowHi);
+    job.colLo = static_cast<int>(colLo);
+    job.colHi = static_cast<int>(colHi);
+    job.x0 = x0;
+    job.y0 = y0;
+
+    const uint32_t* table = palette ? (shade == 1   ? palette->dark
+                                       : shade == 2 ? palette->bright
+                                                    : palette->normal)
                                     : nullptr;
     static const uint32_t blackTable[256] = {};
-    if (!table) table = blackTable;
-    const StripPixel pixel{kind, std::clamp(blendLevel, 0, 31), table};
-    const int z = std::clamp(zoomShift, 0, 4);
-    const int phaseMask = (1 << z) - 1;
-    const int fw = strip.frameWidth;
-    const int firstRow = top >> z, endRow = bottom >> z;
+    job.table = table ? table : blackTable;
+    int mode = kModePlain;
+    if (kind == kImageStripLighten) mode = kModeLighten;
+    if (kind == kImageStripMultiply) mode = kModeMultiply;
+    if (kind == kImageStripBlend) {
+        mode = kModeBlend;
+        const int level = std::clamp(blendLevel, 0, 31);
+        job.toward[0] = 0; // s - d never reaches -32
+        for (int k = 1; k < 64; ++k)
+            job.toward[k] = static_cast<int8_t>(k >= 32 ? MultiplyTable[k - 32][level]
+                                                        : -MultiplyTable[32 - k][level]);
+        for (int c = 0; c < 32; ++c)
+            job.towardHalf[c] = static_cast<uint8_t>(c - MultiplyTable[c - (c >> 1)][level]);
+    }
 
     uint8_t* tp = target->Lock();
     if (!tp) return;
-    const int tw = target->width, th = target->height, tpitch = target->pitch;
-    const std::vector<uint8_t>& codes = strip.codes[frame];
-    const size_t n = codes.size();
-    int c = 0, colPhase = 0, rowPhase = 0, r = 0;
-    for (size_t at = 0; at < n;) {
-        const uint8_t code = codes[at++];
-        const int type = code >> 6;
-        const int count = code & 63;
-        const uint8_t* literal = nullptr;
-        uint8_t index = 0;
-        if (type == 2) {
-            if (at >= n) break;
-            index = codes[at++];
-        } else if (type == 3) {
-            if (at + count > n) break;
-            literal = codes.data() + at;
-            at += count;
-        }
-        const bool rowVisible = rowPhase == 0 && r >= firstRow && r < endRow;
-        const int ty = y0 + r;
-        if (rowVisible && ty >= 0 && ty < th && !(type == 0 && kind != kImageStripMultiply)) {
-            uint16_t* out = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(ty) * tpitch);
-            for (int k = 0; k < count; ++k) {
-                const int col = c + k;
-                if (((colPhase + k) & phaseMask) == 0 && col >= left && col < right) {
-                    const int tx = x0 + (col >> z);
-                    if (tx >= 0 && tx < tw) {
-                        const uint8_t idx = literal ? literal[k] : index;
-                        uint16_t d = out[tx];
-                        if (pixel.Apply(d, type == 3 ? 2 : type, idx)) out[tx] = d;
-                    }
-                }
-            }
-        }
-        c += count;
-        colPhase = (colPhase + count) & phaseMask;
-        if (c >= fw) {
-            c -= fw;
-            rowPhase = (rowPhase + 1) & phaseMask;
-            if (rowPhase == 0) ++r;
-        }
-    }
+    job.codes = strip.codes[frame].data();
+    job.rowStarts = rowStarts.data();
+    job.target = tp;
+    job.pitch = target->pitch;
+    if (PixelFormat == 1)
+        DrawStripInFormat<1>(job, mode);
+    else
+        DrawStripInFormat<0>(job, mode);
     target->Unlock();
 }

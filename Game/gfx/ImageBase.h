@@ -40,6 +40,10 @@ struct FrameStrip {
     uint16_t height = 0;
     int currentFrame = 0;
     std::vector<std::vector<uint8_t>> codes; // per frame
+    // Per frame, the offset into codes where each row starts (height + 1
+    // entries, the last one the end), so that clipped and zoomed draws go
+    // straight to the rows they show.
+    std::vector<std::vector<uint32_t>> rowStarts;
 };
 
 // The fade tables (32 x 32, built by BuildFadeTables): MultiplyTable (i, j)

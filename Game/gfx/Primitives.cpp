@@ -20,16 +20,17 @@ inline uint16_t* Pixel16(uint8_t* p, int pitch, int x, int y) {
 // the minor coordinate following by whole steps of the accumulated slope;
 // with |dx| < |dy| the last pixel is the second point, with |dx| >= |dy| the
 // line stops one step before it.
-template <class Plot>
-void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
+template <class Plot> void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
     if (x1 == x2 && y1 == y2) return;
     if (y1 == y2) {
-        for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x) plot(x, y1);
+        for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x)
+            plot(x, y1);
         return;
     }
     const int sy = y2 > y1 ? 1 : -1;
     if (x1 == x2) {
-        for (int y = y1; y != y2; y += sy) plot(x1, y);
+        for (int y = y1; y != y2; y += sy)
+            plot(x1, y);
         return;
     }
     const int sx = x2 > x1 ? 1 : -1;
@@ -70,7 +71,8 @@ void ClampEnds(int& x1, int& y1, int& x2, int& y2, int w, int h, int margin) {
 // arithmetic, so a negative difference rounds toward minus infinity).
 uint16_t BlendHalf(uint16_t c, uint16_t pen) {
     const gfx::Channels a = gfx::Split(c), p = gfx::Split(pen);
-    return gfx::Join({a.r + ((p.r - a.r) >> 1), a.g + ((p.g - a.g) >> 1), a.b + ((p.b - a.b) >> 1)});
+    return gfx::Join(
+        {a.r + ((p.r - a.r) >> 1), a.g + ((p.g - a.g) >> 1), a.b + ((p.b - a.b) >> 1)});
 }
 
 // The rectangle of an effect, limited to the screen (when there is one) and
@@ -86,6 +88,27 @@ bool EffectBounds(const CImageBase& image, const GfxRect& rect, int extra, GfxRe
     out.left = std::clamp(rect.left, 0, w - 1 - extra);
     out.right = std::clamp(rect.right, 1, w - extra);
     return out.left < out.right && out.top < out.bottom;
+}
+
+// Division of |n| < 2^24 by 1 <= d < kReciprocals, truncated toward zero
+// as the / operator does, by a multiplication: with m = floor(2^40 / d) + 1,
+// n * m / 2^40 exceeds n / d by less than n / 2^40 < 1 / d, which never
+// carries it past the next whole number.
+constexpr int kReciprocals = 2048;
+const uint64_t* Reciprocals() {
+    static const auto* table = [] {
+        auto* t = new uint64_t[kReciprocals];
+        t[0] = 0;
+        for (int d = 1; d < kReciprocals; ++d)
+            t[d] = (uint64_t{1} << 40) / static_cast<uint64_t>(d) + 1;
+        return t;
+    }();
+    return table;
+}
+
+inline int DivideSmall(int n, int d) {
+    const uint64_t q = (static_cast<uint64_t>(n < 0 ? -n : n) * Reciprocals()[d]) >> 40;
+    return n < 0 ? -static_cast<int>(q) : static_cast<int>(q);
 }
 
 } // namespace
@@ -106,7 +129,8 @@ void CImageBase::Fill(uint16_t colour) {
     if (bytesPerPixel != 2) return;
     uint8_t* p = Lock();
     if (!p) return;
-    for (int y = 0; y < height; ++y) std::fill_n(Pixel16(p, pitch, 0, y), width, colour);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(Pixel16(p, pitch, 0, y), width, colour);
     Unlock();
 }
 
@@ -114,7 +138,8 @@ void CImageBase::Fill8(uint8_t value) {
     if (bytesPerPixel != 1) return;
     uint8_t* p = Lock();
     if (!p) return;
-    for (int y = 0; y < height; ++y) std::memset(p + static_cast<size_t>(y) * pitch, value, width);
+    for (int y = 0; y < height; ++y)
+        std::memset(p + static_cast<size_t>(y) * pitch, value, width);
     Unlock();
 }
 
@@ -239,8 +264,10 @@ void CImageBase::FloodFill(int x, int y, uint16_t colour) {
         uint16_t* row = Pixel16(p, pitch, 0, sy);
         if (row[sx] != key) continue;
         int left = sx, right = sx;
-        while (left > 0 && row[left - 1] == key) --left;
-        while (right < width - 1 && row[right + 1] == key) ++right;
+        while (left > 0 && row[left - 1] == key)
+            --left;
+        while (right < width - 1 && row[right + 1] == key)
+            ++right;
         std::fill(row + left, row + right + 1, colour);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height) continue;
@@ -279,61 +306,117 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
     const bool shadow = dx != 0 || dy != 0;
     if (!shadow && (!strip || stripLength <= 0)) return 1;
 
-    // Edge tables: per row the leftmost and the rightmost boundary x with
-    // their strip positions (16.16).
-    struct EdgeEntry {
-        int x;
-        int u;
-    };
-    static EdgeEntry leftEdge[kEdgeRows], rightEdge[kEdgeRows];
-    const int top = std::min({vy[0], vy[1], vy[2]});
-    const int bottom = std::max({vy[0], vy[1], vy[2]});
-    for (int row = top; row <= bottom; ++row) {
-        leftEdge[row] = {INT32_MAX, 0};
-        rightEdge[row] = {INT32_MIN, 0};
-    }
-    auto record = [&](int row, int x, int u) {
-        if (x < leftEdge[row].x) leftEdge[row] = {x, u};
-        if (x > rightEdge[row].x) rightEdge[row] = {x, u};
-    };
+    // The edges, top end first, stepped in 16.16 from that end: row y of an
+    // edge lies at x = (x0 + (y - top) * stepX) >> 16 with the strip position
+    // u0 + (y - top) * stepU. Steps are truncated divisions, so an edge never
+    // passes its far end.
+    struct Edge {
+        int top, bottom;
+        int64_t x0, stepX;
+        int64_t u0, stepU;
+        int x1; // the far end of a flat edge
+        int64_t u1;
+    } edges[3];
     for (int e = 0; e < 3; ++e) {
-        int ax = vx[e], ay = vy[e], au = stripPositions[e] * 65536;
-        int bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3], bu = stripPositions[(e + 1) % 3] * 65536;
+        int ax = vx[e], ay = vy[e], bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3];
+        int64_t au = shadow ? 0 : static_cast<int64_t>(stripPositions[e]) * 65536;
+        int64_t bu = shadow ? 0 : static_cast<int64_t>(stripPositions[(e + 1) % 3]) * 65536;
         if (ay > by) {
             std::swap(ax, bx);
             std::swap(ay, by);
             std::swap(au, bu);
         }
+        Edge& edge = edges[e];
+        edge.top = ay;
+        edge.bottom = by;
+        edge.x1 = bx;
+        edge.u1 = bu;
+        edge.u0 = au;
         if (ay == by) {
-            record(ay, ax, au);
-            record(ay, bx, bu);
+            edge.x0 = ax;
+            edge.stepX = 0;
+            edge.stepU = 0;
             continue;
         }
-        const int64_t stepX = (static_cast<int64_t>(bx - ax) * 65536) / (by - ay);
-        const int64_t stepU = (static_cast<int64_t>(bu) - au) / (by - ay);
-        int64_t fx = static_cast<int64_t>(ax) * 65536, fu = au;
-        for (int row = ay; row <= by; ++row) {
-            record(row, static_cast<int>(fx >> 16), static_cast<int>(fu));
-            fx += stepX;
-            fu += stepU;
-        }
+        edge.x0 = static_cast<int64_t>(ax) * 65536;
+        edge.stepX = (static_cast<int64_t>(bx - ax) * 65536) / (by - ay);
+        edge.stepU = (bu - au) / (by - ay);
     }
+    const int top = std::min({vy[0], vy[1], vy[2]});
+    const int bottom = std::max({vy[0], vy[1], vy[2]});
+
+    // Per row the leftmost and the rightmost crossing with its strip
+    // position; of equal crossings the first edge's counts, and a flat edge
+    // gives both its ends on its row, the left one first.
+    struct Span {
+        int l, r;
+        int64_t lu, ru;
+    };
+    auto spanOf = [&](int row, bool withPositions) {
+        Span span{INT32_MAX, INT32_MIN, 0, 0};
+        auto take = [&](int x, int64_t u) {
+            if (x < span.l) {
+                span.l = x;
+                if (withPositions) span.lu = u;
+            }
+            if (x > span.r) {
+                span.r = x;
+                if (withPositions) span.ru = u;
+            }
+        };
+        for (const Edge& edge : edges) {
+            if (row < edge.top || row > edge.bottom) continue;
+            if (edge.top == edge.bottom) {
+                take(static_cast<int>(edge.x0), edge.u0);
+                take(edge.x1, edge.u1);
+                continue;
+            }
+            const int k = row - edge.top;
+            take(static_cast<int>((edge.x0 + k * edge.stepX) >> 16),
+                 withPositions ? edge.u0 + k * edge.stepU : 0);
+        }
+        return span;
+    };
 
     uint8_t* p = Lock();
     if (!p) return 0;
-    const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
+    if (shadow) {
+        const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
+        for (int row = top; row <= bottom; ++row) {
+            const Span span = spanOf(row, false);
+            uint16_t* out = Pixel16(p, pitch, 0, row);
+            for (int x = span.l; x < span.r; ++x)
+                out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
+        }
+        Unlock();
+        return 1;
+    }
+    // Every position lies between the corners' positions: when those are
+    // inside the strip, no pixel needs its index clamped, and the positions
+    // fit in 32 bits.
+    const auto [lowest, highest] =
+        std::minmax({stripPositions[0], stripPositions[1], stripPositions[2]});
+    const bool inside = lowest >= 0 && highest < stripLength && highest < 32768;
+    // Positions below 256 (as on the arrows' ramps) and rows narrower than
+    // the reciprocal table divide by multiplication.
+    const bool small = highest < 256 && width <= kReciprocals;
     for (int row = top; row <= bottom; ++row) {
-        const EdgeEntry l = leftEdge[row], r = rightEdge[row];
-        if (l.x >= r.x) continue;
+        const Span span = spanOf(row, true);
+        const int l = span.l, r = span.r;
+        if (l >= r) continue;
         uint16_t* out = Pixel16(p, pitch, 0, row);
-        if (shadow) {
-            for (int x = l.x; x < r.x; ++x) out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
+        if (inside) {
+            int u = static_cast<int>(span.lu);
+            const int n = static_cast<int>(span.ru) - u;
+            const int du = small ? DivideSmall(n, r - l) : n / (r - l);
+            for (int x = l; x < r; ++x, u += du)
+                out[x] = strip[u >> 16];
             continue;
         }
-        const int64_t du = (static_cast<int64_t>(r.u) - l.u) / (r.x - l.x);
-        int64_t u = l.u;
-        for (int x = l.x; x < r.x; ++x, u += du) {
-            const int index = std::clamp(static_cast<int>(u >> 16), 0, stripLength - 1);
+        const int64_t du = (span.ru - span.lu) / (r - l);
+        int64_t u = span.lu;
+        for (int x = l; x < r; ++x, u += du) {
+            const int index = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, stripLength - 1));
             out[x] = strip[index];
         }
     }
@@ -357,17 +440,21 @@ void CImageBase::FillByteTriangle(const int xs[3], const int ys[3], uint8_t valu
         const int64_t a = static_cast<int64_t>(x0) * 65536 + longStep * (y - y0);
         int64_t b;
         if (y < y1)
-            b = static_cast<int64_t>(x0) * 65536 + (static_cast<int64_t>(x1 - x0) * 65536) / (y1 - y0) * (y - y0);
+            b = static_cast<int64_t>(x0) * 65536 +
+                (static_cast<int64_t>(x1 - x0) * 65536) / (y1 - y0) * (y - y0);
         else if (y2 != y1)
-            b = static_cast<int64_t>(x1) * 65536 + (static_cast<int64_t>(x2 - x1) * 65536) / (y2 - y1) * (y - y1);
+            b = static_cast<int64_t>(x1) * 65536 +
+                (static_cast<int64_t>(x2 - x1) * 65536) / (y2 - y1) * (y - y1);
         else
             b = static_cast<int64_t>(x1) * 65536;
         if (y < 0 || y >= height) continue;
-        int from = static_cast<int>(std::min(a, b) >> 16), to = static_cast<int>(std::max(a, b) >> 16);
+        int from = static_cast<int>(std::min(a, b) >> 16),
+            to = static_cast<int>(std::max(a, b) >> 16);
         from = std::max(from, 0);
         to = std::min(to, width);
         uint8_t* row = p + static_cast<size_t>(y) * pitch;
-        for (int x = from; x < to; ++x) row[x] = value;
+        for (int x = from; x < to; ++x)
+            row[x] = value;
     }
     Unlock();
 }
