@@ -41,6 +41,7 @@
 #include "world/Globals.h"
 #include "world/Party.h"
 #include "world/Province.h"
+#include "world/ProvinceIcons.h"
 #include "world/ProvinceCluster.h"
 #include "world/ProvinceFile.h"
 #include "world/ProvinceHooks.h"
@@ -462,6 +463,7 @@ bool CGame::Teardown() {
     // The armies and fleets go while their owners, provinces and leaders
     // still exist; none may outlive the countries it points at.
     DeleteAllUnits();
+    DeleteFadingMarkers();
     FreeProvinceClusters();
     if (ProvinceArrayExists())
         for (int slot = 0; slot < kProvinceTableSlots; ++slot) GetProvince(slot)->ClearDynamic();

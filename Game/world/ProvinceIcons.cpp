@@ -1,6 +1,7 @@
 #include "world/ProvinceIcons.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/EventClasses.h"
 #include "core/LayerList.h"
@@ -297,7 +298,30 @@ int CProvinceMarker::Draw(int pass) {
     return 0;
 }
 
-CFadingMarker::CFadingMarker(int prov, CUnitSprite* s) : CProvinceMarker(prov, s) {}
+namespace {
+// The fading markers alive, in the order they were made.
+std::vector<CFadingMarker*>& LiveFadingMarkers() {
+    static std::vector<CFadingMarker*> live;
+    return live;
+}
+} // namespace
+
+CFadingMarker::CFadingMarker(int prov, CUnitSprite* s) : CProvinceMarker(prov, s) {
+    LiveFadingMarkers().push_back(this);
+}
+
+CFadingMarker::~CFadingMarker() {
+    auto& live = LiveFadingMarkers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void DeleteFadingMarkers() {
+    while (!LiveFadingMarkers().empty()) {
+        CFadingMarker* marker = LiveFadingMarkers().back();
+        if (g_pLayerList) g_pLayerList->RemoveAllFor(marker);
+        delete marker;
+    }
+}
 
 int CFadingMarker::HandleEvent(CZUEvent* message) {
     if (IsFrontEndActive()) return kEventDeleteMe;

@@ -110,6 +110,7 @@ public:
     static constexpr int kDepth = 401;
 
     CFadingMarker(int province, CUnitSprite* sprite);
+    ~CFadingMarker() override;
     int HandleEvent(CZUEvent* message) override;
     int Draw(int pass) override;
     int GetElapsed() const { return elapsed; }
@@ -123,3 +124,7 @@ private:
 // pass 0) at its counter's place, unless the options turn the effect off.
 // Answers the marker, or null when none was made.
 CFadingMarker* LeaveFadingMarker(const CUnit& unit);
+// Takes every fading marker still shown off the display list and deletes it
+// (the game's end): only the display list holds them, and it keeps what it
+// holds when it goes.
+void DeleteFadingMarkers();

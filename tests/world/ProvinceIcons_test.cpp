@@ -357,4 +357,27 @@ TEST_F(ProvinceIconsTest, FadingMarkerLeavesTheDisplayListAfterItsLifetime) {
     g_pLayerList = before;
 }
 
+// Markers still fading when the game ends go with it: the display list
+// keeps what it holds, so nothing else would delete them.
+TEST_F(ProvinceIconsTest, FadingMarkersLeftAtTheGamesEndAreDeleted) {
+    CLayerList layers;
+    CLayerList* before = g_pLayerList;
+    g_pLayerList = &layers;
+    CCountry owner(5);
+    CNavy fleet(&owner);
+    fleet.province = kId;
+    ASSERT_NE(LeaveFadingMarker(fleet), nullptr);
+    ASSERT_NE(LeaveFadingMarker(fleet), nullptr);
+    CAnimationTickEvent tick(200);
+    CFadingMarker* gone = LeaveFadingMarker(fleet);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->HandleEvent(&tick), kEventDeleteMe);
+    ASSERT_TRUE(layers.RemoveEntryAndDelete(gone, 0)); // as the list's broadcast does
+    EXPECT_EQ(layers.GetCount(), 2);
+    DeleteFadingMarkers();
+    EXPECT_EQ(layers.GetCount(), 0);
+    DeleteFadingMarkers(); // none left: nothing happens
+    g_pLayerList = before;
+}
+
 } // namespace
