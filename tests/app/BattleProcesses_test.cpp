@@ -70,14 +70,16 @@ bool Fought(const GameProcess& p, const std::string& kind, const std::string& id
     return false;
 }
 
+using Story = std::map<std::string, std::vector<std::string>>;
+
 // What the battles did to every watched unit, the same on both machines:
 // per unit, the provinces it stood in and whether it fought there, each once
 // in a row, and whether it is gone. A machine logs an order's path on the
 // pass it arrives, so the path lengths are left out.
 // Only the days before `before` count: a machine's log stops at its save, and
 // the other's may already hold the next day.
-std::map<std::string, std::vector<std::string>> BattleStory(const GameProcess& p, long before = LONG_MAX) {
-    std::map<std::string, std::vector<std::string>> out;
+Story BattleStory(const GameProcess& p, long before = LONG_MAX) {
+    Story out;
     for (const std::string& line : p.matching("^(day|unit|fleet|gone) ")) {
         const std::vector<std::string> w = Words(line);
         if (w.size() < 2) continue;
@@ -105,11 +107,28 @@ long LastDay(const GameProcess& p) {
     return days.empty() ? 0 : std::stol(Words(days.back())[1]);
 }
 
-// Both machines' stories over the days both logged in full.
-std::pair<std::map<std::string, std::vector<std::string>>, std::map<std::string, std::vector<std::string>>>
-BothStories(const GameProcess& host, const GameProcess& client) {
+// Both machines saw every unit go the same way. A machine applies what the
+// other sends as it arrives, so one can log a change a day before the other:
+// each machine's story over the days both logged in full must therefore
+// begin the other's whole story, unit by unit. Returns the host's story
+// over those days; says where they part.
+Story SameStories(const GameProcess& host, const GameProcess& client) {
     const long before = std::min(LastDay(host), LastDay(client));
-    return {BattleStory(host, before), BattleStory(client, before)};
+    const Story hostCut = BattleStory(host, before), clientCut = BattleStory(client, before);
+    const Story hostAll = BattleStory(host), clientAll = BattleStory(client);
+    const auto begins = [](const Story& cut, const Story& all, const char* who) {
+        for (const auto& [unit, places] : cut) {
+            const auto it = all.find(unit);
+            const std::vector<std::string> none;
+            const std::vector<std::string>& other = it == all.end() ? none : it->second;
+            EXPECT_TRUE(places.size() <= other.size() && std::equal(places.begin(), places.end(), other.begin()))
+                << unit << ": the " << who << " saw " << ::testing::PrintToString(places) << ", the other "
+                << ::testing::PrintToString(other);
+        }
+    };
+    begins(hostCut, clientAll, "host");
+    begins(clientCut, hostAll, "client");
+    return hostCut;
 }
 
 // Whether some war's points, as a machine logged them, were above 0.
@@ -191,8 +210,7 @@ protected:
                 EXPECT_GE(p->matching("^strength " + kind + " " + id + " ").size(), 2u) << p->dump();
         }
 
-        const auto [story, clientStory] = BothStories(host, client);
-        EXPECT_EQ(story, clientStory);
+        const Story story = SameStories(host, client);
         for (const auto& [unit, places] : story) {
             std::string line = unit + ":";
             for (const std::string& place : places) line += " | " + place;
@@ -271,8 +289,7 @@ TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
     // on both machines, and the battle goes on: the unit is gone, or out of
     // it (it may meet the enemy again elsewhere later), or still fighting
     // with the rounds' losses.
-    const auto [story, clientStory] = BothStories(host, client);
-    EXPECT_EQ(story, clientStory);
+    const Story story = SameStories(host, client);
     for (const std::string& unit : fighting) {
         const auto it = story.find(unit);
         ASSERT_NE(it, story.end()) << unit << "\n" << host.dump();
