@@ -112,6 +112,8 @@ struct SScript {
     std::map<std::pair<int, int>, SSeen> seen;
     // The day a watched unit was first logged fighting; -1: none yet.
     int firstBattleDay = -1;
+    // Whether a watched unit fought at the last pass.
+    bool fightingNow = false;
     // The war points last logged per war id: ours against our enemies, and
     // theirs against us.
     std::map<int, std::pair<int, int>> points;
@@ -655,6 +657,7 @@ void LogMoves(SScript& sc) {
         sc.loggedDay = today->DayCount();
         NetScriptLog("day " + std::to_string(sc.loggedDay));
     }
+    sc.fightingNow = false;
     for (auto& [key, seen] : sc.seen) {
         const int id = key.second;
         const CUnit* unit = dynamic_cast<const CUnit*>(CIdTable::FindById(CObjectId(int16_t(key.first), id)));
@@ -667,6 +670,7 @@ void LogMoves(SScript& sc) {
         const int carrier = army && army->carrier ? army->carrier->GetId().id : -1;
         const int arrival = unit->path.IsEmpty() ? 0 : unit->legArrival.DayCount();
         const bool fighting = unit->battle != nullptr;
+        sc.fightingNow = sc.fightingNow || fighting;
         // A battle's rounds show in its units' strength (message 283 reaches
         // every machine).
         if (fighting) {
@@ -878,7 +882,8 @@ void NetScriptPass() {
     }
     // The host stops the clock and sends the save word once.
     const bool saveDay = sc.options.saveAtDay >= 0 && DaysSinceTimer() >= sc.options.saveAtDay;
-    const bool saveInBattle = sc.options.saveInBattle >= 0 && sc.firstBattleDay >= 0 &&
+    // A battle may end within a day: the save waits for one still fought.
+    const bool saveInBattle = sc.options.saveInBattle >= 0 && sc.firstBattleDay >= 0 && sc.fightingNow &&
                               DaysSinceTimer() >= sc.firstBattleDay + sc.options.saveInBattle;
     if (sc.timerStarted && s->host && (saveDay || saveInBattle) && !sc.saveAsked) {
         sc.saveAsked = true;

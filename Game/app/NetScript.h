@@ -40,7 +40,8 @@ struct SNetScriptOptions {
     // into the sea zone before it, and waits there.
     bool sortie = false;
     // Host: once a watched unit has fought this many game days, the clock
-    // stops and every machine saves as with saveAtDay; -1: never.
+    // stops at the first pass a watched unit is still fighting and every
+    // machine saves as with saveAtDay; -1: never.
     int saveInBattle = -1;
     int gameSpeed = -1;           // 0..7: the game speed; -1: the configured one
     // Player orders, each "DAY WORD VALUES...", given once DAY game days have

@@ -267,7 +267,7 @@ TEST_F(BattleProcesses, ABattleSavedWhileFoughtGoesOnWhereBothMachinesLoadIt) {
             << host.dump() << client.dump();
         for (const auto& [unit, places] : BattleStory(client))
             if (places.back().ends_with(" battle")) fighting.push_back(unit);
-        ASSERT_FALSE(fighting.empty()) << "saved out of battle\n" << client.dump();
+        ASSERT_FALSE(fighting.empty()) << "saved out of battle\n" << host.dump() << client.dump();
         saved = ReadFile(host.folder() / "end.zug");
         ASSERT_NE(saved.find("combat"), std::string::npos);
         ASSERT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
