@@ -262,6 +262,11 @@ float CDivision::ReinforcementManpower() const {
     return m ? (MaxStrength() - strength) * 0.01f * m->cost.manpower : 0.0f;
 }
 
+float CDivision::ReinforcementPrice() const {
+    const CUnitTypeRecord* m = Model();
+    return m ? (MaxStrength() - strength) * 0.01f * m->cost.cash : 0.0f;
+}
+
 float CDivision::ManpowerValue() const {
     const float max = MaxStrength();
     return max > 0.0f ? ReinforcementManpower() * strength / max : 0.0f;

@@ -109,7 +109,10 @@ public:
     void ApplyTypeRecord(const CUnitTypeRecord& record);
     // The model record of the division's type and model number, or null.
     const CUnitTypeRecord* Model() const;
+    // The manpower and the cash of the model's cost for the strength the
+    // division lacks.
     float ReinforcementManpower() const;
+    float ReinforcementPrice() const;
     float ManpowerValue() const;
     float ReinforcementTime() const;
 

@@ -238,7 +238,7 @@ const char* CDivisionWindow::GetInstantTooltip(int px, int py) {
         if (!m_Reinforce->disabled)
             return milwin::Tooltip(FormatText(CTextDb::GetText("DIV_RE_IRO_RIGHT"),
                                               static_cast<double>(d->ReinforcementManpower()),
-                                              static_cast<double>(ReinforcementPrice(*d))));
+                                              static_cast<double>(d->ReinforcementPrice())));
         const char* reason = !d->unit                       ? "DIV_RE_IRO1"
                              : !d->unit->HasSupplyLine()    ? "DIV_RE_IRO2"
                              : d->strength >= 100.0f ? "DIV_RE_IRO3"

@@ -333,7 +333,8 @@ const char* CFactoryWindow::GetInstantTooltip(int mx, int my) {
     const CCountry& player = *m_Owner;
     m_Tooltip.clear();
     if (remove->disabled && Over(*expand, mx, my)) {
-        const CPrice cost = BuildingReopenCost(b->GetType(), &player);
+        CPrice cost;
+        GetBuildingExpansionCost(cost, b->GetType(), player);
         if (!expand->disabled)
             m_Tooltip = cost.Describe();
         else if (EconomicPolicy(player) == 0)

@@ -746,7 +746,8 @@ const char* CProvinceDetailWindow::GetInstantTooltip(int mx, int my) {
         m_Tooltip = text ? text : "";
     } else if (p->resourceBuilding && Over(*expand, mx, my)) {
         const CBuilding& r = *p->resourceBuilding;
-        const CPrice cost = BuildingReopenCost(r.GetType(), &player);
+        CPrice cost;
+        GetBuildingExpansionCost(cost, r.GetType(), player);
         if (player.CanUseBuilding(r))
             m_Tooltip = FormatText(Text("RGO_IRO_0"), cost.Describe());
         else if (!r.IsOperating())

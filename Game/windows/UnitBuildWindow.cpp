@@ -42,12 +42,7 @@ CDate Today() {
     return now ? *now : CDate();
 }
 
-// Stand-in: CCountry::HasTechFlag replaces this once the country answers it:
-// the flag of a unit type is the type's permission.
-bool HasTechFlag(const CCountry& country, int type) { return country.IsUnitTypeAllowed(type); }
-
-// Stand-in: CCountry::IsDevelopmentForUnitType replaces this: an extra the
-// country has unlocked that fits the unit type.
+// An extra the country has unlocked that fits the unit type.
 bool IsExtraForUnitType(const CCountry& country, int extra, int type) {
     return extra > 0 && extra < kExtraTypeCount && country.allowedBrigades[extra] && CanAttachExtra(extra, type);
 }
@@ -108,7 +103,8 @@ void CUnitBuildWindow::BuildTypeList() {
     if (!m_Owner) return;
     for (int i = 0; i < kUnitTypeCount; ++i) {
         const bool ours = m_Navy ? i >= kFirstShipType : i <= kLastLandType;
-        if (ours && HasTechFlag(*m_Owner, i)) m_Lists[kType]->AddItem(UnitTypeName(i), i, true);
+        // A unit type's technology flag is its permission.
+        if (ours && m_Owner->IsUnitTypeAllowed(i)) m_Lists[kType]->AddItem(UnitTypeName(i), i, true);
     }
 }
 

@@ -102,11 +102,6 @@ bool IsLent(const CUnit& unit) { return unit.GetCommandingCountry() != unit.owne
 
 bool IsShip(const CDivision& division) { return !division.IsLand(); }
 
-float ReinforcementPrice(const CDivision& division) {
-    const CUnitTypeRecord* model = division.Model();
-    return model ? (division.MaxStrength() - division.strength) * 0.01f * model->cost.cash : 0.0f;
-}
-
 int StripFrame(int value, int frames) { return value >= 0 && value < frames ? value : -1; }
 
 bool DrawFrame(CSprite& sprite, int value, int frames, int px, int py) {
@@ -637,7 +632,7 @@ const char* CUnitWindow::GetDelayedTooltip(int px, int py) {
         for (const CDivision* d : unit->divisions)
             if (d) {
                 manpower += d->ReinforcementManpower();
-                price += milwin::ReinforcementPrice(*d);
+                price += d->ReinforcementPrice();
             }
         return milwin::Tooltip(FormatText(CTextDb::GetText("UIW_RE_DRO"), manpower, price));
     }

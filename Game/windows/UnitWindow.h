@@ -37,9 +37,6 @@ CCountry* StoredOwner(const CUnit& unit);
 // The unit is lent: the country that commands it is not its owner.
 bool IsLent(const CUnit& unit);
 bool IsShip(const CDivision& division);
-// Stand-in: CDivision::ReinforcementPrice of the forces' records replaces
-// this: the model's cash cost for the strength the division lacks.
-float ReinforcementPrice(const CDivision& division);
 // A strip frame from game data: -1 (nothing drawn) outside 0..frames-1.
 int StripFrame(int value, int frames);
 // Shows that frame of the sprite and draws it at (x, y); a value outside

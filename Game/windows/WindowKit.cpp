@@ -119,10 +119,6 @@ std::string FormatGameDate(const CDate& date) {
     return FormatText("%d.%d.%d", date.day + 1, date.month + 1, date.year);
 }
 
-CPrice BuildingReopenCost(int, const CCountry*) {
-    return CPrice();
-}
-
 // ---- share tables
 // --------------------------------------------------------------------------------
 

@@ -61,9 +61,6 @@ int EconomicPolicy(const CCountry& country);
 // The game date as the screen writes it.
 std::string FormatGameDate(const CDate& date);
 
-// Stand-in: the building types' expansion cost of the world tables replaces
-// this empty record once the tables carry it.
-CPrice BuildingReopenCost(int type, const CCountry* country);
 
 // A table of shares by key: the records, largest first, and their total.
 struct SShareTable {

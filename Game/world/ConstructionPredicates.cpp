@@ -297,10 +297,10 @@ bool CCountry::CanStartAnotherColony(int provinceId) const {
 }
 
 bool CCountry::CanUseBuilding(const CBuilding& building) const {
-    // Stand-in: the building types' reopening cost of the world tables
-    // replaces this empty record (always affordable) once it is read.
-    const CPrice reopening;
-    if (!reopening.IsAffordable(*this, false)) return false;
+    // One more level's price, its cash left out.
+    CPrice expansion;
+    GetBuildingExpansionCost(expansion, building.GetType(), *this);
+    if (!expansion.IsAffordable(*this, false)) return false;
     if (primitive && !IsFactoryType(building.GetType())) return false;
     return building.IsOperating() && !building.IsUnderConstruction();
 }

@@ -488,8 +488,9 @@ public:
     // capital cluster has a port; the project kind's price is affordable.
     bool HasCapitalClusterPort(CColonySurvey* survey) const;
     bool CanPayForProject(int kind, int provinceId, bool cashFlag, CColonySurvey* survey) const;
-    // The reopening cost affordable without cash, a primitive country only
-    // factories, and the building operating and finished.
+    // One more level's price (the expansion cost) affordable without cash,
+    // a primitive country only factories, and the building operating and
+    // finished.
     bool CanUseBuilding(const CBuilding& building) const;
     bool CanAffordBuilding(int type, int provinceId, bool cashFlag) const;
     bool KnowsTechnology(const CObjectId& technology) const;

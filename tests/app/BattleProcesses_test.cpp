@@ -41,7 +41,7 @@ uint32_t TestTag() {
 std::vector<std::string> Common(uint16_t discovery, uint32_t tag, const std::string& game,
                                 std::vector<std::string> more) {
     std::vector<std::string> args = {"--frames", "9000", "--game", game, "--discovery-port",
-                                     std::to_string(discovery), "--keepalive", "30000", "--net-tag",
+                                     std::to_string(discovery), "--keepalive", "120000", "--net-tag",
                                      std::to_string(tag), "--game-speed", "7", "--save", "end.zug"};
     args.insert(args.end(), more.begin(), more.end());
     return args;

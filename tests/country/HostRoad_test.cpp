@@ -18,6 +18,7 @@
 #include "world/Country.h"
 #include "military/Division.h"
 #include "world/Building.h"
+#include "world/BuildingTypes.h"
 #include "world/CountryHandlers.h"
 #include "world/Geography.h"
 #include "world/Globals.h"
@@ -245,6 +246,42 @@ TEST_F(HostRoad, FactoriesCloseAndReopen) {
     Receive(new CObjectIdEvent(151, kCountryExecutorId, factory->GetId()), kClientPlayer);
     EXPECT_FALSE(factory->frozen);
     EXPECT_EQ(log.size(), 1u);
+}
+
+// One more level of a factory is bought only when the country holds the
+// goods of the expansion price; the cash is not asked before.
+TEST_F(HostRoad, AFactoryGrowsOnlyWithTheGoodsOfItsExpansionInStock) {
+    struct SRestore {
+        ~SRestore() { ResetFactoryTables(); }
+    } restore;
+    constexpr int kType = 25, kGood = 3;
+    FactoryConstructionCost[kType] = CPrice();
+    FactoryConstructionCost[kType].goods[kGood] = 10.0f;
+    FactoryConstructionCost[kType].cash = 500.0f;
+    auto* state = new CState();
+    state->owner = host;
+    host->states.AddTail(state);
+    auto* factory = new CBuilding();
+    factory->type = kType;
+    factory->level = 1.0f;
+    factory->owner = host;
+    ASSERT_TRUE(factory->SetId(NewBuildingId()));
+    state->factories.AddTail(factory);
+    host->capacityCostMod = 1.0f;
+    host->cash = 0.0f;
+
+    const struct {
+        float stock;
+        float level;
+    } cases[] = {{0.0f, 1.0f}, {9.5f, 1.0f}, {10.0f, 2.0f}};
+    for (const auto& c : cases) {
+        factory->level = 1.0f;
+        host->stock[kGood] = c.stock;
+        EXPECT_EQ(host->CanUseBuilding(*factory), c.level > 1.0f) << c.stock;
+        host->PostExpandBuilding(*factory);
+        EXPECT_EQ(factory->level, c.level) << c.stock;
+    }
+    EXPECT_EQ(host->stock[kGood], 0.0f);
 }
 
 // Claiming the three free provinces of an area that make a whole state:

@@ -74,7 +74,7 @@ TEST_F(DivisionWindowTest, ReinforceAndItsReasons) {
     ASSERT_FALSE(w.ReinforceButton().disabled);
     EXPECT_EQ(std::string(w.GetInstantTooltip(b.x + 5, b.y + 5)),
               FormatText(Text("DIV_RE_IRO_RIGHT"), double(Div(army, 0)->ReinforcementManpower()),
-                         double(milwin::ReinforcementPrice(*Div(army, 0)))));
+                         double(Div(army, 0)->ReinforcementPrice())));
     Click(w, w.ReinforceButton());
     int wire = 0;
     for (const SSent& s : SentWith(105)) {
