@@ -558,6 +558,7 @@ struct PopBuyTerms {
     int country = 0;
     float tariff = 0.0f;
     float baseShare = 0.1f;
+    CLedger* ledger = nullptr;
 };
 
 PopBuyTerms BuyTermsOf(const CCountry& country) {
@@ -565,13 +566,14 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     terms.country = country.GetIndex();
     terms.tariff = country.tariff * country.tariffEff;
     terms.baseShare = GetControllerKind(terms.country) == CONTROLLER_COMPUTER ? 0.3f : 0.1f;
+    terms.ledger = country.GetLedger();
     return terms;
 }
 
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
 // already known.
-float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms,
-              int good, float wanted) {
+[[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country,
+                                            const PopBuyTerms& terms, int good, float wanted) {
     if (pop.cash < kSmallestCash) return 1.0f;
     if (wanted < kSmallestWant) return 0.0f;
     const int c = terms.country;
@@ -590,9 +592,15 @@ float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTe
         const float base = q * m * h;
         country.tariffBase += base;
         const float tariff = d * base;
-        if (tariff >= 0.0f)
-            country.AddIncome(INCOME_TARIFF, tariff);
-        else
+        if (tariff >= 0.0f) {
+            // CCountry::AddIncome for the tariff, without the walk through it
+            // for every good of every pop: the cash first, then the books.
+            country.AddMoney(tariff, 1);
+            if (CLedger* ledger = terms.ledger) {
+                ledger->yearIncome[INCOME_TARIFF] += tariff;
+                ledger->currentIncome[INCOME_TARIFF] += tariff;
+            }
+        } else
             country.AddExpense(EXPENSE_TARIFF, -tariff);
     };
     auto buyDomestic = [&] {
