@@ -48,7 +48,9 @@ int WelfareShift(const CCountry& country) {
 // parties, trade unions, public meetings, maximum workhours, minimum wage,
 // safety, health, unemployment, pensions.
 struct ReformTerms {
-    float value[kReformTermCount] = {};
+    // Left unset: every maker fills all eleven (a pop's own terms are set
+    // only where the scope's cache cannot give them).
+    float value[kReformTermCount];
     float Sum() const {
         float s = 0.0f;
         for (float v : value)

@@ -101,17 +101,17 @@ float StockScarcityFactor(float stock) {
 // What CWorldMarket::PopBuyGood answers for a good of which the world has no
 // stock and the country offers nothing: no purchase, no cost; the pop's cash
 // is only kept within its bounds.
-float UnmetWithoutSupply(CPop& pop, float& offer, float wanted) {
-    if (pop.cash < kSmallestCash) return 1.0f;
+float UnmetWithoutSupply(float& cash, float& offer, float wanted) {
+    if (cash < kSmallestCash) return 1.0f;
     if (wanted < kSmallestWant) return 0.0f;
     const float l = wanted * 0.001f;
     const float remaining = l;
     const float cost = 0.0f;
     if (offer < 0.0f) offer = 0.0f;
-    pop.cash = Clamp(pop.cash - cost, 0.0f, kCashMax);
+    cash = Clamp(cash - cost, 0.0f, kCashMax);
     const bool allBought = remaining <= 0.0001f;
-    if (cost <= pop.cash) return allBought ? 0.0f : remaining / l;
-    return allBought ? 1.0f - pop.cash / cost : remaining / l;
+    if (cost <= cash) return allBought ? 0.0f : remaining / l;
+    return allBought ? 1.0f - cash / cost : remaining / l;
 }
 
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
@@ -558,6 +558,7 @@ struct PopBuyTerms {
     int country = 0;
     float tariff = 0.0f;
     float baseShare = 0.1f;
+    CLedger* ledger = nullptr;
 };
 
 PopBuyTerms BuyTermsOf(const CCountry& country) {
@@ -565,14 +566,40 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     terms.country = country.GetIndex();
     terms.tariff = country.tariff * country.tariffEff;
     terms.baseShare = GetControllerKind(terms.country) == CONTROLLER_COMPUTER ? 0.3f : 0.1f;
+    terms.ledger = country.GetLedger();
     return terms;
 }
 
+// The sums every purchase of one country's pops adds to: the tariff base and
+// the tariff income of the year and of the day. They are kept here while the
+// pops buy, in the same order of additions, and given back to the country
+// and its ledger at the end; nothing reads them meanwhile.
+struct PopBuyBook {
+    float tariffBase = 0.0f;
+    float yearTariff = 0.0f;
+    float currentTariff = 0.0f;
+
+    PopBuyBook(const CCountry& country, const PopBuyTerms& terms) : tariffBase(country.tariffBase) {
+        if (terms.ledger) {
+            yearTariff = terms.ledger->yearIncome[INCOME_TARIFF];
+            currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
+        }
+    }
+    void Close(CCountry& country, const PopBuyTerms& terms) const {
+        country.tariffBase = tariffBase;
+        if (terms.ledger) {
+            terms.ledger->yearIncome[INCOME_TARIFF] = yearTariff;
+            terms.ledger->currentIncome[INCOME_TARIFF] = currentTariff;
+        }
+    }
+};
+
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
-// already known.
-float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTerms& terms,
-              int good, float wanted) {
-    if (pop.cash < kSmallestCash) return 1.0f;
+// already known; cash is the pop's cash.
+[[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, float& cash, CCountry& country,
+                                            const PopBuyTerms& terms, PopBuyBook& book, int good,
+                                            float wanted) {
+    if (cash < kSmallestCash) return 1.0f;
     if (wanted < kSmallestWant) return 0.0f;
     const int c = terms.country;
     const float l = wanted * 0.001f;
@@ -588,11 +615,16 @@ float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTe
     auto purchase = [&](float q) {
         cost += (d + 1.0f) * h * q * 0.1f;
         const float base = q * m * h;
-        country.tariffBase += base;
+        book.tariffBase += base;
         const float tariff = d * base;
-        if (tariff >= 0.0f)
-            country.AddIncome(INCOME_TARIFF, tariff);
-        else
+        if (tariff >= 0.0f) {
+            // CCountry::AddIncome for the tariff: the cash, then the books.
+            country.AddMoney(tariff, 1);
+            if (terms.ledger) {
+                book.yearTariff += tariff;
+                book.currentTariff += tariff;
+            }
+        } else
             country.AddExpense(EXPENSE_TARIFF, -tariff);
     };
     auto buyDomestic = [&] {
@@ -613,11 +645,11 @@ float BuyGood(CWorldMarket& market, CPop& pop, CCountry& country, const PopBuyTe
     if (domestic > 0.0f && remaining > 0.0f) buyDomestic();
 
     if (offer < 0.0f) offer = 0.0f;
-    pop.cash = Clamp(pop.cash - cost, 0.0f, kCashMax);
+    cash = Clamp(cash - cost, 0.0f, kCashMax);
 
     const bool allBought = remaining <= 0.0001f;
-    if (cost <= pop.cash) return allBought ? 0.0f : remaining / l;
-    return allBought ? 1.0f - pop.cash / cost : remaining / l;
+    if (cost <= cash) return allBought ? 0.0f : remaining / l;
+    return allBought ? 1.0f - cash / cost : remaining / l;
 }
 
 } // namespace
@@ -647,6 +679,7 @@ void CWorldMarket::PopsBuy() {
         // count or ruling party.
         const float investmentPrice = InvestmentPrice(country);
         const PopBuyTerms terms = BuyTermsOf(country);
+        PopBuyBook book(country, terms);
         float* const offerRow = offers[c];
         // A need that is a zero times finite factors is no want; the lists
         // hold only the goods with a need that the world has.
@@ -662,12 +695,15 @@ void CWorldMarket::PopsBuy() {
             static_assert(kGoods <= 64, "one bit a good");
             std::uint64_t taken = 0;
             if (pop.cash > 0.0f) {
+                // The pop's cash is kept here while it buys: only its own
+                // purchases change it.
+                float cash = pop.cash;
                 const bool listed = finiteFactor && std::isfinite(size);
                 const CPrice* tierNeeds[3] = {&LifeNeeds[pop.type], &EverydayNeeds[pop.type],
                                               &LuxuryNeeds[pop.type]};
                 float* satisfaction[3] = {&pop.lifeSatisfaction, &pop.everydaySatisfaction,
                                           &pop.luxurySatisfaction};
-                const int tiers = pop.cash >= kRichCash ? 3 : 2;
+                const int tiers = cash >= kRichCash ? 3 : 2;
                 for (int tier = 0; tier < tiers; ++tier) {
                     const IndexList& goods = listed ? needs.tier[tier][pop.type] : needs.all;
                     const float* need = tierNeeds[tier]->goods;
@@ -683,8 +719,8 @@ void CWorldMarket::PopsBuy() {
                             taken |= bit;
                         }
                         const float u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                            ? BuyGood(*this, pop, country, terms, g, wanted)
-                                            : UnmetWithoutSupply(pop, offerRow[g], wanted);
+                                            ? BuyGood(*this, cash, country, terms, book, g, wanted)
+                                            : UnmetWithoutSupply(cash, offerRow[g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
                         ++bought;
@@ -692,6 +728,7 @@ void CWorldMarket::PopsBuy() {
                     if (bought > 0)
                         *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
+                pop.cash = cash;
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
             }
@@ -707,6 +744,7 @@ void CWorldMarket::PopsBuy() {
             heads[t].clear();
             tails[t].clear();
         }
+        book.Close(country, terms);
     }
 }
 
@@ -716,7 +754,11 @@ void CWorldMarket::PopInvest(CPop& pop, CCountry& country) {
 
 float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wanted) {
     if (good < 0 || good >= kGoods) return 1.0f;
-    return BuyGood(*this, pop, country, BuyTermsOf(country), good, wanted);
+    const PopBuyTerms terms = BuyTermsOf(country);
+    PopBuyBook book(country, terms);
+    const float unmet = BuyGood(*this, pop.cash, country, terms, book, good, wanted);
+    book.Close(country, terms);
+    return unmet;
 }
 
 void CWorldMarket::AddOffersToStock() {

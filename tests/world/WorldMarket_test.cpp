@@ -412,6 +412,59 @@ TEST_F(MarketWorld, ComputerRunCountryBooksThreeTimesTheTariff) {
     EXPECT_FLOAT_EQ(human.tariffBase, 500.0f);
 }
 
+// The pops of one country buy one after another: the tariff base, the cash
+// and both books of the tariff take every purchase on top of what the
+// country held before, with a positive tariff and with a negative one.
+TEST_F(MarketWorld, PopsOfOneCountryBookEveryPurchaseOnTopOfTheBooks) {
+    struct Case {
+        const char* what;
+        float tariff; // tariff efficiency 0.5
+        // Expected per pop: the tariff base, the tariff income or expense.
+        float base;
+        float income;
+        float expense;
+    };
+    // L = 1 grain at 5 from the world stock, computer-run (0.3):
+    // base = 1 x 0.3 x 5000 = 1500; tariff = d x base.
+    const Case cases[] = {
+        {"income", 0.4f, 1500.0f, 300.0f, 0.0f},
+        {"expense", -0.4f, 1500.0f, 0.0f, 300.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        LifeNeeds[7].goods[kGrain] = 1000.0f;
+        CCountry& c = MakeCountry(1);
+        c.tariff = k.tariff;
+        c.tariffBase = 2.0f;
+        c.cash = 10.0f;
+        c.ledger->yearIncome[INCOME_TARIFF] = 7.0f;
+        c.ledger->currentIncome[INCOME_TARIFF] = 5.0f;
+        CPop& first = AddPop(c, 10, 7, 1.0f, 2000.0f);
+        CPop& second = AddPop(c, 20, 7, 1.0f, 2000.0f);
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 5.0f;
+        m.stock[kGrain] = 10.0f;
+        m.PopsBuy();
+        EXPECT_FLOAT_EQ(m.stock[kGrain], 8.0f);
+        EXPECT_FLOAT_EQ(first.unmet[kGrain], 0.0f);
+        EXPECT_FLOAT_EQ(second.unmet[kGrain], 0.0f);
+        EXPECT_FLOAT_EQ(c.tariffBase, 2.0f + 2.0f * k.base);
+        EXPECT_FLOAT_EQ(c.ledger->yearIncome[INCOME_TARIFF], 7.0f + 2.0f * k.income);
+        EXPECT_FLOAT_EQ(Income(c, INCOME_TARIFF), 5.0f + 2.0f * k.income);
+        EXPECT_FLOAT_EQ(Expense(c, EXPENSE_TARIFF), 2.0f * k.expense);
+        EXPECT_FLOAT_EQ(c.cash, 10.0f + 2.0f * (k.income - k.expense));
+        // Each pop paid (1 + d) x 5000 x 0.1 of its own cash, then 640 for a
+        // state bond.
+        const float paid = (1.0f + k.tariff * 0.5f) * 500.0f;
+        EXPECT_FLOAT_EQ(first.cash, 2000.0f - paid - 640.0f);
+        EXPECT_FLOAT_EQ(second.cash, 2000.0f - paid - 640.0f);
+        EXPECT_FLOAT_EQ(c.stateBonds, 2.0f);
+    }
+}
+
 // A pop's purchase at home empties its own copy of the offers row 1000
 // times faster than the offer, so a second need for the same good finds
 // nothing at home; the next pop starts again from the offers row.
