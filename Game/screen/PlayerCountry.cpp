@@ -290,8 +290,9 @@ int CPlayerCountry::OnInterfaceEvent(CZUEvent* message) {
         return 0;
     }
     // Routed messages reach the player country once, through the game's
-    // list of countries; the front layer hands on input only.
-    if (!IsInput(message->GetId())) return 0;
+    // list of countries; the front layer hands on input, and the animation
+    // tick, which goes to the display list alone.
+    if (!IsInput(message->GetId()) && message->GetId() != kAnimationTick) return 0;
     return RouteEvent(message);
 }
 
