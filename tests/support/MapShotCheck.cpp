@@ -2,6 +2,7 @@
 // game folder it played in:
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT armies SAVE ZOOM X Y
+//   halbrent_mapshotcheck FILE WIDTH HEIGHT arrow ZOOM FROM TO
 // - the minimap at (36, 666) shows gfx\interface\minimap.bmp, except where
 //   its white view frame lies, and the frame is there;
 // - the map above it is a picture of many colours, not a flat fill or the
@@ -15,7 +16,12 @@
 //   in port at its harbour point. The view is the one the save's interface
 //   block gives (centre X, Y at ZOOM), up to whole scroll steps towards the
 //   top left that the mouse's start in the corner may have made.
+// - arrow: a unit's movement arrow on its last leg, from province FROM to
+//   TO, with the leg done: its band green (the ramp's pure green) behind,
+//   its head red (pure red) ahead, towards TO.
 // Exit code 0 when every check holds.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -183,6 +189,45 @@ bool NumberBoxAt(const Picture& shot, int sx, int sy) {
     return shot.At(left + 1, bottom - 2) == 0 && shot.At(left + 1, bottom - 3) == 0;
 }
 
+int CheckArrow(const Picture& shot, int zoom, int from, int to) {
+    const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
+    if (!provinces.count(from) || !provinces.count(to)) return Fail("the arrow's provinces are not in the table");
+    const ProvincePoints& a = provinces.at(from);
+    const ProvincePoints& b = provinces.at(to);
+    double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1) return Fail("the arrow's provinces share a point");
+    dx /= length;
+    dy /= length;
+    // The ramps' colours have the other two channels at 0 exactly.
+    int red = 0, green = 0;
+    double redAhead = -1e9, greenAhead = -1e9, greenBehind = 1e9, greenMean = 0;
+    for (int y = 48; y < 660; ++y)
+        for (int x = 244; x < shot.width; ++x) {
+            const uint32_t p = shot.At(x, y);
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, bl = p & 0xFF;
+            const double along = x * dx + y * dy;
+            if (r >= 0x80 && g == 0 && bl == 0) {
+                ++red;
+                redAhead = std::max(redAhead, along);
+            } else if (g >= 0x80 && r == 0 && bl == 0) {
+                ++green;
+                greenAhead = std::max(greenAhead, along);
+                greenBehind = std::min(greenBehind, along);
+                greenMean += along;
+            }
+        }
+    if (green) greenMean /= green;
+    std::printf("arrow: %d green and %d red pixels; along the leg green %.0f..%.0f, red ahead to %.0f\n", green, red,
+                greenBehind, greenAhead, redAhead);
+    // The band is 12 map pixels wide and the leg's length shrinks with the
+    // zoom; the start box may cover its beginning.
+    if (green < (100 >> zoom) || red < 2) return Fail("no arrow with a green band and a red head");
+    if (redAhead <= greenAhead) return Fail("the red head is not ahead of the green band");
+    if (greenAhead - greenBehind < (40 >> zoom)) return Fail("the green band does not cover the leg behind");
+    return 0;
+}
+
 int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, int centreY) {
     const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
     const std::set<std::pair<int, int>> points = StackPoints(save, provinces);
@@ -232,11 +277,13 @@ int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, in
 
 int main(int argc, char** argv) {
     const bool armies = argc == 9 && std::string(argv[4]) == "armies";
-    if (argc != 5 && !armies)
-        return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE ZOOM X Y");
+    const bool arrow = argc == 8 && std::string(argv[4]) == "arrow";
+    if (argc != 5 && !armies && !arrow)
+        return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE ZOOM X Y|arrow ZOOM FROM TO");
     Picture shot, mini;
     if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) || shot.height != std::stoi(argv[3]))
         return Fail("the frame is missing or of the wrong size");
+    if (arrow) return CheckArrow(shot, std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]));
     if (armies) return CheckArmies(shot, argv[5], std::stoi(argv[6]), std::stoi(argv[7]), std::stoi(argv[8]));
     if (!mini.Load("gfx/interface/minimap.bmp")) return Fail("no minimap picture in the game folder");
     const bool political = std::string(argv[4]) == "political";
