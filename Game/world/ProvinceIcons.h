@@ -31,11 +31,11 @@ enum : uint32_t {
 };
 constexpr int kMapModeCorruption = 11;
 
-// The map window fills mapMode, displayFlags and zoomFlag.
-// Stand-in: displayCountry (the in-game windows' selected country),
-// drawGoodsIcon (the local player's interface) and unitEffectsOff (the
-// options record) wait for their owners to fill them; until then each empty
-// entry does what its comment says.
+// The map window fills mapMode, displayFlags and zoomFlag, the game screen
+// displayCountry.
+// Stand-in: drawGoodsIcon (the local player's interface) and unitEffectsOff
+// (the options record) wait for their owners to fill them; until then each
+// empty entry does what its comment says.
 struct SProvinceIconHooks {
     // The map view's mode. Empty: 1.
     std::function<int()> mapMode;
