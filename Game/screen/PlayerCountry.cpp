@@ -901,7 +901,8 @@ void InstallPlayerCountry() {
     // The map marks the national provinces of the country the windows
     // selected.
     ProvinceIconHooks().displayCountry = [] {
-        return g_pPlayer && g_pPlayer->diplomacyTarget ? g_pPlayer->diplomacyTarget->GetIndex() : -1;
+        return g_pPlayer && g_pPlayer->diplomacyTarget ? g_pPlayer->diplomacyTarget->GetIndex()
+                                                       : -1;
     };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };

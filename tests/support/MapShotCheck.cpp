@@ -136,7 +136,8 @@ std::map<int, ProvincePoints> ReadProvinces(const char* path) {
     while (std::getline(in, line)) {
         std::vector<std::string> f;
         std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, ';');) f.push_back(cell);
+        for (std::string cell; std::getline(row, cell, ';');)
+            f.push_back(cell);
         if (f.size() < 19) continue;
         ProvincePoints p;
         p.land = f[6] != "ocean" && f[6] != "lake";
@@ -152,15 +153,18 @@ std::map<int, ProvincePoints> ReadProvinces(const char* path) {
 // The map points of the save's stacks: armies and fleets of the countries
 // (not the armies a fleet carries), a fleet in a land province at its
 // harbour.
-std::set<std::pair<int, int>> StackPoints(const char* save, const std::map<int, ProvincePoints>& provinces) {
+std::set<std::pair<int, int>> StackPoints(const char* save,
+                                          const std::map<int, ProvincePoints>& provinces) {
     std::ifstream in(save);
     std::set<std::pair<int, int>> points;
     std::string line;
     int kind = 0; // 1 army, 2 fleet
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "    landunit = {") kind = 1;
-        else if (line == "    navalunit = {") kind = 2;
+        if (line == "    landunit = {")
+            kind = 1;
+        else if (line == "    navalunit = {")
+            kind = 2;
         else if (kind && line.rfind("        location = ", 0) == 0) {
             const auto found = provinces.find(std::atoi(line.c_str() + 19));
             if (found != provinces.end()) {
@@ -191,7 +195,8 @@ bool NumberBoxAt(const Picture& shot, int sx, int sy) {
 
 int CheckArrow(const Picture& shot, int zoom, int from, int to) {
     const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
-    if (!provinces.count(from) || !provinces.count(to)) return Fail("the arrow's provinces are not in the table");
+    if (!provinces.count(from) || !provinces.count(to))
+        return Fail("the arrow's provinces are not in the table");
     const ProvincePoints& a = provinces.at(from);
     const ProvincePoints& b = provinces.at(to);
     double dx = b.x - a.x, dy = b.y - a.y;
@@ -201,7 +206,7 @@ int CheckArrow(const Picture& shot, int zoom, int from, int to) {
     dy /= length;
     // The ramps' colours have the other two channels at 0 exactly.
     int red = 0, green = 0;
-    double redAhead = -1e9, greenAhead = -1e9, greenBehind = 1e9, greenMean = 0;
+    double redAhead = -1e9, greenAhead = -1e9, greenBehind = 1e9;
     for (int y = 48; y < 660; ++y)
         for (int x = 244; x < shot.width; ++x) {
             const uint32_t p = shot.At(x, y);
@@ -214,17 +219,17 @@ int CheckArrow(const Picture& shot, int zoom, int from, int to) {
                 ++green;
                 greenAhead = std::max(greenAhead, along);
                 greenBehind = std::min(greenBehind, along);
-                greenMean += along;
             }
         }
-    if (green) greenMean /= green;
-    std::printf("arrow: %d green and %d red pixels; along the leg green %.0f..%.0f, red ahead to %.0f\n", green, red,
-                greenBehind, greenAhead, redAhead);
+    std::printf(
+        "arrow: %d green and %d red pixels; along the leg green %.0f..%.0f, red ahead to %.0f\n",
+        green, red, greenBehind, greenAhead, redAhead);
     // The band is 12 map pixels wide and the leg's length shrinks with the
     // zoom; the start box may cover its beginning.
     if (green < (100 >> zoom) || red < 2) return Fail("no arrow with a green band and a red head");
     if (redAhead <= greenAhead) return Fail("the red head is not ahead of the green band");
-    if (greenAhead - greenBehind < (40 >> zoom)) return Fail("the green band does not cover the leg behind");
+    if (greenAhead - greenBehind < (40 >> zoom))
+        return Fail("the green band does not cover the leg behind");
     return 0;
 }
 
@@ -264,12 +269,14 @@ int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, in
             missing = lost;
         }
     }
-    std::printf("armies: %d of %d stacks in view show their counters (view %d steps up and left)\n", bestFound,
-                bestShown, bestShift);
-    for (const auto& [x, y] : missing) std::printf("  no counter at (%d, %d)\n", x, y);
+    std::printf("armies: %d of %d stacks in view show their counters (view %d steps up and left)\n",
+                bestFound, bestShown, bestShift);
+    for (const auto& [x, y] : missing)
+        std::printf("  no counter at (%d, %d)\n", x, y);
     // Counters of close provinces may cover each other's boxes; most must
     // show, and a full-size world puts several in any view.
-    if (bestShown < 3 || bestFound * 4 < bestShown * 3) return Fail("the stacks do not show at their provinces");
+    if (bestShown < 3 || bestFound * 4 < bestShown * 3)
+        return Fail("the stacks do not show at their provinces");
     return 0;
 }
 
@@ -279,13 +286,18 @@ int main(int argc, char** argv) {
     const bool armies = argc == 9 && std::string(argv[4]) == "armies";
     const bool arrow = argc == 8 && std::string(argv[4]) == "arrow";
     if (argc != 5 && !armies && !arrow)
-        return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE ZOOM X Y|arrow ZOOM FROM TO");
+        return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE "
+                    "ZOOM X Y|arrow ZOOM FROM TO");
     Picture shot, mini;
-    if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) || shot.height != std::stoi(argv[3]))
+    if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) ||
+        shot.height != std::stoi(argv[3]))
         return Fail("the frame is missing or of the wrong size");
     if (arrow) return CheckArrow(shot, std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]));
-    if (armies) return CheckArmies(shot, argv[5], std::stoi(argv[6]), std::stoi(argv[7]), std::stoi(argv[8]));
-    if (!mini.Load("gfx/interface/minimap.bmp")) return Fail("no minimap picture in the game folder");
+    if (armies)
+        return CheckArmies(shot, argv[5], std::stoi(argv[6]), std::stoi(argv[7]),
+                           std::stoi(argv[8]));
+    if (!mini.Load("gfx/interface/minimap.bmp"))
+        return Fail("no minimap picture in the game folder");
     const bool political = std::string(argv[4]) == "political";
     const uint32_t white = 0xF8F8F8;
 
