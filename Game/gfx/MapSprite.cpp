@@ -36,6 +36,16 @@ int SpriteReaderProblemCount() {
     return g_ReaderProblems;
 }
 
+void MapToScreenPoint(int mx, int my, int& sx, int& sy) {
+    const auto& h = MapSpriteHooks().mapToScreen;
+    if (h) {
+        h(mx, my, sx, sy);
+    } else {
+        sx = mx;
+        sy = my;
+    }
+}
+
 namespace {
 
 int MapZoom() {
@@ -47,16 +57,6 @@ GfxRect ViewRect() {
     const auto& h = MapSpriteHooks().viewRect;
     if (h) return h();
     return {0, 0, CGfxAccess::GetScreenWidth(), CGfxAccess::GetScreenHeight()};
-}
-
-void MapToScreenPoint(int mx, int my, int& sx, int& sy) {
-    const auto& h = MapSpriteHooks().mapToScreen;
-    if (h) {
-        h(mx, my, sx, sy);
-    } else {
-        sx = mx;
-        sy = my;
-    }
 }
 
 // A name read from a sprite file names a file inside one folder: no

@@ -36,6 +36,10 @@ struct SMapSpriteHooks {
 SMapSpriteHooks& MapSpriteHooks();
 void ResetMapSpriteHooks();
 
+// A map point on the screen through the hook's transform; without a map view
+// the map point itself.
+void MapToScreenPoint(int mapX, int mapY, int& screenX, int& screenY);
+
 // The generator of the map sprites' random start frames: its own sequence,
 // never the simulation's shared one (one machine draws sprites, another may
 // not). Same formula as the shared generator.

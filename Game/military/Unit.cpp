@@ -118,6 +118,8 @@ void DeleteAllUnits() {
     for (int i = 0; i < kCountryCount; ++i)
         if (CCountry* c = GetCountryByIndex(i)) c->units.RemoveAll();
     // Each unit leaves the chain as it goes; a fleet takes its cargo with it.
+    // They are deleted here, not through their owners' DeleteUnit, so none
+    // leaves a fading marker or a notice behind it.
     while (gFirstLive) delete gFirstLive;
 }
 

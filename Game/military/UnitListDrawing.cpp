@@ -8,6 +8,7 @@
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
+#include "gfx/MapSprite.h"
 #include "gfx/Palette.h"
 #include "military/Army.h"
 #include "military/Navy.h"
@@ -53,16 +54,6 @@ std::vector<CUnit*> VisibleLayer(const CUnitList& list, int state) {
     for (CUnit* u : list)
         if (u && u->counterState == state && Sees(*u)) v.push_back(u);
     return v;
-}
-
-void ToScreen(int mx, int my, int& sx, int& sy) {
-    const auto& hook = MapSpriteHooks().mapToScreen;
-    if (hook) {
-        hook(mx, my, sx, sy);
-    } else {
-        sx = mx;
-        sy = my;
-    }
 }
 
 // A solid or outlined rectangle on the back image, clipped to it.
@@ -174,7 +165,7 @@ void CUnitList::DrawLayer(int state, bool highlight, bool quiet) {
     }
     shown.counter.Draw(0);
     int sx = 0, sy = 0;
-    ToScreen(at.x, at.y, sx, sy);
+    MapToScreenPoint(at.x, at.y, sx, sy);
     if (!highlight && !quiet && !g_Options.quiet)
         DrawNumberBox(sx, sy, CountDivisionsInLayer(state, Viewer()));
     // The bars stand under the counter whether drawn or not: picking finds

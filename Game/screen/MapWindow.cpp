@@ -469,6 +469,7 @@ void InstallMapViewHooks() {
     SProvinceIconHooks& icons = ProvinceIconHooks();
     icons.mapMode = [] { return MapModeState().mode; };
     icons.displayFlags = [] { return MapModeState().overlayMask; };
+    icons.zoomFlag = [] { return g_View.zoom > 0; };
 }
 
 void RestoreSavedMapView(int zoom, int x, int y, int mode) {

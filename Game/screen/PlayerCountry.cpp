@@ -40,6 +40,7 @@
 #include "world/CountryTag.h"
 #include "world/Development.h"
 #include "world/Province.h"
+#include "world/ProvinceIcons.h"
 #include "world/WorldMarket.h"
 #include "screen/ChatWindow.h"
 
@@ -290,8 +291,9 @@ int CPlayerCountry::OnInterfaceEvent(CZUEvent* message) {
         return 0;
     }
     // Routed messages reach the player country once, through the game's
-    // list of countries; the front layer hands on input only.
-    if (!IsInput(message->GetId())) return 0;
+    // list of countries; the front layer hands on input, and the animation
+    // tick, which goes to the display list alone.
+    if (!IsInput(message->GetId()) && message->GetId() != kAnimationTick) return 0;
     return RouteEvent(message);
 }
 
@@ -896,6 +898,12 @@ void InstallPlayerCountry() {
     MessageHooks().playerCountry = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->HandleEvent(m) : 0; };
     CMapHooks& map = MapHooks();
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };
+    // The map marks the national provinces of the country the windows
+    // selected.
+    ProvinceIconHooks().displayCountry = [] {
+        return g_pPlayer && g_pPlayer->diplomacyTarget ? g_pPlayer->diplomacyTarget->GetIndex()
+                                                       : -1;
+    };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };
     // Map mode 4: where the deployment source the player chose may go.

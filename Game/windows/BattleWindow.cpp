@@ -11,6 +11,7 @@
 #include "military/Combat.h"
 #include "military/Division.h"
 #include "military/Leader.h"
+#include "military/UnitGraphics.h"
 #include "military/Unit.h"
 #include "military/UnitList.h"
 #include "military/UnitTypes.h"
@@ -301,10 +302,8 @@ int CLandBattleWindow::OnOpen() {
 }
 
 CNavalBattleWindow::CNavalBattleWindow(CPlayerCountry* owner) : CBattleWindow(owner) {
-    for (auto& ship : m_Ships) {
-        ship = std::make_unique<CSprite>("gfx\\interface\\units.bmp");
-        ship->SetFrameCount(25);
-    }
+    // Each side's picture takes the image of its fleet's counter on opening.
+    for (auto& ship : m_Ships) ship = std::make_unique<CSprite>();
 }
 
 CNavalBattleWindow::~CNavalBattleWindow() = default;
@@ -325,17 +324,23 @@ int CNavalBattleWindow::OnOpen() {
                     first = u;
                     break;
                 }
-        if (!first || first->divisions.IsEmpty()) continue;
-        const CDivision* ship = *first->divisions.begin();
-        // Stand-in: the variant and picture of the fleet's map counter replace
-        // the first ship's class and its unit-type icon once the map counters
-        // keep their animations.
-        const int variant = ShipClassOf(ship->type);
+        if (!first) continue;
+        // The picture of the fleet's map counter: its current animation's
+        // image and frames, placed by the counter's variant.
+        CUnitSprite& counter = const_cast<CUnit*>(first)->Graphics().counter;
+        const CMapSprite* figure = counter.GetMapSprite();
+        const char* image = figure ? figure->GetImageName() : nullptr;
         int px = 0, py = 0;
-        if (!ShipPicturePlace(variant, i == 0, px, py)) continue;
-        if (StripFrame(ship->type, 25) < 0) continue;
-        m_Ships[i]->SetFrame(ship->type);
-        m_Ships[i]->SetPosition(x + px, y + py);
+        if (!counter.FindAnimation() || !image || !*image) continue;
+        if (!ShipPicturePlace(counter.GetKey().variant, i == 0, px, py)) continue;
+        CSprite& ship = *m_Ships[i];
+        ship.SetImage(image);
+        ship.SetPalette(figure->GetPalette());
+        ship.SetFrameCount(figure->frameCount);
+        ship.SetFrame(0);
+        ship.period = 10;
+        ship.stopAtEnd = false;
+        ship.SetPosition(x + px, y + py);
         shipShown[i] = true;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "core/EventClasses.h"
 #include "core/LayerList.h"
 #include "core/Services.h"
+#include "gfx/MapSprite.h"
 #include "gfx/Palette.h"
 #include "gfx/UnitSprite.h"
 #include "military/Unit.h"
@@ -32,16 +33,6 @@ uint32_t DisplayFlags() {
 }
 bool ZoomFlag() {
     return g_IconHooks.zoomFlag && g_IconHooks.zoomFlag();
-}
-
-void ToScreen(int mx, int my, int& sx, int& sy) {
-    const auto& h = MapSpriteHooks().mapToScreen;
-    if (h) {
-        h(mx, my, sx, sy);
-    } else {
-        sx = mx;
-        sy = my;
-    }
 }
 
 // A map sprite of a picture with its palette and frame count. The palette is
@@ -152,15 +143,15 @@ void DrawRailroads(CProvince& p, int pass) {
     if (!back) return;
     back->penColor = 0;
     int sx, sy;
-    ToScreen(p.mapPoint.x, p.mapPoint.y, sx, sy);
+    MapToScreenPoint(p.mapPoint.x, p.mapPoint.y, sx, sy);
     back->DrawSmoothLine(sx, sy, sx + 1, sy + 1);
     int ax, ay;
-    ToScreen(p.iconPosition.x, p.iconPosition.y, ax, ay);
+    MapToScreenPoint(p.iconPosition.x, p.iconPosition.y, ax, ay);
     for (int i = 0; i < p.adjacencyCount; ++i) {
         const CProvince* q = FindProvince(p.adjacency[i].neighbour);
         if (!q || q == &p || q->railroadLevel <= 0 || q->owner != p.owner) continue;
         int bx, by;
-        ToScreen(q->iconPosition.x, q->iconPosition.y, bx, by);
+        MapToScreenPoint(q->iconPosition.x, q->iconPosition.y, bx, by);
         const int copies = ZoomFlag() ? 1 : (p.railroadLevel + q->railroadLevel) / 2;
         for (int k = 0; k < copies; ++k)
             back->DrawLine(ax + k, ay, bx + k, by);

@@ -31,17 +31,18 @@ enum : uint32_t {
 };
 constexpr int kMapModeCorruption = 11;
 
-// The map window fills mapMode and displayFlags.
-// Stand-in: zoomFlag (the map view), displayCountry (the in-game windows'
-// selected country), drawGoodsIcon (the local player's interface) and
-// unitEffectsOff (the options record) wait for their owners to fill them;
-// until then each empty entry does what its comment says.
+// The map window fills mapMode, displayFlags and zoomFlag, the game screen
+// displayCountry.
+// Stand-in: drawGoodsIcon (the local player's interface) and unitEffectsOff
+// (the options record) wait for their owners to fill them; until then each
+// empty entry does what its comment says.
 struct SProvinceIconHooks {
     // The map view's mode. Empty: 1.
     std::function<int()> mapMode;
     // The map view's display-flag word. Empty: 0 (nothing optional shows).
     std::function<uint32_t()> displayFlags;
-    // The map view's zoom flag: a single railroad line. Empty: clear.
+    // The map view's zoom flag, set while the view is zoomed out (zoom 1..3):
+    // a single railroad line. Empty: clear.
     std::function<bool()> zoomFlag;
     // The country selected for display in the in-game windows (-1: none).
     // Empty: none.

@@ -12,6 +12,7 @@
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
 #include "screen/UnitLocator.h"
+#include "world/ProvinceIcons.h"
 
 namespace {
 
@@ -480,6 +481,28 @@ TEST(GameScreenGoldens, TheTopBarAndTheWindowPanelInBothFormats) {
         pc.Draw(0);
         ExpectGolden("window_panel" + suffix, Crop(0, 38, 244, 80));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The map marks the national provinces of the country the windows selected:
+// the province icons ask the game screen for it.
+TEST(GameScreenHooks, TheDisplayCountryIsTheWindowsSelection) {
+    ScreenBench bench;
+    ASSERT_TRUE(ProvinceIconHooks().displayCountry);
+    CCountry* other = CCountry::Create(12);
+    ASSERT_NE(other, nullptr);
+    const struct {
+        CCountry* target;
+        int shown;
+    } cases[] = {{bench.player, ScreenBench::kPlayer}, {other, 12}, {nullptr, -1}};
+    for (const auto& c : cases) {
+        bench.player->diplomacyTarget = c.target;
+        EXPECT_EQ(ProvinceIconHooks().displayCountry(), c.shown);
+    }
+    ResetProvinceIconHooks();
 }
 
 } // namespace

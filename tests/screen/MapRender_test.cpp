@@ -401,3 +401,21 @@ TEST_F(GeneratedMapView, IconPassDrawsAFortAtItsProvincesIconPoint) {
     ResetMapSpriteHooks();
     ResetProvinceIconHooks();
 }
+
+// The province icons read the view's zoom flag through their hooks: clear at
+// zoom 0 (railroads drawn as parallel lines), set once the view zooms out.
+TEST(MapViewHooks, ZoomFlagFollowsTheViewsZoom) {
+    InstallMapViewHooks();
+    ASSERT_TRUE(ProvinceIconHooks().zoomFlag);
+    const struct {
+        int zoom;
+        bool flag;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {0, false}};
+    for (const auto& c : cases) {
+        SetMapZoom(c.zoom);
+        EXPECT_EQ(ProvinceIconHooks().zoomFlag(), c.flag) << c.zoom;
+    }
+    ResetMapView();
+    ResetMapSpriteHooks();
+    ResetProvinceIconHooks();
+}

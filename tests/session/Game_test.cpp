@@ -4,14 +4,17 @@
 
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
+#include "core/LayerList.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/Unit.h"
 #include "military/War.h"
 #include "world/Building.h"
 #include "world/Globals.h"
 #include "world/Pop.h"
+#include "world/ProvinceIcons.h"
 
 using namespace session_test;
 
@@ -126,6 +129,41 @@ TEST_F(SessionTest, GeneratedScenarioStartsAndTearsDownTwice) {
             ASSERT_EQ(GetProvince(id)->controller, nullptr) << id;
         }
     }
+}
+
+// A unit destroyed in play leaves a fading marker; the units deleted with the
+// game leave none, though the display list is still there when they go.
+TEST_F(SessionTest, TheGamesEndLeavesNoFadingMarkers) {
+    CLayerList layers;
+    CLayerList* before = g_pLayerList;
+    g_pLayerList = &layers;
+    int made = 0;
+    // Asked just before a marker is made.
+    ProvinceIconHooks().unitEffectsOff = [&made] {
+        ++made;
+        return false;
+    };
+    ASSERT_NE(StartGame(kScenario), nullptr);
+    CUnit* victim = nullptr;
+    for (int i = 0; i < kCountryCount && !victim; ++i)
+        if (CCountry* c = GetCountryByIndex(i))
+            for (CUnit* u : c->units)
+                if (u && u->AsArmy() && u->GetProvince()) {
+                    victim = u;
+                    break;
+                }
+    ASSERT_NE(victim, nullptr);
+    ASSERT_GT(LiveUnitCount(), 1);
+    victim->owner->DeleteUnit(victim->GetId());
+    EXPECT_EQ(made, 1);
+    EXPECT_GE(layers.GetCount(), 1);
+
+    DeleteRunningGame();
+    EXPECT_EQ(LiveUnitCount(), 0);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(layers.GetCount(), 0);
+    ResetProvinceIconHooks();
+    g_pLayerList = before;
 }
 
 TEST_F(SessionTest, HandleEventMarksTheStartAndTakesNothing) {

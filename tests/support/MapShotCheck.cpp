@@ -1,6 +1,8 @@
 // Checks a frame of the map view the game wrote as a 24-bit BMP, run in the
 // game folder it played in:
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain
+//   halbrent_mapshotcheck FILE WIDTH HEIGHT armies SAVE ZOOM X Y
+//   halbrent_mapshotcheck FILE WIDTH HEIGHT arrow ZOOM FROM TO
 // - the minimap at (36, 666) shows gfx\interface\minimap.bmp, except where
 //   its white view frame lies, and the frame is there;
 // - the map above it is a picture of many colours, not a flat fill or the
@@ -8,12 +10,26 @@
 // - political: the map's pixels are colours of the colour table built from
 //   map\colorscales.csv, and borders between owners show in the border
 //   scales 24 and 25; terrain: the tile overlay's colours show.
+// - armies: the save's armies and fleets stand on the map where their
+//   provinces say: every stack shows its counter's number box (a black box
+//   in a white frame) above and right of its province's map point, a fleet
+//   in port at its harbour point. The view is the one the save's interface
+//   block gives (centre X, Y at ZOOM), up to whole scroll steps towards the
+//   top left that the mouse's start in the corner may have made.
+// - arrow: a unit's movement arrow on its last leg, from province FROM to
+//   TO, with the leg done: its band green (the ramp's pure green) behind,
+//   its head red (pure red) ahead, towards TO.
 // Exit code 0 when every check holds.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,14 +117,187 @@ int Fail(const char* what) {
     return 1;
 }
 
+// ---- armies -----------------------------------------------------------------
+
+constexpr int kMapWidth = 29952;
+
+struct ProvincePoints {
+    int x = 0, y = 0, harbourX = 0, harbourY = 0;
+    bool land = false;
+};
+
+// db\province.csv: id, ..., topology (6), ..., map point (15, 16), harbour
+// point (17, 18).
+std::map<int, ProvincePoints> ReadProvinces(const char* path) {
+    std::ifstream in(path);
+    std::map<int, ProvincePoints> provinces;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ';');)
+            f.push_back(cell);
+        if (f.size() < 19) continue;
+        ProvincePoints p;
+        p.land = f[6] != "ocean" && f[6] != "lake";
+        p.x = std::atoi(f[15].c_str());
+        p.y = std::atoi(f[16].c_str());
+        p.harbourX = std::atoi(f[17].c_str());
+        p.harbourY = std::atoi(f[18].c_str());
+        provinces[std::atoi(f[0].c_str())] = p;
+    }
+    return provinces;
+}
+
+// The map points of the save's stacks: armies and fleets of the countries
+// (not the armies a fleet carries), a fleet in a land province at its
+// harbour.
+std::set<std::pair<int, int>> StackPoints(const char* save,
+                                          const std::map<int, ProvincePoints>& provinces) {
+    std::ifstream in(save);
+    std::set<std::pair<int, int>> points;
+    std::string line;
+    int kind = 0; // 1 army, 2 fleet
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "    landunit = {")
+            kind = 1;
+        else if (line == "    navalunit = {")
+            kind = 2;
+        else if (kind && line.rfind("        location = ", 0) == 0) {
+            const auto found = provinces.find(std::atoi(line.c_str() + 19));
+            if (found != provinces.end()) {
+                const ProvincePoints& p = found->second;
+                if (kind == 2 && p.land)
+                    points.insert({p.harbourX, p.harbourY});
+                else
+                    points.insert({p.x, p.y});
+            }
+            kind = 0;
+        }
+    }
+    return points;
+}
+
+// Whether a number box stands at the counter point (sx, sy): its frame's
+// left column white, black inside next to it, its bottom row white.
+bool NumberBoxAt(const Picture& shot, int sx, int sy) {
+    const uint32_t white = 0xF8F8F8;
+    const int left = sx + 6, bottom = sy - 6;
+    if (left < 0 || left + 3 >= shot.width || bottom - 10 < 0 || bottom > shot.height) return false;
+    for (int y = bottom - 8; y < bottom; ++y)
+        if (shot.At(left, y) != white) return false;
+    for (int x = left; x < left + 3; ++x)
+        if (shot.At(x, bottom - 1) != white) return false;
+    return shot.At(left + 1, bottom - 2) == 0 && shot.At(left + 1, bottom - 3) == 0;
+}
+
+int CheckArrow(const Picture& shot, int zoom, int from, int to) {
+    const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
+    if (!provinces.count(from) || !provinces.count(to))
+        return Fail("the arrow's provinces are not in the table");
+    const ProvincePoints& a = provinces.at(from);
+    const ProvincePoints& b = provinces.at(to);
+    double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1) return Fail("the arrow's provinces share a point");
+    dx /= length;
+    dy /= length;
+    // The ramps' colours have the other two channels at 0 exactly.
+    int red = 0, green = 0;
+    double redAhead = -1e9, greenAhead = -1e9, greenBehind = 1e9;
+    for (int y = 48; y < 660; ++y)
+        for (int x = 244; x < shot.width; ++x) {
+            const uint32_t p = shot.At(x, y);
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, bl = p & 0xFF;
+            const double along = x * dx + y * dy;
+            if (r >= 0x80 && g == 0 && bl == 0) {
+                ++red;
+                redAhead = std::max(redAhead, along);
+            } else if (g >= 0x80 && r == 0 && bl == 0) {
+                ++green;
+                greenAhead = std::max(greenAhead, along);
+                greenBehind = std::min(greenBehind, along);
+            }
+        }
+    std::printf(
+        "arrow: %d green and %d red pixels; along the leg green %.0f..%.0f, red ahead to %.0f\n",
+        green, red, greenBehind, greenAhead, redAhead);
+    // The band is 12 map pixels wide and the leg's length shrinks with the
+    // zoom; the start box may cover its beginning.
+    if (green < (100 >> zoom) || red < 2) return Fail("no arrow with a green band and a red head");
+    if (redAhead <= greenAhead) return Fail("the red head is not ahead of the green band");
+    if (greenAhead - greenBehind < (40 >> zoom))
+        return Fail("the green band does not cover the leg behind");
+    return 0;
+}
+
+int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, int centreY) {
+    const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
+    const std::set<std::pair<int, int>> points = StackPoints(save, provinces);
+    if (provinces.size() < 100 || points.size() < 10) return Fail("no provinces or no units read");
+    const int step = 32 << zoom;
+    auto floorTo = [](int v, int s) { return v - ((v % s) + s) % s; };
+    auto wrap = [](int x) { return x < 0 ? x + kMapWidth : x >= kMapWidth ? x - kMapWidth : x; };
+    int bestShift = -1, bestFound = -1, bestShown = 0;
+    std::vector<std::pair<int, int>> missing;
+    for (int shift = 0; shift <= 10; ++shift) {
+        const int cx = centreX - shift * step, cy = centreY - shift * step;
+        const int originX = floorTo(wrap(cx - ((shot.width / 2) << zoom)), step);
+        const int originY = floorTo(cy - ((shot.height / 2) << zoom), step);
+        int shown = 0, found = 0;
+        std::vector<std::pair<int, int>> lost;
+        for (const auto& [mx, my] : points) {
+            int d = mx - originX;
+            if (d < -kMapWidth / 2) d += kMapWidth;
+            if (d > kMapWidth / 2) d -= kMapWidth;
+            const int sx = d >> zoom, sy = (my - originY) >> zoom;
+            // Clear of the interface column, the top bar, the message log
+            // and the flags that rise above a counter near the top.
+            if (sx < 260 || sx > shot.width - 40 || sy < 100 || sy > 640) continue;
+            ++shown;
+            if (NumberBoxAt(shot, sx, sy))
+                ++found;
+            else
+                lost.push_back({sx, sy});
+        }
+        if (found > bestFound) {
+            bestFound = found;
+            bestShift = shift;
+            bestShown = shown;
+            missing = lost;
+        }
+    }
+    std::printf("armies: %d of %d stacks in view show their counters (view %d steps up and left)\n",
+                bestFound, bestShown, bestShift);
+    for (const auto& [x, y] : missing)
+        std::printf("  no counter at (%d, %d)\n", x, y);
+    // Counters of close provinces may cover each other's boxes; most must
+    // show, and a full-size world puts several in any view.
+    if (bestShown < 3 || bestFound * 4 < bestShown * 3)
+        return Fail("the stacks do not show at their provinces");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain");
+    const bool armies = argc == 9 && std::string(argv[4]) == "armies";
+    const bool arrow = argc == 8 && std::string(argv[4]) == "arrow";
+    if (argc != 5 && !armies && !arrow)
+        return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE "
+                    "ZOOM X Y|arrow ZOOM FROM TO");
     Picture shot, mini;
-    if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) || shot.height != std::stoi(argv[3]))
+    if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) ||
+        shot.height != std::stoi(argv[3]))
         return Fail("the frame is missing or of the wrong size");
-    if (!mini.Load("gfx/interface/minimap.bmp")) return Fail("no minimap picture in the game folder");
+    if (arrow) return CheckArrow(shot, std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]));
+    if (armies)
+        return CheckArmies(shot, argv[5], std::stoi(argv[6]), std::stoi(argv[7]),
+                           std::stoi(argv[8]));
+    if (!mini.Load("gfx/interface/minimap.bmp"))
+        return Fail("no minimap picture in the game folder");
     const bool political = std::string(argv[4]) == "political";
     const uint32_t white = 0xF8F8F8;
 

@@ -7,6 +7,8 @@
 #include "core/MessageHooks.h"
 #include "gfx/PatternPlayer.h"
 #include "military/Combat.h"
+#include "military/Navy.h"
+#include "military/UnitGraphics.h"
 #include "windows/BattleWindow.h"
 
 namespace {
@@ -132,6 +134,34 @@ TEST_F(BattleWindowTest, TheSoundPlaysFromOpeningToClosingAndTheEndLeaves) {
     mine->battle = nullptr;
     Tick(w);
     EXPECT_EQ(player->GetCurrentWindowId(), CUnitWindow::kId);
+}
+
+// Each side's ship picture is its first fleet's map counter: the counter's
+// image and frames, placed by the counter's variant, animated from frame 0.
+TEST_F(BattleWindowTest, ShipPicturesAreTheFleetsCounters) {
+    CCountry* enemy = Country(12);
+    War(player, enemy);
+    CNavy* fleet = MakeFleet(player, 30, 2);
+    CNavy* enemyFleet = MakeFleet(enemy, 30, 1);
+    Battle<CNavalCombat>(30, fleet, enemyFleet);
+    auto& n = ShowBattle<CNavalBattleWindow>(fleet);
+    const CUnit* firsts[2] = {fleet, enemyFleet};
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        CUnitSprite& counter = const_cast<CUnit*>(firsts[side])->Graphics().counter;
+        ASSERT_NE(counter.FindAnimation(), nullptr) << "the sample world has ship counters";
+        ASSERT_TRUE(n.shipShown[side]);
+        const CMapSprite& figure = *counter.GetMapSprite();
+        CSprite& ship = n.Ship(side);
+        EXPECT_STREQ(ship.GetImageName(), figure.GetImageName());
+        EXPECT_EQ(ship.frameCount, figure.frameCount);
+        EXPECT_EQ(ship.frame, 0);
+        EXPECT_EQ(ship.period, 10);
+        int px = 0, py = 0;
+        ASSERT_TRUE(ShipPicturePlace(counter.GetKey().variant, side == 0, px, py));
+        EXPECT_EQ(ship.x, n.x + px);
+        EXPECT_EQ(ship.y, n.y + py);
+    }
 }
 
 TEST(BattleWindowPlaces, ShipPicturesHaveRowsForVariantsOneToFourOnly) {
