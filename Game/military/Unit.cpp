@@ -613,6 +613,9 @@ void CUnit::EnterProvince(int a) {
         counterState = 0;
     }
     RefreshUnitDisplays(*this);
+    // What the local player sees may have changed.
+    if (old != province)
+        if (CCountry* local = GetCountryByIndex(LocalPlayerCountryIndex())) local->OnVisibilityChanged();
     if (HookSimulationAllowed() && HookGameActive() && old != province && !development) {
         if (UnitSeams().checkUnitArrival) UnitSeams().checkUnitArrival(*this, province);
         if (!deleted) Notify(kNoticeEntered, *this);

@@ -426,9 +426,8 @@ void EnterMapWindowInDisplayList() {
     // The game's provinces were read afresh: they take the current mode's
     // colours before the first frame.
     if (g_ProvinceArray) {
-        // Stand-in: the player country's fog of war (UpdateVisibility)
-        // decides what is hidden once the game runs it; until then a game
-        // without one hides nothing.
+        // The player country's fog of war decides what is hidden (the
+        // recolouring computes it); a game without one hides nothing.
         if (MapPlayerCountry() < 0)
             for (int id = 0; id <= kProvinceLastId; ++id) GetProvince(id)->SetVisible(true);
         RecolourCurrent();

@@ -373,7 +373,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
     // 9. The fog of war.
     if (deferredFog) {
         deferredFog = false;
-        if (g_ProvinceArray) RecolourMap(GetIndex(), MapModeState().mode);
+        UpdateVisibility();
         InvalidateMap();
     }
     // 10. By message.
@@ -930,9 +930,16 @@ void InstallPlayerCountry() {
     parts.popupMenuOpen = [] { return g_pPlayer && g_pPlayer->GetPopupMenu(); };
     parts.popupMenu = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->PopupMenuEvent(m) : 0; };
     parts.keys = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnKey(m) : 0; };
-    // The fog of war (UpdateVisibility) is not yet run by the game: with it
-    // the two machines of a full-world year ended in different saves, and
-    // what of the fog reaches the shared state is still to be found.
+    // The fog of war is this machine's view alone: it sets the provinces'
+    // visibility and the map colours' fog bit, which the simulation never
+    // reads.
+    Seams().updateVisibility = [] {
+        if (!g_pPlayer) return;
+        g_pPlayer->deferredFog = false;
+        g_pPlayer->UpdateVisibility();
+        InvalidateMap();
+    };
+    Seams().needsVisibilityUpdate = [] { return g_pPlayer && g_pPlayer->deferredFog; };
     CountryServices().forgetCountry = [](int index) {
         if (!g_pPlayer) return;
         if (g_pPlayer->diplomacyTarget && g_pPlayer->diplomacyTarget->GetIndex() == index)

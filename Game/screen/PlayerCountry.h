@@ -126,6 +126,7 @@ public:
     void UpdateVisibility();
     // The visibility is computed again on the next event.
     void RequestVisibilityUpdate() { deferredFog = true; }
+    void OnVisibilityChanged() override { RequestVisibilityUpdate(); }
 
     // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
     // A right-button-up that a window showing the selection received: 3 when

@@ -788,6 +788,9 @@ public:
     // A war this country fights against the enemy on the side has begun or
     // grown; the player's and the computer's countries call their allies.
     virtual void OnCallToArms(int /*enemy*/, CWar* /*war*/, CAlliance* /*side*/) {}
+    // What the fog of war depends on may have changed (a unit moved); the
+    // local player's country computes it again.
+    virtual void OnVisibilityChanged() {}
 
     // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
     // 396 to itself, broadcast: a new election campaign.

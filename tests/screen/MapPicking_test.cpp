@@ -1,6 +1,7 @@
 // The map input of the player country: what a point picks, the left click
 // on units and provinces, box selection, the selection operations and move
 // orders, over hand-placed provinces and units on the headless screen.
+#include "core/Seams.h"
 #include "ScreenBench.h"
 
 #include <map>
@@ -802,6 +803,26 @@ TEST(FogOfWar, WhatEachMapModeShows) {
     RecolourMap(pc.GetIndex(), 10);
     pc.UpdateVisibility();
     EXPECT_TRUE(GetProvince(kForeignLand)->IsVisible());
+    for (int id = 30; id <= 34; ++id) GetProvince(id)->ClearDynamic();
+}
+
+// A unit's move asks for the fog again; the game frame computes it once.
+TEST(FogOfWar, AUnitsMoveShowsWhereItWentOnTheNextFrame) {
+    PickBench bench;
+    CPlayerCountry& pc = *bench.player;
+    bench.seeAll = false;
+    for (int id = 30; id <= 34; ++id) GetProvince(id)->number = id;
+    CArmy* army = bench.Army(&pc, 34, 700, 600);
+    RecolourMap(pc.GetIndex(), 1);
+    ASSERT_FALSE(GetProvince(32)->IsVisible());
+    ASSERT_TRUE(Seams().needsVisibilityUpdate && Seams().updateVisibility);
+    EXPECT_FALSE(Seams().needsVisibilityUpdate());
+    army->EnterProvince(32);
+    EXPECT_FALSE(GetProvince(32)->IsVisible()) << "computed at once, not by the frame";
+    ASSERT_TRUE(Seams().needsVisibilityUpdate());
+    Seams().updateVisibility();
+    EXPECT_TRUE(GetProvince(32)->IsVisible());
+    EXPECT_FALSE(Seams().needsVisibilityUpdate());
     for (int id = 30; id <= 34; ++id) GetProvince(id)->ClearDynamic();
 }
 
