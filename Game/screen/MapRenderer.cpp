@@ -22,6 +22,8 @@ constexpr int kTileColumns = 936, kTileRows = 360;
 std::unique_ptr<CBitmap> g_TileSheet;
 CPalette* g_TilePalette = nullptr;
 int g_Threads = 0; // 0: chosen from the machine
+// The work (in cells, see RenderDirtyBlocks) worth one more thread.
+constexpr long kWorkPerThread = 50000;
 
 // The machine's cores, at most four: beyond that the frame is too small to
 // share out.
@@ -111,16 +113,45 @@ void FillRightEdge(const SBlockEdges& b, uint8_t (*g)[64]) {
     }
 }
 
+// The tile sheet as each zoom level reads it: every (1 << z)-th pixel of
+// every (1 << z)-th row, so that a tile's pixels at that zoom lie side by
+// side. Made when the sheet loads.
+struct STileSheetAtZoom {
+    int pitch = 0;
+    std::vector<uint8_t> pixels;
+};
+STileSheetAtZoom g_TilesAtZoom[4];
+
+void SampleTileSheet() {
+    const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
+    for (int z = 0; z < 4; ++z) {
+        STileSheetAtZoom& t = g_TilesAtZoom[z];
+        const int sub = 32 >> z;
+        t.pitch = tilesX * sub;
+        t.pixels.assign(static_cast<size_t>(t.pitch) * tilesY * sub, 0);
+        for (int y = 0; y < tilesY * sub; ++y) {
+            const uint8_t* src =
+                g_TileSheet->pixels + static_cast<size_t>(y << z) * g_TileSheet->pitch;
+            uint8_t* dst = t.pixels.data() + static_cast<size_t>(y) * t.pitch;
+            for (int x = 0; x < t.pitch; ++x)
+                dst[x] = src[x << z];
+        }
+    }
+}
+
 void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRenderBuffers& buf) {
     const std::vector<uint32_t>& index = MapTileIndex();
-    if (!g_TileSheet || !g_TilePalette || index.size() < static_cast<size_t>(kTileColumns) * kTileRows) return;
-    const uint16_t skip[3] = {CGfxAccess::PackColor(248, 244, 216), CGfxAccess::PackColor(200, 0, 0),
-                              CGfxAccess::PackColor(96, 0, 0)};
+    if (!g_TileSheet || !g_TilePalette ||
+        index.size() < static_cast<size_t>(kTileColumns) * kTileRows)
+        return;
+    const uint16_t skip0 = CGfxAccess::PackColor(248, 244, 216),
+                   skip1 = CGfxAccess::PackColor(200, 0, 0),
+                   skip2 = CGfxAccess::PackColor(96, 0, 0);
     const int n = 1 << z, sub = 32 >> z;
-    const int sheetW = g_TileSheet->width, sheetH = g_TileSheet->height;
-    const uint8_t* sheet = g_TileSheet->pixels;
-    const int sheetPitch = g_TileSheet->pitch;
-    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal, g_TilePalette->dark};
+    const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
+    const STileSheetAtZoom& sheet = g_TilesAtZoom[z];
+    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
+                                       g_TilePalette->dark};
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
             int col = x / 32 + a;
@@ -129,17 +160,20 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
             const uint32_t entry = index[static_cast<size_t>(col) * kTileRows + row];
             const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
             // An entry naming a tile outside the sheet draws nothing.
-            if (tr >= sheetH / 32 || tc >= sheetW / 32) continue;
+            if (tr >= tilesY || tc >= tilesX) continue;
             for (int j = 0; j < sub; ++j) {
-                const uint8_t* src = sheet + static_cast<size_t>(tr * 32 + (j << z)) * sheetPitch + tc * 32;
+                const uint8_t* src = sheet.pixels.data() +
+                                     static_cast<size_t>(tr * sub + j) * sheet.pitch + tc * sub;
                 uint16_t* dst = out + static_cast<size_t>(b * sub + j) * pitch + a * sub;
                 const uint8_t* sel = buf.selector[b * sub + j] + a * sub;
                 for (int i = 0; i < sub; ++i) {
-                    const uint8_t t = src[i << z];
-                    if (!t) continue;
+                    const uint8_t t = src[i];
                     const uint16_t p = dst[i];
-                    if (p == skip[0] || p == skip[1] || p == skip[2]) continue;
-                    dst[i] = static_cast<uint16_t>(tables[sel[i]][t]);
+                    // Colour 0 of the sheet and the three marker colours
+                    // of the map keep the pixel.
+                    const bool keep = (t == 0) | (p == skip0) | (p == skip1) | (p == skip2);
+                    const uint16_t v = static_cast<uint16_t>(tables[sel[i]][t]);
+                    dst[i] = keep ? p : v;
                 }
             }
         }
@@ -211,7 +245,24 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         }
         const int lg = c.log2, size = 1 << lg;
         const int s10 = g[cy][cx + size], s01 = g[cy + size][cx], s11 = g[cy + size][cx + size];
-        if (S == s10 && S == s01 && S == s11) {
+        if (lg == 1) {
+            // Two rows of two: the loops below written out (flat cells come
+            // out the same).
+            const int top = ((s10 - S) * 65536) >> 1;
+            g[cy][cx] = static_cast<uint8_t>(S);
+            g[cy][cx + 1] = static_cast<uint8_t>((S * 65536 + 32768 + top) >> 16);
+            const int left = S * 65536 + (((s01 - S) * 65536) >> 1);
+            const int right = s10 * 65536 + (((s11 - s10) * 65536) >> 1);
+            g[cy + 1][cx] = static_cast<uint8_t>((left + 32768) >> 16);
+            int v = s10 * 65536 + 32768;
+            int d = (S * 65536 - s10 * 65536) >> 1;
+            at[1] = colour[v >> 16];
+            at[0] = colour[(v + d) >> 16];
+            v = right + 32768;
+            d = (left - right) >> 1;
+            at[pitch + 1] = colour[v >> 16];
+            at[pitch] = colour[(v + d) >> 16];
+        } else if (S == s10 && S == s01 && S == s11) {
             // Flat: one shade over the whole cell.
             std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
             const uint16_t p = colour[S];
@@ -267,23 +318,25 @@ class CRenderPool {
 public:
     ~CRenderPool() { Resize(0); }
 
-    void Render(const std::vector<SBlockJob>& jobs, int threads, int z, int pitch) {
-        Resize(threads - 1);
-        const size_t share = (jobs.size() + threads - 1) / threads;
+    // Share i is jobs bounds[i] .. bounds[i + 1] - 1.
+    void Render(const std::vector<SBlockJob>& jobs, const std::vector<size_t>& bounds, int z,
+                int pitch) {
+        Resize(static_cast<int>(bounds.size()) - 2);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             jobs_ = &jobs;
-            share_ = share;
+            bounds_ = &bounds;
             z_ = z;
             pitch_ = pitch;
             pending_ = static_cast<int>(workers_.size());
             ++generation_;
         }
         go_.notify_all();
-        RenderJobs(jobs, 0, std::min(share, jobs.size()), z, pitch);
+        RenderJobs(jobs, bounds[0], bounds[1], z, pitch);
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
         jobs_ = nullptr;
+        bounds_ = nullptr;
     }
 
 private:
@@ -308,7 +361,8 @@ private:
             if (quit_) return;
             seen = generation_;
             const std::vector<SBlockJob>& jobs = *jobs_;
-            const size_t from = share_ * static_cast<size_t>(index), to = std::min(jobs.size(), from + share_);
+            const size_t from = (*bounds_)[static_cast<size_t>(index)],
+                         to = (*bounds_)[static_cast<size_t>(index) + 1];
             const int z = z_, pitch = pitch_;
             lock.unlock();
             if (from < to) RenderJobs(jobs, from, to, z, pitch);
@@ -321,7 +375,7 @@ private:
     std::mutex mutex_;
     std::condition_variable go_, done_;
     const std::vector<SBlockJob>* jobs_ = nullptr;
-    size_t share_ = 0;
+    const std::vector<size_t>* bounds_ = nullptr;
     int z_ = 0, pitch_ = 0, pending_ = 0;
     unsigned long generation_ = 0;
     bool quit_ = false;
@@ -355,12 +409,35 @@ void RenderDirtyBlocks() {
             jobs.push_back({WrapX((v.originX + c * s) % kMapWidth), v.originY + r * s,
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
-    // A scroll's column or row of blocks is not worth sharing out.
-    const int threads = std::min<int>(Threads(), static_cast<int>(jobs.size() / 32));
-    if (threads <= 1)
+    // The work in cells: a block costs about as much as 24 cells of its
+    // own, and its tiles about as much as 256. Below two shares' worth the
+    // hand-off and the other cores' caches cost more than they save.
+    const bool tiles = (MapModeState().overlayMask & kOverlayTerrainTiles) && g_TileSheet;
+    std::vector<long> upTo(jobs.size() + 1, 0);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const SBlockJob& job = jobs[i];
+        const int cells =
+            job.y >= 0 && job.y < kMapHeight ? Lightmap().BlockCells(job.x, job.y, z) : 0;
+        upTo[i + 1] = upTo[i] + 24 + (tiles ? 256 : 0) + cells;
+    }
+    const long work = upTo.back();
+    // A count set by SetMapRenderThreads is kept while there are 32 blocks
+    // a thread.
+    const int threads =
+        g_Threads > 0 ? std::max(1, std::min<int>(g_Threads, static_cast<int>(jobs.size() / 32)))
+                      : static_cast<int>(std::clamp<long>(work / kWorkPerThread, 1, Threads()));
+    if (threads <= 1) {
         RenderJobs(jobs, 0, jobs.size(), z, pitch);
-    else
-        RenderPool().Render(jobs, threads, z, pitch);
+    } else {
+        // Shares of equal work; the same view gives every thread the same
+        // blocks again, which it keeps decoded.
+        std::vector<size_t> bounds(static_cast<size_t>(threads) + 1, jobs.size());
+        bounds[0] = 0;
+        for (int t = 1; t < threads; ++t)
+            bounds[static_cast<size_t>(t)] = static_cast<size_t>(
+                std::lower_bound(upTo.begin(), upTo.end(), work * t / threads) - upTo.begin());
+        RenderPool().Render(jobs, bounds, z, pitch);
+    }
     v.image->Unlock();
 }
 
@@ -388,12 +465,15 @@ bool LoadTileSheet() {
     if (sheet->bitsPerPixel != 8 || sheet->width < 32 || sheet->height < 32) return false;
     g_TileSheet = std::move(sheet);
     g_TilePalette = GetPalette("tile.bmp");
+    SampleTileSheet();
     return true;
 }
 
 void FreeTileSheet() {
     g_TileSheet.reset();
     g_TilePalette = nullptr;
+    for (STileSheetAtZoom& t : g_TilesAtZoom)
+        t = STileSheetAtZoom();
 }
 
 bool TileSheetLoaded() { return g_TileSheet != nullptr; }

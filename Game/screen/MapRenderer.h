@@ -79,6 +79,7 @@ bool LoadTileSheet();
 void FreeTileSheet();
 bool TileSheetLoaded();
 
-// Rendering uses up to this many threads (1: the calling thread alone; 0:
-// one per core, at most four).
+// Rendering uses this many threads while there are 32 blocks a thread (1:
+// the calling thread alone); 0: as many as the frame's work is worth, at
+// most one per core and four.
 void SetMapRenderThreads(int count);
