@@ -43,7 +43,7 @@ int BlockKey(int x, int y, int z) {
 using SCachedBlock = SBlockRenderBuffers::SCachedBlock;
 
 // The decoded block of (x, y) at level z, decoded when not kept.
-const SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
+SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
     const int column = (x >> z) >> 5, row = (y >> z) >> 5;
     const int key = (z << 24) | (row << 12) | column;
     SCachedBlock& e = buf.cache[static_cast<size_t>((column & 63) | (row & 63) << 6)];
@@ -52,6 +52,7 @@ const SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
         e.ids.assign(buf.block.ids, buf.block.ids + buf.block.idCount);
         e.cells.assign(buf.block.cells, buf.block.cells + buf.block.cellCount);
         e.key = key;
+        e.shaded = false;
     }
     return e;
 }
@@ -139,7 +140,9 @@ void SampleTileSheet() {
     }
 }
 
-void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRenderBuffers& buf) {
+// `places` is the block's id-list place of every pixel, `selectors` the tile
+// table of every place.
+void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const uint8_t* places, const uint8_t* selectors) {
     const std::vector<uint32_t>& index = MapTileIndex();
     if (!g_TileSheet || !g_TilePalette ||
         index.size() < static_cast<size_t>(kTileColumns) * kTileRows)
@@ -165,14 +168,14 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
                 const uint8_t* src = sheet.pixels.data() +
                                      static_cast<size_t>(tr * sub + j) * sheet.pitch + tc * sub;
                 uint16_t* dst = out + static_cast<size_t>(b * sub + j) * pitch + a * sub;
-                const uint8_t* sel = buf.selector[b * sub + j] + a * sub;
+                const uint8_t* place = places + (b * sub + j) * 32 + a * sub;
                 for (int i = 0; i < sub; ++i) {
                     const uint8_t t = src[i];
                     const uint16_t p = dst[i];
                     // Colour 0 of the sheet and the three marker colours
                     // of the map keep the pixel.
                     const bool keep = (t == 0) | (p == skip0) | (p == skip1) | (p == skip2);
-                    const uint16_t v = static_cast<uint16_t>(tables[sel[i]][t]);
+                    const uint16_t v = static_cast<uint16_t>(tables[selectors[place[i]]][t]);
                     dst[i] = keep ? p : v;
                 }
             }
@@ -181,33 +184,97 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
 
 } // namespace
 
-void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderBuffers& buf) {
-    const uint16_t* table = MapColourTable();
+namespace {
+
+// The relief shade and the id-list place of every pixel of a block: what
+// its cells and the edges of its neighbours below and to the right give
+// (beyond the map's lower edge the relief is flat).
+void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf) {
     const int s = 32 << z;
-    if (y < 0 || y >= kMapHeight) {
-        const uint16_t plain = table[(4 << 6) | 0];
-        for (int j = 0; j < 32; ++j) std::fill(out + static_cast<size_t>(j) * pitch, out + static_cast<size_t>(j) * pitch + 32, plain);
-        return;
-    }
-    const CLightmap& lightmap = Lightmap();
     uint8_t(*g)[64] = buf.shades;
     const int xr = WrapX(x + s);
     if (y + s < kMapHeight) {
         g[32][32] = Edges(xr, y + s, z, buf).lastShade;
         FillBottomEdge(Edges(x, y + s, z, buf), g);
     } else {
-        // Beyond the map's lower edge the relief is flat.
         for (int j = 0; j < 33; ++j) std::fill(g[j], g[j] + 33, uint8_t{6});
     }
     FillRightEdge(Edges(xr, y, z, buf), g);
+    if (!blk.grid) blk.grid = std::make_unique<uint8_t[]>(2 * 32 * 32);
+    uint8_t* const shade = blk.grid.get();
+    uint8_t* const index = shade + 32 * 32;
+    for (const SBlockCell& c : blk.cells) {
+        const int cx = c.x, cy = c.y, S = c.shade;
+        uint8_t* const at = shade + cy * 32 + cx;
+        if (c.log2 == 0) {
+            g[cy][cx] = static_cast<uint8_t>(S);
+            *at = static_cast<uint8_t>(S);
+            index[cy * 32 + cx] = c.index;
+            continue;
+        }
+        const int lg = c.log2, size = 1 << lg;
+        const int s10 = g[cy][cx + size], s01 = g[cy + size][cx], s11 = g[cy + size][cx + size];
+        if (lg == 1) {
+            // Two rows of two: the loops below written out (flat cells come
+            // out the same).
+            const int top = ((s10 - S) * 65536) >> 1;
+            g[cy][cx] = static_cast<uint8_t>(S);
+            g[cy][cx + 1] = static_cast<uint8_t>((S * 65536 + 32768 + top) >> 16);
+            const int left = S * 65536 + (((s01 - S) * 65536) >> 1);
+            const int right = s10 * 65536 + (((s11 - s10) * 65536) >> 1);
+            g[cy + 1][cx] = static_cast<uint8_t>((left + 32768) >> 16);
+            int v = s10 * 65536 + 32768;
+            int d = (S * 65536 - s10 * 65536) >> 1;
+            at[1] = static_cast<uint8_t>(v >> 16);
+            at[0] = static_cast<uint8_t>((v + d) >> 16);
+            v = right + 32768;
+            d = (left - right) >> 1;
+            at[32 + 1] = static_cast<uint8_t>(v >> 16);
+            at[32] = static_cast<uint8_t>((v + d) >> 16);
+        } else if (S == s10 && S == s01 && S == s11) {
+            // Flat: one shade over the whole cell.
+            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
+            for (int j = 0; j < size; ++j) {
+                g[cy + j][cx] = static_cast<uint8_t>(S);
+                std::fill_n(at + j * 32, size, static_cast<uint8_t>(S));
+            }
+        } else {
+            const int top = ((s10 - S) * 65536) >> lg;
+            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
+            const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
+            int left = S * 65536, right = s10 * 65536;
+            for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
+                g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
+                uint8_t* row = at + j * 32;
+                const int d = (left - right) >> lg;
+                int v = right + 32768;
+                for (int i = size - 1; i >= 0; --i, v += d) row[i] = static_cast<uint8_t>(v >> 16);
+            }
+        }
+        for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
+    }
+    blk.shaded = true;
+}
 
+} // namespace
+
+void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderBuffers& buf) {
+    const uint16_t* table = MapColourTable();
+    if (y < 0 || y >= kMapHeight) {
+        const uint16_t plain = table[(4 << 6) | 0];
+        for (int j = 0; j < 32; ++j) std::fill(out + static_cast<size_t>(j) * pitch, out + static_cast<size_t>(j) * pitch + 32, plain);
+        return;
+    }
+    const CLightmap& lightmap = Lightmap();
     const SMapModeState& mode = MapModeState();
-    const SCachedBlock& blk = Decoded(x, y, z, buf);
+    SCachedBlock& blk = Decoded(x, y, z, buf);
     {
         const int key = BlockKey(x, y, z);
         SBlockEdges& e = EdgeSlot(key, buf);
         if (e.key != key) TakeEdges(blk, key, e);
     }
+    // The shades hang on the lightmap alone: kept with the decoded block.
+    if (!blk.shaded) ShadeBlock(x, y, z, blk, buf);
     const int idCount = static_cast<int>(blk.ids.size());
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
@@ -233,66 +300,15 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
     }
-    for (const SBlockCell& c : blk.cells) {
-        const uint16_t* colour = colours[c.index];
-        const int cx = c.x, cy = c.y, S = c.shade;
-        uint16_t* const at = out + static_cast<size_t>(cy) * pitch + cx;
-        if (c.log2 == 0) {
-            g[cy][cx] = static_cast<uint8_t>(S);
-            *at = colour[S];
-            if (tiles) buf.selector[cy][cx] = selectors[c.index];
-            continue;
-        }
-        const int lg = c.log2, size = 1 << lg;
-        const int s10 = g[cy][cx + size], s01 = g[cy + size][cx], s11 = g[cy + size][cx + size];
-        if (lg == 1) {
-            // Two rows of two: the loops below written out (flat cells come
-            // out the same).
-            const int top = ((s10 - S) * 65536) >> 1;
-            g[cy][cx] = static_cast<uint8_t>(S);
-            g[cy][cx + 1] = static_cast<uint8_t>((S * 65536 + 32768 + top) >> 16);
-            const int left = S * 65536 + (((s01 - S) * 65536) >> 1);
-            const int right = s10 * 65536 + (((s11 - s10) * 65536) >> 1);
-            g[cy + 1][cx] = static_cast<uint8_t>((left + 32768) >> 16);
-            int v = s10 * 65536 + 32768;
-            int d = (S * 65536 - s10 * 65536) >> 1;
-            at[1] = colour[v >> 16];
-            at[0] = colour[(v + d) >> 16];
-            v = right + 32768;
-            d = (left - right) >> 1;
-            at[pitch + 1] = colour[v >> 16];
-            at[pitch] = colour[(v + d) >> 16];
-        } else if (S == s10 && S == s01 && S == s11) {
-            // Flat: one shade over the whole cell.
-            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
-            const uint16_t p = colour[S];
-            for (int j = 0; j < size; ++j) {
-                g[cy + j][cx] = static_cast<uint8_t>(S);
-                std::fill_n(at + static_cast<size_t>(j) * pitch, size, p);
-            }
-        } else {
-            const int top = ((s10 - S) * 65536) >> lg;
-            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
-            const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
-            int left = S * 65536, right = s10 * 65536;
-            for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
-                g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
-                uint16_t* row = at + static_cast<size_t>(j) * pitch;
-                const int d = (left - right) >> lg;
-                int v = right + 32768;
-                if (d == 0) {
-                    std::fill_n(row, size, colour[v >> 16]);
-                    continue;
-                }
-                for (int i = size - 1; i >= 0; --i, v += d) row[i] = colour[v >> 16];
-            }
-        }
-        if (tiles) {
-            const uint8_t sel = selectors[c.index];
-            for (int j = 0; j < size; ++j) std::fill_n(buf.selector[cy + j] + cx, size, sel);
-        }
+    const uint8_t* shade = blk.grid.get();
+    const uint8_t* index = shade + 32 * 32;
+    for (int j = 0; j < 32; ++j) {
+        uint16_t* row = out + static_cast<size_t>(j) * pitch;
+        const uint8_t* sh = shade + j * 32;
+        const uint8_t* ix = index + j * 32;
+        for (int i = 0; i < 32; ++i) row[i] = colours[ix[i]][sh[i]];
     }
-    if (tiles) TileOverlay(x, y, z, out, pitch, buf);
+    if (tiles) TileOverlay(x, y, z, out, pitch, index, selectors);
 }
 
 namespace {

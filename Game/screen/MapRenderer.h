@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "screen/Lightmap.h"
@@ -27,7 +28,6 @@ struct SBlockRenderBuffers {
     SDecodedBlock block;
     uint16_t slots[SDecodedBlock::kMaxIds];
     uint8_t shades[33][64];
-    uint8_t selector[32][32]; // the tile table of each pixel
     // Edges of blocks decoded lately, by block (direct-mapped); like the
     // decoded blocks, they hold until the lightmap changes.
     static constexpr int kEdgeSlots = 2048;
@@ -39,6 +39,10 @@ struct SBlockRenderBuffers {
         int key = -1;
         std::vector<uint16_t> ids;
         std::vector<SBlockCell> cells;
+        // Once shaded: the relief shade of every pixel, then the place of
+        // its id in the id list (32 x 32 each).
+        bool shaded = false;
+        std::unique_ptr<uint8_t[]> grid;
     };
     static constexpr int kCacheSlots = 4096;
     std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
