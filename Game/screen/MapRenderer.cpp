@@ -253,6 +253,21 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         }
         for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
     }
+    // Runs of one place and shade along each row: what drawing the block
+    // again fills.
+    blk.spans.clear();
+    for (int j = 0; j < 32; ++j) {
+        blk.rowStart[j] = static_cast<uint16_t>(blk.spans.size());
+        const uint8_t* sh = shade + j * 32;
+        const uint8_t* ix = index + j * 32;
+        for (int i = 0; i < 32;) {
+            int k = i + 1;
+            while (k < 32 && sh[k] == sh[i] && ix[k] == ix[i]) ++k;
+            blk.spans.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]});
+            i = k;
+        }
+    }
+    blk.rowStart[32] = static_cast<uint16_t>(blk.spans.size());
     blk.shaded = true;
 }
 
@@ -300,15 +315,18 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
     }
-    const uint8_t* shade = blk.grid.get();
-    const uint8_t* index = shade + 32 * 32;
+    const SCachedBlock::SSpan* span = blk.spans.data();
     for (int j = 0; j < 32; ++j) {
         uint16_t* row = out + static_cast<size_t>(j) * pitch;
-        const uint8_t* sh = shade + j * 32;
-        const uint8_t* ix = index + j * 32;
-        for (int i = 0; i < 32; ++i) row[i] = colours[ix[i]][sh[i]];
+        for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1]; span != end; ++span) {
+            const uint16_t p = colours[span->place][span->shade];
+            if (span->length == 1)
+                row[span->x] = p;
+            else
+                std::fill_n(row + span->x, span->length, p);
+        }
     }
-    if (tiles) TileOverlay(x, y, z, out, pitch, index, selectors);
+    if (tiles) TileOverlay(x, y, z, out, pitch, blk.grid.get() + 32 * 32, selectors);
 }
 
 namespace {

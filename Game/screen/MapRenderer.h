@@ -43,6 +43,13 @@ struct SBlockRenderBuffers {
         // its id in the id list (32 x 32 each).
         bool shaded = false;
         std::unique_ptr<uint8_t[]> grid;
+        // The same as runs along each row: row j's are rowStart[j] ..
+        // rowStart[j + 1] - 1.
+        struct SSpan {
+            uint8_t x, length, place, shade;
+        };
+        std::vector<SSpan> spans;
+        uint16_t rowStart[33];
     };
     static constexpr int kCacheSlots = 4096;
     std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
