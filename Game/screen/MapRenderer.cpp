@@ -24,6 +24,8 @@ CPalette* g_TilePalette = nullptr;
 int g_Threads = 0; // 0: chosen from the machine
 // The work (in cells, see RenderDirtyBlocks) worth one more thread.
 constexpr long kWorkPerThread = 50000;
+// A kept block of more runs than this is drawn pixel by pixel.
+constexpr size_t kMostSpans = 160;
 
 // The machine's cores, at most four: beyond that the frame is too small to
 // share out.
@@ -53,6 +55,7 @@ SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
         e.cells.assign(buf.block.cells, buf.block.cells + buf.block.cellCount);
         e.key = key;
         e.shaded = false;
+        e.tileSheet = 0;
     }
     return e;
 }
@@ -122,6 +125,9 @@ struct STileSheetAtZoom {
     std::vector<uint8_t> pixels;
 };
 STileSheetAtZoom g_TilesAtZoom[4];
+// Counts the sheets loaded and freed: tiles kept with a block from another
+// sheet are sampled again.
+uint32_t g_TileSheetGeneration = 1;
 
 void SampleTileSheet() {
     const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
@@ -142,19 +148,17 @@ void SampleTileSheet() {
 
 // `places` is the block's id-list place of every pixel, `selectors` the tile
 // table of every place.
-void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const uint8_t* places, const uint8_t* selectors) {
+// The tile sheet pixel under every pixel of a block (0: none), kept with
+// the block while the sheet stays.
+void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
+    if (!blk.tiles) blk.tiles = std::make_unique<uint8_t[]>(32 * 32);
+    blk.tileSheet = g_TileSheetGeneration;
+    uint8_t* grid = blk.tiles.get();
+    std::fill_n(grid, 32 * 32, uint8_t{0});
     const std::vector<uint32_t>& index = MapTileIndex();
-    if (!g_TileSheet || !g_TilePalette ||
-        index.size() < static_cast<size_t>(kTileColumns) * kTileRows)
-        return;
-    const uint16_t skip0 = CGfxAccess::PackColor(248, 244, 216),
-                   skip1 = CGfxAccess::PackColor(200, 0, 0),
-                   skip2 = CGfxAccess::PackColor(96, 0, 0);
     const int n = 1 << z, sub = 32 >> z;
     const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
     const STileSheetAtZoom& sheet = g_TilesAtZoom[z];
-    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
-                                       g_TilePalette->dark};
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
             int col = x / 32 + a;
@@ -164,22 +168,46 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const uint8_t* p
             const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
             // An entry naming a tile outside the sheet draws nothing.
             if (tr >= tilesY || tc >= tilesX) continue;
-            for (int j = 0; j < sub; ++j) {
-                const uint8_t* src = sheet.pixels.data() +
-                                     static_cast<size_t>(tr * sub + j) * sheet.pitch + tc * sub;
-                uint16_t* dst = out + static_cast<size_t>(b * sub + j) * pitch + a * sub;
-                const uint8_t* place = places + (b * sub + j) * 32 + a * sub;
-                for (int i = 0; i < sub; ++i) {
-                    const uint8_t t = src[i];
-                    const uint16_t p = dst[i];
-                    // Colour 0 of the sheet and the three marker colours
-                    // of the map keep the pixel.
-                    const bool keep = (t == 0) | (p == skip0) | (p == skip1) | (p == skip2);
-                    const uint16_t v = static_cast<uint16_t>(tables[selectors[place[i]]][t]);
-                    dst[i] = keep ? p : v;
-                }
-            }
+            for (int j = 0; j < sub; ++j)
+                std::copy_n(sheet.pixels.data() + static_cast<size_t>(tr * sub + j) * sheet.pitch +
+                                tc * sub,
+                            sub, grid + (b * sub + j) * 32 + a * sub);
         }
+}
+
+// Lays the tiles over a rendered block; `selectors` holds the tile table
+// (bright 0, normal 1, dark 2) of each of the block's `ids` places.
+void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, SCachedBlock& blk,
+                 const uint8_t* selectors, int ids) {
+    const std::vector<uint32_t>& index = MapTileIndex();
+    if (!g_TileSheet || !g_TilePalette ||
+        index.size() < static_cast<size_t>(kTileColumns) * kTileRows)
+        return;
+    if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
+    const uint16_t skip0 = CGfxAccess::PackColor(248, 244, 216),
+                   skip1 = CGfxAccess::PackColor(200, 0, 0),
+                   skip2 = CGfxAccess::PackColor(96, 0, 0);
+    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
+                                       g_TilePalette->dark};
+    const uint32_t* byPlace[256];
+    for (int i = 0; i < ids; ++i)
+        byPlace[i] = tables[selectors[i]];
+    const uint8_t* places = blk.grid.get() + 32 * 32;
+    const uint8_t* tiles = blk.tiles.get();
+    for (int j = 0; j < 32; ++j) {
+        uint16_t* dst = out + static_cast<size_t>(j) * pitch;
+        const uint8_t* place = places + j * 32;
+        const uint8_t* tile = tiles + j * 32;
+        for (int i = 0; i < 32; ++i) {
+            const uint8_t t = tile[i];
+            const uint16_t p = dst[i];
+            // Colour 0 of the sheet and the three marker colours of the map
+            // keep the pixel.
+            const bool keep = (t == 0) | (p == skip0) | (p == skip1) | (p == skip2);
+            const uint16_t v = static_cast<uint16_t>(byPlace[place[i]][t]);
+            dst[i] = keep ? p : v;
+        }
+    }
 }
 
 } // namespace
@@ -315,18 +343,30 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
     }
-    const SCachedBlock::SSpan* span = blk.spans.data();
-    for (int j = 0; j < 32; ++j) {
-        uint16_t* row = out + static_cast<size_t>(j) * pitch;
-        for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1]; span != end; ++span) {
-            const uint16_t p = colours[span->place][span->shade];
-            if (span->length == 1)
-                row[span->x] = p;
-            else
-                std::fill_n(row + span->x, span->length, p);
+    if (blk.spans.size() > kMostSpans) {
+        // Short runs: pixel by pixel costs less than the runs' branches.
+        const uint8_t* shade = blk.grid.get();
+        const uint8_t* place = shade + 32 * 32;
+        for (int j = 0; j < 32; ++j) {
+            uint16_t* row = out + static_cast<size_t>(j) * pitch;
+            for (int i = 0; i < 32; ++i)
+                row[i] = colours[place[j * 32 + i]][shade[j * 32 + i]];
+        }
+    } else {
+        const SCachedBlock::SSpan* span = blk.spans.data();
+        for (int j = 0; j < 32; ++j) {
+            uint16_t* row = out + static_cast<size_t>(j) * pitch;
+            for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1];
+                 span != end; ++span) {
+                const uint16_t p = colours[span->place][span->shade];
+                if (span->length == 1)
+                    row[span->x] = p;
+                else
+                    std::fill_n(row + span->x, span->length, p);
+            }
         }
     }
-    if (tiles) TileOverlay(x, y, z, out, pitch, blk.grid.get() + 32 * 32, selectors);
+    if (tiles) TileOverlay(x, y, z, out, pitch, blk, selectors, ids);
 }
 
 namespace {
@@ -500,6 +540,7 @@ bool LoadTileSheet() {
     g_TileSheet = std::move(sheet);
     g_TilePalette = GetPalette("tile.bmp");
     SampleTileSheet();
+    ++g_TileSheetGeneration;
     return true;
 }
 

@@ -50,6 +50,10 @@ struct SBlockRenderBuffers {
         };
         std::vector<SSpan> spans;
         uint16_t rowStart[33];
+        // The tile sheet pixel under every pixel (0: none), from the sheet
+        // of that load count.
+        std::unique_ptr<uint8_t[]> tiles;
+        uint32_t tileSheet = 0;
     };
     static constexpr int kCacheSlots = 4096;
     std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
