@@ -134,7 +134,10 @@ void BM_FullFrameOneThread(benchmark::State& state) {
     BM_FullFrame(state);
     SetMapRenderThreads(0);
 }
-BENCHMARK(BM_FullFrameOneThread)->ArgsProduct({{1280}, {0, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullFrameOneThread)
+    ->ArgsProduct({{1280}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_ScrollFrame(benchmark::State& state) {
     if (!Ready(1280)) {

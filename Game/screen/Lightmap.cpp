@@ -241,10 +241,14 @@ bool CLightmap::InstallLevel(int level, std::vector<uint32_t> offsets, std::vect
         return false;
     }
     // Every block once: the renderer and the lookup trust what passes.
+    l.cells.resize(blocks);
     for (size_t b = 0; b < blocks; ++b) {
         std::string why;
         if (offsets[b] >= data.size()) why = "the block starts beyond the data";
-        if (why.empty() && DecodeBlockData(data.data(), data.size(), offsets[b], m_Block, &why)) continue;
+        if (why.empty() && DecodeBlockData(data.data(), data.size(), offsets[b], m_Block, &why)) {
+            l.cells[b] = static_cast<uint16_t>(m_Block.cellCount);
+            continue;
+        }
         if (error)
             *error = "has a corrupt block " + std::to_string(b) + " (column " +
                      std::to_string(b % static_cast<size_t>(l.columns)) + ", row " +
@@ -265,6 +269,15 @@ void CLightmap::FreeBlocks() {
     ++m_Generation;
     m_IdGrid.clear();
     cacheStale = true;
+}
+
+int CLightmap::BlockCells(int x, int y, int level) const {
+    if (x < 0) x += kMapWidth;
+    if (x >= kMapWidth) x -= kMapWidth;
+    const Level& l = m_Levels[level];
+    const int column = (x >> level) >> 5, row = (y >> level) >> 5;
+    if (l.cells.empty() || column < 0 || column >= l.columns || row < 0 || row >= l.rows) return 1;
+    return l.cells[static_cast<size_t>(row) * l.columns + column];
 }
 
 void CLightmap::DecodeBlock(int x, int y, int level, SDecodedBlock& out) const {

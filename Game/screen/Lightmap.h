@@ -52,6 +52,7 @@ public:
         int rows = 0;
         std::vector<uint32_t> offsets; // columns x rows, row by row
         std::vector<uint8_t> data;     // the block data the offsets point into
+        std::vector<uint16_t> cells;   // each block's cell count, as offsets
     };
 
     CLightmap();
@@ -89,6 +90,9 @@ public:
     static int Rows(int level) { return (360 + (1 << level) - 1) >> level; }
 
     const Level& GetLevel(int level) const { return m_Levels[level]; }
+    // The cell count of the block of map point (x, y) at level 0..3 (x
+    // wrapped into the map, y on it): what rendering the block costs.
+    int BlockCells(int x, int y, int level) const;
     const std::vector<int32_t>& GetIdGrid() const { return m_IdGrid; }
     bool IsLoaded() const { return !m_Levels[0].data.empty(); }
     // Changes whenever a level is installed or the blocks are freed: what

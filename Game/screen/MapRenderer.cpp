@@ -22,6 +22,10 @@ constexpr int kTileColumns = 936, kTileRows = 360;
 std::unique_ptr<CBitmap> g_TileSheet;
 CPalette* g_TilePalette = nullptr;
 int g_Threads = 0; // 0: chosen from the machine
+// The work (in cells, see RenderDirtyBlocks) worth one more thread.
+constexpr long kWorkPerThread = 50000;
+// A kept block of more runs than this is drawn pixel by pixel.
+constexpr size_t kMostSpans = 160;
 
 // The machine's cores, at most four: beyond that the frame is too small to
 // share out.
@@ -41,7 +45,7 @@ int BlockKey(int x, int y, int z) {
 using SCachedBlock = SBlockRenderBuffers::SCachedBlock;
 
 // The decoded block of (x, y) at level z, decoded when not kept.
-const SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
+SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
     const int column = (x >> z) >> 5, row = (y >> z) >> 5;
     const int key = (z << 24) | (row << 12) | column;
     SCachedBlock& e = buf.cache[static_cast<size_t>((column & 63) | (row & 63) << 6)];
@@ -50,6 +54,8 @@ const SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
         e.ids.assign(buf.block.ids, buf.block.ids + buf.block.idCount);
         e.cells.assign(buf.block.cells, buf.block.cells + buf.block.cellCount);
         e.key = key;
+        e.shaded = false;
+        e.tileSheet = 0;
     }
     return e;
 }
@@ -111,16 +117,48 @@ void FillRightEdge(const SBlockEdges& b, uint8_t (*g)[64]) {
     }
 }
 
-void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRenderBuffers& buf) {
+// The tile sheet as each zoom level reads it: every (1 << z)-th pixel of
+// every (1 << z)-th row, so that a tile's pixels at that zoom lie side by
+// side. Made when the sheet loads.
+struct STileSheetAtZoom {
+    int pitch = 0;
+    std::vector<uint8_t> pixels;
+};
+STileSheetAtZoom g_TilesAtZoom[4];
+// Counts the sheets loaded and freed: tiles kept with a block from another
+// sheet are sampled again.
+uint32_t g_TileSheetGeneration = 1;
+
+void SampleTileSheet() {
+    const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
+    for (int z = 0; z < 4; ++z) {
+        STileSheetAtZoom& t = g_TilesAtZoom[z];
+        const int sub = 32 >> z;
+        t.pitch = tilesX * sub;
+        t.pixels.assign(static_cast<size_t>(t.pitch) * tilesY * sub, 0);
+        for (int y = 0; y < tilesY * sub; ++y) {
+            const uint8_t* src =
+                g_TileSheet->pixels + static_cast<size_t>(y << z) * g_TileSheet->pitch;
+            uint8_t* dst = t.pixels.data() + static_cast<size_t>(y) * t.pitch;
+            for (int x = 0; x < t.pitch; ++x)
+                dst[x] = src[x << z];
+        }
+    }
+}
+
+// `places` is the block's id-list place of every pixel, `selectors` the tile
+// table of every place.
+// The tile sheet pixel under every pixel of a block (0: none), kept with
+// the block while the sheet stays.
+void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
+    if (!blk.tiles) blk.tiles = std::make_unique<uint8_t[]>(32 * 32);
+    blk.tileSheet = g_TileSheetGeneration;
+    uint8_t* grid = blk.tiles.get();
+    std::fill_n(grid, 32 * 32, uint8_t{0});
     const std::vector<uint32_t>& index = MapTileIndex();
-    if (!g_TileSheet || !g_TilePalette || index.size() < static_cast<size_t>(kTileColumns) * kTileRows) return;
-    const uint16_t skip[3] = {CGfxAccess::PackColor(248, 244, 216), CGfxAccess::PackColor(200, 0, 0),
-                              CGfxAccess::PackColor(96, 0, 0)};
     const int n = 1 << z, sub = 32 >> z;
-    const int sheetW = g_TileSheet->width, sheetH = g_TileSheet->height;
-    const uint8_t* sheet = g_TileSheet->pixels;
-    const int sheetPitch = g_TileSheet->pitch;
-    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal, g_TilePalette->dark};
+    const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
+    const STileSheetAtZoom& sheet = g_TilesAtZoom[z];
     for (int b = 0; b < n; ++b)
         for (int a = 0; a < n; ++a) {
             int col = x / 32 + a;
@@ -129,51 +167,157 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, const SBlockRend
             const uint32_t entry = index[static_cast<size_t>(col) * kTileRows + row];
             const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
             // An entry naming a tile outside the sheet draws nothing.
-            if (tr >= sheetH / 32 || tc >= sheetW / 32) continue;
-            for (int j = 0; j < sub; ++j) {
-                const uint8_t* src = sheet + static_cast<size_t>(tr * 32 + (j << z)) * sheetPitch + tc * 32;
-                uint16_t* dst = out + static_cast<size_t>(b * sub + j) * pitch + a * sub;
-                const uint8_t* sel = buf.selector[b * sub + j] + a * sub;
-                for (int i = 0; i < sub; ++i) {
-                    const uint8_t t = src[i << z];
-                    if (!t) continue;
-                    const uint16_t p = dst[i];
-                    if (p == skip[0] || p == skip[1] || p == skip[2]) continue;
-                    dst[i] = static_cast<uint16_t>(tables[sel[i]][t]);
-                }
-            }
+            if (tr >= tilesY || tc >= tilesX) continue;
+            for (int j = 0; j < sub; ++j)
+                std::copy_n(sheet.pixels.data() + static_cast<size_t>(tr * sub + j) * sheet.pitch +
+                                tc * sub,
+                            sub, grid + (b * sub + j) * 32 + a * sub);
         }
+}
+
+// Lays the tiles over a rendered block; `selectors` holds the tile table
+// (bright 0, normal 1, dark 2) of each of the block's `ids` places.
+void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, SCachedBlock& blk,
+                 const uint8_t* selectors, int ids) {
+    const std::vector<uint32_t>& index = MapTileIndex();
+    if (!g_TileSheet || !g_TilePalette ||
+        index.size() < static_cast<size_t>(kTileColumns) * kTileRows)
+        return;
+    if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
+    const uint16_t skip0 = CGfxAccess::PackColor(248, 244, 216),
+                   skip1 = CGfxAccess::PackColor(200, 0, 0),
+                   skip2 = CGfxAccess::PackColor(96, 0, 0);
+    const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
+                                       g_TilePalette->dark};
+    const uint32_t* byPlace[256];
+    for (int i = 0; i < ids; ++i)
+        byPlace[i] = tables[selectors[i]];
+    const uint8_t* places = blk.grid.get() + 32 * 32;
+    const uint8_t* tiles = blk.tiles.get();
+    for (int j = 0; j < 32; ++j) {
+        uint16_t* dst = out + static_cast<size_t>(j) * pitch;
+        const uint8_t* place = places + j * 32;
+        const uint8_t* tile = tiles + j * 32;
+        for (int i = 0; i < 32; ++i) {
+            const uint8_t t = tile[i];
+            const uint16_t p = dst[i];
+            // Colour 0 of the sheet and the three marker colours of the map
+            // keep the pixel.
+            const bool keep = (t == 0) | (p == skip0) | (p == skip1) | (p == skip2);
+            const uint16_t v = static_cast<uint16_t>(byPlace[place[i]][t]);
+            dst[i] = keep ? p : v;
+        }
+    }
 }
 
 } // namespace
 
-void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderBuffers& buf) {
-    const uint16_t* table = MapColourTable();
+namespace {
+
+// The relief shade and the id-list place of every pixel of a block: what
+// its cells and the edges of its neighbours below and to the right give
+// (beyond the map's lower edge the relief is flat).
+void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf) {
     const int s = 32 << z;
-    if (y < 0 || y >= kMapHeight) {
-        const uint16_t plain = table[(4 << 6) | 0];
-        for (int j = 0; j < 32; ++j) std::fill(out + static_cast<size_t>(j) * pitch, out + static_cast<size_t>(j) * pitch + 32, plain);
-        return;
-    }
-    const CLightmap& lightmap = Lightmap();
     uint8_t(*g)[64] = buf.shades;
     const int xr = WrapX(x + s);
     if (y + s < kMapHeight) {
         g[32][32] = Edges(xr, y + s, z, buf).lastShade;
         FillBottomEdge(Edges(x, y + s, z, buf), g);
     } else {
-        // Beyond the map's lower edge the relief is flat.
         for (int j = 0; j < 33; ++j) std::fill(g[j], g[j] + 33, uint8_t{6});
     }
     FillRightEdge(Edges(xr, y, z, buf), g);
+    if (!blk.grid) blk.grid = std::make_unique<uint8_t[]>(2 * 32 * 32);
+    uint8_t* const shade = blk.grid.get();
+    uint8_t* const index = shade + 32 * 32;
+    for (const SBlockCell& c : blk.cells) {
+        const int cx = c.x, cy = c.y, S = c.shade;
+        uint8_t* const at = shade + cy * 32 + cx;
+        if (c.log2 == 0) {
+            g[cy][cx] = static_cast<uint8_t>(S);
+            *at = static_cast<uint8_t>(S);
+            index[cy * 32 + cx] = c.index;
+            continue;
+        }
+        const int lg = c.log2, size = 1 << lg;
+        const int s10 = g[cy][cx + size], s01 = g[cy + size][cx], s11 = g[cy + size][cx + size];
+        if (lg == 1) {
+            // Two rows of two: the loops below written out (flat cells come
+            // out the same).
+            const int top = ((s10 - S) * 65536) >> 1;
+            g[cy][cx] = static_cast<uint8_t>(S);
+            g[cy][cx + 1] = static_cast<uint8_t>((S * 65536 + 32768 + top) >> 16);
+            const int left = S * 65536 + (((s01 - S) * 65536) >> 1);
+            const int right = s10 * 65536 + (((s11 - s10) * 65536) >> 1);
+            g[cy + 1][cx] = static_cast<uint8_t>((left + 32768) >> 16);
+            int v = s10 * 65536 + 32768;
+            int d = (S * 65536 - s10 * 65536) >> 1;
+            at[1] = static_cast<uint8_t>(v >> 16);
+            at[0] = static_cast<uint8_t>((v + d) >> 16);
+            v = right + 32768;
+            d = (left - right) >> 1;
+            at[32 + 1] = static_cast<uint8_t>(v >> 16);
+            at[32] = static_cast<uint8_t>((v + d) >> 16);
+        } else if (S == s10 && S == s01 && S == s11) {
+            // Flat: one shade over the whole cell.
+            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
+            for (int j = 0; j < size; ++j) {
+                g[cy + j][cx] = static_cast<uint8_t>(S);
+                std::fill_n(at + j * 32, size, static_cast<uint8_t>(S));
+            }
+        } else {
+            const int top = ((s10 - S) * 65536) >> lg;
+            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
+            const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
+            int left = S * 65536, right = s10 * 65536;
+            for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
+                g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
+                uint8_t* row = at + j * 32;
+                const int d = (left - right) >> lg;
+                int v = right + 32768;
+                for (int i = size - 1; i >= 0; --i, v += d) row[i] = static_cast<uint8_t>(v >> 16);
+            }
+        }
+        for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
+    }
+    // Runs of one place and shade along each row: what drawing the block
+    // again fills.
+    blk.spans.clear();
+    for (int j = 0; j < 32; ++j) {
+        blk.rowStart[j] = static_cast<uint16_t>(blk.spans.size());
+        const uint8_t* sh = shade + j * 32;
+        const uint8_t* ix = index + j * 32;
+        for (int i = 0; i < 32;) {
+            int k = i + 1;
+            while (k < 32 && sh[k] == sh[i] && ix[k] == ix[i]) ++k;
+            blk.spans.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]});
+            i = k;
+        }
+    }
+    blk.rowStart[32] = static_cast<uint16_t>(blk.spans.size());
+    blk.shaded = true;
+}
 
+} // namespace
+
+void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderBuffers& buf) {
+    const uint16_t* table = MapColourTable();
+    if (y < 0 || y >= kMapHeight) {
+        const uint16_t plain = table[(4 << 6) | 0];
+        for (int j = 0; j < 32; ++j) std::fill(out + static_cast<size_t>(j) * pitch, out + static_cast<size_t>(j) * pitch + 32, plain);
+        return;
+    }
+    const CLightmap& lightmap = Lightmap();
     const SMapModeState& mode = MapModeState();
-    const SCachedBlock& blk = Decoded(x, y, z, buf);
+    SCachedBlock& blk = Decoded(x, y, z, buf);
     {
         const int key = BlockKey(x, y, z);
         SBlockEdges& e = EdgeSlot(key, buf);
         if (e.key != key) TakeEdges(blk, key, e);
     }
+    // The shades hang on the lightmap alone: kept with the decoded block.
+    if (!blk.shaded) ShadeBlock(x, y, z, blk, buf);
     const int idCount = static_cast<int>(blk.ids.size());
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
@@ -199,49 +343,30 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
     }
-    for (const SBlockCell& c : blk.cells) {
-        const uint16_t* colour = colours[c.index];
-        const int cx = c.x, cy = c.y, S = c.shade;
-        uint16_t* const at = out + static_cast<size_t>(cy) * pitch + cx;
-        if (c.log2 == 0) {
-            g[cy][cx] = static_cast<uint8_t>(S);
-            *at = colour[S];
-            if (tiles) buf.selector[cy][cx] = selectors[c.index];
-            continue;
+    if (blk.spans.size() > kMostSpans) {
+        // Short runs: pixel by pixel costs less than the runs' branches.
+        const uint8_t* shade = blk.grid.get();
+        const uint8_t* place = shade + 32 * 32;
+        for (int j = 0; j < 32; ++j) {
+            uint16_t* row = out + static_cast<size_t>(j) * pitch;
+            for (int i = 0; i < 32; ++i)
+                row[i] = colours[place[j * 32 + i]][shade[j * 32 + i]];
         }
-        const int lg = c.log2, size = 1 << lg;
-        const int s10 = g[cy][cx + size], s01 = g[cy + size][cx], s11 = g[cy + size][cx + size];
-        if (S == s10 && S == s01 && S == s11) {
-            // Flat: one shade over the whole cell.
-            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
-            const uint16_t p = colour[S];
-            for (int j = 0; j < size; ++j) {
-                g[cy + j][cx] = static_cast<uint8_t>(S);
-                std::fill_n(at + static_cast<size_t>(j) * pitch, size, p);
+    } else {
+        const SCachedBlock::SSpan* span = blk.spans.data();
+        for (int j = 0; j < 32; ++j) {
+            uint16_t* row = out + static_cast<size_t>(j) * pitch;
+            for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1];
+                 span != end; ++span) {
+                const uint16_t p = colours[span->place][span->shade];
+                if (span->length == 1)
+                    row[span->x] = p;
+                else
+                    std::fill_n(row + span->x, span->length, p);
             }
-        } else {
-            const int top = ((s10 - S) * 65536) >> lg;
-            for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
-            const int stepL = ((s01 - S) * 65536) >> lg, stepR = ((s11 - s10) * 65536) >> lg;
-            int left = S * 65536, right = s10 * 65536;
-            for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
-                g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
-                uint16_t* row = at + static_cast<size_t>(j) * pitch;
-                const int d = (left - right) >> lg;
-                int v = right + 32768;
-                if (d == 0) {
-                    std::fill_n(row, size, colour[v >> 16]);
-                    continue;
-                }
-                for (int i = size - 1; i >= 0; --i, v += d) row[i] = colour[v >> 16];
-            }
-        }
-        if (tiles) {
-            const uint8_t sel = selectors[c.index];
-            for (int j = 0; j < size; ++j) std::fill_n(buf.selector[cy + j] + cx, size, sel);
         }
     }
-    if (tiles) TileOverlay(x, y, z, out, pitch, buf);
+    if (tiles) TileOverlay(x, y, z, out, pitch, blk, selectors, ids);
 }
 
 namespace {
@@ -267,23 +392,25 @@ class CRenderPool {
 public:
     ~CRenderPool() { Resize(0); }
 
-    void Render(const std::vector<SBlockJob>& jobs, int threads, int z, int pitch) {
-        Resize(threads - 1);
-        const size_t share = (jobs.size() + threads - 1) / threads;
+    // Share i is jobs bounds[i] .. bounds[i + 1] - 1.
+    void Render(const std::vector<SBlockJob>& jobs, const std::vector<size_t>& bounds, int z,
+                int pitch) {
+        Resize(static_cast<int>(bounds.size()) - 2);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             jobs_ = &jobs;
-            share_ = share;
+            bounds_ = &bounds;
             z_ = z;
             pitch_ = pitch;
             pending_ = static_cast<int>(workers_.size());
             ++generation_;
         }
         go_.notify_all();
-        RenderJobs(jobs, 0, std::min(share, jobs.size()), z, pitch);
+        RenderJobs(jobs, bounds[0], bounds[1], z, pitch);
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
         jobs_ = nullptr;
+        bounds_ = nullptr;
     }
 
 private:
@@ -308,7 +435,8 @@ private:
             if (quit_) return;
             seen = generation_;
             const std::vector<SBlockJob>& jobs = *jobs_;
-            const size_t from = share_ * static_cast<size_t>(index), to = std::min(jobs.size(), from + share_);
+            const size_t from = (*bounds_)[static_cast<size_t>(index)],
+                         to = (*bounds_)[static_cast<size_t>(index) + 1];
             const int z = z_, pitch = pitch_;
             lock.unlock();
             if (from < to) RenderJobs(jobs, from, to, z, pitch);
@@ -321,7 +449,7 @@ private:
     std::mutex mutex_;
     std::condition_variable go_, done_;
     const std::vector<SBlockJob>* jobs_ = nullptr;
-    size_t share_ = 0;
+    const std::vector<size_t>* bounds_ = nullptr;
     int z_ = 0, pitch_ = 0, pending_ = 0;
     unsigned long generation_ = 0;
     bool quit_ = false;
@@ -355,12 +483,35 @@ void RenderDirtyBlocks() {
             jobs.push_back({WrapX((v.originX + c * s) % kMapWidth), v.originY + r * s,
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
-    // A scroll's column or row of blocks is not worth sharing out.
-    const int threads = std::min<int>(Threads(), static_cast<int>(jobs.size() / 32));
-    if (threads <= 1)
+    // The work in cells: a block costs about as much as 24 cells of its
+    // own, and its tiles about as much as 256. Below two shares' worth the
+    // hand-off and the other cores' caches cost more than they save.
+    const bool tiles = (MapModeState().overlayMask & kOverlayTerrainTiles) && g_TileSheet;
+    std::vector<long> upTo(jobs.size() + 1, 0);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const SBlockJob& job = jobs[i];
+        const int cells =
+            job.y >= 0 && job.y < kMapHeight ? Lightmap().BlockCells(job.x, job.y, z) : 0;
+        upTo[i + 1] = upTo[i] + 24 + (tiles ? 256 : 0) + cells;
+    }
+    const long work = upTo.back();
+    // A count set by SetMapRenderThreads is kept while there are 32 blocks
+    // a thread.
+    const int threads =
+        g_Threads > 0 ? std::max(1, std::min<int>(g_Threads, static_cast<int>(jobs.size() / 32)))
+                      : static_cast<int>(std::clamp<long>(work / kWorkPerThread, 1, Threads()));
+    if (threads <= 1) {
         RenderJobs(jobs, 0, jobs.size(), z, pitch);
-    else
-        RenderPool().Render(jobs, threads, z, pitch);
+    } else {
+        // Shares of equal work; the same view gives every thread the same
+        // blocks again, which it keeps decoded.
+        std::vector<size_t> bounds(static_cast<size_t>(threads) + 1, jobs.size());
+        bounds[0] = 0;
+        for (int t = 1; t < threads; ++t)
+            bounds[static_cast<size_t>(t)] = static_cast<size_t>(
+                std::lower_bound(upTo.begin(), upTo.end(), work * t / threads) - upTo.begin());
+        RenderPool().Render(jobs, bounds, z, pitch);
+    }
     v.image->Unlock();
 }
 
@@ -388,12 +539,16 @@ bool LoadTileSheet() {
     if (sheet->bitsPerPixel != 8 || sheet->width < 32 || sheet->height < 32) return false;
     g_TileSheet = std::move(sheet);
     g_TilePalette = GetPalette("tile.bmp");
+    SampleTileSheet();
+    ++g_TileSheetGeneration;
     return true;
 }
 
 void FreeTileSheet() {
     g_TileSheet.reset();
     g_TilePalette = nullptr;
+    for (STileSheetAtZoom& t : g_TilesAtZoom)
+        t = STileSheetAtZoom();
 }
 
 bool TileSheetLoaded() { return g_TileSheet != nullptr; }

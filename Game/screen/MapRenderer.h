@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "screen/Lightmap.h"
@@ -27,7 +28,6 @@ struct SBlockRenderBuffers {
     SDecodedBlock block;
     uint16_t slots[SDecodedBlock::kMaxIds];
     uint8_t shades[33][64];
-    uint8_t selector[32][32]; // the tile table of each pixel
     // Edges of blocks decoded lately, by block (direct-mapped); like the
     // decoded blocks, they hold until the lightmap changes.
     static constexpr int kEdgeSlots = 2048;
@@ -39,6 +39,21 @@ struct SBlockRenderBuffers {
         int key = -1;
         std::vector<uint16_t> ids;
         std::vector<SBlockCell> cells;
+        // Once shaded: the relief shade of every pixel, then the place of
+        // its id in the id list (32 x 32 each).
+        bool shaded = false;
+        std::unique_ptr<uint8_t[]> grid;
+        // The same as runs along each row: row j's are rowStart[j] ..
+        // rowStart[j + 1] - 1.
+        struct SSpan {
+            uint8_t x, length, place, shade;
+        };
+        std::vector<SSpan> spans;
+        uint16_t rowStart[33];
+        // The tile sheet pixel under every pixel (0: none), from the sheet
+        // of that load count.
+        std::unique_ptr<uint8_t[]> tiles;
+        uint32_t tileSheet = 0;
     };
     static constexpr int kCacheSlots = 4096;
     std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
@@ -79,6 +94,7 @@ bool LoadTileSheet();
 void FreeTileSheet();
 bool TileSheetLoaded();
 
-// Rendering uses up to this many threads (1: the calling thread alone; 0:
-// one per core, at most four).
+// Rendering uses this many threads while there are 32 blocks a thread (1:
+// the calling thread alone); 0: as many as the frame's work is worth, at
+// most one per core and four.
 void SetMapRenderThreads(int count);

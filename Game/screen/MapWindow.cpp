@@ -168,12 +168,28 @@ SPoint ScreenToMap(int sx, int sy) {
     return {mx, my};
 }
 
-SPoint MapToScreenPoint(int mx, int my) {
-    ScrollMapTo(g_View.centreX, g_View.centreY);
+namespace {
+
+// A map point on the screen for the view as it stands (its centre already
+// passed through ScrollMapTo).
+SPoint PointInView(int mx, int my) {
     int d = (mx < 0 ? mx + kMapWidth : mx) - g_View.originX;
     if (d < -kMapWidth / 2) d += kMapWidth;
     if (d > kMapWidth / 2) d -= kMapWidth; // west of the view across the seam
     return {g_View.left + (d >> g_View.zoom), g_View.top + ((my - g_View.originY) >> g_View.zoom)};
+}
+
+// IsProvinceInView for the view as it stands.
+bool BoxInView(const SMapBox& box, int screenWidth, int screenHeight) {
+    const SPoint tl = PointInView(box.left, box.top), br = PointInView(box.right, box.bottom);
+    return tl.x <= screenWidth && tl.y <= screenHeight && br.y >= 0 && (br.x > 243 || br.y > 767);
+}
+
+} // namespace
+
+SPoint MapToScreenPoint(int mx, int my) {
+    ScrollMapTo(g_View.centreX, g_View.centreY);
+    return PointInView(mx, my);
 }
 
 bool MapToScreen(int mx, int my, SPoint& out) {
@@ -224,12 +240,9 @@ void MarkAllProvincesDirty() {
 
 bool IsProvinceInView(int id) {
     if (!IsProvinceId(id) || !g_ProvinceArray) return false;
-    const SMapBox& box = GetProvince(id)->box;
-    SPoint tl, br;
-    MapToScreen(box.left, box.top, tl);
-    MapToScreen(box.right, box.bottom, br);
-    return tl.x <= CGfxAccess::GetScreenWidth() && tl.y <= CGfxAccess::GetScreenHeight() && br.y >= 0 &&
-           (br.x > 243 || br.y > 767);
+    ScrollMapTo(g_View.centreX, g_View.centreY);
+    return BoxInView(GetProvince(id)->box, CGfxAccess::GetScreenWidth(),
+                     CGfxAccess::GetScreenHeight());
 }
 
 SPoint GetProvinceCentre(int id) {
@@ -378,12 +391,16 @@ int CMapWindow::Draw(int pass) {
                 v.image->Unlock();
             }
         }
-        if (g_ProvinceArray)
+        if (g_ProvinceArray) {
+            // The view was settled at the top of this pass.
+            const int screenWidth = CGfxAccess::GetScreenWidth(),
+                      screenHeight = CGfxAccess::GetScreenHeight();
             for (int id = 1; id <= kProvinceLastId; ++id) {
                 CProvince* p = GetProvince(id);
-                p->onScreen = IsProvinceInView(id) ? 1 : 0;
+                p->onScreen = BoxInView(p->box, screenWidth, screenHeight) ? 1 : 0;
                 if (p->onScreen) p->DrawMapIcons(pass, v.carried);
             }
+        }
         return 0;
     }
     if (pass == 4) {
