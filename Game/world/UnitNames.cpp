@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <unordered_set>
 #include <vector>
@@ -86,8 +87,13 @@ int FoldChar(char ch) {
     return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : static_cast<unsigned char>(ch);
 }
 
-// The text at p starts with `part` (ignoring case); p moves past it.
+// The text at p starts with `part` (ignoring case); p moves past it. The
+// names the builders made match exactly, so that is tried first.
 bool Consume(const char*& p, const std::string& part) {
+    if (std::strncmp(p, part.c_str(), part.size()) == 0) {
+        p += part.size();
+        return true;
+    }
     for (char ch : part) {
         if (!*p || FoldChar(*p) != FoldChar(ch)) return false;
         ++p;

@@ -2,6 +2,7 @@
 // to pool, and the completion of bare-year death dates.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CountryFixture.h"
 #include "core/CommandEvents.h"
@@ -112,6 +113,46 @@ TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
     EXPECT_TRUE(IsUnitNameUsed(*a, "beta"));
     EXPECT_FALSE(IsUnitNameUsed(*b, "beta"));
     FreeAll(*a);
+}
+
+// The numbered name is the first n whose name the country does not use, as a
+// plain search candidate by candidate finds it: teens, the twenties and the
+// hundreds; names in use in another case; near misses that take no number.
+TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
+    const std::string rest = " " + UnitTypeShortName(0) + ". " + Text("DIV_REGULARS");
+    const auto numbered = [&](int n) { return std::to_string(n) + Text(OrdinalKey(n)) + rest; };
+    const auto upper = [](std::string s) {
+        for (char& ch : s)
+            if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+        return s;
+    };
+    const auto plain = [&](const CCountry& c) {
+        int n = 1;
+        while (IsUnitNameUsed(c, numbered(n))) ++n;
+        return numbered(n);
+    };
+    struct Case {
+        int taken;                   // 1..taken are in use
+        bool inUpperCase;            // in use written in capitals
+        std::vector<std::string> extra; // names beside them
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {10, false, {}},
+        {11, false, {}},
+        {12, true, {}},
+        {20, false, {numbered(22)}},
+        {22, false, {}},
+        {110, true, {}},
+        {5, false, {"0" + numbered(6), numbered(6) + " ", "6" + Text("6TH") + " " + rest, "06"}},
+        {3, false, {"4" + Text("4TH") + rest + rest}},
+    };
+    for (const Case& k : cases) {
+        for (int n = 1; n <= k.taken; ++n) AddFree(*a, k.inUpperCase ? upper(numbered(n)) : numbered(n));
+        for (const std::string& name : k.extra) AddFree(*a, name);
+        EXPECT_EQ(MakeDivisionName(*a, 0, 0), plain(*a)) << k.taken;
+        FreeAll(*a);
+    }
 }
 
 TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
