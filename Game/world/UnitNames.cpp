@@ -243,6 +243,10 @@ std::string ComputeUnitName(const CUnit& unit) {
 void MakeUnitName(CUnit& unit) {
     if (!unit.owner) return;
     const std::string name = ComputeUnitName(unit);
+    // The name is taken here at once as well: units named before the queued
+    // message arrives (two armies raised on one day) must not get it again.
+    // The message then gives every machine, this one too, the same name.
+    unit.SetName(name.c_str());
     QueueBroadcastEvent(new CRenameEvent(kEventRenameObject, CObjectId(kIdTypeCountry, unit.owner->GetIndex()),
                                          unit.GetId(), name));
 }

@@ -28,6 +28,7 @@
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "country/AIEconomy.h"
 #include "country/HostDispatcher.h"
 #include "military/Division.h"
 #include "military/Unit.h"
@@ -104,6 +105,11 @@ long HistoricalLeaders() {
     return n;
 }
 
+long g_ResearchChosen = 0;
+void CountResearchChoice(const char* line) {
+    if (std::string(line).rfind("RESEARCH:", 0) == 0) ++g_ResearchChosen;
+}
+
 long Handled(std::initializer_list<int> ids) {
     long n = 0;
     for (int id : ids) {
@@ -113,10 +119,10 @@ long Handled(std::initializer_list<int> ids) {
     return n;
 }
 
-// "<tag index>: <name>" for every name a country uses twice (ignoring case)
-// among its units, their divisions, its recruitments and its reserve.
-std::vector<std::string> NamesUsedTwice() {
-    std::vector<std::string> twice;
+// "<country index>: <name>" for every name a country uses twice (ignoring
+// case) among its units, their divisions, its recruitments and its reserve.
+std::set<std::string> NamesUsedTwice() {
+    std::set<std::string> twice;
     for (int i = 0; i < kCountryCount; ++i) {
         const CCountry* c = GetCountryByIndex(i);
         if (!c) continue;
@@ -126,7 +132,7 @@ std::vector<std::string> NamesUsedTwice() {
             std::string key = name;
             for (char& ch : key)
                 if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-            if (!seen.insert(key).second) twice.push_back(std::to_string(i) + ": " + name);
+            if (!seen.insert(key).second) twice.insert(std::to_string(i) + ": " + key);
         };
         for (const CUnit* unit : c->units) {
             if (!unit) continue;
@@ -145,6 +151,7 @@ std::vector<std::string> NamesUsedTwice() {
 class ComputerForcesRun : public ::testing::Test {
 protected:
     void TearDown() override {
+        SetAIEconomyTraceSink(nullptr);
         UninstallProgramHooks();
     }
     bool Run(long days, const std::string& save, std::function<void()> afterDay = {}) {
@@ -166,13 +173,18 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     Watch() = SWatch{};
     constexpr long kDays = 720;
     long day = 0;
-    std::vector<std::string> twice;
+    std::set<std::string> twiceAtStart;
+    std::vector<std::string> twice; // names the game made that a country uses twice
     long unitsAtEnd = 0;
+    g_ResearchChosen = 0;
+    SetAIEconomyTraceSink(&CountResearchChoice);
     ASSERT_TRUE(Run(kDays, "forces.zug", [&] {
         InstallWatch();
-        if (++day != kDays) return;
+        if (++day == 1) twiceAtStart = NamesUsedTwice();
+        if (day != kDays) return;
         // The last day, before the program shuts the game down.
-        twice = NamesUsedTwice();
+        for (const std::string& name : NamesUsedTwice())
+            if (!twiceAtStart.count(name)) twice.push_back(name);
         for (int i = 0; i < kCountryCount; ++i)
             if (const CCountry* c = GetCountryByIndex(i)) unitsAtEnd += long(c->units.GetCount());
     }));
@@ -218,7 +230,9 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
                 "reform changes (364-379) %ld\n",
                 recruited, deployed, reinforced, refitted, researched, reforms);
     std::printf("leaders given: random (122) %ld, historical %ld\n", randomLeaders, HistoricalLeaders());
-    std::printf("units at the end: %ld, names used twice: %zu\n", unitsAtEnd, twice.size());
+    std::printf("research chosen by the computer: %ld\n", g_ResearchChosen);
+    std::printf("units at the end: %ld, names used twice: %zu (in the scenario: %zu)\n", unitsAtEnd,
+                twice.size(), twiceAtStart.size());
     EXPECT_GT(recruited, 0);
     EXPECT_GT(deployed, 0);
     EXPECT_GT(reinforced, 0);
@@ -228,6 +242,7 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     EXPECT_GT(randomLeaders, 0);
     EXPECT_GT(HistoricalLeaders(), 0);
     EXPECT_GT(unitsAtEnd, 0);
+    for (size_t i = 0; i < twice.size() && i < 400; ++i) std::printf("twice %s\n", twice[i].c_str());
     EXPECT_TRUE(twice.empty()) << twice.size() << " names used twice, first " << twice.front();
 }
 

@@ -178,6 +178,24 @@ TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
     delete fleet;
 }
 
+// Two corps named one after the other before the queued renames arrive (as
+// two armies raised on one day are) get different names.
+TEST_F(ForceNamesTest, UnitsNamedOnOneDayGetDifferentNames) {
+    CArmy* armies[3] = {};
+    for (CArmy*& army : armies) {
+        army = new CArmy(a);
+        army->owner = a;
+        a->units.AddTail(army);
+        army->AddDivision(new CLandDivision);
+    }
+    MakeUnitName(*armies[0]);
+    MakeUnitName(*armies[1]);
+    const std::string corps = " " + Text("UNITNAMECORPS");
+    EXPECT_EQ(std::string(armies[0]->GetName()), "1" + Text("1ST") + corps);
+    EXPECT_EQ(std::string(armies[1]->GetName()), "2" + Text("2ND") + corps);
+    EXPECT_EQ(ComputeUnitName(*armies[2]), "3" + Text("3RD") + corps);
+}
+
 TEST_F(ForceNamesTest, UnitNamesAreCutTo63) {
     CTextDb::Instance().Insert("UNITNAMECORPS", new std::string(80, 'x'));
     auto* army = new CArmy(a);
