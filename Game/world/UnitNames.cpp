@@ -42,8 +42,7 @@ std::string Lower(const std::string& s) {
 bool EqualsNoCaseText(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return i == a.size() && !b[i];
 }
@@ -107,30 +106,25 @@ bool Consume(const char*& p, const std::string& part) {
 // that the search costs no more than that pass.
 int FirstFreeNumber(const CCountry& c, const std::string& rest) {
     std::string ordinals[10];
-    for (int i = 0; i < 10; ++i)
-        ordinals[i] = CTextDb::GetText(OrdinalKey(i));
-    const std::string teens[3] = {CTextDb::GetText("1TH"), CTextDb::GetText("2TH"),
-                                  CTextDb::GetText("3TH")};
+    for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
+    const std::string teens[3] = {CTextDb::GetText("1TH"), CTextDb::GetText("2TH"), CTextDb::GetText("3TH")};
     const std::string tail = " " + rest;
     std::vector<bool> taken;
     ForEachUsedName(c, [&](const char* name) {
         const char* p = name;
         if (*p < '1' || *p > '9') return;
         long long n = 0;
-        while (*p >= '0' && *p <= '9' && n < 100000000)
-            n = n * 10 + (*p++ - '0');
+        while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
         if (*p >= '0' && *p <= '9') return;
         const int hundred = int(n % 100);
-        const std::string& ordinal =
-            hundred >= 11 && hundred <= 13 ? teens[hundred - 11] : ordinals[n % 10];
+        const std::string& ordinal = hundred >= 11 && hundred <= 13 ? teens[hundred - 11] : ordinals[n % 10];
         if (!Consume(p, ordinal) || !Consume(p, tail) || *p) return;
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
         taken[size_t(n)] = true;
     });
     int n = 1;
-    while (size_t(n) < taken.size() && taken[size_t(n)])
-        ++n;
+    while (size_t(n) < taken.size() && taken[size_t(n)]) ++n;
     return n;
 }
 
@@ -146,8 +140,7 @@ std::string CutName(std::string name) {
 } // namespace
 
 const char* OrdinalKey(int n) {
-    static const char* const kKeys[10] = {"0TH", "1ST", "2ND", "3RD", "4TH",
-                                          "5TH", "6TH", "7TH", "8TH", "9TH"};
+    static const char* const kKeys[10] = {"0TH", "1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH", "9TH"};
     const int hundred = n % 100;
     if (hundred == 11) return "1TH";
     if (hundred == 12) return "2TH";
@@ -231,11 +224,9 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
                 if (!used.count(Lower(name))) return name;
         }
     }
-    static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS",
-                                                "DIV_NATIVES"};
+    static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
     const char* designationKey = "DIVISION";
-    if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3)
-        designationKey = kQualityKeys[quality];
+    if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) designationKey = kQualityKeys[quality];
     const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
     return Numbered(FirstFreeNumber(country, rest), rest);
 }
@@ -256,6 +247,6 @@ void MakeUnitName(CUnit& unit) {
     // message arrives (two armies raised on one day) must not get it again.
     // The message then gives every machine, this one too, the same name.
     unit.SetName(name.c_str());
-    QueueBroadcastEvent(new CRenameEvent(
-        kEventRenameObject, CObjectId(kIdTypeCountry, unit.owner->GetIndex()), unit.GetId(), name));
+    QueueBroadcastEvent(new CRenameEvent(kEventRenameObject, CObjectId(kIdTypeCountry, unit.owner->GetIndex()),
+                                         unit.GetId(), name));
 }

@@ -16,9 +16,9 @@
 #include "military/Leader.h"
 #include "military/Navy.h"
 #include "military/UnitTypes.h"
-#include "world/AgentNotices.h"
 #include "world/CountryTag.h"
 #include "world/EconomyMisc.h"
+#include "world/AgentNotices.h"
 #include "world/RandomLeaders.h"
 #include "world/UnitNames.h"
 
@@ -68,21 +68,18 @@ protected:
 };
 
 TEST_F(ForceNamesTest, OrdinalKeys) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "1ST"},  {2, "2ND"},   {3, "3RD"},   {4, "4TH"},   {10, "0TH"},
-        {11, "1TH"}, {12, "2TH"},  {13, "3TH"},  {21, "1ST"},  {22, "2ND"},
-        {23, "3RD"}, {111, "1TH"}, {112, "2TH"}, {101, "1ST"}, {213, "3TH"}};
-    for (auto [n, key] : cases)
-        EXPECT_STREQ(OrdinalKey(n), key) << n;
+    const std::pair<int, const char*> cases[] = {{1, "1ST"},   {2, "2ND"},   {3, "3RD"},  {4, "4TH"},
+                                                 {10, "0TH"},  {11, "1TH"},  {12, "2TH"}, {13, "3TH"},
+                                                 {21, "1ST"},  {22, "2ND"},  {23, "3RD"}, {111, "1TH"},
+                                                 {112, "2TH"}, {101, "1ST"}, {213, "3TH"}};
+    for (auto [n, key] : cases) EXPECT_STREQ(OrdinalKey(n), key) << n;
 }
 
 TEST_F(ForceNamesTest, UnitNamesLoaderChecksTypesAndPoolSizes) {
     const int eng = GetCountryIdByTag("ENG");
-    std::string units =
-        "ENG;BB;Victory;\nENG;cv;Ark;\nENG;0;First Guards;\nENG;25;Bad;\nENG;x;Bad;\n"
-        "ZZZ;3;Lost;\n";
-    for (int i = 0; i < 405; ++i)
-        units += "ENG;2;Name" + std::to_string(i) + ";\n";
+    std::string units = "ENG;BB;Victory;\nENG;cv;Ark;\nENG;0;First Guards;\nENG;25;Bad;\nENG;x;Bad;\n"
+                        "ZZZ;3;Lost;\n";
+    for (int i = 0; i < 405; ++i) units += "ENG;2;Name" + std::to_string(i) + ";\n";
     const int errors = GetCriticalErrorCount();
     LoadTables(units, "");
     EXPECT_EQ(UnitNamePoolCount(eng, 4), 1);
@@ -109,10 +106,10 @@ TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
     EXPECT_EQ(MakeDivisionName(*a, 0, 0), "1" + Text("1ST") + rest + Text("DIV_REGULARS"));
     AddFree(*a, MakeDivisionName(*a, 0, 0));
     EXPECT_EQ(MakeDivisionName(*a, 0, 0), "2" + Text("2ND") + rest + Text("DIV_REGULARS"));
-    EXPECT_EQ(MakeDivisionName(*a, 1, 2),
-              "1" + Text("1ST") + " " + UnitTypeShortName(1) + ". " + Text("DIV_COLONIALS"));
-    EXPECT_EQ(MakeDivisionName(*a, 4, 0),
-              "1" + Text("1ST") + " " + UnitTypeShortName(4) + ". " + Text("DIVISION"));
+    EXPECT_EQ(MakeDivisionName(*a, 1, 2), "1" + Text("1ST") + " " + UnitTypeShortName(1) + ". " +
+                                              Text("DIV_COLONIALS"));
+    EXPECT_EQ(MakeDivisionName(*a, 4, 0), "1" + Text("1ST") + " " + UnitTypeShortName(4) + ". " +
+                                              Text("DIVISION"));
     EXPECT_TRUE(IsUnitNameUsed(*a, "beta"));
     EXPECT_FALSE(IsUnitNameUsed(*b, "beta"));
     FreeAll(*a);
@@ -131,13 +128,12 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
     };
     const auto plain = [&](const CCountry& c) {
         int n = 1;
-        while (IsUnitNameUsed(c, numbered(n)))
-            ++n;
+        while (IsUnitNameUsed(c, numbered(n))) ++n;
         return numbered(n);
     };
     struct Case {
-        int taken;                      // 1..taken are in use
-        bool inUpperCase;               // in use written in capitals
+        int taken;                   // 1..taken are in use
+        bool inUpperCase;            // in use written in capitals
         std::vector<std::string> extra; // names beside them
     };
     const Case cases[] = {
@@ -152,10 +148,8 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
         {3, false, {"4" + Text("4TH") + rest + rest}},
     };
     for (const Case& k : cases) {
-        for (int n = 1; n <= k.taken; ++n)
-            AddFree(*a, k.inUpperCase ? upper(numbered(n)) : numbered(n));
-        for (const std::string& name : k.extra)
-            AddFree(*a, name);
+        for (int n = 1; n <= k.taken; ++n) AddFree(*a, k.inUpperCase ? upper(numbered(n)) : numbered(n));
+        for (const std::string& name : k.extra) AddFree(*a, name);
         EXPECT_EQ(MakeDivisionName(*a, 0, 0), plain(*a)) << k.taken;
         FreeAll(*a);
     }
@@ -165,8 +159,7 @@ TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
     auto* army = new CArmy(a);
     army->owner = a;
     a->units.AddTail(army);
-    for (int i = 0; i < 5; ++i)
-        army->AddDivision(new CLandDivision);
+    for (int i = 0; i < 5; ++i) army->AddDivision(new CLandDivision);
     EXPECT_EQ(ComputeUnitName(*army), "1" + Text("1ST") + " " + Text("UNITNAMECORPS"));
     army->AddDivision(new CLandDivision);
     EXPECT_EQ(ComputeUnitName(*army), "1" + Text("1ST") + " " + Text("UNITNAMEARMY"));
@@ -177,8 +170,7 @@ TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
     auto* fleet = new CNavy(a);
     fleet->owner = a;
     a->units.AddTail(fleet);
-    for (int i = 0; i < 6; ++i)
-        fleet->AddDivision(new CNavalDivision);
+    for (int i = 0; i < 6; ++i) fleet->AddDivision(new CNavalDivision);
     EXPECT_EQ(ComputeUnitName(*fleet), "1" + Text("1ST") + " " + Text("UNITNAMEFLEET"));
     a->units.Remove(army);
     a->units.Remove(fleet);
@@ -215,10 +207,8 @@ TEST_F(ForceNamesTest, UnitNamesAreCutTo63) {
 TEST_F(ForceNamesTest, RandomLeaderNamesComeFromTheNameSource) {
     const std::string tag = GetCountryTagById(a->GetIndex());
     const std::string other = GetCountryTagById(b->GetIndex());
-    std::string leaders =
-        tag + ";Anna;\n" + tag + ";Bert;\n" + tag + ";" + std::string(70, 'c') + ";\n";
-    for (int i = 0; i < 401; ++i)
-        leaders += other + ";L" + std::to_string(i) + ";\n";
+    std::string leaders = tag + ";Anna;\n" + tag + ";Bert;\n" + tag + ";" + std::string(70, 'c') + ";\n";
+    for (int i = 0; i < 401; ++i) leaders += other + ";L" + std::to_string(i) + ";\n";
     const int errors = GetCriticalErrorCount();
     LoadTables("", leaders);
     EXPECT_EQ(GetCriticalErrorCount(), errors + 1); // the 401st of the other tag
@@ -313,8 +303,7 @@ TEST_F(LeaderExecutorTest, TheFirstDueHistoricalLeaderArrivesAndThePriceIsPaid) 
     Request(*a, 0);
     EXPECT_TRUE(a->leaders.Contains(first));
     EXPECT_FALSE(a->leaderTable->Contains(first));
-    for (CLeader* l : {notYet, dying, general, second})
-        EXPECT_TRUE(a->leaderTable->Contains(l));
+    for (CLeader* l : {notYet, dying, general, second}) EXPECT_TRUE(a->leaderTable->Contains(l));
     EXPECT_EQ(a->leadership, 0.0f);
     // Without the price nothing happens.
     Request(*a, 0);
