@@ -148,7 +148,8 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
         {3, false, {"4" + Text("4TH") + rest + rest}},
     };
     for (const Case& k : cases) {
-        for (int n = 1; n <= k.taken; ++n) AddFree(*a, k.inUpperCase ? upper(numbered(n)) : numbered(n));
+        for (int n = 1; n <= k.taken; ++n)
+            AddFree(*a, k.inUpperCase ? upper(numbered(n)) : numbered(n));
         for (const std::string& name : k.extra) AddFree(*a, name);
         EXPECT_EQ(MakeDivisionName(*a, 0, 0), plain(*a)) << k.taken;
         FreeAll(*a);
