@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -86,8 +87,13 @@ int FoldChar(char ch) {
     return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : static_cast<unsigned char>(ch);
 }
 
-// The text at p starts with `part` (ignoring case); p moves past it.
+// The text at p starts with `part` (ignoring case); p moves past it. The
+// names the builders made match exactly, so that is tried first.
 bool Consume(const char*& p, const std::string& part) {
+    if (std::strncmp(p, part.c_str(), part.size()) == 0) {
+        p += part.size();
+        return true;
+    }
     for (char ch : part) {
         if (!*p || FoldChar(*p) != FoldChar(ch)) return false;
         ++p;
@@ -237,6 +243,10 @@ std::string ComputeUnitName(const CUnit& unit) {
 void MakeUnitName(CUnit& unit) {
     if (!unit.owner) return;
     const std::string name = ComputeUnitName(unit);
+    // The name is taken here at once as well: units named before the queued
+    // message arrives (two armies raised on one day) must not get it again.
+    // The message then gives every machine, this one too, the same name.
+    unit.SetName(name.c_str());
     QueueBroadcastEvent(new CRenameEvent(kEventRenameObject, CObjectId(kIdTypeCountry, unit.owner->GetIndex()),
                                          unit.GetId(), name));
 }

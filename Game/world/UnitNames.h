@@ -32,8 +32,8 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
 // The first free numbered army, corps, fleet or squadron name for the unit,
 // cut to 63 characters (the name alone; no message).
 std::string ComputeUnitName(const CUnit& unit);
-// Gives the unit that name through message 55 to its country, queued for
-// every machine.
+// Gives the unit that name at once and through message 55 to its country,
+// queued for every machine.
 void MakeUnitName(CUnit& unit);
 // The text key of n's ordinal suffix ("1ST", "2ND", "1TH" for 11 ...).
 const char* OrdinalKey(int n);

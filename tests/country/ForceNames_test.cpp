@@ -2,6 +2,7 @@
 // to pool, and the completion of bare-year death dates.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CountryFixture.h"
 #include "core/CommandEvents.h"
@@ -114,6 +115,47 @@ TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
     FreeAll(*a);
 }
 
+// The numbered name is the first n whose name the country does not use, as a
+// plain search candidate by candidate finds it: teens, the twenties and the
+// hundreds; names in use in another case; near misses that take no number.
+TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
+    const std::string rest = " " + UnitTypeShortName(0) + ". " + Text("DIV_REGULARS");
+    const auto numbered = [&](int n) { return std::to_string(n) + Text(OrdinalKey(n)) + rest; };
+    const auto upper = [](std::string s) {
+        for (char& ch : s)
+            if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+        return s;
+    };
+    const auto plain = [&](const CCountry& c) {
+        int n = 1;
+        while (IsUnitNameUsed(c, numbered(n))) ++n;
+        return numbered(n);
+    };
+    struct Case {
+        int taken;                   // 1..taken are in use
+        bool inUpperCase;            // in use written in capitals
+        std::vector<std::string> extra; // names beside them
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {10, false, {}},
+        {11, false, {}},
+        {12, true, {}},
+        {20, false, {numbered(22)}},
+        {22, false, {}},
+        {110, true, {}},
+        {5, false, {"0" + numbered(6), numbered(6) + " ", "6" + Text("6TH") + " " + rest, "06"}},
+        {3, false, {"4" + Text("4TH") + rest + rest}},
+    };
+    for (const Case& k : cases) {
+        for (int n = 1; n <= k.taken; ++n)
+            AddFree(*a, k.inUpperCase ? upper(numbered(n)) : numbered(n));
+        for (const std::string& name : k.extra) AddFree(*a, name);
+        EXPECT_EQ(MakeDivisionName(*a, 0, 0), plain(*a)) << k.taken;
+        FreeAll(*a);
+    }
+}
+
 TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
     auto* army = new CArmy(a);
     army->owner = a;
@@ -135,6 +177,24 @@ TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
     a->units.Remove(fleet);
     delete army;
     delete fleet;
+}
+
+// Two corps named one after the other before the queued renames arrive (as
+// two armies raised on one day are) get different names.
+TEST_F(ForceNamesTest, UnitsNamedOnOneDayGetDifferentNames) {
+    CArmy* armies[3] = {};
+    for (CArmy*& army : armies) {
+        army = new CArmy(a);
+        army->owner = a;
+        a->units.AddTail(army);
+        army->AddDivision(new CLandDivision);
+    }
+    MakeUnitName(*armies[0]);
+    MakeUnitName(*armies[1]);
+    const std::string corps = " " + Text("UNITNAMECORPS");
+    EXPECT_EQ(std::string(armies[0]->GetName()), "1" + Text("1ST") + corps);
+    EXPECT_EQ(std::string(armies[1]->GetName()), "2" + Text("2ND") + corps);
+    EXPECT_EQ(ComputeUnitName(*armies[2]), "3" + Text("3RD") + corps);
 }
 
 TEST_F(ForceNamesTest, UnitNamesAreCutTo63) {
