@@ -4,6 +4,7 @@
 // colour keys; and the drawing primitives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,15 @@ struct BlitParams {
     const GfxRect* clip = nullptr;      // in target pixels; the whole target when null
     class CImageBase* target = nullptr; //
     const GfxRect* occluder = nullptr;  // nothing is drawn wholly inside it
+};
+
+// One triangle of a batch fill: corners, strip positions at the corners and
+// the colour strip (unused by shadows).
+struct GfxTriangle {
+    int xs[3];
+    int ys[3];
+    int us[3];
+    const uint16_t* strip = nullptr;
 };
 
 // Run-length frames of an 8-bit image; see CImageBase::CompressFrames.
@@ -106,6 +116,11 @@ public:
     // covers. Answers 0 when the image is refused (taller than 1280 rows).
     int FillTriangle(const int xs[3], const int ys[3], const int stripPositions[3],
                      const uint16_t* strip, int stripLength, int dx, int dy);
+    // The triangles in order under one lock, each filled as FillTriangle
+    // fills it (its own strip, the same length and offset for all): a band
+    // of many small triangles costs little more than its pixels.
+    int FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx,
+                      int dy);
     void FillByteTriangle(const int xs[3], const int ys[3], uint8_t value);
 
     // Turns an 8-bit System image of frameCount frames side by side into a

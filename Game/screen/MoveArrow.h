@@ -10,6 +10,7 @@
 
 #include "core/Date.h"
 #include "core/ObjectId.h"
+#include "gfx/ImageBase.h"
 #include "gfx/Sprite.h"
 #include "world/Province.h"
 
@@ -97,7 +98,20 @@ public:
     const CObjectId& GetUnitId() const { return m_Unit; }
 
 private:
-    void DrawBand(CImageBase* target, int dx, int dy);
+    // The band's triangles (shadow and band share them) from the curve's
+    // screen points, which are mapped again only when the curve or the view
+    // changed.
+    void BuildBand();
+
+    // The curve's sides and centres on the screen (a, b, c per point), kept
+    // between frames with what they were mapped for.
+    struct SScreenCurve {
+        bool valid = false;
+        SMapPoint origin{0, 0}, first{0, 0};
+        int zoom = 0;
+        std::vector<SMapPoint> points;
+    } m_Screen;
+    std::vector<GfxTriangle> m_Band;
 
     std::vector<SArrowWaypoint> m_Waypoints;
     std::vector<SArrowPoint> m_Points;
