@@ -43,6 +43,18 @@ struct GfxTriangle {
     const uint16_t* strip = nullptr;
 };
 
+// The colour runs a batch of triangles writes on an image of one size, in
+// the order written: drawn again, they leave what the triangles would, for
+// as long as nothing the triangles depend on changes.
+struct GfxRuns {
+    struct Run {
+        uint16_t row, x, count;
+    };
+    int width = 0, height = 0;
+    std::vector<Run> runs;
+    std::vector<uint16_t> pixels; // the runs' pixels one after another
+};
+
 // Run-length frames of an 8-bit image; see CImageBase::CompressFrames.
 struct FrameStrip {
     uint16_t frameCount = 0;
@@ -121,6 +133,12 @@ public:
     // of many small triangles costs little more than its pixels.
     int FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx,
                       int dy);
+    // What FillTriangles without an offset would write here, kept as runs
+    // instead (answers as FillTriangles, and 0 for images wider than 65535);
+    // DrawRuns writes them, or answers 0 when they were made for another size.
+    int RecordTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
+                        GfxRuns& out) const;
+    int DrawRuns(const GfxRuns& runs);
     void FillByteTriangle(const int xs[3], const int ys[3], uint8_t value);
 
     // Turns an 8-bit System image of frameCount frames side by side into a

@@ -294,6 +294,7 @@ struct TriangleTarget {
     int pitch, width, height;
     uint16_t halfMask;
     const uint64_t* reciprocals; // null when rows may be wider than the table
+    GfxRuns* record;             // colour rows go there instead of onto the pixels
 };
 
 // An edge of a triangle, top end first, stepped in 16.16 from that end: row
@@ -356,35 +357,47 @@ inline void FillSpan(const TriangleTarget& t, const TriangleInk& ink, int row,
                      const TriangleSpan& s) {
     const int l = s.l, r = s.r;
     if (l >= r) return;
-    uint16_t* out = Pixel16(t.pixels, t.pitch, 0, row);
     if (ink.shadow) {
+        uint16_t* out = Pixel16(t.pixels, t.pitch, 0, row);
         const uint16_t half = t.halfMask;
         for (int x = l; x < r; ++x)
             out[x] = static_cast<uint16_t>((out[x] >> 1) & half);
         return;
     }
+    const int n = r - l;
+    uint16_t* out;
+    if (t.record) {
+        GfxRuns& runs = *t.record;
+        runs.runs.push_back({static_cast<uint16_t>(row), static_cast<uint16_t>(l),
+                             static_cast<uint16_t>(n)});
+        const size_t at = runs.pixels.size();
+        runs.pixels.resize(at + static_cast<size_t>(n));
+        out = runs.pixels.data() + at;
+    } else {
+        out = Pixel16(t.pixels, t.pitch, l, row);
+    }
     const uint16_t* strip = ink.strip;
     if (ink.inside) {
         // Positions lie between the corners' positions, so they fit in 32 bits.
         int u = static_cast<int>(s.lu);
-        const int n = static_cast<int>(s.ru) - u;
+        const int span = static_cast<int>(s.ru) - u;
         int du;
         if (ink.small) {
             const uint64_t q =
-                (static_cast<uint64_t>(n < 0 ? -n : n) * t.reciprocals[r - l]) >> 40;
-            du = n < 0 ? -static_cast<int>(q) : static_cast<int>(q);
+                (static_cast<uint64_t>(span < 0 ? -span : span) * t.reciprocals[n]) >> 40;
+            du = span < 0 ? -static_cast<int>(q) : static_cast<int>(q);
         } else {
-            du = n / (r - l);
+            du = span / n;
         }
-        for (int x = l; x < r; ++x, u += du)
-            out[x] = strip[u >> 16];
+        for (int i = 0; i < n; ++i, u += du)
+            out[i] = strip[u >> 16];
         return;
     }
-    const int64_t du = (s.ru - s.lu) / (r - l);
+    const int64_t du = (s.ru - s.lu) / n;
     int64_t u = s.lu;
     const int last = ink.stripLength - 1;
-    for (int x = l; x < r; ++x, u += du)
-        out[x] = strip[std::clamp<int64_t>(u >> 16, 0, last)];
+    for (int i = 0; i < n; ++i, u += du)
+        out[i] = strip[std::clamp<int64_t>(u >> 16, 0, last)];
 }
 
 // Rows first .. last of the two edges a and b, the only edges that reach
@@ -510,11 +523,54 @@ int CImageBase::FillTriangles(const GfxTriangle* triangles, size_t count, int st
     if (count == 0) return 1;
     uint8_t* p = Lock();
     if (!p) return 0;
-    const TriangleTarget target{p, pitch, width, height, static_cast<uint16_t>(gfx::HalfMask()),
-                                width <= kReciprocals ? Reciprocals() : nullptr};
+    const TriangleTarget target{p,
+                                pitch,
+                                width,
+                                height,
+                                static_cast<uint16_t>(gfx::HalfMask()),
+                                width <= kReciprocals ? Reciprocals() : nullptr,
+                                nullptr};
     for (size_t i = 0; i < count; ++i) {
         const GfxTriangle& tri = triangles[i];
         FillTriangleOn(target, tri.xs, tri.ys, tri.us, tri.strip, stripLength, dx, dy);
+    }
+    Unlock();
+    return 1;
+}
+
+int CImageBase::RecordTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
+                                GfxRuns& out) const {
+    constexpr int kEdgeRows = 1280;
+    out.runs.clear();
+    out.pixels.clear();
+    out.width = out.height = 0;
+    if (height > kEdgeRows || width > 65535 || bytesPerPixel != 2 || width <= 0 || height <= 0)
+        return 0;
+    out.width = width;
+    out.height = height;
+    const TriangleTarget target{nullptr, 0, width, height, 0,
+                                width <= kReciprocals ? Reciprocals() : nullptr, &out};
+    for (size_t i = 0; i < count; ++i) {
+        const GfxTriangle& tri = triangles[i];
+        FillTriangleOn(target, tri.xs, tri.ys, tri.us, tri.strip, stripLength, 0, 0);
+    }
+    return 1;
+}
+
+int CImageBase::DrawRuns(const GfxRuns& runs) {
+    if (bytesPerPixel != 2 || runs.width != width || runs.height != height || width <= 0) return 0;
+    if (runs.runs.empty()) return 1;
+    uint8_t* p = Lock();
+    if (!p) return 0;
+    // Runs that were not made here stop the drawing instead of reaching
+    // past a row or past the kept pixels.
+    const uint16_t* from = runs.pixels.data();
+    size_t left = runs.pixels.size();
+    for (const GfxRuns::Run& run : runs.runs) {
+        if (run.row >= height || run.x + run.count > width || run.count > left) break;
+        std::memcpy(Pixel16(p, pitch, run.x, run.row), from, size_t{run.count} * 2);
+        from += run.count;
+        left -= run.count;
     }
     Unlock();
     return 1;

@@ -30,6 +30,7 @@ struct SArrowShared {
     uint16_t green[kRampSize] = {};
     CSprite* marker = nullptr;
     CPalette* palette = nullptr; // the marker's own colours
+    int generation = 0;          // counts the fillings of the ramps
 } g_Shared;
 
 // The arrows of the local player's units, by unit id.
@@ -88,6 +89,7 @@ int ArrowProgress(const CDate& legStart, const CDate& legArrival, const CDate& t
 
 void LoadMoveArrows() {
     UnloadMoveArrows();
+    ++g_Shared.generation;
     for (int i = 0; i < kRampSize; ++i) {
         const double s = std::sin(i * kPi / kRampSize);
         if (PixelFormat == 0) {
@@ -117,6 +119,7 @@ void UnloadMoveArrows() {
     g_Shared.palette = nullptr;
     std::fill(std::begin(g_Shared.red), std::end(g_Shared.red), uint16_t{0});
     std::fill(std::begin(g_Shared.green), std::end(g_Shared.green), uint16_t{0});
+    ++g_Shared.generation;
 }
 
 const uint16_t* MoveArrowRamp(bool green) {
@@ -154,6 +157,7 @@ void CMoveArrow::AddWaypoint(SMapPoint point, bool marker) {
     p.x = point.x;
     p.y = point.y;
     p.marker = marker ? 1 : 0;
+    m_Screen.valid = false;
     const size_t n = m_Waypoints.size();
     if (n > 0) {
         SArrowWaypoint& q = m_Waypoints[n - 1];
@@ -260,10 +264,11 @@ int CMoveArrow::Draw(int pass) {
     if (!target || m_Points.empty() || m_Grown <= 1) return 0;
     UpdateProgress();
     const int zoom = GetMapZoom();
-    BuildBand();
+    PrepareBand(*target);
     if (!m_Band.empty()) {
         target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 4 >> zoom, 6 >> zoom);
-        target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 0, 0);
+        if (!m_BandKept || !target->DrawRuns(m_BandRuns))
+            target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 0, 0);
     }
 
     CSprite* marker = g_Shared.marker;
@@ -284,31 +289,53 @@ int CMoveArrow::Draw(int pass) {
     return 0;
 }
 
-void CMoveArrow::BuildBand() {
-    m_Band.clear();
-    const int count = static_cast<int>(m_Points.size());
-    const int grown = std::min(m_Grown, count);
-    if (grown <= 1) return;
+void CMoveArrow::PrepareBand(const CImageBase& target) {
+    const bool mapped = MapScreenCurve();
+    SBandKey key;
+    key.screen = m_ScreenMappings;
+    key.grown = m_Grown;
+    key.progress = m_Progress;
+    key.ramps = g_Shared.generation;
+    key.width = target.width;
+    key.height = target.height;
+    if (m_BandKept && !mapped && key == m_BandKey) return;
+    BuildBand();
+    m_BandKey = key;
+    // The triangles are walked here once; later frames copy what they wrote.
+    m_BandKept = target.RecordTriangles(m_Band.data(), m_Band.size(), kRampSize, m_BandRuns) != 0;
+}
+
+bool CMoveArrow::MapScreenCurve() {
+    if (m_Points.empty()) return false;
     // The mapping is a shift for one view origin and zoom, so where the
     // first point lands tells whether the kept screen points still hold.
     const SPoint first = ToScreen(m_Points[0].ax, m_Points[0].ay);
     const SPoint origin = GetMapViewOrigin();
     const int zoom = GetMapZoom();
-    if (!m_Screen.valid || m_Screen.first.x != first.x || m_Screen.first.y != first.y ||
-        m_Screen.origin.x != origin.x || m_Screen.origin.y != origin.y || m_Screen.zoom != zoom ||
-        m_Screen.points.size() != 3 * m_Points.size()) {
-        m_Screen.points.clear();
-        m_Screen.points.reserve(3 * m_Points.size());
-        for (const SArrowPoint& p : m_Points) {
-            m_Screen.points.push_back(ToScreen(p.ax, p.ay));
-            m_Screen.points.push_back(ToScreen(p.bx, p.by));
-            m_Screen.points.push_back(ToScreen(p.cx, p.cy));
-        }
-        m_Screen.valid = true;
-        m_Screen.origin = origin;
-        m_Screen.first = first;
-        m_Screen.zoom = zoom;
+    if (m_Screen.valid && m_Screen.first.x == first.x && m_Screen.first.y == first.y &&
+        m_Screen.origin.x == origin.x && m_Screen.origin.y == origin.y && m_Screen.zoom == zoom &&
+        m_Screen.points.size() == 3 * m_Points.size())
+        return false;
+    m_Screen.points.clear();
+    m_Screen.points.reserve(3 * m_Points.size());
+    for (const SArrowPoint& p : m_Points) {
+        m_Screen.points.push_back(ToScreen(p.ax, p.ay));
+        m_Screen.points.push_back(ToScreen(p.bx, p.by));
+        m_Screen.points.push_back(ToScreen(p.cx, p.cy));
     }
+    m_Screen.valid = true;
+    m_Screen.origin = origin;
+    m_Screen.first = first;
+    m_Screen.zoom = zoom;
+    ++m_ScreenMappings;
+    return true;
+}
+
+void CMoveArrow::BuildBand() {
+    m_Band.clear();
+    const int count = static_cast<int>(m_Points.size());
+    const int grown = std::min(m_Grown, count);
+    if (grown <= 1 || m_Screen.points.size() != 3 * m_Points.size()) return;
     const std::vector<SPoint>& screen = m_Screen.points;
     auto sideA = [&](int j) { return screen[3 * static_cast<size_t>(j)]; };
     auto sideB = [&](int j) { return screen[3 * static_cast<size_t>(j) + 1]; };

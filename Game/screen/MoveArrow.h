@@ -100,7 +100,10 @@ public:
 private:
     // The band's triangles (shadow and band share them) from the curve's
     // screen points, which are mapped again only when the curve or the view
-    // changed.
+    // changed; the band's colour runs are kept while the triangles, the
+    // ramps and the target's size stay.
+    void PrepareBand(const CImageBase& target);
+    bool MapScreenCurve();
     void BuildBand();
 
     // The curve's sides and centres on the screen (a, b, c per point), kept
@@ -112,6 +115,14 @@ private:
         std::vector<SMapPoint> points;
     } m_Screen;
     std::vector<GfxTriangle> m_Band;
+    struct SBandKey {
+        uint64_t screen = 0; // counts the mappings of the curve
+        int grown = 0, progress = 0, ramps = 0, width = 0, height = 0;
+        bool operator==(const SBandKey&) const = default;
+    } m_BandKey;
+    uint64_t m_ScreenMappings = 0;
+    bool m_BandKept = false;
+    GfxRuns m_BandRuns;
 
     std::vector<SArrowWaypoint> m_Waypoints;
     std::vector<SArrowPoint> m_Points;

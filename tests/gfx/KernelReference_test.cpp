@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "GfxTest.h"
@@ -66,6 +67,15 @@ void RandomFill16(CImageBase& image, Draws& d) {
             const uint16_t v = static_cast<uint16_t>(d.Next(65536));
             std::memcpy(p + static_cast<size_t>(y) * image.pitch + 2 * x, &v, 2);
         }
+    image.Unlock();
+}
+
+void SetPixels(CImageBase& image, const std::vector<uint16_t>& pixels) {
+    uint8_t* p = image.Lock();
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(p + static_cast<size_t>(y) * image.pitch,
+                    pixels.data() + static_cast<size_t>(y) * image.width,
+                    static_cast<size_t>(image.width) * 2);
     image.Unlock();
 }
 
@@ -428,13 +438,23 @@ TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
         const bool shadow = d.Next(3) == 0;
         const int dx = shadow ? d.Between(0, 4) : 0, dy = shadow ? d.Between(1, 6) : 0;
 
-        std::vector<uint16_t> want = Pixels(target);
+        const std::vector<uint16_t> before = Pixels(target);
+        std::vector<uint16_t> want = before;
         for (const GfxTriangle& t : band)
             ReferenceTriangle(want, target.width, target.height, t.xs, t.ys, t.us, t.strip,
                               length, dx, dy);
         ASSERT_EQ(target.FillTriangles(band.data(), band.size(), length, dx, dy), 1);
         ASSERT_EQ(Pixels(target), want) << "round " << round << ", " << band.size()
                                         << " triangles, shadow " << dx << "," << dy;
+        if (shadow) continue;
+        // The same band kept as runs and drawn onto the picture as it was.
+        GfxRuns runs;
+        ASSERT_EQ(target.RecordTriangles(band.data(), band.size(), length, runs), 1);
+        SetPixels(target, before);
+        ASSERT_EQ(target.DrawRuns(runs), 1);
+        ASSERT_EQ(Pixels(target), want) << "round " << round << " drawn from runs";
+        CImage other(target.width + 1, target.height, 16, kImageSystem);
+        EXPECT_EQ(other.DrawRuns(runs), 0) << "runs of another size";
     }
 }
 
