@@ -387,7 +387,7 @@ TEST(MoveArrow, AKeptBandDrawsAsAFreshOneAfterEachChange) {
     };
     const Change changes[] = {
         {"nothing", [](CMoveArrow&) {}},
-        {"view scrolled", [](CMoveArrow&) { ScrollMapTo(10110, 5020); }},
+        {"view scrolled", [](CMoveArrow&) { ScrollMapTo(10200, 5060); }},
         {"view scrolled less than a block", [](CMoveArrow&) { ScrollMapTo(10083, 5001); }},
         {"zoomed out", [](CMoveArrow&) { SetMapZoom(1); }},
         {"grown by ticks",
@@ -399,10 +399,12 @@ TEST(MoveArrow, AKeptBandDrawsAsAFreshOneAfterEachChange) {
         {"first waypoint dropped", [](CMoveArrow& a) { a.DropFirstWaypoint(); }},
         {"new path",
          [](CMoveArrow& a) {
+             a.Hide();
              a.ClearPath();
              for (const SMapPoint p : {SMapPoint{10100, 4950}, SMapPoint{9990, 5040}})
                  a.AddWaypoint(p, true);
              a.BuildSpline();
+             a.Show(false);
          }},
     };
     for (const Change& change : changes) {
