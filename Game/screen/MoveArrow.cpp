@@ -298,11 +298,19 @@ void CMoveArrow::PrepareBand(const CImageBase& target) {
     key.ramps = g_Shared.generation;
     key.width = target.width;
     key.height = target.height;
-    if (m_BandKept && !mapped && key == m_BandKey) return;
+    if (m_BandBuilt && !mapped && key == m_BandKey) {
+        // The second frame alike: the triangles are walked once more, into
+        // runs that later frames copy. A band that changes every frame (a
+        // scrolling view) is filled straight away instead.
+        if (!m_BandKept)
+            m_BandKept =
+                target.RecordTriangles(m_Band.data(), m_Band.size(), kRampSize, m_BandRuns) != 0;
+        return;
+    }
     BuildBand();
+    m_BandBuilt = true;
     m_BandKey = key;
-    // The triangles are walked here once; later frames copy what they wrote.
-    m_BandKept = target.RecordTriangles(m_Band.data(), m_Band.size(), kRampSize, m_BandRuns) != 0;
+    m_BandKept = false;
 }
 
 bool CMoveArrow::MapScreenCurve() {

@@ -121,7 +121,8 @@ private:
         bool operator==(const SBandKey&) const = default;
     } m_BandKey;
     uint64_t m_ScreenMappings = 0;
-    bool m_BandKept = false;
+    bool m_BandBuilt = false; // m_Band holds the triangles for m_BandKey
+    bool m_BandKept = false;  // m_BandRuns holds their colour runs
     GfxRuns m_BandRuns;
 
     std::vector<SArrowWaypoint> m_Waypoints;

@@ -418,6 +418,9 @@ TEST(MoveArrow, AKeptBandDrawsAsAFreshOneAfterEachChange) {
         kept->Draw(0);
         change.apply(*kept);
         change.apply(*fresh);
+        // Drawn once straight away, once keeping the runs, then from them.
+        kept->Draw(0);
+        kept->Draw(0);
 
         BackImage->Fill(bench.background);
         kept->Draw(0);
