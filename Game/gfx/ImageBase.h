@@ -131,8 +131,7 @@ public:
     // The triangles in order under one lock, each filled as FillTriangle
     // fills it (its own strip, the same length and offset for all): a band
     // of many small triangles costs little more than its pixels.
-    int FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx,
-                      int dy);
+    int FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx, int dy);
     // What FillTriangles without an offset would write here, kept as runs
     // instead (answers as FillTriangles, and 0 for images wider than 65535);
     // DrawRuns writes them, or answers 0 when they were made for another size.

@@ -368,8 +368,8 @@ inline void FillSpan(const TriangleTarget& t, const TriangleInk& ink, int row,
     uint16_t* out;
     if (t.record) {
         GfxRuns& runs = *t.record;
-        runs.runs.push_back({static_cast<uint16_t>(row), static_cast<uint16_t>(l),
-                             static_cast<uint16_t>(n)});
+        runs.runs.push_back(
+            {static_cast<uint16_t>(row), static_cast<uint16_t>(l), static_cast<uint16_t>(n)});
         const size_t at = runs.pixels.size();
         runs.pixels.resize(at + static_cast<size_t>(n));
         out = runs.pixels.data() + at;
@@ -516,8 +516,8 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
     return FillTriangles(&triangle, 1, stripLength, dx, dy);
 }
 
-int CImageBase::FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
-                              int dx, int dy) {
+int CImageBase::FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx,
+                              int dy) {
     constexpr int kEdgeRows = 1280;
     if (height > kEdgeRows || bytesPerPixel != 2 || width <= 0 || height <= 0) return 0;
     if (count == 0) return 1;
@@ -548,8 +548,8 @@ int CImageBase::RecordTriangles(const GfxTriangle* triangles, size_t count, int 
         return 0;
     out.width = width;
     out.height = height;
-    const TriangleTarget target{nullptr, 0, width, height, 0,
-                                width <= kReciprocals ? Reciprocals() : nullptr, &out};
+    const TriangleTarget target{
+        nullptr, 0, width, height, 0, width <= kReciprocals ? Reciprocals() : nullptr, &out};
     for (size_t i = 0; i < count; ++i) {
         const GfxTriangle& tri = triangles[i];
         FillTriangleOn(target, tri.xs, tri.ys, tri.us, tri.strip, stripLength, 0, 0);

@@ -432,8 +432,10 @@ TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
                 band.push_back(stray);
             }
         }
-        band.push_back({{ax, cx + d.Between(-9, 9), cx}, {ay, cy + d.Between(-9, 9), cy},
-                        {0, 0, 128}, red.data()});
+        band.push_back({{ax, cx + d.Between(-9, 9), cx},
+                        {ay, cy + d.Between(-9, 9), cy},
+                        {0, 0, 128},
+                        red.data()});
         const int length = d.Next(4) == 0 ? d.Between(1, 255) : 256;
         const bool shadow = d.Next(3) == 0;
         const int dx = shadow ? d.Between(0, 4) : 0, dy = shadow ? d.Between(1, 6) : 0;
@@ -441,11 +443,11 @@ TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
         const std::vector<uint16_t> before = Pixels(target);
         std::vector<uint16_t> want = before;
         for (const GfxTriangle& t : band)
-            ReferenceTriangle(want, target.width, target.height, t.xs, t.ys, t.us, t.strip,
-                              length, dx, dy);
+            ReferenceTriangle(want, target.width, target.height, t.xs, t.ys, t.us, t.strip, length,
+                              dx, dy);
         ASSERT_EQ(target.FillTriangles(band.data(), band.size(), length, dx, dy), 1);
-        ASSERT_EQ(Pixels(target), want) << "round " << round << ", " << band.size()
-                                        << " triangles, shadow " << dx << "," << dy;
+        ASSERT_EQ(Pixels(target), want)
+            << "round " << round << ", " << band.size() << " triangles, shadow " << dx << "," << dy;
         if (shadow) continue;
         // The same band kept as runs and drawn onto the picture as it was.
         GfxRuns runs;
