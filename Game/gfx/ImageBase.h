@@ -4,6 +4,7 @@
 // colour keys; and the drawing primitives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,27 @@ struct BlitParams {
     const GfxRect* clip = nullptr;      // in target pixels; the whole target when null
     class CImageBase* target = nullptr; //
     const GfxRect* occluder = nullptr;  // nothing is drawn wholly inside it
+};
+
+// One triangle of a batch fill: corners, strip positions at the corners and
+// the colour strip (unused by shadows).
+struct GfxTriangle {
+    int xs[3];
+    int ys[3];
+    int us[3];
+    const uint16_t* strip = nullptr;
+};
+
+// The colour runs a batch of triangles writes on an image of one size, in
+// the order written: drawn again, they leave what the triangles would, for
+// as long as nothing the triangles depend on changes.
+struct GfxRuns {
+    struct Run {
+        uint16_t row, x, count;
+    };
+    int width = 0, height = 0;
+    std::vector<Run> runs;
+    std::vector<uint16_t> pixels; // the runs' pixels one after another
 };
 
 // Run-length frames of an 8-bit image; see CImageBase::CompressFrames.
@@ -106,6 +128,16 @@ public:
     // covers. Answers 0 when the image is refused (taller than 1280 rows).
     int FillTriangle(const int xs[3], const int ys[3], const int stripPositions[3],
                      const uint16_t* strip, int stripLength, int dx, int dy);
+    // The triangles in order under one lock, each filled as FillTriangle
+    // fills it (its own strip, the same length and offset for all): a band
+    // of many small triangles costs little more than its pixels.
+    int FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx, int dy);
+    // What FillTriangles without an offset would write here, kept as runs
+    // instead (answers as FillTriangles, and 0 for images wider than 65535);
+    // DrawRuns writes them, or answers 0 when they were made for another size.
+    int RecordTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
+                        GfxRuns& out) const;
+    int DrawRuns(const GfxRuns& runs);
     void FillByteTriangle(const int xs[3], const int ys[3], uint8_t value);
 
     // Turns an 8-bit System image of frameCount frames side by side into a

@@ -286,10 +286,149 @@ void CImageBase::FloodFill(int x, int y, uint16_t colour) {
     Unlock();
 }
 
-int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPositions[3],
-                             const uint16_t* strip, int stripLength, int dx, int dy) {
-    constexpr int kEdgeRows = 1280;
-    if (height > kEdgeRows || bytesPerPixel != 2 || width <= 0 || height <= 0) return 0;
+namespace {
+
+// What a triangle fill needs of its locked target.
+struct TriangleTarget {
+    uint8_t* pixels;
+    int pitch, width, height;
+    uint16_t halfMask;
+    const uint64_t* reciprocals; // null when rows may be wider than the table
+    GfxRuns* record;             // colour rows go there instead of onto the pixels
+};
+
+// An edge of a triangle, top end first, stepped in 16.16 from that end: row
+// y of the edge lies at x = (x0 + (y - top) * stepX) >> 16 with the strip
+// position u0 + (y - top) * stepU. Steps are truncated divisions, so an
+// edge never passes its far end.
+struct TriangleEdge {
+    int top, bottom;
+    int64_t x0, stepX;
+    int64_t u0, stepU;
+    int x1; // the far end of a flat edge
+    int64_t u1;
+};
+
+// A row's span: pixels l .. r - 1, strip positions lu at l and ru at r.
+struct TriangleSpan {
+    int l, r;
+    int64_t lu, ru;
+};
+
+// The leftmost and the rightmost crossing of a row with the edges that
+// reach it, with its strip position; of equal crossings the first edge's
+// counts, and a flat edge gives both its ends on its row, its start first.
+TriangleSpan SpanOfRow(const TriangleEdge (&edges)[3], int row) {
+    TriangleSpan span{INT32_MAX, INT32_MIN, 0, 0};
+    auto take = [&](int x, int64_t u) {
+        if (x < span.l) {
+            span.l = x;
+            span.lu = u;
+        }
+        if (x > span.r) {
+            span.r = x;
+            span.ru = u;
+        }
+    };
+    for (const TriangleEdge& edge : edges) {
+        if (row < edge.top || row > edge.bottom) continue;
+        if (edge.top == edge.bottom) {
+            take(static_cast<int>(edge.x0), edge.u0);
+            take(edge.x1, edge.u1);
+            continue;
+        }
+        const int64_t k = row - edge.top;
+        take(static_cast<int>((edge.x0 + k * edge.stepX) >> 16), edge.u0 + k * edge.stepU);
+    }
+    return span;
+}
+
+// How the rows of one triangle are coloured: halved (a shadow) or from the
+// strip, with the cheap path when every position lies inside the strip.
+struct TriangleInk {
+    bool shadow;
+    bool inside; // positions inside the strip and below 32768
+    bool small;  // positions below 256: rows divide by the reciprocal table
+    const uint16_t* strip;
+    int stripLength;
+};
+
+inline void FillSpan(const TriangleTarget& t, const TriangleInk& ink, int row,
+                     const TriangleSpan& s) {
+    const int l = s.l, r = s.r;
+    if (l >= r) return;
+    if (ink.shadow) {
+        uint16_t* out = Pixel16(t.pixels, t.pitch, 0, row);
+        const uint16_t half = t.halfMask;
+        for (int x = l; x < r; ++x)
+            out[x] = static_cast<uint16_t>((out[x] >> 1) & half);
+        return;
+    }
+    const int n = r - l;
+    uint16_t* out;
+    if (t.record) {
+        GfxRuns& runs = *t.record;
+        runs.runs.push_back(
+            {static_cast<uint16_t>(row), static_cast<uint16_t>(l), static_cast<uint16_t>(n)});
+        const size_t at = runs.pixels.size();
+        runs.pixels.resize(at + static_cast<size_t>(n));
+        out = runs.pixels.data() + at;
+    } else {
+        out = Pixel16(t.pixels, t.pitch, l, row);
+    }
+    const uint16_t* strip = ink.strip;
+    if (ink.inside) {
+        // Positions lie between the corners' positions, so they fit in 32 bits.
+        int u = static_cast<int>(s.lu);
+        const int span = static_cast<int>(s.ru) - u;
+        int du;
+        if (ink.small) {
+            const uint64_t q =
+                (static_cast<uint64_t>(span < 0 ? -span : span) * t.reciprocals[n]) >> 40;
+            du = span < 0 ? -static_cast<int>(q) : static_cast<int>(q);
+        } else {
+            du = span / n;
+        }
+        for (int i = 0; i < n; ++i, u += du)
+            out[i] = strip[u >> 16];
+        return;
+    }
+    const int64_t du = (s.ru - s.lu) / n;
+    int64_t u = s.lu;
+    const int last = ink.stripLength - 1;
+    for (int i = 0; i < n; ++i, u += du)
+        out[i] = strip[std::clamp<int64_t>(u >> 16, 0, last)];
+}
+
+// Rows first .. last of the two edges a and b, the only edges that reach
+// them: the span runs from the smaller crossing to the larger, and two
+// equal crossings leave the row empty, whichever edge comes first.
+void FillBetween(const TriangleTarget& t, const TriangleInk& ink, const TriangleEdge& a,
+                 const TriangleEdge& b, int first, int last) {
+    if (first > last) return;
+    int64_t xa = a.x0 + (first - a.top) * a.stepX, ua = a.u0 + (first - a.top) * a.stepU;
+    int64_t xb = b.x0 + (first - b.top) * b.stepX, ub = b.u0 + (first - b.top) * b.stepU;
+    for (int row = first; row <= last; ++row) {
+        const int ia = static_cast<int>(xa >> 16), ib = static_cast<int>(xb >> 16);
+        if (ia < ib)
+            FillSpan(t, ink, row, {ia, ib, ua, ub});
+        else if (ib < ia)
+            FillSpan(t, ink, row, {ib, ia, ub, ua});
+        xa += a.stepX;
+        ua += a.stepU;
+        xb += b.stepX;
+        ub += b.stepU;
+    }
+}
+
+// One triangle, offset by (dx, dy), onto a locked 16-bit target: corners
+// moved onto the target, then every row from the topmost corner to the
+// lowest filled from its leftmost edge crossing up to (not including) its
+// rightmost. The rows of the three corners go through the full rule; the
+// rows between them meet exactly two edges.
+void FillTriangleOn(const TriangleTarget& t, const int xs[3], const int ys[3],
+                    const int stripPositions[3], const uint16_t* strip, int stripLength, int dx,
+                    int dy) {
     int vx[3], vy[3];
     for (int i = 0; i < 3; ++i) {
         vx[i] = xs[i] + dx;
@@ -298,35 +437,35 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
     // Wholly above, below, left or right of the image: nothing to draw.
     const auto [minX, maxX] = std::minmax({vx[0], vx[1], vx[2]});
     const auto [minY, maxY] = std::minmax({vy[0], vy[1], vy[2]});
-    if (maxY < 0 || minY >= height || maxX < 0 || minX >= width) return 1;
+    if (maxY < 0 || minY >= t.height || maxX < 0 || minX >= t.width) return;
     for (int i = 0; i < 3; ++i) {
-        vx[i] = std::clamp(vx[i], 0, width - 1);
-        vy[i] = std::clamp(vy[i], 0, height - 1);
+        vx[i] = std::clamp(vx[i], 0, t.width - 1);
+        vy[i] = std::clamp(vy[i], 0, t.height - 1);
     }
-    const bool shadow = dx != 0 || dy != 0;
-    if (!shadow && (!strip || stripLength <= 0)) return 1;
+    TriangleInk ink{};
+    ink.shadow = dx != 0 || dy != 0;
+    if (!ink.shadow) {
+        if (!strip || stripLength <= 0) return;
+        const auto [lowest, highest] =
+            std::minmax({stripPositions[0], stripPositions[1], stripPositions[2]});
+        ink.inside = lowest >= 0 && highest < stripLength && highest < 32768;
+        ink.small = highest < 256 && t.reciprocals;
+        ink.strip = strip;
+        ink.stripLength = stripLength;
+    }
 
-    // The edges, top end first, stepped in 16.16 from that end: row y of an
-    // edge lies at x = (x0 + (y - top) * stepX) >> 16 with the strip position
-    // u0 + (y - top) * stepU. Steps are truncated divisions, so an edge never
-    // passes its far end.
-    struct Edge {
-        int top, bottom;
-        int64_t x0, stepX;
-        int64_t u0, stepU;
-        int x1; // the far end of a flat edge
-        int64_t u1;
-    } edges[3];
+    TriangleEdge edges[3];
     for (int e = 0; e < 3; ++e) {
-        int ax = vx[e], ay = vy[e], bx = vx[(e + 1) % 3], by = vy[(e + 1) % 3];
-        int64_t au = shadow ? 0 : static_cast<int64_t>(stripPositions[e]) * 65536;
-        int64_t bu = shadow ? 0 : static_cast<int64_t>(stripPositions[(e + 1) % 3]) * 65536;
+        const int f = e == 2 ? 0 : e + 1;
+        int ax = vx[e], ay = vy[e], bx = vx[f], by = vy[f];
+        int64_t au = ink.shadow ? 0 : int64_t{stripPositions[e]} * 65536;
+        int64_t bu = ink.shadow ? 0 : int64_t{stripPositions[f]} * 65536;
         if (ay > by) {
             std::swap(ax, bx);
             std::swap(ay, by);
             std::swap(au, bu);
         }
-        Edge& edge = edges[e];
+        TriangleEdge& edge = edges[e];
         edge.top = ay;
         edge.bottom = by;
         edge.x1 = bx;
@@ -338,87 +477,100 @@ int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPo
             edge.stepU = 0;
             continue;
         }
-        edge.x0 = static_cast<int64_t>(ax) * 65536;
-        edge.stepX = (static_cast<int64_t>(bx - ax) * 65536) / (by - ay);
-        edge.stepU = (bu - au) / (by - ay);
+        edge.x0 = int64_t{ax} * 65536;
+        edge.stepX = (int64_t{bx - ax} * 65536) / (by - ay);
+        edge.stepU = ink.shadow ? 0 : (bu - au) / (by - ay);
     }
-    const int top = std::min({vy[0], vy[1], vy[2]});
-    const int bottom = std::max({vy[0], vy[1], vy[2]});
 
-    // Per row the leftmost and the rightmost crossing with its strip
-    // position; of equal crossings the first edge's counts, and a flat edge
-    // gives both its ends on its row, the left one first.
-    struct Span {
-        int l, r;
-        int64_t lu, ru;
-    };
-    auto spanOf = [&](int row, bool withPositions) {
-        Span span{INT32_MAX, INT32_MIN, 0, 0};
-        auto take = [&](int x, int64_t u) {
-            if (x < span.l) {
-                span.l = x;
-                if (withPositions) span.lu = u;
-            }
-            if (x > span.r) {
-                span.r = x;
-                if (withPositions) span.ru = u;
-            }
-        };
-        for (const Edge& edge : edges) {
-            if (row < edge.top || row > edge.bottom) continue;
-            if (edge.top == edge.bottom) {
-                take(static_cast<int>(edge.x0), edge.u0);
-                take(edge.x1, edge.u1);
-                continue;
-            }
-            const int k = row - edge.top;
-            take(static_cast<int>((edge.x0 + k * edge.stepX) >> 16),
-                 withPositions ? edge.u0 + k * edge.stepU : 0);
-        }
-        return span;
-    };
+    // The corners' rows top <= mid <= bottom.
+    int top = vy[0], mid = vy[1], bottom = vy[2];
+    if (top > mid) std::swap(top, mid);
+    if (mid > bottom) std::swap(mid, bottom);
+    if (top > mid) std::swap(top, mid);
 
+    FillSpan(t, ink, top, SpanOfRow(edges, top));
+    if (top < mid) {
+        // Between the top corner and the middle one: the two edges leaving the top corner.
+        const int e0 = edges[0].top == top ? 0 : 1;
+        const int e1 = edges[2].top == top ? 2 : 1;
+        FillBetween(t, ink, edges[e0], edges[e1], top + 1, mid - 1);
+        FillSpan(t, ink, mid, SpanOfRow(edges, mid));
+    }
+    if (mid < bottom) {
+        // Between the middle corner and the bottom one: the two edges reaching the bottom corner.
+        const int e0 = edges[0].bottom == bottom ? 0 : 1;
+        const int e1 = edges[2].bottom == bottom ? 2 : 1;
+        FillBetween(t, ink, edges[e0], edges[e1], mid + 1, bottom - 1);
+        FillSpan(t, ink, bottom, SpanOfRow(edges, bottom));
+    }
+}
+
+} // namespace
+
+int CImageBase::FillTriangle(const int xs[3], const int ys[3], const int stripPositions[3],
+                             const uint16_t* strip, int stripLength, int dx, int dy) {
+    const GfxTriangle triangle{{xs[0], xs[1], xs[2]},
+                               {ys[0], ys[1], ys[2]},
+                               {stripPositions[0], stripPositions[1], stripPositions[2]},
+                               strip};
+    return FillTriangles(&triangle, 1, stripLength, dx, dy);
+}
+
+int CImageBase::FillTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx,
+                              int dy) {
+    constexpr int kEdgeRows = 1280;
+    if (height > kEdgeRows || bytesPerPixel != 2 || width <= 0 || height <= 0) return 0;
+    if (count == 0) return 1;
     uint8_t* p = Lock();
     if (!p) return 0;
-    if (shadow) {
-        const uint16_t halfMask = static_cast<uint16_t>(gfx::HalfMask());
-        for (int row = top; row <= bottom; ++row) {
-            const Span span = spanOf(row, false);
-            uint16_t* out = Pixel16(p, pitch, 0, row);
-            for (int x = span.l; x < span.r; ++x)
-                out[x] = static_cast<uint16_t>((out[x] >> 1) & halfMask);
-        }
-        Unlock();
-        return 1;
+    const TriangleTarget target{p,
+                                pitch,
+                                width,
+                                height,
+                                static_cast<uint16_t>(gfx::HalfMask()),
+                                width <= kReciprocals ? Reciprocals() : nullptr,
+                                nullptr};
+    for (size_t i = 0; i < count; ++i) {
+        const GfxTriangle& tri = triangles[i];
+        FillTriangleOn(target, tri.xs, tri.ys, tri.us, tri.strip, stripLength, dx, dy);
     }
-    // Every position lies between the corners' positions: when those are
-    // inside the strip, no pixel needs its index clamped, and the positions
-    // fit in 32 bits.
-    const auto [lowest, highest] =
-        std::minmax({stripPositions[0], stripPositions[1], stripPositions[2]});
-    const bool inside = lowest >= 0 && highest < stripLength && highest < 32768;
-    // Positions below 256 (as on the arrows' ramps) and rows narrower than
-    // the reciprocal table divide by multiplication.
-    const bool small = highest < 256 && width <= kReciprocals;
-    for (int row = top; row <= bottom; ++row) {
-        const Span span = spanOf(row, true);
-        const int l = span.l, r = span.r;
-        if (l >= r) continue;
-        uint16_t* out = Pixel16(p, pitch, 0, row);
-        if (inside) {
-            int u = static_cast<int>(span.lu);
-            const int n = static_cast<int>(span.ru) - u;
-            const int du = small ? DivideSmall(n, r - l) : n / (r - l);
-            for (int x = l; x < r; ++x, u += du)
-                out[x] = strip[u >> 16];
-            continue;
-        }
-        const int64_t du = (span.ru - span.lu) / (r - l);
-        int64_t u = span.lu;
-        for (int x = l; x < r; ++x, u += du) {
-            const int index = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, stripLength - 1));
-            out[x] = strip[index];
-        }
+    Unlock();
+    return 1;
+}
+
+int CImageBase::RecordTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
+                                GfxRuns& out) const {
+    constexpr int kEdgeRows = 1280;
+    out.runs.clear();
+    out.pixels.clear();
+    out.width = out.height = 0;
+    if (height > kEdgeRows || width > 65535 || bytesPerPixel != 2 || width <= 0 || height <= 0)
+        return 0;
+    out.width = width;
+    out.height = height;
+    const TriangleTarget target{
+        nullptr, 0, width, height, 0, width <= kReciprocals ? Reciprocals() : nullptr, &out};
+    for (size_t i = 0; i < count; ++i) {
+        const GfxTriangle& tri = triangles[i];
+        FillTriangleOn(target, tri.xs, tri.ys, tri.us, tri.strip, stripLength, 0, 0);
+    }
+    return 1;
+}
+
+int CImageBase::DrawRuns(const GfxRuns& runs) {
+    if (bytesPerPixel != 2 || runs.width != width || runs.height != height || width <= 0) return 0;
+    if (runs.runs.empty()) return 1;
+    uint8_t* p = Lock();
+    if (!p) return 0;
+    // Runs that were not made here stop the drawing instead of reaching
+    // past a row or past the kept pixels.
+    const uint16_t* from = runs.pixels.data();
+    size_t left = runs.pixels.size();
+    for (const GfxRuns::Run& run : runs.runs) {
+        if (run.row >= height || run.x + run.count > width || run.count > left) break;
+        std::memcpy(Pixel16(p, pitch, run.x, run.row), from, size_t{run.count} * 2);
+        from += run.count;
+        left -= run.count;
     }
     Unlock();
     return 1;

@@ -30,6 +30,7 @@ struct SArrowShared {
     uint16_t green[kRampSize] = {};
     CSprite* marker = nullptr;
     CPalette* palette = nullptr; // the marker's own colours
+    int generation = 0;          // counts the fillings of the ramps
 } g_Shared;
 
 // The arrows of the local player's units, by unit id.
@@ -54,14 +55,6 @@ SPoint ToScreen(int mx, int my) {
     mx %= kMapWidth;
     if (mx < 0) mx += kMapWidth;
     return MapToScreenPoint(mx, my);
-}
-
-void FillBandTriangle(CImageBase* target, SPoint a, SPoint b, SPoint c, int ua, int ub, int uc,
-                      const uint16_t* ramp, int dx, int dy) {
-    const int xs[3] = {a.x, b.x, c.x};
-    const int ys[3] = {a.y, b.y, c.y};
-    const int us[3] = {ua, ub, uc};
-    target->FillTriangle(xs, ys, us, ramp, kRampSize, dx, dy);
 }
 
 } // namespace
@@ -96,6 +89,7 @@ int ArrowProgress(const CDate& legStart, const CDate& legArrival, const CDate& t
 
 void LoadMoveArrows() {
     UnloadMoveArrows();
+    ++g_Shared.generation;
     for (int i = 0; i < kRampSize; ++i) {
         const double s = std::sin(i * kPi / kRampSize);
         if (PixelFormat == 0) {
@@ -125,6 +119,7 @@ void UnloadMoveArrows() {
     g_Shared.palette = nullptr;
     std::fill(std::begin(g_Shared.red), std::end(g_Shared.red), uint16_t{0});
     std::fill(std::begin(g_Shared.green), std::end(g_Shared.green), uint16_t{0});
+    ++g_Shared.generation;
 }
 
 const uint16_t* MoveArrowRamp(bool green) {
@@ -151,6 +146,7 @@ int CMoveArrow::HandleEvent(CZUEvent* message) {
 void CMoveArrow::ClearPath() {
     m_Waypoints.clear();
     m_Points.clear();
+    m_Screen.valid = false;
     m_Grown = 0;
     m_Progress = 0;
     m_InitialLegs = -1;
@@ -161,6 +157,7 @@ void CMoveArrow::AddWaypoint(SMapPoint point, bool marker) {
     p.x = point.x;
     p.y = point.y;
     p.marker = marker ? 1 : 0;
+    m_Screen.valid = false;
     const size_t n = m_Waypoints.size();
     if (n > 0) {
         SArrowWaypoint& q = m_Waypoints[n - 1];
@@ -186,6 +183,7 @@ void CMoveArrow::BuildSpline() {
         m_InitialLegs = std::max(static_cast<int>(m_Waypoints.size()) - 1, 0);
     }
     m_Points.clear();
+    m_Screen.valid = false;
     const size_t n = m_Waypoints.size();
     if (n < 2) return;
     m_Points.reserve(kArrowPointsPerLeg * (n - 1));
@@ -266,8 +264,12 @@ int CMoveArrow::Draw(int pass) {
     if (!target || m_Points.empty() || m_Grown <= 1) return 0;
     UpdateProgress();
     const int zoom = GetMapZoom();
-    DrawBand(target, 4 >> zoom, 6 >> zoom);
-    DrawBand(target, 0, 0);
+    PrepareBand(*target);
+    if (!m_Band.empty()) {
+        target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 4 >> zoom, 6 >> zoom);
+        if (!m_BandKept || !target->DrawRuns(m_BandRuns))
+            target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 0, 0);
+    }
 
     CSprite* marker = g_Shared.marker;
     if (!marker) return 0;
@@ -287,12 +289,70 @@ int CMoveArrow::Draw(int pass) {
     return 0;
 }
 
-void CMoveArrow::DrawBand(CImageBase* target, int dx, int dy) {
+void CMoveArrow::PrepareBand(const CImageBase& target) {
+    const bool mapped = MapScreenCurve();
+    SBandKey key;
+    key.screen = m_ScreenMappings;
+    key.grown = m_Grown;
+    key.progress = m_Progress;
+    key.ramps = g_Shared.generation;
+    key.width = target.width;
+    key.height = target.height;
+    if (m_BandBuilt && !mapped && key == m_BandKey) {
+        // The second frame alike: the triangles are walked once more, into
+        // runs that later frames copy. A band that changes every frame (a
+        // scrolling view) is filled straight away instead.
+        if (!m_BandKept)
+            m_BandKept =
+                target.RecordTriangles(m_Band.data(), m_Band.size(), kRampSize, m_BandRuns) != 0;
+        return;
+    }
+    BuildBand();
+    m_BandBuilt = true;
+    m_BandKey = key;
+    m_BandKept = false;
+}
+
+bool CMoveArrow::MapScreenCurve() {
+    if (m_Points.empty()) return false;
+    // The mapping is a shift for one view origin and zoom, so where the
+    // first point lands tells whether the kept screen points still hold.
+    const SPoint first = ToScreen(m_Points[0].ax, m_Points[0].ay);
+    const SPoint origin = GetMapViewOrigin();
+    const int zoom = GetMapZoom();
+    if (m_Screen.valid && m_Screen.first.x == first.x && m_Screen.first.y == first.y &&
+        m_Screen.origin.x == origin.x && m_Screen.origin.y == origin.y && m_Screen.zoom == zoom &&
+        m_Screen.points.size() == 3 * m_Points.size())
+        return false;
+    m_Screen.points.clear();
+    m_Screen.points.reserve(3 * m_Points.size());
+    for (const SArrowPoint& p : m_Points) {
+        m_Screen.points.push_back(ToScreen(p.ax, p.ay));
+        m_Screen.points.push_back(ToScreen(p.bx, p.by));
+        m_Screen.points.push_back(ToScreen(p.cx, p.cy));
+    }
+    m_Screen.valid = true;
+    m_Screen.origin = origin;
+    m_Screen.first = first;
+    m_Screen.zoom = zoom;
+    ++m_ScreenMappings;
+    return true;
+}
+
+void CMoveArrow::BuildBand() {
+    m_Band.clear();
     const int count = static_cast<int>(m_Points.size());
     const int grown = std::min(m_Grown, count);
-    if (grown <= 1) return;
-    SPoint curA = ToScreen(m_Points[0].ax, m_Points[0].ay);
-    SPoint curB = ToScreen(m_Points[0].bx, m_Points[0].by);
+    if (grown <= 1 || m_Screen.points.size() != 3 * m_Points.size()) return;
+    const std::vector<SPoint>& screen = m_Screen.points;
+    auto sideA = [&](int j) { return screen[3 * static_cast<size_t>(j)]; };
+    auto sideB = [&](int j) { return screen[3 * static_cast<size_t>(j) + 1]; };
+    auto centre = [&](int j) { return screen[3 * static_cast<size_t>(j) + 2]; };
+    auto add = [&](SPoint a, SPoint b, SPoint c, int ua, int ub, int uc, const uint16_t* ramp) {
+        m_Band.push_back({{a.x, b.x, c.x}, {a.y, b.y, c.y}, {ua, ub, uc}, ramp});
+    };
+
+    SPoint curA = sideA(0), curB = sideB(0);
     const int legs = static_cast<int>(m_Waypoints.size()) - 1;
     for (int leg = 0; leg < legs; ++leg) {
         const int base = leg * kArrowPointsPerLeg;
@@ -300,26 +360,25 @@ void CMoveArrow::DrawBand(CImageBase* target, int dx, int dy) {
         const int last = base + kArrowPointsPerLeg - 1;
         if (!m_Waypoints[leg].marker && !m_Waypoints[leg + 1].marker) {
             if (last >= count) break;
-            curA = ToScreen(m_Points[last].ax, m_Points[last].ay);
-            curB = ToScreen(m_Points[last].bx, m_Points[last].by);
+            curA = sideA(last);
+            curB = sideB(last);
             continue;
         }
+        // Each step of the curve: two triangles across its diagonal.
         for (int j = std::max(base, 1); j <= last && j < grown; ++j) {
-            const SPoint newA = ToScreen(m_Points[j].ax, m_Points[j].ay);
-            const SPoint newB = ToScreen(m_Points[j].bx, m_Points[j].by);
+            const SPoint newA = sideA(j), newB = sideB(j);
             const uint16_t* ramp = MoveArrowRamp(j < m_Progress);
-            FillBandTriangle(target, curA, newA, curB, 0, 0, 255, ramp, dx, dy);
-            FillBandTriangle(target, newB, curB, newA, 255, 255, 0, ramp, dx, dy);
+            add(curA, newA, curB, 0, 0, 255, ramp);
+            add(newB, curB, newA, 255, 255, 0, ramp);
             curA = newA;
             curB = newB;
         }
     }
     // The head, always red.
-    const SPoint tip = ToScreen(m_Points[grown - 1].cx, m_Points[grown - 1].cy);
-    const SPoint back = ToScreen(m_Points[grown - 2].cx, m_Points[grown - 2].cy);
+    const SPoint tip = centre(grown - 1), back = centre(grown - 2);
     const uint16_t* red = MoveArrowRamp(false);
-    FillBandTriangle(target, curA, tip, back, 0, 0, 128, red, dx, dy);
-    FillBandTriangle(target, curB, back, tip, 0, 128, 0, red, dx, dy);
+    add(curA, tip, back, 0, 0, 128, red);
+    add(curB, back, tip, 0, 128, 0, red);
 }
 
 // ---- the arrows of a country's units ------------------------------------------------------

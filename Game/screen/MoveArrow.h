@@ -10,6 +10,7 @@
 
 #include "core/Date.h"
 #include "core/ObjectId.h"
+#include "gfx/ImageBase.h"
 #include "gfx/Sprite.h"
 #include "world/Province.h"
 
@@ -97,7 +98,32 @@ public:
     const CObjectId& GetUnitId() const { return m_Unit; }
 
 private:
-    void DrawBand(CImageBase* target, int dx, int dy);
+    // The band's triangles (shadow and band share them) from the curve's
+    // screen points, which are mapped again only when the curve or the view
+    // changed; the band's colour runs are kept while the triangles, the
+    // ramps and the target's size stay.
+    void PrepareBand(const CImageBase& target);
+    bool MapScreenCurve();
+    void BuildBand();
+
+    // The curve's sides and centres on the screen (a, b, c per point), kept
+    // between frames with what they were mapped for.
+    struct SScreenCurve {
+        bool valid = false;
+        SMapPoint origin{0, 0}, first{0, 0};
+        int zoom = 0;
+        std::vector<SMapPoint> points;
+    } m_Screen;
+    std::vector<GfxTriangle> m_Band;
+    struct SBandKey {
+        uint64_t screen = 0; // counts the mappings of the curve
+        int grown = 0, progress = 0, ramps = 0, width = 0, height = 0;
+        bool operator==(const SBandKey&) const = default;
+    } m_BandKey;
+    uint64_t m_ScreenMappings = 0;
+    bool m_BandBuilt = false; // m_Band holds the triangles for m_BandKey
+    bool m_BandKept = false;  // m_BandRuns holds their colour runs
+    GfxRuns m_BandRuns;
 
     std::vector<SArrowWaypoint> m_Waypoints;
     std::vector<SArrowPoint> m_Points;

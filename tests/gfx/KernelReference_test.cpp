@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "GfxTest.h"
@@ -66,6 +67,15 @@ void RandomFill16(CImageBase& image, Draws& d) {
             const uint16_t v = static_cast<uint16_t>(d.Next(65536));
             std::memcpy(p + static_cast<size_t>(y) * image.pitch + 2 * x, &v, 2);
         }
+    image.Unlock();
+}
+
+void SetPixels(CImageBase& image, const std::vector<uint16_t>& pixels) {
+    uint8_t* p = image.Lock();
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(p + static_cast<size_t>(y) * image.pitch,
+                    pixels.data() + static_cast<size_t>(y) * image.width,
+                    static_cast<size_t>(image.width) * 2);
     image.Unlock();
 }
 
@@ -380,6 +390,100 @@ TEST_P(Kernels, TrianglesFillWhatThePlainRuleFills) {
             << "round " << round << " (" << xs[0] << "," << ys[0] << ") (" << xs[1] << "," << ys[1]
             << ") (" << xs[2] << "," << ys[2] << ") positions " << us[0] << "," << us[1] << ","
             << us[2] << " shadow " << dx << "," << dy;
+    }
+}
+
+// Bands as the map's arrows cut them: a walk of side points, each step two
+// triangles sharing its diagonal, a ramp per step and a head, now and then
+// a stray triangle with positions beyond the ramp; bands that run off every
+// edge of the target, shadows among them. The batch must leave exactly what
+// the triangles leave one after another.
+TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
+    Draws d(909 + GetParam());
+    std::vector<uint16_t> red(256), green(256);
+    for (int i = 0; i < 256; ++i) {
+        red[i] = static_cast<uint16_t>(d.Next(65536));
+        green[i] = static_cast<uint16_t>(d.Next(65536));
+    }
+    for (int round = 0; round < 600; ++round) {
+        CImage target(d.Between(1, 120), d.Between(1, 90), 16, kImageSystem);
+        RandomFill16(target, d);
+        std::vector<GfxTriangle> band;
+        int cx = d.Between(-30, target.width + 30), cy = d.Between(-30, target.height + 30);
+        const int half = d.Between(1, 8);
+        int ax = cx - half, ay = cy + d.Between(-2, 2), bx = cx + half, by = cy + d.Between(-2, 2);
+        const int steps = d.Between(1, 30);
+        for (int step = 0; step < steps; ++step) {
+            const int mx = d.Between(-12, 12), my = d.Between(-12, 12);
+            cx += mx;
+            cy += my;
+            // The sides across the step, as far as rounding lets them be.
+            const int nax = cx - (my * half) / 12, nay = cy + (mx * half) / 12;
+            const int nbx = cx + (my * half) / 12, nby = cy - (mx * half) / 12;
+            const uint16_t* ramp = d.Next(2) ? red.data() : green.data();
+            band.push_back({{ax, nax, bx}, {ay, nay, by}, {0, 0, 255}, ramp});
+            band.push_back({{nbx, bx, nax}, {nby, by, nay}, {255, 255, 0}, ramp});
+            ax = nax, ay = nay, bx = nbx, by = nby;
+            if (d.Next(8) == 0) {
+                GfxTriangle stray{{cx, cx + d.Between(-40, 40), cx + d.Between(-40, 40)},
+                                  {cy, cy + d.Between(-40, 40), cy + d.Between(-40, 40)},
+                                  {d.Between(-300, 600), d.Between(-300, 600), d.Between(0, 255)},
+                                  green.data()};
+                band.push_back(stray);
+            }
+        }
+        band.push_back({{ax, cx + d.Between(-9, 9), cx},
+                        {ay, cy + d.Between(-9, 9), cy},
+                        {0, 0, 128},
+                        red.data()});
+        const int length = d.Next(4) == 0 ? d.Between(1, 255) : 256;
+        const bool shadow = d.Next(3) == 0;
+        const int dx = shadow ? d.Between(0, 4) : 0, dy = shadow ? d.Between(1, 6) : 0;
+
+        const std::vector<uint16_t> before = Pixels(target);
+        std::vector<uint16_t> want = before;
+        for (const GfxTriangle& t : band)
+            ReferenceTriangle(want, target.width, target.height, t.xs, t.ys, t.us, t.strip, length,
+                              dx, dy);
+        ASSERT_EQ(target.FillTriangles(band.data(), band.size(), length, dx, dy), 1);
+        ASSERT_EQ(Pixels(target), want)
+            << "round " << round << ", " << band.size() << " triangles, shadow " << dx << "," << dy;
+        if (shadow) continue;
+        // The same band kept as runs and drawn onto the picture as it was.
+        GfxRuns runs;
+        ASSERT_EQ(target.RecordTriangles(band.data(), band.size(), length, runs), 1);
+        SetPixels(target, before);
+        ASSERT_EQ(target.DrawRuns(runs), 1);
+        ASSERT_EQ(Pixels(target), want) << "round " << round << " drawn from runs";
+        CImage other(target.width + 1, target.height, 16, kImageSystem);
+        EXPECT_EQ(other.DrawRuns(runs), 0) << "runs of another size";
+    }
+}
+
+TEST_P(Kernels, BandsAreRefusedWhereSingleTrianglesAre) {
+    const uint16_t strip[1] = {0xFFFF};
+    const GfxTriangle band[2] = {{{0, 3, 0}, {0, 0, 3}, {0, 0, 0}, strip},
+                                 {{1, 3, 3}, {3, 0, 3}, {0, 0, 0}, strip}};
+    struct Case {
+        const char* name;
+        int width, height, bits;
+        size_t count;
+        int answer;
+        bool drawn;
+    } const cases[] = {
+        {"two triangles", 4, 4, 16, 2, 1, true},
+        {"none", 4, 4, 16, 0, 1, false},
+        {"taller than the edge table", 4, 1281, 16, 2, 0, false},
+        {"an index image", 4, 4, 8, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        CImage image(c.width, c.height, c.bits, kImageSystem);
+        if (c.bits == 16)
+            image.Fill(0);
+        else
+            image.Fill8(0);
+        EXPECT_EQ(image.FillTriangles(band, c.count, 1, 0, 0), c.answer) << c.name;
+        if (c.bits == 16) EXPECT_EQ(Pixel(image, 0, 0) == 0xFFFF, c.drawn) << c.name;
     }
 }
 

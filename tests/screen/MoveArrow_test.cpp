@@ -382,6 +382,70 @@ TEST(MoveArrow, ArrivalDropsTheFirstWaypoint) {
     arrow.Hide();
 }
 
+// An arrow keeps its band between frames; after each change it must draw
+// exactly what an arrow that never drew before draws in the same state.
+TEST(MoveArrow, AKeptBandDrawsAsAFreshOneAfterEachChange) {
+    const std::vector<SMapPoint> path = {{9950, 4990}, {10060, 4990}, {10090, 5060}, {10000, 5090}};
+    struct Change {
+        const char* name;
+        std::function<void(CMoveArrow&)> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [](CMoveArrow&) {}},
+        {"view scrolled", [](CMoveArrow&) { ScrollMapTo(10200, 5060); }},
+        {"view scrolled less than a block", [](CMoveArrow&) { ScrollMapTo(10083, 5001); }},
+        {"zoomed out", [](CMoveArrow&) { SetMapZoom(1); }},
+        {"grown by ticks",
+         [](CMoveArrow& a) {
+             a.Hide();
+             a.Show(true);
+             Tick(a, 20);
+         }},
+        {"first waypoint dropped", [](CMoveArrow& a) { a.DropFirstWaypoint(); }},
+        {"new path",
+         [](CMoveArrow& a) {
+             a.Hide();
+             a.ClearPath();
+             for (const SMapPoint p : {SMapPoint{10100, 4950}, SMapPoint{9990, 5040}})
+                 a.AddWaypoint(p, true);
+             a.BuildSpline();
+             a.Show(false);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ArrowBench bench;
+        std::unique_ptr<CMoveArrow> kept = Path({path[0], path[1], path[2], path[3]});
+        std::unique_ptr<CMoveArrow> fresh = Path({path[0], path[1], path[2], path[3]});
+        kept->Show(false);
+        fresh->Show(false);
+        kept->Draw(0);
+        kept->Draw(0);
+        change.apply(*kept);
+        change.apply(*fresh);
+        // Drawn once straight away, once keeping the runs, then from them.
+        kept->Draw(0);
+        kept->Draw(0);
+
+        BackImage->Fill(bench.background);
+        kept->Draw(0);
+        std::vector<uint16_t> drawn;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                drawn.push_back(bench.At(x, y));
+        BackImage->Fill(bench.background);
+        fresh->Draw(0);
+        int differ = 0, painted = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                differ += drawn[static_cast<size_t>(y) * kWidth + x] != bench.At(x, y);
+                painted += ArrowBench::IsRed(bench.At(x, y));
+            }
+        EXPECT_GT(painted, 0) << "the band must be on the picture";
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(MoveArrow, GoldenArrowInBothFormats) {
     for (int format : {0, 1}) {
         SCOPED_TRACE(gfxtest::FormatName(format));
