@@ -11,12 +11,33 @@
 
 namespace worldgen {
 
+// A factory of a state: its type, its level and whether it stands closed.
+struct StateFactory {
+    int type = 0;
+    int level = 1;
+    bool closed = false;
+};
+
+// The factories of the state of an area, in the order the state lists them;
+// first: the country's first state. buildsItself adds a steel factory, a
+// cement factory and a lumber mill to the first state; armouries a small arms
+// factory to every fifth area's state (the goods every new regiment is paid
+// in).
+std::vector<StateFactory> StateFactories(int area, bool first, bool buildsItself, bool armouries);
+
+// The areas of the owned province ids, in the order their first province is
+// listed: one state each, the first one the country's first state.
+std::vector<int> StateAreas(const WorldMap& map, const std::vector<int>& owned);
+
+// The places of the open factories of each state (by area) the owned
+// provinces make; states without factories are left out.
+std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
+                                     bool armouries);
+
 // The "state" statements of a country block (indented for the block), for
 // the owned province ids in the order the country lists them. workers gives
-// the pop ids a province's resource building employs (none when absent);
-// buildsItself adds a steel factory, a cement factory and a lumber mill to the
-// first state; armouries a small arms factory to every fifth area's state (the
-// goods every new regiment is paid in).
+// the pop ids a province's resource building employs (none when absent); the
+// factories are StateFactories'.
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
                         const std::map<int, std::vector<int>>& workers, bool buildsItself = false,
                         bool armouries = false);
