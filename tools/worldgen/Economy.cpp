@@ -3,6 +3,7 @@
 // values make a working economy: every resource building gathers its own
 // good, every factory turns goods that some building produces into its
 // output, and every pop type needs goods that are produced somewhere.
+#include "States.h"
 #include "WorldGen.h"
 
 #include <cstdio>
@@ -38,11 +39,11 @@ const std::vector<BuildingRow>& Buildings() {
         {"fishing_wharf", "fish", {}, 1.0},
         {"orchard", "fruit", {}, 1.0},
         {"grain_farm", "grain", {}, 1.0},
-        {"coal_mine", "coal", {{"timber", 0.05}}, 4.0},
+        {"coal_mine", "coal", {{"timber", 0.05}}, 6.0},
         {"sulphur_mine", "sulphur", {}, 1.0},
-        {"iron_mine", "iron", {{"timber", 0.05}}, 4.0},
+        {"iron_mine", "iron", {{"timber", 0.05}}, 6.0},
         {"precious_metal_mine", "precious_metal", {}, 1.0},
-        {"timber_lodge", "timber", {}, 4.0},
+        {"timber_lodge", "timber", {}, 6.0},
         {"tropical_wood_lodge", "tropical_wood", {}, 1.0},
         {"rubber_lodge", "rubber", {}, 1.0},
         {"oil_rig", "oil", {{"steel", 0.05}}, 0.8},
@@ -272,6 +273,18 @@ void WriteTerrain(const worldgen::Writer& w) {
 }
 
 } // namespace
+
+double worldgen::BuildingInput(int type, const char* good) {
+    if (type < 0 || type >= static_cast<int>(Buildings().size())) return 0.0;
+    for (const Amount& a : Buildings()[static_cast<size_t>(type)].inputs)
+        if (std::string(a.good) == good) return a.amount;
+    return 0.0;
+}
+
+double worldgen::BuildingEfficiency(int type) {
+    return type >= 0 && type < static_cast<int>(Buildings().size()) ? Buildings()[static_cast<size_t>(type)].efficiency
+                                                                    : 0.0;
+}
 
 HALBRENT_WORLDGEN_STEP(200, "economy", [](const worldgen::Writer& w) {
     WriteFactoryTables(w);

@@ -246,18 +246,25 @@ bool BuildsItself(int c, bool small) { return !small && c % 6 == 0 && c != kEcon
 // The full world's countries make the small arms their regiments are paid in.
 bool HasArmouries(int c, bool small) { return !small && c != kEconomyWindowsCountry; }
 
-// The workers a coal mine, an iron mine or a timber lodge of the full world
-// has: together the mines feed the steel works and the lodges the lumber
-// mills, the two inputs of the small arms factories.
-constexpr int kMineHands = 10;
+// The mines that feed the steel works and the timber lodges that feed the
+// lumber mills (and so the small arms factories), by the good they gather.
+const char* FeedGood(int goods) { return goods == 13 ? "coal" : goods == 15 ? "iron" : goods == 17 ? "timber" : nullptr; }
 
-bool FeedsTheArmouries(int goods) { return goods == 13 || goods == 15 || goods == 17; }
+// What one hand of a resource building gathers per day, as the game's day
+// reckons it with a worker of the generated world (literacy about 0.1, no
+// railroad): strength 0.2 x (literacy + 1) / 2, x amount x 0.05, x the
+// province's infrastructure 0.4, x the type's efficiency. Kept low, so the
+// mines give at least what their country's factories take.
+double HandOutput(int type, int amount) { return 0.2 * 0.55 * amount * 0.05 * 0.4 * worldgen::BuildingEfficiency(type); }
+
+// At most this many hands at one mine: six levels of five.
+constexpr int kMaxMineHands = 30;
 
 // The hands the full world's economy needs beyond the pops of the province
 // blocks: craftsmen for every place of a state's open factories (factories
 // take craftsmen and clerks only, and a state that lacks them leaves its
 // last factories empty), spread over the state's provinces, and labourers
-// for the mines that feed the armouries (kMineHands). They are numbered
+// for the mines and lodges that feed their steel works and lumber mills. They are numbered
 // after every other pop and drawn from a generator of their own, so the
 // other pops stay as they are; the economy windows' country keeps its own.
 // blocks: the open province blocks; lastId: the last pop id given.
@@ -280,12 +287,27 @@ void AddHands(const worldgen::WorldMap& map, const std::vector<std::vector<int>>
             for (int k = 0; k < places - craftsmenIn[area]; ++k)
                 hand(there[static_cast<size_t>(k) % there.size()], kPopCraftsmen);
         }
+        // A country's own mines and lodges gather what its factories take of
+        // their good (with a quarter more), in the order it lists them:
+        // goods a poor country cannot buy on the world market.
+        std::map<std::string, double> need;
+        for (const worldgen::StateFactory& f : worldgen::CountryFactories(map, ids, BuildsItself(c, false),
+                                                                          HasArmouries(c, false)))
+            if (!f.closed)
+                for (const char* good : {"coal", "iron", "timber"})
+                    need[good] += 1.25 * f.level * worldgen::BuildingInput(f.type, good);
         for (int id : ids) {
-            if (!FeedsTheArmouries(map.provinces[static_cast<size_t>(id)].goods)) continue;
+            const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
+            const char* good = FeedGood(p.goods);
+            const int type = worldgen::ResourceBuildingTypeFor(p.goods);
+            if (!good || need[good] <= 0.0) continue;
             std::vector<int>& staff = workers[id];
-            while (static_cast<int>(staff.size()) < kMineHands) {
+            const double each = HandOutput(type, p.amount);
+            need[good] -= each * static_cast<double>(staff.size());
+            while (need[good] > 0.0 && static_cast<int>(staff.size()) < kMaxMineHands) {
                 hand(id, kPopLabourers);
                 staff.push_back(lastId);
+                need[good] -= each;
             }
         }
     }

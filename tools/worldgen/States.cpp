@@ -46,6 +46,8 @@ std::vector<StateFactory> StateFactories(int area, bool first, bool buildsItself
                                            [&](const StateFactory& f) { return f.type == type; });
             if (!given) factories.push_back({type, 4, false});
         }
+    // Its steel and lumber go into its own small arms first.
+    if (buildsItself && first && armouries && area % 5 != 1) factories.push_back({25, 2, false});
     // The factory pick above never reaches the small arms factory.
     if (armouries && area % 5 == 1) factories.push_back({25, 1 + area % 2, false});
     return factories;
@@ -71,6 +73,16 @@ std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>
         if (n) places[area] = n;
     }
     return places;
+}
+
+std::vector<StateFactory> CountryFactories(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
+                                           bool armouries) {
+    std::vector<StateFactory> all;
+    const std::vector<int> areas = StateAreas(map, owned);
+    for (int area : areas)
+        for (const StateFactory& f : StateFactories(area, area == areas.front(), buildsItself, armouries))
+            all.push_back(f);
+    return all;
 }
 
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,

@@ -22,7 +22,8 @@ struct StateFactory {
 // first: the country's first state. buildsItself adds a steel factory, a
 // cement factory and a lumber mill to the first state; armouries a small arms
 // factory to every fifth area's state (the goods every new regiment is paid
-// in).
+// in), and with buildsItself to the first state too, next to its steel and
+// lumber.
 std::vector<StateFactory> StateFactories(int area, bool first, bool buildsItself, bool armouries);
 
 // The areas of the owned province ids, in the order their first province is
@@ -41,6 +42,15 @@ std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
                         const std::map<int, std::vector<int>>& workers, bool buildsItself = false,
                         bool armouries = false);
+
+// The factories of every state of a country, in state order.
+std::vector<StateFactory> CountryFactories(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
+                                           bool armouries);
+
+// What a building type uses of a good per level and day at full staff, and
+// its output per unit of worker strength (the economy step's tables).
+double BuildingInput(int type, const char* good);
+double BuildingEfficiency(int type);
 
 // The resource building type that gathers a good (the economy step's table
 // gives type g - 1 the good g for the raw goods 1..20), or -1 for none.
