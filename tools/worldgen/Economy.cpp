@@ -282,8 +282,9 @@ double worldgen::BuildingInput(int type, const char* good) {
 }
 
 double worldgen::BuildingEfficiency(int type) {
-    return type >= 0 && type < static_cast<int>(Buildings().size()) ? Buildings()[static_cast<size_t>(type)].efficiency
-                                                                    : 0.0;
+    return type >= 0 && type < static_cast<int>(Buildings().size())
+               ? Buildings()[static_cast<size_t>(type)].efficiency
+               : 0.0;
 }
 
 HALBRENT_WORLDGEN_STEP(200, "economy", [](const worldgen::Writer& w) {

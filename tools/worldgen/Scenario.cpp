@@ -241,21 +241,29 @@ std::string EconomyWindowsStatements() {
 // One country in six of the full world makes its own building materials
 // (and has no railroads to lay): its construction focus is free to go to
 // forts.
-bool BuildsItself(int c, bool small) { return !small && c % 6 == 0 && c != kEconomyWindowsCountry; }
+bool BuildsItself(int c, bool small) {
+    return !small && c % 6 == 0 && c != kEconomyWindowsCountry;
+}
 
 // The full world's countries make the small arms their regiments are paid in.
-bool HasArmouries(int c, bool small) { return !small && c != kEconomyWindowsCountry; }
+bool HasArmouries(int c, bool small) {
+    return !small && c != kEconomyWindowsCountry;
+}
 
 // The mines that feed the steel works and the timber lodges that feed the
 // lumber mills (and so the small arms factories), by the good they gather.
-const char* FeedGood(int goods) { return goods == 13 ? "coal" : goods == 15 ? "iron" : goods == 17 ? "timber" : nullptr; }
+const char* FeedGood(int goods) {
+    return goods == 13 ? "coal" : goods == 15 ? "iron" : goods == 17 ? "timber" : nullptr;
+}
 
 // What one hand of a resource building gathers per day, as the game's day
 // reckons it with a worker of the generated world (literacy about 0.1, no
 // railroad): strength 0.2 x (literacy + 1) / 2, x amount x 0.05, x the
 // province's infrastructure 0.4, x the type's efficiency. Kept low, so the
 // mines give at least what their country's factories take.
-double HandOutput(int type, int amount) { return 0.2 * 0.55 * amount * 0.05 * 0.4 * worldgen::BuildingEfficiency(type); }
+double HandOutput(int type, int amount) {
+    return 0.2 * 0.55 * amount * 0.05 * 0.4 * worldgen::BuildingEfficiency(type);
+}
 
 // At most this many hands at one mine: six levels of five.
 constexpr int kMaxMineHands = 30;
@@ -274,13 +282,14 @@ void AddHands(const worldgen::WorldMap& map, const std::vector<std::vector<int>>
     worldgen::Random rnd(seed * 17 + 1839);
     auto hand = [&](int id, int type) {
         const int owner = AreaOwner(map.provinces[static_cast<size_t>(id)].area, false);
-        blocks[static_cast<size_t>(id)] += Pop(++lastId, type, 1 + owner % 200, owner % 8, rnd, IsRestless(owner));
+        blocks[static_cast<size_t>(id)] +=
+            Pop(++lastId, type, 1 + owner % 200, owner % 8, rnd, IsRestless(owner));
     };
     for (int c = 1; c < static_cast<int>(owned.size()); ++c) {
         const std::vector<int>& ids = owned[static_cast<size_t>(c)];
         if (ids.empty() || c == kEconomyWindowsCountry) continue;
-        for (const auto& [area, places] : worldgen::FactoryWorkplaces(map, ids, BuildsItself(c, false),
-                                                                      HasArmouries(c, false))) {
+        for (const auto& [area, places] : worldgen::FactoryWorkplaces(
+                 map, ids, BuildsItself(c, false), HasArmouries(c, false))) {
             std::vector<int> there;
             for (int id : ids)
                 if (map.provinces[static_cast<size_t>(id)].area == area) there.push_back(id);
@@ -291,8 +300,8 @@ void AddHands(const worldgen::WorldMap& map, const std::vector<std::vector<int>>
         // their good (with a quarter more), in the order it lists them:
         // goods a poor country cannot buy on the world market.
         std::map<std::string, double> need;
-        for (const worldgen::StateFactory& f : worldgen::CountryFactories(map, ids, BuildsItself(c, false),
-                                                                          HasArmouries(c, false)))
+        for (const worldgen::StateFactory& f :
+             worldgen::CountryFactories(map, ids, BuildsItself(c, false), HasArmouries(c, false)))
             if (!f.closed)
                 for (const char* good : {"coal", "iron", "timber"})
                     need[good] += 1.25 * f.level * worldgen::BuildingInput(f.type, good);
@@ -399,7 +408,8 @@ void WriteScenario(const worldgen::Writer& w) {
                 for (int type : extra) typesThere[static_cast<size_t>(type)] = true;
                 provinces += "@EVERYTYPE@";
             }
-            for (int type : extra) craftsmenIn[p.area] += type == kPopCraftsmen;
+            for (int type : extra)
+                craftsmenIn[p.area] += type == kPopCraftsmen;
         }
     }
     if (everyTypeProvince) {
@@ -512,7 +522,8 @@ void WriteScenario(const worldgen::Writer& w) {
         s += c == kEconomyWindowsCountry ? research.substr(0, research.find("    application = {")) : research;
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         s += worldgen::LeaderPoolBlocks(map, ids, static_cast<int>(rank), small);
-        s += worldgen::StateBlocks(map, ids, workers, BuildsItself(c, small), HasArmouries(c, small));
+        s += worldgen::StateBlocks(map, ids, workers, BuildsItself(c, small),
+                                   HasArmouries(c, small));
         const auto naval = std::find(navalPowers.begin(), navalPowers.end(), c);
         s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small,
                                   naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin()));

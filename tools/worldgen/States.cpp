@@ -62,31 +62,34 @@ std::vector<int> StateAreas(const WorldMap& map, const std::vector<int>& owned) 
     return areas;
 }
 
-std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
-                                     bool armouries) {
+std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>& owned,
+                                     bool buildsItself, bool armouries) {
     std::map<int, int> places;
     const std::vector<int> areas = StateAreas(map, owned);
     for (int area : areas) {
         int n = 0;
-        for (const StateFactory& f : StateFactories(area, area == areas.front(), buildsItself, armouries))
+        for (const StateFactory& f :
+             StateFactories(area, area == areas.front(), buildsItself, armouries))
             if (!f.closed) n += CBuilding::kWorkersPerLevel * f.level;
         if (n) places[area] = n;
     }
     return places;
 }
 
-std::vector<StateFactory> CountryFactories(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
-                                           bool armouries) {
+std::vector<StateFactory> CountryFactories(const WorldMap& map, const std::vector<int>& owned,
+                                           bool buildsItself, bool armouries) {
     std::vector<StateFactory> all;
     const std::vector<int> areas = StateAreas(map, owned);
     for (int area : areas)
-        for (const StateFactory& f : StateFactories(area, area == areas.front(), buildsItself, armouries))
+        for (const StateFactory& f :
+             StateFactories(area, area == areas.front(), buildsItself, armouries))
             all.push_back(f);
     return all;
 }
 
 std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
-                        const std::map<int, std::vector<int>>& workers, bool buildsItself, bool armouries) {
+                        const std::map<int, std::vector<int>>& workers, bool buildsItself,
+                        bool armouries) {
     const std::vector<int> areas = StateAreas(map, owned);
     std::string s;
     for (int area : areas) {
@@ -98,7 +101,8 @@ std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
         s += area % 29 == 3 ? "        colony = yes\n" : "        colony = no\n";
         for (int id : ids) s += "        province = " + std::to_string(id) + "\n";
         // Factories without ids: the reader numbers them alike on every machine.
-        for (const StateFactory& f : StateFactories(area, area == areas.front(), buildsItself, armouries))
+        for (const StateFactory& f :
+             StateFactories(area, area == areas.front(), buildsItself, armouries))
             s += Building("factory", f.type, f.level, 0, {}, f.closed);
         for (int id : ids) {
             const int type = ResourceBuildingTypeFor(map.provinces[static_cast<size_t>(id)].goods);

@@ -32,8 +32,8 @@ std::vector<int> StateAreas(const WorldMap& map, const std::vector<int>& owned);
 
 // The places of the open factories of each state (by area) the owned
 // provinces make; states without factories are left out.
-std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
-                                     bool armouries);
+std::map<int, int> FactoryWorkplaces(const WorldMap& map, const std::vector<int>& owned,
+                                     bool buildsItself, bool armouries);
 
 // The "state" statements of a country block (indented for the block), for
 // the owned province ids in the order the country lists them. workers gives
@@ -44,8 +44,8 @@ std::string StateBlocks(const WorldMap& map, const std::vector<int>& owned,
                         bool armouries = false);
 
 // The factories of every state of a country, in state order.
-std::vector<StateFactory> CountryFactories(const WorldMap& map, const std::vector<int>& owned, bool buildsItself,
-                                           bool armouries);
+std::vector<StateFactory> CountryFactories(const WorldMap& map, const std::vector<int>& owned,
+                                           bool buildsItself, bool armouries);
 
 // What a building type uses of a good per level and day at full staff, and
 // its output per unit of worker strength (the economy step's tables).
