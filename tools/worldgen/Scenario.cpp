@@ -257,10 +257,10 @@ const char* FeedGood(int goods) {
 }
 
 // What one hand of a resource building gathers per day, as the game's day
-// reckons it with a worker of the generated world (literacy about 0.1, no
+// reckons it for a worker of the generated world (literacy about 0.1, no
 // railroad): strength 0.2 x (literacy + 1) / 2, x amount x 0.05, x the
-// province's infrastructure 0.4, x the type's efficiency. Kept low, so the
-// mines give at least what their country's factories take.
+// province's infrastructure 0.4, x the type's efficiency. Reckoned low, so
+// the mines give at least what their country's factories take.
 double HandOutput(int type, int amount) {
     return 0.2 * 0.55 * amount * 0.05 * 0.4 * worldgen::BuildingEfficiency(type);
 }
@@ -272,10 +272,11 @@ constexpr int kMaxMineHands = 30;
 // blocks: craftsmen for every place of a state's open factories (factories
 // take craftsmen and clerks only, and a state that lacks them leaves its
 // last factories empty), spread over the state's provinces, and labourers
-// for the mines and lodges that feed their steel works and lumber mills. They are numbered
-// after every other pop and drawn from a generator of their own, so the
-// other pops stay as they are; the economy windows' country keeps its own.
-// blocks: the open province blocks; lastId: the last pop id given.
+// for the mines and lodges that feed the country's steel works and lumber
+// mills. They are numbered after every other pop and drawn from a generator
+// of their own, so the other pops stay as they are; the economy windows'
+// country keeps the pops its windows show. blocks: the open province
+// blocks; lastId: the last pop id given.
 void AddHands(const worldgen::WorldMap& map, const std::vector<std::vector<int>>& owned,
               std::map<int, std::vector<int>>& workers, std::map<int, int>& craftsmenIn,
               std::vector<std::string>& blocks, int& lastId, uint32_t seed) {
