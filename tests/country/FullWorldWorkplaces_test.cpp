@@ -53,7 +53,8 @@ TEST_F(FullWorldWorkplaces, FactoriesFindTheirStaffAndTheMinesFeedTheSteelAndLum
     for (int i = 1; i < kCountryRebels; ++i) {
         CCountry* c = GetCountryByIndex(i);
         if (!c || i == kEconomyWindowsCountry) continue;
-        // The state's hiring, applied at once.
+        // The state's hiring, applied at once, and the infrastructure
+        // average its buildings' output reads.
         float need[kGoodsCount] = {};
         for (CState* state : c->states) {
             state->AssignWorkers(true);
