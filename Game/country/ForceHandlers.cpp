@@ -291,7 +291,9 @@ int OnReinforceDivision(CCountry& c, CZUEvent* m) {
     const float need = d->ReinforcementManpower();
     if (!(need > 0.0f)) return kEventTaken;
     const float share = c.manpower >= need ? 1.0f : std::fmax(0.0f, c.manpower / need);
-    c.manpower -= share * need;
+    // A share of less than all can round to a little more than the country
+    // holds.
+    c.manpower = std::fmax(0.0f, c.manpower - share * need);
     const float f = share * (d->MaxStrength() - d->strength) * 0.01f;
     d->reinforcing = int(std::nearbyint(20.0f * f));
     d->strength += 100.0f * f;

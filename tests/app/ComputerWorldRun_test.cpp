@@ -28,6 +28,7 @@
 #include "ai/AIStats.h"
 #include "app/HeadlessRun.h"
 #include "app/ProgramHooks.h"
+#include "core/Keywords.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
 #include "country/AIEconomy.h"
@@ -45,6 +46,7 @@
 #include "session/SessionTestSupport.h"
 #include "world/Building.h"
 #include "world/Country.h"
+#include "world/Goods.h"
 #include "world/Harbour.h"
 #include "world/Pop.h"
 #include "world/Province.h"
@@ -334,6 +336,10 @@ struct SWarAndPeaceWatch {
                                                         "invasion plans cancelled"};
     using Year = std::array<long, kHappenings>;
     std::vector<Year> years;
+    // The small arms the whole world made in each game year: the good every
+    // new regiment is paid in, made from steel and lumber, made in turn from
+    // coal, iron and timber.
+    std::vector<double> smallArms;
 
     bool started = false;
     std::set<uint64_t> wars, blockades, divisions;
@@ -377,7 +383,13 @@ struct SWarAndPeaceWatch {
     }
 
     void Day(long day) {
-        if (years.empty() || (day - 1) % 360 == 0) years.push_back(Year{});
+        if (years.empty() || (day - 1) % 360 == 0) {
+            years.push_back(Year{});
+            smallArms.push_back(0.0);
+        }
+        const int arms = GoodsFromKeyword(KW_small_arms);
+        for (int i = 0; i < kCountryCount; ++i)
+            if (const CCountry* c = GetCountryByIndex(i)) smallArms.back() += c->produced[arms];
         const bool counting = started;
         started = true;
         auto count = [&](Happening h, long n = 1) {
@@ -584,6 +596,10 @@ struct SWarAndPeaceWatch {
                 std::printf("%6ld", y[size_t(h)]);
             std::printf("%7ld\n", Total(Happening(h)));
         }
+        std::printf("%-32s", "small arms made a day");
+        for (double made : smallArms)
+            std::printf("%6.1f", made / 360.0);
+        std::printf("\n");
         std::printf("other requests by diplomatic action:");
         for (const auto& [action, n] : otherActions)
             std::printf(" %d: %ld", action, n);
@@ -669,6 +685,17 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
         laterDivisions += happenings.years[y][SWarAndPeaceWatch::kUnitsBuilt];
     EXPECT_GT(laterDivisions, 18 * static_cast<long>(happenings.years.size() - 1))
         << "too few divisions built after the first year";
+    // The world keeps making small arms once the stocks it starts with are
+    // spent: the factories are staffed, and their steel and lumber, and the
+    // coal, iron and timber behind them, keep coming. The second year makes
+    // at least half of what the first made and raises a third of a division
+    // a day.
+    ASSERT_GE(happenings.smallArms.size(), 2u);
+    EXPECT_GT(happenings.smallArms[0], 0.0);
+    EXPECT_GE(happenings.smallArms[1], 0.5 * happenings.smallArms[0])
+        << "small arms made in the second game year";
+    EXPECT_GT(happenings.years[1][SWarAndPeaceWatch::kUnitsBuilt], 120)
+        << "divisions built in the second game year";
 
     // The economy at work: each kind of decision taken by the computer
     // economy and, where the world shows it, its result. Pops converted are

@@ -172,6 +172,28 @@ TEST_F(ForceHandlersTest, ReinforcingWithHalfTheManpowerRestoresHalf) {
     EXPECT_EQ(d->reinforcing, 4);
 }
 
+TEST_F(ForceHandlersTest, ReinforcingWithTooLittleManpowerSpendsItAllAndNeverMore) {
+    Create(*a, 1, 0);
+    CDivision* d = Division(Id(1));
+    ASSERT_NE(d, nullptr);
+    const float max = d->MaxStrength();
+    // Every loss and share of what it takes: the manpower left is never
+    // below 0, however the share and the need round.
+    int negative = 0;
+    for (int lost = 1; lost < 100; ++lost)
+        for (int part = 1; part < 10; ++part) {
+            d->strength = max - static_cast<float>(lost);
+            d->elan = 50.0f;
+            const float need = d->ReinforcementManpower();
+            a->manpower = need * static_cast<float>(part) / 10.0f;
+            CReinforceEvent m(105, CObjectId(kIdTypeCountry, a->GetIndex()), Id(1), 0.0f);
+            a->HandleEvent(&m);
+            negative += a->manpower < 0.0f;
+            EXPECT_NEAR(a->manpower, 0.0f, 1e-3f) << lost << " lost, " << part << " tenths";
+        }
+    EXPECT_EQ(negative, 0);
+}
+
 TEST_F(ForceHandlersTest, RecruitmentsArePaidCompletedAndCancelled) {
     a->manpower = 5000.0f;
     a->leadership = 50.0f;

@@ -3,6 +3,7 @@
 // values make a working economy: every resource building gathers its own
 // good, every factory turns goods that some building produces into its
 // output, and every pop type needs goods that are produced somewhere.
+#include "States.h"
 #include "WorldGen.h"
 
 #include <cstdio>
@@ -38,20 +39,20 @@ const std::vector<BuildingRow>& Buildings() {
         {"fishing_wharf", "fish", {}, 1.0},
         {"orchard", "fruit", {}, 1.0},
         {"grain_farm", "grain", {}, 1.0},
-        {"coal_mine", "coal", {{"timber", 0.05}}, 1.0},
+        {"coal_mine", "coal", {{"timber", 0.05}}, 6.0},
         {"sulphur_mine", "sulphur", {}, 1.0},
-        {"iron_mine", "iron", {{"timber", 0.05}}, 1.0},
+        {"iron_mine", "iron", {{"timber", 0.05}}, 6.0},
         {"precious_metal_mine", "precious_metal", {}, 1.0},
-        {"timber_lodge", "timber", {}, 1.0},
+        {"timber_lodge", "timber", {}, 6.0},
         {"tropical_wood_lodge", "tropical_wood", {}, 1.0},
         {"rubber_lodge", "rubber", {}, 1.0},
         {"oil_rig", "oil", {{"steel", 0.05}}, 0.8},
-        {"steel_factory", "steel", {{"coal", 1.0}, {"iron", 1.0}}, 1.0},
+        {"steel_factory", "steel", {{"coal", 1.0}, {"iron", 1.0}}, 2.0},
         {"cement_factory", "cement", {{"coal", 1.0}, {"sulphur", 0.2}}, 1.0},
         {"glass_factory", "glass", {{"coal", 0.8}, {"sulphur", 0.2}}, 1.0},
         {"fuel_refinery", "fuel", {{"oil", 1.5}}, 1.0},
         {"ammunition_factory", "ammunition", {{"explosives", 0.5}, {"steel", 0.5}}, 1.0},
-        {"small_arms_factory", "small_arms", {{"steel", 0.8}, {"lumber", 0.4}}, 1.0},
+        {"small_arms_factory", "small_arms", {{"steel", 0.8}, {"lumber", 0.4}}, 2.0},
         {"artillery_factory", "artillery", {{"steel", 1.2}, {"explosives", 0.4}}, 1.0},
         {"barrel_factory", "barrels", {{"steel", 1.5}, {"machine_parts", 0.5}, {"fuel", 0.3}}, 0.9},
         {"fertilizer_factory", "fertilizer", {{"sulphur", 1.0}, {"coal", 0.3}}, 1.0},
@@ -88,7 +89,7 @@ const std::vector<BuildingRow>& Buildings() {
          "luxury_clothes",
          {{"silk", 1.0}, {"fabric", 0.3}, {"dye", 0.3}},
          1.0},
-        {"lumber_mill", "lumber", {{"timber", 1.5}}, 1.0},
+        {"lumber_mill", "lumber", {{"timber", 1.5}}, 2.0},
         {"paper_mill", "paper", {{"timber", 1.2}}, 1.0},
         {"furniture_factory", "furniture", {{"lumber", 1.2}}, 1.0},
         {"luxury_furniture_factory",
@@ -272,6 +273,19 @@ void WriteTerrain(const worldgen::Writer& w) {
 }
 
 } // namespace
+
+double worldgen::BuildingInput(int type, const char* good) {
+    if (type < 0 || type >= static_cast<int>(Buildings().size())) return 0.0;
+    for (const Amount& a : Buildings()[static_cast<size_t>(type)].inputs)
+        if (std::string(a.good) == good) return a.amount;
+    return 0.0;
+}
+
+double worldgen::BuildingEfficiency(int type) {
+    return type >= 0 && type < static_cast<int>(Buildings().size())
+               ? Buildings()[static_cast<size_t>(type)].efficiency
+               : 0.0;
+}
 
 HALBRENT_WORLDGEN_STEP(200, "economy", [](const worldgen::Writer& w) {
     WriteFactoryTables(w);

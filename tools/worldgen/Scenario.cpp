@@ -238,6 +238,91 @@ std::string EconomyWindowsStatements() {
     return s;
 }
 
+// One country in six of the full world makes its own building materials
+// (and has no railroads to lay): its construction focus is free to go to
+// forts.
+bool BuildsItself(int c, bool small) {
+    return !small && c % 6 == 0 && c != kEconomyWindowsCountry;
+}
+
+// The full world's countries make the small arms their regiments are paid in.
+bool HasArmouries(int c, bool small) {
+    return !small && c != kEconomyWindowsCountry;
+}
+
+// The mines that feed the steel works and the timber lodges that feed the
+// lumber mills (and so the small arms factories), by the good they gather.
+const char* FeedGood(int goods) {
+    return goods == 13 ? "coal" : goods == 15 ? "iron" : goods == 17 ? "timber" : nullptr;
+}
+
+// What one hand of a resource building gathers per day, as the game's day
+// reckons it for a worker of the generated world (literacy about 0.1, no
+// railroad): strength 0.2 x (literacy + 1) / 2, x amount x 0.05, x the
+// province's infrastructure 0.4, x the type's efficiency. Reckoned low, so
+// the mines give at least what their country's factories take.
+double HandOutput(int type, int amount) {
+    return 0.2 * 0.55 * amount * 0.05 * 0.4 * worldgen::BuildingEfficiency(type);
+}
+
+// At most this many hands at one mine: six levels of five.
+constexpr int kMaxMineHands = 30;
+
+// The hands the full world's economy needs beyond the pops of the province
+// blocks: craftsmen for every place of a state's open factories (factories
+// take craftsmen and clerks only, and a state that lacks them leaves its
+// last factories empty), spread over the state's provinces, and labourers
+// for the mines and lodges that feed the country's steel works and lumber
+// mills. They are numbered after every other pop and drawn from a generator
+// of their own, so the other pops stay as they are; the economy windows'
+// country keeps the pops its windows show. blocks: the open province
+// blocks; lastId: the last pop id given.
+void AddHands(const worldgen::WorldMap& map, const std::vector<std::vector<int>>& owned,
+              std::map<int, std::vector<int>>& workers, std::map<int, int>& craftsmenIn,
+              std::vector<std::string>& blocks, int& lastId, uint32_t seed) {
+    worldgen::Random rnd(seed * 17 + 1839);
+    auto hand = [&](int id, int type) {
+        const int owner = AreaOwner(map.provinces[static_cast<size_t>(id)].area, false);
+        blocks[static_cast<size_t>(id)] +=
+            Pop(++lastId, type, 1 + owner % 200, owner % 8, rnd, IsRestless(owner));
+    };
+    for (int c = 1; c < static_cast<int>(owned.size()); ++c) {
+        const std::vector<int>& ids = owned[static_cast<size_t>(c)];
+        if (ids.empty() || c == kEconomyWindowsCountry) continue;
+        for (const auto& [area, places] : worldgen::FactoryWorkplaces(
+                 map, ids, BuildsItself(c, false), HasArmouries(c, false))) {
+            std::vector<int> there;
+            for (int id : ids)
+                if (map.provinces[static_cast<size_t>(id)].area == area) there.push_back(id);
+            for (int k = 0; k < places - craftsmenIn[area]; ++k)
+                hand(there[static_cast<size_t>(k) % there.size()], kPopCraftsmen);
+        }
+        // A country's own mines and lodges gather what its factories take of
+        // their good (with a quarter more), in the order it lists them:
+        // goods a poor country cannot buy on the world market.
+        std::map<std::string, double> need;
+        for (const worldgen::StateFactory& f :
+             worldgen::CountryFactories(map, ids, BuildsItself(c, false), HasArmouries(c, false)))
+            if (!f.closed)
+                for (const char* good : {"coal", "iron", "timber"})
+                    need[good] += 1.25 * f.level * worldgen::BuildingInput(f.type, good);
+        for (int id : ids) {
+            const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
+            const char* good = FeedGood(p.goods);
+            const int type = worldgen::ResourceBuildingTypeFor(p.goods);
+            if (!good || need[good] <= 0.0) continue;
+            std::vector<int>& staff = workers[id];
+            const double each = HandOutput(type, p.amount);
+            need[good] -= each * static_cast<double>(staff.size());
+            while (need[good] > 0.0 && static_cast<int>(staff.size()) < kMaxMineHands) {
+                hand(id, kPopLabourers);
+                staff.push_back(lastId);
+                need[good] -= each;
+            }
+        }
+    }
+}
+
 void WriteScenario(const worldgen::Writer& w) {
     const bool small = w.options().small;
     const worldgen::WorldMap& map = worldgen::GetWorldMap(w.options().seed);
@@ -258,7 +343,8 @@ void WriteScenario(const worldgen::Writer& w) {
         if (!owned[static_cast<size_t>(c)].empty()) landed.push_back(c);
 
     // Every land province with its pops; owned land in its owner's culture.
-    std::string provinces;
+    // Each province's block stays open until the hands below join it.
+    std::vector<std::string> blocks(map.provinces.size());
     int popId = 0;
     // The pops the resource building of each owned province employs: the
     // farmers on a farm, the labourers elsewhere.
@@ -283,12 +369,14 @@ void WriteScenario(const worldgen::Writer& w) {
     // process no longer end in the same save, which is still to be mended.
     const int everyTypeProvince = owned[kEconomyWindowsCountry].empty() ? 0 : owned[kEconomyWindowsCountry].front();
     std::vector<bool> typesThere(kPopTypeCount, false);
+    std::map<int, int> craftsmenIn; // by area
     for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
         const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
         if (p.kind != worldgen::MapKind::Land) continue;
         const int owner = AreaOwner(p.area, small);
         const int culture = owner ? 1 + owner % 200 : 201 + p.region % 20;
         const int religion = owner ? owner % 8 : 8 + p.region % 4;
+        std::string& provinces = blocks[static_cast<size_t>(id)];
         provinces += "\nprovince = {\n    id = " + std::to_string(id) + "\n";
         if (owner && id % 5 == 0) provinces += "    railroad_level = 1\n";
         if (owner && id % 11 == 0) provinces += "    landfort = " + std::to_string(1 + id % 3) + "\n";
@@ -321,8 +409,9 @@ void WriteScenario(const worldgen::Writer& w) {
                 for (int type : extra) typesThere[static_cast<size_t>(type)] = true;
                 provinces += "@EVERYTYPE@";
             }
+            for (int type : extra)
+                craftsmenIn[p.area] += type == kPopCraftsmen;
         }
-        provinces += "}\n";
     }
     if (everyTypeProvince) {
         const int owner = kEconomyWindowsCountry;
@@ -331,8 +420,13 @@ void WriteScenario(const worldgen::Writer& w) {
         for (int type = 0; type < kPopTypeCount; ++type)
             if (!typesThere[static_cast<size_t>(type)] && type != kPopCapitalists)
                 pops += Pop(++extraId, type, 1 + owner % 200, owner % 8, typeRnd);
-        provinces.replace(provinces.find("@EVERYTYPE@"), 11, pops);
+        std::string& block = blocks[static_cast<size_t>(everyTypeProvince)];
+        block.replace(block.find("@EVERYTYPE@"), 11, pops);
     }
+    if (!small) AddHands(map, owned, workers, craftsmenIn, blocks, extraId, w.options().seed);
+    std::string provinces;
+    for (const std::string& block : blocks)
+        if (!block.empty()) provinces += block + "}\n";
 
     std::string s = "name = \"SCENARIO_1836\"\n";
     s += "header = {\n    tag = \"1836\"\n    tutorial = no\n";
@@ -429,11 +523,8 @@ void WriteScenario(const worldgen::Writer& w) {
         s += c == kEconomyWindowsCountry ? research.substr(0, research.find("    application = {")) : research;
         const size_t rank = static_cast<size_t>(std::find(landed.begin(), landed.end(), c) - landed.begin());
         s += worldgen::LeaderPoolBlocks(map, ids, static_cast<int>(rank), small);
-        // One country in six of the full world makes its own building
-        // materials (and has no railroads to lay): its construction focus
-        // is free to go to forts.
-        s += worldgen::StateBlocks(map, ids, workers, !small && c % 6 == 0 && c != kEconomyWindowsCountry,
-                                   !small && c != kEconomyWindowsCountry);
+        s += worldgen::StateBlocks(map, ids, workers, BuildsItself(c, small),
+                                   HasArmouries(c, small));
         const auto naval = std::find(navalPowers.begin(), navalPowers.end(), c);
         s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small,
                                   naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin()));
