@@ -483,7 +483,9 @@ TEST_P(Kernels, BandsAreRefusedWhereSingleTrianglesAre) {
         else
             image.Fill8(0);
         EXPECT_EQ(image.FillTriangles(band, c.count, 1, 0, 0), c.answer) << c.name;
-        if (c.bits == 16) EXPECT_EQ(Pixel(image, 0, 0) == 0xFFFF, c.drawn) << c.name;
+        if (c.bits == 16) {
+            EXPECT_EQ(Pixel(image, 0, 0) == 0xFFFF, c.drawn) << c.name;
+        }
     }
 }
 
