@@ -7,12 +7,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/CommandEvents.h"
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
+#include "core/IdTable.h"
 #include "core/ObjectId.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
@@ -62,10 +65,29 @@ int ParseUnitType(const std::string& text) {
 using NameSet = std::unordered_set<std::string>;
 
 // Calls f with every name the country uses.
+// Names given but not yet taken: the rename message that sets a unit's
+// name is queued, and units named before it arrives (two armies raised on
+// one day) must not get the same one. Keyed by the unit's object id; an
+// entry goes once the unit bears its name or is gone.
+struct SPendingName {
+    int country;
+    std::string name;
+};
+std::map<std::pair<int, int>, SPendingName>& PendingNames() {
+    static std::map<std::pair<int, int>, SPendingName> pending;
+    return pending;
+}
+std::pair<int, int> PendingKey(const CUnit& unit) { return {unit.GetId().type, unit.GetId().id}; }
+
 template <class F> void ForEachUsedName(const CCountry& c, F f) {
+    const auto& pending = PendingNames();
     for (const CUnit* unit : c.units) {
         if (!unit) continue;
         if (const char* name = unit->GetName()) f(name);
+        if (!pending.empty())
+            if (const auto it = pending.find(PendingKey(*unit));
+                it != pending.end() && it->second.country == c.GetIndex())
+                f(it->second.name.c_str());
         for (const CDivision* d : unit->divisions)
             if (d && d->GetName()) f(d->GetName());
     }
@@ -182,6 +204,7 @@ void LoadUnitNames() {
 }
 
 void FreeUnitNames() {
+    PendingNames().clear();
     for (auto& row : Pools())
         for (Pool& pool : row)
             Pool().swap(pool);
@@ -242,11 +265,15 @@ std::string ComputeUnitName(const CUnit& unit) {
 
 void MakeUnitName(CUnit& unit) {
     if (!unit.owner) return;
+    // Names the units bear now, or whose units are gone, are pending no more.
+    auto& pending = PendingNames();
+    for (auto it = pending.begin(); it != pending.end();) {
+        const CUnit* u = dynamic_cast<const CUnit*>(CIdTable::FindById(CObjectId(int16_t(it->first.first), it->first.second)));
+        const bool done = !u || u->deleted || (u->GetName() && it->second.name == u->GetName());
+        it = done ? pending.erase(it) : std::next(it);
+    }
     const std::string name = ComputeUnitName(unit);
-    // The name is taken here at once as well: units named before the queued
-    // message arrives (two armies raised on one day) must not get it again.
-    // The message then gives every machine, this one too, the same name.
-    unit.SetName(name.c_str());
+    pending[PendingKey(unit)] = {unit.owner->GetIndex(), name};
     QueueBroadcastEvent(new CRenameEvent(kEventRenameObject, CObjectId(kIdTypeCountry, unit.owner->GetIndex()),
                                          unit.GetId(), name));
 }

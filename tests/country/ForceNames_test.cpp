@@ -7,6 +7,7 @@
 #include "CountryFixture.h"
 #include "core/CommandEvents.h"
 #include "core/CriticalError.h"
+#include "core/IdTable.h"
 #include "core/TextDb.h"
 #include "country/CommandHandlers.h"
 #include "country/HostDispatcher.h"
@@ -185,16 +186,26 @@ TEST_F(ForceNamesTest, UnitsNamedOnOneDayGetDifferentNames) {
     CArmy* armies[3] = {};
     for (CArmy*& army : armies) {
         army = new CArmy(a);
+        army->SetId(NewObjectId());
         army->owner = a;
         a->units.AddTail(army);
         army->AddDivision(new CLandDivision);
     }
+    // The names go out in queued messages; until they arrive the names given
+    // count as used.
     MakeUnitName(*armies[0]);
     MakeUnitName(*armies[1]);
     const std::string corps = " " + Text("UNITNAMECORPS");
-    EXPECT_EQ(std::string(armies[0]->GetName()), "1" + Text("1ST") + corps);
-    EXPECT_EQ(std::string(armies[1]->GetName()), "2" + Text("2ND") + corps);
     EXPECT_EQ(ComputeUnitName(*armies[2]), "3" + Text("3RD") + corps);
+    // Once a unit is gone its name is free again.
+    a->units.Remove(armies[1]);
+    armies[1]->deleted = true;
+    CArmy* fourth = new CArmy(a);
+    fourth->SetId(NewObjectId());
+    fourth->owner = a;
+    a->units.AddTail(fourth);
+    EXPECT_EQ(ComputeUnitName(*fourth), "2" + Text("2ND") + corps);
+    delete armies[1];
 }
 
 TEST_F(ForceNamesTest, UnitNamesAreCutTo63) {
