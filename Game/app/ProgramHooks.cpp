@@ -127,6 +127,14 @@ void InstallProgramHooks() {
     CountryServices().playSound = [](int sound) {
         if (g_pSoundDevice) g_pSoundDevice->PlaySound(sound);
     };
+    // A country that took a new index keeps its players and its book's
+    // records.
+    CountryServices().countryIndexMoved = [](int from, int to) {
+        if (g_pNetSession)
+            for (NetPlayerRecord& player : g_pNetSession->players)
+                if (player.country == from) player.country = to;
+        if (CEyrWindow* book = GetEyrWindow()) book->BroadcastPoint(to, from);
+    };
     CSeams& seams = Seams();
     seams.createMusicPlayer = [] {
         CreateMusicPlayer(StartupSettings().musicFolder, StartupSettings().musicOff, ConfigMusicVolume());

@@ -12,6 +12,7 @@
 #include "core/ZUEvent.h"
 #include "country/CommandHandlers.h"
 #include "military/Relation.h"
+#include "military/Unit.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
@@ -207,8 +208,9 @@ int OnSetFlagName(CCountry& c, CZUEvent* m) {
     // The text ends inside its 64 bytes; a longer one is cut there.
     c.SetFlagSuffix(m->GetText(kField, kFlagNameWidth).c_str());
     SetFlagSprite(c);
-    // Stand-in: its units' flag graphics and the top bar's flag icon are
-    // reloaded here once the game screen takes them.
+    for (CUnit* u : c.units)
+        if (u) u->ReloadFlag();
+    c.OnFlagChanged();
     return kEventTaken;
 }
 

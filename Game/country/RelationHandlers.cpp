@@ -22,6 +22,8 @@
 #include "military/Treaty.h"
 #include "military/Unit.h"
 #include "military/War.h"
+#include "session/ScenarioInfo.h"
+#include "session/WorldState.h"
 #include "world/AgentNotices.h"
 #include "world/Country.h"
 #include "world/CountryAiPrefs.h"
@@ -335,10 +337,9 @@ int OnChangeTag(CCountry& c, CZUEvent* m) {
     c.SetTagAndCounter(GetCountryTagById(n));
     c.SetName(GetCountryNameById(n).c_str());
     SetFlagSprite(c);
-    // Stand-in: the top bar's flag follows the new tag once the game
-    // screen's top bar takes it.
     for (CUnit* u : c.units)
         if (u) u->SetOwner(&c);
+    c.OnFlagChanged();
     const int kindO = GetControllerKind(o);
     SetControllerKind(o, GetControllerKind(n));
     SetControllerKind(n, kindO);
@@ -356,8 +357,6 @@ int OnChangeTag(CCountry& c, CZUEvent* m) {
         CProvince* p = GetProvince(id);
         if (p->claimant == o) p->SetClaimant(n);
     }
-    // Stand-in: the session's player slots that hold the old index move to
-    // the new one once the front end's session keeps them.
     for (CWar* w : WorldWars()) {
         MoveWarSide(*w, w->attackers, o, n);
         MoveWarSide(*w, w->defenders, o, n);
@@ -374,8 +373,10 @@ int OnChangeTag(CCountry& c, CZUEvent* m) {
         if (t.GetSatelliteMaster() == o) t.SetSatelliteMaster(n);
         if (t.GetDominionMaster() == o) t.SetDominionMaster(n);
     }
-    // Stand-in: the year-end report and the scenario's selectable nations
-    // follow the move once they keep per-index records during a game.
+    // The session's player slots, the year-end report and the scenario's
+    // selectable nations follow the move.
+    if (CountryServices().countryIndexMoved) CountryServices().countryIndexMoved(o, n);
+    ScenarioHeader().MoveNation(n, o);
     GetScheduler().ForEachPending([o, n](CZUEvent* pending) {
         if (pending) ReaddressPendingMessage(*pending, o, n);
     });
@@ -394,6 +395,8 @@ int OnChangeTag(CCountry& c, CZUEvent* m) {
         for (int id : record.releaseProvinces)
             if (IsProvinceId(id)) c.nationalProvinces.AddTail(id);
     }
+    // The new tag's leaders join the table.
+    c.ReadLeadersFile();
     RecomputeAllRelationFlags();
     return kEventTaken;
 }

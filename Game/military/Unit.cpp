@@ -88,9 +88,7 @@ void RefreshUnitDisplays(const CUnit& unit) {
 } // namespace
 
 int LocalPlayerCountryIndex() {
-    for (int i = 0; i < kCountryCount; ++i)
-        if (GetControllerKind(i) == CONTROLLER_LOCAL_HUMAN) return i;
-    return -1;
+    return FirstLocalHumanCountry();
 }
 
 std::vector<SUnitArrivalNotice>& UnitArrivalNotices() {
@@ -503,6 +501,10 @@ void CUnit::SetRetreating() {
 void CUnit::ResetFlagSprite() {
     retreating = false;
     if (m_Graphics) m_Graphics->SyncFlag();
+}
+
+void CUnit::ReloadFlag() {
+    if (m_Graphics) m_Graphics->ReloadFlag();
 }
 
 // ---- drawing -------------------------------------------------------------------------------

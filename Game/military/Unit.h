@@ -227,6 +227,8 @@ public:
     void SetIdle();
     void SetRetreating();
     void ResetFlagSprite();
+    // The owner's flag picture changed: the unit's flag takes it again.
+    void ReloadFlag();
     void OnCombatStarted(CCombat* combat, int side);
     void OnCombatEnded(CCombat* combat);
 

@@ -101,6 +101,11 @@ void CUnitGraphics::SyncFlag() {
     }
 }
 
+void CUnitGraphics::ReloadFlag() {
+    flagCountry = -1;
+    SyncFlag();
+}
+
 void CUnitGraphics::PlaceCounter() {
     const SMapPoint at = CounterPoint(unit, unit.counterState);
     counter.SetPosition(at.x, at.y);

@@ -53,6 +53,8 @@ public:
     // The flag of the unit's state: the retreat flag while retreating, else
     // the commanding country's flag. Loads only when that changed.
     void SyncFlag();
+    // The owner's flag picture changed under the same index.
+    void ReloadFlag();
     // Counter and simple counter stand at the unit's counter point.
     void PlaceCounter();
 

@@ -127,6 +127,7 @@ public:
     // The visibility is computed again on the next event.
     void RequestVisibilityUpdate() { deferredFog = true; }
     void OnVisibilityChanged() override { RequestVisibilityUpdate(); }
+    void OnFlagChanged() override { RefreshFlagIcon(); }
 
     // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
     // A right-button-up that a window showing the selection received: 3 when

@@ -838,7 +838,7 @@ int CCountry::Read(CParser& parser) {
     const int answer = parser.ReadBlock(statement, CParser::kFailAtMissingEquals);
     if (answer != 0) return answer;
 
-    if (!leaderTableSeen && leaderTable && leaderTable->IsEmpty()) ReadLeadersFile(parser);
+    if (!leaderTableSeen && leaderTable && leaderTable->IsEmpty()) ReadLeadersFile();
     UpdateCapital();
     UpdateTechCategoryFactor();
     return 0;

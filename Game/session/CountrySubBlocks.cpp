@@ -249,7 +249,7 @@ int CCountry::ReadPopResearchModifiers(CParser& parser) {
     });
 }
 
-void CCountry::ReadLeadersFile(CParser&) {
+void CCountry::ReadLeadersFile() {
     // The file reads on a statement reader of its own, as the body of the
     // leader table's block.
     const std::string path = std::string("db\\leaders\\leaders.") + GetTag();

@@ -47,6 +47,7 @@
 #include "world/ProvinceHooks.h"
 #include "world/Reform.h"
 #include "world/Technology.h"
+#include "world/UnitNames.h"
 
 namespace {
 
@@ -463,6 +464,7 @@ bool CGame::Teardown() {
     // The armies and fleets go while their owners, provinces and leaders
     // still exist; none may outlive the countries it points at.
     DeleteAllUnits();
+    ForgetPendingUnitNames();
     DeleteFadingMarkers();
     FreeProvinceClusters();
     if (ProvinceArrayExists())

@@ -45,6 +45,19 @@ namespace {
 
 CCountry* g_Countries[kCountryCount] = {};
 int g_ControllerKinds[kCountryCount] = {};
+// The first country the local player controls, or -1: kept with every
+// change of the kinds, since units ask for it on every move.
+int g_FirstLocalHuman = -1;
+
+void FindFirstLocalHuman() {
+    g_FirstLocalHuman = -1;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (g_ControllerKinds[i] == CONTROLLER_LOCAL_HUMAN) {
+            g_FirstLocalHuman = i;
+            return;
+        }
+}
+
 CountryFactory g_Factories[5] = {};
 
 constexpr float kStockMax = 99999.0f;
@@ -182,12 +195,18 @@ int GetControllerKind(int index) {
 void SetControllerKind(int index, int kind) {
     if (!IsCountryIndex(index)) return;
     g_ControllerKinds[index] = kind;
+    FindFirstLocalHuman();
+}
+
+int FirstLocalHumanCountry() {
+    return g_FirstLocalHuman;
 }
 
 void ResetPlayerAssignments() {
     for (int& k : g_ControllerKinds)
         k = CONTROLLER_COMPUTER;
     g_ControllerKinds[kCountryRebels] = CONTROLLER_REBELS;
+    FindFirstLocalHuman();
 }
 
 CountryClass ChooseCountryClass(int controllerKind, bool simulationAllowed, bool tutorial) {

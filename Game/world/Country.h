@@ -791,6 +791,9 @@ public:
     // What the fog of war depends on may have changed (a unit moved); the
     // local player's country computes it again.
     virtual void OnVisibilityChanged() {}
+    // The country's flag picture changed (a new tag or flag name); the local
+    // player's country reloads the top bar's flag.
+    virtual void OnFlagChanged() {}
 
     // --- Commands (world/PoliticsCommands.cpp, world/MilitaryCommands.cpp)
     // 396 to itself, broadcast: a new election campaign.
@@ -888,7 +891,7 @@ public:
     int ReadPopResearchModifiers(CParser& parser);
     // "db\leaders\leaders.<tag>" into the leader table; a missing file reads
     // nothing.
-    void ReadLeadersFile(CParser& parser);
+    void ReadLeadersFile();
     bool HasControlFlag(int index) const {
         return index >= 0 && index < kCountryCount && militaryControlGiven[index];
     }
@@ -1181,6 +1184,8 @@ void ClearCountryPointers();
 // The controller kind of an index (0 outside 0..296) and its setter.
 int GetControllerKind(int index);
 void SetControllerKind(int index, int kind);
+// The lowest index whose controller kind is the local human, or -1.
+int FirstLocalHumanCountry();
 // Every controller kind becomes 0 (computer), then index 296 becomes 4.
 void ResetPlayerAssignments();
 

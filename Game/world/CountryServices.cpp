@@ -47,9 +47,7 @@ void PlayCountrySound(int sound) {
 }
 
 int LocalPlayerIndex() {
-    for (int i = 0; i < kCountryCount; ++i)
-        if (GetControllerKind(i) == CONTROLLER_LOCAL_HUMAN) return i;
-    return -1;
+    return FirstLocalHumanCountry();
 }
 
 void ForEachUnitOf(CProvince& province, const std::function<void(CUnit*)>& f) {

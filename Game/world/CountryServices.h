@@ -43,6 +43,9 @@ struct SCountryServices {
     std::function<void()> clearAgentRegistry;
     // The scenario header's list of nations loses the index.
     std::function<void(int country)> removeFromScenario;
+    // A country took a new index (a change of tag): the session's player
+    // slots and the year-end report's records follow it.
+    std::function<void(int from, int to)> countryIndexMoved;
 };
 SCountryServices& CountryServices();
 

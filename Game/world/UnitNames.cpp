@@ -203,8 +203,16 @@ void LoadUnitNames() {
     }
 }
 
-void FreeUnitNames() {
+void ForgetPendingUnitNames() {
     PendingNames().clear();
+}
+
+int PendingUnitNameCount() {
+    return static_cast<int>(PendingNames().size());
+}
+
+void FreeUnitNames() {
+    ForgetPendingUnitNames();
     for (auto& row : Pools())
         for (Pool& pool : row)
             Pool().swap(pool);

@@ -17,8 +17,12 @@ constexpr int kUnitNameMaxLength = 63;
 // A unit type outside 0..24 is reported and its line skipped; an unknown tag
 // lands in the pools of index 0; names beyond 400 per pool are dropped.
 void LoadUnitNames();
-// Empties every pool.
+// Empties every pool, and forgets the pending names.
 void FreeUnitNames();
+// Names given whose rename has not arrived yet: they belong to the running
+// game and go with it.
+void ForgetPendingUnitNames();
+int PendingUnitNameCount();
 // The names of one pool (tests); empty for indices out of range.
 int UnitNamePoolCount(int country, int type);
 const std::string& UnitNamePoolName(int country, int type, int index);

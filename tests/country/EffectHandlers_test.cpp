@@ -9,7 +9,9 @@
 #include "core/EventClasses.h"
 #include "country/CommandHandlers.h"
 #include "gfx/MapSprite.h"
+#include "military/Army.h"
 #include "military/Relation.h"
+#include "military/UnitGraphics.h"
 #include "world/CountryTag.h"
 #include "world/FlagSprite.h"
 #include "world/Party.h"
@@ -192,6 +194,21 @@ TEST_F(EffectHandlers, ANewFlagNameReloadsTheShieldInItsFolder) {
         EXPECT_EQ(shield, std::string("gfx\\map\\shields\\") + GetCountryTagById(a->GetIndex()) + "_x.bmp");
         EXPECT_EQ(a->flagSpritePair->first->frame, 0);
     }
+}
+
+// The country's units take the new flag picture, though their country's
+// index did not change.
+TEST_F(EffectHandlers, ANewFlagNameReachesTheUnitsFlags) {
+    CArmy* army = a->CreateArmy(10, "A", today, nullptr, nullptr);
+    ASSERT_NE(army, nullptr);
+    const std::string before = army->Graphics().flag.GetImage()->cacheName;
+    CCatalogueEvent m(227, Id(*a));
+    m.SetText(20, 64, "_r");
+    Send(*a, std::move(m));
+    const std::string after = army->Graphics().flag.GetImage()->cacheName;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, GetFlagBitmapName(a->GetIndex()));
+    EXPECT_NE(after.find("_r.bmp"), std::string::npos);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
+#include "core/Parser.h"
 #include "country/RelationHandlers.h"
 #include "military/Alliance.h"
 #include "military/DiplomaticAction.h"
@@ -11,6 +12,9 @@
 #include "military/Treaty.h"
 #include "military/War.h"
 #include "gfx/MapSprite.h"
+#include "session/ScenarioInfo.h"
+#include "session/WorldState.h"
+#include "world/CountryServices.h"
 #include "world/CountryTag.h"
 #include "world/FlagSprite.h"
 
@@ -203,6 +207,30 @@ TEST_F(RelationHandlersTest, ACountryAtWarKeepsItsWarAndItsLeadUnderTheNewIndex)
     // Its shield is the new tag's.
     ASSERT_NE(moved->flagSpritePair, nullptr);
     EXPECT_EQ(moved->flagSpritePair->first->GetImage()->cacheName, GetShieldBitmapName(7));
+}
+
+// What lies outside the world model follows too: the session's players and
+// the year-end report (through the country services), and the scenario's
+// selectable nation of the old slot.
+TEST_F(RelationHandlersTest, TheScenarioNationAndThePlayersFollowTheNewIndex) {
+    std::vector<std::pair<int, int>> moves;
+    CountryServices().countryIndexMoved = [&moves](int from, int to) { moves.emplace_back(from, to); };
+    auto* header = new CScenarioInfo;
+    const std::string body = std::string(GetCountryTagById(1)) + " = { desc = \"one\" } }";
+    CParser parser("header.txt", body.data(), body.size());
+    ASSERT_EQ(header->Read(parser), 0);
+    ReplaceScenarioHeader(header);
+    ASSERT_TRUE(ScenarioHeader().HasNation(1));
+    Send(ChangeTag(1, 7));
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 7}}));
+    EXPECT_FALSE(ScenarioHeader().HasNation(1));
+    ASSERT_TRUE(ScenarioHeader().HasNation(7));
+    EXPECT_EQ(ScenarioHeader().GetNation(7)->description, "one");
+    // A refused change moves nobody.
+    Send(ChangeTag(7, 2));
+    EXPECT_EQ(moves.size(), 1u);
+    CountryServices().countryIndexMoved = nullptr;
+    DeleteScenarioHeader();
 }
 
 TEST_F(RelationHandlersTest, ATagChangeOntoAnOccupiedOrInvalidSlotIsRefused) {

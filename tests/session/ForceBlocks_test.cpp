@@ -17,6 +17,7 @@
 #include "military/Navy.h"
 #include "military/UnitWorld.h"
 #include "world/Harbour.h"
+#include "world/UnitNames.h"
 
 using namespace session_test;
 
@@ -173,9 +174,22 @@ TEST_F(SessionTest, UnitsGoWithTheirGame) {
             GetScheduler().RunDue();
         }
         EXPECT_EQ(TakeCensus().strangers, 0);
+        // A name given whose rename is still queued belongs to this game.
+        CUnit* named = nullptr;
+        for (int i = 0; i < kCountryCount && !named; ++i)
+            if (const CCountry* c = GetCountryByIndex(i))
+                for (CUnit* u : c->units)
+                    if (u && !u->deleted) {
+                        named = u;
+                        break;
+                    }
+        ASSERT_NE(named, nullptr);
+        MakeUnitName(*named);
+        EXPECT_GE(PendingUnitNameCount(), 1);
         DeleteRunningGame();
         EXPECT_EQ(LiveUnitCount(), 0);
         EXPECT_EQ(TakeCensus().standing, 0);
+        EXPECT_EQ(PendingUnitNameCount(), 0);
     }
     StopGameClock();
 }
