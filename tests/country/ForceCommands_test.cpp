@@ -266,7 +266,8 @@ TEST_F(ForceCommandsTest, ARefitTakesTheDivisionAwayEverywhereAndTheHostOrdersIt
     CDivisionFlagEvent forged(104, b->OwnId(), theirs->GetId(), 0);
     std::unique_ptr<CWireEvent> wire = CZUEvent::MakeWireCopy(forged);
     ASSERT_TRUE(wire);
-    EXPECT_EQ(ReceiveDatagram(wire->GetBuffer(), size_t(wire->GetDatagramSize()), kClientPlayer), nullptr);
+    EXPECT_EQ(ReceiveDatagram(wire->GetBuffer(), size_t(wire->GetDatagramSize()), kClientPlayer),
+              nullptr);
     // To its own country, naming the other's division: it passes the wire
     // and the handler leaves the division alone.
     posted.clear();

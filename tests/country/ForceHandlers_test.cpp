@@ -350,9 +350,12 @@ struct SRecruitmentOrders : CIdRef {
     std::vector<SOrder> orders;
     int HandleEvent(CZUEvent* m) override {
         if (m->GetId() == 280)
-            orders.push_back({m->GetObjectId(CBuildUnitEvent::kCountryOffset), m->GetInt(CBuildUnitEvent::kUnitTypeOffset),
-                              m->GetInt(CBuildUnitEvent::kModelOffset), m->GetDate(CBuildUnitEvent::kCompletionOffset),
-                              m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth)});
+            orders.push_back(
+                {m->GetObjectId(CBuildUnitEvent::kCountryOffset),
+                 m->GetInt(CBuildUnitEvent::kUnitTypeOffset),
+                 m->GetInt(CBuildUnitEvent::kModelOffset),
+                 m->GetDate(CBuildUnitEvent::kCompletionOffset),
+                 m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth)});
         return 3;
     }
 };
@@ -374,14 +377,16 @@ protected:
         for (int id : {10, 11, 20})
             Own(*a, id);
         a->capital = 10;
-        for (int id : {10, 11}) GetProvince(id)->cluster = &home;
+        for (int id : {10, 11})
+            GetProvince(id)->cluster = &home;
         GetProvince(20)->cluster = &abroad;
         GetProvince(10)->harbour = new CHarbourSprite(2, 0);
         SetHostDispatcherReceiver(&recruitments);
     }
     void TearDown() override {
         MessageHooks().isSimulationAllowed = nullptr;
-        for (int id : {10, 11, 20}) GetProvince(id)->cluster = nullptr;
+        for (int id : {10, 11, 20})
+            GetProvince(id)->cluster = nullptr;
         delete GetProvince(10)->harbour;
         GetProvince(10)->harbour = nullptr;
         ForceHandlersTest::TearDown();
@@ -399,7 +404,8 @@ protected:
         else
             unit = c.CreateNavy(province, "Fleet", today, nullptr, nullptr, CObjectId(5299, n));
         if (!unit) return nullptr;
-        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.GetIndex()), unit->GetId(), Id(n), 0);
+        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.GetIndex()), unit->GetId(),
+                                  Id(n), 0);
         c.HandleEvent(&attach);
         return Division(Id(n)) && Division(Id(n))->unit == unit ? unit : nullptr;
     }
@@ -445,7 +451,8 @@ TEST_F(RefitTest, TheTimeFollowsTheStrengthLackingAndTheModel) {
         const SRecruitmentOrders::SOrder& order = recruitments.orders[0];
         CDate ready = today;
         ready.AddDays(c.days);
-        EXPECT_EQ(order.completion, ready) << order.completion.DayCount() - today.DayCount() << " days";
+        EXPECT_EQ(order.completion, ready)
+            << order.completion.DayCount() - today.DayCount() << " days";
         EXPECT_EQ(order.country, CObjectId(kIdTypeCountry, a->GetIndex()));
         EXPECT_EQ(order.type, c.type);
         EXPECT_EQ(order.model, c.orderedModel);
@@ -462,7 +469,7 @@ TEST_F(RefitTest, WhereADivisionMayBeRefittedAndWhatBecomesOfItsUnit) {
         const char* what;
         CCountry* owner;
         int type;
-        int province; // of its unit; 0: the division waits in the pool
+        int province;  // of its unit; 0: the division waits in the pool
         int divisions; // in the unit
         bool refitted;
     } cases[] = {
@@ -485,8 +492,8 @@ TEST_F(RefitTest, WhereADivisionMayBeRefittedAndWhatBecomesOfItsUnit) {
             ASSERT_NE(unit, nullptr);
             for (int extra = 1; extra < c.divisions; ++extra) {
                 Create(*c.owner, n + extra, c.type);
-                CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.owner->GetIndex()), unit->GetId(),
-                                          Id(n + extra), 0);
+                CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.owner->GetIndex()),
+                                          unit->GetId(), Id(n + extra), 0);
                 c.owner->HandleEvent(&attach);
             }
             ASSERT_EQ(unit->DivisionCount(), c.divisions);
