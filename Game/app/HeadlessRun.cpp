@@ -87,6 +87,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         return 1;
     }
     r.loaded = true;
+    if (options.afterLoad) options.afterLoad();
 
     // The game start, then the clock released without the scenario box.
     CScheduler& scheduler = GetScheduler();

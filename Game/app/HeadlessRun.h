@@ -27,6 +27,8 @@ struct SHeadlessRunOptions {
     // The country the local human plays (its country is then the player's
     // country with the game screen's windows); -1: none.
     int localCountry = -1;
+    // Called once the game is loaded, before its start and first day (tests).
+    std::function<void()> afterLoad;
     // Called after each game day's messages and loop tick (tests).
     std::function<void()> afterDay;
 };

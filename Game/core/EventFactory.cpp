@@ -77,6 +77,7 @@ constexpr SPeerRule kPeerRules[] = {
     {101, EPeerRoute::OwnCommand}, // move a division to another unit
     {102, EPeerRoute::OwnCommand}, // disband a division
     {103, EPeerRoute::OwnCommand}, // detach a division
+    {104, EPeerRoute::OwnCommand}, // refit a division
     {126, EPeerRoute::OwnCommand}, // dismiss a leader
     {239, EPeerRoute::OwnCommand}, // assign a leader
     // The console's god mode.

@@ -44,7 +44,6 @@ constexpr int kRebelIndex = 296;
 constexpr int kExpenseDefence = 5;
 constexpr int kDeactivateCommand = 192;
 constexpr int kDeactivateTechnology = 426;
-constexpr int kUnitDelete = 51;
 constexpr int kQualities = 4;
 
 CDivision* FindDivision(const CObjectId& id) {
@@ -252,9 +251,20 @@ int OnDetachDivision(CCountry& c, CZUEvent* m) {
     return kEventTaken;
 }
 
+// Days until a refitted division comes back: what it lacks of its full
+// strength takes the whole build time of the model, the rest a fifth of it
+// for a ship or a division already of the model, else half of it.
+int RefitDays(const CDivision& d, const CUnitTypeRecord& model) {
+    const float lacking = (d.MaxStrength() - d.strength) * 0.01f;
+    const float t = float(model.buildtime);
+    const bool sameModel = d.IsNaval() || d.model == model.modelNumber;
+    return int(std::lround(lacking * t + t * (1.0f - lacking) * (sameModel ? 0.2f : 0.5f)));
+}
+
 int OnRefitDivision(CCountry& c, CZUEvent* m) {
-    CDivision* d = FindDivision(m->GetObjectId(CObjectIdEvent::kSubjectOffset));
-    if (!d || !ValidType(d->type)) return kEventTaken;
+    CDivision* d = FindDivision(m->GetObjectId(CDivisionFlagEvent::kDivisionOffset));
+    // Only the country's own divisions: the order takes the division away.
+    if (!d || d->owner != &c || !ValidType(d->type)) return kEventTaken;
     const CUnitTypeRecord* best =
         d->IsNaval() ? Globals().GetUnitModel(d->type, d->model) : c.GetBestUnitModel(d->type);
     if (!best) return kEventTaken;
@@ -262,26 +272,21 @@ int OnRefitDivision(CCountry& c, CZUEvent* m) {
     if (unit) {
         const CProvince* at = FindProvince(unit->province);
         if (!at || !at->cluster || at->cluster != c.GetCapitalCluster()) return kEventTaken;
-        if (d->IsNaval() && at->navalBaseLevel <= 0) return kEventTaken;
+        if (d->IsNaval() && !at->HasUsablePort()) return kEventTaken;
     }
-    const float mFraction = (d->MaxStrength() - d->strength) * 0.01f;
-    const float t = float(best->buildtime);
-    const bool cheap = d->IsNaval() || d->model == best->modelNumber;
-    const float days = mFraction * t + t * (1.0f - mFraction) * (cheap ? 0.2f : 0.5f);
+    const int days = RefitDays(*d, *best);
     if (HookSimulationAllowed()) {
         CDate ready = Today();
-        ready.AddDays(int(std::nearbyint(days)));
+        ready.AddDays(days);
         c.PostBuildUnit(NewObjectId(), d->type, d->extra, d->location, ready, d->GetName(), best->modelNumber,
                         d->culture, d->quality);
     }
     Unlist(c, *d);
-    if (unit && unit->DivisionCount() == 0 && !unit->deleted) {
-        unit->deleted = true;
-        ScheduleEvent(new CCatalogueEvent(kUnitDelete, CObjectId(kIdTypeCountry, c.GetIndex()), 0,
-                                          CObjectIdEvent::kSize),
-                      CDate());
-    }
     delete d;
+    // The emptied unit goes at once, alike on every machine. (Marked and left
+    // to a deletion message, it would stay: that message passes over a unit
+    // already marked.)
+    if (unit && unit->DivisionCount() == 0 && !unit->deleted) c.DeleteUnit(unit->GetId());
     return kEventTaken;
 }
 

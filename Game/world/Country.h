@@ -802,7 +802,7 @@ public:
     void PostHoldElection();
     // 363 {own index; 1} to the country executor by request.
     void PostDemobilise();
-    // The forces' commands. Reorganisations (96, 99, 100 to 103, 239) are
+    // The forces' commands. Reorganisations (96, 99, 100 to 104, 239) are
     // broadcast to the country itself; the rest are requests to the host's
     // executors. The caller picks the ids of new divisions and recruitments.
     CObjectId OwnId() const;
@@ -825,6 +825,11 @@ public:
     void PostAssignLeader(const CObjectId& unit, const CObjectId& leader);
     // Only a leader that commands no unit can be dismissed.
     void DismissLeader(const CLeader* leader);
+    // 104 {division id; 0}: the division goes back into the country's
+    // recruitment list as its best model, to come out at full strength.
+    // Every machine takes it out of its unit; the simulating one orders the
+    // recruitment (280) at the price of a new one.
+    void PostRefitDivision(const CDivision& division);
     void PostReinforceDivision(const CDivision& division);
     void PostSendExpeditionaryForce(const CUnit& unit, int country);
     void PostDisbandUnit(const CUnit& unit);

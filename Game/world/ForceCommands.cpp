@@ -22,6 +22,7 @@ constexpr int kCreateUnit = 100;
 constexpr int kMoveDivision = 101;
 constexpr int kDisbandDivision = 102;
 constexpr int kDetachDivision = 103;
+constexpr int kRefit = 104;
 constexpr int kReinforce = 105;
 constexpr int kExpedition = 116;
 constexpr int kNewLeader = 121;
@@ -106,6 +107,10 @@ void CCountry::PostAssignLeader(const CObjectId& unit, const CObjectId& leader) 
 void CCountry::DismissLeader(const CLeader* leader) {
     if (!leader || leader->GetUnit()) return;
     leader->PostKill();
+}
+
+void CCountry::PostRefitDivision(const CDivision& division) {
+    BroadcastEvent(new CDivisionFlagEvent(kRefit, OwnId(), division.GetId(), 0));
 }
 
 void CCountry::PostReinforceDivision(const CDivision& division) {

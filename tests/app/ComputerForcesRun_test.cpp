@@ -90,7 +90,9 @@ int CountingLeaderExecutor(CZUEvent* message) {
     return w.leaderExecutor(message);
 }
 
-// Installed once the game runs (the program fills the tables at start-up).
+// Installed once the game is loaded, before its first day (the program
+// fills the tables at start-up): the computer's choices of the first day
+// are counted with the rest.
 void InstallWatch() {
     SWatch& w = Watch();
     if (w.installed) return;
@@ -174,16 +176,19 @@ protected:
         options.days = days;
         options.saveAtEnd = save;
         options.report = nullptr;
+        if (watch) options.afterLoad = &InstallWatch;
         options.afterDay = std::move(afterDay);
         SHeadlessRunResult result;
         return RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
     }
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+    bool watch = false; // the countries' handlers watched from the start
 };
 
 TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     AIOrderCounts() = SAIOrderCounts{};
     Watch() = SWatch{};
+    watch = true;
     constexpr long kDays = 720;
     long day = 0;
     std::set<std::string> twiceAtStart;
@@ -195,7 +200,6 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     g_ResearchChosen = 0;
     SetAIEconomyTraceSink(&CountResearchChoice);
     ASSERT_TRUE(Run(kDays, "forces.zug", [&] {
-        InstallWatch();
         if (++day == 1) {
             for (int i = 0; i < kCountryCount; ++i)
                 if (const CCountry* c = GetCountryByIndex(i); c && !c->researchProjects.IsEmpty())
@@ -275,16 +279,15 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     EXPECT_GT(deployed, 0);
     EXPECT_GT(reinforced, 0);
     EXPECT_GT(reforms, 0);
+    // The computer picks a research when no project of its runs: on the
+    // first day for the country that starts without one.
+    EXPECT_GT(researched, 0);
     EXPECT_GT(randomLeaders, 0);
     EXPECT_GT(unitsAtEnd, 0);
-    // Counted, not required, until the computer does them: it orders no
-    // refit (nothing posts 104 but the handler's own tests); it chooses
-    // research only while no project runs, most countries start on one
-    // (printed above) and the choice it made for the rest did not reach a
-    // country; the countries with historical leaders (a generated file for
-    // 40 tags, due from 1836 to 1841) asked for none in these two years.
+    // Counted, not required: the computer orders no refit (the player's
+    // windows do); the countries with historical leaders (a generated file
+    // for 40 tags, due from 1836 to 1841) asked for none in these two years.
     (void)refitted;
-    (void)researched;
     EXPECT_TRUE(twice.empty()) << twice.size() << " names used twice, first " << twice.front();
 }
 

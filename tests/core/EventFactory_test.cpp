@@ -346,6 +346,7 @@ TEST_F(SenderRule, CommandsForACountryByIdAndSender) {
         {101, true},
         {102, true},
         {103, true},
+        {104, true},
         {239, true},
         {126, true},
         {155, true},
@@ -575,7 +576,7 @@ TEST_F(SenderRule, EveryCountryCommandMessageByRoute) {
         std::vector<int> ids;
     };
     const Row rows[] = {
-        {Route::Own, {96, 99, 101, 102, 103, 126, 155, 156, 170, 239, 380, 381, 396}},
+        {Route::Own, {96, 99, 101, 102, 103, 104, 126, 155, 156, 170, 239, 380, 381, 396}},
         {Route::Policy, {369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 399}},
         {Route::CallToArms, {178}},
         {Route::Rename, {55}},
@@ -640,7 +641,7 @@ TEST_F(SenderRule, EveryCountryCommandMessageByRoute) {
             // checked there.
             EXPECT_TRUE(Accepted(*Message(id, kCountryExecutorId), kClient));
         }
-    EXPECT_EQ(seen.size(), 177u);
+    EXPECT_EQ(seen.size(), 178u);
 }
 
 // The technology window replaces the school of the player's own country and

@@ -215,6 +215,73 @@ TEST_F(ForceCommandsTest, TheReceivingMachineEndsAsThePostingOne) {
               nullptr);
 }
 
+// A client refits a division of its own: the division leaves its pool
+// there at once, the copy {division; 0} reaches the host, which takes it
+// away alike and orders it back as a recruitment. A refit of another
+// country's division is dropped.
+TEST_F(ForceCommandsTest, ARefitTakesTheDivisionAwayEverywhereAndTheHostOrdersItBack) {
+    simulating = false;
+    CDivision* d = Reserve(kLandType);
+    ASSERT_NE(d, nullptr);
+    const CObjectId division = d->GetId();
+    const std::string name = d->GetName();
+    Sent();
+    posted.clear();
+    a->PostRefitDivision(*d);
+    EXPECT_EQ(CIdTable::FindById(division), nullptr);
+    EXPECT_EQ(a->reserveDivisions.GetCount(), 0);
+    EXPECT_TRUE(PostedWithId(280).empty()) << "a client orders nothing";
+    auto copies = Sent();
+    ASSERT_EQ(copies.size(), 1u);
+    const CWireEvent& m = *copies[0];
+    EXPECT_EQ(m.GetId(), 104);
+    EXPECT_EQ(m.GetRecipient(), a->OwnId());
+    EXPECT_EQ(m.GetObjectId(CDivisionFlagEvent::kDivisionOffset), division);
+    EXPECT_EQ(m.GetByte(CDivisionFlagEvent::kFlagOffset), 0);
+
+    // The host, where the division still waits in the pool.
+    simulating = true;
+    a->PostCreateUnit(division, kLandType, 0, 0, kProvince, 0, 0, 0, 1.0f, kNullId, 0);
+    ASSERT_NE(CIdTable::FindById(division), nullptr);
+    Sent();
+    std::unique_ptr<CZUEvent> received =
+        ReceiveDatagram(m.GetBuffer(), size_t(m.GetDatagramSize()), kClientPlayer);
+    ASSERT_TRUE(received);
+    QueueEvent(received.release());
+    RunImmediate();
+    EXPECT_EQ(CIdTable::FindById(division), nullptr);
+    EXPECT_EQ(a->reserveDivisions.GetCount(), 0);
+    const std::vector<country_test::Posted> orders = PostedWithId(280);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].objectAt20, a->OwnId());
+
+    // In the name of another country, from the client: dropped.
+    CDivision* theirs = nullptr;
+    {
+        const CObjectId id = NewObjectId();
+        b->PostCreateUnit(id, kLandType, 0, 0, kProvince, 0, 0, 0, 1.0f, kNullId, 0);
+        theirs = dynamic_cast<CDivision*>(CIdTable::FindById(id));
+    }
+    ASSERT_NE(theirs, nullptr);
+    CDivisionFlagEvent forged(104, b->OwnId(), theirs->GetId(), 0);
+    std::unique_ptr<CWireEvent> wire = CZUEvent::MakeWireCopy(forged);
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(ReceiveDatagram(wire->GetBuffer(), size_t(wire->GetDatagramSize()), kClientPlayer),
+              nullptr);
+    // To its own country, naming the other's division: it passes the wire
+    // and the handler leaves the division alone.
+    posted.clear();
+    CDivisionFlagEvent named(104, a->OwnId(), theirs->GetId(), 0);
+    wire = CZUEvent::MakeWireCopy(named);
+    ASSERT_TRUE(wire);
+    received = ReceiveDatagram(wire->GetBuffer(), size_t(wire->GetDatagramSize()), kClientPlayer);
+    ASSERT_TRUE(received);
+    QueueEvent(received.release());
+    RunImmediate();
+    EXPECT_EQ(CIdTable::FindById(theirs->GetId()), theirs);
+    EXPECT_TRUE(PostedWithId(280).empty());
+}
+
 // Inside a day the machine that runs the simulation applies what it
 // broadcasts after the day, in order: a division created in the same day is
 // moved into the army created after it, though neither exists when the move

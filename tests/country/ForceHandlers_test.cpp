@@ -1,6 +1,8 @@
 // The handlers of divisions, recruitments, research, investment and leader
 // assignment, through the country's dispatcher.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "CountryFixture.h"
 #include "core/CommandEvents.h"
@@ -12,7 +14,9 @@
 #include "military/UnitModel.h"
 #include "world/CultureSet.h"
 #include "world/Development.h"
+#include "world/Harbour.h"
 #include "world/PopSupport.h"
+#include "world/ProvinceCluster.h"
 #include "world/Technology.h"
 
 namespace {
@@ -330,6 +334,204 @@ TEST_F(ForceHandlersTest, ADetachedShipIsRepairedADayForEachPointItLacked) {
         EXPECT_FLOAT_EQ(d->strength, c.repaired ? max : c.strength);
         ++n;
     }
+}
+
+// --- refits ------------------------------------------------------------------------
+
+// The recruitment orders (280) that reach the host's executors.
+struct SRecruitmentOrders : CIdRef {
+    struct SOrder {
+        CObjectId country;
+        int type;
+        int model;
+        CDate completion;
+        std::string name;
+    };
+    std::vector<SOrder> orders;
+    int HandleEvent(CZUEvent* m) override {
+        if (m->GetId() == 280)
+            orders.push_back(
+                {m->GetObjectId(CBuildUnitEvent::kCountryOffset),
+                 m->GetInt(CBuildUnitEvent::kUnitTypeOffset),
+                 m->GetInt(CBuildUnitEvent::kModelOffset),
+                 m->GetDate(CBuildUnitEvent::kCompletionOffset),
+                 m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth)});
+        return 3;
+    }
+};
+
+// Country a's capital 10 and province 11 stand in one land cluster, 20 in
+// another; 10 is a port. Land type 0 and ship type 4 have an older model 0
+// and a newer model 1 (both built in 100 days); a's best of each is 1.
+class RefitTest : public ForceHandlersTest {
+protected:
+    void SetUp() override {
+        ForceHandlersTest::SetUp();
+        platform::setGameFolder(folder.path());
+        ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\land.txt", 0, false));
+        ASSERT_TRUE(WorldUnitModels().LoadFile("db\\units\\ship.txt", 4, false));
+        platform::setGameFolder(halbrent::test::sampleWorldSmall());
+        for (int type : {0, 4})
+            for (int model : {0, 1})
+                a->AddUnitModel(type, model);
+        for (int id : {10, 11, 20})
+            Own(*a, id);
+        a->capital = 10;
+        for (int id : {10, 11})
+            GetProvince(id)->cluster = &home;
+        GetProvince(20)->cluster = &abroad;
+        GetProvince(10)->harbour = new CHarbourSprite(2, 0);
+        SetHostDispatcherReceiver(&recruitments);
+    }
+    void TearDown() override {
+        MessageHooks().isSimulationAllowed = nullptr;
+        for (int id : {10, 11, 20})
+            GetProvince(id)->cluster = nullptr;
+        delete GetProvince(10)->harbour;
+        GetProvince(10)->harbour = nullptr;
+        ForceHandlersTest::TearDown();
+    }
+    void Refit(CCountry& to, const CObjectId& division) {
+        CDivisionFlagEvent m(104, CObjectId(kIdTypeCountry, to.GetIndex()), division, 0);
+        to.HandleEvent(&m);
+    }
+    // A division of the type in a new army or fleet of the country.
+    CUnit* InUnit(CCountry& c, int n, int type, int province) {
+        Create(c, n, type);
+        CUnit* unit = nullptr;
+        if (type < 4)
+            unit = c.CreateArmy(province, "Army", today, nullptr, nullptr, CObjectId(5298, n));
+        else
+            unit = c.CreateNavy(province, "Fleet", today, nullptr, nullptr, CObjectId(5299, n));
+        if (!unit) return nullptr;
+        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.GetIndex()), unit->GetId(),
+                                  Id(n), 0);
+        c.HandleEvent(&attach);
+        return Division(Id(n)) && Division(Id(n))->unit == unit ? unit : nullptr;
+    }
+    CLandCluster home, abroad;
+    SRecruitmentOrders recruitments;
+};
+
+// A division at full strength comes back after a fifth of the build time
+// when it is already of the best model, or a ship; after half of it when it
+// is of an older model. What it lacks takes the whole build time.
+TEST_F(RefitTest, TheTimeFollowsTheStrengthLackingAndTheModel) {
+    struct Case {
+        const char* what;
+        int type;
+        int model;
+        float strength;
+        int days;
+        int orderedModel;
+    } cases[] = {
+        {"an older land model at full strength", 0, 0, 100.0f, 50, 1},
+        {"the best land model at full strength", 0, 1, 100.0f, 20, 1},
+        {"an older ship at full strength", 4, 0, 100.0f, 20, 0},
+        {"an older land model lacking 40", 0, 0, 60.0f, 70, 1},
+        {"the best land model lacking 40", 0, 1, 60.0f, 52, 1},
+        {"a ship lacking 25", 4, 0, 75.0f, 40, 0},
+        {"nothing left of an older model", 0, 0, 0.0f, 100, 1},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recruitments.orders.clear();
+        Create(*a, n, c.type);
+        CDivision* d = Division(Id(n));
+        ASSERT_NE(d, nullptr);
+        ASSERT_FLOAT_EQ(d->MaxStrength(), 100.0f);
+        d->model = c.model;
+        d->strength = c.strength;
+        const std::string name = d->GetName();
+        Refit(*a, Id(n));
+        EXPECT_EQ(Division(Id(n)), nullptr);
+        EXPECT_FALSE(a->reserveDivisions.Contains(d));
+        ASSERT_EQ(recruitments.orders.size(), 1u);
+        const SRecruitmentOrders::SOrder& order = recruitments.orders[0];
+        CDate ready = today;
+        ready.AddDays(c.days);
+        EXPECT_EQ(order.completion, ready)
+            << order.completion.DayCount() - today.DayCount() << " days";
+        EXPECT_EQ(order.country, CObjectId(kIdTypeCountry, a->GetIndex()));
+        EXPECT_EQ(order.type, c.type);
+        EXPECT_EQ(order.model, c.orderedModel);
+        EXPECT_EQ(order.name, name.substr(0, 63)); // the order's field holds 63
+        ++n;
+    }
+}
+
+// Only the country's own divisions are refitted, in a unit only where the
+// unit stands in the capital's cluster, a ship's only in a usable port. A
+// unit left empty goes with its last division.
+TEST_F(RefitTest, WhereADivisionMayBeRefittedAndWhatBecomesOfItsUnit) {
+    struct Case {
+        const char* what;
+        CCountry* owner;
+        int type;
+        int province;  // of its unit; 0: the division waits in the pool
+        int divisions; // in the unit
+        bool refitted;
+    } cases[] = {
+        {"in the pool", a, 0, 0, 0, true},
+        {"the last of an army at the capital's cluster", a, 0, 11, 1, true},
+        {"one of two of an army there", a, 0, 11, 2, true},
+        {"in an army of another cluster", a, 0, 20, 1, false},
+        {"the last of a fleet in the capital's port", a, 4, 10, 1, true},
+        {"in a fleet off a province without a port", a, 4, 11, 1, false},
+        {"another country's", b, 0, 0, 0, false},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recruitments.orders.clear();
+        const CObjectId id = Id(n);
+        CUnit* unit = nullptr;
+        if (c.province) {
+            unit = InUnit(*c.owner, n, c.type, c.province);
+            ASSERT_NE(unit, nullptr);
+            for (int extra = 1; extra < c.divisions; ++extra) {
+                Create(*c.owner, n + extra, c.type);
+                CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.owner->GetIndex()),
+                                          unit->GetId(), Id(n + extra), 0);
+                c.owner->HandleEvent(&attach);
+            }
+            ASSERT_EQ(unit->DivisionCount(), c.divisions);
+        } else {
+            Create(*c.owner, n, c.type);
+        }
+        ASSERT_NE(Division(id), nullptr);
+        const CObjectId unitId = unit ? unit->GetId() : kNullId;
+        Refit(*a, id);
+        EXPECT_EQ(Division(id) == nullptr, c.refitted);
+        EXPECT_EQ(recruitments.orders.size(), c.refitted ? 1u : 0u);
+        if (unit) {
+            const bool emptied = c.refitted && c.divisions == 1;
+            CUnit* left = c.owner->FindUnitById(unitId);
+            EXPECT_EQ(left == nullptr || left->deleted, emptied);
+            EXPECT_EQ(c.owner->units.Contains(unit), !emptied);
+            if (!emptied) {
+                ASSERT_NE(left, nullptr);
+                EXPECT_EQ(left->DivisionCount(), c.divisions - (c.refitted ? 1 : 0));
+            }
+        }
+        n += 10;
+    }
+    // An id that names no division changes nothing.
+    recruitments.orders.clear();
+    Refit(*a, Id(999));
+    EXPECT_TRUE(recruitments.orders.empty());
+}
+
+// Every machine takes the division away; only the machine that runs the
+// simulation orders it back, so that the recruitment is ordered once.
+TEST_F(RefitTest, OnlyTheSimulatingMachineOrdersTheRecruitment) {
+    MessageHooks().isSimulationAllowed = [] { return false; };
+    Create(*a, 1, 0);
+    ASSERT_NE(Division(Id(1)), nullptr);
+    Refit(*a, Id(1));
+    EXPECT_EQ(Division(Id(1)), nullptr);
+    EXPECT_TRUE(recruitments.orders.empty());
 }
 
 } // namespace
