@@ -228,11 +228,10 @@ int OnDemobilise(CCountry& c, CZUEvent*) {
             Disband(d);
             changed = true;
         }
-        if (changed && u->divisions.IsEmpty()) {
-            u->deleted = true;
-            u->selected = false;
-            QueueEvent(new CUnitFlagEvent(kMsgUnitDelete, c.OwnId(), u->GetId(), 1));
-        }
+        // The emptied unit goes at once, alike on every machine. (Marked and
+        // left to a deletion message, it would stay: that message passes
+        // over a unit already marked.)
+        if (changed && u->divisions.IsEmpty()) c.DeleteUnit(u->GetId());
     }
     const auto loose = Snapshot(c.reserveDivisions);
     for (CDivision* d : loose) {
@@ -331,11 +330,7 @@ int OnDivisionDefects(CCountry& c, CZUEvent* m) {
     d->owner = &c;
     // A unit left without divisions goes on every machine alike, as after a
     // demobilisation.
-    if (unit->divisions.IsEmpty() && !unit->deleted) {
-        unit->deleted = true;
-        unit->selected = false;
-        if (unit->owner) QueueEvent(new CUnitFlagEvent(kMsgUnitDelete, unit->owner->OwnId(), unit->GetId(), 1));
-    }
+    if (unit->divisions.IsEmpty() && !unit->deleted && unit->owner) unit->owner->DeleteUnit(unit->GetId());
     if (!c.reserveDivisions.Contains(d)) c.reserveDivisions.AddTail(d);
     return kEventTaken;
 }

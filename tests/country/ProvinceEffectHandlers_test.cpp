@@ -9,6 +9,7 @@
 #include "country/ProvinceEffectHandlers.h"
 #include "military/Army.h"
 #include "military/Division.h"
+#include "world/CountryServices.h"
 #include "world/State.h"
 
 namespace {
@@ -155,6 +156,11 @@ TEST_F(ProvinceEffectTest, MobilisationRaisesReservesFromUnemployedPopsFirstAndD
     Send(new CCountryFlagEvent(363, Cid(1), 1, 1));
     EXPECT_EQ(C(1).mobilization, 4);
     EXPECT_TRUE(army->deleted);
+    // The emptied army leaves its country and its province at once.
+    EXPECT_FALSE(C(1).units.Contains(army));
+    bool standing = false;
+    ForEachUnitOf(*p, [&](CUnit* u) { standing = standing || u == army; });
+    EXPECT_FALSE(standing);
     EXPECT_FALSE(mixed->deleted);
     EXPECT_EQ(mixed->divisions.GetCount(), 1);
     EXPECT_TRUE(C(1).reserveDivisions.IsEmpty());
@@ -242,6 +248,10 @@ TEST_F(ProvinceEffectTest, ADefectingDivisionLeavesItsUnitForItsNewOwner) {
     Send(new CObjectIdEvent(62, Cid(kCountryRebels), d->GetId()));
     Send(new CObjectIdEvent(62, Cid(kCountryRebels), CObjectId(5297, 999)));
     EXPECT_EQ(army->divisions.GetCount(), 1);
+    // The last division gone, the empty army leaves its country at once.
+    Send(new CObjectIdEvent(62, Cid(kCountryRebels), (*army->divisions.begin())->GetId()));
+    EXPECT_TRUE(army->deleted);
+    EXPECT_FALSE(C(1).units.Contains(army));
 }
 
 } // namespace
