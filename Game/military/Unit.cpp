@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
 #include "core/MessageKinds.h"
 #include "core/ShowMessageHooks.h"
@@ -541,6 +542,7 @@ void CUnit::SetMovePath(bool replace, const int* ids, int count) {
 void CUnit::ReplaceMovePath(bool replace, const CList<int>& ids) {
     const bool wasEmpty = path.IsEmpty();
     if (!wasEmpty && replace) path.RemoveAll();
+    moveStopSent = false;
     for (int id : ids) path.AddTail(id);
     NullLog("New move path size: %d in Unit #%d.", path.GetCount(), GetId().id);
     if (wasEmpty || replace) {
@@ -636,6 +638,7 @@ void CUnit::CancelAllMovement() {
     UpdateCounterGraphics();
     filter = UnitFilter::Idle;
     path.RemoveAll();
+    moveStopSent = false;
     if (HookSimulationAllowed() && province != 0 && hadPath) {
         NullLog("Notify AI that Unit #%d has stopped!", GetId().id);
         Notify(kNoticeStopped, *this);
@@ -687,8 +690,15 @@ void CUnit::QueueDeleteRequest() {
 
 int CUnit::HandleMessage(CZUEvent* message) {
     if (!message) return kEventNotTaken;
-    if (HookSimulationAllowed() && !path.IsEmpty())
-        if (const CArmy* a = AsArmy(); a && a->carrier && a->carrier->battle) CancelAllMovement();
+    // An army whose fleet fights goes nowhere. The host stops it with a
+    // message to every machine, itself included: stopped here at once, it
+    // would stand still here while the others' army sails on to its landing.
+    // Sent once; while a day runs it is applied after the day everywhere.
+    if (HookSimulationAllowed() && !path.IsEmpty() && !moveStopSent)
+        if (const CArmy* a = AsArmy(); a && a->carrier && a->carrier->battle) {
+            moveStopSent = true;
+            BroadcastEvent(new CUnitFlagEvent(kEventUnitMoveCancel, GetId(), GetId(), 1));
+        }
 
     switch (message->GetId()) {
     case kEventDay: {

@@ -274,6 +274,9 @@ public:
     // no longer the unit's was cancelled or replaced and changes nothing. The
     // unit never points at the message, which the scheduler owns and frees.
     uint16_t pendingArrival = 0;
+    // The host has sent the stop of this army's move because its fleet
+    // fights, and the stop has not come back yet (host only, not saved).
+    bool moveStopSent = false;
     // The ticket for a newly scheduled arrival (never 0).
     uint16_t NextArrivalTicket() {
         if (++m_ArrivalSerial == 0) ++m_ArrivalSerial;

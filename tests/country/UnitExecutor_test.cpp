@@ -310,6 +310,55 @@ TEST_F(UnitExecutorTest, AFleetOrderedAwayStopsTheArmiesAboard) {
     EXPECT_EQ(PathOf(*fleet), (std::vector<int>{kOpenSea}));
 }
 
+// An army aboard a fleet drawn into a battle stops its move. The host stops
+// it with one message, which it applies after the day like every machine
+// that receives it: stopped here alone, the army would stand still on the
+// host while it sails on to its landing everywhere else.
+TEST_F(UnitExecutorTest, AnArmyWhoseFleetFightsStopsEverywhereAfterTheDay) {
+    CArmy* army = MakeArmy(me, 3);
+    CNavy* fleet = MakeFleet(me, kSea, 1);
+    Post(Order(*army, kSea, true));
+    RunUntil(army->legArrival);
+    ASSERT_EQ(army->carrier, fleet);
+    Post(Order(*army, kIsland, true));
+    ASSERT_EQ(PathOf(*army), (std::vector<int>{kIsland}));
+    ASSERT_NE(army->pendingArrival, 0);
+    const CDate landing = army->legArrival;
+    Sent();
+
+    fleet->battle = reinterpret_cast<CCombat*>(fleet);
+    {
+        CSimulatedDayScope day;
+        // Every message the army hears while its fleet fights: the day and
+        // anything else that day brings.
+        for (int i = 0; i < 3; ++i)
+            ExecuteEvent(new CCatalogueEvent(kEventDay, army->GetId(), 0, 0));
+        EXPECT_EQ(PathOf(*army), (std::vector<int>{kIsland}));
+        EXPECT_TRUE(Sent().empty());
+    }
+    GetScheduler().RunDue();
+    EXPECT_TRUE(army->path.IsEmpty());
+    EXPECT_EQ(army->pendingArrival, 0);
+    EXPECT_EQ(Sent(), (std::vector<int>{kEventUnitMoveCancel}));
+
+    // A new order once the battle is over lands the army; one given while
+    // it still fights is stopped again.
+    ExecuteEvent(new CCatalogueEvent(kEventDay, army->GetId(), 0, 0));
+    EXPECT_TRUE(Sent().empty());
+    fleet->battle = nullptr;
+    RunUntil(landing);
+    EXPECT_EQ(army->carrier, fleet);
+    Post(Order(*army, kIsland, true));
+    fleet->battle = reinterpret_cast<CCombat*>(fleet);
+    ExecuteEvent(new CCatalogueEvent(kEventDay, army->GetId(), 0, 0));
+    EXPECT_TRUE(army->path.IsEmpty());
+    fleet->battle = nullptr;
+    Post(Order(*army, kIsland, true));
+    RunUntil(army->legArrival);
+    EXPECT_EQ(army->carrier, nullptr);
+    EXPECT_EQ(army->province, kIsland);
+}
+
 TEST_F(UnitExecutorTest, AUnitInBattleWithdrawsInstead) {
     static std::vector<std::pair<CUnit*, int>> withdrawals;
     withdrawals.clear();
