@@ -666,15 +666,21 @@ int CImageBase::DrawRuns(const GfxRuns& runs) {
     for (const GfxRuns::Run& run : runs.runs) {
         if (run.row >= height || run.x + run.count > width) break;
         uint16_t* out = Pixel16(p, pitch, run.x, run.row);
-        if (run.times == 0) {
-            if (run.count > left) break;
-            std::memcpy(out, from, size_t{run.count} * 2);
-            from += run.count;
-            left -= run.count;
+        // Read once: the pixels written below are of the run's own type.
+        const int n = run.count, times = run.times;
+        if (times == 0) {
+            if (static_cast<size_t>(n) > left) break;
+            std::memcpy(out, from, static_cast<size_t>(n) * 2);
+            from += n;
+            left -= static_cast<size_t>(n);
+        } else if (times == 1) {
+            // Most shadow pixels lie under one triangle: a fixed shift.
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<uint16_t>((out[i] >> 1) & half);
         } else {
-            const int k = std::min<int>(run.times, 16);
+            const int k = std::min(times, 16);
             const uint16_t mask = masks[k];
-            for (int i = 0; i < run.count; ++i)
+            for (int i = 0; i < n; ++i)
                 out[i] = static_cast<uint16_t>((out[i] >> k) & mask);
         }
     }
