@@ -564,8 +564,8 @@ int CImageBase::RecordTriangles(const GfxTriangle* triangles, size_t count, int 
     return 1;
 }
 
-int CImageBase::RecordShadedTriangles(const GfxTriangle* triangles, size_t count,
-                                      int stripLength, int dx, int dy, GfxRuns& out) const {
+int CImageBase::RecordShadedTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
+                                      int dx, int dy, GfxRuns& out) const {
     GfxRuns colour;
     out.runs.clear();
     out.pixels.clear();

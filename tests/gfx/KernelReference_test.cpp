@@ -453,12 +453,11 @@ TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
             ReferenceTriangle(shaded, target.width, target.height, t.xs, t.ys, t.us, t.strip,
                               length, 0, 0);
         GfxRuns shadedRuns;
-        ASSERT_EQ(target.RecordShadedTriangles(band.data(), band.size(), length, sx, sy, shadedRuns),
-                  1);
+        ASSERT_EQ(
+            target.RecordShadedTriangles(band.data(), band.size(), length, sx, sy, shadedRuns), 1);
         ASSERT_EQ(target.DrawRuns(shadedRuns), 1);
-        ASSERT_EQ(Pixels(target), shaded)
-            << "round " << round << ", " << band.size() << " triangles over their shadow " << sx
-            << "," << sy;
+        ASSERT_EQ(Pixels(target), shaded) << "round " << round << ", " << band.size()
+                                          << " triangles over their shadow " << sx << "," << sy;
         // Kept runs are drawn again onto whatever lies there.
         RandomFill16(target, d);
         std::vector<uint16_t> again = Pixels(target);
