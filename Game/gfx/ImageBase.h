@@ -45,10 +45,12 @@ struct GfxTriangle {
 
 // The colour runs a batch of triangles writes on an image of one size, in
 // the order written: drawn again, they leave what the triangles would, for
-// as long as nothing the triangles depend on changes.
+// as long as nothing the triangles depend on changes. A run may instead
+// halve the pixels it lies on, as often as its count of times says.
 struct GfxRuns {
     struct Run {
         uint16_t row, x, count;
+        uint16_t times; // 0: the run's colours; else halved that often
     };
     int width = 0, height = 0;
     std::vector<Run> runs;
@@ -138,6 +140,12 @@ public:
     int RecordTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
                         GfxRuns& out) const;
     int DrawRuns(const GfxRuns& runs);
+    // What FillTriangles with the offset (dx, dy) and then without one would
+    // leave here, as one set of runs in row order: the colours as they end
+    // up, and the shadow only where the colours leave it showing. Answers
+    // as RecordTriangles.
+    int RecordShadedTriangles(const GfxTriangle* triangles, size_t count, int stripLength, int dx,
+                              int dy, GfxRuns& out) const;
     void FillByteTriangle(const int xs[3], const int ys[3], uint8_t value);
 
     // Turns an 8-bit System image of frameCount frames side by side into a

@@ -295,6 +295,8 @@ struct TriangleTarget {
     uint16_t halfMask;
     const uint64_t* reciprocals; // null when rows may be wider than the table
     GfxRuns* record;             // colour rows go there instead of onto the pixels
+    // Shadow rows go there (each halving once) instead of onto the pixels.
+    std::vector<GfxRuns::Run>* shadowRecord = nullptr;
 };
 
 // An edge of a triangle, top end first, stepped in 16.16 from that end: row
@@ -358,6 +360,11 @@ inline void FillSpan(const TriangleTarget& t, const TriangleInk& ink, int row,
     const int l = s.l, r = s.r;
     if (l >= r) return;
     if (ink.shadow) {
+        if (t.shadowRecord) {
+            t.shadowRecord->push_back({static_cast<uint16_t>(row), static_cast<uint16_t>(l),
+                                       static_cast<uint16_t>(r - l), 1});
+            return;
+        }
         uint16_t* out = Pixel16(t.pixels, t.pitch, 0, row);
         const uint16_t half = t.halfMask;
         for (int x = l; x < r; ++x)
@@ -369,7 +376,7 @@ inline void FillSpan(const TriangleTarget& t, const TriangleInk& ink, int row,
     if (t.record) {
         GfxRuns& runs = *t.record;
         runs.runs.push_back(
-            {static_cast<uint16_t>(row), static_cast<uint16_t>(l), static_cast<uint16_t>(n)});
+            {static_cast<uint16_t>(row), static_cast<uint16_t>(l), static_cast<uint16_t>(n), 0});
         const size_t at = runs.pixels.size();
         runs.pixels.resize(at + static_cast<size_t>(n));
         out = runs.pixels.data() + at;
@@ -557,20 +564,125 @@ int CImageBase::RecordTriangles(const GfxTriangle* triangles, size_t count, int 
     return 1;
 }
 
+int CImageBase::RecordShadedTriangles(const GfxTriangle* triangles, size_t count, int stripLength,
+                                      int dx, int dy, GfxRuns& out) const {
+    GfxRuns colour;
+    out.runs.clear();
+    out.pixels.clear();
+    out.width = out.height = 0;
+    if (!RecordTriangles(triangles, count, stripLength, colour)) return 0;
+    std::vector<GfxRuns::Run> shadow;
+    if (dx != 0 || dy != 0) {
+        TriangleTarget target{nullptr, 0, width, height, 0, nullptr, nullptr};
+        target.shadowRecord = &shadow;
+        for (size_t i = 0; i < count; ++i) {
+            const GfxTriangle& tri = triangles[i];
+            FillTriangleOn(target, tri.xs, tri.ys, tri.us, nullptr, 0, dx, dy);
+        }
+    }
+    // Both kinds of run by row, the colour runs in the order written (a
+    // later one paints over an earlier one).
+    std::vector<size_t> from(colour.runs.size());
+    for (size_t i = 0, at = 0; i < colour.runs.size(); at += colour.runs[i].count, ++i)
+        from[i] = at;
+    auto byRow = [this](const std::vector<GfxRuns::Run>& runs, std::vector<uint32_t>& starts) {
+        starts.assign(static_cast<size_t>(height) + 1, 0);
+        for (const GfxRuns::Run& run : runs)
+            ++starts[run.row + 1u];
+        for (int y = 0; y < height; ++y)
+            starts[y + 1u] += starts[static_cast<size_t>(y)];
+        std::vector<uint32_t> order(runs.size()), next(starts.begin(), starts.end() - 1);
+        for (uint32_t i = 0; i < runs.size(); ++i)
+            order[next[runs[i].row]++] = i;
+        return order;
+    };
+    std::vector<uint32_t> colourStarts, shadowStarts;
+    const std::vector<uint32_t> colourOrder = byRow(colour.runs, colourStarts);
+    const std::vector<uint32_t> shadowOrder = byRow(shadow, shadowStarts);
+
+    // Each row laid out once: how often a pixel is halved (254 at most),
+    // or 255 with the colour it ends with.
+    constexpr uint8_t kColour = 255;
+    std::vector<uint8_t> state(static_cast<size_t>(width), 0);
+    std::vector<uint16_t> pixels(static_cast<size_t>(width), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t c0 = colourStarts[y], c1 = colourStarts[y + 1u];
+        const uint32_t s0 = shadowStarts[y], s1 = shadowStarts[y + 1u];
+        if (c0 == c1 && s0 == s1) continue;
+        int lo = width, hi = 0;
+        for (uint32_t k = s0; k < s1; ++k) {
+            const GfxRuns::Run& run = shadow[shadowOrder[k]];
+            lo = std::min<int>(lo, run.x);
+            hi = std::max<int>(hi, run.x + run.count);
+            for (int x = run.x; x < run.x + run.count; ++x)
+                if (state[x] < kColour - 1) ++state[x];
+        }
+        for (uint32_t k = c0; k < c1; ++k) {
+            const uint32_t i = colourOrder[k];
+            const GfxRuns::Run& run = colour.runs[i];
+            lo = std::min<int>(lo, run.x);
+            hi = std::max<int>(hi, run.x + run.count);
+            std::memcpy(&pixels[run.x], &colour.pixels[from[i]], size_t{run.count} * 2);
+            std::fill_n(&state[run.x], run.count, kColour);
+        }
+        for (int x = lo; x < hi;) {
+            const uint8_t kind = state[x];
+            int end = x + 1;
+            while (end < hi && state[end] == kind)
+                ++end;
+            if (kind == kColour) {
+                out.runs.push_back({static_cast<uint16_t>(y), static_cast<uint16_t>(x),
+                                    static_cast<uint16_t>(end - x), 0});
+                out.pixels.insert(out.pixels.end(), pixels.begin() + x, pixels.begin() + end);
+            } else if (kind != 0) {
+                out.runs.push_back({static_cast<uint16_t>(y), static_cast<uint16_t>(x),
+                                    static_cast<uint16_t>(end - x), kind});
+            }
+            x = end;
+        }
+        std::fill(state.begin() + lo, state.begin() + hi, uint8_t{0});
+    }
+    out.width = width;
+    out.height = height;
+    return 1;
+}
+
 int CImageBase::DrawRuns(const GfxRuns& runs) {
     if (bytesPerPixel != 2 || runs.width != width || runs.height != height || width <= 0) return 0;
     if (runs.runs.empty()) return 1;
     uint8_t* p = Lock();
     if (!p) return 0;
+    // Halving k times keeps the top bits of each channel: a shift by k that
+    // clears what came in from the channel above.
+    const uint16_t half = static_cast<uint16_t>(gfx::HalfMask());
+    uint16_t masks[17];
+    masks[0] = 0xFFFF;
+    for (int k = 1; k <= 16; ++k)
+        masks[k] = static_cast<uint16_t>(masks[k - 1] & (half >> (k - 1)));
     // Runs that were not made here stop the drawing instead of reaching
     // past a row or past the kept pixels.
     const uint16_t* from = runs.pixels.data();
     size_t left = runs.pixels.size();
     for (const GfxRuns::Run& run : runs.runs) {
-        if (run.row >= height || run.x + run.count > width || run.count > left) break;
-        std::memcpy(Pixel16(p, pitch, run.x, run.row), from, size_t{run.count} * 2);
-        from += run.count;
-        left -= run.count;
+        if (run.row >= height || run.x + run.count > width) break;
+        uint16_t* out = Pixel16(p, pitch, run.x, run.row);
+        // Read once: the pixels written below are of the run's own type.
+        const int n = run.count, times = run.times;
+        if (times == 0) {
+            if (static_cast<size_t>(n) > left) break;
+            std::memcpy(out, from, static_cast<size_t>(n) * 2);
+            from += n;
+            left -= static_cast<size_t>(n);
+        } else if (times == 1) {
+            // Most shadow pixels lie under one triangle: a fixed shift.
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<uint16_t>((out[i] >> 1) & half);
+        } else {
+            const int k = std::min(times, 16);
+            const uint16_t mask = masks[k];
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<uint16_t>((out[i] >> k) & mask);
+        }
     }
     Unlock();
     return 1;

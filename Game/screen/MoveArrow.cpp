@@ -264,11 +264,14 @@ int CMoveArrow::Draw(int pass) {
     if (!target || m_Points.empty() || m_Grown <= 1) return 0;
     UpdateProgress();
     const int zoom = GetMapZoom();
-    PrepareBand(*target);
+    const int dx = 4 >> zoom, dy = 6 >> zoom;
+    PrepareBand(*target, dx, dy);
     if (!m_Band.empty()) {
-        target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 4 >> zoom, 6 >> zoom);
-        if (!m_BandKept || !target->DrawRuns(m_BandRuns))
+        const bool kept = m_BandKept && m_BandShadow.x == dx && m_BandShadow.y == dy;
+        if (!kept || !target->DrawRuns(m_BandRuns)) {
+            target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, dx, dy);
             target->FillTriangles(m_Band.data(), m_Band.size(), kRampSize, 0, 0);
+        }
     }
 
     CSprite* marker = g_Shared.marker;
@@ -289,7 +292,7 @@ int CMoveArrow::Draw(int pass) {
     return 0;
 }
 
-void CMoveArrow::PrepareBand(const CImageBase& target) {
+void CMoveArrow::PrepareBand(const CImageBase& target, int dx, int dy) {
     const bool mapped = MapScreenCurve();
     SBandKey key;
     key.screen = m_ScreenMappings;
@@ -302,9 +305,11 @@ void CMoveArrow::PrepareBand(const CImageBase& target) {
         // The second frame alike: the triangles are walked once more, into
         // runs that later frames copy. A band that changes every frame (a
         // scrolling view) is filled straight away instead.
-        if (!m_BandKept)
-            m_BandKept =
-                target.RecordTriangles(m_Band.data(), m_Band.size(), kRampSize, m_BandRuns) != 0;
+        if (!m_BandKept) {
+            m_BandKept = target.RecordShadedTriangles(m_Band.data(), m_Band.size(), kRampSize, dx,
+                                                      dy, m_BandRuns) != 0;
+            m_BandShadow = {dx, dy};
+        }
         return;
     }
     BuildBand();

@@ -100,9 +100,9 @@ public:
 private:
     // The band's triangles (shadow and band share them) from the curve's
     // screen points, which are mapped again only when the curve or the view
-    // changed; the band's colour runs are kept while the triangles, the
-    // ramps and the target's size stay.
-    void PrepareBand(const CImageBase& target);
+    // changed; the runs of the shadow (offset by dx, dy) and the band are
+    // kept while the triangles, the ramps and the target's size stay.
+    void PrepareBand(const CImageBase& target, int dx, int dy);
     bool MapScreenCurve();
     void BuildBand();
 
@@ -122,8 +122,9 @@ private:
     } m_BandKey;
     uint64_t m_ScreenMappings = 0;
     bool m_BandBuilt = false; // m_Band holds the triangles for m_BandKey
-    bool m_BandKept = false;  // m_BandRuns holds their colour runs
+    bool m_BandKept = false;  // m_BandRuns holds their shadow and colour runs
     GfxRuns m_BandRuns;
+    SMapPoint m_BandShadow{0, 0}; // the shadow offset the runs were made with
 
     std::vector<SArrowWaypoint> m_Waypoints;
     std::vector<SArrowPoint> m_Points;

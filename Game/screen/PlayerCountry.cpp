@@ -21,6 +21,7 @@
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "gfx/Font.h"
+#include "gfx/Palette.h"
 #include "gfx/InputAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "military/Division.h"
@@ -191,6 +192,9 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
           "gfx\\interface\\leadership.bmp", "gfx\\interface\\manpower.bmp", "gfx\\interface\\arrow.bmp",
           "gfx\\interface\\loaded_inf.bmp"})
         m_SharedImages.push_back(new CSprite(file));
+    m_GoodsIcons = new CSprite("gfx\\interface\\small_resources.bmp");
+    m_GoodsIcons->SetFrameCount(kGoodsIconFrames);
+    m_GoodsIcons->SetPalette(GetPalette("small_resources_palette.bmp"));
 
     // Stand-in: the hover tooltip's scroll list (300 x 560, style 2) is made
     // here by the tooltips of the game screen.
@@ -224,6 +228,8 @@ CPlayerCountry::~CPlayerCountry() {
     }
     for (CSprite* image : m_SharedImages) delete image;
     m_SharedImages.clear();
+    delete m_GoodsIcons;
+    m_GoodsIcons = nullptr;
     if (CInterfaceRoot* root = GetInterfaceRoot()) root->RemoveFrontWidget(this);
     if (g_pLayerList) {
         g_pLayerList->RemoveAllFor(&m_Display);
@@ -887,6 +893,23 @@ void CPlayerCountry::DrawLayer0() {
     if (window && window->HasArrows()) window->DrawArrows(0, titleY);
 }
 
+void CPlayerCountry::DrawGoodsIconOnMap(int good, int mapX, int mapY, int pass) {
+    if (!m_GoodsIcons || !BackImage || good < 0 || good >= kGoodsIconFrames) return;
+    const SMapViewState& view = MapView();
+    const SPoint at = MapToScreenPoint(mapX, mapY);
+    // Others draw the same sprite as they set it: its clip and zoom are put back.
+    const GfxRect clip = m_GoodsIcons->clip;
+    const int zoom = m_GoodsIcons->zoom;
+    m_GoodsIcons->SetTargetSurface(BackImage);
+    m_GoodsIcons->SetClipRect(view.left, view.top, view.right, view.bottom);
+    m_GoodsIcons->zoom = view.zoom;
+    m_GoodsIcons->SetFrame(good);
+    m_GoodsIcons->SetPosition(at.x, at.y);
+    m_GoodsIcons->Draw(pass);
+    m_GoodsIcons->clip = clip;
+    m_GoodsIcons->zoom = zoom;
+}
+
 // ---- wiring -------------------------------------------------------------------------------------
 
 void InstallPlayerCountry() {
@@ -903,6 +926,14 @@ void InstallPlayerCountry() {
     ProvinceIconHooks().displayCountry = [] {
         return g_pPlayer && g_pPlayer->diplomacyTarget ? g_pPlayer->diplomacyTarget->GetIndex()
                                                        : -1;
+    };
+    ProvinceIconHooks().drawGoodsIcon = [](int good, int mapX, int mapY, int pass) {
+        if (g_pPlayer) g_pPlayer->DrawGoodsIconOnMap(good, mapX, mapY, pass);
+    };
+    // Units shown as counters leave no fading figure where one is destroyed.
+    ProvinceIconHooks().unitEffectsOff = [] {
+        const CConfigFile* config = GetConfigFile();
+        return config && config->Record().counters != 0;
     };
     map.openWindowId = [] { return g_pPlayer ? g_pPlayer->GetCurrentWindowId() : -1; };
     map.mapInputBlocked = [] { return g_pPlayer && g_pPlayer->pressOnMap && LeftButtonDown; };

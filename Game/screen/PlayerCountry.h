@@ -183,6 +183,15 @@ public:
     std::string AlertTooltip(int x, int y) const;
     int OnAlertClick(CZUEvent* message, int answer, bool& acted);
     CUnitLocator* GetUnitLocator() const { return m_Locator; }
+
+    // --- the interface's goods icons (one frame a good) ----------------------------------------
+    static constexpr int kGoodsIconFrames = 49;
+    CSprite* GetGoodsIcons() const { return m_GoodsIcons; }
+    // The good's icon with its top left corner at a map point, on the back
+    // buffer inside the map view and shrunk with the map's zoom; a good
+    // without a frame draws nothing.
+    void DrawGoodsIconOnMap(int good, int mapX, int mapY, int pass);
+
     bool alerts[kAlertCount] = {};
     CButton* alertIcons[kAlertIcons] = {};
 
@@ -281,6 +290,7 @@ private:
     CSprite* m_Icons[6] = {};
     CSprite* m_Markers[3] = {};
     CSprite* m_CounterMarker = nullptr;
+    CSprite* m_GoodsIcons = nullptr;
     CSprite* m_TitleHeader = nullptr;
     CSprite* m_StatusSelect = nullptr;
     std::vector<CSprite*> m_SharedImages;

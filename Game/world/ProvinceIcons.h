@@ -32,10 +32,8 @@ enum : uint32_t {
 constexpr int kMapModeCorruption = 11;
 
 // The map window fills mapMode, displayFlags and zoomFlag, the game screen
-// displayCountry.
-// Stand-in: drawGoodsIcon (the local player's interface) and unitEffectsOff
-// (the options record) wait for their owners to fill them; until then each
-// empty entry does what its comment says.
+// displayCountry, drawGoodsIcon and unitEffectsOff; an empty entry does what
+// its comment says.
 struct SProvinceIconHooks {
     // The map view's mode. Empty: 1.
     std::function<int()> mapMode;
@@ -47,11 +45,11 @@ struct SProvinceIconHooks {
     // The country selected for display in the in-game windows (-1: none).
     // Empty: none.
     std::function<int()> displayCountry;
-    // Draws the goods icon of the local player's interface with the frame.
-    // Empty: no goods icons.
+    // Draws the goods icon of the local player's interface with the good's
+    // frame at the map point. Empty: no goods icons.
     std::function<void(int goods, int mapX, int mapY, int pass)> drawGoodsIcon;
-    // The options record turns the fading markers of deleted units off.
-    // Empty: they are shown.
+    // The options turn the fading markers of deleted units off. Empty: they
+    // are shown.
     std::function<bool()> unitEffectsOff;
 };
 SProvinceIconHooks& ProvinceIconHooks();

@@ -439,8 +439,37 @@ TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
         const int length = d.Next(4) == 0 ? d.Between(1, 255) : 256;
         const bool shadow = d.Next(3) == 0;
         const int dx = shadow ? d.Between(0, 4) : 0, dy = shadow ? d.Between(1, 6) : 0;
+        // The offset of the shadow kept with the band: any way, or none.
+        const int sx = d.Next(5) == 0 ? 0 : d.Between(-4, 4);
+        const int sy = d.Next(5) == 0 ? 0 : d.Between(-6, 6);
 
         const std::vector<uint16_t> before = Pixels(target);
+        // The band over its own shadow, triangle by triangle, and kept as runs.
+        std::vector<uint16_t> shaded = before;
+        for (const GfxTriangle& t : band)
+            ReferenceTriangle(shaded, target.width, target.height, t.xs, t.ys, t.us, t.strip,
+                              length, sx, sy);
+        for (const GfxTriangle& t : band)
+            ReferenceTriangle(shaded, target.width, target.height, t.xs, t.ys, t.us, t.strip,
+                              length, 0, 0);
+        GfxRuns shadedRuns;
+        ASSERT_EQ(
+            target.RecordShadedTriangles(band.data(), band.size(), length, sx, sy, shadedRuns), 1);
+        ASSERT_EQ(target.DrawRuns(shadedRuns), 1);
+        ASSERT_EQ(Pixels(target), shaded) << "round " << round << ", " << band.size()
+                                          << " triangles over their shadow " << sx << "," << sy;
+        // Kept runs are drawn again onto whatever lies there.
+        RandomFill16(target, d);
+        std::vector<uint16_t> again = Pixels(target);
+        for (const GfxTriangle& t : band)
+            ReferenceTriangle(again, target.width, target.height, t.xs, t.ys, t.us, t.strip, length,
+                              sx, sy);
+        for (const GfxTriangle& t : band)
+            ReferenceTriangle(again, target.width, target.height, t.xs, t.ys, t.us, t.strip, length,
+                              0, 0);
+        ASSERT_EQ(target.DrawRuns(shadedRuns), 1);
+        ASSERT_EQ(Pixels(target), again) << "round " << round << " shaded runs drawn again";
+        SetPixels(target, before);
         std::vector<uint16_t> want = before;
         for (const GfxTriangle& t : band)
             ReferenceTriangle(want, target.width, target.height, t.xs, t.ys, t.us, t.strip, length,
@@ -457,6 +486,34 @@ TEST_P(Kernels, BandsFillWhatTheirTrianglesFillOneByOne) {
         ASSERT_EQ(Pixels(target), want) << "round " << round << " drawn from runs";
         CImage other(target.width + 1, target.height, 16, kImageSystem);
         EXPECT_EQ(other.DrawRuns(runs), 0) << "runs of another size";
+    }
+}
+
+// A pixel under several shadow triangles is halved once for each; the
+// kept runs halve it as often, in either format's channels.
+TEST_P(Kernels, KeptShadowsHalveAsOftenAsTheTrianglesOverlap) {
+    const uint16_t strip[1] = {0x1234};
+    // Two copies of one triangle, and a third reaching over half of it.
+    const GfxTriangle band[3] = {{{0, 8, 0}, {0, 0, 8}, {0, 0, 0}, strip},
+                                 {{0, 8, 0}, {0, 0, 8}, {0, 0, 0}, strip},
+                                 {{0, 8, 0}, {0, 0, 4}, {0, 0, 0}, strip}};
+    struct Case {
+        const char* name;
+        size_t count;
+        int times; // how often the pixel at (9, 3) is halved
+    } const cases[] = {{"one", 1, 1}, {"two alike", 2, 2}, {"three", 3, 3}};
+    for (const Case& c : cases) {
+        CImage image(32, 16, 16, kImageSystem);
+        image.Fill(0xFFFF);
+        GfxRuns runs;
+        ASSERT_EQ(image.RecordShadedTriangles(band, c.count, 1, 8, 0, runs), 1) << c.name;
+        ASSERT_EQ(image.DrawRuns(runs), 1) << c.name;
+        uint16_t want = 0xFFFF;
+        for (int k = 0; k < c.times; ++k)
+            want = gfx::HalvePixel(want);
+        EXPECT_EQ(Pixel(image, 9, 3), want) << c.name;
+        EXPECT_EQ(Pixel(image, 3, 3), 0x1234) << c.name << ": the band covers its shadow";
+        EXPECT_EQ(Pixel(image, 30, 15), 0xFFFF) << c.name << ": outside both";
     }
 }
 
@@ -482,6 +539,11 @@ TEST_P(Kernels, BandsAreRefusedWhereSingleTrianglesAre) {
             image.Fill(0);
         else
             image.Fill8(0);
+        GfxRuns runs;
+        EXPECT_EQ(image.RecordShadedTriangles(band, c.count, 1, 2, 3, runs), c.answer) << c.name;
+        if (c.answer == 0) {
+            EXPECT_TRUE(runs.runs.empty()) << c.name;
+        }
         EXPECT_EQ(image.FillTriangles(band, c.count, 1, 0, 0), c.answer) << c.name;
         if (c.bits == 16) {
             EXPECT_EQ(Pixel(image, 0, 0) == 0xFFFF, c.drawn) << c.name;

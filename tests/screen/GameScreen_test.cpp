@@ -506,3 +506,110 @@ TEST(GameScreenHooks, TheDisplayCountryIsTheWindowsSelection) {
 }
 
 } // namespace
+
+namespace {
+
+// The icon hooks go back to empty when a case ends, however it ends.
+struct IconHooksScope {
+    ~IconHooksScope() { ResetProvinceIconHooks(); }
+};
+
+std::vector<uint16_t> BackPixels() {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < BackImage->height; ++y)
+        for (int x = 0; x < BackImage->width; ++x)
+            out.push_back(gfxtest::Pixel(*BackImage, x, y));
+    return out;
+}
+
+// The goods icon on the map is the interface's goods strip, the good's
+// frame with its corner at the province's icon position, shrunk with the
+// zoom; it shows only with the goods display bit and while the province
+// is in sight.
+TEST(GameScreenHooks, TheMapShowsTheInterfacesGoodsIconAtTheProvince) {
+    struct Case {
+        const char* name;
+        int good, zoom;
+        uint32_t flags;
+        bool visible, shown;
+    } const cases[] = {
+        {"a good", 7, 0, kIconGoods, true, true},
+        {"another good", 30, 0, kIconGoods, true, true},
+        {"zoomed out", 7, 1, kIconGoods, true, true},
+        {"without the goods bit", 7, 0, 0, true, false},
+        {"out of sight", 7, 0, kIconGoods, false, false},
+        {"a good past the strip", CPlayerCountry::kGoodsIconFrames, 0, kIconGoods, true, false},
+        {"a negative good", -1, 0, kIconGoods, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IconHooksScope scope;
+        ScreenBench bench;
+        ASSERT_TRUE(ProvinceIconHooks().drawGoodsIcon);
+        ASSERT_NE(bench.player->GetGoodsIcons(), nullptr);
+        SetupMapView();
+        SetMapZoom(c.zoom);
+        CProvince* p = FindProvince(1);
+        ASSERT_NE(p, nullptr);
+        p->iconPosition = {10000, 5000};
+        ScrollMapTo(10000, 5000);
+        p->onScreen = 1;
+        p->SetVisible(c.visible);
+        p->goods = c.good;
+        // Map mode 0 draws no constructions, so nothing else follows the icon.
+        ProvinceIconHooks().mapMode = [] { return 0; };
+        uint32_t flags = 0;
+        ProvinceIconHooks().displayFlags = [&flags] { return flags; };
+        const GfxRect clip{0, 0, BackImage->width, BackImage->height};
+
+        BackImage->Fill(0x1234);
+        p->DrawMapIcons(0, clip);
+        const std::vector<uint16_t> without = BackPixels();
+        BackImage->Fill(0x1234);
+        flags = c.flags;
+        p->DrawMapIcons(0, clip);
+        const std::vector<uint16_t> with = BackPixels();
+
+        if (!c.shown) {
+            EXPECT_EQ(with, without);
+            continue;
+        }
+        // The strip drawn on its own over what the other icons left.
+        CSprite strip("gfx\\interface\\small_resources.bmp");
+        strip.SetFrameCount(CPlayerCountry::kGoodsIconFrames);
+        strip.SetPalette(GetPalette("small_resources_palette.bmp"));
+        strip.SetTargetSurface(BackImage);
+        strip.zoom = c.zoom;
+        strip.SetFrame(c.good);
+        const SPoint at = MapToScreenPoint(10000, 5000);
+        strip.SetPosition(at.x, at.y);
+        BackImage->Fill(0x1234);
+        flags = 0;
+        p->DrawMapIcons(0, clip);
+        strip.Draw(0);
+        EXPECT_EQ(with, BackPixels());
+        int changed = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            changed += with[i] != without[i];
+        EXPECT_GT(changed, 0) << "the icon must be on the picture";
+        // Where the windows draw the sprite, it is as they left it.
+        EXPECT_EQ(bench.player->GetGoodsIcons()->zoom, 0);
+    }
+}
+
+// Units shown as counters leave no fading figure where they fall.
+TEST(GameScreenHooks, UnitEffectsAreOffWhileUnitsShowAsCounters) {
+    IconHooksScope scope;
+    ScreenBench bench;
+    ASSERT_TRUE(ProvinceIconHooks().unitEffectsOff);
+    for (int counters : {0, 1}) {
+        GetConfigFile()->Record().counters = counters;
+        EXPECT_EQ(ProvinceIconHooks().unitEffectsOff(), counters != 0) << counters;
+    }
+    CConfigFile* config = GetConfigFile();
+    SetConfigFile(nullptr);
+    EXPECT_FALSE(ProvinceIconHooks().unitEffectsOff()) << "no options record";
+    SetConfigFile(config);
+}
+
+} // namespace

@@ -395,6 +395,7 @@ TEST(MoveArrow, AKeptBandDrawsAsAFreshOneAfterEachChange) {
         {"view scrolled", [](CMoveArrow&) { ScrollMapTo(10200, 5060); }},
         {"view scrolled less than a block", [](CMoveArrow&) { ScrollMapTo(10083, 5001); }},
         {"zoomed out", [](CMoveArrow&) { SetMapZoom(1); }},
+        {"zoomed out to the shadow's own place", [](CMoveArrow&) { SetMapZoom(3); }},
         {"grown by ticks",
          [](CMoveArrow& a) {
              a.Hide();
