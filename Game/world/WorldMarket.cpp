@@ -570,23 +570,42 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     return terms;
 }
 
-// The sums every purchase of one country's pops adds to: the tariff base and
-// the tariff income of the year and of the day. They are kept here while the
-// pops buy, in the same order of additions, and given back to the country
-// and its ledger at the end; nothing reads them meanwhile.
+// The sums every purchase of one country's pops adds to: the tariff base,
+// the tariff income of the year and of the day, and the cash where the
+// country's money path allows. They are kept here while the pops buy, in the
+// same order of additions, and given back to the country and its ledger at
+// the end; nothing reads them meanwhile.
 struct PopBuyBook {
     float tariffBase = 0.0f;
     float yearTariff = 0.0f;
     float currentTariff = 0.0f;
+    float cash = 0.0f;
+    CCountry::MoneyPath money = CCountry::MoneyPath::kCall;
 
-    PopBuyBook(const CCountry& country, const PopBuyTerms& terms) : tariffBase(country.tariffBase) {
+    PopBuyBook(const CCountry& country, const PopBuyTerms& terms)
+        : tariffBase(country.tariffBase), cash(country.cash), money(country.GetMoneyPath()) {
         if (terms.ledger) {
             yearTariff = terms.ledger->yearIncome[INCOME_TARIFF];
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
         }
     }
+    // CCountry::AddMoney(amount, 1).
+    void AddMoney(CCountry& country, float amount) {
+        switch (money) {
+        case CCountry::MoneyPath::kCash:
+            cash += amount;
+            break;
+        case CCountry::MoneyPath::kCashUnlessZero:
+            if (amount != 0.0f) cash += amount;
+            break;
+        case CCountry::MoneyPath::kCall:
+            country.AddMoney(amount, 1);
+            break;
+        }
+    }
     void Close(CCountry& country, const PopBuyTerms& terms) const {
         country.tariffBase = tariffBase;
+        if (money != CCountry::MoneyPath::kCall) country.cash = cash;
         if (terms.ledger) {
             terms.ledger->yearIncome[INCOME_TARIFF] = yearTariff;
             terms.ledger->currentIncome[INCOME_TARIFF] = currentTariff;
@@ -619,13 +638,16 @@ struct PopBuyBook {
         const float tariff = d * base;
         if (tariff >= 0.0f) {
             // CCountry::AddIncome for the tariff: the cash, then the books.
-            country.AddMoney(tariff, 1);
+            book.AddMoney(country, tariff);
             if (terms.ledger) {
                 book.yearTariff += tariff;
                 book.currentTariff += tariff;
             }
-        } else
-            country.AddExpense(EXPENSE_TARIFF, -tariff);
+        } else {
+            // CCountry::AddExpense: the books, then the cash.
+            if (terms.ledger) terms.ledger->AddExpense(EXPENSE_TARIFF, -tariff);
+            book.AddMoney(country, -(-tariff));
+        }
     };
     auto buyDomestic = [&] {
         const float q = std::min(remaining, domestic);
