@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "core/FieldDescriptor.h"
@@ -589,8 +590,13 @@ struct PopBuyBook {
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
         }
     }
-    // CCountry::AddMoney(amount, 1).
+    // CCountry::AddMoney(amount, 1); Call: the path is known to be kCall.
+    template <bool Call = false>
     void AddMoney(CCountry& country, float amount) {
+        if constexpr (Call) {
+            country.AddMoney(amount, 1);
+            return;
+        }
         switch (money) {
         case CCountry::MoneyPath::kCash:
             cash += amount;
@@ -615,6 +621,7 @@ struct PopBuyBook {
 
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
 // already known; cash is the pop's cash.
+template <bool Call = false>
 [[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, float& cash, CCountry& country,
                                             const PopBuyTerms& terms, PopBuyBook& book, int good,
                                             float wanted) {
@@ -638,7 +645,7 @@ struct PopBuyBook {
         const float tariff = d * base;
         if (tariff >= 0.0f) {
             // CCountry::AddIncome for the tariff: the cash, then the books.
-            book.AddMoney(country, tariff);
+            book.AddMoney<Call>(country, tariff);
             if (terms.ledger) {
                 book.yearTariff += tariff;
                 book.currentTariff += tariff;
@@ -646,7 +653,7 @@ struct PopBuyBook {
         } else {
             // CCountry::AddExpense: the books, then the cash.
             if (terms.ledger) terms.ledger->AddExpense(EXPENSE_TARIFF, -tariff);
-            book.AddMoney(country, -(-tariff));
+            book.AddMoney<Call>(country, -(-tariff));
         }
     };
     auto buyDomestic = [&] {
@@ -706,7 +713,7 @@ void CWorldMarket::PopsBuy() {
         // A need that is a zero times finite factors is no want; the lists
         // hold only the goods with a need that the world has.
         const bool finiteFactor = std::isfinite(f);
-        auto buy = [&](CPop& pop) {
+        auto buy = [&](CPop& pop, auto call) {
             pop.lifeSatisfaction = 0.0f;
             pop.everydaySatisfaction = 0.0f;
             pop.luxurySatisfaction = 0.0f;
@@ -741,7 +748,7 @@ void CWorldMarket::PopsBuy() {
                             taken |= bit;
                         }
                         const float u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                            ? BuyGood(*this, cash, country, terms, book, g, wanted)
+                                            ? BuyGood<call()>(*this, cash, country, terms, book, g, wanted)
                                             : UnmetWithoutSupply(cash, offerRow[g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
@@ -756,16 +763,24 @@ void CWorldMarket::PopsBuy() {
             }
             InvestAt(pop, country, investmentPrice);
         };
-        for (int t = 0; t < kPopTypeCount; ++t) {
-            if (t != 9) { // slaves buy nothing
-                for (auto it = heads[t].rbegin(); it != heads[t].rend(); ++it)
-                    buy(**it);
-                for (CPop* pop : tails[t])
-                    buy(*pop);
+        // The purchases of a country whose every amount goes through
+        // AddMoney take a loop of their own.
+        auto buyAll = [&](auto call) {
+            for (int t = 0; t < kPopTypeCount; ++t) {
+                if (t != 9) { // slaves buy nothing
+                    for (auto it = heads[t].rbegin(); it != heads[t].rend(); ++it)
+                        buy(**it, call);
+                    for (CPop* pop : tails[t])
+                        buy(*pop, call);
+                }
+                heads[t].clear();
+                tails[t].clear();
             }
-            heads[t].clear();
-            tails[t].clear();
-        }
+        };
+        if (book.money == CCountry::MoneyPath::kCall)
+            buyAll(std::true_type{});
+        else
+            buyAll(std::false_type{});
         book.Close(country, terms);
     }
 }
