@@ -33,6 +33,9 @@ public:
     bool IsAI() const override { return true; }
     void AddManpower(float amount) override;
     void AddMoney(float amount, int toKing) override;
+    MoneyPath GetMoneyPath() const override {
+        return KingStarted() ? MoneyPath::kCall : MoneyPath::kCashUnlessZero;
+    }
     int DeleteUnit(const CObjectId& unit) override;
     // With a started King its Generals follow the land clusters: a new one
     // for a cluster gained, the cluster's cancelled for one lost.

@@ -197,6 +197,16 @@ public:
     // cash += amount. The flag is passed on to subclasses (the computer
     // country tells its agents of gains and spending when it is set).
     virtual void AddMoney(float amount, int flag);
+    // What AddMoney(amount, 1) does with an amount, for a caller that books
+    // many amounts in a row and reads nothing of the country meanwhile: it may
+    // then keep the cash itself and add the amounts in the same order. A
+    // subclass that overrides AddMoney overrides this too.
+    enum class MoneyPath {
+        kCash,           // cash += amount
+        kCashUnlessZero, // cash += amount, a zero left out
+        kCall,           // more than the cash: call AddMoney for each amount
+    };
+    virtual MoneyPath GetMoneyPath() const { return MoneyPath::kCash; }
 
     // --- Receiver interface ----------------------------------------------
     // The localised name of the country.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "core/FieldDescriptor.h"
@@ -570,23 +571,47 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     return terms;
 }
 
-// The sums every purchase of one country's pops adds to: the tariff base and
-// the tariff income of the year and of the day. They are kept here while the
-// pops buy, in the same order of additions, and given back to the country
-// and its ledger at the end; nothing reads them meanwhile.
+// The sums every purchase of one country's pops adds to: the tariff base,
+// the tariff income of the year and of the day, and the cash where the
+// country's money path allows. They are kept here while the pops buy, in the
+// same order of additions, and given back to the country and its ledger at
+// the end; nothing reads them meanwhile.
 struct PopBuyBook {
     float tariffBase = 0.0f;
     float yearTariff = 0.0f;
     float currentTariff = 0.0f;
+    float cash = 0.0f;
+    CCountry::MoneyPath money = CCountry::MoneyPath::kCall;
 
-    PopBuyBook(const CCountry& country, const PopBuyTerms& terms) : tariffBase(country.tariffBase) {
+    PopBuyBook(const CCountry& country, const PopBuyTerms& terms)
+        : tariffBase(country.tariffBase), cash(country.cash), money(country.GetMoneyPath()) {
         if (terms.ledger) {
             yearTariff = terms.ledger->yearIncome[INCOME_TARIFF];
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
         }
     }
+    // CCountry::AddMoney(amount, 1); Call: the path is known to be kCall.
+    template <bool Call = false>
+    void AddMoney(CCountry& country, float amount) {
+        if constexpr (Call) {
+            country.AddMoney(amount, 1);
+            return;
+        }
+        switch (money) {
+        case CCountry::MoneyPath::kCash:
+            cash += amount;
+            break;
+        case CCountry::MoneyPath::kCashUnlessZero:
+            if (amount != 0.0f) cash += amount;
+            break;
+        case CCountry::MoneyPath::kCall:
+            country.AddMoney(amount, 1);
+            break;
+        }
+    }
     void Close(CCountry& country, const PopBuyTerms& terms) const {
         country.tariffBase = tariffBase;
+        if (money != CCountry::MoneyPath::kCall) country.cash = cash;
         if (terms.ledger) {
             terms.ledger->yearIncome[INCOME_TARIFF] = yearTariff;
             terms.ledger->currentIncome[INCOME_TARIFF] = currentTariff;
@@ -596,6 +621,7 @@ struct PopBuyBook {
 
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
 // already known; cash is the pop's cash.
+template <bool Call = false>
 [[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, float& cash, CCountry& country,
                                             const PopBuyTerms& terms, PopBuyBook& book, int good,
                                             float wanted) {
@@ -619,13 +645,16 @@ struct PopBuyBook {
         const float tariff = d * base;
         if (tariff >= 0.0f) {
             // CCountry::AddIncome for the tariff: the cash, then the books.
-            country.AddMoney(tariff, 1);
+            book.AddMoney<Call>(country, tariff);
             if (terms.ledger) {
                 book.yearTariff += tariff;
                 book.currentTariff += tariff;
             }
-        } else
-            country.AddExpense(EXPENSE_TARIFF, -tariff);
+        } else {
+            // CCountry::AddExpense: the books, then the cash.
+            if (terms.ledger) terms.ledger->AddExpense(EXPENSE_TARIFF, -tariff);
+            book.AddMoney<Call>(country, -(-tariff));
+        }
     };
     auto buyDomestic = [&] {
         const float q = std::min(remaining, domestic);
@@ -684,7 +713,7 @@ void CWorldMarket::PopsBuy() {
         // A need that is a zero times finite factors is no want; the lists
         // hold only the goods with a need that the world has.
         const bool finiteFactor = std::isfinite(f);
-        auto buy = [&](CPop& pop) {
+        auto buy = [&](CPop& pop, auto call) {
             pop.lifeSatisfaction = 0.0f;
             pop.everydaySatisfaction = 0.0f;
             pop.luxurySatisfaction = 0.0f;
@@ -719,7 +748,7 @@ void CWorldMarket::PopsBuy() {
                             taken |= bit;
                         }
                         const float u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                            ? BuyGood(*this, cash, country, terms, book, g, wanted)
+                                            ? BuyGood<call()>(*this, cash, country, terms, book, g, wanted)
                                             : UnmetWithoutSupply(cash, offerRow[g], wanted);
                         pop.unmet[g] += u;
                         unmetSum += u;
@@ -734,16 +763,24 @@ void CWorldMarket::PopsBuy() {
             }
             InvestAt(pop, country, investmentPrice);
         };
-        for (int t = 0; t < kPopTypeCount; ++t) {
-            if (t != 9) { // slaves buy nothing
-                for (auto it = heads[t].rbegin(); it != heads[t].rend(); ++it)
-                    buy(**it);
-                for (CPop* pop : tails[t])
-                    buy(*pop);
+        // The purchases of a country whose every amount goes through
+        // AddMoney take a loop of their own.
+        auto buyAll = [&](auto call) {
+            for (int t = 0; t < kPopTypeCount; ++t) {
+                if (t != 9) { // slaves buy nothing
+                    for (auto it = heads[t].rbegin(); it != heads[t].rend(); ++it)
+                        buy(**it, call);
+                    for (CPop* pop : tails[t])
+                        buy(*pop, call);
+                }
+                heads[t].clear();
+                tails[t].clear();
             }
-            heads[t].clear();
-            tails[t].clear();
-        }
+        };
+        if (book.money == CCountry::MoneyPath::kCall)
+            buyAll(std::true_type{});
+        else
+            buyAll(std::false_type{});
         book.Close(country, terms);
     }
 }

@@ -465,6 +465,69 @@ TEST_F(MarketWorld, PopsOfOneCountryBookEveryPurchaseOnTopOfTheBooks) {
     }
 }
 
+// A country whose AddMoney does more than add to the cash says so through
+// its money path; the pops' purchases then call it once per purchase, and
+// the other paths leave the cash where the calls would have.
+class MoneyPathCountry : public CCountry {
+public:
+    using CCountry::CCountry;
+    static MoneyPath s_Path;
+    void AddMoney(float amount, int flag) override {
+        if (s_Path == MoneyPath::kCashUnlessZero && amount == 0.0f) return;
+        CCountry::AddMoney(amount, flag);
+        calls.push_back(amount);
+    }
+    MoneyPath GetMoneyPath() const override { return s_Path; }
+    std::vector<float> calls;
+};
+CCountry::MoneyPath MoneyPathCountry::s_Path = CCountry::MoneyPath::kCash;
+
+TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
+    using Path = CCountry::MoneyPath;
+    struct Case {
+        const char* what;
+        Path path;
+        float tariff; // tariff efficiency 0.5
+        size_t calls; // AddMoney calls the purchases make
+        float cash;   // the country's cash after both pops bought
+    };
+    // Two pops buy 1 grain at 5 each from the world stock, computer-run:
+    // base 1500, tariff d x 1500 per purchase on top of 10.
+    const Case cases[] = {
+        {"cash kept by the market", Path::kCash, 0.4f, 0, 610.0f},
+        {"zero left out, kept by the market", Path::kCashUnlessZero, 0.4f, 0, 610.0f},
+        {"called for each income", Path::kCall, 0.4f, 2, 610.0f},
+        {"called for each expense", Path::kCall, -0.4f, 2, -590.0f},
+        {"expense kept by the market", Path::kCash, -0.4f, 0, -590.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        MoneyPathCountry::s_Path = k.path;
+        RegisterCountryFactory(CountryClass::Computer,
+                               [](int index) -> CCountry* { return new MoneyPathCountry(index); });
+        LifeNeeds[7].goods[kGrain] = 1000.0f;
+        auto* made = dynamic_cast<MoneyPathCountry*>(&MakeCountry(1));
+        RegisterCountryFactory(CountryClass::Computer, nullptr);
+        ASSERT_NE(made, nullptr);
+        MoneyPathCountry& c = *made;
+        c.tariff = k.tariff;
+        c.cash = 10.0f;
+        AddPop(c, 10, 7, 1.0f, 2000.0f);
+        AddPop(c, 20, 7, 1.0f, 2000.0f);
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 5.0f;
+        m.stock[kGrain] = 10.0f;
+        m.PopsBuy();
+        EXPECT_EQ(c.calls.size(), k.calls);
+        for (float amount : c.calls)
+            EXPECT_FLOAT_EQ(amount, k.tariff * 0.5f * 1500.0f);
+        EXPECT_FLOAT_EQ(c.cash, k.cash);
+    }
+}
+
 // A pop's purchase at home empties its own copy of the offers row 1000
 // times faster than the offer, so a second need for the same good finds
 // nothing at home; the next pop starts again from the offers row.
