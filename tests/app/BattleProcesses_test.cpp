@@ -74,7 +74,8 @@ using Story = std::map<std::string, std::vector<std::string>>;
 
 // What the battles did to every watched unit, the same on both machines:
 // per unit, the provinces it stood in and whether it fought there, each once
-// in a row, and whether it is gone. A machine logs an order's path on the
+// in a row (a stay at peace straight before a battle in the same place left
+// out), and whether it is gone. A machine logs an order's path on the
 // pass it arrives, so the path lengths are left out.
 // Only the days before `before` count: a machine's log stops at its save, and
 // the other's may already hold the next day.
@@ -96,6 +97,10 @@ Story BattleStory(const GameProcess& p, long before = LONG_MAX) {
         }
         // Armies and fleets are numbered apart; a unit gone is logged by number.
         std::vector<std::string>& story = out[w[0] == "gone" ? "gone " + w[1] : w[0] + " " + w[1]];
+        // A unit that arrives where a battle starts on the same day: a
+        // machine applying the host's arrival and battle on different passes
+        // logs it there at peace first, the host only fighting.
+        if (!story.empty() && kept.ends_with(" battle") && story.back() + " battle" == kept) story.pop_back();
         if (story.empty() || story.back() != kept) story.push_back(kept);
     }
     return out;
