@@ -98,6 +98,13 @@ struct SScript {
         int idleSince = -1;   // the day it was first seen lying in the zone out of battle
         bool fought = false;
     } hunt;
+    // The army sent on an enemy army: a battle where it stands stops its
+    // march, and it sets out again once that battle is over.
+    struct SMarch {
+        CObjectId army;
+        int target = 0;
+        bool stopped = false; // caught in a battle short of the target
+    } march;
     // The units ordered by this script or seen moving, with the province,
     // leg and battle last logged.
     struct SSeen {
@@ -535,6 +542,7 @@ void StartAttack(SScript& sc, const CNetSession& s, const CCountry* own) {
                      std::to_string(target));
         Watch(sc, *army);
         OrderMove(*army, target);
+        sc.march = {army->GetId(), target, false};
     } else {
         NetScriptLog("no attack");
     }
@@ -554,6 +562,28 @@ void StartAttack(SScript& sc, const CNetSession& s, const CCountry* own) {
     Watch(sc, *fleet);
     OrderMove(*fleet, zone);
     sc.hunt = {fleet->GetId(), zone};
+}
+
+// An attacking army caught in a battle before it reached its target lost
+// its orders with the battle; once out of it, it marches on the target
+// again, as a player would. It is sent once per battle that stopped it.
+void MarchPass(SScript& sc) {
+    SScript::SMarch& m = sc.march;
+    if (!m.target) return;
+    CArmy* army = dynamic_cast<CArmy*>(CIdTable::FindById(m.army));
+    if (!army || army->province == m.target) {
+        m.target = 0;
+        return;
+    }
+    if (army->battle) {
+        m.stopped = true;
+        return;
+    }
+    if (!m.stopped || !army->path.IsEmpty() || army->pendingArrival) return;
+    m.stopped = false;
+    NetScriptLog("attack again " + std::to_string(m.army.id) + " " + std::to_string(army->province) + " " +
+                 std::to_string(m.target));
+    OrderMove(*army, m.target);
 }
 
 // A fleet that enters a zone where an enemy's lies meets it only if it
@@ -855,6 +885,7 @@ void NetScriptPass() {
     if (sc.timerStarted && !sc.ordered && g_pGame) PlaceOrders(sc, *s);
     if (sc.timerStarted) FerryPass(sc);
     if (sc.timerStarted) HuntPass(sc);
+    if (sc.timerStarted) MarchPass(sc);
     if (sc.timerStarted) LogMoves(sc);
     if (sc.timerStarted && s->localIndex >= 0 && s->localIndex < CNetSession::kMaxPlayers)
         LogPoints(sc, s->players[s->localIndex].country);

@@ -126,7 +126,16 @@ Story SameStories(const GameProcess& host, const GameProcess& client) {
             const auto it = all.find(unit);
             const std::vector<std::string> none;
             const std::vector<std::string>& other = it == all.end() ? none : it->second;
-            EXPECT_TRUE(places.size() <= other.size() && std::equal(places.begin(), places.end(), other.begin()))
+            const auto starts = [&](size_t n) {
+                return n <= other.size() && std::equal(places.begin(), places.begin() + long(n), other.begin());
+            };
+            // A unit that loses its last battle and goes: a machine applying
+            // the battle's end and the unit's deletion on different passes
+            // logs it at peace in between, the other machine only gone.
+            const size_t n = places.size();
+            const bool peaceBeforeGone = n >= 2 && places[n - 2] == places[n - 1] + " battle" &&
+                                         all.count("gone " + Words(unit)[1]) != 0 && other.size() == n - 1;
+            EXPECT_TRUE(starts(n) || (peaceBeforeGone && starts(n - 1)))
                 << unit << ": the " << who << " saw " << ::testing::PrintToString(places) << ", the other "
                 << ::testing::PrintToString(other);
         }
