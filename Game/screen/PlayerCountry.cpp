@@ -470,16 +470,6 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
             }
             break;
         case kRightUp:
-            // Stand-in: the unit, reorganisation and battle windows hand their
-            // right clicks to IssueMoveOrder themselves once they exist; until
-            // then the screen does it for them while units are selected.
-            if (!m_Selection.IsEmpty() && (m_CurrentWindow == 3 || m_CurrentWindow == 4 || m_CurrentWindow == 8 ||
-                                           m_CurrentWindow == 9 || m_CurrentWindow == 10)) {
-                if (IssueMoveOrder(message)) {
-                    kept = kEventTaken;
-                    break;
-                }
-            }
             if (overMap) {
                 OfferScreenPart(parts.mapRightUp, message);
                 kept = kEventTaken;

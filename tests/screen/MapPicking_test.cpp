@@ -501,9 +501,8 @@ TEST(ConfirmDialog, EscapeKeepsEnterDisbandsAndNothingElseIsHandledMeanwhile) {
         CDivision* division = army->divisions.First()->value;
         pc.Selection().Select(army);
         pc.OpenWindow(8, false);
-        pc.SetSubject(division->GetId().type, division->GetId().id);
+        pc.currentDivision = division->GetId();
         pc.OpenWindow(36, false);
-        ASSERT_EQ(pc.GetWindow(36)->GetSubject(), division->GetId());
         ASSERT_EQ(CIdTable::FindById(division->GetId()), division);
         g_CountryMessages.ids.clear();
         SetCountryIdLookup([](int i) -> CIdRef* { return i == ScreenBench::kPlayer ? &g_CountryMessages : nullptr; });
@@ -689,7 +688,7 @@ TEST(CommandMenus, ChosenEntriesRunTheirCommands) {
     ResetCountryHandlers();
     pc.RunMenuCommand(0);
     EXPECT_EQ(pc.GetUnitLocator()->GetMode(), 1);
-    pc.RunMenuCommand(13); // listed by the book, no action
+    pc.RunMenuCommand(13); // no resource building there: nothing
     pc.RunMenuCommand(99);
     EXPECT_TRUE(bench.executor.ids.empty());
 }
