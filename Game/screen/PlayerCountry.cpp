@@ -945,6 +945,15 @@ void InstallPlayerCountry() {
                 return CanRaiseKeepingRecords(*g_pPlayer, *d, province);
         return false;
     };
+    // Map mode 5: where the country may found a colony.
+    map.isLifeRatingHighEnough = [](int country, int province) {
+        const CCountry* c = GetCountryByIndex(country);
+        return c && c->IsLifeRatingHighEnough(province);
+    };
+    map.isInColonialRange = [](int country, int province, float& distance) {
+        const CCountry* c = GetCountryByIndex(country);
+        return c && c->IsInColonialRange(distance, country, province);
+    };
     SScreenParts& parts = ScreenParts();
     parts.mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };
     parts.mapRightUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnRightClick(m) : 0; };
