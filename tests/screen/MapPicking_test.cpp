@@ -250,6 +250,29 @@ TEST(MapPicking, EveryPickCodeFromItsPlace) {
     }
 }
 
+// Without a test's own shapes a harbour is hit by its picture where the map
+// draws it: the frame's box at the harbour point, shrunk with the zoom.
+TEST(MapPicking, AHarbourIsHitByItsPicture) {
+    PickBench bench;
+    ResetPickGeometry();
+    CProvince* port = GetProvince(kOwnPort);
+    ASSERT_NE(port->harbour, nullptr);
+    port->harbourPosition = {BandX(kSea) + 40, 300};
+    const GfxRect box = PickGeometry().harbour(kOwnPort);
+    const int frame = port->harbour->GetFrameWidth() >> GetMapZoom();
+    ASSERT_GT(frame, 16);
+    EXPECT_EQ(box.right - box.left, frame);
+    // The picture's corner: the harbour point less the origin, on the screen
+    // as the map's sprites are placed.
+    int cx = 0, cy = 0;
+    MapToScreenPoint(port->harbourPosition.x - port->harbour->originX,
+                     port->harbourPosition.y - port->harbour->originY, cx, cy);
+    EXPECT_EQ(box.left, cx);
+    EXPECT_EQ(box.top, cy);
+    // No harbour, nothing to hit.
+    EXPECT_EQ(PickGeometry().harbour(kOwnA).right, PickGeometry().harbour(kOwnA).left);
+}
+
 TEST(MapPicking, ADragOf17PixelsStartsABox) {
     PickBench bench;
     CPlayerCountry& pc = *bench.player;
