@@ -13,9 +13,8 @@ class CFont;
 class CGfxObject;
 
 // The program fills shieldFile with the countries' shield pictures, the
-// interface root addOverlay and removeOverlay, the button bar barButton.
-// Stand-in: the sound effects device fills playSound and the map window
-// provinceCentre and mapView; until then each empty entry does what its
+// interface root addOverlay and removeOverlay, the button bar barButton,
+// the map window provinceCentre and mapView. An empty entry does what its
 // comment says.
 struct SWidgetHooks {
     // Plays a sound effect. Empty: the core's sound effects device plays it.

@@ -54,6 +54,9 @@ void InstallReport() {
     parts.openBook = [] {
         if (CEyrWindow* book = GetEyrWindow(); book && book->IsBuilt()) book->Open();
     };
+    parts.closeBook = [] {
+        if (CEyrWindow* book = GetEyrWindow()) book->Close();
+    };
     parts.buildBook = [] {
         CEyrWindow* book = GetEyrWindow();
         if (!book || book->IsBuilt()) return;

@@ -15,6 +15,7 @@
 #include "report/EyrTable.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
+#include "screen/PopupMenu.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
@@ -35,7 +36,6 @@
 namespace {
 
 CSprite* g_Strips[kEyrStripCount] = {};
-SReportHooks g_Hooks;
 SEyrMenu g_LastMenu;
 
 std::string Text(const char* key) { return CTextDb::GetText(key); }
@@ -100,10 +100,17 @@ void CloseBook() {
     if (CEyrWindow* book = GetEyrWindow()) book->Close();
 }
 
+// The row's menu becomes the player's popup menu, with the row's key as its
+// province and the row's subject as its object; choosing an entry runs the
+// player's menu command of its id.
 void ShowMenu(SEyrMenu menu) {
     for (SEyrMenuItem& item : menu.items) item.text = Text(item.key.c_str());
     g_LastMenu = menu;
-    if (g_Hooks.showPopupMenu) g_Hooks.showPopupMenu(g_LastMenu);
+    CPlayerCountry* player = Player();
+    if (!player) return;
+    auto* popup = new CPopupMenu;
+    for (const SEyrMenuItem& item : menu.items) popup->AddItem(item.key, item.command, item.enabled);
+    player->ShowPopupMenu(popup, menu.province, menu.subject.type, menu.subject.id);
 }
 
 // The status text of the rankings and comparison pages.
@@ -728,8 +735,7 @@ public:
         if (d->unit) {
             player->Selection().DeselectAll();
             player->Selection().Select(d->unit);
-            // Stand-in: CPlayerCountry::OpenMilitaryOverview (the military
-            // windows) shows the selection; until then window 26 stays open.
+            player->OpenMilitaryOverview(false);
             ShowOnMap(UnitProvince(*d->unit));
         } else {
             run.Open(28);
@@ -852,59 +858,5 @@ void FreeEyrIconStrips() {
     }
 }
 
-SReportHooks& ReportHooks() { return g_Hooks; }
-void ResetReportHooks() {
-    g_Hooks = SReportHooks{};
-    g_LastMenu = SEyrMenu{};
-}
-
 const SEyrMenu& LastEyrMenu() { return g_LastMenu; }
-
-void RunEyrMenuCommand(const SEyrMenu& menu, int command) {
-    CPlayerCountry* player = Player();
-    if (!player) return;
-    const SEyrMenuItem* item = nullptr;
-    for (const SEyrMenuItem& i : menu.items)
-        if (i.command == command) item = &i;
-    if (!item || !item->enabled) return;
-    CProvince* p = ProvinceOf(menu.province);
-    switch (command) {
-    case 10:
-        if (player->CanBuildRailroad(menu.province, true, false)) player->PostBuildRailroad(menu.province, 0, 0);
-        break;
-    case 11: player->PostBuildInProvince(2, menu.province, 0); break;
-    case 12:
-    case 14: {
-        CBuilding* b = command == 12 ? (p ? p->resourceBuilding : nullptr) : BuildingOf(menu.subject);
-        CPop* best = b && p && p->state ? p->state->FindBestPop(b) : nullptr;
-        if (b && best) player->PostAddFactoryWorkers(*b, best);
-        break;
-    }
-    case 13:
-    case 15: {
-        CBuilding* b = command == 13 ? (p ? p->resourceBuilding : nullptr) : BuildingOf(menu.subject);
-        if (b && !b->workers.IsEmpty()) player->PostRemoveFactoryWorkers(*b, *b->workers.begin());
-        break;
-    }
-    case 25:
-    case 32: {
-        CBuilding* b = command == 32 ? (p ? p->resourceBuilding : nullptr) : BuildingOf(menu.subject);
-        if (b) player->PostExpandBuilding(*b);
-        break;
-    }
-    case 20: case 21: case 22: case 23: case 24: case 26: case 27: case 28: {
-        static const int kTargets[] = {8, 6, 5, 8, 7, 0, 4, 1, 3};
-        if (CPop* pop = PopOf(menu.subject)) player->PostConvertPop(pop, kTargets[command - 20], 0);
-        break;
-    }
-    case 31:
-        if (CDivision* d = DivisionOf(menu.subject); d && CForcesPage::CanReinforce(*d)) player->PostReinforceDivision(*d);
-        break;
-    default: break;
-    }
-    if (IsBookOpen())
-        if (CEyrWindow* book = GetEyrWindow()) {
-            book->Close();
-            book->Open();
-        }
-}
+void ForgetLastEyrMenu() { g_LastMenu = SEyrMenu{}; }

@@ -35,19 +35,6 @@ struct SEyrMenu {
     std::vector<SEyrMenuItem> items;
 };
 
-struct SReportHooks {
-    // Stand-in: the game screen's popup menu (CPlayerCountry::ShowPopupMenu)
-    // installs the menu once it exists; until then an empty entry keeps the
-    // menu as LastEyrMenu only.
-    std::function<void(const SEyrMenu&)> showPopupMenu;
-};
-SReportHooks& ReportHooks();
-void ResetReportHooks();
-
-// The menu a table row built last.
+// The menu a table row built last; the player's popup menu shows it.
 const SEyrMenu& LastEyrMenu();
-// Runs a command of a row menu as the player's menu command does: the
-// command is posted, and an open book closes and opens its page again.
-// Stand-in: CPlayerCountry::RunMenuCommand (the game screen's menus) runs
-// these commands once it exists.
-void RunEyrMenuCommand(const SEyrMenu& menu, int command);
+void ForgetLastEyrMenu();

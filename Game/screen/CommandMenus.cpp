@@ -265,7 +265,10 @@ void CPlayerCountry::RunMenuCommand(int id) {
     case kAddWorker:
         if (CPop* pop = p ? BestWorker(*p) : nullptr) PostAddFactoryWorkers(*p->resourceBuilding, pop);
         break;
-    case kRemoveWorker: break; // the book lists it; it has no action
+    case kRemoveWorker:
+        if (p && p->resourceBuilding && !p->resourceBuilding->workers.IsEmpty())
+            PostRemoveFactoryWorkers(*p->resourceBuilding, p->resourceBuilding->workers.First()->value);
+        break;
     case kAddFactoryWorker:
         if (const CBuilding* factory = FindObject<CBuilding>(contextUnit); factory && p && p->state)
             if (CPop* pop = p->state->FindBestPop(factory)) PostAddFactoryWorkers(*factory, pop);
@@ -330,8 +333,9 @@ void CPlayerCountry::RunMenuCommand(int id) {
         break;
     default: break;
     }
-    // The book's pages show what the command changed.
-    if (AskScreenPart(ScreenParts().bookOpen) && ScreenParts().openBook) {
+    // The book's page is shown again with what the command changed.
+    if (AskScreenPart(ScreenParts().bookOpen)) {
+        RunSeam(ScreenParts().closeBook);
         RunSeam(ScreenParts().openBook);
     }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kEnter = 13, kEscape = 14;
-constexpr int kDivisionWindow = 36, kMilitaryOverviewWindow = 26;
+constexpr int kMilitaryOverviewWindow = 26;
 
 } // namespace
 
@@ -118,8 +118,7 @@ void CPlayerCountry::ConfirmDisband(int flag, const std::string& text) {
 
 void CPlayerCountry::DoDisband(int flag) {
     if (flag != 0) return;
-    CPanelWindow* window = GetWindow(kDivisionWindow);
-    const CObjectId id = window ? window->GetSubject() : CObjectId();
+    const CObjectId id = currentDivision;
     auto* division = id.IsNull() ? nullptr : dynamic_cast<CDivision*>(CIdTable::FindById(id));
     if (!division) return;
     CUnit* unit = division->unit;

@@ -37,10 +37,9 @@ struct CMapHooks {
     std::function<bool(int country, int province)> canRaiseUnitInProvince;
     // Map mode 5: the life rating of the province is high enough for the
     // country's colonies; the province lies in the country's colonial range
-    // (the distance is written back).
-    // Stand-in: empty until the country simulation's
-    // CCountry::IsLifeRatingHighEnough and IsInColonialRange fill them; empty
-    // answers yes, in range at distance 0.
+    // (the distance is written back). The player's country fills them with
+    // CCountry::IsLifeRatingHighEnough and IsInColonialRange; empty answers
+    // yes, in range at distance 0.
     std::function<bool(int country, int province)> isLifeRatingHighEnough;
     std::function<bool(int country, int province, float& distance)> isInColonialRange;
     // Map mode 9: the start owner of a province in the current scenario

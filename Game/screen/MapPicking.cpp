@@ -40,10 +40,6 @@ constexpr int kDiplomacyWindow = 2, kLandBattleWindow = 3, kProvinceDetailWindow
               kProvinceWindow = 7, kUnitWindow = 8, kReorganisationWindow = 9, kStateOverviewWindow = 12,
               kStateWindow = 13, kMilitaryOverviewWindow = 26;
 
-GfxRect Around(SPoint p, int left, int top, int right, int bottom) {
-    return GfxRect{p.x + left, p.y + top, p.x + right, p.y + bottom};
-}
-
 GfxRect SpriteBox(const CMapSprite& sprite) {
     int px, py, w, h;
     sprite.ScreenBox(px, py, w, h);
@@ -68,10 +64,12 @@ SPickGeometry DefaultGeometry() {
         if (!graphics || !graphics->flagPlaced || graphics->flag.hidden) return GfxRect{};
         return SpriteBox(graphics->flag);
     };
+    // The harbour picture where the map draws it, at the harbour point.
     g.harbour = [](int province) {
         const CProvince* p = FindProvince(province);
-        if (!p) return GfxRect{};
-        return Around(MapToScreenPoint(p->harbourPosition.x, p->harbourPosition.y), -8, -8, 8, 8);
+        if (!p || !p->harbour) return GfxRect{};
+        p->harbour->SetPosition(p->harbourPosition.x, p->harbourPosition.y);
+        return SpriteBox(*p->harbour);
     };
     return g;
 }

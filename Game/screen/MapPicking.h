@@ -30,10 +30,8 @@ inline constexpr int kDragSelectDistance = 17;
 
 // The shapes the map is picked by: a unit by the screen box of its figure,
 // of its simple counter and of its flag as last drawn (UnitGraphics.h), a
-// harbour by a square around its harbour point. Tests replace any entry with
-// their own shapes.
-// Stand-in: the harbour's square gives way to the harbour sprite's own box
-// once the province icons draw it.
+// harbour by the box of its picture at its harbour point. Tests replace any
+// entry with their own shapes.
 struct SPickGeometry {
     // The province id at a map point (0 off the map).
     std::function<int(int mapX, int mapY)> provinceAt;

@@ -11,6 +11,7 @@
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
 #include "gfx/MapSprite.h"
+#include "gfx/WidgetHooks.h"
 #include "screen/ColourScales.h"
 #include "screen/InterfaceRoot.h"
 #include "screen/Lightmap.h"
@@ -482,6 +483,22 @@ void InstallMapViewHooks() {
     sprites.mapZoom = [] { return g_View.zoom; };
     sprites.viewRect = [] { return GfxRect{g_View.left, g_View.top, g_View.right, g_View.bottom}; };
     sprites.viewImage = []() -> CImageBase* { return g_View.image; };
+    // The hint arrows that point at a province.
+    SWidgetHooks& widgets = WidgetHooks();
+    widgets.provinceCentre = [](int province, int& x, int& y) {
+        if (!IsProvinceId(province) || !g_ProvinceArray) return false;
+        const SPoint c = GetProvinceCentre(province);
+        x = c.x;
+        y = c.y;
+        return true;
+    };
+    widgets.mapView = [](int& originX, int& originY, int& width, int& height, int& zoom) {
+        originX = g_View.originX;
+        originY = g_View.originY;
+        width = g_View.right - g_View.left;
+        height = g_View.bottom - g_View.top;
+        zoom = g_View.zoom;
+    };
     SProvinceIconHooks& icons = ProvinceIconHooks();
     icons.mapMode = [] { return MapModeState().mode; };
     icons.displayFlags = [] { return MapModeState().overlayMask; };

@@ -470,16 +470,6 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
             }
             break;
         case kRightUp:
-            // Stand-in: the unit, reorganisation and battle windows hand their
-            // right clicks to IssueMoveOrder themselves once they exist; until
-            // then the screen does it for them while units are selected.
-            if (!m_Selection.IsEmpty() && (m_CurrentWindow == 3 || m_CurrentWindow == 4 || m_CurrentWindow == 8 ||
-                                           m_CurrentWindow == 9 || m_CurrentWindow == 10)) {
-                if (IssueMoveOrder(message)) {
-                    kept = kEventTaken;
-                    break;
-                }
-            }
             if (overMap) {
                 OfferScreenPart(parts.mapRightUp, message);
                 kept = kEventTaken;
@@ -954,6 +944,15 @@ void InstallPlayerCountry() {
             if (d && d->GetId() == g_pPlayer->deploymentDivision)
                 return CanRaiseKeepingRecords(*g_pPlayer, *d, province);
         return false;
+    };
+    // Map mode 5: where the country may found a colony.
+    map.isLifeRatingHighEnough = [](int country, int province) {
+        const CCountry* c = GetCountryByIndex(country);
+        return c && c->IsLifeRatingHighEnough(province);
+    };
+    map.isInColonialRange = [](int country, int province, float& distance) {
+        const CCountry* c = GetCountryByIndex(country);
+        return c && c->IsInColonialRange(distance, country, province);
     };
     SScreenParts& parts = ScreenParts();
     parts.mapLeftUp = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->OnMapLeftUp(m) : 0; };

@@ -208,6 +208,9 @@ public:
     // The deployment source the deployment list completes: a unit under
     // recruitment or a reserve division, the other one null.
     CObjectId deploymentUnit, deploymentDivision;
+    // The division the division window shows: the unit window's rows set it,
+    // the division window's arrows move it and the disband acts on it.
+    CObjectId currentDivision;
     // The province the province windows last showed (the menus' context).
     int rememberedProvince = 0;
     bool commandMenuFlag = false;

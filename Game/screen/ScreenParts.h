@@ -59,13 +59,14 @@ struct SScreenParts {
     // The console's show-province-ids switch.
     std::function<bool()> showProvinceIds;
     // The year-end book: open, its events (offered every message, open or
-    // not), its drawing, opening it, and at game start (message 73) building
+    // not), its drawing, opening and closing it, and at game start (message 73) building
     // its pages with the first sample when it is not built yet. The player
     // country makes the book when it is made and deletes it when it goes.
     std::function<bool()> bookOpen;
     ScreenReceiver book;
     std::function<void()> drawBook;
     std::function<void()> openBook;
+    std::function<void()> closeBook;
     std::function<void()> buildBook;
     std::function<void()> makeBook;
     std::function<void()> deleteBook;

@@ -147,12 +147,11 @@ void CBattleWindow::OnClose() {
 
 int CBattleWindow::HandleEvent(CZUEvent* message) {
     if (!m_Owner) return CInfoWindow::HandleEvent(message);
-    if (ScreenOrders().issueMoveOrder)
-        if (const int answer = ScreenOrders().issueMoveOrder(*m_Owner, message)) return answer;
+    if (const int answer = m_Owner->IssueMoveOrder(message)) return answer;
     for (auto& flag : m_Flags) flag->HandleEvent(message);
     CCombat* battle = GetBattle();
     if (!battle) {
-        OpenMilitaryOverview(*m_Owner, false);
+        m_Owner->OpenMilitaryOverview(false);
         return kEventNotTaken;
     }
     m_Battle = battle->GetId();
@@ -348,7 +347,7 @@ int CNavalBattleWindow::OnOpen() {
 
 int CNavalBattleWindow::HandleEvent(CZUEvent* message) {
     if (m_Owner && !GetBattle()) {
-        OpenMilitaryOverview(*m_Owner, false);
+        m_Owner->OpenMilitaryOverview(false);
         return kEventNotTaken;
     }
     for (auto& ship : m_Ships) ship->HandleEvent(message);

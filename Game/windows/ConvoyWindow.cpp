@@ -80,7 +80,7 @@ int CConvoyStateRow::Draw(int pass) {
     FontProforma12.DrawText(p->state->GetName(), x, y, BackImage, Black());
     const std::vector<int> top = TopGoods();
     const int goodsX[3] = {x + 146, x + 118, x + 90};
-    for (size_t i = 0; i < top.size(); ++i) DrawGoodsIcon(m_Window->GoodsIcons(), top[i], goodsX[i], y - 2);
+    for (size_t i = 0; i < top.size(); ++i) DrawGoodsIcon(GoodsIcons(m_Window->GetOwner()), top[i], goodsX[i], y - 2);
     FontProforma12.DrawTextRight(FormatText("%.f%%", BlockadeShare() * 100.0f).c_str(), x + 194, y, BackImage,
                                  Black());
     return 0;
@@ -133,7 +133,6 @@ CConvoyWindow::CConvoyWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     m_AutoConvoys = std::make_unique<CButton>("gfx\\interface\\btn_kryssruta_small.bmp", 0, -1);
     m_AutoConvoys->momentary = false;
     m_AutoConvoys->solid = true;
-    m_GoodsIcons.reset(NewGoodsIcons());
     Layout();
 }
 

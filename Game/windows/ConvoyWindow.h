@@ -55,7 +55,6 @@ public:
     CScrollList& GetList() { return *m_List; }
     CTextButton& GetButton(int which) { return *m_Buttons[which]; }
     CButton& GetAutoConvoyBox() { return *m_AutoConvoys; }
-    CSprite& GoodsIcons() { return *m_GoodsIcons; }
 
 private:
     void Layout();
@@ -67,5 +66,4 @@ private:
     std::unique_ptr<CTextButton> m_Buttons[4];
     std::unique_ptr<CScrollList> m_List;
     std::unique_ptr<CButton> m_AutoConvoys;
-    std::unique_ptr<CSprite> m_GoodsIcons;
 };

@@ -121,7 +121,6 @@ CCountryWindow::CCountryWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     m_Arrow.reset(Strip("gfx\\interface\\direction_arrow.bmp", 30));
     m_ResearchBar = std::make_unique<CSprite>("gfx\\interface\\tech_progress.bmp");
     m_PopTypeIcons.reset(Strip("gfx\\interface\\pops_small.bmp", 10));
-    m_GoodsIcons.reset(econwin::NewGoodsIcons());
     Layout();
 }
 
@@ -285,7 +284,7 @@ void CCountryWindow::DrawSections(CCountry& c) {
     int T = SectionTop(kStockpile);
     lastStockGoods = TopKeys(c.stock, kGoodsCount, 3, true);
     for (size_t i = 0; i < lastStockGoods.size(); ++i)
-        econwin::DrawGoodsIcon(*m_GoodsIcons, lastStockGoods[i], X + 200 - 28 * static_cast<int>(i), T + 16);
+        econwin::DrawGoodsIcon(econwin::GoodsIcons(m_Owner), lastStockGoods[i], X + 200 - 28 * static_cast<int>(i), T + 16);
     m_StockGraph->Draw(0);
     // Trade.
     T = SectionTop(kTrade);
@@ -300,7 +299,7 @@ void CCountryWindow::DrawSections(CCountry& c) {
     for (int g = 0; g < kGoodsCount; ++g) traded[g] = c.goodsWorkA[g] + c.goodsWorkB[g];
     lastTradeGoods = TopKeys(traded, kGoodsCount, 3, false);
     for (size_t i = 0; i < lastTradeGoods.size(); ++i)
-        econwin::DrawGoodsIcon(*m_GoodsIcons, lastTradeGoods[i], X + 200 - 28 * static_cast<int>(i), T + 30);
+        econwin::DrawGoodsIcon(econwin::GoodsIcons(m_Owner), lastTradeGoods[i], X + 200 - 28 * static_cast<int>(i), T + 30);
     // Budget.
     T = SectionTop(kBudget);
     m_CashGraph->Draw(0);

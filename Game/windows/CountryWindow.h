@@ -73,7 +73,7 @@ private:
     std::unique_ptr<CSprite> m_Icons[kSections];
     std::unique_ptr<CLineGraph> m_StockGraph, m_CashGraph;
     std::unique_ptr<CSprite> m_FlagFrame, m_Shield, m_PrestigeFlag, m_MilitaryFlag, m_IndustryFlag;
-    std::unique_ptr<CSprite> m_Arrow, m_ResearchBar, m_PopTypeIcons, m_GoodsIcons;
+    std::unique_ptr<CSprite> m_Arrow, m_ResearchBar, m_PopTypeIcons;
     // Whether the prestige, military and industry rankings have a leader.
     bool m_HasLeader[3] = {};
     std::string m_Tooltip;

@@ -66,7 +66,7 @@ void CDivisionWindow::AttritionInputs(const CDivision& division, int& forts, int
 }
 
 int CDivisionWindow::OnOpen() {
-    m_Division = ScreenOrders().currentDivision;
+    m_Division = m_Owner ? m_Owner->currentDivision : CObjectId();
     CDivision* d = GetDivision();
     m_Name->focused = false;
     m_Name->caretShown = false;
@@ -110,7 +110,7 @@ void CDivisionWindow::Step(int direction) {
         if (list[static_cast<size_t>(i)] == d) at = i;
     if (at < 0) return;
     const int next = ((at + direction) % count + count) % count;
-    ScreenOrders().currentDivision = list[static_cast<size_t>(next)]->GetId();
+    m_Owner->currentDivision = list[static_cast<size_t>(next)]->GetId();
     m_Owner->OpenWindow(kId, true);
 }
 
@@ -209,8 +209,8 @@ int CDivisionWindow::HandleEvent(CZUEvent* message) {
             answer = m_Disband->HandleEvent(message);
             if (m_Disband->clicked) {
                 m_Disband->clicked = false;
-                ScreenOrders().currentDivision = m_Division;
-                if (ScreenOrders().confirmDisband) ScreenOrders().confirmDisband(*m_Owner, 0);
+                m_Owner->currentDivision = m_Division;
+                m_Owner->ConfirmDisband(0);
             }
         }
         if (!done && !answer && !CtrlDown) answer = m_Name->HandleEvent(message);

@@ -53,21 +53,13 @@ void Line(int x1, int y1, int x2, int y2, uint16_t colour) {
     BackImage->penColor = pen;
 }
 
-CSprite* NewGoodsIcons() {
-    // Stand-in: the player's country hands its goods icon sprite to the
-    // windows once it offers one; until then each window keeps a sprite on
-    // the same cached picture.
-    auto* icons = new CSprite("gfx\\interface\\small_resources.bmp");
-    icons->SetFrameCount(49);
-    icons->SetPalette(GetPalette("small_resources_palette.bmp"));
-    return icons;
-}
+CSprite* GoodsIcons(const CPlayerCountry* player) { return player ? player->GetGoodsIcons() : nullptr; }
 
-void DrawGoodsIcon(CSprite& icons, int good, int x, int y) {
-    if (good < 0 || good > 48) return;
-    icons.SetFrame(good);
-    icons.SetPosition(x, y);
-    icons.Draw(0);
+void DrawGoodsIcon(CSprite* icons, int good, int x, int y) {
+    if (!icons || good < 0 || good >= CPlayerCountry::kGoodsIconFrames) return;
+    icons->SetFrame(good);
+    icons->SetPosition(x, y);
+    icons->Draw(0);
 }
 
 std::string ProducerList(const CCountry& country, int good) {

@@ -30,10 +30,11 @@ uint16_t LightBlue();
 // A horizontal or vertical line on the back buffer in a colour.
 void Line(int x1, int y1, int x2, int y2, uint16_t colour);
 
-// The goods icons (49 frames) of the small resource strip; the caller owns
-// the sprite.
-CSprite* NewGoodsIcons();
-void DrawGoodsIcon(CSprite& icons, int good, int x, int y);
+// The interface's goods icons (one frame a good) that the player's country
+// keeps; null without a player. Drawing a good without a frame, or with no
+// icons, draws nothing.
+CSprite* GoodsIcons(const CPlayerCountry* player);
+void DrawGoodsIcon(CSprite* icons, int good, int x, int y);
 
 // A column heading: the key's text in black on a see-through strip, hit by
 // its rectangle.

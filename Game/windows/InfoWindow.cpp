@@ -28,21 +28,6 @@ namespace {
 
 const char* const kOrdinalKeys[10] = {"0TH", "1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH", "9TH"};
 
-// Stand-in: the windows of the military, province, economy, technology,
-// diplomacy, politics and population families replace these plain
-// windows, which show their title and nothing else.
-class CTitledWindow : public CInfoWindow {
-public:
-    CTitledWindow(CPlayerCountry* owner, int id) : CInfoWindow(owner), m_Id(id) {}
-    int OnOpen() override {
-        if (m_Owner) m_Owner->SetTitleText(CTextDb::GetText(WindowTitleKey(m_Id)));
-        return 0;
-    }
-
-private:
-    int m_Id;
-};
-
 const char* const kTitleKeys[CPlayerCountry::kWindowCount] = {
     "",                       "SEAZONE_HEADER",        "DIPLOMACY_HEADER",      "LANDBATTLE_HEADER",
     "NAVALBATTLE_HEADER",     "PROVINCEDETAIL_HEADER", "COLONIZE_HEADER",       "PROVINCE_HEADER",
@@ -290,7 +275,7 @@ void InstallWindows() {
         if (CPanelWindow* window = MakeTechWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeDiplomacyWindow(id, owner)) return window;
         if (CPanelWindow* window = MakeCountryFamilyWindow(id, owner)) return window;
-        return new CTitledWindow(owner, id);
+        return new CInfoWindow(owner);
     };
     ScreenParts().setMoneyFigures = SetCountryWindowMoneyFigures;
 }

@@ -90,7 +90,7 @@ int CLeaderRow::HandleEvent(CZUEvent* message) {
         if (country) country->PostAssignLeader(unit, leader);
         CLeader* assigned = GetLeader();
         if (assigned && assigned->GetUnit()) {
-            SelectUnit(*player, assigned->GetUnit());
+            player->SelectUnit(assigned->GetUnit());
             player->WindowBack();
         }
     }
@@ -230,8 +230,8 @@ int CLeaderWindow::HandleEvent(CZUEvent* message) {
         return kEventNotTaken;
     }
     if (shown && shown->GetUnit() && shown->GetUnit()->battle) {
-        SelectUnit(player, shown->GetUnit());
-        OpenMilitaryOverview(player, false);
+        player.SelectUnit(shown->GetUnit());
+        player.OpenMilitaryOverview(false);
         return kEventNotTaken;
     }
     // Rows whose leader is gone or left the pool, or a pool that changed.

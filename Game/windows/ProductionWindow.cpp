@@ -51,7 +51,7 @@ std::array<std::string, 4> CProductionRow::Cells() const {
 
 int CProductionRow::Draw(int) {
     if (!m_Window->GetOwner() || good < 0 || good >= kGoodsCount) return 0;
-    DrawGoodsIcon(m_Window->GoodsIcons(), good, x, y);
+    DrawGoodsIcon(GoodsIcons(m_Window->GetOwner()), good, x, y);
     const std::array<std::string, 4> cells = Cells();
     const int ty = y + 1;
     const uint16_t black = Black();
@@ -82,7 +82,6 @@ CProductionWindow::CProductionWindow(CPlayerCountry* owner) : CInfoWindow(owner)
         (*box)->solid = true;
     }
     m_Background = std::make_unique<CSprite>("gfx\\interface\\bground_productionlist.bmp");
-    m_GoodsIcons.reset(NewGoodsIcons());
     Layout();
 }
 

@@ -60,7 +60,6 @@ public:
     CButton& GetHeading(int column) { return *m_Headings[column]; }
     CButton& GetAutoFactoryBox() { return *m_AutoFactories; }
     CButton& GetAutoProducerBox() { return *m_AutoProducers; }
-    CSprite& GoodsIcons() { return *m_GoodsIcons; }
 
 private:
     void Layout();
@@ -72,5 +71,4 @@ private:
     std::unique_ptr<CButton> m_AutoProducers;
     std::unique_ptr<CButton> m_AutoFactories;
     std::unique_ptr<CSprite> m_Background;
-    std::unique_ptr<CSprite> m_GoodsIcons;
 };

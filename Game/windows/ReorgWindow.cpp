@@ -1,6 +1,7 @@
 #include "windows/ReorgWindow.h"
 
 #include "core/FormatText.h"
+#include "core/IdTable.h"
 #include "core/TextDb.h"
 #include "gfx/Button.h"
 #include "gfx/ButtonGroup.h"
@@ -92,13 +93,11 @@ int CReorgWindow::OnRowEvent(CMilitaryUnitRow& row, CZUEvent* message, int answe
     row.background->clicked = false;
     (void)answer;
     if (ShiftDown && clicked) {
-        // Stand-in: CPlayerCountry::OnUnitRemoved of the screen's selection
-        // replaces this plain removal from the selection.
-        player->Selection().Deselect(unit);
+        m_PendingRemoval = unit->GetId();
     } else {
         if (!clicked) return kEventTaken;
         player->Selection().DeselectAll();
-        SelectUnit(*player, unit);
+        player->SelectUnit(unit);
         const CArmy* army = unit->AsArmy();
         const CProvince* p = FindProvince(army && army->carrier ? army->carrier->province : unit->province);
         if (p) {
@@ -118,7 +117,7 @@ int CReorgWindow::HandleEvent(CZUEvent* message) {
     CUnitSelectionList& selection = player.Selection();
     CUnit* first = FirstSelected(player);
     if (selection.GetCount() < 2 || !first || first->battle) {
-        OpenMilitaryOverview(player, false);
+        player.OpenMilitaryOverview(false);
         return kEventNotTaken;
     }
     for (CListItem* item : *m_List)
@@ -144,13 +143,17 @@ int CReorgWindow::HandleEvent(CZUEvent* message) {
         ParkBarButton(merge);
         ParkBarButton(BarButton(m_Owner, kReorganiseArmyButton));
     }
-    if (ScreenOrders().issueMoveOrder)
-        if (const int answer = ScreenOrders().issueMoveOrder(player, message)) return answer;
+    if (const int answer = player.IssueMoveOrder(message)) return answer;
     m_PendingOverview = false;
+    m_PendingRemoval = CObjectId();
     m_List->HandleEvent(message);
     if (m_PendingOverview) {
         m_PendingOverview = false;
-        OpenMilitaryOverview(player, false);
+        const CObjectId removed = m_PendingRemoval;
+        m_PendingRemoval = CObjectId();
+        if (auto* unit = removed.IsNull() ? nullptr : dynamic_cast<CUnit*>(CIdTable::FindById(removed)))
+            player.OnUnitRemoved(unit);
+        player.OpenMilitaryOverview(false);
         return kEventTaken;
     }
     const int answer = m_Reorganise->HandleEvent(message);
@@ -190,7 +193,7 @@ bool CReorgWindow::Merge() {
             player.Selection().Select(survivor);
             break;
         }
-    OpenMilitaryOverview(player, false);
+    player.OpenMilitaryOverview(false);
     return true;
 }
 
@@ -352,7 +355,7 @@ int CReorgTargetWindow::HandleEvent(CZUEvent* message) {
     CPlayerCountry& player = *m_Owner;
     CUnit* first = FirstSelected(player);
     if (player.Selection().GetCount() < 2 || !first || first->battle) {
-        OpenMilitaryOverview(player, false);
+        player.OpenMilitaryOverview(false);
         return kEventNotTaken;
     }
     bool stale = false;
@@ -360,8 +363,7 @@ int CReorgTargetWindow::HandleEvent(CZUEvent* message) {
         for (CListItem* item : *list)
             if (!static_cast<CReorgTargetRow*>(item)->GetDivision()) stale = true;
     if (stale) RebuildRows();
-    if (ScreenOrders().issueMoveOrder)
-        if (const int answer = ScreenOrders().issueMoveOrder(player, message)) return answer;
+    if (const int answer = player.IssueMoveOrder(message)) return answer;
     m_Left->SetPosition(x + 12, y + 57);
     m_Right->SetPosition(x + 118, y + 57);
     int answer = m_Left->HandleEvent(message);

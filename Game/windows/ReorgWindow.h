@@ -43,6 +43,9 @@ private:
     std::unique_ptr<CScrollList> m_List;
     std::unique_ptr<CTextButton> m_Reorganise;
     bool m_PendingOverview = false;
+    // A Shift click took this unit out of the selection; the screen hears of
+    // it once the list is done with the event.
+    CObjectId m_PendingRemoval;
 };
 
 class CReorgTargetRow : public CUnitValueRow {

@@ -99,7 +99,7 @@ int CGoodsRow::Draw(int pass) {
     box->Draw(pass);
     if (!m_Window->IsAutoTradeOn() && BackImage)
         BackImage->DarkenRect(GfxRect{box->x, box->y, box->x + box->GetFrameWidth(), box->y + box->GetHeight()});
-    DrawGoodsIcon(m_Window->GoodsIcons(), good, x + 16, y);
+    DrawGoodsIcon(GoodsIcons(m_Window->GetOwner()), good, x + 16, y);
     if (IsRunningShort()) {
         marker->SetFrame(0);
         marker->SetPosition(x + 89, y + 5);
@@ -155,7 +155,6 @@ CTradeWindow::CTradeWindow(CPlayerCountry* owner) : CInfoWindow(owner) {
     m_AutoTrade = std::make_unique<CButton>("gfx\\interface\\btn_kryssruta_small.bmp", 0, -1);
     m_AutoTrade->momentary = false;
     m_AutoTrade->solid = true;
-    m_GoodsIcons.reset(NewGoodsIcons());
     Layout();
 }
 

@@ -71,7 +71,6 @@ public:
     CButton& GetConfirm() { return *m_Confirm; }
     CButton& GetAutoTradeBox() { return *m_AutoTrade; }
     CButton& GetHeading(int column) { return *m_Headings[column]; }
-    CSprite& GoodsIcons() { return *m_GoodsIcons; }
     bool IsAutoTradeOn() const;
 
 private:
@@ -88,5 +87,4 @@ private:
     std::unique_ptr<CRangeSlider> m_Slider;
     std::unique_ptr<CButton> m_Toggle;
     std::unique_ptr<CButton> m_AutoTrade;
-    std::unique_ptr<CSprite> m_GoodsIcons;
 };

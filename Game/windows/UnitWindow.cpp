@@ -47,9 +47,6 @@ constexpr int kOrderFrames = 3;
 constexpr int kDivisionWindow = 36;
 constexpr int kLeadersWindow = 11;
 constexpr int kReorgTargetWindow = 10;
-constexpr int kReorgWindow = 9;
-constexpr int kLandBattleWindow = 3;
-constexpr int kNavalBattleWindow = 4;
 
 const char* const kLandColumns[6] = {"UIW_STRENGTH", "UIW_ORG", "UIW_ELAN", "UIW_FIRE", "UIW_SHOCK", "UIW_DEFENCE"};
 const char* const kNavalColumns[6] = {"UIW_STRENGTH", "UIW_ORG", "UIW_ELAN", "UIW_GUN", "UIW_TORPEDO", "UIW_DEFENCE"};
@@ -126,28 +123,6 @@ const char* Tooltip(std::string text) {
     return buffer.c_str();
 }
 
-SScreenOrders& ScreenOrders() {
-    static SScreenOrders orders;
-    return orders;
-}
-
-void SelectUnit(CPlayerCountry& player, CUnit* unit) {
-    if (unit) player.Selection().Select(unit);
-}
-
-void OpenMilitaryOverview(CPlayerCountry& player, bool history) {
-    CUnitSelectionList& selection = player.Selection();
-    if (selection.IsEmpty()) {
-        player.OpenWindow(0, true);
-        return;
-    }
-    CUnit* first = *selection.begin();
-    int id = selection.GetCount() == 1 ? CUnitWindow::kId : kReorgWindow;
-    if (first && first->battle) id = first->IsNavy() ? kNavalBattleWindow : kLandBattleWindow;
-    if (history) player.ClearWindowHistory();
-    player.OpenWindow(id, false);
-}
-
 } // namespace milwin
 
 using namespace milwin;
@@ -179,7 +154,7 @@ int CUnitValueRow::HandleEvent(CZUEvent* message) {
     if (background->clicked) {
         background->clicked = false;
         if (CPlayerCountry* player = m_Window->GetOwner()) {
-            ScreenOrders().currentDivision = division;
+            player->currentDivision = division;
             player->OpenWindow(kDivisionWindow, false);
         }
     }
@@ -311,7 +286,7 @@ int CUnitWindow::OnOpen() {
     const CObjectId pending = player.GetPendingSubject();
     if (!pending.IsNull()) {
         m_Subject = pending;
-        if (CUnit* unit = GetUnit()) SelectUnit(player, unit);
+        if (CUnit* unit = GetUnit()) player.SelectUnit(unit);
     }
     if (player.Selection().IsEmpty()) {
         player.OpenWindow(0, true);
@@ -463,8 +438,8 @@ bool CUnitWindow::Split(CUnit& unit) {
     CUnit* made = UnitOf(r.unit);
     if (!made) return false;
     player.Selection().DeselectAll();
-    SelectUnit(player, UnitOf(old));
-    SelectUnit(player, made);
+    player.SelectUnit(UnitOf(old));
+    player.SelectUnit(made);
     player.OpenWindow(kReorgTargetWindow, false);
     return true;
 }
@@ -481,9 +456,9 @@ void CUnitWindow::Unload(CUnit& unit) {
         // Stand-in: the carried army's own map counter takes this offset
         // once the counters of carried armies are drawn on the map.
         army->UpdateCounterGraphics();
-        SelectUnit(player, army);
+        player.SelectUnit(army);
     }
-    OpenMilitaryOverview(player, false);
+    player.OpenMilitaryOverview(false);
 }
 
 int CUnitWindow::HandleEvent(CZUEvent* message) {
@@ -492,7 +467,7 @@ int CUnitWindow::HandleEvent(CZUEvent* message) {
     CUnitSelectionList& selection = player.Selection();
     CUnit* first = selection.IsEmpty() ? nullptr : *selection.begin();
     if (!first || first->battle) {
-        OpenMilitaryOverview(player, true);
+        player.OpenMilitaryOverview(true);
         return kEventNotTaken;
     }
     CUnit* unit = GetUnit();
@@ -504,8 +479,7 @@ int CUnitWindow::HandleEvent(CZUEvent* message) {
             break;
         }
     }
-    if (ScreenOrders().issueMoveOrder)
-        if (const int answer = ScreenOrders().issueMoveOrder(player, message)) return answer;
+    if (const int answer = player.IssueMoveOrder(message)) return answer;
     if (!CtrlDown)
         if (const int answer = m_Name->HandleEvent(message)) return answer;
     if (const int answer = m_List->HandleEvent(message)) return answer;

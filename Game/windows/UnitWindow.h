@@ -49,25 +49,6 @@ bool PostRename(const CObjectId& recipient, const CObjectId& object, const std::
 // Tooltip texts share one buffer: valid until the next tooltip.
 const char* Tooltip(std::string text);
 
-// Stand-in: the game screen's unit orders (CPlayerCountry::SelectUnit,
-// OpenMilitaryOverview, IssueMoveOrder, its current division and
-// ConfirmDisband) replace these once the screen's selection and move
-// orders land.
-struct SScreenOrders {
-    // A move order from a map event; answers whether it took the event.
-    std::function<int(CPlayerCountry&, CZUEvent*)> issueMoveOrder;
-    // The disband confirmation of the current division (flag 0).
-    std::function<void(CPlayerCountry&, int)> confirmDisband;
-    // The division the division window shows.
-    CObjectId currentDivision;
-};
-SScreenOrders& ScreenOrders();
-void SelectUnit(CPlayerCountry& player, CUnit* unit);
-// The window that fits the selection: back through the history when it is
-// empty, the battle window for a unit in battle, the unit window for one
-// unit, else the reorganisation window.
-void OpenMilitaryOverview(CPlayerCountry& player, bool history);
-
 } // namespace milwin
 
 class CUnitValueRow : public CListItem {

@@ -36,7 +36,6 @@ protected:
         SetFrontEndFactory(nullptr);
         SetLoadingOverlayFactory(nullptr);
         ResetMessageHooks();
-        milwin::ScreenOrders() = milwin::SScreenOrders();
     }
     static void Show(CPlayerCountry& player, int id, int& opened) {
         player.OpenWindow(id, true);
@@ -66,7 +65,7 @@ protected:
                     selection.DeselectAll();
                     selection.Select(mine[0]);
                     Show(*player, 8, opened);
-                    milwin::ScreenOrders().currentDivision = (*mine[0]->divisions.begin())->GetId();
+                    player->currentDivision = (*mine[0]->divisions.begin())->GetId();
                     Show(*player, 36, opened);
                     selection.Select(mine[0]);
                     Show(*player, 11, opened);

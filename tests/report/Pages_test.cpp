@@ -5,6 +5,10 @@
 #include "ReportBench.h"
 
 #include "core/CommandEvents.h"
+#include "core/TextDb.h"
+#include "gfx/InputAccess.h"
+#include "gfx/Window.h"
+#include "screen/PopupMenu.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Navy.h"
@@ -43,6 +47,33 @@ struct SExecutors : CIdRef {
     std::vector<std::pair<int, CZUEvent*>> messages; // not owned; valid in the handler only
     std::vector<std::vector<int32_t>> copies;        // the ints from offset 20 on
 };
+
+// Clicks the entry of that id in the player's open menu; false when the menu
+// lists no such entry.
+bool ClickEntry(CPlayerCountry& pc, int id) {
+    const CPopupMenu* menu = pc.GetPopupMenu();
+    const CWindow* frame = menu ? menu->Frame() : nullptr;
+    if (!frame) return false;
+    const int x = frame->x + 12;
+    for (int y = frame->y; y < frame->y + frame->height; ++y)
+        if (const CPopupMenuItem* item = menu->ItemAt(x, y); item && item->id == id) {
+            CInputAccess::SetMousePos(x, y);
+            auto up = screentest::Input(kInputLeftUp, x, y);
+            pc.PopupMenuEvent(up.get());
+            return true;
+        }
+    return false;
+}
+
+// Shows a menu of one entry for a province and an object, as a row does,
+// and clicks the entry.
+bool Choose(CPlayerCountry& pc, int province, const CObjectId& subject, int id, bool enabled) {
+    CInputAccess::SetMousePos(500, 300);
+    auto* menu = new CPopupMenu;
+    menu->AddItem("X", id, enabled);
+    pc.ShowPopupMenu(menu, province, subject.type, subject.id);
+    return ClickEntry(pc, id);
+}
 
 class EconomyBench : public ReportBench {
 public:
@@ -346,13 +377,9 @@ TEST(EyrPages, MenuCommandsPostTheirMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         if (c.command == 12) bench.rgo->RemoveWorker(bench.pops[0], nullptr);
-        SEyrMenu menu;
-        menu.province = EconomyBench::kProvince;
-        menu.subject = c.subject;
-        menu.items.push_back({c.command, "X", "X", true});
         bench.executors.ids.clear();
         bench.executors.copies.clear();
-        RunEyrMenuCommand(menu, c.command);
+        ASSERT_TRUE(Choose(*bench.player, EconomyBench::kProvince, c.subject, c.command, true));
         ASSERT_EQ(bench.executors.ids, (std::vector<int>{c.id}));
         const std::vector<int32_t>& got = bench.executors.copies.front();
         if (c.id == 333) {
@@ -370,21 +397,78 @@ TEST(EyrPages, MenuCommandsPostTheirMessages) {
         }
     }
     // A disabled item posts nothing.
-    SEyrMenu disabled;
-    disabled.province = EconomyBench::kProvince;
-    disabled.items.push_back({11, "X", "X", false});
     bench.executors.ids.clear();
-    RunEyrMenuCommand(disabled, 11);
+    ASSERT_TRUE(Choose(*bench.player, EconomyBench::kProvince, CObjectId(), 11, false));
     EXPECT_TRUE(bench.executors.ids.empty());
     // Without manpower the ship is not reinforced, whatever the menu says.
     bench.player->manpower = 0.5f;
-    SEyrMenu reinforce;
-    reinforce.province = EconomyBench::kProvince;
-    reinforce.subject = ship->GetId();
-    reinforce.items.push_back({31, "X", "X", true});
-    RunEyrMenuCommand(reinforce, 31);
+    ASSERT_TRUE(Choose(*bench.player, EconomyBench::kProvince, ship->GetId(), 31, true));
     EXPECT_TRUE(bench.executors.ids.empty());
     (void)p;
+}
+
+// A row's menu is the player's popup menu with the row's province and
+// subject; choosing an entry runs the player's command and shows the page
+// again with what it changed.
+TEST(EyrPages, ARowMenuIsThePlayersPopupMenuAndItsCommandShowsThePageAgain) {
+    EconomyBench bench;
+    bench.Build();
+    bench.book->ShowChapter(CEyrWindow::kEconomy);
+    ASSERT_TRUE(IsBookOpen());
+    ASSERT_EQ(bench.ShownPage(), 9);
+    std::vector<CEyrTableRow*> rows = bench.Table(9)->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    CEyrTableRow* withRgo = rows[0]->key == EconomyBench::kProvince ? rows[0] : rows[1];
+    CInputAccess::SetMousePos(500, 300);
+    bench.Table(9)->OnRowRightClick(*withRgo);
+    const CPopupMenu* menu = bench.player->GetPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<int> ids;
+    for (const CPopupMenuItem& item : menu->Items()) ids.push_back(item.id);
+    std::vector<int> listed;
+    for (const SEyrMenuItem& item : LastEyrMenu().items) listed.push_back(item.command);
+    EXPECT_EQ(ids, listed);
+    ASSERT_NE(menu->Find(13), nullptr);
+    EXPECT_TRUE(menu->Find(13)->enabled);
+    EXPECT_EQ(menu->Find(13)->text, CTextDb::GetText("RCDM_REM_WORKER"));
+    EXPECT_EQ(bench.player->contextProvince, EconomyBench::kProvince);
+    EXPECT_EQ(bench.player->contextUnit, withRgo->subject);
+    // Removing the resource building's worker.
+    bench.executors.ids.clear();
+    ASSERT_TRUE(ClickEntry(*bench.player, 13));
+    EXPECT_EQ(bench.executors.ids, (std::vector<int>{287}));
+    EXPECT_TRUE(IsBookOpen());
+    EXPECT_EQ(bench.ShownPage(), 9);
+    EXPECT_EQ(bench.Table(9)->Rows().size(), 2u);
+}
+
+TEST(EyrPages, ADoubleClickOnAShipShowsItsFleetInTheMilitaryWindows) {
+    EconomyBench bench;
+    bench.Build();
+    auto* navy = new CNavy(bench.player);
+    navy->SetId(CObjectId(5299, 3));
+    navy->province = EconomyBench::kProvince;
+    auto* ship = new CNavalDivision();
+    ship->SetId(CObjectId(5297, 3));
+    ship->owner = bench.player;
+    ship->unit = navy;
+    navy->divisions.AddTail(ship);
+    bench.player->units.AddTail(navy);
+    bench.book->Open();
+    CEyrTablePage* page = bench.Table(23);
+    page->Activate();
+    ASSERT_EQ(page->Rows().size(), 1u);
+    bench.log.calls.clear();
+    page->OnRowDoubleClick(*page->Rows().front());
+    std::vector<std::string> opened;
+    for (const std::string& call : bench.log.calls)
+        if (call.rfind("open", 0) == 0) opened.push_back(call);
+    EXPECT_EQ(opened, (std::vector<std::string>{"open 26", "open 8"}));
+    EXPECT_EQ(bench.player->GetCurrentWindowId(), 8);
+    ASSERT_EQ(bench.player->Selection().GetCount(), 1);
+    EXPECT_EQ(*bench.player->Selection().begin(), navy);
+    EXPECT_FALSE(IsBookOpen());
+    bench.player->Selection().DeselectAll();
 }
 
 TEST(EyrPages, EarlyBattleshipsCountOnlyInTheNavyTotal) {

@@ -30,7 +30,7 @@ public:
 
     explicit ReportBench(int width = 1024, int height = 768, int format = 0) : ScreenBench(width, height, format) {
         ResetObjectIds(CObjectId(), 0);
-        ResetReportHooks();
+        ForgetLastEyrMenu();
         InstallReport();
         // The player was made before the report's entries were filled.
         CreateEyrWindow();
@@ -43,7 +43,7 @@ public:
     ~ReportBench() {
         DeleteEyrWindow();
         FreeEyrIconStrips();
-        ResetReportHooks();
+        ForgetLastEyrMenu();
         DeleteScenarioHeader();
         ClearIdTable();
     }

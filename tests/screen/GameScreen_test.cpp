@@ -11,6 +11,8 @@
 
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
+#include "screen/MapHooks.h"
+#include "screen/MapModes.h"
 #include "screen/UnitLocator.h"
 #include "world/ProvinceIcons.h"
 
@@ -598,6 +600,30 @@ TEST(GameScreenHooks, TheMapShowsTheInterfacesGoodsIconAtTheProvince) {
 }
 
 // Units shown as counters leave no fading figure where they fall.
+// The colonial map mode greys out land whose life rating is too low for the
+// player's colonies.
+TEST(GameScreenHooks, TheColonialMapModeAsksThePlayersLifeRating) {
+    ScreenBench bench;
+    ASSERT_TRUE(MapHooks().isLifeRatingHighEnough);
+    ASSERT_TRUE(MapHooks().isInColonialRange);
+    bench.player->minimumColonizationLifeRating = 0.3f;
+    struct Case {
+        int province, life, colour;
+    } cases[] = {{20, 10, 11}, {21, 50, 1}};
+    for (const Case& c : cases) {
+        CProvince* p = GetProvince(c.province);
+        p->topology = 3;
+        p->owner = p->controller = nullptr;
+        p->lifeSustainability = c.life;
+    }
+    RecolourMap(ScreenBench::kPlayer, 5);
+    for (const Case& c : cases) EXPECT_EQ(GetProvince(c.province)->GetMapColour(), c.colour) << c.province;
+    float distance = 0.0f;
+    EXPECT_FALSE(MapHooks().isLifeRatingHighEnough(kCountryCount - 2, 21)) << "no such country";
+    EXPECT_FALSE(MapHooks().isInColonialRange(kCountryCount - 2, 21, distance)) << "no such country";
+    ResetMapHooks();
+}
+
 TEST(GameScreenHooks, UnitEffectsAreOffWhileUnitsShowAsCounters) {
     IconHooksScope scope;
     ScreenBench bench;

@@ -250,6 +250,29 @@ TEST(MapPicking, EveryPickCodeFromItsPlace) {
     }
 }
 
+// Without a test's own shapes a harbour is hit by its picture where the map
+// draws it: the frame's box at the harbour point, shrunk with the zoom.
+TEST(MapPicking, AHarbourIsHitByItsPicture) {
+    PickBench bench;
+    ResetPickGeometry();
+    CProvince* port = GetProvince(kOwnPort);
+    ASSERT_NE(port->harbour, nullptr);
+    port->harbourPosition = {BandX(kSea) + 40, 300};
+    const GfxRect box = PickGeometry().harbour(kOwnPort);
+    const int frame = port->harbour->GetFrameWidth() >> GetMapZoom();
+    ASSERT_GT(frame, 16);
+    EXPECT_EQ(box.right - box.left, frame);
+    // The picture's corner: the harbour point less the origin, on the screen
+    // as the map's sprites are placed.
+    int cx = 0, cy = 0;
+    MapToScreenPoint(port->harbourPosition.x - port->harbour->originX,
+                     port->harbourPosition.y - port->harbour->originY, cx, cy);
+    EXPECT_EQ(box.left, cx);
+    EXPECT_EQ(box.top, cy);
+    // No harbour, nothing to hit.
+    EXPECT_EQ(PickGeometry().harbour(kOwnA).right, PickGeometry().harbour(kOwnA).left);
+}
+
 TEST(MapPicking, ADragOf17PixelsStartsABox) {
     PickBench bench;
     CPlayerCountry& pc = *bench.player;
@@ -501,9 +524,8 @@ TEST(ConfirmDialog, EscapeKeepsEnterDisbandsAndNothingElseIsHandledMeanwhile) {
         CDivision* division = army->divisions.First()->value;
         pc.Selection().Select(army);
         pc.OpenWindow(8, false);
-        pc.SetSubject(division->GetId().type, division->GetId().id);
+        pc.currentDivision = division->GetId();
         pc.OpenWindow(36, false);
-        ASSERT_EQ(pc.GetWindow(36)->GetSubject(), division->GetId());
         ASSERT_EQ(CIdTable::FindById(division->GetId()), division);
         g_CountryMessages.ids.clear();
         SetCountryIdLookup([](int i) -> CIdRef* { return i == ScreenBench::kPlayer ? &g_CountryMessages : nullptr; });
@@ -689,7 +711,7 @@ TEST(CommandMenus, ChosenEntriesRunTheirCommands) {
     ResetCountryHandlers();
     pc.RunMenuCommand(0);
     EXPECT_EQ(pc.GetUnitLocator()->GetMode(), 1);
-    pc.RunMenuCommand(13); // listed by the book, no action
+    pc.RunMenuCommand(13); // no resource building there: nothing
     pc.RunMenuCommand(99);
     EXPECT_TRUE(bench.executor.ids.empty());
 }

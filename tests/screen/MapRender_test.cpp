@@ -11,6 +11,7 @@
 #include "gfx/InputAccess.h"
 #include "gfx/MapSprite.h"
 #include "gfx/Palette.h"
+#include "gfx/WidgetHooks.h"
 #include "platform/Input.h"
 #include "screen/MapLoad.h"
 #include "screen/MapModes.h"
@@ -400,6 +401,40 @@ TEST_F(GeneratedMapView, IconPassDrawsAFortAtItsProvincesIconPoint) {
     EXPECT_EQ(around(), bare);
     ResetMapSpriteHooks();
     ResetProvinceIconHooks();
+}
+
+// The hint arrows find a province's centre and the view through the map
+// window's hooks.
+TEST(MapViewHooks, TheHintArrowsSeeTheProvinceCentreAndTheView) {
+    InstallMapViewHooks();
+    ASSERT_TRUE(WidgetHooks().provinceCentre);
+    ASSERT_TRUE(WidgetHooks().mapView);
+    const bool made = !g_ProvinceArray;
+    if (made) CreateProvinceArray();
+    GetProvince(100)->box = {9000, 2800, 9100, 2900};
+    int x = 0, y = 0;
+    EXPECT_TRUE(WidgetHooks().provinceCentre(100, x, y));
+    EXPECT_EQ(x, 9050);
+    EXPECT_EQ(y, 2850);
+    EXPECT_FALSE(WidgetHooks().provinceCentre(-5, x, y));
+    EXPECT_FALSE(WidgetHooks().provinceCentre(kProvinceLastId + 1, x, y));
+    SPoint a{0, 0}, b{640, 480};
+    SetupMapView(&a, &b);
+    SetMapZoom(2);
+    int ox = -1, oy = -1, w = 0, h = 0, zoom = 0;
+    WidgetHooks().mapView(ox, oy, w, h, zoom);
+    EXPECT_EQ(ox, MapView().originX);
+    EXPECT_EQ(oy, MapView().originY);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(zoom, 2);
+    GetProvince(100)->box = {};
+    if (made) DestroyProvinceArray();
+    ResetMapView();
+    ResetMapSpriteHooks();
+    ResetProvinceIconHooks();
+    WidgetHooks().provinceCentre = nullptr;
+    WidgetHooks().mapView = nullptr;
 }
 
 // The province icons read the view's zoom flag through their hooks: clear at

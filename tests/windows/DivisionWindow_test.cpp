@@ -5,6 +5,7 @@
 
 #include "core/CommandEvents.h"
 #include "military/Division.h"
+#include "screen/ConfirmDialog.h"
 #include "windows/DivisionWindow.h"
 
 namespace {
@@ -13,7 +14,7 @@ class DivisionWindowTest : public MilitaryWorldTest {
 protected:
     CDivisionWindow& ShowDivision(CUnit* unit, int index) {
         ShowUnit(unit);
-        milwin::ScreenOrders().currentDivision = Div(unit, index)->GetId();
+        player->currentDivision = Div(unit, index)->GetId();
         player->OpenWindow(CDivisionWindow::kId, false);
         auto* w = dynamic_cast<CDivisionWindow*>(player->GetWindow(CDivisionWindow::kId));
         EXPECT_NE(w, nullptr);
@@ -85,27 +86,35 @@ TEST_F(DivisionWindowTest, ReinforceAndItsReasons) {
 }
 
 TEST_F(DivisionWindowTest, DisbandGoesThroughTheConfirmationAndNotInBattle) {
-    int asked = 0, flag = -1;
-    milwin::ScreenOrders().confirmDisband = [&](CPlayerCountry&, int f) {
-        ++asked;
-        flag = f;
-    };
     CArmy* army = MakeArmy(player, 10, 2);
+    const CObjectId second = Div(army, 1)->GetId();
     CDivisionWindow& w = ShowDivision(army, 1);
     Tick(w);
     EXPECT_FALSE(w.DisbandButton().disabled);
+    // Another row may have made a division current meanwhile: the button
+    // disbands the one the window shows.
+    player->currentDivision = Div(army, 0)->GetId();
     Click(w, w.DisbandButton());
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(flag, 0);
-    EXPECT_EQ(milwin::ScreenOrders().currentDivision, Div(army, 1)->GetId());
+    ASSERT_NE(player->GetConfirmDialog(), nullptr);
+    EXPECT_FALSE(player->GetConfirmDialog()->Lines().empty());
+    EXPECT_EQ(player->currentDivision, second);
+    EXPECT_TRUE(SentWith(102).empty());
+    // Agreeing (Enter) disbands that division and only it.
+    player->HandleEvent(Input(kInputKey, 0, 0, 13).get());
+    EXPECT_EQ(player->GetConfirmDialog(), nullptr);
+    const auto disbands = SentWith(102);
+    ASSERT_FALSE(disbands.empty());
+    for (const SSent& d : disbands) EXPECT_EQ(d.Object(20), second);
     // In battle the button is disabled.
+    CArmy* other = MakeArmy(player, 11, 2);
+    CDivisionWindow& v = ShowDivision(other, 0);
     int stand = 0;
-    army->battle = reinterpret_cast<CCombat*>(&stand);
-    Tick(w);
-    EXPECT_TRUE(w.DisbandButton().disabled);
-    Click(w, w.DisbandButton());
-    army->battle = nullptr;
-    EXPECT_EQ(asked, 1);
+    other->battle = reinterpret_cast<CCombat*>(&stand);
+    Tick(v);
+    EXPECT_TRUE(v.DisbandButton().disabled);
+    Click(v, v.DisbandButton());
+    other->battle = nullptr;
+    EXPECT_EQ(player->GetConfirmDialog(), nullptr);
 }
 
 TEST_F(DivisionWindowTest, TheArrowsStepAndWrapThroughTheUnit) {

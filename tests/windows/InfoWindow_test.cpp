@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "../gfx/GfxTest.h"
 #include "core/LayerList.h"
@@ -192,7 +193,7 @@ TEST_F(WindowScreenTest, TheUnitWindowKeepsTheSelectionAndTheProvinceWindowEmpti
     }
 }
 
-TEST_F(WindowScreenTest, StandInWindowsShowTheirTitleAndWindowZeroIsThePlainBase) {
+TEST_F(WindowScreenTest, WindowsShowTheirTitleAndWindowZeroIsThePlainBase) {
     player->OpenWindow(33, true);
     EXPECT_EQ(player->GetTitleText(), "Budget");
     player->OpenWindow(2, true);
@@ -209,6 +210,18 @@ TEST_F(WindowScreenTest, StandInWindowsShowTheirTitleAndWindowZeroIsThePlainBase
     EXPECT_EQ(player->GetCurrentWindowId(), 33);
     base->OnCommand(1);
     EXPECT_EQ(player->GetCurrentWindowId(), 32);
+}
+
+// Only window 0 is the plain base: every other id has a window of its own,
+// which sets its title when it opens.
+TEST_F(WindowScreenTest, EveryWindowIdButZeroHasAWindowOfItsOwn) {
+    for (int id = 1; id < CPlayerCountry::kWindowCount; ++id) {
+        CPanelWindow* w = player->GetWindow(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_NE(typeid(*w), typeid(CInfoWindow)) << id;
+    }
+    CPanelWindow* base = player->GetWindow(0);
+    EXPECT_EQ(typeid(*base), typeid(CInfoWindow));
 }
 
 TEST_F(WindowScreenTest, TheArrowsStepTheSubject) {

@@ -24,7 +24,6 @@ protected:
         InstallCountrySimulation();
         // Broadcasts go to the other machines in both roles.
         MessageHooks().isSessionJoined = [] { return true; };
-        milwin::ScreenOrders() = milwin::SScreenOrders();
         for (int id : {10, 11, 12}) {
             Owned(id, player, ("Land " + std::to_string(id)).c_str());
             GetProvince(id)->cluster = &land;
@@ -40,7 +39,6 @@ protected:
             if (CCountry* c = GetCountryByIndex(i)) c->leaders.RemoveAll();
         for (CLeader* l : leaders) delete l;
         leaders.clear();
-        milwin::ScreenOrders() = milwin::SScreenOrders();
         GetScheduler().Reset();
         ResetCountryHandlers();
         WindowWorldTest::TearDown();

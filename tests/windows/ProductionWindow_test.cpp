@@ -88,6 +88,21 @@ TEST(ProductionWindow, GoodsInPlaySortedByEachColumnAndByStockOnEveryOpening) {
     EXPECT_EQ(bench.player->GetTitleText(), CTextDb::GetText("PROD_HEADER"));
 }
 
+// The rows draw with the interface's goods icons that the map draws with
+// too, not with a strip of their own.
+TEST(ProductionWindow, TheRowsDrawWithThePlayersGoodsIcons) {
+    ProductionBench bench;
+    CSprite* icons = bench.player->GetGoodsIcons();
+    ASSERT_NE(icons, nullptr);
+    icons->SetFrame(0);
+    CProductionWindow& w = bench.Open();
+    const int last = ProductionBench::Rows(w).back();
+    const CProductionRow& row = ProductionBench::Row(w, last);
+    EXPECT_EQ(icons->frame, last);
+    EXPECT_EQ(icons->x, row.x);
+    EXPECT_EQ(icons->y, row.y);
+}
+
 TEST(ProductionWindow, RowFiguresShowAPlusOnZeroProductionAndTradeBothWays) {
     ProductionBench bench;
     CProductionWindow& w = bench.Open();

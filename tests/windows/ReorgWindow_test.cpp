@@ -3,6 +3,8 @@
 // target window with their moves, and the clean-up of emptied units.
 #include "MilitaryWorld.h"
 
+#include "military/Unit.h"
+#include "screen/MapPicking.h"
 #include "windows/MilitaryOverviewWindow.h"
 #include "windows/ReorgWindow.h"
 
@@ -95,6 +97,60 @@ TEST_F(ReorgWindowTest, ShiftClickDropsAUnitAndOneLeftOpensItsUnitWindow) {
     ShiftDown = false;
     EXPECT_EQ(SelectedIds(*player), (std::vector<CObjectId>{b->GetId()}));
     EXPECT_EQ(player->GetCurrentWindowId(), CUnitWindow::kId);
+}
+
+TEST_F(ReorgWindowTest, ShiftClickTellsTheScreenTheUnitLeftTheSelection) {
+    CArmy* a = MakeArmy(player, 10, 2);
+    CArmy* b = MakeArmy(player, 10, 2);
+    CArmy* c = MakeArmy(player, 10, 2);
+    CReorgWindow& w = ShowReorg<CReorgWindow>({a, b, c});
+    auto* row = static_cast<CMilitaryUnitRow*>(*w.GetList().begin());
+    ASSERT_EQ(row->GetUnit(), a);
+    ShiftDown = true;
+    Click(w, *row->background);
+    ShiftDown = false;
+    EXPECT_EQ(SelectedIds(*player), (std::vector<CObjectId>{b->GetId(), c->GetId()}));
+    EXPECT_EQ(player->GetCurrentWindowId(), CReorgWindow::kId);
+    EXPECT_EQ(w.GetList().GetCount(), 2);
+    // The screen starts the history again at the military overview, as for
+    // any unit that leaves the selection.
+    ASSERT_FALSE(player->History().empty());
+    EXPECT_EQ(player->History().front()->windowId, 26);
+    EXPECT_EQ(player->History().front()->caption, Text("MILITARYOVERVIEW"));
+}
+
+// The windows that show the selection pass a right click on the map on as
+// a move order; over the panel it stays theirs.
+TEST_F(ReorgWindowTest, TheSelectionWindowsTurnARightClickOnTheMapIntoAMove) {
+    PickGeometry().provinceAt = [](int, int) { return 12; };
+    CArmy* a = MakeArmy(player, 10, 1);
+    CArmy* b = MakeArmy(player, 10, 1);
+    struct Case {
+        const char* window;
+        std::vector<CUnit*> units;
+    } cases[] = {{"unit", {a}}, {"reorganisation", {a, b}}};
+    for (const Case& k : cases) {
+        sent.clear();
+        CPanelWindow* w = nullptr;
+        if (k.units.size() == 1)
+            w = &ShowReorg<CUnitWindow>({k.units[0]});
+        else
+            w = &ShowReorg<CReorgWindow>({k.units[0], k.units[1]});
+        CInputAccess::SetMousePos(100, 400);
+        w->HandleEvent(Input(kInputRightUp, 100, 400).get());
+        EXPECT_TRUE(SentWith(kEventUnitAddDestination).empty()) << k.window;
+        CInputAccess::SetMousePos(700, 400);
+        EXPECT_EQ(w->HandleEvent(Input(kInputRightUp, 700, 400).get()), kEventTaken) << k.window;
+        std::vector<CObjectId> moved;
+        for (const SSent& m : SentWith(kEventUnitAddDestination)) {
+            moved.push_back(m.Object(20));
+            EXPECT_EQ(m.Int(28) & 0xffff, 12) << k.window;
+        }
+        std::vector<CObjectId> expected;
+        for (CUnit* u : k.units) expected.push_back(u->GetId());
+        EXPECT_EQ(moved, expected) << k.window;
+    }
+    ResetPickGeometry();
 }
 
 TEST_F(ReorgWindowTest, AMoveKeepsBothColumnsOnTheirDivisions) {

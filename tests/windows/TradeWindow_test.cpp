@@ -100,6 +100,21 @@ TEST(TradeWindow, ColumnsSortTheGoodsInPlayAndTheOrderColumnPutsBuyOrdersFirst) 
     EXPECT_EQ(TradeBench::Rows(w).front(), 3);
 }
 
+// The rows draw with the interface's goods icons that the map draws with
+// too, not with a strip of their own.
+TEST(TradeWindow, TheRowsDrawWithThePlayersGoodsIcons) {
+    TradeBench bench;
+    CSprite* icons = bench.player->GetGoodsIcons();
+    ASSERT_NE(icons, nullptr);
+    icons->SetFrame(0);
+    CTradeWindow& w = bench.Open();
+    const int last = TradeBench::Rows(w).back();
+    const CGoodsRow& row = TradeBench::Row(w, last);
+    EXPECT_EQ(icons->frame, last);
+    EXPECT_EQ(icons->x, row.x + 16);
+    EXPECT_EQ(icons->y, row.y);
+}
+
 TEST(TradeWindow, OpensWithoutASelectionAndItsOrderControlsTakeNoEvents) {
     TradeBench bench(EconomyBench::kClient);
     CTradeWindow& w = bench.Open();

@@ -235,7 +235,7 @@ TEST_F(UnitWindowTest, ARowClickOpensTheDivisionWindow) {
     CUnitWindow& w = ShowUnit(army);
     auto* row = static_cast<CUnitValueRow*>(*w.GetList().begin());
     Click(w, *row->background);
-    EXPECT_EQ(milwin::ScreenOrders().currentDivision, Div(army, 0)->GetId());
+    EXPECT_EQ(player->currentDivision, Div(army, 0)->GetId());
     EXPECT_EQ(player->GetCurrentWindowId(), 36);
 }
 
