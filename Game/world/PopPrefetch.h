@@ -9,11 +9,11 @@
 #include "world/Pop.h"
 #include "world/PopList.h"
 
-// The part of each pop of the list that holds its type, size, cash and
-// employer.
+// The part of each pop of the list that holds its province, type, size,
+// cash and employer.
 inline void PrefetchPopCores(const CPopList& pops) {
     for (const CPop* pop : pops) {
-        __builtin_prefetch(&pop->type);
+        __builtin_prefetch(&pop->province);
         __builtin_prefetch(&pop->employer);
     }
 }
