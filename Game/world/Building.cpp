@@ -15,6 +15,7 @@
 #include "world/Country.h"
 #include "world/Goods.h"
 #include "world/PopAccess.h"
+#include "world/PopPrefetch.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/State.h"
@@ -337,6 +338,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         return;
     }
     std::vector<float>& productivity = t_Productivity;
+    PrefetchPopCores(workers);
     const float strength = 0.2f * WorkerStrength(workers, country, productivity);
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {

@@ -18,6 +18,7 @@
 #include "world/Ledger.h"
 #include "world/Party.h"
 #include "world/Pop.h"
+#include "world/PopPrefetch.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
 #include "world/Rankings.h"
@@ -152,6 +153,7 @@ void CCountry::DailyPopAndBudgetStep() {
         if (!p) continue;
         p->revoltSum = 0.0f;
         const bool colonial = popsupport::StateIsColony(p->state);
+        PrefetchWholePops(p->pops);
         for (CPop* pop : p->pops) {
             const bool isAccepted =
                 pop->AddDailyContributions(*this, p, colonial, e, m, soldiers, officers, research);

@@ -1,6 +1,8 @@
 #include "world/State.h"
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
@@ -169,18 +171,30 @@ CPop* CState::FindBestPop(const CBuilding* building) const {
 void CState::AssignWorkers(bool direct) {
     idleClerks.RemoveAll();
     convertedPops.RemoveAll();
-    CPopList clerks, craftsmen, others;
+    // The waiting pops of each kind, taken from the front only: a queue is
+    // its pops from its first index on.
+    struct Queue {
+        std::vector<CPop*> pops;
+        std::size_t first = 0;
+        CPop* Front() const { return first < pops.size() ? pops[first] : nullptr; }
+        std::size_t Count() const { return pops.size() - first; }
+    };
+    Queue clerks, craftsmen, others;
     for (CProvince* p : *this)
         for (CPop* pop : p->pops) {
             const int t = PopTypeOf(pop);
             if (!IsWorkerType(t) || PopEmployerOf(pop)) continue;
             if (t == kPopClerks)
-                clerks.AddTail(pop);
+                clerks.pops.push_back(pop);
             else if (t == kPopCraftsmen)
-                craftsmen.AddTail(pop);
+                craftsmen.pops.push_back(pop);
             else
-                others.AddTail(pop);
+                others.pops.push_back(pop);
         }
+    auto keepIdleClerks = [&] {
+        for (std::size_t i = clerks.first; i < clerks.pops.size(); ++i)
+            idleClerks.AddTail(clerks.pops[i]);
+    };
 
     CBuildingList open;
     auto collectOpen = [&] {
@@ -197,25 +211,24 @@ void CState::AssignWorkers(bool direct) {
     };
     collectOpen();
     if (open.IsEmpty()) {
-        for (CPop* pop : clerks)
-            idleClerks.AddTail(pop);
+        keepIdleClerks();
         return;
     }
 
     // Clerks and craftsmen: one pop per pass, at the first open factory that
     // takes the first clerk, or else the first craftsman.
-    const int passes = clerks.GetCount() + craftsmen.GetCount() + others.GetCount();
-    for (int pass = 0; pass < passes; ++pass) {
+    const std::size_t passes = clerks.Count() + craftsmen.Count() + others.Count();
+    for (std::size_t pass = 0; pass < passes; ++pass) {
         for (CBuilding* factory : open) {
             if (!factory->IsOperating()) continue;
-            if (auto* c = clerks.First(); c && factory->CanEmploy(c->value)) {
-                employ(factory, c->value);
-                clerks.RemoveNode(c);
+            if (CPop* c = clerks.Front(); c && factory->CanEmploy(c)) {
+                employ(factory, c);
+                ++clerks.first;
                 break;
             }
-            if (auto* c = craftsmen.First(); c && factory->CanEmploy(c->value)) {
-                employ(factory, c->value);
-                craftsmen.RemoveNode(c);
+            if (CPop* c = craftsmen.Front(); c && factory->CanEmploy(c)) {
+                employ(factory, c);
+                ++craftsmen.first;
                 break;
             }
         }
@@ -223,9 +236,8 @@ void CState::AssignWorkers(bool direct) {
 
     // Others: each open factory takes at most one pop until every open
     // factory has taken one; then the open list is made anew.
-    while (auto* first = others.First()) {
-        CPop* pop = first->value;
-        others.RemoveNode(first);
+    while (CPop* pop = others.Front()) {
+        ++others.first;
         for (auto* node = open.First(); node; node = CBuildingList::Next(node)) {
             CBuilding* factory = node->value;
             if (factory->IsOperating() && factory->CanEmploy(pop)) {
@@ -240,8 +252,7 @@ void CState::AssignWorkers(bool direct) {
         }
     }
 
-    for (CPop* pop : clerks)
-        idleClerks.AddTail(pop);
+    keepIdleClerks();
 }
 
 // ---- Save block --------------------------------------------------------------------

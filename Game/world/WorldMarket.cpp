@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -122,6 +123,25 @@ template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit
         for (CPop* pop : province->pops)
             visit(*province, *pop);
     }
+}
+
+// A roster's pops are scattered in memory: each visit asks for a pop a few
+// places ahead, so its fields are at hand when the walk gets there.
+template <class Visit>
+void ForEachPlace(const CWorldMarket::PopPlace* first, const CWorldMarket::PopPlace* last, Visit visit) {
+    constexpr std::ptrdiff_t kAhead = 8;
+    for (const CWorldMarket::PopPlace* it = first; it != last; ++it) {
+        if (last - it > kAhead) __builtin_prefetch(&it[kAhead].pop->type);
+        visit(*it->province, *it->pop);
+    }
+}
+
+// The whole of a pop that is about to be written (its wants, satisfactions
+// and cash).
+void PrefetchPopForWrite(const CPop* pop) {
+    const char* bytes = reinterpret_cast<const char*>(pop);
+    for (std::size_t at = 0; at < sizeof(CPop); at += 64)
+        __builtin_prefetch(bytes + at, 1);
 }
 
 bool IsPopType(int type) {
@@ -267,7 +287,21 @@ int CWorldMarket::Read(CParser& parser) {
 // ---------------------------------------------------------------------------
 // The day
 
+void CWorldMarket::GatherPops() {
+    m_Pops.clear();
+    for (int c = 0; c < kCountries; ++c) {
+        m_PopBegin[c] = static_cast<int>(m_Pops.size());
+        if (const CCountry* country = GetCountryByIndex(c))
+            ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
+                m_Pops.push_back({&pop, &province});
+            });
+    }
+    m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
+}
+
 void CWorldMarket::RunDay() {
+    // The day's first step, the pops' demand, takes the roster.
+    m_InDay = true;
     for (int c = 0; c < kCountries; ++c)
         if (CCountry* country = GetCountryByIndex(c)) country->tariffBase = 0.0f;
     for (auto& row : offers)
@@ -278,6 +312,7 @@ void CWorldMarket::RunDay() {
     AddOffersToStock();
     CountriesBuy();
     ConsumeStateDemand();
+    m_InDay = false;
 }
 
 void CWorldMarket::UpdatePrices() {
@@ -289,13 +324,17 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
+    // The walk of the pops takes the roster on the way.
     const DemandLists lists;
+    m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
+        m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachOwnedPop(*country, [&](const CProvince&, const CPop& pop) {
+        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
+            m_Pops.push_back({&pop, &province});
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -321,6 +360,7 @@ void CWorldMarket::ComputePopDemand() {
             record.demand[g] = sum;
         }
     }
+    m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
 }
 
 void CWorldMarket::ComputeSupply() {
@@ -400,6 +440,7 @@ void CWorldMarket::ComputePrices() {
 }
 
 void CWorldMarket::SellAndPayPops() {
+    GatherPopsUnlessInDay();
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
@@ -488,26 +529,25 @@ void CWorldMarket::SellAndPayPops() {
         // once per culture.
         const float citizenship = CitizenshipSizeFactor(country);
         if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
-        for (int id : country.ownedProvinces) {
-            const CProvince* province = FindProvince(id);
-            if (!province) continue;
-            const bool robberBarons =
-                popsupport::BuildingType(province->corruptionBuilding) == kRobberBaronType;
-            for (CPop* p : province->pops) {
-                CPop& pop = *p;
-                const float s = pop.GetEffectiveSize(country, citizenship);
-                float gain = 0.0f;
-                if (IsMiddlePopType(pop.type))
-                    gain = s * rm;
-                else if (IsPoorPopType(pop.type))
-                    gain = robberBarons ? s * rp * 0.5f : s * rp;
-                else if (IsRichPopType(pop.type))
-                    gain = robberBarons ? s * rr * 2.0f : s * rr;
-                else
-                    continue; // slaves earn nothing
-                pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+        const CProvince* place = nullptr;
+        bool robberBarons = false;
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
+            if (&province != place) {
+                place = &province;
+                robberBarons = popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
             }
-        }
+            const float s = pop.GetEffectiveSize(country, citizenship);
+            float gain = 0.0f;
+            if (IsMiddlePopType(pop.type))
+                gain = s * rm;
+            else if (IsPoorPopType(pop.type))
+                gain = robberBarons ? s * rp * 0.5f : s * rp;
+            else if (IsRichPopType(pop.type))
+                gain = robberBarons ? s * rr * 2.0f : s * rr;
+            else
+                return; // slaves earn nothing
+            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+        });
         if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
     }
 }
@@ -684,6 +724,7 @@ template <bool Call = false>
 } // namespace
 
 void CWorldMarket::PopsBuy() {
+    GatherPopsUnlessInDay();
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
@@ -696,7 +737,7 @@ void CWorldMarket::PopsBuy() {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
-        ForEachOwnedPop(country, [&](CProvince& province, CPop& pop) {
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
             if (!IsPopType(pop.type)) return;
             if (capital && province.cluster == capital)
                 heads[pop.type].push_back(&pop);
@@ -768,10 +809,15 @@ void CWorldMarket::PopsBuy() {
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
                 if (t != 9) { // slaves buy nothing
-                    for (auto it = heads[t].rbegin(); it != heads[t].rend(); ++it)
-                        buy(**it, call);
-                    for (CPop* pop : tails[t])
-                        buy(*pop, call);
+                    const std::size_t h = heads[t].size();
+                    const std::size_t n = h + tails[t].size();
+                    // The heads backwards, then the tails; the pop after
+                    // next is fetched while one buys.
+                    auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
+                        buy(*at(i), call);
+                    }
                 }
                 heads[t].clear();
                 tails[t].clear();

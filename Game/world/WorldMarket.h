@@ -6,12 +6,15 @@
 // and makes a new one at every game start.
 #pragma once
 
+#include <vector>
+
 #include "world/TradeDeal.h"
 
 class CCountry;
 class CFieldDescriptor;
 class CParser;
 class CPop;
+class CProvince;
 
 class CWorldMarket {
 public:
@@ -83,6 +86,30 @@ public:
     float popDemand[kGoods];
     float basePrice[kGoods];
     CTradeDeal records[kRecords];
+
+    // Every country's owned pops with their provinces, in the order the
+    // steps visit them (owned provinces, then each province's pops); the
+    // market's steps read it instead of walking the province lists.
+    struct PopPlace {
+        CPop* pop;
+        CProvince* province;
+    };
+
+private:
+    // Takes the roster again, unless a full market day holds the one its
+    // first step took: nothing the day's steps do adds, removes or moves a
+    // pop. ComputePopDemand always takes it.
+    void GatherPops();
+    void GatherPopsUnlessInDay() {
+        if (!m_InDay) GatherPops();
+    }
+
+    const PopPlace* PopsBegin(int country) const { return m_Pops.data() + m_PopBegin[country]; }
+    const PopPlace* PopsEnd(int country) const { return m_Pops.data() + m_PopBegin[country + 1]; }
+
+    std::vector<PopPlace> m_Pops;
+    int m_PopBegin[kCountries + 1] = {};
+    bool m_InDay = false;
 };
 
 // The market in force, or null.

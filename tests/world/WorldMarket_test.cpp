@@ -191,6 +191,20 @@ TEST_F(MarketDayTest, OneDayMovesGoodsMoneyAndStock) {
     ExpectClose(m.offers[2][kCoal], 79.999, "B's coal offer");
 }
 
+// The steps of a day share the pops they found at its start; a step taken
+// alone afterwards finds the pops as they are then.
+TEST_F(MarketDayTest, StepsTakenAloneAfterADaySeeThePopsOfNow) {
+    CWorldMarket& m = Market();
+    m.RunDay();
+    CPop& newcomer = AddPop(*a, 11, 7, 0.5f, 0.0f);
+    a->stock[kGrain] = 1300.0f; // an export revenue for A's poor
+    m.SellAndPayPops();
+    EXPECT_GT(newcomer.cash, 0.0f) << "the newcomer is paid";
+    newcomer.lifeSatisfaction = -1.0f;
+    m.PopsBuy();
+    EXPECT_GE(newcomer.lifeSatisfaction, 0.0f) << "the newcomer buys";
+}
+
 TEST_F(MarketDayTest, StockBeforeTheStateDemandAndThePopCap) {
     // Without pop demand the cap of the last step does not apply, so the
     // stock shows every movement of the day.
