@@ -50,6 +50,9 @@ struct SCountryServices {
     // pruned, is executed for it (a country made during play inherits the
     // inventions of the country it split from).
     std::function<void(const CObjectId& invention, CCountry&)> executeInvention;
+    // The local player's ruling party changed: the budget window takes its
+    // sliders' new bounds.
+    std::function<void()> refreshBudgetSliders;
 };
 SCountryServices& CountryServices();
 
