@@ -56,6 +56,7 @@
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
+#include "windows/BudgetWindow.h"
 #include "windows/InfoWindow.h"
 #include "world/CountryAiPrefs.h"
 #include "world/ProvinceHooks.h"
@@ -144,6 +145,13 @@ void InstallProgramHooks() {
         const SCommandFiring firing = e->MakeFiring(&country);
         ResolveArguments(list, firing, country);
         if (IsValid(list, firing, country)) list.Execute(country);
+    };
+    // The local player's budget window, when it was built, takes the new
+    // ruling party's slider bounds.
+    CountryServices().refreshBudgetSliders = [] {
+        if (CPlayerCountry* player = GetPlayerCountry())
+            if (auto* budget = dynamic_cast<CBudgetWindow*>(player->GetWindow(CBudgetWindow::kId)))
+                budget->RefreshSliders();
     };
     CSeams& seams = Seams();
     seams.createMusicPlayer = [] {
