@@ -56,6 +56,7 @@
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
+#include "windows/BudgetWindow.h"
 #include "windows/InfoWindow.h"
 #include "world/CountryAiPrefs.h"
 #include "world/ProvinceHooks.h"
@@ -134,6 +135,23 @@ void InstallProgramHooks() {
             for (NetPlayerRecord& player : g_pNetSession->players)
                 if (player.country == from) player.country = to;
         if (CEyrWindow* book = GetEyrWindow()) book->BroadcastPoint(to, from);
+    };
+    // A country made during play runs the inventions it inherits: the first
+    // action list of each, resolved for it and pruned of what cannot apply.
+    CountryServices().executeInvention = [](const CObjectId& id, CCountry& country) {
+        const CGameEvent* e = id.type == kIdTypeEvent ? FindGameEvent(id.id) : nullptr;
+        if (!e) return;
+        CCommandList list(e->actions[0]);
+        const SCommandFiring firing = e->MakeFiring(&country);
+        ResolveArguments(list, firing, country);
+        if (IsValid(list, firing, country)) list.Execute(country);
+    };
+    // The local player's budget window, when it was built, takes the new
+    // ruling party's slider bounds.
+    CountryServices().refreshBudgetSliders = [] {
+        if (CPlayerCountry* player = GetPlayerCountry())
+            if (auto* budget = dynamic_cast<CBudgetWindow*>(player->GetWindow(CBudgetWindow::kId)))
+                budget->RefreshSliders();
     };
     CSeams& seams = Seams();
     seams.createMusicPlayer = [] {

@@ -45,7 +45,7 @@ struct SCountryStages {
     // The monthly political events of the revolt Part.
     void (*politicalEvents)(CCountry&) = nullptr;
 };
-// The revolts fill the revolt and political-event entries (country/Revolts.h).
-// Stand-in: the computer economy and automation steps fill the others once
-// they exist; until then each is skipped.
+// The revolts fill the revolt and political-event entries (country/Revolts.h),
+// the computer economy and the automation the others (country/AIEconomy.h);
+// an empty entry is skipped.
 SCountryStages& CountryStages();

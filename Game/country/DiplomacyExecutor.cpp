@@ -21,6 +21,7 @@
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/DiplomaticAction.h"
+#include "military/Division.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "military/War.h"
@@ -506,6 +507,34 @@ void Access(CZUEvent& m) {
 
 // --- 237: releasing a nation ---------------------------------------------------------------------
 
+// The divisions of the released nation's culture that serve in the
+// releasing country's units elsewhere go to the nation, each in a unit of
+// its own made where it stands. An army aboard a fleet stands nowhere and
+// keeps its divisions.
+void SplitOffNationals(CCountry& releasing, int n) {
+    const int culture = GetCountryByIndex(n)->GetPrimaryCulture();
+    struct Leaving {
+        CObjectId division;
+        int province;
+        bool naval;
+    };
+    std::vector<Leaving> leaving;
+    for (const CUnit* u : releasing.units) {
+        if (!u || u->owner != &releasing || u->province == 0) continue;
+        for (const CDivision* d : u->divisions)
+            if (d && d->culture == culture) leaving.push_back({d->GetId(), u->province, d->IsNaval()});
+    }
+    for (const Leaving& l : leaving) {
+        const CObjectId unit = NewObjectId();
+        if (l.naval)
+            releasing.PostCreateFleet(unit, l.province);
+        else
+            releasing.PostCreateArmy(unit, l.province);
+        releasing.PostMoveDivisionToUnit(unit, l.division);
+        BroadcastEvent(new CUnitFlagEvent(kMsgSwitchAllegiance, CountryId(n), unit, 1));
+    }
+}
+
 void ReleaseNation(CZUEvent& m) {
     const CAccessEvent e(m, m.GetPayloadSize());
     const int n = e.GetTarget();
@@ -537,9 +566,7 @@ void ReleaseNation(CZUEvent& m) {
             BroadcastEvent(new CUnitFlagEvent(kMsgSwitchAllegiance, CountryId(n), unit, 1));
         }
     }
-    // Stand-in: divisions of the nation's culture serving elsewhere are split
-    // off into units of their own once the military commands that create
-    // armies and fleets and move divisions exist.
+    if (nation->GetPrimaryCulture() != releasing->GetPrimaryCulture()) SplitOffNationals(*releasing, n);
     if (overlord) {
         const CProvince* capital = FindProvince(nation->capital);
         const bool colony = capital && capital->state && capital->state->IsColony();

@@ -114,6 +114,7 @@ int OnSetRulingParty(CCountry& c, CZUEvent* m) {
     const CObjectId id = PartyId(m->GetInt(CPolicyEvent::kValueOffset));
     const uint8_t flag = m->GetByte(CPolicyEvent::kFlagOffset);
     CParty* party = FindParty(id.id);
+    const CObjectId before = c.rulingParty;
     if (flag == 0 && (c.executiveDesignation == 1 || c.executiveDesignation == 2)) {
         const float rise = c.executiveDesignation == 2 ? float(kDecreeMilitancy) : 1.0f;
         ForEachOwnedPop(c, [rise](CPop& pop) {
@@ -142,8 +143,8 @@ int OnSetRulingParty(CCountry& c, CZUEvent* m) {
     }
     c.rulingPartyObject = FindParty(c.rulingParty.id);
     c.ClampBudgetSliders();
-    // Stand-in: the budget window refreshes the sliders for the local player
-    // when the party changed, once the country reaches it through a hook.
+    if (c.IsLocalHuman() && c.rulingParty != before && CountryServices().refreshBudgetSliders)
+        CountryServices().refreshBudgetSliders();
     // Outside war the reserves are cut to what the new party's military
     // policy allows.
     if (!c.IsAtWar()) c.mobilization = std::min(c.mobilization, c.GetMaxReserves());

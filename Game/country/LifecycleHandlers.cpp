@@ -1,13 +1,18 @@
 // The country's handlers of buildings built, added and removed, the send
-// dates of its diplomacy, two battle reports it takes without effect, and
-// armies and fleets created on its own order.
+// dates of its diplomacy, two battle reports it takes without effect,
+// armies and fleets created on its own order, and the countries that split
+// off from it during play.
+#include <algorithm>
 #include <cmath>
 
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/ZUEvent.h"
+#include "core/MessageHooks.h"
 #include "country/CommandHandlers.h"
+#include "country/WarPeace.h"
+#include "military/Relation.h"
 #include "military/Army.h"
 #include "military/Navy.h"
 #include "world/Building.h"
@@ -15,11 +20,19 @@
 #include "world/Construction.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
+#include "world/CountryAiPrefs.h"
 #include "world/CountryServices.h"
+#include "world/CountrySetup.h"
+#include "world/Culture.h"
+#include "world/CultureSet.h"
+#include "world/Globals.h"
+#include "world/Party.h"
 #include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
 #include "world/State.h"
+#include "world/Technology.h"
 
 namespace {
 
@@ -264,6 +277,164 @@ int OnCreateArmyOnFleet(CCountry& c, CZUEvent* m) {
     return kEventTaken;
 }
 
+
+// ---- 145: a new country splits off from this one --------------------------
+
+constexpr int kIncomeEvents = 6;
+constexpr float kSplitIncomePerProvince = 500.0f;
+constexpr float kPoolPerPopSize = 100.0f;
+constexpr float kCalmCeiling = 5.0f;
+
+void CalmPops(CProvince& p) {
+    ForEachPop(p, [](CPop& pop) {
+        pop.militancy = std::min(pop.militancy, kCalmCeiling);
+        pop.consciousness = std::min(pop.consciousness, kCalmCeiling);
+    });
+}
+
+void AppendNational(CCountry& n, const CList<int>& ids) {
+    for (int id : ids)
+        if (!n.nationalProvinces.Contains(id)) n.nationalProvinces.AddTail(id);
+}
+
+// The party of the new country closest to the old country's ruling party:
+// the same ideology first, then a partner ideology, an available party
+// before one that is not.
+void TakeDormantParties(CCountry& n, const CCountry& o) {
+    const CParty* ruling = o.rulingPartyObject;
+    int best = -1;
+    for (CParty* party : GetPartyList()) {
+        if (!party || party->country != n.GetIndex()) continue;
+        n.dormantParties.AddTail(party->GetId());
+        if (!ruling) continue;
+        int score = party->IsAvailable() ? 1 : 0;
+        if (party->ideology == ruling->ideology)
+            score += 100;
+        else if (IsPartnerIdeology(party->ideology, ruling->ideology))
+            score += 10;
+        if (score > best) {
+            best = score;
+            n.rulingParty = party->GetId();
+            n.rulingPartyObject = party;
+        }
+    }
+}
+
+void TakeGovernment(CCountry& n, const CCountry& o) {
+    n.government = o.government;
+    n.executiveDesignation = o.executiveDesignation;
+    n.partySystem = o.partySystem;
+    n.nationalValue = o.nationalValue;
+    n.votingRights = o.votingRights;
+    n.pressRights = o.pressRights;
+    n.politicalParties = o.politicalParties;
+    n.tradeUnions = o.tradeUnions;
+    n.publicMeetings = o.publicMeetings;
+    n.SetMaximumWorkhours(o.maximumWorkhours);
+    std::copy(std::begin(o.welfare), std::end(o.welfare), std::begin(n.welfare));
+}
+
+void TakeTechnology(CCountry& n, const CCountry& o) {
+    const bool simulated = HookSimulationAllowed();
+    for (const CObjectId& id : o.techApps) {
+        n.techApps.AddTail(id);
+        if (!simulated) continue;
+        if (const CTechnology* tech = FindTechnology(id)) tech->ApplyEffects(n);
+    }
+    const auto& execute = CountryServices().executeInvention;
+    for (const CObjectId& id : o.inventions) {
+        n.inventions.AddTail(id);
+        if (simulated && execute) execute(id, n);
+    }
+    for (const CObjectId& id : o.deactivated) n.deactivated.AddTail(id);
+}
+
+// The soldiers and officers of the new country's provinces fill its pools.
+void FillPools(CCountry& n) {
+    float soldiers = 0.0f;
+    float officers = 0.0f;
+    for (int id : n.ownedProvinces) {
+        CProvince* p = FindProvince(id);
+        if (!p) continue;
+        ForEachPop(*p, [&](CPop& pop) {
+            if (pop.type == kPopSoldiers) soldiers += pop.size;
+            if (pop.type == kPopOfficers) officers += pop.size;
+        });
+    }
+    n.AddManpower(kPoolPerPopSize * soldiers);
+    n.AddLeadership(kPoolPerPopSize * officers);
+}
+
+// Run by the country O the new one splits from, on every machine alike, so
+// that the messages behind it can address the new country.
+int OnCreateCountry(CCountry& o, CZUEvent* m) {
+    const int index = m->GetInt(CCreateCountryEvent::kNewOffset);
+    // Only a free slot of a real country: a second message for the same
+    // slot must not replace the country the first one made.
+    if (!IsCountryIndex(index) || index == 0 || index == kCountryRebels || GetCountryByIndex(index))
+        return kEventTaken;
+    CCountry* created = CCountry::Create(index);
+    if (!created) return kEventTaken;
+    CCountry& n = *created;
+
+    const int count = std::max(0, static_cast<int>(m->GetU16(CCreateCountryEvent::kCountOffset)));
+    const int room = (m->GetPayloadSize() - CCreateCountryEvent::kProvincesOffset) / 4;
+    for (int k = 0; k < std::min(count, room); ++k) {
+        const int id = m->GetInt(CCreateCountryEvent::kProvincesOffset + 4 * k);
+        if (id <= 0) continue;
+        CProvince* p = FindProvince(id);
+        if (!p) continue;
+        if (!n.nationalProvinces.Contains(id)) n.nationalProvinces.AddTail(id);
+        p->TransferTo(&n);
+        p->nationalism = CDate();
+        p->revoltRisk = 0;
+        CalmPops(*p);
+    }
+    o.badboy = std::max(0.0f, o.badboy - static_cast<float>(count));
+
+    const CCountrySetup& setup = Globals().GetRevoltSetup(index);
+    AppendNational(n, setup.minimum);
+    AppendNational(n, setup.extra);
+    if (!setup.aiFile.empty()) LoadAiFile(n, setup.aiFile.c_str());
+    n.capital = setup.capital;
+    n.workingCapital = setup.capital;
+    n.primitive = !setup.civilised;
+    n.UpdateCapital();
+    n.StartComputerPlay();
+    if (n.relationTable) n.relationTable->Init();
+    n.CreateMissingStates();
+    n.religion = setup.religion;
+    for (int culture : setup.cultures.GetList())
+        if (n.cultures && !n.cultures->Contains(culture)) n.cultures->Add(culture);
+    n.literacy = setup.literacy >= 0.0f ? setup.literacy : o.literacy;
+    n.slaves = setup.slaves;
+
+    for (int k = 0; k < kCountryCount; ++k) {
+        CCountry* other = GetCountryByIndex(k);
+        if (!other || !other->relationTable) continue;
+        if (CRelation* r = other->relationTable->Get(index)) r->countryIndex = index;
+    }
+    RecomputeAllRelationFlags();
+
+    const bool liberated = m->GetByte(CCreateCountryEvent::kSecondFlagOffset) != 0;
+    warpeace::Show(liberated ? "LIBERATION" : "NEWNATION", index, {"", warpeace::Name(&n), warpeace::Name(&o)}, "");
+
+    TakeTechnology(n, o);
+    TakeDormantParties(n, o);
+    TakeGovernment(n, o);
+
+    n.AddIncome(kIncomeEvents, kSplitIncomePerProvince * static_cast<float>(n.ownedProvinces.GetCount()));
+    // The caps come from the new country's own pops, counted here: before
+    // its first day it has none on record, and its pools would stay empty.
+    n.RecountPopulation();
+    n.UpdatePoolCaps();
+    FillPools(n);
+    if (m->GetByte(CCreateCountryEvent::kFirstFlagOffset) != 0) n.civilWarPartner = o.GetIndex();
+    n.ClampBudgetSliders();
+    n.ComputeReformUpkeep();
+    return kEventTaken;
+}
+
 } // namespace
 
 void InstallLifecycleHandlers() {
@@ -273,6 +444,7 @@ void InstallLifecycleHandlers() {
     slot[117] = &OnCreateArmy;
     slot[118] = &OnCreateFleet;
     slot[119] = &OnCreateArmyOnFleet;
+    slot[135] = &OnCreateCountry;
     slot[136] = &OnSetSendDate;
     slot[140] = &OnCancelConstruction;
     slot[149] = &OnAddBuilding;

@@ -2,6 +2,7 @@
 // from the command's current fields and posts it, or calls the country
 // operation that does.
 #include <cmath>
+#include <string>
 
 #include "ai/AIPrefs.h"
 #include "core/CommandEvents.h"
@@ -18,6 +19,7 @@
 #include "military/Alliance.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
+#include "military/UnitModel.h"
 #include "military/UnitTypes.h"
 #include "world/Building.h"
 #include "world/CommandList.h"
@@ -30,6 +32,7 @@
 #include "world/PopSupport.h"
 #include "world/Province.h"
 #include "world/Technology.h"
+#include "world/UnitNames.h"
 
 namespace {
 
@@ -345,7 +348,7 @@ void LeaveAlliances(CCountry& c, const CCommand& cmd) {
 void BuildDivision(CCountry& c, const CCommand& cmd) {
     const int type = cmd.GetWhich();
     const int extra = cmd.GetValue() >= 0 ? Round(cmd.GetValue()) : 0;
-    const int days = CommandOperations().buildDays ? CommandOperations().buildDays(c, type) : 0;
+    const int days = CommandOperations().buildDays ? CommandOperations().buildDays(c, type, extra) : 0;
     const CDate today = TodayDate();
     CDate due = today;
     due.AddDays(days);
@@ -781,6 +784,22 @@ void InstallCommandExecution() {
         else
             c.PostCreateArmy(unit, province);
         c.PostMoveDivisionToUnit(unit, division);
+    };
+    ops.buildUnit = [](CCountry& c, const CObjectId& id, int type, int extra, int province, const CDate& due,
+                       int model, int culture) {
+        const std::string name = MakeDivisionName(c, type, 0);
+        c.PostBuildUnit(id, type, extra, province, due, name.c_str(), model, culture, 0);
+    };
+    ops.buildDays = [](CCountry& c, int type, int extra) {
+        int days = 0;
+        if (const CUnitTypeRecord* best = c.GetBestUnitModel(type)) days += best->buildtime;
+        if (const CUnitTypeRecord* record = c.GetDivisionTypeRecord(type)) days += record->buildtime;
+        if (extra != 0)
+            if (const CUnitTypeRecord* item = c.GetChosenItem(extra)) days += item->buildtime;
+        return days;
+    };
+    ops.canBuildInProvince = [](CCountry& c, int kind, int province) {
+        return c.CanBuildInProvince(kind, province, true, true, true);
     };
     ops.canDeclareWar = [](CCountry& c, int target, bool ignoreTreaties) {
         return c.CanDeclareWar(target, ignoreTreaties);

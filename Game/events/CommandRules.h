@@ -71,10 +71,11 @@ SCommandPosting& CommandPosting();
 // false).
 // InstallCommandExecution also fills the rebel army with SpawnRebelArmy, the
 // new division with CCountry::PostCreateUnit, and its new army or fleet with
-// PostCreateArmy or PostCreateFleet and PostMoveDivisionToUnit.
-// Stand-in: the country simulation's CCountry::PostBuildUnit
-// with MakeDivisionName and the build times, and CanBuildInProvince fill the
-// remaining entries.
+// PostCreateArmy or PostCreateFleet and PostMoveDivisionToUnit; the
+// construction order of a division with CCountry::PostBuildUnit under a
+// name from MakeDivisionName; its build days with the build times of the
+// best model, the type record and the chosen item of the extra; and the
+// project permission with CCountry::CanBuildInProvince.
 struct SCommandOperations {
     std::function<void(CCountry&, int province, int culture, int divisionType)> spawnRebelArmy;
     std::function<void(CCountry&, int which, int flag1, int flag2)> releaseNation;
@@ -91,7 +92,7 @@ struct SCommandOperations {
     std::function<bool(CCountry&, int target, bool ignoreTreaties)> canDeclareColonialWar;
     std::function<void(CCountry& partner, CCountry& country)> bringIntoWar;
     std::function<bool(CCountry&, int kind, int province)> canBuildInProvince;
-    std::function<int(CCountry&, int type)> buildDays;
+    std::function<int(CCountry&, int type, int extra)> buildDays;
 };
 SCommandOperations& CommandOperations();
 void ResetCommandOperations();

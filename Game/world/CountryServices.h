@@ -16,10 +16,10 @@ class CProvince;
 class CUnit;
 
 struct SCountryServices {
-    // Stand-in: every entry below is filled by the subsystem that builds it
-    // (country simulation: unit names, the state checker; computer
-    // opponents: agents and their notices; game screen: sounds, selection
-    // and map). The game session fills removeFromScenario.
+    // Each entry is filled by the subsystem that builds it (country
+    // simulation: unit names, the state checker; computer opponents: agents
+    // and their notices; game screen: sounds, selection and map; the game
+    // session: removeFromScenario; the program: the invention's effects).
     std::function<void*(const CObjectId& agent)> findAgent;
     std::function<void(CUnit&)> makeUnitName;
     // Every computer-opponent agent of kind 20 is told of the province.
@@ -46,6 +46,13 @@ struct SCountryServices {
     // A country took a new index (a change of tag): the session's player
     // slots and the year-end report's records follow it.
     std::function<void(int from, int to)> countryIndexMoved;
+    // The invention's first action list, resolved for the country and
+    // pruned, is executed for it (a country made during play inherits the
+    // inventions of the country it split from).
+    std::function<void(const CObjectId& invention, CCountry&)> executeInvention;
+    // The local player's ruling party changed: the budget window takes its
+    // sliders' new bounds.
+    std::function<void()> refreshBudgetSliders;
 };
 SCountryServices& CountryServices();
 

@@ -14,11 +14,16 @@
 #include "core/Random.h"
 #include "core/Scheduler.h"
 #include "core/ZUEvent.h"
+#include "country/CommandHandlers.h"
 #include "country/DiplomacyExecutor.h"
 #include "country/HostDispatcher.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
 #include "military/DiplomaticAction.h"
+#include "military/Army.h"
+#include "military/Division.h"
+#include "military/Navy.h"
+#include "military/Unit.h"
 #include "military/Relation.h"
 #include "military/War.h"
 #include "platform/Files.h"
@@ -27,6 +32,7 @@
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryTag.h"
+#include "world/CultureSet.h"
 #include "world/Province.h"
 #include "world/Technology.h"
 
@@ -316,6 +322,64 @@ TEST_F(DiplomacyExecutorTest, ReleasingNeedsANewNationAndItsProvinces) {
     EXPECT_EQ(sent[0].Int(20), 7);
     EXPECT_EQ(sent[0].Int(24), 3);
     EXPECT_EQ(sent[0].Int(36), 40);
+}
+
+TEST_F(DiplomacyExecutorTest, ReleasingSendsTheNationsDivisionsServingElsewhereInUnitsOfTheirOwn) {
+    InstallCommandHandlers();
+    CCountry& q = C(3);
+    q.cultures->Add(15); // the nation has no culture of its own set up: its primary is 0
+    CCountry* other = &C(4);
+    GetCountryTagRecord(7).releaseProvinces = {40};
+    for (int id : {40, 41, 42}) {
+        CProvince* p = FindProvince(id);
+        p->SetOwner(&q);
+        p->SetController(&q);
+    }
+    auto division = [&](CUnit& unit, CDivision* d, int culture) {
+        d->owner = &q;
+        d->culture = culture;
+        d->AssignNewId();
+        unit.AddDivision(d);
+        return d->GetId();
+    };
+    CArmy* army = q.CreateArmy(41, "A", today, nullptr, nullptr);
+    const CObjectId national = division(*army, new CLandDivision, 0);
+    const CObjectId own = division(*army, new CLandDivision, 15);
+    CNavy* fleet = q.CreateNavy(42, "F", today, nullptr, nullptr);
+    fleet->province = 42; // docked: this world has no harbours
+    const CObjectId ship = division(*fleet, new CNavalDivision, 0);
+    CArmy* aboard = q.CreateArmy(0, "B", today, nullptr, nullptr);
+    const CObjectId carried = division(*aboard, new CLandDivision, 0);
+    // Another country's unit is not the releasing country's to give.
+    CArmy* foreign = other->CreateArmy(41, "C", today, nullptr, nullptr);
+    auto* theirs = new CLandDivision;
+    theirs->owner = other;
+    theirs->culture = 0;
+    theirs->AssignNewId();
+    foreign->AddDivision(theirs);
+
+    Deliver(new CAccessEvent(237, kExecutor, 7, 3, 0, 0));
+    CCountry* nation = GetCountryByIndex(7);
+    ASSERT_NE(nation, nullptr);
+    auto ownerOf = [](const CObjectId& id) {
+        const auto* d = dynamic_cast<const CDivision*>(CIdTable::FindById(id));
+        const CUnit* u = d ? d->unit : nullptr;
+        return u ? u->owner : nullptr;
+    };
+    EXPECT_EQ(ownerOf(national), nation);
+    EXPECT_EQ(ownerOf(ship), nation);
+    EXPECT_EQ(ownerOf(own), &q);
+    EXPECT_EQ(ownerOf(carried), &q);
+    EXPECT_EQ(ownerOf(theirs->GetId()), other);
+    // Each leaves in a unit of its own, where it stood.
+    const auto* moved = dynamic_cast<const CDivision*>(CIdTable::FindById(national));
+    ASSERT_NE(moved->unit, army);
+    EXPECT_EQ(moved->unit->province, 41);
+    EXPECT_EQ(moved->unit->DivisionCount(), 1);
+    EXPECT_EQ(army->DivisionCount(), 1);
+
+    // No unit may outlive its country.
+    DeleteAllUnits();
 }
 
 // --- requests from a peer --------------------------------------------------------------------------

@@ -128,6 +128,31 @@ TEST_F(EffectHandlers, ANewRulingPartyCutsTheReservesAtPeace) {
     a->GetRelationTable()->RecomputeWarFlags();
 }
 
+TEST_F(EffectHandlers, OnlyTheLocalPlayersNewRulingPartyRefreshesTheBudgetSliders) {
+    int refreshed = 0;
+    CountryServices().refreshBudgetSliders = [&refreshed] { ++refreshed; };
+    struct Case {
+        const char* what;
+        int kind; // the controller kind of country a
+        int party;
+        int refreshes;
+    } cases[] = {
+        {"new party", CONTROLLER_LOCAL_HUMAN, 71, 1},
+        {"the same party again", CONTROLLER_LOCAL_HUMAN, 71, 0},
+        {"another country's party", CONTROLLER_LOCAL_HUMAN, 72, 0},
+        {"a computer country", CONTROLLER_COMPUTER, 71, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetControllerKind(a->GetIndex(), c.kind);
+        if (c.kind == CONTROLLER_COMPUTER) a->rulingParty = CObjectId();
+        refreshed = 0;
+        Send(*a, CPolicyEvent(399, Id(*a), c.party, 1));
+        EXPECT_EQ(refreshed, c.refreshes);
+    }
+    CountryServices().refreshBudgetSliders = nullptr;
+}
+
 TEST_F(EffectHandlers, PartyPolicyGoesToItsSlot) {
     struct Case {
         float value;

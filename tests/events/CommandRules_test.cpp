@@ -3,6 +3,7 @@
 // mode it posts them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "events/CommandRules.h"
 #include "events/GameEvent.h"
 #include "events/EffectMessages.h"
+#include "military/UnitModel.h"
 #include "world/CommandList.h"
+#include "world/UnitNames.h"
 #include "world/PopSupport.h"
 
 namespace {
@@ -304,6 +307,73 @@ TEST_F(CommandRulesTest, BuildDivisionDueTodayGetsTomorrow) {
     CDate tomorrow = popsupport::Today();
     tomorrow.AddDays(1);
     EXPECT_EQ(due, tomorrow);
+}
+
+// The host's executors as the country's construction orders reach them.
+struct OrderTaker : CIdRef {
+    struct Order {
+        int type, extra, location;
+        std::string name;
+        CDate due;
+    };
+    int HandleEvent(CZUEvent* m) override {
+        if (m->GetId() != 280) return 3;
+        const char* name = reinterpret_cast<const char*>(m->GetPayload() + CBuildUnitEvent::kNameOffset);
+        orders.push_back({m->GetInt(CBuildUnitEvent::kUnitTypeOffset), m->GetInt(CBuildUnitEvent::kExtraTypeOffset),
+                          m->GetInt(CBuildUnitEvent::kLocationOffset),
+                          std::string(name, strnlen(name, CBuildUnitEvent::kModelOffset - CBuildUnitEvent::kNameOffset)),
+                          m->GetDate(CBuildUnitEvent::kCompletionOffset)});
+        return 3;
+    }
+    std::vector<Order> orders;
+};
+
+TEST_F(CommandRulesTest, TheInstalledBuildOrderIsNamedAndDueAfterTheBuildTimes) {
+    InstallCommandExecution();
+    OrderTaker executor;
+    SetHostDispatcherReceiver(&executor);
+    const int type = 0;
+    const int extra = 2;
+    CUnitTypeRecord* record = us->GetDivisionTypeRecord(type);
+    ASSERT_NE(record, nullptr);
+    record->buildtime = 30;
+    const CUnitTypeRecord* best = us->GetBestUnitModel(type);
+    const CUnitTypeRecord* item = us->GetChosenItem(extra);
+    struct Case {
+        const char* command;
+        int days;
+        int extra;
+    };
+    const int modelDays = best ? best->buildtime : 0;
+    const Case cases[] = {
+        {"type = build_division which = 0", modelDays + 30, 0},
+        {"type = build_division which = 0 value = 2", modelDays + 30 + (item ? item->buildtime : 0), extra},
+    };
+    for (const Case& c : cases) {
+        executor.orders.clear();
+        Run(c.command);
+        ASSERT_EQ(executor.orders.size(), 1u) << c.command;
+        const OrderTaker::Order& o = executor.orders[0];
+        EXPECT_EQ(o.type, type);
+        EXPECT_EQ(o.extra, c.extra);
+        EXPECT_EQ(o.location, us->capital);
+        // The name as its field of the order holds it.
+        EXPECT_EQ(o.name, MakeDivisionName(*us, type, 0).substr(0, 63)) << c.command;
+        EXPECT_FALSE(o.name.empty());
+        CDate due = popsupport::Today();
+        due.AddDays(std::max(c.days, 1));
+        EXPECT_EQ(o.due, due) << c.command;
+    }
+    // A project the country may not build in the province is refused as the
+    // country refuses it.
+    const SCommandOperations& ops = CommandOperations();
+    ASSERT_TRUE(ops.canBuildInProvince);
+    for (int province : {1, 4})
+        for (int kind : {0, 2, 4})
+            EXPECT_EQ(ops.canBuildInProvince(*us, kind, province), us->CanBuildInProvince(kind, province, true, true, true))
+                << kind << " in " << province;
+    SetHostDispatcherReceiver(nullptr);
+    ResetEffectHooks();
 }
 
 TEST_F(CommandRulesTest, AddDivisionPassesItsProvinceToTheUnitCreation) {
