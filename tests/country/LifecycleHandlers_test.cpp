@@ -11,6 +11,7 @@
 #include "world/Party.h"
 #include "world/Pop.h"
 #include "world/PopTypes.h"
+#include "world/ProvinceCluster.h"
 #include "world/State.h"
 #include "world/Technology.h"
 
@@ -140,6 +141,9 @@ protected:
         Own(*a, 12);
     }
     void TearDown() override {
+        // The provinces handed over formed clusters of the new controller;
+        // they go with the map, as at a game's end.
+        FreeProvinceClusters();
         Globals().Unload();
         ClearParties();
         LifecycleHandlersTest::TearDown();
@@ -256,8 +260,9 @@ TEST_F(NewCountryTest, FlagsMarkCivilWarAndLiberation) {
         ASSERT_FALSE(CountryNotices().empty());
         EXPECT_EQ(CountryNotices().back().text.rfind(k.notice, 0), 0u) << CountryNotices().back().text;
         EXPECT_EQ(CountryNotices().back().country, kNew);
+        // The province, with its state, goes back before its owner does.
+        GetProvince(10)->TransferTo(a);
         delete n;
-        Own(*a, 10);
     }
 }
 
