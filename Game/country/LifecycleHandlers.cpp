@@ -292,9 +292,12 @@ void CalmPops(CProvince& p) {
     });
 }
 
+void AddNational(CCountry& n, int id) {
+    if (!n.nationalProvinces.Contains(id)) n.nationalProvinces.AddTail(id);
+}
+
 void AppendNational(CCountry& n, const CList<int>& ids) {
-    for (int id : ids)
-        if (!n.nationalProvinces.Contains(id)) n.nationalProvinces.AddTail(id);
+    for (int id : ids) AddNational(n, id);
 }
 
 // The party of the new country closest to the old country's ruling party:
@@ -377,14 +380,15 @@ int OnCreateCountry(CCountry& o, CZUEvent* m) {
     if (!created) return kEventTaken;
     CCountry& n = *created;
 
-    const int count = std::max(0, static_cast<int>(m->GetU16(CCreateCountryEvent::kCountOffset)));
+    // The provinces named within the message's payload, no more.
     const int room = (m->GetPayloadSize() - CCreateCountryEvent::kProvincesOffset) / 4;
-    for (int k = 0; k < std::min(count, room); ++k) {
+    const int count = std::min<int>(m->GetU16(CCreateCountryEvent::kCountOffset), std::max(0, room));
+    for (int k = 0; k < count; ++k) {
         const int id = m->GetInt(CCreateCountryEvent::kProvincesOffset + 4 * k);
         if (id <= 0) continue;
         CProvince* p = FindProvince(id);
         if (!p) continue;
-        if (!n.nationalProvinces.Contains(id)) n.nationalProvinces.AddTail(id);
+        AddNational(n, id);
         p->TransferTo(&n);
         p->nationalism = CDate();
         p->revoltRisk = 0;

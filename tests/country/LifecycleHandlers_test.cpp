@@ -280,4 +280,20 @@ TEST_F(NewCountryTest, ASlotThatIsTakenOrNoCountryMakesNothing) {
     }
 }
 
+TEST_F(NewCountryTest, ACountPastThePayloadReadsAndChargesOnlyTheProvincesItHolds) {
+    a->badboy = 10.0f;
+    CCreateCountryEvent m(145, CObjectId(kIdTypeCountry, a->GetIndex()), kNew, a->GetIndex(),
+                          std::vector<int32_t>{11}, 0, 0);
+    m.SetU16(CCreateCountryEvent::kCountOffset, 60000);
+    // The record's room, padding included, bounds the count.
+    const int room = (m.GetPayloadSize() - CCreateCountryEvent::kProvincesOffset) / 4;
+    ASSERT_LT(room, 10);
+    a->HandleEvent(&m);
+    ASSERT_NE(GetCountryByIndex(kNew), nullptr);
+    EXPECT_EQ(GetProvince(11)->owner, GetCountryByIndex(kNew));
+    EXPECT_EQ(a->badboy, 10.0f - static_cast<float>(room));
+    GetProvince(11)->TransferTo(a);
+    delete GetCountryByIndex(kNew);
+}
+
 } // namespace
