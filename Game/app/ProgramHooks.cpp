@@ -136,16 +136,8 @@ void InstallProgramHooks() {
                 if (player.country == from) player.country = to;
         if (CEyrWindow* book = GetEyrWindow()) book->BroadcastPoint(to, from);
     };
-    // A country made during play runs the inventions it inherits: the first
-    // action list of each, resolved for it and pruned of what cannot apply.
-    CountryServices().executeInvention = [](const CObjectId& id, CCountry& country) {
-        const CGameEvent* e = id.type == kIdTypeEvent ? FindGameEvent(id.id) : nullptr;
-        if (!e) return;
-        CCommandList list(e->actions[0]);
-        const SCommandFiring firing = e->MakeFiring(&country);
-        ResolveArguments(list, firing, country);
-        if (IsValid(list, firing, country)) list.Execute(country);
-    };
+    // A country made during play runs the inventions it inherits.
+    CountryServices().executeInvention = &RunInheritedInvention;
     // The local player's budget window, when it was built, takes the new
     // ruling party's slider bounds.
     CountryServices().refreshBudgetSliders = [] {

@@ -417,3 +417,12 @@ void ResetGameEventHooks() {
 CGameEvent* FindGameEvent(int id) {
     return dynamic_cast<CGameEvent*>(FindObjectById(CObjectId(kIdTypeEvent, id)));
 }
+
+void RunInheritedInvention(const CObjectId& id, CCountry& country) {
+    const CGameEvent* e = id.type == kIdTypeEvent ? FindGameEvent(id.id) : nullptr;
+    if (!e) return;
+    CCommandList list(e->actions[0]);
+    const SCommandFiring firing = e->MakeFiring(&country);
+    ResolveArguments(list, firing, country);
+    if (IsValid(list, firing, country)) list.Execute(country);
+}

@@ -148,3 +148,8 @@ inline constexpr int kNoticeEventLogLine = -1;   // the message log's line
 
 // The event with the id, or null.
 CGameEvent* FindGameEvent(int id);
+
+// An invention a country made during play inherits: the first action list
+// of the event, resolved for the country and pruned of what cannot apply,
+// runs for it. An id that is not an event's does nothing.
+void RunInheritedInvention(const CObjectId& id, CCountry& country);

@@ -20,6 +20,7 @@
 #include "events/GameEvent.h"
 #include "world/CountryServices.h"
 #include "world/State.h"
+#include "world/Technology.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -364,6 +365,30 @@ TEST_F(EventDatabaseTest, ReplayChangesOnlyTheReplayedTypesAndSendsNothing) {
     EXPECT_NEAR(a->taxEff, tax + 0.2f, 1e-5f);
     EXPECT_EQ(GetScheduler().GetOutgoingCount(), 0);
     ResetCountryHandlers();
+}
+
+TEST_F(EventDatabaseTest, AnInheritedInventionRunsItsFirstActionListForTheCountry) {
+    ReadEvents("event = { id = 1600 invention = yes"
+               " action_a = { command = { type = tax_eff value = 10 } }"
+               " action_b = { command = { type = tax_eff value = 40 } } }");
+    InstallCommandExecution();
+    InstallCommandHandlers();
+    struct Case {
+        CObjectId id;
+        float gain;
+    };
+    for (const Case& k : {Case{CObjectId(kIdTypeEvent, 1600), 0.1f}, Case{CObjectId(kIdTypeEvent, 1601), 0.0f},
+                          Case{CObjectId(kIdTypeTechnology, 1600), 0.0f}}) {
+        SCOPED_TRACE(k.id.id);
+        const float tax = a->taxEff;
+        const float other = b->taxEff;
+        RunInheritedInvention(k.id, *a);
+        GetScheduler().RunDue();
+        EXPECT_NEAR(a->taxEff, tax + k.gain, 1e-5f);
+        EXPECT_EQ(b->taxEff, other);
+    }
+    ResetCountryHandlers();
+    ResetEffectHooks();
 }
 
 // ---- descriptions ---------------------------------------------------------
