@@ -358,10 +358,11 @@ void AutoTrade(CCountry& c) {
     const CTradeDeal* deal = c.tradeDeal;
     float orders[CTradeDeal::kGoods] = {};
     bool changed = false;
+    const SAutomationOptions automation = local ? AutomationOptions() : SAutomationOptions{};
     for (int i = 0; i < CTradeDeal::kGoods; ++i) {
         const float current = deal ? (deal->sell[i] ? -deal->amount[i] : deal->amount[i]) : 0.0f;
         orders[i] = current;
-        if (local && !AutomationOptions().tradeGoods[i]) continue;
+        if (local && !automation.tradeGoods[i]) continue;
         const float req = s.goodsRequired.goods[i];
         const float keep = s.goodsToKeep.goods[i];
         const float out = s.goodsOutput.goods[i];

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
@@ -54,7 +55,6 @@ AIEconomyStageObserver g_StageObserver = nullptr;
 void EnterStage(const char* stage) {
     if (g_StageObserver) g_StageObserver(stage);
 }
-SAutomationOptions g_Options;
 
 bool IsHuman(int index) {
     const int kind = GetControllerKind(index);
@@ -198,8 +198,20 @@ void SetAIEconomyStageObserver(AIEconomyStageObserver observer) {
     g_StageObserver = observer;
 }
 
-SAutomationOptions& AutomationOptions() {
-    return g_Options;
+SAutomationOptions AutomationOptions() {
+    SAutomationOptions o;
+    const CConfigFile* config = GetConfigFile();
+    if (!config) return o;
+    const ConfigRecord& r = config->Record();
+    o.autoRgo = r.autoResourceBuildings != 0;
+    o.autoFactory = r.autoFactories != 0;
+    o.autoConvoy = r.autoConvoys != 0;
+    o.autoTrade = r.autoTrade != 0;
+    o.autoCreate = r.autoCreateLeaders != 0;
+    o.autoAssign = r.autoAssignLeaders != 0;
+    for (int i = 0; i < 49; ++i)
+        o.tradeGoods[i] = r.autoTradeGoods[i] != 0;
+    return o;
 }
 
 bool IsStaggerDay(const CCountry& c) {
@@ -612,7 +624,7 @@ void RunComputerEconomy(CCountry& c) {
 }
 
 void RunPlayerAutomation(CCountry& c) {
-    const SAutomationOptions& o = g_Options;
+    const SAutomationOptions o = AutomationOptions();
     if (o.autoConvoy) AutoBuildConvoys(c);
     if (o.autoFactory) AutoAssignFactoryWorkers(c);
     if (o.autoRgo) AutoAssignRGOWorkers(c);

@@ -44,9 +44,10 @@ struct SAutomationOptions {
                            true, true, true, true, true, true, true, true, true, true, true, true, true,
                            true, true, true, true, true, true, true, true, true, true};
 };
-// Stand-in: the options record of the widgets fills these flags from
-// config.zu; until then they hold the record's defaults.
-SAutomationOptions& AutomationOptions();
+// The flags of the program's options record (the check boxes of the
+// economy windows write them there); the record's defaults when the program
+// has none.
+SAutomationOptions AutomationOptions();
 
 // ---- Mode, goods records and force plan
 void ChooseAIMode(CCountry& c);

@@ -79,7 +79,6 @@ protected:
         WorldWars().Clear();
         SetAIPrefsQuery(nullptr);
         SetAIEconomyTraceSink(nullptr);
-        AutomationOptions() = SAutomationOptions{};
         RegisterCountryFactory(CountryClass::Computer, nullptr);
         ProvinceHooks().buildRailroad = nullptr;
         ClearGeographyLists();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/ConfigFile.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Relation.h"
@@ -427,24 +428,34 @@ TEST_F(AIDecisionTest, FortTargetsFollowThePreferences) {
     EXPECT_EQ(a->aiEconomy.economyMode, kFocusNone);
 }
 
-// The local player's automation runs only the flagged tasks.
-TEST_F(AIDecisionTest, ThePlayersAutomationFollowsItsFlags) {
+// The local player's automation runs only the tasks flagged in the program's
+// options record, where the economy windows' check boxes write them.
+TEST_F(AIDecisionTest, ThePlayersAutomationFollowsTheOptionsRecord) {
     SetControllerKind(2, CONTROLLER_LOCAL_HUMAN);
     a->steamerConvoys = 1.0f;
+    // Without a record: its defaults, convoys on and leaders off.
+    requests.clear();
+    RunPlayerAutomation(*a);
+    EXPECT_EQ(RequestsWithId(121).size(), 0u);
+    const size_t byDefault = requests.size();
+    EXPECT_GE(byDefault, 1u);
+
+    CConfigFile config;
+    SetConfigFile(&config);
+    ConfigRecord& r = config.Record();
     struct Case {
-        bool convoy;
+        int32_t convoys;
         size_t requests;
     };
-    for (const Case c : {Case{true, 1u}, Case{false, 0u}}) {
+    for (const Case c : {Case{1, 1u}, Case{0, 0u}}) {
         requests.clear();
-        AutomationOptions().autoConvoy = c.convoy;
+        r.autoConvoys = c.convoys;
         RunPlayerAutomation(*a);
-        EXPECT_EQ(requests.size(), c.requests) << c.convoy;
+        EXPECT_EQ(requests.size(), c.requests) << c.convoys;
     }
     // Leaders: an army without a leader and leadership for one.
-    AutomationOptions() = SAutomationOptions{};
-    AutomationOptions().autoConvoy = false;
-    AutomationOptions().autoCreate = true;
+    r.autoConvoys = 0;
+    r.autoCreateLeaders = 1;
     Own(*a, 10);
     CArmy* army = a->CreateArmy(10, "A", today, nullptr, nullptr);
     auto* d = new CLandDivision;
@@ -456,10 +467,17 @@ TEST_F(AIDecisionTest, ThePlayersAutomationFollowsItsFlags) {
     requests.clear();
     RunPlayerAutomation(*a);
     EXPECT_EQ(RequestsWithId(121).size(), 1u);
-    AutomationOptions().autoCreate = false;
+    r.autoCreateLeaders = 0;
     requests.clear();
     RunPlayerAutomation(*a);
     EXPECT_TRUE(requests.empty());
+
+    // The goods the trade automation may touch.
+    std::fill(std::begin(r.autoTradeGoods), std::end(r.autoTradeGoods), uint8_t{1});
+    r.autoTradeGoods[5] = 0;
+    EXPECT_FALSE(AutomationOptions().tradeGoods[5]);
+    EXPECT_TRUE(AutomationOptions().tradeGoods[4]);
+    SetConfigFile(nullptr);
 }
 
 // The computer economy runs for computer-run countries only, in its order.
