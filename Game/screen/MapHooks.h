@@ -43,12 +43,8 @@ struct CMapHooks {
     std::function<bool(int country, int province)> isLifeRatingHighEnough;
     std::function<bool(int country, int province, float& distance)> isInColonialRange;
     // Map mode 9: the start owner of a province in the current scenario
-    // header (the front end fills it); map mode 10: the provinces of a
-    // country's setup record.
-    // Stand-in: isSetupProvince stays empty until the set-up records' owner
-    // fills it; empty answers no owner and no provinces.
+    // header (the front end fills it; empty answers no owner).
     std::function<int(int province)> scenarioStartOwner;
-    std::function<bool(int country, int province)> isSetupProvince;
 };
 
 CMapHooks& MapHooks();

@@ -12,6 +12,8 @@
 #include "screen/MapView.h"
 #include "world/Building.h"
 #include "world/Country.h"
+#include "world/CountrySetup.h"
+#include "world/Globals.h"
 #include "world/CountryTag.h"
 #include "world/Province.h"
 #include "world/State.h"
@@ -360,14 +362,18 @@ void RecolourMap(int c, int mode) {
                                     : kNeutral);
         }
         break;
-    case 10:
+    case 10: {
+        // The provinces the country's set-up record names as its own: the
+        // list the world files each province's rising countries by.
         for (int id = 1; id <= kProvinceLastId; ++id) {
             CProvince* p = GetProvince(id);
             p->SetMapColour(p->IsWater() ? kWater : kNeutral);
-            if (hooks.isSetupProvince && hooks.isSetupProvince(c, id))
-                p->SetMapColour(GetCountryTagRecord(c).colour);
         }
+        if (c < 0 || c >= kCountryCount) break;
+        for (int id : Globals().GetRevoltSetup(c).minimum)
+            if (id >= 1 && id <= kProvinceLastId) GetProvince(id)->SetMapColour(GetCountryTagRecord(c).colour);
         break;
+    }
     case 11:
         for (int id = 0; id <= kProvinceLastId; ++id) {
             CProvince* p = GetProvince(id);

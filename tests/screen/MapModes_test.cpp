@@ -5,6 +5,8 @@
 #include "gfx/GfxTest.h"
 #include "screen/MapHooks.h"
 #include "screen/MapTestSupport.h"
+#include "world/CountryTag.h"
+#include "world/Globals.h"
 #include "world/State.h"
 
 namespace {
@@ -187,4 +189,25 @@ TEST_F(MapModes, SelectionHighlightByOpenWindow) {
     }
     for (int id : {20, 21, 22}) GetProvince(id)->state = nullptr;
     state.reset();
+}
+
+// Mode 10 shows the provinces the country's set-up record names as its own
+// (the minimum list, not the extra claims) in its tag colour.
+TEST_F(MapModes, Mode10ColoursTheSetUpRecordsOwnProvinces) {
+    const int country = 5;
+    map.dir.write("db/revolt.txt",
+                  std::string(GetCountryTagById(country)) + " = { minimum = { 10 12 } extra = { 13 } }\n");
+    ASSERT_EQ(Globals().LoadRevoltTable("db\\revolt.txt"), 1);
+    const int before = GetCountryTagRecord(country).colour;
+    GetCountryTagRecord(country).colour = 12;
+    const int colour = 12;
+    for (int id = 10; id <= 13; ++id) GetProvince(id)->SetVisible(true);
+    RecolourMap(country, 10);
+    for (int id : {10, 12}) EXPECT_EQ(GetProvince(id)->GetMapColour(), colour) << id;
+    for (int id : {11, 13}) EXPECT_NE(GetProvince(id)->GetMapColour(), colour) << id;
+    // Another country's records colour nothing of these.
+    RecolourMap(country + 1, 10);
+    for (int id : {10, 12}) EXPECT_NE(GetProvince(id)->GetMapColour(), colour) << id;
+    GetCountryTagRecord(country).colour = before;
+    Globals().Unload();
 }
