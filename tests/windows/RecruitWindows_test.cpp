@@ -20,6 +20,7 @@
 #include "windows/RecruitWindows.h"
 #include "military/Division.h"
 #include "world/Development.h"
+#include "world/Harbour.h"
 #include "world/Province.h"
 #include "world/State.h"
 
@@ -331,6 +332,31 @@ TEST(DeploymentList, ALandSourceListsTheArmiesAndOkWaitsForASelection) {
     // Left, the map has its mode back.
     EXPECT_EQ(bench.player->GetCurrentWindowId(), CRecruitmentWindow::kId);
     EXPECT_EQ(MapModeState().mode, 2);
+}
+
+TEST(DeploymentList, ANavalSourceListsOnlyTheFleets) {
+    DeployBench bench;
+    ASSERT_TRUE(bench.army && bench.fleet);
+    // 21 made a port, with a fleet in it beside the army.
+    CProvince* port = FindProvince(21);
+    CHarbourSprite* kept = port->harbour;
+    port->harbour = new CHarbourSprite(2, 0);
+    CNavy* fleet = AIPostCreateFleet(*bench.player, 21);
+    bench.Pump();
+    ASSERT_TRUE(fleet);
+    EXPECT_EQ(fleet->province, 21);
+    EXPECT_EQ(bench.army->province, 21);
+    CDevelopment* u = bench.Unit(1, 0, 21, 5);
+    ASSERT_TRUE(u->IsNavalUnit());
+    bench.player->deploymentUnit = u->GetId();
+    CDeploymentListWindow& w = bench.OpenList();
+    std::vector<CObjectId> listed;
+    for (CListItem* item : w.Rows()) listed.push_back(static_cast<CUnitRow*>(item)->unit);
+    EXPECT_EQ(listed, (std::vector<CObjectId>{fleet->GetId()}));
+    // The harbour goes before the fleet: it lets go of its ships first.
+    port->harbour->ships.RemoveAll();
+    delete port->harbour;
+    port->harbour = kept;
 }
 
 TEST(DeploymentList, TheMapMarksWhereTheSourceMayGoAndKeepsItsRecords) {
