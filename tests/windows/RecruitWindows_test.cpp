@@ -353,6 +353,8 @@ TEST(DeploymentList, ANavalSourceListsOnlyTheFleets) {
     std::vector<CObjectId> listed;
     for (CListItem* item : w.Rows()) listed.push_back(static_cast<CUnitRow*>(item)->unit);
     EXPECT_EQ(listed, (std::vector<CObjectId>{fleet->GetId()}));
+    bench.Feed(kInputMouseMove, 0, 0);
+    EXPECT_TRUE(w.OkButton().disabled) << "OK waits for a selection";
     // The harbour goes before the fleet: it lets go of its ships first.
     port->harbour->ships.RemoveAll();
     delete port->harbour;
