@@ -105,7 +105,7 @@ TEST_F(CountryWindowsRun, OpeningTheWindowsEveryDayLeavesTheGameAsItWas) {
 
 // The small world gives the windows' country the party kinds of the party
 // window (double votes, a minority, a banned party) during an election
-// campaign, and one province with a pop of every type but capitalists (of
+// campaign, and one province with a pop of every type (of
 // farmers and labourers only the class its resource building employs).
 TEST_F(CountryWindowsRun, TheGeneratedWorldGivesEveryPartyKindAndPopType) {
     std::vector<std::pair<int, bool>> rows; // second icon, banned
@@ -142,10 +142,9 @@ TEST_F(CountryWindowsRun, TheGeneratedWorldGivesEveryPartyKindAndPopType) {
     EXPECT_TRUE(has(1, false)) << "a minority";
     EXPECT_TRUE(has(2, true)) << "banned";
     for (int type = 0; type < kPopTypeCount; ++type)
-        if (type != kPopFarmers && type != kPopLabourers && type != kPopCapitalists) {
+        if (type != kPopFarmers && type != kPopLabourers) {
             EXPECT_TRUE(types.count(type)) << "a pop of type " << type;
         }
-    EXPECT_EQ(types.count(kPopCapitalists), 0u);
     EXPECT_GE(types.count(kPopFarmers) + types.count(kPopLabourers), 1u);
 }
 

@@ -209,7 +209,7 @@ int worldgen::ScenarioAreaOwner(int area, bool small) { return AreaOwner(area, s
 // up to one). The politics and military windows' runs play it too: its
 // first party has double votes and its second is banned (its third speaks
 // for a minority, in the party tables), its capital holds a pop of every
-// type but capitalists, it may raise line infantry, holds the manpower, leadership and small
+// type, it may raise line infantry, holds the manpower, leadership and small
 // arms for a few regiments and researches nothing yet.
 constexpr int kEconomyWindowsCountry = 5;
 
@@ -365,8 +365,7 @@ void WriteScenario(const worldgen::Writer& w) {
     // numbered after all others and drawn from a generator of its own. (The
     // game makes the farmers or the labourers of a province with a resource
     // building, as every generated one has, the class that building
-    // employs.) Capitalists excepted: with them two runs of one seed in one
-    // process no longer end in the same save, which is still to be mended.
+    // employs.)
     const int everyTypeProvince = owned[kEconomyWindowsCountry].empty() ? 0 : owned[kEconomyWindowsCountry].front();
     std::vector<bool> typesThere(kPopTypeCount, false);
     std::map<int, int> craftsmenIn; // by area
@@ -418,7 +417,7 @@ void WriteScenario(const worldgen::Writer& w) {
         worldgen::Random typeRnd(w.options().seed * 13 + 1838);
         std::string pops;
         for (int type = 0; type < kPopTypeCount; ++type)
-            if (!typesThere[static_cast<size_t>(type)] && type != kPopCapitalists)
+            if (!typesThere[static_cast<size_t>(type)])
                 pops += Pop(++extraId, type, 1 + owner % 200, owner % 8, typeRnd);
         std::string& block = blocks[static_cast<size_t>(everyTypeProvince)];
         block.replace(block.find("@EVERYTYPE@"), 11, pops);
