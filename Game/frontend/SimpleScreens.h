@@ -155,14 +155,3 @@ private:
     uint16_t m_Colour = 0;
 };
 
-// Stand-in: the online lobby screen replaces this screen; until then its id
-// builds it and it goes back at once.
-class CFEStandInScreen : public CFrontEndScreen {
-public:
-    explicit CFEStandInScreen(int id) : CFrontEndScreen(nullptr), m_Id(id) {}
-    int HandleEvent(CZUEvent* message) override;
-    int GetId() const override { return m_Id; }
-
-private:
-    int m_Id;
-};
