@@ -360,13 +360,21 @@ TEST_F(LobbyScreenTest, BackSaysGoodbyeThenGoesBack) {
     ASSERT_TRUE(Pump([&] { return lobby->usersList->GetCount() == 2; }));
     frontEnd->PushBack(kScreenConnection);
     Click(*lobby->backButton);
-    ASSERT_TRUE(Pump([&] { return frontEnd->currentScreen == kScreenConnection; }));
+    EXPECT_TRUE(lobby->leaving());
+    // The screen answers on until its goodbye has gone out and its client
+    // has closed (asked here without the manager, which would delete it).
+    EXPECT_TRUE(WaitUntil(
+        [&] { return lobby->HandleEvent(Input(widgettest::kTick).get()) == kScreenFinished; }));
+    EXPECT_FALSE(lobby->hasClient());
     EXPECT_TRUE(WaitUntil([&] {
         for (const std::string& l : bob->TakeChatLines())
             if (l == "<Ada>: " + Text("MN_USER_LEFT_CHANNEL")) return true;
         return false;
     }));
-    EXPECT_TRUE(BobSees([](CGameProvider& p) { return p.users().size() == 1; })) << server.log();
+    EXPECT_TRUE(BobSees([](CGameProvider& p) { return p.users().size() == 1; }));
+    // The manager then shows the screen before.
+    frontEnd->HandleEvent(Input(widgettest::kTick).get());
+    EXPECT_EQ(frontEnd->currentScreen, kScreenConnection);
 }
 
 TEST(LobbyGameItem, ALongNameIsCutAndOnlyAReleaseOnTheNameMarksIt) {
