@@ -17,11 +17,13 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/LobbyClient.h"
 #include "frontend/LobbyScreen.h"
+#include "frontend/LobbyServer.h"
 #include "frontend/NetSession.h"
 #include "gfx/DropDown.h"
 #include "gfx/EditField.h"
 #include "gfx/Font.h"
 #include "gfx/WidgetTest.h"
+#include "platform/Net.h"
 #include "session/ScenarioInfo.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
@@ -375,6 +377,42 @@ TEST_F(LobbyScreenTest, BackSaysGoodbyeThenGoesBack) {
     // The manager then shows the screen before.
     frontEnd->HandleEvent(Input(widgettest::kTick).get());
     EXPECT_EQ(frontEnd->currentScreen, kScreenConnection);
+}
+
+TEST_F(LobbyScreenTest, AChannelServerThatNeverNamesTheLinkDoesNotStopTheFrames) {
+    // A channel whose server takes the connection and stays silent.
+    platform::net::TcpListener silent;
+    ASSERT_TRUE(silent.listen({platform::net::kLoopback, 0}));
+    CLobbyNameServer names({{"Halbrent", "Quiet", "127.0.0.1", 0, 0}}, [](const std::string&) {});
+    names.SetChannelPort("Halbrent", "Quiet", silent.port());
+    ASSERT_TRUE(names.Start(platform::net::kLoopback, 0));
+    LobbyServerSettings().port = names.port();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 1; }));
+    ChooseChannel(1);
+    ASSERT_TRUE(Pump([&] {
+        return ListText(*lobby->statusList).find(Text("MN_GAME_CHANNEL_FOUND")) != std::string::npos;
+    }));
+    // The channel thread waits for the link's name; the frames go on.
+    using Ms = std::chrono::milliseconds;
+    const auto start = lobbytest::Clock::now();
+    int frames = 0;
+    auto longest = Ms(0);
+    while (lobbytest::Clock::now() - start < Ms(1000)) {
+        const auto before = lobbytest::Clock::now();
+        frontEnd->HandleEvent(Input(widgettest::kTick).get());
+        frontEnd->Draw(0);
+        longest = std::max(longest, std::chrono::duration_cast<Ms>(lobbytest::Clock::now() - before));
+        ++frames;
+    }
+    EXPECT_TRUE(lobby->changingChannel());
+    EXPECT_GT(frames, 20);
+    EXPECT_LT(longest.count(), 200);
+    // Leaving the screen ends the wait.
+    const auto closing = lobbytest::Clock::now();
+    frontEnd->DestroyScreen();
+    EXPECT_LT(std::chrono::duration_cast<Ms>(lobbytest::Clock::now() - closing).count(), 2000);
+    names.Stop();
 }
 
 TEST(LobbyGameItem, ALongNameIsCutAndOnlyAReleaseOnTheNameMarksIt) {
