@@ -22,6 +22,7 @@
 #include "gfx/DropDown.h"
 #include "gfx/EditField.h"
 #include "gfx/Font.h"
+#include "gfx/ImageBase.h"
 #include "gfx/WidgetTest.h"
 #include "platform/Net.h"
 #include "session/ScenarioInfo.h"
@@ -215,6 +216,18 @@ TEST_F(LobbyScreenTest, ListsTheChannelsEntersOneAndShowsAGameHostedThere) {
     EXPECT_FALSE(lobby->joinButton->disabled);
     EXPECT_EQ(lobby->selectedGame.hostName, "bob");
     EXPECT_EQ(lobby->selectedGame.hostAddress, "127.0.0.1");
+    // Drawn: the chosen row is marked 130 pixels wide in colour 20.
+    auto pixel = [](int x, int y) {
+        const uint16_t* row =
+            reinterpret_cast<const uint16_t*>(BackImage->Lock() + y * BackImage->pitch);
+        const uint16_t p = row[x];
+        BackImage->Unlock();
+        return p;
+    };
+    frontEnd->Draw(0);
+    const int markY = lobby->gamesList->y + 1;
+    EXPECT_EQ(pixel(lobby->gamesList->x + CLobbyGameItem::kMarkWidth - 1, markY), 20);
+    EXPECT_NE(pixel(lobby->gamesList->x + CLobbyGameItem::kMarkWidth + 1, markY), 20);
     const std::string info = ListText(*lobby->gameInfoList);
     EXPECT_NE(info.find(Text("MN_GAME_INFO_HOSTED_BY") + "bob"), std::string::npos) << info;
 
@@ -391,7 +404,8 @@ TEST_F(LobbyScreenTest, AChannelServerThatNeverNamesTheLinkDoesNotStopTheFrames)
     ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 1; }));
     ChooseChannel(1);
     ASSERT_TRUE(Pump([&] {
-        return ListText(*lobby->statusList).find(Text("MN_GAME_CHANNEL_FOUND")) != std::string::npos;
+        return ListText(*lobby->statusList).find(Text("MN_GAME_CHANNEL_FOUND")) !=
+               std::string::npos;
     }));
     // The channel thread waits for the link's name; the frames go on.
     using Ms = std::chrono::milliseconds;
@@ -402,7 +416,8 @@ TEST_F(LobbyScreenTest, AChannelServerThatNeverNamesTheLinkDoesNotStopTheFrames)
         const auto before = lobbytest::Clock::now();
         frontEnd->HandleEvent(Input(widgettest::kTick).get());
         frontEnd->Draw(0);
-        longest = std::max(longest, std::chrono::duration_cast<Ms>(lobbytest::Clock::now() - before));
+        longest =
+            std::max(longest, std::chrono::duration_cast<Ms>(lobbytest::Clock::now() - before));
         ++frames;
     }
     EXPECT_TRUE(lobby->changingChannel());
