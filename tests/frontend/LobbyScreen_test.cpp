@@ -335,6 +335,13 @@ TEST_F(LobbyScreenTest, NoNameServerSaysSoAndLeavesOnlyTheNoChannelRow) {
     EXPECT_EQ(lobby->chatEntry->Text(), "");
 }
 
+TEST_F(LobbyScreenTest, AConfiguredPortOfZeroIsTheLobbyPort) {
+    LobbyServerSettings().port = 0;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(lobby->port, 33943);
+    EXPECT_EQ(lobby->server, "127.0.0.1");
+}
+
 TEST_F(LobbyScreenTest, ATakenUserNameDropsTheClientAndDisablesHost) {
     bob = LogIn("Ada");
     ASSERT_TRUE(Open());
