@@ -368,7 +368,10 @@ void CLobbyScreen::RunChannel(const std::string& channel, const std::string& use
         PostBox(LookupText(result));
     // A failed look-up leaves nothing to log in to.
     if (result != 0 || stale()) return;
-    Post([this, channel] { currentChannel = channel; });
+    // A later choice on the main thread wins over what this thread hands on.
+    Post([this, channel, generation] {
+        if (m_Generation == generation) currentChannel = channel;
+    });
     if (!client->StartConnectionThreads()) {
         Post([this] {
             Box(Text("MN_ERROR_RPC_THREAD"));
@@ -398,7 +401,8 @@ void CLobbyScreen::RunChannel(const std::string& channel, const std::string& use
         }
         m_Client = std::move(client);
     }
-    Post([this] {
+    Post([this, generation] {
+        if (m_Generation != generation) return;
         hostButton->Enable();
         MutexLock hold(m_ClientLock);
         RebuildGames();
