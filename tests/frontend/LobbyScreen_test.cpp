@@ -335,6 +335,20 @@ TEST_F(LobbyScreenTest, NoNameServerSaysSoAndLeavesOnlyTheNoChannelRow) {
     EXPECT_EQ(lobby->chatEntry->Text(), "");
 }
 
+TEST_F(LobbyScreenTest, LeavingWhileTheChannelIsBeingEnteredStaysOutside) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 2; }));
+    ChooseChannel(1);
+    ChooseChannel(0);
+    ASSERT_TRUE(Pump([&] { return !lobby->changingChannel(); }));
+    // Whatever the channel thread had reached is not taken up.
+    for (int i = 0; i < 20; ++i)
+        frontEnd->HandleEvent(Input(widgettest::kTick).get());
+    EXPECT_EQ(lobby->currentChannel, lobby->noChannel);
+    EXPECT_FALSE(lobby->hasClient());
+    EXPECT_TRUE(lobby->hostButton->disabled);
+}
+
 TEST_F(LobbyScreenTest, AConfiguredPortOfZeroIsTheLobbyPort) {
     LobbyServerSettings().port = 0;
     ASSERT_TRUE(Open());
