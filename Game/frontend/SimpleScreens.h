@@ -1,7 +1,6 @@
 // The front-end screens without set-up logic of their own: the main menu,
 // the tutorial chapters, the two boxes with an OK button (the second with
-// the end-of-game panel), the intro video and the scrolling credits; and the
-// marked stand-ins of the screens still to come.
+// the end-of-game panel), the intro video and the scrolling credits.
 #pragma once
 
 #include <memory>
