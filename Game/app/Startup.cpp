@@ -28,6 +28,7 @@
 #include "core/TextDb.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
+#include "frontend/LobbyScreen.h"
 #include "gfx/DirectSound.h"
 #include "gfx/Font.h"
 #include "gfx/PatternPlayer.h"
@@ -263,6 +264,8 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     // 1-3: defaults, settings.cfg, music.ini.
     ResetStartupSettings();
     ReadSettingsFile("settings.cfg");
+    LobbyServerSettings().host = StartupSettings().lobbyHost;
+    LobbyServerSettings().port = StartupSettings().lobbyPort;
     ReadMusicIni("music.ini");
     // 4-7: data checksum, random seed, the netlog lock, an empty history.
     RunSeam(Seams().computeDataChecksum);

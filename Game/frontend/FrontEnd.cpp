@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 #include "core/ConfigFile.h"
+#include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "frontend/ConnectionScreens.h"
 #include "frontend/FrontEndScreen.h"
 #include "frontend/LoadGame.h"
+#include "frontend/LobbyScreen.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/SetupScreens.h"
 #include "frontend/SimpleScreens.h"
@@ -21,6 +24,7 @@ constexpr const char* kBackgrounds[3] = {"GFX\\interface\\frontend\\bg_start.bmp
                                          "GFX\\interface\\frontend\\bg_start1.bmp",
                                          "GFX\\interface\\frontend\\bg_start2.bmp"};
 int g_Variant = 0;
+constexpr int kLobbyFailureTimeout = 666;
 SSystemTimeWords (*g_TimeSource)() = &CurrentSystemTimeWords;
 
 } // namespace
@@ -118,7 +122,7 @@ std::unique_ptr<CFrontEndScreen> CFrontEnd::BuildScreen(int id) {
     case kScreenHostSetup:
         return std::make_unique<CFEGameSetup>();
     case kScreenLobby:
-        return std::make_unique<CFEStandInScreen>(id);
+        return std::make_unique<CLobbyScreen>();
     default:
         return nullptr;
     }
@@ -128,6 +132,23 @@ void CFrontEnd::ShowScreen(int id) {
     if (id < 0 || id == kScreenNone || id > kScreenLobby) return;
     if (id == kScreenMainMenu) m_Depth = 0;
     if (id == kScreenSinglePlayer || id == kScreenHostSetup) TakeSeedFromClock();
+    if (id == kScreenLobby) {
+        // The one screen that may fail to build: the main menu instead, the
+        // back stack as it was.
+        try {
+            m_Screen = BuildScreen(id);
+        } catch (const std::exception&) {
+            ShowFrontEndBox(CTextDb::GetText("MN_NO_NAME_SERVER"), CTextDb::GetText("MN_NAME"),
+                            kLobbyFailureTimeout);
+            m_Screen = std::make_unique<CFEMainMenu>();
+            currentScreen = kScreenMainMenu;
+            active = true;
+            return;
+        }
+        currentScreen = m_Screen ? id : kNoScreen;
+        active = true;
+        return;
+    }
     m_Screen = BuildScreen(id);
     currentScreen = m_Screen ? id : kNoScreen;
     active = true;

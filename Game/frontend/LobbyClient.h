@@ -54,6 +54,8 @@ public:
     bool RequestCloseGame();
     bool RequestLaunchGame();
     LobbyEvent PopEvent();
+    // Waits (at most timeoutMs) until the requests sent so far have gone out.
+    bool Flush(int timeoutMs) { return m_Connection.Flush(timeoutMs); }
 
     // Takes the chat lines that arrived since the last call (under the
     // provider's mutex); clears the new-chat flag.

@@ -1,6 +1,8 @@
 #include "frontend/LobbyConnection.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "frontend/Bsocket.h"
 #include "frontend/LobbyRpc.h"
@@ -88,6 +90,13 @@ void CLobbyConnection::Shutdown() {
     m_Writer.join();
 }
 
+bool CLobbyConnection::Flush(int timeoutMs) {
+    std::unique_lock hold(m_QueueMutex);
+    const auto done = [this] { return m_WriterStopped || (m_Queue.empty() && !m_Sending); };
+    m_QueueChanged.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)), done);
+    return !m_WriterStopped && m_Queue.empty() && !m_Sending;
+}
+
 void CLobbyConnection::stopWriter() {
     {
         std::lock_guard hold(m_QueueMutex);
@@ -114,7 +123,8 @@ bool CLobbyConnection::Send(const std::vector<uint8_t>& message) {
         stopWriter();
         return false;
     }
-    m_QueueChanged.notify_one();
+    // The writer and any Flush wait on the same condition.
+    m_QueueChanged.notify_all();
     return true;
 }
 
@@ -176,11 +186,21 @@ void CLobbyConnection::writerLoop() {
             if (m_Queue.empty() || !m_Running) break;
             message = std::move(m_Queue.front());
             m_Queue.pop_front();
+            m_Sending = true;
         }
-        if (SendLengthPrefixed(m_Socket, message.data(), static_cast<int>(message.size())) < 0)
-            break;
+        const bool sent =
+            SendLengthPrefixed(m_Socket, message.data(), static_cast<int>(message.size())) >= 0;
+        {
+            std::lock_guard hold(m_QueueMutex);
+            m_Sending = false;
+        }
+        m_QueueChanged.notify_all();
+        if (!sent) break;
     }
-    std::lock_guard hold(m_QueueMutex);
-    m_WriterStopped = true;
-    m_Queue.clear();
+    {
+        std::lock_guard hold(m_QueueMutex);
+        m_WriterStopped = true;
+        m_Queue.clear();
+    }
+    m_QueueChanged.notify_all();
 }

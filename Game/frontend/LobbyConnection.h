@@ -61,6 +61,9 @@ public:
     // Queues a copy for the writer. False (dropped) once the writer has
     // stopped, or when the queue is full, which ends the connection.
     bool Send(const std::vector<uint8_t>& message);
+    // Waits until every queued message has gone out, the writer has stopped
+    // or timeoutMs have passed; true when nothing is left to send.
+    bool Flush(int timeoutMs);
     // Closes the socket and waits for both threads.
     void Shutdown();
     void JoinReader() { m_Reader.join(); }
@@ -93,6 +96,7 @@ private:
     std::deque<std::vector<uint8_t>> m_Queue;
     bool m_WriterStopped = false;
     bool m_StopAsked = false;
+    bool m_Sending = false; // the writer holds a message it took off the queue
     PThread m_Reader;
     PThread m_Writer;
 };

@@ -503,10 +503,3 @@ int CFECredits::Draw(int pass) {
     }
     return 0;
 }
-
-// ---- stand-in screens ----------------------------------------------------------------------
-
-int CFEStandInScreen::HandleEvent(CZUEvent*) {
-    forward = false;
-    return kScreenFinished;
-}

@@ -1,7 +1,6 @@
 // The front-end screens without set-up logic of their own: the main menu,
 // the tutorial chapters, the two boxes with an OK button (the second with
-// the end-of-game panel), the intro video and the scrolling credits; and the
-// marked stand-ins of the screens still to come.
+// the end-of-game panel), the intro video and the scrolling credits.
 #pragma once
 
 #include <memory>
@@ -155,14 +154,3 @@ private:
     uint16_t m_Colour = 0;
 };
 
-// Stand-in: the online lobby screen replaces this screen; until then its id
-// builds it and it goes back at once.
-class CFEStandInScreen : public CFrontEndScreen {
-public:
-    explicit CFEStandInScreen(int id) : CFrontEndScreen(nullptr), m_Id(id) {}
-    int HandleEvent(CZUEvent* message) override;
-    int GetId() const override { return m_Id; }
-
-private:
-    int m_Id;
-};

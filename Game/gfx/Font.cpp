@@ -348,6 +348,22 @@ void CFont::DrawGlyph(const CByteBuffer& glyph, int x, int y, CImageBase* target
 
 CFont* GetFont(const char* fontPath) { return Registry().Lookup(fontPath); }
 
+std::string PlainText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '%' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 32) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 CFont FontProforma12;
 CFont FontProformaB12;
 CFont FontCorvanell36;

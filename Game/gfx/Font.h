@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/GfxAccess.h"
@@ -78,6 +79,11 @@ private:
     CSprite* icons[256] = {};
     bool loaded = false;
 };
+
+// Text from outside (a peer, a server) made to draw as it stands: the font's
+// colour codes ('%') and escapes ('\\') are escaped, control characters
+// become spaces.
+std::string PlainText(std::string_view text);
 
 // The registered font of the path (letter case ignored), or null.
 CFont* GetFont(const char* path);

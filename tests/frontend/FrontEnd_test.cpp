@@ -9,12 +9,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ConfigFile.h"
 #include "core/Scheduler.h"
+#include "core/TextDb.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndScreen.h"
 #include "frontend/LoadGame.h"
+#include "frontend/LobbyScreen.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/ScenarioPanel.h"
 #include "frontend/SimpleScreens.h"
@@ -122,7 +125,7 @@ TEST_F(FrontEndTest, TheBackStackDropsItsOldestWhenFullAndAnEmptyOneGoesToTheMen
     EXPECT_NE(dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen()), nullptr);
 }
 
-TEST_F(FrontEndTest, MultiplayerLeadsToTheConnectionScreenAndTheStandInsGoBackAtOnce) {
+TEST_F(FrontEndTest, MultiplayerLeadsToTheConnectionScreenAndALobbyThatCannotBeBuiltToTheMenu) {
     frontEnd->ShowScreen(kScreenMainMenu);
     PassGuard();
     auto* menu = dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen());
@@ -131,11 +134,25 @@ TEST_F(FrontEndTest, MultiplayerLeadsToTheConnectionScreenAndTheStandInsGoBackAt
     EXPECT_EQ(frontEnd->currentScreen, kScreenConnection);
     frontEnd->HandleEvent(Input(kInputMouseMove).get());
     EXPECT_EQ(frontEnd->currentScreen, kScreenConnection);
-    // The lobby's stand-in goes back at once.
+    // Without a lobby host the lobby screen cannot be built: the box says
+    // so and the main menu takes its place; the back stack stays as it was.
+    std::vector<std::string> boxes;
+    FrontEndBoxes() = [&](const std::string& title, const std::string& text, int timeout) {
+        boxes.push_back(title + " / " + text + " / " + std::to_string(timeout));
+    };
+    const LobbyServerSetting saved = LobbyServerSettings();
+    LobbyServerSettings().host.clear();
+    const int depth = frontEnd->GetStackDepth();
+    ASSERT_GT(depth, 0);
     frontEnd->ShowScreen(kScreenLobby);
-    frontEnd->PushBack(kScreenMainMenu);
-    frontEnd->HandleEvent(Input(kInputMouseMove).get());
+    LobbyServerSettings() = saved;
+    FrontEndBoxes() = nullptr;
     EXPECT_EQ(frontEnd->currentScreen, kScreenMainMenu);
+    EXPECT_TRUE(frontEnd->active);
+    EXPECT_NE(dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen()), nullptr);
+    EXPECT_EQ(frontEnd->GetStackDepth(), depth);
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string(CTextDb::GetText("MN_NO_NAME_SERVER")) +
+                                              " / " + CTextDb::GetText("MN_NAME") + " / 666"});
 }
 
 TEST_F(FrontEndTest, ANewScreenIgnoresItsFirstFiveMessages) {

@@ -208,6 +208,25 @@ TEST_P(FontTest, MeasuringAgreesWithDrawing) {
     }
 }
 
+TEST_P(FontTest, PlainTextMeasuresAndDrawsAsItsOwnCharacters) {
+    // % 3, A 2, B 1, backslash 1, space 1; digits and "n" have no glyph here.
+    const struct {
+        const char* text;
+        int width;
+    } cases[] = {
+        {"%AB%", 9}, {"A%", 5}, {"%123", 3}, {"A\\nB", 4}, {"A\nB", 4}, {"\\\\", 2}, {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string plain = PlainText(c.text);
+        EXPECT_EQ(font.GetTextWidth(plain.c_str()), c.width);
+        int end = -1;
+        Draw(plain.c_str(), false, 0, 0, nullptr, &end);
+        EXPECT_EQ(end, c.width);
+    }
+    EXPECT_EQ(PlainText("50% \\ \r\n"), "50\\% \\\\   ");
+}
+
 TEST_P(FontTest, CodesCutShortByTheEndOfTheTextReadNothingBeyondIt) {
     // Each text is copied into a buffer that ends right after it, with a
     // glyph character behind the terminator that must never be drawn.

@@ -115,6 +115,8 @@ const PictureRow kPictures[] = {
     // box's panel.
     {"gfx\\settings\\setupscreen_bg.bmp", 24, 0, 1, 360, 440},
     {"GFX\\interface\\frontend\\btn_frontend_big.bmp", 24, 220, 4, 880, 30},
+    // The online lobby's background.
+    {"GFX\\interface\\frontend\\bg_dizuzuzoviz.bmp", 24, 0, 1, 1024, 768},
     {"gfx\\interface\\button area\\btn_minus.bmp", 24, 18, 4, 72, 18},
     {"gfx\\interface\\button area\\btn_plus.bmp", 24, 18, 4, 72, 18},
     {"gfx\\interface\\btn_kryssruta_small.bmp", 24, 14, 4, 56, 14},

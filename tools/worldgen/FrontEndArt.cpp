@@ -117,6 +117,7 @@ void WriteFrontEndArt(const worldgen::Writer& w) {
     w.file(dir + "bg_start2.bmp", Background({44, 26, 26}, {110, 60, 50}), false);
     w.file(dir + "bg_tutorial.bmp", Background({26, 40, 30}, {70, 100, 70}), false);
     w.file(dir + "bg_frontend.bmp", Background({34, 28, 24}, {70, 58, 46}), false);
+    w.file(dir + "bg_dizuzuzoviz.bmp", Background({22, 30, 40}, {58, 76, 92}), false);
     w.file(dir + "endgame.bmp", Background({20, 20, 30}, {60, 50, 40}), false);
     w.file(dir + "btn_frontend_big.bmp", FourFrameButton(220, 30), false);
     w.file(dir + "btn_frontend.bmp", FourFrameButton(140, 26), false);
@@ -337,6 +338,43 @@ void AddFrontEndTexts() {
         {"FESTR_PLAYERS", "Players"},
         {"FESTR_WAITSCENARIO", "Waiting for the host to choose a game"},
         {"FEBTN_BAN", "Ban"},
+        {"MN_GAME_NAME", "Halbrent"},
+        {"MN_NAME", "Online lobby"},
+        {"MN_NO_CHANNEL", "- no channel -"},
+        {"MN_NOT_CREATE_CONNECT_THREAD", "The lobby connection could not be started."},
+        {"MN_NOT_CREATE_STATUS_THREAD", "The status display could not be started."},
+        {"MN_NO_NAME_SERVER", "The lobby server does not answer."},
+        {"MN_CHOOSE_CHANNEL", "Choose a channel."},
+        {"MN_GETTING_CHANNEL_LIST", "Fetching the channels..."},
+        {"MN_CHANGING_CHANNEL", "Changing the channel..."},
+        {"MN_GAME_CHANNEL_FOUND", "Channel found."},
+        {"MN_SERVER_TIMED_OUT", "The lobby server took too long to answer."},
+        {"MN_CONNECTION_BROKE", "The connection to the lobby broke."},
+        {"MN_GAME_NOT_FOUND", "The lobby does not know this game."},
+        {"MN_CHANNEL_NOT_FOUND", "The lobby does not know this channel."},
+        {"MN_NO_CONNECTION", "No connection to the lobby."},
+        {"MN_ERROR_RPC_THREAD", "The channel connection could not be started."},
+        {"MN_PLAYER_LOGGED_IN_TO_CHANNEL", "has entered the channel."},
+        {"MN_USER_LEFT_CHANNEL", "has left the channel."},
+        {"MN_GAME_EXISTS", "A game of that name is open already."},
+        {"MN_GAME_LIMIT_REACHED", "No more games can be opened in this channel."},
+        {"MN_GAME_OK", "Done."},
+        {"MN_GAME_FULL", "The game is full."},
+        {"MN_GAME_JOINED_FAILED_NOT_EXIST", "The game does not exist any more."},
+        {"MN_GAME_LEAVE_HOST", "The host cannot leave the game."},
+        {"MN_USER_EXISTS_CHANNEL", "Someone of your name is in this channel already."},
+        {"MN_RPC_UPDATE_MESSAGE_GAME_LAUNCH", "A game has started, hosted at "},
+        {"MN_RPC_UPDATE_MESSAGE_GAME_FORCE_LEAVE", "The host has closed the game."},
+        {"MN_GAME_INFO_IP_ADDRESS", "Address: "},
+        {"MN_VERSION", "Version: "},
+        {"MN_GAME_INFO_HOSTED_BY", "Hosted by "},
+        {"MN_GAME_INFO_PLAYERS", "Players:"},
+        {"MN_HOST_GAME_NAME", "'s game"},
+        {"MN_GAME_STARTED_WITH_NAME", "opened the game "},
+        {"MIRANET_CHAT_HEADLINE", "Chat"},
+        {"MIRANET_PLAYER_LIST_HEADLINE", "Players"},
+        {"MIRANET_CURRENT_GAMES_HEADLINE", "Games"},
+        {"MIRANET_GAME_INFO", "Game"},
     };
     for (const auto& t : texts)
         worldgen::addText("newtext.csv", t[0], t[1]);
