@@ -389,3 +389,60 @@ TEST(TutorialSteps, EndTutorialNamesThePlayerTheWinner) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- the generated tutorial -------------------------------------------------------------------
+
+TEST(GeneratedTutorial, ChapterOneRunsAScriptThatUsesEveryCommand) {
+    gfxtest::GameFolderScope folder{halbrent::test::sampleWorld()};
+    const std::string chapter = platform::readFile("Tutorial\\Chapter1.zug").value_or("");
+    EXPECT_NE(chapter.find("tutorial = yes"), std::string::npos);
+    EXPECT_NE(chapter.find("tutorialfile = \"db\\tutorial.csv\""), std::string::npos);
+
+    CTextDb::Load(0);
+    const ReportCount reports;
+    std::vector<TutorialStep> steps;
+    ASSERT_TRUE(ReadTutorialScript("db\\tutorial.csv", steps));
+    EXPECT_EQ(reports(), 0) << GetLastCriticalError();
+    std::vector<bool> used(kTutorialCommandCount, false);
+    for (const TutorialStep& s : steps) {
+        ASSERT_GE(s.code, 0) << "line " << s.line;
+        used[static_cast<size_t>(s.code)] = true;
+        switch (s.code) {
+        case kTutShowMessage:
+        case kTutAddMessage:
+            for (const std::string& key : s.texts)
+                EXPECT_STRNE(CTextDb::GetText(key), CTextDb::GetText("NO_SUCH_TUTORIAL_KEY")) << key;
+            break;
+        case kTutAddArrows:
+        case kTutAddArrowsPos:
+        case kTutAddArrowsPid:
+        case kTutSetProvinceIW:
+        case kTutDisableButtons:
+        case kTutEnableButtons:
+        case kTutIsButtonPress:
+        case kTutBuildArmy:
+        case kTutCheckMilAlliance:
+        case kTutDeclareWar:
+        case kTutOfferAlliance:
+        case kTutOfferRoyalMarriage:
+        case kTutTerritorialClaim:
+            EXPECT_FALSE(s.numbers.empty()) << TutorialCommandName(s.code);
+            break;
+        default:
+            if (TutorialValueIsProvince(s.code)) {
+                EXPECT_TRUE(IsProvinceId(s.value)) << TutorialCommandName(s.code);
+            }
+            break;
+        }
+    }
+    for (int code = 0; code < kTutorialCommandCount; ++code) {
+        if (code == 29) continue;
+        EXPECT_TRUE(used[static_cast<size_t>(code)]) << TutorialCommandName(code);
+    }
+    EXPECT_EQ(steps.back().code, kTutEndTutorial);
+    CTextDb::Unload();
+}
+
+} // namespace

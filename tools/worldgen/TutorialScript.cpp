@@ -49,7 +49,6 @@ struct SPlaces {
     int capital = 167;
     int army = 167;  // where the first army stands
     int fleet = 186; // where the fleet lies
-    int other = 178; // another province of the country
 };
 
 SPlaces FindPlaces(const std::string& block) {
@@ -58,7 +57,6 @@ SPlaces FindPlaces(const std::string& block) {
     p.capital = Number(block, R"(\n    capital = (\d+))", p.capital);
     p.army = Number(block, R"(landunit = \{[^]*?location = (\d+))", p.capital);
     p.fleet = Number(block, R"(navalunit = \{[^]*?location = (\d+))", p.capital);
-    p.other = Number(block, R"(ownedprovinces = \{\s*\d+\s+(\d+))", p.capital);
     return p;
 }
 
@@ -85,7 +83,7 @@ std::string Script(const SPlaces& p) {
     s += Line("AddArrowsPid", 0, 0, {cap});
     s += Line("IsProvinceSelected", 0, p.capital);
     s += Line("RemoveArrows");
-    s += Line("SetProvinceIW", 0, 0, {std::to_string(p.other)});
+    s += Line("SetProvinceIW", 0, 0, {cap});
     s += Line("IsIW", 0, 5);
     s += Line("RemoveMessage");
     s += Line("WeControl", 0, p.capital);
