@@ -5,6 +5,7 @@
 #include "ScreenBench.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/CriticalError.h"
 #include "core/EventClasses.h"
@@ -195,6 +196,13 @@ TEST(TutorialScript, LinesAndFiles) {
     const ReportCount reports;
     EXPECT_FALSE(bench.tutorial->LoadScript("no_such_script.csv"));
     EXPECT_GE(reports(), 1);
+    // A header without a name: db\tutorial.csv. The bench's db folder links
+    // the shared world's files; the link goes, a file of the test's own
+    // takes its place.
+    std::filesystem::remove(std::filesystem::path(platform::gameFolder()) / "db" / "tutorial.csv");
+    ASSERT_TRUE(platform::writeFile("db\\tutorial.csv", std::string(kHeader) + "StopTime\nStartTime\n"));
+    EXPECT_TRUE(bench.tutorial->LoadScript(""));
+    EXPECT_EQ(bench.tutorial->StepsLeft(), 2u);
 }
 
 // ---- the step runner --------------------------------------------------------------------------
