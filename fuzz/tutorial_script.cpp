@@ -41,10 +41,12 @@ void Check(const TutorialStep& s) {
         case kTutTerritorialClaim:
             if (n <= 0 || n >= kCountryCount) __builtin_trap();
             break;
-        default: break;
+        default:
+            break;
         }
     }
-    if (s.code == kTutAddArrowsPos && (s.numbers.size() % 2 != 0 || s.numbers.size() > 2 * kTutorialMaxPointPairs))
+    if (s.code == kTutAddArrowsPos &&
+        (s.numbers.size() % 2 != 0 || s.numbers.size() > 2 * kTutorialMaxPointPairs))
         __builtin_trap();
 }
 
@@ -55,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.write("db\\tutorial.csv", std::string_view(reinterpret_cast<const char*>(data), size));
     std::vector<TutorialStep> steps;
     ReadTutorialScript("db\\tutorial.csv", steps);
-    for (const TutorialStep& s : steps) Check(s);
+    for (const TutorialStep& s : steps)
+        Check(s);
     return 0;
 }

@@ -39,7 +39,9 @@ constexpr const char* kDefaultScript = "db\\tutorial.csv";
 
 CTutorialCountry* g_pTutorial = nullptr;
 
-int SessionSlot() { return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0; }
+int SessionSlot() {
+    return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0;
+}
 
 // Queued for this machine alone: the pause control of this player.
 void QueueLocal(int id) {
@@ -54,7 +56,8 @@ CGfxObject* LastOverlayWidget() {
     CInterfaceRoot::COverlayLayer* overlay = root ? root->Overlay() : nullptr;
     if (!overlay) return nullptr;
     CGfxObject* last = nullptr;
-    for (CGfxObject* widget : overlay->Walk()) last = widget;
+    for (CGfxObject* widget : overlay->Walk())
+        last = widget;
     return last;
 }
 
@@ -82,13 +85,16 @@ CCountry* MakeTutorialCountry(int index) {
 
 // ---- CTutorialMessage ---------------------------------------------------------------------------
 
-CTutorialMessage::CTutorialMessage(int countryIndex, const std::string& title, const std::string& description)
+CTutorialMessage::CTutorialMessage(int countryIndex, const std::string& title,
+                                   const std::string& description)
     : CChoiceWindow(false, countryIndex) {
     const uint16_t pale = PackColor(208, 232, 248), white = PackColor(255, 255, 255);
-    CFont* const fonts[kAreas] = {&FontProforma12, &FontCorvanell30, &FontProforma12, &FontProformaB12,
-                                  &FontProforma12, &FontProformaB12, &FontProforma12, &FontProforma12};
+    CFont* const fonts[kAreas] = {&FontProforma12,  &FontCorvanell30, &FontProforma12,
+                                  &FontProformaB12, &FontProforma12,  &FontProformaB12,
+                                  &FontProforma12,  &FontProforma12};
     const uint16_t colours[kAreas] = {pale, white, pale, white, pale, white, pale, pale};
-    for (int i = 0; i < kAreas; ++i) SetArea(i, fonts[i], colours[i], kWidth - 64);
+    for (int i = 0; i < kAreas; ++i)
+        SetArea(i, fonts[i], colours[i], kWidth - 64);
     if (fonts[1]->IsLoaded()) GetArea(1)->AddText(title);
     if (fonts[2]->IsLoaded()) GetArea(2)->AddText(description);
     Layout();
@@ -101,7 +107,8 @@ void CTutorialMessage::Layout() {
     const int descriptionHeight = description->GetCount() * description->font->GetLineHeight();
     const int h = (titleHeight + descriptionHeight + 88) / 16 * 16 + 16;
     Init(nullptr, kWidth, h, 16);
-    for (int i = 0; i < kAreas; ++i) GetArea(i)->SetTargetSurface(image);
+    for (int i = 0; i < kAreas; ++i)
+        GetArea(i)->SetTargetSurface(image);
     title->SetPosition((kWidth - title->width) / 2, 32);
     title->Draw(0);
     description->SetPosition((kWidth - description->width) / 2, 52 + titleHeight);
@@ -110,7 +117,9 @@ void CTutorialMessage::Layout() {
 
 // ---- CTutorialCountry ---------------------------------------------------------------------------
 
-CTutorialCountry::CTutorialCountry(int index) : CPlayerCountry(index) { g_pTutorial = this; }
+CTutorialCountry::CTutorialCountry(int index) : CPlayerCountry(index) {
+    g_pTutorial = this;
+}
 
 CTutorialCountry::~CTutorialCountry() {
     m_Arrows.clear();
@@ -136,12 +145,15 @@ bool CTutorialCountry::LoadScript(const std::string& file) {
 
 void CTutorialCountry::SkipSteps(int n) {
     if (n < 1) return;
-    for (int i = 0; i < n - 1 && !m_Steps.empty(); ++i) m_Steps.pop_front();
+    for (int i = 0; i < n - 1 && !m_Steps.empty(); ++i)
+        m_Steps.pop_front();
     // The n-th step begins again: beginning it counts it.
     m_StepsBegun = n - 1;
 }
 
-bool CTutorialCountry::IsButtonDisabled(int button) const { return Listed(m_Disabled, button); }
+bool CTutorialCountry::IsButtonDisabled(int button) const {
+    return Listed(m_Disabled, button);
+}
 
 void CTutorialCountry::DoneStep() {
     m_Current.reset();
@@ -163,7 +175,8 @@ void CTutorialCountry::RunStep() {
 bool CTutorialCountry::ShowMessageStep(TutorialStep& step) {
     if (!m_BoxShown) {
         const std::string title = step.texts.size() > 0 ? CTextDb::GetText(step.texts[0]) : "";
-        const std::string description = step.texts.size() > 1 ? CTextDb::GetText(step.texts[1]) : "";
+        const std::string description =
+            step.texts.size() > 1 ? CTextDb::GetText(step.texts[1]) : "";
         CGfxObject* before = LastOverlayWidget();
         ShowGameMessage3(kTutorialKind, GetIndex(), "", title, description);
         CGfxObject* after = LastOverlayWidget();
@@ -190,37 +203,49 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         return nullptr;
     };
     switch (step.code) {
-    case kTutShowMessage: return ShowMessageStep(step);
-    case kTutCheckNumArmies: return unitCount(units, true) >= step.value;
-    case kTutCheckNumNavies: return unitCount(units, false) >= step.value;
+    case kTutShowMessage:
+        return ShowMessageStep(step);
+    case kTutCheckNumArmies:
+        return unitCount(units, true) >= step.value;
+    case kTutCheckNumNavies:
+        return unitCount(units, false) >= step.value;
     case kTutAddArrows:
     case kTutAddArrowsPos:
     case kTutAddArrowsPid:
         return false; // the next layer-2 draw makes them
-    case kTutRemoveArrows: m_Arrows.clear(); return true;
+    case kTutRemoveArrows:
+        m_Arrows.clear();
+        return true;
     case kTutSetProvinceIW:
-        if (!step.numbers.empty() && SelectProvince(step.numbers.front())) OpenWindow(kProvinceWindow, true);
+        if (!step.numbers.empty() && SelectProvince(step.numbers.front()))
+            OpenWindow(kProvinceWindow, true);
         return true;
     case kTutCheckMilAlliance: {
         size_t allied = 0;
         for (int c : step.numbers)
-            if (const CRelation* r = relationTable ? relationTable->Get(c) : nullptr; r && r->sameAlliance) ++allied;
+            if (const CRelation* r = relationTable ? relationTable->Get(c) : nullptr;
+                r && r->sameAlliance)
+                ++allied;
         return step.flag ? allied == step.numbers.size() : allied > 0;
     }
-    case kTutCheckForCities: return step.flag && step.numbers.empty();
+    case kTutCheckForCities:
+        return step.flag && step.numbers.empty();
     case kTutCheckForArmies: {
         const int selected = SelectedProvince();
         int divisions = 0;
         for (const CUnit* u : units)
-            if (u && u->IsArmy() && IsProvinceId(selected) && u->province == selected) divisions += u->DivisionCount();
+            if (u && u->IsArmy() && IsProvinceId(selected) && u->province == selected)
+                divisions += u->DivisionCount();
         return divisions >= step.value;
     }
     case kTutDeclareWar:
-        for (int c : step.numbers) PostDeclareWarRequest(c, 0);
+        for (int c : step.numbers)
+            PostDeclareWarRequest(c, 0);
         return true;
     case kTutCheckIfAnyLoadedUnits:
         for (const CUnit* u : units)
-            if (const CNavy* navy = u ? u->AsNavy() : nullptr; navy && navy->IsCarryingTroops()) return true;
+            if (const CNavy* navy = u ? u->AsNavy() : nullptr; navy && navy->IsCarryingTroops())
+                return true;
         return false;
     case kTutDisableButtons:
         for (int b : step.numbers) {
@@ -230,11 +255,13 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         return true;
     case kTutEnableButtons:
         for (int b : step.numbers) {
-            m_Disabled.erase(std::remove(m_Disabled.begin(), m_Disabled.end(), b), m_Disabled.end());
+            m_Disabled.erase(std::remove(m_Disabled.begin(), m_Disabled.end(), b),
+                             m_Disabled.end());
             if (CInterfaceButton* button = ButtonBar().GetButton(b)) button->Enable();
         }
         return true;
-    case kTutIsButtonPress: return Listed(step.numbers, lastPressedButton);
+    case kTutIsButtonPress:
+        return Listed(step.numbers, lastPressedButton);
     case kTutWaitForScroll:
         if (scrollCount < step.value) return false;
         scrollCount = 0;
@@ -244,7 +271,8 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         if (g_pGame) g_pGame->gameOver = GetIndex();
         return true;
     case kTutBuildArmy:
-        for (int province : step.numbers) PostCreateArmy(NewObjectId(), province);
+        for (int province : step.numbers)
+            PostCreateArmy(NewObjectId(), province);
         return true;
     case kTutStopTime:
         if (!m_HoldsTime) HoldLocalPlayerTime();
@@ -254,10 +282,14 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         if (m_HoldsTime) ReleaseLocalPlayerTime();
         m_HoldsTime = false;
         return true;
-    case kTutArmySelected: return unitCount(Selection(), true) >= step.value;
-    case kTutFleetSelected: return unitCount(Selection(), false) >= step.value;
-    case kTutArmyIn: return unitIn(step.value, true) != nullptr;
-    case kTutFleetIn: return unitIn(step.value, false) != nullptr;
+    case kTutArmySelected:
+        return unitCount(Selection(), true) >= step.value;
+    case kTutFleetSelected:
+        return unitCount(Selection(), false) >= step.value;
+    case kTutArmyIn:
+        return unitIn(step.value, true) != nullptr;
+    case kTutFleetIn:
+        return unitIn(step.value, false) != nullptr;
     case kTutSelectArmy: {
         Selection().DeselectAll();
         CUnit* found = unitIn(step.value, true);
@@ -278,7 +310,8 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         const CProvince* p = FindProvince(step.value);
         return p && p->controller == this;
     }
-    case kTutIsProvinceSelected: return SelectedProvince() == step.value;
+    case kTutIsProvinceSelected:
+        return SelectedProvince() == step.value;
     case kTutCenterMap:
         if (IsProvinceId(step.value)) {
             const SPoint centre = GetProvinceCentre(step.value);
@@ -288,16 +321,22 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         return true;
     case kTutAddMessage: {
         const std::string title = step.texts.size() > 0 ? CTextDb::GetText(step.texts[0]) : "";
-        const std::string description = step.texts.size() > 1 ? CTextDb::GetText(step.texts[1]) : "";
+        const std::string description =
+            step.texts.size() > 1 ? CTextDb::GetText(step.texts[1]) : "";
         m_Messages.push_back(std::make_unique<CTutorialMessage>(GetIndex(), title, description));
         return true;
     }
-    case kTutRemoveMessage: m_Messages.clear(); return true;
-    case kTutOfferAlliance:
-        for (int c : step.numbers) PostCreateAlliance(c, 0, 0);
+    case kTutRemoveMessage:
+        m_Messages.clear();
         return true;
-    case kTutIsIW: return GetCurrentWindowId() == step.value;
-    case kTutCheckWar: return IsAtWar();
+    case kTutOfferAlliance:
+        for (int c : step.numbers)
+            PostCreateAlliance(c, 0, 0);
+        return true;
+    case kTutIsIW:
+        return GetCurrentWindowId() == step.value;
+    case kTutCheckWar:
+        return IsAtWar();
     case kTutFinishBuild:
         if (CListPosition<CDevelopment*> first = developments.First(); first && first->value)
             first->value->date = GetCurrentDate();
@@ -338,7 +377,8 @@ void CTutorialCountry::MakeArrows(const TutorialStep& step) {
             m_Arrows.push_back(std::make_unique<CInfoArrow>(sx, y, nullptr));
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -362,20 +402,26 @@ int CTutorialCountry::Draw(int layer) {
         DoneStep();
     }
     if (layer == 5) {
-        for (const auto& arrow : m_Arrows) arrow->Draw(0);
-        for (const auto& note : m_Messages) note->Draw(0);
+        for (const auto& arrow : m_Arrows)
+            arrow->Draw(0);
+        for (const auto& note : m_Messages)
+            note->Draw(0);
     }
     return 0;
 }
 
 // ---- wiring -------------------------------------------------------------------------------------
 
-CTutorialCountry* GetTutorialCountry() { return g_pTutorial; }
+CTutorialCountry* GetTutorialCountry() {
+    return g_pTutorial;
+}
 
 void InstallTutorialCountry() {
     RegisterCountryFactory(CountryClass::Tutorial, &MakeTutorialCountry);
     SButtonBarHooks& bar = ButtonBarHooks();
-    bar.isDisabledInTutorial = [](int index) { return g_pTutorial && g_pTutorial->IsButtonDisabled(index); };
+    bar.isDisabledInTutorial = [](int index) {
+        return g_pTutorial && g_pTutorial->IsButtonDisabled(index);
+    };
     bar.notePressed = [](int index) {
         if (g_pTutorial) g_pTutorial->NoteButtonPressed(index);
     };

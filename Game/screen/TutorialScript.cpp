@@ -12,17 +12,50 @@
 namespace {
 
 constexpr const char* kNames[kTutorialCommandCount] = {
-    "ShowMessage",     "CheckNumArmies",       "CheckNumNavies",    "AlwaysSuccess",
-    "AddArrows",       "AddArrowsPos",         "AddArrowsPid",      "RemoveArrows",
-    "SetProvinceIW",   "CheckMilAlliance",     "SelectArmy",        "CheckForCities",
-    "CheckForArmies",  "DeclareWar",           "CheckIfAnyLoadedUnits", "EnableCavalry",
-    "DisableButtons",  "EnableButtons",        "IsButtonPress",     "WaitForScroll",
-    "EndTutorial",     "BuildArmy",            "StopTime",          "StartTime",
-    "ArmySelected",    "FleetSelected",        "ArmyIn",            "FleetIn",
-    "GameSpeed",       "",                     "DisableSelections", "NoEnemyIn",
-    "WeControl",       "IsProvinceSelected",   "LockScroll",        "OfferRoyalMarriage",
-    "CenterMap",       "AddMessage",           "RemoveMessage",     "OfferAlliance",
-    "IsIW",            "CheckWar",             "TerritorialClaim",  "FinishBuild",
+    "ShowMessage",
+    "CheckNumArmies",
+    "CheckNumNavies",
+    "AlwaysSuccess",
+    "AddArrows",
+    "AddArrowsPos",
+    "AddArrowsPid",
+    "RemoveArrows",
+    "SetProvinceIW",
+    "CheckMilAlliance",
+    "SelectArmy",
+    "CheckForCities",
+    "CheckForArmies",
+    "DeclareWar",
+    "CheckIfAnyLoadedUnits",
+    "EnableCavalry",
+    "DisableButtons",
+    "EnableButtons",
+    "IsButtonPress",
+    "WaitForScroll",
+    "EndTutorial",
+    "BuildArmy",
+    "StopTime",
+    "StartTime",
+    "ArmySelected",
+    "FleetSelected",
+    "ArmyIn",
+    "FleetIn",
+    "GameSpeed",
+    "",
+    "DisableSelections",
+    "NoEnemyIn",
+    "WeControl",
+    "IsProvinceSelected",
+    "LockScroll",
+    "OfferRoyalMarriage",
+    "CenterMap",
+    "AddMessage",
+    "RemoveMessage",
+    "OfferAlliance",
+    "IsIW",
+    "CheckWar",
+    "TerritorialClaim",
+    "FinishBuild",
 };
 
 // Screen points are given for an 800-wide layout and moved for wider
@@ -113,7 +146,8 @@ void ReadArguments(CLineReader& in, TutorialStep& step, const std::string& path)
             const int y = in.Int();
             if (x == 0 || y == 0) break;
             if (x < 0 || x > kMaxPointX || y < 0 || y > kMaxPointY) {
-                Report(path, step.line, "point off the screen", std::to_string(x) + "," + std::to_string(y));
+                Report(path, step.line, "point off the screen",
+                       std::to_string(x) + "," + std::to_string(y));
                 continue;
             }
             step.numbers.push_back(x);

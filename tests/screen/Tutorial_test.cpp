@@ -103,10 +103,12 @@ TEST(TutorialScript, CommandNamesAndCodes) {
     struct Row {
         const char* name;
         int code;
-    } rows[] = {{"ShowMessage", 0},     {"showmessage", 0},      {"SelectArmy", 10},   {"selectarmy", 10},
-                {"GameSpeed", 28},      {"DisableSelections", 30}, {"FinishBuild", 43}, {"CheckForCities", 11},
-                {"", -1},               {"Jump", -1},            {"ShowMessage ", -1}};
-    for (const Row& r : rows) EXPECT_EQ(TutorialCommandCode(r.name), r.code) << r.name;
+    } rows[] = {{"ShowMessage", 0},  {"showmessage", 0},     {"SelectArmy", 10},
+                {"selectarmy", 10},  {"GameSpeed", 28},      {"DisableSelections", 30},
+                {"FinishBuild", 43}, {"CheckForCities", 11}, {"", -1},
+                {"Jump", -1},        {"ShowMessage ", -1}};
+    for (const Row& r : rows)
+        EXPECT_EQ(TutorialCommandCode(r.name), r.code) << r.name;
     for (int code = 0; code < kTutorialCommandCount; ++code) {
         if (code == 29) continue;
         EXPECT_EQ(TutorialCommandCode(TutorialCommandName(code)), code) << code;
@@ -126,18 +128,62 @@ TEST(TutorialScript, ArgumentsAreCheckedAndBadOnesReportedWithTheirLine) {
         const char* report;
     } cases[] = {
         {"a message takes its stem", "ShowMessage;1;9;4;TUT_A;junk", 0, {}, -1, 0, nullptr},
-        {"provinces outside the map are left out", "BuildArmy;0;0;0;5;2864;-3;2863;0;12", 21, {5, 2863, 12}, 0, 2,
+        {"provinces outside the map are left out",
+         "BuildArmy;0;0;0;5;2864;-3;2863;0;12",
+         21,
+         {5, 2863, 12},
+         0,
+         2,
          "province out of range"},
-        {"numbers of other commands are not provinces", "AlwaysSuccess;0;0;0;9000;0;1", 3, {9000, 1}, 0, 0, nullptr},
-        {"button names map to bar numbers", "IsButtonPress;0;0;0;BUTTON_MERGE;button_pause;NOPE", 18, {11, 27}, 0, 1,
-         "unknown button"},
-        {"tags map to country indices", "DeclareWar;0;0;0;" + tag1 + ";QQQ", 13, {1}, 0, 1, "unknown country"},
-        {"point pairs end at a zero member", "AddArrowsPos;0;0;0;100;200;700;300;0;5;6;7", 5, {100, 200, 700, 300}, 0, 0,
+        {"numbers of other commands are not provinces",
+         "AlwaysSuccess;0;0;0;9000;0;1",
+         3,
+         {9000, 1},
+         0,
+         0,
          nullptr},
-        {"points off the screen are refused", "AddArrowsPos;0;0;0;5000;10;-4;9;30;40", 5, {30, 40}, 0, 2,
+        {"button names map to bar numbers",
+         "IsButtonPress;0;0;0;BUTTON_MERGE;button_pause;NOPE",
+         18,
+         {11, 27},
+         0,
+         1,
+         "unknown button"},
+        {"tags map to country indices",
+         "DeclareWar;0;0;0;" + tag1 + ";QQQ",
+         13,
+         {1},
+         0,
+         1,
+         "unknown country"},
+        {"point pairs end at a zero member",
+         "AddArrowsPos;0;0;0;100;200;700;300;0;5;6;7",
+         5,
+         {100, 200, 700, 300},
+         0,
+         0,
+         nullptr},
+        {"points off the screen are refused",
+         "AddArrowsPos;0;0;0;5000;10;-4;9;30;40",
+         5,
+         {30, 40},
+         0,
+         2,
          "point off the screen"},
-        {"a province value outside the map", "ArmyIn;0;2864", 26, {}, 0, 1, "province out of range"},
-        {"an unknown command is kept as code -1", "Teleport;0;5", -1, {}, 5, 1, "unknown command 'Teleport'"},
+        {"a province value outside the map",
+         "ArmyIn;0;2864",
+         26,
+         {},
+         0,
+         1,
+         "province out of range"},
+        {"an unknown command is kept as code -1",
+         "Teleport;0;5",
+         -1,
+         {},
+         5,
+         1,
+         "unknown command 'Teleport'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,8 +199,10 @@ TEST(TutorialScript, ArgumentsAreCheckedAndBadOnesReportedWithTheirLine) {
         EXPECT_EQ(s.line, 3);
         EXPECT_EQ(reports(), c.reports);
         if (c.report) {
-            EXPECT_NE(GetLastCriticalError().find(c.report), std::string::npos) << GetLastCriticalError();
-            EXPECT_NE(GetLastCriticalError().find("line 3"), std::string::npos) << GetLastCriticalError();
+            EXPECT_NE(GetLastCriticalError().find(c.report), std::string::npos)
+                << GetLastCriticalError();
+            EXPECT_NE(GetLastCriticalError().find("line 3"), std::string::npos)
+                << GetLastCriticalError();
         }
     }
     std::vector<TutorialStep> steps;
@@ -172,7 +220,9 @@ TEST(TutorialScript, LinesAndFiles) {
         std::string body;
         std::vector<int> codes;
     } cases[] = {
-        {"a short line keeps to itself", "CheckNumArmies;1\nStopTime\nWaitForScroll;0;3\n", {1, 22, 19}},
+        {"a short line keeps to itself",
+         "CheckNumArmies;1\nStopTime\nWaitForScroll;0;3\n",
+         {1, 22, 19}},
         {"a last line without a line feed is not read", "StopTime\nStartTime", {22}},
         {"CR LF lines", "StopTime\r\nStartTime\r\n", {22, 23}},
         {"only the header", "", {}},
@@ -183,7 +233,8 @@ TEST(TutorialScript, LinesAndFiles) {
         std::vector<TutorialStep> steps;
         EXPECT_EQ(ReadTutorialScript(kScript, steps), !c.codes.empty());
         std::vector<int> codes;
-        for (const TutorialStep& s : steps) codes.push_back(s.code);
+        for (const TutorialStep& s : steps)
+            codes.push_back(s.code);
         EXPECT_EQ(codes, c.codes);
     }
     for (const char* outside : {"..\\tutorial.csv", "/etc/passwd", "db\\..\\..\\x.csv"}) {
@@ -200,7 +251,8 @@ TEST(TutorialScript, LinesAndFiles) {
     // the shared world's files; the link goes, a file of the test's own
     // takes its place.
     std::filesystem::remove(std::filesystem::path(platform::gameFolder()) / "db" / "tutorial.csv");
-    ASSERT_TRUE(platform::writeFile("db\\tutorial.csv", std::string(kHeader) + "StopTime\nStartTime\n"));
+    ASSERT_TRUE(
+        platform::writeFile("db\\tutorial.csv", std::string(kHeader) + "StopTime\nStartTime\n"));
     EXPECT_TRUE(bench.tutorial->LoadScript(""));
     EXPECT_EQ(bench.tutorial->StepsLeft(), 2u);
 }
@@ -208,9 +260,11 @@ TEST(TutorialScript, LinesAndFiles) {
 // ---- the step runner --------------------------------------------------------------------------
 
 TEST(TutorialSteps, StepsWithoutAnActionOrWithAnUnknownNameDoNotStopTheScript) {
-    TutorialBench bench("GameSpeed;0;3\nDisableSelections\nTeleport;0;1\nEnableCavalry\nStopTime\n");
+    TutorialBench bench(
+        "GameSpeed;0;3\nDisableSelections\nTeleport;0;1\nEnableCavalry\nStopTime\n");
     EXPECT_EQ(bench.tutorial->StepsLeft(), 5u);
-    for (int i = 0; i < 5; ++i) bench.Tick();
+    for (int i = 0; i < 5; ++i)
+        bench.Tick();
     EXPECT_EQ(bench.tutorial->StepsLeft(), 0u);
     EXPECT_EQ(bench.tutorial->CurrentStep(), nullptr);
     EXPECT_EQ(bench.tutorial->StepsBegun(), 5);
@@ -230,7 +284,8 @@ TEST(TutorialSteps, NothingRunsBeforeTheGameStarts) {
 TEST(TutorialSteps, ASaveDuringStepFiveResumesAtStepFive) {
     TutorialBench bench("AlwaysSuccess\nAlwaysSuccess\nAlwaysSuccess\nAlwaysSuccess\n"
                         "WaitForScroll;0;2\nStopTime\n");
-    for (int i = 0; i < 8; ++i) bench.Tick();
+    for (int i = 0; i < 8; ++i)
+        bench.Tick();
     ASSERT_EQ(bench.CurrentLine(), 6); // step 5, after the header
     EXPECT_EQ(TutorialBlockHooks().stepsBegun(), 5);
 
@@ -265,7 +320,8 @@ TEST(TutorialSteps, ShowMessageHoldsTheGameUntilItsBoxCloses) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(bench.queued, std::vector<int>{159});
     EXPECT_TRUE(bench.tutorial->Pause()->IsPaused());
-    for (int i = 0; i < 3; ++i) bench.Tick();
+    for (int i = 0; i < 3; ++i)
+        bench.Tick();
     EXPECT_TRUE(bench.tutorial->Pause()->IsPaused());
     EXPECT_EQ(bench.CurrentLine(), 2);
 
@@ -309,7 +365,8 @@ TEST(TutorialSteps, IsButtonPressCompletesOnEitherListedButton) {
 }
 
 TEST(TutorialSteps, DisabledButtonsStayDisabledUntilEnabled) {
-    TutorialBench bench("DisableButtons;0;0;0;BUTTON_MERGE;BUTTON_ZOOM_OUT\nEnableButtons;0;0;0;button_merge\n");
+    TutorialBench bench(
+        "DisableButtons;0;0;0;BUTTON_MERGE;BUTTON_ZOOM_OUT\nEnableButtons;0;0;0;button_merge\n");
     bench.Tick();
     EXPECT_EQ(bench.tutorial->DisabledButtons(), (std::vector<int>{11, 4}));
     EXPECT_TRUE(ButtonBarHooks().isDisabledInTutorial(11));
@@ -321,7 +378,8 @@ TEST(TutorialSteps, DisabledButtonsStayDisabledUntilEnabled) {
 }
 
 TEST(TutorialSteps, ArrowsAreMadeOnTheNextDrawAndRemoved) {
-    TutorialBench bench("AddArrowsPos;0;0;0;100;200;700;300\nAddArrows;0;0;0;BUTTON_ZOOM_IN\nRemoveArrows\n");
+    TutorialBench bench(
+        "AddArrowsPos;0;0;0;100;200;700;300\nAddArrows;0;0;0;BUTTON_ZOOM_IN\nRemoveArrows\n");
     bench.Tick();
     EXPECT_EQ(bench.CurrentLine(), 2);
     bench.Tick();
@@ -375,7 +433,8 @@ TEST(TutorialSteps, CheckForArmiesCountsTheSelectedProvince) {
 TEST(TutorialSteps, NotesAreOpenedAndRemoved) {
     TutorialBench bench("AddMessage;0;0;0;TUT_NOTE\nAddMessage;0;0;0;TUT_NOTE2\nRemoveMessage\n");
     CTextDb::Instance().Insert("TUT_NOTE_NAME", new std::string("Title"));
-    CTextDb::Instance().Insert("TUT_NOTE_DESC", new std::string("A longer description of the step"));
+    CTextDb::Instance().Insert("TUT_NOTE_DESC",
+                               new std::string("A longer description of the step"));
     bench.Tick();
     ASSERT_EQ(bench.tutorial->Messages().size(), 1u);
     const CTutorialMessage& note = *bench.tutorial->Messages()[0];
@@ -421,7 +480,8 @@ TEST(GeneratedTutorial, ChapterOneRunsAScriptThatUsesEveryCommand) {
         case kTutShowMessage:
         case kTutAddMessage:
             for (const std::string& key : s.texts)
-                EXPECT_STRNE(CTextDb::GetText(key), CTextDb::GetText("NO_SUCH_TUTORIAL_KEY")) << key;
+                EXPECT_STRNE(CTextDb::GetText(key), CTextDb::GetText("NO_SUCH_TUTORIAL_KEY"))
+                    << key;
             break;
         case kTutAddArrows:
         case kTutAddArrowsPos:

@@ -25,7 +25,9 @@ TEST_F(SessionTest, ATutorialSavedDuringAStepStartsThatStepAgain) {
     std::string tutorial = scenario;
     tutorial.replace(flag, 13, "tutorial = yes tutorialfile = \"tut.csv\"");
     folder.write("tut.zug", tutorial);
-    folder.write("tut.csv", "command;flag;value;value2\nAlwaysSuccess\nStopTime\nWaitForScroll;0;5\nStartTime\n");
+    folder.write(
+        "tut.csv",
+        "command;flag;value;value2\nAlwaysSuccess\nStopTime\nWaitForScroll;0;5\nStartTime\n");
 
     constexpr int kPlayer = 1;
     SetControllerKind(kPlayer, CONTROLLER_LOCAL_HUMAN);
@@ -35,7 +37,8 @@ TEST_F(SessionTest, ATutorialSavedDuringAStepStartsThatStepAgain) {
     ASSERT_NE(country, nullptr);
     EXPECT_EQ(country->GetIndex(), kPlayer);
     EXPECT_EQ(country->StepsLeft(), 4u);
-    for (int i = 0; i < 4; ++i) country->RunStep();
+    for (int i = 0; i < 4; ++i)
+        country->RunStep();
     ASSERT_NE(country->CurrentStep(), nullptr);
     EXPECT_EQ(country->CurrentStep()->code, kTutWaitForScroll);
     EXPECT_EQ(country->StepsBegun(), 3);

@@ -61,9 +61,10 @@ SPlaces FindPlaces(const std::string& block) {
 }
 
 std::string Line(const std::string& command, int flag = 0, int value = 0,
-                  const std::vector<std::string>& args = {}) {
+                 const std::vector<std::string>& args = {}) {
     std::string s = command + ";" + std::to_string(flag) + ";" + std::to_string(value) + ";0";
-    for (const std::string& a : args) s += ";" + a;
+    for (const std::string& a : args)
+        s += ";" + a;
     return s + "\n";
 }
 
@@ -127,18 +128,21 @@ void WriteTutorial(const worldgen::Writer& w) {
     if (chapter.empty()) return;
     const std::string flag = "\n    tutorial = no\n";
     if (const size_t at = chapter.find(flag); at != std::string::npos)
-        chapter.replace(at, flag.size(), "\n    tutorial = yes\n    tutorialfile = \"db\\tutorial.csv\"\n");
+        chapter.replace(at, flag.size(),
+                        "\n    tutorial = yes\n    tutorialfile = \"db\\tutorial.csv\"\n");
     // The chapter's country starts allied with its neighbour.
     const std::string global = "\nglobaldata = {\n";
     if (const size_t at = chapter.find(global); at != std::string::npos) {
         const size_t line = chapter.find("enddate", at);
         const size_t end = line == std::string::npos ? std::string::npos : chapter.find('\n', line);
         if (end != std::string::npos)
-            chapter.insert(end + 1, std::string("alliance = {\n    id = { type = 4712 id = 9001 }\n    name = \"\"\n"
-                                                "    defensive = no\n    exception = MIN\n    participant = { ") +
-                                        kTag + " " + kAlly +
-                                        " }\n    startdate = { year = 1835 month = january day = 0 }\n"
-                                        "    expirydate = { year = 1900 month = january day = 0 }\n}\n");
+            chapter.insert(
+                end + 1,
+                std::string("alliance = {\n    id = { type = 4712 id = 9001 }\n    name = \"\"\n"
+                            "    defensive = no\n    exception = MIN\n    participant = { ") +
+                    kTag + " " + kAlly +
+                    " }\n    startdate = { year = 1835 month = january day = 0 }\n"
+                    "    expirydate = { year = 1900 month = january day = 0 }\n}\n");
     }
     w.file("Tutorial\\Chapter1.zug", chapter);
 }
@@ -146,15 +150,18 @@ void WriteTutorial(const worldgen::Writer& w) {
 void AddTutorialTexts() {
     const char* texts[][2] = {
         {"TUTORIAL_WELCOME_NAME", "Welcome"},
-        {"TUTORIAL_WELCOME_DESC", "This tutorial shows the map, your armies and your fleet. Close this box to go on."},
+        {"TUTORIAL_WELCOME_DESC",
+         "This tutorial shows the map, your armies and your fleet. Close this box to go on."},
         {"TUTORIAL_NOTE_NAME", "The map"},
-        {"TUTORIAL_NOTE_DESC", "Scroll the map three times with the arrow keys, then click your capital."},
+        {"TUTORIAL_NOTE_DESC",
+         "Scroll the map three times with the arrow keys, then click your capital."},
         {"TUTORIAL_FLEET_NAME", "The fleet"},
         {"TUTORIAL_FLEET_DESC", "Select your fleet and bring your army aboard."},
         {"TUTORIAL_END_NAME", "Well done"},
         {"TUTORIAL_END_DESC", "You have finished the first chapter."},
     };
-    for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
+    for (const auto& t : texts)
+        worldgen::addText("newtext.csv", t[0], t[1]);
 }
 
 } // namespace
