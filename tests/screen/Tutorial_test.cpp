@@ -390,6 +390,15 @@ TEST(TutorialSteps, ArrowsAreMadeOnTheNextDrawAndRemoved) {
     // The screen is 1024 wide: points left of 600 move by half of 224.
     EXPECT_EQ(bench.tutorial->Arrows()[0]->pointX, 212);
     EXPECT_EQ(bench.tutorial->Arrows()[1]->pointX, 924);
+    // Drawn on layer 5 beside their points.
+    BackImage->Fill(0);
+    bench.tutorial->Draw(5);
+    const CInfoArrow& first = *bench.tutorial->Arrows()[0];
+    int painted = 0;
+    for (int y = first.arrowY - 32; y < first.arrowY + 32; ++y)
+        for (int x = first.arrowX - 32; x < first.arrowX + 32; ++x)
+            painted += gfxtest::Pixel(*BackImage, x, y) != 0;
+    EXPECT_GT(painted, 100);
 
     CInterfaceButton* zoom = bench.tutorial->ButtonBar().GetButton(3);
     ASSERT_NE(zoom, nullptr);
