@@ -38,6 +38,7 @@
 #include "screen/Console.h"
 #include "screen/HintWindow.h"
 #include "screen/InterfaceRoot.h"
+#include "screen/TutorialCountry.h"
 #include "events/EventWindow.h"
 #include "events/GameEvent.h"
 #include "frontend/NetSession.h"
@@ -95,6 +96,7 @@ void InstallProgramHooks() {
     // windows of its left panel.
     InstallInterfaceRoot();
     InstallPlayerCountry();
+    InstallTutorialCountry();
     InstallMessageDisplay();
     InstallOptionsMenu();
     InstallConsole();

@@ -90,9 +90,9 @@ public:
 };
 
 // Who is told of button presses and registrations beyond the bar: the
-// interface root's button list, and the tutorial's gating.
-// Stand-in: the tutorial country fills isDisabledInTutorial and
-// notePressed; empty entries answer "not in a tutorial".
+// interface root's button list, and the tutorial's gating (the tutorial
+// country fills isDisabledInTutorial and notePressed; empty entries answer
+// "not in a tutorial").
 struct SButtonBarHooks {
     void (*addButton)(CButton*) = nullptr;
     void (*removeButton)(CButton*) = nullptr;

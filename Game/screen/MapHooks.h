@@ -3,8 +3,8 @@
 // subsystem fills its entries when it builds the object; an empty entry
 // does what its comment says.
 // Stand-in: every empty entry waits for the subsystem that builds its
-// object (the player's country and game screen, the tutorial, the year-end
-// book, the province icons and what stands on provinces).
+// object (the player's country and game screen, the year-end book, the
+// province icons and what stands on provinces).
 #pragma once
 
 #include <functional>

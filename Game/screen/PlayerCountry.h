@@ -67,7 +67,7 @@ public:
     // The front layer's way in (step 0 of the routing).
     int OnInterfaceEvent(CZUEvent* message) override;
     // One drawing pass (layers 0, 2, 3, 4, 5, 6); answers 0.
-    int Draw(int layer);
+    virtual int Draw(int layer);
     // The button bar's commands.
     void OnCommand(int code) override { OnButtonBar(code); }
     void OnButtonBar(int index);

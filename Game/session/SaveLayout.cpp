@@ -136,7 +136,10 @@ CFieldDescriptor* BuildInterfaceBlock() {
     block->AddPair(KW_map, PointBlock(view.x, view.y));
     block->AddPair(KW_mapmode, new CIntField(view.mode));
     block->AddPair(KW_zoom, new CIntField(view.zoom));
-    if (IsTutorialScenario()) block->AddPair(KW_tutorial, new CIntField(s.tutorialStep));
+    if (IsTutorialScenario()) {
+        const STutorialBlockHooks& tutorial = TutorialBlockHooks();
+        block->AddPair(KW_tutorial, new CIntField(tutorial.stepsBegun ? tutorial.stepsBegun() : 0));
+    }
     static const int kGroupKeys[10] = {KW_group1, KW_group2, KW_group3, KW_group4, KW_group5,
                                        KW_group6, KW_group7, KW_group8, KW_group9, KW_group0};
     for (int i = 0; i < 10; ++i) {
@@ -153,7 +156,9 @@ int ReadInterfaceBlock(CParser& parser) {
         const int key = parser.Lhs().kind;
         int sub = 0;
         if (key == KW_tutorial) {
-            s.tutorialStep = parser.Rhs().GetInt();
+            const int begun = parser.Rhs().GetInt();
+            if (begun > 0 && IsTutorialScenario() && TutorialBlockHooks().skipSteps)
+                TutorialBlockHooks().skipSteps(begun);
         } else if (key == KW_mouse) {
             sub = ReadPoint(parser, s.mouseX, s.mouseY);
         } else if (key == KW_mapmode) {
@@ -173,6 +178,11 @@ int ReadInterfaceBlock(CParser& parser) {
     }, CParser::kFailAtMissingEquals);
     if (SessionMapHooks().restoreView) SessionMapHooks().restoreView({s.zoom, s.mapX, s.mapY, s.mapMode});
     return result;
+}
+
+STutorialBlockHooks& TutorialBlockHooks() {
+    static STutorialBlockHooks hooks;
+    return hooks;
 }
 
 SEyrBlockHooks& EyrBlockHooks() {

@@ -38,3 +38,13 @@ struct SEyrBlockHooks {
     std::function<int(int key, CParser& parser)> readPage;
 };
 SEyrBlockHooks& EyrBlockHooks();
+
+// The tutorial, which stands above the session, gives the count of steps
+// begun that the interface block writes in a tutorial, and takes the count
+// read back (a value below 1 is dropped). Empty: 0 is written, a read count
+// is dropped.
+struct STutorialBlockHooks {
+    std::function<int()> stepsBegun;
+    std::function<void(int)> skipSteps;
+};
+STutorialBlockHooks& TutorialBlockHooks();

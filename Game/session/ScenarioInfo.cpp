@@ -378,6 +378,8 @@ CFieldDescriptor* CScenarioInfo::Write() {
     auto* block = new CBlockField;
     block->AddPair(KW_tag, new CStringField(tag));
     block->AddPair(KW_tutorial, new CBoolField(tutorial));
+    // A saved tutorial goes on with the script it was playing.
+    if (tutorial && !tutorialFile.empty()) block->AddPair(KW_tutorialfile, new CStringField(tutorialFile));
     const CDate* today = HookCurrentDate();
     block->AddPair(KW_startdate, (today ? *today : startDate).BuildDescriptor());
     block->AddPair(KW_enddate, endDate.BuildDescriptor());

@@ -10,6 +10,6 @@ CInterfaceStandIn& InterfaceStandIn() {
 
 void ResetInterfaceStandIn() {
     CInterfaceStandIn& s = InterfaceStandIn();
-    s.mouseX = s.mouseY = s.mapX = s.mapY = s.mapMode = s.zoom = s.tutorialStep = 0;
+    s.mouseX = s.mouseY = s.mapX = s.mapY = s.mapMode = s.zoom = 0;
     for (CIntPairList& g : s.groups) g.RemoveAll();
 }

@@ -10,7 +10,7 @@
 #include "core/ObjectId.h"
 #include "session/SaveLayout.h"
 
-// Stand-in: the local player's interface (cursor, tutorial step) replaces
+// Stand-in: the local player's interface (cursor) replaces
 // this holder of what the interface block saves; the player's ten unit
 // groups already live here, where the block reads and writes them. The map
 // view's zoom, centre and mode go through SessionMapHooks when the map view
@@ -20,7 +20,6 @@ struct CInterfaceStandIn {
     int mapX = 0, mapY = 0;
     int mapMode = 0;
     int zoom = 0;
-    int tutorialStep = 0;
     CIdList groups[10]; // "group1" is list 0, "group0" list 9
 };
 CInterfaceStandIn& InterfaceStandIn();

@@ -84,7 +84,10 @@ void WriteMessages(const worldgen::Writer& w) {
         const std::string name = Readable(info.key);
         worldgen::addText(file, key + "_LOG", name + ": %s");
         worldgen::addText(file, key + "_HEADER", name);
-        worldgen::addText(file, key + "_1", "%s");
+        // The tutorial's box takes an empty text, then its title and its
+        // description.
+        const bool tutorial = key == "TUTORIAL";
+        worldgen::addText(file, key + "_1", tutorial ? "%s%s" : "%s");
         worldgen::addText(file, key + "_2", "%s");
         worldgen::addText(file, key + "_3", "");
         worldgen::addText(file, key + "_BTN1", "OK");
