@@ -289,6 +289,25 @@ void Fill(CFieldDescriptor* top, SAIEconomyPrefs& p) {
     });
 }
 
+// The holder's "ai" block as CAIPrefs::Write gives it, with only the entries
+// Fill reads, in the same order: the province target, country value and
+// flag lists, long in a written game and of no use here, are left out.
+CFieldDescriptor* EconomyBlocks(const CAIPrefs& holder) {
+    auto* b = new CBlockField;
+    auto add = [b](const char* key, CFieldDescriptor* value) {
+        b->AddChild(new CPairField(new CKeywordField(key), value));
+    };
+    add("military", holder.military.Write());
+    add("construction", holder.construction.Write());
+    add("technology", holder.WriteTechnology());
+    add("factory", holder.factory.Write());
+    add("railroad", holder.railroad.Write());
+    add("reform", holder.reform.Write());
+    add("colony", holder.colony.Write());
+    add("peace", holder.peace.Write());
+    return b;
+}
+
 const SAIEconomyPrefs& QueryPrefs(const CCountry& country) {
     static const SAIEconomyPrefs defaults;
     const int index = country.GetIndex();
@@ -302,7 +321,7 @@ const SAIEconomyPrefs& QueryPrefs(const CCountry& country) {
     if (!due) return entry.prefs;
     entry.holder = holder;
     entry.stamp = holder->ReadStamp();
-    CFieldDescriptor* block = holder->Write();
+    CFieldDescriptor* block = EconomyBlocks(*holder);
     block->Hold();
     entry.prefs = SAIEconomyPrefs{};
     Fill(block, entry.prefs);

@@ -15,6 +15,7 @@
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
+#include "world/CountryCostBases.h"
 #include "world/EconomyMisc.h"
 #include "world/Goods.h"
 #include "world/Ledger.h"
@@ -63,16 +64,18 @@ void SmoothAverages(CCountry& c) {
     const CLedger* ledger = c.ledger;
     if (!ledger) return;
     if (ledger->previousDayIncomeTotal == 0.0f && ledger->previousDayExpenseTotal == 0.0f) return;
+    float education = 0.0f, defence = 0.0f;
+    EducationAndDefenceCost(c, education, defence);
     const float today[kAverageCount] = {
         ledger->previousDayIncomeTotal,
         ledger->previousDayExpenseTotal,
         TaxYield(c, c.rich, c.richStrata),
         TaxYield(c, c.middle, c.middleStrata),
         TaxYield(c, c.poor, c.poorStrata),
-        c.EducationCost(),
+        education,
         c.CrimeFightingCost(),
         c.SocialSpendingCost(),
-        c.DefenceCost(),
+        defence,
         FullUpkeep(c, true),
         FullUpkeep(c, false),
     };

@@ -9,10 +9,12 @@
 #include "core/ZUEvent.h"
 #include "world/Building.h"
 #include "world/Country.h"
+#include "world/CountryCostBases.h"
 #include "world/EconomyMisc.h"
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/Reform.h"
 #include "world/State.h"
@@ -146,28 +148,66 @@ void CCountry::ComputeReformUpkeep() {
     reformUpkeep = upkeep;
 }
 
-float CCountry::EducationCost() const {
-    float sum = 0.0f;
-    for (int id : ownedProvinces) {
+namespace {
+
+// The per-pop sums behind the education and defence cost bases, taken in
+// one walk of the pops when both are wanted: the province's colonial state
+// and the economy's factors are read once per province and once per walk,
+// and every pop adds what CPop::GetWeightedPoints and
+// CPop::GetMilitaryPoints give, in the same order of operations.
+template <bool Education, bool Defence, class ProvinceList>
+void SumPopPoints(const ProvinceList& provinces, float educationEff, float& education, float& defence) {
+    const float literacy = Economy().literacy;
+    const float military = Economy().military;
+    for (int id : provinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
-        for (const CPop* pop : p->pops)
-            sum += pop->GetWeightedPoints(p) * accountEff[ACCOUNT_EDUCATION];
+        const bool colonial = p->state != nullptr && p->state->IsColony();
+        for (const CPop* pop : p->pops) {
+            if constexpr (Education) {
+                float points = PopTypeLiteracy(pop->type) * pop->size * 2.0f * literacy;
+                if (colonial) points *= 0.25f;
+                education += points * educationEff;
+            }
+            if constexpr (Defence) {
+                float base = 0.0f;
+                if (pop->type == kPopOfficers)
+                    base = pop->size * 2.0f;
+                else if (pop->type == kPopSoldiers)
+                    base = pop->size;
+                float points = base * military;
+                if (colonial) points *= 0.25f;
+                defence += points;
+            }
+        }
     }
+}
+
+} // namespace
+
+float CCountry::EducationCost() const {
+    float sum = 0.0f, unused = 0.0f;
+    SumPopPoints<true, false>(ownedProvinces, accountEff[ACCOUNT_EDUCATION], sum, unused);
     if (primitive) sum *= kOneThird;
     return sum;
 }
 
 float CCountry::DefenceCost() const {
-    float sum = 0.0f;
-    for (int id : ownedProvinces) {
-        const CProvince* p = FindProvince(id);
-        if (!p) continue;
-        for (const CPop* pop : p->pops)
-            sum += pop->GetMilitaryPoints(p);
-    }
+    float sum = 0.0f, unused = 0.0f;
+    SumPopPoints<false, true>(ownedProvinces, 0.0f, unused, sum);
     if (primitive) sum *= kOneThird;
     return sum * accountEff[ACCOUNT_DEFENSE];
+}
+
+void EducationAndDefenceCost(const CCountry& country, float& education, float& defence) {
+    float e = 0.0f, d = 0.0f;
+    SumPopPoints<true, true>(country.ownedProvinces, country.accountEff[ACCOUNT_EDUCATION], e, d);
+    if (country.primitive) {
+        e *= kOneThird;
+        d *= kOneThird;
+    }
+    education = e;
+    defence = d * country.accountEff[ACCOUNT_DEFENSE];
 }
 
 float CCountry::SocialSpendingCost() const {

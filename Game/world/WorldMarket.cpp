@@ -103,7 +103,7 @@ float StockScarcityFactor(float stock) {
 // What CWorldMarket::PopBuyGood answers for a good of which the world has no
 // stock and the country offers nothing: no purchase, no cost; the pop's cash
 // is only kept within its bounds.
-float UnmetWithoutSupply(float& cash, float& offer, float wanted) {
+[[gnu::always_inline]] inline float UnmetWithoutSupply(float& cash, float& offer, float wanted) {
     if (cash < kSmallestCash) return 1.0f;
     if (wanted < kSmallestWant) return 0.0f;
     const float l = wanted * 0.001f;

@@ -332,6 +332,33 @@ TEST_F(AIPrefsTest, TheEconomyCopyFollowsEveryReading) {
     UninstallAIEconomyPrefs();
 }
 
+// Every block the economy reads reaches its copy, next to the long target
+// and country lists it has no use for.
+TEST_F(AIPrefsTest, TheEconomyCopyTakesEveryBlockItReads) {
+    InstallAIEconomyPrefs();
+    CCountry country(ENG);
+    delete country.aiPrefs;
+    auto* holder = new CAIPrefs;
+    country.aiPrefs = holder;
+    ASSERT_EQ(Read(*holder, "target = { 10 = 5 11 = 6 } combat = { FRA = 3 } befriend = { SPA } "
+                            "military = { desired_army_size = 12 } construction = { fortress_pref = 3 } "
+                            "railroad = { target = { 10 = 2 } } technology = { army = 2 preference = { 1001 = 4 } } "
+                            "factory = { steel_factory = 2.5 } reform = { press_rights = { 9 } } "
+                            "colony = { size = 3 } peace = { ferocity = 4 }"),
+              0);
+    const SAIEconomyPrefs& e = AIPrefsFor(country);
+    EXPECT_EQ(e.fixedArmySize, 12);
+    EXPECT_FLOAT_EQ(e.fortWeight, 3.0f);
+    EXPECT_EQ(e.railroadProvinces, (std::vector<std::pair<int, float>>{{10, 2.0f}}));
+    EXPECT_FLOAT_EQ(e.researchWeights[0], 2.0f);
+    EXPECT_EQ(e.techWeights, (std::vector<std::pair<int, float>>{{1001, 4.0f}}));
+    EXPECT_FLOAT_EQ(e.factoryWeights[20], 2.5f);
+    EXPECT_FLOAT_EQ(e.reformWeights[1][0], 9.0f);
+    EXPECT_FLOAT_EQ(e.colonySize, 3.0f);
+    EXPECT_FLOAT_EQ(e.warMorale, 4.0f);
+    UninstallAIEconomyPrefs();
+}
+
 TEST_F(AIPrefsTest, RedeployThresholdIsWrittenBack) {
     CAIPrefs p;
     ASSERT_EQ(Read(p, "strat_redeploy_threshold = 44"), 0);

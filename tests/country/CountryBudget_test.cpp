@@ -6,10 +6,13 @@
 
 #include "core/TextDb.h"
 #include "world/Building.h"
+#include "world/CountryCostBases.h"
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/Pop.h"
+#include "world/PopTypes.h"
 #include "world/Reform.h"
+#include "world/State.h"
 
 using namespace country_test;
 
@@ -138,6 +141,60 @@ TEST_F(CountryBudgetTest, ReformUpkeepAndPrimitiveThirds) {
     EXPECT_FLOAT_EQ(a->EducationCost(), education * 0.33333334f);
     EXPECT_FLOAT_EQ(a->DefenceCost(), defence * 0.33333334f);
     p->pops.DeleteOwnedList();
+}
+
+// The one-walk sums of the budget automation give the members' values to
+// the bit: officers count twice, soldiers once, other types only towards
+// education, a colonial province a quarter, a primitive country a third.
+TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
+    CProvince* home = Own(*a, 10);
+    CProvince* colonial = Own(*a, 11);
+    CState colony;
+    colony.colony = true;
+    colonial->state = &colony;
+    const struct {
+        CProvince* where;
+        int type;
+        float size;
+    } pops[] = {
+        {home, kPopOfficers, 0.37f}, {home, kPopSoldiers, 1.3f},    {home, 5, 2.9f},
+        {colonial, kPopSoldiers, 0.7f}, {colonial, kPopOfficers, 0.11f}, {colonial, 2, 4.1f},
+    };
+    for (const auto& row : pops) {
+        auto* pop = new CPop(row.type);
+        pop->size = row.size;
+        pop->province = row.where;
+        row.where->pops.AddTail(pop);
+    }
+    a->accountEff[ACCOUNT_EDUCATION] = 0.83f;
+    a->accountEff[ACCOUNT_DEFENSE] = 1.21f;
+    for (bool primitive : {false, true}) {
+        SCOPED_TRACE(primitive);
+        a->primitive = primitive;
+        float education = -1.0f, defence = -1.0f;
+        EducationAndDefenceCost(*a, education, defence);
+        EXPECT_EQ(education, a->EducationCost());
+        EXPECT_EQ(defence, a->DefenceCost());
+        // Against the pops' own points, summed in the country's order.
+        float e = 0.0f, d = 0.0f;
+        for (const auto& row : pops)
+            for (const CPop* pop : row.where->pops)
+                if (pop->type == row.type && pop->size == row.size) {
+                    e += pop->GetWeightedPoints(row.where) * a->accountEff[ACCOUNT_EDUCATION];
+                    d += pop->GetMilitaryPoints(row.where);
+                }
+        if (primitive) {
+            e *= 0.33333334f;
+            d *= 0.33333334f;
+        }
+        EXPECT_EQ(education, e);
+        EXPECT_EQ(defence, d * a->accountEff[ACCOUNT_DEFENSE]);
+        EXPECT_GT(defence, 0.0f);
+        EXPECT_GT(education, 0.0f);
+    }
+    colonial->state = nullptr;
+    home->pops.DeleteOwnedList();
+    colonial->pops.DeleteOwnedList();
 }
 
 TEST_F(CountryBudgetTest, ResearchCostFactorTable) {
