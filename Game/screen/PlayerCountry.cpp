@@ -346,7 +346,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
                 std::fclose(f);
             }
         }
-        if (id != kLoopTick && id != 18 && id != kAnimationTick && m_RequestPopups)
+        if (id != kLoopTick && id != 18 && m_RequestPopups)
             if (int answer = m_RequestPopups->HandleEvent(message)) {
                 pressOnMap = false;
                 return answer;

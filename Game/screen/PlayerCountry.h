@@ -121,6 +121,27 @@ public:
     int hoverPick = 0;
     bool boxNormalised = false;
 
+    // --- requests from other countries (RequestHooks.cpp) -------------------------------------
+    // Each request that needs the player's answer becomes a request popup;
+    // a malformed one is dropped and logged and opens nothing. The country's
+    // own behaviour runs as for every country.
+    int ExecuteDiplomaticAction(CZUEvent* message) override;
+    int OnAskMilitaryAccess(CZUEvent* message) override;
+    int OnAnnexOffer(CZUEvent* message) override;
+    // Without a controlled province every peace offer is accepted at once.
+    int OnOfferPeace(CZUEvent* message) override;
+    int OnInviteToAlliance(CZUEvent* message) override;
+    int OnAskToJoinAlliance(CZUEvent* message) override;
+    int OnRequestHonorAlliance(CZUEvent* message) override;
+    int OnRequestHonorGuarantee(CZUEvent* message) override;
+    // A leader in command of a unit dies with a message of kind 119.
+    int OnKillLeader(CZUEvent* message) override;
+    // The player's call to arms, when one of the player's alliances can be
+    // called into the war.
+    void OnCallToArms(int enemy, CWar* war, CAlliance* side) override;
+    // The request popups, first added first.
+    CWidgetLayer* RequestPopups() const { return m_RequestPopups; }
+
     // --- fog of war (Fog.cpp) ----------------------------------------------------------------
     // Which provinces the map shows by the current map mode.
     void UpdateVisibility();

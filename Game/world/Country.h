@@ -170,7 +170,7 @@ public:
     virtual int OnExecuteEvent(CZUEvent* message);
     // Messages 200, 179, 276, 404 and 354: taken; the base class does nothing
     // with them (the computer and player countries answer 200 and 179).
-    virtual int OnExecOfferAnnexation(CZUEvent* message);
+    virtual int OnAnnexOffer(CZUEvent* message);
     virtual int OnRequestHonorGuarantee(CZUEvent* message);
     virtual int OnMessage276(CZUEvent* message);
     virtual int OnMessage404(CZUEvent* message);

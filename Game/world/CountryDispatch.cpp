@@ -44,7 +44,7 @@ std::array<SlotOperation, kCountrySlotCount> MakeOperations() {
     ops[112] = &CCountry::OnYear;
     ops[51] = &CCountry::OnGameStarted;
     ops[50] = &CCountry::OnExecuteEvent;
-    ops[63] = &CCountry::OnExecOfferAnnexation;
+    ops[63] = &CCountry::OnAnnexOffer;
     ops[91] = &CCountry::OnRequestHonorGuarantee;
     ops[144] = &CCountry::OnMessage276;
     ops[168] = &CCountry::OnMessage404;
@@ -156,7 +156,7 @@ int CCountry::OnGameStarted(CZUEvent* message) {
 int CCountry::OnExecuteEvent(CZUEvent*) {
     return kEventNotTaken;
 }
-int CCountry::OnExecOfferAnnexation(CZUEvent*) {
+int CCountry::OnAnnexOffer(CZUEvent*) {
     return kEventTaken;
 }
 int CCountry::OnRequestHonorGuarantee(CZUEvent*) {

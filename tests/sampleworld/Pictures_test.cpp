@@ -217,6 +217,11 @@ const PictureRow kPictures[] = {
     {"gfx\\settings\\msg_setting_box.bmp", 24, 0, 1, 0, 0},
     {"gfx\\settings\\msg_setting_pause.bmp", 24, 0, 1, 0, 0},
     {"gfx\\interface\\bgbox_event.bmp", 24, 0, 1, 360, 330},
+    // The request popups: the strip icon, the band of the eleven request
+    // families (8-bit, drawn as a frame strip) and its palette.
+    {"gfx\\interface\\diplopup.bmp", 24, 0, 1, 0, 0},
+    {"gfx\\interface\\dipstrip.bmp", 8, 22, 11, 242, 18},
+    {"gfx\\palette\\dipstrip_palette.bmp", 8, 0, 1, 0, 0},
     {"gfx\\interface\\scroll_open.bmp", 24, 0, 1, 360, 330},
     {"gfx\\interface\\box_pagenumber.bmp", 24, 0, 1, 0, 0},
     {"gfx\\interface\\btn_eventpage_right.bmp", 24, 24, 4, 96, 24},
