@@ -496,3 +496,28 @@ TEST(PlayerDropDialog, SaveAndQuitEndsTheGameEverywhereAtTheNextEvent) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- the generated world's texts ----------------------------------------------------------------------
+
+TEST(EndScreenTexts, TheGeneratedWorldHasEveryTextOfTheThreeScreens) {
+    ScreenBench bench;
+    for (const char* key :
+         {"END_GOOD_HEADER", "END_GOOD_1", "END_GOOD_2", "END_BAD_HEADER", "END_BAD_1", "END_BAD_2", "END_BUTTON",
+          "OPTBTN_EXPORT", "EXPORT", "GAME_END_QUIT", "GAME_END_ELIMINATED", "STANDARDGAME_INFO_HEADER",
+          "STANDARDGAME_INFO_1", "STANDARDGAME_INFO_2", "STANDARDGAME_INFO_3", "STANDARDGAME_INFO_4",
+          "STANDARDGAME_INFO_5", "RESUME_BUTTON", "PLAYERLAG_HEADER", "HOST_DROP_MSG_CLIENT_BTN2", "BTN_DROPCONT",
+          "BTN_SAVEQUIT"}) {
+        const std::string text = CTextDb::GetText(key);
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_EQ(text.find("UNKNOWN STRING WANTED"), std::string::npos) << key;
+    }
+    // The generated overview carries the last day of the game.
+    ScreenParts().formatDate = [](const CDate&) { return std::string("the last day"); };
+    CResumeScreen screen(ScreenBench::kPlayer);
+    screen.SetTexts("STANDARDGAME_INFO");
+    EXPECT_NE(screen.segments[5].find("THE LAST DAY"), std::string::npos) << screen.segments[5];
+}
+
+} // namespace
