@@ -127,8 +127,10 @@ int CPlayerDropDialog::HandleEvent(CZUEvent* message) {
         return kEventDeleteMe;
     }
     if (saveRequested) {
-        // The save was written at the end of the last frame: the game ends
-        // on every machine.
+        // The game ends on every machine, but only once the save has been
+        // written at the end of a frame: an end in the frame of the click
+        // would leave the game before its save.
+        if (const CGame* game = GetGame(); game && game->saveRequested) return kEventTaken;
         QueueBroadcastEvent(new CValueEvent(kGameWinner, kGameId, -1));
         return kEventDeleteMe;
     }

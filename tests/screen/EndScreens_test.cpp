@@ -477,14 +477,27 @@ TEST(PlayerDropDialog, AGameAtItsFirstDayKeepsWaitingForItsStart) {
     EXPECT_FALSE(GetGameClock()->IsRunning());
 }
 
-TEST(PlayerDropDialog, SaveAndQuitEndsTheGameEverywhereAtTheNextEvent) {
+TEST(PlayerDropDialog, SaveAndQuitEndsTheGameEverywhereAtTheNextEventAfterTheSave) {
+    // A running game that takes save requests (its file is missing: it is
+    // made, not loaded), made in a folder of its own before the bench.
+    session_test::LinkedGameFolder world;
+    gfxtest::GameFolderScope folder(world.dir.path());
+    CGame game("no such file.zug", 1);
     LagBench bench(false);
+    CRunningGame* previous = g_pGame;
+    g_pGame = &game;
     CPlayerDropDialog* dialog = bench.Open();
     dialog->Draw(0); // places the buttons
     EXPECT_EQ(Press(dialog->SaveButton(), dialog), kEventTaken);
     EXPECT_TRUE(dialog->saveRequested);
+    EXPECT_TRUE(game.saveRequested);
+    EXPECT_EQ(game.GetPath(), "scenarios\\save games\\playerdrop" + std::to_string(GetCurrentDate().year) + ".zug");
+    // Events of the same frame, before the save is written, end nothing.
+    ToOverlay(kInputMouseMove, 0, 0);
     EXPECT_TRUE(Pending(75).empty());
     EXPECT_EQ(OverlayOf<CPlayerDropDialog>().size(), 1u);
+    game.saveRequested = false; // the end of the frame wrote it
+    g_pGame = previous;
     ToOverlay(kInputMouseMove, 0, 0);
     EXPECT_TRUE(OverlayOf<CPlayerDropDialog>().empty());
     auto winners = Pending(75);
