@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     if (outside > 0) return Fail("the overview is not where it belongs");
 
     Picture twice, closed;
-    if (!Run(program, game, country, "20 key F1\n24 key F1\n", "twice", twice)) return Fail("the run with two F1 failed");
+    if (!Run(program, game, country, "20 key F1\n24 key F1\n", "twice", twice))
+        return Fail("the run with two F1 failed");
     int twiceInside = 0, twiceOutside = 0;
     RibbonPixels(twice, twiceInside, twiceOutside);
     std::printf("after a second F1: %d pixels\n", twiceInside);
