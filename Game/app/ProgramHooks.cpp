@@ -42,6 +42,7 @@
 #include "events/EventWindow.h"
 #include "events/GameEvent.h"
 #include "frontend/NetSession.h"
+#include "frontend/SimpleScreens.h"
 #include "screen/MapView.h"
 #include "screen/MessageBoxes.h"
 #include "screen/MessageLog.h"
@@ -103,6 +104,17 @@ void InstallProgramHooks() {
     InstallChatWindow();
     ScreenParts().openHintWindow = &OpenHintWindow;
     ScreenParts().exportGame = &ExportRunningGame;
+    // The game frame's end of the game: the front end's end-game box with the
+    // end text and the panel of the player's country.
+    ScreenParts().showEndScreen = [](const std::string& text, int country) {
+        CFrontEnd* frontEnd = GetFrontEnd();
+        if (!frontEnd) return;
+        frontEnd->ShowScreen(kScreenEndGame);
+        if (auto* box = dynamic_cast<CFEEndGameBox*>(frontEnd->GetScreen())) {
+            if (!text.empty()) box->SetText(text);
+            box->CreateCountryPanel(country);
+        }
+    };
     InstallEventWindow();
     // The events' descriptions address the player as the messages do.
     GameEventHooks().formOfAddress = [] {

@@ -61,8 +61,8 @@ struct CSeams {
     std::function<bool()> needsVisibilityUpdate;
     SeamStep updateVisibility;
     SeamStep showGameEnd;
-    // Stand-in: the game-end screen of the game screen fills this entry; it
-    // builds the screen on the interface root for the winning country.
+    // The game-end screen on the interface root for the winning country
+    // (the session receiver's message 264). Empty: no screen.
     std::function<void(int winner)> createGameEndScreen;
     // The event database's handler of the execute-event message (144).
     std::function<void(CZUEvent*)> executeEvent;
@@ -70,7 +70,7 @@ struct CSeams {
     SeamStep clearOverlayWidgets;
     // The local player's pause control holds the game. Empty: not paused.
     std::function<bool()> isPaused;
-    // The lag dialog: built and shown, or hidden.
+    // The lag dialog: built and shown, or hidden. Empty: no dialog.
     std::function<void(bool lagging)> showPlayerDropDialog;
 
     // --- world loaders not built yet --------------------------------------------

@@ -119,6 +119,13 @@ public:
     virtual void ClearWaiting(int /*player*/) {}
     // The country index the player in the slot plays (-1 for none).
     virtual int PlayerCountry(int) const { return -1; }
+    // The lag dialog's view of the players: the session's id of the player
+    // in a slot, its lag counter in timer ticks (which the dialog sets back
+    // to 0), and dropping a player from the session (only the host can).
+    virtual uint32_t PlayerId(int) const { return 0; }
+    virtual int32_t PlayerLag(int) const { return 0; }
+    virtual void SetPlayerLag(int /*slot*/, int32_t /*ticks*/) {}
+    virtual bool DropPlayer(uint32_t /*id*/) { return false; }
 
     // The ten numbered player groups the console makes: a group is open from
     // its creation until it is closed and holds session slots. Every call

@@ -110,6 +110,17 @@ bool CNetAccess::PlayerReady(int slot) const {
            g_pNetSession->players[slot].ready;
 }
 int CNetAccess::LocalSlot() const { return g_pNetSession ? g_pNetSession->localIndex : 0; }
+uint32_t CNetAccess::PlayerId(int slot) const {
+    if (!g_pNetSession || slot < 0 || slot >= CNetSession::kMaxPlayers) return 0;
+    return g_pNetSession->players[slot].id;
+}
+int32_t CNetAccess::PlayerLag(int slot) const {
+    if (!g_pNetSession || slot < 0 || slot >= CNetSession::kMaxPlayers) return 0;
+    return g_pNetSession->players[slot].lag;
+}
+void CNetAccess::SetPlayerLag(int slot, int32_t ticks) {
+    if (g_pNetSession && slot >= 0 && slot < CNetSession::kMaxPlayers) g_pNetSession->players[slot].lag = ticks;
+}
 
 void InstallNetAccessFactory() {
     SetNetAccessFactory([] { return new CNetAccess(false); });

@@ -39,7 +39,7 @@ public:
     // The message's wire copy to all players, or to one.
     void SendEvent(const CZUEvent& message);
     void SendEventTo(const CZUEvent& message, uint32_t id);
-    bool DropPlayer(uint32_t id);
+    bool DropPlayer(uint32_t id) override;
     void ReduceLag(int slot) override;
     bool AddLag(int32_t from, int32_t to) override;
     std::string GetPlayerName(int country) const;
@@ -55,6 +55,9 @@ public:
     int PlayerCountry(int slot) const override;
     bool PlayerReady(int slot) const override;
     int LocalSlot() const override;
+    uint32_t PlayerId(int slot) const override;
+    int32_t PlayerLag(int slot) const override;
+    void SetPlayerLag(int slot, int32_t ticks) override;
 };
 
 // Installs the factory that makes a CNetAccess at start-up.

@@ -106,6 +106,9 @@ int CPlayerCountry::OnGameEndMessage(CZUEvent* message) {
         if (m_CurrentWindow == kResearchWindow)
             if (CPanelWindow* window = GetWindow(kResearchWindow)) window->OnClose();
         winner = message->GetInt(CValueEvent::kValueOffset);
+        // The game is over whoever won: a winner of country index 0 ends the
+        // game frame as well as any other.
+        if (g_pGame) g_pGame->gameOver = 1;
         break;
     default: return OnEndGameRequest(message);
     }

@@ -17,6 +17,7 @@
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
+#include "screen/ResumeScreen.h"
 #include "session/SessionStandIns.h"
 #include "world/Province.h"
 #include "screen/ChatWindow.h"
@@ -84,9 +85,9 @@ int CPlayerCountry::OnKey(CZUEvent* message) {
         OpenChatWindow();
         return kEventTaken;
     case kF1:
-        // Stand-in: the overview screen with the "STANDARDGAME_INFO" texts
-        // opens here once it exists.
-        return kEventNotTaken;
+        // A second F1 while the overview is open does nothing.
+        OpenResumeScreen();
+        return kEventTaken;
     case kF11: CGfxAccess::SaveScreenshot(); return kEventTaken;
     default: break;
     }

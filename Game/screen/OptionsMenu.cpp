@@ -346,12 +346,16 @@ bool COptionsMenu::Contains(int px, int py) const {
     return px > bg->x && py > bg->y && px < bg->x + bg->GetFrameWidth() && py < bg->y + bg->GetHeight();
 }
 
-std::string DefaultSaveName() {
-    const CCountry* player = GetCountryByIndex(LocalPlayerIndex());
+std::string DatedFileName(const std::string& first) {
     const CDate& today = GetCurrentDate();
     const int month = std::clamp<int>(today.month, 0, 11);
-    return FormatText("%s_%d_%s_%d", player ? player->GetTag() : "", static_cast<int>(today.year),
-                      CTextDb::GetText(kMonthKeys[month]), today.day + 1);
+    return FormatText("%s_%d_%s_%d", first, static_cast<int>(today.year), CTextDb::GetText(kMonthKeys[month]),
+                      today.day + 1);
+}
+
+std::string DefaultSaveName() {
+    const CCountry* player = GetCountryByIndex(LocalPlayerIndex());
+    return DatedFileName(player ? player->GetTag() : "");
 }
 
 void COptionsMenu::OpenFileDialog(bool asExport) {

@@ -120,5 +120,8 @@ void CloseOptionsMenu();
 // The default name of a save or export: tag, year, the month's name and the
 // day of the month counted from 1.
 std::string DefaultSaveName();
+// The same name with another first part (the end screen's export takes the
+// country's name).
+std::string DatedFileName(const std::string& first);
 // Fills the screen parts and the message hook of the options menu.
 void InstallOptionsMenu();

@@ -30,11 +30,13 @@
 #include "military/UnitList.h"
 #include "platform/Files.h"
 #include "screen/ConfirmDialog.h"
+#include "screen/GameEndScreen.h"
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/MapView.h"
 #include "screen/MoveArrow.h"
 #include "screen/PanelWindow.h"
+#include "screen/PlayerDropDialog.h"
 #include "screen/ScreenParts.h"
 #include "screen/UnitLocator.h"
 #include "world/CountryServices.h"
@@ -908,6 +910,8 @@ void InstallPlayerCountry() {
     Seams().showGameEnd = [] {
         if (g_pPlayer) g_pPlayer->ShowGameEnd();
     };
+    Seams().createGameEndScreen = &OpenGameEndScreen;
+    Seams().showPlayerDropDialog = &ShowPlayerDropDialog;
     MessageHooks().playerCountry = [](CZUEvent* m) { return g_pPlayer ? g_pPlayer->HandleEvent(m) : 0; };
     CMapHooks& map = MapHooks();
     map.playerCountry = [] { return g_pPlayer ? g_pPlayer->GetIndex() : -1; };

@@ -31,14 +31,14 @@ std::string Capitals(std::string s) {
     return s;
 }
 
-std::string EndDateText() {
+} // namespace
+
+std::string LastGameDayText() {
     CDate date = GetEndDate();
     date.AddDays(-1);
     if (ScreenParts().formatDate) return ScreenParts().formatDate(date);
     return FormatText("%d-%02d-%02d", date.year, date.month + 1, date.GetCalendarDay() + 1);
 }
-
-} // namespace
 
 CScenarioInfoBox::CScenarioInfoBox(int countryIndex) : country(countryIndex) {
     struct Style {
@@ -77,7 +77,7 @@ void CScenarioInfoBox::SetTexts(const std::string& stem) {
     t += "\n\n";
     // The text is a format with the end date as its one argument; anything
     // else in it prints as it stands.
-    const std::string text = FormatText(t, EndDateText());
+    const std::string text = FormatText(t, LastGameDayText());
     size_t start = 0;
     for (int i = 0; i < kAreas; ++i) {
         const size_t end = text.find(';', start);

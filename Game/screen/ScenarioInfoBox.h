@@ -38,6 +38,10 @@ private:
     CTextButton* m_Button = nullptr;
 };
 
+// The day before the scenario's end date, as the start-up's date pattern
+// writes it: the last day of the game.
+std::string LastGameDayText();
+
 // The game start's box: made for the local player's country with the
 // "STANDARDGAME" texts.
 void OpenScenarioInfoBox();

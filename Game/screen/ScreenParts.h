@@ -84,8 +84,8 @@ struct SScreenParts {
     ScreenReceiver mapLeftUp;
     ScreenReceiver mapRightUp;
     ScreenReceiver keys;
-    // Stand-in: the front end's end-game screen (CGameEndScreen) replaces
-    // this; it is shown with the end text for the player's country.
+    // The front end's end-game screen, shown with the end text (empty: the
+    // screen keeps its own) for the player's country. Empty: nothing shows.
     std::function<void(const std::string& endText, int country)> showEndScreen;
     // The game date as the start-up's date pattern writes it.
     std::function<std::string(const CDate&)> formatDate;

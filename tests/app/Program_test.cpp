@@ -1,6 +1,8 @@
 // A game started the way the executable starts one (`Halbrent --game NAME`,
 // headless): the program's own wiring delivers messages to the game id on to
-// the countries and rebuilds the relation flags when the game starts.
+// the countries and rebuilds the relation flags when the game starts; the
+// end of the game opens the end screen, whose button hands over to the front
+// end's end-game box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,10 @@
 #include "core/OwningList.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
+#include "core/ZUEvent.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/SimpleScreens.h"
+#include "gfx/InputAccess.h"
 #include "gfx/WidgetHooks.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
@@ -24,9 +30,12 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "screen/GameEndScreen.h"
+#include "screen/InterfaceRoot.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
 #include "world/Country.h"
+#include "world/CountryServices.h"
 #include "world/CountryTag.h"
 
 namespace {
@@ -151,6 +160,42 @@ TEST_F(ProgramStart, AStartedGameDeliversToEveryCountryAndRebuildsRelationFlags)
     EXPECT_EQ(countries.GetCount(), members + 2);
     countries.Delete(first);
     countries.Delete(last);
+}
+
+TEST_F(ProgramStart, TheEndOfTheGameShowsTheEndScreenAndItsButtonTheFrontEndsEndGameBox) {
+    SStartupOptions options;
+    options.headless = true;
+    options.gameFile = "scenarios/1836";
+    options.localCountry = 5;
+    int exitCode = -1;
+    ASSERT_TRUE(StartProgram(options, exitCode));
+    for (int pass = 0; pass < 200 && !GameStarted(); ++pass) ASSERT_TRUE(RunMainLoopPass());
+    ASSERT_TRUE(GameStarted());
+    const int player = LocalPlayerIndex();
+    ASSERT_EQ(player, 5);
+
+    // The end of the game reaches the session receiver, which opens the end
+    // screen over the game.
+    ExecuteEvent(new CValueEvent(264, kSessionReceiverId, player));
+    CGameEndScreen* screen = nullptr;
+    for (CGfxObject* o : *GetInterfaceRoot()->Overlay())
+        if (auto* s = dynamic_cast<CGameEndScreen*>(o)) screen = s;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->textKey, "END_GOOD");
+    EXPECT_EQ(screen->player, player);
+    ASSERT_TRUE(RunMainLoopPass());
+    ASSERT_NE(g_pGame, nullptr);
+
+    // Its end button (Return) ends the game: the front end shows its
+    // end-game box.
+    CUiInputEvent enter(kInputKey);
+    enter.SetInt(CUiInputEvent::kCodeOffset, 13);
+    GetInterfaceRoot()->Overlay()->HandleEvent(&enter);
+    for (int pass = 0; pass < 20 && g_pGame; ++pass) ASSERT_TRUE(RunMainLoopPass());
+    EXPECT_EQ(g_pGame, nullptr);
+    ASSERT_NE(GetFrontEnd(), nullptr);
+    EXPECT_NE(dynamic_cast<CFEEndGameBox*>(GetFrontEnd()->GetScreen()), nullptr);
+    EXPECT_EQ(GetFrontEnd()->currentScreen, kScreenEndGame);
 }
 
 } // namespace

@@ -121,6 +121,8 @@ const PictureRow kPictures[] = {
     {"gfx\\interface\\button area\\btn_plus.bmp", 24, 18, 4, 72, 18},
     {"gfx\\interface\\btn_kryssruta_small.bmp", 24, 14, 4, 56, 14},
     {"gfx\\interface\\searchpanel.bmp", 24, 0, 1, 600, 64},
+    // The ribbon under the shields of the overview.
+    {"gfx\\map\\shields\\shield_flarp_mon.bmp", 24, 0, 1, 56, 20},
     // The game screen: the side frames of the 768-high layout (244 wide),
     // the top bar and its icons, the alert strip, the markers, the history
     // header, the unit-list sprites, the goods strips and the pictures of

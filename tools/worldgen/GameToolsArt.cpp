@@ -1,7 +1,9 @@
 // Placeholder art and texts of the game screen's tools: the options menu's
 // background, the go-to box's panel, the pause and hint texts, the options
-// dialog's captions, the quit questions and the end texts, and the folders
+// dialog's captions, the quit questions, the end screen's, the overview's and
+// the lag dialog's texts, the overview's ribbon, and the folders
 // that the save and export dialogs open.
+#include <cstdlib>
 #include <string>
 
 #include "Bitmaps.h"
@@ -15,6 +17,7 @@ using worldgen::TrueColourBitmap;
 constexpr Rgb kOutline{40, 32, 28};
 constexpr Rgb kFill{74, 62, 56};
 constexpr Rgb kInner{96, 82, 74};
+constexpr Rgb kKey{0, 255, 0};
 
 // A framed panel with a lighter inner field.
 std::string Panel(int width, int height) {
@@ -25,9 +28,21 @@ std::string Panel(int width, int height) {
     });
 }
 
+// A ribbon with forked ends on the colour key.
+std::string Ribbon(int width, int height) {
+    return TrueColourBitmap(width, height, [=](int x, int y) {
+        const int fork = std::abs(y - height / 2);
+        if (x < height / 2 - fork || x >= width - height / 2 + fork) return kKey;
+        if (y < 2 || y >= height - 2) return kOutline;
+        return Rgb{150, 28, 24};
+    });
+}
+
 void WriteGameToolsArt(const worldgen::Writer& w) {
     w.file("gfx\\settings\\setupscreen_bg.bmp", Panel(360, 440), false);
     w.file("gfx\\interface\\searchpanel.bmp", Panel(600, 64), false);
+    // The ribbon under the overview's two shields.
+    w.file("gfx\\map\\shields\\shield_flarp_mon.bmp", Ribbon(56, 20), false);
     // The dialogs' folders exist before the first save or export.
     w.file("scenarios\\exported games\\readme.txt", "Exported games are written here.\n");
 
@@ -73,6 +88,27 @@ void WriteGameToolsArt(const worldgen::Writer& w) {
         {"PAUSETIMEOUT", "The game pauses in %d"},
         {"GAME_END_QUIT", "You left the game."},
         {"GAME_END_ELIMINATED", "Your country is no more."},
+        {"END_GOOD_HEADER", "Victory"},
+        {"END_GOOD_1", "Your side has prevailed, %t."},
+        {"END_GOOD_2", "The century is yours"},
+        {"END_BAD_HEADER", "Defeat"},
+        {"END_BAD_1", "Another power leads the world, %t."},
+        {"END_BAD_2", "The century belongs to others"},
+        {"END_BUTTON", "End game"},
+        {"STANDARDGAME_INFO_HEADER", "Overview"},
+        {"STANDARDGAME_INFO_1", "Lead your country to the top of the world."},
+        {"STANDARDGAME_INFO_2", "Score comes from industry, might and prestige."},
+        {"STANDARDGAME_INFO_3", "The leading powers"},
+        {"STANDARDGAME_INFO_4", "Click a shield to see the country's capital."},
+        {"STANDARDGAME_INFO_5", "The game ends on %s."},
+        {"RESUME_BUTTON", "Resume"},
+        {"PLAYERLAG_HEADER", "Waiting for players"},
+        {"HOST_DROP_MSG_CLIENT_HEADER", "Connection lost"},
+        {"HOST_DROP_MSG_CLIENT_1", "This machine has lost its connection to the game."},
+        {"HOST_DROP_MSG_CLIENT_BTN1", "Leave"},
+        {"HOST_DROP_MSG_CLIENT_BTN2", "Wait"},
+        {"BTN_DROPCONT", "Drop and continue"},
+        {"BTN_SAVEQUIT", "Save and quit"},
         {"CHAT_ALL", "All"},
         {"CHAT_NONE", "None"},
         {"CHAT_ALLIES", "Allies"},
