@@ -19,8 +19,8 @@
 #include "gfx/WidgetHooks.h"
 #include "gfx/Window.h"
 #include "military/Relation.h"
-#include "military/UnitList.h"
 #include "military/Unit.h"
+#include "military/UnitList.h"
 #include "screen/InterfaceButtonBar.h"
 #include "screen/InterfaceRoot.h"
 #include "screen/MapModes.h"
@@ -53,12 +53,25 @@ constexpr int kRestTicks = 50;
 constexpr int kEdgeMargin = 8;
 constexpr int kCursorOffset = 32;
 
-std::string Text(const char* key) { return CTextDb::GetText(key); }
-std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
-const char* NameOf(const CCountry* c) { return c ? c->GetName() : ""; }
+std::string Text(const char* key) {
+    return CTextDb::GetText(key);
+}
+std::string Copy(const char* text) {
+    return text ? std::string(text) : std::string();
+}
+const char* NameOf(const CCountry* c) {
+    return c ? c->GetName() : "";
+}
 
 // The top bar's icons in the order the screen keeps their sprites.
-enum TopBarIcon { kManpowerIcon, kLeadershipIcon, kResearchIcon, kPrestigeIcon, kCashIcon, kDiplomatsIcon };
+enum TopBarIcon {
+    kManpowerIcon,
+    kLeadershipIcon,
+    kResearchIcon,
+    kPrestigeIcon,
+    kCashIcon,
+    kDiplomatsIcon
+};
 
 // One line per culture with divisions or with more than 0.9 raisable:
 // most divisions first, then most raisable.
@@ -129,9 +142,11 @@ std::string CPlayerCountry::ProvinceInfoText(CProvince& p, int mode) {
         if (const int fort = p.GetLandFortLevel(); fort > 0)
             out += Text(("FORT_IRO" + std::to_string(std::min(fort, 6))).c_str()) + "\n";
         const std::string train = "TRAIN_IRO" + std::to_string(std::clamp(p.railroadLevel, 0, 5));
-        out += FormatText("%s %.1f\\%% (%s)\n", Text("PROV_PE"), p.Efficiency() * 100.0f, Text(train.c_str()));
+        out += FormatText("%s %.1f\\%% (%s)\n", Text("PROV_PE"), p.Efficiency() * 100.0f,
+                          Text(train.c_str()));
         if (p.resourceBuilding)
-            out += FormatText(Text("RINFO_PRODUCED"), p.resourceBuilding->lastOutput, Copy(GoodsName(p.goods)));
+            out += FormatText(Text("RINFO_PRODUCED"), p.resourceBuilding->lastOutput,
+                              Copy(GoodsName(p.goods)));
         if (p.state) out += FormatText(Text("RINFO_FAC"), p.state->factories.GetCount());
         out += FormatText(Text("RINFO_UNEMPLOYED"), jobless);
         if (p.corruptionBuilding)
@@ -143,10 +158,12 @@ std::string CPlayerCountry::ProvinceInfoText(CProvince& p, int mode) {
     out += FormatText(Text("RINFO_RESOURCE"), Copy(GoodsName(p.goods)));
     if (!p.owner && p.IsLand()) {
         float distance = 0.0f;
-        if (!IsInColonialRange(distance, GetIndex(), p.GetNumber())) out += Text("NP_OUT_OF_RANGE_IRO");
+        if (!IsInColonialRange(distance, GetIndex(), p.GetNumber()))
+            out += Text("NP_OUT_OF_RANGE_IRO");
         if (!IsLifeRatingHighEnough(p.GetNumber()))
-            out += FormatText(Text("NP_TO_LOW_LIFE_RATING"), static_cast<double>(p.lifeSustainability),
-                              static_cast<double>(minimumColonizationLifeRating * 100.0f));
+            out +=
+                FormatText(Text("NP_TO_LOW_LIFE_RATING"), static_cast<double>(p.lifeSustainability),
+                           static_cast<double>(minimumColonizationLifeRating * 100.0f));
     }
     return out;
 }
@@ -164,23 +181,26 @@ void CPlayerCountry::TopBarTooltip(int x, int y) {
     case kManpowerIcon:
         instantTooltip = Text("MANPOWER_IRO");
         delayedTooltip = FormatText(Text("MANPOWER_DRO"), GetDailyManpowerGain() * 30.0f) +
-                         FormatText(Text("MANPOWER_CAP"), manpowerCap) + Text("MANPOWER_INFO_DIVS") +
-                         CultureLines(*this);
+                         FormatText(Text("MANPOWER_CAP"), manpowerCap) +
+                         Text("MANPOWER_INFO_DIVS") + CultureLines(*this);
         break;
     case kCashIcon: {
         instantTooltip = Text("CASH_IRO");
         if (!ledger) break;
         const CLedger& l = *ledger;
-        const float tariffBalance = l.previousDayIncome[INCOME_TARIFF] - l.previousDayExpense[EXPENSE_TARIFF];
+        const float tariffBalance =
+            l.previousDayIncome[INCOME_TARIFF] - l.previousDayExpense[EXPENSE_TARIFF];
         delayedTooltip =
             FormatText(Text("CASH_DRO"), l.previousDayIncomeTotal - l.previousDayExpenseTotal,
-                       l.previousDayIncomeTotal, l.previousDayExpenseTotal, -l.previousDayExpense[EXPENSE_IMPORT],
-                       l.previousDayIncome[INCOME_EXPORT], tariffBalance > 0.0f ? "+" : "", tariffBalance);
+                       l.previousDayIncomeTotal, l.previousDayExpenseTotal,
+                       -l.previousDayExpense[EXPENSE_IMPORT], l.previousDayIncome[INCOME_EXPORT],
+                       tariffBalance > 0.0f ? "+" : "", tariffBalance);
         break;
     }
     case kResearchIcon:
         instantTooltip = Text("RESEARCH_IRO");
-        delayedTooltip = FormatText(Text("RESEARCH_DRO"), ComputeResearchRate(research), research * 100.0f);
+        delayedTooltip =
+            FormatText(Text("RESEARCH_DRO"), ComputeResearchRate(research), research * 100.0f);
         break;
     case kPrestigeIcon:
         instantTooltip = Text("PRESTIGE_IRO");
@@ -190,7 +210,8 @@ void CPlayerCountry::TopBarTooltip(int x, int y) {
         instantTooltip = FormatText(Text("MONTHLY_DI"), DiplomaticPointsPerDay() * 360.0f);
         delayedTooltip = DiplomaticPointsTooltip();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -211,12 +232,15 @@ void CPlayerCountry::MapTooltip(int pick, int x, int y) {
     CProvince* p = FindProvince(pickedProvince);
     const int mode = MapModeState().mode;
     switch (pick) {
-    case kPickNothing: instantTooltip = Text("BORDER"); break;
+    case kPickNothing:
+        instantTooltip = Text("BORDER");
+        break;
     case kPickUnit:
     case kPickForeignUnit:
     case kPickUnitFlag:
     case kPickForeignUnitFlag:
-        if (const CProvince* at = pickedUnit ? FindProvince(pickedUnit->province) : nullptr; at && at->units)
+        if (const CProvince* at = pickedUnit ? FindProvince(pickedUnit->province) : nullptr;
+            at && at->units)
             instantTooltip = at->units->TooltipText(this);
         break;
     case kPickOwnProvince:
@@ -224,7 +248,8 @@ void CPlayerCountry::MapTooltip(int pick, int x, int y) {
     case kPickForeignProvince: {
         if (!p) break;
         if (p->project && p->buildSprite && p->buildSprite->HitTest(x, y)) {
-            instantTooltip = FormatText(Text("COGWHEEL_IRO"), p->GetName(), FormatScreenDate(p->project->due));
+            instantTooltip =
+                FormatText(Text("COGWHEEL_IRO"), p->GetName(), FormatScreenDate(p->project->due));
             break;
         }
         if (mode == 7 || mode == 9 || mode == 10) break;
@@ -244,8 +269,8 @@ void CPlayerCountry::MapTooltip(int pick, int x, int y) {
         }
         if (mode == 0 || mode == 2 || mode == 3) {
             if (!p->controller) break;
-            instantTooltip =
-                std::string(p->GetName()) + "\n" + ownership + WarAlertText(GetShownCountry(), p->controller);
+            instantTooltip = std::string(p->GetName()) + "\n" + ownership +
+                             WarAlertText(GetShownCountry(), p->controller);
             delayedTooltip = ProvinceInfoText(*p, 1);
         } else if (mode == 1 || mode == 4 || mode == 5 || mode == 6 || mode == 8 || mode == 11) {
             if (p->controller) delayedTooltip = "\n" + ownership;
@@ -270,7 +295,8 @@ void CPlayerCountry::MapTooltip(int pick, int x, int y) {
         instantTooltip = Copy(text);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -320,7 +346,8 @@ void CPlayerCountry::UpdateHoverTooltip() {
     if (root && root->ButtonAt(x, y) >= 0) {
         for (CButton* b : root->Buttons())
             if (b->x >= 0 && b->y >= 0 && b->HitTest(x, y)) {
-                if (const auto* button = dynamic_cast<const CInterfaceButton*>(b)) buttonTexts(*button);
+                if (const auto* button = dynamic_cast<const CInterfaceButton*>(b))
+                    buttonTexts(*button);
                 return;
             }
     }
@@ -393,9 +420,8 @@ void CPlayerCountry::DrawTooltipBox() {
     // The frame's picture is copied as it stands: the box leaves the row
     // spans alone, so the point under it stays a map point for the next
     // tick's pick even where the box reaches under the cursor at an edge.
-    if (CImage* picture = m_TooltipFrame->GetImage())
-        picture->BlitAt(x & ~1, y, BackImage);
+    if (CImage* picture = m_TooltipFrame->GetImage()) picture->BlitAt(x & ~1, y, BackImage);
     list.SetPosition(x + 10, y + 5);
     list.Draw(0);
-    lastTooltipBox = {x & ~1, y, m_TooltipFrame->width, m_TooltipFrame->height};
+    lastTooltipBox = {x, y, width, height};
 }

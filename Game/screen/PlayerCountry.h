@@ -147,7 +147,8 @@ public:
     CScrollList* GetTooltipList() const { return m_TooltipList.get(); }
     CWindow* GetTooltipFrame() const { return m_TooltipFrame.get(); }
     std::string instantTooltip, delayedTooltip;
-    // Where the box was last drawn; width 0 when it was not.
+    // Where the box was last placed and its size before the frame's tiles
+    // round it; width 0 when it was not drawn.
     struct STooltipBox {
         int x = 0, y = 0, width = 0, height = 0;
     };

@@ -36,12 +36,14 @@ void WriteTooltipTexts(const worldgen::Writer&) {
         {"MANPOWER_CAP", "At most %.0f\\n"},
         {"MANPOWER_INFO_DIVS", "Divisions by culture, raised/raisable:\\n"},
         {"CASH_IRO", "Treasury"},
-        {"CASH_DRO", "Yesterday %.2f: income %.2f, spending %.2f\\nImports %.2f, exports %.2f\\nTariffs %s%.2f"},
+        {"CASH_DRO", "Yesterday %.2f: income %.2f, spending %.2f\\nImports %.2f, exports "
+                     "%.2f\\nTariffs %s%.2f"},
         {"PRESTIGE_IRO", "Prestige"},
         {"PRESTIGE_DRO", "Won by victories, great works and a strong economy"},
         {"MONTHLY_DI", "Diplomats: %.1f a year"},
     };
-    for (const auto& t : texts) worldgen::addText("newtext.csv", t[0], t[1]);
+    for (const auto& t : texts)
+        worldgen::addText("newtext.csv", t[0], t[1]);
 }
 
 } // namespace
