@@ -13,6 +13,7 @@
 #include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "gfx/InputAccess.h"
+#include "screen/InterfaceRoot.h"
 #include "screen/MapPicking.h"
 #include "military/Unit.h"
 #include "screen/PlayerCountry.h"
@@ -68,10 +69,13 @@ void BM_UpdateHoverTooltip(benchmark::State& state) {
         int code = 0;
         const double rate = RunMeasured([&] {
             CPlayerCountry* player = GetPlayerCountry();
-            // The first point of a coarse grid over the map that lies on land.
+            // The first point of a coarse grid over the map that lies on land
+            // in the open.
             int x = 0, y = 0;
             for (int gy = 100; gy < 900 && !code; gy += 37)
                 for (int gx = 300; gx < 1200 && !code; gx += 41) {
+                    // Not under a window or a box: the map's texts are what is measured.
+                    if (player->IsOverInterface(gx, gy) || GetInterfaceRoot()->ClaimsPoint(gx, gy)) continue;
                     const int c = player->PickAt(gx, gy);
                     if (c == kPickOwnProvince || c == kPickUnownedProvince || c == kPickForeignProvince) {
                         code = c;

@@ -303,7 +303,6 @@ void CPlayerCountry::MapTooltip(int pick, int x, int y) {
 void CPlayerCountry::UpdateHoverTooltip() {
     int x = 0, y = 0;
     CInputAccess::GetMousePos(x, y);
-    const int pick = PickAt(x, y);
     instantTooltip.clear();
     delayedTooltip.clear();
     const SScreenParts& parts = ScreenParts();
@@ -363,8 +362,11 @@ void CPlayerCountry::UpdateHoverTooltip() {
         return;
     }
     if (RequestPopupTooltip(x, y)) return;
-    MapTooltip(pick, x, y);
-    PickAt(x, y);
+    // Only the map's texts read what lies under the point: the pick (which
+    // also refreshes the picked unit and province) is made for them alone.
+    MapTooltip(PickAt(x, y), x, y);
+    // The texts changed nothing under the point: the pick above still
+    // stands, and only the root's hover state is cleared.
     if (root) root->ClearHover();
 }
 
