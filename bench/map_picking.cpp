@@ -1,7 +1,8 @@
 // What the game screen finds under the mouse, on the full-size generated
 // world at 1280 x 1024 with every country's units placed, headless, as the
 // program runs it: PickAt at points spread over the map (the screen picks up
-// to three times a loop tick). Prints picks per second.
+// to three times a loop tick), and the hover tooltip's texts rebuilt with the
+// mouse resting on a land province. Prints picks and updates per second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,9 @@
 
 #include "GameScreenRun.h"
 #include "app/Startup.h"
+#include "gfx/InputAccess.h"
+#include "screen/InterfaceRoot.h"
+#include "screen/MapPicking.h"
 #include "military/Unit.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
@@ -59,5 +63,47 @@ void BM_PickAt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PickAt)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateHoverTooltip(benchmark::State& state) {
+    for (auto _ : state) {
+        int code = 0;
+        const double rate = RunMeasured([&] {
+            CPlayerCountry* player = GetPlayerCountry();
+            // The first point of a coarse grid over the map that lies on land
+            // in the open.
+            int x = 0, y = 0;
+            for (int gy = 100; gy < 900 && !code; gy += 37)
+                for (int gx = 300; gx < 1200 && !code; gx += 41) {
+                    // Not under a window or a box: the map's texts are what is measured.
+                    if (player->IsOverInterface(gx, gy) || GetInterfaceRoot()->ClaimsPoint(gx, gy)) continue;
+                    const int c = player->PickAt(gx, gy);
+                    if (c == kPickOwnProvince || c == kPickUnownedProvince || c == kPickForeignProvince) {
+                        code = c;
+                        x = gx;
+                        y = gy;
+                    }
+                }
+            if (!code) return 0.0;
+            CInputAccess::SetMousePos(x, y);
+            size_t length = 0;
+            const int n = 20000;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) {
+                player->UpdateHoverTooltip();
+                length += player->instantTooltip.size() + player->delayedTooltip.size();
+            }
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            benchmark::DoNotOptimize(length);
+            return n / took.count();
+        });
+        if (rate <= 0.0) {
+            state.SkipWithError("no land province on the game screen");
+            continue;
+        }
+        state.counters["updates_per_second"] = rate;
+        std::printf("tooltip_updates_per_second: %.0f (pick code %d)\n", rate, code);
+    }
+}
+BENCHMARK(BM_UpdateHoverTooltip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

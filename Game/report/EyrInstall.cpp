@@ -71,6 +71,14 @@ void InstallReport() {
         DeleteEyrWindow();
         FreeEyrIconStrips();
     };
+    parts.bookInstantTooltip = [](int x, int y) {
+        CEyrWindow* book = GetEyrWindow();
+        return book ? book->GetInstantTooltip(x, y) : std::string();
+    };
+    parts.bookDelayedTooltip = [](int x, int y) {
+        CEyrWindow* book = GetEyrWindow();
+        return book ? book->GetDelayedTooltip(x, y) : std::string();
+    };
     parts.addHistoryLine = [](const std::string& line) {
         CEyrWindow* book = GetEyrWindow();
         if (book && GetPlayerCountry() && g_pGame) book->AddHistoryLine(line);

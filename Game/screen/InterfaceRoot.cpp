@@ -161,6 +161,15 @@ int CInterfaceRoot::ButtonAt(int x, int y) const {
     return -1;
 }
 
+bool CInterfaceRoot::ClaimsPoint(int x, int y) const {
+    if (!m_Overlay) return false;
+    for (auto pos = m_Overlay->Last(); pos; pos = CWidgetLayer::Prev(pos)) {
+        const auto* window = dynamic_cast<const CWindow*>(pos->value);
+        if (window && window->IsInside(x, y)) return true;
+    }
+    return false;
+}
+
 const char* CInterfaceRoot::TooltipAt(int x, int y) {
     if (!m_Overlay) return nullptr;
     for (auto pos = m_Overlay->Last(); pos; pos = CWidgetLayer::Prev(pos)) {

@@ -67,6 +67,8 @@ public:
 
     // The id of the first registered button hit at the point, else -1.
     int ButtonAt(int x, int y) const;
+    // An overlay window contains the point.
+    bool ClaimsPoint(int x, int y) const;
     // The tooltip texts of the first overlay window containing the point.
     const char* TooltipAt(int x, int y);
     const char* DelayedTooltipAt(int x, int y);

@@ -23,6 +23,8 @@
 #include "gfx/Font.h"
 #include "gfx/Palette.h"
 #include "gfx/InputAccess.h"
+#include "gfx/ScrollList.h"
+#include "gfx/Window.h"
 #include "gfx/WidgetHooks.h"
 #include "military/Division.h"
 #include "military/Army.h"
@@ -65,10 +67,7 @@ int EventY(CZUEvent* m) { return m->GetInt(CUiInputEvent::kYOffset); }
 
 bool MapSelectionEnabled() { return (MapModeState().overlayMask & 0x1) != 0; }
 
-std::string GameDate(const CDate& date) {
-    if (ScreenParts().formatDate) return ScreenParts().formatDate(date);
-    return FormatText("%d-%02d-%02d", date.year, date.month + 1, date.GetCalendarDay() + 1);
-}
+std::string GameDate(const CDate& date) { return FormatScreenDate(date); }
 
 const char* const kIconFiles[6] = {"gfx\\interface\\manpower_icon.bmp", "gfx\\interface\\leadership_icon.bmp",
                                    "gfx\\interface\\research_icon.bmp", "gfx\\interface\\prestige_icon.bmp",
@@ -155,6 +154,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
     m_StatusSelect->SetFrameCount(9);
     m_StatusSelect->period = 15;
     m_TopBar = new CSprite("gfx\\interface\\topbar.bmp");
+    m_TopBar->SetPosition(-1000, -1000); // until the top bar pass places it
     for (CSprite*& marker : m_Markers) {
         marker = new CSprite("gfx\\interface\\select_new.bmp");
         marker->SetFrameCount(11);
@@ -198,8 +198,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
     m_GoodsIcons->SetFrameCount(kGoodsIconFrames);
     m_GoodsIcons->SetPalette(GetPalette("small_resources_palette.bmp"));
 
-    // Stand-in: the hover tooltip's scroll list (300 x 560, style 2) is made
-    // here by the tooltips of the game screen.
+    m_TooltipList = std::make_unique<CScrollList>(300, 560, 2, 0);
     if (const CConfigFile* config = GetConfigFile()) {
         static constexpr int kMonths[5] = {-1, 1, 3, 5, 10};
         const int setting = config->Record().autosave;
@@ -247,6 +246,8 @@ CPlayerCountry::~CPlayerCountry() {
     }
     delete m_RequestPopups;
     m_RequestPopups = nullptr;
+    m_TooltipList.reset();
+    m_TooltipFrame.reset();
     ClearWindowHistory();
     for (CPanelWindow*& window : m_Windows) {
         delete window;
@@ -415,7 +416,7 @@ int CPlayerCountry::RouteEvent(CZUEvent* message) {
         RunSeam(parts.trimMessageLog);
         OfferWindow(message);
         for (CHistoryHeader* header : std::vector<CHistoryHeader*>(m_History)) header->HandleEvent(message);
-        RunSeam(parts.updateHoverTooltip);
+        UpdateHoverTooltip();
         UpdateHoverPick();
         break;
     case kAnimationTick:
@@ -749,7 +750,7 @@ int CPlayerCountry::Draw(int layer) {
     case 5:
         RunSeam(ScreenParts().drawPopupMenu);
         if (!BookOpen()) DrawTopBar();
-        RunSeam(ScreenParts().drawTooltipBox);
+        DrawTooltipBox();
         if (m_ConfirmDialog) m_ConfirmDialog->Draw(0);
         break;
     case 6:

@@ -25,7 +25,10 @@ class CPanelWindow;
 class CPauseControl;
 class CChatLines;
 class CPopupMenu;
+class CProvince;
+class CScrollList;
 class CUnit;
+class CWindow;
 class CUnitLocator;
 
 // One entry of the window history: a caption button on the header picture.
@@ -149,6 +152,28 @@ public:
     void RequestVisibilityUpdate() { deferredFog = true; }
     void OnVisibilityChanged() override { RequestVisibilityUpdate(); }
     void OnFlagChanged() override { RefreshFlagIcon(); }
+
+    // --- hover tooltips (HoverTooltip.cpp) ---------------------------------------------------
+    // Both tooltip texts from what lies under the mouse (every loop tick).
+    void UpdateHoverTooltip();
+    // The province's lines of the map tooltip (mode 1, or 11 for the revolt
+    // risk); begins with a line break.
+    std::string ProvinceInfoText(CProvince& province, int mode);
+    // The war line when a (none: this country) is at war with b, else empty.
+    std::string WarAlertText(const CCountry* a, const CCountry* b) const;
+    // The tooltip frame at that size (rounded down to whole tiles).
+    void ResizeTooltipFrame(int width, int height);
+    // The tooltip box next to the mouse (the top-bar pass).
+    void DrawTooltipBox();
+    CScrollList* GetTooltipList() const { return m_TooltipList.get(); }
+    CWindow* GetTooltipFrame() const { return m_TooltipFrame.get(); }
+    std::string instantTooltip, delayedTooltip;
+    // Where the box was last placed and its size before the frame's tiles
+    // round it; width 0 when it was not drawn.
+    struct STooltipBox {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    STooltipBox lastTooltipBox;
 
     // --- move orders (MoveOrders.cpp) ---------------------------------------------------------
     // A right-button-up that a window showing the selection received: 3 when
@@ -293,6 +318,10 @@ private:
     void DrawLayer2();
     void DrawLayer3();
     void SetMapModeFromButton(int mode, bool sharedTail);
+    // The hover tooltip's sources (HoverTooltip.cpp).
+    void TopBarTooltip(int x, int y);
+    bool RequestPopupTooltip(int x, int y);
+    void MapTooltip(int pick, int x, int y);
     void OpenFromButton(int window);
 
     CDisplay m_Display{this};
@@ -320,6 +349,9 @@ private:
     std::vector<CSprite*> m_SharedImages;
     CConfirmDialog* m_ConfirmDialog = nullptr;
     CPopupMenu* m_PopupMenu = nullptr;
+    std::unique_ptr<CScrollList> m_TooltipList;
+    std::unique_ptr<CWindow> m_TooltipFrame;
+    int m_TooltipFrameWidth = 0, m_TooltipFrameHeight = 0;
     CUnitList m_ProvinceUnits;   // the player's units where the menu's unit stands
     CUnitList m_RememberedUnits; // the selection when the last menu closed
     CZUEvent* m_FrontMessage = nullptr; // the routed message the front layer handed over

@@ -72,13 +72,12 @@ struct SScreenParts {
     std::function<void()> deleteBook;
     // The book's history page takes every line of the message log.
     std::function<void(const std::string& line)> addHistoryLine;
+    // The open book's instant and delayed tooltips at a screen point.
+    std::function<std::string(int x, int y)> bookInstantTooltip;
+    std::function<std::string(int x, int y)> bookDelayedTooltip;
     // The front end's input while it is active (Game/core/Services.h is the
     // default: g_pFrontEnd->HandleEvent).
     ScreenReceiver frontEnd;
-    // The game screen's hover tooltip box (drawn in the top-bar pass) and
-    // its rebuild on every loop tick.
-    std::function<void()> drawTooltipBox;
-    std::function<void()> updateHoverTooltip;
     // The left-button-up and right-button-up on the map, and the keys, that
     // nothing before took (picking and selection, command menus, keys).
     ScreenReceiver mapLeftUp;
@@ -99,6 +98,8 @@ struct SScreenParts {
 
 SScreenParts& ScreenParts();
 void ResetScreenParts();
+// A date as formatDate writes it; year-month-day without it.
+std::string FormatScreenDate(const CDate& date);
 
 // Offers an event to an entry; 0 when it is empty.
 inline int OfferScreenPart(const ScreenReceiver& receiver, CZUEvent* message) {

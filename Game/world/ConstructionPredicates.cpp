@@ -341,6 +341,23 @@ void CCountry::CountUnitsByType(int (&out)[kDivisionTypeSlots]) const {
         if (r && r->IsLandUnit()) ++out[r->type];
 }
 
+void CCountry::CountUnitsByCulture(int (&out)[kCultureTableSize]) const {
+    for (int& n : out)
+        n = 0;
+    auto count = [&out](int culture) {
+        if (culture >= 0 && culture < kCultureTableSize) ++out[culture];
+    };
+    for (const CUnit* u : units) {
+        if (!u || u->IsNavy()) continue;
+        for (const CDivision* d : u->divisions)
+            if (d) count(d->culture);
+    }
+    for (const CDivision* d : reserveDivisions)
+        if (d && d->IsLand()) count(d->culture);
+    for (const CDevelopment* r : developments)
+        if (r && r->IsLandUnit()) count(r->culture);
+}
+
 bool CanMergeUnitList(const CCountry& country, const CUnitList& units) {
     if (units.GetCount() < 2) return false;
     const CUnit* first = units.First()->value;

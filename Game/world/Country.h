@@ -509,6 +509,8 @@ public:
     bool HasSupplyInProvince(const CProvince& province) const;
     // Divisions of each unit type: in armies, reserves and land recruitments.
     void CountUnitsByType(int (&out)[kDivisionTypeSlots]) const;
+    // The same counted by the divisions' cultures 0..328.
+    void CountUnitsByCulture(int (&out)[kCultureTableSize]) const;
     // Allowed divisions; type 3 only for a primitive country.
     bool IsUnitTypeAllowed(int type) const;
     bool HasUnitModel(int type, int model) const;

@@ -341,13 +341,12 @@ TEST(PlayerCountry, TheTopBarAt1280AndTheSaveIndicator) {
     pc.Draw(2);
     EXPECT_EQ(pc.lastSaveIndicator, "");
     // With the book open the top bar is not drawn, the tooltip box is.
-    int tooltips = 0;
-    ScreenParts().drawTooltipBox = [&] { ++tooltips; };
+    pc.instantTooltip = "a page's column";
     ScreenParts().bookOpen = [] { return true; };
     pc.lastTopBar.clear();
     pc.Draw(5);
     EXPECT_TRUE(pc.lastTopBar.empty());
-    EXPECT_EQ(tooltips, 1);
+    EXPECT_GT(pc.lastTooltipBox.width, 0);
 }
 
 TEST(PlayerCountry, AlertIconsStandInFlagOrderAndOpenTheirWindows) {
