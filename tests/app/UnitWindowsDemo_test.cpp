@@ -122,10 +122,10 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
     auto click = [&](const CSprite& s) { pressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2); };
     std::vector<int> opened; // the current window at each screenshot
     std::vector<std::vector<uint16_t>> shots;
-    std::vector<SSent> splitSent;
+    std::vector<SSent> splitSent, orderSent;
     CObjectId army, shownUnit, clickedDivision, shownDivision;
     int armyProvince = 0, divisionsBefore = 0, unitsBefore = 0, unitsAfter = 0, target = 0;
-    int counterX = -1, counterY = -1;
+    int counterX = -1, counterY = -1, orderedTo = 0;
     bool counterFree = false, battleShown = false, rowsBothSides = false, counterHit = false, rowsShown = false, targetHit = false, reached = false, fought = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
@@ -221,10 +221,12 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             counterFree = !player->IsOverInterface(counterX, counterY);
             break;
         case 26: Release(pressX, pressY); break;
+        // The enemy's province is brought to the lower right, clear of the
+        // game's start box in the middle.
         case 28:
             if (target) {
                 const SPoint at = GetProvinceCentre(target);
-                ScrollMapTo(at.x, at.y);
+                ScrollMapTo(at.x - (330 << GetMapZoom()), at.y - (200 << GetMapZoom()));
                 InvalidateMap();
             }
             break;
@@ -241,12 +243,17 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             break;
         }
         case 31:
+            StartRecording(orderSent);
             platform::inject::mouseUp(platform::MouseButton::Right, pressX, pressY);
+            break;
+        case 32:
+            StopRecording();
+            if (unit) orderedTo = unit->GetDestination();
             break;
         case 33:
             shoot("ordered.bmp");
-            // The clock runs at the fastest speed, as the start box's
-            // button and the options set it.
+            // The clock runs at the fastest speed of the options: the game
+            // timer starts as the start box's button starts it.
             if (CConfigFile* config = GetConfigFile()) config->Record().gameSpeed = 7;
             QueueEvent(new CSimpleEvent(262, kGameId));
             marchFrom = pass;
@@ -311,8 +318,12 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
     EXPECT_EQ(unitsAfter, unitsBefore + 1) << "this machine, running the simulation, created the army";
     // The march and the battle.
     EXPECT_TRUE(counterFree) << "the army's counter lay beside the reorganisation window";
-    EXPECT_TRUE(targetHit) << "the right click lay on the enemy's province";
     ASSERT_NE(target, 0) << "an enemy army lies within 12 land steps";
+    EXPECT_TRUE(targetHit) << "the right click lay on the enemy's province";
+    // The order went to the machine that runs the simulation, which sent
+    // the army on its way to the enemy's province.
+    EXPECT_FALSE(orderSent.empty()) << "the move went out to the other machines";
+    EXPECT_EQ(orderedTo, target);
     ASSERT_TRUE(fought) << "the army reached a battle within " << kMarchPasses << " passes";
     EXPECT_TRUE(battleShown) << "the land battle window shows the army's battle";
     EXPECT_TRUE(rowsBothSides) << "division rows of both sides";
