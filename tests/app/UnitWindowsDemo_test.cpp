@@ -23,9 +23,9 @@
 #include "app/Startup.h"
 #include "core/CommandEvents.h"
 #include "core/ConfigFile.h"
+#include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/ObjectId.h"
-#include "core/EventClasses.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "gfx/ScrollList.h"
@@ -92,6 +92,13 @@ bool CounterOnScreen(const CUnit& unit, int& x, int& y) {
     return true;
 }
 
+// Scrolls the map so that the map point stands 330 pixels right of and 200
+// below the middle of the view.
+void ShowAtLowerRight(int x, int y) {
+    ScrollMapTo(x - (330 << GetMapZoom()), y - (200 << GetMapZoom()));
+    InvalidateMap();
+}
+
 class UnitWindowsDemo : public WindowsDemoTest {
 protected:
     void TearDown() override {
@@ -119,14 +126,17 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
         pressY = y;
         Press(x, y);
     };
-    auto click = [&](const CSprite& s) { pressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2); };
+    auto click = [&](const CSprite& s) {
+        pressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2);
+    };
     std::vector<int> opened; // the current window at each screenshot
     std::vector<std::vector<uint16_t>> shots;
     std::vector<SSent> splitSent, orderSent;
     CObjectId army, shownUnit, clickedDivision, shownDivision;
     int armyProvince = 0, divisionsBefore = 0, unitsBefore = 0, unitsAfter = 0, target = 0;
     int counterX = -1, counterY = -1, orderedTo = 0;
-    bool counterFree = false, battleShown = false, rowsBothSides = false, counterHit = false, rowsShown = false, targetHit = false, reached = false, fought = false;
+    bool counterFree = true, battleShown = false, rowsBothSides = false, counterHit = true,
+         rowsShown = false, targetHit = false, reached = false, fought = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -134,18 +144,20 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
         auto shoot = [&](const char* file) {
             opened.push_back(player->GetCurrentWindowId());
             shots.push_back(Shot(0, 0, 244, 700));
-            platform::writeBmp24(file, platform::display().frontBuffer(), platform::display().pixelFormat());
+            platform::writeBmp24(file, platform::display().frontBuffer(),
+                                 platform::display().pixelFormat());
         };
         CUnit* unit = milwin::UnitOf(army);
-        // Centres the map on the army's counter and finds where it is drawn.
+        // Brings the army's counter to the lower right of the map, clear of
+        // the game's start box in the middle and of the wide windows.
         auto centreOnArmy = [&] {
             const SMapPoint at = CounterPoint(*unit, unit->counterState);
-            ScrollMapTo(at.x, at.y);
-            InvalidateMap();
+            ShowAtLowerRight(at.x, at.y);
         };
         auto pressArmy = [&] {
-            counterHit = CounterOnScreen(*unit, counterX, counterY) &&
+            counterHit = counterHit && CounterOnScreen(*unit, counterX, counterY) &&
                          RectContains(PickGeometry().figure(*unit), counterX, counterY);
+            counterFree = counterFree && !player->IsOverInterface(counterX, counterY);
             pressAt(counterX, counterY);
         };
         auto* unitWindow = dynamic_cast<CUnitWindow*>(player->GetWindow(CUnitWindow::kId));
@@ -169,7 +181,9 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             break;
         case 8:
         case 12:
-        case 16: Release(pressX, pressY); break;
+        case 16:
+            Release(pressX, pressY);
+            break;
         case 10: {
             shoot("unit.bmp");
             if (!unitWindow) break;
@@ -206,28 +220,22 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             break;
         // The march on the nearest enemy army: the army alone selected by
         // its counter, a right click on the enemy's province.
-        // The reorganisation window covers the middle of the screen: the
-        // army's counter is brought to the right of it.
         case 22:
             if (unit) {
-                const SMapPoint at = CounterPoint(*unit, unit->counterState);
-                ScrollMapTo(at.x - (350 << GetMapZoom()), at.y);
-                InvalidateMap();
+                centreOnArmy();
                 target = NearestEnemyArmy(*unit, 12);
             }
             break;
         case 24:
             if (unit) pressArmy();
-            counterFree = !player->IsOverInterface(counterX, counterY);
             break;
-        case 26: Release(pressX, pressY); break;
-        // The enemy's province is brought to the lower right, clear of the
-        // game's start box in the middle.
+        case 26:
+            Release(pressX, pressY);
+            break;
         case 28:
             if (target) {
                 const SPoint at = GetProvinceCentre(target);
-                ScrollMapTo(at.x - (330 << GetMapZoom()), at.y - (200 << GetMapZoom()));
-                InvalidateMap();
+                ShowAtLowerRight(at.x, at.y);
             }
             break;
         case 30: {
@@ -279,7 +287,8 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             if (pass == marchFrom + 4) Release(pressX, pressY);
             if (pass == marchFrom + 7) {
                 shoot("battle.bmp");
-                auto* w = dynamic_cast<CLandBattleWindow*>(player->GetWindow(CLandBattleWindow::kId));
+                auto* w =
+                    dynamic_cast<CLandBattleWindow*>(player->GetWindow(CLandBattleWindow::kId));
                 if (w && unit && unit->battle) {
                     battleShown = w->GetBattle() == unit->battle;
                     rowsBothSides = w->shownRows[0] > 0 && w->shownRows[1] > 0;
@@ -291,11 +300,14 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
         }
     };
     ASSERT_EQ(GameMain(options), 0);
-    ASSERT_FALSE(army.IsNull()) << "the generated world gives the country an army of several divisions";
+    ASSERT_FALSE(army.IsNull())
+        << "the generated world gives the country an army of several divisions";
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"unit.bmp", "division.bmp", "unitagain.bmp", "split.bmp", "ordered.bmp", "battle.bmp"})
+        for (const char* name : {"unit.bmp", "division.bmp", "unitagain.bmp", "split.bmp",
+                                 "ordered.bmp", "battle.bmp"})
             if (std::filesystem::exists(folder.dir.path() / name))
-                std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                std::filesystem::copy_file(folder.dir.path() / name,
+                                           std::filesystem::path(dir) / name,
                                            std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(counterHit) << "the counter's point lies in the box the map picks the army by";
     EXPECT_EQ(shownUnit, army) << "the click on the counter opened the unit window on the army";
@@ -307,7 +319,8 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
     const SSent* split = Find(splitSent, 96);
     ASSERT_NE(split, nullptr) << "the split left for the other machines";
     int creates = 0;
-    for (const SSent& s : splitSent) creates += s.id == 96 || s.id == 99;
+    for (const SSent& s : splitSent)
+        creates += s.id == 96 || s.id == 99;
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(split->recipient, CObjectId(kIdTypeCountry, kCountry));
     EXPECT_EQ(split->Int(CCreateArmyEvent::kProvinceOffset), armyProvince);
@@ -315,9 +328,10 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
                          split->Int(CCreateArmyEvent::kUnitOffset + 4));
     EXPECT_FALSE(made.IsNull());
     EXPECT_NE(made, army);
-    EXPECT_EQ(unitsAfter, unitsBefore + 1) << "this machine, running the simulation, created the army";
+    EXPECT_EQ(unitsAfter, unitsBefore + 1)
+        << "this machine, running the simulation, created the army";
     // The march and the battle.
-    EXPECT_TRUE(counterFree) << "the army's counter lay beside the reorganisation window";
+    EXPECT_TRUE(counterFree) << "no window lay over the army's counter";
     ASSERT_NE(target, 0) << "an enemy army lies within 12 land steps";
     EXPECT_TRUE(targetHit) << "the right click lay on the enemy's province";
     // The order went to the machine that runs the simulation, which sent
@@ -329,10 +343,12 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
     EXPECT_TRUE(rowsBothSides) << "division rows of both sides";
     ASSERT_EQ(opened.size(), 6u);
     EXPECT_EQ(opened, (std::vector<int>{CUnitWindow::kId, CDivisionWindow::kId, CUnitWindow::kId,
-                                        CReorgTargetWindow::kId, CUnitWindow::kId, CLandBattleWindow::kId}));
+                                        CReorgTargetWindow::kId, CUnitWindow::kId,
+                                        CLandBattleWindow::kId}));
     EXPECT_GT(Differ(shots[0], shots[1]), 1000) << "the division window replaced the unit window";
     EXPECT_LT(Differ(shots[0], shots[2]), 1000) << "the unit window came back";
-    EXPECT_GT(Differ(shots[2], shots[3]), 1000) << "the reorganisation window replaced the unit window";
+    EXPECT_GT(Differ(shots[2], shots[3]), 1000)
+        << "the reorganisation window replaced the unit window";
     EXPECT_GT(Differ(shots[4], shots[5]), 1000) << "the battle window replaced the unit window";
 }
 
