@@ -134,9 +134,9 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
     std::vector<SSent> splitSent, orderSent;
     CObjectId army, shownUnit, clickedDivision, shownDivision;
     int armyProvince = 0, divisionsBefore = 0, unitsBefore = 0, unitsAfter = 0, target = 0;
-    int counterX = -1, counterY = -1, orderedTo = 0;
-    bool counterFree = true, battleShown = false, rowsBothSides = false, counterHit = true,
-         rowsShown = false, targetHit = false, reached = false, fought = false;
+    int counterX = -1, counterY = -1, orderedTo = 0, madeProvince = 0;
+    bool madeOwner = false, counterFree = true, battleShown = false, rowsBothSides = false,
+         counterHit = true, rowsShown = false, targetHit = false, reached = false, fought = false;
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
         if (!player) return;
@@ -216,6 +216,13 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
         case 21:
             StopRecording();
             unitsAfter = player->units.GetCount();
+            // Where the army the split posted stands on this machine.
+            for (const SSent& s : splitSent)
+                if (s.id == 96)
+                    if (const CUnit* made =
+                            milwin::UnitOf(CObjectId(int16_t(s.Int(CCreateArmyEvent::kUnitOffset)),
+                                                     s.Int(CCreateArmyEvent::kUnitOffset + 4))))
+                        madeProvince = made->province, madeOwner = made->owner == player;
             shoot("split.bmp");
             break;
         // The march on the nearest enemy army: the army alone selected by
@@ -328,6 +335,8 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
                          split->Int(CCreateArmyEvent::kUnitOffset + 4));
     EXPECT_FALSE(made.IsNull());
     EXPECT_NE(made, army);
+    EXPECT_EQ(madeProvince, armyProvince) << "the new army stands beside the old one";
+    EXPECT_TRUE(madeOwner);
     EXPECT_EQ(unitsAfter, unitsBefore + 1)
         << "this machine, running the simulation, created the army";
     // The march and the battle.
