@@ -15,13 +15,14 @@
 #include "core/Date.h"
 #include "core/ObjectId.h"
 #include "gfx/TextWindow.h"
+#include "screen/HoverTooltip.h"
 
 class CPlayerCountry;
 class CSprite;
 class CTextButton;
 class CZUEvent;
 
-class CRequestPopup : public CTextWindow {
+class CRequestPopup : public CTextWindow, public CRollOverSource {
 public:
     static constexpr int kShieldCountry = 77;
     static constexpr int kDefaultKind = 27;
@@ -40,11 +41,11 @@ public:
     void Layout() override;
     virtual void Accept() {}
     virtual void Decline() {}
-    virtual std::string GetRollOverText() const = 0;
+    std::string GetRollOverText() const override = 0;
     virtual bool IsStillValid() const { return false; }
 
     // The collapsed popup's strip icon lies under the point.
-    bool HitTooltipArea(int px, int py) const;
+    bool HitTooltipArea(int px, int py) const override;
     // From a strip to a window among the overlay windows.
     void Open();
 

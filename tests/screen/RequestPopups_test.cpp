@@ -357,6 +357,10 @@ TEST(RequestPopups, CollapsedStripsStackFromTheRightEdge26PixelsApart) {
     EXPECT_TRUE(popups[1]->HitTooltipArea(popups[1]->stripX + 5, 94 + 5));
     EXPECT_FALSE(popups[0]->HitTooltipArea(popups[1]->stripX + 5, 94 + 5));
     EXPECT_NE(popups[1]->GetRollOverText().find(GetCountryByIndex(kThird)->GetName()), std::string::npos);
+    // The game screen's hover tooltip shows it there.
+    CInputAccess::SetMousePos(popups[1]->stripX + 5, 94 + 5);
+    bench.player->UpdateHoverTooltip();
+    EXPECT_EQ(bench.player->instantTooltip, popups[1]->GetRollOverText());
     // A click on the strip opens it among the overlay windows.
     bench.Send(kInputLeftUp, popups[1]->stripX + 5, 94 + 5);
     EXPECT_FALSE(popups[1]->IsCollapsed());
