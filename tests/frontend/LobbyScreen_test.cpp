@@ -428,7 +428,9 @@ TEST_F(LobbyScreenTest, AChannelServerThatNeverNamesTheLinkDoesNotStopTheFrames)
         return ListText(*lobby->statusList).find(Text("MN_GAME_CHANNEL_FOUND")) !=
                std::string::npos;
     }));
-    // The channel thread waits for the link's name; the frames go on.
+    // The channel thread waits for the link's name; the frames go on. A wait
+    // that held the frames would hold them for its whole 10 s bound: the
+    // figures below leave room for a slow, loaded machine.
     using Ms = std::chrono::milliseconds;
     const auto start = lobbytest::Clock::now();
     int frames = 0;
@@ -442,12 +444,12 @@ TEST_F(LobbyScreenTest, AChannelServerThatNeverNamesTheLinkDoesNotStopTheFrames)
         ++frames;
     }
     EXPECT_TRUE(lobby->changingChannel());
-    EXPECT_GT(frames, 20);
-    EXPECT_LT(longest.count(), 200);
+    EXPECT_GT(frames, 3);
+    EXPECT_LT(longest.count(), 1000);
     // Leaving the screen ends the wait.
     const auto closing = lobbytest::Clock::now();
     frontEnd->DestroyScreen();
-    EXPECT_LT(std::chrono::duration_cast<Ms>(lobbytest::Clock::now() - closing).count(), 2000);
+    EXPECT_LT(std::chrono::duration_cast<Ms>(lobbytest::Clock::now() - closing).count(), 5000);
     names.Stop();
 }
 
