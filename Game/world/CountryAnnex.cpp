@@ -189,16 +189,19 @@ void CCountry::Annex(int index, bool inheritance) {
         }
 
         for (CLeader* leader : leaders) leader->SetCountry(this);
+        std::vector<CObjectId> leftAlliances;
         for (CAlliance* alliance : WorldAlliances()) {
-            if (alliance->IsMember(index)) {
-                // A request goes to the host: only the machine that runs the
-                // simulation posts it, not every machine that annexes.
-                if (HookSimulationAllowed() && CountryServices().postDestroyAlliance)
-                    CountryServices().postDestroyAlliance(*this, alliance->GetId(), 1);
-            } else if (alliance->exception == index) {
+            if (alliance->IsMember(index))
+                leftAlliances.push_back(alliance->GetId());
+            else if (alliance->exception == index)
                 alliance->exception = 0;
-            }
         }
+        // A request goes to the host: only the machine that runs the
+        // simulation posts it, not every machine that annexes. It is posted
+        // after the walk, since there it is carried out at once and takes
+        // the alliance out of the list.
+        if (HookSimulationAllowed() && CountryServices().postDestroyAlliance)
+            for (const CObjectId& id : leftAlliances) CountryServices().postDestroyAlliance(*this, id, 1);
         std::vector<CTreaty*> treaties;
         for (CTreaty* t : WorldTreaties())
             if (t->firstCountry == index || t->secondCountry == index) treaties.push_back(t);

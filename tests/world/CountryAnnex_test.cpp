@@ -237,6 +237,31 @@ TEST_F(CountryAnnexTest, TiesToTheAnnexedCountryAreSettled) {
     Run();
 }
 
+// Where the simulation runs, the request to leave is carried out at once and
+// takes the alliance out of the world's list while the annexation goes on.
+TEST_F(CountryAnnexTest, AllianceRequestsCarriedOutAtOnceLeaveTheRestSettled) {
+    CAlliance* first = Alliance({5, 7});
+    CAlliance* second = Alliance({6, 5});
+    CAlliance* exception = Alliance({6, 7});
+    exception->exception = 5;
+    const std::vector<CObjectId> members{first->GetId(), second->GetId()};
+    std::vector<CObjectId> dissolved;
+    CountryServices().postDestroyAlliance = [&](CCountry&, const CObjectId& id, int) {
+        dissolved.push_back(id);
+        for (CAlliance* alliance : WorldAlliances())
+            if (alliance->GetId() == id) {
+                WorldAlliances().Remove(alliance);
+                delete alliance;
+                break;
+            }
+    };
+    b->Annex(5, false);
+    EXPECT_EQ(dissolved, members);
+    EXPECT_EQ(exception->exception, 0);
+    ASSERT_EQ(WorldAlliances().GetCount(), 1);
+    Run();
+}
+
 TEST_F(CountryAnnexTest, AClientPostsNoAllianceRequest) {
     MessageHooks().isSimulationAllowed = [] { return false; };
     Alliance({5, 7});
