@@ -322,7 +322,10 @@ int CAIKing::HandleEvent(CZUEvent* message) {
         const int k = message->GetInt(20);
         // The manpower list is taken and dropped here: its requests are
         // served only through its holders.
-        if (k >= 0 && k < kAiRequestTypes && k != CAIRequest::kManpower) ProcessRequestList(k);
+        if (k >= 0 && k < kAiRequestTypes && k != CAIRequest::kManpower) {
+            const CAIMeteredStep step(*this, EAIStep::Requests);
+            ProcessRequestList(k);
+        }
         return 3;
     }
     return CAIAgent::HandleEvent(message);

@@ -40,9 +40,10 @@ class CAIEventReceiver;
 
 // Where the computer's time goes, for the benchmarks: while a meter is
 // installed, every tick of an agent, every notice an agent is handed and the
-// steps marked with CAIMeteredStep report their start and their end to it.
+// steps marked with CAIMeteredStep report their start and their end to it
+// (Requests: a King's pass over one of its request lists).
 // The game never installs one, and nothing the game decides reads it.
-enum class EAIStep { Tick, Notice, Redeploy, Retreat };
+enum class EAIStep { Tick, Notice, Redeploy, Retreat, Requests };
 
 struct SAIStepMeter {
     void (*begin)(const CAIEventReceiver& agent, EAIStep step) = nullptr;
