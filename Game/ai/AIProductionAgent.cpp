@@ -73,10 +73,11 @@ void CAIProductionAgent::Tick(int) {
     AIPostTimer(this, war ? 2 + GameRandom() % 5 : 20 + GameRandom() % 20, 0);
 }
 
-int CAIProductionAgent::ChooseUnitType() {
+int CAIProductionAgent::ChooseUnitType() { return m_Owner ? ChooseUnitType(GetOccupiedFraction(*m_Owner)) : kNoType; }
+
+int CAIProductionAgent::ChooseUnitType(float x) {
     if (!m_Owner) return kNoType;
     CCountry& c = *m_Owner;
-    const float x = GetOccupiedFraction(c);
     bool land = c.aiEconomy.buildLandFirst;
     if (x > 0.1f) {
         if (c.IsUnitTypeAllowed(3)) return 3;
@@ -222,7 +223,10 @@ void CAIProductionAgent::OrderDivisions() {
     CCountry& c = *m_Owner;
     const SAIEconomyState& s = c.aiEconomy;
     m_LastOrders = 0;
-    int type = ChooseUnitType();
+    // Orders change no province's controller: the occupied share holds for
+    // the whole loop.
+    const float occupied = GetOccupiedFraction(c);
+    int type = ChooseUnitType(occupied);
     const bool irregularFirst = type == 3;
     if (type == kNoType) return;
 
@@ -294,7 +298,7 @@ void CAIProductionAgent::OrderDivisions() {
             }
             if (made && toFront) c.PostMoveConstructionToFront(made->GetId());
         }
-        type = ChooseUnitType();
+        type = ChooseUnitType(occupied);
         if (type == kNoType) break;
     }
 }

@@ -22,6 +22,8 @@ public:
 
     // The unit type to order next (0..24), or 25 for none.
     int ChooseUnitType();
+    // The same with the country's occupied share already known.
+    int ChooseUnitType(float occupied);
     void DisbandObsoleteShips();
     // Finished constructions, ready ships of the pool, then the build loop.
     void Deploy();

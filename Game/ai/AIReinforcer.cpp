@@ -1,5 +1,7 @@
 #include "ai/AIReinforcer.h"
 
+#include <algorithm>
+
 #include "ai/AICountryOps.h"
 #include "ai/AIStats.h"
 #include "core/Random.h"
@@ -40,13 +42,15 @@ std::vector<CDivision*> CAIReinforcer::Reinforce() {
     for (CUnit* u : k->units) {
         if (!u || u->battle || !u->IsArmy() || u->GetCommandingCountry() != k) continue;
         for (CDivision* d : u->divisions) {
-            if (!d || !k->CanReinforceInProvince(*d)) continue;
-            const Candidate c{d, kUnitPriority};
-            auto at = list.begin();
-            while (at != list.end() && !(at->priority < c.priority)) ++at;
-            list.insert(at, c);
+            // A full division is never a candidate: that is asked before
+            // the costlier questions of where it stands.
+            if (!d || !(d->strength < d->MaxStrength()) || !k->CanReinforceInProvince(*d)) continue;
+            list.push_back({d, kUnitPriority});
         }
     }
+    // Highest priority first; equals keep the order they were found in.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.priority > b.priority; });
     for (const Candidate& c : list) {
         if (!(pool > 0.0f)) break;
         pool -= c.division->ReinforcementManpower();
