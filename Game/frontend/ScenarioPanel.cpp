@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kShieldPalette = "shield palette.bmp";
 constexpr const char* kPlateFile = "gfx\\interface\\frontend\\plate.bmp";
+constexpr const char* kLagBarFile = "gfx\\interface\\frontend\\lagbar.bmp";
 
 std::unique_ptr<CSprite> MakeShield(int country) {
     auto s = std::make_unique<CSprite>(GetShieldBitmapName(country));
@@ -161,6 +162,9 @@ std::unique_ptr<CFECountryButton> CFEScenarioPanel::MakeButton(int country, int 
     b->SetPalette(GetPalette(kShieldPalette));
     b->SetTargetSurface(BackImage);
     b->SetPosition(296 + 64 * nation, 22);
+    // The bars that show the lag of the player who holds the nation.
+    b->lagSprite->SetImage(kLagBarFile);
+    b->lagSprite->SetFrameCount(5);
     b->momentary = false;
     b->SetUp();
     return b;

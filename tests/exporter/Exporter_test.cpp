@@ -335,6 +335,58 @@ TEST_F(ExporterTest, TheSelectablePlayerRankedFifteenthTakesTheLastPlace) {
     EXPECT_NE(head.find("SOV = { \n"), std::string::npos);
 }
 
+// The tags the header describes, in order.
+std::vector<std::string> HeaderEntries(const std::string& text) {
+    std::vector<std::string> tags;
+    const std::string head = text.substr(0, text.find("event = "));
+    static const std::regex entry("(^|\n)([A-Z0-9]{3}) = \\{ \n");
+    for (auto it = std::sregex_iterator(head.begin(), head.end(), entry); it != std::sregex_iterator(); ++it)
+        tags.push_back((*it)[2]);
+    return tags;
+}
+
+TEST_F(ExporterTest, TheHeaderDescribesTheTenBestOrTheNineBestAndThePlayer) {
+    // Ten more countries with targets of their own, N00..N09 at 100..109;
+    // ENG (the player) placed at the given rank, the others at theirs.
+    std::string countries = "ENG;ENG;\nGER;GER;\nBAY;GER;\nRUS;RUS;\nREB;REB;\n";
+    std::vector<std::string> tags;
+    for (int i = 0; i < 10; ++i) {
+        tags.push_back("N0" + std::to_string(i));
+        countries += tags.back() + ";" + tags.back() + ";\n";
+        Country(100 + i, tags.back().c_str(), 50 + i);
+    }
+    Write("db/hal2kescountry.csv", countries);
+    struct Case {
+        int playerRank;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {2, {"N00", "N01", "ENG", "N03", "N04", "N05", "N06", "N07", "N08", "N09"}},
+        {14, {"N00", "N01", "N02", "N03", "N04", "N05", "N06", "N07", "N08", "ENG"}},
+    };
+    for (const Case& c : cases) {
+        ClearCountryRankings();
+        for (int i = 0; i < 10; ++i)
+            if (i != c.playerRank) SetRankingEntry(RANKING_TOTAL, i, 100 + i, 0.0f);
+        SetRankingEntry(RANKING_TOTAL, c.playerRank, 69, 0.0f);
+        EXPECT_EQ(HeaderEntries(Export()), c.expected) << c.playerRank;
+    }
+}
+
+TEST_F(ExporterTest, WithoutAlliancesTheThreeBlocksHoldTheirLeaders) {
+    ClearWorldDiplomacy();
+    eng->allies->RemoveAll();
+    const std::string text = Export();
+    EXPECT_NE(text.find("allies = { id = { type = 15000 id = 1 } defensive = no participant = { ENG }\n}\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("axis = { id = { type = 15000 id = 2 } defensive = no participant = { GER }\n}\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("comintern = { id = { type = 15000 id = 3 } defensive = no participant = { SOV }\n}\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("alliance = {"), std::string::npos);
+    EXPECT_EQ(text.find("war = {"), std::string::npos);
+}
+
 TEST_F(ExporterTest, TheRebelsWriteTheDeadTeamsAndNoGeneratedOnes) {
     const std::string text = Export();
     const std::string reb = Block(text, "REB");

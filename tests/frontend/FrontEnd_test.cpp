@@ -18,6 +18,7 @@
 #include "frontend/FrontEndScreen.h"
 #include "frontend/LoadGame.h"
 #include "frontend/LobbyScreen.h"
+#include "frontend/NetSession.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/ScenarioPanel.h"
 #include "frontend/SimpleScreens.h"
@@ -97,6 +98,34 @@ TEST_F(FrontEndTest, ForwardToTheSinglePlayerScreenPushesTheMenuAndBackPopsIt) {
     EXPECT_NE(dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen()), nullptr);
     EXPECT_EQ(frontEnd->GetStackDepth(), 0);
     EXPECT_TRUE(frontEnd->active);
+}
+
+TEST_F(FrontEndTest, StartFromTheSinglePlayerScreenEmptiesTheBackStack) {
+    frontEnd->ShowScreen(kScreenMainMenu);
+    PassGuard();
+    auto* menu = dynamic_cast<CFEMainMenu*>(frontEnd->GetScreen());
+    ASSERT_NE(menu, nullptr);
+    auto [x, y] = Centre(*menu->buttons[0]);
+    Click(x, y);
+    auto* setup = dynamic_cast<CFELoadGame*>(frontEnd->GetScreen());
+    ASSERT_NE(setup, nullptr);
+    ASSERT_EQ(frontEnd->GetStackDepth(), 1); // the menu's id
+    PassGuard();
+    CFEFileEntry* scenario = nullptr;
+    for (int i = 0; i < setup->lists[0]->Count(); ++i)
+        if (setup->lists[0]->EntryAt(i)->baseName == "1836") scenario = setup->lists[0]->EntryAt(i);
+    ASSERT_NE(scenario, nullptr);
+    setup->ChooseFile(scenario);
+    setup->SelectNation(0);
+    frontEnd->HandleEvent(Input(kInputMouseMove).get());
+    ASSERT_FALSE(setup->buttons[1]->disabled);
+    std::tie(x, y) = Centre(*setup->buttons[1]);
+    EXPECT_EQ(Click(x, y), kEventTaken);
+    EXPECT_FALSE(frontEnd->active);
+    EXPECT_EQ(frontEnd->GetScreen(), nullptr);
+    EXPECT_EQ(frontEnd->GetStackDepth(), 0);
+    EXPECT_EQ(frontEnd->chosenFile, "scenarios\\1836");
+    ResetPlayerAssignments();
 }
 
 TEST_F(FrontEndTest, IdsWithoutAScreenBuildNothing) {
@@ -439,6 +468,70 @@ TEST_F(FrontEndTest, TwentyNationsFillTheRowAndAChangeToTheSameCountryRebuildsIt
     EXPECT_TRUE(panel.ChangeNation(150, panel.NationCountry(0)));
     EXPECT_EQ(panel.NationCountry(0), 150);
     EXPECT_EQ(MovedNationTarget(0), 150);
+}
+
+// Pixels of one colour in the rows from top to bottom (exclusive).
+int CountColour(CImageBase& image, int top, int bottom, uint16_t colour) {
+    int n = 0;
+    uint8_t* p = image.Lock();
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y)
+        for (int x = 0; x < image.width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, p + static_cast<size_t>(y) * image.pitch + 2 * x, 2);
+            n += v == colour;
+        }
+    image.Unlock();
+    return n;
+}
+
+TEST_F(FrontEndTest, AnotherPlayersNationShowsItsLagAsBarsOrLagging) {
+    halbrent::test::TempDir dir;
+    dir.write("two.zug", Header(2));
+    CFEScenarioPanel panel((dir / "two").string());
+    ASSERT_TRUE(panel.IsValid());
+    CFECountryButton* button = panel.Button(0);
+    ASSERT_NE(button, nullptr);
+    const int bottom = button->y + button->GetHeight();
+    const int top = bottom - 12 - FontProformaB12.GetLineHeight();
+    const uint16_t background = CGfxAccess::PackColor(0, 0, 64);
+    const uint16_t red = CGfxAccess::PackColor(255, 0, 0);
+    auto barColour = [](int bars) {
+        const int f = bars - 1;
+        return CGfxAccess::PackColor(224 - 44 * f, 48 + 38 * f, 32);
+    };
+    // Without a session the marked button is drawn in the same frame, with no
+    // indicator: what the indicator adds is counted against it.
+    auto draw = [&](int bars) {
+        BackImage->Fill(background);
+        button->Draw(0);
+        return std::pair{bars ? CountColour(*BackImage, top, bottom, barColour(bars)) : 0,
+                         CountColour(*BackImage, top, bottom, red)};
+    };
+    struct Case {
+        int lag, bars;
+    };
+    const Case cases[] = {{0, 5}, {20, 5}, {21, 4}, {60, 3}, {80, 2}, {100, 1}, {101, 0}, {5000, 0}};
+    for (const Case& c : cases) {
+        button->marked = true;
+        const auto [barsBefore, redBefore] = draw(c.bars);
+        button->marked = false;
+        auto* session = new CNetSession;
+        g_pNetSession = session;
+        session->active = true;
+        session->playerCount = 2;
+        session->localIndex = 0;
+        session->players[1].country = button->countryIndex;
+        session->players[1].lag = c.lag;
+        const auto [barsAfter, redAfter] = draw(c.bars);
+        g_pNetSession = nullptr;
+        delete session;
+        // Each bar is the inner 6 x 10 of its frame.
+        EXPECT_EQ(barsAfter - barsBefore, c.bars * 60) << c.lag;
+        if (c.bars == 0)
+            EXPECT_GT(redAfter - redBefore, 10) << c.lag << ": the word in red";
+        else
+            EXPECT_EQ(redAfter, redBefore) << c.lag;
+    }
 }
 
 TEST_F(FrontEndTest, AFileWithoutAHeaderBuildsNoPanel) {

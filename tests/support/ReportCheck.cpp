@@ -4,9 +4,15 @@
 // column header) shows the book over the whole screen with the header of
 // the sorted column lit; then the program runs again in the same folder,
 // driven by --input scripts: the technology chapter's button shows the land
-// technology graph with its axes and legend, and a double click on a row of
-// the provinces page closes the book on that province's windows.
-//   halbrent_reportcheck PROGRAM GAME COUNTRY
+// technology graph with its axes, its legend and the lines of the samples
+// that the game's save brought (a reference run of a game without samples
+// shows none), and a double click on a row of the provinces page closes the
+// book on that province's windows.
+//   halbrent_reportcheck PROGRAM GAME COUNTRY REFERENCE_GAME
+// GAME is a saved game whose "eyr" block holds the land graph's samples;
+// REFERENCE_GAME is one whose book has no more than one sample a line.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,24 +59,64 @@ int Fail(const std::string& what) {
     return 1;
 }
 
-bool RunWith(const std::string& program, const std::string& game, const std::string& country,
-             const std::vector<std::string>& scripts, std::vector<Picture>& shots) {
+struct Run {
+    std::string game, script;
+};
+
+bool RunWith(const std::string& program, const std::string& country, const std::vector<Run>& runs,
+             std::vector<Picture>& shots) {
     std::string command;
-    for (size_t i = 0; i < scripts.size(); ++i) {
+    for (size_t i = 0; i < runs.size(); ++i) {
         const std::string n = std::to_string(i);
-        std::ofstream("input" + n + ".txt") << scripts[i];
-        command += "HALBRENT_ERRORS=ignore \"" + program + "\" --headless --frames 40 --game " + game +
-                   " --country " + country + " --input input" + n + ".txt --screenshot driven" + n +
+        std::ofstream("input" + n + ".txt") << runs[i].script;
+        command += "HALBRENT_ERRORS=ignore \"" + program + "\" --headless --frames 40 --game \"" + runs[i].game +
+                   "\" --country " + country + " --input input" + n + ".txt --screenshot driven" + n +
                    ".bmp > run" + n + ".log 2>&1 & ";
     }
     command += "wait";
     if (std::system(command.c_str()) != 0) return false;
-    shots.resize(scripts.size());
-    for (size_t i = 0; i < scripts.size(); ++i)
+    shots.resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
         if (!shots[i].Load(("driven" + std::to_string(i) + ".bmp").c_str())) return false;
     return true;
 }
 
+// The samples of every line of the save's land technology graph ("land"
+// inside the "eyr" block), in the order the save lists them.
+std::vector<std::vector<float>> LandSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<float>> lines;
+    const size_t eyr = text.find("\neyr = {");
+    if (eyr == std::string::npos) return lines;
+    size_t at = text.find("land = {", eyr);
+    if (at == std::string::npos) return lines;
+    at += 8;
+    while (at < text.size()) {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos || text[at] == '}') break;
+        const size_t open = text.find('{', at), close = text.find('}', at);
+        if (open == std::string::npos || close == std::string::npos || close < open) break;
+        std::vector<float> values;
+        const char* p = text.c_str() + open + 1;
+        const char* end = text.c_str() + close;
+        while (p < end) {
+            char* next = nullptr;
+            const float v = std::strtof(p, &next);
+            if (next == p) {
+                ++p;
+                continue;
+            }
+            values.push_back(v);
+            p = next;
+        }
+        lines.push_back(std::move(values));
+        at = close + 1;
+    }
+    return lines;
+}
+
+bool Paper(uint32_t p) { return p == 0x383028; }          // the page (58, 48, 40) and (62, 52, 43)
 bool Brown(uint32_t p) { return p == 0x604028; }          // the book's border (96, 70, 44)
 bool Line(uint32_t p) { return p == 0xC8A878; }           // the frame and axes (200, 170, 120)
 bool Panel(uint32_t p) { return p == 0x706058 || p == 0x685850; } // the game screen's side frame
@@ -80,8 +126,8 @@ bool Lit(uint32_t p) { return (p >> 16) >= 0xC0 && (p >> 8 & 0xFF) >= 0x90 && (p
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return Fail("usage: halbrent_reportcheck PROGRAM GAME COUNTRY");
-    const std::string program = argv[1], game = argv[2], country = argv[3];
+    if (argc != 5) return Fail("usage: halbrent_reportcheck PROGRAM GAME COUNTRY REFERENCE_GAME");
+    const std::string program = argv[1], game = argv[2], country = argv[3], reference = argv[4];
     Picture shot;
     if (!shot.Load("shot.bmp") || shot.width != 1024 || shot.height != 768) return Fail("the frame is missing");
     // The book covers the screen: its border all round, no side frame.
@@ -99,11 +145,15 @@ int main(int argc, char** argv) {
     if (frame < 1000) return Fail("no table frame");
     if (lit < 20) return Fail("the clicked column header is not lit");
 
-    // The technology chapter's first page, and a double click on the first
-    // row of the provinces page.
+    // The technology chapter's first page, from the save and from the
+    // reference game, and a double click on the first row of the provinces
+    // page.
+    const std::string graphScript = "20 key F9\n24 click left 328 753\n";
     std::vector<Picture> driven;
-    if (!RunWith(program, game, country,
-                 {"20 key F9\n24 click left 328 753\n", "20 key F9\n24 click left 208 753\n28 dblclick left 300 118\n"},
+    if (!RunWith(program, country,
+                 {{game, graphScript},
+                  {game, "20 key F9\n24 click left 208 753\n28 dblclick left 300 118\n"},
+                  {reference, graphScript}},
                  driven))
         return Fail("the driven runs failed");
     const Picture& graph = driven[0];
@@ -112,6 +162,68 @@ int main(int argc, char** argv) {
     std::printf("graph: %d axis pixels, %d legend box pixels\n", axes, legend);
     if (axes < 800) return Fail("no graph axes");
     if (legend < 100) return Fail("no legend");
+
+    // The lines: where the reference run (a game whose book has one sample
+    // a line, so no line) shows the bare page inside the plot, the run of
+    // the save shows the lines of the saved samples and nothing else. The
+    // boxes the game screen shows over the book (the start box, a request)
+    // cover parts of both. Where each segment should lie follows from the
+    // samples: the scale puts the largest sample 393 pixels above the axis
+    // at y 546, and every line spans 864 pixels from x 105.
+    const Picture& bare = driven[2];
+    auto ink = [](uint32_t p) { return !Paper(p); };
+    const int plotX0 = 104, plotX1 = 975, plotY0 = 112, plotY1 = 546;
+    const int inkSaved = graph.Count(plotX0, plotY0, plotX1, plotY1, ink);
+    const int inkBare = bare.Count(plotX0, plotY0, plotX1, plotY1, ink);
+    const std::vector<std::vector<float>> lines = LandSamples(game + ".zug");
+    if (lines.size() < 10) return Fail("the save holds no land graph lines");
+    float top = 0.0f;
+    for (const auto& line : lines)
+        for (float v : line) top = std::max(top, v);
+    const float scale = top > 0.0f ? 393.0f / top : 1.0f;
+    const size_t n = lines.back().size();
+    std::vector<uint8_t> expected(1024 * 768, 0);
+    int points = 0, found = 0;
+    for (const auto& line : lines) {
+        const size_t m = std::min(n, line.size());
+        if (m < 2) continue;
+        const float step = 864.0f / static_cast<float>(m - 1);
+        auto yOf = [&](size_t j) { return std::min(static_cast<int>(546.0f - scale * line[j]), 545); };
+        float x = 105.0f;
+        for (size_t j = 0; j + 1 < m; ++j, x += step) {
+            const int x0 = static_cast<int>(x), x1 = static_cast<int>(x + step);
+            const int y0 = yOf(j), y1 = yOf(j + 1);
+            const int length = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+            for (int k = 0; k <= length; ++k) {
+                const int px = x0 + (x1 - x0) * k / length, py = y0 + (y1 - y0) * k / length;
+                if (!Paper(bare.At(px, py))) continue; // under a box
+                bool near = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int qx = px + dx, qy = py + dy;
+                        if (qx < plotX0 || qx >= plotX1 || qy < plotY0 || qy >= plotY1) continue;
+                        expected[static_cast<size_t>(qy) * 1024 + static_cast<size_t>(qx)] = 1;
+                        near = near || ink(graph.At(qx, qy));
+                    }
+                ++points;
+                found += near;
+            }
+        }
+    }
+    int drawn = 0, stray = 0;
+    for (int y = plotY0; y < plotY1; ++y)
+        for (int x = plotX0; x < plotX1; ++x) {
+            if (!Paper(bare.At(x, y)) || !ink(graph.At(x, y))) continue;
+            ++drawn;
+            stray += !expected[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+        }
+    std::printf("plot: %d pixels drawn from the save, %d of them off the samples (%d and %d not page at all)\n",
+                drawn, stray, inkSaved, inkBare);
+    std::printf("lines: %zu lines of %zu samples, %d of %d points drawn\n", lines.size(), n, found, points);
+    if (drawn < 1000) return Fail("no lines from the saved samples");
+    if (found < points * 95 / 100) return Fail("the lines do not follow the saved samples");
+    if (stray > drawn / 20) return Fail("lines where no saved sample puts one");
+
     const Picture& province = driven[1];
     const int closed = province.Count(0, 300, 240, 600, Panel);
     const int headers = province.Count(6, 40, 238, 96, White);

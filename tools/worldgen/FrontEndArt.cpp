@@ -164,6 +164,16 @@ void WriteFrontEndArt(const worldgen::Writer& w) {
                                 return d < 2 ? Rgb{255, 236, 176} : kKey;
                             }),
            false);
+    // The lag bars of the country buttons: five frames of one bar each, red
+    // for a single bar (the worst lag) through to green for five.
+    w.file("gfx\\interface\\frontend\\lagbar.bmp",
+           TrueColourBitmap(5 * 8, 12,
+                            [](int x, int y) {
+                                const int f = x / 8, fx = x % 8;
+                                if (fx == 0 || fx == 7 || y == 0 || y == 11) return kKey;
+                                return Rgb{224 - 44 * f, 48 + 38 * f, 32};
+                            }),
+           false);
     for (int i = 0; i < 194; ++i)
         w.file(std::string("gfx\\map\\shields\\") + kTags[i] + ".bmp", Shield(i), false);
     // The spare countries and the rebels have shields too.
@@ -295,6 +305,10 @@ void AddFrontEndTexts() {
         {"FESTR_CHANGECOUNTRY", "Choose a shield above"},
         {"FESTR_NOSCENARIO", "Choose a scenario or a saved game"},
         {"FESTR_STARTDATE", "Starts on %s"},
+        // The loading overlay's steps while a game starts.
+        {"INIT_PROVINCES", "Preparing the provinces"},
+        {"INIT_SCENARIO", "Loading the scenario"},
+        {"INIT_SCRIPT", "Starting the game"},
         {"FESTR_NOSELECTION", "No country"},
         {"FECLI_HOSTSET1", "%s is now "},
         {"FECLI_HOSTSET2", "%s"},
