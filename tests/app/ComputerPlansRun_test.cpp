@@ -228,7 +228,9 @@ protected:
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
 };
 
-TEST_F(ComputerPlansRun, AYearOfTestPlansUnderEveryKing) {
+// Two years of the full world in all: it runs on its own, with a time limit
+// of its own (tests/CMakeLists.txt), so the discovered case is disabled.
+TEST_F(ComputerPlansRun, DISABLED_AYearOfTestPlansUnderEveryKing) {
     g_Tally = STally{};
     ASSERT_TRUE(Run(360, "plans.zug"));
     const STally first = g_Tally;
