@@ -153,11 +153,37 @@ void CGlobals::Unload() {
     DestroyGlobalFlags();
 }
 
+namespace {
+
+// The release record a tag carries: the window, the flag and the provinces of
+// its revolt set-up, which the release of a nation as a vassal reads.
+void SetReleaseRecord(int country, const CCountrySetup& setup) {
+    CCountryTag& tag = GetCountryTagRecord(country);
+    tag.releaseStart = setup.startDate;
+    tag.releaseEnd = setup.expiryDate;
+    tag.releasable = setup.vassal;
+    tag.releaseProvinces.clear();
+    for (int id : setup.minimum) tag.releaseProvinces.push_back(id);
+}
+
+void ClearReleaseRecord(int country) {
+    CCountryTag& tag = GetCountryTagRecord(country);
+    tag.releaseStart = CDate();
+    tag.releaseEnd = CDate();
+    tag.releasable = false;
+    tag.releaseProvinces.clear();
+}
+
+} // namespace
+
 void CGlobals::ClearRevoltSetups() {
     for (int i = 0; i < kCountries; ++i) {
         CCountrySetup& s = m_RevoltSetups[i];
         s.minimum.RemoveAll();
         s.extra.RemoveAll();
+        s.startDate = CDate();
+        s.expiryDate = CDate();
+        ClearReleaseRecord(i);
     }
     if (ProvinceArrayExists())
         for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->indexList.RemoveAll();
@@ -196,6 +222,7 @@ int CGlobals::LoadRevoltTable(const char* path) {
             setup.capital = 0;
         }
         ++read;
+        SetReleaseRecord(country, setup);
         if (ProvinceArrayExists())
             for (int id : setup.minimum) GetProvince(id)->indexList.AddTail(country);
         return answer;

@@ -9,7 +9,9 @@
 // window. Last the politics window's parties button shows the parties the
 // generated world gives the country: one with double votes, a banned one
 // and one of a minority, during an election campaign. Each step's
-// screenshot is checked. Headless, and in a window under a virtual X server
+// screenshot is checked. A second run goes from the overview's relations
+// section through the diplomacy window to the vassal window and grants the
+// nation the generated world keeps waiting in the country's provinces. Headless, and in a window under a virtual X server
 // when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
@@ -39,6 +41,9 @@
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
 #include "windows/CountryWindow.h"
+#include "windows/DiplomacyWindow.h"
+#include "windows/VassalWindow.h"
+#include "world/CountryTag.h"
 #include "windows/PoliticsWindows.h"
 #include "windows/PopListWindow.h"
 #include "windows/ProvinceWindow.h"
@@ -236,6 +241,145 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
     EXPECT_TRUE(arrows);
     EXPECT_GT(Differ(shots[3], shots[4]), 1000) << "the pop list replaced the social reforms";
     EXPECT_GT(Differ(shots[4], shots[5]), 1000) << "the pop's window replaced the list";
+}
+
+// The grant road: the relations section opens the diplomacy window, its
+// vassal button the vassal window listing the waiting nation; a click on the
+// nation's row picks it and moves the map, the grant posts the release (237
+// with units flag 0 and overlord flag 1) and steps back; this machine, which
+// runs the simulation, creates the nation from the provinces, and the
+// window opened again no longer lists it.
+TEST_F(CountryWindowsDemo, TheVassalWindowGrantsTheWaitingNationOnTheFullWorld) {
+    SStartupOptions options;
+    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
+    options.frames = 36;
+    options.gameFile = "scenarios/1836";
+    options.localCountry = 5;
+    long pass = 0;
+    int pressX = 0, pressY = 0;
+    auto click = [&](const CSprite& s) {
+        pressX = s.x + s.GetFrameWidth() / 2;
+        pressY = s.y + s.GetHeight() / 2;
+        Press(pressX, pressY);
+    };
+    std::vector<int> opened; // the current window after each click
+    std::vector<std::vector<uint16_t>> shots;
+    std::vector<SSent> sent;
+    std::vector<int> listed, provinces, ownedAfter, listedAgain;
+    int nation = 0, selection = -1, mapMoves = -1, rows = -1, rowsAgain = -1;
+    bool grantEnabled = false, exists = false, reached = false;
+    std::string current;
+    options.afterPass = [&] {
+        CPlayerCountry* player = GetPlayerCountry();
+        if (!player) return;
+        ++pass;
+        auto shoot = [&](const char* file) {
+            opened.push_back(player->GetCurrentWindowId());
+            shots.push_back(Shot(0, 0, 244, 700));
+            platform::writeBmp24(file, platform::display().frontBuffer(), platform::display().pixelFormat());
+        };
+        if (pass == 4) {
+            player->OpenWindow(0, true);
+            CIndexList list;
+            player->ListReleasableNations(list);
+            for (int n : list) listed.push_back(n);
+            if (!listed.empty()) nation = listed.front();
+            provinces = GetCountryTagRecord(nation).releaseProvinces;
+        } else if (pass == 6) {
+            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
+        } else if (pass == 7 || pass == 10 || pass == 13 || pass == 16) {
+            Release(pressX, pressY);
+        } else if (pass == 9) {
+            if (auto* w = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId)))
+                click(w->GetSectionButton(CCountryWindow::kRelations));
+        } else if (pass == 12) {
+            shoot("relations.bmp");
+            if (auto* w = dynamic_cast<CDiplomacyWindow*>(player->GetWindow(CDiplomacyWindow::kId)))
+                click(w->VassalButton());
+        } else if (pass == 15) {
+            shoot("vassal.bmp");
+            auto* w = dynamic_cast<CVassalWindow*>(player->GetWindow(CVassalWindow::kId));
+            rows = w && w->GetList() ? w->GetList()->GetCount() : -1;
+            if (CVassalRow* row = w ? w->FindRow(nation) : nullptr) {
+                pressX = row->x + 30;
+                pressY = row->y + 30;
+                Press(pressX, pressY);
+            }
+        } else if (pass == 18) {
+            shoot("vassal_picked.bmp");
+            auto* w = dynamic_cast<CVassalWindow*>(player->GetWindow(CVassalWindow::kId));
+            if (!w) return;
+            selection = w->GetSelection();
+            mapMoves = w->mapMoves;
+            current = w->lastCurrent;
+            grantEnabled = !w->GetGrantButton().disabled;
+            click(w->GetGrantButton());
+        } else if (pass == 19) {
+            StartRecording(sent);
+            Release(pressX, pressY);
+        } else if (pass == 21) {
+            StopRecording();
+            shoot("granted.bmp");
+            const CCountry* created = GetCountryByIndex(nation);
+            exists = created != nullptr;
+            for (int id : provinces)
+                if (const CProvince* p = FindProvince(id); p && created && p->owner == created) ownedAfter.push_back(id);
+            player->OpenWindow(CVassalWindow::kId, false);
+        } else if (pass == 23) {
+            shoot("vassal_again.bmp");
+            auto* w = dynamic_cast<CVassalWindow*>(player->GetWindow(CVassalWindow::kId));
+            rowsAgain = w && w->GetList() ? w->GetList()->GetCount() : -1;
+            if (w && w->FindRow(nation)) listedAgain.push_back(nation);
+            reached = true;
+        }
+    };
+    ASSERT_EQ(GameMain(options), 0);
+    ASSERT_TRUE(reached) << "the game screen came up and the script ran";
+    ASSERT_NE(nation, 0) << "the generated world keeps a nation waiting in the country's provinces";
+    EXPECT_EQ(provinces.size(), 2u);
+    EXPECT_EQ(opened, (std::vector<int>{CDiplomacyWindow::kId, CVassalWindow::kId, CVassalWindow::kId,
+                                        CDiplomacyWindow::kId, CVassalWindow::kId}));
+    EXPECT_EQ(rows, static_cast<int>(listed.size()));
+    EXPECT_EQ(selection, nation);
+    EXPECT_EQ(mapMoves, 1);
+    EXPECT_NE(current.find(GetCountryNameById(nation)), std::string::npos) << current;
+    EXPECT_TRUE(grantEnabled);
+    // The release leaves as the request, then its execution here goes out:
+    // the new country with its provinces, made a satellite.
+    int releases = 0;
+    for (const SSent& s : sent)
+        if (s.id == 237) { // the release
+            ++releases;
+            EXPECT_EQ(s.Int(CAccessEvent::kTargetOffset), nation);
+            EXPECT_EQ(s.Int(CAccessEvent::kActorOffset), 5);
+            EXPECT_EQ(s.Byte(CAccessEvent::kNavalOffset), 0);
+            EXPECT_EQ(s.Byte(CAccessEvent::kFlagOffset), 1);
+        }
+    EXPECT_LE(releases, 1);
+    const SSent* created = Find(sent, 145); // a new country
+    ASSERT_NE(created, nullptr) << "the release was executed and sent to the other machines";
+    EXPECT_EQ(created->Int(CCreateCountryEvent::kNewOffset), nation);
+    EXPECT_EQ(created->Int(CCreateCountryEvent::kOldOffset), 5);
+    EXPECT_EQ(created->Byte(CCreateCountryEvent::kSecondFlagOffset), 1);
+    std::vector<int> carried;
+    const int count = created->payload.size() > CCreateCountryEvent::kCountOffset + 1
+                          ? created->payload[CCreateCountryEvent::kCountOffset] |
+                                created->payload[CCreateCountryEvent::kCountOffset + 1] << 8
+                          : 0;
+    for (int k = 0; k < count; ++k) carried.push_back(created->Int(CCreateCountryEvent::kProvincesOffset + 4 * k));
+    EXPECT_EQ(carried, provinces);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(ownedAfter, provinces);
+    EXPECT_EQ(rowsAgain, rows - 1);
+    EXPECT_TRUE(listedAgain.empty()) << "the nation, now a country, is no longer listed";
+    ASSERT_EQ(shots.size(), 5u);
+    EXPECT_GT(Differ(shots[0], shots[1]), 1000) << "the vassal window replaced the diplomacy window";
+    EXPECT_GT(Differ(shots[1], shots[2]), 20) << "the picked nation shows";
+    EXPECT_GT(Differ(shots[2], shots[3]), 1000) << "the window stepped back";
+    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
+        for (const char* name : {"relations.bmp", "vassal.bmp", "vassal_picked.bmp", "granted.bmp", "vassal_again.bmp"})
+            std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 // The revolt table db\revolt.txt: for every real country the set-up it
 // receives when a revolt creates it, and the provinces where it may rise
 // (the land of the areas the scenario gives it, at most four provinces).
+// Every eleventh country may not be released as a vassal. The last spare
+// country is a nation waiting in two provinces of the windows country: it
+// can be released from them (as a vassal, or by rebels holding them) from
+// the first day of the game until 1856.
+#include "Events.h"
 #include "WorldGen.h"
 #include "WorldMap.h"
 
@@ -21,7 +26,36 @@ const char* const kCultures[] = {"british", "french", "north_german", "spanish",
 const char* const kReligions[] = {"protestant", "catholic", "orthodox", "sunni",
                                   "konfucius",  "hindu",    "pagan",    "mahayana"};
 
-std::string RevoltTable(const WorldMap& map) {
+// The country whose provinces hold the waiting nation (the country the
+// windows' demos play).
+constexpr int kReleaseHost = 5;
+
+// The waiting nation: the last spare country, which no scenario gives land.
+constexpr int kWaitingNation = 295;
+constexpr const char* kWaitingTag = "U99";
+
+// Its record: released from the first two provinces of the host in this
+// size.
+std::string WaitingNationRecord(const WorldMap& map, bool small) {
+    std::vector<int> provinces;
+    for (int id = 1; id <= kProvinceCount && provinces.size() < 2; ++id) {
+        const MapProvince& p = map.provinces[static_cast<size_t>(id)];
+        if (p.kind == MapKind::Land && ScenarioAreaOwner(p.area, small) == kReleaseHost) provinces.push_back(id);
+    }
+    if (provinces.empty()) return "";
+    std::string s = std::string(kWaitingTag) + " = {\n";
+    s += "    religion = " + std::string(kReligions[kWaitingNation % 8]) + "\n";
+    s += "    culture = { type = " + std::string(kCultures[kWaitingNation % 10]) + " }\n";
+    s += "    vassal = yes\n    revolution = yes\n    day = 360\n";
+    s += "    date = { year = 1835 month = december day = 29 }\n";
+    s += "    expirydate = { year = 1856 month = january day = 0 }\n";
+    s += "    literacy = 0.30\n    minimum = {";
+    for (int id : provinces) s += " " + std::to_string(id);
+    s += " }\n    capital = " + std::to_string(provinces.front()) + "\n}\n";
+    return s;
+}
+
+std::string RevoltTable(const WorldMap& map, bool small) {
     // The land provinces of each country's areas, as the scenario deals them
     // (area % 194 + 1), in id order.
     std::vector<std::vector<int>> land(kRealCountries + 1);
@@ -40,6 +74,7 @@ std::string RevoltTable(const WorldMap& map) {
         s += "    culture = { type = " + std::string(kCultures[c % 10]) + " }\n";
         s += std::string("    revolution = ") + (c % 5 == 0 ? "yes" : "no") + "\n";
         s += std::string("    primitive = ") + (c % 7 == 0 ? "yes" : "no") + "\n";
+        if (c % 11 == 0) s += "    vassal = no\n";
         s += "    day = " + std::to_string(720 + (c % 4) * 180) + "\n";
         s += "    date = { year = 1836 month = january day = 0 }\n";
         s += "    expirydate = { year = 1936 month = december day = 29 }\n";
@@ -49,11 +84,11 @@ std::string RevoltTable(const WorldMap& map) {
         s += " }\n    extra = { " + std::to_string(provinces.back()) + " }\n";
         s += "    capital = " + std::to_string(provinces.front()) + "\n}\n";
     }
-    return s;
+    return s + WaitingNationRecord(map, small);
 }
 
 } // namespace
 
 HALBRENT_WORLDGEN_STEP(245, "revolt", [](const worldgen::Writer& w) {
-    w.file("db\\revolt.txt", RevoltTable(GetWorldMap(w.options().seed)));
+    w.file("db\\revolt.txt", RevoltTable(GetWorldMap(w.options().seed), w.options().small));
 });
