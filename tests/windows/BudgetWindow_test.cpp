@@ -186,6 +186,36 @@ TEST(BudgetWindow, RepayingNeedsDebtAndCash) {
     }
 }
 
+// One click on repay: the host repays at once and sends the executed
+// repayment to the country; a client only asks the host's executor.
+TEST(BudgetWindow, ARepaymentIsExecutedOnTheHostAndOnlySentByAClient) {
+    for (auto role : {EconomyBench::kHost, EconomyBench::kClient}) {
+        const bool host = role == EconomyBench::kHost;
+        SCOPED_TRACE(host ? "host" : "client");
+        EconomyBench bench(role);
+        CPlayerCountry& c = *bench.player;
+        c.loan = 500.0f;
+        c.cash = 1000.0f;
+        c.loanRepaymentEff = 0.5f;
+        CBudgetWindow& w = OpenBudget(bench);
+        CTextButton& repay = w.GetRepayButton();
+        bench.Feed(kInputMouseMove, 0, 0);
+        bench.sent.clear();
+        bench.ClickWindow(repay.x + repay.GetFrameWidth() / 2, repay.y + repay.GetHeight() / 2);
+        bench.Pump();
+        int repayments = 0;
+        for (const econtest::SSent& s : bench.sent) repayments += s.id == 296;
+        EXPECT_EQ(repayments, 1);
+        const econtest::SSent* s = bench.Find(296);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->recipient, host ? CObjectId(kIdTypeCountry, EconomyBench::kPlayer) : kCountryExecutorId);
+        EXPECT_EQ(s->Int(CCountryAmountEvent::kCountryOffset), EconomyBench::kPlayer);
+        EXPECT_FLOAT_EQ(s->Float(CCountryAmountEvent::kAmountOffset), 100.0f);
+        EXPECT_FLOAT_EQ(c.cash, host ? 900.0f : 1000.0f);
+        EXPECT_FLOAT_EQ(c.loan, host ? 450.0f : 500.0f);
+    }
+}
+
 TEST(BudgetWindow, TheArmySliderChangesTheShownUpkeepAtOnceAndNotTheStoredLevel) {
     EconomyBench bench;
     CPlayerCountry& c = *bench.player;

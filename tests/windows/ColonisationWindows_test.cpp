@@ -104,16 +104,23 @@ TEST_F(ColonisationTest, RefusalTextsStartWithTheFirstReasonAndAppendTheOthers) 
 
 TEST_F(ColonisationTest, TheClaimAndTheBuildButtonsPostTheirRequests) {
     CProvince& p = *GetProvince(12);
-    p.claim = kClaimMission;
-    p.claimant = kPlayer;
+    // The player claims every unowned province of the area: it may finish it.
+    for (int id : {11, 12, 13}) {
+        GetProvince(id)->claim = kClaimMission;
+        GetProvince(id)->claimant = kPlayer;
+    }
     auto* w = Show<CColonisationWindow>(6, 12);
     w->Draw(0);
     w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
     EXPECT_EQ(w->claim->disabled, !player->CanFinishColonyArea(kArea));
-    if (!w->claim->disabled) {
+    ASSERT_FALSE(w->claim->disabled);
+    for (bool asHost : {true, false}) {
+        host = asHost;
+        sent.clear();
         Click(*w, *w->claim);
         const auto posted = SentWith(141);
-        ASSERT_EQ(posted.size(), 1u);
+        ASSERT_EQ(posted.size(), 1u) << asHost;
+        EXPECT_EQ(posted[0].wire, !asHost);
         EXPECT_EQ(posted[0].Int(CColonyClaimEvent::kAreaOffset), kArea);
     }
     // Without a building: the four project buttons, each for its kind.

@@ -148,6 +148,55 @@ TEST_F(FactoryWindowTest, WorkersAreAddedAndRemovedByRequest) {
     EXPECT_EQ(posted[0].Object(28), craftsman->GetId());
 }
 
+// Each button of the factory window asks once with its building (and pop):
+// the machine that runs the simulation hands the request to its executor,
+// a client sends it.
+TEST_F(FactoryWindowTest, EachButtonAsksAsHostAndAsClient) {
+    SetPolicy(2);
+    // Enough of everything for an expansion.
+    for (int g = 0; g < 49; ++g)
+        player->stock[g] = 1e6f;
+    player->manpower = player->leadership = 1e6f;
+    player->cash = 1e9f;
+    CPop* craftsman = AddPop(*GetProvince(1), 5, 3, 1.0f);
+    auto* w = ShowFactory(factory);
+    struct Case {
+        int id;
+        bool closed, employed;
+        CTextButton* CFactoryWindow::*button;
+        bool withPop;
+    } cases[] = {{286, false, false, &CFactoryWindow::addWorker, true},
+                 {287, false, true, &CFactoryWindow::removeWorker, true},
+                 {292, false, false, &CFactoryWindow::expand, false},
+                 {151, false, false, &CFactoryWindow::close, false},
+                 {152, true, false, &CFactoryWindow::reopen, false},
+                 {150, true, false, &CFactoryWindow::remove, false}};
+    for (bool asHost : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.id << (asHost ? " host" : " client"));
+            host = asHost;
+            factory->frozen = c.closed;
+            factory->ReleaseWorkers();
+            if (c.employed) factory->AddWorker(craftsman, state);
+            w = ShowFactory(factory);
+            w->Draw(0);
+            w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+            CTextButton& button = *(w->*c.button);
+            ASSERT_FALSE(button.disabled);
+            ASSERT_GE(button.x, 0);
+            sent.clear();
+            Click(*w, button);
+            const auto posted = SentWith(c.id);
+            ASSERT_EQ(posted.size(), 1u);
+            EXPECT_EQ(sent.size(), 1u) << "nothing else asked";
+            EXPECT_EQ(posted[0].wire, !asHost);
+            EXPECT_EQ(posted[0].Object(CFactoryWorkerEvent::kBuildingOffset), factory->GetId());
+            if (c.withPop) {
+                EXPECT_EQ(posted[0].Object(CFactoryWorkerEvent::kPopOffset), craftsman->GetId());
+            }
+        }
+}
+
 // ---- the state factories window and its rows
 // ------------------------------------------------------
 

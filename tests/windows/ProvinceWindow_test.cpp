@@ -4,8 +4,11 @@
 // the requests their buttons post.
 #include "WindowWorld.h"
 
+#include <algorithm>
+
 #include "gfx/PieChart.h"
 #include "windows/ProvinceWindow.h"
+#include "world/BuildingTypes.h"
 #include "world/Culture.h"
 #include "world/Harbour.h"
 #include "world/ProvinceProject.h"
@@ -181,7 +184,17 @@ TEST_F(ProvinceDetailTest, WithoutAResourceBuildingTheWorkerButtonIsOffTheScreen
     w->Draw(0);
     EXPECT_EQ(w->addWorker->x, -1000);
     EXPECT_EQ(w->GetInstantTooltip(w->expand->x + 2, w->expand->y + 2), nullptr);
-    EXPECT_EQ(w->GetResourceType(), 59 > 0 ? w->GetResourceType() : 0);
+    // The window keeps the first type whose output is the province's goods.
+    CProvince& p = *GetProvince(4);
+    for (int type : {0, 7, kBuildingTypeCount - 1}) {
+        p.goods = FactoryOutputGood[type];
+        const int first = static_cast<int>(
+            std::find(FactoryOutputGood, FactoryOutputGood + kBuildingTypeCount, p.goods) -
+            FactoryOutputGood);
+        Show<CProvinceDetailWindow>(5, 4);
+        EXPECT_EQ(w->GetResourceType(), first) << type;
+        EXPECT_LE(first, type);
+    }
 }
 
 TEST_F(ProvinceDetailTest, GrowthAndMigrationLinesAndTheirSign) {
@@ -273,23 +286,30 @@ TEST_F(ProvinceDetailTest, TheProjectButtonsPostTheirCommands) {
         {w->railroadButton, 293, player->CanBuildRailroad(2, false, false)},
         {w->navalBaseButton, 294, player->CanBuildNavalBase(2, false, false)},
         {w->fortButton, 106, player->CanBuildInProvince(kProjectFort, 2, false, false, false)}};
-    for (const Case& c : cases) {
-        sent.clear();
-        EXPECT_EQ(c.button->disabled, !c.enabled) << c.id;
-        if (!c.enabled) continue;
-        Click(*w, *c.button);
-        const auto posted = SentWith(c.id);
-        ASSERT_EQ(posted.size(), 1u) << c.id;
-        if (c.id == 106) {
-            EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kKindOffset), kProjectFort);
-            EXPECT_EQ(posted[0].Object(CBuildInProvinceEvent::kProvinceOffset),
-                      CObjectId(kIdTypeProvince, 2));
-            EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kCountryOffset), kPlayer);
-        } else {
-            EXPECT_EQ(posted[0].Int(20), 2) << c.id;
+    for (bool asHost : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(asHost ? "host" : "client");
+            host = asHost;
+            sent.clear();
+            w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+            EXPECT_EQ(c.button->disabled, !c.enabled) << c.id;
+            if (!c.enabled) continue;
+            Click(*w, *c.button);
+            const auto posted = SentWith(c.id);
+            ASSERT_EQ(posted.size(), 1u) << c.id;
+            EXPECT_EQ(posted[0].wire, !asHost) << c.id;
+            if (c.id == 106) {
+                EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kKindOffset), kProjectFort);
+                EXPECT_EQ(posted[0].Object(CBuildInProvinceEvent::kProvinceOffset),
+                          CObjectId(kIdTypeProvince, 2));
+                EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kCountryOffset), kPlayer);
+            } else {
+                EXPECT_EQ(posted[0].Int(20), 2) << c.id;
+            }
         }
     }
-    EXPECT_TRUE(cases[0].enabled);
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.enabled) << c.id;
 }
 
 // ---- the sea zone window
