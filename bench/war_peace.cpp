@@ -20,6 +20,7 @@
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
 #include "world/Province.h"
+#include "world/ProvinceCluster.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ void MakeWorld() {
 
 void Teardown() {
     GetScheduler().Reset();
+    // The provinces handed over formed clusters of their controllers; they
+    // go with the map, as at a game's end, before the next run builds anew.
+    FreeProvinceClusters();
     ClearWorldDiplomacy();
     DestroyAllCountries();
     DestroyProvinceArray();

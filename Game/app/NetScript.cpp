@@ -1,6 +1,7 @@
 #include "app/NetScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,10 +19,12 @@
 #include "core/ZUEvent.h"
 #include "core/Seams.h"
 #include "frontend/NetSession.h"
+#include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
 #include "military/Navy.h"
+#include "military/PeaceOffer.h"
 #include "military/PathFinder.h"
 #include "military/UnitWorld.h"
 #include "military/War.h"
@@ -32,6 +35,8 @@
 #include "world/WorldMarket.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "screen/PlayerCountry.h"
+#include "screen/RequestPopups.h"
 
 namespace {
 
@@ -124,6 +129,15 @@ struct SScript {
     // The war points last logged per war id: ours against our enemies, and
     // theirs against us.
     std::map<int, std::pair<int, int>> points;
+    // The standing answers to the player's request popups, by kind ("call",
+    // "alliance", "guarantee", "peace"): true accepts, false declines.
+    std::map<std::string, bool> answers;
+    std::set<const CRequestPopup*> popupsSeen;
+    // The sides of every war a player's country fights, as last logged.
+    std::map<int, std::string> wars;
+    // The infamy, prestige and war exhaustion of the players' countries, as
+    // last logged.
+    std::map<int, std::string> standing;
     EventReceiver frontEnd;
     EventReceiver session;
 };
@@ -166,6 +180,7 @@ int DaysSinceTimer() {
 
 void RaiseArmy(CCountry& c, int divisions);
 void LogForces(const CCountry& c);
+int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
@@ -175,14 +190,24 @@ void LogForces(const CCountry& c);
 //   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
 //   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
 //   forge-claim COUNTRY AREA         (a colony claim for another claimant)
-void RunOrder(const std::string& order) {
+// The war orders (see RunWarOrder) may wait for their moment: an order that
+// is not yet due answers false and is tried again at the next pass.
+bool RunOrder(const std::string& order) {
     std::istringstream in(order);
     std::string day, word;
     in >> day >> word;
-    std::vector<float> v;
-    for (float x; in >> x;) v.push_back(x);
     const int own = Script().options.country;
     CCountry* c = GetCountryByIndex(own);
+    if (!word.empty()) {
+        std::istringstream rest(order.substr(order.find(word) + word.size()));
+        switch (RunWarOrder(word, rest, c)) {
+        case 0: return false;
+        case 1: NetScriptLog("order " + order.substr(order.find(word))); return true;
+        default: break;
+        }
+    }
+    std::vector<float> v;
+    for (float x; in >> x;) v.push_back(x);
     NetScriptLog("order " + order.substr(order.find(word)));
     auto need = [&](size_t n) { return v.size() == n; };
     if (word == "tax" && need(3) && c) {
@@ -195,7 +220,7 @@ void RunOrder(const std::string& order) {
         c->PostSetMaintenance(v[0], v[1]);
     } else if (word == "raise" && need(1) && c) {
         RaiseArmy(*c, int(v[0]));
-        return;
+        return true;
     } else if (word == "forge-tax" && need(4)) {
         RequestEvent(new CTaxEvent(kIdTaxRates, kCountryExecutorId, int(v[0]), v[1], v[2], v[3]));
     } else if (word == "forge-factory" && need(2)) {
@@ -206,9 +231,10 @@ void RunOrder(const std::string& order) {
                                            CObjectId(kIdTypeCountry, int(v[0])), int(v[1])));
     } else {
         NetScriptLog("bad order " + order);
-        return;
+        return true;
     }
     LogValues(own);
+    return true;
 }
 
 bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
@@ -221,7 +247,7 @@ void RunDueOrders() {
     while (sc.ordersDone < sc.options.orders.size()) {
         const std::string& order = sc.options.orders[sc.ordersDone];
         if (IsHeldOrder(order) ? !sc.holdReached : std::atoi(order.c_str()) > days) break;
-        RunOrder(order);
+        if (!RunOrder(order)) break;
         ++sc.ordersDone;
     }
     const bool heldLeft = std::any_of(sc.options.orders.begin() + long(sc.ordersDone), sc.options.orders.end(),
@@ -644,14 +670,266 @@ void StartSortie(SScript& sc, const CCountry* own) {
     OrderMove(*fleet, zone);
 }
 
+// ---- a war as the player's screens carry it ------------------------------
+
+// The war in which the two countries fight on opposite sides, or null.
+CWar* WarBetween(int a, int b) {
+    for (CWar* war : WorldWars())
+        if (war && war->attackers && war->defenders &&
+            ((war->attackers->IsMember(a) && war->defenders->IsMember(b)) ||
+             (war->defenders->IsMember(a) && war->attackers->IsMember(b))))
+            return war;
+    return nullptr;
+}
+
+// The country's war points against every enemy of every war it fights.
+int ScoreOf(int own) {
+    int sum = 0;
+    for (CWar* war : WorldWars()) {
+        if (!war || !war->IsParticipant(own)) continue;
+        for (int e = 0; e < kWarCountries; ++e)
+            if (e != own && war->IsParticipant(e) && war->SideOf(e) != war->SideOf(own))
+                sum += war->SideRecord(own).points[e];
+    }
+    return sum;
+}
+
+// A province of an order: its id, or "C:K" for the K-th (from 0) province
+// that country C owns other than its capital, in the order of its list; 0
+// when there is none.
+int ProvinceOf(const std::string& word) {
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos) return std::atoi(word.c_str());
+    const CCountry* c = GetCountryByIndex(std::atoi(word.substr(0, colon).c_str()));
+    int k = std::atoi(word.substr(colon + 1).c_str());
+    if (!c) return 0;
+    for (int id : c->ownedProvinces)
+        if (id != c->capital && k-- == 0) return id;
+    return 0;
+}
+
+// A battle's (109) or a siege's (111) result as the simulation broadcasts
+// it: the winner's message with the province and the losers.
+void BroadcastResult(int id, int winner, int province, const std::vector<int>& losers) {
+    auto* m = new CCatalogueEvent(id, CObjectId(kIdTypeCountry, winner), static_cast<int>(losers.size()));
+    m->SetInt(20, province);
+    for (size_t i = 0; i < losers.size(); ++i) m->SetInt(28 + 4 * static_cast<int>(i), losers[i]);
+    BroadcastEvent(m);
+}
+
+// A demand of provinces and terms from the country to the leader of the
+// enemy's side of the war the two fight, as the peace window posts it.
+void DemandPeace(CCountry& c, int enemy, std::istringstream& in) {
+    const int own = c.GetIndex();
+    CWar* war = WarBetween(own, enemy);
+    if (!war) {
+        NetScriptLog("no war with " + std::to_string(enemy));
+        return;
+    }
+    const CAlliance* side = war->attackers->IsMember(enemy) ? war->attackers : war->defenders;
+    CPeaceOffer offer;
+    offer.war = war->GetId();
+    offer.from = own;
+    offer.to = side->GetLeader();
+    offer.demanding = 1;
+    for (std::string w; in >> w;) {
+        if (std::isdigit(static_cast<unsigned char>(w[0]))) {
+            offer.provinces.push_back(ProvinceOf(w));
+            offer.newOwners.push_back(own);
+        } else if (w == "access") {
+            offer.access = 1;
+        } else if (w == "indemnities") {
+            offer.indemnities = 1;
+        } else if (w == "humiliate") {
+            offer.humiliate = 1;
+        } else if (w == "disarm") {
+            offer.disarm = 1;
+        } else {
+            NetScriptLog("bad term " + w);
+        }
+    }
+    offer.Value();
+    SPeaceOfferRecord rec;
+    rec.country = own;
+    rec.war = offer.war;
+    rec.from = offer.from;
+    rec.to = offer.to;
+    rec.demanding = offer.demanding;
+    rec.value = offer.value;
+    rec.cost = offer.computedValue;
+    rec.terms = {offer.annexation, offer.exclusionAct, offer.colonyStop, offer.satellite,
+                 offer.indemnities, offer.access,       offer.humiliate,  offer.disarm};
+    std::vector<SPeaceOfferPair> pairs;
+    for (size_t i = 0; i < offer.provinces.size(); ++i) pairs.push_back({offer.provinces[i], offer.newOwners[i]});
+    std::string listed;
+    for (int id : offer.provinces) listed += " " + std::to_string(id);
+    NetScriptLog("peace offer to " + std::to_string(offer.to) + " cost " + std::to_string(offer.computedValue) +
+                 " provinces" + listed);
+    c.PostPeaceOffer(rec, pairs.data(), static_cast<int>(pairs.size()));
+}
+
+// The war orders of a player, each "DAY WORD VALUES...":
+//   declare COUNTRY            (a declaration of war, through the host's executor)
+//   answer KIND yes|no         (from now on, every request popup of the kind
+//                               "call", "alliance", "guarantee" or "peace" is
+//                               answered so, as the player would click)
+//   await-war COUNTRY          (waits until the country is at war with ours)
+//   await-peace COUNTRY        (waits until it is no longer)
+//   await-score N              (waits until our war points reach N)
+//   peace ENEMY [PROVINCE...] [access] [indemnities] [humiliate] [disarm]
+//                              (a demand of the provinces and terms of the
+//                               leader of the enemy's side)
+// A PROVINCE is an id or "C:K", the K-th province (from 0) that country C
+// owns other than its capital.
+// and, on the host that runs the battles, their results:
+//   battle WINNER PROVINCE LOSER...   (109)
+//   siege WINNER PROVINCE LOSER...    (107 to the winner, then 111)
+//   save                       (the clock stops and every machine saves)
+// Answers 0 while the order waits, 1 once it has run, 2 for another word.
+int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c) {
+    SScript& sc = Script();
+    const int own = c ? c->GetIndex() : -1;
+    if (word == "await-war" || word == "await-peace" || word == "await-score") {
+        int value = 0;
+        in >> value;
+        if (!c) return 0;
+        if (word == "await-war") return c->IsAtWarWith(value) ? 1 : 0;
+        if (word == "await-peace") return c->IsAtWarWith(value) ? 0 : 1;
+        return ScoreOf(own) >= value ? 1 : 0;
+    }
+    if (word == "declare") {
+        int target = 0;
+        in >> target;
+        if (c) c->PostDeclareWarRequest(target, 0);
+        return 1;
+    }
+    if (word == "answer") {
+        std::string kind, yes;
+        in >> kind >> yes;
+        sc.answers[kind] = yes == "yes";
+        return 1;
+    }
+    if (word == "peace") {
+        int enemy = 0;
+        in >> enemy;
+        if (c) DemandPeace(*c, enemy, in);
+        return 1;
+    }
+    if (word == "battle" || word == "siege") {
+        int winner = 0;
+        std::string where;
+        in >> winner >> where;
+        const int province = ProvinceOf(where);
+        std::vector<int> losers;
+        for (int l; in >> l;) losers.push_back(l);
+        if (!HookSimulationAllowed()) {
+            NetScriptLog("not the host: " + word);
+            return 1;
+        }
+        NetScriptLog(word + " " + std::to_string(winner) + " " + std::to_string(province));
+        if (word == "siege") BroadcastEvent(new CValueEvent(107, CObjectId(kIdTypeCountry, winner), province));
+        BroadcastResult(word == "battle" ? 109 : 111, winner, province, losers);
+        return 1;
+    }
+    if (word == "save") {
+        sc.options.saveAtDay = std::max(0, DaysSinceTimer());
+        return 1;
+    }
+    return 2;
+}
+
+// The kind of a request popup, as the answer orders name it.
+std::string PopupKind(const CRequestPopup& p) {
+    if (dynamic_cast<const CCallToArmsPopup*>(&p)) return "call";
+    if (dynamic_cast<const CHonorGuaranteePopup*>(&p)) return "guarantee";
+    if (dynamic_cast<const CHonorAlliancePopup*>(&p)) return "alliance";
+    if (dynamic_cast<const CPeaceOfferPopup*>(&p)) return "peace";
+    return "other";
+}
+
+// The country a popup speaks of: the enemy of a call to arms, the caller of
+// a call for help, the offering country of a peace offer.
+int PopupCountry(const CRequestPopup& p) {
+    if (const auto* call = dynamic_cast<const CCallToArmsPopup*>(&p)) return call->enemy;
+    if (const auto* honour = dynamic_cast<const CHonorAlliancePopup*>(&p)) return honour->call.caller;
+    if (const auto* peace = dynamic_cast<const CPeaceOfferPopup*>(&p)) return peace->offering;
+    return -1;
+}
+
+// Every new request popup of the player is logged; those of a kind the
+// orders answer are answered and closed, as a click on their button does.
+void AnswerPopups(SScript& sc) {
+    CPlayerCountry* player = GetPlayerCountry();
+    if (!player || !player->RequestPopups()) return;
+    std::vector<CRequestPopup*> popups;
+    for (CGfxObject* o : *player->RequestPopups())
+        if (auto* p = dynamic_cast<CRequestPopup*>(o)) popups.push_back(p);
+    std::set<const CRequestPopup*> present(popups.begin(), popups.end());
+    std::erase_if(sc.popupsSeen, [&](const CRequestPopup* p) { return !present.count(p); });
+    for (CRequestPopup* p : popups) {
+        const std::string kind = PopupKind(*p);
+        if (sc.popupsSeen.insert(p).second)
+            NetScriptLog("popup " + kind + " " + std::to_string(PopupCountry(*p)));
+        const auto answer = sc.answers.find(kind);
+        if (answer == sc.answers.end()) continue;
+        NetScriptLog("answered " + kind + " " + std::to_string(PopupCountry(*p)) + (answer->second ? " yes" : " no"));
+        if (answer->second) p->Accept();
+        else p->Decline();
+        sc.popupsSeen.erase(p);
+        delete p;
+    }
+}
+
+// The sides of every war a player's country fights, whenever they change:
+// "war ID attackers A B ... defenders D E ..."; "war ID ended" once it is gone.
+void LogWars(SScript& sc, const CNetSession& s) {
+    std::set<int> players;
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i) players.insert(s.players[i].country);
+    std::map<int, std::string> now;
+    for (const CWar* war : WorldWars()) {
+        if (!war || !war->attackers || !war->defenders) continue;
+        if (std::none_of(players.begin(), players.end(), [&](int p) { return war->IsParticipant(p); })) continue;
+        std::string text = "attackers";
+        for (int m : war->attackers->members) text += " " + std::to_string(m);
+        text += " defenders";
+        for (int m : war->defenders->members) text += " " + std::to_string(m);
+        now[war->GetId().id] = text;
+    }
+    for (const auto& [id, text] : sc.wars)
+        if (!now.count(id)) NetScriptLog("war " + std::to_string(id) + " ended");
+    for (const auto& [id, text] : now) {
+        const auto known = sc.wars.find(id);
+        if (known == sc.wars.end() || known->second != text) NetScriptLog("war " + std::to_string(id) + " " + text);
+    }
+    sc.wars = std::move(now);
+}
+
+// The infamy, prestige and war exhaustion of the players' countries,
+// whenever they change: "standing COUNTRY BADBOY PRESTIGE EXHAUSTION".
+void LogStanding(SScript& sc, const CNetSession& s) {
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i) {
+        const CCountry* c = GetCountryByIndex(s.players[i].country);
+        if (!c) continue;
+        char line[128];
+        std::snprintf(line, sizeof line, "%.4f %.4f %.4f", c->badboy, c->prestige, c->warExhaustion);
+        std::string& known = sc.standing[c->GetIndex()];
+        if (known == line) continue;
+        known = line;
+        NetScriptLog("standing " + std::to_string(c->GetIndex()) + " " + line);
+    }
+}
+
 // Once the game timer runs: the orders the options ask for.
 void PlaceOrders(SScript& sc, const CNetSession& s) {
     sc.ordered = true;
     const int own = s.players[s.localIndex].country;
-    // Every unit of every player is watched on every machine.
+    // Every unit of every player is watched on every machine; the players'
+    // countries are named by their tags, as the saves name them.
     for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
-        if (const CCountry* c = GetCountryByIndex(s.players[i].country))
+        if (const CCountry* c = GetCountryByIndex(s.players[i].country)) {
+            NetScriptLog("country " + std::to_string(c->GetIndex()) + " " + c->GetTag());
             for (const CUnit* u : c->units) Watch(sc, *u);
+        }
     if (sc.options.ferry) StartFerry(sc, GetCountryByIndex(own));
     if (sc.options.attack) StartAttack(sc, s, GetCountryByIndex(own));
     if (sc.options.sortie) StartSortie(sc, GetCountryByIndex(own));
@@ -889,6 +1167,9 @@ void NetScriptPass() {
     if (sc.timerStarted) LogMoves(sc);
     if (sc.timerStarted && s->localIndex >= 0 && s->localIndex < CNetSession::kMaxPlayers)
         LogPoints(sc, s->players[s->localIndex].country);
+    if (sc.timerStarted) AnswerPopups(sc);
+    if (sc.timerStarted) LogWars(sc, *s);
+    if (sc.timerStarted) LogStanding(sc, *s);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock for the held orders, and runs it again once
