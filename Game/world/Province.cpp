@@ -94,11 +94,6 @@ void DestroyProvinceArray() {
 
 bool ProvinceArrayExists() { return g_ProvinceArray != nullptr; }
 
-CProvince* FindProvince(int id) {
-    if (!g_ProvinceArray || !IsProvinceId(id)) return nullptr;
-    return &g_ProvinceArray[id];
-}
-
 // ---- Construction, reset and teardown -------------------------------------------
 
 CProvince::CProvince() : CDrawable("d") { ResetFields(); }

@@ -412,11 +412,14 @@ private:
 extern CProvince* g_ProvinceArray;
 inline CProvince* GetProvince(int id) { return g_ProvinceArray + id; }
 inline CProvince* GetProvinceAt(int index) { return g_ProvinceArray + index; }
-// The checked lookup for ids from outside input (files, saves, messages):
-// null for an id outside 1..2863 or while the array does not exist.
-CProvince* FindProvince(int id);
 // True for 1..2863.
 inline bool IsProvinceId(int id) { return id >= 1 && id <= kProvinceLastId; }
+// The checked lookup for ids from outside input (files, saves, messages):
+// null for an id outside 1..2863 or while the array does not exist. Inline:
+// the day's walks over provinces by id ask it very often.
+inline CProvince* FindProvince(int id) {
+    return g_ProvinceArray && IsProvinceId(id) ? g_ProvinceArray + id : nullptr;
+}
 
 // The province array: built once by the map loader, freed at shutdown.
 // CreateProvinceArray constructs the 2868 slots (a second call keeps the
