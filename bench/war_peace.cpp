@@ -89,7 +89,7 @@ void BM_WarJoinedAndEndedByPeace(benchmark::State& state) {
             CProvince* p = GetProvince(id);
             p->number = id;
             p->TransferTo(GetCountryByIndex(d));
-            p->SetController(GetCountryByIndex(a));
+            p->SetControllerAndUpdate(GetCountryByIndex(a));
         }
         SPeaceOfferRecord rec;
         rec.country = a;
