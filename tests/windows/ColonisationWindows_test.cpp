@@ -191,14 +191,27 @@ TEST_F(WindowWorldTest, TheBuildFactoryWindowListsPlaceableTypesAndBuildsTheAffo
         player->stock[g] = 1e6f;
     player->manpower = player->leadership = 1e6f;
     player->cash = 1e9f;
-    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
-    ASSERT_FALSE(w->buildButton->disabled);
-    Click(*w, *w->buildButton);
-    const auto posted = SentWith(288);
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].Int(CBuildFactoryEvent::kTypeOffset), listed[0]);
-    EXPECT_EQ(posted[0].Int(CBuildFactoryEvent::kProvinceOffset), 1);
-    EXPECT_EQ(player->GetCurrentWindowId(), 14);
+    // The same on the machine that runs the simulation and on a client,
+    // whose request leaves through the wire.
+    for (bool asHost : {true, false}) {
+        SCOPED_TRACE(asHost ? "host" : "client");
+        host = asHost;
+        player->OpenWindow(14, false);
+        player->OpenWindow(17, false);
+        w = dynamic_cast<CBuildFactoryWindow*>(player->GetWindow(17));
+        ASSERT_NE(w, nullptr);
+        w->Draw(0);
+        w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+        ASSERT_FALSE(w->buildButton->disabled);
+        sent.clear();
+        Click(*w, *w->buildButton);
+        const auto posted = SentWith(288);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].wire, !asHost);
+        EXPECT_EQ(posted[0].Int(CBuildFactoryEvent::kTypeOffset), listed[0]);
+        EXPECT_EQ(posted[0].Int(CBuildFactoryEvent::kProvinceOffset), 1);
+        EXPECT_EQ(player->GetCurrentWindowId(), 14);
+    }
 }
 
 } // namespace

@@ -91,13 +91,22 @@ TEST_F(StateWindowTest, TheStatehoodButtonOfANonColonialStateIsDisabledWithItsRe
     const char* tip = w->GetInstantTooltip(w->statehood->x + 3, w->statehood->y + 3);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip, FormatText(Text("ROL_STATEHOOD_3"), "Beta"));
-    // A colony that may become a state: the button grants it.
+    // A colony on the capital's continent may become a state: the button
+    // grants it, the same on the machine that runs the simulation and on a
+    // client, with the province the window shows.
     b->colony = true;
-    w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
-    EXPECT_EQ(w->statehood->disabled, !player->CanBecomeState(2));
-    if (!w->statehood->disabled) {
+    GetProvince(2)->continent = GetProvince(1)->continent;
+    ASSERT_TRUE(player->CanBecomeState(2));
+    for (bool asHost : {true, false}) {
+        SCOPED_TRACE(asHost ? "host" : "client");
+        host = asHost;
+        w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+        ASSERT_FALSE(w->statehood->disabled);
+        const size_t before = Pending(416).size();
         Click(*w, *w->statehood);
-        EXPECT_EQ(Pending(416).size(), 1u);
+        const auto posted = Pending(416);
+        ASSERT_EQ(posted.size(), before + 1);
+        EXPECT_EQ(posted.back()->GetInt(CValueEvent::kValueOffset), 2);
     }
 }
 
