@@ -4,6 +4,8 @@
 // build requests, and the factory types the player can place and afford.
 #include "WindowWorld.h"
 
+#include <functional>
+
 #include "gfx/ScrollList.h"
 #include "windows/ColonisationWindows.h"
 #include "world/BuildingTypes.h"
@@ -148,6 +150,176 @@ TEST_F(ColonisationTest, ARowsReleaseShowsItsProvince) {
     EXPECT_EQ(w->HandleEvent(Input(kInputLeftUp, cx, cy).get()), 0);
     EXPECT_EQ(w->GetProvinceId(), 11);
     EXPECT_EQ(SelectedProvince(), 11);
+}
+
+// ---- the four colonial projects
+// --------------------------------------------------------------------
+
+// Province 12 may take every colonial project: it lies on the coast next to
+// the player's province 1 (reach and colonial range), its life rating is
+// high enough, the player claims land in four other areas (one short of the
+// limit), a rival claiming province 11 has less prestige, and the project
+// prices of the world's tables are paid from the player's stores. Each case
+// of the refusal table spoils one of these.
+class ColonialProjectTest : public ColonisationTest {
+protected:
+    static constexpr int kRival = 20;
+    void SetUp() override {
+        ColonisationTest::SetUp();
+        LoadProjectTables();
+        Link(1, 12);
+        for (int i = 0; i < 5; ++i)
+            GetProvince(kOtherColony + i)->area = kArea + 1 + i;
+        CProvince& rivalClaim = *GetProvince(11);
+        rivalClaim.claim = kClaimMission;
+        rivalClaim.SetClaimant(kRival);
+        MakeBuildable();
+    }
+    void TearDown() override {
+        ResetProjectTables();
+        ColonisationTest::TearDown();
+    }
+    void MakeBuildable() {
+        CProvince& p = *GetProvince(12);
+        p.coastal = 1;
+        p.lifeSustainability = 35;
+        player->minimumColonizationLifeRating = 0.3f;
+        player->prestige = 50.0f;
+        Country(kRival)->prestige = 10.0f;
+        for (int i = 0; i < 5; ++i)
+            GetProvince(kOtherColony + i)->SetClaimant(i < 4 ? kPlayer : 0);
+        for (int g = 0; g < 49; ++g)
+            player->stock[g] = 1e6f;
+        player->manpower = player->leadership = 1e6f;
+        player->cash = 1e9f;
+    }
+    CColonisationWindow* ShowReady(int province) {
+        auto* w = Show<CColonisationWindow>(6, province);
+        if (!w) return nullptr;
+        w->Draw(0);
+        w->HandleEvent(Input(kInputMouseMove, 0, 0).get());
+        return w;
+    }
+    static constexpr int kOtherColony = 21; // 21..25, one area each
+};
+
+TEST_F(ColonialProjectTest, EachProjectButtonAsksForItsKindAsHostAndAsClient) {
+    // The fixture is worth something only if every test is really made.
+    for (int kind : CColonisationWindow::kButtonKinds) {
+        CPrice price;
+        player->GetProjectPrice(price, kind, 12);
+        EXPECT_FALSE(price.IsEmpty()) << kind;
+    }
+    const int buttonKinds[4] = {kProjectMission, kProjectFort, kProjectCoalingStation,
+                                kProjectTradePost};
+    for (bool asHost : {true, false}) {
+        host = asHost;
+        auto* w = ShowReady(12);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "button " << i << (asHost ? " host" : " client"));
+            CTextButton& button = *w->build[i];
+            ASSERT_GE(button.x, 0);
+            ASSERT_FALSE(button.disabled);
+            EXPECT_EQ(w->GetDelayedTooltip(button.x + 2, button.y + 2), nullptr);
+            sent.clear();
+            Click(*w, button);
+            const auto posted = SentWith(106);
+            ASSERT_EQ(posted.size(), 1u);
+            EXPECT_EQ(sent.size(), 1u) << "nothing else asked";
+            EXPECT_EQ(posted[0].wire, !asHost);
+            EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kKindOffset), buttonKinds[i]);
+            EXPECT_EQ(posted[0].Object(CBuildInProvinceEvent::kProvinceOffset),
+                      CObjectId(kIdTypeProvince, 12));
+            EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kCountryOffset), kPlayer);
+            EXPECT_EQ(posted[0].Int(CBuildInProvinceEvent::kValueOffset) & 0xFF, 0);
+            EXPECT_EQ(player->GetCurrentWindowId(), 6);
+        }
+    }
+}
+
+TEST_F(ColonialProjectTest, ARefusedProjectShowsItsReasonsOnADisabledButton) {
+    // Buttons: mission, fort, coaling station, trade post.
+    struct Case {
+        const char* what;
+        int province;
+        std::function<void(CProvince&)> spoil;
+        bool enabled[4];
+        const char* first;    // the text the refusal starts with
+        std::string appended; // a further reason it holds
+    } cases[] = {
+        {"as it stands", 12, [](CProvince&) {}, {true, true, true, true}, nullptr, ""},
+        {"inland",
+         12,
+         [](CProvince& p) { p.coastal = 0; },
+         {true, true, false, true},
+         "NP_ERROR_RO_2",
+         ""},
+        // 1,600 in cash: a mission (1,000) and a trade post (1,500) only.
+        {"cash for the cheap ones",
+         12,
+         [this](CProvince&) { player->cash = 1600.0f; },
+         {true, false, false, true},
+         "NP_ERROR_RO_4",
+         ""},
+        {"no own province near",
+         13,
+         [](CProvince& p) { p.coastal = 1; },
+         {false, false, false, false},
+         "NP_ERROR_RO_6",
+         Text("NP_OUT_OF_RANGE_IRO")},
+        {"a rival of more prestige",
+         12,
+         [this](CProvince&) { Country(kRival)->prestige = 60.0f; },
+         {false, false, false, false},
+         nullptr,
+         Text("NP_TO_LOW_PRESTIGE_IRO")},
+        {"a fifth colonial area",
+         12,
+         [](CProvince&) { GetProvince(kOtherColony + 4)->SetClaimant(kPlayer); },
+         {false, false, false, false},
+         nullptr,
+         Text("NP_TO_MANY_COLONIZE")},
+        {"a poor life rating",
+         12,
+         [](CProvince& p) { p.lifeSustainability = 20; },
+         {false, false, false, false},
+         nullptr,
+         FormatText(Text("NP_TO_LOW_LIFE_RATING"), 20.0, 30.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBuildable();
+        c.spoil(*GetProvince(c.province));
+        auto* w = ShowReady(c.province);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "button " << i);
+            CTextButton& button = *w->build[i];
+            ASSERT_GE(button.x, 0);
+            EXPECT_EQ(button.disabled, !c.enabled[i]);
+            const char* tip = w->GetDelayedTooltip(button.x + 2, button.y + 2);
+            if (c.enabled[i]) {
+                EXPECT_EQ(tip, nullptr);
+                continue;
+            }
+            ASSERT_NE(tip, nullptr);
+            const std::string refusal = tip;
+            if (c.first) {
+                std::string start = Text(c.first);
+                start = start.substr(0, start.find('%'));
+                ASSERT_FALSE(start.empty());
+                EXPECT_EQ(refusal.rfind(start, 0), 0u) << refusal;
+            }
+            if (!c.appended.empty()) {
+                EXPECT_NE(refusal.find(c.appended), std::string::npos) << refusal;
+            }
+            // A disabled button asks for nothing.
+            sent.clear();
+            Click(*w, button);
+            EXPECT_TRUE(SentWith(106).empty());
+        }
+    }
 }
 
 // ---- the build factory window
