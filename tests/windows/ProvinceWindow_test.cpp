@@ -60,6 +60,18 @@ TEST_F(ProvinceWindowTest, SixFlagsInTheWarRowAndWarBeforeAlliance) {
     EXPECT_EQ(w->lastAllianceFlags, (std::vector<int>{30, 31, 32}));
 }
 
+// A name of two letters repeated that the title font draws exactly so wide.
+std::string NameOfWidth(int width) {
+    for (const char* pair : {"Wi", "Mi", "ai", "Wl", "e."})
+        for (int a = 0; a < 40; ++a)
+            for (int b = 0; b < 40; ++b) {
+                const std::string name = std::string(a, pair[0]) + std::string(b, pair[1]);
+                if (!name.empty() && FontCorvanell30.GetTextWidth(name.c_str()) == width)
+                    return name;
+            }
+    return {};
+}
+
 TEST_F(ProvinceWindowTest, ALongOwnerNameMovesLeft) {
     Owned(1, player);
     auto* w = Show<CProvinceWindow>(7, 1);
@@ -73,6 +85,17 @@ TEST_F(ProvinceWindowTest, ALongOwnerNameMovesLeft) {
         EXPECT_EQ(w->lastNameX, w->x + 92 - std::max(0, width - 134)) << r.name;
     }
     EXPECT_LT(w->lastNameX, w->x + 92);
+    // The first pixel past 134 moves the name one to the left.
+    struct Edge {
+        int width, shift;
+    } edges[] = {{134, 0}, {135, 1}};
+    for (const Edge& e : edges) {
+        const std::string name = NameOfWidth(e.width);
+        ASSERT_FALSE(name.empty()) << e.width;
+        player->SetName(name.c_str());
+        w->Draw(0);
+        EXPECT_EQ(w->lastNameX, w->x + 92 - e.shift) << name;
+    }
 }
 
 TEST_F(ProvinceWindowTest, IconFramesStayOnTheirStripsAndTooltipsNameTheLevel) {
