@@ -21,6 +21,7 @@
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "military/Relation.h"
 #include "platform/Input.h"
 #include "report/EyrGraph.h"
 #include "report/EyrHistory.h"
@@ -165,7 +166,24 @@ struct SGeneratedSaveRun {
     // Every country slot's manpower when S1 was saved, and its manpower and
     // manpower cap when S2 was (NaN for an empty slot).
     std::vector<float> manpowerAtS1, manpowerAtS2, manpowerCapAtS2;
+    // Every country's relation values toward every other, at the same two
+    // moments (NaN where either slot is empty).
+    std::vector<std::vector<float>> relationsAtS1, relationsAtS2;
 };
+
+std::vector<std::vector<float>> ReadRelations() {
+    std::vector<std::vector<float>> values(kCountryCount,
+                                           std::vector<float>(kCountryCount, std::nanf("")));
+    for (int r = 0; r < kCountryCount; ++r) {
+        const CCountry* c = GetCountryByIndex(r);
+        const CRelationTable* table = c ? c->GetRelationTable() : nullptr;
+        if (!table) continue;
+        for (int s = 0; s < kCountryCount; ++s)
+            if (const CRelation* relation = table->Get(s); relation && GetCountryByIndex(s))
+                values[static_cast<size_t>(r)][static_cast<size_t>(s)] = relation->GetValue();
+    }
+    return values;
+}
 
 void ReadManpower(std::vector<float>& manpower, std::vector<float>* cap) {
     manpower.assign(kCountryCount, std::nanf(""));
@@ -206,11 +224,13 @@ SGeneratedSaveRun RunTheGeneratedSaveOverAYear(session_test::LinkedGameFolder& f
         r.yearChanged = true;
         r.afterYear = TechnologyLineLengths();
         ReadManpower(r.manpowerAtS1, nullptr);
+        r.relationsAtS1 = ReadRelations();
         r.s1 = SaveAs(folder, "book.zug");
         LoadFrom("book.zug");
         r.afterLoad = TechnologyLineLengths();
         r.s2 = SaveAs(folder, "book.zug");
         ReadManpower(r.manpowerAtS2, &r.manpowerCapAtS2);
+        r.relationsAtS2 = ReadRelations();
         LoadFrom("book.zug");
         r.s3 = SaveAs(folder, "book.zug");
         return true;
@@ -376,6 +396,23 @@ TEST_F(FullGameBook, DISABLED_TheWholeSaveOfTheGeneratedGameIsTheSameAfterALoad)
         EXPECT_NEAR(r.manpowerAtS2[i], clamped, 0.002f) << "country " << i;
     }
     EXPECT_GT(countries, 150);
+    // The relations as saved, each moved one toward 0 by the relation
+    // table's step, then both directions of a pair at the value the country
+    // of the higher index holds toward the lower (the rebels take no part).
+    ASSERT_EQ(r.relationsAtS1.size(), static_cast<size_t>(kCountryCount));
+    ASSERT_EQ(r.relationsAtS2.size(), static_cast<size_t>(kCountryCount));
+    auto step = [](float v) { return v > 0.0f ? v - 1.0f : v < 0.0f ? v + 1.0f : v; };
+    int pairs = 0, moved = 0;
+    for (size_t a = 0; a < kCountryRebels; ++a)
+        for (size_t b = 0; b < kCountryRebels; ++b) {
+            const float saved = r.relationsAtS1[std::max(a, b)][std::min(a, b)];
+            if (a == b || std::isnan(saved) || std::isnan(r.relationsAtS2[a][b])) continue;
+            ++pairs;
+            if (std::fabs(saved) > 0.01f) ++moved;
+            EXPECT_NEAR(r.relationsAtS2[a][b], step(saved), 0.002f) << a << " toward " << b;
+        }
+    EXPECT_GT(pairs, 30000);
+    EXPECT_GT(moved, pairs / 2);
     // The load keeps every factory's workers in their order and only adds
     // idle ones after them.
     const auto workers1 = FactoryWorkers(r.s1), workers2 = FactoryWorkers(r.s2);
