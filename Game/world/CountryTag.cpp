@@ -76,14 +76,18 @@ void CCountryTag::ResetDefinitions() {
     graphicsSet = 0;
     mapIconFrame = 0;
     selectionFlagFrame = 0;
-    releaseStart = CDate();
-    releaseEnd = CDate();
-    releasable = false;
-    releaseProvinces.clear();
+    ClearRelease();
     std::memset(palette.colors, 0, sizeof palette.colors);
     std::memset(palette.normal, 0, sizeof palette.normal);
     std::memset(palette.dark, 0, sizeof palette.dark);
     std::memset(palette.bright, 0, sizeof palette.bright);
+}
+
+void CCountryTag::ClearRelease() {
+    releaseStart = CDate();
+    releaseEnd = CDate();
+    releasable = false;
+    releaseProvinces.clear();
 }
 
 CCountryTag& GetCountryTagRecord(int record) {

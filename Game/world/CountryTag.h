@@ -50,6 +50,8 @@ public:
 
     // Puts the definition fields back to their start values.
     void ResetDefinitions();
+    // Closes the release window: the nation may not be released.
+    void ClearRelease();
 
     char tag[4] = {};
     int id = 0;

@@ -166,14 +166,6 @@ void SetReleaseRecord(int country, const CCountrySetup& setup) {
     for (int id : setup.minimum) tag.releaseProvinces.push_back(id);
 }
 
-void ClearReleaseRecord(int country) {
-    CCountryTag& tag = GetCountryTagRecord(country);
-    tag.releaseStart = CDate();
-    tag.releaseEnd = CDate();
-    tag.releasable = false;
-    tag.releaseProvinces.clear();
-}
-
 } // namespace
 
 void CGlobals::ClearRevoltSetups() {
@@ -183,7 +175,7 @@ void CGlobals::ClearRevoltSetups() {
         s.extra.RemoveAll();
         s.startDate = CDate();
         s.expiryDate = CDate();
-        ClearReleaseRecord(i);
+        GetCountryTagRecord(i).ClearRelease();
     }
     if (ProvinceArrayExists())
         for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->indexList.RemoveAll();
