@@ -22,12 +22,17 @@
 #include "gfx/VideoStream.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "military/Unit.h"
 #include "session/VersionRecord.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
+#include "world/Culture.h"
 #include "world/Globals.h"
+#include "world/Party.h"
+#include "world/Politics.h"
 #include "world/Province.h"
 #include "world/Rankings.h"
+#include "world/State.h"
 
 namespace {
 
@@ -272,9 +277,28 @@ CFEEndGamePanel::CFEEndGamePanel(int country)
     texts[6] = Labelled("NP_PROVINCES", std::to_string(provinces), " ");
     char literacy[64];
     std::snprintf(literacy, sizeof literacy, "%.2f%%", static_cast<double>(c->literacy * 100.0f));
+    int factories = 0;
+    for (const CState* s : c->states)
+        if (s) factories += s->factories.GetCount();
+    texts[7] = Labelled("STATE_FACTORIES", std::to_string(factories), " ");
     texts[8] = Labelled("EYR_LITERACY", literacy, ": ");
-    // Stand-in: the factory, division and ship counts and the government
-    // lines (texts 7 and 9 to 16) come with the game-end screen's figures.
+    int divisions = 0, ships = 0;
+    for (const CUnit* u : c->units) {
+        if (!u) continue;
+        (u->IsArmy() ? divisions : ships) += u->DivisionCount();
+    }
+    texts[9] = Labelled("EYR_DIVISIONS", std::to_string(divisions), ": ");
+    texts[10] = Labelled("EYR_SHIPS", std::to_string(ships), ": ");
+    const auto name = [](const char* text) { return std::string(text ? text : ""); };
+    texts[11] = Labelled("EYR_GOVERNMENT", name(GovernmentName(c->government)), ": ");
+    texts[12] = Labelled("EYR_EXECUTIVE", name(ExecutiveDesignationName(c->executiveDesignation)), ": ");
+    texts[13] = Labelled("EYR_PARTYSYSTEM", name(PartySystemName(c->partySystem)), ": ");
+    texts[14] = Labelled("EYR_NATIONALVALUE", name(NationalValueName(c->nationalValue)), ": ");
+    const CParty* party = c->rulingParty.type == kIdTypeParty ? FindParty(c->rulingParty.id) : nullptr;
+    if (party) {
+        texts[15] = Labelled("IWPOL_RULING", party->GetName(), " ");
+        texts[16] = Labelled("PI_IDE", name(IdeologyName(party->ideology)), " ");
+    }
 }
 
 CFEEndGamePanel::~CFEEndGamePanel() = default;
