@@ -349,6 +349,49 @@ TEST_F(LobbyScreenTest, LeavingWhileTheChannelIsBeingEnteredStaysOutside) {
     EXPECT_TRUE(lobby->hostButton->disabled);
 }
 
+TEST_F(LobbyScreenTest, AChannelGoneSinceTheListWasFetchedSaysWhyInABox) {
+    // The name server lists a channel, then comes back with another
+    // configuration before the player picks it.
+    const struct {
+        const char* what;
+        LobbyChannelConfig after;
+        const char* box;
+    } cases[] = {
+        {"channel gone", {"Halbrent", "Main", "127.0.0.1", 1, 0}, "MN_CHANNEL_NOT_FOUND"},
+        {"game gone", {"Other", "Gone", "127.0.0.1", 1, 0}, "MN_GAME_NOT_FOUND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        auto names = std::make_unique<CLobbyNameServer>(
+            std::vector<LobbyChannelConfig>{{"Halbrent", "Gone", "127.0.0.1", 1, 0}},
+            [](const std::string&) {});
+        ASSERT_TRUE(names->Start(platform::net::kLoopback, 0));
+        const uint16_t namePort = names->port();
+        LobbyServerSettings().port = namePort;
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 1; }));
+        names.reset();
+        names = std::make_unique<CLobbyNameServer>(std::vector<LobbyChannelConfig>{c.after},
+                                                   [](const std::string&) {});
+        ASSERT_TRUE(names->Start(platform::net::kLoopback, namePort));
+        ChooseChannel(1);
+        ASSERT_TRUE(Pump([&] { return Boxed(Text("MN_NAME"), Text(c.box)); }));
+        ASSERT_TRUE(Pump([&] { return !lobby->changingChannel(); }));
+        EXPECT_FALSE(lobby->hasClient());
+        EXPECT_EQ(lobby->currentChannel, lobby->noChannel);
+        EXPECT_TRUE(lobby->hostButton->disabled);
+        frontEnd->DestroyScreen();
+    }
+}
+
+TEST_F(LobbyScreenTest, ALobbyScreenBuiltBeforeTheLastOneIsDeletedStillLogsIn) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 2; }));
+    // The manager builds the next screen, then deletes the one shown.
+    EnterMain();
+}
+
 TEST_F(LobbyScreenTest, AConfiguredPortOfZeroIsTheLobbyPort) {
     LobbyServerSettings().port = 0;
     ASSERT_TRUE(Open());
