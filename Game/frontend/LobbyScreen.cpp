@@ -98,6 +98,12 @@ std::string Joined(const std::vector<std::string>& names) {
     return all;
 }
 
+// The box of a join that did not reach the host's session.
+void JoinFailed(const std::string& text) {
+    Log("join failed: " + text);
+    ShowFrontEndBox(Text("FETCP_FAIL"), text, CLobbyScreen::kBoxTimeout);
+}
+
 std::string ConfiguredName() {
     return GetConfigFile() ? GetConfigFile()->GetPlayerName() : std::string();
 }
@@ -685,8 +691,7 @@ int CLobbyScreen::Join() {
     // The address comes from the lobby: only a plain host name or dotted
     // address goes to the session, which joins at its own port.
     if (!IsPlainHostAddress(address)) {
-        ShowFrontEndBox(Text("FETCP_FAIL"), FormatText(Text("FETCP_FAILTEXT"), PlainText(address)),
-                        kBoxTimeout);
+        JoinFailed(FormatText(Text("FETCP_FAILTEXT"), PlainText(address)));
         return kEventTaken;
     }
     if (CConfigFile* config = GetConfigFile()) {
@@ -694,6 +699,7 @@ int CLobbyScreen::Join() {
         config->Save();
     }
     if (!RebuildNetSession(address.c_str())) return kEventTaken;
+    Log("joining " + address);
     m_JoinAddress = address;
     m_SearchAttempts = 0;
     m_NextAttemptMs = NowMs();
@@ -716,8 +722,7 @@ int CLobbyScreen::SearchStep() {
         if (m_SearchAttempts < SearchAttempts) return kEventTaken;
         m_SearchAttempts = -1;
         if (s) s->Close();
-        ShowFrontEndBox(Text("FETCP_FAIL"),
-                        FormatText(Text("FETCP_FAILTEXT"), PlainText(m_JoinAddress)), kBoxTimeout);
+        JoinFailed(FormatText(Text("FETCP_FAILTEXT"), PlainText(m_JoinAddress)));
         return kEventTaken;
     }
     m_SearchAttempts = -1;
@@ -726,7 +731,7 @@ int CLobbyScreen::SearchStep() {
     if (found.user1 != uint32_t(version.dataChecksum) ||
         found.user2 != uint32_t(version.versionCode)) {
         s->Close();
-        ShowFrontEndBox(Text("FETCP_FAIL"), Text("MN_WRONG_VERSION"), kBoxTimeout);
+        JoinFailed(Text("MN_WRONG_VERSION"));
         return kEventTaken;
     }
     if (s->Join(ConfiguredName().c_str(), 0) != 0 || !s->active) {

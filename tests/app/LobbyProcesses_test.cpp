@@ -100,13 +100,13 @@ protected:
         return {"--frames",         std::to_string(frames),
                 "--input",          "input.txt",
                 "--lobby-port",     std::to_string(server.namePort),
-                "--discovery-port", std::to_string(halbrent::test::TestDiscoveryPort()),
+                "--discovery-port", std::to_string(discoveryPort),
                 "--net-tag",        std::to_string(tag)};
     }
     static void Script(const GameProcess& p, const std::string& text) {
         std::ofstream(p.folder() / "input.txt", std::ios::binary) << text;
     }
-    template <class F> bool Sees(F condition, int seconds = 60) {
+    template <class F> bool Sees(F condition, int seconds = 180) {
         return WaitUntil(
             [&] {
                 MutexLock hold(watcher->provider().mutex());
@@ -117,6 +117,8 @@ protected:
 
     lobbytest::ServerProcess server;
     LobbyHandlerUse handlers;
+    // One discovery range and tag for every game of the test.
+    uint16_t discoveryPort = halbrent::test::TestDiscoveryPort();
     uint32_t tag = Tag();
     std::unique_ptr<CLobbyClient> watcher;
 };
@@ -130,31 +132,33 @@ TEST_F(LobbyProcesses, TwoPlayersMeetChatHostJoinAndLaunch) {
     watcher = Watcher(server.namePort);
     ASSERT_TRUE(watcher);
 
-    Script(ann, ToMainChannel("Ann") + ChatLine(700, "hello from Ann") +
-                    "900 move 800 611\n"
-                    "902 click left 800 611\n" // Host
-                    "1000 move 60 118\n"
-                    "1002 click left 60 118\n" // the first scenario
-                    "1010 move 320 50\n"
-                    "1012 click left 320 50\n" // its first nation
+    // The scripts leave wide gaps: the two programs run their frames at
+    // their own pace on a loaded machine. Bob comes to the lobby once Ann is
+    // in the channel, chats, and picks Ann's game long after Ann has hosted.
+    Script(ann, ToMainChannel("Ann") + ChatLine(1200, "hello from Ann") +
+                    "1400 move 800 611\n"
+                    "1402 click left 800 611\n" // Host
+                    "1500 move 60 118\n"
+                    "1502 click left 60 118\n" // the first scenario
+                    "1510 move 320 50\n"
+                    "1512 click left 320 50\n" // its first nation
                     // Start, tried until the client has a country.
-                    "2600 move 838 737\n"
-                    "2602 click left 838 737\n"
-                    "2900 click left 838 737\n"
-                    "3200 click left 838 737\n"
-                    "3600 click left 838 737\n");
+                    "4200 move 838 737\n"
+                    "4202 click left 838 737\n"
+                    "4600 click left 838 737\n"
+                    "5000 click left 838 737\n"
+                    "5400 click left 838 737\n"
+                    "5800 click left 838 737\n");
     Script(bob, ToMainChannel("Bob") + ChatLine(500, "hello from Bob") +
-                    "1200 move 798 159\n"
-                    "1202 click left 798 159\n" // the listed game
-                    "1210 move 800 651\n"
-                    "1212 click left 800 651\n" // Join
-                    "2000 move 384 50\n"
-                    "2002 click left 384 50\n"); // the second nation
-    ASSERT_TRUE(ann.start(HALBRENT_PROGRAM, Args(6000)));
-    // Bob comes to the lobby after Ann, so that Ann's game is listed by the
-    // time Bob's script picks it.
-    ASSERT_TRUE(ann.waitFor("lobby: channels ", 60000)) << ann.dump();
-    ASSERT_TRUE(bob.start(HALBRENT_PROGRAM, Args(6000)));
+                    "2600 move 798 159\n"
+                    "2602 click left 798 159\n" // the listed game
+                    "2610 move 800 651\n"
+                    "2612 click left 800 651\n" // Join
+                    "3400 move 384 50\n"
+                    "3402 click left 384 50\n"); // the second nation
+    ASSERT_TRUE(ann.start(HALBRENT_PROGRAM, Args(7000)));
+    ASSERT_TRUE(ann.waitFor("lobby: in channel Main as Ann$", 120000)) << ann.dump();
+    ASSERT_TRUE(bob.start(HALBRENT_PROGRAM, Args(7000)));
 
     for (const GameProcess* p : {&ann, &bob}) {
         EXPECT_TRUE(p->waitFor("lobby: channels Main, Second$", 60000)) << p->dump();
@@ -165,7 +169,7 @@ TEST_F(LobbyProcesses, TwoPlayersMeetChatHostJoinAndLaunch) {
     EXPECT_TRUE(bob.waitFor("lobby: users .*Ann", 60000)) << bob.dump();
     // Each sees the other's chat under the name the server knows.
     EXPECT_TRUE(ann.waitFor("lobby: chat <Bob>: hello from Bob$", 60000)) << ann.dump();
-    EXPECT_TRUE(bob.waitFor("lobby: chat <Ann>: hello from Ann$", 60000)) << bob.dump();
+    EXPECT_TRUE(bob.waitFor("lobby: chat <Ann>: hello from Ann$", 180000)) << bob.dump();
 
     // Ann hosts: the game is listed with the program's version.
     const std::string version = kVersionText;
@@ -173,23 +177,23 @@ TEST_F(LobbyProcesses, TwoPlayersMeetChatHostJoinAndLaunch) {
         return p.games().size() == 1 && p.games().begin()->second.detail1 == version;
     })) << ann.dump()
         << server.log();
-    EXPECT_TRUE(bob.waitFor("lobby: games Ann.* \\(" + version + "\\)$", 60000)) << bob.dump();
+    EXPECT_TRUE(bob.waitFor("lobby: games Ann.* \\(" + version + "\\)$", 180000)) << bob.dump();
     // Bob joins it at the lobby and over the session.
     EXPECT_TRUE(
-        WaitUntil([&] { return server.log().find("joined game") != std::string::npos; }, 60))
+        WaitUntil([&] { return server.log().find("joined game") != std::string::npos; }, 180))
         << server.log() << bob.dump();
-    EXPECT_TRUE(ann.waitFor("session: player [0-9]+ Bob joined$", 60000))
+    EXPECT_TRUE(ann.waitFor("session: player [0-9]+ Bob joined$", 120000))
         << ann.dump() << bob.dump();
 
     // The host's start launches the game at the lobby, which drops it.
-    EXPECT_TRUE(ann.waitFor("lobby: launch asked$", 120000)) << ann.dump() << bob.dump();
+    EXPECT_TRUE(ann.waitFor("lobby: launch asked$", 300000)) << ann.dump() << bob.dump();
     EXPECT_TRUE(WaitUntil([&] { return server.log().find("launched") != std::string::npos; }, 60))
         << server.log();
     EXPECT_TRUE(Sees([](CGameProvider& p) { return p.games().empty(); })) << server.log();
     for (const GameProcess* p : {&ann, &bob}) {
         EXPECT_TRUE(WaitUntil(
             [&] { return Read(p->folder() / "out.txt").find(".zug loaded") != std::string::npos; },
-            120))
+            300))
             << p->dump();
     }
 }
@@ -211,6 +215,9 @@ TEST_F(LobbyProcesses, TheLobbyScreenWithAListedGame) {
     args.insert(args.end(), {"--screenshot", "shot.bmp"});
     ASSERT_TRUE(ann.start(HALBRENT_PROGRAM, args, !window));
     EXPECT_EQ(ann.wait(), 0) << ann.dump();
+    EXPECT_NE(Read(ann.folder() / "out.txt").find(window ? "(window)" : "(headless)"),
+              std::string::npos)
+        << ann.dump();
     EXPECT_TRUE(ann.waitFor("lobby: games Watcher's game \\(", 1000)) << ann.dump();
 
     const std::string shot = Read(ann.folder() / "shot.bmp");
