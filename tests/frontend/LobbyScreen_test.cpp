@@ -385,11 +385,36 @@ TEST_F(LobbyScreenTest, AChannelGoneSinceTheListWasFetchedSaysWhyInABox) {
     }
 }
 
-TEST_F(LobbyScreenTest, ALobbyScreenBuiltBeforeTheLastOneIsDeletedStillLogsIn) {
+TEST_F(LobbyScreenTest, ALobbyScreenDeletedWhileAnotherStandsLeavesItWorking) {
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 2; }));
-    // The manager builds the next screen, then deletes the one shown.
-    EnterMain();
+    // A second screen comes up while the first still stands, then the first
+    // is deleted.
+    auto second = std::make_unique<CLobbyScreen>();
+    ASSERT_TRUE(WaitUntil([&] {
+        second->ApplyPosted();
+        return second->channelNames.size() == 2;
+    }));
+    frontEnd->DestroyScreen();
+    lobby = second.get();
+    const auto send = [&](std::unique_ptr<CZUEvent> e) { second->HandleEvent(e.get()); };
+    for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i)
+        send(Input(kInputMouseMove, 1, 1));
+    const CButton& open = *second->channels->GetOpenButton();
+    const int ox = open.x + open.GetFrameWidth() / 2, oy = open.y + open.GetHeight() / 2;
+    send(Input(kInputLeftDown, ox, oy));
+    send(Input(kInputLeftUp, ox, oy));
+    ASSERT_FALSE(second->channels->IsClosed());
+    const CScrollList* list = second->channels->GetList();
+    const int fh = FontProforma12.GetLineHeight();
+    send(Input(kInputLeftUp, list->x + 5, list->y + fh + fh / 2));
+    // Entering the channel takes the lobby's update table.
+    EXPECT_TRUE(WaitUntil([&] {
+        send(Input(widgettest::kTick));
+        return second->hasClient() && second->usersList->GetCount() == 1;
+    })) << ListText(*second->statusList);
+    lobby = nullptr;
+    second.reset();
 }
 
 TEST_F(LobbyScreenTest, AConfiguredPortOfZeroIsTheLobbyPort) {
