@@ -10,6 +10,7 @@
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
 //   --all-computer       a --days run with every country run by the computer
 //   --no-computer-military  no agents for the computer countries (economy only)
+//   --lobby-port P  the lobby's name-server port (default 33943)
 //   --input FILE  replay the input script FILE (replay/InputScript.h): its
 //                actions of frame n are injected after the n-th pass
 // Scripted multiplayer runs (tests with several game processes on this
@@ -72,6 +73,7 @@ int Usage() {
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--hold-at-day N] [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
+                 "                [--lobby-port P]\n"
                  "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
                  "                [--all-computer] [--no-computer-military]\n");
@@ -145,8 +147,9 @@ int main(int argc, char** argv) {
                          arg == "--discovery-port" || arg == "--keepalive" ||
                          arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
                          arg == "--game-speed" || arg == "--save-at-day" || arg == "--save-in-battle" ||
-                         arg == "--hold-at-day")) {
-            const bool port = arg == "--net-port" || arg == "--discovery-port";
+                         arg == "--hold-at-day" || arg == "--lobby-port")) {
+            const bool port =
+                arg == "--net-port" || arg == "--discovery-port" || arg == "--lobby-port";
             const long high = port                     ? 65535
                               : arg == "--net-tag"    ? 0x7FFFFFFF
                               : arg == "--game-speed" ? 7
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
             if (arg == "--save-at-day") net.saveAtDay = static_cast<int>(n);
             if (arg == "--save-in-battle") net.saveInBattle = static_cast<int>(n);
             if (arg == "--hold-at-day") net.holdAtDay = static_cast<int>(n);
+            if (arg == "--lobby-port") options.lobbyPort = static_cast<int>(n);
             continue;
         }
         if (arg == "--no-computer-military") {
@@ -282,7 +286,8 @@ int main(int argc, char** argv) {
     const int code = GameMain(options);
     // What start-up took from settings.cfg.
     const SStartupSettings& s = StartupSettings();
-    std::printf("Halbrent: settings: screen %d x %d, music %s, lobby server %s\n", s.screenWidth,
-                s.screenHeight, s.musicOff ? "off" : "on", s.lobbyHost.c_str());
+    std::printf("Halbrent: settings: screen %d x %d, music %s, lobby server %s port %d\n",
+                s.screenWidth, s.screenHeight, s.musicOff ? "off" : "on", s.lobbyHost.c_str(),
+                s.lobbyPort);
     return code;
 }

@@ -264,16 +264,18 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     // 1-3: defaults, settings.cfg, music.ini.
     ResetStartupSettings();
     ReadSettingsFile("settings.cfg");
+    if (options.lobbyPort >= 0) StartupSettings().lobbyPort = options.lobbyPort;
     LobbyServerSettings().host = StartupSettings().lobbyHost;
     LobbyServerSettings().port = StartupSettings().lobbyPort;
     ReadMusicIni("music.ini");
+    // The subsystems' hooks and seams first: step 4 runs through one.
+    InstallProgramHooks();
     // 4-7: data checksum, random seed, the netlog lock, an empty history.
     RunSeam(Seams().computeDataChecksum);
     SeedFromSystemTime();
     StartupSettings().backgroundChoice = GameRandom() % 3;
     NetlogMutex();
     ClearHistoryLog();
-    InstallProgramHooks();
     // 8-12: options, terrain and math tables, texts, keywords, names.
     if (!GetConfigFile()) SetConfigFile(new CConfigFile);
     GetConfigFile()->Load();

@@ -58,6 +58,9 @@ struct SStartupOptions {
     int localCountry = -1;
     // Called after every pass of the main loop (the scripted test runs).
     std::function<void()> afterPass;
+    // The lobby's name-server port in place of the default (-1: the
+    // default), so that tests run lobby servers of their own on free ports.
+    int lobbyPort = -1;
 };
 
 // The program: start-up, the main loop, and the exit code.

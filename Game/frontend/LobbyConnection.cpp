@@ -19,6 +19,7 @@ std::array<CRpcUpdateDecoder, kLobbyMessageTypes>& Table() {
     static std::array<CRpcUpdateDecoder, kLobbyMessageTypes> table;
     return table;
 }
+int Holders = 0; // LobbyHandlerUse objects alive, under TableMutex
 
 } // namespace
 
@@ -26,16 +27,34 @@ std::array<CRpcUpdateDecoder, kLobbyMessageTypes>& Table() {
 void RegisterLobbyClientHandlers(void (*set)(int32_t, CRpcUpdateDecoder));
 void RegisterLobbyServerHandlers(void (*set)(int32_t, CRpcUpdateDecoder));
 
-void RegisterLobbyHandlers() {
-    MutexLock hold(TableMutex());
+namespace {
+
+void FillTable() {
     auto set = [](int32_t type, CRpcUpdateDecoder entry) { Table()[size_t(type)] = entry; };
     RegisterLobbyClientHandlers(set);
     RegisterLobbyServerHandlers(set);
 }
 
+} // namespace
+
+void RegisterLobbyHandlers() {
+    MutexLock hold(TableMutex());
+    FillTable();
+}
+
 void ClearLobbyHandlers() {
     MutexLock hold(TableMutex());
     Table().fill(CRpcUpdateDecoder{});
+}
+
+LobbyHandlerUse::LobbyHandlerUse() {
+    MutexLock hold(TableMutex());
+    if (Holders++ == 0) FillTable();
+}
+
+LobbyHandlerUse::~LobbyHandlerUse() {
+    MutexLock hold(TableMutex());
+    if (--Holders == 0) Table().fill(CRpcUpdateDecoder{});
 }
 
 bool LobbyHandlerPresent(int32_t type) {

@@ -32,6 +32,18 @@ void RegisterLobbyHandlers();
 void ClearLobbyHandlers();
 bool LobbyHandlerPresent(int32_t type);
 
+// The table held by one of several users that come and go (lobby screens:
+// the next one is built before the last one is deleted). The first holder
+// fills the table, the last one to go empties it; an empty table drops
+// every message, so one user must not empty it under another.
+class LobbyHandlerUse {
+public:
+    LobbyHandlerUse();
+    ~LobbyHandlerUse();
+    LobbyHandlerUse(const LobbyHandlerUse&) = delete;
+    LobbyHandlerUse& operator=(const LobbyHandlerUse&) = delete;
+};
+
 // Why a received message was dropped (empty when it was handled).
 // With a bound receiver the message acts on it; without one the receiver is
 // looked up in the identity table. With clientOnly set, only messages whose

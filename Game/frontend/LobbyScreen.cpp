@@ -8,11 +8,13 @@
 #include "core/ConfigFile.h"
 #include "core/FormatText.h"
 #include "core/GameClock.h"
+#include "core/MessageHooks.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "frontend/ConnectionScreens.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/LobbyClient.h"
+#include "frontend/LobbyConnection.h"
 #include "frontend/NetSession.h"
 #include "frontend/PThread.h"
 #include "gfx/DropDown.h"
@@ -77,6 +79,29 @@ const char* LookupText(int32_t result) {
     default:
         return "MN_NO_CONNECTION";
     }
+}
+
+// What the screen shows, on the net log: the runs of separate game processes
+// are followed there.
+// Texts from the lobby are outside input: control characters never reach
+// the log.
+void Log(std::string line) {
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+    NetLogLine("lobby: " + line);
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string all;
+    for (const std::string& n : names)
+        all += (all.empty() ? "" : ", ") + n;
+    return all;
+}
+
+// The box of a join that did not reach the host's session.
+void JoinFailed(const std::string& text) {
+    Log("join failed: " + text);
+    ShowFrontEndBox(Text("FETCP_FAIL"), text, CLobbyScreen::kBoxTimeout);
 }
 
 std::string ConfiguredName() {
@@ -217,7 +242,9 @@ CLobbyScreen::~CLobbyScreen() {
         MutexLock hold(m_GamesLock);
         gamesList.reset();
     }
-    ClearLobbyHandlers();
+    // The table empties only when no other lobby screen holds it: the next
+    // screen may already be built and logging in.
+    m_Handlers.reset();
 }
 
 // ---- hand-over from the worker threads ------------------------------------------------------
@@ -250,6 +277,7 @@ void CLobbyScreen::AddStatus(const std::string& text, uint16_t colour) {
 }
 
 void CLobbyScreen::Box(const std::string& text) {
+    Log("box " + text);
     ShowFrontEndBox(title, text, kBoxTimeout);
 }
 
@@ -270,7 +298,7 @@ void CLobbyScreen::ConnectThread() {
     if (!m_TickerThread->start())
         PostStatus(Text("MN_NOT_CREATE_STATUS_THREAD"), Colour(255, 255, 255));
     InitIdentityTable({});
-    RegisterLobbyHandlers();
+    m_Handlers = std::make_unique<LobbyHandlerUse>();
     // The list is fetched by a client of its own: the screen's client
     // belongs to the channel it is in.
     std::vector<std::string> list;
@@ -286,6 +314,7 @@ void CLobbyScreen::ConnectThread() {
         for (size_t i = 0; i < list.size(); ++i)
             channels->AddItem(PlainText(list[i]), static_cast<int>(i), true);
         channelNames = list;
+        Log("channels " + Joined(list));
         if (list.empty()) {
             Box(Text("MN_NO_NAME_SERVER"));
         } else {
@@ -491,6 +520,7 @@ void CLobbyScreen::HandleLobbyEvents() {
             break;
         case kMsgLogInResult:
             if (e.value == kLobbyOk) {
+                Log("in channel " + currentChannel + " as " + m_Client->userName());
                 RebuildGames();
                 RebuildUsers();
             }
@@ -506,10 +536,12 @@ void CLobbyScreen::HandleLobbyEvents() {
             RebuildUsers();
             break;
         case kMsgGameNotice:
-            if (e.value == kNoticeLaunch)
+            if (e.value == kNoticeLaunch) {
+                Log("launch notice " + m_Client->launchAddress());
                 AddStatus(Text("MN_RPC_UPDATE_MESSAGE_GAME_LAUNCH") +
                               PlainText(m_Client->launchAddress()),
                           white);
+            }
             if (e.value == kNoticeForcedLeave)
                 AddStatus(Text("MN_RPC_UPDATE_MESSAGE_GAME_FORCE_LEAVE"), white);
             break;
@@ -518,8 +550,10 @@ void CLobbyScreen::HandleLobbyEvents() {
         }
     }
     if (m_Client->hasNewChat())
-        for (const std::string& line : m_Client->TakeChatLines())
+        for (const std::string& line : m_Client->TakeChatLines()) {
+            Log("chat " + line);
             AddStatus(PlainText(line), Colour(208, 232, 248));
+        }
 }
 
 // Under the client lock.
@@ -533,6 +567,10 @@ void CLobbyScreen::RebuildGames() {
     {
         CGameProvider& provider = m_Client->provider();
         MutexLock model(provider.mutex());
+        std::vector<std::string> shown;
+        for (const auto& [id, game] : provider.games())
+            shown.push_back(game.name + " (" + game.detail1 + ")");
+        Log("games " + Joined(shown));
         for (const auto& [id, game] : provider.games()) {
             auto* item = new CLobbyGameItem(&FontProforma12, game.gameId, game.name);
             item->target = BackImage;
@@ -557,6 +595,10 @@ void CLobbyScreen::RebuildUsers() {
     usersList->DeleteAllItems();
     CGameProvider& provider = m_Client->provider();
     MutexLock model(provider.mutex());
+    std::vector<std::string> names;
+    for (const auto& [id, user] : provider.users().users())
+        names.push_back(user->name);
+    Log("users " + Joined(names));
     for (const auto& [id, user] : provider.users().users()) {
         const bool own = user->name == m_Client->userName();
         auto* item =
@@ -649,8 +691,7 @@ int CLobbyScreen::Join() {
     // The address comes from the lobby: only a plain host name or dotted
     // address goes to the session, which joins at its own port.
     if (!IsPlainHostAddress(address)) {
-        ShowFrontEndBox(Text("FETCP_FAIL"), FormatText(Text("FETCP_FAILTEXT"), PlainText(address)),
-                        kBoxTimeout);
+        JoinFailed(FormatText(Text("FETCP_FAILTEXT"), PlainText(address)));
         return kEventTaken;
     }
     if (CConfigFile* config = GetConfigFile()) {
@@ -658,6 +699,7 @@ int CLobbyScreen::Join() {
         config->Save();
     }
     if (!RebuildNetSession(address.c_str())) return kEventTaken;
+    Log("joining " + address);
     m_JoinAddress = address;
     m_SearchAttempts = 0;
     m_NextAttemptMs = NowMs();
@@ -680,8 +722,7 @@ int CLobbyScreen::SearchStep() {
         if (m_SearchAttempts < SearchAttempts) return kEventTaken;
         m_SearchAttempts = -1;
         if (s) s->Close();
-        ShowFrontEndBox(Text("FETCP_FAIL"),
-                        FormatText(Text("FETCP_FAILTEXT"), PlainText(m_JoinAddress)), kBoxTimeout);
+        JoinFailed(FormatText(Text("FETCP_FAILTEXT"), PlainText(m_JoinAddress)));
         return kEventTaken;
     }
     m_SearchAttempts = -1;
@@ -690,7 +731,7 @@ int CLobbyScreen::SearchStep() {
     if (found.user1 != uint32_t(version.dataChecksum) ||
         found.user2 != uint32_t(version.versionCode)) {
         s->Close();
-        ShowFrontEndBox(Text("FETCP_FAIL"), Text("MN_WRONG_VERSION"), kBoxTimeout);
+        JoinFailed(Text("MN_WRONG_VERSION"));
         return kEventTaken;
     }
     if (s->Join(ConfiguredName().c_str(), 0) != 0 || !s->active) {
@@ -755,6 +796,7 @@ int CLobbyScreen::HandleEvent(CZUEvent* message) {
     if (message->GetId() == kIdGameStarted) {
         MutexLock hold(m_ClientLock);
         if (m_Client) {
+            Log("launch asked");
             m_Client->RequestLaunchGame();
             Retire(std::move(m_Client));
         }

@@ -28,6 +28,7 @@ class CDropDown;
 class CEditField;
 class CFont;
 class CLobbyClient;
+class LobbyHandlerUse;
 class PThread;
 
 // Where the lobby's name server listens: the host from settings.cfg (the
@@ -172,6 +173,9 @@ private:
     bool m_ChannelRunning = false;
 
     std::unique_ptr<PThread> m_ConnectThread, m_TickerThread, m_ChannelThread;
+    // This screen's hold on the lobby's update table, taken by the connect
+    // thread and given up when the screen closes.
+    std::unique_ptr<LobbyHandlerUse> m_Handlers;
     std::mutex m_RetiredLock;
     std::vector<std::unique_ptr<PThread>> m_Retired;
     std::atomic<int> m_RetiredRunning{0};

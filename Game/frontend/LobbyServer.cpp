@@ -122,6 +122,8 @@ void CLobbyLink::OnRequest(const LobbyHeader& header, const LobbyPayload& p) {
         const auto [code, user] = provider.AddUserWithNewId(m_Address, p.text(0));
         if (code == kLobbyOk) {
             m_User = user;
+            m_Channel.log("link " + std::to_string(identity().b) + ": user " +
+                          std::to_string(user->userId) + " " + user->name + " logged in");
             {
                 std::lock_guard links(m_Channel.linksMutex());
                 m_Channel.SendToAll(UserMessage(*user));
@@ -148,8 +150,11 @@ void CLobbyLink::OnRequest(const LobbyHeader& header, const LobbyPayload& p) {
         const int32_t code =
             provider.AddGameWithNewId(m_User, p.text(0), p.text(1), p.integer(0), p.text(2));
         if (code == kLobbyOk) {
+            const CLobbyGame& game = *provider.FindGame(m_User->gameId);
+            m_Channel.log("game " + std::to_string(game.gameId) + " " + game.name +
+                          " opened by user " + std::to_string(m_User->userId));
             std::lock_guard links(m_Channel.linksMutex());
-            m_Channel.SendToAll(GameMessage(*provider.FindGame(m_User->gameId)));
+            m_Channel.SendToAll(GameMessage(game));
         }
         reply(kMsgCreateResult, code);
         return;
@@ -158,6 +163,8 @@ void CLobbyLink::OnRequest(const LobbyHeader& header, const LobbyPayload& p) {
         MutexLock hold(provider.mutex());
         const int32_t code = provider.JoinGame(p.integer(0), m_User);
         if (code == kLobbyOk) {
+            m_Channel.log("user " + std::to_string(m_User->userId) + " joined game " +
+                          std::to_string(p.integer(0)));
             std::lock_guard links(m_Channel.linksMutex());
             m_Channel.SendToAll(Reply(kMsgPlayerJoined, {p.integer(0), m_User->userId}));
         }
@@ -195,6 +202,7 @@ void CLobbyLink::OnRequest(const LobbyHeader& header, const LobbyPayload& p) {
         const int32_t code = provider.CanLaunch(m_User);
         if (code == kLobbyOk) {
             const int32_t gameId = m_User->gameId;
+            m_Channel.log("game " + std::to_string(gameId) + " launched");
             std::lock_guard links(m_Channel.linksMutex());
             m_Channel.SendToPlayers(gameId, Reply(kMsgGameNotice, {kNoticeLaunch, gameId}));
             provider.CloseGame(m_User);

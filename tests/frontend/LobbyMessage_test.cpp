@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "frontend/LobbyClient.h"
@@ -138,6 +139,29 @@ TEST_F(ClientDispatch, RefusedMessages) {
     EXPECT_EQ(client.PopEvent(), (LobbyEvent{-1, -1}));
     ClearLobbyHandlers();
     EXPECT_NE(deliver(LobbyMessageBuilder(kLobbyClientId, kLobbyClientId, kMsgCreateResult).integer(0).finish()), "");
+}
+
+TEST_F(ClientDispatch, TheTableStaysFilledWhileAnyHolderLives) {
+    const auto result = [] {
+        return LobbyMessageBuilder(kLobbyClientId, kLobbyClientId, kMsgCreateResult)
+            .integer(0)
+            .finish();
+    };
+    ClearLobbyHandlers();
+    {
+        // The older of two holders goes first, as a lobby screen does when
+        // the next one is already built.
+        auto older = std::make_unique<LobbyHandlerUse>();
+        LobbyHandlerUse newer;
+        older.reset();
+        EXPECT_EQ(deliver(result()), "");
+    }
+    EXPECT_NE(deliver(result()), "");
+    {
+        LobbyHandlerUse again;
+        EXPECT_EQ(deliver(result()), "");
+    }
+    EXPECT_NE(deliver(result()), "");
 }
 
 TEST(LobbyConnection, SendsFromTwoThreadsStayWhole) {

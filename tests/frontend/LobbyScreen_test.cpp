@@ -349,6 +349,74 @@ TEST_F(LobbyScreenTest, LeavingWhileTheChannelIsBeingEnteredStaysOutside) {
     EXPECT_TRUE(lobby->hostButton->disabled);
 }
 
+TEST_F(LobbyScreenTest, AChannelGoneSinceTheListWasFetchedSaysWhyInABox) {
+    // The name server lists a channel, then comes back with another
+    // configuration before the player picks it.
+    const struct {
+        const char* what;
+        LobbyChannelConfig after;
+        const char* box;
+    } cases[] = {
+        {"channel gone", {"Halbrent", "Main", "127.0.0.1", 1, 0}, "MN_CHANNEL_NOT_FOUND"},
+        {"game gone", {"Other", "Gone", "127.0.0.1", 1, 0}, "MN_GAME_NOT_FOUND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        auto names = std::make_unique<CLobbyNameServer>(
+            std::vector<LobbyChannelConfig>{{"Halbrent", "Gone", "127.0.0.1", 1, 0}},
+            [](const std::string&) {});
+        ASSERT_TRUE(names->Start(platform::net::kLoopback, 0));
+        const uint16_t namePort = names->port();
+        LobbyServerSettings().port = namePort;
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 1; }));
+        names.reset();
+        names = std::make_unique<CLobbyNameServer>(std::vector<LobbyChannelConfig>{c.after},
+                                                   [](const std::string&) {});
+        ASSERT_TRUE(names->Start(platform::net::kLoopback, namePort));
+        ChooseChannel(1);
+        ASSERT_TRUE(Pump([&] { return Boxed(Text("MN_NAME"), Text(c.box)); }));
+        ASSERT_TRUE(Pump([&] { return !lobby->changingChannel(); }));
+        EXPECT_FALSE(lobby->hasClient());
+        EXPECT_EQ(lobby->currentChannel, lobby->noChannel);
+        EXPECT_TRUE(lobby->hostButton->disabled);
+        frontEnd->DestroyScreen();
+    }
+}
+
+TEST_F(LobbyScreenTest, ALobbyScreenDeletedWhileAnotherStandsLeavesItWorking) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Pump([&] { return lobby->channelNames.size() == 2; }));
+    // A second screen comes up while the first still stands, then the first
+    // is deleted.
+    auto second = std::make_unique<CLobbyScreen>();
+    ASSERT_TRUE(WaitUntil([&] {
+        second->ApplyPosted();
+        return second->channelNames.size() == 2;
+    }));
+    frontEnd->DestroyScreen();
+    lobby = second.get();
+    const auto send = [&](std::unique_ptr<CZUEvent> e) { second->HandleEvent(e.get()); };
+    for (int i = 0; i < CFrontEndScreen::kInputGuard; ++i)
+        send(Input(kInputMouseMove, 1, 1));
+    const CButton& open = *second->channels->GetOpenButton();
+    const int ox = open.x + open.GetFrameWidth() / 2, oy = open.y + open.GetHeight() / 2;
+    send(Input(kInputLeftDown, ox, oy));
+    send(Input(kInputLeftUp, ox, oy));
+    ASSERT_FALSE(second->channels->IsClosed());
+    const CScrollList* list = second->channels->GetList();
+    const int fh = FontProforma12.GetLineHeight();
+    send(Input(kInputLeftUp, list->x + 5, list->y + fh + fh / 2));
+    // Entering the channel takes the lobby's update table.
+    EXPECT_TRUE(WaitUntil([&] {
+        send(Input(widgettest::kTick));
+        return second->hasClient() && second->usersList->GetCount() == 1;
+    })) << ListText(*second->statusList);
+    lobby = nullptr;
+    second.reset();
+}
+
 TEST_F(LobbyScreenTest, AConfiguredPortOfZeroIsTheLobbyPort) {
     LobbyServerSettings().port = 0;
     ASSERT_TRUE(Open());

@@ -48,7 +48,7 @@ execute_process(COMMAND "${GAME}" --headless --frames 3 WORKING_DIRECTORY "${dir
   RESULT_VARIABLE game_rc OUTPUT_VARIABLE game_out ERROR_VARIABLE game_err TIMEOUT 120)
 message("${game_out}")
 if(NOT game_rc STREQUAL "0" OR NOT game_out MATCHES
-   "Halbrent: settings: screen 1024 x 768, music off, lobby server lobby\\.halbrent\\.test")
+   "Halbrent: settings: screen 1024 x 768, music off, lobby server lobby\\.halbrent\\.test port 33943")
   string(APPEND failures "the game did not read the choices (${game_rc})\n${game_err}\n")
 endif()
 file(REMOVE_RECURSE "${dir}")

@@ -35,9 +35,11 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // Starts the game with these switches (plus --headless and the log).
-    bool start(const std::string& program, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--headless", "--net-log", kLog});
+    // Starts the game with these switches (plus the log, and --headless
+    // unless the run is to show a window).
+    bool start(const std::string& program, std::vector<std::string> args, bool headless = true) {
+        args.insert(args.begin(), {"--net-log", kLog});
+        if (headless) args.insert(args.begin(), "--headless");
         process_.setWorkingDirectory(dir_.path().string());
         process_.setOutputFile((dir_.path() / "out.txt").string());
         return process_.start(program, args);
