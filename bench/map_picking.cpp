@@ -15,10 +15,10 @@
 #include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "gfx/InputAccess.h"
+#include "military/Unit.h"
 #include "screen/InterfaceRoot.h"
 #include "screen/MapModes.h"
 #include "screen/MapPicking.h"
-#include "military/Unit.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -121,12 +121,15 @@ void BM_UpdateVisibility(benchmark::State& state) {
             CPlayerCountry* player = GetPlayerCountry();
             RecolourMap(player->GetIndex(), mode);
             const double runs = Rate(2000, [&] { player->UpdateVisibility(); });
-            for (int id = 1; id <= kProvinceLastId; ++id) visible += GetProvince(id)->IsVisible();
+            for (int id = 1; id <= kProvinceLastId; ++id)
+                visible += GetProvince(id)->IsVisible();
             return runs;
         });
         state.counters["visible_provinces"] = visible;
-        Report(state, mode == 0 ? "visibility_runs_per_second_mode_0" : "visibility_runs_per_second_mode_10", rate,
-               500.0);
+        Report(state,
+               mode == 0 ? "visibility_runs_per_second_mode_0"
+                         : "visibility_runs_per_second_mode_10",
+               rate, 500.0);
     }
 }
 BENCHMARK(BM_UpdateVisibility)->Arg(0)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "WindowsDemo.h"
-#include "ai/AIPrefs.h"
 #include "app/Startup.h"
 #include "core/LayerList.h"
 #include "core/MessageKinds.h"
@@ -75,12 +74,18 @@ struct SPt {
 SPt FigureCentre(const CUnit& u) {
     const SMapPoint at = CounterPoint(u, u.counterState);
     SPoint screen;
-    if (!MapToScreen(at.x, at.y, screen) || !RectContains(PickGeometry().figure(u), screen.x, screen.y)) return {};
+    if (!MapToScreen(at.x, at.y, screen) ||
+        !RectContains(PickGeometry().figure(u), screen.x, screen.y))
+        return {};
     return {screen.x, screen.y};
 }
 
-std::string Line(long frame, const std::string& action) { return std::to_string(frame) + " " + action + "\n"; }
-std::string At(const char* verb, SPt p) { return std::string(verb) + " " + std::to_string(p.x) + " " + std::to_string(p.y); }
+std::string Line(long frame, const std::string& action) {
+    return std::to_string(frame) + " " + action + "\n";
+}
+std::string At(const char* verb, SPt p) {
+    return std::string(verb) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+}
 
 bool OrderAnimationShown() {
     if (!g_pLayerList) return false;
@@ -97,8 +102,9 @@ bool DelayedTooltipDrawn(CPlayerCountry& player) {
 }
 
 void SortIds(std::vector<CObjectId>& ids) {
-    std::sort(ids.begin(), ids.end(),
-              [](const CObjectId& a, const CObjectId& b) { return a.type != b.type ? a.type < b.type : a.id < b.id; });
+    std::sort(ids.begin(), ids.end(), [](const CObjectId& a, const CObjectId& b) {
+        return a.type != b.type ? a.type < b.type : a.id < b.id;
+    });
 }
 bool HasId(const std::vector<CObjectId>& ids, const CObjectId& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -106,22 +112,13 @@ bool HasId(const std::vector<CObjectId>& ids, const CObjectId& id) {
 
 std::vector<CObjectId> SelectedIds(CPlayerCountry& player) {
     std::vector<CObjectId> ids;
-    for (CUnit* u : player.Selection()) ids.push_back(u->GetId());
+    for (CUnit* u : player.Selection())
+        ids.push_back(u->GetId());
     SortIds(ids);
     return ids;
 }
 
-class MapPlayDemo : public WindowsDemoTest {
-protected:
-    void TearDown() override {
-        SetGameLoadedObserver(nullptr);
-        UninstallSessionServices();
-        SetAiPrefsFactory(nullptr);
-        SetFrontEndFactory(nullptr);
-        SetLoadingOverlayFactory(nullptr);
-        ResetMessageHooks();
-    }
-};
+using MapPlayDemo = WindowsDemoTest;
 
 TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld) {
     SStartupOptions options;
@@ -150,12 +147,13 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
     SPt figA, figB, boxFrom, boxTo, targetAt, foreignAt, ownAt, entryAt, stripAt, acceptAt;
     int windowAfterClick = 0, windowAfterBox = 0, windowAfterMenu = 0, menuEntry = -1;
     int stateProvince = 0, orderedTo = 0;
-    bool animation = false, arrowShown = false, emptiedByClick = false, strip = false, opened = false,
-         member = false, popupGone = false, rested = false;
+    bool animation = false, arrowShown = false, emptiedByClick = false, strip = false,
+         opened = false, member = false, popupGone = false, rested = false;
     std::vector<CObjectId> boxed, stored;
     size_t soundsAtClick = 0, soundsAtStore = 0;
     std::vector<int> clickSounds, storeSounds;
-    std::vector<uint16_t> before, afterOrder, shotMenu, shotNoMenu, shotRest, shotStrip, shotNoStrip;
+    std::vector<uint16_t> before, afterOrder, shotMenu, shotNoMenu, shotRest, shotStrip,
+        shotNoStrip;
     CObjectId alliance;
     long restFrom = 0, inviteAt = 0;
     std::vector<std::string> shots;
@@ -168,12 +166,13 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
         const int width = CGfxAccess::GetScreenWidth(), height = CGfxAccess::GetScreenHeight();
         auto shoot = [&](const std::string& file) {
             shots.push_back(file);
-            platform::writeBmp24(file.c_str(), platform::display().frontBuffer(), platform::display().pixelFormat());
+            platform::writeBmp24(file.c_str(), platform::display().frontBuffer(),
+                                 platform::display().pixelFormat());
         };
         // A point of the open map: not under the panel, a window or a box.
         auto open = [&](SPt p) {
-            return p.x > 260 && p.x < width - 40 && p.y > 90 && p.y < height - 110 && !player->IsOverInterface(p.x, p.y) &&
-                   !GetInterfaceRoot()->ClaimsPoint(p.x, p.y);
+            return p.x > 260 && p.x < width - 40 && p.y > 90 && p.y < height - 110 &&
+                   !player->IsOverInterface(p.x, p.y) && !GetInterfaceRoot()->ClaimsPoint(p.x, p.y);
         };
         switch (pass) {
         case 4: {
@@ -190,11 +189,14 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
             long best = LONG_MAX;
             for (CUnit* a : player->units)
                 for (CUnit* b : player->units) {
-                    if (a == b || !a->IsArmy() || !b->IsArmy() || a->battle || b->battle || !a->province ||
-                        !b->province || a->DivisionCount() < 1 || b->DivisionCount() < 1 || a->IsAllCavalry())
+                    if (a == b || !a->IsArmy() || !b->IsArmy() || a->battle || b->battle ||
+                        !a->province || !b->province || a->DivisionCount() < 1 ||
+                        b->DivisionCount() < 1 || a->IsAllCavalry())
                         continue;
-                    const SMapPoint pa = CounterPoint(*a, a->counterState), pb = CounterPoint(*b, b->counterState);
-                    const long d = long(pa.x - pb.x) * (pa.x - pb.x) + long(pa.y - pb.y) * (pa.y - pb.y);
+                    const SMapPoint pa = CounterPoint(*a, a->counterState),
+                                    pb = CounterPoint(*b, b->counterState);
+                    const long d =
+                        long(pa.x - pb.x) * (pa.x - pb.x) + long(pa.y - pb.y) * (pa.y - pb.y);
                     if (d < best) best = d, armyA = a, armyB = b;
                 }
             if (!armyA) break;
@@ -233,16 +235,18 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
                     if (!open({x, y})) continue;
                     const int code = player->PickAt(x, y);
                     const int id = player->pickedProvince;
-                    if (code != kPickOwnProvince && code != kPickForeignProvince && code != kPickUnownedProvince)
+                    if (code != kPickOwnProvince && code != kPickForeignProvince &&
+                        code != kPickUnownedProvince)
                         continue;
                     const CProvince* q = FindProvince(id);
-                    if (!target && q && !q->IsWater() && neighbourOfHome(id) && armyA->CanEnter(id) &&
-                        armyA->HasPathTo(id))
+                    if (!target && q && !q->IsWater() && neighbourOfHome(id) &&
+                        armyA->CanEnter(id) && armyA->HasPathTo(id))
                         target = id, targetAt = {x, y};
-                    if (!foreignProvince && code == kPickForeignProvince) foreignProvince = id, foreignAt = {x, y};
+                    if (!foreignProvince && code == kPickForeignProvince)
+                        foreignProvince = id, foreignAt = {x, y};
                     // Room for the menu below and to the right.
-                    if (!ownProvince && code == kPickOwnProvince && x < width - 200 && y < height - 220 &&
-                        id != target)
+                    if (!ownProvince && code == kPickOwnProvince && x < width - 200 &&
+                        y < height - 220 && id != target)
                         ownProvince = id, ownAt = {x, y};
                 }
             if (!target || !foreignProvince || !ownProvince) {
@@ -290,7 +294,8 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
             soundsAtStore = sounds.size();
             break;
         case 19:
-            for (const CObjectId& id : player->UnitGroup(1)) stored.push_back(id);
+            for (const CObjectId& id : player->UnitGroup(1))
+                stored.push_back(id);
             SortIds(stored);
             storeSounds.assign(sounds.begin() + long(soundsAtStore), sounds.end());
             break;
@@ -305,7 +310,8 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
             break;
         case 34:
             if (const CPopupMenu* menu = player->GetPopupMenu())
-                if (const CPopupMenuItem* item = menu->ItemAt(entryAt.x, entryAt.y)) menuEntry = item->id;
+                if (const CPopupMenuItem* item = menu->ItemAt(entryAt.x, entryAt.y))
+                    menuEntry = item->id;
             shotMenu = Shot(ownAt.x, ownAt.y, ownAt.x + 120, ownAt.y + 60);
             shoot("menu.bmp");
             break;
@@ -359,7 +365,8 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
                     stripAt = {all[0]->stripX + 5, all[0]->stripY + 5};
                     shotStrip = Shot(width - 64, 60, width, 100);
                     shoot("strip.bmp");
-                    drive(Line(pass + 1, At("move", stripAt)) + Line(pass + 1, At("click left", stripAt)));
+                    drive(Line(pass + 1, At("move", stripAt)) +
+                          Line(pass + 1, At("click left", stripAt)));
                 } else {
                     platform::inject::quit();
                 }
@@ -369,8 +376,10 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
                     opened = true;
                     shoot("popup.bmp");
                     const CTextButton* accept = all[0]->GetAcceptButton();
-                    acceptAt = {accept->x + accept->GetFrameWidth() / 2, accept->y + accept->GetHeight() / 2};
-                    drive(Line(pass + 1, At("move", acceptAt)) + Line(pass + 1, At("click left", acceptAt)));
+                    acceptAt = {accept->x + accept->GetFrameWidth() / 2,
+                                accept->y + accept->GetHeight() / 2};
+                    drive(Line(pass + 1, At("move", acceptAt)) +
+                          Line(pass + 1, At("click left", acceptAt)));
                 } else {
                     platform::inject::quit();
                 }
@@ -389,7 +398,8 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
     if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
         for (const std::string& name : shots)
             if (std::filesystem::exists(folder.dir.path() / name))
-                std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                std::filesystem::copy_file(folder.dir.path() / name,
+                                           std::filesystem::path(dir) / name,
                                            std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
     ASSERT_NE(armyA, nullptr) << "the generated world gives the country two land armies";

@@ -9,8 +9,8 @@
 
 #include "core/CommandEvents.h"
 #include "core/IdTable.h"
-#include "country/CommandHandlers.h"
 #include "core/Scheduler.h"
+#include "country/CommandHandlers.h"
 #include "gfx/UnitSprite.h"
 #include "military/Army.h"
 #include "military/Division.h"
@@ -490,7 +490,8 @@ TEST(MoveOrders, ARightClickAsksTheHostToMoveTheSelection) {
     };
     bench.executor.moves.clear();
     EXPECT_EQ(bench.RightClick(onMinimap.x, onMinimap.y), 3);
-    EXPECT_EQ(bench.executor.moves, (std::vector<M>{{a->GetId().id, kOwnB, 1}, {b->GetId().id, kOwnB, 1}}));
+    EXPECT_EQ(bench.executor.moves,
+              (std::vector<M>{{a->GetId().id, kOwnB, 1}, {b->GetId().id, kOwnB, 1}}));
     DeleteMiniMap();
 }
 
@@ -911,9 +912,11 @@ TEST(CommandMenus, GoldenMenuInBothFormats) {
         CInputAccess::SetMousePos(hover.x, hover.y);
         BackImage->Fill(0);
         frame->Draw(0);
-        const auto rows = halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, frame->x, frame->y,
-                                                  frame->x + frame->width, frame->y + frame->height);
-        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, std::string("popup_menu_") + gfxtest::FormatName(format),
+        const auto rows =
+            halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, frame->x,
+                                    frame->y, frame->x + frame->width, frame->y + frame->height);
+        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS,
+                                     std::string("popup_menu_") + gfxtest::FormatName(format),
                                      rows);
         pc.ClosePopupMenu();
     }

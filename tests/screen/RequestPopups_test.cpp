@@ -11,21 +11,21 @@
 
 #include "core/CommandEvents.h"
 #include "core/FormatText.h"
-#include "core/ShowMessageHooks.h"
 #include "core/IdTable.h"
 #include "core/MessageKinds.h"
+#include "core/ShowMessageHooks.h"
 #include "core/ZUEvent.h"
+#include "gfx/ScrollList.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
-#include "military/Leader.h"
 #include "military/DiplomacyLists.h"
+#include "military/Leader.h"
 #include "military/PeaceOffer.h"
 #include "military/Relation.h"
 #include "military/War.h"
 #include "screen/MessageLog.h"
 #include "screen/MessageSettings.h"
 #include "screen/RequestPopups.h"
-#include "gfx/ScrollList.h"
 #include "support/Goldens.h"
 
 namespace {
@@ -629,9 +629,11 @@ TEST(RequestPopups, GoldenPopupInBothFormats) {
         popup->Open();
         BackImage->Fill(0);
         popup->Draw(0);
-        const auto rows = halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, popup->x, popup->y,
-                                                  popup->x + 200, popup->y + 80);
-        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, std::string("request_popup_") + gfxtest::FormatName(format),
+        const auto rows =
+            halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, popup->x,
+                                    popup->y, popup->x + 200, popup->y + 80);
+        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS,
+                                     std::string("request_popup_") + gfxtest::FormatName(format),
                                      rows);
     }
 }
