@@ -2,7 +2,9 @@
 // world at 1280 x 1024 with every country's units placed, headless, as the
 // program runs it: PickAt at points spread over the map (the screen picks up
 // to three times a loop tick), and the hover tooltip's texts rebuilt with the
-// mouse resting on a land province. Prints picks and updates per second.
+// mouse resting on a land province; and the fog of war recomputed in the
+// political map mode and in the revolt set-up mode. Prints picks, updates
+// and runs per second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,11 +15,13 @@
 #include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "gfx/InputAccess.h"
-#include "screen/InterfaceRoot.h"
-#include "screen/MapPicking.h"
 #include "military/Unit.h"
+#include "screen/InterfaceRoot.h"
+#include "screen/MapModes.h"
+#include "screen/MapPicking.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -105,5 +109,29 @@ void BM_UpdateHoverTooltip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpdateHoverTooltip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fog of war in the map mode of the benchmark's argument (0: every
+// country's units and alliances looked at; 10: the own provinces only), as
+// the game screen recomputes it after a unit's move.
+void BM_UpdateVisibility(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        int visible = 0;
+        const double rate = RunMeasured([&] {
+            CPlayerCountry* player = GetPlayerCountry();
+            RecolourMap(player->GetIndex(), mode);
+            const double runs = Rate(2000, [&] { player->UpdateVisibility(); });
+            for (int id = 1; id <= kProvinceLastId; ++id)
+                visible += GetProvince(id)->IsVisible();
+            return runs;
+        });
+        state.counters["visible_provinces"] = visible;
+        Report(state,
+               mode == 0 ? "visibility_runs_per_second_mode_0"
+                         : "visibility_runs_per_second_mode_10",
+               rate, 500.0);
+    }
+}
+BENCHMARK(BM_UpdateVisibility)->Arg(0)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

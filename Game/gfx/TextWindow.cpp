@@ -119,10 +119,10 @@ CTextWindow::~CTextWindow() {
     delete extra;
 }
 
-void CTextWindow::SetArea(int area, CFont* font, uint16_t colour, int areaWidth) {
+void CTextWindow::SetArea(int area, CFont* font, uint16_t colour, int areaWidth, int areaHeight) {
     if (area < 0 || area >= kAreas) return;
     delete areas[area];
-    auto* list = new CScrollList(areaWidth, 320, 0, 0);
+    auto* list = new CScrollList(areaWidth, areaHeight, 0, 0);
     list->centred = true;
     list->font = font;
     list->textColour = colour;

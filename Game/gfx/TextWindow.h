@@ -46,7 +46,10 @@ public:
     explicit CTextWindow(int country);
     ~CTextWindow() override;
 
-    void SetArea(int area, CFont* font, uint16_t colour, int width);
+    static constexpr int kAreaHeight = 320;
+
+    // A new area of that text width and visible height in place of the old.
+    void SetArea(int area, CFont* font, uint16_t colour, int width, int height = kAreaHeight);
     void SetAreaFont(int area, CFont* font, uint16_t colour);
     // Part i of the text (split at ";") goes to area i, parts 3 and 5 in
     // capitals; parts after the seventh are dropped.

@@ -471,7 +471,8 @@ CPeaceOfferPopup::CPeaceOfferPopup(CPlayerCountry* owner, int offeringIndex, con
             terms += " / ";
             terms += FormatText(Text(o->separateTo ? "PONATION" : "POLEADER"), NameOf(Player()));
             terms += ")";
-            SetArea(5, &FontProformaB12, CGfxAccess::PackColor(255, 255, 255), 256);
+            // The terms get a wider and taller area than the others.
+            SetArea(5, &FontProformaB12, CGfxAccess::PackColor(255, 255, 255), 256, 600);
             SetAreaText(5, terms);
         }
         SetAreaText(6, FormatText(Text("PRESTIGEGAIN"), static_cast<int>(std::lround(o->Evaluate(Player())))));

@@ -14,10 +14,13 @@
 #include "core/MessageHooks.h"
 #include "core/ObjectId.h"
 #include "core/Scheduler.h"
+#include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
+#include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "world/CountryAiPrefs.h"
 
 namespace demo {
 
@@ -67,6 +70,15 @@ inline void Release(int x, int y) { platform::inject::mouseUp(platform::MouseBut
 
 class WindowsDemoTest : public ::testing::Test {
 protected:
+    // What the program's start installed goes again.
+    void TearDown() override {
+        SetGameLoadedObserver(nullptr);
+        UninstallSessionServices();
+        SetAiPrefsFactory(nullptr);
+        SetFrontEndFactory(nullptr);
+        SetLoadingOverlayFactory(nullptr);
+        ResetMessageHooks();
+    }
     // Runs `step` with the wire copies this machine sends recorded.
     std::vector<SSent> Sending(const std::function<void()>& step) {
         std::vector<SSent> sent;

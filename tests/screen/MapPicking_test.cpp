@@ -4,12 +4,13 @@
 #include "core/Seams.h"
 #include "ScreenBench.h"
 
+#include <filesystem>
 #include <map>
 
 #include "core/CommandEvents.h"
 #include "core/IdTable.h"
-#include "country/CommandHandlers.h"
 #include "core/Scheduler.h"
+#include "country/CommandHandlers.h"
 #include "gfx/UnitSprite.h"
 #include "military/Army.h"
 #include "military/Division.h"
@@ -17,12 +18,15 @@
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "military/UnitWorld.h"
+#include "platform/Files.h"
 #include "screen/ConfirmDialog.h"
 #include "screen/MapPicking.h"
+#include "screen/MiniMap.h"
 #include "screen/MoveOrders.h"
 #include "screen/PopupMenu.h"
 #include "screen/UnitLocator.h"
 #include "session/SessionStandIns.h"
+#include "support/Goldens.h"
 #include "world/Construction.h"
 #include "world/CountryHandlers.h"
 #include "world/Harbour.h"
@@ -471,6 +475,24 @@ TEST(MoveOrders, ARightClickAsksTheHostToMoveTheSelection) {
     EXPECT_EQ(bench.RightClick(600, 705), 3);
     EXPECT_TRUE(bench.executor.moves.empty());
     EXPECT_EQ(bench.sounds, (std::vector<int>{14, 14}));
+    // A point of the minimap orders a move to the map place it shows.
+    CreateMiniMap();
+    ASSERT_NE(GetMiniMap(), nullptr);
+    ASSERT_FALSE(GetMiniMap()->IsEmpty());
+    // The middle of the minimap shows a place of the own province; the
+    // screen behind the minimap is the left panel, off the map.
+    const SMapPoint onMinimap{CMiniMap::kLeft + GetMiniMap()->Width() / 2,
+                              CMiniMap::kTop + GetMiniMap()->Height() / 2};
+    const SMapPoint shown = GetMiniMap()->MinimapToMap(onMinimap.x, onMinimap.y);
+    const auto bands = PickGeometry().provinceAt;
+    PickGeometry().provinceAt = [bands, shown](int mx, int my) {
+        return std::abs(mx - shown.x) < 300 && std::abs(my - shown.y) < 300 ? kOwnB : bands(mx, my);
+    };
+    bench.executor.moves.clear();
+    EXPECT_EQ(bench.RightClick(onMinimap.x, onMinimap.y), 3);
+    EXPECT_EQ(bench.executor.moves,
+              (std::vector<M>{{a->GetId().id, kOwnB, 1}, {b->GetId().id, kOwnB, 1}}));
+    DeleteMiniMap();
 }
 
 TEST(MoveOrders, ArmiesBoardAFleetAtSeaWithRoom) {
@@ -788,6 +810,13 @@ TEST(Keys, PagingTabAndTheOtherKeys) {
     EXPECT_EQ(key(267), 0);
     EXPECT_EQ(key(16), 3);
     EXPECT_EQ(key('x'), 0);
+    // F11 writes the screen to the next free numbered picture of the game folder.
+    const std::filesystem::path folder = platform::gameFolder();
+    ASSERT_FALSE(std::filesystem::exists(folder / "ScreenSave0.bmp"));
+    EXPECT_EQ(key(266), 3);
+    EXPECT_EQ(key(266), 3);
+    EXPECT_TRUE(std::filesystem::exists(folder / "ScreenSave0.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "ScreenSave1.bmp"));
     // Without units on the map the digits are not taken.
     RecolourMap(pc.GetIndex(), 2);
     EXPECT_EQ(key('3'), 0);
@@ -862,6 +891,35 @@ TEST(MapPicking, ARemovedUnitLeavesTheSelectionAndThePick) {
     EXPECT_EQ(pc.GetCurrentWindowId(), 8);
     pc.OnUnitDropped(b);
     EXPECT_TRUE(pc.Selection().IsEmpty());
+}
+
+// A cropped picture of a menu in both pixel formats: the entry under the
+// mouse in the pale colour, a separator line and a disabled entry in grey.
+TEST(CommandMenus, GoldenMenuInBothFormats) {
+    for (int format : {0, 1}) {
+        ScreenBench bench(1024, 768, format);
+        CPlayerCountry& pc = *bench.player;
+        auto* menu = new CPopupMenu;
+        menu->AddItem("RCDM_SELECTALL", 2);
+        menu->AddSeparator();
+        menu->AddItem("RCDM_CREATENEW", 3);
+        menu->AddItem("RCDM_MERGE", 4, false);
+        CInputAccess::SetMousePos(400, 300);
+        pc.ShowPopupMenu(menu, 0, 0, 0);
+        CWindow* frame = menu->Frame();
+        ASSERT_NE(frame, nullptr);
+        const SPoint hover = EntryPoint(*menu, 3);
+        CInputAccess::SetMousePos(hover.x, hover.y);
+        BackImage->Fill(0);
+        frame->Draw(0);
+        const auto rows =
+            halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, frame->x,
+                                    frame->y, frame->x + frame->width, frame->y + frame->height);
+        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS,
+                                     std::string("popup_menu_") + gfxtest::FormatName(format),
+                                     rows);
+        pc.ClosePopupMenu();
+    }
 }
 
 } // namespace

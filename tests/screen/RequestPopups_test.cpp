@@ -11,26 +11,29 @@
 
 #include "core/CommandEvents.h"
 #include "core/FormatText.h"
-#include "core/ShowMessageHooks.h"
 #include "core/IdTable.h"
 #include "core/MessageKinds.h"
+#include "core/ShowMessageHooks.h"
 #include "core/ZUEvent.h"
+#include "gfx/ScrollList.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
-#include "military/Leader.h"
 #include "military/DiplomacyLists.h"
+#include "military/Leader.h"
 #include "military/PeaceOffer.h"
 #include "military/Relation.h"
 #include "military/War.h"
 #include "screen/MessageLog.h"
 #include "screen/MessageSettings.h"
 #include "screen/RequestPopups.h"
+#include "support/Goldens.h"
 
 namespace {
 
 using screentest::ScreenBench;
 
 constexpr int kAlly = 7, kEnemy = 8, kThird = 9;
+constexpr int kCededProvinces = 60;
 constexpr int kRequestKinds[] = {24, 27, 30, 36, 37, 38, 76, 92, 99, 100};
 
 CObjectId Player() { return CObjectId(kIdTypeCountry, ScreenBench::kPlayer); }
@@ -43,7 +46,7 @@ bool OverlayContains(CGfxObject* o) {
 
 class PopupBench : public ScreenBench {
 public:
-    PopupBench() {
+    explicit PopupBench(int format = 0) : ScreenBench(1024, 768, format) {
         ResetMessageKindTable();
         // The request kinds as tabs: a popup waits as a strip until clicked.
         for (int kind : kRequestKinds) MessageKindTable[kind].box = 0;
@@ -587,6 +590,52 @@ TEST(RequestPopups, TheTradeDealListsWhatEachSideGivesWithTheMoney) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->gives, "Northmark");
     EXPECT_EQ(popup->asks, FormatText(CTextDb::GetText("AOW_DEAL3"), "Southmark") + CTextDb::GetText("INVAND") + "250$");
+}
+
+// A peace offer's terms stand in an area 600 pixels high: a list of ceded
+// provinces taller than the other areas' 320 is shown whole, not cut.
+TEST(RequestPopups, ThePeaceTermsAreaHoldsMoreThanTheOtherAreas) {
+    PopupBench bench;
+    CWar* war = bench.War({kEnemy}, {ScreenBench::kPlayer});
+    CPeaceOffer* offer = bench.Offer(kEnemy, war);
+    offer->computedValue = 40;
+    for (int id = 100; id < 100 + kCededProvinces; ++id) {
+        GetProvince(id)->SetName(("Province " + std::to_string(id)).c_str());
+        offer->provinces.push_back(id);
+    }
+    auto m = PopupBench::Peace(kEnemy, offer->GetId());
+    bench.Deliver(m.get());
+    auto* popup = dynamic_cast<CPeaceOfferPopup*>(bench.Only());
+    ASSERT_NE(popup, nullptr);
+    const CScrollList* terms = popup->GetArea(5);
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->width, 256);
+    ASSERT_GT(terms->GetContentHeight(), CTextWindow::kAreaHeight);
+    ASSERT_LT(terms->GetContentHeight(), 600);
+    EXPECT_FALSE(terms->IsScrollable());
+    // The window grows with the terms.
+    EXPECT_GT(popup->height, terms->GetContentHeight());
+}
+
+// A cropped picture of an opened popup in both pixel formats: the shield,
+// the title and the first lines of a request for military access.
+TEST(RequestPopups, GoldenPopupInBothFormats) {
+    for (int format : {0, 1}) {
+        PopupBench bench(format);
+        auto m = PopupBench::Access(kAlly, 0);
+        bench.Deliver(m.get());
+        CRequestPopup* popup = bench.Only();
+        ASSERT_NE(popup, nullptr);
+        popup->Open();
+        BackImage->Fill(0);
+        popup->Draw(0);
+        const auto rows =
+            halbrent::test::HexRows(BackImage->PixelAddress(0, 0), BackImage->pitch, popup->x,
+                                    popup->y, popup->x + 200, popup->y + 80);
+        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS,
+                                     std::string("request_popup_") + gfxtest::FormatName(format),
+                                     rows);
+    }
 }
 
 } // namespace
