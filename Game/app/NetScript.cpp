@@ -1122,10 +1122,16 @@ void NetScriptPass() {
                     }
                     NetScriptLog("log " + line);
                 };
-            if (sc.options.saveAtDay >= 0) WatchGameHandshake();
         }
     }
     if (!scripted && sc.options.saveAtDay < 0) return;
+    // The screens build a new session (and its hook) whenever they open:
+    // the watch goes around the hook that stands.
+    if (!scripted) {
+        using Hook = int (*)(CZUEvent*);
+        const Hook* hook = MessageHooks().session.target<Hook>();
+        if (!hook || *hook != &OnSessionMessage) WatchGameHandshake();
+    }
     CNetSession* s = g_pNetSession;
     if (!s) return;
 
