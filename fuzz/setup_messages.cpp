@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "FuzzFolder.h"
+#include "FuzzScreen.h"
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/EventFactory.h"
@@ -90,12 +91,7 @@ std::string FirstScenario() {
 }
 
 void Setup() {
-    const fs::path world = HALBRENT_SAMPLE_WORLD_SMALL_DIR;
-    for (const char* part : {"db", "config", "gfx", "scenarios"}) {
-        std::error_code error;
-        fs::copy(world / part, Folder().path() / part, fs::copy_options::recursive, error);
-        if (error) std::abort();
-    }
+    fuzz::SetUpScreen(Folder(), {"db", "config", "gfx", "scenarios"});
     // The scenarios cut after their header: the screens read no further,
     // and each input reads them again.
     for (const auto& e : fs::directory_iterator(Folder().path() / "scenarios")) {
@@ -114,13 +110,6 @@ void Setup() {
     }
     for (const std::string& e : Entries())
         Before().insert(e);
-    BackImage = new CImage(1024, 768, 16, kImageSystem);
-    CGfxAccess::SetWindowRect(GfxRect{0, 0, 1024, 768});
-    LoadGameFonts();
-    CTextDb::Load(0);
-    LoadButtonSkins();
-    CreateWindowFrames();
-    CreateRowSpanTable();
 }
 
 // The message as the sender's machine would build it, with the record's
