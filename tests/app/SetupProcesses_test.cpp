@@ -248,7 +248,9 @@ TEST(SetupProcesses, ABannedClientSeesTheBanAndIsDroppedByTheHost) {
 // all three load the same file with the same seed at that difficulty, each
 // with its own nation, reach the game timer, and after ten game days write
 // the same save.
-TEST(SetupProcesses, ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike) {
+// Long in a sanitizer build: run by its own CTest entry with a time limit
+// (SetupProcesses.ThreeMachinesPlayTenDays).
+TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike) {
     namespace fs = std::filesystem;
     const std::vector<std::string> common = {
         "--frames",         "30000",
