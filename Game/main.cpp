@@ -95,6 +95,7 @@ void ReportLoadedGame(const CGame& game) {
         for (int id = 1; id <= kProvinceLastId; ++id) pops += GetProvince(id)->GetPopCount();
     std::printf("Halbrent: game %s loaded: %d countries, %d provinces owned, %d controlled, %d pops\n",
                 game.GetPath().c_str(), countries, owned, controlled, pops);
+    std::printf("Halbrent: game seed %d\n", static_cast<int>(game.seed));
     // Who plays, and at which difficulty, as the front end handed them over.
     for (int i = 0; i < kCountryCount; ++i)
         if (GetControllerKind(i) == CONTROLLER_LOCAL_HUMAN)

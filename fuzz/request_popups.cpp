@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "FuzzFolder.h"
+#include "FuzzScreen.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
@@ -57,20 +58,7 @@ fuzz::RunFolder& Folder() {
 }
 
 void Setup() {
-    namespace fs = std::filesystem;
-    const fs::path world = HALBRENT_SAMPLE_WORLD_SMALL_DIR;
-    for (const char* part : {"db", "config", "gfx"}) {
-        std::error_code error;
-        fs::copy(world / part, Folder().path() / part, fs::copy_options::recursive, error);
-        if (error) std::abort();
-    }
-    BackImage = new CImage(1024, 768, 16, kImageSystem);
-    CGfxAccess::SetWindowRect(GfxRect{0, 0, 1024, 768});
-    LoadGameFonts();
-    CTextDb::Load(0);
-    LoadButtonSkins();
-    CreateWindowFrames();
-    CreateRowSpanTable();
+    fuzz::SetUpScreen(Folder(), {"db", "config", "gfx"});
     CreateProvinceArray();
     InstallInterfaceRoot();
     CreateInterfaceRoot();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "platform/Display.h"
 
 namespace replay {
 
@@ -97,10 +100,18 @@ std::string ReadLine(std::string_view line, SAction& a) {
         Verb verb;
     };
     static constexpr VerbName kVerbs[] = {
-        {"move", Verb::Move},   {"down", Verb::Down},       {"up", Verb::Up},
-        {"click", Verb::Click}, {"dblclick", Verb::DoubleClick}, {"wheel", Verb::Wheel},
-        {"key", Verb::Key},     {"keydown", Verb::KeyDown}, {"keyup", Verb::KeyUp},
-        {"text", Verb::Text},   {"quit", Verb::Quit},
+        {"move", Verb::Move},
+        {"down", Verb::Down},
+        {"up", Verb::Up},
+        {"click", Verb::Click},
+        {"dblclick", Verb::DoubleClick},
+        {"wheel", Verb::Wheel},
+        {"key", Verb::Key},
+        {"keydown", Verb::KeyDown},
+        {"keyup", Verb::KeyUp},
+        {"text", Verb::Text},
+        {"shot", Verb::Shot},
+        {"quit", Verb::Quit},
     };
     const auto found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
                                     [&](const VerbName& v) { return SameName(verb, v.name); });
@@ -136,6 +147,19 @@ std::string ReadLine(std::string_view line, SAction& a) {
         a.text = std::string(rest);
         rest = {};
         if (a.text.empty()) return "no text";
+        break;
+    }
+    case Verb::Shot: {
+        // A file of the game folder, never a path.
+        const std::string_view name = NextWord(rest);
+        const size_t stem = name.size() > 4 ? name.size() - 4 : 0;
+        const bool plain =
+            stem > 0 && SameName(name.substr(stem), ".bmp") &&
+            std::all_of(name.begin(), name.begin() + long(stem), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+            });
+        if (!plain) return "shot needs a plain NAME.bmp";
+        a.text = std::string(name);
         break;
     }
     case Verb::Quit: break;
@@ -226,6 +250,11 @@ int CInputReplay::RunFrame(long frame) {
         case Verb::KeyDown: inject::keyDown(a.value); break;
         case Verb::KeyUp: inject::keyUp(a.value); break;
         case Verb::Text: inject::text(a.text); break;
+        case Verb::Shot:
+            if (!platform::writeBmp24(a.text, platform::display().frontBuffer(),
+                                      platform::display().pixelFormat()))
+                std::fprintf(stderr, "input script: shot %s not written\n", a.text.c_str());
+            break;
         case Verb::Quit: inject::quit(); break;
         }
     }

@@ -8,6 +8,9 @@
 //   12 key|keydown|keyup K     K: a name (Return, Escape, Tab, Left, F1, ...),
 //                              one letter or digit, or a number (0x0D, 13)
 //   12 text REST               the rest of the line as characters
+//   12 shot NAME.bmp           writes the screen as last shown to the file
+//                              NAME.bmp of the game folder (a plain name:
+//                              letters, digits, "-", "_" and one ".bmp")
 //   12 quit                    asks the program to end
 // Frame numbers count the program's passes from 0. Blank lines and lines
 // starting with "#" are ignored; a CR before the line end is dropped. The
@@ -30,7 +33,20 @@ constexpr size_t kMaxLineLength = 1024;
 constexpr size_t kMaxActions = 100000;
 constexpr long kMaxFrame = 100000000;
 
-enum class Verb { Move, Down, Up, Click, DoubleClick, Wheel, Key, KeyDown, KeyUp, Text, Quit };
+enum class Verb {
+    Move,
+    Down,
+    Up,
+    Click,
+    DoubleClick,
+    Wheel,
+    Key,
+    KeyDown,
+    KeyUp,
+    Text,
+    Shot,
+    Quit
+};
 
 struct SAction {
     long frame = 0;
@@ -38,7 +54,7 @@ struct SAction {
     platform::MouseButton button = platform::MouseButton::None;
     int x = 0, y = 0;
     int value = 0; // virtual key, or wheel notches
-    std::string text;
+    std::string text; // the text, or the shot's file name
 };
 
 struct SInputScript {

@@ -83,6 +83,8 @@ struct SScript {
     bool holdOrdersDone = false;
     int goOnWords = 0;          // host: the players who have given their held orders
     uint32_t seed = kScriptSeed;
+    long passes = 0;      // main-loop passes so far
+    long passLogged = -1; // the last pass marked in the log
     std::set<uint32_t> readySeen;
     bool ordered = false;
     int digestDay = -1;
@@ -326,7 +328,8 @@ int OnSessionMessage(CZUEvent* m) {
         break;
     case kIdGameStarted: NetScriptLog("got 73"); break;
     case kIdPlayerStart:
-        if (IsHostScript()) NetScriptLog("got 263 " + std::to_string(m->GetInt(20)));
+        if (g_pNetSession && g_pNetSession->host)
+            NetScriptLog("got 263 " + std::to_string(m->GetInt(20)));
         break;
     case kIdStartGameTimer:
         NetScriptLog("got 262");
@@ -351,13 +354,20 @@ int OnSessionMessage(CZUEvent* m) {
     return sc.session ? sc.session(m) : 0;
 }
 
+// The game's handshake and the host's words, whoever made the session.
+void WatchGameHandshake() {
+    SScript& sc = Script();
+    CMessageHooks& hooks = MessageHooks();
+    sc.session = hooks.session;
+    hooks.session = &OnSessionMessage;
+}
+
 void Begin() {
     SScript& sc = Script();
     CMessageHooks& hooks = MessageHooks();
     sc.frontEnd = hooks.frontEnd;
-    sc.session = hooks.session;
     hooks.frontEnd = &OnFrontEndMessage;
-    hooks.session = &OnSessionMessage;
+    WatchGameHandshake();
     hooks.netLog = [](const std::string& line) { NetScriptLog("log " + line); };
     CNetSession* s = g_pNetSession;
     if (!s) {
@@ -1090,25 +1100,42 @@ void StartNetScript(const SNetScriptOptions& options) {
 
 void NetScriptPass() {
     SScript& sc = Script();
-    if (!sc.options.enabled()) {
-        // The screens make the session: only the session's log is kept.
-        if (!sc.started && !sc.options.logFile.empty()) {
-            sc.started = true;
-            MessageHooks().netLog = [](const std::string& line) { NetScriptLog("log " + line); };
-        }
-        return;
-    }
+    const bool scripted = sc.options.enabled();
+    ++sc.passes;
     if (!sc.started) {
         sc.started = true;
         // The scripted speed stands in the options record, read by then.
         if (CConfigFile* config = GetConfigFile(); config && sc.options.gameSpeed >= 0)
             config->Record().gameSpeed = std::min(sc.options.gameSpeed, 7);
-        Begin();
+        if (scripted) {
+            Begin();
+        } else {
+            // The screens make the session: the session's log is kept, each
+            // pass that logs marked with its number, and a game to be saved
+            // at a day has its handshake watched.
+            if (!sc.options.logFile.empty())
+                MessageHooks().netLog = [](const std::string& line) {
+                    SScript& script = Script();
+                    if (script.passLogged != script.passes) {
+                        script.passLogged = script.passes;
+                        NetScriptLog("pass " + std::to_string(script.passes));
+                    }
+                    NetScriptLog("log " + line);
+                };
+        }
+    }
+    if (!scripted && sc.options.saveAtDay < 0) return;
+    // The screens build a new session (and its hook) whenever they open:
+    // the watch goes around the hook that stands.
+    if (!scripted) {
+        using Hook = int (*)(CZUEvent*);
+        const Hook* hook = MessageHooks().session.target<Hook>();
+        if (!hook || *hook != &OnSessionMessage) WatchGameHandshake();
     }
     CNetSession* s = g_pNetSession;
     if (!s) return;
 
-    if (!IsHostScript() && !sc.joined) {
+    if (scripted && !IsHostScript() && !sc.joined) {
         s->enumeratedCount = 0;
         s->EnumSessions();
         if (s->enumeratedCount > 0) {
@@ -1120,7 +1147,7 @@ void NetScriptPass() {
         return;
     }
 
-    if (IsHostScript() && !sc.loadStarted && s->active) {
+    if (scripted && IsHostScript() && !sc.loadStarted && s->active) {
         if (s->playerCount >= sc.options.players) {
             if (!sc.chatSent && !sc.options.chat.empty()) {
                 QueueBroadcastEvent(new CChatEvent(sc.options.chat, s->localIndex, kGameId));
@@ -1139,7 +1166,7 @@ void NetScriptPass() {
         }
     }
 
-    if (!IsHostScript() && s->active && !sc.countrySent && sc.options.country >= 0 &&
+    if (scripted && !IsHostScript() && s->active && !sc.countrySent && sc.options.country >= 0 &&
         s->playerCount > 0 && s->players[s->localIndex].id == s->localPlayerId) {
         s->players[s->localIndex].country = sc.options.country;
         s->SendCountryChoice();

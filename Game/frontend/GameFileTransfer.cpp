@@ -154,6 +154,8 @@ CGameFileSender::CGameFileSender(const std::string& name, int slot, bool compres
         return;
     }
     fileSize = static_cast<int32_t>(size);
+    Log("sending " + path + " (" + std::to_string(fileSize) + " bytes) to player " +
+        std::to_string(targetSlot));
     auto* header = new CCatalogueEvent(kIdFileHeader, kGameId);
     header->SetInt(kHeaderSlotOffset, targetSlot);
     header->SetInt(kHeaderSizeOffset, fileSize);
@@ -182,7 +184,11 @@ int CGameFileSender::HandleEvent(CZUEvent* message) {
     if (message->GetInt(CValueEvent::kValueOffset) != targetSlot || !FromSlot(*message, targetSlot))
         return 0;
     if (m_Failed || bytesSent >= fileSize) {
-        if (!m_Failed) QueueLocal(new CSimpleEvent(kIdFileRequestDone, kGameId));
+        if (!m_Failed) {
+            Log("sent " + path + " to player " + std::to_string(targetSlot) + " in " +
+                std::to_string((fileSize + kGameFileChunk - 1) / kGameFileChunk) + " chunks");
+            QueueLocal(new CSimpleEvent(kIdFileRequestDone, kGameId));
+        }
         return 1;
     }
     const int length =
@@ -258,6 +264,7 @@ int CGameFileReceiver::OnHeader(const CZUEvent& message) {
         Log("cannot write " + m_Name + kPartSuffix);
         return 0;
     }
+    Log("receiving " + m_Name + " (" + std::to_string(expectedSize) + " bytes)");
     Acknowledge();
     if (expectedSize == 0) Finish();
     return 3;

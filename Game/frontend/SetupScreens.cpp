@@ -420,10 +420,13 @@ void CFEGameSetup::OnCountryRequest(const CZUEvent& m) {
     if (country != -1)
         for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i)
             if (i != slot && s->players[i].country == country) {
+                Log("country " + std::to_string(country) + " for player " + std::to_string(slot) +
+                    " refused: held by player " + std::to_string(i));
                 s->ResendCountryChoice(id); // the old choice, confirmed
                 return;
             }
     s->players[slot].country = country;
+    Log("country " + std::to_string(country) + " for player " + std::to_string(slot));
     s->ResendCountryChoice(id);
 }
 
@@ -671,6 +674,7 @@ void CFEMultiplayerSetup::OnCountry(const CZUEvent& m) {
         if (s->players[i].id != id) continue;
         s->players[i].country = country;
         if (i == s->localIndex) {
+            Log("country " + std::to_string(country) + " confirmed");
             scenarioPanel->Select(country);
             selectedNation = -1;
             for (int k = 0; k < scenarioPanel->nationCount; ++k)
@@ -696,7 +700,9 @@ bool CFEMultiplayerSetup::OnOptions(const CZUEvent& m) {
         int32_t* word = RecordWord(config->Record(), kWatched[o].offset);
         if (*word == values[o]) continue;
         *word = values[o];
-        AddLine(OptionLineText(o, values[o]), CGfxAccess::PackColor(0, 255, 0));
+        const std::string line = OptionLineText(o, values[o]);
+        Log("option line " + line);
+        AddLine(line, CGfxAccess::PackColor(0, 255, 0));
     }
     optionsPanel->Open();
     return true;

@@ -1,31 +1,34 @@
-// Two real game processes driven through the multiplayer screens by their
-// input scripts: the host goes from the main menu through the connection and
-// address screens to its set-up screen and chooses a scenario; the client
-// types the address, joins, finds the scenario missing in its folder and
-// fetches it from the host; both pick a nation, the host starts and both
-// machines load the game.
+// Real game processes driven through the multiplayer screens by their input
+// scripts: the host goes from the main menu through the connection and
+// address screens to its set-up screen and chooses a scenario; a client
+// types the address (or takes the local network's session), joins, fetches
+// the scenario when its folder lacks it; they pick nations, the host starts
+// and every machine loads the game.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/System.h"
 #include "support/GameProcesses.h"
 #include "support/NetTestSupport.h"
+#include "support/SetupScripts.h"
+#include "support/TestSupport.h"
 
 using halbrent::test::GameProcess;
+using namespace halbrent::test::setup_scripts;
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t Tag() {
-    const auto id = halbrent::test::UniqueAppId();
-    return (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 1;
-}
 
 void WriteScript(const GameProcess& p, const std::string& text) {
     std::ofstream(p.folder() / "input.txt", std::ios::binary) << text;
@@ -38,19 +41,116 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-// Main menu "Multiplayer", then "Join at an address" on the connection
-// screen (both buttons sit at the same place).
-const char* const kToAddressScreen = "20 move 512 345\n"
-                                     "22 click left 512 345\n"
-                                     "40 move 512 345\n"
-                                     "42 click left 512 345\n";
+// A 24-bit BMP the game wrote, as rows of RGB triples from the top.
+struct SShot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool Is(int x, int y, int r, int g, int b) const {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        // Compared in the 5 high bits of each channel, as a 16-bit screen keeps them.
+        return (p[0] >> 3) == (r >> 3) && (p[1] >> 3) == (g >> 3) && (p[2] >> 3) == (b >> 3);
+    }
+};
+SShot ReadShot(const fs::path& file) {
+    const std::string bytes = Read(file);
+    SShot shot;
+    const auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || uint8_t(bytes[28]) != 24)
+        return shot;
+    const int width = int(u32(18)), height = int(u32(22));
+    const size_t offset = u32(10), stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (width <= 0 || height <= 0 || bytes.size() < offset + stride * size_t(height)) return shot;
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.resize(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t from = offset + size_t(height - 1 - y) * stride + size_t(x) * 3;
+            uint8_t* to = &shot.rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            to[0] = uint8_t(bytes[from + 2]);
+            to[1] = uint8_t(bytes[from + 1]);
+            to[2] = uint8_t(bytes[from]);
+        }
+    return shot;
+}
+
+// The bands of rows (runs of rows with at least one pixel of the colour)
+// within columns [x0, x1) and rows [y0, y1).
+int Bands(const SShot& s, int x0, int x1, int y0, int y1, int r, int g, int b) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = y0; y < y1; ++y) {
+        bool any = false;
+        for (int x = x0; x < x1 && !any; ++x)
+            any = s.Is(x, y, r, g, b);
+        bands += any && !inBand;
+        inBand = any;
+    }
+    return bands;
+}
+
+// A virtual X server of the test's own, for a machine that shows its game in
+// a window: two windows on one display would take the focus from each other,
+// and a game whose window has lost it pauses. Empty name() when none could
+// be started.
+class COwnDisplay {
+public:
+    COwnDisplay() {
+        std::string program;
+        const char* path = std::getenv("PATH");
+        std::istringstream dirs(path ? path : "");
+        for (std::string dir; program.empty() && std::getline(dirs, dir, ':');)
+            if (fs::exists(fs::path(dir) / "Xvfb")) program = (fs::path(dir) / "Xvfb").string();
+        std::random_device rd;
+        for (int tries = 0; tries < 10 && !program.empty() && number_ < 0; ++tries) {
+            const std::string n = std::to_string(100 + rd() % 800);
+            const fs::path socket = "/tmp/.X11-unix/X" + n;
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + n + "-lock")) continue;
+            if (!server_.start(program,
+                               {":" + n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}))
+                return;
+            for (int i = 0; i < 200 && !fs::exists(socket) && server_.running(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (fs::exists(socket) && server_.running()) number_ = std::stoi(n);
+        }
+    }
+    ~COwnDisplay() {
+        server_.kill();
+        server_.wait();
+    }
+    std::string name() const { return number_ < 0 ? std::string() : ":" + std::to_string(number_); }
+
+private:
+    platform::Process server_;
+    int number_ = -1;
+};
+
+std::string Text(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\n";
+    return s;
+}
+
+// The value after `key` on the first line of the program's output that has
+// it, up to the line's end.
+std::string OutputAfter(const GameProcess& p, const std::string& key) {
+    const std::string text = Read(p.folder() / "out.txt");
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    return text.substr(from, text.find('\n', from) - from);
+}
 
 } // namespace
 
 TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
     const std::vector<std::string> common = {"--discovery-port",
                                              std::to_string(halbrent::test::TestDiscoveryPort()),
-                                             "--net-tag", std::to_string(Tag())};
+                                             "--net-tag", std::to_string(SessionTag())};
     GameProcess host("host"), client("client");
     // The client's folder lacks every scenario.
     for (const auto& e : fs::directory_iterator(client.folder() / "scenarios"))
@@ -69,20 +169,8 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
                           "1700 click left 838 737\n"
                           "2000 click left 838 737\n"
                           "2500 click left 838 737\n");
-    WriteScript(
-        client, std::string(kToAddressScreen) + "60 key End\n" +
-                    [] {
-                        std::string keys;
-                        for (int i = 0; i < 32; ++i)
-                            keys += "61 key Backspace\n";
-                        return keys;
-                    }() +
-                    "62 text 127.0.0.1\n"
-                    "70 move 512 305\n"
-                    "72 click left 512 305\n" // Join
-                    // Once the scenario has arrived: its second nation.
-                    "1000 move 384 50\n"
-                    "1002 click left 384 50\n");
+    // Once the scenario has arrived: its second nation.
+    WriteScript(client, kToAddressScreen + JoinAt("127.0.0.1") + NationClick(1000, 1));
     std::vector<std::string> hostArgs = {"--frames", "6000", "--input", "input.txt"};
     hostArgs.insert(hostArgs.end(), common.begin(), common.end());
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, hostArgs));
@@ -128,7 +216,7 @@ TEST(SetupProcesses, ABannedClientSeesTheBanAndIsDroppedByTheHost) {
         "--frames",         "2500",
         "--input",          "input.txt",
         "--discovery-port", std::to_string(halbrent::test::TestDiscoveryPort()),
-        "--net-tag",        std::to_string(Tag())};
+        "--net-tag",        std::to_string(SessionTag())};
     GameProcess host("host"), client("client");
     WriteScript(host, std::string(kToAddressScreen) + "60 move 512 265\n"
                                                       "62 click left 512 265\n" // Host
@@ -138,21 +226,10 @@ TEST(SetupProcesses, ABannedClientSeesTheBanAndIsDroppedByTheHost) {
                                                       "802 click left 40 525\n" // the client's line
                                                       "820 move 92 725\n"
                                                       "822 click left 92 725\n"); // Ban
-    std::string clientScript = "20 move 512 345\n"
-                               "22 click left 512 345\n"
-                               "30 key End\n";
-    for (int i = 0; i < 16; ++i)
-        clientScript += "31 key Backspace\n";
-    clientScript += "32 text Client\n"
-                    "40 move 512 345\n"
-                    "42 click left 512 345\n"
-                    "60 key End\n";
-    for (int i = 0; i < 32; ++i)
-        clientScript += "61 key Backspace\n";
-    clientScript += "62 text 127.0.0.1\n"
-                    "70 move 512 305\n"
-                    "72 click left 512 305\n"; // Join
-    WriteScript(client, clientScript);
+    WriteScript(client, MultiplayerAs("Client") +
+                            "40 move 512 345\n"
+                            "42 click left 512 345\n" +
+                            JoinAt("127.0.0.1"));
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, common));
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM, common));
     EXPECT_TRUE(client.waitFor("set-up: banned by the host", 60000))
@@ -160,4 +237,173 @@ TEST(SetupProcesses, ABannedClientSeesTheBanAndIsDroppedByTheHost) {
     // The host does not wait for the client to go.
     EXPECT_TRUE(host.waitFor("session: player [0-9]+ Client left", 30000))
         << host.dump() << client.dump();
+}
+
+// Three machines on the full-size world. The host chooses the full-size
+// scenario and its first nation; one client joins from the local network's
+// list, holds the scenario already and takes the second nation; the other
+// joins at 127.0.0.1, lacks the scenario and fetches it, finds the second
+// nation held (its button does nothing) and takes the third.
+// The host raises the difficulty: both clients show the option line. Start:
+// all three load the same file with the same seed at that difficulty, each
+// with its own nation, reach the game timer, and after ten game days write
+// the same save.
+// Long in a sanitizer build: run by its own CTest entry with a time limit
+// (SetupProcesses.ThreeMachinesPlayTenDays).
+TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> common = {
+        "--frames",         "30000",
+        "--input",          "input.txt",
+        "--discovery-port", std::to_string(halbrent::test::TestDiscoveryPort()),
+        "--net-tag",        std::to_string(SessionTag()),
+        "--keepalive",      "120000",
+        "--game-speed",     "7",
+        "--save-at-day",    "10",
+        "--save",           "end.zug"};
+    const fs::path world = halbrent::test::sampleWorld();
+    GameProcess host("host", world), lan("lan", world), fetcher("fetcher", world);
+    for (const auto& e : fs::directory_iterator(fetcher.folder() / "scenarios"))
+        if (e.path().extension() == ".zug") fs::remove(e.path());
+
+    // The host: its set-up screen, the first scenario (the full-size one)
+    // and its first nation; later the difficulty "Hard" in the options panel
+    // and Start.
+    WriteScript(host, std::string(kToAddressScreen) +
+                          "60 move 512 265\n"
+                          "62 click left 512 265\n"
+                          "80 move 60 118\n"
+                          "82 click left 60 118\n" +
+                          NationClick(90, 0) +
+                          "2400 move 350 737\n"
+                          "2402 click left 350 737\n"
+                          "2410 click left 320 186\n"
+                          "2415 click left 642 258\n"
+                          "2420 move 400 418\n"
+                          "2422 click left 400 418\n"
+                          "2800 move 838 737\n"
+                          "2802 click left 838 737\n"
+                          "3400 click left 838 737\n");
+    // The local network's client: the connection screen's first button, the
+    // session the list found (Join, tried until the list has it), the second
+    // nation.
+    WriteScript(lan, MultiplayerAs("Anna") +
+                         "40 move 512 265\n"
+                         "42 click left 512 265\n"
+                         "150 move 512 395\n"
+                         "152 click left 512 395\n"
+                         "300 click left 512 395\n"
+                         "450 click left 512 395\n" +
+                         NationClick(700, 1));
+    // The address's client: the second nation (held by then), then the third.
+    WriteScript(fetcher, MultiplayerAs("Bert") +
+                             "40 move 512 345\n"
+                             "42 click left 512 345\n" +
+                             JoinAt("127.0.0.1") + NationClick(1500, 1) + NationClick(1900, 2));
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, common));
+    ASSERT_TRUE(lan.start(HALBRENT_PROGRAM, common));
+    ASSERT_TRUE(fetcher.start(HALBRENT_PROGRAM, common));
+    const auto dump = [&] { return host.dump() + lan.dump() + fetcher.dump(); };
+
+    // The address's client fetched the scenario; the list's client had it.
+    ASSERT_TRUE(fetcher.waitFor("file transfer: scenarios.1836 received", 120000)) << dump();
+    EXPECT_EQ(Read(fetcher.folder() / "scenarios" / "1836.zug"),
+              Read(host.folder() / "scenarios" / "1836.zug"));
+    EXPECT_TRUE(lan.matching("file transfer").empty()) << dump();
+
+    // The second nation, held, cannot be chosen on the screen of the
+    // address's client: the host is asked for the third only. Each client
+    // takes confirmations from the host alone, not the other's requests.
+    ASSERT_TRUE(fetcher.waitFor("set-up: country [0-9]+ confirmed$", 120000)) << dump();
+    EXPECT_TRUE(host.matching("refused: held by").empty()) << dump();
+    for (const GameProcess* p : {&lan, &fetcher})
+        EXPECT_FALSE(p->matching("message 3 from player [12] refused: country confirmation from "
+                                 "a player who is not the host")
+                         .empty())
+            << dump();
+
+    // The difficulty's option line on both clients.
+    for (const GameProcess* p : {&lan, &fetcher})
+        EXPECT_TRUE(p->waitFor("set-up: option line .+", 120000)) << dump();
+    EXPECT_EQ(Text(lan.matching("set-up: option line")),
+              Text(fetcher.matching("set-up: option line")));
+
+    // Start: every machine reaches the game timer and saves at day ten.
+    for (const GameProcess* p : {&host, &lan, &fetcher})
+        ASSERT_TRUE(p->waitFor("^saved 10$", 600000)) << dump();
+    std::set<std::string> humans;
+    for (const GameProcess* p : {&host, &lan, &fetcher}) {
+        EXPECT_GE(p->indexOf("^got 262$"), 0) << dump();
+        EXPECT_EQ(OutputAfter(*p, "Halbrent: game "), OutputAfter(host, "Halbrent: game "));
+        EXPECT_FALSE(OutputAfter(*p, "Halbrent: game seed ").empty());
+        EXPECT_EQ(OutputAfter(*p, "Halbrent: game seed "),
+                  OutputAfter(host, "Halbrent: game seed "));
+        const std::string human = OutputAfter(*p, "Halbrent: local human ");
+        EXPECT_NE(human.find(", difficulty 3"), std::string::npos) << human;
+        humans.insert(human);
+    }
+    EXPECT_EQ(humans.size(), 3u);
+    EXPECT_NE(OutputAfter(host, "Halbrent: game ").find("scenarios\\1836.zug loaded"),
+              std::string::npos);
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", lan.folder() / "end.zug"));
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", fetcher.folder() / "end.zug"));
+}
+
+// The host's and a client's set-up screens with both players and their
+// nations, shot by their input scripts: headless, and each in a window on a
+// virtual X server of its own when HALBRENT_DEMO_WINDOW is set (the shots
+// are kept in HALBRENT_DEMO_SHOTS when that is set). In the players list
+// (from x 36, y 506; names at the left, countries at the right up to x 252)
+// each shot shows two lines of white names and two of white countries, and
+// nothing in the colour of "no selection".
+TEST(SetupProcesses, TheSetUpScreensShowBothPlayersAndTheirNations) {
+    const bool window = std::getenv("HALBRENT_DEMO_WINDOW") != nullptr;
+    const std::vector<std::string> common = {
+        "--frames",         "1500",
+        "--input",          "input.txt",
+        "--discovery-port", std::to_string(halbrent::test::TestDiscoveryPort()),
+        "--net-tag",        std::to_string(SessionTag())};
+    GameProcess host("host"), client("client");
+    host.setWindow(window);
+    client.setWindow(window);
+    WriteScript(host, std::string(kToAddressScreen) +
+                          "60 move 512 265\n"
+                          "62 click left 512 265\n" // Host
+                          "80 move 60 118\n"
+                          "82 click left 60 118\n" + // the first scenario
+                          NationClick(90, 0) +
+                          "900 shot setup.bmp\n");
+    WriteScript(client, MultiplayerAs("Bert") +
+                            "40 move 512 345\n"
+                            "42 click left 512 345\n" +
+                            JoinAt("127.0.0.1") + NationClick(400, 1) + "800 shot setup.bmp\n");
+    std::unique_ptr<COwnDisplay> display;
+    if (window) {
+        // The host on a display of its own, the client on the test's.
+        display = std::make_unique<COwnDisplay>();
+        ASSERT_FALSE(display->name().empty());
+        const std::string shared = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        setenv("DISPLAY", display->name().c_str(), 1);
+        const bool started = host.start(HALBRENT_PROGRAM, common);
+        setenv("DISPLAY", shared.c_str(), 1);
+        ASSERT_TRUE(started);
+    } else {
+        ASSERT_TRUE(host.start(HALBRENT_PROGRAM, common));
+    }
+    ASSERT_TRUE(client.start(HALBRENT_PROGRAM, common));
+    EXPECT_EQ(host.wait(), 0) << host.dump();
+    EXPECT_EQ(client.wait(), 0) << client.dump();
+    for (const GameProcess* p : {&host, &client}) {
+        const fs::path file = p->folder() / "setup.bmp";
+        if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
+            fs::copy_file(
+                file, fs::path(dir) / (std::string(p == &host ? "host" : "client") + "-setup.bmp"),
+                fs::copy_options::overwrite_existing);
+        const SShot shot = ReadShot(file);
+        ASSERT_EQ(shot.width, 1024) << host.dump() << client.dump();
+        ASSERT_EQ(shot.height, 768);
+        EXPECT_EQ(Bands(shot, 36, 110, 500, 640, 255, 255, 255), 2) << "player names";
+        EXPECT_EQ(Bands(shot, 180, 252, 500, 640, 255, 255, 255), 2) << "their nations";
+        EXPECT_EQ(Bands(shot, 36, 252, 500, 640, 192, 64, 0), 0) << "no selection";
+    }
 }

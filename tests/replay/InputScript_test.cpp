@@ -37,21 +37,21 @@ protected:
 };
 
 TEST(InputScript, EveryVerbReads) {
-    const SInputScript s = ParseInputScript(
-        "# a comment\r\n"
-        "\n"
-        "0 move 10 20\r\n"
-        "1 down left 11 21\n"
-        "1 up right 12 22\n"
-        "2 click middle 13 23\n"
-        "2 dblclick LEFT 14 24\n"
-        "3 wheel -2 15 25\n"
-        "4 key Return\n"
-        "4 keydown esc\n"
-        "4 keyup a\n"
-        "4 key 0x70\n"
-        "5 text Hello, world \xE9!\r\n"
-        "6 quit\n");
+    const SInputScript s = ParseInputScript("# a comment\r\n"
+                                            "\n"
+                                            "0 move 10 20\r\n"
+                                            "1 down left 11 21\n"
+                                            "1 up right 12 22\n"
+                                            "2 click middle 13 23\n"
+                                            "2 dblclick LEFT 14 24\n"
+                                            "3 wheel -2 15 25\n"
+                                            "4 key Return\n"
+                                            "4 keydown esc\n"
+                                            "4 keyup a\n"
+                                            "4 key 0x70\n"
+                                            "5 text Hello, world \xE9!\r\n"
+                                            "5 shot host-set_up2.BMP\n"
+                                            "6 quit\n");
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
     struct Want {
         long frame;
@@ -72,6 +72,7 @@ TEST(InputScript, EveryVerbReads) {
         {4, Verb::KeyUp, MouseButton::None, 0, 0, 'A', ""},
         {4, Verb::Key, MouseButton::None, 0, 0, platform::key::F1, ""},
         {5, Verb::Text, MouseButton::None, 0, 0, 0, "Hello, world \xE9!"},
+        {5, Verb::Shot, MouseButton::None, 0, 0, 0, "host-set_up2.BMP"},
         {6, Verb::Quit, MouseButton::None, 0, 0, 0, ""},
     };
     ASSERT_EQ(s.actions.size(), std::size(want));
@@ -109,6 +110,15 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"3 key", "unknown key"},
         {"3 text", "no text"},
         {"3 quit now", "unexpected words at the end"},
+        {"3 shot", "shot needs a plain NAME.bmp"},
+        {"3 shot .bmp", "shot needs a plain NAME.bmp"},
+        {"3 shot x.png", "shot needs a plain NAME.bmp"},
+        {"3 shot ../x.bmp", "shot needs a plain NAME.bmp"},
+        {"3 shot a/x.bmp", "shot needs a plain NAME.bmp"},
+        {"3 shot a\\x.bmp", "shot needs a plain NAME.bmp"},
+        {"3 shot C:x.bmp", "shot needs a plain NAME.bmp"},
+        {"3 shot x.bmp.bmp", "shot needs a plain NAME.bmp"},
+        {"3 shot x.bmp y", "unexpected words at the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,7 +1,7 @@
 // Real game processes for tests across machines: each runs `Halbrent
-// --headless` in a fresh copy of the small (or the full) sample world of its own, with the
-// switches of the scripted multiplayer run, and the test reads the lines of
-// its script log. Any number of processes; each ends (killed) with its object.
+// --headless` (or in a window) in a fresh copy of the small (or the full) sample world of its own,
+// with the switches of the scripted multiplayer run, and the test reads the lines of its script
+// log. Any number of processes; each ends (killed) with its object.
 #pragma once
 
 #include <chrono>
@@ -35,11 +35,15 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Shows the game in a window on the test's display instead of running
+    // it headless.
+    void setWindow(bool on) { window_ = on; }
+
     // Starts the game with these switches (plus the log, and --headless
     // unless the run is to show a window).
     bool start(const std::string& program, std::vector<std::string> args, bool headless = true) {
         args.insert(args.begin(), {"--net-log", kLog});
-        if (headless) args.insert(args.begin(), "--headless");
+        if (headless && !window_) args.insert(args.begin(), "--headless");
         process_.setWorkingDirectory(dir_.path().string());
         process_.setOutputFile((dir_.path() / "out.txt").string());
         return process_.start(program, args);
@@ -97,6 +101,7 @@ public:
 
 private:
     std::string name_;
+    bool window_ = false;
     TempDir dir_;
     mutable platform::Process process_;
 };
