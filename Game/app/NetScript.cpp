@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "ai/AIAgent.h"
+#include "ai/AICountry.h"
 #include "core/ConfigFile.h"
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
@@ -239,6 +241,23 @@ bool RunOrder(const std::string& order) {
 
 bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
 
+// Who plays the computer's countries on this machine, once the game runs:
+// their count, how many of them are computer countries with a King, and
+// the agents alive. Only the machine that runs the simulation makes them;
+// every other machine keeps plain countries for them.
+void LogComputerCountries() {
+    int computer = 0, kings = 0;
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c || GetControllerKind(i) != CONTROLLER_COMPUTER) continue;
+        ++computer;
+        const auto* ai = dynamic_cast<const CAICountry*>(c);
+        if (ai && ai->HasKing()) ++kings;
+    }
+    NetScriptLog("computer countries " + std::to_string(computer) + " kings " + std::to_string(kings) + " agents " +
+                 std::to_string(AILiveAgentCount()));
+}
+
 // The orders due by today in their turn. Held orders wait for the host's
 // hold word; once they have run, the player tells the host to go on.
 void RunDueOrders() {
@@ -330,6 +349,7 @@ int OnSessionMessage(CZUEvent* m) {
         break;
     case kIdStartGameTimer:
         NetScriptLog("got 262");
+        LogComputerCountries();
         sc.timerStarted = true;
         if (const CGameClock* clock = GetGameClock()) sc.startDay = clock->GetDate()->DayCount();
         // Stand-in: the local player's country of the game screen marks
