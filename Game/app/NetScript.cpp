@@ -11,34 +11,34 @@
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
-#include "core/ConfigFile.h"
 #include "core/CommandEvents.h"
+#include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
+#include "core/Seams.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
-#include "core/Seams.h"
 #include "frontend/NetSession.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
 #include "military/Navy.h"
-#include "military/PeaceOffer.h"
 #include "military/PathFinder.h"
+#include "military/PeaceOffer.h"
 #include "military/UnitWorld.h"
 #include "military/War.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "screen/PlayerCountry.h"
+#include "screen/RequestPopups.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Pop.h"
 #include "world/Province.h"
 #include "world/WorldMarket.h"
-#include "platform/Files.h"
-#include "platform/Input.h"
-#include "screen/PlayerCountry.h"
-#include "screen/RequestPopups.h"
 
 namespace {
 
@@ -254,8 +254,8 @@ void LogComputerCountries() {
         const auto* ai = dynamic_cast<const CAICountry*>(c);
         if (ai && ai->HasKing()) ++kings;
     }
-    NetScriptLog("computer countries " + std::to_string(computer) + " kings " + std::to_string(kings) + " agents " +
-                 std::to_string(AILiveAgentCount()));
+    NetScriptLog("computer countries " + std::to_string(computer) + " kings " +
+                 std::to_string(kings) + " agents " + std::to_string(AILiveAgentCount()));
 }
 
 // The orders due by today in their turn. Held orders wait for the host's

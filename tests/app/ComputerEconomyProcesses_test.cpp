@@ -45,8 +45,8 @@ SComputerPlay ComputerPlay(const GameProcess& p) {
     SComputerPlay play;
     const std::vector<std::string> lines = p.matching("^computer countries ");
     if (lines.size() == 1)
-        std::sscanf(lines[0].c_str(), "computer countries %d kings %d agents %d", &play.countries, &play.kings,
-                    &play.agents);
+        std::sscanf(lines[0].c_str(), "computer countries %d kings %d agents %d", &play.countries,
+                    &play.kings, &play.agents);
     return play;
 }
 

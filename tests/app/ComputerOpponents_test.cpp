@@ -99,7 +99,8 @@ TEST(ComputerOpponentsInTurn, AGameEndsTheSameAfterAnotherOfOtherData) {
             }
         };
         SHeadlessRunResult result;
-        const bool ok = RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+        const bool ok =
+            RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
         UninstallProgramHooks();
         EXPECT_TRUE(ok);
         r.save = folder.dir.read("run.zug");

@@ -525,7 +525,8 @@ void WriteScenario(const worldgen::Writer& w) {
         s += worldgen::StateBlocks(map, ids, workers, BuildsItself(c, small),
                                    HasArmouries(c, small));
         const auto naval = std::find(navalPowers.begin(), navalPowers.end(), c);
-        const int navalRank = naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin());
+        const int navalRank =
+            naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin());
         s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small, navalRank);
         s += worldgen::NavalTypeStatements(navalRank);
         // The first landed countries recruit a regiment at their capital;
@@ -551,9 +552,10 @@ void WriteScenario(const worldgen::Writer& w) {
         // In the full world the parties of the two land wars keep reserves
         // to call up; the side that meets a neighbour at least three
         // quarters as strong calls them.
-        const bool landWarParty = !small && (rank == 2 || rank == 3 || (allies && (rank == 4 || rank == 5)) ||
-                                             (showcase && (rank == kDiplomacyRank || rank == kDiplomacyRank + 2 ||
-                                                           rank == kDiplomacyRank + 3 || rank == kDiplomacyRank + 4)));
+        const bool landWarParty =
+            !small && (rank == 2 || rank == 3 || (allies && (rank == 4 || rank == 5)) ||
+                       (showcase && (rank == kDiplomacyRank || rank == kDiplomacyRank + 2 ||
+                                     rank == kDiplomacyRank + 3 || rank == kDiplomacyRank + 4)));
         if (landWarParty) s += "    mobilization = 3\n";
         s += AiStatementOf(rank, landed, owned, tagOf);
         // The allies like each other; the two at war do not.
