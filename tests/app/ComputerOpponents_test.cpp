@@ -40,6 +40,18 @@ void CountKings(const CGame&) {
     }
 }
 
+// A headless run of the generated 1836 scenario that saves "run.zug" at its
+// end; true when it loaded and ran every day.
+bool RunGame(SHeadlessRunOptions options, uint32_t seed, long days) {
+    options.game = "scenarios/1836";
+    options.seed = seed;
+    options.days = days;
+    options.saveAtEnd = "run.zug";
+    options.report = nullptr;
+    SHeadlessRunResult result;
+    return RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+}
+
 class ComputerOpponents : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -47,15 +59,8 @@ protected:
         UninstallProgramHooks();
     }
     bool Run(long days) {
-        SHeadlessRunOptions options;
-        options.game = "scenarios/1836";
-        options.seed = 99;
-        options.days = days;
-        options.saveAtEnd = "run.zug";
-        options.report = nullptr;
-        SHeadlessRunResult result;
         SetGameLoadedObserver(&CountKings);
-        return RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+        return RunGame({}, 99, days);
     }
     session_test::LinkedGameFolder folder;
 };
@@ -86,11 +91,6 @@ TEST(ComputerOpponentsInTurn, AGameEndsTheSameAfterAnotherOfOtherData) {
         session_test::LinkedGameFolder folder{world};
         SRun r;
         SHeadlessRunOptions options;
-        options.game = "scenarios/1836";
-        options.seed = 4141;
-        options.days = days;
-        options.saveAtEnd = "run.zug";
-        options.report = nullptr;
         options.noComputerMilitary = !military;
         options.afterLoad = [&r] {
             for (int c = 0; c < 8; ++c) {
@@ -98,9 +98,7 @@ TEST(ComputerOpponentsInTurn, AGameEndsTheSameAfterAnotherOfOtherData) {
                 r.pools.push_back(UnitNamePoolCount(c, 0));
             }
         };
-        SHeadlessRunResult result;
-        const bool ok =
-            RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+        const bool ok = RunGame(options, 4141, days);
         UninstallProgramHooks();
         EXPECT_TRUE(ok);
         r.save = folder.dir.read("run.zug");
