@@ -9,34 +9,36 @@
 #include <sstream>
 #include <vector>
 
-#include "core/ConfigFile.h"
+#include "ai/AIAgent.h"
+#include "ai/AICountry.h"
 #include "core/CommandEvents.h"
+#include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
+#include "core/Seams.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
-#include "core/Seams.h"
 #include "frontend/NetSession.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
 #include "military/Navy.h"
-#include "military/PeaceOffer.h"
 #include "military/PathFinder.h"
+#include "military/PeaceOffer.h"
 #include "military/UnitWorld.h"
 #include "military/War.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "screen/PlayerCountry.h"
+#include "screen/RequestPopups.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Pop.h"
 #include "world/Province.h"
 #include "world/WorldMarket.h"
-#include "platform/Files.h"
-#include "platform/Input.h"
-#include "screen/PlayerCountry.h"
-#include "screen/RequestPopups.h"
 
 namespace {
 
@@ -241,6 +243,23 @@ bool RunOrder(const std::string& order) {
 
 bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
 
+// Who plays the computer's countries on this machine, once the game runs:
+// their count, how many of them are computer countries with a King, and
+// the agents alive. Only the machine that runs the simulation makes them;
+// every other machine keeps plain countries for them.
+void LogComputerCountries() {
+    int computer = 0, kings = 0;
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c || GetControllerKind(i) != CONTROLLER_COMPUTER) continue;
+        ++computer;
+        const auto* ai = dynamic_cast<const CAICountry*>(c);
+        if (ai && ai->HasKing()) ++kings;
+    }
+    NetScriptLog("computer countries " + std::to_string(computer) + " kings " +
+                 std::to_string(kings) + " agents " + std::to_string(AILiveAgentCount()));
+}
+
 // The orders due by today in their turn. Held orders wait for the host's
 // hold word; once they have run, the player tells the host to go on.
 void RunDueOrders() {
@@ -333,6 +352,7 @@ int OnSessionMessage(CZUEvent* m) {
         break;
     case kIdStartGameTimer:
         NetScriptLog("got 262");
+        LogComputerCountries();
         sc.timerStarted = true;
         if (const CGameClock* clock = GetGameClock()) sc.startDay = clock->GetDate()->DayCount();
         // Stand-in: the local player's country of the game screen marks

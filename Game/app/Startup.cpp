@@ -425,6 +425,8 @@ void ShutdownApplication() {
     delete g_pLayerList;
     g_pLayerList = nullptr;
     RunSeam(seams.unloadGlobals);
+    RunSeam(seams.freeRandomLeaders);
+    RunSeam(seams.freeUnitNames);
     FreeGameFontIcons();
     RunSeam(seams.freeImageCache);
     CGfxAccess::Shutdown();

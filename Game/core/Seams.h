@@ -26,8 +26,9 @@ struct CSeams {
     std::function<bool()> gameHoldsClock;
 
     // --- country simulation and commands --------------------------------------
-    SeamStep loadRandomLeaders;
-    SeamStep loadUnitNames;
+    // The name pools read at start-up, emptied again at shutdown.
+    SeamStep loadRandomLeaders, freeRandomLeaders;
+    SeamStep loadUnitNames, freeUnitNames;
 
     // --- military -------------------------------------------------------------
     SeamStep initBarColourTables;

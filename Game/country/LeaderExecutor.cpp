@@ -179,7 +179,9 @@ void InstallLeaderHandlers() {
         if (unit.owner) unit.owner->PostDisbandUnit(unit);
     };
     Seams().loadRandomLeaders = &LoadRandomLeaders;
+    Seams().freeRandomLeaders = &FreeRandomLeaders;
     Seams().loadUnitNames = &LoadUnitNames;
+    Seams().freeUnitNames = &FreeUnitNames;
     // Unit names are given where the simulation runs; the rename reaches
     // every machine.
     CountryServices().makeUnitName = [](CUnit& unit) {

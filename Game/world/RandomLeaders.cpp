@@ -25,6 +25,8 @@ int NameSourceOf(int country) {
 } // namespace
 
 void LoadRandomLeaders() {
+    // The file's names replace those of an earlier read.
+    FreeRandomLeaders();
     CExcelFile file("db\\randomleaders.csv");
     if (!file.IsOpen()) return;
     std::string tag, name;

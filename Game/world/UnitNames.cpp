@@ -171,6 +171,8 @@ const char* OrdinalKey(int n) {
 }
 
 void LoadUnitNames() {
+    // The file's names replace those of an earlier read.
+    FreeUnitNames();
     CExcelFile file("db\\unitnames.csv");
     if (!file.IsOpen()) return;
     std::string fields[3];

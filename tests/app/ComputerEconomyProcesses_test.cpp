@@ -1,9 +1,12 @@
 // Two real game processes on loopback: the host runs the computer countries'
 // economy (workers released and assigned by request), the client's player
 // runs the automation of its options; after 100 game days both machines
-// write the same save, so every worker change reached the client.
+// write the same save, so every worker change reached the client. Only the
+// host plays the computer's countries with Kings and agents; the client keeps
+// plain countries for them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +35,34 @@ std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> mor
     return args;
 }
 
+// "computer countries N kings K agents A" as a machine logs it once the game
+// runs; all -1 when the line is missing or malformed.
+struct SComputerPlay {
+    int countries = -1, kings = -1, agents = -1;
+};
+
+SComputerPlay ComputerPlay(const GameProcess& p) {
+    SComputerPlay play;
+    const std::vector<std::string> lines = p.matching("^computer countries ");
+    if (lines.size() == 1)
+        std::sscanf(lines[0].c_str(), "computer countries %d kings %d agents %d", &play.countries,
+                    &play.kings, &play.agents);
+    return play;
+}
+
+// The host makes a computer country with its King for every country no
+// player plays; the client keeps plain countries for them and makes no
+// agent at all.
+void ExpectComputerPlayOnTheHostOnly(const GameProcess& host, const GameProcess& client) {
+    const SComputerPlay h = ComputerPlay(host), c = ComputerPlay(client);
+    EXPECT_GT(h.countries, 10) << host.dump();
+    EXPECT_EQ(h.kings, h.countries);
+    EXPECT_GT(h.agents, h.kings);
+    EXPECT_EQ(c.countries, h.countries) << client.dump();
+    EXPECT_EQ(c.kings, 0);
+    EXPECT_EQ(c.agents, 0);
+}
+
 TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const auto world = halbrent::test::sampleWorldSmall();
@@ -47,6 +78,7 @@ TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
     ASSERT_TRUE(host.waitFor("^saved ", 180000)) << host.dump() << anna.dump();
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << host.dump() << anna.dump();
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
+    ExpectComputerPlayOnTheHostOnly(host, anna);
     // No request of the client's automation was refused.
     EXPECT_TRUE(host.matching("^log Dropped").empty()) << host.dump();
 }
@@ -72,6 +104,7 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
     ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
     ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
+    ExpectComputerPlayOnTheHostOnly(host, anna);
 }
 
 } // namespace

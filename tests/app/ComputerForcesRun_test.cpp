@@ -251,6 +251,11 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     // claims of the generated world get their armies.
     EXPECT_GT(n.garrisonMoves, 0);
     EXPECT_GT(n.coverSent, 0);
+    // The parties of the scenario's land wars hold reserves, and a side at
+    // war with a neighbour about as strong calls them up; the secondary
+    // naval powers that build early cruisers scrap their frigates.
+    EXPECT_GT(n.mobilisations, 0);
+    EXPECT_GT(n.shipsScrapped, 0);
     EXPECT_EQ(AILiveAgentCount(), 0);
 
     // What the countries' handlers were handed on every machine's road.

@@ -1,11 +1,13 @@
 // The computer opponents in a headless run of the generated world: every
 // computer country is made with its King, the Kings start and wake, and the
 // end of the game deletes every agent and empties the registry. Without the
-// computer military no agent is made.
+// computer military no agent is made. Nothing of a game is left for the next.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
@@ -17,7 +19,10 @@
 #include "core/Services.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "support/TestSupport.h"
 #include "world/Country.h"
+#include "world/RandomLeaders.h"
+#include "world/UnitNames.h"
 
 namespace {
 
@@ -35,6 +40,18 @@ void CountKings(const CGame&) {
     }
 }
 
+// A headless run of the generated 1836 scenario that saves "run.zug" at its
+// end; true when it loaded and ran every day.
+bool RunGame(SHeadlessRunOptions options, uint32_t seed, long days) {
+    options.game = "scenarios/1836";
+    options.seed = seed;
+    options.days = days;
+    options.saveAtEnd = "run.zug";
+    options.report = nullptr;
+    SHeadlessRunResult result;
+    return RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+}
+
 class ComputerOpponents : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -42,15 +59,8 @@ protected:
         UninstallProgramHooks();
     }
     bool Run(long days) {
-        SHeadlessRunOptions options;
-        options.game = "scenarios/1836";
-        options.seed = 99;
-        options.days = days;
-        options.saveAtEnd = "run.zug";
-        options.report = nullptr;
-        SHeadlessRunResult result;
         SetGameLoadedObserver(&CountKings);
-        return RunHeadlessGame(options, &result) == 0 && result.loaded && result.days == days;
+        return RunGame({}, 99, days);
     }
     session_test::LinkedGameFolder folder;
 };
@@ -66,6 +76,41 @@ TEST_F(ComputerOpponents, EveryComputerCountryHasItsKingUntilTheEnd) {
     ASSERT_TRUE(Run(10));
     EXPECT_EQ(g_WithKing, 0);
     EXPECT_EQ(AILiveAgentCount(), 0);
+}
+
+// A game leaves nothing of itself in the program: the full world played
+// after a game of the small world, whose data files name other leaders and
+// units and whose computer countries had no military, ends as it does when
+// it runs first. The name pools hold what this game's files hold.
+TEST(ComputerOpponentsInTurn, AGameEndsTheSameAfterAnotherOfOtherData) {
+    struct SRun {
+        std::string save;
+        std::vector<int> pools; // leader and unit name pools of the first countries
+    };
+    const auto run = [](const std::filesystem::path& world, long days, bool military) {
+        session_test::LinkedGameFolder folder{world};
+        SRun r;
+        SHeadlessRunOptions options;
+        options.noComputerMilitary = !military;
+        options.afterLoad = [&r] {
+            for (int c = 0; c < 8; ++c) {
+                r.pools.push_back(LeaderNamePoolCount(c));
+                r.pools.push_back(UnitNamePoolCount(c, 0));
+            }
+        };
+        const bool ok = RunGame(options, 4141, days);
+        UninstallProgramHooks();
+        EXPECT_TRUE(ok);
+        r.save = folder.dir.read("run.zug");
+        return r;
+    };
+    const SRun first = run(halbrent::test::sampleWorld(), 10, true);
+    const SRun small = run(halbrent::test::sampleWorldSmall(), 5, false);
+    const SRun again = run(halbrent::test::sampleWorld(), 10, true);
+    ASSERT_GT(first.save.size(), 10000u);
+    EXPECT_NE(first.pools, small.pools); // the two worlds' files differ
+    EXPECT_EQ(first.pools, again.pools);
+    EXPECT_TRUE(first.save == again.save);
 }
 
 } // namespace

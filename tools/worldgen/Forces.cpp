@@ -193,4 +193,9 @@ std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const
     return s;
 }
 
+std::string NavalTypeStatements(int navalRank) {
+    if (navalRank < kGreatNavalPowers || navalRank % 2 == 0) return "";
+    return "    allowed_divisions = { early_cruiser = yes }\n";
+}
+
 } // namespace worldgen

@@ -37,4 +37,10 @@ std::vector<int> NavalPowers(const WorldMap& map, const std::vector<std::vector<
 std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners, int rank,
                        bool small, int navalRank = -1);
 
+// The division types a naval power may build beyond the defaults, as a
+// country statement ("" for none). navalRank as for UnitBlocks. The
+// secondary naval powers of odd place build early cruisers already, so the
+// frigates of their fleets are obsolete.
+std::string NavalTypeStatements(int navalRank);
+
 } // namespace worldgen

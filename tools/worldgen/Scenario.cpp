@@ -525,8 +525,10 @@ void WriteScenario(const worldgen::Writer& w) {
         s += worldgen::StateBlocks(map, ids, workers, BuildsItself(c, small),
                                    HasArmouries(c, small));
         const auto naval = std::find(navalPowers.begin(), navalPowers.end(), c);
-        s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small,
-                                  naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin()));
+        const int navalRank =
+            naval == navalPowers.end() ? -1 : static_cast<int>(naval - navalPowers.begin());
+        s += worldgen::UnitBlocks(map, ids, owners, static_cast<int>(rank), small, navalRank);
+        s += worldgen::NavalTypeStatements(navalRank);
         // The first landed countries recruit a regiment at their capital;
         // the file gives it no id.
         if (c == landed[0] || c == landed[1] || c == landed[2]) {
@@ -547,6 +549,14 @@ void WriteScenario(const worldgen::Writer& w) {
         // level 2 in every other one.
         if (c % 3 != 0) s += "    railroad_level = " + std::to_string(1 + c % 2) + "\n";
         if (c % 2 == 0) s += "    fort_level = 2\n";
+        // In the full world the parties of the two land wars keep reserves
+        // to call up; the side that meets a neighbour at least three
+        // quarters as strong calls them.
+        const bool landWarParty =
+            !small && (rank == 2 || rank == 3 || (allies && (rank == 4 || rank == 5)) ||
+                       (showcase && (rank == kDiplomacyRank || rank == kDiplomacyRank + 2 ||
+                                     rank == kDiplomacyRank + 3 || rank == kDiplomacyRank + 4)));
+        if (landWarParty) s += "    mobilization = 3\n";
         s += AiStatementOf(rank, landed, owned, tagOf);
         // The allies like each other; the two at war do not.
         std::vector<worldgen::RelationEntry> relations;
