@@ -13,6 +13,7 @@
 #include "gfx/Palette.h"
 #include "gfx/SaveLoadDialog.h"
 #include "gfx/ScrollList.h"
+#include "gfx/TextWindow.h"
 #include "gfx/WidgetHooks.h"
 #include "screen/MessageShow.h"
 #include "screen/OptionsMenu.h"
@@ -72,7 +73,7 @@ void CGameEndScreen::Layout() {
     // Below the texts and above the two buttons, which stand on the bottom
     // of the window as its frame's tiles sized it.
     listY = height - n * 30 - 86;
-    if (player >= 0) DrawShields(GetShieldBitmapName(player));
+    if (player >= 0) DrawCornerShields(image, GetShieldBitmapName(player));
     DrawAreas();
     m_List->ScrollToTop();
     m_Saved.Take(image);

@@ -13,6 +13,7 @@
 #include "gfx/GfxAccess.h"
 #include "gfx/Palette.h"
 #include "gfx/ScrollList.h"
+#include "gfx/TextWindow.h"
 #include "gfx/WidgetHooks.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
@@ -175,7 +176,7 @@ void CResumeScreen::Layout() {
     // Above the button, which stands on the bottom of the window as its
     // frame's tiles sized it.
     listY = height - n * 30 - 46;
-    if (country >= 0) DrawShields(GetShieldBitmapName(country));
+    if (country >= 0) DrawCornerShields(image, GetShieldBitmapName(country));
     m_Flap = std::make_unique<CSprite>(FormatText("gfx\\map\\shields\\shield_flarp_%s.bmp", keyBuffer));
     m_Flap->SetTargetSurface(image);
     m_Flap->clip = {0, 0, image->width, image->height};

@@ -13,6 +13,7 @@
 #include "gfx/ListItem.h"
 #include "gfx/Palette.h"
 #include "gfx/ScrollList.h"
+#include "gfx/TextWindow.h"
 #include "gfx/WidgetHooks.h"
 #include "screen/MessageShow.h"
 #include "screen/PlayerCountry.h"
@@ -56,7 +57,7 @@ void CScenarioInfoBox::Layout() {
     const int h = 80 + AreasHeight();
     const WindowPos at{(CGfxAccess::GetScreenWidth() - 244) / 2 - 160, CGfxAccess::GetScreenHeight() / 2 - h / 2};
     Init(&at, 320, h, 16);
-    if (WidgetHooks().shieldFile && country >= 0) DrawShields(WidgetHooks().shieldFile(country));
+    if (WidgetHooks().shieldFile && country >= 0) DrawCornerShields(image, WidgetHooks().shieldFile(country));
     DrawAreas();
     AddOverlayWidget(this);
 }

@@ -4,9 +4,7 @@
 
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
-#include "gfx/Palette.h"
 #include "gfx/ScrollList.h"
-#include "gfx/Sprite.h"
 
 namespace {
 
@@ -74,19 +72,6 @@ int CTextAreaBox::AreasHeight() const {
     for (const CScrollList* a : m_Areas)
         h += a->GetCount() * a->font->GetLineHeight() + kGap;
     return h;
-}
-
-void CTextAreaBox::DrawShields(const std::string& file) {
-    CSprite shield(file);
-    shield.SetFrameCount(4);
-    shield.SetFrame(0);
-    shield.SetPalette(GetPalette("shield palette.bmp"));
-    shield.SetTargetSurface(image);
-    shield.clip = {0, 0, image->width, image->height};
-    for (int sx : {12, 254}) {
-        shield.SetPosition(sx, 14);
-        shield.Draw(0);
-    }
 }
 
 void CTextAreaBox::DrawAreas() {

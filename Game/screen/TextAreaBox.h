@@ -44,8 +44,6 @@ protected:
     void FillAreas(const std::string& text, unsigned capitals);
     // The height the filled areas take, each with 5 pixels below it.
     int AreasHeight() const;
-    // Draws the shield picture in both top corners of the window image.
-    void DrawShields(const std::string& file);
     // Draws the areas onto the window image from y 17 down.
     void DrawAreas();
 

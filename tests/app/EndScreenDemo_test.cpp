@@ -57,13 +57,8 @@ protected:
     void SetUp() override {
         // The test's own scenario folder: the generated scenarios linked one
         // by one, and beside them a copy of 1836 that starts late.
-        const fs::path scenarios = folder.dir.path() / "scenarios";
-        const fs::path world = fs::read_symlink(scenarios);
-        fs::remove(scenarios);
-        fs::create_directories(scenarios);
-        for (const auto& entry : fs::directory_iterator(world))
-            fs::create_symlink(entry.path(), scenarios / entry.path().filename());
-        std::ifstream in(world / "1836.zug", std::ios::binary);
+        const fs::path scenarios = OwnScenarios();
+        std::ifstream in(scenarios / "1836.zug", std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // The header's and the global data's start date.
         int replaced = 0;

@@ -36,13 +36,7 @@ protected:
         // The export is written into "scenarios\exported games": the test's
         // own folder, with the generated scenarios linked one by one, so that
         // nothing reaches the shared world.
-        const fs::path scenarios = folder.dir.path() / "scenarios";
-        const fs::path world = fs::read_symlink(scenarios);
-        fs::remove(scenarios);
-        fs::create_directories(scenarios / "exported games");
-        for (const auto& entry : fs::directory_iterator(world))
-            if (entry.path().filename() != "exported games")
-                fs::create_symlink(entry.path(), scenarios / entry.path().filename());
+        fs::create_directories(OwnScenarios("exported games") / "exported games");
     }
     void TearDown() override { UninstallProgramHooks(); }
 };

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -91,6 +93,19 @@ protected:
         GetScheduler().FlushOutgoing();
         MessageHooks().isSessionJoined = savedJoined;
         MessageHooks().sendWire = savedSend;
+    }
+    // Makes the game folder's "scenarios" the test's own: the generated
+    // scenarios linked one by one (all but `except`), so that what the test
+    // writes there never reaches the shared world. Answers the folder.
+    std::filesystem::path OwnScenarios(const std::string& except = "") {
+        const std::filesystem::path scenarios = folder.dir.path() / "scenarios";
+        const std::filesystem::path world = std::filesystem::read_symlink(scenarios);
+        std::filesystem::remove(scenarios);
+        std::filesystem::create_directories(scenarios);
+        for (const auto& entry : std::filesystem::directory_iterator(world))
+            if (entry.path().filename() != except)
+                std::filesystem::create_symlink(entry.path(), scenarios / entry.path().filename());
+        return scenarios;
     }
     std::function<bool()> savedJoined;
     std::function<void(const CWireEvent&)> savedSend;
