@@ -93,11 +93,7 @@ TEST_F(ConsoleDemo, F12MoneyAndShowidThroughTheKeyboard) {
         }
     };
     ASSERT_EQ(GameMain(options), 0);
-    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        if (std::filesystem::exists(folder.dir.path() / "console.bmp"))
-            std::filesystem::copy_file(folder.dir.path() / "console.bmp",
-                                       std::filesystem::path(dir) / "console.bmp",
-                                       std::filesystem::copy_options::overwrite_existing);
+    KeepShots({"console.bmp"});
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
     EXPECT_TRUE(openAfterF12) << "F12 opened the console";
     EXPECT_TRUE(moneyLine) << "money answered";

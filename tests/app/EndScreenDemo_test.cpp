@@ -138,10 +138,7 @@ TEST_F(EndScreenDemo, TheGameEndsAtTheScenariosEndDateWithTheEndScreen) {
         }
     };
     ASSERT_EQ(GameMain(options), 0);
-    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        if (fs::exists(folder.dir.path() / "end.bmp"))
-            fs::copy_file(folder.dir.path() / "end.bmp", fs::path(dir) / "end.bmp",
-                          fs::copy_options::overwrite_existing);
+    KeepShots({"end.bmp"});
     ASSERT_NE(endPass, 0) << "no end screen in " << pass << " passes";
     // The game ran to the scenario's end date and stopped there.
     EXPECT_EQ(endDate.year, 1936);

@@ -114,10 +114,7 @@ TEST_F(ExportDemo, TheOptionsMenuExportsTheGameUnderTheProposedName) {
     };
     ASSERT_EQ(GameMain(options), 0);
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
-    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"menu.bmp", "dialog.bmp", "closed.bmp"})
-            fs::copy_file(folder.dir.path() / name, fs::path(dir) / name,
-                          fs::copy_options::overwrite_existing);
+    KeepShots({"menu.bmp", "dialog.bmp", "closed.bmp"});
     EXPECT_TRUE(menuOpened) << "the button bar opened the options menu";
     ASSERT_TRUE(dialogOpened) << "the export button opened the save dialog";
     EXPECT_EQ(dialogFolder, "scenarios\\exported games");

@@ -118,10 +118,7 @@ TEST_F(OptionsDemo, TheSpeedChosenInTheDialogIsStoredByOk) {
         }
     };
     ASSERT_EQ(GameMain(options), 0);
-    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        if (fs::exists(folder.dir.path() / "dialog.bmp"))
-            fs::copy_file(folder.dir.path() / "dialog.bmp", fs::path(dir) / "dialog.bmp",
-                          fs::copy_options::overwrite_existing);
+    KeepShots({"dialog.bmp"});
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
     ASSERT_TRUE(dialogOpened) << "the options button opened the dialog";
     EXPECT_TRUE(speedOpened) << "the caption opened the speed row";

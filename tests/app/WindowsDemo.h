@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/MessageHooks.h"
@@ -93,6 +95,16 @@ protected:
         GetScheduler().FlushOutgoing();
         MessageHooks().isSessionJoined = savedJoined;
         MessageHooks().sendWire = savedSend;
+    }
+    // Copies the screenshots the run wrote into the folder HALBRENT_DEMO_SHOTS
+    // names, when it is set, for a person to look at.
+    void KeepShots(std::initializer_list<const char*> names) {
+        const char* dir = std::getenv("HALBRENT_DEMO_SHOTS");
+        if (!dir) return;
+        for (const char* name : names)
+            if (std::filesystem::exists(folder.dir.path() / name))
+                std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
     }
     // Makes the game folder's "scenarios" the test's own: the generated
     // scenarios linked one by one (all but `except`), so that what the test
