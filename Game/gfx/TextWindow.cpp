@@ -154,20 +154,25 @@ void CTextWindow::UppercaseArea(int area) {
         if (auto* text = dynamic_cast<CTextItem*>(item)) text->SetText(Capitals(text->fullText));
 }
 
+void DrawCornerShields(CImageBase* image, const std::string& file) {
+    if (!image) return;
+    CSprite shield(file);
+    shield.SetFrameCount(4);
+    shield.SetFrame(0);
+    shield.SetPalette(GetPalette("shield palette.bmp"));
+    shield.SetTargetSurface(image);
+    shield.clip = {0, 0, image->width, image->height};
+    for (int sx : {12, 254}) {
+        shield.SetPosition(sx, 14);
+        shield.Draw(0);
+    }
+}
+
 void CTextWindow::SetShield(int countryIndex) {
     country = countryIndex;
     if (!image || country < 0) return;
     if (WidgetHooks().shieldFile) {
-        CSprite shield(WidgetHooks().shieldFile(country));
-        shield.SetFrameCount(4);
-        shield.SetFrame(0);
-        shield.SetPalette(GetPalette("shield palette.bmp"));
-        shield.SetTargetSurface(image);
-        shield.clip = {0, 0, image->width, image->height};
-        for (int sx : {12, 254}) {
-            shield.SetPosition(sx, 14);
-            shield.Draw(0);
-        }
+        DrawCornerShields(image, WidgetHooks().shieldFile(country));
         return;
     }
     // Without the countries' shield pictures (the widgets alone, in tools

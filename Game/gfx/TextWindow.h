@@ -38,6 +38,11 @@ private:
     CHintText* countdown = nullptr;
 };
 
+// A shield picture (four frames, the first shown) in both top corners of a
+// box's image, where the text window and the boxes like it show a
+// country's shield.
+void DrawCornerShields(CImageBase* image, const std::string& file);
+
 class CTextWindow : public CWindow {
 public:
     static constexpr int kAreas = 8;

@@ -1,7 +1,5 @@
 #include "screen/GameEndScreen.h"
 
-#include <cctype>
-
 #include "core/EventClasses.h"
 #include "core/NamedObject.h"
 #include "core/Scheduler.h"
@@ -15,6 +13,7 @@
 #include "gfx/Palette.h"
 #include "gfx/SaveLoadDialog.h"
 #include "gfx/ScrollList.h"
+#include "gfx/TextWindow.h"
 #include "gfx/WidgetHooks.h"
 #include "screen/MessageShow.h"
 #include "screen/OptionsMenu.h"
@@ -29,45 +28,25 @@ namespace {
 constexpr const char* kBackground = "gfx\\settings\\setupscreen_bg.bmp";
 constexpr const char* kExportFolder = "scenarios\\exported games";
 
-std::string Capitals(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+CTextAreaBox::AreaStyles EndStyles() {
+    CTextAreaBox::AreaStyles styles = CTextAreaBox::Styles(CGfxAccess::PackColor(208, 232, 248));
+    styles[2].font = &FontProformaB12;
+    styles[5].font = &FontProformaB12;
+    styles[5].colour = CGfxAccess::PackColor(255, 255, 255);
+    return styles;
 }
 
 } // namespace
 
-CGameEndScreen::CGameEndScreen(int playerIndex, int winnerIndex) : player(playerIndex), winner(winnerIndex) {
-    struct Style {
-        int width;
-        CFont* font;
-        int r, g, b;
-    };
-    const Style styles[kAreas] = {
-        {160, &FontProforma12, 208, 232, 248},  {160, &FontCorvanell30, 255, 255, 255},
-        {160, &FontProformaB12, 208, 232, 248}, {160, &FontProformaB12, 255, 255, 255},
-        {160, &FontProforma12, 208, 232, 248},  {288, &FontProformaB12, 255, 255, 255},
-        {288, &FontProforma12, 208, 232, 248},  {288, &FontProforma12, 208, 232, 248},
-    };
-    for (int i = 0; i < kAreas; ++i) {
-        auto* list = new CScrollList(styles[i].width, 320, 0, 0);
-        list->centred = true;
-        list->font = styles[i].font;
-        list->textColour = CGfxAccess::PackColor(styles[i].r, styles[i].g, styles[i].b);
-        m_Areas[i] = list;
-    }
+CGameEndScreen::CGameEndScreen(int playerIndex, int winnerIndex)
+    : CTextAreaBox(EndStyles()), player(playerIndex), winner(winnerIndex) {
     m_Background = std::make_unique<CSprite>(kBackground);
     m_Background->SetTargetSurface(BackImage);
     m_Background->SetPosition((CGfxAccess::GetScreenWidth() - 244) / 2 - m_Background->GetFrameWidth() / 2 + 244,
                               (CGfxAccess::GetScreenHeight() - m_Background->GetHeight()) / 2);
 }
 
-CGameEndScreen::~CGameEndScreen() {
-    RemoveOverlayWidget(this);
-    for (CScrollList*& a : m_Areas) {
-        delete a;
-        a = nullptr;
-    }
-}
+CGameEndScreen::~CGameEndScreen() { RemoveOverlayWidget(this); }
 
 void CGameEndScreen::SetTexts() {
     bool good = winner == player;
@@ -80,24 +59,13 @@ void CGameEndScreen::SetTexts() {
     t += ";";
     t += CTextDb::GetText((textKey + "_2").c_str());
     ReplaceMasterCall(t);
-    size_t start = 0;
-    for (int i = 0; i < kAreas; ++i) {
-        const size_t end = t.find(';', start);
-        segments[i] = t.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (i == 2) segments[i] = Capitals(segments[i]);
-        m_Areas[i]->DeleteAllItems();
-        if (!segments[i].empty()) m_Areas[i]->AddText(segments[i]);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    FillAreas(t, 1u << 2);
 }
 
 void CGameEndScreen::Layout() {
     const std::vector<int> listed = ListedCountries(player);
     const int n = static_cast<int>(listed.size());
-    int h = 70;
-    for (CScrollList* a : m_Areas) h += a->GetCount() * a->font->GetLineHeight() + 5;
-    h += n * 30 + 60;
+    const int h = 70 + AreasHeight() + n * 30 + 60;
     const WindowPos at{(CGfxAccess::GetScreenWidth() - 244) / 2 + 84, CGfxAccess::GetScreenHeight() / 2 - h / 2};
     Init(&at, 320, h, 16);
     m_List = std::make_unique<CScrollList>(320, n * 31, 2, 0);
@@ -105,26 +73,8 @@ void CGameEndScreen::Layout() {
     // Below the texts and above the two buttons, which stand on the bottom
     // of the window as its frame's tiles sized it.
     listY = height - n * 30 - 86;
-    if (player >= 0) {
-        m_Shield = std::make_unique<CSprite>(GetShieldBitmapName(player));
-        m_Shield->SetFrameCount(4);
-        m_Shield->SetFrame(0);
-        m_Shield->SetPalette(GetPalette("shield palette.bmp"));
-        m_Shield->SetTargetSurface(image);
-        m_Shield->clip = {0, 0, image->width, image->height};
-        for (int sx : {12, 254}) {
-            m_Shield->SetPosition(sx, 14);
-            m_Shield->Draw(0);
-        }
-    }
-    int py = 17;
-    for (int i = 0; i < kAreas; ++i) {
-        CScrollList* a = m_Areas[i];
-        a->SetTargetSurface(image);
-        a->SetPosition(i <= 4 ? 80 : 16, py);
-        a->Draw(0);
-        py += a->GetCount() * a->font->GetLineHeight() + 5;
-    }
+    if (player >= 0) DrawCornerShields(image, GetShieldBitmapName(player));
+    DrawAreas();
     m_List->ScrollToTop();
     m_Saved.Take(image);
     AddOverlayWidget(this);

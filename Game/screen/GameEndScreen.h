@@ -7,16 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "gfx/Window.h"
 #include "screen/ResumeScreen.h"
+#include "screen/TextAreaBox.h"
 
 class CSaveLoadDialog;
 class CScrollList;
 class CTextButton;
 
-class CGameEndScreen : public CWindow {
+class CGameEndScreen : public CTextAreaBox {
 public:
-    static constexpr int kAreas = 8;
     static constexpr int kGameWinner = 75;
 
     CGameEndScreen(int player, int winner);
@@ -32,7 +31,6 @@ public:
     int HandleEvent(CZUEvent* message) override;
     int Draw(int pass) override;
 
-    CScrollList* GetArea(int i) const { return i >= 0 && i < kAreas ? m_Areas[i] : nullptr; }
     CScrollList* GetList() const { return m_List.get(); }
     CTextButton* EndButton() const { return m_End.get(); }
     CTextButton* ExportButton() const { return m_Export.get(); }
@@ -41,7 +39,6 @@ public:
     bool ExportOpen() const { return m_Dialog != nullptr; }
 
     std::string textKey;
-    std::string segments[kAreas];
     int player;
     int winner;
     int listY = 0;
@@ -51,11 +48,10 @@ private:
     void PlaceList();
     int DialogEvent(CZUEvent* message);
 
-    CScrollList* m_Areas[kAreas] = {};
     std::unique_ptr<CScrollList> m_List;
     std::unique_ptr<CTextButton> m_End, m_Export;
     std::unique_ptr<CSaveLoadDialog> m_Dialog;
-    std::unique_ptr<CSprite> m_Background, m_Shield;
+    std::unique_ptr<CSprite> m_Background;
     CSavedWindowImage m_Saved;
 };
 

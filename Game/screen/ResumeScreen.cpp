@@ -13,6 +13,7 @@
 #include "gfx/GfxAccess.h"
 #include "gfx/Palette.h"
 #include "gfx/ScrollList.h"
+#include "gfx/TextWindow.h"
 #include "gfx/WidgetHooks.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
@@ -121,25 +122,18 @@ void CSavedWindowImage::Restore(CImageBase* image) const {
 
 // ---- the overview -----------------------------------------------------------------------------------
 
-CResumeScreen::CResumeScreen(int countryIndex) : country(countryIndex) {
-    struct Style {
-        int width;
-        CFont* font;
-        int r, g, b;
-    };
-    const Style styles[kAreas] = {
-        {160, &FontProforma12, 255, 189, 0},  {160, &FontCorvanell30, 255, 255, 255},
-        {160, &FontProforma12, 255, 189, 0},  {160, &FontProformaB12, 255, 255, 255},
-        {160, &FontProforma12, 255, 189, 0},  {288, &FontProformaB12, 255, 255, 255},
-        {288, &FontProforma12, 255, 189, 0},  {288, &FontProforma12, 255, 189, 0},
-    };
-    for (int i = 0; i < kAreas; ++i) {
-        auto* list = new CScrollList(styles[i].width, 320, 0, 0);
-        list->centred = true;
-        list->font = styles[i].font;
-        list->textColour = CGfxAccess::PackColor(styles[i].r, styles[i].g, styles[i].b);
-        m_Areas[i] = list;
-    }
+namespace {
+
+CTextAreaBox::AreaStyles OverviewStyles() {
+    CTextAreaBox::AreaStyles styles = CTextAreaBox::Styles(CGfxAccess::PackColor(255, 189, 0));
+    styles[5].font = &FontProformaB12;
+    styles[5].colour = CGfxAccess::PackColor(255, 255, 255);
+    return styles;
+}
+
+} // namespace
+
+CResumeScreen::CResumeScreen(int countryIndex) : CTextAreaBox(OverviewStyles()), country(countryIndex) {
     // The map comes back to where it is now, in its mode and at its place.
     if (CPlayerCountry* player = GetPlayerCountry()) player->PushMapPosition();
     m_MapX = MapView().centreX;
@@ -153,10 +147,6 @@ CResumeScreen::~CResumeScreen() {
     ScrollMapTo(m_MapX, m_MapY);
     InvalidateMap();
     RemoveOverlayWidget(this);
-    for (CScrollList*& a : m_Areas) {
-        delete a;
-        a = nullptr;
-    }
 }
 
 void CResumeScreen::SetTexts(const std::string& stem) {
@@ -172,24 +162,13 @@ void CResumeScreen::SetTexts(const std::string& stem) {
     // Only the full text carries the last day of the game; the texts are
     // database texts, so they go through the checked formatter.
     if (fifth) t = FormatText(t, LastGameDayText());
-    size_t start = 0;
-    for (int i = 0; i < kAreas; ++i) {
-        const size_t end = t.find(';', start);
-        segments[i] = t.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (i == 3 || i == 5) segments[i] = Capitals(segments[i]);
-        m_Areas[i]->DeleteAllItems();
-        if (!segments[i].empty()) m_Areas[i]->AddText(segments[i]);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    FillAreas(t, 1u << 3 | 1u << 5);
 }
 
 void CResumeScreen::Layout() {
     const std::vector<int> listed = ListedCountries(country);
     const int n = static_cast<int>(listed.size());
-    int h = 70;
-    for (CScrollList* a : m_Areas) h += a->GetCount() * a->font->GetLineHeight() + 5;
-    h += n * 30;
+    const int h = 70 + AreasHeight() + n * 30;
     const WindowPos at{(CGfxAccess::GetScreenWidth() - 244) / 2 + 84, CGfxAccess::GetScreenHeight() / 2 - h / 2};
     Init(&at, 320, h, 16);
     m_List = std::make_unique<CScrollList>(320, n * 31, 2, 0);
@@ -197,18 +176,7 @@ void CResumeScreen::Layout() {
     // Above the button, which stands on the bottom of the window as its
     // frame's tiles sized it.
     listY = height - n * 30 - 46;
-    if (country >= 0) {
-        m_Shield = std::make_unique<CSprite>(GetShieldBitmapName(country));
-        m_Shield->SetFrameCount(4);
-        m_Shield->SetFrame(0);
-        m_Shield->SetPalette(GetPalette(kShieldPalette));
-        m_Shield->SetTargetSurface(image);
-        m_Shield->clip = {0, 0, image->width, image->height};
-        for (int sx : {12, 254}) {
-            m_Shield->SetPosition(sx, 14);
-            m_Shield->Draw(0);
-        }
-    }
+    if (country >= 0) DrawCornerShields(image, GetShieldBitmapName(country));
     m_Flap = std::make_unique<CSprite>(FormatText("gfx\\map\\shields\\shield_flarp_%s.bmp", keyBuffer));
     m_Flap->SetTargetSurface(image);
     m_Flap->clip = {0, 0, image->width, image->height};
@@ -216,14 +184,7 @@ void CResumeScreen::Layout() {
         m_Flap->SetPosition(fx, 52);
         m_Flap->Draw(0);
     }
-    int py = 17;
-    for (int i = 0; i < kAreas; ++i) {
-        CScrollList* a = m_Areas[i];
-        a->SetTargetSurface(image);
-        a->SetPosition(i <= 4 ? 80 : 16, py);
-        a->Draw(0);
-        py += a->GetCount() * a->font->GetLineHeight() + 5;
-    }
+    DrawAreas();
     m_List->ScrollToTop();
     m_Saved.Take(image);
     AddOverlayWidget(this);

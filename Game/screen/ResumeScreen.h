@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/ListItem.h"
-#include "gfx/Window.h"
+#include "screen/TextAreaBox.h"
 
 class CButton;
 class CScrollList;
@@ -57,10 +57,8 @@ private:
     int m_Rows = 0, m_RowBytes = 0;
 };
 
-class CResumeScreen : public CWindow {
+class CResumeScreen : public CTextAreaBox {
 public:
-    static constexpr int kAreas = 8;
-
     explicit CResumeScreen(int country);
     ~CResumeScreen() override;
 
@@ -74,13 +72,11 @@ public:
     int HandleEvent(CZUEvent* message) override;
     int Draw(int pass) override;
 
-    CScrollList* GetArea(int i) const { return i >= 0 && i < kAreas ? m_Areas[i] : nullptr; }
     CScrollList* GetList() const { return m_List.get(); }
     CTextButton* GetButton() const { return m_Button.get(); }
     // The list's place in the window, and on the screen for its events.
     void PlaceList();
 
-    std::string segments[kAreas];
     int country;
     std::string keyBuffer = "mon";
     int listY = 0;
@@ -88,10 +84,9 @@ public:
 private:
     void PlaceButton();
 
-    CScrollList* m_Areas[kAreas] = {};
     std::unique_ptr<CScrollList> m_List;
     std::unique_ptr<CTextButton> m_Button;
-    std::unique_ptr<CSprite> m_Shield, m_Flap;
+    std::unique_ptr<CSprite> m_Flap;
     CSavedWindowImage m_Saved;
     int m_MapX = 0, m_MapY = 0;
 };

@@ -5,15 +5,12 @@
 
 #include <string>
 
-#include "gfx/Window.h"
+#include "screen/TextAreaBox.h"
 
-class CScrollList;
 class CTextButton;
 
-class CScenarioInfoBox : public CWindow {
+class CScenarioInfoBox : public CTextAreaBox {
 public:
-    static constexpr int kAreas = 8;
-
     explicit CScenarioInfoBox(int country);
     ~CScenarioInfoBox() override;
 
@@ -26,15 +23,11 @@ public:
     int HandleEvent(CZUEvent* message) override;
     int Draw(int pass) override;
 
-    CScrollList* GetArea(int i) const { return i >= 0 && i < kAreas ? m_Areas[i] : nullptr; }
     CTextButton* GetButton() const { return m_Button; }
-    // The areas' texts as split from the formatted text.
-    std::string segments[kAreas];
     int country;
 
 private:
     void PlaceButton();
-    CScrollList* m_Areas[kAreas] = {};
     CTextButton* m_Button = nullptr;
 };
 

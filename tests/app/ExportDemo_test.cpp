@@ -36,13 +36,7 @@ protected:
         // The export is written into "scenarios\exported games": the test's
         // own folder, with the generated scenarios linked one by one, so that
         // nothing reaches the shared world.
-        const fs::path scenarios = folder.dir.path() / "scenarios";
-        const fs::path world = fs::read_symlink(scenarios);
-        fs::remove(scenarios);
-        fs::create_directories(scenarios / "exported games");
-        for (const auto& entry : fs::directory_iterator(world))
-            if (entry.path().filename() != "exported games")
-                fs::create_symlink(entry.path(), scenarios / entry.path().filename());
+        fs::create_directories(OwnScenarios("exported games") / "exported games");
     }
     void TearDown() override { UninstallProgramHooks(); }
 };
@@ -120,10 +114,7 @@ TEST_F(ExportDemo, TheOptionsMenuExportsTheGameUnderTheProposedName) {
     };
     ASSERT_EQ(GameMain(options), 0);
     ASSERT_TRUE(reached) << "the game screen came up and the script ran";
-    if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
-        for (const char* name : {"menu.bmp", "dialog.bmp", "closed.bmp"})
-            fs::copy_file(folder.dir.path() / name, fs::path(dir) / name,
-                          fs::copy_options::overwrite_existing);
+    KeepShots({"menu.bmp", "dialog.bmp", "closed.bmp"});
     EXPECT_TRUE(menuOpened) << "the button bar opened the options menu";
     ASSERT_TRUE(dialogOpened) << "the export button opened the save dialog";
     EXPECT_EQ(dialogFolder, "scenarios\\exported games");

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/MessageHooks.h"
@@ -103,6 +107,29 @@ protected:
         GetScheduler().FlushOutgoing();
         MessageHooks().isSessionJoined = savedJoined;
         MessageHooks().sendWire = savedSend;
+    }
+    // Copies the screenshots the run wrote into the folder HALBRENT_DEMO_SHOTS
+    // names, when it is set, for a person to look at.
+    void KeepShots(std::initializer_list<const char*> names) {
+        const char* dir = std::getenv("HALBRENT_DEMO_SHOTS");
+        if (!dir) return;
+        for (const char* name : names)
+            if (std::filesystem::exists(folder.dir.path() / name))
+                std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    // Makes the game folder's "scenarios" the test's own: the generated
+    // scenarios linked one by one (all but `except`), so that what the test
+    // writes there never reaches the shared world. Answers the folder.
+    std::filesystem::path OwnScenarios(const std::string& except = "") {
+        const std::filesystem::path scenarios = folder.dir.path() / "scenarios";
+        const std::filesystem::path world = std::filesystem::read_symlink(scenarios);
+        std::filesystem::remove(scenarios);
+        std::filesystem::create_directories(scenarios);
+        for (const auto& entry : std::filesystem::directory_iterator(world))
+            if (entry.path().filename() != except)
+                std::filesystem::create_symlink(entry.path(), scenarios / entry.path().filename());
+        return scenarios;
     }
     std::function<bool()> savedJoined;
     std::function<void(const CWireEvent&)> savedSend;

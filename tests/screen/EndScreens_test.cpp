@@ -19,6 +19,8 @@
 #include "screen/MapView.h"
 #include "screen/PlayerDropDialog.h"
 #include "screen/ResumeScreen.h"
+#include "screen/ScenarioInfoBox.h"
+#include "support/Goldens.h"
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -83,7 +85,7 @@ std::vector<CZUEvent*> Pending(int id) {
 // The bench with a world of countries ranked by total score: the player's
 // country 5 and the countries 10 to 19.
 struct RankedBench : ScreenBench {
-    RankedBench() : savedEnd(GetEndDate()) {
+    explicit RankedBench(int format = 0) : ScreenBench(1024, 768, format), savedEnd(GetEndDate()) {
         // The end date lies ahead: no event ends the game and ranks anew.
         GetEndDate().year = static_cast<int16_t>(GetCurrentDate().year + 50);
         ClearCountryRankings();
@@ -352,8 +354,8 @@ std::vector<CLaggingSession::Player> ThreePlayers() {
 }
 
 struct LagBench : ScreenBench {
-    LagBench(bool host = true, std::vector<CLaggingSession::Player> players = ThreePlayers())
-        : session(std::move(players), 0, host) {
+    LagBench(bool host = true, std::vector<CLaggingSession::Player> players = ThreePlayers(), int format = 0)
+        : ScreenBench(1024, 768, format), session(std::move(players), 0, host) {
         today = GetStartDate();
         today.AddDays(10);
         MessageHooks().currentDate = [this] { return &today; };
@@ -531,6 +533,76 @@ TEST(EndScreenTexts, TheGeneratedWorldHasEveryTextOfTheThreeScreens) {
     CResumeScreen screen(ScreenBench::kPlayer);
     screen.SetTexts("STANDARDGAME_INFO");
     EXPECT_NE(screen.segments[5].find("THE LAST DAY"), std::string::npos) << screen.segments[5];
+}
+
+} // namespace
+
+namespace {
+
+// ---- pictures -----------------------------------------------------------------------------------------
+
+// A crop of a window's own image. A crop of one colour shows nothing, and
+// would pass against any picture that also shows nothing.
+std::vector<std::string> WindowCrop(const CWindow* window, int x0, int y0, int x1, int y1) {
+    CImage* image = window->GetImage();
+    EXPECT_NE(image, nullptr);
+    if (!image) return {};
+    std::vector<std::string> rows = halbrent::test::HexRows(image->PixelAddress(0, 0), image->pitch, x0, y0, x1, y1);
+    std::vector<std::string> cells;
+    for (const std::string& row : rows)
+        for (size_t at = 0; at + 4 <= row.size(); at += 5) cells.push_back(row.substr(at, 4));
+    std::sort(cells.begin(), cells.end());
+    EXPECT_GE(std::unique(cells.begin(), cells.end()) - cells.begin(), 3) << "a blank crop";
+    return rows;
+}
+
+void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
+    halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, name, rows);
+}
+
+// The shield in the top left corner, the start of the headline, and for
+// the two screens with a list, the first country row: its shield and score.
+TEST(EndScreenGoldens, TheEndScreenTheOverviewTheStartBoxAndTheLagDialogInBothFormats) {
+    for (int format : {0, 1}) {
+        const std::string suffix = format == 0 ? "_565" : "_555";
+        {
+            RankedBench bench(format);
+            bench.Rank({10, 11, 12});
+            auto* screen = new CGameEndScreen(ScreenBench::kPlayer, ScreenBench::kPlayer);
+            screen->SetTexts();
+            screen->CreateButtons();
+            screen->Draw(0);
+            ExpectGolden("end_screen_top" + suffix, WindowCrop(screen, 8, 12, 168, 56));
+            ExpectGolden("end_screen_row" + suffix,
+                         WindowCrop(screen, 20, screen->listY, 180, screen->listY + CResumeCountryRow::kHeight));
+        }
+        {
+            RankedBench bench(format);
+            bench.Rank({10, 11, 12});
+            bench.Send(kInputKey, 0, 0, kF1);
+            CResumeScreen* screen = GetResumeScreen();
+            ASSERT_NE(screen, nullptr);
+            screen->Draw(0);
+            ExpectGolden("overview_top" + suffix, WindowCrop(screen, 8, 12, 168, 56));
+            ExpectGolden("overview_row" + suffix,
+                         WindowCrop(screen, 20, screen->listY, 180, screen->listY + CResumeCountryRow::kHeight));
+        }
+        {
+            RankedBench bench(format);
+            auto* box = new CScenarioInfoBox(ScreenBench::kPlayer);
+            box->SetTexts("STANDARDGAME");
+            box->CreateButton();
+            box->Draw(0);
+            ExpectGolden("start_box_top" + suffix, WindowCrop(box, 8, 12, 168, 56));
+        }
+        {
+            LagBench bench(true, ThreePlayers(), format);
+            CPlayerDropDialog* dialog = bench.Open();
+            ASSERT_NE(dialog, nullptr);
+            dialog->Draw(0);
+            ExpectGolden("lag_dialog_top" + suffix, WindowCrop(dialog, 20, 4, 180, 70));
+        }
+    }
 }
 
 } // namespace
