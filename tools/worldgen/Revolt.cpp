@@ -53,7 +53,7 @@ std::string WaitingNationRecord(const WorldMap& map, bool small, int host, int n
     std::string s = std::string(tag) + " = {\n";
     s += "    religion = " + std::string(kReligions[nation % 8]) + "\n";
     s += "    culture = { type = " + std::string(kCultures[nation % 10]) + " }\n";
-    s += "    vassal = yes\n    revolution = yes\n    day = 30\n";
+    s += "    vassal = yes\n    revolution = yes\n    day = 3\n";
     s += "    date = { year = 1835 month = december day = 29 }\n";
     s += "    expirydate = { year = 1856 month = january day = 0 }\n";
     s += "    literacy = 0.30\n    minimum = {";
