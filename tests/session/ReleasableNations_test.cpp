@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "country/Revolts.h"
 #include "world/CountryTag.h"
 #include "world/CountrySetup.h"
 #include "world/Globals.h"
+#include "world/Province.h"
 
 using namespace session_test;
 
@@ -155,6 +157,36 @@ TEST_F(ReleasableNationsTest, TheWaitingNationIsReleasableOnlyInsideItsWindow) {
     EXPECT_EQ(*GetGameClock()->GetDate(), dayAfter(opens, 400));
     ASSERT_NE(GetCountryByIndex(hostIndex), nullptr);
     EXPECT_EQ(ListOf(*GetCountryByIndex(hostIndex)), before);
+}
+
+// A game reads the province table afresh; every province still lists the
+// countries whose revolt set-up may rise there (its core tags), so that
+// rebels holding the waiting nation's province release it once its delay has
+// passed.
+TEST_F(ReleasableNationsTest, AGameKeepsTheCoreTagsSoRebelsReleaseTheWaitingNation) {
+    ASSERT_NE(StartGame(kScenario), nullptr);
+    for (int n = 1; n < kCountryCount; ++n)
+        for (int id : Globals().GetRevoltSetup(n).minimum)
+            EXPECT_TRUE(GetProvince(id)->indexList.Contains(n)) << "tag " << n << " province " << id;
+
+    const auto [nation, host] = WaitingNation();
+    ASSERT_NE(nation, 0);
+    CCountry* rebels = GetCountryByIndex(kCountryRebels);
+    ASSERT_NE(rebels, nullptr);
+    const int province = GetCountryTagRecord(nation).releaseProvinces.front();
+    GetProvince(province)->SetControllerAndUpdate(rebels);
+    // Not before the delay has passed.
+    EXPECT_FALSE(ReleaseRebelNation(*host, false));
+    EXPECT_EQ(GetCountryByIndex(nation), nullptr);
+    CDate later = *GetGameClock()->GetDate();
+    later.AddDays(Globals().GetRevoltSetup(nation).dayCount + 1);
+    SetToday(later);
+    bool released = false;
+    for (int k = 0; k < 40 && !released; ++k) released = ReleaseRebelNation(*host, false);
+    ASSERT_TRUE(released);
+    ASSERT_NE(GetCountryByIndex(nation), nullptr);
+    EXPECT_EQ(GetProvince(province)->owner, GetCountryByIndex(nation));
+    EXPECT_EQ(GetCountryByIndex(nation)->ownedProvinces.GetCount(), 1);
 }
 
 } // namespace
