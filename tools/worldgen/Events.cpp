@@ -869,8 +869,8 @@ void WriteEventFiles(const worldgen::Writer& wr) {
 }
 
 // An event that only a forced firing brings: its window closed before the
-// game starts and its trigger never holds. One action, the computer's sure
-// choice.
+// game starts and its trigger never holds. Its four actions do alike, so a
+// player's choice and the computer's sure first choice end the same.
 std::string ForcedEvent(int id, const std::string& tag, const std::string& title,
                         const std::vector<std::string>& commands) {
     const std::string n = std::to_string(id);
@@ -881,12 +881,17 @@ std::string ForcedEvent(int id, const std::string& tag, const std::string& title
     s += "    date = { day = 0 month = january year = 1830 }\n";
     s += "    deathdate = { day = 0 month = january year = 1831 }\n";
     s += "    picture = \"event_" + std::to_string(id % 6) + "\"\n    style = 0\n";
-    s += "    action_a = {\n        name = \"EVT_" + n + "_ACTION_a\"\n        ai_chance = 100\n";
-    for (const std::string& c : commands) s += "        command = { type = " + c + " }\n";
-    s += "    }\n}\n";
+    for (const char action : {'a', 'b', 'c', 'd'}) {
+        const std::string key = "EVT_" + n + "_ACTION_" + action;
+        s += std::string("    action_") + action + " = {\n        name = \"" + key + "\"\n        ai_chance = " +
+             (action == 'a' ? "100" : "0") + "\n";
+        for (const std::string& c : commands) s += "        command = { type = " + c + " }\n";
+        s += "    }\n";
+        worldgen::addText("event_text.csv", key, "So be it");
+    }
+    s += "}\n";
     worldgen::addText("event_text.csv", "EVT_" + n + "_NAME", title);
     worldgen::addText("event_text.csv", "EVT_" + n + "_DESC", title + ".");
-    worldgen::addText("event_text.csv", "EVT_" + n + "_ACTION_a", "So be it");
     return s;
 }
 
