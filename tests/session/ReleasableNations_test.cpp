@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZUEvent.h"
 #include "country/Revolts.h"
 #include "world/CountryTag.h"
 #include "world/CountrySetup.h"
@@ -162,7 +163,9 @@ TEST_F(ReleasableNationsTest, TheWaitingNationIsReleasableOnlyInsideItsWindow) {
 // A game reads the province table afresh; every province still lists the
 // countries whose revolt set-up may rise there (its core tags), so that
 // rebels holding the waiting nation's province release it once its delay has
-// passed.
+// passed. The release runs inside a country's day, whose broadcasts wait for
+// the day's end: the nation comes then, takes control of the province from
+// the rebels and declares war on the country it came from, once.
 TEST_F(ReleasableNationsTest, AGameKeepsTheCoreTagsSoRebelsReleaseTheWaitingNation) {
     ASSERT_NE(StartGame(kScenario), nullptr);
     for (int n = 1; n < kCountryCount; ++n)
@@ -173,20 +176,29 @@ TEST_F(ReleasableNationsTest, AGameKeepsTheCoreTagsSoRebelsReleaseTheWaitingNati
     ASSERT_NE(nation, 0);
     CCountry* rebels = GetCountryByIndex(kCountryRebels);
     ASSERT_NE(rebels, nullptr);
-    const int province = GetCountryTagRecord(nation).releaseProvinces.front();
-    GetProvince(province)->SetControllerAndUpdate(rebels);
+    const int hostIndex = host->GetIndex();
+    CProvince* province = GetProvince(GetCountryTagRecord(nation).releaseProvinces.front());
+    province->SetControllerAndUpdate(rebels);
     // Not before the delay has passed.
     EXPECT_FALSE(ReleaseRebelNation(*host, false));
-    EXPECT_EQ(GetCountryByIndex(nation), nullptr);
     CDate later = *GetGameClock()->GetDate();
     later.AddDays(Globals().GetRevoltSetup(nation).dayCount + 1);
     SetToday(later);
-    bool released = false;
-    for (int k = 0; k < 40 && !released; ++k) released = ReleaseRebelNation(*host, false);
-    ASSERT_TRUE(released);
-    ASSERT_NE(GetCountryByIndex(nation), nullptr);
-    EXPECT_EQ(GetProvince(province)->owner, GetCountryByIndex(nation));
-    EXPECT_EQ(GetCountryByIndex(nation)->ownedProvinces.GetCount(), 1);
+    {
+        CSimulatedDayScope day;
+        bool released = false;
+        for (int k = 0; k < 40 && !released; ++k) released = ReleaseRebelNation(*host, false);
+        ASSERT_TRUE(released);
+        EXPECT_EQ(GetCountryByIndex(nation), nullptr) << "not before the day's end";
+        EXPECT_FALSE(ReleaseRebelNation(*host, false)) << "released once";
+    }
+    GetScheduler().RunDue();
+    CCountry* released = GetCountryByIndex(nation);
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(province->owner, released);
+    EXPECT_EQ(province->controller, released);
+    EXPECT_EQ(released->ownedProvinces.GetCount(), 1);
+    EXPECT_TRUE(released->IsAtWarWith(hostIndex));
 }
 
 } // namespace
