@@ -70,27 +70,35 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Host (country 6) and client (country 9) play a year of the full-size
+// world with these extra switches each; both save on day 360, alike.
+void RunAYear(GameProcess& host, GameProcess& anna, const std::vector<std::string>& hostExtra,
+              const std::vector<std::string>& clientExtra) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    std::vector<std::string> h = {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players", "2",
+                                  "--keepalive", "60000", "--country", "6", "--game-speed", "7", "--save-at-day",
+                                  "360", "--save", "year.zug"};
+    std::vector<std::string> c = {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna", "--keepalive",
+                                  "60000", "--country", "9", "--game-speed", "7", "--save", "year.zug"};
+    h.insert(h.end(), hostExtra.begin(), hostExtra.end());
+    c.insert(c.end(), clientExtra.begin(), clientExtra.end());
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, h)));
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, Common(discovery, c)));
+    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
+}
+
 // A game year of the full-size world: the host's computer countries run
 // their whole economy (budget, trade, pops, reforms, colonies), their armies
 // and navies and their diplomacy (wars, alliances, peace, answers) by
 // requests and commands that reach the client too; the client decides
 // nothing for them and only applies what the host sends.
 TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
-    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
-    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players",
-                                              "2", "--keepalive", "60000", "--country", "6", "--game-speed", "7",
-                                              "--save-at-day", "360", "--save", "year.zug"})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
-    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna",
-                                              "--keepalive", "60000", "--country", "9", "--game-speed", "7", "--save",
-                                              "year.zug"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
-    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
-    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
+    RunAYear(host, anna, {}, {});
 }
 
 // The same year with revolts, which run where
@@ -100,28 +108,16 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
 // country in civil war and move a country to another tag (the messages
 // waiting for it are logged); the client's player raises reserves, mobilises and
 // demobilises through the host.
-// Disabled: host and client saves differed in one of three runs, and the
-// waiting nation was not released in any; run it with
-// --gtest_also_run_disabled_tests while mending both.
+// A minute or more: it runs on its own with a time limit of its own (its
+// discovered case is disabled).
 TEST(ComputerEconomyProcesses, DISABLED_AYearWithRevoltsEndsInTheSameSaves) {
-    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
-    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players",
-                                              "2", "--keepalive", "60000", "--country", "6", "--game-speed", "7",
-                                              "--save-at-day", "360", "--save", "year.zug", "--order",
-                                              "10 event 23201", "--order", "40 event 23202", "--order",
-                                              "60 event 23200", "--order", "200 event 23203"})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
-    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna",
-                                              "--keepalive", "60000", "--country", "9", "--game-speed", "7", "--save",
-                                              "year.zug", "--order", "5 reserves", "--order", "20 mobilise",
-                                              "--order", "150 demobilise"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
-    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
-    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
+    RunAYear(host, anna,
+             {"--order", "10 event 23201", "--order", "40 event 23202", "--order", "60 event 23200", "--order",
+              "200 event 23203"},
+             {"--order", "5 reserves", "--order", "20 mobilise", "--order", "150 demobilise"});
+    if (HasFatalFailure()) return;
 
     // Countries came and went alike on both machines.
     const std::vector<std::string> nations = Lines(host, "nation");
