@@ -11,6 +11,7 @@
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
+#include "core/Scheduler.h"
 #include "core/CommandEvents.h"
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
@@ -34,8 +35,11 @@
 #include "platform/Input.h"
 #include "screen/PlayerCountry.h"
 #include "screen/RequestPopups.h"
+#include "session/EventDatabaseHooks.h"
 #include "session/Game.h"
+#include "events/GameEvent.h"
 #include "world/Country.h"
+#include "world/CountryTag.h"
 #include "world/Pop.h"
 #include "world/Province.h"
 #include "world/WorldMarket.h"
@@ -142,6 +146,14 @@ struct SScript {
     // The infamy, prestige and war exhaustion of the players' countries, as
     // last logged.
     std::map<int, std::string> standing;
+    // The tag of every existing country, as last logged; the countries that
+    // came into being during the game (their wars are logged too); the rebel
+    // country's units and the provinces it controls; the players' reserves.
+    std::map<int, std::string> nations;
+    bool nationsKnown = false;
+    std::set<int> newNations;
+    std::pair<int, int> rebels{-1, -1};
+    std::map<int, int> mobilization;
     EventReceiver frontEnd;
     EventReceiver session;
 };
@@ -798,6 +810,16 @@ void DemandPeace(CCountry& c, int enemy, std::istringstream& in) {
     c.PostPeaceOffer(rec, pairs.data(), static_cast<int>(pairs.size()));
 }
 
+// The messages waiting in the scheduler (due now or dated) addressed to the
+// country.
+int PendingFor(int country) {
+    int n = 0;
+    GetScheduler().ForEachPending([&](CZUEvent* m) {
+        if (m && m->GetRecipient() == CObjectId(kIdTypeCountry, country)) ++n;
+    });
+    return n;
+}
+
 // The war orders of a player, each "DAY WORD VALUES...":
 //   declare COUNTRY            (a declaration of war, through the host's executor)
 //   answer KIND yes|no         (from now on, every request popup of the kind
@@ -815,6 +837,10 @@ void DemandPeace(CCountry& c, int enemy, std::istringstream& in) {
 //   battle WINNER PROVINCE LOSER...   (109)
 //   siege WINNER PROVINCE LOSER...    (107 to the winner, then 111)
 //   save                       (the clock stops and every machine saves)
+//   event ID                   (event ID is forced for the country it names,
+//                               logged with the messages pending for it)
+// and, for the player's own country, its reserves:
+//   reserves | mobilise | demobilise
 // Answers 0 while the order waits, 1 once it has run, 2 for another word.
 int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c) {
     SScript& sc = Script();
@@ -865,6 +891,30 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c) {
         sc.options.saveAtDay = std::max(0, DaysSinceTimer());
         return 1;
     }
+    if (word == "event") {
+        int id = 0;
+        in >> id;
+        if (!HookSimulationAllowed()) {
+            NetScriptLog("not the host: event");
+            return 1;
+        }
+        // The event fires for the country it names, as the event database
+        // forces it (the console's event command and a rebel victory do).
+        const CGameEvent* event = FindGameEvent(id);
+        const int country = event ? event->country : 0;
+        NetScriptLog("fire " + std::to_string(id) + " " + std::to_string(country) + " pending " +
+                     std::to_string(PendingFor(country)));
+        CallEventDatabase(EVENT_CALL_FIRE, country, id);
+        return 1;
+    }
+    // The reserves as the military overview's buttons order them.
+    if (word == "reserves" || word == "mobilise" || word == "demobilise") {
+        if (!c) return 1;
+        if (word == "reserves") c->PostIncreaseMilitarySize();
+        else if (word == "mobilise") c->PostMobilise();
+        else c->PostDemobilise();
+        return 1;
+    }
     return 2;
 }
 
@@ -910,10 +960,11 @@ void AnswerPopups(SScript& sc) {
     }
 }
 
-// The sides of every war a player's country fights, whenever they change:
+// The sides of every war a player's country or a country that came into
+// being during the game fights, whenever they change:
 // "war ID attackers A B ... defenders D E ..."; "war ID ended" once it is gone.
 void LogWars(SScript& sc, const CNetSession& s) {
-    std::set<int> players;
+    std::set<int> players = sc.newNations;
     for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i) players.insert(s.players[i].country);
     std::map<int, std::string> now;
     for (const CWar* war : WorldWars()) {
@@ -946,6 +997,53 @@ void LogStanding(SScript& sc, const CNetSession& s) {
         if (known == line) continue;
         known = line;
         NetScriptLog("standing " + std::to_string(c->GetIndex()) + " " + line);
+    }
+}
+
+// Every country that comes into being, changes its tag or is gone:
+// "nation INDEX TAG", "nation INDEX gone". Countries that appear are watched
+// for their wars as the players' are.
+void LogNations(SScript& sc) {
+    std::map<int, std::string> now;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (const CCountry* c = GetCountryByIndex(i)) now[i] = c->GetTag();
+    if (sc.nationsKnown) {
+        for (const auto& [index, tag] : sc.nations)
+            if (!now.count(index)) NetScriptLog("nation " + std::to_string(index) + " gone");
+        for (const auto& [index, tag] : now) {
+            const auto known = sc.nations.find(index);
+            if (known != sc.nations.end() && known->second == tag) continue;
+            sc.newNations.insert(index);
+            NetScriptLog("nation " + std::to_string(index) + " " + tag);
+        }
+    }
+    sc.nations = std::move(now);
+    sc.nationsKnown = true;
+}
+
+// The rebels' units and the provinces they control, whenever they change:
+// "rebels UNITS PROVINCES".
+void LogRebels(SScript& sc) {
+    std::pair<int, int> now{0, 0};
+    if (const CCountry* rebels = GetCountryByIndex(kCountryRebels)) {
+        for (const CUnit* u : rebels->units) now.first += u && !u->deleted ? 1 : 0;
+        now.second = rebels->controlledProvinces.GetCount();
+    }
+    if (now == sc.rebels) return;
+    sc.rebels = now;
+    NetScriptLog("rebels " + std::to_string(now.first) + " " + std::to_string(now.second));
+}
+
+// The players' reserves (negative while mobilised), whenever they change:
+// "mobilization COUNTRY VALUE".
+void LogMobilisation(SScript& sc, const CNetSession& s) {
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i) {
+        const CCountry* c = GetCountryByIndex(s.players[i].country);
+        if (!c) continue;
+        const auto known = sc.mobilization.find(c->GetIndex());
+        if (known != sc.mobilization.end() && known->second == c->mobilization) continue;
+        sc.mobilization[c->GetIndex()] = c->mobilization;
+        NetScriptLog("mobilization " + std::to_string(c->GetIndex()) + " " + std::to_string(c->mobilization));
     }
 }
 
@@ -1217,6 +1315,9 @@ void NetScriptPass() {
     if (sc.timerStarted) AnswerPopups(sc);
     if (sc.timerStarted) LogWars(sc, *s);
     if (sc.timerStarted) LogStanding(sc, *s);
+    if (sc.timerStarted) LogNations(sc);
+    if (sc.timerStarted) LogRebels(sc);
+    if (sc.timerStarted) LogMobilisation(sc, *s);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock for the held orders, and runs it again once

@@ -251,14 +251,19 @@ int ExecuteEvent(CZUEvent* message) {
 namespace {
 
 int g_SimulatedDayDepth = 0;
+int g_SimulatedDayRuns = 0;
 
 } // namespace
 
-CSimulatedDayScope::CSimulatedDayScope() { ++g_SimulatedDayDepth; }
+CSimulatedDayScope::CSimulatedDayScope() {
+    if (g_SimulatedDayDepth++ == 0) ++g_SimulatedDayRuns;
+}
 
 CSimulatedDayScope::~CSimulatedDayScope() { --g_SimulatedDayDepth; }
 
 bool IsSimulatedDayRunning() { return g_SimulatedDayDepth > 0; }
+
+int SimulatedDayRunNumber() { return g_SimulatedDayRuns; }
 
 int BroadcastEvent(CZUEvent* message) {
     if (!message) return 0;

@@ -225,6 +225,9 @@ public:
     CSimulatedDayScope& operator=(const CSimulatedDayScope&) = delete;
 };
 bool IsSimulatedDayRunning();
+// Counts the outermost day runs of this process: what a running day queued
+// belongs to the run of this number.
+int SimulatedDayRunNumber();
 // Sets send, clears execute: only the network copy is queued.
 void SendEventToOthers(CZUEvent* message);
 // Request mode: executed here on the machine that runs the simulation (and

@@ -153,8 +153,27 @@ void CheckDefections(CCountry& c) {
 
 // ---- release and hand-over ------------------------------------------------------
 
+// The nations released in this day run whose new-country message waits for
+// the day's end: not released a second time in it.
+struct SWaitingReleases {
+    int run = -1;
+    std::vector<int> tags;
+} g_WaitingReleases;
+
+void NoteWaitingRelease(int tag) {
+    const int run = SimulatedDayRunNumber();
+    if (g_WaitingReleases.run != run) g_WaitingReleases = {run, {}};
+    g_WaitingReleases.tags.push_back(tag);
+}
+
+bool ReleaseWaits(int tag) {
+    const std::vector<int>& tags = g_WaitingReleases.tags;
+    return IsSimulatedDayRunning() && g_WaitingReleases.run == SimulatedDayRunNumber() &&
+           std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
 bool RecordApplies(int tag) {
-    if (tag <= 0 || tag >= kCountryCount || GetCountryByIndex(tag)) return false;
+    if (tag <= 0 || tag >= kCountryCount || GetCountryByIndex(tag) || ReleaseWaits(tag)) return false;
     const CCountrySetup& s = Globals().GetRevoltSetup(tag);
     if (!s.revolt) return false;
     if (s.country > 0 && GetCountryByIndex(s.country)) return false;
@@ -177,14 +196,19 @@ bool Release(CCountry& c, int tag, bool forcedImmediate, bool forced) {
         if (RebelsControl(id) && std::find(provinces.begin(), provinces.end(), id) == provinces.end())
             provinces.push_back(id);
     BroadcastEvent(new CCreateCountryEvent(kMsgCreateCountry, c.OwnId(), tag, c.GetIndex(), provinces, 0, 0));
-    CCountry* nation = GetCountryByIndex(tag);
-    if (!nation) return false;
+    // While a day runs, the new-country message waits for the day's end like
+    // every broadcast: the nation is released, and what follows is queued
+    // behind it. Otherwise a nation that the message did not create was not
+    // released.
+    const bool waiting = !GetCountryByIndex(tag) && IsSimulatedDayRunning();
+    if (!GetCountryByIndex(tag) && !waiting) return false;
+    if (waiting) NoteWaitingRelease(tag);
     for (int id : provinces) {
         if (!RebelsControl(id)) continue;
         Post(new CValueEvent(kMsgControlChange, CountryIdOf(tag), id));
         QueueSwitchAllegiance(*FindProvince(id), tag);
     }
-    if (!forced) nation->PostDeclareWarRequest(c.GetIndex(), 0);
+    if (!forced) CCountry::QueueDeclareWarRequest(tag, c.GetIndex(), 0);
     return true;
 }
 

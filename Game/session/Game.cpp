@@ -283,7 +283,10 @@ bool CGame::Start() {
 
     ClearReforms();
     LoadReforms("db\\reforms.csv");
-    if (ProvinceArrayExists()) LoadProvinces();
+    if (ProvinceArrayExists()) {
+        LoadProvinces();
+        Globals().MarkRevoltProvinces();
+    }
 
     OverlayStep(15, "INIT_SCENARIO");
     if (!Load(m_Path.c_str())) {

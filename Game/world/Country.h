@@ -769,6 +769,9 @@ public:
     void PostHonorGuarantee(const CZUEvent& call);
     void PostDishonorGuarantee(const CZUEvent& call);
     void PostDeclareWarRequest(int target, uint8_t colonial);
+    // The same request for a country that a message still on its way is to
+    // create: it waits behind the messages already queued.
+    static void QueueDeclareWarRequest(int attacker, int target, uint8_t colonial);
     // A computer country leaves out the provinces a third country occupies;
     // the separate-peace flags are set to what the war's sides allow.
     void PostPeaceOffer(const SPeaceOfferRecord& offer, const SPeaceOfferPair* pairs, int count);

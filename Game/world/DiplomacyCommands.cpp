@@ -319,9 +319,20 @@ void CCountry::PostDishonorGuarantee(const CZUEvent& call) {
     RequestEvent(HonourAnswer(call, kMsgDishonorGuarantee, m_Index));
 }
 
+namespace {
+
+CZUEvent* DeclareWarRequest(int attacker, int target, uint8_t colonial) {
+    return new CWarEvent(kMsgSetupWar, kDiplomacyExecutorId, kNullId, kNullId, kNullId, attacker, target, colonial);
+}
+
+} // namespace
+
 void CCountry::PostDeclareWarRequest(int target, uint8_t colonial) {
-    RequestEvent(new CWarEvent(kMsgSetupWar, kDiplomacyExecutorId, kNullId, kNullId, kNullId, m_Index,
-                               target, colonial));
+    RequestEvent(DeclareWarRequest(m_Index, target, colonial));
+}
+
+void CCountry::QueueDeclareWarRequest(int attacker, int target, uint8_t colonial) {
+    QueueRequestEvent(DeclareWarRequest(attacker, target, colonial));
 }
 
 // --- peace -------------------------------------------------------------------------------------------

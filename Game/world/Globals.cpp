@@ -177,6 +177,7 @@ void CGlobals::ClearRevoltSetups() {
         s.expiryDate = CDate();
         GetCountryTagRecord(i).ClearRelease();
     }
+    m_RevoltTableOrder.clear();
     if (ProvinceArrayExists())
         for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->indexList.RemoveAll();
 }
@@ -215,11 +216,18 @@ int CGlobals::LoadRevoltTable(const char* path) {
         }
         ++read;
         SetReleaseRecord(country, setup);
-        if (ProvinceArrayExists())
-            for (int id : setup.minimum) GetProvince(id)->indexList.AddTail(country);
+        m_RevoltTableOrder.push_back(country);
         return answer;
     });
+    MarkRevoltProvinces();
     return read;
+}
+
+void CGlobals::MarkRevoltProvinces() {
+    if (!ProvinceArrayExists()) return;
+    for (int id = 1; id <= kProvinceLastId; ++id) GetProvince(id)->indexList.RemoveAll();
+    for (int country : m_RevoltTableOrder)
+        for (int id : m_RevoltSetups[country].minimum) GetProvince(id)->indexList.AddTail(country);
 }
 
 const CUnitTypeRecord* CGlobals::GetUnitModel(int type, int number) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Date.h"
 #include "core/List.h"
@@ -106,6 +107,10 @@ public:
     // and left out. Answers the number of set-ups read.
     int LoadRevoltTable(const char* path);
     const CCountrySetup& GetRevoltSetup(int country) const;
+    // Gives every province the countries whose set-up may rise there again,
+    // in the table's order: reading the province table afresh for a game
+    // clears those lists.
+    void MarkRevoltProvinces();
 
     // The end of a game: the treaties, alliances, wars and peace offers are
     // deleted, the global flags go, the dates, name and fantasy flag start
@@ -138,6 +143,7 @@ private:
     void ResetTotals();
 
     CCountrySetup m_RevoltSetups[kCountries];
+    std::vector<int> m_RevoltTableOrder; // the countries in the order the table gives them
     CFlagTable* m_Flags = nullptr;
     CWorldMarket* m_Market = nullptr; // owned
 };

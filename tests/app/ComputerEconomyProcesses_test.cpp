@@ -3,13 +3,16 @@
 // runs the automation of its options; after 100 game days both machines
 // write the same save, so every worker change reached the client. Only the
 // host plays the computer's countries with Kings and agents; the client keeps
-// plain countries for them.
+// plain countries for them. A year of the full-size world with revolts, a
+// civil war, a change of tag and a mobilisation ends in the same saves too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,28 +86,104 @@ TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
     EXPECT_TRUE(host.matching("^log Dropped").empty()) << host.dump();
 }
 
+// The lines of a log that begin with the word, in their order.
+std::vector<std::string> Lines(const GameProcess& p, const std::string& word) {
+    return p.matching("^" + word + " ");
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& pattern) {
+    const std::regex re(pattern);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Host (country 6) and client (country 9) play a year of the full-size
+// world with these extra switches each; both save on day 360, alike.
+void RunAYear(GameProcess& host, GameProcess& anna, const std::vector<std::string>& hostExtra,
+              const std::vector<std::string>& clientExtra) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    std::vector<std::string> h = {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players", "2",
+                                  "--keepalive", "60000", "--country", "6", "--game-speed", "7", "--save-at-day",
+                                  "360", "--save", "year.zug"};
+    std::vector<std::string> c = {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna", "--keepalive",
+                                  "60000", "--country", "9", "--game-speed", "7", "--save", "year.zug"};
+    h.insert(h.end(), hostExtra.begin(), hostExtra.end());
+    c.insert(c.end(), clientExtra.begin(), clientExtra.end());
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, h)));
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, Common(discovery, c)));
+    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
+}
+
 // A game year of the full-size world: the host's computer countries run
 // their whole economy (budget, trade, pops, reforms, colonies), their armies
 // and navies and their diplomacy (wars, alliances, peace, answers) by
 // requests and commands that reach the client too; the client decides
 // nothing for them and only applies what the host sends.
 TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
-    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
-    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players",
-                                              "2", "--keepalive", "60000", "--country", "6", "--game-speed", "7",
-                                              "--save-at-day", "360", "--save", "year.zug"})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
-    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna",
-                                              "--keepalive", "60000", "--country", "9", "--game-speed", "7", "--save",
-                                              "year.zug"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
-    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
-    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
+    RunAYear(host, anna, {}, {});
+    if (HasFatalFailure()) return;
     ExpectComputerPlayOnTheHostOnly(host, anna);
+}
+
+// The same year with revolts, which run where
+// the simulation runs: pops rise as rebels, and events forced on the host
+// hand provinces to the rebels (a nation waiting there is released and
+// declares war, a country whose whole land they take breaks), split a
+// country in civil war and move a country to another tag (the messages
+// waiting for it are logged); the client's player raises reserves, mobilises and
+// demobilises through the host.
+// A minute or more: it runs on its own with a time limit of its own (its
+// discovered case is disabled).
+TEST(ComputerEconomyProcesses, DISABLED_AYearWithRevoltsEndsInTheSameSaves) {
+    const auto world = halbrent::test::sampleWorld();
+    GameProcess host("host", world), anna("anna", world);
+    RunAYear(host, anna,
+             {"--order", "10 event 23201", "--order", "40 event 23202", "--order", "60 event 23200", "--order",
+              "200 event 23203"},
+             {"--order", "5 reserves", "--order", "20 mobilise", "--order", "150 demobilise"});
+    if (HasFatalFailure()) return;
+
+    // Countries came and went alike on both machines.
+    const std::vector<std::string> nations = Lines(host, "nation");
+    EXPECT_EQ(nations, Lines(anna, "nation"));
+    for (const GameProcess* p : {&host, &anna}) {
+        SCOPED_TRACE(p == &host ? "host" : "client");
+        const std::vector<std::string> rebels = Lines(*p, "rebels"), wars = Lines(*p, "war");
+        // Pops rose as rebels, and the rebels held provinces.
+        EXPECT_TRUE(Has(rebels, "^rebels [1-9][0-9]* ")) << p->dump();
+        EXPECT_TRUE(Has(rebels, "^rebels [0-9]+ [1-9]")) << p->dump();
+        // The waiting nation was released from the rebels' province and
+        // declared war on the country it came from.
+        EXPECT_TRUE(Has(nations, "^nation 295 U99$"));
+        EXPECT_TRUE(Has(wars, "^war [0-9]+ attackers 295( [0-9]+)* defenders 5( |$)")) << p->dump();
+        // The civil war split the civil-war country: the new half fights it.
+        EXPECT_TRUE(Has(nations, "^nation 294 U98$"));
+        EXPECT_TRUE(Has(wars, "^war [0-9]+ attackers 7( [0-9]+)* defenders 294( |$)")) << p->dump();
+        // The reserves were raised, mobilised and demobilised.
+        EXPECT_EQ(Lines(*p, "mobilization 9").size() >= 4 ? Lines(*p, "mobilization 9").back() : "",
+                  "mobilization 9 5")
+            << p->dump();
+        EXPECT_TRUE(Has(Lines(*p, "mobilization 9"), "^mobilization 9 -5$")) << p->dump();
+    }
+    // The country whose land the rebels took broke: the break-up event came
+    // on both machines.
+    for (const GameProcess* p : {&host, &anna})
+        EXPECT_NE(ReadFile(p->folder() / "year.zug").find("rebels_won"), std::string::npos);
+    // The change of tag: the country now lives under the spare tag's index.
+    const std::vector<std::string> fired = host.matching("^fire 23203 [0-9]+ pending ");
+    ASSERT_EQ(fired.size(), 1u) << host.dump();
+    const std::string moved = fired[0].substr(11, fired[0].find(" pending") - 11);
+    EXPECT_TRUE(Has(nations, "^nation " + moved + " gone$"));
+    EXPECT_TRUE(Has(nations, "^nation 293 U97$"));
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/ZUEvent.h"
+#include "country/Revolts.h"
 #include "world/CountryTag.h"
 #include "world/CountrySetup.h"
 #include "world/Globals.h"
+#include "world/Province.h"
 
 using namespace session_test;
 
@@ -155,6 +158,47 @@ TEST_F(ReleasableNationsTest, TheWaitingNationIsReleasableOnlyInsideItsWindow) {
     EXPECT_EQ(*GetGameClock()->GetDate(), dayAfter(opens, 400));
     ASSERT_NE(GetCountryByIndex(hostIndex), nullptr);
     EXPECT_EQ(ListOf(*GetCountryByIndex(hostIndex)), before);
+}
+
+// A game reads the province table afresh; every province still lists the
+// countries whose revolt set-up may rise there (its core tags), so that
+// rebels holding the waiting nation's province release it once its delay has
+// passed. The release runs inside a country's day, whose broadcasts wait for
+// the day's end: the nation comes then, takes control of the province from
+// the rebels and declares war on the country it came from, once.
+TEST_F(ReleasableNationsTest, AGameKeepsTheCoreTagsSoRebelsReleaseTheWaitingNation) {
+    ASSERT_NE(StartGame(kScenario), nullptr);
+    for (int n = 1; n < kCountryCount; ++n)
+        for (int id : Globals().GetRevoltSetup(n).minimum)
+            EXPECT_TRUE(GetProvince(id)->indexList.Contains(n)) << "tag " << n << " province " << id;
+
+    const auto [nation, host] = WaitingNation();
+    ASSERT_NE(nation, 0);
+    CCountry* rebels = GetCountryByIndex(kCountryRebels);
+    ASSERT_NE(rebels, nullptr);
+    const int hostIndex = host->GetIndex();
+    CProvince* province = GetProvince(GetCountryTagRecord(nation).releaseProvinces.front());
+    province->SetControllerAndUpdate(rebels);
+    // Not before the delay has passed.
+    EXPECT_FALSE(ReleaseRebelNation(*host, false));
+    CDate later = *GetGameClock()->GetDate();
+    later.AddDays(Globals().GetRevoltSetup(nation).dayCount + 1);
+    SetToday(later);
+    {
+        CSimulatedDayScope day;
+        bool released = false;
+        for (int k = 0; k < 40 && !released; ++k) released = ReleaseRebelNation(*host, false);
+        ASSERT_TRUE(released);
+        EXPECT_EQ(GetCountryByIndex(nation), nullptr) << "not before the day's end";
+        EXPECT_FALSE(ReleaseRebelNation(*host, false)) << "released once";
+    }
+    GetScheduler().RunDue();
+    CCountry* released = GetCountryByIndex(nation);
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(province->owner, released);
+    EXPECT_EQ(province->controller, released);
+    EXPECT_EQ(released->ownedProvinces.GetCount(), 1);
+    EXPECT_TRUE(released->IsAtWarWith(hostIndex));
 }
 
 } // namespace

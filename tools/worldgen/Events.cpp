@@ -807,6 +807,8 @@ std::string EventCountryStatements(int rank, bool small,
 
 namespace {
 
+std::string ForcedEvents(const worldgen::WorldMap& map, bool small);
+
 void WriteEventFiles(const worldgen::Writer& wr) {
     const bool small = wr.options().small;
     const World w = MakeWorld(worldgen::GetWorldMap(wr.options().seed), small);
@@ -858,11 +860,75 @@ void WriteEventFiles(const worldgen::Writer& wr) {
         }
         }
     }
+    main += ForcedEvents(worldgen::GetWorldMap(wr.options().seed), small);
     main += "include = \"db\\events\\inventions.txt\"\n";
     wr.file("db\\events\\events.txt", main);
     wr.file("db\\events\\inventions.txt", inventions);
     wr.file("db\\events\\campaigns.txt", campaigns);
     AddEffectTexts();
+}
+
+// An event that only a forced firing brings: its window closed before the
+// game starts and its trigger never holds. Its four actions do alike, so a
+// player's choice and the computer's sure first choice end the same.
+std::string ForcedEvent(int id, const std::string& tag, const std::string& title,
+                        const std::vector<std::string>& commands) {
+    const std::string n = std::to_string(id);
+    std::string s = "event = {\n    id = " + n + "\n";
+    if (!tag.empty()) s += "    country = " + tag + "\n";
+    s += "    trigger = { exists = U96 }\n";
+    s += "    name = \"EVT_" + n + "_NAME\"\n    desc = \"EVT_" + n + "_DESC\"\n";
+    s += "    date = { day = 0 month = january year = 1830 }\n";
+    s += "    deathdate = { day = 0 month = january year = 1831 }\n";
+    s += "    picture = \"event_" + std::to_string(id % 6) + "\"\n    style = 0\n";
+    for (const char action : {'a', 'b', 'c', 'd'}) {
+        const std::string key = "EVT_" + n + "_ACTION_" + action;
+        s += std::string("    action_") + action + " = {\n        name = \"" + key + "\"\n        ai_chance = " +
+             (action == 'a' ? "100" : "0") + "\n";
+        for (const std::string& c : commands) s += "        command = { type = " + c + " }\n";
+        s += "    }\n";
+        worldgen::addText("event_text.csv", key, "So be it");
+    }
+    s += "}\n";
+    worldgen::addText("event_text.csv", "EVT_" + n + "_NAME", title);
+    worldgen::addText("event_text.csv", "EVT_" + n + "_DESC", title + ".");
+    return s;
+}
+
+std::string ForcedEvents(const worldgen::WorldMap& map, bool small) {
+    std::vector<std::vector<int>> land(195);
+    for (int id = 1; id <= worldgen::kProvinceCount; ++id) {
+        const worldgen::MapProvince& p = map.provinces[static_cast<size_t>(id)];
+        if (p.kind != worldgen::MapKind::Land) continue;
+        if (const int owner = worldgen::ScenarioAreaOwner(p.area, small)) land[static_cast<size_t>(owner)].push_back(id);
+    }
+    const auto tag = [](int c) { return std::string(kRealTags[c - 1]); };
+    std::string s;
+    for (int id : worldgen::kBreakUpEventIds)
+        s += ForcedEvent(id, "", "The rebels have won", {"setflag which = rebels_won value = " + std::to_string(id)});
+    // Far from the scenario's alliances, wars and windows countries.
+    int smallest = 0, largest = 0;
+    for (int c = 20; c <= 194; ++c) {
+        const size_t n = land[static_cast<size_t>(c)].size();
+        if (n == 0) continue;
+        if (!smallest || n < land[static_cast<size_t>(smallest)].size()) smallest = c;
+        if (!largest || n > land[static_cast<size_t>(largest)].size()) largest = c;
+    }
+    if (smallest) {
+        std::vector<std::string> commands;
+        for (int id : land[static_cast<size_t>(smallest)])
+            commands.push_back("control which = REB value = " + std::to_string(id));
+        s += ForcedEvent(worldgen::kRebelsTakeALandEventId, tag(smallest), "The rebels take the land", commands);
+    }
+    constexpr int kWindowsCountry = 5;
+    if (!land[kWindowsCountry].empty())
+        s += ForcedEvent(worldgen::kRebelsTakeTheWaitingNationsProvinceEventId, tag(kWindowsCountry),
+                         "The rebels rise for the waiting nation",
+                         {"control which = REB value = " + std::to_string(land[kWindowsCountry].front())});
+    if (!land[worldgen::kCivilWarCountry].empty())
+        s += ForcedEvent(worldgen::kCivilWarEventId, tag(worldgen::kCivilWarCountry), "Civil war", {"civil_war"});
+    if (largest) s += ForcedEvent(worldgen::kChangeOfTagEventId, tag(largest), "A new name", {"country which = U97"});
+    return s;
 }
 
 } // namespace

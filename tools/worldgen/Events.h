@@ -28,4 +28,22 @@ constexpr int kHappenedEventId = 9001;  // on the history list
 constexpr int kSleepingEventId = 9002;  // on the history and the sleeping list
 constexpr int kKnownInventionId = 1504; // an invention event above 1000
 
+// The country whose civil war splits off a waiting nation (db\revolt.txt).
+constexpr int kCivilWarCountry = 7;
+
+// Events whose window closed before the game starts, so that only a forced
+// firing brings them: the break-up events of a rebel victory (one per kind
+// of rebels; each sets the world flag "rebels_won" to its id), and events
+// that set revolts going in a run of the game, each for the country it
+// names: the rebels take the whole land of the smallest country far from
+// the scenario's alliances and wars (which then breaks), the rebels take
+// the first province of the nation waiting in the windows country (which
+// may then be released), the civil-war country's civil war, and the largest
+// such country's change to the spare tag U97.
+constexpr int kBreakUpEventIds[] = {23100, 23101, 23102, 23104};
+constexpr int kRebelsTakeALandEventId = 23200;
+constexpr int kRebelsTakeTheWaitingNationsProvinceEventId = 23201;
+constexpr int kCivilWarEventId = 23202;
+constexpr int kChangeOfTagEventId = 23203;
+
 } // namespace worldgen

@@ -4,7 +4,9 @@
 // Every eleventh country may not be released as a vassal. The last spare
 // country is a nation waiting in two provinces of the windows country: it
 // can be released from them (as a vassal, or by rebels holding them) from
-// the first day of the game until 1856.
+// the first day of the game until 1856. The spare country before it waits
+// likewise in two provinces of the civil-war country, which a civil war
+// splits off.
 #include "Events.h"
 #include "WorldGen.h"
 #include "WorldMap.h"
@@ -34,19 +36,24 @@ constexpr int kReleaseHost = 5;
 constexpr int kWaitingNation = 295;
 constexpr const char* kWaitingTag = "U99";
 
-// Its record: released from the first two provinces of the host in this
-// size.
-std::string WaitingNationRecord(const WorldMap& map, bool small) {
+// The nation a civil war of the civil-war country splits off: the spare
+// country before it, waiting in that country's first two provinces.
+constexpr int kSplitNation = 294;
+constexpr const char* kSplitTag = "U98";
+
+// The record of a spare nation waiting in the first two provinces of a
+// country in this size; rebels who hold one of them a month may release it.
+std::string WaitingNationRecord(const WorldMap& map, bool small, int host, int nation, const char* tag) {
     std::vector<int> provinces;
     for (int id = 1; id <= kProvinceCount && provinces.size() < 2; ++id) {
         const MapProvince& p = map.provinces[static_cast<size_t>(id)];
-        if (p.kind == MapKind::Land && ScenarioAreaOwner(p.area, small) == kReleaseHost) provinces.push_back(id);
+        if (p.kind == MapKind::Land && ScenarioAreaOwner(p.area, small) == host) provinces.push_back(id);
     }
     if (provinces.empty()) return "";
-    std::string s = std::string(kWaitingTag) + " = {\n";
-    s += "    religion = " + std::string(kReligions[kWaitingNation % 8]) + "\n";
-    s += "    culture = { type = " + std::string(kCultures[kWaitingNation % 10]) + " }\n";
-    s += "    vassal = yes\n    revolution = yes\n    day = 360\n";
+    std::string s = std::string(tag) + " = {\n";
+    s += "    religion = " + std::string(kReligions[nation % 8]) + "\n";
+    s += "    culture = { type = " + std::string(kCultures[nation % 10]) + " }\n";
+    s += "    vassal = yes\n    revolution = yes\n    day = 3\n";
     s += "    date = { year = 1835 month = december day = 29 }\n";
     s += "    expirydate = { year = 1856 month = january day = 0 }\n";
     s += "    literacy = 0.30\n    minimum = {";
@@ -84,7 +91,8 @@ std::string RevoltTable(const WorldMap& map, bool small) {
         s += " }\n    extra = { " + std::to_string(provinces.back()) + " }\n";
         s += "    capital = " + std::to_string(provinces.front()) + "\n}\n";
     }
-    return s + WaitingNationRecord(map, small);
+    return s + WaitingNationRecord(map, small, worldgen::kCivilWarCountry, kSplitNation, kSplitTag) +
+           WaitingNationRecord(map, small, kReleaseHost, kWaitingNation, kWaitingTag);
 }
 
 } // namespace
