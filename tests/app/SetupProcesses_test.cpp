@@ -313,14 +313,15 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
 
     // The second nation, held, cannot be chosen on the screen of the
     // address's client: the host is asked for the third only. Each client
-    // takes confirmations from the host alone, not the other's requests.
+    // takes confirmations from the host alone, not the other's requests
+    // (which of those requests a client sees depends on when it joined), so
+    // the two end with nations of their own.
     ASSERT_TRUE(fetcher.waitFor("set-up: country [0-9]+ confirmed$", 120000)) << dump();
+    ASSERT_TRUE(lan.waitFor("set-up: country [0-9]+ confirmed$", 120000)) << dump();
     EXPECT_TRUE(host.matching("refused: held by").empty()) << dump();
-    for (const GameProcess* p : {&lan, &fetcher})
-        EXPECT_FALSE(p->matching("message 3 from player [12] refused: country confirmation from "
-                                 "a player who is not the host")
-                         .empty())
-            << dump();
+    EXPECT_NE(lan.matching("set-up: country [0-9]+ confirmed$").back(),
+              fetcher.matching("set-up: country [0-9]+ confirmed$").back())
+        << dump();
 
     // The difficulty's option line on both clients.
     for (const GameProcess* p : {&lan, &fetcher})
