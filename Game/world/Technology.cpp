@@ -462,7 +462,15 @@ int CTechProject::Read(CParser* parser) {
         }
         return sub == -1 ? -1 : 0;
     });
-    if (id.IsNull()) id = CObjectId(kIdTypeTechnology, ++g_ProjectIdCounter);
+    if (id.IsNull()) {
+        // A file can raise the count to the largest id: no new id is left then,
+        // and a project without one would share an id with another.
+        if (g_ProjectIdCounter == INT_MAX) {
+            p.Error("tech project : no id left");
+            return -1;
+        }
+        id = CObjectId(kIdTypeTechnology, ++g_ProjectIdCounter);
+    }
     return result;
 }
 

@@ -619,6 +619,17 @@ TEST_F(TechTest, ProjectBlockRules) {
     CTechProject fresh(nullptr);
     EXPECT_EQ(ReadProject("application = { }", fresh), 0);
     EXPECT_EQ(fresh.id, CObjectId(kIdTypeTechnology, 1));
+    // After the largest number there is none left to give: the project
+    // without an id is refused and the count does not wrap.
+    CTechProject last(nullptr);
+    EXPECT_EQ(ReadProject("application = { id = { type = 17 id = 2147483647 } }", last), 0);
+    const int errorsBefore = GetCriticalErrorCount();
+    CTechProject none(nullptr);
+    EXPECT_EQ(ReadProject("application = { cost = 5 }", none), -1);
+    EXPECT_TRUE(none.id.IsNull());
+    EXPECT_EQ(GetCriticalErrorCount() - errorsBefore, 1);
+    EXPECT_NE(GetLastCriticalError().find("no id left"), std::string::npos);
+    LoadTechFiles();
 
     // An unknown key is reported and ends the block with -2; the end of the
     // file inside it gives -1.
