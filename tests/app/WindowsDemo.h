@@ -15,11 +15,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/ObjectId.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "gfx/Sprite.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "session/Game.h"
@@ -74,6 +76,25 @@ inline void Release(int x, int y) { platform::inject::mouseUp(platform::MouseBut
 
 class WindowsDemoTest : public ::testing::Test {
 protected:
+    // A run of the full world's 1836 scenario for `frames` passes with
+    // `country` as this machine's nation: headless, or in a window when
+    // HALBRENT_DEMO_WINDOW is set.
+    static SStartupOptions DemoOptions(int country, long frames) {
+        SStartupOptions options;
+        options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
+        options.frames = frames;
+        options.gameFile = "scenarios/1836";
+        options.localCountry = country;
+        return options;
+    }
+    // Presses the left button at a point, or in the middle of a sprite; the
+    // point stays in pressX and pressY for the release.
+    void PressAt(int x, int y) {
+        pressX = x;
+        pressY = y;
+        Press(x, y);
+    }
+    void PressCentre(const CSprite& s) { PressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2); }
     // What the program's start installed goes again.
     void TearDown() override {
         SetGameLoadedObserver(nullptr);
@@ -131,6 +152,7 @@ protected:
                 std::filesystem::create_symlink(entry.path(), scenarios / entry.path().filename());
         return scenarios;
     }
+    int pressX = 0, pressY = 0;
     std::function<bool()> savedJoined;
     std::function<void(const CWireEvent&)> savedSend;
     session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
