@@ -48,6 +48,7 @@
 #include "gfx/ImageBase.h"
 #include "gfx/Window.h"
 #include "session/WorldState.h"
+#include "support/SetupSession.h"
 
 namespace {
 
@@ -224,25 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int local = host ? 0 : (data[0] & 4) ? 2 : 1;
 
     MessageHooks().netLog = [](const std::string&) {};
-    CConfigFile config;
-    config.SetPlayerName("Ada");
-    SetConfigFile(&config);
-    auto* frontEnd = new CFrontEnd;
-    g_pFrontEnd = frontEnd;
-    g_pNetSession = new CNetSession;
-    FrontEndBoxes() = [](const std::string&, const std::string&, int) {};
-    CNetSession& s = *g_pNetSession;
-    s.playerCount = kPlayers;
-    s.localIndex = local;
-    s.host = host;
-    for (int i = 0; i < kPlayers; ++i) {
-        s.players[i].id = 100 + uint32_t(i);
-        s.players[i].name = "P" + std::to_string(i);
-        s.players[i].hasName = true;
-        s.players[i].country = -1;
-    }
-    s.localPlayerId = 100 + uint32_t(local);
     {
+        setupsession::CSetupSession session;
+        setupsession::CSetupSession::Players(kPlayers, local, host);
         std::unique_ptr<CFESetupScreen> screen = Open(host, showScenario);
         size_t at = 1;
         while (at + 7 <= size) {
@@ -265,17 +250,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             while (CZUEvent* queued = GetScheduler().PopDue())
                 delete queued;
         }
+        screen.reset();
+        CheckFolder();
+        RemoveNewFiles();
     }
-    CheckFolder();
-    RemoveNewFiles();
-    delete g_pNetSession;
-    g_pNetSession = nullptr;
-    g_pFrontEnd = nullptr;
-    delete frontEnd;
-    SetConfigFile(nullptr);
-    FrontEndBoxes() = nullptr;
-    DeleteScenarioHeader();
-    GetScheduler().Clear();
     ResetMessageHooks();
     return 0;
 }

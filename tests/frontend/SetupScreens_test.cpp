@@ -23,6 +23,7 @@
 #include "gfx/WidgetTest.h"
 #include "session/ScenarioInfo.h"
 #include "session/WorldState.h"
+#include "support/SetupSession.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -53,42 +54,10 @@ SScenario FirstScenario() {
 
 class SetupScreens : public ::testing::Test {
 protected:
-    SetupScreens() : bench(0, 1024, 768) {
-        config.Record() = ConfigRecord{};
-        config.Record().gameSpeed = 4;
-        config.SetPlayerName("Ada");
-        SetConfigFile(&config);
-        frontEnd = new CFrontEnd;
-        g_pFrontEnd = frontEnd;
-        g_pNetSession = new CNetSession;
-        FrontEndBoxes() = [this](const std::string& title, const std::string& text, int) {
-            boxes.push_back(title + " / " + text);
-        };
-    }
-    ~SetupScreens() override {
-        screen.reset();
-        delete g_pNetSession;
-        g_pNetSession = nullptr;
-        g_pFrontEnd = nullptr;
-        delete frontEnd;
-        SetConfigFile(nullptr);
-        FrontEndBoxes() = nullptr;
-        DeleteScenarioHeader();
-        GetScheduler().Clear();
-    }
-    // Players 0 (the host), 1 and 2, with this machine at `local`.
-    void Players(int count, int local, bool host) {
-        CNetSession& s = *g_pNetSession;
-        s.playerCount = count;
-        s.localIndex = local;
-        s.host = host;
-        for (int i = 0; i < count; ++i) {
-            s.players[i].id = 100 + uint32_t(i);
-            s.players[i].name = "P" + std::to_string(i);
-            s.players[i].hasName = true;
-            s.players[i].country = -1;
-        }
-        s.localPlayerId = 100 + uint32_t(local);
+    SetupScreens() : bench(0, 1024, 768) {}
+    ~SetupScreens() override { screen.reset(); }
+    static void Players(int count, int local, bool host) {
+        setupsession::CSetupSession::Players(count, local, host);
     }
     template <class S> S* Open() {
         screen = std::make_unique<S>();
@@ -109,10 +78,12 @@ protected:
     int Country(int slot) const { return g_pNetSession->players[slot].country; }
 
     widgettest::WidgetBench bench;
-    CConfigFile config;
-    CFrontEnd* frontEnd = nullptr;
-    std::unique_ptr<CFrontEndScreen> screen;
     std::vector<std::string> boxes;
+    setupsession::CSetupSession session{
+        [this](const std::string& title, const std::string& text) { boxes.push_back(title + " / " + text); }};
+    CConfigFile& config = session.config;
+    CFrontEnd* const frontEnd = session.frontEnd;
+    std::unique_ptr<CFrontEndScreen> screen;
 };
 
 TEST_F(SetupScreens, TheHostArbitratesCountries) {
