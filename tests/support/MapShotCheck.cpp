@@ -1,6 +1,7 @@
 // Checks a frame of the map view the game wrote as a 24-bit BMP, run in the
 // game folder it played in:
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain
+//   halbrent_mapshotcheck FILE WIDTH HEIGHT political SAVE ZOOM X Y
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT armies SAVE ZOOM X Y
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT arrow ZOOM FROM TO
 // - the minimap at (36, 666) shows gfx\interface\minimap.bmp, except where
@@ -9,7 +10,9 @@
 //   missing-picture stand-in;
 // - political: the map's pixels are colours of the colour table built from
 //   map\colorscales.csv, and borders between owners show in the border
-//   scales 24 and 25; terrain: the tile overlay's colours show.
+//   scales 24 and 25; terrain: the tile overlay's colours show. With a
+//   save, the province centres in view show their controller's scale (the
+//   colour db\country.csv gives its tag), in the view found as for armies.
 // - armies: the save's armies and fleets stand on the map where their
 //   provinces say: every stack shows its counter's number box (a black box
 //   in a white frame) above and right of its province's map point, a fleet
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "core/ByteOrder.h"
+#include "world/CountryTag.h"
 
 namespace {
 
@@ -233,26 +237,38 @@ int CheckArrow(const Picture& shot, int zoom, int from, int to) {
     return 0;
 }
 
+// The screen point of a map point in the view centred on (centreX, centreY)
+// at `zoom`, moved `shift` scroll steps up and left.
+struct View {
+    int zoom = 0, originX = 0, originY = 0;
+    View(const Picture& shot, int z, int centreX, int centreY, int shift) : zoom(z) {
+        const int step = 32 << zoom;
+        auto floorTo = [](int v, int s) { return v - ((v % s) + s) % s; };
+        auto wrap = [](int x) { return x < 0 ? x + kMapWidth : x >= kMapWidth ? x - kMapWidth : x; };
+        const int cx = centreX - shift * step, cy = centreY - shift * step;
+        originX = floorTo(wrap(cx - ((shot.width / 2) << zoom)), step);
+        originY = floorTo(cy - ((shot.height / 2) << zoom), step);
+    }
+    std::pair<int, int> Screen(int mx, int my) const {
+        int d = mx - originX;
+        if (d < -kMapWidth / 2) d += kMapWidth;
+        if (d > kMapWidth / 2) d -= kMapWidth;
+        return {d >> zoom, (my - originY) >> zoom};
+    }
+};
+
 int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, int centreY) {
     const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
     const std::set<std::pair<int, int>> points = StackPoints(save, provinces);
     if (provinces.size() < 100 || points.size() < 10) return Fail("no provinces or no units read");
-    const int step = 32 << zoom;
-    auto floorTo = [](int v, int s) { return v - ((v % s) + s) % s; };
-    auto wrap = [](int x) { return x < 0 ? x + kMapWidth : x >= kMapWidth ? x - kMapWidth : x; };
     int bestShift = -1, bestFound = -1, bestShown = 0;
     std::vector<std::pair<int, int>> missing;
     for (int shift = 0; shift <= 10; ++shift) {
-        const int cx = centreX - shift * step, cy = centreY - shift * step;
-        const int originX = floorTo(wrap(cx - ((shot.width / 2) << zoom)), step);
-        const int originY = floorTo(cy - ((shot.height / 2) << zoom), step);
+        const View view(shot, zoom, centreX, centreY, shift);
         int shown = 0, found = 0;
         std::vector<std::pair<int, int>> lost;
         for (const auto& [mx, my] : points) {
-            int d = mx - originX;
-            if (d < -kMapWidth / 2) d += kMapWidth;
-            if (d > kMapWidth / 2) d -= kMapWidth;
-            const int sx = d >> zoom, sy = (my - originY) >> zoom;
+            const auto [sx, sy] = view.Screen(mx, my);
             // Clear of the interface column, the top bar, the message log
             // and the flags that rise above a counter near the top.
             if (sx < 260 || sx > shot.width - 40 || sy < 100 || sy > 640) continue;
@@ -280,14 +296,96 @@ int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, in
     return 0;
 }
 
+// ---- owners' colours -------------------------------------------------------------
+
+// The colour index of each tag of db\country.csv.
+std::map<std::string, int> TagColours(const char* path) {
+    std::ifstream in(path);
+    std::map<std::string, int> colours;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ';');)
+            f.push_back(cell);
+        if (f.size() >= 2) colours[f[0]] = ColourIndexByName(f[1].c_str());
+    }
+    return colours;
+}
+
+// The controller of each province by the save's country blocks.
+std::map<int, std::string> Controllers(const char* save) {
+    std::ifstream in(save);
+    std::map<int, std::string> controllers;
+    std::string line, tag;
+    bool inList = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("    tag = ", 0) == 0) tag = line.substr(10);
+        if (line == "    controlledprovinces = {") {
+            inList = true;
+            continue;
+        }
+        if (!inList) continue;
+        if (line == "    }") {
+            inList = false;
+            continue;
+        }
+        std::stringstream ids(line);
+        for (int id = 0; ids >> id;)
+            controllers[id] = tag;
+    }
+    return controllers;
+}
+
+// Most province centres in view show the colour of their controller's scale.
+int CheckOwnerColours(const Picture& shot, const std::vector<std::set<uint32_t>>& table, const char* save,
+                      int zoom, int centreX, int centreY) {
+    const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
+    const std::map<std::string, int> colours = TagColours("db/country.csv");
+    const std::map<int, std::string> controllers = Controllers(save);
+    if (provinces.size() < 100 || colours.size() < 100 || controllers.size() < 100)
+        return Fail("no provinces, countries or controllers read");
+    int bestShift = -1, bestFound = -1, bestShown = 0;
+    for (int shift = 0; shift <= 10; ++shift) {
+        const View view(shot, zoom, centreX, centreY, shift);
+        int shown = 0, found = 0;
+        for (const auto& [id, tag] : controllers) {
+            const auto p = provinces.find(id);
+            const auto colour = colours.find(tag);
+            if (p == provinces.end() || colour == colours.end() || !p->second.land) continue;
+            const auto [sx, sy] = view.Screen(p->second.x, p->second.y);
+            if (sx < 260 || sx > shot.width - 40 || sy < 100 || sy > 640) continue;
+            const uint32_t pixel = shot.At(sx, sy);
+            if (colour->second < 0 || colour->second >= static_cast<int>(table.size())) continue;
+            ++shown;
+            found += pixel != 0 && table[static_cast<size_t>(colour->second)].count(pixel) ? 1 : 0;
+        }
+        if (found > bestFound) {
+            bestFound = found;
+            bestShift = shift;
+            bestShown = shown;
+        }
+    }
+    std::printf("owners: %d of %d province centres in view show their controller's scale (view %d steps up "
+                "and left)\n",
+                bestFound, bestShown, bestShift);
+    // A centre may lie under a name, an icon or a counter.
+    if (bestShown < 5 || bestFound * 10 < bestShown * 8)
+        return Fail("the provinces do not show their controllers' colours");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool armies = argc == 9 && std::string(argv[4]) == "armies";
     const bool arrow = argc == 8 && std::string(argv[4]) == "arrow";
-    if (argc != 5 && !armies && !arrow)
+    const bool owners = argc == 9 && std::string(argv[4]) == "political";
+    if (argc != 5 && !armies && !arrow && !owners)
         return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE "
-                    "ZOOM X Y|arrow ZOOM FROM TO");
+                    "ZOOM X Y|arrow ZOOM FROM TO|political SAVE ZOOM X Y");
     Picture shot, mini;
     if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) ||
         shot.height != std::stoi(argv[3]))
@@ -345,6 +443,9 @@ int main(int argc, char** argv) {
         std::printf("map: %d of %d pixels not in the colour table, %d border pixels\n", outside, total, border);
         if (outside > total / 100) return Fail("the map is not drawn through the colour table");
         if (border < 200) return Fail("no borders between owners");
+        if (owners)
+            return CheckOwnerColours(shot, table, argv[5], std::stoi(argv[6]), std::stoi(argv[7]),
+                                     std::stoi(argv[8]));
     }
     if (!political) {
         // The tile palette's forest, hills and grass (gfx\palette\tile.bmp),
