@@ -11,16 +11,17 @@
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
-#include "core/Scheduler.h"
 #include "core/CommandEvents.h"
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
+#include "core/Scheduler.h"
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "events/GameEvent.h"
 #include "frontend/NetSession.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
@@ -37,7 +38,6 @@
 #include "screen/RequestPopups.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/Game.h"
-#include "events/GameEvent.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Pop.h"
@@ -149,7 +149,7 @@ struct SScript {
     // The tag of every existing country, as last logged; the countries that
     // came into being during the game (their wars are logged too); the rebel
     // country's units and the provinces it controls; the players' reserves.
-    std::map<int, std::string> nations;
+    std::vector<std::string> nations; // by country index, empty for none
     bool nationsKnown = false;
     std::set<int> newNations;
     std::pair<int, int> rebels{-1, -1};
@@ -1004,20 +1004,21 @@ void LogStanding(SScript& sc, const CNetSession& s) {
 // "nation INDEX TAG", "nation INDEX gone". Countries that appear are watched
 // for their wars as the players' are.
 void LogNations(SScript& sc) {
-    std::map<int, std::string> now;
-    for (int i = 0; i < kCountryCount; ++i)
-        if (const CCountry* c = GetCountryByIndex(i)) now[i] = c->GetTag();
-    if (sc.nationsKnown) {
-        for (const auto& [index, tag] : sc.nations)
-            if (!now.count(index)) NetScriptLog("nation " + std::to_string(index) + " gone");
-        for (const auto& [index, tag] : now) {
-            const auto known = sc.nations.find(index);
-            if (known != sc.nations.end() && known->second == tag) continue;
-            sc.newNations.insert(index);
-            NetScriptLog("nation " + std::to_string(index) + " " + tag);
+    if (sc.nations.empty()) sc.nations.resize(kCountryCount);
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        std::string& known = sc.nations[i];
+        if (!c) {
+            if (!known.empty() && sc.nationsKnown) NetScriptLog("nation " + std::to_string(i) + " gone");
+            known.clear();
+            continue;
         }
+        if (known == c->GetTag()) continue;
+        known = c->GetTag();
+        if (!sc.nationsKnown) continue;
+        sc.newNations.insert(i);
+        NetScriptLog("nation " + std::to_string(i) + " " + known);
     }
-    sc.nations = std::move(now);
     sc.nationsKnown = true;
 }
 

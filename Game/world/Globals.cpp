@@ -1,5 +1,6 @@
 #include "world/Globals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "world/FlagTable.h"
@@ -216,7 +217,11 @@ int CGlobals::LoadRevoltTable(const char* path) {
         }
         ++read;
         SetReleaseRecord(country, setup);
-        m_RevoltTableOrder.push_back(country);
+        // A country listed twice adds to its one set-up; its provinces name
+        // it once.
+        if (std::find(m_RevoltTableOrder.begin(), m_RevoltTableOrder.end(), country) ==
+            m_RevoltTableOrder.end())
+            m_RevoltTableOrder.push_back(country);
         return answer;
     });
     MarkRevoltProvinces();

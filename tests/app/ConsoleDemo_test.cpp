@@ -45,11 +45,7 @@ TEST_F(ConsoleDemo, F12MoneyAndShowidThroughTheKeyboard) {
                                  "10 key F12\n"
                                  "12 text money\n13 key Return\n"
                                  "16 text showid\n17 key Return\n"));
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 60;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 60);
     long pass = 0;
     float cashBefore = 0.0f, cashAfter = 0.0f;
     bool openAfterF12 = false, moneyLine = false, idsBefore = true, idsAfter = false,

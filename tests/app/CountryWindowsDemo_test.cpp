@@ -70,18 +70,8 @@ protected:
 };
 
 TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 52;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 52);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto click = [&](const CSprite& s) {
-        pressX = s.x + s.GetFrameWidth() / 2;
-        pressY = s.y + s.GetHeight() / 2;
-        Press(pressX, pressY);
-    };
     std::vector<int> opened; // the current window after each click
     std::vector<std::vector<uint16_t>> shots;
     std::vector<SSent> reformSent;
@@ -115,17 +105,17 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
                 }
             campaign = player->IsElectionCampaign();
         } else if (pass == 6) {
-            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
+            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) PressCentre(*overview);
         } else if (pass == 9 || pass == 12) {
             Release(pressX, pressY);
         } else if (pass == 11) {
             shoot("overview.bmp");
             auto* w = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId));
-            if (w) click(w->GetSectionButton(CCountryWindow::kPolitics));
+            if (w) PressCentre(w->GetSectionButton(CCountryWindow::kPolitics));
         } else if (pass == 14) {
             shoot("politics.bmp");
             auto* w = dynamic_cast<CPoliticsWindow*>(player->GetWindow(CPoliticsWindow::kId));
-            if (w) click(w->GetSocialButton());
+            if (w) PressCentre(w->GetSocialButton());
         } else if (pass == 15) {
             Release(pressX, pressY);
         } else if (pass == 17) {
@@ -139,7 +129,7 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
                 if (b.x <= -1000 || !CReformsWindow::IsAllowed(*player, r, w->ButtonValue(n))) continue;
                 reform = r;
                 value = w->ButtonValue(n);
-                click(b);
+                PressCentre(b);
                 break;
             }
         } else if (pass == 18) {
@@ -163,14 +153,14 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
             SelectProvince(popProvince);
             player->OpenWindow(5, true);
         } else if (pass == 24) {
-            if (auto* w = dynamic_cast<CProvinceDetailWindow*>(player->GetWindow(5))) click(*w->population);
+            if (auto* w = dynamic_cast<CProvinceDetailWindow*>(player->GetWindow(5))) PressCentre(*w->population);
         } else if (pass == 25 || pass == 28) {
             Release(pressX, pressY);
         } else if (pass == 27) {
             shoot("poplist.bmp");
             auto* w = dynamic_cast<CPopListWindow*>(player->GetWindow(CPopListWindow::kId));
             listRows = w ? w->RowCount() : -1;
-            if (CPopListRow* row = w ? w->RowOf(firstPop) : nullptr) click(*row->face);
+            if (CPopListRow* row = w ? w->RowOf(firstPop) : nullptr) PressCentre(*row->face);
         } else if (pass == 30) {
             shoot("popinfo.bmp");
             if (auto* w = dynamic_cast<CPopInfoWindow*>(player->GetWindow(CPopInfoWindow::kId))) {
@@ -180,7 +170,7 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
             player->OpenWindow(CPoliticsWindow::kId, true);
         } else if (pass == 32) {
             if (auto* w = dynamic_cast<CPoliticsWindow*>(player->GetWindow(CPoliticsWindow::kId)))
-                click(w->GetPartiesButton());
+                PressCentre(w->GetPartiesButton());
         } else if (pass == 33) {
             Release(pressX, pressY);
         } else if (pass == 35) {
@@ -250,18 +240,8 @@ TEST_F(CountryWindowsDemo, OverviewPoliticsAndASocialReformOnTheFullWorld) {
 // runs the simulation, creates the nation from the provinces, and the
 // window opened again no longer lists it.
 TEST_F(CountryWindowsDemo, TheVassalWindowGrantsTheWaitingNationOnTheFullWorld) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 36;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 36);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto click = [&](const CSprite& s) {
-        pressX = s.x + s.GetFrameWidth() / 2;
-        pressY = s.y + s.GetHeight() / 2;
-        Press(pressX, pressY);
-    };
     std::vector<int> opened; // the current window after each click
     std::vector<std::vector<uint16_t>> shots;
     std::vector<SSent> sent;
@@ -286,16 +266,16 @@ TEST_F(CountryWindowsDemo, TheVassalWindowGrantsTheWaitingNationOnTheFullWorld) 
             if (!listed.empty()) nation = listed.front();
             provinces = GetCountryTagRecord(nation).releaseProvinces;
         } else if (pass == 6) {
-            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
+            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) PressCentre(*overview);
         } else if (pass == 7 || pass == 10 || pass == 13 || pass == 16) {
             Release(pressX, pressY);
         } else if (pass == 9) {
             if (auto* w = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId)))
-                click(w->GetSectionButton(CCountryWindow::kRelations));
+                PressCentre(w->GetSectionButton(CCountryWindow::kRelations));
         } else if (pass == 12) {
             shoot("relations.bmp");
             if (auto* w = dynamic_cast<CDiplomacyWindow*>(player->GetWindow(CDiplomacyWindow::kId)))
-                click(w->VassalButton());
+                PressCentre(w->VassalButton());
         } else if (pass == 15) {
             shoot("vassal.bmp");
             auto* w = dynamic_cast<CVassalWindow*>(player->GetWindow(CVassalWindow::kId));
@@ -313,7 +293,7 @@ TEST_F(CountryWindowsDemo, TheVassalWindowGrantsTheWaitingNationOnTheFullWorld) 
             mapMoves = w->mapMoves;
             current = w->lastCurrent;
             grantEnabled = !w->GetGrantButton().disabled;
-            click(w->GetGrantButton());
+            PressCentre(w->GetGrantButton());
         } else if (pass == 19) {
             StartRecording(sent);
             Release(pressX, pressY);

@@ -84,11 +84,7 @@ bool FindForeignPoint(const CCountry& player, int& province, int& sx, int& sy) {
 }
 
 TEST_F(DiplomacyWindowsDemo, ATargetItsActionsAndAWarDeclaredOnTheFullWorld) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 90;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 9;
+    SStartupOptions options = DemoOptions(9, 90);
     long pass = 0;
     CDiplomacyWindow* w = nullptr;
     CCountry* target = nullptr;

@@ -50,11 +50,7 @@ protected:
 };
 
 TEST_F(EconomyWindowsDemo, BudgetThenTradeOnTheFullWorld) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 60;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 60);
     long pass = 0;
     CBudgetWindow* budget = nullptr;
     CTradeWindow* trade = nullptr;

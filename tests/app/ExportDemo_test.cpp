@@ -42,18 +42,8 @@ protected:
 };
 
 TEST_F(ExportDemo, TheOptionsMenuExportsTheGameUnderTheProposedName) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 40;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 40);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto click = [&](const CSprite& s) {
-        pressX = s.x + s.GetFrameWidth() / 2;
-        pressY = s.y + s.GetHeight() / 2;
-        Press(pressX, pressY);
-    };
     // The menu's background: where the dialog opens.
     int left = 0, top = 0, right = 0, bottom = 0;
     std::vector<uint16_t> menuShot, dialogShot, closedShot;
@@ -72,7 +62,7 @@ TEST_F(ExportDemo, TheOptionsMenuExportsTheGameUnderTheProposedName) {
         COptionsMenu* menu = GetOptionsMenu();
         switch (pass) {
         case 4:
-            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) click(*button);
+            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) PressCentre(*button);
             break;
         case 6:
         case 12:
@@ -86,7 +76,7 @@ TEST_F(ExportDemo, TheOptionsMenuExportsTheGameUnderTheProposedName) {
             right = left + menu->Background()->GetFrameWidth(),
             bottom = top + menu->Background()->GetHeight();
             menuShot = shoot("menu.bmp");
-            click(*menu->Button(COptionsMenu::kExport));
+            PressCentre(*menu->Button(COptionsMenu::kExport));
             break;
         case 16:
             if (!menu || !menu->FileDialog()) break;
@@ -97,7 +87,7 @@ TEST_F(ExportDemo, TheOptionsMenuExportsTheGameUnderTheProposedName) {
             dialogTitle = menu->FileDialog()->title;
             expectedName = DefaultSaveName();
             expectedTitle = CTextDb::GetText("EXPORT");
-            click(*menu->FileDialog()->GetOkButton());
+            PressCentre(*menu->FileDialog()->GetOkButton());
             break;
         case 20:
             // The menu goes with the next input after OK.

@@ -52,18 +52,8 @@ protected:
 
 TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
     constexpr int kCountry = 5;
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 44;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = kCountry;
+    SStartupOptions options = DemoOptions(kCountry, 44);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto click = [&](const CSprite& s) {
-        pressX = s.x + s.GetFrameWidth() / 2;
-        pressY = s.y + s.GetHeight() / 2;
-        Press(pressX, pressY);
-    };
     std::vector<int> opened; // the current window at each screenshot
     std::vector<std::vector<uint16_t>> shots;
     std::vector<SSent> buildSent, researchSent;
@@ -89,7 +79,7 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
             noResearch = player->researchProjects.IsEmpty();
             break;
         case 6:
-            if (CInterfaceButton* military = player->ButtonBar().GetButton(2)) click(*military);
+            if (CInterfaceButton* military = player->ButtonBar().GetButton(2)) PressCentre(*military);
             break;
         case 8:
         case 12:
@@ -98,24 +88,24 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
         case 10:
             shoot("overview.bmp");
             if (auto* w = dynamic_cast<CMilitaryWindow*>(player->GetWindow(CMilitaryWindow::kId)))
-                click(w->BuildArmyButton());
+                PressCentre(w->BuildArmyButton());
             break;
         // The plus button repeats while held, after a wall-clock delay: each
         // press is let go at once, so that a slow pass cannot add one more.
         case 14:
             shoot("armybuild.bmp");
-            if (build) click(build->Plus());
+            if (build) PressCentre(build->Plus());
             Release(pressX, pressY);
             break;
         case 17:
-            if (build) click(build->Plus());
+            if (build) PressCentre(build->Plus());
             Release(pressX, pressY);
             break;
         case 21:
             if (!build) break;
             countShown = build->count;
             recruitsBefore = player->developments.GetCount();
-            click(build->OkButton());
+            PressCentre(build->OkButton());
             break;
         case 22:
             StartRecording(buildSent);
@@ -127,11 +117,11 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
             shoot("ordered.bmp");
             break;
         case 25:
-            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) click(*overview);
+            if (CInterfaceButton* overview = player->ButtonBar().GetButton(1)) PressCentre(*overview);
             break;
         case 29:
             if (auto* w = dynamic_cast<CCountryWindow*>(player->GetWindow(CCountryWindow::kId)))
-                click(w->GetSectionButton(CCountryWindow::kTechnology));
+                PressCentre(w->GetSectionButton(CCountryWindow::kTechnology));
             break;
         case 34: {
             shoot("research.bmp");
@@ -139,7 +129,7 @@ TEST_F(MilitaryWindowsDemo, OverviewThreeRegimentsAndAResearchOnTheFullWorld) {
             if (!w || w->Rows().IsEmpty()) break;
             auto* row = static_cast<CResearchRow*>(w->Rows().First()->value);
             chosen = row->technology;
-            click(*row->start);
+            PressCentre(*row->start);
             break;
         }
         case 35:

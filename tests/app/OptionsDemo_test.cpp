@@ -34,20 +34,8 @@ protected:
 };
 
 TEST_F(OptionsDemo, TheSpeedChosenInTheDialogIsStoredByOk) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 60;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 60);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto press = [&](int x, int y) {
-        pressX = x, pressY = y;
-        Press(x, y);
-    };
-    auto click = [&](const CSprite& s) {
-        press(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2);
-    };
     int left = 0, top = 0, right = 0, bottom = 0;
     std::vector<uint16_t> menuShot, dialogShot;
     int speedBefore = -1, speedAfter = -1;
@@ -67,7 +55,7 @@ TEST_F(OptionsDemo, TheSpeedChosenInTheDialogIsStoredByOk) {
             if (fs::exists(record)) written = fs::last_write_time(record);
             break;
         case 4:
-            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) click(*button);
+            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) PressCentre(*button);
             break;
         case 10:
             if (!menu) break;
@@ -75,26 +63,26 @@ TEST_F(OptionsDemo, TheSpeedChosenInTheDialogIsStoredByOk) {
             right = left + menu->Background()->GetFrameWidth(),
             bottom = top + menu->Background()->GetHeight();
             menuShot = Shot(left, top, right, bottom);
-            click(*menu->Button(COptionsMenu::kOptions));
+            PressCentre(*menu->Button(COptionsMenu::kOptions));
             break;
         case 16:
             if (!dialog) break;
             dialogOpened = true;
             // A click on the speed row's caption opens its choices.
-            press(dialog->Row(COptionsDialog::kSpeed)->x + 2,
-                  dialog->Row(COptionsDialog::kSpeed)->y + 2);
+            PressAt(dialog->Row(COptionsDialog::kSpeed)->x + 2,
+                    dialog->Row(COptionsDialog::kSpeed)->y + 2);
             break;
         case 22:
             if (!dialog) break;
             speedOpened = dialog->Radio(COptionsDialog::kSpeed)->active;
-            if (speedOpened) click(*dialog->Radio(COptionsDialog::kSpeed)->buttons[5]);
+            if (speedOpened) PressCentre(*dialog->Radio(COptionsDialog::kSpeed)->buttons[5]);
             break;
         case 38:
             if (!dialog) break;
             platform::writeBmp24("dialog.bmp", platform::display().frontBuffer(),
                                  platform::display().pixelFormat());
             dialogShot = Shot(left, top, right, bottom);
-            click(*dialog->OkButton());
+            PressCentre(*dialog->OkButton());
             break;
         case 6:
         case 12:

@@ -109,21 +109,8 @@ protected:
 
 TEST_F(ProvinceWindowsDemo, AProvinceClickedOnTheMapItsDetailItsFactoryAndTheStatesOnTheFullWorld) {
     constexpr int kCountry = 5;
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 80;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = kCountry;
+    SStartupOptions options = DemoOptions(kCountry, 80);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto pressAt = [&](int x, int y) {
-        pressX = x;
-        pressY = y;
-        Press(x, y);
-    };
-    auto click = [&](const CSprite& s) {
-        pressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2);
-    };
     int foreign = 0, own = 0;
     bool foreignHit = false, ownHit = false, reached = false;
     // The window current at each screenshot, and the screenshots' left part.
@@ -143,7 +130,7 @@ TEST_F(ProvinceWindowsDemo, AProvinceClickedOnTheMapItsDetailItsFactoryAndTheSta
         CPlayerCountry* player = GetPlayerCountry();
         hit = ProvinceAtScreen(screen.x, screen.y) == id &&
               !player->IsOverInterface(screen.x, screen.y);
-        pressAt(screen.x, screen.y);
+        PressAt(screen.x, screen.y);
     };
     options.afterPass = [&] {
         CPlayerCountry* player = GetPlayerCountry();
@@ -195,7 +182,7 @@ TEST_F(ProvinceWindowsDemo, AProvinceClickedOnTheMapItsDetailItsFactoryAndTheSta
             shoot("detail.bmp");
             if (auto* w = dynamic_cast<CProvinceDetailWindow*>(player->GetWindow(kDetailWindow))) {
                 detailProvince = w->GetProvinceId();
-                if (player->GetCurrentWindowId() == kDetailWindow) click(*w->resourcePanel);
+                if (player->GetCurrentWindowId() == kDetailWindow) PressCentre(*w->resourcePanel);
             }
             break;
         case 24:
@@ -210,7 +197,7 @@ TEST_F(ProvinceWindowsDemo, AProvinceClickedOnTheMapItsDetailItsFactoryAndTheSta
                 listBefore = w->workers->GetCount();
                 if (const CPop* pop = ownProvince->state->FindBestPop(r))
                     expectedPop = PopIdOf(pop);
-                click(*w->addWorker);
+                PressCentre(*w->addWorker);
             }
             break;
         case 25:
@@ -232,7 +219,7 @@ TEST_F(ProvinceWindowsDemo, AProvinceClickedOnTheMapItsDetailItsFactoryAndTheSta
             shoot("worker.bmp");
             if (auto* w = dynamic_cast<CFactoryWindow*>(player->GetWindow(kFactoryWindow)))
                 listAfter = w->workers->GetCount();
-            if (CInterfaceButton* states = player->ButtonBar().GetButton(0)) click(*states);
+            if (CInterfaceButton* states = player->ButtonBar().GetButton(0)) PressCentre(*states);
             break;
         case 33:
             shoot("states.bmp");

@@ -40,18 +40,8 @@ protected:
 };
 
 TEST_F(SaveDemo, ASaveThroughTheDialogLoadsBack) {
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 60;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = 5;
+    SStartupOptions options = DemoOptions(5, 60);
     long pass = 0;
-    int pressX = 0, pressY = 0;
-    auto click = [&](const CSprite& s) {
-        pressX = s.x + s.GetFrameWidth() / 2;
-        pressY = s.y + s.GetHeight() / 2;
-        Press(pressX, pressY);
-    };
     std::string proposed, expectedName;
     CDate savedOn;
     float startCash = 0.0f, savedCash = 0.0f;
@@ -84,7 +74,7 @@ TEST_F(SaveDemo, ASaveThroughTheDialogLoadsBack) {
             platform::inject::keyPress(kF12);
             break;
         case 16:
-            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) click(*button);
+            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) PressCentre(*button);
             break;
         case 18:
         case 24:
@@ -92,7 +82,7 @@ TEST_F(SaveDemo, ASaveThroughTheDialogLoadsBack) {
             Release(pressX, pressY);
             break;
         case 22:
-            if (menu) click(*menu->Button(COptionsMenu::kSave));
+            if (menu) PressCentre(*menu->Button(COptionsMenu::kSave));
             break;
         case 28:
             if (!menu || !menu->FileDialog()) break;
@@ -101,7 +91,7 @@ TEST_F(SaveDemo, ASaveThroughTheDialogLoadsBack) {
             expectedName = DefaultSaveName();
             savedOn = GetCurrentDate();
             savedCash = own ? own->cash : 0.0f;
-            click(*menu->FileDialog()->GetOkButton());
+            PressCentre(*menu->FileDialog()->GetOkButton());
             break;
         case 32:
             platform::inject::mouseMove(pressX + 1, pressY);

@@ -114,21 +114,8 @@ protected:
 TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheFullWorld) {
     constexpr int kCountry = 5;
     constexpr long kMarchPasses = 2500; // the most passes the march to the battle may take
-    SStartupOptions options;
-    options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
-    options.frames = 100 + kMarchPasses;
-    options.gameFile = "scenarios/1836";
-    options.localCountry = kCountry;
+    SStartupOptions options = DemoOptions(kCountry, 100 + kMarchPasses);
     long pass = 0, marchFrom = 0;
-    int pressX = 0, pressY = 0;
-    auto pressAt = [&](int x, int y) {
-        pressX = x;
-        pressY = y;
-        Press(x, y);
-    };
-    auto click = [&](const CSprite& s) {
-        pressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2);
-    };
     std::vector<int> opened; // the current window at each screenshot
     std::vector<std::vector<uint16_t>> shots;
     std::vector<SSent> splitSent, orderSent;
@@ -158,7 +145,7 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             counterHit = counterHit && CounterOnScreen(*unit, counterX, counterY) &&
                          RectContains(PickGeometry().figure(*unit), counterX, counterY);
             counterFree = counterFree && !player->IsOverInterface(counterX, counterY);
-            pressAt(counterX, counterY);
+            PressAt(counterX, counterY);
         };
         auto* unitWindow = dynamic_cast<CUnitWindow*>(player->GetWindow(CUnitWindow::kId));
         switch (pass) {
@@ -192,7 +179,7 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             if (unitWindow->GetList().IsEmpty()) break;
             auto* row = static_cast<CUnitValueRow*>(unitWindow->GetList().First()->value);
             clickedDivision = row->division;
-            pressAt(row->x + row->GetWidth() / 2, row->y + row->GetHeight() / 2);
+            PressAt(row->x + row->GetWidth() / 2, row->y + row->GetHeight() / 2);
             break;
         }
         case 14: {
@@ -200,14 +187,14 @@ TEST_F(UnitWindowsDemo, AnArmyClickedOnTheMapItsDivisionASplitAndItsBattleOnTheF
             if (!player->currentDivision.IsNull()) shownDivision = player->currentDivision;
             // Back to the unit through its header in the window history.
             for (CHistoryHeader* header : player->History())
-                if (header->windowId == CUnitWindow::kId) click(*header);
+                if (header->windowId == CUnitWindow::kId) PressCentre(*header);
             break;
         }
         case 18:
             shoot("unitagain.bmp");
             if (!unitWindow) break;
             unitsBefore = player->units.GetCount();
-            click(unitWindow->ReorganiseButton());
+            PressCentre(unitWindow->ReorganiseButton());
             break;
         case 19:
             StartRecording(splitSent);

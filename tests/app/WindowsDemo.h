@@ -16,11 +16,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/Startup.h"
 #include "core/MessageHooks.h"
 #include "core/ObjectId.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "gfx/Sprite.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "session/Game.h"
@@ -77,6 +79,25 @@ class WindowsDemoTest : public ::testing::Test {
 protected:
     // The full-size world unless a demo asks for another.
     explicit WindowsDemoTest(const std::filesystem::path& world = halbrent::test::sampleWorld()) : folder{world} {}
+    // A run of the full world's 1836 scenario for `frames` passes with
+    // `country` as this machine's nation: headless, or in a window when
+    // HALBRENT_DEMO_WINDOW is set.
+    static SStartupOptions DemoOptions(int country, long frames) {
+        SStartupOptions options;
+        options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
+        options.frames = frames;
+        options.gameFile = "scenarios/1836";
+        options.localCountry = country;
+        return options;
+    }
+    // Presses the left button at a point, or in the middle of a sprite; the
+    // point stays in pressX and pressY for the release.
+    void PressAt(int x, int y) {
+        pressX = x;
+        pressY = y;
+        Press(x, y);
+    }
+    void PressCentre(const CSprite& s) { PressAt(s.x + s.GetFrameWidth() / 2, s.y + s.GetHeight() / 2); }
     // What the program's start installed goes again.
     void TearDown() override {
         SetGameLoadedObserver(nullptr);
@@ -134,6 +155,7 @@ protected:
                 std::filesystem::create_symlink(entry.path(), scenarios / entry.path().filename());
         return scenarios;
     }
+    int pressX = 0, pressY = 0;
     std::function<bool()> savedJoined;
     std::function<void(const CWireEvent&)> savedSend;
     session_test::LinkedGameFolder folder;

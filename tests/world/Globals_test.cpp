@@ -496,6 +496,17 @@ TEST_F(RevoltTableTest, SetupsAndProvinceListsWithBadIdsLeftOut) {
     EXPECT_EQ(RevoltCountries(13), (std::vector<int>{eng, fra}));
 }
 
+TEST_F(RevoltTableTest, ACountryListedTwiceStandsOnceInEachProvince) {
+    const int eng = GetCountryIdByTag("ENG");
+    const int fra = GetCountryIdByTag("FRA");
+    dir.write("db/revolt.txt", "ENG = { minimum = { 12 } }\n"
+                               "FRA = { minimum = { 12 } }\n"
+                               "ENG = { minimum = { 13 } }\n");
+    EXPECT_EQ(Globals().LoadRevoltTable("db\\revolt.txt"), 3);
+    EXPECT_EQ(RevoltCountries(12), (std::vector<int>{eng, fra}));
+    EXPECT_EQ(RevoltCountries(13), std::vector<int>{eng});
+}
+
 TEST_F(RevoltTableTest, SampleWorldTableLoadsWithoutErrors) {
     platform::setGameFolder(halbrent::test::sampleWorld());
     const int before = GetCriticalErrorCount();
