@@ -68,11 +68,8 @@ struct SResult {
 TEST_F(PickScenario, EveryPickCodeOnTheStagedScenario) {
     const int country = GetCountryIdByTag("BUL");
     ASSERT_GE(country, 0);
-    SStartupOptions options;
-    options.headless = true;
-    options.frames = 200;
+    SStartupOptions options = DemoOptions(country, 200);
     options.gameFile = "scenarios/staged/picks";
-    options.localCountry = country;
 
     std::vector<SCase> cases;
     std::vector<SResult> results;
