@@ -119,7 +119,8 @@ TEST_F(UnitWindowTest, DigitsTheOpenWindowLeavesRecallTheGroup) {
         ASSERT_EQ(player->GetCurrentWindowId(), window);
         EXPECT_EQ(key('1'), 3) << window;
         EXPECT_EQ(SelectedIds(*player), group) << window;
-        EXPECT_EQ(player->GetCurrentWindowId(), 9) << window << ": two units show in the reorganisation window";
+        EXPECT_EQ(player->GetCurrentWindowId(), 9)
+            << window << ": two units show in the reorganisation window";
     }
     c->SetName("Guards");
     CUnitWindow& w = ShowUnit(c);
