@@ -5,7 +5,8 @@
 // click on a neighbouring province plays the order animation, the host's
 // unit executor takes the move and the arrow shows; a box dragged over two
 // Ctrl+1 stores the army as a group; a box dragged over two armies selects
-// both; a click on a foreign province
+// both; a plain 1 with the reorganisation window open recalls the group;
+// a click on a foreign province
 // empties the selection; a right click on an own province opens its menu,
 // whose first entry shows the state window; the mouse rests until the
 // delayed tooltip shows. Then a computer country
@@ -61,7 +62,7 @@ using namespace demo;
 
 constexpr int kCountry = 5;
 constexpr int kUnitWindow = 8, kReorgWindow = 9, kStateWindow = 13;
-constexpr int kSelectSound = 17, kStoreSound = 20;
+constexpr int kSelectSound = 17, kStoreSound = 20, kRecallSound = 21;
 constexpr long kRestPasses = 3000; // the most passes the mouse rests for the tooltip
 
 struct SPt {
@@ -150,8 +151,10 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
     bool animation = false, arrowShown = false, emptiedByClick = false, strip = false,
          opened = false, member = false, popupGone = false, rested = false;
     std::vector<CObjectId> boxed, stored;
-    size_t soundsAtClick = 0, soundsAtStore = 0;
-    std::vector<int> clickSounds, storeSounds;
+    size_t soundsAtClick = 0, soundsAtStore = 0, soundsAtRecall = 0;
+    std::vector<int> clickSounds, storeSounds, recallSounds;
+    std::vector<CObjectId> recalled;
+    int windowAfterRecall = 0;
     std::vector<uint16_t> before, afterOrder, shotMenu, shotNoMenu, shotRest, shotStrip,
         shotNoStrip;
     CObjectId alliance;
@@ -267,6 +270,8 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
             s += Line(21, At("move", SPt{(boxFrom.x + boxTo.x) / 2, (boxFrom.y + boxTo.y) / 2}));
             s += Line(22, At("move", boxTo));
             s += Line(23, At("up left", boxTo));
+            // A plain digit comes as a character, as from the keyboard.
+            s += Line(26, "text 1");
             s += Line(29, At("move", foreignAt));
             s += Line(29, At("click left", foreignAt));
             s += Line(32, At("move", ownAt));
@@ -303,6 +308,12 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
             windowAfterBox = player->GetCurrentWindowId();
             boxed = SelectedIds(*player);
             shoot("box.bmp");
+            soundsAtRecall = sounds.size();
+            break;
+        case 28:
+            windowAfterRecall = player->GetCurrentWindowId();
+            recalled = SelectedIds(*player);
+            recallSounds.assign(sounds.begin() + long(soundsAtRecall), sounds.end());
             break;
         case 31:
             emptiedByClick = player->Selection().IsEmpty();
@@ -423,6 +434,11 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
     // The army alone stored with Ctrl+1 from its unit window.
     EXPECT_EQ(stored, std::vector<CObjectId>{idA});
     EXPECT_NE(std::find(storeSounds.begin(), storeSounds.end(), kStoreSound), storeSounds.end());
+    // The plain digit, pressed with the reorganisation window open, reached
+    // the screen: the group alone is selected, in its unit window.
+    EXPECT_EQ(recalled, std::vector<CObjectId>{idA});
+    EXPECT_EQ(windowAfterRecall, kUnitWindow);
+    EXPECT_NE(std::find(recallSounds.begin(), recallSounds.end(), kRecallSound), recallSounds.end());
     EXPECT_TRUE(emptiedByClick) << "the foreign province's window emptied the selection";
     // The menu of the own province and its state entry.
     EXPECT_EQ(menuEntry, 6) << "the state entry lies under the second click";

@@ -2,7 +2,8 @@
 // copies this machine sends, recorded around a step or between two passes;
 // the screenshot's pixels of a rectangle and how many differ between two;
 // and a press and release of the left button through the platform
-// injector. Each runs the full-size generated world in a linked folder.
+// injector. Each runs a generated world (the full-size one unless it asks
+// for the small one) in a linked folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -76,6 +77,8 @@ inline void Release(int x, int y) { platform::inject::mouseUp(platform::MouseBut
 
 class WindowsDemoTest : public ::testing::Test {
 protected:
+    // The full-size world unless a demo asks for another.
+    explicit WindowsDemoTest(const std::filesystem::path& world = halbrent::test::sampleWorld()) : folder{world} {}
     // A run of the full world's 1836 scenario for `frames` passes with
     // `country` as this machine's nation: headless, or in a window when
     // HALBRENT_DEMO_WINDOW is set.
@@ -155,7 +158,7 @@ protected:
     int pressX = 0, pressY = 0;
     std::function<bool()> savedJoined;
     std::function<void(const CWireEvent&)> savedSend;
-    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+    session_test::LinkedGameFolder folder;
 };
 
 } // namespace demo

@@ -95,6 +95,41 @@ TEST_F(UnitWindowTest, CtrlKeepsKeysOutOfTheNameField) {
     EXPECT_NE(w.NameField().Text(), "Abc");
 }
 
+// A digit the open window has no use for reaches the screen and recalls the
+// stored group, whichever of the windows the map's clicks open is shown; a
+// digit typed into the unit window's name field stays there.
+TEST_F(UnitWindowTest, DigitsTheOpenWindowLeavesRecallTheGroup) {
+    CArmy* a = MakeArmy(player, 10, 2);
+    CArmy* b = MakeArmy(player, 11, 2);
+    CArmy* c = MakeArmy(player, 12, 2);
+    auto key = [&](int code) { return player->HandleEvent(Input(kInputKey, 0, 0, code).get()); };
+    player->Selection().Select(a);
+    player->Selection().Select(b);
+    CtrlDown = true;
+    EXPECT_EQ(key('1'), 3);
+    CtrlDown = false;
+    const std::vector<CObjectId> group = SelectedIds(*player);
+    // Province, unit, reorganisation, state and military overview.
+    for (int window : {7, 8, 9, 13, 26}) {
+        player->Selection().DeselectAll();
+        player->Selection().Select(c);
+        if (window == 9) player->Selection().Select(a);
+        Select(10);
+        player->OpenWindow(window, false);
+        ASSERT_EQ(player->GetCurrentWindowId(), window);
+        EXPECT_EQ(key('1'), 3) << window;
+        EXPECT_EQ(SelectedIds(*player), group) << window;
+        EXPECT_EQ(player->GetCurrentWindowId(), 9)
+            << window << ": two units show in the reorganisation window";
+    }
+    c->SetName("Guards");
+    CUnitWindow& w = ShowUnit(c);
+    w.NameField().focused = true;
+    EXPECT_EQ(key('1'), 3);
+    EXPECT_EQ(w.NameField().Text(), "1Guards"); // typed at the caret, at the start
+    EXPECT_EQ(SelectedIds(*player), std::vector<CObjectId>{c->GetId()});
+}
+
 TEST_F(UnitWindowTest, OneDivisionCannotBeSplit) {
     CArmy* army = MakeArmy(player, 10, 1);
     CUnitWindow& w = ShowUnit(army);

@@ -126,6 +126,19 @@ std::string FleetHeader(const std::string& indent, const std::string& name, int 
     return s;
 }
 
+// A fleet block of two frigates (the second a man-of-war for odd k) and two
+// transports, left open for what it carries; in port unless port is 0.
+std::string FleetShips(const std::string& indent, const std::string& name, int location, int port, int k) {
+    const std::string in = indent + "    ";
+    std::string s = FleetHeader(indent, name, location, k);
+    s += Division(in, "Resolute", "frigate", k % 3, "none", "regular");
+    s += Division(in, "Valiant", k % 2 ? "manowar" : "frigate", 0, "none", "regular");
+    s += Division(in, "Carrier One", "clipper_transport", 0, "none", "regular");
+    s += Division(in, "Carrier Two", "clipper_transport", 0, "none", "regular");
+    if (port != 0) s += in + "port = " + std::to_string(port) + "\n";
+    return s;
+}
+
 // The battle fleet of a naval power: men-of-war and frigates, no transports,
 // so the Admiral has ships to spare for the guard of its home waters. A
 // great power's holds six ships, a secondary one's four.
@@ -181,16 +194,19 @@ std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const
     const int port = carrying && !small ? CarrierPort(map, owned, owners) : FirstPort(map, owned);
     if (port == 0) return s;
     const std::string in = indent + "    ";
-    s += FleetHeader(indent, "Home Fleet", port, rank);
-    s += Division(in, "Resolute", "frigate", rank % 3, "none", "regular");
-    s += Division(in, "Valiant", rank % 2 ? "manowar" : "frigate", 0, "none", "regular");
-    s += Division(in, "Carrier One", "clipper_transport", 0, "none", "regular");
-    s += Division(in, "Carrier Two", "clipper_transport", 0, "none", "regular");
-    s += in + "port = " + std::to_string(port) + "\n";
+    s += FleetShips(indent, "Home Fleet", port, port, rank);
     if (carrying) s += Army(in, "Expeditionary Corps", 0, 2, rank + 2, rank % 4 == 0);
     s += indent + "}\n";
     if (navalRank >= 0) s += BattleFleet(indent, FirstPort(map, owned), rank, navalRank < kGreatNavalPowers);
     return s;
+}
+
+std::string ArmyBlock(const std::string& indent, const std::string& name, int location, int divisions, int k) {
+    return Army(indent, name, location, divisions, k, false);
+}
+
+std::string FleetBlock(const std::string& indent, const std::string& name, int location, int port, int k) {
+    return FleetShips(indent, name, location, port, k) + indent + "}\n";
 }
 
 std::string NavalTypeStatements(int navalRank) {

@@ -37,6 +37,13 @@ std::vector<int> NavalPowers(const WorldMap& map, const std::vector<std::vector<
 std::string UnitBlocks(const WorldMap& map, const std::vector<int>& owned, const std::vector<int>& owners, int rank,
                        bool small, int navalRank = -1);
 
+// An army of the country's own (no ids, no leader) of infantry with every
+// third division cavalry; k varies the models and the date.
+std::string ArmyBlock(const std::string& indent, const std::string& name, int location, int divisions, int k);
+// A fleet of two frigates and two transports, in the port `port` (a land
+// province) or, with port 0, at sea in the province `location`.
+std::string FleetBlock(const std::string& indent, const std::string& name, int location, int port, int k);
+
 // The division types a naval power may build beyond the defaults, as a
 // country statement ("" for none). navalRank as for UnitBlocks. The
 // secondary naval powers of odd place build early cruisers already, so the

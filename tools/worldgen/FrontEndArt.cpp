@@ -6,8 +6,6 @@
 // player lines, and the texts the screens show.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,15 +91,6 @@ std::string Leaders() {
         if (y > 28 && std::abs(dx) < 14) return Rgb{40 + (i * 37) % 180, 40 + (i * 71) % 160, 80};
         return kKey;
     });
-}
-
-std::string ReadBack(const worldgen::Writer& w, const std::string& rel) {
-    std::ifstream in(w.options().out / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -196,7 +185,7 @@ void WriteFrontEndArt(const worldgen::Writer& w) {
 // Files made from the scenario once it is written: the tutorial chapters,
 // a second scenario and two saves with player lines.
 void WriteFrontEndGames(const worldgen::Writer& w) {
-    const std::string scenario = ReadBack(w, "scenarios/1836.zug");
+    const std::string scenario = w.readBack("scenarios/1836.zug");
     if (scenario.empty()) return;
     for (int k = 1; k <= 6; ++k) {
         std::string chapter = Replace(scenario, "name = \"SCENARIO_1836\"",
@@ -218,7 +207,7 @@ void WriteFrontEndGames(const worldgen::Writer& w) {
         firstTagAt == std::string::npos ? "" : header.substr(firstTagAt, 3);
     // Its country by the name the text database gives it.
     std::string countryName = firstTag;
-    const std::string names = ReadBack(w, "config/world_names.csv");
+    const std::string names = w.readBack("config/world_names.csv");
     const size_t row = names.find("\n" + firstTag + ";");
     if (row != std::string::npos) {
         const size_t from = row + 2 + firstTag.size();

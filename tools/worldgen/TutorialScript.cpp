@@ -4,9 +4,7 @@
 // table, each with its arguments. Provinces come from the chapter's own
 // country (index 30): its capital, where its first army stands, where its
 // fleet lies.
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,15 +18,6 @@ constexpr const char* kAlly = "NGF";   // allied in the chapter
 constexpr const char* kEnemy = "SGF";  // the war the script declares
 constexpr const char* kSuitor = "BAD"; // the alliance offer and the marriage
 constexpr const char* kClaim = "BAY";
-
-std::string ReadBack(const worldgen::Writer& w, const std::string& rel) {
-    std::ifstream in(w.options().out / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    std::erase(text, '\r');
-    return text;
-}
 
 // The chapter country's block, or "".
 std::string CountryBlock(const std::string& scenario) {
@@ -122,7 +111,7 @@ std::string Script(const SPlaces& p) {
 }
 
 void WriteTutorial(const worldgen::Writer& w) {
-    std::string chapter = ReadBack(w, kChapter);
+    std::string chapter = w.readBack(kChapter);
     const SPlaces places = FindPlaces(CountryBlock(chapter));
     w.file("db\\tutorial.csv", Script(places));
     if (chapter.empty()) return;

@@ -40,6 +40,9 @@ public:
     // Writes a file under the game folder; rel uses '/' or '\'.
     // Text files are written with CR LF line ends: pass '\n' and textMode=true.
     void file(const std::string& rel, const std::string& content, bool textMode = true) const;
+    // A file an earlier step wrote, with its line ends as '\n'; "" when
+    // there is none.
+    std::string readBack(const std::string& rel) const;
 
 private:
     Options opt_;

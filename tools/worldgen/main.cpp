@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace worldgen {
 
@@ -75,6 +76,15 @@ void Writer::file(const std::string& rel, const std::string& content, bool textM
         std::fprintf(stderr, "worldgen: cannot write %s\n", p.string().c_str());
         std::exit(1);
     }
+}
+
+std::string Writer::readBack(const std::string& rel) const {
+    std::string norm = rel;
+    std::replace(norm.begin(), norm.end(), '\\', '/');
+    std::ifstream in(ExistingCase(opt_.out, norm), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::erase(text, '\r');
+    return text;
 }
 
 } // namespace worldgen
