@@ -378,7 +378,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
         ScaleInto(lastInput, table, strength);
     } else {
-        shortfall = table.ScaledCopy(strength).Shortfall(country);
+        shortfall = table.Shortfall(country, strength);
         shortage = true;
         lastOutput = 0.0f;
     }

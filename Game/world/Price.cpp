@@ -96,8 +96,9 @@ bool CPrice::IsAffordable(const CCountry& country, bool checkCash) const {
     return true;
 }
 
-CPrice CPrice::Shortfall(const CCountry& country) const {
-    auto missing = [](float wanted, float held) {
+CPrice CPrice::Shortfall(const CCountry& country, float factor) const {
+    auto missing = [factor](float amount, float held) {
+        const float wanted = amount * factor;
         return wanted > 0.0f && wanted > held ? wanted - held : 0.0f;
     };
     CPrice out;

@@ -79,8 +79,10 @@ public:
     // False when some positive field exceeds what the country has: cash (only
     // when checkCash), manpower, leadership, or its stock of a good.
     bool IsAffordable(const CCountry& country, bool checkCash) const;
-    // For every positive field above the country's amount, the difference.
-    CPrice Shortfall(const CCountry& country) const;
+    // For every positive field above the country's amount, the difference;
+    // with a factor, of the record scaled by it (as ScaledCopy(factor) would
+    // give, without the copy).
+    CPrice Shortfall(const CCountry& country, float factor = 1.0f) const;
     // Books cash x factor as an expense of the ledger kind, takes manpower x
     // factor and leadership x factor from the pools, and removes every
     // positive good in full (not scaled) from the country's stock.

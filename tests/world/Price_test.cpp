@@ -335,6 +335,12 @@ TEST(PriceCountry, AffordabilityAndShortfall) {
     ExpectSame(
         Make(150, 6, 1, {{kGoodsSteel, 12}, {kGoodsCoal, 1}, {kGoodsRadio, -3}}).Shortfall(c),
         Make(50, 1, 0, {{kGoodsSteel, 2}, {kGoodsCoal, 1}}));
+    // A factor gives the shortfall of the scaled record, a negative factor
+    // turning the negative amounts into wants.
+    const CPrice mixed = Make(150, 6, 1, {{kGoodsSteel, 12}, {kGoodsCoal, 1}, {kGoodsRadio, -3}});
+    for (float f : {0.0f, 0.3f, 2.5f, -1.0f})
+        ExpectSame(mixed.Shortfall(c, f), mixed.ScaledCopy(f).Shortfall(c));
+    ExpectSame(mixed.Shortfall(c, 2.0f), Make(200, 7, 0, {{kGoodsSteel, 14}, {kGoodsCoal, 2}}));
     ExpectSame(CPrice::Holdings(c), Make(100, 5, 2, {{kGoodsSteel, 10}}));
 }
 
