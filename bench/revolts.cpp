@@ -113,8 +113,10 @@ void BM_MobiliseTheLargestCountry(benchmark::State& state) {
         GetScheduler().RunDue();
         state.ResumeTiming();
     }
-    state.counters["reserves_per_round"] = benchmark::Counter(double(raised) / double(state.iterations()));
-    state.counters["reserves_per_s"] = benchmark::Counter(double(raised), benchmark::Counter::kIsRate);
+    state.counters["reserves_per_round"] =
+        benchmark::Counter(double(raised) / double(state.iterations()));
+    state.counters["reserves_per_s"] =
+        benchmark::Counter(double(raised), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MobiliseTheLargestCountry)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -926,9 +926,10 @@ std::string ForcedEvents(const worldgen::WorldMap& map, bool small) {
     constexpr int kWindowsCountry = 5;
     const std::vector<int>& waiting = land[kWindowsCountry];
     if (!waiting.empty())
-        s += ForcedEvent(worldgen::kRebelsTakeTheWaitingNationsProvinceEventId, tag(kWindowsCountry),
-                         "The rebels rise for the waiting nation",
-                         {"control which = REB value = " + std::to_string(waiting[std::min<size_t>(1, waiting.size() - 1)])});
+        s += ForcedEvent(worldgen::kRebelsTakeTheWaitingNationsProvinceEventId,
+                         tag(kWindowsCountry), "The rebels rise for the waiting nation",
+                         {"control which = REB value = " +
+                          std::to_string(waiting[std::min<size_t>(1, waiting.size() - 1)])});
     if (!land[worldgen::kCivilWarCountry].empty())
         s += ForcedEvent(worldgen::kCivilWarEventId, tag(worldgen::kCivilWarCountry), "Civil war", {"civil_war"});
     if (largest) s += ForcedEvent(worldgen::kChangeOfTagEventId, tag(largest), "A new name", {"country which = U97"});
