@@ -17,7 +17,12 @@
 #include "core/Random.h"
 #include "core/Scheduler.h"
 #include "core/TextDb.h"
+#include "country/CommandHandlers.h"
+#include "country/CountryExecutor.h"
 #include "country/CountrySimulation.h"
+#include "country/HostDispatcher.h"
+#include "country/PopEffectHandlers.h"
+#include "country/ProvinceEffectHandlers.h"
 #include "country/RelationHandlers.h"
 #include "country/Revolts.h"
 #include "screen/MapLoad.h"
@@ -27,8 +32,20 @@
 
 namespace {
 
+// The revolt step, and the road a mobilisation's messages take: the
+// country executor passes the pop conversions on to their handlers.
+void InstallRevoltsAndReserves() {
+    InstallRevolts();
+    InstallEffectHandlers();
+    InstallForceHandlers();
+    InstallPopConversionHandlers();
+    InstallProvinceEffectHandlers();
+    CreateHostDispatcher();
+    CreateCountryExecutor();
+}
+
 StartedGame& Game() {
-    static StartedGame game("revolts", 20261215, &InstallRevolts);
+    static StartedGame game("revolts", 20261215, &InstallRevoltsAndReserves);
     return game;
 }
 
@@ -65,5 +82,42 @@ void BM_ReaddressHundredThousandMessages(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * 100000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReaddressHundredThousandMessages)->Unit(benchmark::kMillisecond);
+
+// The largest country raises hundreds of reserves in one day: its
+// mobilisation posts a division (100), a pop conversion (333) and manpower
+// (93) for each pop it draws on, and all of them run before the round ends.
+// Between rounds (untimed) the country demobilises and gets its reserves
+// back.
+void BM_MobiliseTheLargestCountry(benchmark::State& state) {
+    if (!Game().ok()) {
+        state.SkipWithError("the sample world's scenario did not start");
+        return;
+    }
+    CCountry* largest = nullptr;
+    for (CCountry* c : Game().countries())
+        if (c->GetIndex() > 0 && c->GetIndex() < kCountryRebels &&
+            (!largest || c->ownedProvinces.GetCount() > largest->ownedProvinces.GetCount()))
+            largest = c;
+    CCountry& c = *largest;
+    const int reserves = int(state.range(0));
+    int64_t raised = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.mobilization = reserves;
+        state.ResumeTiming();
+        ExecuteEvent(new CCountryFlagEvent(362, c.OwnId(), c.GetIndex(), 1));
+        GetScheduler().RunDue();
+        state.PauseTiming();
+        raised += c.reserveDivisions.GetCount();
+        ExecuteEvent(new CCountryFlagEvent(363, c.OwnId(), c.GetIndex(), 1));
+        GetScheduler().RunDue();
+        state.ResumeTiming();
+    }
+    state.counters["reserves_per_round"] =
+        benchmark::Counter(double(raised) / double(state.iterations()));
+    state.counters["reserves_per_s"] =
+        benchmark::Counter(double(raised), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MobiliseTheLargestCountry)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -920,11 +920,16 @@ std::string ForcedEvents(const worldgen::WorldMap& map, bool small) {
             commands.push_back("control which = REB value = " + std::to_string(id));
         s += ForcedEvent(worldgen::kRebelsTakeALandEventId, tag(smallest), "The rebels take the land", commands);
     }
+    // The waiting nation's second province: its first is the country's
+    // capital, where the country's armies stand and besiege the rebels out
+    // again within days, and rebels holding a capital may break the country.
     constexpr int kWindowsCountry = 5;
-    if (!land[kWindowsCountry].empty())
-        s += ForcedEvent(worldgen::kRebelsTakeTheWaitingNationsProvinceEventId, tag(kWindowsCountry),
-                         "The rebels rise for the waiting nation",
-                         {"control which = REB value = " + std::to_string(land[kWindowsCountry].front())});
+    const std::vector<int>& waiting = land[kWindowsCountry];
+    if (!waiting.empty())
+        s += ForcedEvent(worldgen::kRebelsTakeTheWaitingNationsProvinceEventId,
+                         tag(kWindowsCountry), "The rebels rise for the waiting nation",
+                         {"control which = REB value = " +
+                          std::to_string(waiting[std::min<size_t>(1, waiting.size() - 1)])});
     if (!land[worldgen::kCivilWarCountry].empty())
         s += ForcedEvent(worldgen::kCivilWarEventId, tag(worldgen::kCivilWarCountry), "Civil war", {"civil_war"});
     if (largest) s += ForcedEvent(worldgen::kChangeOfTagEventId, tag(largest), "A new name", {"country which = U97"});

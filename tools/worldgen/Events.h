@@ -37,7 +37,7 @@ constexpr int kCivilWarCountry = 7;
 // that set revolts going in a run of the game, each for the country it
 // names: the rebels take the whole land of the smallest country far from
 // the scenario's alliances and wars (which then breaks), the rebels take
-// the first province of the nation waiting in the windows country (which
+// the second province of the nation waiting in the windows country (which
 // may then be released), the civil-war country's civil war, and the largest
 // such country's change to the spare tag U97.
 constexpr int kBreakUpEventIds[] = {23100, 23101, 23102, 23104};
