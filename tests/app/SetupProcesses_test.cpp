@@ -151,14 +151,14 @@ std::string OutputAfter(const GameProcess& p, const std::string& key) {
 // (the knob stands at x 84..94 for 330, the bar is 120 wide from x 50), and
 // the country button of the button bar, which leaves the budget window and
 // so commits it.
-const char* const kBudgetRoad = "1020 move 123 333\n"
-                                "1022 click left 123 333\n"
-                                "1040 move 89 115\n"
-                                "1042 down left 89 115\n"
-                                "1044 move 110 115\n"
-                                "1046 up left 110 115\n"
-                                "1060 move 110 20\n"
-                                "1062 click left 110 20\n";
+const char* const kBudgetRoad = "1002 move 123 333\n"
+                                "1004 click left 123 333\n"
+                                "1008 move 89 115\n"
+                                "1010 down left 89 115\n"
+                                "1012 move 110 115\n"
+                                "1014 up left 110 115\n"
+                                "1018 move 110 20\n"
+                                "1020 click left 110 20\n";
 
 // A line of a process's log, and the first group of the pattern that found
 // it; index -1 when none.
