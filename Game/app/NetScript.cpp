@@ -69,6 +69,8 @@ const char* const kSaveWord = "save now";
 const char* const kHoldWord = "hold";
 const char* const kGoOnWord = "go on";
 
+constexpr size_t kMaxUnreadLines = 100000;
+
 struct SScript {
     SNetScriptOptions options;
     // Lines logged and not yet looked at by an input script's wait (kept
@@ -1211,7 +1213,12 @@ void LogDigest(SScript& sc) {
 
 void NetScriptLog(const std::string& line) {
     SScript& sc = Script();
-    if (sc.watched) sc.unread.push_back(line);
+    if (sc.watched) {
+        // A wait looks every pass; between waits the oldest lines go first.
+        if (sc.unread.size() >= kMaxUnreadLines)
+            sc.unread.erase(sc.unread.begin(), sc.unread.begin() + kMaxUnreadLines / 2);
+        sc.unread.push_back(line);
+    }
     std::printf("net: %s\n", line.c_str());
     std::fflush(stdout);
     if (sc.options.logFile.empty()) return;
