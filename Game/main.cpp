@@ -39,8 +39,11 @@
 //                    their "hold" orders (--order "hold WORD ...")
 //   --save-at-day N  host: stop after N game days and have every machine save
 //   --save FILE  where this machine writes that save
+//   --watch-messages ID,ID...  log each game message of these ids as it leaves
+//                for the other machines or arrives from one
 //   --no-computer-military  the computer countries run their economy only:
 //                no agents are made
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -73,6 +76,7 @@ int Usage() {
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--hold-at-day N] [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
+                 "                [--watch-messages ID,ID...]\n"
                  "                [--lobby-port P]\n"
                  "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
@@ -201,6 +205,18 @@ int main(int argc, char** argv) {
             net.sortie = true;
             continue;
         }
+        if (arg == "--watch-messages" && hasValue) {
+            // Message ids, separated by commas.
+            const std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                unsigned long long id = 0;
+                if (!ParseCount(list.substr(at, comma - at).c_str(), 0xFFFF, id)) return Usage();
+                net.watchedMessages.push_back(static_cast<int>(id));
+                at = comma + 1;
+            }
+            continue;
+        }
         if (std::strcmp(argv[i], "--headless") == 0) {
             options.headless = true;
             continue;
@@ -263,7 +279,7 @@ int main(int argc, char** argv) {
         options.gameFile.clear();
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
-    } else if (net.tag || net.discoveryPort || net.port) {
+    } else if (net.tag || net.discoveryPort || net.port || !net.watchedMessages.empty()) {
         // A session made on the screens, with the test's own ports and tag.
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
@@ -278,6 +294,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Halbrent: input script %s\n", error.c_str());
         if (!read) return Usage();
         input = replay::CInputReplay(std::move(script));
+        if (input.HasWaits()) {
+            // A wait reads the script's log.
+            if (net.logFile.empty())
+                std::fprintf(stderr, "Halbrent: input script waits without --net-log\n");
+            NetScriptWatchLog();
+            input.SetLogWatch(&NetScriptLogReached);
+        }
         input.RunFrame(0);
         options.afterPass = [&input, &pass, netPass = options.afterPass] {
             if (netPass) netPass();

@@ -208,6 +208,14 @@ void Process::kill() {
     if (running()) ::kill(pid_, SIGKILL);
 }
 
+void Process::suspend() {
+    if (running()) ::kill(pid_, SIGSTOP);
+}
+
+void Process::resume() {
+    if (running()) ::kill(pid_, SIGCONT);
+}
+
 // ------------------------------------------------------------------- the rest
 
 void sleepMs(int milliseconds) {

@@ -74,6 +74,10 @@ public:
     void terminate();
     // Ends a running child at once (SIGKILL), as a crash would.
     void kill();
+    // Stops a running child where it stands (SIGSTOP), as a machine too busy
+    // to answer would, and lets it go on (SIGCONT).
+    void suspend();
+    void resume();
     // For the next start: the child's working folder (a real path; empty:
     // this process's), and a file (real path) that takes its standard output
     // and error (empty: this process's).

@@ -111,6 +111,7 @@ std::string ReadLine(std::string_view line, SAction& a) {
         {"keyup", Verb::KeyUp},
         {"text", Verb::Text},
         {"shot", Verb::Shot},
+        {"wait", Verb::Wait},
         {"quit", Verb::Quit},
     };
     const auto found = std::find_if(std::begin(kVerbs), std::end(kVerbs),
@@ -141,12 +142,13 @@ std::string ReadLine(std::string_view line, SAction& a) {
         a.value = KeyCodeOf(NextWord(rest));
         if (a.value == 0) return "unknown key";
         break;
-    case Verb::Text: {
+    case Verb::Text:
+    case Verb::Wait: {
         // One separating blank; the rest of the line is the text.
         if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
         a.text = std::string(rest);
         rest = {};
-        if (a.text.empty()) return "no text";
+        if (a.text.empty()) return a.verb == Verb::Text ? "no text" : "wait needs a text";
         break;
     }
     case Verb::Shot: {
@@ -229,11 +231,22 @@ bool LoadInputScript(const std::string& path, SInputScript& script) {
     return true;
 }
 
+bool CInputReplay::HasWaits() const {
+    return std::any_of(script_.actions.begin(), script_.actions.end(),
+                       [](const SAction& a) { return a.verb == Verb::Wait; });
+}
+
 int CInputReplay::RunFrame(long frame) {
     namespace inject = platform::inject;
     int ran = 0;
-    while (next_ < script_.actions.size() && script_.actions[next_].frame <= frame) {
-        const SAction& a = script_.actions[next_++];
+    while (next_ < script_.actions.size() && script_.actions[next_].frame + shift_ <= frame) {
+        const SAction& a = script_.actions[next_];
+        if (a.verb == Verb::Wait) {
+            // Held here until the line comes: the later actions move with it.
+            shift_ = frame - a.frame;
+            if (!reached_ || !reached_(a.text)) return ran;
+        }
+        ++next_;
         ++ran;
         switch (a.verb) {
         case Verb::Move: inject::mouseMove(a.x, a.y); break;
@@ -254,6 +267,8 @@ int CInputReplay::RunFrame(long frame) {
             if (!platform::writeBmp24(a.text, platform::display().frontBuffer(),
                                       platform::display().pixelFormat()))
                 std::fprintf(stderr, "input script: shot %s not written\n", a.text.c_str());
+            break;
+        case Verb::Wait:
             break;
         case Verb::Quit: inject::quit(); break;
         }

@@ -11,8 +11,13 @@
 //   12 shot NAME.bmp           writes the screen as last shown to the file
 //                              NAME.bmp of the game folder (a plain name:
 //                              letters, digits, "-", "_" and one ".bmp")
+//   12 wait REST               holds the script until the program's log has
+//                              a line containing REST (the rest of the line),
+//                              written since the previous wait ended
 //   12 quit                    asks the program to end
-// Frame numbers count the program's passes from 0. Blank lines and lines
+// Frame numbers count the program's passes from 0; a wait's frame stands for
+// the pass it ended, so an action n frames after a wait runs n passes after
+// the line was seen. Blank lines and lines
 // starting with "#" are ignored; a CR before the line end is dropped. The
 // file is outside input: lines are cut at kMaxLineLength characters, at
 // most kMaxActions are kept, and every line that does not read is reported
@@ -20,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +51,7 @@ enum class Verb {
     KeyUp,
     Text,
     Shot,
+    Wait,
     Quit
 };
 
@@ -54,7 +61,7 @@ struct SAction {
     platform::MouseButton button = platform::MouseButton::None;
     int x = 0, y = 0;
     int value = 0; // virtual key, or wheel notches
-    std::string text; // the text, or the shot's file name
+    std::string text; // the text, the shot's file name, or the line waited for
 };
 
 struct SInputScript {
@@ -77,6 +84,13 @@ class CInputReplay {
 public:
     CInputReplay() = default;
     explicit CInputReplay(SInputScript script) : script_(std::move(script)) {}
+    // What a wait asks: whether a line containing the text has been logged
+    // since the last line this answered true for. Without it a wait holds
+    // the script for good.
+    void SetLogWatch(std::function<bool(std::string_view)> reached) {
+        reached_ = std::move(reached);
+    }
+    bool HasWaits() const;
     // Injects every action due at or before this frame that has not run yet;
     // answers how many ran.
     int RunFrame(long frame);
@@ -86,6 +100,8 @@ public:
 private:
     SInputScript script_;
     size_t next_ = 0;
+    long shift_ = 0; // passes the waits have held the script
+    std::function<bool(std::string_view)> reached_;
 };
 
 } // namespace replay

@@ -23,6 +23,7 @@
 #include "core/ZUEvent.h"
 #include "events/GameEvent.h"
 #include "frontend/NetSession.h"
+#include "frontend/WireWatch.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
@@ -68,8 +69,14 @@ const char* const kSaveWord = "save now";
 const char* const kHoldWord = "hold";
 const char* const kGoOnWord = "go on";
 
+constexpr size_t kMaxUnreadLines = 100000;
+
 struct SScript {
     SNetScriptOptions options;
+    // Lines logged and not yet looked at by an input script's wait (kept
+    // only while one watches).
+    bool watched = false;
+    std::vector<std::string> unread;
     bool started = false;
     bool joined = false;
     bool loadStarted = false;
@@ -295,6 +302,18 @@ void RunDueOrders() {
 
 // Every machine saves when the host's save word reaches it: the word comes
 // after every message of the days before it.
+// A message of the watched ids on its way out (player -1) or in.
+void LogWatchedMessage(const CZUEvent& m, int player) {
+    const std::vector<int>& ids = Script().options.watchedMessages;
+    if (std::find(ids.begin(), ids.end(), m.GetId()) == ids.end()) return;
+    const CObjectId to = m.GetRecipient();
+    NetScriptLog("wire " +
+                 (player < 0
+                      ? std::string("out ") + std::to_string(m.GetId())
+                      : "in " + std::to_string(m.GetId()) + " from " + std::to_string(player)) +
+                 " to " + std::to_string(to.type) + ":" + std::to_string(to.id));
+}
+
 void SaveOnWord() {
     SScript& sc = Script();
     if (sc.passesSinceSave >= 0 || sc.options.saveFile.empty()) return;
@@ -365,6 +384,10 @@ int OnSessionMessage(CZUEvent* m) {
     case kIdStartGameTimer:
         NetScriptLog("got 262");
         LogComputerCountries();
+        // The players' budgets as the game starts, to set against later lines.
+        if (const CNetSession* s = g_pNetSession)
+            for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i)
+                LogValues(s->players[i].country);
         sc.timerStarted = true;
         if (const CGameClock* clock = GetGameClock()) sc.startDay = clock->GetDate()->DayCount();
         // Stand-in: the local player's country of the game screen marks
@@ -1190,7 +1213,13 @@ void LogDigest(SScript& sc) {
 } // namespace
 
 void NetScriptLog(const std::string& line) {
-    const SScript& sc = Script();
+    SScript& sc = Script();
+    if (sc.watched) {
+        // A wait looks every pass; between waits the oldest lines go first.
+        if (sc.unread.size() >= kMaxUnreadLines)
+            sc.unread.erase(sc.unread.begin(), sc.unread.begin() + kMaxUnreadLines / 2);
+        sc.unread.push_back(line);
+    }
     std::printf("net: %s\n", line.c_str());
     std::fflush(stdout);
     if (sc.options.logFile.empty()) return;
@@ -1198,6 +1227,20 @@ void NetScriptLog(const std::string& line) {
         std::fprintf(f, "%s\n", line.c_str());
         std::fclose(f);
     }
+}
+
+void NetScriptWatchLog() {
+    Script().watched = true;
+}
+
+bool NetScriptLogReached(std::string_view text) {
+    std::vector<std::string>& unread = Script().unread;
+    const auto found = std::find_if(unread.begin(), unread.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+    const bool reached = found != unread.end();
+    unread.erase(unread.begin(), reached ? found + 1 : unread.end());
+    return reached;
 }
 
 void StartNetScript(const SNetScriptOptions& options) {
@@ -1223,6 +1266,7 @@ void NetScriptPass() {
     ++sc.passes;
     if (!sc.started) {
         sc.started = true;
+        if (!sc.options.watchedMessages.empty()) WireWatch() = &LogWatchedMessage;
         // The scripted speed stands in the options record, read by then.
         if (CConfigFile* config = GetConfigFile(); config && sc.options.gameSpeed >= 0)
             config->Record().gameSpeed = std::min(sc.options.gameSpeed, 7);

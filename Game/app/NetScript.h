@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SNetScriptOptions {
@@ -58,6 +59,9 @@ struct SNetScriptOptions {
     // it, then quits.
     int saveAtDay = -1;
     std::string saveFile;
+    // Game messages logged as they leave for the other machines ("wire out
+    // ID to TYPE:ID") or arrive from one ("wire in ID from SLOT to TYPE:ID").
+    std::vector<int> watchedMessages;
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };
@@ -68,3 +72,8 @@ void StartNetScript(const SNetScriptOptions& options);
 void NetScriptPass();
 // Writes a line to the script's log (and standard output).
 void NetScriptLog(const std::string& line);
+// From now on the log's lines are kept for NetScriptLogReached, which
+// answers whether one containing the text has been written since the line it
+// last answered true for (an input script's wait).
+void NetScriptWatchLog();
+bool NetScriptLogReached(std::string_view text);

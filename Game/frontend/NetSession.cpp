@@ -1,4 +1,5 @@
 #include "frontend/NetSession.h"
+#include "frontend/WireWatch.h"
 
 #include <algorithm>
 #include <climits>
@@ -289,7 +290,13 @@ bool CNetSession::SendGuaranteedTo(int size, const void* data, uint32_t id) {
     return m_Transport->send(id, data, size_t((size + 3) & ~3));
 }
 
+SessionWireWatch& WireWatch() {
+    static SessionWireWatch watch;
+    return watch;
+}
+
 bool CNetSession::SendToAll(const CWireEvent& wire) {
+    if (const SessionWireWatch& watch = WireWatch()) watch(wire, -1);
     std::lock_guard<std::mutex> hold(NetlogMutex());
     const bool ok = SendGuaranteedToAll(wire.GetLength(), wire.GetBuffer());
     ++messagesSent;
@@ -360,6 +367,7 @@ void CNetSession::ReceiveGameMessage(const TransportEvent& event) {
         return;
     }
     ++messagesReceived;
+    if (const SessionWireWatch& watch = WireWatch()) watch(*message, slot);
     QueueEvent(message.release());
 }
 

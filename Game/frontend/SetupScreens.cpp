@@ -204,7 +204,9 @@ void CFESetupScreen::SetLocalCountry(int country) {
     NetPlayerRecord& local = s->players[s->localIndex];
     if (local.country == country) return;
     local.country = country;
-    if (s->active) s->SendCountryChoice();
+    if (!s->active) return;
+    Log("country " + std::to_string(country) + " asked for");
+    s->SendCountryChoice();
 }
 
 void CFESetupScreen::SelectNation(int nation) {

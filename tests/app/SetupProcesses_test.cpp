@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -145,6 +146,106 @@ std::string OutputAfter(const GameProcess& p, const std::string& key) {
     return text.substr(from, text.find('\n', from) - from);
 }
 
+// Once the game runs, from the country overview it opens with: the budget
+// section (the budget window), the poor tax's knob dragged from 330 to 500
+// (the knob stands at x 84..94 for 330, the bar is 120 wide from x 50), and
+// the country button of the button bar, which leaves the budget window and
+// so commits it.
+const char* const kBudgetRoad = "1002 move 123 333\n"
+                                "1004 click left 123 333\n"
+                                "1008 move 89 115\n"
+                                "1010 down left 89 115\n"
+                                "1012 move 110 115\n"
+                                "1014 up left 110 115\n"
+                                "1018 move 110 20\n"
+                                "1020 click left 110 20\n";
+
+// A line of a process's log, and the first group of the pattern that found
+// it; index -1 when none.
+struct SLine {
+    int index = -1;
+    std::string value;
+};
+
+// Waits for the first line after line `from` that matches (a time-out of 1
+// looks once).
+SLine WaitAfter(const GameProcess& p, int from, const std::string& pattern, int timeoutMs) {
+    const std::regex re(pattern);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::vector<std::string> all = p.lines();
+        std::smatch m;
+        for (int i = from + 1; i < int(all.size()); ++i)
+            if (std::regex_search(all[i], m, re)) return {i, m.size() > 1 ? m[1].str() : ""};
+        if (std::chrono::steady_clock::now() >= end) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The budget window's commit by a client playing `country`, in the three
+// machines' logs. The window posts 291 (tax rates), 228 (spending), 162
+// (tariff) and 163 (maintenance); 291 and 162 are requests sent at once,
+// 228 and 163 queued requests that leave from the immediate list, so the
+// wire order is 291, 162, 228, 163 (a day may run between the two pairs).
+// They reach the host from the client's slot, the host's settings 291, 228,
+// 162 and 164 leave it for the country and reach both clients. Every machine
+// ends with the same values for the country, its poor tax above the one it
+// started with.
+void ExpectBudgetRoad(const GameProcess& host, const GameProcess& client, const GameProcess& other,
+                      const std::string& country) {
+    // Each id after the line `from` (or the one before it), in turn; the
+    // index of the last.
+    const auto inOrder = [](const GameProcess& p, int from, const std::vector<int>& ids,
+                            const std::string& before, const std::string& after) {
+        int at = from;
+        for (int id : ids) {
+            const SLine line = WaitAfter(p, at, before + std::to_string(id) + after, 1);
+            EXPECT_GT(line.index, at) << id << " in its turn\n" << p.dump();
+            if (line.index < 0) return -1;
+            at = line.index;
+        }
+        return at;
+    };
+    const int sent = inOrder(client, -1, {291, 162, 228, 163}, "^wire out ", " to 2:6$");
+    EXPECT_EQ(client.matching("^wire out ").size(), 4u) << "nothing else, nothing twice";
+    const std::string toCountry = " to 3:" + country + "$";
+    for (int id : {291, 228, 162, 164}) {
+        SCOPED_TRACE(id);
+        EXPECT_GE(
+            WaitAfter(client, sent, "^wire in " + std::to_string(id) + " from 0" + toCountry, 1)
+                .index,
+            0)
+            << "back from the host after it was sent\n"
+            << client.dump();
+        EXPECT_GE(other.indexOf("^wire in " + std::to_string(id) + " from 0" + toCountry), 0);
+    }
+    inOrder(host, -1, {291, 162, 228, 163}, "^wire in ", " from [1-9][0-9]* to 2:6$");
+    const int first = host.indexOf("^wire in 291 from ");
+    for (int id : {291, 228, 162, 164})
+        EXPECT_GE(WaitAfter(host, first, "^wire out " + std::to_string(id) + toCountry, 1).index, 0)
+            << id << " executed and broadcast\n"
+            << host.dump();
+
+    // "values COUNTRY rich middle poor ...": at the game timer, and at the save.
+    const auto values = [&](const GameProcess& p) {
+        return p.matching("^values " + country + " ");
+    };
+    const auto poor = [](const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        float rich = 0, middle = 0, tax = -1;
+        in >> word >> word >> rich >> middle >> tax;
+        return tax;
+    };
+    const std::vector<std::string> atHost = values(host);
+    ASSERT_GE(atHost.size(), 2u) << host.dump();
+    EXPECT_GT(poor(atHost.back()), poor(atHost.front()) + 0.1f) << atHost.back();
+    for (const GameProcess* p : {&client, &other}) {
+        ASSERT_FALSE(values(*p).empty());
+        EXPECT_EQ(values(*p).back(), atHost.back());
+    }
+}
+
 } // namespace
 
 TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
@@ -241,17 +342,22 @@ TEST(SetupProcesses, ABannedClientSeesTheBanAndIsDroppedByTheHost) {
 
 // Three machines on the full-size world. The host chooses the full-size
 // scenario and its first nation; one client joins from the local network's
-// list, holds the scenario already and takes the second nation; the other
-// joins at 127.0.0.1, lacks the scenario and fetches it, finds the second
-// nation held (its button does nothing) and takes the third.
-// The host raises the difficulty: both clients show the option line. Start:
-// all three load the same file with the same seed at that difficulty, each
-// with its own nation, reach the game timer, and after ten game days write
-// the same save.
+// list and holds the scenario already, the other joins at 127.0.0.1, lacks
+// the scenario and fetches it. The host raises the difficulty: both clients
+// show the option line. Then both clients ask for the second nation while the
+// host is too busy to answer (stopped), so that both requests are in flight
+// at once: the host grants one and refuses the other, which goes back to no
+// nation and takes the third. Start: all three load the same file with the
+// same seed at that difficulty, each with its own nation, and reach the game
+// timer. The refused client opens the budget window, moves its poor tax one
+// step and leaves it: the four requests go to the host, come back executed
+// to every machine, and after ten game days the three saves are identical.
 // Long in a sanitizer build: run by its own CTest entry with a time limit
 // (SetupProcesses.ThreeMachinesPlayTenDays).
 TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike) {
     namespace fs = std::filesystem;
+    // The budget window's road is watched: tax rates, spending, tariff,
+    // maintenance asked for and set.
     const std::vector<std::string> common = {
         "--frames",         "30000",
         "--input",          "input.txt",
@@ -260,15 +366,16 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
         "--keepalive",      "120000",
         "--game-speed",     "7",
         "--save-at-day",    "10",
-        "--save",           "end.zug"};
+        "--save",           "end.zug",
+        "--watch-messages", "291,228,162,163,164"};
     const fs::path world = halbrent::test::sampleWorld();
     GameProcess host("host", world), lan("lan", world), fetcher("fetcher", world);
     for (const auto& e : fs::directory_iterator(fetcher.folder() / "scenarios"))
         if (e.path().extension() == ".zug") fs::remove(e.path());
 
     // The host: its set-up screen, the first scenario (the full-size one)
-    // and its first nation; later the difficulty "Hard" in the options panel
-    // and Start.
+    // and its first nation; later the difficulty "Hard" in the options panel,
+    // and Start once the refused client has its nation.
     WriteScript(host, std::string(kToAddressScreen) +
                           "60 move 512 265\n"
                           "62 click left 512 265\n"
@@ -281,12 +388,21 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
                           "2415 click left 642 258\n"
                           "2420 move 400 418\n"
                           "2422 click left 400 418\n"
-                          "2800 move 838 737\n"
-                          "2802 click left 838 737\n"
-                          "3400 click left 838 737\n");
+                          "2500 wait refused: held by\n"
+                          "2501 wait for player\n" // the refused one's next nation
+                          "2540 move 838 737\n"
+                          "2542 click left 838 737\n"
+                          "2900 click left 838 737\n");
+    // Both clients, once the option line is there: the second nation. The
+    // refused one then takes the third, and once the game runs it opens the
+    // budget window from the country overview, clicks the poor tax's right
+    // arrow and goes back (which commits the budget). The client granted the
+    // second nation waits for a refusal that never comes.
+    const std::string afterOptions = "500 wait set-up: option line\n" + NationClick(800, 1) +
+                                     "900 wait set-up: country -1 confirmed\n" +
+                                     NationClick(920, 2) + "1000 wait got 262\n" + kBudgetRoad;
     // The local network's client: the connection screen's first button, the
-    // session the list found (Join, tried until the list has it), the second
-    // nation.
+    // session the list found (Join, tried until the list has it).
     WriteScript(lan, MultiplayerAs("Anna") +
                          "40 move 512 265\n"
                          "42 click left 512 265\n"
@@ -294,12 +410,11 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
                          "152 click left 512 395\n"
                          "300 click left 512 395\n"
                          "450 click left 512 395\n" +
-                         NationClick(700, 1));
-    // The address's client: the second nation (held by then), then the third.
+                         afterOptions);
     WriteScript(fetcher, MultiplayerAs("Bert") +
                              "40 move 512 345\n"
                              "42 click left 512 345\n" +
-                             JoinAt("127.0.0.1") + NationClick(1500, 1) + NationClick(1900, 2));
+                             JoinAt("127.0.0.1") + afterOptions);
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, common));
     ASSERT_TRUE(lan.start(HALBRENT_PROGRAM, common));
     ASSERT_TRUE(fetcher.start(HALBRENT_PROGRAM, common));
@@ -311,23 +426,50 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
               Read(host.folder() / "scenarios" / "1836.zug"));
     EXPECT_TRUE(lan.matching("file transfer").empty()) << dump();
 
-    // The second nation, held, cannot be chosen on the screen of the
-    // address's client: the host is asked for the third only. Each client
-    // takes confirmations from the host alone, not the other's requests
-    // (which of those requests a client sees depends on when it joined), so
-    // the two end with nations of their own.
-    ASSERT_TRUE(fetcher.waitFor("set-up: country [0-9]+ confirmed$", 120000)) << dump();
-    ASSERT_TRUE(lan.waitFor("set-up: country [0-9]+ confirmed$", 120000)) << dump();
-    EXPECT_TRUE(host.matching("refused: held by").empty()) << dump();
-    EXPECT_NE(lan.matching("set-up: country [0-9]+ confirmed$").back(),
-              fetcher.matching("set-up: country [0-9]+ confirmed$").back())
-        << dump();
-
     // The difficulty's option line on both clients.
     for (const GameProcess* p : {&lan, &fetcher})
-        EXPECT_TRUE(p->waitFor("set-up: option line .+", 120000)) << dump();
+        ASSERT_TRUE(p->waitFor("set-up: option line .+", 120000)) << dump();
     EXPECT_EQ(Text(lan.matching("set-up: option line")),
               Text(fetcher.matching("set-up: option line")));
+
+    // The host stops before either client asks (they ask 300 passes after
+    // the line) and goes on once both have asked: both requests reach it
+    // together.
+    host.suspend();
+    bool bothAsked = true;
+    for (const GameProcess* p : {&lan, &fetcher})
+        bothAsked = bothAsked && p->waitFor("set-up: country [0-9]+ asked for", 60000);
+    host.resume();
+    ASSERT_TRUE(bothAsked) << dump();
+    ASSERT_TRUE(host.waitFor("refused: held by", 60000)) << dump();
+    EXPECT_EQ(host.matching("refused: held by").size(), 1u) << dump();
+
+    // Each client's answer: the granted one is confirmed the nation it
+    // asked for; the refused one gets its old choice (none) back, asks for
+    // the third nation and is confirmed that.
+    const std::string asked = "set-up: country ([0-9]+) asked for";
+    const std::string confirmed = "set-up: country (-?[0-9]+) confirmed$";
+    const GameProcess* refused = nullptr;
+    const GameProcess* granted = nullptr;
+    std::string conflict;
+    for (const GameProcess* p : {&lan, &fetcher}) {
+        const SLine ask = WaitAfter(*p, -1, asked, 1);
+        ASSERT_GE(ask.index, 0) << dump();
+        const SLine answer = WaitAfter(*p, ask.index, confirmed, 60000);
+        ASSERT_GE(answer.index, 0) << dump();
+        EXPECT_TRUE(conflict.empty() || conflict == ask.value) << "both asked for one nation";
+        conflict = ask.value;
+        (answer.value == "-1" ? refused : granted) = p;
+        if (answer.value != "-1") {
+            EXPECT_EQ(answer.value, ask.value);
+        }
+    }
+    ASSERT_TRUE(refused && granted) << dump();
+    const SLine again = WaitAfter(*refused, WaitAfter(*refused, -1, asked, 1).index, asked, 60000);
+    const SLine third = WaitAfter(*refused, again.index, confirmed, 60000);
+    ASSERT_GE(third.index, 0) << dump();
+    EXPECT_EQ(third.value, again.value);
+    EXPECT_NE(third.value, conflict);
 
     // Start: every machine reaches the game timer and saves at day ten.
     for (const GameProcess* p : {&host, &lan, &fetcher})
@@ -346,6 +488,8 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
     EXPECT_EQ(humans.size(), 3u);
     EXPECT_NE(OutputAfter(host, "Halbrent: game ").find("scenarios\\1836.zug loaded"),
               std::string::npos);
+
+    ExpectBudgetRoad(host, *refused, *granted, third.value);
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", lan.folder() / "end.zug"));
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", fetcher.folder() / "end.zug"));
 }

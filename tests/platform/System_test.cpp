@@ -165,6 +165,40 @@ TEST_F(ProcessTest, WaitAndTerminate) {
     EXPECT_FALSE(p.running());
 }
 
+// A stopped child still runs (it has not ended) but does nothing until it is
+// let go on.
+TEST_F(ProcessTest, ASuspendedChildDoesNothingUntilResumed) {
+    const std::string file = (dir.path() / "ticks.txt").string();
+    script("tick.sh", "while :; do echo x >> '" + file + "'; sleep 0.01; done");
+    const auto ticks = [&] {
+        std::error_code e;
+        const auto size = std::filesystem::file_size(dir.path() / "ticks.txt", e);
+        return e ? 0 : size;
+    };
+    platform::Process p;
+    ASSERT_TRUE(p.start("tick.sh"));
+    struct SEnd {
+        platform::Process& p;
+        ~SEnd() {
+            p.kill();
+            p.wait();
+        }
+    } end{p};
+    for (int i = 0; i < 500 && ticks() == 0; ++i)
+        platform::sleepMs(10);
+    ASSERT_GT(ticks(), 0u);
+    p.suspend();
+    platform::sleepMs(100); // a tick under way ends
+    const auto stopped = ticks();
+    platform::sleepMs(300);
+    EXPECT_EQ(ticks(), stopped);
+    EXPECT_TRUE(p.running());
+    p.resume();
+    for (int i = 0; i < 500 && ticks() == stopped; ++i)
+        platform::sleepMs(10);
+    EXPECT_GT(ticks(), stopped);
+}
+
 TEST(SharedLibrary, LoadsByNameAndFindsSymbols) {
     platform::SharedLibrary lib;
     EXPECT_FALSE(lib.isOpen());

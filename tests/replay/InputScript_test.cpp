@@ -51,6 +51,7 @@ TEST(InputScript, EveryVerbReads) {
                                             "4 key 0x70\n"
                                             "5 text Hello, world \xE9!\r\n"
                                             "5 shot host-set_up2.BMP\n"
+                                            "5 wait set-up: country 3 confirmed\n"
                                             "6 quit\n");
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
     struct Want {
@@ -73,6 +74,7 @@ TEST(InputScript, EveryVerbReads) {
         {4, Verb::Key, MouseButton::None, 0, 0, platform::key::F1, ""},
         {5, Verb::Text, MouseButton::None, 0, 0, 0, "Hello, world \xE9!"},
         {5, Verb::Shot, MouseButton::None, 0, 0, 0, "host-set_up2.BMP"},
+        {5, Verb::Wait, MouseButton::None, 0, 0, 0, "set-up: country 3 confirmed"},
         {6, Verb::Quit, MouseButton::None, 0, 0, 0, ""},
     };
     ASSERT_EQ(s.actions.size(), std::size(want));
@@ -109,6 +111,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"3 key 256", "unknown key"},
         {"3 key", "unknown key"},
         {"3 text", "no text"},
+        {"3 wait", "wait needs a text"},
+        {"3 wait ", "wait needs a text"},
         {"3 quit now", "unexpected words at the end"},
         {"3 shot", "shot needs a plain NAME.bmp"},
         {"3 shot .bmp", "shot needs a plain NAME.bmp"},
@@ -201,6 +205,58 @@ TEST_F(ReplayTest, FramesInjectTheirActionsThroughThePlatformOnce) {
     e = Drain();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].type, EventType::Quit);
+}
+
+// A wait holds the script until the log has the line; the actions after it
+// keep their distance in frames from the pass the line was seen.
+TEST_F(ReplayTest, AWaitHoldsTheScriptUntilTheLineAndShiftsWhatFollows) {
+    replay::CInputReplay r(ParseInputScript("1 move 1 1\n"
+                                            "2 wait got 262\n"
+                                            "4 move 4 4\n"
+                                            "5 wait saved\n"
+                                            "5 move 5 5\n"));
+    EXPECT_TRUE(r.HasWaits());
+    std::vector<std::string> log;
+    std::vector<std::string> asked;
+    size_t read = 0; // lines before this one were looked at
+    r.SetLogWatch([&](std::string_view text) {
+        asked.emplace_back(text);
+        for (; read < log.size(); ++read)
+            if (log[read].find(text) != std::string::npos) {
+                ++read;
+                return true;
+            }
+        return false;
+    });
+    // The frame each move ran in.
+    std::vector<long> moved;
+    const auto run = [&](long from, long to) {
+        for (long f = from; f <= to; ++f) {
+            r.RunFrame(f);
+            for (const Event& e : Drain())
+                if (e.type == EventType::MouseMove) moved.push_back(f);
+        }
+    };
+    run(0, 9);
+    EXPECT_EQ(moved, (std::vector<long>{1})) << "held at the wait";
+    EXPECT_EQ(asked.size(), 8u) << "asked once a pass from frame 2 on";
+    log = {"pass 10", "log got 262 and more"};
+    run(10, 13);
+    EXPECT_EQ(moved, (std::vector<long>{1, 12})) << "two frames after the wait, as written";
+    run(14, 20);
+    EXPECT_EQ(moved.size(), 2u);
+    log.push_back("saved 10");
+    run(21, 21);
+    EXPECT_EQ(moved, (std::vector<long>{1, 12, 21})) << "the same frame as its wait";
+    EXPECT_TRUE(r.Finished());
+
+    // Without a watch a wait never ends.
+    replay::CInputReplay blind(ParseInputScript("0 wait x\n1 quit\n"));
+    for (long f = 0; f < 50; ++f)
+        blind.RunFrame(f);
+    EXPECT_FALSE(blind.Finished());
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_FALSE(replay::CInputReplay(ParseInputScript("0 quit\n")).HasWaits());
 }
 
 TEST(InputScript, LoadsAFileAndReportsOneItCannotRead) {

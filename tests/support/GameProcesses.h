@@ -53,6 +53,10 @@ public:
         process_.wait();
     }
     bool running() { return process_.running(); }
+    // Stops the game where it stands and lets it go on (a machine too busy
+    // to answer for a while).
+    void suspend() { process_.suspend(); }
+    void resume() { process_.resume(); }
     int wait() { return process_.wait(); }
 
     std::vector<std::string> lines() const {
