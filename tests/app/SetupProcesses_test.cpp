@@ -517,11 +517,16 @@ TEST(SetupProcesses, TheSetUpScreensShowBothPlayersAndTheirNations) {
                           "80 move 60 118\n"
                           "82 click left 60 118\n" + // the first scenario
                           NationClick(90, 0) +
-                          "900 shot setup.bmp\n");
+                          // Once the client holds its nation, however long its
+                          // join took.
+                          "100 wait for player 1\n"
+                          "160 shot setup.bmp\n");
     WriteScript(client, MultiplayerAs("Bert") +
                             "40 move 512 345\n"
                             "42 click left 512 345\n" +
-                            JoinAt("127.0.0.1") + NationClick(400, 1) + "800 shot setup.bmp\n");
+                            JoinAt("127.0.0.1") + NationClick(400, 1) +
+                            "402 wait confirmed\n"
+                            "460 shot setup.bmp\n");
     std::unique_ptr<COwnDisplay> display;
     if (window) {
         // The host on a display of its own, the client on the test's.
@@ -547,7 +552,7 @@ TEST(SetupProcesses, TheSetUpScreensShowBothPlayersAndTheirNations) {
         const SShot shot = ReadShot(file);
         ASSERT_EQ(shot.width, 1024) << host.dump() << client.dump();
         ASSERT_EQ(shot.height, 768);
-        EXPECT_EQ(Bands(shot, 36, 110, 500, 640, 255, 255, 255), 2) << "player names";
+        EXPECT_EQ(Bands(shot, 36, 110, 500, 640, 255, 255, 255), 2) << "player names" << p->dump();
         EXPECT_EQ(Bands(shot, 180, 252, 500, 640, 255, 255, 255), 2) << "their nations";
         EXPECT_EQ(Bands(shot, 36, 252, 500, 640, 192, 64, 0), 0) << "no selection";
     }
