@@ -33,7 +33,9 @@
 #include "military/War.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/System.h"
 #include "screen/PlayerCountry.h"
+#include "screen/PlayerDropDialog.h"
 #include "screen/RequestPopups.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/Game.h"
@@ -64,6 +66,8 @@ constexpr int kIdClaimColony = 141;
 constexpr int kIdTaxRates = 291;
 constexpr int kPassesAfterSave = 100;
 constexpr int kPassesBeforeHoldWord = 3;
+constexpr int kPassesBetweenLagLines = 50;
+constexpr int kLongestStallMs = 120000; // a stall order sleeps at most two minutes
 const char* const kSaveWord = "save now";
 const char* const kHoldWord = "hold";
 const char* const kGoOnWord = "go on";
@@ -88,6 +92,7 @@ struct SScript {
     int holdPasses = 0;         // host: passes since the clock stopped for the hold
     bool holdOrdersDone = false;
     int goOnWords = 0;          // host: the players who have given their held orders
+    bool dropDialogShown = false;
     uint32_t seed = kScriptSeed;
     long passes = 0;      // main-loop passes so far
     long passLogged = -1; // the last pass marked in the log
@@ -200,6 +205,7 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
+//   stall MS  (the machine stops answering: its main loop sleeps MS ms)
 //   raise N   (a new army beside the country's largest, with up to N of its
 //              divisions, the last first; it keeps at least one)
 // and requests a well-behaved machine never makes, which the host must drop:
@@ -234,6 +240,10 @@ bool RunOrder(const std::string& order) {
         c->PostSetSpending(v[0], v[1], v[2], v[3]);
     } else if (word == "maintenance" && need(2) && c) {
         c->PostSetMaintenance(v[0], v[1]);
+    } else if (word == "stall" && need(1) && v[0] > 0 && v[0] <= kLongestStallMs) {
+        platform::sleepMs(int(v[0]));
+        NetScriptLog("stalled");
+        return true;
     } else if (word == "raise" && need(1) && c) {
         RaiseArmy(*c, int(v[0]));
         return true;
@@ -251,6 +261,24 @@ bool RunOrder(const std::string& order) {
     }
     LogValues(own);
     return true;
+}
+
+// The lag the session counts for the other players, now and then, and the
+// lag dialog as it comes (with the players it lists) and goes.
+void LogLag(SScript& sc, const CNetSession& s) {
+    const CPlayerDropDialog* dialog = GetPlayerDropDialog();
+    const bool shown = dialog && dialog->visible;
+    if (shown != sc.dropDialogShown) {
+        sc.dropDialogShown = shown;
+        std::string line = shown ? "lag dialog shown" : "lag dialog gone";
+        if (shown)
+            for (const CPlayerDropDialog::SLaggingPlayer& p : dialog->listed) line += " " + p.name;
+        NetScriptLog(line);
+    }
+    if (sc.passes % kPassesBetweenLagLines != 0) return;
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
+        if (i != s.localIndex && s.players[i].ready)
+            NetScriptLog("lag " + std::to_string(i) + " " + std::to_string(s.players[i].lag));
 }
 
 bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
@@ -1318,6 +1346,7 @@ void NetScriptPass() {
     if (sc.timerStarted) LogNations(sc);
     if (sc.timerStarted) LogRebels(sc);
     if (sc.timerStarted) LogMobilisation(sc, *s);
+    if (sc.timerStarted) LogLag(sc, *s);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock for the held orders, and runs it again once
