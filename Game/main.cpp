@@ -39,6 +39,9 @@
 //                    their "hold" orders (--order "hold WORD ...")
 //   --save-at-day N  host: stop after N game days and have every machine save
 //   --save FILE  where this machine writes that save
+//   --frame-wait MS  each drawn game frame waits MS ms more, as a display
+//                    that shows frames at its refresh
+//   --lag-answer wait|drop  the lag dialog's button clicked once it stands
 //   --no-computer-military  the computer countries run their economy only:
 //                no agents are made
 #include <cerrno>
@@ -133,7 +136,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         long n = 0;
         if (hasValue && (arg == "--host" || arg == "--join" || arg == "--name" || arg == "--chat" ||
-                         arg == "--net-log" || arg == "--order" || arg == "--save")) {
+                         arg == "--net-log" || arg == "--order" || arg == "--save" ||
+                         arg == "--lag-answer")) {
             const std::string value = argv[++i];
             if (arg == "--order") net.orders.push_back(value);
             if (arg == "--save") net.saveFile = value;
@@ -142,18 +146,20 @@ int main(int argc, char** argv) {
             if (arg == "--name") net.name = value;
             if (arg == "--chat") net.chat = value;
             if (arg == "--net-log") net.logFile = value;
+            if (arg == "--lag-answer") net.lagAnswer = value;
             continue;
         }
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
                          arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
                          arg == "--game-speed" || arg == "--save-at-day" || arg == "--save-in-battle" ||
-                         arg == "--hold-at-day" || arg == "--lobby-port")) {
+                         arg == "--hold-at-day" || arg == "--lobby-port" || arg == "--frame-wait")) {
             const bool port =
                 arg == "--net-port" || arg == "--discovery-port" || arg == "--lobby-port";
             const long high = port                     ? 65535
                               : arg == "--net-tag"    ? 0x7FFFFFFF
                               : arg == "--game-speed" ? 7
+                              : arg == "--frame-wait" ? 1000
                                                       : 1000000;
             if (!ParseNumber(argv[++i], arg == "--country" ? -1 : 0, high, n))
                 return Usage();
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
             if (arg == "--save-in-battle") net.saveInBattle = static_cast<int>(n);
             if (arg == "--hold-at-day") net.holdAtDay = static_cast<int>(n);
             if (arg == "--lobby-port") options.lobbyPort = static_cast<int>(n);
+            if (arg == "--frame-wait") net.frameWaitMs = static_cast<int>(n);
             continue;
         }
         if (arg == "--no-computer-military") {

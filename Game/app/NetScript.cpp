@@ -263,10 +263,27 @@ bool RunOrder(const std::string& order) {
     return true;
 }
 
+// The player clicks the middle of the lag dialog's button that the script
+// names, once that button may be pressed and the dialog has been drawn (its
+// buttons stand where they are shown).
+void AnswerLagDialog(SScript& sc, const CPlayerDropDialog& dialog) {
+    const CTextButton* button = sc.options.lagAnswer == "drop"   ? dialog.DropButton()
+                                : sc.options.lagAnswer == "wait" ? dialog.WaitButton()
+                                                                 : nullptr;
+    if (!button || button->disabled || button->parentOffsetX == 0) return;
+    const int x = button->parentOffsetX + button->x + button->GetFrameWidth() / 2;
+    const int y = button->parentOffsetY + button->y + button->GetHeight() / 2;
+    platform::inject::mouseMove(x, y);
+    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
+    platform::inject::mouseUp(platform::MouseButton::Left, x, y);
+    NetScriptLog("lag answer " + sc.options.lagAnswer);
+    sc.options.lagAnswer.clear();
+}
+
 // The lag the session counts for the other players, now and then, and the
 // lag dialog as it comes (with the players it lists) and goes.
 void LogLag(SScript& sc, const CNetSession& s) {
-    const CPlayerDropDialog* dialog = GetPlayerDropDialog();
+    CPlayerDropDialog* dialog = GetPlayerDropDialog();
     const bool shown = dialog && dialog->visible;
     if (shown != sc.dropDialogShown) {
         sc.dropDialogShown = shown;
@@ -275,6 +292,7 @@ void LogLag(SScript& sc, const CNetSession& s) {
             for (const CPlayerDropDialog::SLaggingPlayer& p : dialog->listed) line += " " + p.name;
         NetScriptLog(line);
     }
+    if (shown && !sc.options.lagAnswer.empty()) AnswerLagDialog(sc, *dialog);
     if (sc.passes % kPassesBetweenLagLines != 0) return;
     for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
         if (i != s.localIndex && s.players[i].ready)
@@ -1250,6 +1268,13 @@ void NetScriptPass() {
     ++sc.passes;
     if (!sc.started) {
         sc.started = true;
+        if (sc.options.frameWaitMs > 0) {
+            SeamStep draw = Seams().drawConsole;
+            Seams().drawConsole = [draw, ms = sc.options.frameWaitMs] {
+                if (draw) draw();
+                platform::sleepMs(ms);
+            };
+        }
         // The scripted speed stands in the options record, read by then.
         if (CConfigFile* config = GetConfigFile(); config && sc.options.gameSpeed >= 0)
             config->Record().gameSpeed = std::min(sc.options.gameSpeed, 7);

@@ -58,6 +58,13 @@ struct SNetScriptOptions {
     // it, then quits.
     int saveAtDay = -1;
     std::string saveFile;
+    // Each drawn game frame waits this many milliseconds more, as a display
+    // that shows a frame only at its next refresh does (the lag count covers
+    // the frame's own time). 0: no wait.
+    int frameWaitMs = 0;
+    // Once the lag dialog stands, the player clicks its "wait" or its "drop"
+    // (drop and continue, once enabled) button; empty: no click.
+    std::string lagAnswer;
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };
