@@ -34,6 +34,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/System.h"
+#include "screen/PauseControl.h"
 #include "screen/PlayerCountry.h"
 #include "screen/PlayerDropDialog.h"
 #include "screen/RequestPopups.h"
@@ -93,6 +94,8 @@ struct SScript {
     bool holdOrdersDone = false;
     int goOnWords = 0;          // host: the players who have given their held orders
     bool dropDialogShown = false;
+    long pauseAgainPass = -1;  // the pass at which the pause button is pressed again
+    std::string pauseLogged;   // the pause control's state as last logged
     uint32_t seed = kScriptSeed;
     long passes = 0;      // main-loop passes so far
     long passLogged = -1; // the last pass marked in the log
@@ -206,6 +209,7 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
 //   stall MS  (the machine stops answering: its main loop sleeps MS ms)
+//   pause P   (the pause button of the button bar, pressed again P passes later)
 //   raise N   (a new army beside the country's largest, with up to N of its
 //              divisions, the last first; it keeps at least one)
 // and requests a well-behaved machine never makes, which the host must drop:
@@ -243,6 +247,10 @@ bool RunOrder(const std::string& order) {
     } else if (word == "stall" && need(1) && v[0] > 0 && v[0] <= kLongestStallMs) {
         platform::sleepMs(int(v[0]));
         NetScriptLog("stalled");
+        return true;
+    } else if (word == "pause" && need(1) && v[0] > 0) {
+        if (CPlayerCountry* player = GetPlayerCountry()) player->OnButtonBar(CPauseControl::kPauseButton);
+        Script().pauseAgainPass = Script().passes + long(v[0]);
         return true;
     } else if (word == "raise" && need(1) && c) {
         RaiseArmy(*c, int(v[0]));
@@ -297,6 +305,28 @@ void LogLag(SScript& sc, const CNetSession& s) {
     for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
         if (i != s.localIndex && s.players[i].ready)
             NetScriptLog("lag " + std::to_string(i) + " " + std::to_string(s.players[i].lag));
+}
+
+// The pause control as it changes: paused or not, its countdown, who asked
+// and the text it shows; and whether the clock runs. The pause button is
+// pressed again when the pause order said.
+void LogPause(SScript& sc) {
+    CPlayerCountry* player = GetPlayerCountry();
+    const CPauseControl* pause = player ? player->Pause() : nullptr;
+    if (!pause) return;
+    if (sc.pauseAgainPass >= 0 && sc.passes >= sc.pauseAgainPass) {
+        sc.pauseAgainPass = -1;
+        player->OnButtonBar(CPauseControl::kPauseButton);
+        NetScriptLog("pause pressed again");
+    }
+    const CGameClock* clock = GetGameClock();
+    const std::string state = std::string(pause->paused ? "pause on" : "pause off") +
+                              (pause->paused && pause->countdown ? " countdown" : "") + " requester " +
+                              std::to_string(pause->requester) + " clock " +
+                              (clock && clock->IsRunning() ? "running" : "stopped") + " text " + pause->text;
+    if (state == sc.pauseLogged) return;
+    sc.pauseLogged = state;
+    NetScriptLog(state);
 }
 
 bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
@@ -1372,6 +1402,7 @@ void NetScriptPass() {
     if (sc.timerStarted) LogRebels(sc);
     if (sc.timerStarted) LogMobilisation(sc, *s);
     if (sc.timerStarted) LogLag(sc, *s);
+    if (sc.timerStarted) LogPause(sc);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock for the held orders, and runs it again once
