@@ -5,8 +5,10 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/GameProcesses.h"
