@@ -52,16 +52,16 @@ TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrD
         const uint32_t tag = (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 1;
         // The host's frames last as long as a display's refresh makes them,
         // so that its lag count covers most of the time that passes.
-        ASSERT_TRUE(p.host->start(HALBRENT_PROGRAM,
-                                  Switches(discovery, tag,
-                                           {"--host", "Room", "--name", "Hosta", "--players", "2",
-                                            "--country", "0", "--frame-wait", "40",
-                                            "--lag-answer", answer})));
+        ASSERT_TRUE(p.host->start(
+            HALBRENT_PROGRAM,
+            Switches(discovery, tag,
+                     {"--host", "Room", "--name", "Hosta", "--players", "2", "--country", "0",
+                      "--frame-wait", "40", "--lag-answer", answer})));
         ASSERT_TRUE(p.host->waitFor("^hosting ", 20000)) << p.host->dump();
-        ASSERT_TRUE(p.client->start(HALBRENT_PROGRAM,
-                                    Switches(discovery, tag,
-                                             {"--join", "127.0.0.1", "--name", "Anna", "--country",
-                                              "1", "--order", "2 stall " + std::to_string(kStallMs)})));
+        ASSERT_TRUE(p.client->start(
+            HALBRENT_PROGRAM, Switches(discovery, tag,
+                                       {"--join", "127.0.0.1", "--name", "Anna", "--country", "1",
+                                        "--order", "2 stall " + std::to_string(kStallMs)})));
         pairs.push_back(std::move(p));
     }
     for (SPair& p : pairs) {
@@ -77,23 +77,14 @@ TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrD
         const int gone = p.host->indexOf("^lag dialog gone$");
         EXPECT_LT(shown, answered);
         EXPECT_LT(answered, gone) << p.dump();
-        // The host's clock stands while the dialog is open and runs again
-        // after it.
-        auto dayAfter = [&](int line) {
-            const auto all = p.host->lines();
-            for (int i = line + 1; i < int(all.size()); ++i)
-                if (all[i].rfind("day ", 0) == 0) return i;
-            return -1;
-        };
-        const int nextDay = dayAfter(shown);
-        EXPECT_TRUE(nextDay < 0 || nextDay > gone) << p.dump();
-        ASSERT_TRUE(p.host->waitFor("^day ", 1)); // some day was logged
-        bool dayAfterGone = false;
-        for (int i = 0; i < 300 && !dayAfterGone; ++i) {
-            dayAfterGone = dayAfter(gone) > 0;
-            if (!dayAfterGone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_TRUE(dayAfterGone) << p.dump();
+        // The host's clock stands while the dialog is open (a day already
+        // counted when it stopped may still be made) and runs again after it.
+        const auto all = p.host->lines();
+        int days = 0;
+        for (int i = shown + 1; i < gone; ++i)
+            days += all[size_t(i)].rfind("day ", 0) == 0;
+        EXPECT_LE(days, 1) << p.dump();
+        EXPECT_TRUE(p.host->waitForAfter(gone, "^day ", 30000)) << p.dump();
     }
     // Dropped, the client is told it has lost the game; waited for, it
     // answers again and stays in.

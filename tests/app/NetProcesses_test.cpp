@@ -2,7 +2,6 @@
 // multiplayer test switches, and the test itself as a misbehaving peer.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +9,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/EventClasses.h"
@@ -452,15 +450,8 @@ TEST(NetProcesses, AClientsPauseHoldsBothMachinesUntilItLiftsIt) {
     for (GameProcess* p : {&host, &anna}) {
         ASSERT_TRUE(p->waitFor("^pause off requester 1 clock running")) << Dump({&host, &anna});
         // Once more the clock makes a day.
-        const int lifted = p->indexOf("^pause off requester 1 clock running");
-        bool dayAfter = false;
-        for (int i = 0; i < 200 && !dayAfter; ++i) {
-            const auto all = p->lines();
-            for (size_t k = size_t(lifted) + 1; k < all.size() && !dayAfter; ++k)
-                dayAfter = all[k].rfind("day ", 0) == 0;
-            if (!dayAfter) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_TRUE(dayAfter) << p->dump();
+        EXPECT_TRUE(p->waitForAfter(p->indexOf("^pause off requester 1 clock running"), "^day ", 20000))
+            << p->dump();
     }
     for (GameProcess* p : {&host, &anna}) {
         const auto all = p->lines();
