@@ -41,6 +41,9 @@
 //   --save FILE  where this machine writes that save
 //   --watch-messages ID,ID...  log each game message of these ids as it leaves
 //                for the other machines or arrives from one
+//   --frame-wait MS  each drawn game frame waits MS ms more, as a display
+//                    that shows frames at its refresh
+//   --lag-answer wait|drop  the lag dialog's button clicked once it stands
 //   --no-computer-military  the computer countries run their economy only:
 //                no agents are made
 #include <algorithm>
@@ -76,7 +79,7 @@ int Usage() {
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--hold-at-day N] [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
-                 "                [--watch-messages ID,ID...]\n"
+                 "                [--watch-messages ID,ID...] [--frame-wait MS] [--lag-answer wait|drop]\n"
                  "                [--lobby-port P]\n"
                  "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
@@ -137,7 +140,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         long n = 0;
         if (hasValue && (arg == "--host" || arg == "--join" || arg == "--name" || arg == "--chat" ||
-                         arg == "--net-log" || arg == "--order" || arg == "--save")) {
+                         arg == "--net-log" || arg == "--order" || arg == "--save" ||
+                         arg == "--lag-answer")) {
             const std::string value = argv[++i];
             if (arg == "--order") net.orders.push_back(value);
             if (arg == "--save") net.saveFile = value;
@@ -146,18 +150,20 @@ int main(int argc, char** argv) {
             if (arg == "--name") net.name = value;
             if (arg == "--chat") net.chat = value;
             if (arg == "--net-log") net.logFile = value;
+            if (arg == "--lag-answer") net.lagAnswer = value;
             continue;
         }
         if (hasValue && (arg == "--country" || arg == "--players" || arg == "--net-port" ||
                          arg == "--discovery-port" || arg == "--keepalive" ||
                          arg == "--quit-after-timer" || arg == "--net-tag" || arg == "--march" ||
                          arg == "--game-speed" || arg == "--save-at-day" || arg == "--save-in-battle" ||
-                         arg == "--hold-at-day" || arg == "--lobby-port")) {
+                         arg == "--hold-at-day" || arg == "--lobby-port" || arg == "--frame-wait")) {
             const bool port =
                 arg == "--net-port" || arg == "--discovery-port" || arg == "--lobby-port";
             const long high = port                     ? 65535
                               : arg == "--net-tag"    ? 0x7FFFFFFF
                               : arg == "--game-speed" ? 7
+                              : arg == "--frame-wait" ? 1000
                                                       : 1000000;
             if (!ParseNumber(argv[++i], arg == "--country" ? -1 : 0, high, n))
                 return Usage();
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
             if (arg == "--save-in-battle") net.saveInBattle = static_cast<int>(n);
             if (arg == "--hold-at-day") net.holdAtDay = static_cast<int>(n);
             if (arg == "--lobby-port") options.lobbyPort = static_cast<int>(n);
+            if (arg == "--frame-wait") net.frameWaitMs = static_cast<int>(n);
             continue;
         }
         if (arg == "--no-computer-military") {

@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/Startup.h"
 #include "core/CriticalError.h"
@@ -118,6 +119,9 @@ bool CreateGameFromFrontEnd() {
                                                     h / 2, s.loadImage, 0xFFFF);
     }
     const std::string path = (g_pFrontEnd ? g_pFrontEnd->chosenFile : std::string()) + ".zug";
+    const int handedOverFrom =
+        g_pFrontEnd ? std::exchange(g_pFrontEnd->handedOverFrom, CFrontEndBase::kNoScreen)
+                    : CFrontEndBase::kNoScreen;
     CreateRunningGame(path, g_pFrontEnd ? g_pFrontEnd->gameSeed : 0);
     if (g_pGame && !g_pGame->IsLoaded()) {
         // The file could not be loaded (the game has said why): no game
@@ -126,9 +130,9 @@ bool CreateGameFromFrontEnd() {
         DeleteLoadImage();
         if (g_AppActive) ReturnToFrontEndMode();
         if (g_pFrontEnd)
-            g_pFrontEnd->ShowScreen(g_pFrontEnd->currentScreen == CFrontEndBase::kNoScreen
+            g_pFrontEnd->ShowScreen(handedOverFrom == CFrontEndBase::kNoScreen
                                         ? CFrontEndBase::kMainMenu
-                                        : g_pFrontEnd->currentScreen);
+                                        : handedOverFrom);
         return true;
     }
     if (g_pGame) g_pGame->gameOver = 0;

@@ -35,7 +35,10 @@
 #include "military/War.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/System.h"
+#include "screen/PauseControl.h"
 #include "screen/PlayerCountry.h"
+#include "screen/PlayerDropDialog.h"
 #include "screen/RequestPopups.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/Game.h"
@@ -65,6 +68,8 @@ constexpr int kIdClaimColony = 141;
 constexpr int kIdTaxRates = 291;
 constexpr int kPassesAfterSave = 100;
 constexpr int kPassesBeforeHoldWord = 3;
+constexpr int kPassesBetweenLagLines = 50;
+constexpr int kLongestStallMs = 120000; // a stall order sleeps at most two minutes
 const char* const kSaveWord = "save now";
 const char* const kHoldWord = "hold";
 const char* const kGoOnWord = "go on";
@@ -95,6 +100,9 @@ struct SScript {
     int holdPasses = 0;         // host: passes since the clock stopped for the hold
     bool holdOrdersDone = false;
     int goOnWords = 0;          // host: the players who have given their held orders
+    bool dropDialogShown = false;
+    long pauseAgainPass = -1;  // the pass at which the pause button is pressed again
+    std::string pauseLogged;   // the pause control's state as last logged
     uint32_t seed = kScriptSeed;
     long passes = 0;      // main-loop passes so far
     long passLogged = -1; // the last pass marked in the log
@@ -207,6 +215,8 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
+//   stall MS  (the machine stops answering: its main loop sleeps MS ms)
+//   pause P   (the pause button of the button bar, pressed again P passes later)
 //   raise N   (a new army beside the country's largest, with up to N of its
 //              divisions, the last first; it keeps at least one)
 // and requests a well-behaved machine never makes, which the host must drop:
@@ -241,6 +251,14 @@ bool RunOrder(const std::string& order) {
         c->PostSetSpending(v[0], v[1], v[2], v[3]);
     } else if (word == "maintenance" && need(2) && c) {
         c->PostSetMaintenance(v[0], v[1]);
+    } else if (word == "stall" && need(1) && v[0] > 0 && v[0] <= kLongestStallMs) {
+        platform::sleepMs(int(v[0]));
+        NetScriptLog("stalled");
+        return true;
+    } else if (word == "pause" && need(1) && v[0] > 0) {
+        if (CPlayerCountry* player = GetPlayerCountry()) player->OnButtonBar(CPauseControl::kPauseButton);
+        Script().pauseAgainPass = Script().passes + long(v[0]);
+        return true;
     } else if (word == "raise" && need(1) && c) {
         RaiseArmy(*c, int(v[0]));
         return true;
@@ -258,6 +276,64 @@ bool RunOrder(const std::string& order) {
     }
     LogValues(own);
     return true;
+}
+
+// The player clicks the middle of the lag dialog's button that the script
+// names, once that button may be pressed and the dialog has been drawn (its
+// buttons stand where they are shown).
+void AnswerLagDialog(SScript& sc, const CPlayerDropDialog& dialog) {
+    const CTextButton* button = sc.options.lagAnswer == "drop"   ? dialog.DropButton()
+                                : sc.options.lagAnswer == "wait" ? dialog.WaitButton()
+                                                                 : nullptr;
+    if (!button || button->disabled || button->parentOffsetX == 0) return;
+    const int x = button->parentOffsetX + button->x + button->GetFrameWidth() / 2;
+    const int y = button->parentOffsetY + button->y + button->GetHeight() / 2;
+    platform::inject::mouseMove(x, y);
+    platform::inject::mouseDown(platform::MouseButton::Left, x, y);
+    platform::inject::mouseUp(platform::MouseButton::Left, x, y);
+    NetScriptLog("lag answer " + sc.options.lagAnswer);
+    sc.options.lagAnswer.clear();
+}
+
+// The lag the session counts for the other players, now and then, and the
+// lag dialog as it comes (with the players it lists) and goes.
+void LogLag(SScript& sc, const CNetSession& s) {
+    CPlayerDropDialog* dialog = GetPlayerDropDialog();
+    const bool shown = dialog && dialog->visible;
+    if (shown != sc.dropDialogShown) {
+        sc.dropDialogShown = shown;
+        std::string line = shown ? "lag dialog shown" : "lag dialog gone";
+        if (shown)
+            for (const CPlayerDropDialog::SLaggingPlayer& p : dialog->listed) line += " " + p.name;
+        NetScriptLog(line);
+    }
+    if (shown && !sc.options.lagAnswer.empty()) AnswerLagDialog(sc, *dialog);
+    if (sc.passes % kPassesBetweenLagLines != 0) return;
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i)
+        if (i != s.localIndex && s.players[i].ready)
+            NetScriptLog("lag " + std::to_string(i) + " " + std::to_string(s.players[i].lag));
+}
+
+// The pause control as it changes: paused or not, its countdown, who asked
+// and the text it shows; and whether the clock runs. The pause button is
+// pressed again when the pause order said.
+void LogPause(SScript& sc) {
+    CPlayerCountry* player = GetPlayerCountry();
+    const CPauseControl* pause = player ? player->Pause() : nullptr;
+    if (!pause) return;
+    if (sc.pauseAgainPass >= 0 && sc.passes >= sc.pauseAgainPass) {
+        sc.pauseAgainPass = -1;
+        player->OnButtonBar(CPauseControl::kPauseButton);
+        NetScriptLog("pause pressed again");
+    }
+    const CGameClock* clock = GetGameClock();
+    const std::string state = std::string(pause->paused ? "pause on" : "pause off") +
+                              (pause->paused && pause->countdown ? " countdown" : "") + " requester " +
+                              std::to_string(pause->requester) + " clock " +
+                              (clock && clock->IsRunning() ? "running" : "stopped") + " text " + pause->text;
+    if (state == sc.pauseLogged) return;
+    sc.pauseLogged = state;
+    NetScriptLog(state);
 }
 
 bool IsHeldOrder(const std::string& order) { return order.rfind("hold ", 0) == 0; }
@@ -1267,6 +1343,13 @@ void NetScriptPass() {
     if (!sc.started) {
         sc.started = true;
         if (!sc.options.watchedMessages.empty()) WireWatch() = &LogWatchedMessage;
+        if (sc.options.frameWaitMs > 0) {
+            SeamStep draw = Seams().drawConsole;
+            Seams().drawConsole = [draw, ms = sc.options.frameWaitMs] {
+                if (draw) draw();
+                platform::sleepMs(ms);
+            };
+        }
         // The scripted speed stands in the options record, read by then.
         if (CConfigFile* config = GetConfigFile(); config && sc.options.gameSpeed >= 0)
             config->Record().gameSpeed = std::min(sc.options.gameSpeed, 7);
@@ -1363,6 +1446,8 @@ void NetScriptPass() {
     if (sc.timerStarted) LogNations(sc);
     if (sc.timerStarted) LogRebels(sc);
     if (sc.timerStarted) LogMobilisation(sc, *s);
+    if (sc.timerStarted) LogLag(sc, *s);
+    if (sc.timerStarted) LogPause(sc);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock for the held orders, and runs it again once

@@ -62,6 +62,13 @@ struct SNetScriptOptions {
     // Game messages logged as they leave for the other machines ("wire out
     // ID to TYPE:ID") or arrive from one ("wire in ID from SLOT to TYPE:ID").
     std::vector<int> watchedMessages;
+    // Each drawn game frame waits this many milliseconds more, as a display
+    // that shows a frame only at its next refresh does (the lag count covers
+    // the frame's own time). 0: no wait.
+    int frameWaitMs = 0;
+    // Once the lag dialog stands, the player clicks its "wait" or its "drop"
+    // (drop and continue, once enabled) button; empty: no click.
+    std::string lagAnswer;
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };

@@ -70,6 +70,10 @@ constexpr SPeerRule kPeerRules[] = {
     {270, EPeerRoute::PingNotice},
     {271, EPeerRoute::GameNotice},
     {274, EPeerRoute::GameNotice},
+    // The pause button: pause and lift the pause (the pause control takes a
+    // pause only for the sender's own player).
+    {159, EPeerRoute::GameNotice},
+    {160, EPeerRoute::GameNotice},
     // The unit and division windows.
     {55, EPeerRoute::Rename},
     {96, EPeerRoute::OwnCommand},  // create an army

@@ -54,6 +54,9 @@ void CFrontEndBase::ShowScreen(int id) {
 void CFrontEndBase::DestroyScreen() { currentScreen = kNoScreen; }
 
 void CFrontEndBase::HandOver(const std::string& fileName, uint32_t seed) {
+    // A screen left current would count as open under the running game.
+    handedOverFrom = currentScreen;
+    DestroyScreen();
     chosenFile = fileName;
     gameSeed = seed;
     active = false;

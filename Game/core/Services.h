@@ -73,13 +73,17 @@ public:
     virtual int HandleEvent(CZUEvent*) { return 0; }
 
     // Hands a scenario or save name (without extension) and the game seed to
-    // the main loop: the front end closes and the next pass creates the game.
+    // the main loop: the front end closes its screen, as it does when a
+    // screen starts the game, and the next pass creates the game.
     void HandOver(const std::string& fileName, uint32_t seed);
 
     bool active = false;
     int currentScreen = kNoScreen;
     std::string chosenFile;
     uint32_t gameSeed = 0;
+    // The screen shown when the game was handed over, shown again when the
+    // game does not load.
+    int handedOverFrom = kNoScreen;
 };
 extern CFrontEndBase* g_pFrontEnd;
 void SetFrontEndFactory(std::function<CFrontEndBase*()> factory);

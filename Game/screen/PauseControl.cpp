@@ -49,6 +49,11 @@ int CPauseControl::HandleEvent(CZUEvent* message) {
     if (!message) return 0;
     const int id = message->GetId();
     if (id == kUnpause) {
+        // Another machine lifts the pause only where its player could have
+        // lifted it here: the requester at any time, others once the wait
+        // has run out.
+        if (paused && timer && message->IsFromPeer() && message->GetSenderPlayer() != requester)
+            return kEventTaken;
         if (paused) {
             countdown = true;
             paused = false;

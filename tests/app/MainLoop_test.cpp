@@ -275,6 +275,37 @@ TEST_F(Frames, TheFirstPassAfterTheHandOverCreatesTheGame) {
     EXPECT_EQ(created.size(), 1u); // created once
 }
 
+// A game handed over while a screen of the front end is shown (as the
+// scripted and headless runs do) runs with no screen open: its frames ping
+// the others and count their lag.
+TEST_F(Frames, AGameHandedOverFromAScreenPingsTheOthers) {
+    auto* net = new FakeNet;
+    g_pNetAccess = net;
+    std::vector<int> sent;
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [&](const CWireEvent& w) {
+        sent.push_back(CWireEvent::FromWire(w.GetBuffer(), w.GetDatagramSize())->GetId());
+    };
+    std::vector<bool> dialog;
+    Seams().showPlayerDropDialog = [&](bool lagging) { dialog.push_back(lagging); };
+    for (int screen : {CFrontEndBase::kMainMenu, CFrontEndBase::kClientLobby}) {
+        SCOPED_TRACE(screen);
+        sent.clear();
+        dialog.clear();
+        CFrontEndBase* frontEnd = CreateFrontEnd();
+        frontEnd->ShowScreen(screen);
+        frontEnd->HandOver("mp", 1);
+        EXPECT_EQ(frontEnd->currentScreen, CFrontEndBase::kNoScreen);
+        platform::advanceVirtualTime(150);
+        net->lagging = true;
+        EXPECT_TRUE(RunMainLoopPass());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(sent, std::vector<int>{270});
+        EXPECT_EQ(dialog, std::vector<bool>{true});
+        ResetMainLoopState();
+    }
+}
+
 // A game whose file could not be loaded is not run: the front end comes back
 // with the screen it handed over from, and a later hand-over starts anew.
 TEST_F(Frames, AGameThatDidNotLoadReturnsToTheFrontEnd) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -427,4 +428,56 @@ TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
 
 TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
     PlayOrders(halbrent::test::sampleWorld(), 52);
+}
+
+// A client pauses through its button bar: the pause stops the clock on both
+// machines (no day passes on the host, which runs the simulation), both show
+// the wait before the pause may be lifted, and the client's second press
+// lifts it everywhere.
+TEST(NetProcesses, AClientsPauseHoldsBothMachinesUntilItLiftsIt) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna");
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--host", "Room", "--name", "Hosta", "--players", "2",
+                                              "--country", "6", "--keepalive", "30000",
+                                              "--quit-after-timer", "1500"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join", "127.0.0.1", "--name", "Anna", "--country",
+                                              "9", "--keepalive", "30000", "--quit-after-timer",
+                                              "1500", "--order", "3 pause 300"})));
+    ASSERT_TRUE(anna.waitFor("^pause pressed again$")) << Dump({&host, &anna});
+    for (GameProcess* p : {&host, &anna}) {
+        ASSERT_TRUE(p->waitFor("^pause off requester 1 clock running")) << Dump({&host, &anna});
+        // Once more the clock makes a day.
+        EXPECT_TRUE(p->waitForAfter(p->indexOf("^pause off requester 1 clock running"), "^day ", 20000))
+            << p->dump();
+    }
+    for (GameProcess* p : {&host, &anna}) {
+        const auto all = p->lines();
+        const int paused = p->indexOf("^pause on requester 1 clock stopped");
+        const int lifted = p->indexOf("^pause off requester 1 clock running");
+        ASSERT_GT(paused, 0) << p->dump();
+        ASSERT_GT(lifted, paused) << p->dump();
+        bool waitShown = false;
+        for (int k = paused; k < lifted; ++k)
+            waitShown = waitShown ||
+                        std::regex_search(all[k], std::regex("text The pause can be lifted in [0-9]+$"));
+        EXPECT_TRUE(waitShown) << p->dump();
+    }
+    // The last day before the lift is, on both machines, the host's last
+    // day before its pause: no day passed in the pause (a day the host made
+    // just before it may reach the client after the client paused).
+    auto lastDayBefore = [](const GameProcess& p, const std::string& pattern) {
+        const auto all = p.lines();
+        std::string day;
+        for (int k = 0; k < p.indexOf(pattern); ++k)
+            if (all[k].rfind("day ", 0) == 0) day = all[k];
+        return day;
+    };
+    const std::string held = lastDayBefore(host, "^pause on requester 1");
+    EXPECT_FALSE(held.empty()) << host.dump();
+    for (GameProcess* p : {&host, &anna})
+        EXPECT_EQ(lastDayBefore(*p, "^pause off requester 1"), held) << Dump({&host, &anna});
+    EXPECT_TRUE(host.matching("Dropped message 1(59|60) ").empty()) << host.dump();
 }

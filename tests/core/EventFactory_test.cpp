@@ -491,6 +491,12 @@ TEST_F(SenderRule, SessionNoticesOnlyToTheirRecipients) {
         {"file request to a province", 271, CObjectId(4, 10), false},
         {"chunk acknowledgement", 274, kGameId, true},
         {"chunk acknowledgement to an object", 274, CObjectId(4712, 3), false},
+        // The pause button: the pause control checks who may pause or lift.
+        {"pause", 159, kGameId, true},
+        {"pause to a country", 159, CObjectId(3, 12), false},
+        {"lift the pause", 160, kGameId, true},
+        {"lift the pause to the session receiver", 160, kSessionReceiverId, false},
+        {"pause again (scheduled where it is due)", 161, kGameId, false},
         // Notices the host alone sends.
         {"player data", 8, kGameId, false},
         {"scenario", 2, kGameId, false},

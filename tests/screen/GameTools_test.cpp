@@ -435,6 +435,39 @@ TEST(PauseControl, TheRequestersOwnPauseLiftsTheCountdown) {
     EXPECT_EQ(PendingCount(160), 1);
 }
 
+// A lift from another machine: its player must be the one who asked while
+// the wait runs; anyone's lift counts once it has run out.
+TEST(PauseControl, ALiftFromAnotherMachineCountsWhereItsPlayerMayLift) {
+    struct Case {
+        const char* name;
+        int sender;
+        bool waitOver, lifted;
+    } cases[] = {
+        {"the requester during the wait", 0, false, true},
+        {"another player during the wait", 2, false, false},
+        {"another player after the wait", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBench bench;
+        CTwoPlayerAccess net(1, false);
+        CPauseControl* pause = bench.player->Pause();
+        auto ask = PauseMessage(159, 0, 0);
+        bench.player->HandleEvent(ask.get());
+        auto tick = screentest::Message(26);
+        bench.player->HandleEvent(tick.get()); // the countdown of length 0 ends
+        ASSERT_TRUE(pause->timer);
+        if (c.waitOver) {
+            platform::advanceVirtualTime(CPauseControl::kLiftWait * CHintText::kUnit + 1);
+            bench.player->HandleEvent(tick.get());
+            ASSERT_FALSE(pause->timer);
+        }
+        auto lift = PauseMessage(160, 0, c.sender);
+        EXPECT_EQ(bench.player->HandleEvent(lift.get()), 3);
+        EXPECT_EQ(pause->IsPaused(), !c.lifted);
+    }
+}
+
 TEST(PauseControl, ForgedAndOutOfRangePlayersAreDropped) {
     ScreenBench bench;
     CTwoPlayerAccess net(0, true);

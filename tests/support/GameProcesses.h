@@ -4,6 +4,7 @@
 // log. Any number of processes; each ends (killed) with its object.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,24 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return indexOf(pattern) >= 0;
+    }
+    // Waits until a line after line `after` matches; false after the
+    // time-out or once the process has ended without it.
+    bool waitForAfter(int after, const std::string& pattern, int timeoutMs = 60000) const {
+        const std::regex re(pattern);
+        auto found = [&] {
+            const std::vector<std::string> all = lines();
+            for (size_t i = size_t(std::max(after + 1, 0)); i < all.size(); ++i)
+                if (std::regex_search(all[i], re)) return true;
+            return false;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (found()) return true;
+            if (!process_.running()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return found();
     }
     // The whole log and the program's output, for failure messages.
     std::string dump() const {
