@@ -33,7 +33,11 @@ CFrontEndScreen::CFrontEndScreen(const char* file) : CGfxObject("frontend screen
 
 CFrontEndScreen::~CFrontEndScreen() = default;
 
-int CFrontEndScreen::HandleEvent(CZUEvent*) {
+int CFrontEndScreen::HandleEvent(CZUEvent* message) {
+    // The guard keeps the rest of the click that opened the screen from
+    // reaching it. What the other machines send is never part of that click:
+    // swallowing it would lose it (a player's data that is sent once).
+    if (message && message->IsFromPeer()) return kEventNotTaken;
     if (inputGuard > 0) {
         --inputGuard;
         return kEventTaken;

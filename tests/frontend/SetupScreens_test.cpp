@@ -235,6 +235,27 @@ TEST_F(SetupScreens, ABanReachesOnlyItsSlot) {
     EXPECT_EQ(boxes[0], "Banned / The host has banned you from this game.");
 }
 
+// A new screen swallows its first messages (the rest of the click that
+// opened it), but never what the other machines send: the host sends a
+// player's data once.
+TEST_F(SetupScreens, ANewScreenTakesThePlayersDataAmongItsFirstMessages) {
+    Players(2, 1, false);
+    g_pNetSession->players[0].hasName = false;
+    g_pNetSession->players[0].name.clear();
+    screen = std::make_unique<CFEMultiplayerSetup>();
+    CCatalogueEvent data(8, kGameId, 0, 108);
+    data.SetInt(20, 0);   // slot
+    data.SetInt(24, 100); // player id
+    data.SetText(32, 64, "Host");
+    data.SetInt(100, -1); // no country yet
+    data.SetInt(104, 2);  // players
+    EXPECT_EQ(Deliver(data, 0), 3);
+    EXPECT_TRUE(g_pNetSession->players[0].hasName);
+    EXPECT_EQ(g_pNetSession->players[0].name, "Host");
+    // The guard still waits for the rest of the click.
+    EXPECT_EQ(screen->inputGuard, CFrontEndScreen::kInputGuard);
+}
+
 TEST_F(SetupScreens, ChatLinesSpeakOnlyForTheirSender) {
     Players(3, 1, false);
     auto* client = Open<CFEMultiplayerSetup>();
