@@ -130,6 +130,15 @@ struct ProvincePoints {
     bool land = false;
 };
 
+// The cells of a line of a table file.
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ';');)
+        f.push_back(cell);
+    return f;
+}
+
 // db\province.csv: id, ..., topology (6), ..., map point (15, 16), harbour
 // point (17, 18).
 std::map<int, ProvincePoints> ReadProvinces(const char* path) {
@@ -138,10 +147,7 @@ std::map<int, ProvincePoints> ReadProvinces(const char* path) {
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, ';');)
-            f.push_back(cell);
+        const std::vector<std::string> f = Cells(line);
         if (f.size() < 19) continue;
         ProvincePoints p;
         p.land = f[6] != "ocean" && f[6] != "lake";
@@ -305,10 +311,7 @@ std::map<std::string, int> TagColours(const char* path) {
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, ';');)
-            f.push_back(cell);
+        const std::vector<std::string> f = Cells(line);
         if (f.size() >= 2) colours[f[0]] = ColourIndexByName(f[1].c_str());
     }
     return colours;
