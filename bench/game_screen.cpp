@@ -3,38 +3,41 @@
 // start-up, the scenario handed over by name, the player's country made by
 // the country factory): a whole frame of the display list (map from a valid
 // view, the interface root's frames and buttons, the top bar, the window
-// panel, the minimap, the units on the map) redrawn and presented; the same
+// panel, the minimap, 1000 units on the map: armies are added to the
+// provinces in view until so many stand there) redrawn and presented; the same
 // with the map invalidated every frame (as on the month message); and the
 // loop-tick message through the router, the interface root and the player
-// country. Each prints its rate.
+// country. Each prints its rate by the clock (with the least it should
+// reach) and by the process's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <time.h>
+#include <vector>
 
 #include "GameScreenRun.h"
 #include "app/Startup.h"
 #include "core/EventClasses.h"
+#include "core/GameClock.h"
 #include "core/LayerList.h"
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
+#include "military/Army.h"
+#include "military/Division.h"
 #include "military/Unit.h"
 #include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
+#include "world/Province.h"
 
 namespace {
 
 constexpr int kLoopTick = 26;
-
-// Runs the program on the world and calls measure once the game screen has
-// been shown for a few frames.
-double RunMeasured(const std::function<double()>& measure) {
-    return RunOnGameScreen({"screen", 5, 12, 10, true},
-                           [&] { return CGfxAccess::GetScreenWidth() == 1280 ? measure() : 0.0; });
-}
+constexpr int kUnitsInView = 1000;
 
 int VisibleUnits() {
     int n = 0;
@@ -45,43 +48,100 @@ int VisibleUnits() {
     return n;
 }
 
-void BM_GameScreenFrame(benchmark::State& state) {
+// Armies of two divisions for the owners of the land provinces in view (each
+// in a province its owner controls), one province after the other, until
+// kUnitsInView units stand in view. The countries delete them at the end.
+void FillViewWithArmies() {
+    std::vector<int> inView;
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (const CProvince* p = FindProvince(id);
+            p && IsProvinceInView(id) && !p->IsWater() && p->owner && p->owner == p->controller)
+            inView.push_back(id);
+    if (inView.empty()) return;
+    const CDate date = *GetGameClock()->GetDate();
+    for (int k = 0, n = VisibleUnits(); n < kUnitsInView; ++k, ++n) {
+        const int id = inView[static_cast<size_t>(k) % inView.size()];
+        CArmy* army = GetProvince(id)->owner->CreateArmy(id, "Bench", date, nullptr, nullptr);
+        for (int d = 0; d < 2; ++d) {
+            auto* division = new CLandDivision;
+            division->type = d;
+            army->AddDivision(division);
+        }
+    }
+}
+
+// Runs the program on the world and calls measure once the game screen has
+// been shown for a few frames, with kUnitsInView units in view.
+double RunMeasured(const std::function<double()>& measure) {
+    return RunOnGameScreen({"screen", 5, 12, 10, true}, [&] {
+        if (CGfxAccess::GetScreenWidth() != 1280) return 0.0;
+        FillViewWithArmies();
+        return measure();
+    });
+}
+
+// Rates of step a second over n calls: by the clock, and by the CPU time of
+// the process (its threads together). The machine is shared, so the first
+// also counts the time the program waits for a core; the second is what a
+// frame or tick costs.
+struct SRates {
+    double wall = 0.0, cpu = 0.0;
+};
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+template <class F> SRates Rates(int n, F&& step) {
+    SRates rates;
+    const double cpu0 = ProcessCpuSeconds();
+    rates.wall = Rate(n, step);
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    rates.cpu = cpu > 0.0 ? n / cpu : 0.0;
+    return rates;
+}
+
+// Runs one measurement of n steps on the game screen and reports both rates.
+template <class F>
+void Measure(benchmark::State& state, const char* what, double floor, int n, F&& step) {
     for (auto _ : state) {
         int units = 0;
-        const double fps = RunMeasured([&] {
+        SRates rates;
+        RunMeasured([&] {
             units = VisibleUnits();
-            return Rate(500, [] {
-                g_pLayerList->DrawAll();
-                CGfxAccess::Present();
-            });
+            rates = Rates(n, step);
+            return rates.wall;
         });
         state.counters["units_in_view"] = units;
-        Report(state, "frames_per_second", fps);
+        if (units < kUnitsInView) {
+            state.SkipWithError("fewer units in view than measured for");
+            return;
+        }
+        Report(state, what, rates.wall, floor);
+        Report(state, (std::string(what) + "_of_cpu").c_str(), rates.cpu);
     }
+}
+
+void BM_GameScreenFrame(benchmark::State& state) {
+    Measure(state, "frames_per_second", 200, 500, [] {
+        g_pLayerList->DrawAll();
+        CGfxAccess::Present();
+    });
 }
 BENCHMARK(BM_GameScreenFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameScreenFrameMapInvalid(benchmark::State& state) {
-    for (auto _ : state) {
-        const double fps = RunMeasured([] {
-            return Rate(200, [] {
-                InvalidateMap();
-                g_pLayerList->DrawAll();
-                CGfxAccess::Present();
-            });
-        });
-        Report(state, "frames_per_second_map_invalid", fps);
-    }
+    Measure(state, "frames_per_second_map_invalid", 100, 200, [] {
+        InvalidateMap();
+        g_pLayerList->DrawAll();
+        CGfxAccess::Present();
+    });
 }
 BENCHMARK(BM_GameScreenFrameMapInvalid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoopTick(benchmark::State& state) {
-    for (auto _ : state) {
-        const double ticks = RunMeasured([] {
-            return Rate(20000, [] { ExecuteEvent(new CSimpleEvent(kLoopTick, kGameId)); });
-        });
-        Report(state, "loop_ticks_per_second", ticks);
-    }
+    Measure(state, "loop_ticks_per_second", 2000, 20000,
+            [] { ExecuteEvent(new CSimpleEvent(kLoopTick, kGameId)); });
 }
 BENCHMARK(BM_LoopTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
