@@ -286,8 +286,10 @@ int main(int argc, char** argv) {
         options.gameFile.clear();
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
-    } else if (net.tag || net.discoveryPort || net.port || !net.watchedMessages.empty()) {
-        // A session made on the screens, with the test's own ports and tag.
+    } else if (net.tag || net.discoveryPort || net.port || !net.watchedMessages.empty() || net.frameWaitMs > 0 ||
+               net.gameSpeed >= 0) {
+        // A session made on the screens, with the test's own ports and tag;
+        // or a game without a session, its frames paced or its speed set.
         StartNetScript(net);
         options.afterPass = &NetScriptPass;
     }
