@@ -11,6 +11,8 @@
 
 #include "core/EventClasses.h"
 #include "core/ZUEvent.h"
+#include "military/Army.h"
+#include "military/Navy.h"
 #include "screen/MapHooks.h"
 #include "screen/MapModes.h"
 #include "screen/UnitLocator.h"
@@ -421,9 +423,41 @@ TEST(UnitLocator, ModeZeroMarksNothingAtPeaceAndMessage249ReturnsToIt) {
         }
     });
     EXPECT_EQ(expiries, 1);
+    // The dots stay ten game days.
+    ASSERT_NE(HookCurrentDate(), nullptr);
+    CDate due = *HookCurrentDate();
+    due.AddDays(10);
+    GetScheduler().ForEachPending([&](CZUEvent* m) {
+        if (m->GetId() == 249) EXPECT_EQ(m->GetDueDate(), due);
+    });
     auto expiry = screentest::Message(249, CObjectId(kIdTypeCountry, pc.GetIndex()));
     pc.HandleEvent(expiry.get());
     EXPECT_EQ(locator->GetMode(), 0);
+}
+
+TEST(UnitLocator, ModeOneMarksArmiesAndModeTwoFleets) {
+    ScreenBench bench;
+    CPlayerCountry& pc = *bench.player;
+    // An army in province 12, an empty fleet in province 30 and an army
+    // aboard it.
+    CArmy army(&pc), aboard(&pc);
+    CNavy fleet(&pc);
+    army.province = 12;
+    fleet.province = 30;
+    aboard.province = 30;
+    aboard.carrier = &fleet;
+    for (CUnit* u : std::initializer_list<CUnit*>{&army, &fleet, &aboard}) pc.units.AddTail(u);
+    struct Case {
+        int mode, kept;
+        std::vector<int> dots;
+    } cases[] = {{1, 1, {12}}, {2, 2, {30}}, {3, 0, {}}, {0, 0, {}}};
+    for (const Case& c : cases) {
+        pc.GetUnitLocator()->SetMode(c.mode);
+        EXPECT_EQ(pc.GetUnitLocator()->GetMode(), c.kept) << c.mode;
+        EXPECT_EQ(pc.GetUnitLocator()->DotProvinces(), c.dots) << c.mode;
+    }
+    for (CUnit* u : std::initializer_list<CUnit*>{&army, &fleet, &aboard}) pc.units.Remove(u);
+    aboard.carrier = nullptr;
 }
 
 TEST(PlayerCountry, TheProvinceTraceIsWrittenOnlyWithTheConsoleSwitch) {
