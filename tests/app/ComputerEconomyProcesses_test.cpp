@@ -179,11 +179,29 @@ TEST(ComputerEconomyProcesses, DISABLED_AYearWithRevoltsEndsInTheSameSaves) {
     for (const GameProcess* p : {&host, &anna})
         EXPECT_NE(ReadFile(p->folder() / "year.zug").find("rebels_won"), std::string::npos);
     // The change of tag: the country now lives under the spare tag's index.
+    // Messages waited for it in the dated heap when it moved (its next
+    // random event at least); afterwards they all name the new index.
     const std::vector<std::string> fired = host.matching("^fire 23203 [0-9]+ pending ");
     ASSERT_EQ(fired.size(), 1u) << host.dump();
     const std::string moved = fired[0].substr(11, fired[0].find(" pending") - 11);
+    int pending = -1, dated = -1;
+    ASSERT_EQ(std::sscanf(fired[0].c_str(), "fire 23203 %*d pending %d dated %d", &pending, &dated),
+              2)
+        << fired[0];
+    EXPECT_GE(pending, dated);
+    EXPECT_GE(dated, 1) << fired[0];
     EXPECT_TRUE(Has(nations, "^nation " + moved + " gone$"));
     EXPECT_TRUE(Has(nations, "^nation 293 U97$"));
+    const std::vector<std::string> move = host.matching("^moved " + moved + " 293 ");
+    ASSERT_EQ(move.size(), 1u) << host.dump();
+    int after = -1, datedAfter = -1, left = -1;
+    ASSERT_EQ(std::sscanf(move[0].c_str(), "moved %*d 293 pending %d dated %d left %d", &after,
+                          &datedAfter, &left),
+              3)
+        << move[0];
+    EXPECT_EQ(left, 0) << move[0];
+    EXPECT_GE(datedAfter, 1) << move[0];
+    EXPECT_GE(after, datedAfter);
 }
 
 } // namespace
