@@ -138,8 +138,8 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
 // the simulation runs: pops rise as rebels, and events forced on the host
 // hand provinces to the rebels (a nation waiting there is released and
 // declares war, a country whose whole land they take breaks), split a
-// country in civil war and move a country to another tag (the messages
-// waiting for it are logged); the client's player raises reserves, mobilises and
+// country in civil war and move a country to another tag (the dated
+// messages waiting for it follow it); the client's player raises reserves, mobilises and
 // demobilises through the host.
 // A minute or more: it runs on its own with a time limit of its own (its
 // discovered case is disabled).
