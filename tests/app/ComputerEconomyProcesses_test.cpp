@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -96,6 +97,16 @@ bool Has(const std::vector<std::string>& lines, const std::string& pattern) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
 }
 
+// "nation INDEX ..." lines by their index, each index's in their order.
+std::map<int, std::vector<std::string>> ByIndex(const std::vector<std::string>& lines) {
+    std::map<int, std::vector<std::string>> by;
+    for (const std::string& l : lines) {
+        int index = -1;
+        if (std::sscanf(l.c_str(), "nation %d", &index) == 1) by[index].push_back(l);
+    }
+    return by;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -152,9 +163,11 @@ TEST(ComputerEconomyProcesses, DISABLED_AYearWithRevoltsEndsInTheSameSaves) {
              {"--order", "5 reserves", "--order", "20 mobilise", "--order", "150 demobilise"});
     if (HasFatalFailure()) return;
 
-    // Countries came and went alike on both machines.
+    // Countries came and went alike on both machines: each index has the
+    // same story. (A machine logs once a pass, so countries that go close
+    // together may be logged in another order on the other machine.)
     const std::vector<std::string> nations = Lines(host, "nation");
-    EXPECT_EQ(nations, Lines(anna, "nation"));
+    EXPECT_EQ(ByIndex(nations), ByIndex(Lines(anna, "nation")));
     for (const GameProcess* p : {&host, &anna}) {
         SCOPED_TRACE(p == &host ? "host" : "client");
         const std::vector<std::string> rebels = Lines(*p, "rebels"), wars = Lines(*p, "war");
