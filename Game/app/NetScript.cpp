@@ -167,6 +167,10 @@ struct SScript {
     std::vector<std::string> nations; // by country index, empty for none
     bool nationsKnown = false;
     std::set<int> newNations;
+    // The country an event order fired for, watched for a move to another
+    // index, and the index it had.
+    const CCountry* fired = nullptr;
+    int firedIndex = -1;
     std::pair<int, int> rebels{-1, -1};
     std::map<int, int> mobilization;
     EventReceiver frontEnd;
@@ -909,13 +913,24 @@ void DemandPeace(CCountry& c, int enemy, std::istringstream& in) {
     c.PostPeaceOffer(rec, pairs.data(), static_cast<int>(pairs.size()));
 }
 
-// The messages waiting in the scheduler (due now or dated) addressed to the
-// country.
+// The messages waiting in the scheduler that name the country: those
+// addressed to it, and its due events (the event's country at +28). All of
+// them, or only those in the dated heap.
+bool NamesCountry(const CZUEvent* m, int country) {
+    const CObjectId id(kIdTypeCountry, country);
+    return m && (m->GetRecipient() == id ||
+                 (m->GetId() == kEventFireMessage && m->GetObjectId(kEventCountryOffset) == id));
+}
+
 int PendingFor(int country) {
     int n = 0;
-    GetScheduler().ForEachPending([&](CZUEvent* m) {
-        if (m && m->GetRecipient() == CObjectId(kIdTypeCountry, country)) ++n;
-    });
+    GetScheduler().ForEachPending([&](CZUEvent* m) { n += NamesCountry(m, country) ? 1 : 0; });
+    return n;
+}
+
+int DatedFor(int country) {
+    int n = 0;
+    GetScheduler().ForEachInHeap([&](CZUEvent* m) { n += NamesCountry(m, country) ? 1 : 0; });
     return n;
 }
 
@@ -1002,7 +1017,10 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c) {
         const CGameEvent* event = FindGameEvent(id);
         const int country = event ? event->country : 0;
         NetScriptLog("fire " + std::to_string(id) + " " + std::to_string(country) + " pending " +
-                     std::to_string(PendingFor(country)));
+                     std::to_string(PendingFor(country)) + " dated " +
+                     std::to_string(DatedFor(country)));
+        sc.fired = GetCountryByIndex(country);
+        sc.firedIndex = country;
         CallEventDatabase(EVENT_CALL_FIRE, country, id);
         return 1;
     }
@@ -1099,10 +1117,29 @@ void LogStanding(SScript& sc, const CNetSession& s) {
     }
 }
 
+// The country of the last event order, once it lives under another index:
+// "moved OLD NEW pending P dated D left L", the messages naming it after the
+// move and those still naming the old index.
+void LogMovedCountry(SScript& sc) {
+    if (!sc.fired) return;
+    for (int i = 0; i < kCountryCount; ++i) {
+        if (i == sc.firedIndex || GetCountryByIndex(i) != sc.fired) continue;
+        NetScriptLog("moved " + std::to_string(sc.firedIndex) + " " + std::to_string(i) +
+                     " pending " + std::to_string(PendingFor(i)) + " dated " +
+                     std::to_string(DatedFor(i)) + " left " +
+                     std::to_string(PendingFor(sc.firedIndex)));
+        sc.fired = nullptr;
+        return;
+    }
+    // Gone without a move: no longer watched.
+    if (GetCountryByIndex(sc.firedIndex) != sc.fired) sc.fired = nullptr;
+}
+
 // Every country that comes into being, changes its tag or is gone:
 // "nation INDEX TAG", "nation INDEX gone". Countries that appear are watched
 // for their wars as the players' are.
 void LogNations(SScript& sc) {
+    LogMovedCountry(sc);
     if (sc.nations.empty()) sc.nations.resize(kCountryCount);
     for (int i = 0; i < kCountryCount; ++i) {
         const CCountry* c = GetCountryByIndex(i);

@@ -429,6 +429,11 @@ const std::vector<SFieldRow>& FieldRows() {
         range(360, 363, {20});
         ids({91, 92, 116, 134, 135, 394}, {28});
         ids({106, 114}, {32});
+        // A country's due event (its next random event, a dated event
+        // waiting for it) names the country as 114 does. Left on the old
+        // index it would fire for an empty slot, and with it the country's
+        // chain of random events would end.
+        ids({144}, {32});
         ids({117, 174, 260, 261, 388}, {28, 32});
         ids({170, 206}, {20, 32, 52});
         ids({171, 172}, {20, 32});

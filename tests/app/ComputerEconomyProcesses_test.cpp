@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -96,6 +97,16 @@ bool Has(const std::vector<std::string>& lines, const std::string& pattern) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
 }
 
+// "nation INDEX ..." lines by their index, each index's in their order.
+std::map<int, std::vector<std::string>> ByIndex(const std::vector<std::string>& lines) {
+    std::map<int, std::vector<std::string>> by;
+    for (const std::string& l : lines) {
+        int index = -1;
+        if (std::sscanf(l.c_str(), "nation %d", &index) == 1) by[index].push_back(l);
+    }
+    return by;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -138,8 +149,8 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
 // the simulation runs: pops rise as rebels, and events forced on the host
 // hand provinces to the rebels (a nation waiting there is released and
 // declares war, a country whose whole land they take breaks), split a
-// country in civil war and move a country to another tag (the messages
-// waiting for it are logged); the client's player raises reserves, mobilises and
+// country in civil war and move a country to another tag (the dated
+// messages waiting for it follow it); the client's player raises reserves, mobilises and
 // demobilises through the host.
 // A minute or more: it runs on its own with a time limit of its own (its
 // discovered case is disabled).
@@ -152,9 +163,11 @@ TEST(ComputerEconomyProcesses, DISABLED_AYearWithRevoltsEndsInTheSameSaves) {
              {"--order", "5 reserves", "--order", "20 mobilise", "--order", "150 demobilise"});
     if (HasFatalFailure()) return;
 
-    // Countries came and went alike on both machines.
+    // Countries came and went alike on both machines: each index has the
+    // same story. (A machine logs once a pass, so countries that go close
+    // together may be logged in another order on the other machine.)
     const std::vector<std::string> nations = Lines(host, "nation");
-    EXPECT_EQ(nations, Lines(anna, "nation"));
+    EXPECT_EQ(ByIndex(nations), ByIndex(Lines(anna, "nation")));
     for (const GameProcess* p : {&host, &anna}) {
         SCOPED_TRACE(p == &host ? "host" : "client");
         const std::vector<std::string> rebels = Lines(*p, "rebels"), wars = Lines(*p, "war");
@@ -179,11 +192,29 @@ TEST(ComputerEconomyProcesses, DISABLED_AYearWithRevoltsEndsInTheSameSaves) {
     for (const GameProcess* p : {&host, &anna})
         EXPECT_NE(ReadFile(p->folder() / "year.zug").find("rebels_won"), std::string::npos);
     // The change of tag: the country now lives under the spare tag's index.
+    // Messages waited for it in the dated heap when it moved (its next
+    // random event at least); afterwards they all name the new index.
     const std::vector<std::string> fired = host.matching("^fire 23203 [0-9]+ pending ");
     ASSERT_EQ(fired.size(), 1u) << host.dump();
     const std::string moved = fired[0].substr(11, fired[0].find(" pending") - 11);
+    int pending = -1, dated = -1;
+    ASSERT_EQ(std::sscanf(fired[0].c_str(), "fire 23203 %*d pending %d dated %d", &pending, &dated),
+              2)
+        << fired[0];
+    EXPECT_GE(pending, dated);
+    EXPECT_GE(dated, 1) << fired[0];
     EXPECT_TRUE(Has(nations, "^nation " + moved + " gone$"));
     EXPECT_TRUE(Has(nations, "^nation 293 U97$"));
+    const std::vector<std::string> move = host.matching("^moved " + moved + " 293 ");
+    ASSERT_EQ(move.size(), 1u) << host.dump();
+    int after = -1, datedAfter = -1, left = -1;
+    ASSERT_EQ(std::sscanf(move[0].c_str(), "moved %*d 293 pending %d dated %d left %d", &after,
+                          &datedAfter, &left),
+              3)
+        << move[0];
+    EXPECT_EQ(left, 0) << move[0];
+    EXPECT_GE(datedAfter, 1) << move[0];
+    EXPECT_GE(after, datedAfter);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // rebellion, vassal ties and the move of a country to another index.
 #include "RevoltFixture.h"
 
+#include <algorithm>
+
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
 #include "core/Parser.h"
@@ -254,6 +256,36 @@ TEST_F(RelationHandlersTest, WaitingMessagesFollowTheCountryToItsNewIndex) {
     EXPECT_EQ(pending[0]->GetInt(20), 2);
     EXPECT_EQ(pending[0]->GetInt(24), 9);
     EXPECT_EQ(pending[1]->GetRecipient(), Cid(9));
+}
+
+// The dated heap is walked too: a relation change due later, and the
+// country's next random event, which names it as the event messages do.
+TEST_F(RelationHandlersTest, DatedMessagesAndDueEventsFollowTheCountryToItsNewIndex) {
+    const CDate later(1, 6, 1837);
+    auto dueEvent = [](int country) {
+        auto* m = new CCatalogueEvent(144, kSessionReceiverExecId, 0, 40);
+        m->SetObjectId(20, CObjectId(kIdTypeEvent, 5001));
+        m->SetObjectId(28, Cid(country));
+        return m;
+    };
+    auto* relation = new CCatalogueEvent(261, Cid(1), 0, 36);
+    relation->SetInt(32, 3);
+    ScheduleEvent(relation, later);
+    ScheduleEvent(dueEvent(1), later);
+    ScheduleEvent(dueEvent(2), later);
+    ASSERT_EQ(GetScheduler().GetHeapCount(), 3);
+    Send(ChangeTag(1, 9));
+    std::vector<CObjectId> recipients, eventCountries;
+    GetScheduler().ForEachPending([&](CZUEvent* m) {
+        if (m->GetId() == 261) recipients.push_back(m->GetRecipient());
+        if (m->GetId() == 144) eventCountries.push_back(m->GetObjectId(28));
+    });
+    EXPECT_EQ(recipients, (std::vector<CObjectId>{Cid(9)}));
+    ASSERT_EQ(eventCountries.size(), 2u);
+    // Only the moved country's event changes; another country's stays.
+    EXPECT_EQ(std::count(eventCountries.begin(), eventCountries.end(), Cid(9)), 1);
+    EXPECT_EQ(std::count(eventCountries.begin(), eventCountries.end(), Cid(2)), 1);
+    EXPECT_EQ(std::count(eventCountries.begin(), eventCountries.end(), Cid(1)), 0);
 }
 
 TEST(ReaddressPendingMessage, ListedFieldsChangeAndCountedListsStayInsideTheMessage) {
