@@ -234,8 +234,8 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     std::printf("obsolete ships scrapped (102): %ld\n", n.shipsScrapped);
     std::printf("idle fleets without a port disbanded (60): %ld\n", n.fleetsDisbanded);
     std::printf("expeditionary forces (116): %ld\n", n.expeditions);
-    std::printf("transports started: %ld, finished: %ld, cancelled: %ld\n", n.transportsStarted,
-                n.transportsFinished, n.transportsCancelled);
+    std::printf("transports started: %ld, finished: %ld (landed in another cluster: %ld), cancelled: %ld\n",
+                n.transportsStarted, n.transportsFinished, n.transportsLanded, n.transportsCancelled);
     std::printf("garrison moves inside clusters: %ld\n", n.garrisonMoves);
     std::printf("garrison surplus sent overland: %ld, shipped in pieces: %ld\n", n.garrisonOverland,
                 n.garrisonShipped);
@@ -256,6 +256,9 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     // naval powers that build early cruisers scrap their frigates.
     EXPECT_GT(n.mobilisations, 0);
     EXPECT_GT(n.shipsScrapped, 0);
+    // Armies are carried over the water to another cluster of their
+    // country and set ashore there.
+    EXPECT_GT(n.transportsLanded, 0);
     EXPECT_EQ(AILiveAgentCount(), 0);
 
     // What the countries' handlers were handed on every machine's road.
