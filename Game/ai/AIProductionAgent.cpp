@@ -213,7 +213,10 @@ void CAIProductionAgent::Build() {
     DisbandObsoleteShips();
     AIPlanForceMix(c);
     const SAIEconomyState& s = c.aiEconomy;
-    if (!(s.landDivisionCount < GetDesiredArmySize(c) || s.navalDivisionCount < GetDesiredNavySize(c))) return;
+    // The force plan has just worked out the wanted army size (at least 1,
+    // so the plan's floor of 1 leaves it as it is); the navy's is asked
+    // again, without the obsolete ships the plan adds to it.
+    if (!(s.landDivisionCount < s.desiredArmySize || s.navalDivisionCount < GetDesiredNavySize(c))) return;
     std::copy(std::begin(s.unitsToBuild), std::end(s.unitsToBuild), m_Wanted);
     OrderDivisions();
 }

@@ -15,6 +15,7 @@ struct SAIOrderCounts {
     long transportsStarted = 0;
     long transportsFinished = 0;
     long transportsCancelled = 0;
+    long transportsLanded = 0; // finished with the army set ashore in another cluster than it left
     long garrisonMoves = 0;     // armies the garrison plans sent inside a cluster
     long garrisonOverland = 0;  // surplus armies sent overland to a cluster that lacks them
     long garrisonShipped = 0;   // surplus pieces handed to transports

@@ -145,6 +145,7 @@ void AITransport::StartTransport(CUnit* army) {
     NullLog("AITransport #%d: Army #%d (%s) starts transporting to %s.", GetId().id, army->GetId().id,
             OwnerName(*this), NameOf(m_Target));
     m_LoadingPoint = nullptr;
+    m_FromProvince = army->province;
     ++AIOrderCounts().transportsStarted;
     Start();
     TakeUnit(army);
@@ -284,7 +285,13 @@ void AITransport::OnArmyDeleted(CUnit* army) {
 }
 
 void AITransport::Finish() {
-    if (!m_Finished) ++AIOrderCounts().transportsFinished;
+    if (!m_Finished) {
+        ++AIOrderCounts().transportsFinished;
+        const CUnit* army = m_Armies.IsEmpty() ? nullptr : m_Armies.First()->value;
+        const CProvince* at = army ? FindProvince(army->province) : nullptr;
+        const CProvince* from = FindProvince(m_FromProvince);
+        if (m_Unloading && at && (!from || at->cluster != from->cluster)) ++AIOrderCounts().transportsLanded;
+    }
     m_Finished = true;
     if (m_Supervisor) GiveUnits(m_Supervisor, m_Armies);
     if (CAIAgent* parent = GetParent()) GiveUnits(parent, m_Fleets);
@@ -360,5 +367,7 @@ void AITransport::Unload() {
     CUnit* army = m_Armies.First()->value;
     if (!army->path.IsEmpty()) return;
     NullLog("AITransport #%d of %s: Starts unloading to %s.", GetId().id, OwnerName(*this), m_LoadingPoint->GetName());
-    if (m_Route.Contains(m_LoadingPoint)) m_Armies.AddMoveDestination(m_LoadingPoint->number, CDate(), true);
+    if (!m_Route.Contains(m_LoadingPoint)) return;
+    m_Armies.AddMoveDestination(m_LoadingPoint->number, CDate(), true);
+    m_Unloading = true;
 }

@@ -64,4 +64,8 @@ private:
     CTransportPathFinder m_Route;
     CProvince* m_LoadingPoint = nullptr;
     uint8_t m_Loading = 1;
+    // Where the army stood at the start (0: aboard), and whether the fleets
+    // put it ashore: what tells a landing in another cluster at the finish.
+    int m_FromProvince = 0;
+    bool m_Unloading = false;
 };

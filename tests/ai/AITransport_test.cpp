@@ -6,6 +6,7 @@
 
 #include "AgentFixture.h"
 #include "ai/AIArmy.h"
+#include "ai/AIStats.h"
 #include "ai/AITransport.h"
 #include "core/IdTable.h"
 #include "country/CommandHandlers.h"
@@ -188,14 +189,39 @@ TEST_F(TransportTest, SailingAndLanding) {
     EXPECT_FALSE(plan->IsLoadingPhase());
     EXPECT_EQ(plan->GetLoadingPoint(), 20);
     EXPECT_EQ(MovesOf(fleet), 1); // 11: the water after the loading point
-    // Arrived: the army is ordered ashore; on land at the far side the
-    // plan finishes and the army goes back to the King.
+    // The fleet at the end of its path off the landing point: the army is
+    // ordered ashore.
+    const SAIOrderCounts before = AIOrderCounts();
+    GetProvince(10)->RemoveUnit(fleet);
+    fleet->province = 11;
+    GetProvince(11)->AddUnit(fleet);
+    plan->OnFleetEnteredProvince(fleet);
+    EXPECT_EQ(MovesOf(army), 1);
+    // On land at the far side the plan finishes, counted as a landing in
+    // another cluster, and the army goes back to the King.
     fleet->RemoveCarriedArmy(army);
     army->province = 20;
     GetProvince(20)->AddUnit(army);
     plan->OnArmyEnteredProvince(army);
     EXPECT_TRUE(plan->IsFinished());
     EXPECT_NE(army->agent, plan);
+    EXPECT_EQ(AIOrderCounts().transportsFinished, before.transportsFinished + 1);
+    EXPECT_EQ(AIOrderCounts().transportsLanded, before.transportsLanded + 1);
+    DrainImmediate();
+}
+
+// A plan that finishes without the fleets setting the army ashore (its
+// route never left the land) is no landing.
+TEST_F(TransportTest, AFinishOnFootIsNoLanding) {
+    OwnFleet(10);
+    CArmy* army = OwnArmy(1);
+    ASSERT_EQ(AIMoveOrShip(army, 20), 0);
+    AITransport* plan = PlanOf(army);
+    ASSERT_NE(plan, nullptr);
+    const SAIOrderCounts before = AIOrderCounts();
+    plan->Finish();
+    EXPECT_EQ(AIOrderCounts().transportsFinished, before.transportsFinished + 1);
+    EXPECT_EQ(AIOrderCounts().transportsLanded, before.transportsLanded);
     DrainImmediate();
 }
 

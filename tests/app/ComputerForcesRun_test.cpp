@@ -134,6 +134,25 @@ std::map<std::pair<int, int>, int> UnitOwners() {
     return owners;
 }
 
+// Each computer country's land divisions and ships, with the sizes its force
+// plan wants of them.
+struct SForces {
+    int divisions = 0, wantedDivisions = 0, ships = 0, wantedShips = 0;
+};
+std::map<int, SForces> ComputerForces() {
+    std::map<int, SForces> forces;
+    for (int i = 0; i < kCountryCount; ++i) {
+        const CCountry* c = GetCountryByIndex(i);
+        if (!c || GetControllerKind(i) != 0 || i == kCountryRebels) continue;
+        SForces& f = forces[i];
+        for (const CUnit* unit : c->units)
+            if (unit) (unit->IsNavy() ? f.ships : f.divisions) += unit->DivisionCount();
+        f.wantedDivisions = GetDesiredArmySize(*c);
+        f.wantedShips = GetDesiredNavySize(*c);
+    }
+    return forces;
+}
+
 // "<country index>: <name>" for every name a country uses twice (ignoring
 // case) among its units, their divisions, its recruitments and its reserve.
 std::set<std::string> NamesUsedTwice() {
@@ -196,6 +215,7 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     std::set<int> tookOver;         // countries holding units another country had at the start
     std::vector<std::string> twice; // names the game made that a country uses twice
     long unitsAtEnd = 0;
+    std::map<int, SForces> forcesAtStart, forcesAtEnd;
     long researching = 0; // countries with a research project on the first day
     g_ResearchChosen = 0;
     SetAIEconomyTraceSink(&CountResearchChoice);
@@ -206,6 +226,7 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
                     ++researching;
             twiceAtStart = NamesUsedTwice();
             ownersAtStart = UnitOwners();
+            forcesAtStart = ComputerForces();
         }
         if (day != kDays) return;
         // Units handed over (annexation, inheritance, a civil war) keep the
@@ -222,6 +243,7 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
                 twice.push_back(name);
         for (int i = 0; i < kCountryCount; ++i)
             if (const CCountry* c = GetCountryByIndex(i)) unitsAtEnd += long(c->units.GetCount());
+        forcesAtEnd = ComputerForces();
     }));
     ASSERT_EQ(day, kDays);
     const SAIOrderCounts n = AIOrderCounts();
@@ -234,8 +256,8 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     std::printf("obsolete ships scrapped (102): %ld\n", n.shipsScrapped);
     std::printf("idle fleets without a port disbanded (60): %ld\n", n.fleetsDisbanded);
     std::printf("expeditionary forces (116): %ld\n", n.expeditions);
-    std::printf("transports started: %ld, finished: %ld, cancelled: %ld\n", n.transportsStarted,
-                n.transportsFinished, n.transportsCancelled);
+    std::printf("transports started: %ld, finished: %ld (landed in another cluster: %ld), cancelled: %ld\n",
+                n.transportsStarted, n.transportsFinished, n.transportsLanded, n.transportsCancelled);
     std::printf("garrison moves inside clusters: %ld\n", n.garrisonMoves);
     std::printf("garrison surplus sent overland: %ld, shipped in pieces: %ld\n", n.garrisonOverland,
                 n.garrisonShipped);
@@ -256,6 +278,28 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     // naval powers that build early cruisers scrap their frigates.
     EXPECT_GT(n.mobilisations, 0);
     EXPECT_GT(n.shipsScrapped, 0);
+    // Armies are carried over the water to another cluster of their
+    // country and set ashore there.
+    EXPECT_GT(n.transportsLanded, 0);
+    // Armies and navies below the sizes their force plans want grow
+    // towards them.
+    int shortArmies = 0, grownArmies = 0, shortNavies = 0, grownNavies = 0;
+    for (const auto& [index, start] : forcesAtStart) {
+        const auto end = forcesAtEnd.find(index);
+        if (end == forcesAtEnd.end()) continue; // gone in the two years
+        if (start.divisions < start.wantedDivisions) {
+            ++shortArmies;
+            grownArmies += end->second.divisions > start.divisions;
+        }
+        if (start.ships < start.wantedShips) {
+            ++shortNavies;
+            grownNavies += end->second.ships > start.ships;
+        }
+    }
+    std::printf("armies below their wanted size at the start that grew: %d of %d; navies: %d of %d\n",
+                grownArmies, shortArmies, grownNavies, shortNavies);
+    EXPECT_GT(grownArmies, 0);
+    EXPECT_GT(grownNavies, 0);
     EXPECT_EQ(AILiveAgentCount(), 0);
 
     // What the countries' handlers were handed on every machine's road.

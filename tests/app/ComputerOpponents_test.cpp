@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "core/Services.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "support/GameProcesses.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/RandomLeaders.h"
@@ -111,6 +114,41 @@ TEST(ComputerOpponentsInTurn, AGameEndsTheSameAfterAnotherOfOtherData) {
     EXPECT_NE(first.pools, small.pools); // the two worlds' files differ
     EXPECT_EQ(first.pools, again.pools);
     EXPECT_TRUE(first.save == again.save);
+}
+
+
+// The same game as the second of a process and as the only game of a fresh
+// program (`Halbrent --days`) ends in the same save: the game before it, of
+// the small world's data, another seed and without the computer military,
+// left nothing behind.
+TEST(ComputerOpponentsInTurn, ASecondGameSavesAsAFreshProgramDoes) {
+    constexpr uint32_t kSeed = 4242;
+    constexpr long kDays = 10;
+    halbrent::test::GameProcess fresh("fresh", halbrent::test::sampleWorld());
+    ASSERT_TRUE(fresh.start(HALBRENT_PROGRAM, {"--game", "scenarios/1836", "--days", std::to_string(kDays),
+                                               "--seed", std::to_string(kSeed), "--save-at-end", "run.zug"}));
+
+    {
+        session_test::LinkedGameFolder small;
+        SHeadlessRunOptions before;
+        before.noComputerMilitary = true;
+        const bool ranBefore = RunGame(before, 17, 5);
+        UninstallProgramHooks();
+        ASSERT_TRUE(ranBefore);
+    }
+    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+    const bool ran = RunGame({}, kSeed, kDays);
+    UninstallProgramHooks();
+    ASSERT_TRUE(ran);
+    const std::string second = folder.dir.read("run.zug");
+
+    ASSERT_EQ(fresh.wait(), 0) << fresh.dump();
+    std::ifstream in(fresh.folder() / "run.zug", std::ios::binary);
+    const std::string alone{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(alone.size(), 10000u) << fresh.dump();
+    // The same file name: a save records its own.
+    EXPECT_EQ(second.size(), alone.size());
+    EXPECT_TRUE(second == alone);
 }
 
 } // namespace
