@@ -24,6 +24,7 @@
 #include "events/GameEvent.h"
 #include "frontend/NetSession.h"
 #include "frontend/WireWatch.h"
+#include "gfx/EditField.h"
 #include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
@@ -36,6 +37,8 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/System.h"
+#include "screen/ChatLines.h"
+#include "screen/ChatWindow.h"
 #include "screen/PauseControl.h"
 #include "screen/PlayerCountry.h"
 #include "screen/PlayerDropDialog.h"
@@ -103,6 +106,9 @@ struct SScript {
     bool dropDialogShown = false;
     long pauseAgainPass = -1;  // the pass at which the pause button is pressed again
     std::string pauseLogged;   // the pause control's state as last logged
+    size_t chatShown = 0;      // the chat display's lines logged so far
+    bool chatWindowOpen = false;
+    std::string chatLineLogged; // the open chat line's text and recipients as last logged
     uint32_t seed = kScriptSeed;
     long passes = 0;      // main-loop passes so far
     long passLogged = -1; // the last pass marked in the log
@@ -297,6 +303,34 @@ void AnswerLagDialog(SScript& sc, const CPlayerDropDialog& dialog) {
     platform::inject::mouseUp(platform::MouseButton::Left, x, y);
     NetScriptLog("lag answer " + sc.options.lagAnswer);
     sc.options.lagAnswer.clear();
+}
+
+// The chat line's window as it opens and closes, and each line the game
+// screen's chat display shows, as it comes.
+void LogChatLines(SScript& sc) {
+    const bool open = GetChatWindow() != nullptr;
+    if (open != sc.chatWindowOpen) NetScriptLog(open ? "chat window opened" : "chat window closed");
+    sc.chatWindowOpen = open;
+    if (const CChatWindow* window = GetChatWindow()) {
+        // What the player has typed and whom it goes to, as it changes.
+        std::string state = "chat line " + window->Field()->Text() + " to";
+        for (int slot = 0; g_pNetAccess && slot < g_pNetAccess->PlayerCount(); ++slot)
+            if (g_pNetAccess->ChatTo(slot)) state += " " + std::to_string(slot);
+        if (!window->Field()->focused) state += " unfocused";
+        if (state != sc.chatLineLogged) NetScriptLog(state);
+        sc.chatLineLogged = state;
+    }
+    const CPlayerCountry* player = GetPlayerCountry();
+    const CChatLines* lines = player ? player->ChatLines() : nullptr;
+    if (!lines) return;
+    const auto& entries = lines->Entries();
+    const size_t added = lines->Added();
+    for (size_t k = sc.chatShown; k < added; ++k) {
+        const size_t back = added - k; // 1: the newest line
+        if (back <= entries.size())
+            NetScriptLog("chat shown " + entries[entries.size() - back].text);
+    }
+    sc.chatShown = added;
 }
 
 // The lag the session counts for the other players, now and then, and the
@@ -1485,6 +1519,7 @@ void NetScriptPass() {
     if (sc.timerStarted) LogMobilisation(sc, *s);
     if (sc.timerStarted) LogLag(sc, *s);
     if (sc.timerStarted) LogPause(sc);
+    if (sc.timerStarted) LogChatLines(sc);
     if (sc.timerStarted) RunDueOrders();
     if (sc.timerStarted) LogDigest(sc);
     // The host stops the clock for the held orders, and runs it again once

@@ -41,6 +41,7 @@ int CChatLines::HandleEvent(CZUEvent* message) {
             if (!name.empty()) line = name + " (" + g_pNetAccess->PlayerCountryName(player) + ") :" + line;
         }
         m_Entries.push_back(Entry{line, std::make_unique<CHintText>(kShownUnits, "")});
+        ++m_Added;
         if (ScreenParts().addLogLine) ScreenParts().addLogLine(line);
         if (g_pSoundDevice) g_pSoundDevice->PlaySound(kChatSound);
         return 0;

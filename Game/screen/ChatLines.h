@@ -29,7 +29,11 @@ public:
     int Draw(int pass) override;
 
     const std::vector<Entry>& Entries() const { return m_Entries; }
+    // Every line shown since the display was made, gone or not: the newest
+    // Added() - n lines are the last of Entries() while they stand.
+    size_t Added() const { return m_Added; }
 
 private:
     std::vector<Entry> m_Entries;
+    size_t m_Added = 0;
 };

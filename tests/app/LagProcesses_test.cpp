@@ -1,8 +1,9 @@
 // The lag dialog across two real game processes: a client that stops
 // answering brings up the host's lag dialog, which lists it and stops the
-// host's clock; the host's player waits or drops the client, and the game
-// goes on. Both answers run side by side, each on a pair of machines of its
-// own.
+// host's clock; the host's player waits or drops the client, or leaves the
+// dialog alone until the client answers again and it closes by itself, and
+// the game goes on. The three run side by side, each on a pair of machines
+// of its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,7 +43,8 @@ std::vector<std::string> Switches(uint16_t discovery, uint32_t tag, std::vector<
 
 TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrDrops) {
     std::vector<SPair> pairs;
-    for (const char* answer : {"wait", "drop"}) {
+    // "none": nobody clicks; the dialog goes once the client has caught up.
+    for (const char* answer : {"wait", "drop", "none"}) {
         SPair p;
         p.answer = answer;
         p.host = std::make_unique<GameProcess>(std::string("host-") + answer);
@@ -52,11 +54,11 @@ TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrD
         const uint32_t tag = (uint32_t(id[0]) | uint32_t(id[1]) << 8 | uint32_t(id[2]) << 16) + 1;
         // The host's frames last as long as a display's refresh makes them,
         // so that its lag count covers most of the time that passes.
-        ASSERT_TRUE(p.host->start(
-            HALBRENT_PROGRAM,
-            Switches(discovery, tag,
-                     {"--host", "Room", "--name", "Hosta", "--players", "2", "--country", "0",
-                      "--frame-wait", "40", "--lag-answer", answer})));
+        std::vector<std::string> hostSwitches = {"--host",       "Room", "--name",    "Hosta",
+                                                 "--players",    "2",    "--country", "0",
+                                                 "--frame-wait", "40"};
+        if (p.answer != "none") hostSwitches.insert(hostSwitches.end(), {"--lag-answer", answer});
+        ASSERT_TRUE(p.host->start(HALBRENT_PROGRAM, Switches(discovery, tag, hostSwitches)));
         ASSERT_TRUE(p.host->waitFor("^hosting ", 20000)) << p.host->dump();
         ASSERT_TRUE(p.client->start(
             HALBRENT_PROGRAM, Switches(discovery, tag,
@@ -73,10 +75,16 @@ TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrD
     for (SPair& p : pairs) {
         SCOPED_TRACE(p.answer);
         const int shown = p.host->indexOf("^lag dialog shown Anna$");
-        const int answered = p.host->indexOf("^lag answer " + p.answer + "$");
         const int gone = p.host->indexOf("^lag dialog gone$");
-        EXPECT_LT(shown, answered);
-        EXPECT_LT(answered, gone) << p.dump();
+        if (p.answer == "none") {
+            // Closed by itself: after the client woke, without a click.
+            EXPECT_EQ(p.host->indexOf("^lag answer "), -1) << p.dump();
+            EXPECT_TRUE(p.client->waitFor("^stalled$", 30000)) << p.dump();
+        } else {
+            const int answered = p.host->indexOf("^lag answer " + p.answer + "$");
+            EXPECT_LT(shown, answered);
+            EXPECT_LT(answered, gone) << p.dump();
+        }
         // The host's clock stands while the dialog is open (a day already
         // counted when it stopped may still be made) and runs again after it.
         const auto all = p.host->lines();
@@ -90,6 +98,10 @@ TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrD
     // answers again and stays in.
     SPair& waited = pairs[0];
     SPair& dropped = pairs[1];
+    SPair& caughtUp = pairs[2];
+    // Left alone, the dialog keeps the client in the game.
+    EXPECT_EQ(caughtUp.host->indexOf("Anna left"), -1) << caughtUp.dump();
+    EXPECT_EQ(caughtUp.client->indexOf("HOST_DROP_MSG_CLIENT"), -1) << caughtUp.dump();
     EXPECT_GE(dropped.host->indexOf("Anna left"), 0) << dropped.dump();
     EXPECT_TRUE(dropped.client->waitFor("HOST_DROP_MSG_CLIENT", 20000)) << dropped.dump();
     ASSERT_TRUE(waited.client->waitFor("^stalled$", 30000)) << waited.dump();

@@ -15,6 +15,7 @@
 #include "core/ZUEvent.h"
 #include "frontend/NetSession.h"
 #include "platform/Session.h"
+#include "screen/ChatWindow.h"
 #include "support/GameProcesses.h"
 #include "support/NetTestSupport.h"
 
@@ -480,4 +481,61 @@ TEST(NetProcesses, AClientsPauseHoldsBothMachinesUntilItLiftsIt) {
     for (GameProcess* p : {&host, &anna})
         EXPECT_EQ(lastDayBefore(*p, "^pause off requester 1"), held) << Dump({&host, &anna});
     EXPECT_TRUE(host.matching("Dropped message 1(59|60) ").empty()) << host.dump();
+}
+
+// A chat line typed on one machine: Anna closes the start box with Return
+// (the script has reported her ready already), opens the chat line with Tab,
+// types a line and sends it with Return while no other player is chosen: only
+// she shows it. Her second line goes to the ALL group, chosen by its button,
+// and the host and Bert show it. Each machine shows its lines in the chat
+// display under the sender's name. (The player buttons answer only on the
+// letters of the names, so the script chooses by the group buttons.)
+TEST(NetProcesses, ATypedChatLineReachesOnlyThePlayersItIsSentTo) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna"), bert("bert");
+    // The ALL button on Anna's screen, three players: the window's box
+    // starts a line of the bold font (14) plus one for each player and 20
+    // more above its place; the group buttons stand 4 below its top, ALL
+    // first, 8 left of the window's place.
+    constexpr int kLine = 14 + 1, kPlayers = 3;
+    const std::string all = std::to_string(CChatWindow::kX - 8 + 6) + " " +
+                            std::to_string(CChatWindow::kY - kPlayers * kLine - 20 + 4 + 6) + "\n";
+    std::ofstream(anna.folder() / "input.txt", std::ios::binary)
+        << "1 wait got 262\n20 key Return\n40 key Tab\n"
+           "60 text only for me\n70 key Return\n"
+           "80 wait :only for me\n100 key Tab\n"
+           "110 move " +
+               all + "112 click left " + all + "120 text for everybody\n130 key Return\n";
+    const std::vector<std::string> longRun = {"--frames", "20000", "--keepalive", "30000"};
+    auto args = [&](std::vector<std::string> own) {
+        own.insert(own.end(), longRun.begin(), longRun.end());
+        return Common(discovery, own);
+    };
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, args({"--host", "Room", "--name", "Hosta", "--players",
+                                                   "3", "--country", "6"})));
+    ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, args({"--join", "127.0.0.1", "--name", "Anna",
+                                                   "--country", "1", "--input", "input.txt"})));
+    ASSERT_TRUE(anna.waitFor("^joined ")) << Dump({&host, &anna});
+    ASSERT_TRUE(bert.start(HALBRENT_PROGRAM,
+                           args({"--join", "127.0.0.1", "--name", "Bert", "--country", "2"})));
+    // Anna sees her own lines at once.
+    ASSERT_TRUE(anna.waitFor("^chat shown Anna \\(.*\\) :only for me$", 120000))
+        << Dump({&host, &anna, &bert});
+    ASSERT_TRUE(anna.waitFor("^chat shown Anna \\(.*\\) :for everybody$", 60000))
+        << Dump({&host, &anna, &bert});
+    for (GameProcess* p : {&host, &bert})
+        ASSERT_TRUE(p->waitFor("^chat shown Anna \\(.*\\) :for everybody$", 60000))
+            << Dump({&host, &anna, &bert});
+    // The first line reached nobody else; the second went to both as chosen
+    // when Anna sent it.
+    for (GameProcess* p : {&host, &bert})
+        EXPECT_EQ(p->indexOf("only for me"), -1) << p->dump();
+    EXPECT_GE(anna.indexOf("^chat line for everybody to 0 2$"), 0) << anna.dump();
+    EXPECT_GE(anna.indexOf("^chat window closed$"), 0) << anna.dump();
+    // Each line once, and nothing dropped as forged.
+    for (GameProcess* p : {&host, &anna, &bert}) {
+        EXPECT_EQ(p->matching(":for everybody$").size(), 1u) << p->dump();
+        EXPECT_TRUE(p->matching("Dropped: chat").empty()) << p->dump();
+    }
 }

@@ -692,9 +692,12 @@ TEST(ChatLines, LinesShowWithTheSendersNameAndForgedOnesAreDropped) {
     };
     for (const Case& c : cases) {
         logged.clear();
+        const size_t added = chat->Added();
         CChatEvent line(c.text, c.player, CObjectId(kIdTypeCountry, bench.player->GetIndex()));
         if (c.peer >= 0) line.SetSenderPlayer(c.peer);
         bench.player->HandleEvent(&line);
+        // Only a shown line counts.
+        EXPECT_EQ(chat->Added(), added + (c.shown.empty() ? 0 : 1)) << c.text;
         if (c.shown.empty()) {
             EXPECT_TRUE(logged.empty()) << c.text;
         } else {
@@ -720,6 +723,8 @@ TEST(ChatLines, ALineGoesAfterEighteenUnits) {
     platform::advanceVirtualTime(20);
     chat->HandleEvent(&tick);
     EXPECT_TRUE(chat->Entries().empty());
+    // A line gone still counts as shown.
+    EXPECT_EQ(chat->Added(), 1u);
 }
 
 TEST(ChatLines, NoDisplayWithoutASession) {
