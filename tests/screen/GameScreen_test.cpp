@@ -428,7 +428,9 @@ TEST(UnitLocator, ModeZeroMarksNothingAtPeaceAndMessage249ReturnsToIt) {
     CDate due = *HookCurrentDate();
     due.AddDays(10);
     GetScheduler().ForEachPending([&](CZUEvent* m) {
-        if (m->GetId() == 249) EXPECT_EQ(m->GetDueDate(), due);
+        if (m->GetId() == 249) {
+            EXPECT_EQ(m->GetDueDate(), due);
+        }
     });
     auto expiry = screentest::Message(249, CObjectId(kIdTypeCountry, pc.GetIndex()));
     pc.HandleEvent(expiry.get());
