@@ -289,8 +289,8 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     EXPECT_GT(researched, 0);
     EXPECT_GT(randomLeaders, 0);
     EXPECT_GT(unitsAtEnd, 0);
-    // Every tag past the first forty has a general and an admiral due from
-    // the start: the first leaders those countries ask for are historical.
+    // Every country of the full world has a general due from the start: the
+    // first general a country asks for is a historical one.
     EXPECT_GT(HistoricalLeaders(), 0);
     // Counted, not required: the computer orders no refit (the player's
     // windows do).

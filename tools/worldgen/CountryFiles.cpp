@@ -1,8 +1,9 @@
 // The files a country block names: the leaders files
 // "db\leaders\leaders.<tag>" of every tag. The first forty countries have two
-// leaders each, arriving over the first years of the game; every other one a
-// general and an admiral due from the start, and a general arriving later, so
-// that the first leaders a country asks for are historical ones.
+// leaders each, arriving over the first years of the game (and in the full
+// world a general due from the start); every other one a general and an
+// admiral due from the start, and a general arriving later, so that the first
+// leaders a country asks for are historical ones.
 #include <string>
 
 #include "WorldGen.h"
@@ -38,6 +39,16 @@ void WriteLeaderFiles(const worldgen::Writer& w) {
             s += std::string("    type = ") + (admiral ? "admiral" : "general") + "\n";
             s += "    date = " + Date(1836 + rnd.below(6), rnd.below(12)) + "\n";
             s += "    deathdate = " + Date(1870 + rnd.below(20), rnd.below(12)) + "\n";
+            s += "}\n";
+        }
+        // The full world's countries also have a general due from the start
+        // (the small world's leaders stay as its tests know them).
+        if (!w.options().small) {
+            s += "historicalleader = {\n";
+            s += "    name = \"" + std::string(kTags[c]) + " Leader 3\"\n";
+            s += "    type = general\n";
+            s += "    date = " + Date(1836, 0) + "\n";
+            s += "    deathdate = " + Date(1880 + c % 10, c % 12) + "\n";
             s += "}\n";
         }
         w.file(std::string("db\\leaders\\leaders.") + kTags[c], s);
