@@ -47,8 +47,11 @@
 #include "session/Game.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
+#include "world/Development.h"
 #include "world/Pop.h"
+#include "world/PopSupport.h"
 #include "world/Province.h"
+#include "world/UnitNames.h"
 #include "world/WorldMarket.h"
 
 namespace {
@@ -179,6 +182,7 @@ struct SScript {
     int firedIndex = -1;
     std::pair<int, int> rebels{-1, -1};
     std::map<int, int> mobilization;
+    std::map<int, std::string> levies; // leaders and recruitments, as last logged
     EventReceiver frontEnd;
     EventReceiver session;
 };
@@ -221,6 +225,11 @@ int DaysSinceTimer() {
 
 void RaiseArmy(CCountry& c, int divisions);
 void LogForces(const CCountry& c);
+void LogLevy(const CCountry& c);
+void OrderUnit(CCountry& c, int type);
+void DeployFirstReadyUnit(CCountry& c);
+void ForgeDivision(const CCountry& c, int type);
+void ForgeLeader(const CCountry& c);
 int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
 // One order of the player: the words the player's screens would send.
@@ -229,10 +238,20 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 //   pause P   (the pause button of the button bar, pressed again P passes later)
 //   raise N   (a new army beside the country's largest, with up to N of its
 //              divisions, the last first; it keeps at least one)
+//   leader K  (a new leader asked of the host: K 0 an admiral, else a
+//              general; the order waits until the country can pay for one)
+//   recruit T (a division of type T ordered at the capital, its best model,
+//              due the next day)
+//   deploy    (the first unit of the recruitment list into a new army at
+//              the capital; the order waits for a unit on the list)
 // and requests a well-behaved machine never makes, which the host must drop:
 //   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
 //   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
 //   forge-claim COUNTRY AREA         (a colony claim for another claimant)
+//   forge-division T                 (a division of type T made in the
+//                                     country at its capital, sent only to
+//                                     the others, as the host alone may)
+//   forge-leader                     (a leader made in the country, likewise)
 // The war orders (see RunWarOrder) may wait for their moment: an order that
 // is not yet due answers false and is tried again at the next pass.
 bool RunOrder(const std::string& order) {
@@ -249,6 +268,10 @@ bool RunOrder(const std::string& order) {
         default: break;
         }
     }
+    // A unit is deployed once one is on the list; a leader is asked for once
+    // the country can pay for one (the leader window's buttons are enabled).
+    if (word == "deploy" && c && c->developments.IsEmpty()) return false;
+    if (word == "leader" && c && !c->HasLeadershipForLeader()) return false;
     std::vector<float> v;
     for (float x; in >> x;) v.push_back(x);
     NetScriptLog("order " + order.substr(order.find(word)));
@@ -271,6 +294,23 @@ bool RunOrder(const std::string& order) {
         return true;
     } else if (word == "raise" && need(1) && c) {
         RaiseArmy(*c, int(v[0]));
+        return true;
+    } else if (word == "leader" && need(1) && c) {
+        LogLevy(*c);
+        c->PostNewLeaderRequest(uint8_t(v[0] != 0));
+        LogLevy(*c);
+        return true;
+    } else if (word == "recruit" && need(1) && c) {
+        OrderUnit(*c, int(v[0]));
+        return true;
+    } else if (word == "deploy" && need(0) && c) {
+        DeployFirstReadyUnit(*c);
+        return true;
+    } else if (word == "forge-division" && need(1) && c) {
+        ForgeDivision(*c, int(v[0]));
+        return true;
+    } else if (word == "forge-leader" && need(0) && c) {
+        ForgeLeader(*c);
         return true;
     } else if (word == "forge-tax" && need(4)) {
         RequestEvent(new CTaxEvent(kIdTaxRates, kCountryExecutorId, int(v[0]), v[1], v[2], v[3]));
@@ -604,6 +644,78 @@ void RaiseArmy(CCountry& c, int divisions) {
                  std::to_string(from->province) + " " +
                  (made ? std::to_string(made->DivisionCount()) : "none"));
     LogForces(c);
+}
+
+// The leaders in the country's pool, the units on its recruitment list and
+// the divisions in its reserve.
+std::string LevyCounts(const CCountry& c) {
+    return std::to_string(c.leaders.GetCount()) + " " + std::to_string(c.developments.GetCount()) +
+           " " + std::to_string(c.reserveDivisions.GetCount());
+}
+
+// The counts with the country's leadership to two places.
+void LogLevy(const CCountry& c) {
+    char leadership[32];
+    std::snprintf(leadership, sizeof leadership, " %.2f", c.leadership);
+    NetScriptLog("levy " + std::to_string(c.GetIndex()) + " " + LevyCounts(c) + leadership);
+}
+
+void OrderUnit(CCountry& c, int type) {
+    LogLevy(c);
+    CDate due = popsupport::Today();
+    due.AddDays(1);
+    const CObjectId id = NewObjectId();
+    const std::string name = MakeDivisionName(c, type, 0);
+    c.PostBuildUnit(id, type, 0, c.GetCapitalIndex(), due, name.c_str(),
+                    c.GetBestUnitModelNumber(type), c.GetPrimaryCulture(), 0);
+    NetScriptLog("recruit " + std::to_string(id.id) + " " + name);
+    LogLevy(c);
+}
+
+// A unit ordered is on the list once the host's answer has come back.
+void DeployFirstReadyUnit(CCountry& c) {
+    if (c.developments.IsEmpty()) return;
+    LogForces(c);
+    const CDevelopment& ready = *c.developments.First()->value;
+    NetScriptLog("deploy " + std::to_string(ready.GetId().id) + " " +
+                 std::to_string(c.GetCapitalIndex()));
+    c.PostDeployUnit(ready, c.GetCapitalIndex(), nullptr);
+    LogForces(c);
+}
+
+void ForgeDivision(const CCountry& c, int type) {
+    SDivisionRecord r;
+    r.division = NewObjectId();
+    r.unitType = type;
+    r.province = c.GetCapitalIndex();
+    r.culture = c.GetPrimaryCulture();
+    r.model = c.GetBestUnitModelNumber(type);
+    r.strengthFactor = 1.0f;
+    SendEventToOthers(new CCreateUnitEvent(100, c.OwnId(), r));
+}
+
+void ForgeLeader(const CCountry& c) {
+    SLeaderRecord r;
+    r.id = NewObjectId();
+    r.name = "Forged";
+    r.startDate = popsupport::Today();
+    r.endDate = popsupport::Today();
+    r.endDate.AddDays(3650);
+    SendEventToOthers(new CCreateLeaderEvent(122, c.OwnId(), r));
+}
+
+// The pool and recruitment list of the players' countries whenever they
+// change: "levy COUNTRY LEADERS RECRUITMENTS RESERVES LEADERSHIP".
+void LogLevies(SScript& sc, const CNetSession& s) {
+    for (int i = 0; i < s.playerCount && i < CNetSession::kMaxPlayers; ++i) {
+        const CCountry* c = GetCountryByIndex(s.players[i].country);
+        if (!c) continue;
+        const std::string counts = LevyCounts(*c);
+        std::string& known = sc.levies[c->GetIndex()];
+        if (known == counts) continue;
+        known = counts;
+        LogLevy(*c);
+    }
 }
 
 // Walks out from the army's province a land step at a time, up to `steps`,
@@ -1517,6 +1629,7 @@ void NetScriptPass() {
     if (sc.timerStarted) LogNations(sc);
     if (sc.timerStarted) LogRebels(sc);
     if (sc.timerStarted) LogMobilisation(sc, *s);
+    if (sc.timerStarted) LogLevies(sc, *s);
     if (sc.timerStarted) LogLag(sc, *s);
     if (sc.timerStarted) LogPause(sc);
     if (sc.timerStarted) LogChatLines(sc);

@@ -333,9 +333,11 @@ TEST_F(ComputerForcesRun, TwoYearsOfTheComputersForces) {
     EXPECT_GT(researched, 0);
     EXPECT_GT(randomLeaders, 0);
     EXPECT_GT(unitsAtEnd, 0);
+    // Every country of the full world has a general due from the start: the
+    // first general a country asks for is a historical one.
+    EXPECT_GT(HistoricalLeaders(), 0);
     // Counted, not required: the computer orders no refit (the player's
-    // windows do); the countries with historical leaders (a generated file
-    // for 40 tags, due from 1836 to 1841) asked for none in these two years.
+    // windows do).
     (void)refitted;
     EXPECT_TRUE(twice.empty()) << twice.size() << " names used twice, first " << twice.front();
 }

@@ -431,6 +431,136 @@ TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
     PlayOrders(halbrent::test::sampleWorld(), 52);
 }
 
+// A client's forces orders that only the host decides: a new leader (121)
+// changes nothing on the client until the host's leader (122), its arrival in
+// the pool (123, from the host's 127) and the leadership paid (412) come
+// back; a unit ordered (280) is on the client's list only once the host's
+// answer is back, and deployed (281) it stands at the capital as a new army.
+// A division (100) and a leader (122) that the client makes up and sends
+// are dropped on the host, and both machines write the same save.
+TEST(NetProcesses, AClientsLeaderAndNewUnitComeFromTheHost) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    const auto world = halbrent::test::sampleWorldSmall();
+    GameProcess host("host", world), anna("anna", world);
+    // GRE and CYP; CYP starts with the leadership a leader costs.
+    constexpr int kHostCountry = 6, kClientCountry = 5;
+    const std::string watched = "100,121,122,123,280,281,412";
+    ASSERT_TRUE(host.start(
+        HALBRENT_PROGRAM,
+        Common(discovery,
+               {"--host", "Room", "--name", "Hosta", "--players", "2", "--keepalive", "30000",
+                "--country", std::to_string(kHostCountry), "--game-speed", "7", "--save-at-day",
+                "30", "--save", "end.zug", "--watch-messages", watched})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
+                           Common(discovery, {"--join",           "127.0.0.1",
+                                              "--name",           "Anna",
+                                              "--keepalive",      "30000",
+                                              "--country",        std::to_string(kClientCountry),
+                                              "--game-speed",     "7",
+                                              "--save",           "end.zug",
+                                              "--watch-messages", watched,
+                                              "--order",          "2 leader 1",
+                                              "--order",          "3 recruit 0",
+                                              "--order",          "4 forge-division 0",
+                                              "--order",          "4 forge-leader",
+                                              "--order",          "5 deploy"})));
+    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+    const auto annaLines = anna.lines();
+    // "levy COUNTRY LEADERS RECRUITMENTS RESERVES LEADERSHIP": the four
+    // figures after the country.
+    auto levy = [](const std::string& line) {
+        std::istringstream in(line.substr(5));
+        int country = 0;
+        in >> country;
+        std::vector<float> v;
+        for (float x; in >> x;)
+            v.push_back(x);
+        return v;
+    };
+    const std::string client = std::to_string(kClientCountry);
+    const std::string levyLine = "^levy " + client + " ";
+    // A watched message to the client's country (the computer's countries
+    // get theirs too).
+    auto toClient = [&](const std::string& what) {
+        return "^wire " + what + " (from [0-9]+ )?to 3:" + client + "$";
+    };
+
+    // The leader: the lines beside the request are alike; the pool grows
+    // only after the host's 122 and 123 have arrived, and 412 follows.
+    const int asked = anna.indexOf("^order leader 1");
+    ASSERT_GT(asked, 0) << anna.dump();
+    ASSERT_LT(asked + 2, int(annaLines.size()));
+    const std::vector<float> beforeLeader = levy(annaLines[asked + 1]);
+    ASSERT_EQ(beforeLeader.size(), 4u) << annaLines[asked + 1];
+    EXPECT_EQ(annaLines[asked + 1], annaLines[asked + 2]) << anna.dump();
+    EXPECT_GE(beforeLeader[3], 20.0f) << annaLines[asked + 1];
+    const int created = anna.indexOf(toClient("in 122"));
+    const int pooled = anna.indexOf(toClient("in 123"));
+    const int paid = anna.indexOf(toClient("in 412"));
+    EXPECT_GT(created, asked) << anna.dump();
+    EXPECT_GT(pooled, created) << anna.dump();
+    EXPECT_GT(paid, asked) << anna.dump();
+    int grew = -1;
+    for (int i = asked + 3; i < int(annaLines.size()) && grew < 0; ++i)
+        if (std::regex_search(annaLines[i], std::regex(levyLine)) &&
+            levy(annaLines[i])[0] > beforeLeader[0])
+            grew = i;
+    ASSERT_GT(grew, 0) << anna.dump();
+    EXPECT_GT(grew, pooled) << anna.dump();
+    EXPECT_EQ(levy(annaLines[grew])[0], beforeLeader[0] + 1) << annaLines[grew];
+    // The host took the request and sent the leader before its price.
+    EXPECT_GE(host.indexOf("^wire in 121 from "), 0) << host.dump();
+    EXPECT_GT(host.indexOf(toClient("out 412")), host.indexOf(toClient("out 122"))) << host.dump();
+
+    // The unit ordered joins the list only with the host's answer.
+    const int ordered = anna.indexOf("^recruit ");
+    ASSERT_GT(ordered, 0) << anna.dump();
+    ASSERT_LT(ordered + 1, int(annaLines.size()));
+    const std::vector<float> beforeUnit = levy(annaLines[ordered - 1]);
+    EXPECT_EQ(annaLines[ordered - 1], annaLines[ordered + 1]) << anna.dump();
+    const int answered = anna.indexOf(toClient("in 280"));
+    EXPECT_GT(answered, ordered) << anna.dump();
+    // Deployed, the unit leaves the list and stands as a new army of one
+    // division once the host's 281 is back.
+    const int deployed = anna.indexOf("^deploy ");
+    ASSERT_GT(deployed, answered) << anna.dump();
+    const int placed = anna.indexOf(toClient("in 281"));
+    EXPECT_GT(placed, deployed) << anna.dump();
+    auto forces = [](const std::string& line) {
+        std::istringstream in(line.substr(7));
+        int country = 0, armies = 0, divisions = 0;
+        in >> country >> armies >> divisions;
+        return std::vector<int>{country, armies, divisions};
+    };
+    ASSERT_LT(deployed + 1, int(annaLines.size()));
+    const std::vector<int> beforeDeploy = forces(annaLines[deployed - 1]);
+    EXPECT_EQ(forces(annaLines[deployed + 1]), beforeDeploy) << anna.dump();
+    const std::string lastForces = "^forces " + client + " ";
+    ASSERT_FALSE(anna.matching(lastForces).empty()) << anna.dump();
+    EXPECT_EQ(forces(anna.matching(lastForces).back()),
+              (std::vector<int>{kClientCountry, beforeDeploy[1] + 1, beforeDeploy[2] + 1}))
+        << anna.dump();
+    const std::vector<float> lastLevy = levy(anna.matching(levyLine).back());
+    EXPECT_EQ(lastLevy[1], beforeUnit[1]) << anna.dump();
+    EXPECT_EQ(lastLevy[2], beforeUnit[2]) << anna.dump();
+    EXPECT_EQ(host.matching(lastForces).back(), anna.matching(lastForces).back());
+
+    // The made-up division and leader were dropped on the host: its
+    // reserve keeps its count, and neither went on to anyone.
+    EXPECT_FALSE(host.matching("^log Dropped message 100 ").empty()) << host.dump();
+    EXPECT_FALSE(host.matching("^log Dropped message 122 ").empty()) << host.dump();
+    EXPECT_TRUE(host.matching("^wire in 100 ").empty()) << host.dump();
+    EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();
+    ASSERT_FALSE(host.matching(levyLine).empty()) << host.dump();
+    const std::vector<float> hostLevy = levy(host.matching(levyLine).back());
+    EXPECT_EQ(std::vector<float>(hostLevy.begin(), hostLevy.begin() + 3),
+              std::vector<float>(lastLevy.begin(), lastLevy.begin() + 3));
+
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
+}
+
 // A client pauses through its button bar: the pause stops the clock on both
 // machines (no day passes on the host, which runs the simulation), both show
 // the wait before the pause may be lifted, and the client's second press

@@ -388,9 +388,10 @@ TEST_F(BlockTest, IllegalModelStopsTheModelsBlock) {
 // The leaders file fills an empty table when the block names none; a
 // "leadertable" statement, even one whose file is missing, stops that.
 TEST_F(BlockTest, LeadersFileAndLeaderTable) {
-    // The generated world has leaders files for the first forty countries.
+    // The generated world has leaders files for the real countries, none for
+    // the spare ones.
     int before = GetCriticalErrorCount();
-    CCountry& none = Country(150);
+    CCountry& none = Country(kFirstSpareCountry);
     EXPECT_EQ(ReadCountry(none, "cash = 1 }"), 0);
     EXPECT_TRUE(none.leaderTable->IsEmpty());
     EXPECT_EQ(ErrorsSince(before), 0);
