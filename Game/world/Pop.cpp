@@ -84,7 +84,9 @@ public:
     }
 
 private:
-    union Place {
+    // Each place starts a cache line: a pop's first line holds the fields
+    // most walks read (Pop.h).
+    union alignas(64) Place {
         Place* next;
         alignas(CPop) unsigned char bytes[sizeof(CPop)];
     };

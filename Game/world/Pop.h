@@ -164,26 +164,31 @@ public:
     int Read(CParser& parser);
 
     // ===== Fields ================================================================
-    float unmet[49] = {}; // per good, the share of today's wants left unbought
+    // The fields that most of the day's walks read come first, beside the id:
+    // a pop place starts a cache line (Pop.cpp), so a walk that looks at the
+    // type, culture, size, cash, employer or province of many pops reads one
+    // line of each. The per-good shares, which only the market reads, come
+    // last.
+    int type = 0;    // 0..9
+    int culture = 0; // 0..328
+    float size = 0.0f;
+    float cash = 0.0f;
+    float militancy = 0.0f;
+    CBuilding* employer = nullptr;
+    CProvince* province = nullptr;
+    float consciousness = 0.0f;
+    int religion = 0; // 0..32
+    int ideology = 1; // 0..6
+    int dominantIssue = 0;
+    int secondaryIssue = 0;
     float lifeSatisfaction = 1.0f;
     float everydaySatisfaction = 1.0f;
     float luxurySatisfaction = 1.0f;
-    CProvince* province = nullptr;
     CObjectId rebelUnit; // the rebel unit raised from this pop
-    int culture = 0;     // 0..328
-    int religion = 0;    // 0..32
-    int type = 0;        // 0..9
-    int ideology = 1;    // 0..6
-    int dominantIssue = 0;
-    int secondaryIssue = 0;
-    float militancy = 0.0f;
-    float consciousness = 0.0f;
-    float size = 0.0f;
-    float cash = 0.0f;
-    CBuilding* employer = nullptr;
     int ideologyReset = 0;
     int issueReset = 0;
     int investmentTarget = 0; // building type, 0 = none
+    float unmet[49] = {};     // per good, the share of today's wants left unbought
 };
 
 // While one lives, the country's pops take their daily step: the reform

@@ -94,6 +94,17 @@ struct ReformTermsCache {
     // while the pops take their step).
     bool rowsKnown = false;
     int rows[kReformTermCount] = {};
+    // The terms that depend on the country alone, or on it and the pop's
+    // type or ideology, worked out at the start as the rates work them out.
+    float banned = 0.0f;
+    float militancyTax[kPopTypeCount] = {};
+    float consciousnessTax[kPopTypeCount] = {};
+    float militancyGovernment[kIdeologyCount] = {};
+    float consciousnessGovernment[kIdeologyCount] = {};
+    float budget = 0.0f;
+    float warExhaustion = 0.0f;
+    const CProvince* clergyProvince = nullptr; // the last province asked about its clergy
+    float clergy = 0.0f;
 };
 ReformTermsCache g_ReformCache;
 
@@ -155,6 +166,74 @@ int ReformTotal(const CCountry& k) {
     return total;
 }
 
+// The terms of the rates that do not depend on the pop, or only on its type
+// or ideology: worked out per pop, or once for the open scope's country.
+float BannedTerm(const CCountry& k) {
+    return static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
+}
+
+float MilitancyTaxTerm(float taxRate) {
+    const float t = taxRate * 100.0f;
+    return t < 33.0f ? -(33.0f - t) * 0.005f : 0.0f;
+}
+
+float ConsciousnessTaxTerm(float taxRate) {
+    const float t = taxRate * 100.0f;
+    return t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
+}
+
+float MilitancyGovernmentTerm(const CCountry& k, const CParty* party, int ideology) {
+    switch (k.government) {
+    case kDemocracy:
+        return -0.2f * k.plurality;
+    case kMonarchy:
+        if (!IsPartnerIdeology(kConservative, ideology)) return 0.4f * k.plurality;
+        break;
+    case kPresidentialDictatorship:
+        if (!party || !IsPartnerIdeology(party->ideology, ideology)) return 0.5f * k.plurality;
+        break;
+    case kProletarianDictatorship:
+        if (!IsPartnerIdeology(kSocialist, ideology)) return 0.5f * k.plurality;
+        break;
+    default:
+        break;
+    }
+    return 0.0f;
+}
+
+float ConsciousnessGovernmentTerm(const CCountry& k, const CParty* party, int ideology) {
+    bool applies = false;
+    switch (k.government) {
+    case kMonarchy:
+        applies = ideology != kReactionary;
+        break;
+    case kPresidentialDictatorship:
+        applies = !party || !IsPartnerIdeology(party->ideology, ideology);
+        break;
+    case kProletarianDictatorship:
+        applies = ideology != kCommunist;
+        break;
+    default:
+        break;
+    }
+    return applies ? 0.25f * k.plurality : 0.0f;
+}
+
+float BudgetTerm(const CCountry& k, int reformTotal) {
+    const float b = static_cast<float>(reformTotal) * 0.04f;
+    const float s = k.spending[ACCOUNT_SOCIAL];
+    return s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
+}
+
+float WarExhaustionTerm(const CCountry& k) {
+    return k.warExhaustion * 0.025f;
+}
+
+// A quarter of the clergy of the province's state, before its sign.
+float ClergyTerm(const CProvince* q) {
+    return q != nullptr && q->state != nullptr ? StateClergymen(q->state) * 0.25f : 0.0f;
+}
+
 // The pop's terms that the rates and the tooltips share.
 struct MilitancyTerms {
     float luxury = 0.0f;   // <= 0
@@ -189,9 +268,18 @@ struct MilitancyTerms {
         m.everyday = -0.05f;
     if (!IsComputerCountry(k) && pop.lifeSatisfaction < 1.0f)
         m.life = (1.0f - pop.lifeSatisfaction) * 0.04f;
-    m.banned = static_cast<float>(k.bannedParties.GetCount()) * 0.1f;
-    const float t = TaxRateOf(k, pop.type) * 100.0f;
-    if (t < 33.0f) m.tax = -(33.0f - t) * 0.005f;
+    const bool scoped = g_ReformCache.country == &k;
+    const bool typeKnown = scoped && pop.type >= 0 && pop.type < kPopTypeCount;
+    const bool ideologyKnown = scoped && pop.ideology >= 0 && pop.ideology < kIdeologyCount;
+    if (scoped) {
+        m.banned = g_ReformCache.banned;
+    } else {
+        m.banned = BannedTerm(k);
+    }
+    if (typeKnown)
+        m.tax = g_ReformCache.militancyTax[pop.type];
+    else
+        m.tax = MilitancyTaxTerm(TaxRateOf(k, pop.type));
 
     m.accepted = AcceptsCulture(k, pop.culture);
     if (!m.accepted) {
@@ -224,23 +312,8 @@ struct MilitancyTerms {
         m.rulingPartyTooltip = (same ? -0.33f : 0.0f) + rest;
     }
 
-    switch (k.government) {
-    case kDemocracy:
-        m.government = -0.2f * k.plurality;
-        break;
-    case kMonarchy:
-        if (!IsPartnerIdeology(kConservative, pop.ideology)) m.government = 0.4f * k.plurality;
-        break;
-    case kPresidentialDictatorship:
-        if (!party || !IsPartnerIdeology(party->ideology, pop.ideology))
-            m.government = 0.5f * k.plurality;
-        break;
-    case kProletarianDictatorship:
-        if (!IsPartnerIdeology(kSocialist, pop.ideology)) m.government = 0.5f * k.plurality;
-        break;
-    default:
-        break;
-    }
+    m.government = ideologyKnown ? g_ReformCache.militancyGovernment[pop.ideology]
+                                 : MilitancyGovernmentTerm(k, party, pop.ideology);
 
     bool military;
     if (g_ReformCache.country == &k && q != nullptr) {
@@ -270,17 +343,30 @@ struct ConsciousnessTerms {
 [[gnu::always_inline]] inline ConsciousnessTerms
 ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
     ConsciousnessTerms c;
-    const int total = g_ReformCache.country == &k ? g_ReformCache.reformTotal : ReformTotal(k);
-    const float b = static_cast<float>(total) * 0.04f;
-    const float s = k.spending[ACCOUNT_SOCIAL];
-    c.budget = s < 0.5f ? (0.5f - s) * b : (0.5f - s) * b * 0.1f;
+    const bool scoped = g_ReformCache.country == &k;
+    if (scoped) {
+        c.budget = g_ReformCache.budget;
+        c.warExhaustion = g_ReformCache.warExhaustion;
+    } else {
+        c.budget = BudgetTerm(k, ReformTotal(k));
+        c.warExhaustion = WarExhaustionTerm(k);
+    }
+    if (scoped && pop.type >= 0 && pop.type < kPopTypeCount)
+        c.tax = g_ReformCache.consciousnessTax[pop.type];
+    else
+        c.tax = ConsciousnessTaxTerm(TaxRateOf(k, pop.type));
 
-    const float t = TaxRateOf(k, pop.type) * 100.0f;
-    c.tax = t < 33.0f ? -(33.0f - t) * 0.005f : (t - 33.0f) * 0.005f;
-
-    c.warExhaustion = k.warExhaustion * 0.025f;
-
-    const float g = q != nullptr && q->state != nullptr ? StateClergymen(q->state) * 0.25f : 0.0f;
+    float g;
+    if (scoped) {
+        // The states' clergy stay as they are while the pops take their step.
+        if (g_ReformCache.clergyProvince != q || q == nullptr) {
+            g_ReformCache.clergyProvince = q;
+            g_ReformCache.clergy = ClergyTerm(q);
+        }
+        g = g_ReformCache.clergy;
+    } else {
+        g = ClergyTerm(q);
+    }
     switch (pop.type) {
     case 0:
     case 1:
@@ -311,22 +397,9 @@ ComputeConsciousness(const CPop& pop, const CCountry& k, const CProvince* q) {
             c.tariff = -h;
     }
 
-    const CParty* party = RulingPartyOf(k);
-    bool applies = false;
-    switch (k.government) {
-    case kMonarchy:
-        applies = pop.ideology != kReactionary;
-        break;
-    case kPresidentialDictatorship:
-        applies = !party || !IsPartnerIdeology(party->ideology, pop.ideology);
-        break;
-    case kProletarianDictatorship:
-        applies = pop.ideology != kCommunist;
-        break;
-    default:
-        break;
-    }
-    if (applies) c.government = 0.25f * k.plurality;
+    c.government = scoped && pop.ideology >= 0 && pop.ideology < kIdeologyCount
+                       ? g_ReformCache.consciousnessGovernment[pop.ideology]
+                       : ConsciousnessGovernmentTerm(k, RulingPartyOf(k), pop.ideology);
     return c;
 }
 
@@ -341,6 +414,19 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     g_ReformCache.dayCount = Today().DayCount();
+    g_ReformCache.banned = BannedTerm(country);
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        g_ReformCache.militancyTax[t] = MilitancyTaxTerm(g_ReformCache.tax[t]);
+        g_ReformCache.consciousnessTax[t] = ConsciousnessTaxTerm(g_ReformCache.tax[t]);
+    }
+    for (int i = 0; i < kIdeologyCount; ++i) {
+        g_ReformCache.militancyGovernment[i] =
+            MilitancyGovernmentTerm(country, g_ReformCache.party, i);
+        g_ReformCache.consciousnessGovernment[i] =
+            ConsciousnessGovernmentTerm(country, g_ReformCache.party, i);
+    }
+    g_ReformCache.budget = BudgetTerm(country, g_ReformCache.reformTotal);
+    g_ReformCache.warExhaustion = WarExhaustionTerm(country);
     BeginAcceptedCultureCache(country);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,89 @@ TEST_F(PopMilitancyTest, TariffsMoveFreeTradersAndProtectionists) {
         const bool line = ConsciousnessText(pop).find("Tariff ") != std::string::npos;
         EXPECT_EQ(line, c.expected != 0.0f) << c.tariff << " " << c.dominant;
     }
+}
+
+// While the country's pops take their step, the rates take the country's
+// terms from the step's scope: every rate must come out bit for bit as it
+// does without the scope, for every government, type and ideology, and for
+// pops of two provinces whose states have different clergy, visited in turn.
+TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
+    CState state, otherState;
+    state.AddProvince(province.get());
+    state.clergymen = 2.0f;
+    CProvince other;
+    other.owner = other.controller = country.get();
+    otherState.AddProvince(&other);
+    otherState.clergymen = 0.7f;
+    CProvince* const places[] = {province.get(), &other, nullptr};
+
+    struct Setup {
+        int government;
+        int partyIdeology; // -1: no ruling party
+        float richTax, middleTax, poorTax;
+        float social, warExhaustion, plurality;
+        int banned;
+    };
+    const Setup setups[] = {
+        {0, 2, 0.10f, 0.45f, 0.20f, 0.30f, 0.0f, 0.37f, 0},
+        {1, -1, 0.60f, 0.33f, 0.05f, 0.70f, 3.1f, 0.5f, 2},
+        {2, 1, 0.25f, 0.21f, 0.90f, 0.10f, 0.4f, 0.81f, 1},
+        {3, -1, 0.33f, 0.15f, 0.40f, 0.55f, 7.3f, 0.23f, 0},
+        {3, 2, 0.05f, 0.75f, 0.33f, 0.49f, 1.0f, 0.64f, 3},
+        {4, 4, 0.47f, 0.02f, 0.66f, 0.95f, 0.0f, 0.91f, 1},
+    };
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const Setup& s : setups) {
+        country->government = s.government;
+        country->rulingPartyObject = nullptr;
+        if (s.partyIdeology >= 0) SetRulingParty(s.partyIdeology).culture = 9;
+        country->richTax = s.richTax;
+        country->middleTax = s.middleTax;
+        country->poorTax = s.poorTax;
+        country->spending[ACCOUNT_SOCIAL] = s.social;
+        country->warExhaustion = s.warExhaustion;
+        country->plurality = s.plurality;
+        country->votingRights = 2;
+        country->welfare[WELFARE_HEALTH_CARE] = 1;
+        country->tariff = 0.15f;
+        country->bannedParties.RemoveAll();
+        for (int b = 0; b < s.banned; ++b)
+            country->bannedParties.AddTail(CObjectId(9, b + 1));
+
+        struct Rates {
+            const CPop* pop;
+            CProvince* where;
+            float militancy, consciousness;
+        };
+        std::vector<Rates> rates;
+        // Ideology 9 lies outside the ideologies: the rates still work it out.
+        for (int type = 0; type < kPopTypeCount; ++type) {
+            for (int ideology : {0, 1, 2, 3, 4, 5, 6, 9}) {
+                CPop& pop = MakePop(type);
+                pop.ideology = ideology;
+                pop.culture = ideology % 3 == 0 ? 10 : 9;
+                pop.dominantIssue = ideology % 2 == 0 ? kPolicyFreeTrade : kPolicyJingoism;
+                pop.secondaryIssue = kPolicyProtectionism;
+                pop.luxurySatisfaction = 0.1f * static_cast<float>(type);
+                pop.everydaySatisfaction = 0.15f * static_cast<float>(ideology % 7);
+                CProvince* where = places[(type + ideology) % 3];
+                rates.push_back({&pop, where, pop.MilitancyChange(*country, where),
+                                 pop.ConsciousnessChange(*country, where)});
+            }
+        }
+        const CPopStepScope scope(*country);
+        for (const Rates& r : rates) {
+            const auto where = ::testing::Message()
+                               << "government " << s.government << ", type " << r.pop->type
+                               << ", ideology " << r.pop->ideology;
+            EXPECT_EQ(bits(r.pop->MilitancyChange(*country, r.where)), bits(r.militancy)) << where;
+            EXPECT_EQ(bits(r.pop->ConsciousnessChange(*country, r.where)), bits(r.consciousness))
+                << where;
+        }
+    }
+    country->bannedParties.RemoveAll();
+    province->state = nullptr;
+    other.state = nullptr;
 }
 
 TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
