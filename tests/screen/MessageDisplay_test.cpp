@@ -291,6 +291,26 @@ TEST(ShowCalls, TheSimulationsHooksReachTheLog) {
     EXPECT_EQ(bench.LogTexts(), (std::vector<std::string>{"D : corrupt Paris", "plain line"}));
 }
 
+// The generated world's texts: every kind's log line, box header, first
+// line, button and settings description, the forms of address, and the
+// words the simulation's handlers put into messages.
+TEST(ShowCalls, TheGeneratedWorldHasEveryKindsTexts) {
+    MessageBench bench;
+    const auto known = [](const std::string& key) {
+        const std::string text = CTextDb::GetText(key);
+        return !text.empty() && text.find("UNKNOWN STRING") == std::string::npos;
+    };
+    for (int kind = 0; kind < kMessageKindCount; ++kind) {
+        const std::string stem = MessageKindTable[kind].key;
+        for (const char* part : {"_LOG", "_HEADER", "_1", "_BTN1", "_SETUP"})
+            EXPECT_TRUE(known(stem + part)) << kind << " " << stem << part;
+    }
+    for (const char* key : {"MESS_MASTERCALL1", "MESS_MASTERCALL6", "STANDARDGAME_HEADER", "SCENARIO_STANDSUP_INFO1",
+                            "BOX_BUTTON", "EVENTBUTTON_INFO", "SUCC_HARDLY", "SUCC_BARELY", "SUCC_OK", "SUCC_GOOD",
+                            "SUCC_VGOOD", "SUCC_EXTREMELY"})
+        EXPECT_TRUE(known(key)) << key;
+}
+
 // --- the boxes -----------------------------------------------------------------------------------
 
 TEST(MessageBoxes, SecondButtonsAndRightClicks) {
