@@ -14,10 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "WindowsDemo.h"
@@ -87,14 +85,14 @@ SRect Around(const CWindow& w) {
 }
 
 // The screen shot of a rectangle differs from the one before in at least a
-// tenth of its pixels.
+// given share of its pixels (a tenth unless said otherwise).
 testing::AssertionResult Drawn(const std::vector<uint16_t>& before,
-                               const std::vector<uint16_t>& after) {
+                               const std::vector<uint16_t>& after, int share = 10) {
     if (before.empty() || before.size() != after.size())
         return testing::AssertionFailure()
                << "shots of " << before.size() << " and " << after.size() << " pixels";
     const int changed = Differ(before, after);
-    if (changed * 10 < static_cast<int>(before.size()))
+    if (changed * share < static_cast<int>(before.size()))
         return testing::AssertionFailure()
                << changed << " of " << before.size() << " pixels changed";
     return testing::AssertionSuccess();
@@ -164,14 +162,6 @@ TEST_F(MessagesDemo, StartBoxBoxesLogAndEventWindowInTheRunningGame) {
             return out;
         };
         CMessageLog* log = GetMessageLog();
-        if (std::getenv("DEMO_TRACE")) {
-            std::string what;
-            if (CInterfaceRoot* root = GetInterfaceRoot())
-                for (CGfxObject* o : *root->Overlay())
-                    what += std::string(typeid(*o).name()) + " ";
-            std::fprintf(stderr, "pass %ld step %d date %d: %s\n", pass, int(step),
-                         GetCurrentDate().DayCount(), what.c_str());
-        }
         switch (step) {
         case Step::StartBox:
             if (CScenarioInfoBox* box = OnTop<CScenarioInfoBox>();
@@ -351,13 +341,14 @@ TEST_F(MessagesDemo, StartBoxBoxesLogAndEventWindowInTheRunningGame) {
     EXPECT_TRUE(boxStays);
     EXPECT_TRUE(Drawn(settingsBefore, settingsShot)) << "the settings box is drawn";
     EXPECT_TRUE(settingsGone);
-    // Two game months: the log strip filled.
+    // Two game months: the log strip filled (lines of text over a dark strip
+    // as wide as the screen change a smaller share of it).
     EXPECT_GE(monthsTo.DayCount(), startDate.DayCount() + 60) << "the click started the date";
     EXPECT_GE(logAfterMonths, logAtStart + 5);
     // Every line the handlers wrote found its kind's text.
     for (const std::string& line : logLines)
         EXPECT_EQ(line.find("UNKNOWN STRING"), std::string::npos) << line;
-    EXPECT_TRUE(Drawn(stripBefore, stripAfter)) << "the log strip shows the new lines";
+    EXPECT_TRUE(Drawn(stripBefore, stripAfter, 40)) << "the log strip shows the new lines";
     // The event: its window, answered with a click.
     ASSERT_NE(event, nullptr) << "no event window for " << candidate << " events forced";
     EXPECT_TRUE(eventPending);
