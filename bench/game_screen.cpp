@@ -22,9 +22,9 @@
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
 #include "military/Unit.h"
+#include "screen/MapView.h"
 #include "screen/MessageBoxes.h"
 #include "screen/MessageLog.h"
-#include "screen/MapView.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
 
@@ -75,7 +75,8 @@ void BM_GameScreenFrameWithMessages(benchmark::State& state) {
             for (int i = 0; log->GetCount() < CMessageLog::kKeptEntries; ++i) {
                 std::string line = "1 January 1836 : message " + std::to_string(i);
                 if (i % 50 == 0)
-                    for (int k = 0; k < 30; ++k) line += " and a longer text";
+                    for (int k = 0; k < 30; ++k)
+                        line += " and a longer text";
                 log->AddEntry(new CMessageLogEntry(line), 12);
             }
             entries = log->GetCount();

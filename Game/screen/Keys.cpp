@@ -46,7 +46,9 @@ void CPlayerCountry::SelectAlone(CUnit* unit) {
 int CPlayerCountry::OnKey(CZUEvent* message) {
     const int code = message->GetInt(CUiInputEvent::kCodeOffset);
     switch (code) {
-    case kHome: CentreMapOnProvince(capital); return kEventTaken;
+    case kHome:
+        CentreMapOnProvince(capital);
+        return kEventTaken;
     case kStar:
         if (!m_Selection.IsEmpty()) {
             CentreMapOnProvince(m_Selection.First()->value->province);

@@ -121,7 +121,9 @@ CMessageBoxProvince::CMessageBoxProvince(int country, int kind, const std::strin
     Finish({b1, b2});
 }
 
-void CMessageBoxProvince::OnSecond() { CentreMapOnProvince(province); }
+void CMessageBoxProvince::OnSecond() {
+    CentreMapOnProvince(province);
+}
 
 CMessageBoxWindow::CMessageBoxWindow(int country, int kind, const std::string& text, const std::string& b1,
                                      const std::string& b2, int windowId)
@@ -168,7 +170,9 @@ CEventBoxProvince::CEventBoxProvince(int country, int kind, const std::string& t
 
 std::vector<int> CEventBoxProvince::ButtonCentres() const { return {width / 2, 3 * (width / 4), width / 4}; }
 
-void CEventBoxProvince::OnSecond() { CentreMapOnProvince(province); }
+void CEventBoxProvince::OnSecond() {
+    CentreMapOnProvince(province);
+}
 
 CEventBoxPlain::CEventBoxPlain(int country, int kind, const std::string& text, const std::string& b1,
                                const std::string& b2)

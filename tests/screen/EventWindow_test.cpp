@@ -141,8 +141,9 @@ TEST(EventWindowGoldens, ThePictureAndTheButtonInBothFormats) {
         const std::vector<CButton*> buttons = Buttons(*window);
         ASSERT_EQ(buttons.size(), 1u);
         const int top = buttons[0]->y;
-        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, "event_window_button" + suffix,
-                                     screentest::WindowCrop(window, mid - 80, top - 2, mid + 80, top + 16));
+        halbrent::test::ExpectGolden(
+            HALBRENT_SCREEN_GOLDENS, "event_window_button" + suffix,
+            screentest::WindowCrop(window, mid - 80, top - 2, mid + 80, top + 16));
         GetInterfaceRoot()->ClearWidgets();
     }
 }

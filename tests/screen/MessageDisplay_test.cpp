@@ -117,7 +117,9 @@ std::vector<std::pair<int, int>> TakeQueued() {
 
 // The map view's centre, and where it stands after a scroll to a point.
 using Centre = std::pair<int, int>;
-Centre CentreNow() { return {MapView().centreX, MapView().centreY}; }
+Centre CentreNow() {
+    return {MapView().centreX, MapView().centreY};
+}
 Centre CentreAfterScroll(int x, int y) {
     ScrollMapTo(x, y);
     return CentreNow();
@@ -136,7 +138,8 @@ std::vector<uint16_t> LineColours(const CMessageLogLine& line) {
     for (int y = line.y; y < line.y + line.GetHeight(); ++y)
         for (int x = line.x; x < line.x + line.GetWidth(); ++x) {
             const uint16_t c = at(x, y);
-            if (c != background && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+            if (c != background && std::find(found.begin(), found.end(), c) == found.end())
+                found.push_back(c);
         }
     return found;
 }
@@ -305,9 +308,10 @@ TEST(ShowCalls, TheGeneratedWorldHasEveryKindsTexts) {
         for (const char* part : {"_LOG", "_HEADER", "_1", "_BTN1", "_SETUP"})
             EXPECT_TRUE(known(stem + part)) << kind << " " << stem << part;
     }
-    for (const char* key : {"MESS_MASTERCALL1", "MESS_MASTERCALL6", "STANDARDGAME_HEADER", "SCENARIO_STANDSUP_INFO1",
-                            "BOX_BUTTON", "EVENTBUTTON_INFO", "SUCC_HARDLY", "SUCC_BARELY", "SUCC_OK", "SUCC_GOOD",
-                            "SUCC_VGOOD", "SUCC_EXTREMELY"})
+    for (const char* key :
+         {"MESS_MASTERCALL1", "MESS_MASTERCALL6", "STANDARDGAME_HEADER", "SCENARIO_STANDSUP_INFO1",
+          "BOX_BUTTON", "EVENTBUTTON_INFO", "SUCC_HARDLY", "SUCC_BARELY", "SUCC_OK", "SUCC_GOOD",
+          "SUCC_VGOOD", "SUCC_EXTREMELY"})
         EXPECT_TRUE(known(key)) << key;
 }
 
@@ -470,7 +474,8 @@ TEST(MessageLog, DoubleClicksCentreThenOpenAndOnlyLeadingLinesLightUp) {
     const auto has = [](const std::vector<uint16_t>& colours, uint16_t c) {
         return std::find(colours.begin(), colours.end(), c) != colours.end();
     };
-    const std::vector<uint16_t> plainColours = LineColours(*first), leadingColours = LineColours(*second);
+    const std::vector<uint16_t> plainColours = LineColours(*first),
+                                leadingColours = LineColours(*second);
     EXPECT_TRUE(has(plainColours, first->normalColour));
     EXPECT_FALSE(has(plainColours, first->hoverColour));
     EXPECT_TRUE(has(leadingColours, second->hoverColour));
@@ -735,11 +740,13 @@ TEST(MessageGoldens, AProvinceBoxAndTheLogStripInBothFormats) {
         ExpectGolden("province_box_buttons" + suffix,
                      screentest::WindowCrop(box, 20, buttonsY - 2, box->width - 20, buttonsY + 14));
 
-        for (const char* line : {"1 January 1836 : first line", "2 January 1836 : second line\nwith a break"})
+        for (const char* line :
+             {"1 January 1836 : first line", "2 January 1836 : second line\nwith a break"})
             bench.Log().AddEntry(new CMessageLogEntry(line), 5);
         bench.Log().Draw(0);
         const int top = CGfxAccess::GetScreenHeight() - bench.Log().GetStripHeight() - 16;
-        ExpectGolden("log_strip" + suffix, screentest::ImageCrop(BackImage, 244, top, 244 + 180, top + 48));
+        ExpectGolden("log_strip" + suffix,
+                     screentest::ImageCrop(BackImage, 244, top, 244 + 180, top + 48));
     }
 }
 

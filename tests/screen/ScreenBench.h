@@ -62,11 +62,12 @@ inline std::unique_ptr<CCatalogueEvent> Message(int id, const CObjectId& to = kG
 inline std::vector<std::string> ImageCrop(const CImage* image, int x0, int y0, int x1, int y1) {
     EXPECT_NE(image, nullptr);
     if (!image) return {};
-    std::vector<std::string> rows =
-        halbrent::test::HexRows(const_cast<CImage*>(image)->PixelAddress(0, 0), image->pitch, x0, y0, x1, y1);
+    std::vector<std::string> rows = halbrent::test::HexRows(
+        const_cast<CImage*>(image)->PixelAddress(0, 0), image->pitch, x0, y0, x1, y1);
     std::vector<std::string> cells;
     for (const std::string& row : rows)
-        for (size_t at = 0; at + 4 <= row.size(); at += 5) cells.push_back(row.substr(at, 4));
+        for (size_t at = 0; at + 4 <= row.size(); at += 5)
+            cells.push_back(row.substr(at, 4));
     std::sort(cells.begin(), cells.end());
     EXPECT_GE(std::unique(cells.begin(), cells.end()) - cells.begin(), 3) << "a blank crop";
     return rows;
