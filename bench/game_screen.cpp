@@ -7,8 +7,10 @@
 // provinces in view until so many stand there) redrawn and presented; the same
 // with the map invalidated every frame (as on the month message); and the
 // loop-tick message through the router, the interface root and the player
-// country. Each prints its rate by the clock (with the least it should
-// reach) and by the process's CPU time.
+// country; and the whole frame again with a full message log (100 entries)
+// and three message boxes open over the map. Each prints its rate by the
+// clock (with the least it should reach where one is set) and, for the
+// first three, by the process's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,6 +32,8 @@
 #include "military/Division.h"
 #include "military/Unit.h"
 #include "screen/MapView.h"
+#include "screen/MessageBoxes.h"
+#include "screen/MessageLog.h"
 #include "screen/PlayerCountry.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -129,6 +133,39 @@ void BM_GameScreenFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_GameScreenFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The log's hundred entries (two of them lines long enough to wrap) and
+// three boxes (plain, province and window) over the map.
+void BM_GameScreenFrameWithMessages(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t entries = 0, boxes = 0;
+        const double fps = RunMeasured([&] {
+            CMessageLog* log = GetMessageLog();
+            if (!log) return 0.0;
+            for (int i = 0; log->GetCount() < CMessageLog::kKeptEntries; ++i) {
+                std::string line = "1 January 1836 : message " + std::to_string(i);
+                if (i % 50 == 0)
+                    for (int k = 0; k < 30; ++k)
+                        line += " and a longer text";
+                log->AddEntry(new CMessageLogEntry(line), 12);
+            }
+            entries = log->GetCount();
+            const std::string text = "Header;The first line of the message;and its second line";
+            new CMessageBoxPlain(5, 12, text, "OK");
+            new CMessageBoxProvince(5, 5, text, "OK", "Go to", 100);
+            new CMessageBoxWindow(5, 9, text, "OK", "Open", 11);
+            boxes = 3;
+            return Rate(500, [] {
+                g_pLayerList->DrawAll();
+                CGfxAccess::Present();
+            });
+        });
+        state.counters["log_entries"] = static_cast<double>(entries);
+        state.counters["boxes"] = static_cast<double>(boxes);
+        Report(state, "frames_per_second_with_messages", fps);
+    }
+}
+BENCHMARK(BM_GameScreenFrameWithMessages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameScreenFrameMapInvalid(benchmark::State& state) {
     Measure(state, "frames_per_second_map_invalid", 100, 200, [] {

@@ -106,9 +106,7 @@ int CEventPopup::HandleEvent(CZUEvent* message) {
     if (m_Goto) {
         answer = m_Goto->HandleEvent(message);
         if (m_Goto->clicked) {
-            const SPoint centre = GetProvinceCentre(province);
-            ScrollMapTo(centre.x, centre.y);
-            InvalidateMap();
+            CentreMapOnProvince(province);
             return kEventTaken;
         }
         if (answer) return answer;

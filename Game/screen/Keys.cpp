@@ -27,13 +27,6 @@ namespace {
 constexpr int kHome = 16, kStar = 42, kPageUp = 260, kPageDown = 261, kTab = 267, kF1 = 255, kF11 = 266;
 constexpr int kStoreSound = 20, kRecallSound = 21;
 
-void ScrollToProvince(int id) {
-    if (!IsProvinceId(id)) return;
-    const SPoint at = GetProvinceCentre(id);
-    ScrollMapTo(at.x, at.y);
-    InvalidateMap();
-}
-
 // Where a unit's figure stands on the map (an army aboard: with its fleet).
 SMapPoint FigurePoint(const CUnit& unit) { return CounterPoint(unit, unit.counterState); }
 
@@ -53,14 +46,16 @@ void CPlayerCountry::SelectAlone(CUnit* unit) {
 int CPlayerCountry::OnKey(CZUEvent* message) {
     const int code = message->GetInt(CUiInputEvent::kCodeOffset);
     switch (code) {
-    case kHome: ScrollToProvince(capital); return kEventTaken;
+    case kHome:
+        CentreMapOnProvince(capital);
+        return kEventTaken;
     case kStar:
         if (!m_Selection.IsEmpty()) {
-            ScrollToProvince(m_Selection.First()->value->province);
+            CentreMapOnProvince(m_Selection.First()->value->province);
             return kEventTaken;
         }
         if (IsProvinceId(SelectedProvince())) {
-            ScrollToProvince(SelectedProvince());
+            CentreMapOnProvince(SelectedProvince());
             return kEventTaken;
         }
         return kEventNotTaken;

@@ -64,6 +64,9 @@ SMapViewSnapshot GetMapViewSnapshot();
 
 bool ScrollMapTo(int x, int y);
 void ScrollMapBy(int dx, int dy);
+// Centres the view on a province and redraws the map; nothing for an id
+// outside the province range.
+void CentreMapOnProvince(int id);
 void SetMapZoom(int z);
 int GetMapZoom();
 bool ZoomMapIn();

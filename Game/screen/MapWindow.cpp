@@ -139,6 +139,13 @@ bool ScrollMapTo(int x, int y) {
 
 void ScrollMapBy(int dx, int dy) { ScrollMapTo(g_View.centreX + dx, g_View.centreY + dy); }
 
+void CentreMapOnProvince(int id) {
+    if (!IsProvinceId(id)) return;
+    const SPoint at = GetProvinceCentre(id);
+    ScrollMapTo(at.x, at.y);
+    InvalidateMap();
+}
+
 void SetMapZoom(int z) { g_View.zoom = z; }
 int GetMapZoom() { return g_View.zoom; }
 void SetHorizontalMode(int mode) { g_View.horizontalMode = static_cast<uint8_t>(mode); }

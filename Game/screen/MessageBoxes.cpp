@@ -22,12 +22,6 @@ namespace {
 constexpr int kEnter = 13;
 constexpr int kSpace = 32;
 
-void CentreMapOn(int province) {
-    const SPoint centre = GetProvinceCentre(province);
-    ScrollMapTo(centre.x, centre.y);
-    InvalidateMap();
-}
-
 // While the chat line of a game with other players is open, the keys belong
 // to it.
 bool ChatTakesKeys() { return IsWidgetSessionShared() && AskScreenPart(ScreenParts().chatLineOpen); }
@@ -127,7 +121,9 @@ CMessageBoxProvince::CMessageBoxProvince(int country, int kind, const std::strin
     Finish({b1, b2});
 }
 
-void CMessageBoxProvince::OnSecond() { CentreMapOn(province); }
+void CMessageBoxProvince::OnSecond() {
+    CentreMapOnProvince(province);
+}
 
 CMessageBoxWindow::CMessageBoxWindow(int country, int kind, const std::string& text, const std::string& b1,
                                      const std::string& b2, int windowId)
@@ -174,7 +170,9 @@ CEventBoxProvince::CEventBoxProvince(int country, int kind, const std::string& t
 
 std::vector<int> CEventBoxProvince::ButtonCentres() const { return {width / 2, 3 * (width / 4), width / 4}; }
 
-void CEventBoxProvince::OnSecond() { CentreMapOn(province); }
+void CEventBoxProvince::OnSecond() {
+    CentreMapOnProvince(province);
+}
 
 CEventBoxPlain::CEventBoxPlain(int country, int kind, const std::string& text, const std::string& b1,
                                const std::string& b2)

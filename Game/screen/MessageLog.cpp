@@ -28,12 +28,6 @@ CMessageLog* g_pMessageLog = nullptr;
 int ScreenW() { return CGfxAccess::GetScreenWidth(); }
 int ScreenH() { return CGfxAccess::GetScreenHeight(); }
 
-void CentreMapOn(int province) {
-    const SPoint centre = GetProvinceCentre(province);
-    ScrollMapTo(centre.x, centre.y);
-    InvalidateMap();
-}
-
 } // namespace
 
 // --- CMessageLogLine ----------------------------------------------------------------------
@@ -101,7 +95,7 @@ int CMessageLogLine::HandleEvent(CZUEvent* message) {
         return kEventTaken;
     case kInputLeftUp: return kEventTaken;
     default:
-        if (entry && entry->province != -1) CentreMapOn(entry->province);
+        if (entry && entry->province != -1) CentreMapOnProvince(entry->province);
         if (entry && entry->window != -1)
             if (CPlayerCountry* player = GetPlayerCountry()) player->OpenWindow(entry->window, true);
         return kEventTaken;

@@ -541,20 +541,7 @@ namespace {
 
 // ---- pictures -----------------------------------------------------------------------------------------
 
-// A crop of a window's own image. A crop of one colour shows nothing, and
-// would pass against any picture that also shows nothing.
-std::vector<std::string> WindowCrop(const CWindow* window, int x0, int y0, int x1, int y1) {
-    CImage* image = window->GetImage();
-    EXPECT_NE(image, nullptr);
-    if (!image) return {};
-    std::vector<std::string> rows = halbrent::test::HexRows(image->PixelAddress(0, 0), image->pitch, x0, y0, x1, y1);
-    std::vector<std::string> cells;
-    for (const std::string& row : rows)
-        for (size_t at = 0; at + 4 <= row.size(); at += 5) cells.push_back(row.substr(at, 4));
-    std::sort(cells.begin(), cells.end());
-    EXPECT_GE(std::unique(cells.begin(), cells.end()) - cells.begin(), 3) << "a blank crop";
-    return rows;
-}
+using screentest::WindowCrop;
 
 void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
     halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, name, rows);

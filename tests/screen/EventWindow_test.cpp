@@ -124,4 +124,28 @@ TEST(EventWindow, AGameWithAnotherPlayerKeepsRunning) {
     Globals().switches = SGameSwitches{};
 }
 
+// The picture at the top, and the one button with its action's text.
+TEST(EventWindowGoldens, ThePictureAndTheButtonInBothFormats) {
+    for (int format : {0, 1}) {
+        const std::string suffix = format == 0 ? "_565" : "_555";
+        ScreenBench bench(1024, 768, format);
+        CGameEvent event;
+        Commands(event, 0, 1);
+        event.actions[0].SetName("Accept the offer");
+        auto* window = new CEventWindow(event);
+        window->Layout();
+        window->Draw(0);
+        const int mid = window->width / 2;
+        halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, "event_window_picture" + suffix,
+                                     screentest::WindowCrop(window, mid - 80, 16, mid + 80, 56));
+        const std::vector<CButton*> buttons = Buttons(*window);
+        ASSERT_EQ(buttons.size(), 1u);
+        const int top = buttons[0]->y;
+        halbrent::test::ExpectGolden(
+            HALBRENT_SCREEN_GOLDENS, "event_window_button" + suffix,
+            screentest::WindowCrop(window, mid - 80, top - 2, mid + 80, top + 16));
+        GetInterfaceRoot()->ClearWidgets();
+    }
+}
+
 } // namespace

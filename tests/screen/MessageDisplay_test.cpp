@@ -4,6 +4,7 @@
 #include "ScreenBench.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -59,7 +60,7 @@ template <class T> std::vector<T*> OverlayOf() {
 // sounds played and of the order of log lines and boxes.
 class MessageBench : public ScreenBench {
 public:
-    MessageBench() {
+    explicit MessageBench(int format = 0) : ScreenBench(1024, 768, format) {
         ResetMessageKindTable();
         InstallMessageDisplay();
         ScreenParts().formatDate = [](const CDate&) { return std::string("D"); };
@@ -112,6 +113,35 @@ std::vector<std::pair<int, int>> TakeQueued() {
         delete m;
     }
     return out;
+}
+
+// The map view's centre, and where it stands after a scroll to a point.
+using Centre = std::pair<int, int>;
+Centre CentreNow() {
+    return {MapView().centreX, MapView().centreY};
+}
+Centre CentreAfterScroll(int x, int y) {
+    ScrollMapTo(x, y);
+    return CentreNow();
+}
+
+// The text colours a drawn log line left on the back buffer: the colours of
+// its rectangle other than the background's.
+std::vector<uint16_t> LineColours(const CMessageLogLine& line) {
+    std::vector<uint16_t> found;
+    const auto at = [](int x, int y) {
+        uint16_t c = 0;
+        std::memcpy(&c, BackImage->PixelAddress(x, y), 2);
+        return c;
+    };
+    const uint16_t background = at(0, 0);
+    for (int y = line.y; y < line.y + line.GetHeight(); ++y)
+        for (int x = line.x; x < line.x + line.GetWidth(); ++x) {
+            const uint16_t c = at(x, y);
+            if (c != background && std::find(found.begin(), found.end(), c) == found.end())
+                found.push_back(c);
+        }
+    return found;
 }
 
 int Offer(CGfxObject* o, int id, int x = 0, int y = 0, int code = 0) {
@@ -264,6 +294,27 @@ TEST(ShowCalls, TheSimulationsHooksReachTheLog) {
     EXPECT_EQ(bench.LogTexts(), (std::vector<std::string>{"D : corrupt Paris", "plain line"}));
 }
 
+// The generated world's texts: every kind's log line, box header, first
+// line, button and settings description, the forms of address, and the
+// words the simulation's handlers put into messages.
+TEST(ShowCalls, TheGeneratedWorldHasEveryKindsTexts) {
+    MessageBench bench;
+    const auto known = [](const std::string& key) {
+        const std::string text = CTextDb::GetText(key);
+        return !text.empty() && text.find("UNKNOWN STRING") == std::string::npos;
+    };
+    for (int kind = 0; kind < kMessageKindCount; ++kind) {
+        const std::string stem = MessageKindTable[kind].key;
+        for (const char* part : {"_LOG", "_HEADER", "_1", "_BTN1", "_SETUP"})
+            EXPECT_TRUE(known(stem + part)) << kind << " " << stem << part;
+    }
+    for (const char* key :
+         {"MESS_MASTERCALL1", "MESS_MASTERCALL6", "STANDARDGAME_HEADER", "SCENARIO_STANDSUP_INFO1",
+          "BOX_BUTTON", "EVENTBUTTON_INFO", "SUCC_HARDLY", "SUCC_BARELY", "SUCC_OK", "SUCC_GOOD",
+          "SUCC_VGOOD", "SUCC_EXTREMELY"})
+        EXPECT_TRUE(known(key)) << key;
+}
+
 // --- the boxes -----------------------------------------------------------------------------------
 
 TEST(MessageBoxes, SecondButtonsAndRightClicks) {
@@ -276,8 +327,14 @@ TEST(MessageBoxes, SecondButtonsAndRightClicks) {
     auto* province = OverlayOf<CMessageBoxProvince>().at(0);
     EXPECT_EQ(province->ButtonCentres(),
               (std::vector<int>{province->width / 2 - province->width / 4, province->width / 2 + province->width / 4}));
+    // The second button centres the map on the province and the box stays.
+    const SPoint centre = GetProvinceCentre(3);
+    const Centre away = CentreAfterScroll(centre.x + 3000, centre.y + 1500);
     Press(province->GetButton(1));
-    EXPECT_EQ(OverlayOf<CMessageBoxProvince>().size(), 1u); // stays open
+    const Centre centred = CentreNow();
+    EXPECT_NE(centred, away);
+    EXPECT_EQ(centred, CentreAfterScroll(centre.x, centre.y));
+    EXPECT_EQ(OverlayOf<CMessageBoxProvince>().size(), 1u);
     // A right click inside opens the kind's settings box, and the box stays.
     const int rx = province->x + 10, ry = province->y + 10;
     EXPECT_EQ(Offer(province, kInputRightUp, rx, ry), kEventTaken);
@@ -293,10 +350,12 @@ TEST(MessageBoxes, SecondButtonsAndRightClicks) {
 
     bench.player->OpenWindow(4, false);
     bench.player->OpenWindow(6, false);
+    ASSERT_FALSE(bench.player->History().empty());
     ShowGameMessageCountry(9, ScreenBench::kPlayer, "a", "b", 11);
     auto* window = OverlayOf<CMessageBoxWindow>().at(0);
     Press(window->GetButton(1));
     EXPECT_EQ(bench.player->GetCurrentWindowId(), 11);
+    EXPECT_TRUE(bench.player->History().empty()) << "the window opens with a fresh history";
     EXPECT_EQ(OverlayOf<CMessageBoxWindow>().size(), 1u);
 }
 
@@ -398,10 +457,29 @@ TEST(MessageLog, DoubleClicksCentreThenOpenAndOnlyLeadingLinesLightUp) {
     auto* second = static_cast<CMessageLogLine*>(CScrollList::Next(bench.Log().GetList()->First())->value);
     bench.Log().Draw(0);
     const int before = bench.player->GetCurrentWindowId();
+    const SPoint centre = GetProvinceCentre(3);
+    const Centre away = CentreAfterScroll(centre.x + 3000, centre.y + 1500);
     EXPECT_EQ(Offer(first, kInputLeftDoubleClick, first->x + 5, first->y + 2), kEventTaken);
     EXPECT_EQ(bench.player->GetCurrentWindowId(), before);
+    EXPECT_EQ(CentreNow(), away);
     EXPECT_EQ(Offer(second, kInputLeftDoubleClick, second->x + 5, second->y + 2), kEventTaken);
+    EXPECT_EQ(CentreNow(), CentreAfterScroll(centre.x, centre.y));
     EXPECT_EQ(bench.player->GetCurrentWindowId(), 12);
+    // Under the mouse only the line that leads somewhere takes its colour.
+    ASSERT_NE(first->hoverColour, first->normalColour);
+    for (CMessageLogLine* line : {first, second}) {
+        line->hover = true;
+        line->Draw(0);
+    }
+    const auto has = [](const std::vector<uint16_t>& colours, uint16_t c) {
+        return std::find(colours.begin(), colours.end(), c) != colours.end();
+    };
+    const std::vector<uint16_t> plainColours = LineColours(*first),
+                                leadingColours = LineColours(*second);
+    EXPECT_TRUE(has(plainColours, first->normalColour));
+    EXPECT_FALSE(has(plainColours, first->hoverColour));
+    EXPECT_TRUE(has(leadingColours, second->hoverColour));
+    EXPECT_FALSE(has(leadingColours, second->normalColour));
     // A right click opens the settings box of the line's kind.
     EXPECT_EQ(Offer(first, kInputRightUp, first->x + 5, first->y + 2), kEventTaken);
     EXPECT_EQ(OverlayOf<CMessageKindSettingsBox>().size(), 1u);
@@ -592,6 +670,83 @@ TEST(ScenarioInfoBox, TextsAndTheButtonByMachineRole) {
         delete box;
         EXPECT_EQ(TakeQueued(), (std::vector<std::pair<int, int>>{{262, 0}}));
         EXPECT_EQ(hints, hintsOn);
+    }
+}
+
+// In a game with other players the button reports this player ready
+// (message 263 with the slot): queued here on the host, broadcast from a
+// client, whose start the host decides.
+class CSharedSession : public CNetAccessBase {
+public:
+    explicit CSharedSession(bool host) : host_(host) {}
+    bool SessionExists() const override { return true; }
+    bool SessionJoined() const override { return true; }
+    bool SessionHost() const override { return host_; }
+    int PlayerCount() const override { return 2; }
+    int LocalSlot() const override { return 3; }
+
+private:
+    bool host_;
+};
+
+TEST(ScenarioInfoBox, AGameWithOthersReportsThePlayerReadyByMachineRole) {
+    for (bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        MessageBench bench;
+        CSharedSession session(host);
+        g_pNetAccess = &session;
+        GetScheduler().Reset();
+        auto* box = new CScenarioInfoBox(ScreenBench::kPlayer);
+        box->SetTexts("STANDARDGAME");
+        box->CreateButton();
+        EXPECT_EQ(Offer(box, kInputKey, 0, 0, 13), kEventDeleteMe);
+        delete box;
+        int ready = 0;
+        while (CZUEvent* m = GetScheduler().PopDue()) {
+            EXPECT_EQ(m->GetId(), 263);
+            if (m->GetId() == 263) {
+                ++ready;
+                EXPECT_EQ(m->GetInt(CValueEvent::kValueOffset), 3);
+                EXPECT_EQ(m->GetSendFlag(), !host);
+            }
+            delete m;
+        }
+        EXPECT_EQ(ready, 1);
+        g_pNetAccess = nullptr;
+    }
+}
+
+// --- pictures ------------------------------------------------------------------------------------
+
+void ExpectGolden(const std::string& name, const std::vector<std::string>& rows) {
+    halbrent::test::ExpectGolden(HALBRENT_SCREEN_GOLDENS, name, rows);
+}
+
+// A province box: its shield and header, and its two buttons; the log strip
+// with three lines over the map's corner, its toggle button at the left.
+TEST(MessageGoldens, AProvinceBoxAndTheLogStripInBothFormats) {
+    for (int format : {0, 1}) {
+        const std::string suffix = format == 0 ? "_565" : "_555";
+        MessageBench bench(format);
+        KindTexts(5, "Built in %s", {"The works at %s", "stand ready in %s."});
+        SetKind(5, 1, 1, 0, 1);
+        ShowGameMessage2i(5, ScreenBench::kPlayer, "Alpha", "Beta", 3);
+        auto boxes = OverlayOf<CMessageBoxProvince>();
+        ASSERT_EQ(boxes.size(), 1u);
+        CMessageBoxProvince* box = boxes[0];
+        box->Draw(0);
+        ExpectGolden("province_box_top" + suffix, screentest::WindowCrop(box, 8, 12, 168, 56));
+        const int buttonsY = box->height - 16 - box->GetButton(0)->GetHeight();
+        ExpectGolden("province_box_buttons" + suffix,
+                     screentest::WindowCrop(box, 20, buttonsY - 2, box->width - 20, buttonsY + 14));
+
+        for (const char* line :
+             {"1 January 1836 : first line", "2 January 1836 : second line\nwith a break"})
+            bench.Log().AddEntry(new CMessageLogEntry(line), 5);
+        bench.Log().Draw(0);
+        const int top = CGfxAccess::GetScreenHeight() - bench.Log().GetStripHeight() - 16;
+        ExpectGolden("log_strip" + suffix,
+                     screentest::ImageCrop(BackImage, 244, top, 244 + 180, top + 48));
     }
 }
 

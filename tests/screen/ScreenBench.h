@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "screen/PlayerCountry.h"
 #include "screen/ScreenParts.h"
 #include "session/SessionTestSupport.h"
+#include "support/Goldens.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -53,6 +55,26 @@ inline std::unique_ptr<CUiInputEvent> Input(int id, int x = 0, int y = 0, int co
 }
 inline std::unique_ptr<CCatalogueEvent> Message(int id, const CObjectId& to = kGameId) {
     return std::make_unique<CCatalogueEvent>(id, to);
+}
+
+// A crop of a picture as golden rows. A crop of one colour shows nothing, and
+// would pass against any picture that also shows nothing.
+inline std::vector<std::string> ImageCrop(const CImage* image, int x0, int y0, int x1, int y1) {
+    EXPECT_NE(image, nullptr);
+    if (!image) return {};
+    std::vector<std::string> rows = halbrent::test::HexRows(
+        const_cast<CImage*>(image)->PixelAddress(0, 0), image->pitch, x0, y0, x1, y1);
+    std::vector<std::string> cells;
+    for (const std::string& row : rows)
+        for (size_t at = 0; at + 4 <= row.size(); at += 5)
+            cells.push_back(row.substr(at, 4));
+    std::sort(cells.begin(), cells.end());
+    EXPECT_GE(std::unique(cells.begin(), cells.end()) - cells.begin(), 3) << "a blank crop";
+    return rows;
+}
+// A crop of a window's own image.
+inline std::vector<std::string> WindowCrop(const CWindow* window, int x0, int y0, int x1, int y1) {
+    return ImageCrop(window->GetImage(), x0, y0, x1, y1);
 }
 
 // A window that records what the screen does with it.

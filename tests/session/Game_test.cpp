@@ -5,6 +5,7 @@
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
 #include "core/LayerList.h"
+#include "core/Seams.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
@@ -220,17 +221,22 @@ TEST_F(SessionTest, GameEndScheduledOnlyWhereTheSimulationRuns) {
 }
 
 TEST_F(SessionTest, TutorialReleasesTheClockAtOnce) {
+    int boxes = 0;
+    Seams().openScenarioInfoBox = [&] { ++boxes; };
     ASSERT_NE(StartGame(folder.write("tutorial.zug", Header("tutorial = yes"))), nullptr);
     EXPECT_TRUE(IsTutorialScenario());
     bool release = false;
     GetScheduler().ForEachPending([&](CZUEvent* m) { release = release || m->GetId() == 262; });
     EXPECT_TRUE(release);
+    EXPECT_EQ(boxes, 0);
     DeleteRunningGame();
 
     ASSERT_NE(StartGame(folder.write("standard.zug", Header("tutorial = no"))), nullptr);
     release = false;
     GetScheduler().ForEachPending([&](CZUEvent* m) { release = release || m->GetId() == 262; });
     EXPECT_FALSE(release);
+    EXPECT_EQ(boxes, 1);
+    Seams().openScenarioInfoBox = nullptr;
 }
 
 // After loading, an owner without a controller controls its province and a

@@ -120,6 +120,13 @@ void WriteMessages(const worldgen::Writer& w) {
         {"HEADER_ECONOMICAL", "Economy"},
         {"HEADER_DIPLOMATIC", "Diplomacy"},
         {"HEADER_BATTLES_AND_MILITARY", "Battles and military"},
+        // How well a diplomat's influence worked, in the message that tells.
+        {"SUCC_HARDLY", "hardly"},
+        {"SUCC_BARELY", "barely"},
+        {"SUCC_OK", "fairly well"},
+        {"SUCC_GOOD", "well"},
+        {"SUCC_VGOOD", "very well"},
+        {"SUCC_EXTREMELY", "extremely well"},
     };
     for (const auto& [key, text] : texts) worldgen::addText(file, key, text);
 
