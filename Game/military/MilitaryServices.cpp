@@ -14,13 +14,7 @@ CDate MilitaryToday() {
     return now ? *now : CDate();
 }
 
-std::vector<MilitaryShownMessage>& MilitaryShownMessages() {
-    static std::vector<MilitaryShownMessage> shown;
-    return shown;
-}
-
 void MilitaryShowMessage(int kind, const std::string& names) {
-    MilitaryShownMessages().push_back({kind, names});
     if (const auto& show = ShowMessageHooks().show2) show(kind, LocalPlayerCountryIndex(), "", names);
 }
 

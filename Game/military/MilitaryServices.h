@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/Date.h"
 
@@ -13,16 +12,9 @@ CDate MilitaryToday();
 
 // Shows a game message of one of the message kinds (41 alliance expiry, 42..46
 // treaty expiries) to the local player with the names of the countries
-// concerned.
+// concerned, through the show hooks (ShowGameMessage2: the message log or a
+// box, by the player's settings for the kind).
 void MilitaryShowMessage(int kind, const std::string& names);
-// Shown through the show hooks (ShowGameMessage2: the message log or a box,
-// by the player's settings for the kind) and also kept in this trace, which
-// the simulation's tests read and clear.
-struct MilitaryShownMessage {
-    int kind;
-    std::string names;
-};
-std::vector<MilitaryShownMessage>& MilitaryShownMessages();
 
 // Queues message 71 (refresh the windows) to the running game {-1, -1}.
 void MilitaryQueueRefreshWindows();

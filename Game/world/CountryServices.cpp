@@ -11,13 +11,7 @@ SCountryServices& CountryServices() {
     return services;
 }
 
-std::vector<SCountryNotice>& CountryNotices() {
-    static std::vector<SCountryNotice> notices;
-    return notices;
-}
-
 void ShowCountryNotice(int kind, int country, const std::string& text, const std::string& place) {
-    CountryNotices().push_back({kind, country, text, place});
     const SShowMessageHooks& hooks = ShowMessageHooks();
     if (kind < 0) {
         if (hooks.logLine) hooks.logLine(text);

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "core/ObjectId.h"
 
@@ -56,17 +55,8 @@ struct SCountryServices {
 };
 SCountryServices& CountryServices();
 
-// The notices shown: ShowGameMessage2i through the show hooks (a kind of -1
-// is a plain line of the message log), also kept in this trace (kind,
-// country index, text, province name), which the simulation's tests read
-// and clear.
-struct SCountryNotice {
-    int kind;
-    int country;
-    std::string text;
-    std::string place;
-};
-std::vector<SCountryNotice>& CountryNotices();
+// The notices shown: ShowGameMessage2i through the show hooks with the text
+// and the province name (a negative kind is a plain line of the message log).
 // Kind 0 with a text "KEY|a|b|..." names the kind of that key and its texts.
 constexpr int kNamedNotice = 0;
 void ShowCountryNotice(int kind, int country, const std::string& text, const std::string& place);

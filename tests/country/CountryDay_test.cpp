@@ -154,7 +154,7 @@ TEST_F(CountryDayTest, NoBankruptcyInTheFirstYear) {
     for (int d = 0; d < 5; ++d)
         Day(*a);
     EXPECT_GT(a->loan, 0.0f);
-    EXPECT_TRUE(CountryNotices().empty());
+    EXPECT_TRUE(shown.empty());
 
     a->ledger->lastYearIncomeTotal = 360.0f; // a limit of 4 a day
     a->ledger->lastYearExpenseTotal = 1.0f;
@@ -163,8 +163,8 @@ TEST_F(CountryDayTest, NoBankruptcyInTheFirstYear) {
     Day(*a); // the interest of about 55 a day is above the limit
     EXPECT_FLOAT_EQ(a->loan, 0.0f);
     EXPECT_FLOAT_EQ(a->prestige, prestige - 300.0f);
-    ASSERT_EQ(CountryNotices().size(), 1u);
-    EXPECT_EQ(CountryNotices()[0].kind, 16); // seen by everybody else
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, 16); // seen by everybody else
 }
 
 // Elections: a random event every 90 days of a campaign (on the country's

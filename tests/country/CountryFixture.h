@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/SessionStandIns.h"
+#include "support/ShownMessages.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
@@ -61,6 +62,9 @@ struct RecordingExecutor : CIdRef {
 
 class CountryStepsTest : public ::testing::Test {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     void SetUp() override {
         platform::setGameFolder(halbrent::test::sampleWorldSmall());
         ResetObjectIds(kNullId, 0);
@@ -75,7 +79,7 @@ protected:
         EventDatabaseHooks().call = [this](int kind, int country, int event) {
             eventCalls.push_back({kind, country, event});
         };
-        CountryNotices().clear();
+        shown.clear();
         SeedGameRandom(7);
         InstallCountrySimulation();
         // The handlers of later stages record what reaches them: buildings
@@ -102,7 +106,6 @@ protected:
         SetDifficultyOption(2);
         ResetPlayerAssignments();
         ResetEventDatabaseHooks();
-        CountryNotices().clear();
         GetScheduler().Reset(); // the outgoing copies too: nothing reaches the next test
         ResetMessageHooks();
         ClearIdTable();

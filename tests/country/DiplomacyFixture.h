@@ -15,6 +15,7 @@
 #include "military/DiplomacyLists.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
+#include "support/ShownMessages.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
@@ -27,6 +28,9 @@ namespace country_test {
 
 class DiplomacyWorldTest : public ::testing::Test {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     struct SWorld {
         int countries = 6;
         float influence = 5.0f;
@@ -55,7 +59,7 @@ protected:
         hooks.currentDate = [] { return static_cast<const CDate*>(s_Today); };
         hooks.isSimulationAllowed = [] { return true; };
         hooks.isSessionJoined = [] { return true; };
-        CountryNotices().clear();
+        shown.clear();
         SeedGameRandom(w.seed);
     }
 

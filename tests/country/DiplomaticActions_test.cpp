@@ -206,7 +206,7 @@ TEST_F(DiplomaticActionsTest, ActionsWithoutEffectChangeOnlyTheCommonEnd) {
         EXPECT_EQ(C(3).influence, 5.0f) << type;
         EXPECT_EQ(C(3).cash, 10000.0f) << type;
     }
-    EXPECT_TRUE(CountryNotices().empty());
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(DiplomaticActionsTest, ColonialDemandsAndExclusionActsMakeTreaties) {

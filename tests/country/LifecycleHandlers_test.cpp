@@ -252,14 +252,15 @@ TEST_F(NewCountryTest, FlagsMarkCivilWarAndLiberation) {
         const char* notice;
     };
     for (const Case& k : {Case{0, 0, 0, "NEWNATION"}, Case{1, 0, 2, "NEWNATION"}, Case{0, 1, 0, "LIBERATION"}}) {
-        CountryNotices().clear();
+        shown.clear();
         Split({10}, k.civilWar, k.liberation);
         CCountry* n = GetCountryByIndex(kNew);
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->civilWarPartner, k.partner) << k.notice;
-        ASSERT_FALSE(CountryNotices().empty());
-        EXPECT_EQ(CountryNotices().back().text.rfind(k.notice, 0), 0u) << CountryNotices().back().text;
-        EXPECT_EQ(CountryNotices().back().country, kNew);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().kind, halbrent::test::ShownMessages::KindOfKey(k.notice))
+            << k.notice;
+        EXPECT_EQ(shown.back().country, kNew);
         // The province, with its state, goes back before its owner does.
         GetProvince(10)->TransferTo(a);
         delete n;

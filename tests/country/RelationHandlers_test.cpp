@@ -58,12 +58,7 @@ protected:
         RecomputeAllRelationFlags();
         return w;
     }
-    static bool Notice(const char* kind) {
-        for (const SCountryNotice& n : CountryNotices())
-            if (n.text.rfind(kind, 0) == 0 && (n.text.size() == strlen(kind) || n.text[strlen(kind)] == '|'))
-                return true;
-        return false;
-    }
+    bool Notice(const char* key) const { return shown.Shown(key); }
 };
 
 TEST_F(RelationHandlersTest, RelationChangesAreClampedAndSharedByBothSides) {
@@ -123,7 +118,7 @@ TEST_F(RelationHandlersTest, WhitePeaceTellsThePlayerWhetherItTookPartAndEndsThe
     EXPECT_TRUE(Notice("WHITEPEACEUS"));
     EXPECT_TRUE(WorldWars().IsEmpty());
     EXPECT_FALSE(Rel(1, 2).atWar);
-    CountryNotices().clear();
+    shown.clear();
     CWar* other = AddWar({1}, {2});
     auto* m2 = new CCatalogueEvent(265, Cid(1));
     m2->SetObjectId(20, other->GetId());

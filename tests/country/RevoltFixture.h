@@ -19,6 +19,7 @@
 #include "military/DiplomacyLists.h"
 #include "platform/Files.h"
 #include "session/EventDatabaseHooks.h"
+#include "support/ShownMessages.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/CountryHandlers.h"
@@ -26,9 +27,9 @@
 #include "world/CountryTag.h"
 #include "world/CultureSet.h"
 #include "world/Globals.h"
-#include "world/ProvinceCluster.h"
 #include "world/Pop.h"
 #include "world/Province.h"
+#include "world/ProvinceCluster.h"
 #include "world/ProvinceHooks.h"
 
 namespace revolt_test {
@@ -82,6 +83,9 @@ inline int RecordAndCreateCountry(CCountry& c, CZUEvent* m) {
 
 class RevoltFixture : public ::testing::Test {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     void SetUp() override {
         platform::setGameFolder(halbrent::test::sampleWorldSmall());
         ResetMessageHooks();
@@ -107,7 +111,7 @@ protected:
         }
         CCountry::Create(kCountryRebels);
         SeedGameRandom(11);
-        CountryNotices().clear();
+        shown.clear();
     }
     void TearDown() override {
         GetScheduler().Reset();
@@ -122,7 +126,6 @@ protected:
         ResetPlayerAssignments();
         ResetMessageHooks();
         ClearIdTable();
-        CountryNotices().clear();
         Globals().switches.noRevolts = false;
         platform::setGameFolder({});
         s_Seen = nullptr;

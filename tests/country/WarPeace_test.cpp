@@ -137,12 +137,12 @@ protected:
             if (x == w) return true;
         return false;
     }
-    static bool HasNoticeWith(const std::string& part) {
-        for (const SCountryNotice& n : CountryNotices())
-            if (n.text.find(part) != std::string::npos) return true;
+    bool HasNoticeWith(const std::string& part) const {
+        for (const halbrent::test::SShownMessage& n : shown)
+            for (const std::string& text : n.texts)
+                if (text.find(part) != std::string::npos) return true;
         return false;
     }
-
 };
 
 CDate DaysBefore(CDate d, int days) {
@@ -381,13 +381,12 @@ TEST_F(WarPeaceTest, TheInsultIsOneOfFourAndLeavesTheSharedGeneratorAlone) {
     for (int k = 1; k <= 4; ++k) insults.insert(CTextDb::GetText("MESS_BADWORDS" + std::to_string(k)));
     for (int a = 5; a <= 14; ++a) {
         const uint32_t shared = GetGameRandomState();
-        CountryNotices().clear();
+        shown.clear();
         Declare(a, 4);
         EXPECT_EQ(GetGameRandomState(), shared);
         bool found = false;
-        for (const SCountryNotice& n : CountryNotices()) {
-            if (n.text.rfind("DECLWAR|", 0) != 0) continue;
-            const std::string insult = n.text.substr(8, n.text.find('|', 8) - 8);
+        for (const halbrent::test::SShownMessage& n : shown.OfKey("DECLWAR")) {
+            const std::string insult = n.Text(0);
             EXPECT_TRUE(insults.count(insult)) << insult;
             found = true;
         }
@@ -468,8 +467,8 @@ TEST_F(WarPeaceTest, ANewOwnerZeroGoesToTheReceivingPartyAndIsNamedInTheTerms) {
     const std::string name1 = C(1).GetName();
     const std::string name5 = C(5).GetName();
     std::string terms;
-    for (const SCountryNotice& n : CountryNotices())
-        if (n.text.rfind("PEACEACCEPTOTHER|", 0) == 0) terms = n.text.substr(n.text.rfind('|') + 1);
+    for (const halbrent::test::SShownMessage& n : shown.OfKey("PEACEACCEPTOTHER"))
+        if (!n.texts.empty()) terms = n.texts.back();
     const std::string prov = CTextDb::GetText("PEACETERM_PROV");
     ASSERT_FALSE(terms.empty());
     EXPECT_NE(terms.find(" & "), std::string::npos);

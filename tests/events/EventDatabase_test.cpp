@@ -10,32 +10,35 @@
 #include <map>
 
 #include "core/EventClasses.h"
-#include "country/CommandHandlers.h"
-#include "world/CountryHandlers.h"
 #include "core/Random.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
+#include "country/CommandHandlers.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
+#include "support/ShownMessages.h"
+#include "support/TestSupport.h"
+#include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
 #include "world/State.h"
 #include "world/Technology.h"
-#include "support/TestSupport.h"
 
 namespace {
 
 class EventDatabaseTest : public TriggerTest {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     void SetUp() override {
         TriggerTest::SetUp();
         db = GetEventDatabase();
         a = Named(2, "Alpha");
         b = Named(3, "Beta");
-        CountryNotices().clear();
+        shown.clear();
     }
     void TearDown() override {
-        CountryNotices().clear();
         CTextDb::Unload();
         TriggerTest::TearDown();
     }
@@ -246,7 +249,7 @@ TEST_F(EventDatabaseTest, AnAiEventOfTheLocalPlayerTakesAWithoutWindowOrLogLine)
     GetScheduler().RunDue(); // the queued choice
     EXPECT_FALSE(e.happened);
     EXPECT_TRUE(e.pendingChoices.empty());
-    EXPECT_TRUE(CountryNotices().empty());
+    EXPECT_TRUE(shown.empty());
     SetControllerKind(a->GetIndex(), CONTROLLER_COMPUTER);
     ResetGameEventHooks();
 }

@@ -38,7 +38,7 @@ TEST_F(AllianceTest, ExpiresOnTheFirstTickAfterFiveYears) {
     EXPECT_TRUE(a->dissolved);
     EXPECT_TRUE(a->members.IsEmpty());
     EXPECT_EQ(TakeRefreshMessages(), 1);
-    EXPECT_TRUE(MilitaryShownMessages().empty()); // no human member
+    EXPECT_TRUE(shown.empty()); // no human member
 }
 
 TEST_F(AllianceTest, ExpiryTellsTheLocalPlayer) {
@@ -46,9 +46,11 @@ TEST_F(AllianceTest, ExpiryTellsTheLocalPlayer) {
     CAlliance* a = NewAlliance({1, 3, 2});
     SetToday(CDate(0, 0, 1856));
     EXPECT_EQ(a->Tick(), 1);
-    ASSERT_EQ(MilitaryShownMessages().size(), 1u);
-    EXPECT_EQ(MilitaryShownMessages()[0].kind, 41);
-    EXPECT_EQ(MilitaryShownMessages()[0].names, GetCountryNameById(1) + ", " + GetCountryNameById(2));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, 41);
+    EXPECT_EQ(shown[0].country, 3);
+    EXPECT_EQ(shown[0].texts,
+              (std::vector<std::string>{"", GetCountryNameById(1) + ", " + GetCountryNameById(2)}));
 }
 
 TEST_F(AllianceTest, FallsApartWhenAMemberDisappears) {
@@ -58,7 +60,7 @@ TEST_F(AllianceTest, FallsApartWhenAMemberDisappears) {
     EXPECT_TRUE(Rel(3, 2).sameAlliance);
     RemoveCountry(2);
     EXPECT_EQ(a->Tick(), 1);
-    EXPECT_TRUE(MilitaryShownMessages().empty()); // not an expiry
+    EXPECT_TRUE(shown.empty()); // not an expiry
     EXPECT_FALSE(Rel(3, 2).sameAlliance);
 }
 
@@ -110,7 +112,7 @@ TEST_F(TreatyTest, DurationsAndExpiryByKind) {
     } cases[] = {{0, 20, 42}, {1, 20, 45}, {2, 20, 44}, {3, 3, 46}, {4, 5, 43}, {9, 20, 42}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        MilitaryShownMessages().clear();
+        shown.clear();
         AddCountry(2, 1);
         SetToday(CDate(9, 2, 1850));
         CTreaty t;
@@ -123,9 +125,9 @@ TEST_F(TreatyTest, DurationsAndExpiryByKind) {
         EXPECT_EQ(t.Tick(), 0);
         SetToday(CDate(10, 2, 1850 + c.years));
         EXPECT_EQ(t.Tick(), 1);
-        ASSERT_EQ(MilitaryShownMessages().size(), 1u);
-        EXPECT_EQ(MilitaryShownMessages()[0].kind, c.message);
-        EXPECT_EQ(MilitaryShownMessages()[0].names, GetCountryNameById(1));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, c.message);
+        EXPECT_EQ(shown[0].texts, (std::vector<std::string>{"", GetCountryNameById(1)}));
     }
 }
 
@@ -136,7 +138,7 @@ TEST_F(TreatyTest, ComputerTreatiesExpireSilently) {
     t.secondCountry = 2;
     SetToday(CDate(0, 0, 1870));
     EXPECT_EQ(t.Tick(), 1);
-    EXPECT_TRUE(MilitaryShownMessages().empty());
+    EXPECT_TRUE(shown.empty());
     EXPECT_EQ(TakeRefreshMessages(), 1);
 }
 

@@ -15,12 +15,16 @@
 #include "military/ReadIds.h"
 #include "military/Relation.h"
 #include "platform/Files.h"
+#include "support/ShownMessages.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/Rankings.h"
 
 class DiplomacyTest : public ::testing::Test {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     void SetUp() override {
         platform::setGameFolder(halbrent::test::sampleWorldSmall());
         ResetObjectIds(kNullId, 0);
@@ -44,7 +48,6 @@ protected:
         ResetPlayerAssignments();
         ClearCountryRankings();
         GetScheduler().Clear();
-        MilitaryShownMessages().clear();
     }
 
     // The sample world's texts in the first language.

@@ -7,6 +7,7 @@
 #include "military/Leader.h"
 #include "military/Treaty.h"
 #include "military/War.h"
+#include "support/ShownMessages.h"
 #include "world/CountryServices.h"
 
 #include <vector>
@@ -40,9 +41,12 @@ void SetSide(CCountry* x, CCountry* y) {
 
 class CountryAnnexTest : public UnitWorldTest {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     void SetUp() override {
         UnitWorldTest::SetUp();
-        CountryNotices().clear();
+        shown.clear();
         CountryServices() = SCountryServices();
         for (int id = 1; id <= 8; ++id) Prov(id);
         Prov(20, kTopologyOcean);
@@ -59,7 +63,6 @@ protected:
                 k->units.RemoveAll();
             }
         FreeRetiredCountries();
-        CountryNotices().clear();
         CountryServices() = SCountryServices();
         RegisterCountryFactory(CountryClass::Computer, nullptr);
         UnitWorldTest::TearDown();

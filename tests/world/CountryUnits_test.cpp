@@ -3,8 +3,9 @@
 #include "military/UnitFixture.h"
 
 #include "military/Leader.h"
-#include "world/Pop.h"
+#include "support/ShownMessages.h"
 #include "world/CountryServices.h"
+#include "world/Pop.h"
 
 #include <vector>
 
@@ -12,9 +13,12 @@ namespace {
 
 class CountryUnitsTest : public UnitWorldTest {
 protected:
+    // What the simulation showed the local player during the test.
+    halbrent::test::ShownMessages shown;
+
     void SetUp() override {
         UnitWorldTest::SetUp();
-        CountryNotices().clear();
+        shown.clear();
         CountryServices() = SCountryServices();
         for (int id : {1, 2, 3}) Prov(id);
         Prov(10, kTopologyOcean);
@@ -34,7 +38,6 @@ protected:
                     if (!l->GetUnit()) delete l;
                 c->leaders.RemoveAll();
             }
-        CountryNotices().clear();
         CountryServices() = SCountryServices();
         UnitWorldTest::TearDown();
     }
@@ -80,7 +83,7 @@ TEST_F(CountryUnitsTest, NewArmiesAndFleetsJoinTheCountryAndTheProvince) {
     EXPECT_EQ(a->FindUnitById(CObjectId(5299, 2)), nullptr);
     EXPECT_EQ(a->FindUnitById(leaderId), nullptr);
     // Nobody plays here: no notices.
-    EXPECT_TRUE(CountryNotices().empty());
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(CountryUnitsTest, RevoltAndPartisanNoticesGoToTheLocalPlayer) {
@@ -94,22 +97,22 @@ TEST_F(CountryUnitsTest, RevoltAndPartisanNoticesGoToTheLocalPlayer) {
     GetProvince(1)->owner = player;
     GetProvince(1)->controller = rebels;
     rebels->CreateArmy(1, "R", today, nullptr, nullptr);
-    ASSERT_EQ(CountryNotices().size(), 1u);
-    EXPECT_EQ(CountryNotices()[0].kind, 131);
-    EXPECT_EQ(CountryNotices()[0].country, kCountryRebels);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, 131);
+    EXPECT_EQ(shown[0].country, kCountryRebels);
     EXPECT_EQ(sounds, std::vector<int>{31});
     // A province the player occupies: partisans of another country.
-    CountryNotices().clear();
+    shown.clear();
     GetProvince(2)->owner = other;
     GetProvince(2)->controller = player;
     other->CreateArmy(2, "P", today, nullptr, nullptr);
-    ASSERT_EQ(CountryNotices().size(), 1u);
-    EXPECT_EQ(CountryNotices()[0].kind, 132);
-    EXPECT_EQ(CountryNotices()[0].country, 7);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, 132);
+    EXPECT_EQ(shown[0].country, 7);
     // The player's own army there is no partisan.
-    CountryNotices().clear();
+    shown.clear();
     player->CreateArmy(2, "Own", today, nullptr, nullptr);
-    EXPECT_TRUE(CountryNotices().empty());
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(CountryUnitsTest, DeletingAFleetDeletesTheArmiesAboardFirst) {
@@ -175,15 +178,15 @@ TEST_F(CountryUnitsTest, DeletedUnitsReturnTheirLeaderAndShipsCostPrestige) {
     EXPECT_TRUE(a->leaders.Contains(admiral));
     EXPECT_EQ(admiral->GetUnit(), nullptr);
     EXPECT_EQ(fleet->assignedLeader, nullptr);
-    EXPECT_TRUE(CountryNotices().empty()); // divisions were left
+    EXPECT_TRUE(shown.empty()); // divisions were left
     RunPending();
 
     CArmy* empty = a->CreateArmy(1, "E", today, nullptr, nullptr);
     RunPending();
     a->DeleteUnit(empty->GetId());
-    ASSERT_EQ(CountryNotices().size(), 1u);
-    EXPECT_EQ(CountryNotices()[0].kind, 139);
-    EXPECT_EQ(CountryNotices()[0].country, 5);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, 139);
+    EXPECT_EQ(shown[0].country, 5);
     RunPending();
 }
 
