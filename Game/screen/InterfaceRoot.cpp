@@ -379,8 +379,11 @@ void InstallInterfaceRoot() {
         if (!g_pRoot) return 0;
         // Input reaches the root through the router, not the display list:
         // the overlay's boxes, which stand above the root there, are offered
-        // it first, the newest box first.
-        if (m && IsInputMessage(m->GetId()) && g_pRoot->Overlay() && InGame() && !IsFrontEndActive())
+        // it first, the newest box first. An open options menu holds every
+        // input, so a box under it (the start box of the game, a message)
+        // never takes a click meant for the menu or its dialog.
+        if (m && IsInputMessage(m->GetId()) && g_pRoot->Overlay() && InGame() &&
+            !IsFrontEndActive() && !AskScreenPart(ScreenParts().optionsMenuOpen))
             if (g_pRoot->Overlay()->HandleEvent(m) != kEventNotTaken) return static_cast<int>(kEventTaken);
         return g_pRoot->HandleEvent(m);
     };

@@ -429,6 +429,16 @@ int COptionsMenu::HandleEvent(CZUEvent* message) {
     return IsInputEventId(message->GetId()) ? kEventTaken : 0;
 }
 
+int COptionsMenu::OnInterfaceEvent(CZUEvent* message) {
+    // Input comes through the interface root's own way; a menu about to
+    // close is left to the message hook that deletes it.
+    if (!message || IsInputEventId(message->GetId()) || closeRequested) return 0;
+    // The frame's tick raises a released arrow or button of the menu, its
+    // dialog or its file dialog, so that the next click fires it again.
+    HandleEvent(message);
+    return 0;
+}
+
 int COptionsMenu::Draw(int pass) {
     CImageBase* out = BackImage;
     if (!out) return 0;

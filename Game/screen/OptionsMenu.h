@@ -89,7 +89,9 @@ public:
 
     int HandleEvent(CZUEvent* message) override;
     int Draw(int pass) override;
-    int OnInterfaceEvent(CZUEvent*) override { return 0; }
+    // Routed messages (the frame's tick among them) reach the menu through
+    // the front layer; they go on to the rest of the game.
+    int OnInterfaceEvent(CZUEvent* message) override;
     // Strictly inside the background (its edges excluded).
     bool Contains(int px, int py) const;
 

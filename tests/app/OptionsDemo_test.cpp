@@ -2,13 +2,17 @@
 // world, the local human playing country 5, driven through the platform
 // injector as a player clicks: the button bar opens the options menu, its
 // options button the dialog; the speed row is opened and its sixth speed
-// chosen, and OK stores it in the options record and writes config.zu. The
-// dialog's screenshot is checked against the menu's. Headless, and in a
-// window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
+// chosen; the music and effects rows are opened and moved by their arrows,
+// each heard at once; OK stores them in the options record and writes
+// config.zu. The dialog's screenshot is checked against the menu's. Each
+// step waits for the state its input should bring before the next one, so
+// a loaded machine only makes the run longer. Headless, and in a window
+// under a virtual X server when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +20,11 @@
 #include "app/ProgramHooks.h"
 #include "app/Startup.h"
 #include "core/ConfigFile.h"
+#include "core/Services.h"
 #include "gfx/Button.h"
+#include "gfx/ButtonGroup.h"
 #include "gfx/LabelledControl.h"
+#include "gfx/MusicPlayer.h"
 #include "platform/Display.h"
 #include "screen/InterfaceButtonBar.h"
 #include "screen/OptionsMenu.h"
@@ -33,86 +40,155 @@ protected:
     void TearDown() override { UninstallProgramHooks(); }
 };
 
-TEST_F(OptionsDemo, TheSpeedChosenInTheDialogIsStoredByOk) {
-    SStartupOptions options = DemoOptions(5, 60);
-    long pass = 0;
+TEST_F(OptionsDemo, TheSpeedAndVolumesChosenInTheDialogAreStoredByOk) {
+    SStartupOptions options = DemoOptions(5, 4000);
     int left = 0, top = 0, right = 0, bottom = 0;
     std::vector<uint16_t> menuShot, dialogShot;
     int speedBefore = -1, speedAfter = -1;
     bool dialogOpened = false, speedOpened = false, closed = false, reached = false;
+    // The volumes in the record before, shown by the rows, heard, and stored;
+    // each moves two steps by one of its arrows, towards the middle.
+    struct SVolume {
+        int row;
+        int before = -1, shown = -1, heard = -1, after = -1, step = 0;
+        bool opened = false;
+    };
+    SVolume volumes[] = {{COptionsDialog::kMusic}, {COptionsDialog::kEffects}};
     const fs::path record = folder.dir.path() / "config.zu";
     fs::file_time_type written{};
-    options.afterPass = [&] {
-        CPlayerCountry* player = GetPlayerCountry();
-        if (!player) return;
-        ++pass;
-        COptionsMenu* menu = GetOptionsMenu();
-        COptionsDialog* dialog = menu ? menu->Dialog() : nullptr;
-        const ConfigRecord* r = GetConfigFile() ? &GetConfigFile()->Record() : nullptr;
-        switch (pass) {
-        case 2:
-            if (r) speedBefore = r->gameSpeed;
-            if (fs::exists(record)) written = fs::last_write_time(record);
-            break;
-        case 4:
-            if (CInterfaceButton* button = player->ButtonBar().GetButton(17)) PressCentre(*button);
-            break;
-        case 10:
-            if (!menu) break;
+
+    COptionsMenu* menu = nullptr;
+    COptionsDialog* dialog = nullptr;
+    const ConfigRecord* r = nullptr;
+    CPlayerCountry* player = nullptr;
+    auto recorded = [](const ConfigRecord& c, int row) {
+        return row == COptionsDialog::kMusic ? c.musicVolume : c.effectsVolume;
+    };
+    auto heard = [](int row) {
+        if (row == COptionsDialog::kMusic) return MusicPlayer() ? MusicPlayer()->GetVolume() : -1;
+        return g_pSoundDevice ? g_pSoundDevice->GetMasterVolume() : -1;
+    };
+    auto expectedHeard = [](int row, int value) {
+        return row == COptionsDialog::kMusic ? CMusicPlayer::VolumeOf(value) : value * 100;
+    };
+    // The script: each step acts once, then the run waits until its state
+    // holds; a press and its release are separate steps, a pass apart.
+    struct SStep {
+        std::function<void()> act;
+        std::function<bool()> done = [] { return true; };
+    };
+    std::vector<SStep> steps;
+    auto click = [&](std::function<void()> press, std::function<bool()> until) {
+        steps.push_back({std::move(press)});
+        steps.push_back({[&] { Release(pressX, pressY); }, std::move(until)});
+    };
+    steps.push_back({[&] {
+        speedBefore = r->gameSpeed;
+        if (fs::exists(record)) written = fs::last_write_time(record);
+    }});
+    click([&] { PressCentre(*player->ButtonBar().GetButton(17)); },
+          [&] { return GetOptionsMenu() != nullptr; });
+    click(
+        [&] {
             left = menu->Background()->x, top = menu->Background()->y;
             right = left + menu->Background()->GetFrameWidth(),
             bottom = top + menu->Background()->GetHeight();
             menuShot = Shot(left, top, right, bottom);
             PressCentre(*menu->Button(COptionsMenu::kOptions));
-            break;
-        case 16:
-            if (!dialog) break;
-            dialogOpened = true;
-            // A click on the speed row's caption opens its choices.
+        },
+        [&] { return dialogOpened = dialog != nullptr; });
+    // A click on the speed row's caption opens its choices.
+    click(
+        [&] {
             PressAt(dialog->Row(COptionsDialog::kSpeed)->x + 2,
                     dialog->Row(COptionsDialog::kSpeed)->y + 2);
-            break;
-        case 22:
-            if (!dialog) break;
-            speedOpened = dialog->Radio(COptionsDialog::kSpeed)->active;
-            if (speedOpened) PressCentre(*dialog->Radio(COptionsDialog::kSpeed)->buttons[5]);
-            break;
-        case 38:
-            if (!dialog) break;
+        },
+        [&] { return speedOpened = dialog->Radio(COptionsDialog::kSpeed)->active; });
+    click([&] { PressCentre(*dialog->Radio(COptionsDialog::kSpeed)->buttons[5]); },
+          [&] { return dialog->speed == 5; });
+    // A volume row: its caption clicked, two clicks on an arrow, and what it
+    // shows and what is heard.
+    for (SVolume& v : volumes) {
+        // Copied into the steps: these two end with the loop's turn.
+        auto row = [&dialog, &v] { return dialog->Slider(v.row); };
+        auto arrow = [row, &v]() -> CButton& {
+            return v.step > 0 ? *row()->slider->rightArrow : *row()->slider->leftArrow;
+        };
+        click(
+            [&, row] {
+                v.before = recorded(*r, v.row);
+                v.step = v.before < 50 ? 1 : -1;
+                PressAt(row()->x + 2, row()->y + 2);
+            },
+            [&, row] { return v.opened = row()->active; });
+        click([&, arrow] { PressCentre(arrow()); },
+              [&, row] { return row()->Value() == v.before + v.step; });
+        click([&, arrow] { PressCentre(arrow()); },
+              [&, row] { return row()->Value() == v.before + 2 * v.step; });
+        steps.push_back({[&, row] { v.shown = row()->Value(); },
+                         [&] {
+                             v.heard = heard(v.row);
+                             return v.heard == expectedHeard(v.row, v.shown);
+                         }});
+    }
+    click(
+        [&] {
             platform::writeBmp24("dialog.bmp", platform::display().frontBuffer(),
                                  platform::display().pixelFormat());
             dialogShot = Shot(left, top, right, bottom);
             PressCentre(*dialog->OkButton());
-            break;
-        case 6:
-        case 12:
-        case 18:
-        case 24:
-        case 40:
-            Release(pressX, pressY);
-            break;
-        case 44:
-            // The dialog goes with the next input after OK.
-            platform::inject::mouseMove(pressX + 1, pressY);
-            break;
-        case 46:
-            closed = !menu || !dialog;
-            if (r) speedAfter = r->gameSpeed;
-            reached = true;
-            platform::inject::quit();
-            break;
-        default:
-            break;
+        },
+        [&] { return r->gameSpeed == 5; });
+    // The dialog goes with the next input after OK.
+    steps.push_back({[&] { platform::inject::mouseMove(pressX + 1, pressY); },
+                     [&] {
+                         return closed = GetOptionsMenu() == nullptr ||
+                                         GetOptionsMenu()->Dialog() == nullptr;
+                     }});
+    steps.push_back({[&] {
+        speedAfter = r->gameSpeed;
+        for (SVolume& v : volumes)
+            v.after = recorded(*r, v.row);
+        reached = true;
+        platform::inject::quit();
+    }});
+
+    size_t at = 0;
+    bool acted = false;
+    options.afterPass = [&] {
+        player = GetPlayerCountry();
+        r = GetConfigFile() ? &GetConfigFile()->Record() : nullptr;
+        if (!player || !r || at >= steps.size()) return;
+        menu = GetOptionsMenu();
+        dialog = menu ? menu->Dialog() : nullptr;
+        // A step that needs the dialog or the menu waits while it is not there.
+        if (!acted) {
+            steps[at].act();
+            acted = true;
+            return;
+        }
+        if (steps[at].done()) {
+            ++at;
+            acted = false;
         }
     };
     ASSERT_EQ(GameMain(options), 0);
     KeepShots({"dialog.bmp"});
-    ASSERT_TRUE(reached) << "the game screen came up and the script ran";
+    ASSERT_TRUE(reached) << "the script stopped at step " << at << " of " << steps.size();
     ASSERT_TRUE(dialogOpened) << "the options button opened the dialog";
     EXPECT_TRUE(speedOpened) << "the caption opened the speed row";
     EXPECT_TRUE(closed) << "OK closed the dialog";
     EXPECT_NE(speedBefore, 5);
     EXPECT_EQ(speedAfter, 5);
+    for (const SVolume& v : volumes) {
+        SCOPED_TRACE(v.row == COptionsDialog::kMusic ? "music" : "effects");
+        EXPECT_TRUE(v.opened) << "the caption opened the row";
+        ASSERT_GE(v.before, 0);
+        EXPECT_EQ(v.shown, v.before + 2 * v.step);
+        // Heard while the dialog is still open.
+        EXPECT_EQ(v.heard, expectedHeard(v.row, v.shown));
+        EXPECT_EQ(v.after, v.before + 2 * v.step);
+    }
     ASSERT_TRUE(fs::exists(record));
     EXPECT_GT(fs::last_write_time(record), written) << "OK wrote config.zu";
     ASSERT_FALSE(menuShot.empty());

@@ -247,6 +247,81 @@ TEST(OptionsDialog, OkStoresEveryChoiceAndWritesTheRecord) {
     EXPECT_EQ(bench.menu->Dialog(), nullptr);
 }
 
+TEST(OptionsDialog, EachVolumeOpensByItsCaptionAndMovesByItsArrows) {
+    struct Case {
+        int row;
+        int COptionsDialog::*working;
+    } cases[] = {{COptionsDialog::kEffects, &COptionsDialog::effects},
+                 {COptionsDialog::kMusic, &COptionsDialog::music}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        DialogBench bench;
+        ASSERT_NE(bench.dialog, nullptr);
+        MessageHooks().isGameActive = [] { return true; };
+        COptionSlider* row = bench.dialog->Slider(c.row);
+        bench.Expand(c.row);
+        ASSERT_TRUE(row->active) << "the caption at " << row->x << "," << row->y
+                                 << " opened the row";
+        for (int i = 0; i < COptionsDialog::kRows; ++i) {
+            if (i != c.row) {
+                EXPECT_FALSE(bench.dialog->Row(i)->active) << i;
+            }
+        }
+        const int before = row->Value();
+        const int step = before < 50 ? 1 : -1;
+        const CButton* arrow = (step > 0 ? row->slider->rightArrow : row->slider->leftArrow).get();
+        for (int click = 0; click < 2; ++click) {
+            ClickOn(bench, arrow);
+            // The frame's tick, routed to the game, raises the released
+            // arrow, so that the next click fires it again.
+            auto tick = screentest::Message(26);
+            MessageHooks().interfaceRoot(tick.get());
+        }
+        EXPECT_EQ(row->Value(), before + 2 * step);
+        bench.Send(kInputMouseMove, 2, 2);
+        EXPECT_EQ(bench.dialog->*c.working, before + 2 * step);
+    }
+}
+
+// A box of the overlay over the whole screen that takes every input offered
+// to it, as the game's start box does over its area.
+class CCoveringBox : public CGfxObject {
+public:
+    CCoveringBox() : CGfxObject("coveringbox") {}
+    int HandleEvent(CZUEvent* message) override {
+        if (message && message->GetId() >= kInputWheel && message->GetId() <= kInputKey) ++taken;
+        return kEventTaken;
+    }
+    int Draw(int) override { return 0; }
+    int taken = 0;
+};
+
+TEST(OptionsDialog, ABoxUnderTheMenuTakesNoneOfItsClicks) {
+    DialogBench bench;
+    ASSERT_NE(bench.dialog, nullptr);
+    MessageHooks().isGameActive = [] { return true; };
+    CCoveringBox box;
+    GetInterfaceRoot()->AddWidget(&box);
+    // Input as the router hands it to the interface.
+    auto route = [](int id, int x, int y) {
+        auto m = screentest::Input(id, x, y);
+        return MessageHooks().interfaceRoot(m.get());
+    };
+    route(kInputMouseMove, 1, 1); // the list places its rows
+    for (int row : {COptionsDialog::kSpeed, COptionsDialog::kEffects, COptionsDialog::kMusic}) {
+        const CLabelledControl* c = bench.dialog->Row(row);
+        route(kInputLeftDown, c->x + 2, c->y + 2);
+        route(kInputLeftUp, c->x + 2, c->y + 2);
+        EXPECT_TRUE(c->active) << row;
+    }
+    EXPECT_EQ(box.taken, 0);
+    // Without the menu the box is in front again.
+    CloseOptionsMenu();
+    route(kInputLeftDown, 5, 5);
+    EXPECT_GT(box.taken, 0);
+    GetInterfaceRoot()->RemoveWidget(&box);
+}
+
 TEST(OptionsDialog, WithAnotherPlayerOnlyTheCountersChange) {
     DialogBench bench;
     CTwoPlayerAccess net(0, true);
