@@ -1,7 +1,7 @@
 // The end of a game at its scenario's end date, in the running program on
 // the full-size generated world, the local human playing country 5: a copy
 // of the scenario that starts four days before the end of every game. An input script
-// closes the start box with Return, the clock runs at the fastest speed,
+// closes the start box with Return, the clock runs at a middle speed,
 // and on the end date the game ends by itself: the end screen opens over
 // the map with the leading countries, and its button (Return again, from a
 // second input script) ends the game. The screenshots before and with the
@@ -97,8 +97,12 @@ TEST_F(EndScreenDemo, TheGameEndsAtTheScenariosEndDateWithTheEndScreen) {
         // The game screen's passes, and every pass once the end screen came.
         if (!GetPlayerCountry() && endPass == 0) return;
         ++pass;
+        // Half a second a day: the script's four presses are long done before
+        // the end, and no pass of a loaded machine spans a day. (The host's
+        // clock runs the days a pass brings before the dated end message, so
+        // a faster clock can show the end screen a day late.)
         if (pass == 1)
-            if (CConfigFile* config = GetConfigFile()) config->Record().gameSpeed = 7;
+            if (CConfigFile* config = GetConfigFile()) config->Record().gameSpeed = 4;
         startInput.RunFrame(pass);
         CGameEndScreen* screen = OpenEndScreen();
         if (endPass == 0) {

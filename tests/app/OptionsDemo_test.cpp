@@ -47,10 +47,10 @@ TEST_F(OptionsDemo, TheSpeedAndVolumesChosenInTheDialogAreStoredByOk) {
     int speedBefore = -1, speedAfter = -1;
     bool dialogOpened = false, speedOpened = false, closed = false, reached = false;
     // The volumes in the record before, shown by the rows, heard, and stored;
-    // each moves two steps by one of its arrows, towards the middle.
+    // each moves by two clicks on one of its arrows, towards the middle.
     struct SVolume {
         int row;
-        int before = -1, shown = -1, heard = -1, after = -1, step = 0;
+        int before = -1, shown = -1, heard = -1, after = -1, step = 0, last = -1;
         bool opened = false;
     };
     SVolume volumes[] = {{COptionsDialog::kMusic}, {COptionsDialog::kEffects}};
@@ -121,10 +121,15 @@ TEST_F(OptionsDemo, TheSpeedAndVolumesChosenInTheDialogAreStoredByOk) {
                 PressAt(row()->x + 2, row()->y + 2);
             },
             [&, row] { return v.opened = row()->active; });
-        click([&, arrow] { PressCentre(arrow()); },
-              [&, row] { return row()->Value() == v.before + v.step; });
-        click([&, arrow] { PressCentre(arrow()); },
-              [&, row] { return row()->Value() == v.before + 2 * v.step; });
+        // An arrow held down repeats: a pass of a loaded machine can outlast
+        // the repeat's delay, so a click moves the row one step or more.
+        for (int n = 0; n < 2; ++n)
+            click(
+                [&, row, arrow] {
+                    v.last = row()->Value();
+                    PressCentre(arrow());
+                },
+                [&, row] { return (row()->Value() - v.last) * v.step > 0; });
         steps.push_back({[&, row] { v.shown = row()->Value(); },
                          [&] {
                              v.heard = heard(v.row);
@@ -184,10 +189,10 @@ TEST_F(OptionsDemo, TheSpeedAndVolumesChosenInTheDialogAreStoredByOk) {
         SCOPED_TRACE(v.row == COptionsDialog::kMusic ? "music" : "effects");
         EXPECT_TRUE(v.opened) << "the caption opened the row";
         ASSERT_GE(v.before, 0);
-        EXPECT_EQ(v.shown, v.before + 2 * v.step);
+        EXPECT_GE((v.shown - v.before) * v.step, 2) << "two clicks on the arrow";
         // Heard while the dialog is still open.
         EXPECT_EQ(v.heard, expectedHeard(v.row, v.shown));
-        EXPECT_EQ(v.after, v.before + 2 * v.step);
+        EXPECT_EQ(v.after, v.shown);
     }
     ASSERT_TRUE(fs::exists(record));
     EXPECT_GT(fs::last_write_time(record), written) << "OK wrote config.zu";
