@@ -46,6 +46,23 @@ std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> mor
     return args;
 }
 
+// A game of two whose machines each play a country at the fastest speed
+// and write "end.zug" at its end, with a long keep-alive time-out: the
+// switches of the host (Hosta) or of its client (Anna), then `more`.
+enum class Side { Host, Client };
+std::vector<std::string> OfTwo(uint16_t discovery, Side side, int country,
+                               const std::vector<std::string>& more) {
+    std::vector<std::string> args;
+    if (side == Side::Host)
+        args = {"--host", "Room", "--name", "Hosta", "--players", "2"};
+    else
+        args = {"--join", "127.0.0.1", "--name", "Anna"};
+    args.insert(args.end(), {"--keepalive", "30000", "--country", std::to_string(country),
+                             "--game-speed", "7", "--save", "end.zug"});
+    args.insert(args.end(), more.begin(), more.end());
+    return Common(discovery, std::move(args));
+}
+
 int HostPort(const GameProcess& host) {
     const auto lines = host.matching("^hosting ");
     return lines.empty() ? 0 : std::stoi(lines[0].substr(8));
@@ -319,35 +336,19 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     // A machine that loads the full world on a busy computer is silent for
     // a while: the keep-alive time-out is long here (the later switch wins).
     constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
-    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--host",        "Room",
-                                              "--name",        "Hosta",
-                                              "--players",     "2",
-                                              "--keepalive",   "30000",
-                                              "--country",     std::to_string(kHostCountry),
-                                              "--game-speed",  "7",
-                                              "--save-at-day", "30",
-                                              "--hold-at-day", "7",
-                                              "--save",        "end.zug",
-                                              "--order",       "2 tax 0.1 0.2 0.3",
-                                              "--order",       "3 tariff 0.25",
-                                              "--order",       "4 spending 0.4 0.3 0.2 0.1"})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
-    ASSERT_TRUE(anna.start(
+    ASSERT_TRUE(host.start(
         HALBRENT_PROGRAM,
-        Common(discovery, {"--join",       "127.0.0.1",
-                           "--name",       "Anna",
-                           "--keepalive",  "30000",
-                           "--country",    std::to_string(kClientCountry),
-                           "--game-speed", "7",
-                           "--save",       "end.zug",
-                           "--order",      "2 tax 0.5 0.4 0.3",
-                           "--order",      "3 tariff -0.2",
-                           "--order",      "4 maintenance 0.6 0.7",
-                           "--order",      "5 forge-tax 6 0.9 0.9 0.9",
-                           "--order",      "5 forge-factory 25 " + std::to_string(clientProvince),
-                           "--order",      "6 forge-claim 6 7",
-                           "--order",      "hold raise 2"})));
+        OfTwo(discovery, Side::Host, kHostCountry,
+              {"--save-at-day", "30", "--hold-at-day", "7", "--order", "2 tax 0.1 0.2 0.3",
+               "--order", "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(
+        anna.start(HALBRENT_PROGRAM,
+                   OfTwo(discovery, Side::Client, kClientCountry,
+                         {"--order", "2 tax 0.5 0.4 0.3", "--order", "3 tariff -0.2", "--order",
+                          "4 maintenance 0.6 0.7", "--order", "5 forge-tax 6 0.9 0.9 0.9",
+                          "--order", "5 forge-factory 25 " + std::to_string(clientProvince),
+                          "--order", "6 forge-claim 6 7", "--order", "hold raise 2"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -445,26 +446,15 @@ TEST(NetProcesses, AClientsLeaderAndNewUnitComeFromTheHost) {
     // GRE and CYP; CYP starts with the leadership a leader costs.
     constexpr int kHostCountry = 6, kClientCountry = 5;
     const std::string watched = "100,121,122,123,280,281,412";
-    ASSERT_TRUE(host.start(
-        HALBRENT_PROGRAM,
-        Common(discovery,
-               {"--host", "Room", "--name", "Hosta", "--players", "2", "--keepalive", "30000",
-                "--country", std::to_string(kHostCountry), "--game-speed", "7", "--save-at-day",
-                "30", "--save", "end.zug", "--watch-messages", watched})));
+    ASSERT_TRUE(
+        host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
+                                           {"--save-at-day", "30", "--watch-messages", watched})));
     ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
-                           Common(discovery, {"--join",           "127.0.0.1",
-                                              "--name",           "Anna",
-                                              "--keepalive",      "30000",
-                                              "--country",        std::to_string(kClientCountry),
-                                              "--game-speed",     "7",
-                                              "--save",           "end.zug",
-                                              "--watch-messages", watched,
-                                              "--order",          "2 leader 1",
-                                              "--order",          "3 recruit 0",
-                                              "--order",          "4 forge-division 0",
-                                              "--order",          "4 forge-leader",
-                                              "--order",          "5 deploy"})));
+                           OfTwo(discovery, Side::Client, kClientCountry,
+                                 {"--watch-messages", watched, "--order", "2 leader 1", "--order",
+                                  "3 recruit 0", "--order", "4 forge-division 0", "--order",
+                                  "4 forge-leader", "--order", "5 deploy"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
     const auto annaLines = anna.lines();

@@ -293,10 +293,11 @@ TEST(SetupProcesses, AClientJoinsAtAnAddressAndFetchesTheHostsScenario) {
     // Both pick a nation, the host starts, and both machines load that game,
     // each with its own nation as the local human's.
     const std::string loaded = "Halbrent: game scenarios.." + name + ".zug loaded";
+    // The host's Start comes by its frame count: slow frames bring it late.
     for (const GameProcess* p : {&host, &client}) {
         const fs::path out = p->folder() / "out.txt";
         bool seen = false;
-        for (int i = 0; i < 600 && !seen; ++i) {
+        for (int i = 0; i < 1500 && !seen; ++i) {
             seen = Read(out).find("scenarios\\" + name + ".zug loaded") != std::string::npos;
             if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -428,7 +429,8 @@ TEST(SetupProcesses, DISABLED_ThreeMachinesSetUpOnTheScreensAndPlayTenDaysAlike)
 
     // The difficulty's option line on both clients.
     for (const GameProcess* p : {&lan, &fetcher})
-        ASSERT_TRUE(p->waitFor("set-up: option line .+", 120000)) << dump();
+        // The host's options come by its frame count: slow frames bring them late.
+        ASSERT_TRUE(p->waitFor("set-up: option line .+", 300000)) << dump();
     EXPECT_EQ(Text(lan.matching("set-up: option line")),
               Text(fetcher.matching("set-up: option line")));
 
