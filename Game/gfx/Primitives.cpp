@@ -106,11 +106,6 @@ const uint64_t* Reciprocals() {
     return table;
 }
 
-inline int DivideSmall(int n, int d) {
-    const uint64_t q = (static_cast<uint64_t>(n < 0 ? -n : n) * Reciprocals()[d]) >> 40;
-    return n < 0 ? -static_cast<int>(q) : static_cast<int>(q);
-}
-
 } // namespace
 
 void CImageBase::ClearToColorKey() {

@@ -52,7 +52,7 @@
 namespace {
 
 constexpr int kWheel = 12, kMove = 13, kLeftUp = 14, kRightUp = 15, kLeftDown = 17,
-              kDoubleClick = 20, kKey = 22, kDay = 23, kMonth = 24, kYear = 25, kLoopTick = 26,
+              kDoubleClick = 20, kKey = 22, kDay = 23, kMonth = 24, kLoopTick = 26,
               kAnimationTick = 27, kGameStarted = 73, kGameEnd = 74, kGameWinner = 75, kPause = 159;
 constexpr int kPanelWidth = 244;
 constexpr int kUnitWindowId = 8;
