@@ -6,6 +6,7 @@
 // of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -107,13 +108,23 @@ TEST(LagProcesses, DISABLED_AStalledClientBringsUpTheHostsLagDialogWhichWaitsOrD
     ASSERT_TRUE(waited.client->waitFor("^stalled$", 30000)) << waited.dump();
     EXPECT_EQ(waited.host->indexOf("Anna left"), -1) << waited.dump();
     EXPECT_EQ(waited.client->indexOf("HOST_DROP_MSG_CLIENT"), -1) << waited.dump();
-    // Answering again, the client's pings bring the host's count down.
-    const std::string before = waited.host->matching("^lag 1 ").back();
+    // Answering again, the client's pings bring the host's count down: after
+    // the dialog went it climbs while the client still sleeps, then falls
+    // below half its highest. (Once caught up it wavers near the bottom, so
+    // the last count alone may be the lowest there will be.)
+    const int waitedGone = waited.host->indexOf("^lag dialog gone$");
+    ASSERT_GE(waitedGone, 0) << waited.dump();
     bool falling = false;
-    for (int i = 0; i < 200 && !falling; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::string now = waited.host->matching("^lag 1 ").back();
-        falling = std::stoi(now.substr(6)) < std::stoi(before.substr(6));
+    for (int i = 0; i < 300 && !falling; ++i) {
+        const auto all = waited.host->lines();
+        int highest = 0;
+        for (size_t k = size_t(waitedGone) + 1; k < all.size() && !falling; ++k) {
+            if (all[k].rfind("lag 1 ", 0) != 0) continue;
+            const int count = std::stoi(all[k].substr(6));
+            highest = std::max(highest, count);
+            falling = count < highest / 2;
+        }
+        if (!falling) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(falling) << waited.dump();
 }
