@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const ChannelServerRecord r = RpcFindChannel("127.0.0.1", Listener().port(), "Halbrent", "Main");
         if (r.host.size() >= size_t(kLobbyTextCap)) std::abort();
-        if (r.status == 3 && !r.host.empty()) std::abort();
+        // A failed transfer leaves no host; a whole reply keeps the server's
+        // own status, 3 among them.
+        const bool saidThree = size >= 5 && data[1] == 0 && data[2] == 0 && data[3] == 0 && data[4] == 3;
+        if (r.status == 3 && !r.host.empty() && !saidThree) std::abort();
     }
     server.join();
     return 0;

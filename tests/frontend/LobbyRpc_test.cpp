@@ -160,6 +160,16 @@ TEST(LobbyWire, FindChannelReplies) {
                             Cat({Int(5), Raw(std::string("1\0\0", 3)), Int(0)}));
         EXPECT_EQ(RpcFindChannel("127.0.0.1", server.port(), "HB", "X").status, 5);
     }
+    {
+        // A whole reply is kept as the server sent it, whatever its status.
+        CannedServer server(EncodeFindChannelRequest("HB", "X").size(),
+                            Cat({Int(3), Raw(std::string("10\0" "127.0.5.1", 12)), Bytes{0},
+                                 Int(4242)}));
+        const ChannelServerRecord r = RpcFindChannel("127.0.0.1", server.port(), "HB", "X");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.host, "127.0.5.1");
+        EXPECT_EQ(r.port, 4242);
+    }
 }
 
 TEST(LobbyWire, NoNameServerIsStatusOne) {
