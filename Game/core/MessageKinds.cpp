@@ -190,6 +190,12 @@ void StoreMessageSettings(const MessageSettingArrays& arrays) {
     }
 }
 
+int MessageKindOfKey(std::string_view key) {
+    for (const MessageKindInfo& info : MessageKindTable)
+        if (key == info.key) return info.kind;
+    return -1;
+}
+
 bool IsMessageKindInMode4(int kind) {
     if (!InRange(kind)) return false;
     const MessageKindInfo& k = MessageKindTable[kind];

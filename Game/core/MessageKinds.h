@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 struct MessageKindInfo {
     int32_t kind;
@@ -41,6 +42,10 @@ struct MessageSettingArrays {
 void LoadMessageSettings(const MessageSettingArrays& arrays);
 // Table to record.
 void StoreMessageSettings(const MessageSettingArrays& arrays);
+
+// The kind whose text keys have that stem ("WHITEPEACEUS"); -1 for a stem no
+// kind has.
+int MessageKindOfKey(std::string_view key);
 
 // A request kind (style 4) whose box flag is set; false for every other kind
 // and for a kind number out of range.

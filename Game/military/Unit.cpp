@@ -605,12 +605,9 @@ void CUnit::EnterProvince(int a) {
                 const char* key = IsNavy() ? "FLEETARRIVE" : "ARMYARRIVE";
                 const std::string place = to ? to->GetName() : std::string();
                 UnitArrivalNotices().push_back({key, OwnerIndex(), GetName(), place, a});
-                if (const auto& show = ShowMessageHooks().show3i)
-                    for (const MessageKindInfo& info : MessageKindTable)
-                        if (std::string_view(info.key) == key) {
-                            show(info.kind, OwnerIndex(), "", GetName(), place, a);
-                            break;
-                        }
+                const int kind = MessageKindOfKey(key);
+                if (const auto& show = ShowMessageHooks().show3i; show && kind >= 0)
+                    show(kind, OwnerIndex(), "", GetName(), place, a);
             }
         }
         if (task != 2) task = 0;

@@ -25,11 +25,10 @@ void ShowCountryNotice(int kind, int country, const std::string& text, const std
             if (bar == std::string::npos) break;
             start = bar + 1;
         }
-        for (const MessageKindInfo& info : MessageKindTable)
-            if (parts[0] == info.key) {
-                if (hooks.showTexts) hooks.showTexts(info.kind, country, {parts.begin() + 1, parts.end()});
-                return;
-            }
+        if (const int named = MessageKindOfKey(parts[0]); named >= 0) {
+            if (hooks.showTexts) hooks.showTexts(named, country, {parts.begin() + 1, parts.end()});
+            return;
+        }
         if (hooks.show2i) hooks.show2i(kind, country, text, place, -1);
     } else if (hooks.show2i) {
         hooks.show2i(kind, country, text, place, -1);

@@ -67,11 +67,7 @@ public:
 
     // The kind whose text keys have that stem ("WHITEPEACEUS"); -1 for a stem
     // no kind has.
-    static int KindOfKey(const std::string& key) {
-        for (const MessageKindInfo& info : MessageKindTable)
-            if (key == info.key) return info.kind;
-        return -1;
-    }
+    static int KindOfKey(const std::string& key) { return MessageKindOfKey(key); }
     // The messages shown of the kind with that key stem, in order.
     std::vector<SShownMessage> OfKey(const std::string& key) const {
         std::vector<SShownMessage> found;
