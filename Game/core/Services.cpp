@@ -121,6 +121,10 @@ const CNetAccessBase::SPlayerGroup* CNetAccessBase::Group(int group) const {
     return &m_Groups[group];
 }
 
+bool IsSessionActive() {
+    return g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined();
+}
+
 bool IsMultiplayerWithOthers() {
     return g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->PlayerCount() > 1;
 }

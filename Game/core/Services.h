@@ -163,6 +163,9 @@ extern CNetAccessBase* g_pNetAccess;
 void SetNetAccessFactory(std::function<CNetAccessBase*()> factory);
 CNetAccessBase* CreateNetAccessObject();
 bool IsMultiplayerWithOthers();
+// This machine is in a multiplayer session, hosted or joined. The session
+// object itself lives from start-up to shutdown, in single player too.
+bool IsSessionActive();
 
 // --- the loading overlay -----------------------------------------------------------
 class CLoadingOverlayBase {

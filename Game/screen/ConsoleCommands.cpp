@@ -91,7 +91,6 @@ void Blank() { ConsoleAddLine("\n"); }
 
 void NotNetwork() { ConsoleAddLine("%%007Not A Network Game\n"); }
 
-bool SessionActive() { return g_pNetAccess && g_pNetAccess->SessionExists(); }
 
 CCountry* PlayerCountryOrNull() { return GetPlayerCountry(); }
 
@@ -136,7 +135,7 @@ void Toggle(bool& on, const char* onText, const char* offText) {
 void CreateGroup(const Words& w) {
     if (w.size() != 3) return ConsoleAddLine("%%007Usage: %%077creategroup name 0-9\n");
     const int n = Number(w[2]);
-    if (!SessionActive() || n < 0 || n >= CNetAccessBase::kGroups) return NotNetwork();
+    if (!IsSessionActive() || n < 0 || n >= CNetAccessBase::kGroups) return NotNetwork();
     g_pNetAccess->CreateGroup(n, w[1]);
     ConsoleAddLine("%%770Group Created\n");
 }
@@ -144,13 +143,13 @@ void CreateGroup(const Words& w) {
 void CloseGroup(const Words& w) {
     if (w.size() != 2) return ConsoleAddLine("%%007Usage: %%077closegroup 0-9\n");
     const int n = Number(w[1]);
-    if (!SessionActive() || n < 0 || n >= CNetAccessBase::kGroups) return NotNetwork();
+    if (!IsSessionActive() || n < 0 || n >= CNetAccessBase::kGroups) return NotNetwork();
     g_pNetAccess->CloseGroup(n);
     ConsoleAddLine("%%770Group %%007Closed\n");
 }
 
 void MessageAll(const Words& w) {
-    if (!SessionActive()) return NotNetwork();
+    if (!IsSessionActive()) return NotNetwork();
     if (w.size() != 2) return ConsoleAddLine("%%007Usage: %%077messall message\n");
     BroadcastEvent(new CChatEvent(w[1], g_pNetAccess->LocalSlot(), kGameId));
     ConsoleAddLine("%%070 Message sent to all players\n");
@@ -158,7 +157,7 @@ void MessageAll(const Words& w) {
 
 void MessageGroup(const Words& w) {
     const int n = w.size() == 3 ? Number(w[1]) : -1;
-    if (w.size() == 3 && !SessionActive()) return NotNetwork();
+    if (w.size() == 3 && !IsSessionActive()) return NotNetwork();
     const CNetAccessBase::SPlayerGroup* group = n >= 0 && g_pNetAccess ? g_pNetAccess->Group(n) : nullptr;
     if (!group) return ConsoleAddLine("%%007Usage: %%077messgroup num mess\n");
     const int self = g_pNetAccess->LocalSlot();
@@ -183,7 +182,7 @@ void GroupMember(const Words& w, bool add) {
         return add ? ConsoleAddLine("%%007Usage: %%077addplayer group COUNTRYTAG\n")
                    : ConsoleAddLine("%%007Usage: %%077removeplayer group COUNTRYTAG\n");
     const int n = Number(w[1]);
-    if (!SessionActive() || n < 0 || n >= CNetAccessBase::kGroups) return NotNetwork();
+    if (!IsSessionActive() || n < 0 || n >= CNetAccessBase::kGroups) return NotNetwork();
     const CCountry* country = CountryOfTag(w[2]);
     if (!country) return ConsoleAddLine("%%007 Wrong CountryTAG\n");
     const int slot = RemotePlayerSlot(*country);
@@ -199,7 +198,7 @@ void GroupMember(const Words& w, bool add) {
 }
 
 void ListPlayers(const Words&) {
-    if (!SessionActive()) return NotNetwork();
+    if (!IsSessionActive()) return NotNetwork();
     ConsoleAddLine("%%070Name        %%770Tag       %%707Country");
     for (int slot = 0; slot < g_pNetAccess->PlayerCount(); ++slot) {
         const CCountry* c = GetCountryByIndex(g_pNetAccess->PlayerCountry(slot));

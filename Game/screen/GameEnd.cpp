@@ -92,7 +92,7 @@ int CPlayerCountry::OnEndGameRequest(CZUEvent* message) {
     OpenWindow(0, true);
     if (g_pGame) g_pGame->noDrawing = 1;
     auto* end = new CSimpleEvent(kGameEnd, kGameId);
-    if (g_pNetAccess && g_pNetAccess->SessionExists())
+    if (IsSessionActive())
         QueueBroadcastEvent(end);
     else
         ExecuteEvent(end);

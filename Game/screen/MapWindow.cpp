@@ -325,7 +325,12 @@ int CMapWindow::HandleEvent(CZUEvent* message) {
         const int horizontal = mx <= 0 ? -step : mx >= w - 1 ? step : 0;
         const int vertical = my >= h - 1 ? step : my <= 0 ? -step : 0;
         ScrollMapBy(horizontal, vertical);
-        if (g_Hooks.isTutorial && g_Hooks.isTutorial() && g_Hooks.countMapScroll) g_Hooks.countMapScroll();
+        // The tutorial counts the mouse's edge scrolls here; an arrow key was
+        // counted when it came, and a tick that scrolls nothing counts not.
+        const bool byKey = g_View.scrollDx != 0 || g_View.scrollDy != 0;
+        if ((horizontal || vertical) && !byKey && g_Hooks.isTutorial && g_Hooks.isTutorial() &&
+            g_Hooks.countMapScroll)
+            g_Hooks.countMapScroll();
         g_View.scrollDx = 0;
         g_View.scrollDy = 0;
         return kEventNotTaken;

@@ -414,7 +414,7 @@ int COptionsMenu::HandleEvent(CZUEvent* message) {
             closeRequested = true;
             break;
         case kQuit: {
-            const bool session = g_pNetAccess && g_pNetAccess->SessionExists();
+            const bool session = IsSessionActive();
             const char* key = !session ? "QUIT" : IsSimulationAllowed() ? "QUITHOST" : "QUITCLIENT";
             if (GetPlayerCountry()) new CConfirmBox(key, 0);
             closeRequested = true;

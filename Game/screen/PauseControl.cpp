@@ -20,7 +20,6 @@ namespace {
 // The session's player slots a pause message may name.
 constexpr int kMaxPlayers = 32;
 
-bool SessionActive() { return g_pNetAccess && g_pNetAccess->SessionExists(); }
 int LocalSlot() { return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0; }
 bool ValidPlayer(int player) { return player >= 0 && player < kMaxPlayers; }
 
@@ -77,7 +76,7 @@ int CPauseControl::HandleEvent(CZUEvent* message) {
     }
     if (id == kPause) {
         requester = message->GetInt(CValueEvent::kValueOffset);
-        if (SessionActive()) {
+        if (IsSessionActive()) {
             SetButtonTexts(CTextDb::GetText("NOPAUSE"));
             timer = std::make_unique<CHintText>(0, "");
             unpauseAllowed = false;

@@ -217,8 +217,12 @@ bool CTutorialCountry::RunCurrent(TutorialStep& step) {
         m_Arrows.clear();
         return true;
     case kTutSetProvinceIW:
-        if (!step.numbers.empty() && SelectProvince(step.numbers.front()))
+        // The province may be selected already (the game start selects the
+        // capital): its window opens all the same.
+        if (!step.numbers.empty() && IsProvinceId(step.numbers.front())) {
+            SelectProvince(step.numbers.front());
             OpenWindow(kProvinceWindow, true);
+        }
         return true;
     case kTutCheckMilAlliance: {
         size_t allied = 0;

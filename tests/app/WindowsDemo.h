@@ -135,9 +135,12 @@ protected:
     // Copies the screenshots the run wrote into the folder HALBRENT_DEMO_SHOTS
     // names, when it is set, for a person to look at.
     void KeepShots(std::initializer_list<const char*> names) {
+        KeepShots(std::vector<std::string>(names.begin(), names.end()));
+    }
+    void KeepShots(const std::vector<std::string>& names) {
         const char* dir = std::getenv("HALBRENT_DEMO_SHOTS");
         if (!dir) return;
-        for (const char* name : names)
+        for (const std::string& name : names)
             if (std::filesystem::exists(folder.dir.path() / name))
                 std::filesystem::copy_file(folder.dir.path() / name, std::filesystem::path(dir) / name,
                                            std::filesystem::copy_options::overwrite_existing);

@@ -45,6 +45,16 @@ private:
     int m_Countries[2];
 };
 
+// The program's session object in single player: it exists from start-up
+// to shutdown, but this machine is in no session.
+class CUnjoinedAccess : public CNetAccessBase {
+public:
+    CUnjoinedAccess() { g_pNetAccess = this; }
+    ~CUnjoinedAccess() override { g_pNetAccess = nullptr; }
+    bool SessionExists() const override { return true; }
+    int PlayerCount() const override { return 1; }
+};
+
 struct ConsoleCommandBench : ScreenBench {
     ConsoleCommandBench() {
         InstallConsole();
@@ -262,7 +272,9 @@ TEST(ConsoleCommands, GroupCommandsNeedASession) {
             CSessionOfTwo session(ScreenBench::kPlayer, other);
             EXPECT_EQ(bench.Run(c.line), Out{c.out});
         } else {
-            EXPECT_EQ(bench.Run(c.line), Out{c.out});
+            EXPECT_EQ(bench.Run(c.line), Out{c.out}) << "no session object";
+            CUnjoinedAccess alone;
+            EXPECT_EQ(bench.Run(c.line), Out{c.out}) << "a session object in no session";
         }
     }
 

@@ -53,6 +53,16 @@ private:
     bool m_Host;
 };
 
+// The program's session object in single player: it lives from start-up
+// to shutdown, but this machine is in no session.
+class CUnjoinedAccess : public CNetAccessBase {
+public:
+    CUnjoinedAccess() { g_pNetAccess = this; }
+    ~CUnjoinedAccess() override { g_pNetAccess = nullptr; }
+    bool SessionExists() const override { return true; }
+    int PlayerCount() const override { return 1; }
+};
+
 void ClickOn(ScreenBench& bench, const CButton* b) { bench.Click(b->x + 3, b->y + 3); }
 
 int PendingCount(int id) {
@@ -161,13 +171,16 @@ TEST(OptionsMenu, AConfirmedExportGoesToTheExporterUnderThePlainName) {
 
 TEST(OptionsMenu, QuitAsksTheQuestionOfTheSession) {
     struct Case {
-        int net; // 0 none, 1 host, 2 client
+        int net; // 0 none, 1 host, 2 client, 3 a session object not joined
         const char* stem;
-    } cases[] = {{0, "QUIT"}, {1, "QUITHOST"}, {2, "QUITCLIENT"}};
+    } cases[] = {{0, "QUIT"}, {1, "QUITHOST"}, {2, "QUITCLIENT"}, {3, "QUIT"}};
     for (const Case& c : cases) {
         MenuBench bench;
-        std::unique_ptr<CTwoPlayerAccess> net;
-        if (c.net) net = std::make_unique<CTwoPlayerAccess>(c.net == 1 ? 0 : 1, c.net == 1);
+        std::unique_ptr<CNetAccessBase> net;
+        if (c.net == 3)
+            net = std::make_unique<CUnjoinedAccess>();
+        else if (c.net)
+            net = std::make_unique<CTwoPlayerAccess>(c.net == 1 ? 0 : 1, c.net == 1);
         ClickOn(bench, bench.menu->Button(COptionsMenu::kQuit));
         CConfirmBox* box = nullptr;
         CWidgetLayer* overlay = GetInterfaceRoot()->Overlay();
@@ -437,22 +450,29 @@ std::unique_ptr<CValueEvent> PauseMessage(int id, int player, int sender) {
 }
 
 TEST(PauseControl, SinglePlayerPausesAtOnceAndTheSecondPauseLiftsIt) {
-    ScreenBench bench;
-    CPauseControl* pause = bench.player->Pause();
-    ASSERT_NE(pause, nullptr);
-    GetGameClock()->SetRunning(true);
-    auto m = PauseMessage(159, 0, 0);
-    EXPECT_EQ(bench.player->HandleEvent(m.get()), 3);
-    EXPECT_TRUE(pause->IsPaused());
-    EXPECT_TRUE(Seams().isPaused());
-    EXPECT_FALSE(GetGameClock()->IsRunning());
-    EXPECT_EQ(pause->text, CTextDb::GetText("PAUSE"));
-    EXPECT_FALSE(pause->timer);
-    bench.player->HandleEvent(m.get());
-    EXPECT_EQ(PendingCount(160), 1);
-    auto lift = std::make_unique<CSimpleEvent>(160, kGameId);
-    EXPECT_EQ(bench.player->HandleEvent(lift.get()), 3);
-    EXPECT_FALSE(pause->IsPaused());
+    // Without a session object, and with the program's one that is in no
+    // session: the plain pause either way, no countdown.
+    for (const bool object : {false, true}) {
+        SCOPED_TRACE(object ? "session object, not joined" : "no session object");
+        ScreenBench bench;
+        std::unique_ptr<CUnjoinedAccess> net;
+        if (object) net = std::make_unique<CUnjoinedAccess>();
+        CPauseControl* pause = bench.player->Pause();
+        ASSERT_NE(pause, nullptr);
+        GetGameClock()->SetRunning(true);
+        auto m = PauseMessage(159, 0, 0);
+        EXPECT_EQ(bench.player->HandleEvent(m.get()), 3);
+        EXPECT_TRUE(pause->IsPaused());
+        EXPECT_TRUE(Seams().isPaused());
+        EXPECT_FALSE(GetGameClock()->IsRunning());
+        EXPECT_EQ(pause->text, CTextDb::GetText("PAUSE"));
+        EXPECT_FALSE(pause->timer);
+        bench.player->HandleEvent(m.get());
+        EXPECT_EQ(PendingCount(160), 1);
+        auto lift = std::make_unique<CSimpleEvent>(160, kGameId);
+        EXPECT_EQ(bench.player->HandleEvent(lift.get()), 3);
+        EXPECT_FALSE(pause->IsPaused());
+    }
 }
 
 TEST(PauseControl, InMultiplayerACountdownRunsAndOnlyTheRequesterLiftsIt) {

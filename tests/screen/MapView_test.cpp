@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CriticalError.h"
 #include "core/ZUEvent.h"
 #include "gfx/GfxAccess.h"
@@ -228,6 +230,61 @@ TEST_F(MapViewTest, EdgeScrollAndArrowKeys) {
     const int before = MapView().centreX;
     tick();
     EXPECT_EQ(MapView().centreX, before);
+    ResetMapView();
+    CGfxAccess::Shutdown();
+}
+
+// In a tutorial the map counts the player's scrolls: each arrow key once,
+// each tick with the mouse at an edge once, and a tick that scrolls nothing
+// not at all (or a step that asks for three scrolls passes by itself).
+TEST_F(MapViewTest, TheTutorialCountsScrollsByKeysAndEdgesOnly) {
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    CMapWindow window;
+    SetupMapView(nullptr, nullptr);
+    ScrollMapTo(15000, 5000);
+    int scrolls = 0;
+    MapHooks().isTutorial = [] { return true; };
+    MapHooks().countMapScroll = [&] { ++scrolls; };
+    auto tick = [&] {
+        CCatalogueEvent message(26, CObjectId(-1, -1));
+        window.HandleEvent(&message);
+    };
+    auto mouse = [](int x, int y) {
+        platform::inject::mouseMove(x, y);
+        CInputAccess::PollMouse();
+    };
+    auto key = [&](int code) {
+        CUiInputEvent k(kInputKey);
+        k.SetInt(CUiInputEvent::kCodeOffset, code);
+        window.HandleKey(&k);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int ticks, counted;
+    };
+    const Case cases[] = {
+        {"the mouse in the middle", [&] { mouse(500, 400); }, 5, 0},
+        {"the mouse at the left edge", [&] { mouse(0, 400); }, 3, 3},
+        {"the mouse at the bottom edge", [&] { mouse(500, 767); }, 2, 2},
+        {"a left arrow key", [&] { mouse(500, 400), key(3); }, 4, 1},
+        {"three keys before a tick", [&] { key(1), key(2), key(4); }, 1, 3},
+        {"another key", [&] { key(82); }, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scrolls = 0;
+        c.act();
+        for (int i = 0; i < c.ticks; ++i) tick();
+        EXPECT_EQ(scrolls, c.counted);
+    }
+    MapHooks().isTutorial = [] { return false; };
+    scrolls = 0;
+    key(3);
+    mouse(0, 400);
+    tick();
+    EXPECT_EQ(scrolls, 0) << "not a tutorial";
     ResetMapView();
     CGfxAccess::Shutdown();
 }

@@ -439,6 +439,25 @@ TEST(TutorialSteps, CheckForArmiesCountsTheSelectedProvince) {
     DeleteAllUnits();
 }
 
+TEST(TutorialSteps, SetProvinceIWOpensTheDetailWindowAlsoOnTheSelectedProvince) {
+    // The game start selects the capital: pointing the player at it must
+    // still open its detail window, or IsIW waits for good.
+    for (const bool selectedBefore : {false, true}) {
+        SCOPED_TRACE(selectedBefore ? "already selected" : "another selected");
+        TutorialBench bench("SetProvinceIW;0;0;0;12\nIsIW;0;5\n");
+        GetProvince(12)->owner = bench.tutorial;
+        SelectProvince(selectedBefore ? 12 : 11);
+        bench.Tick();
+        EXPECT_EQ(SelectedProvince(), 12);
+        EXPECT_EQ(bench.tutorial->GetCurrentWindowId(), 5);
+        bench.Tick();
+        EXPECT_EQ(bench.tutorial->CurrentStep(), nullptr) << "IsIW 5 done";
+        EXPECT_EQ(bench.tutorial->StepsLeft(), 0u);
+        GetProvince(12)->owner = nullptr;
+        DeselectProvince();
+    }
+}
+
 TEST(TutorialSteps, NotesAreOpenedAndRemoved) {
     TutorialBench bench("AddMessage;0;0;0;TUT_NOTE\nAddMessage;0;0;0;TUT_NOTE2\nRemoveMessage\n");
     CTextDb::Instance().Insert("TUT_NOTE_NAME", new std::string("Title"));

@@ -47,12 +47,13 @@ public:
                 for (const auto& f : fs::directory_iterator(entry.path()))
                     fs::create_symlink(f.path(), dir.path() / "map" / f.path().filename());
             } else if (name == "db") {
-                // The scenario's event files are read only where they really
-                // lie inside the folder: they are copied, the rest is linked.
+                // The scenario's event files and the tutorial script are
+                // read only where they really lie inside the folder: they are
+                // copied, the rest is linked.
                 fs::create_directories(dir.path() / "db");
                 for (const auto& f : fs::directory_iterator(entry.path())) {
-                    if (f.path().filename() == "events")
-                        fs::copy(f.path(), dir.path() / "db" / "events", fs::copy_options::recursive);
+                    if (f.path().filename() == "events" || f.path().filename() == "tutorial.csv")
+                        fs::copy(f.path(), dir.path() / "db" / f.path().filename(), fs::copy_options::recursive);
                     else
                         fs::create_symlink(f.path(), dir.path() / "db" / f.path().filename());
                 }

@@ -70,8 +70,10 @@ std::string Script(const SPlaces& p) {
     s += Line("AddArrowsPos", 0, 0, {"400", "300", "700", "120"});
     s += Line("WaitForScroll", 0, 3);
     s += Line("RemoveArrows");
-    s += Line("AddArrowsPid", 0, 0, {cap});
-    s += Line("IsProvinceSelected", 0, p.capital);
+    // The game start selects the capital: the first click asked for is on
+    // the fleet's port.
+    s += Line("AddArrowsPid", 0, 0, {std::to_string(p.fleet)});
+    s += Line("IsProvinceSelected", 0, p.fleet);
     s += Line("RemoveArrows");
     s += Line("SetProvinceIW", 0, 0, {cap});
     s += Line("IsIW", 0, 5);
@@ -143,7 +145,7 @@ void AddTutorialTexts() {
          "This tutorial shows the map, your armies and your fleet. Close this box to go on."},
         {"TUTORIAL_NOTE_NAME", "The map"},
         {"TUTORIAL_NOTE_DESC",
-         "Scroll the map three times with the arrow keys, then click your capital."},
+         "Scroll the map three times with the arrow keys, then click the port where your fleet lies."},
         {"TUTORIAL_FLEET_NAME", "The fleet"},
         {"TUTORIAL_FLEET_DESC", "Select your fleet and bring your army aboard."},
         {"TUTORIAL_END_NAME", "Well done"},
