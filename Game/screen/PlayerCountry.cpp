@@ -185,7 +185,7 @@ CPlayerCountry::CPlayerCountry(int index) : CCountry(index) {
     if (CInterfaceButton* button = m_Bar.GetButton(27)) button->shortcut = button->hotKey = 19;
     WidgetHooks().barButton = [this](int i) -> CButton* { return m_Bar.GetButton(i); };
 
-    if (g_pNetAccess && g_pNetAccess->SessionExists()) m_ChatLines = std::make_unique<CChatLines>();
+    if (IsSessionActive()) m_ChatLines = std::make_unique<CChatLines>();
     for (int i = 0; i < 6; ++i) m_Icons[i] = new CSprite(kIconFiles[i]);
     for (const char* file :
          {"gfx\\interface\\eyr\\small_trains.bmp", "gfx\\interface\\eyr\\small_forts.bmp",

@@ -823,6 +823,12 @@ TEST(ChatLines, ALineGoesAfterEighteenUnits) {
 }
 
 TEST(ChatLines, NoDisplayWithoutASession) {
+    {
+        ScreenBench bench;
+        EXPECT_EQ(bench.player->ChatLines(), nullptr);
+    }
+    // The program's session object alone, in no session.
+    CUnjoinedAccess net;
     ScreenBench bench;
     EXPECT_EQ(bench.player->ChatLines(), nullptr);
 }
