@@ -188,7 +188,10 @@ TEST_F(TutorialDemo, TheGeneratedTutorialPlayedThroughByItsKeysAndClicks) {
             if (tutorial->OpenBox() && boxSeen != tutorial->StepsBegun()) {
                 boxSeen = tutorial->StepsBegun();
             } else if (tutorial->OpenBox()) {
-                shoot("box" + std::to_string(tutorial->StepsBegun()));
+                // Another box that came up meanwhile may take a Return: then
+                // it is pressed again.
+                const std::string box = "box" + std::to_string(tutorial->StepsBegun());
+                if (done.empty() || done.back() != box) shoot(box);
                 drive(Line(pass + 1, "key Return"), 4);
             }
             break;
