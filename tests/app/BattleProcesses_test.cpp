@@ -121,7 +121,7 @@ Story SameStories(const GameProcess& host, const GameProcess& client) {
     const long before = std::min(LastDay(host), LastDay(client));
     const Story hostCut = BattleStory(host, before), clientCut = BattleStory(client, before);
     const Story hostAll = BattleStory(host), clientAll = BattleStory(client);
-    const auto begins = [](const Story& cut, const Story& all, const char* who) {
+    const auto begins = [](const Story& cut, const Story& ownAll, const Story& all, const char* who) {
         for (const auto& [unit, places] : cut) {
             const auto it = all.find(unit);
             const std::vector<std::string> none;
@@ -135,13 +135,21 @@ Story SameStories(const GameProcess& host, const GameProcess& client) {
             const size_t n = places.size();
             const bool peaceBeforeGone = n >= 2 && places[n - 2] == places[n - 1] + " battle" &&
                                          all.count("gone " + Words(unit)[1]) != 0 && other.size() == n - 1;
-            EXPECT_TRUE(starts(n) || (peaceBeforeGone && starts(n - 1)))
+            // A cut that ends on the day a unit arrived, before its battle
+            // there began: the other machine's story, in which the battle
+            // took the place of that stay at peace, has the battle there, and
+            // so has this machine's whole story.
+            const auto own = ownAll.find(unit);
+            const bool arrivedBeforeBattle =
+                n >= 1 && n <= other.size() && other[n - 1] == places[n - 1] + " battle" && starts(n - 1) &&
+                own != ownAll.end() && n <= own->second.size() && own->second[n - 1] == other[n - 1];
+            EXPECT_TRUE(starts(n) || (peaceBeforeGone && starts(n - 1)) || arrivedBeforeBattle)
                 << unit << ": the " << who << " saw " << ::testing::PrintToString(places) << ", the other "
                 << ::testing::PrintToString(other);
         }
     };
-    begins(hostCut, clientAll, "host");
-    begins(clientCut, hostAll, "client");
+    begins(hostCut, hostAll, clientAll, "host");
+    begins(clientCut, clientAll, hostAll, "client");
     return hostCut;
 }
 
