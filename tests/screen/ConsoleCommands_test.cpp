@@ -22,6 +22,7 @@
 
 namespace {
 
+using screentest::CUnjoinedAccess;
 using screentest::ScreenBench;
 
 // Stand-in: the session of the network layer replaces this in-process
@@ -43,16 +44,6 @@ public:
 
 private:
     int m_Countries[2];
-};
-
-// The program's session object in single player: it exists from start-up
-// to shutdown, but this machine is in no session.
-class CUnjoinedAccess : public CNetAccessBase {
-public:
-    CUnjoinedAccess() { g_pNetAccess = this; }
-    ~CUnjoinedAccess() override { g_pNetAccess = nullptr; }
-    bool SessionExists() const override { return true; }
-    int PlayerCount() const override { return 1; }
 };
 
 struct ConsoleCommandBench : ScreenBench {

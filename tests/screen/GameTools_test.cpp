@@ -32,6 +32,7 @@
 
 namespace {
 
+using screentest::CUnjoinedAccess;
 using screentest::ScreenBench;
 
 // Stand-in: the session of the network layer replaces this in-process
@@ -51,16 +52,6 @@ public:
 private:
     int m_Slot;
     bool m_Host;
-};
-
-// The program's session object in single player: it lives from start-up
-// to shutdown, but this machine is in no session.
-class CUnjoinedAccess : public CNetAccessBase {
-public:
-    CUnjoinedAccess() { g_pNetAccess = this; }
-    ~CUnjoinedAccess() override { g_pNetAccess = nullptr; }
-    bool SessionExists() const override { return true; }
-    int PlayerCount() const override { return 1; }
 };
 
 void ClickOn(ScreenBench& bench, const CButton* b) { bench.Click(b->x + 3, b->y + 3); }

@@ -28,6 +28,23 @@ protected:
         ResetMapView();
         ResetMapHooks();
     }
+    // A 1024 x 768 screen with the map window's view on it, centred at
+    // (15000, 5000).
+    void ScreenWithMap() {
+        CGfxAccess::Init(false);
+        ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+        SetupMapView(nullptr, nullptr);
+        ScrollMapTo(15000, 5000);
+    }
+    // One loop tick offered to the map window.
+    static void Tick(CMapWindow& window) {
+        CCatalogueEvent message(26, CObjectId(-1, -1));
+        window.HandleEvent(&message);
+    }
+    static void MouseAt(int x, int y) {
+        platform::inject::mouseMove(x, y);
+        CInputAccess::PollMouse();
+    }
 };
 
 } // namespace
@@ -174,19 +191,10 @@ TEST_F(MapViewTest, ProvinceIdsFromOutsideAreChecked) {
 // The edge scroll: one block per loop tick while the mouse stands at an
 // edge; a released arrow key scrolls exactly one block on the next tick.
 TEST_F(MapViewTest, EdgeScrollAndArrowKeys) {
-    CGfxAccess::Init(false);
-    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
     CMapWindow window;
-    SetupMapView(nullptr, nullptr);
-    ScrollMapTo(15000, 5000);
-    auto tick = [&] {
-        CCatalogueEvent message(26, CObjectId(-1, -1));
-        window.HandleEvent(&message);
-    };
-    auto mouse = [](int x, int y) {
-        platform::inject::mouseMove(x, y);
-        CInputAccess::PollMouse();
-    };
+    ScreenWithMap();
+    auto tick = [&] { Tick(window); };
+    auto mouse = MouseAt;
     mouse(500, 400);
     tick();
     EXPECT_EQ(MapView().centreX, 15000);
@@ -238,22 +246,13 @@ TEST_F(MapViewTest, EdgeScrollAndArrowKeys) {
 // each tick with the mouse at an edge once, and a tick that scrolls nothing
 // not at all (or a step that asks for three scrolls passes by itself).
 TEST_F(MapViewTest, TheTutorialCountsScrollsByKeysAndEdgesOnly) {
-    CGfxAccess::Init(false);
-    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
     CMapWindow window;
-    SetupMapView(nullptr, nullptr);
-    ScrollMapTo(15000, 5000);
+    ScreenWithMap();
     int scrolls = 0;
     MapHooks().isTutorial = [] { return true; };
     MapHooks().countMapScroll = [&] { ++scrolls; };
-    auto tick = [&] {
-        CCatalogueEvent message(26, CObjectId(-1, -1));
-        window.HandleEvent(&message);
-    };
-    auto mouse = [](int x, int y) {
-        platform::inject::mouseMove(x, y);
-        CInputAccess::PollMouse();
-    };
+    auto tick = [&] { Tick(window); };
+    auto mouse = MouseAt;
     auto key = [&](int code) {
         CUiInputEvent k(kInputKey);
         k.SetInt(CUiInputEvent::kCodeOffset, code);

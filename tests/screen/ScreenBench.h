@@ -78,6 +78,16 @@ inline std::vector<std::string> WindowCrop(const CWindow* window, int x0, int y0
 }
 
 // A window that records what the screen does with it.
+// The program's session object in single player: it exists from start-up
+// to shutdown, but this machine is in no session.
+class CUnjoinedAccess : public CNetAccessBase {
+public:
+    CUnjoinedAccess() { g_pNetAccess = this; }
+    ~CUnjoinedAccess() override { g_pNetAccess = nullptr; }
+    bool SessionExists() const override { return true; }
+    int PlayerCount() const override { return 1; }
+};
+
 struct SWindowLog {
     std::vector<std::string> calls;
 };
