@@ -212,8 +212,7 @@ void RunGameFrame() {
 
     const bool frontEndScreenOpen =
         g_pFrontEnd && g_pFrontEnd->currentScreen != CFrontEndBase::kNoScreen;
-    if (g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined() &&
-        !frontEndScreenOpen) {
+    if (IsSessionActive() && !frontEndScreenOpen) {
         SendPingIfDue();
         UpdateLagDialog();
     }
@@ -233,8 +232,7 @@ void RunFrontEndFrame() {
     if (g_pFrontEnd) g_pFrontEnd->Draw(0);
     if (g_pLayerList) g_pLayerList->DrawAll();
     CGfxAccess::Present();
-    if (g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined() &&
-        g_pFrontEnd &&
+    if (IsSessionActive() && g_pFrontEnd &&
         (g_pFrontEnd->currentScreen == CFrontEndBase::kClientLobby ||
          g_pFrontEnd->currentScreen == CFrontEndBase::kHostSetup)) {
         SendPingIfDue();

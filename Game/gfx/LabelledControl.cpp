@@ -8,8 +8,7 @@
 #include "gfx/InputAccess.h"
 
 bool WidgetMachineRunsSimulation() {
-    return !(g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined() &&
-             !g_pNetAccess->SessionHost());
+    return !(IsSessionActive() && !g_pNetAccess->SessionHost());
 }
 
 COptionsPanelEvent::COptionsPanelEvent(int32_t id, const uint8_t* block)

@@ -51,7 +51,6 @@ constexpr int kIdAddLeadership = 412;
 constexpr float kGoodsDefault = 100.0f;
 constexpr float kGoodsLimit = 1.0e9f;
 
-
 enum class Rule { Any, Session, Alone };
 
 using Words = std::vector<std::string>;
@@ -90,7 +89,6 @@ int Number(const std::string& word, int fallback = -1) {
 void Blank() { ConsoleAddLine("\n"); }
 
 void NotNetwork() { ConsoleAddLine("%%007Not A Network Game\n"); }
-
 
 CCountry* PlayerCountryOrNull() { return GetPlayerCountry(); }
 

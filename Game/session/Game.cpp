@@ -15,6 +15,7 @@
 #include "core/Parser.h"
 #include "core/Scheduler.h"
 #include "core/Seams.h"
+#include "core/Services.h"
 #include "core/SessionReceiver.h"
 #include "core/TextDb.h"
 #include "core/Utilities.h"
@@ -327,7 +328,7 @@ bool CGame::Start() {
     if (g_pNetAccess) g_pNetAccess->BeginStartWait();
     if (!g_pNetAccess) {
         QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
-    } else if (!(g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined())) {
+    } else if (!IsSessionActive()) {
         QueueEvent(new CSimpleEvent(kIdGameStarted, kGameId));
         g_pNetAccess->EndStartWait();
     }

@@ -62,7 +62,7 @@ int LocalPlayerSlot() { return g_pNetAccess ? g_pNetAccess->LocalSlot() : 0; }
 // the session player whose country it is; outside a session the configured
 // player name for the local player's country; empty otherwise.
 std::string PlayerNameOf(int countryIndex) {
-    if (g_pNetAccess && g_pNetAccess->SessionExists() && g_pNetAccess->SessionJoined()) {
+    if (IsSessionActive()) {
         const auto& countryOf = MessageHooks().countryOfPlayer;
         if (!countryOf) return {};
         for (int p = 0; p < g_pNetAccess->PlayerCount(); ++p)

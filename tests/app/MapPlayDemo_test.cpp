@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "MapScriptPoints.h"
 #include "WindowsDemo.h"
 #include "app/Startup.h"
 #include "core/LayerList.h"
@@ -65,28 +66,6 @@ constexpr int kUnitWindow = 8, kReorgWindow = 9, kStateWindow = 13;
 constexpr int kSelectSound = 17, kStoreSound = 20, kRecallSound = 21;
 constexpr long kRestPasses = 3000; // the most passes the mouse rests for the tooltip
 
-struct SPt {
-    int x = -1, y = -1;
-    bool Valid() const { return x >= 0; }
-};
-
-// The screen point of the unit's counter as the map draws it, when it lies
-// in the box the map picks the unit by.
-SPt FigureCentre(const CUnit& u) {
-    const SMapPoint at = CounterPoint(u, u.counterState);
-    SPoint screen;
-    if (!MapToScreen(at.x, at.y, screen) ||
-        !RectContains(PickGeometry().figure(u), screen.x, screen.y))
-        return {};
-    return {screen.x, screen.y};
-}
-
-std::string Line(long frame, const std::string& action) {
-    return std::to_string(frame) + " " + action + "\n";
-}
-std::string At(const char* verb, SPt p) {
-    return std::string(verb) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-}
 
 bool OrderAnimationShown() {
     if (!g_pLayerList) return false;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "MapScriptPoints.h"
 #include "WindowsDemo.h"
 #include "app/Startup.h"
 #include "core/ConfigFile.h"
@@ -47,28 +48,6 @@ using namespace demo;
 // port where its fleet lies, as the generator places them.
 constexpr int kCountry = 30, kCapital = 167, kPort = 186;
 constexpr long kMaxPasses = 8000;
-
-struct SPt {
-    int x = -1, y = -1;
-    bool Valid() const { return x >= 0; }
-};
-
-std::string Line(long frame, const std::string& action) {
-    return std::to_string(frame) + " " + action + "\n";
-}
-std::string At(const char* verb, SPt p) {
-    return std::string(verb) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-}
-
-// The screen point of the unit's counter as the map draws it, when it lies
-// in the box the map picks the unit by.
-SPt FigureCentre(const CUnit& u) {
-    const SMapPoint at = CounterPoint(u, u.counterState);
-    SPoint screen;
-    if (!MapToScreen(at.x, at.y, screen) || !RectContains(PickGeometry().figure(u), screen.x, screen.y))
-        return {};
-    return {screen.x, screen.y};
-}
 
 // A point of the open map where the player would click the province: the
 // map picks that province there, and no window, box or unit lies over it.
