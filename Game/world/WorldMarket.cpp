@@ -116,6 +116,16 @@ float StockScarcityFactor(float stock) {
     return allBought ? 1.0f - cash / cost : remaining / l;
 }
 
+// The same for a pop whose cash lies within its bounds and a good the
+// country offers exactly none of: nothing changes, and the answer rests on
+// the want alone.
+[[gnu::always_inline]] inline float UnmetWithoutOffer(float cash, float wanted) {
+    if (cash < kSmallestCash) return 1.0f;
+    if (wanted < kSmallestWant) return 0.0f;
+    const float l = wanted * 0.001f;
+    return l <= 0.0001f ? 0.0f : l / l;
+}
+
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
     for (int id : country.ownedProvinces) {
         CProvince* province = FindProvince(id);
@@ -766,8 +776,14 @@ void CWorldMarket::PopsBuy() {
         // the country's turn begins has none for all its pops; their domestic
         // row is left as it is for such a good.
         std::uint64_t supplied = 0;
-        for (int g = 0; g < kGoods; ++g)
-            if (stock[g] > 0.0f || offerRow[g] > 0.0f) supplied |= std::uint64_t{1} << g;
+        // Of the others, those the country offers exactly none of.
+        std::uint64_t unoffered = 0;
+        for (int g = 0; g < kGoods; ++g) {
+            if (stock[g] > 0.0f || offerRow[g] > 0.0f)
+                supplied |= std::uint64_t{1} << g;
+            else if (offerRow[g] == 0.0f)
+                unoffered |= std::uint64_t{1} << g;
+        }
         auto buy = [&](CPop& pop, auto call) {
             std::memset(pop.unmet, 0, sizeof pop.unmet); // every share +0.0
             // Each tier's satisfaction stays 0 unless the pop buys a good of it.
@@ -781,6 +797,8 @@ void CWorldMarket::PopsBuy() {
                 // The pop's cash is kept here while it buys: only its own
                 // purchases change it.
                 float cash = pop.cash;
+                // Every purchase keeps the cash within its bounds.
+                const bool cashInBounds = cash <= kCashMax;
                 const auto& lists = finiteFactor && std::isfinite(size) ? needs.tier : needs.all;
                 const int tiers = cash >= kRichCash ? 3 : 2;
                 for (int tier = 0; tier < tiers; ++tier) {
@@ -801,6 +819,8 @@ void CWorldMarket::PopsBuy() {
                             u = stock[g] > 0.0f || domestic[g] > 0.0f
                                     ? BuyGood<call()>(*this, cash, country, terms, book, g, wanted)
                                     : UnmetWithoutSupply(cash, offerRow[g], wanted);
+                        } else if ((unoffered & bit) && cashInBounds) {
+                            u = UnmetWithoutOffer(cash, wanted);
                         } else {
                             u = UnmetWithoutSupply(cash, offerRow[g], wanted);
                         }
