@@ -169,9 +169,12 @@ struct NeedList {
     uint8_t goods[CWorldMarket::kGoods];
     float need[CWorldMarket::kGoods];
     int count = 0;
+    std::uint64_t mask = 0; // one bit a listed good
     void Add(int good, float amount) {
+        static_assert(CWorldMarket::kGoods <= 64, "one bit a good");
         goods[count] = static_cast<uint8_t>(good);
         need[count++] = amount;
+        mask |= std::uint64_t{1} << good;
     }
 };
 
@@ -805,30 +808,45 @@ void CWorldMarket::PopsBuy() {
                     const NeedList& goods = lists[tier][pop.type];
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    for (int i = 0; i < goods.count; ++i) {
-                        const float wanted = goods.need[i] * size * f;
-                        if (wanted == 0.0f) continue;
-                        const int g = goods.goods[i];
-                        const std::uint64_t bit = std::uint64_t{1} << g;
-                        float u;
-                        if (supplied & bit) {
-                            if (!(taken & bit)) {
-                                domestic[g] = offerRow[g];
-                                taken |= bit;
-                            }
-                            u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                    ? BuyGood<call()>(*this, cash, country, terms, book, g, wanted)
-                                    : UnmetWithoutSupply(cash, offerRow[g], wanted);
-                        } else if ((unoffered & bit) && cashInBounds) {
-                            u = UnmetWithoutOffer(cash, wanted);
-                        } else {
-                            u = UnmetWithoutSupply(cash, offerRow[g], wanted);
+                    if (cashInBounds && !(goods.mask & ~unoffered)) {
+                        // Nothing of the tier has any supply: the pop buys
+                        // nothing and its cash stays as it is.
+                        for (int i = 0; i < goods.count; ++i) {
+                            const float wanted = goods.need[i] * size * f;
+                            if (wanted == 0.0f) continue;
+                            const float u = UnmetWithoutOffer(cash, wanted);
+                            pop.unmet[goods.goods[i]] += u;
+                            unmetSum += u;
+                            ++bought;
                         }
-                        pop.unmet[g] += u;
-                        unmetSum += u;
-                        ++bought;
+                    } else {
+                        for (int i = 0; i < goods.count; ++i) {
+                            const float wanted = goods.need[i] * size * f;
+                            if (wanted == 0.0f) continue;
+                            const int g = goods.goods[i];
+                            const std::uint64_t bit = std::uint64_t{1} << g;
+                            float u;
+                            if (supplied & bit) {
+                                if (!(taken & bit)) {
+                                    domestic[g] = offerRow[g];
+                                    taken |= bit;
+                                }
+                                u = stock[g] > 0.0f || domestic[g] > 0.0f
+                                        ? BuyGood<call()>(*this, cash, country, terms, book, g,
+                                                          wanted)
+                                        : UnmetWithoutSupply(cash, offerRow[g], wanted);
+                            } else if ((unoffered & bit) && cashInBounds) {
+                                u = UnmetWithoutOffer(cash, wanted);
+                            } else {
+                                u = UnmetWithoutSupply(cash, offerRow[g], wanted);
+                            }
+                            pop.unmet[g] += u;
+                            unmetSum += u;
+                            ++bought;
+                        }
                     }
-                    if (bought > 0) satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
+                    if (bought > 0)
+                        satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
                 pop.cash = cash;
             } else {
