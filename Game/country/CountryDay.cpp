@@ -136,12 +136,16 @@ void StepTaxes(CCountry& c) {
 void StepProduction(CCountry& c, CZUEvent* message) {
     for (int g = 1; g < kGoodsSlots; ++g)
         c.produced[g] = c.needed[g] = c.used[g] = 0.0f;
+    // Production changes no country's accepted cultures: each worker's
+    // productivity asks once per culture whether the country accepts it.
+    popsupport::BeginAcceptedCultureCache(c);
     for (int id : c.controlledProvinces.Walk()) {
         CProvince* p = FindProvince(id);
         if (p && p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p);
     }
     for (CState* state : c.states.Walk())
         if (state) state->HandleEvent(message);
+    popsupport::EndAcceptedCultureCache();
 }
 
 void StepFleetsAndLeaders(CCountry& c, const CDate& today, bool simulation) {

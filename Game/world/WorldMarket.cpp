@@ -116,6 +116,16 @@ float StockScarcityFactor(float stock) {
     return allBought ? 1.0f - cash / cost : remaining / l;
 }
 
+// The same for a pop whose cash lies within its bounds and a good the
+// country offers exactly none of: nothing changes, and the answer rests on
+// the want alone.
+[[gnu::always_inline]] inline float UnmetWithoutOffer(float cash, float wanted) {
+    if (cash < kSmallestCash) return 1.0f;
+    if (wanted < kSmallestWant) return 0.0f;
+    const float l = wanted * 0.001f;
+    return l <= 0.0001f ? 0.0f : l / l;
+}
+
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
     for (int id : country.ownedProvinces) {
         CProvince* province = FindProvince(id);
@@ -148,37 +158,45 @@ bool IsPopType(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
 
-// A short list of goods or pop types, in index order.
-struct IndexList {
-    uint8_t items[CWorldMarket::kGoods];
-    int count = 0;
-    void Add(int i) { items[count++] = static_cast<uint8_t>(i); }
-};
-
 // A need that is not exactly zero (a NaN counts as a need).
 bool IsNeed(float need) {
     return !(need == 0.0f);
 }
 
-// The goods a pop of each type looks at when it buys one tier of its needs:
-// those it needs and the world has. Every other good's amount is a zero need
-// times the pop's finite size and factor, which buys nothing; a good the
-// world lacks is never bought.
+// The goods a pop of one type looks at when it buys one tier of its needs,
+// each with its need, in index order.
+struct NeedList {
+    uint8_t goods[CWorldMarket::kGoods];
+    float need[CWorldMarket::kGoods];
+    int count = 0;
+    std::uint64_t mask = 0; // one bit a listed good
+    void Add(int good, float amount) {
+        static_assert(CWorldMarket::kGoods <= 64, "one bit a good");
+        goods[count] = static_cast<uint8_t>(good);
+        need[count++] = amount;
+        mask |= std::uint64_t{1} << good;
+    }
+};
+
+// Per pop type and tier, the goods a pop looks at when it buys: those it
+// needs and the world has. Every other good's amount is a zero need times
+// the pop's finite size and factor, which buys nothing; a good the world
+// lacks is never bought.
 struct NeedLists {
-    IndexList tier[3][kPopTypeCount];
-    IndexList all; // every good the world has, for a size or a factor that is not finite
-    bool available[CWorldMarket::kGoods];
+    NeedList tier[3][kPopTypeCount];
+    // Every good the world has, for a size or a factor that is not finite.
+    NeedList all[3][kPopTypeCount];
 
     NeedLists() {
         const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
-        for (int g = 0; g < CWorldMarket::kGoods; ++g) {
-            available[g] = IsGoodAvailableInWorld(g);
-            if (available[g]) all.Add(g);
-        }
         for (int k = 0; k < 3; ++k)
             for (int t = 0; t < kPopTypeCount; ++t)
-                for (int g = 0; g < CWorldMarket::kGoods; ++g)
-                    if (available[g] && IsNeed(tables[k][t].goods[g])) tier[k][t].Add(g);
+                for (int g = 0; g < CWorldMarket::kGoods; ++g) {
+                    if (!IsGoodAvailableInWorld(g)) continue;
+                    const float need = tables[k][t].goods[g];
+                    all[k][t].Add(g, need);
+                    if (IsNeed(need)) tier[k][t].Add(g, need);
+                }
     }
 };
 
@@ -600,6 +618,7 @@ struct PopBuyTerms {
     float tariff = 0.0f;
     float baseShare = 0.1f;
     CLedger* ledger = nullptr;
+    bool domesticFirst = false; // a negative tariff: the country's own offer first
 };
 
 PopBuyTerms BuyTermsOf(const CCountry& country) {
@@ -608,6 +627,7 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     terms.tariff = country.tariff * country.tariffEff;
     terms.baseShare = GetControllerKind(terms.country) == CONTROLLER_COMPUTER ? 0.3f : 0.1f;
     terms.ledger = country.GetLedger();
+    terms.domesticFirst = country.tariff < 0.0f;
     return terms;
 }
 
@@ -678,7 +698,7 @@ template <bool Call = false>
     float& offer = market.offers[c][good];
     float& stock = market.stock[good];
 
-    auto purchase = [&](float q) {
+    auto purchase = [&](float q) __attribute__((always_inline)) {
         cost += (d + 1.0f) * h * q * 0.1f;
         const float base = q * m * h;
         book.tariffBase += base;
@@ -696,7 +716,7 @@ template <bool Call = false>
             book.AddMoney<Call>(country, -(-tariff));
         }
     };
-    auto buyDomestic = [&] {
+    auto buyDomestic = [&]() __attribute__((always_inline)) {
         const float q = std::min(remaining, domestic);
         purchase(q);
         offer -= q;
@@ -704,7 +724,7 @@ template <bool Call = false>
         remaining -= q;
     };
 
-    if (country.tariff < 0.0f && domestic > 0.0f) buyDomestic();
+    if (terms.domesticFirst && domestic > 0.0f) buyDomestic();
     if (stock > 0.0f && remaining > 0.0f) {
         const float q = std::min(remaining, stock);
         purchase(q);
@@ -754,54 +774,87 @@ void CWorldMarket::PopsBuy() {
         // A need that is a zero times finite factors is no want; the lists
         // hold only the goods with a need that the world has.
         const bool finiteFactor = std::isfinite(f);
+        // The goods the world holds or the country offers. The pops only
+        // take from the stock and the offers, so a good without either when
+        // the country's turn begins has none for all its pops; their domestic
+        // row is left as it is for such a good.
+        std::uint64_t supplied = 0;
+        // Of the others, those the country offers exactly none of.
+        std::uint64_t unoffered = 0;
+        for (int g = 0; g < kGoods; ++g) {
+            if (stock[g] > 0.0f || offerRow[g] > 0.0f)
+                supplied |= std::uint64_t{1} << g;
+            else if (offerRow[g] == 0.0f)
+                unoffered |= std::uint64_t{1} << g;
+        }
         auto buy = [&](CPop& pop, auto call) {
-            pop.lifeSatisfaction = 0.0f;
-            pop.everydaySatisfaction = 0.0f;
-            pop.luxurySatisfaction = 0.0f;
             std::memset(pop.unmet, 0, sizeof pop.unmet); // every share +0.0
-            const float size = pop.size;
-            // Every pop starts from the country's offers as they stand; a
-            // good's row entry is taken when the pop first asks for that good.
-            static_assert(kGoods <= 64, "one bit a good");
-            std::uint64_t taken = 0;
+            // Each tier's satisfaction stays 0 unless the pop buys a good of it.
+            float satisfaction[3] = {0.0f, 0.0f, 0.0f};
             if (pop.cash > 0.0f) {
+                const float size = pop.size;
+                // Every pop starts from the country's offers as they stand;
+                // a good's row entry is taken when the pop first asks for it.
+                static_assert(kGoods <= 64, "one bit a good");
+                std::uint64_t taken = 0;
                 // The pop's cash is kept here while it buys: only its own
                 // purchases change it.
                 float cash = pop.cash;
-                const bool listed = finiteFactor && std::isfinite(size);
-                const CPrice* tierNeeds[3] = {&LifeNeeds[pop.type], &EverydayNeeds[pop.type],
-                                              &LuxuryNeeds[pop.type]};
-                float* satisfaction[3] = {&pop.lifeSatisfaction, &pop.everydaySatisfaction,
-                                          &pop.luxurySatisfaction};
+                // Every purchase keeps the cash within its bounds.
+                const bool cashInBounds = cash <= kCashMax;
+                const auto& lists = finiteFactor && std::isfinite(size) ? needs.tier : needs.all;
                 const int tiers = cash >= kRichCash ? 3 : 2;
                 for (int tier = 0; tier < tiers; ++tier) {
-                    const IndexList& goods = listed ? needs.tier[tier][pop.type] : needs.all;
-                    const float* need = tierNeeds[tier]->goods;
+                    const NeedList& goods = lists[tier][pop.type];
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    for (int i = 0; i < goods.count; ++i) {
-                        const int g = goods.items[i];
-                        const float wanted = need[g] * size * f;
-                        if (wanted == 0.0f) continue;
-                        const std::uint64_t bit = std::uint64_t{1} << g;
-                        if (!(taken & bit)) {
-                            domestic[g] = offerRow[g];
-                            taken |= bit;
+                    if (cashInBounds && !(goods.mask & ~unoffered)) {
+                        // Nothing of the tier has any supply: the pop buys
+                        // nothing and its cash stays as it is.
+                        for (int i = 0; i < goods.count; ++i) {
+                            const float wanted = goods.need[i] * size * f;
+                            if (wanted == 0.0f) continue;
+                            const float u = UnmetWithoutOffer(cash, wanted);
+                            pop.unmet[goods.goods[i]] += u;
+                            unmetSum += u;
+                            ++bought;
                         }
-                        const float u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                            ? BuyGood<call()>(*this, cash, country, terms, book, g, wanted)
-                                            : UnmetWithoutSupply(cash, offerRow[g], wanted);
-                        pop.unmet[g] += u;
-                        unmetSum += u;
-                        ++bought;
+                    } else {
+                        for (int i = 0; i < goods.count; ++i) {
+                            const float wanted = goods.need[i] * size * f;
+                            if (wanted == 0.0f) continue;
+                            const int g = goods.goods[i];
+                            const std::uint64_t bit = std::uint64_t{1} << g;
+                            float u;
+                            if (supplied & bit) {
+                                if (!(taken & bit)) {
+                                    domestic[g] = offerRow[g];
+                                    taken |= bit;
+                                }
+                                u = stock[g] > 0.0f || domestic[g] > 0.0f
+                                        ? BuyGood<call()>(*this, cash, country, terms, book, g,
+                                                          wanted)
+                                        : UnmetWithoutSupply(cash, offerRow[g], wanted);
+                            } else if ((unoffered & bit) && cashInBounds) {
+                                u = UnmetWithoutOffer(cash, wanted);
+                            } else {
+                                u = UnmetWithoutSupply(cash, offerRow[g], wanted);
+                            }
+                            pop.unmet[g] += u;
+                            unmetSum += u;
+                            ++bought;
+                        }
                     }
                     if (bought > 0)
-                        *satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
+                        satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
                 pop.cash = cash;
             } else {
                 std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
             }
+            pop.lifeSatisfaction = satisfaction[0];
+            pop.everydaySatisfaction = satisfaction[1];
+            pop.luxurySatisfaction = satisfaction[2];
             InvestAt(pop, country, investmentPrice);
         };
         // The purchases of a country whose every amount goes through

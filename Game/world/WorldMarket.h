@@ -63,7 +63,8 @@ public:
     // country's own offer first when its tariff is negative, else from the
     // world stock first. Answers the unmet share, 0 (all bought) to 1
     // (nothing bought). The domestic row is the per-pop copy of the country's
-    // offers that PopsBuy sets before each pop buys.
+    // offers that PopsBuy sets before each pop buys, for the goods the world
+    // holds or the country offers when the country's turn begins.
     float PopBuyGood(CPop& pop, CCountry& country, int good, float wanted);
     // The investment a pop makes into state bonds (3.2 x P of the country's
     // ruling party's factory price P), when its cash covers it.

@@ -587,6 +587,44 @@ TEST_F(MarketWorld, CashDecidesWhatAPopBuys) {
     EXPECT_LT(m.stock[kGoodsCoal], 100.0f);
 }
 
+// A good the world does not hold and the country does not offer: the pop
+// buys nothing, a want of 0.1 or less counts as met, and the pop's cash and
+// the country's offer are still kept within their bounds (an offer below
+// zero only where the pop has cash to ask with). Bonds cost 640 here.
+TEST_F(MarketWorld, GoodWithoutSupplyKeepsCashAndOfferInBounds) {
+    struct Case {
+        const char* what;
+        float cash, offer, size;
+        float unmet, cashAfter, offerAfter, bonds;
+    };
+    const Case cases[] = {
+        {"small want", 50.0f, 0.0f, 0.05f, 0.0f, 50.0f, 0.0f, 0.0f},
+        {"want", 50.0f, 0.0f, 0.5f, 1.0f, 50.0f, 0.0f, 0.0f},
+        {"cash above its bound", 150000.0f, 0.0f, 0.5f, 1.0f, 99999.0f - 640.0f, 0.0f, 1.0f},
+        {"offer below zero", 50.0f, -5.0f, 0.5f, 1.0f, 50.0f, 0.0f, 0.0f},
+        {"offer below zero, no cash", 0.0f, -5.0f, 0.5f, 1.0f, 0.0f, -5.0f, 0.0f},
+        {"both out of bounds", 150000.0f, -5.0f, 0.5f, 1.0f, 99999.0f - 640.0f, 0.0f, 1.0f},
+    };
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        CCountry& c = MakeCountry(1);
+        CPop& pop = AddPop(c, 10, 7, k.size, k.cash);
+        CWorldMarket& m = Market();
+        m.offers[1][kGrain] = k.offer;
+        m.PopsBuy();
+        EXPECT_FLOAT_EQ(pop.unmet[kGrain], k.unmet);
+        EXPECT_FLOAT_EQ(pop.lifeSatisfaction, k.cash > 0.0f ? 1.0f - k.unmet : 0.0f);
+        EXPECT_FLOAT_EQ(pop.cash, k.cashAfter);
+        EXPECT_FLOAT_EQ(m.offers[1][kGrain], k.offerAfter);
+        EXPECT_FLOAT_EQ(c.stateBonds, k.bonds);
+        EXPECT_FLOAT_EQ(m.stock[kGrain], 0.0f);
+    }
+}
+
 TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
     Write("db\\economy\\resource-prices.txt", "grain = 1\n");
     LifeNeeds[7].goods[kGrain] = 1.0f;
