@@ -15,7 +15,9 @@ struct PixelView {
     int width = 0;
     int height = 0;
 
-    uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch); }
+    uint16_t* Row16(int y) const {
+        return reinterpret_cast<uint16_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+    }
     uint8_t* Row8(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
 };
 
@@ -36,5 +38,12 @@ void CopyRows(const PixelView& src, GfxRect s, int srcBytesPerPixel, const Pixel
 // 16-bit copy that skips the key colour when keyed; cut at the edges.
 void FastBlit(const PixelView& src, GfxRect s, const PixelView& dst, int x, int y, bool keyed,
               uint16_t key);
+
+// Row helpers of the kernels, eight pixels at a time where the compiler
+// offers vectors. CopyKeyedRow: n pixels from in to out, except where in
+// holds the key (out and in must not overlap). ShiftRow: each of n pixels
+// shifted right by k and masked.
+void CopyKeyedRow(uint16_t* out, const uint16_t* in, int n, uint16_t key);
+void ShiftRow(uint16_t* out, int n, int k, uint16_t mask);
 
 } // namespace gfx

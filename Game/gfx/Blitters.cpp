@@ -42,6 +42,45 @@ inline uint16_t Shade8(uint8_t index, uint16_t d, const uint32_t* table, uint32_
 
 namespace gfx {
 
+#if defined(__GNUC__)
+// Eight pixels of a row in one vector register.
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+inline Lanes16 LoadLanes(const uint16_t* p) {
+    Lanes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreLanes(uint16_t* p, Lanes16 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+#endif
+
+void CopyKeyedRow(uint16_t* out, const uint16_t* in, int n, uint16_t key) {
+    int i = 0;
+#if defined(__GNUC__)
+    for (; i + kLanes <= n; i += kLanes) {
+        const Lanes16 s = LoadLanes(in + i);
+        const Lanes16 isKey = reinterpret_cast<Lanes16>(s == key);
+        StoreLanes(out + i, (LoadLanes(out + i) & isKey) | (s & ~isKey));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = in[i] != key ? in[i] : out[i];
+}
+
+void ShiftRow(uint16_t* out, int n, int k, uint16_t mask) {
+    int i = 0;
+#if defined(__GNUC__)
+    for (; i + kLanes <= n; i += kLanes)
+        StoreLanes(out + i, (LoadLanes(out + i) >> k) & mask);
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<uint16_t>((out[i] >> k) & mask);
+}
+
 void Blit8To8(const PixelView& src, GfxRect s, const PixelView& dst, int x, int y) {
     const int left = s.left & ~1, right = s.right & ~1;
     x &= ~1;
@@ -74,7 +113,9 @@ void Blit16To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, in
             uint16_t* out = dst.Row16(y + j) + x;
             // Written back whole so that the row loop has no branch; a key
             // pixel writes what was there.
-            if (zoom == 0) {
+            if (zoom == 0 && (in + w <= out || out + w <= in)) {
+                CopyKeyedRow(out, in, w, key);
+            } else if (zoom == 0) {
                 for (int i = 0; i < w; ++i)
                     out[i] = in[i] != key ? in[i] : out[i];
             } else {
@@ -115,7 +156,16 @@ void Blit8To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, int
             // Every pixel is written back, what was there for index 0, so
             // that the row has no branch.
             if (zoom == 0) {
-                for (int k = 0; k < n; ++k)
+                // Eight transparent pixels at a time leave the target as it is.
+                int k = 0;
+                for (; k + 8 <= n; k += 8) {
+                    uint64_t eight;
+                    std::memcpy(&eight, from + k, sizeof eight);
+                    if (eight == 0) continue;
+                    for (int e = k; e < k + 8; ++e)
+                        o[e] = Shade8(from[e], o[e], table, half);
+                }
+                for (; k < n; ++k)
                     o[k] = Shade8(from[k], o[k], table, half);
             } else {
                 for (int k = 0; k < n; ++k)
@@ -151,6 +201,10 @@ void FastBlit(const PixelView& src, GfxRect s, const PixelView& dst, int x, int 
         uint16_t* out = dst.Row16(y + j) + x;
         if (!keyed) {
             std::memcpy(out, in, 2 * static_cast<size_t>(w));
+            continue;
+        }
+        if (in + w <= out || out + w <= in) {
+            CopyKeyedRow(out, in, w, key);
             continue;
         }
         for (int i = 0; i < w; ++i)
