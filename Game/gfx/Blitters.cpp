@@ -42,45 +42,6 @@ inline uint16_t Shade8(uint8_t index, uint16_t d, const uint32_t* table, uint32_
 
 namespace gfx {
 
-#if defined(__GNUC__)
-// Eight pixels of a row in one vector register.
-using Lanes16 = uint16_t __attribute__((vector_size(16)));
-constexpr int kLanes = 8;
-
-inline Lanes16 LoadLanes(const uint16_t* p) {
-    Lanes16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StoreLanes(uint16_t* p, Lanes16 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-#endif
-
-void CopyKeyedRow(uint16_t* out, const uint16_t* in, int n, uint16_t key) {
-    int i = 0;
-#if defined(__GNUC__)
-    for (; i + kLanes <= n; i += kLanes) {
-        const Lanes16 s = LoadLanes(in + i);
-        const Lanes16 isKey = reinterpret_cast<Lanes16>(s == key);
-        StoreLanes(out + i, (LoadLanes(out + i) & isKey) | (s & ~isKey));
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = in[i] != key ? in[i] : out[i];
-}
-
-void ShiftRow(uint16_t* out, int n, int k, uint16_t mask) {
-    int i = 0;
-#if defined(__GNUC__)
-    for (; i + kLanes <= n; i += kLanes)
-        StoreLanes(out + i, (LoadLanes(out + i) >> k) & mask);
-#endif
-    for (; i < n; ++i)
-        out[i] = static_cast<uint16_t>((out[i] >> k) & mask);
-}
-
 void Blit8To8(const PixelView& src, GfxRect s, const PixelView& dst, int x, int y) {
     const int left = s.left & ~1, right = s.right & ~1;
     x &= ~1;

@@ -666,7 +666,7 @@ int CImageBase::DrawRuns(const GfxRuns& runs) {
         const int n = run.count, times = run.times;
         if (times == 0) {
             if (static_cast<size_t>(n) > left) break;
-            std::memcpy(out, from, static_cast<size_t>(n) * 2);
+            gfx::CopyRow(out, from, n);
             from += n;
             left -= static_cast<size_t>(n);
         } else {
