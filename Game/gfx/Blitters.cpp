@@ -38,6 +38,14 @@ inline uint16_t Shade8(uint8_t index, uint16_t d, const uint32_t* table, uint32_
     return index > 1 ? colour : low;
 }
 
+// Whether n pixels from a and n from b share no pixel (an image blitted
+// onto itself may overlap).
+inline bool Disjoint(const uint16_t* a, const uint16_t* b, int n) {
+    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = 2 * static_cast<uintptr_t>(n);
+    return x + bytes <= y || y + bytes <= x;
+}
+
 } // namespace
 
 namespace gfx {
@@ -74,7 +82,7 @@ void Blit16To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, in
             uint16_t* out = dst.Row16(y + j) + x;
             // Written back whole so that the row loop has no branch; a key
             // pixel writes what was there.
-            if (zoom == 0 && (in + w <= out || out + w <= in)) {
+            if (zoom == 0 && Disjoint(out, in, w)) {
                 CopyKeyedRow(out, in, w, key);
             } else if (zoom == 0) {
                 for (int i = 0; i < w; ++i)
@@ -164,7 +172,7 @@ void FastBlit(const PixelView& src, GfxRect s, const PixelView& dst, int x, int 
             std::memcpy(out, in, 2 * static_cast<size_t>(w));
             continue;
         }
-        if (in + w <= out || out + w <= in) {
+        if (Disjoint(out, in, w)) {
             CopyKeyedRow(out, in, w, key);
             continue;
         }
