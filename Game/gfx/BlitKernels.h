@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "gfx/GfxAccess.h"
 
@@ -15,7 +16,9 @@ struct PixelView {
     int width = 0;
     int height = 0;
 
-    uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch); }
+    uint16_t* Row16(int y) const {
+        return reinterpret_cast<uint16_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+    }
     uint8_t* Row8(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
 };
 
@@ -36,5 +39,83 @@ void CopyRows(const PixelView& src, GfxRect s, int srcBytesPerPixel, const Pixel
 // 16-bit copy that skips the key colour when keyed; cut at the edges.
 void FastBlit(const PixelView& src, GfxRect s, const PixelView& dst, int x, int y, bool keyed,
               uint16_t key);
+
+// Row helpers of the kernels, eight pixels at a time where the compiler
+// offers vectors; inline, since most rows they get are short.
+#if defined(__GNUC__)
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Lanes16x4 = uint16_t __attribute__((vector_size(8)));
+constexpr int kLanes = 8;
+
+template <class V> inline V LoadLanes(const uint16_t* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V> inline void StoreLanes(uint16_t* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+#endif
+
+// n pixels from in to out, except where in holds the key; out and in must
+// not overlap.
+inline void CopyKeyedRow(uint16_t* out, const uint16_t* in, int n, uint16_t key) {
+    int i = 0;
+#if defined(__GNUC__)
+    for (; i + kLanes <= n; i += kLanes) {
+        const Lanes16 s = LoadLanes<Lanes16>(in + i);
+        const Lanes16 isKey = reinterpret_cast<Lanes16>(s == key);
+        StoreLanes(out + i, (LoadLanes<Lanes16>(out + i) & isKey) | (s & ~isKey));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = in[i] != key ? in[i] : out[i];
+}
+
+// n pixels from in to out; out and in must not overlap.
+inline void CopyRow(uint16_t* out, const uint16_t* in, int n) {
+#if defined(__GNUC__)
+    // A row that is no whole number of vectors ends in one more that
+    // overlaps the one before: it writes those pixels alike again.
+    if (n >= kLanes) {
+        for (int i = 0; i + kLanes <= n; i += kLanes)
+            StoreLanes(out + i, LoadLanes<Lanes16>(in + i));
+        StoreLanes(out + n - kLanes, LoadLanes<Lanes16>(in + n - kLanes));
+        return;
+    }
+    if (n >= 4) {
+        StoreLanes(out, LoadLanes<Lanes16x4>(in));
+        StoreLanes(out + n - 4, LoadLanes<Lanes16x4>(in + n - 4));
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+// Each of n pixels shifted right by k and masked.
+inline void ShiftRow(uint16_t* out, int n, int k, uint16_t mask) {
+#if defined(__GNUC__)
+    // As in CopyRow, an overlapping last vector; it is read before anything
+    // is written, so that no pixel is shifted twice.
+    if (n >= kLanes) {
+        const Lanes16 last = LoadLanes<Lanes16>(out + n - kLanes);
+        for (int i = 0; i + kLanes <= n; i += kLanes)
+            StoreLanes(out + i, (LoadLanes<Lanes16>(out + i) >> k) & mask);
+        StoreLanes(out + n - kLanes, (last >> k) & mask);
+        return;
+    }
+    if (n >= 4) {
+        const Lanes16x4 first = LoadLanes<Lanes16x4>(out);
+        const Lanes16x4 last = LoadLanes<Lanes16x4>(out + n - 4);
+        StoreLanes(out, (first >> k) & mask);
+        StoreLanes(out + n - 4, (last >> k) & mask);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<uint16_t>((out[i] >> k) & mask);
+}
 
 } // namespace gfx

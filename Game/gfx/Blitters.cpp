@@ -38,6 +38,14 @@ inline uint16_t Shade8(uint8_t index, uint16_t d, const uint32_t* table, uint32_
     return index > 1 ? colour : low;
 }
 
+// Whether n pixels from a and n from b share no pixel (an image blitted
+// onto itself may overlap).
+inline bool Disjoint(const uint16_t* a, const uint16_t* b, int n) {
+    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = 2 * static_cast<uintptr_t>(n);
+    return x + bytes <= y || y + bytes <= x;
+}
+
 } // namespace
 
 namespace gfx {
@@ -74,7 +82,9 @@ void Blit16To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, in
             uint16_t* out = dst.Row16(y + j) + x;
             // Written back whole so that the row loop has no branch; a key
             // pixel writes what was there.
-            if (zoom == 0) {
+            if (zoom == 0 && Disjoint(out, in, w)) {
+                CopyKeyedRow(out, in, w, key);
+            } else if (zoom == 0) {
                 for (int i = 0; i < w; ++i)
                     out[i] = in[i] != key ? in[i] : out[i];
             } else {
@@ -115,7 +125,16 @@ void Blit8To16(const PixelView& src, GfxRect s, const PixelView& dst, int x, int
             // Every pixel is written back, what was there for index 0, so
             // that the row has no branch.
             if (zoom == 0) {
-                for (int k = 0; k < n; ++k)
+                // Eight transparent pixels at a time leave the target as it is.
+                int k = 0;
+                for (; k + 8 <= n; k += 8) {
+                    uint64_t eight;
+                    std::memcpy(&eight, from + k, sizeof eight);
+                    if (eight == 0) continue;
+                    for (int e = k; e < k + 8; ++e)
+                        o[e] = Shade8(from[e], o[e], table, half);
+                }
+                for (; k < n; ++k)
                     o[k] = Shade8(from[k], o[k], table, half);
             } else {
                 for (int k = 0; k < n; ++k)
@@ -151,6 +170,10 @@ void FastBlit(const PixelView& src, GfxRect s, const PixelView& dst, int x, int 
         uint16_t* out = dst.Row16(y + j) + x;
         if (!keyed) {
             std::memcpy(out, in, 2 * static_cast<size_t>(w));
+            continue;
+        }
+        if (Disjoint(out, in, w)) {
+            CopyKeyedRow(out, in, w, key);
             continue;
         }
         for (int i = 0; i < w; ++i)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/BlitKernels.h"
 #include "gfx/ImageBase.h"
 #include "gfx/PixelFormat.h"
 
@@ -665,18 +666,12 @@ int CImageBase::DrawRuns(const GfxRuns& runs) {
         const int n = run.count, times = run.times;
         if (times == 0) {
             if (static_cast<size_t>(n) > left) break;
-            std::memcpy(out, from, static_cast<size_t>(n) * 2);
+            gfx::CopyRow(out, from, n);
             from += n;
             left -= static_cast<size_t>(n);
-        } else if (times == 1) {
-            // Most shadow pixels lie under one triangle: a fixed shift.
-            for (int i = 0; i < n; ++i)
-                out[i] = static_cast<uint16_t>((out[i] >> 1) & half);
         } else {
             const int k = std::min(times, 16);
-            const uint16_t mask = masks[k];
-            for (int i = 0; i < n; ++i)
-                out[i] = static_cast<uint16_t>((out[i] >> k) & mask);
+            gfx::ShiftRow(out, n, k, masks[k]);
         }
     }
     Unlock();

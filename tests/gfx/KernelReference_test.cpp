@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GfxTest.h"
@@ -291,6 +292,44 @@ TEST_P(Kernels, KeyedBlitsSkipOnlyTheKeyColour) {
         target.Unlock();
         ASSERT_EQ(Pixels(target), want) << "round " << round << (fast ? " fast" : " zoom ") << zoom;
     }
+}
+
+// The row helpers against the plain loop at every length around their
+// vector widths, each row with guard pixels on both sides that must stay.
+TEST(KernelRows, CopyShiftAndKeyedCopyMatchThePlainLoop) {
+    Draws d(99);
+    constexpr int kGuard = 9;
+    constexpr uint16_t key = 0x07E0;
+    const struct {
+        const char* name;
+        int k;
+    } kinds[] = {{"copy", 0}, {"keyed", 0}, {"shift 1", 1}, {"shift 2", 2}, {"shift 5", 5}};
+    for (const auto& kind : kinds)
+        for (int n = 0; n <= 40; ++n) {
+            std::vector<uint16_t> in(static_cast<size_t>(n) + 2 * kGuard);
+            std::vector<uint16_t> row(in.size());
+            for (size_t i = 0; i < in.size(); ++i) {
+                in[i] = d.Next(3) == 0 ? key : static_cast<uint16_t>(d.Next(65536));
+                row[i] = static_cast<uint16_t>(d.Next(65536));
+            }
+            const uint16_t mask = static_cast<uint16_t>(0xFFFF >> kind.k) & 0x7BEF;
+            std::vector<uint16_t> want = row;
+            for (int i = kGuard; i < kGuard + n; ++i) {
+                if (kind.k > 0)
+                    want[i] = static_cast<uint16_t>((want[i] >> kind.k) & mask);
+                else if (std::string(kind.name) == "copy" || in[i] != key)
+                    want[i] = in[i];
+            }
+            uint16_t* out = row.data() + kGuard;
+            const uint16_t* from = in.data() + kGuard;
+            if (kind.k > 0)
+                gfx::ShiftRow(out, n, kind.k, mask);
+            else if (std::string(kind.name) == "copy")
+                gfx::CopyRow(out, from, n);
+            else
+                gfx::CopyKeyedRow(out, from, n, key);
+            ASSERT_EQ(row, want) << kind.name << ", " << n << " pixels";
+        }
 }
 
 // The triangle rule written plainly: per row the leftmost and rightmost
