@@ -146,8 +146,6 @@ void SampleTileSheet() {
     }
 }
 
-// `places` is the block's id-list place of every pixel, `selectors` the tile
-// table of every place.
 // The tile sheet pixel under every pixel of a block (0: none), kept with
 // the block while the sheet stays.
 void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
@@ -173,6 +171,16 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
                                 tc * sub,
                             sub, grid + (b * sub + j) * 32 + a * sub);
         }
+    if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
+    const uint8_t* shade = blk.grid.get();
+    for (int i = 0; i < 32 * 32; ++i)
+        blk.codes[i] = grid[i] ? static_cast<uint16_t>(64 + grid[i]) : shade[i];
+}
+
+// The tile sheet, its palette and the tile index are there to draw with.
+bool TilesUsable() {
+    return g_TileSheet && g_TilePalette &&
+           MapTileIndex().size() >= static_cast<size_t>(kTileColumns) * kTileRows;
 }
 
 // Lays the tiles over a rendered block; `selectors` holds the tile table
@@ -320,12 +328,25 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     if (!blk.shaded) ShadeBlock(x, y, z, blk, buf);
     const int idCount = static_cast<int>(blk.ids.size());
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
-    const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
+    const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && TilesUsable();
+    if (tiles && buf.paletteStamp != buf.stamp) {
+        // The palette is rebuilt with the pixel format: taken again each
+        // frame.
+        buf.paletteStamp = buf.stamp;
+        const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
+                                           g_TilePalette->dark};
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < 256; ++t) buf.tileTables[k][t] = static_cast<uint16_t>(tables[k][t]);
+        buf.markers[0] = CGfxAccess::PackColor(248, 244, 216);
+        buf.markers[1] = CGfxAccess::PackColor(200, 0, 0);
+        buf.markers[2] = CGfxAccess::PackColor(96, 0, 0);
+    }
     const uint8_t* clamp = lightmap.clamp;
-    // Per id of the block: its colours by relief shade and the tile table
-    // it takes.
+    // Per id of the block: its colours by relief shade (and by tile sheet
+    // pixel) and the tile table it takes.
     const uint16_t* colours[256];
     uint8_t selectors[256];
+    bool marked = false;
     const int ids = std::min(idCount, 256); // cell indices are below 256
     for (int i = 0; i < ids; ++i) {
         const int slot = buf.slots[i];
@@ -342,6 +363,38 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         // The tile palette's bright (0), normal (1) or dark (2) table.
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
+        if (tiles) {
+            if (buf.tileStamp[slot] != buf.stamp) {
+                buf.tileStamp[slot] = buf.stamp;
+                std::copy_n(buf.tileTables[selectors[i]], 256, c + 64);
+                bool m = false;
+                for (int shade = 0; shade < 64; ++shade)
+                    m |= (c[shade] == buf.markers[0]) | (c[shade] == buf.markers[1]) |
+                         (c[shade] == buf.markers[2]);
+                buf.marked[slot] = m;
+            }
+            marked |= buf.marked[slot];
+        }
+    }
+    if (tiles && !marked) {
+        // Tiles over provinces without marker colours: every pixel is its
+        // province's colour of its shade or of its tile pixel, in one pass.
+        if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
+        const uint16_t* code = blk.codes.get();
+        if (ids == 1) {
+            const uint16_t* c = colours[0];
+            for (int j = 0; j < 32; ++j, code += 32) {
+                uint16_t* row = out + static_cast<size_t>(j) * pitch;
+                for (int i = 0; i < 32; ++i) row[i] = c[code[i]];
+            }
+        } else {
+            const uint8_t* place = blk.grid.get() + 32 * 32;
+            for (int j = 0; j < 32; ++j, code += 32, place += 32) {
+                uint16_t* row = out + static_cast<size_t>(j) * pitch;
+                for (int i = 0; i < 32; ++i) row[i] = colours[place[i]][code[i]];
+            }
+        }
+        return;
     }
     if (blk.spans.size() > kMostSpans) {
         // Short runs: pixel by pixel costs less than the runs' branches.
