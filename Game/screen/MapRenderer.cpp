@@ -1,7 +1,9 @@
 #include "screen/MapRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -290,17 +292,32 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
     }
     // Runs of one place and shade along each row: what drawing the block
-    // again fills.
+    // again fills. A run starts where a pixel differs from the one before
+    // it; eight pixels are compared at a time, one byte each.
+    auto load = [](const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    // Bit k + n set where pixel k + n differs from pixel k + n - 1, n 0..7.
+    auto differing = [&](const uint8_t* sh, const uint8_t* ix, int k) {
+        const uint64_t x = (load(sh + k) ^ load(sh + k - 1)) | (load(ix + k) ^ load(ix + k - 1));
+        const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+        return static_cast<uint32_t>((high * 0x0002040810204081ull) >> 56) << k;
+    };
     blk.spans.clear();
     for (int j = 0; j < 32; ++j) {
         blk.rowStart[j] = static_cast<uint16_t>(blk.spans.size());
         const uint8_t* sh = shade + j * 32;
         const uint8_t* ix = index + j * 32;
-        for (int i = 0; i < 32;) {
-            int k = i + 1;
-            while (k < 32 && sh[k] == sh[i] && ix[k] == ix[i]) ++k;
+        // Pixels 1..8, 9..16, 17..24 and 24..31: nothing past the row.
+        uint32_t starts = 1u | differing(sh, ix, 1) | differing(sh, ix, 9) | differing(sh, ix, 17) |
+                          differing(sh, ix, 24);
+        while (starts) {
+            const int i = std::countr_zero(starts);
+            starts &= starts - 1;
+            const int k = starts ? std::countr_zero(starts) : 32;
             blk.spans.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]});
-            i = k;
         }
     }
     blk.rowStart[32] = static_cast<uint16_t>(blk.spans.size());
