@@ -336,13 +336,16 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     const CLightmap& lightmap = Lightmap();
     const SMapModeState& mode = MapModeState();
     SCachedBlock& blk = Decoded(x, y, z, buf);
-    {
+    // The shades hang on the lightmap alone: kept with the decoded block.
+    if (!blk.shaded) {
+        // Its edges while the block is at hand, for the neighbours rendered
+        // after it (once shaded, a neighbour takes them from the kept block
+        // when its slot went to another block).
         const int key = BlockKey(x, y, z);
         SBlockEdges& e = EdgeSlot(key, buf);
         if (e.key != key) TakeEdges(blk, key, e);
+        ShadeBlock(x, y, z, blk, buf);
     }
-    // The shades hang on the lightmap alone: kept with the decoded block.
-    if (!blk.shaded) ShadeBlock(x, y, z, blk, buf);
     const int idCount = static_cast<int>(blk.ids.size());
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
     const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && TilesUsable();
