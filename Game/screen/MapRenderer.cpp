@@ -365,6 +365,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     // Per id of the block: its colours by relief shade (and by tile sheet
     // pixel) and the tile table it takes.
     const uint16_t* colours[256];
+    const uint16_t* tiledColours[256];
     uint8_t selectors[256];
     bool marked = false;
     const int ids = std::min(idCount, 256); // cell indices are below 256
@@ -384,9 +385,12 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
         if (tiles) {
+            uint16_t* t = buf.tiledColours[slot];
+            tiledColours[i] = t;
             if (buf.tileStamp[slot] != buf.stamp) {
                 buf.tileStamp[slot] = buf.stamp;
-                std::copy_n(buf.tileTables[selectors[i]], 256, c + 64);
+                std::copy_n(c, 64, t);
+                std::copy_n(buf.tileTables[selectors[i]], 256, t + 64);
                 bool m = false;
                 for (int shade = 0; shade < 64; ++shade)
                     m |= (c[shade] == buf.markers[0]) | (c[shade] == buf.markers[1]) |
@@ -402,7 +406,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
         const uint16_t* code = blk.codes.get();
         if (ids == 1) {
-            const uint16_t* c = colours[0];
+            const uint16_t* c = tiledColours[0];
             for (int j = 0; j < 32; ++j, code += 32) {
                 uint16_t* row = out + static_cast<size_t>(j) * pitch;
                 for (int i = 0; i < 32; ++i) row[i] = c[code[i]];
@@ -411,7 +415,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
             const uint8_t* place = blk.grid.get() + 32 * 32;
             for (int j = 0; j < 32; ++j, code += 32, place += 32) {
                 uint16_t* row = out + static_cast<size_t>(j) * pitch;
-                for (int i = 0; i < 32; ++i) row[i] = colours[place[i]][code[i]];
+                for (int i = 0; i < 32; ++i) row[i] = tiledColours[place[i]][code[i]];
             }
         }
         return;

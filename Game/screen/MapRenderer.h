@@ -63,13 +63,15 @@ struct SBlockRenderBuffers {
     std::vector<SCachedBlock> cache = std::vector<SCachedBlock>(kCacheSlots);
     uint64_t cacheGeneration = 0;
     // The screen colour of every province slot at each of the 64 relief
-    // shades, filled on the slot's first use after Clear; from 64 on, while
-    // tiles are drawn, the colour of each tile sheet pixel in the slot's
-    // tile table (entry 64 + pixel), filled on its first use with tiles.
+    // shades, filled on the slot's first use after Clear.
     static constexpr int kSlots = 2868;
-    static constexpr int kColourCodes = 64 + 256;
-    uint16_t colours[kSlots][kColourCodes];
+    uint16_t colours[kSlots][64];
     uint32_t colourStamp[kSlots] = {};
+    // While tiles are drawn: the same 64 colours, then the colour of each
+    // tile sheet pixel in the slot's tile table (entry 64 + pixel), filled
+    // on the slot's first use with tiles.
+    static constexpr int kColourCodes = 64 + 256;
+    uint16_t tiledColours[kSlots][kColourCodes];
     uint32_t tileStamp[kSlots] = {};
     // The slot's shade colours include one of the map's marker colours,
     // which the tiles leave showing (as of tileStamp).
