@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -99,6 +100,8 @@ bool Display::setMode(int width, int height, int bitsPerPixel) {
     masks_ = detail::video().masks();
     back_ = Surface(width, height, 2);
     front_ = Surface(width, height, 2);
+    underCursor_ = Surface();
+    backStale_ = false;
     return true;
 }
 
@@ -112,17 +115,33 @@ void copyRows(const Surface& from, Surface& to, int left, int top, int right, in
         std::memcpy(to.row16(y) + left, from.row16(y) + left,
                     static_cast<size_t>(right - left) * 2);
 }
+// A w x h rectangle from (fx, fy) of one surface to (tx, ty) of another.
+void copyRows(const Surface& from, Surface& to, int fx, int fy, int tx, int ty, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to.row16(ty + y) + tx, from.row16(fy + y) + fx, static_cast<size_t>(w) * 2);
+}
 } // namespace
 
 bool Display::present() {
     if (!hasMode()) return false;
-    copyRows(back_, front_, 0, 0, width(), height());
+    // The back buffer's pixels become the front buffer's without a copy; it
+    // is filled again from the front only if someone fetches it before
+    // drawing all of it anew.
+    settleBack();
+    std::swap(back_, front_);
+    backStale_ = true;
+    underCursor_ = Surface();
     if (!cursor_.empty() && detail::video().mouseInside()) {
         Point at = detail::video().mousePosition();
         at.x = std::max(at.x, 0);
         at.y = std::max(at.y, 0);
         const int w = std::min(cursor_.width(), width() - at.x);
         const int h = std::min(cursor_.height(), height() - at.y);
+        if (w > 0 && h > 0) {
+            underCursor_ = Surface(w, h, 2);
+            underAt_ = at;
+            copyRows(front_, underCursor_, at.x, at.y, 0, 0, w, h);
+        }
         for (int y = 0; y < h; ++y) {
             const uint16_t* src = cursor_.row16(y);
             uint16_t* dst = front_.row16(at.y + y) + at.x;
@@ -135,10 +154,20 @@ bool Display::present() {
     return true;
 }
 
+void Display::settleBack() {
+    if (!backStale_) return;
+    backStale_ = false;
+    copyRows(front_, back_, 0, 0, width(), height());
+    if (!underCursor_.empty())
+        copyRows(underCursor_, back_, 0, 0, underAt_.x, underAt_.y, underCursor_.width(),
+                 underCursor_.height());
+}
+
 bool Display::presentRect(const Rect& r) {
     if (!hasMode()) return false;
     const int left = std::clamp(r.left, 0, width()), right = std::clamp(r.right, 0, width());
     const int top = std::clamp(r.top, 0, height()), bottom = std::clamp(r.bottom, 0, height());
+    settleBack();
     if (left < right && top < bottom) copyRows(back_, front_, left, top, right, bottom);
     detail::video().show(front_);
     ++presents_;
@@ -161,7 +190,8 @@ void Display::clearCursorImage() {
     detail::video().showSystemCursor(true);
 }
 
-std::string Display::saveScreenshot() const {
+std::string Display::saveScreenshot() {
+    settleBack();
     if (!hasMode() || pixelFormat() == PixelFormat::Unknown) return {};
     for (int n = 0; n < 100000; ++n) {
         const std::string name = "ScreenSave" + std::to_string(n) + ".bmp";
@@ -172,7 +202,8 @@ std::string Display::saveScreenshot() const {
 }
 
 void Display::reset() {
-    back_ = front_ = cursor_ = Surface();
+    back_ = front_ = cursor_ = underCursor_ = Surface();
+    backStale_ = false;
     cursorKey_ = 0;
     masks_ = {};
     active_ = true;

@@ -98,8 +98,16 @@ public:
     // screen format (0x07E0 in 5-6-5, 0x03E0 in 5-5-5), 0 while unknown.
     uint16_t colorKey() const;
 
-    // Everything is drawn here. A mode change replaces it: fetch it again.
-    Surface& backBuffer() { return back_; }
+    // Everything is drawn here. A mode change replaces it: fetch it again
+    // (and after a present: the present hands the back buffer's pixels to
+    // the front and fills it again on the next fetch).
+    Surface& backBuffer() {
+        settleBack();
+        return back_;
+    }
+    // The caller draws every pixel of the back buffer before the next
+    // present: what the last present left there need not be filled in again.
+    void discardBackBuffer() { backStale_ = false; }
     // What the last present put on the screen: the back buffer with the
     // cursor drawn over it.
     const Surface& frontBuffer() const { return front_; }
@@ -126,13 +134,24 @@ public:
     // Writes the back buffer as "ScreenSave<n>.bmp" in the game folder, n
     // the first number whose file does not exist yet. Returns the name, or
     // "" when nothing could be written or the pixel format is unknown.
-    std::string saveScreenshot() const;
+    std::string saveScreenshot();
 
     // Back to the start state (no mode, no cursor, active, no presents).
     void reset();
 
 private:
+    // The back buffer holds what the last present showed, without the
+    // cursor: the front buffer with the pixels under the cursor put back.
+    void settleBack();
+
     Surface back_, front_, cursor_;
+    // A present takes the back buffer's pixels to the front by swapping
+    // the two; the back buffer is then stale until settleBack or
+    // discardBackBuffer. underCursor_ keeps what the cursor covers in the
+    // front buffer, at underAt_.
+    bool backStale_ = false;
+    Surface underCursor_;
+    Point underAt_;
     uint16_t cursorKey_ = 0;
     PixelMasks masks_{};
     bool active_ = true;

@@ -95,6 +95,8 @@ bool CDirectDraw::CreateScreenSurfaces(std::unique_ptr<CSurface> drawing) {
     return true;
 }
 
+bool CDirectDraw::DrawsOnDisplay() const { return dynamic_cast<const CDisplaySurface*>(drawing_.get()) != nullptr; }
+
 bool CDirectDraw::Flip() {
     const bool shown = platform::display().present();
     cursorDrawn_ = false;

@@ -46,6 +46,8 @@ public:
     void Release();
 
     CSurface* GetDrawingSurface() const { return drawing_.get(); }
+    // The drawing surface is the display's back buffer.
+    bool DrawsOnDisplay() const;
     const SurfaceDesc& GetSurfaceDesc() const { return desc_; }
     bool IsCursorDrawn() const { return cursorDrawn_; }
 

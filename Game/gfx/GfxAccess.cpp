@@ -153,6 +153,14 @@ bool CGfxAccess::Present() {
     p.source = {0, 0, BackImage->width, BackImage->height};
     p.clip = &s.screenRect;
     p.target = FrontImage;
+    // The blit copies every pixel of the display's back buffer: what the
+    // last present left there is not needed.
+    platform::Display& display = platform::display();
+    if (s.device->DrawsOnDisplay() && BackImage->kind == kImageSystem && BackImage->bytesPerPixel == 2 &&
+        FrontImage->bytesPerPixel == 2 && BackImage->zoomShift == 0 && BackImage->width % 2 == 0 &&
+        FrontImage->wrapOriginX == 0 && FrontImage->wrapOriginY == 0 && BackImage->width == display.width() &&
+        BackImage->height == display.height())
+        display.discardBackBuffer();
     BackImage->Blit(p);
     if (s.cursorIndex >= 1 && s.cursorIndex < s.cursorCount && !s.device->IsCursorDrawn())
         s.device->DrawCursor(s.cursors[s.cursorIndex], s.cursors[0]);

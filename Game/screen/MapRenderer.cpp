@@ -1,7 +1,9 @@
 #include "screen/MapRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -146,8 +148,6 @@ void SampleTileSheet() {
     }
 }
 
-// `places` is the block's id-list place of every pixel, `selectors` the tile
-// table of every place.
 // The tile sheet pixel under every pixel of a block (0: none), kept with
 // the block while the sheet stays.
 void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
@@ -173,6 +173,16 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
                                 tc * sub,
                             sub, grid + (b * sub + j) * 32 + a * sub);
         }
+    if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
+    const uint8_t* shade = blk.grid.get();
+    for (int i = 0; i < 32 * 32; ++i)
+        blk.codes[i] = grid[i] ? static_cast<uint16_t>(64 + grid[i]) : shade[i];
+}
+
+// The tile sheet, its palette and the tile index are there to draw with.
+bool TilesUsable() {
+    return g_TileSheet && g_TilePalette &&
+           MapTileIndex().size() >= static_cast<size_t>(kTileColumns) * kTileRows;
 }
 
 // Lays the tiles over a rendered block; `selectors` holds the tile table
@@ -282,17 +292,32 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
     }
     // Runs of one place and shade along each row: what drawing the block
-    // again fills.
+    // again fills. A run starts where a pixel differs from the one before
+    // it; eight pixels are compared at a time, one byte each.
+    auto load = [](const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    // Bit k + n set where pixel k + n differs from pixel k + n - 1, n 0..7.
+    auto differing = [&](const uint8_t* sh, const uint8_t* ix, int k) {
+        const uint64_t x = (load(sh + k) ^ load(sh + k - 1)) | (load(ix + k) ^ load(ix + k - 1));
+        const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+        return static_cast<uint32_t>((high * 0x0002040810204081ull) >> 56) << k;
+    };
     blk.spans.clear();
     for (int j = 0; j < 32; ++j) {
         blk.rowStart[j] = static_cast<uint16_t>(blk.spans.size());
         const uint8_t* sh = shade + j * 32;
         const uint8_t* ix = index + j * 32;
-        for (int i = 0; i < 32;) {
-            int k = i + 1;
-            while (k < 32 && sh[k] == sh[i] && ix[k] == ix[i]) ++k;
+        // Pixels 1..8, 9..16, 17..24 and 24..31: nothing past the row.
+        uint32_t starts = 1u | differing(sh, ix, 1) | differing(sh, ix, 9) | differing(sh, ix, 17) |
+                          differing(sh, ix, 24);
+        while (starts) {
+            const int i = std::countr_zero(starts);
+            starts &= starts - 1;
+            const int k = starts ? std::countr_zero(starts) : 32;
             blk.spans.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]});
-            i = k;
         }
     }
     blk.rowStart[32] = static_cast<uint16_t>(blk.spans.size());
@@ -311,21 +336,38 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
     const CLightmap& lightmap = Lightmap();
     const SMapModeState& mode = MapModeState();
     SCachedBlock& blk = Decoded(x, y, z, buf);
-    {
+    // The shades hang on the lightmap alone: kept with the decoded block.
+    if (!blk.shaded) {
+        // Its edges while the block is at hand, for the neighbours rendered
+        // after it (once shaded, a neighbour takes them from the kept block
+        // when its slot went to another block).
         const int key = BlockKey(x, y, z);
         SBlockEdges& e = EdgeSlot(key, buf);
         if (e.key != key) TakeEdges(blk, key, e);
+        ShadeBlock(x, y, z, blk, buf);
     }
-    // The shades hang on the lightmap alone: kept with the decoded block.
-    if (!blk.shaded) ShadeBlock(x, y, z, blk, buf);
     const int idCount = static_cast<int>(blk.ids.size());
     ResolveBlockIds(blk.ids.data(), idCount, mode.overlayMask, buf.slots);
-    const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && g_TileSheet;
+    const bool tiles = (mode.overlayMask & kOverlayTerrainTiles) && TilesUsable();
+    if (tiles && buf.paletteStamp != buf.stamp) {
+        // The palette is rebuilt with the pixel format: taken again each
+        // frame.
+        buf.paletteStamp = buf.stamp;
+        const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
+                                           g_TilePalette->dark};
+        for (int k = 0; k < 3; ++k)
+            for (int t = 0; t < 256; ++t) buf.tileTables[k][t] = static_cast<uint16_t>(tables[k][t]);
+        buf.markers[0] = CGfxAccess::PackColor(248, 244, 216);
+        buf.markers[1] = CGfxAccess::PackColor(200, 0, 0);
+        buf.markers[2] = CGfxAccess::PackColor(96, 0, 0);
+    }
     const uint8_t* clamp = lightmap.clamp;
-    // Per id of the block: its colours by relief shade and the tile table
-    // it takes.
+    // Per id of the block: its colours by relief shade (and by tile sheet
+    // pixel) and the tile table it takes.
     const uint16_t* colours[256];
+    const uint16_t* tiledColours[256];
     uint8_t selectors[256];
+    bool marked = false;
     const int ids = std::min(idCount, 256); // cell indices are below 256
     for (int i = 0; i < ids; ++i) {
         const int slot = buf.slots[i];
@@ -342,6 +384,41 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         // The tile palette's bright (0), normal (1) or dark (2) table.
         const int sel = (w & 0x20) + ps;
         selectors[i] = static_cast<uint8_t>(sel >= 32 ? 2 : sel < 8 ? 0 : 1);
+        if (tiles) {
+            uint16_t* t = buf.tiledColours[slot];
+            tiledColours[i] = t;
+            if (buf.tileStamp[slot] != buf.stamp) {
+                buf.tileStamp[slot] = buf.stamp;
+                std::copy_n(c, 64, t);
+                std::copy_n(buf.tileTables[selectors[i]], 256, t + 64);
+                bool m = false;
+                for (int shade = 0; shade < 64; ++shade)
+                    m |= (c[shade] == buf.markers[0]) | (c[shade] == buf.markers[1]) |
+                         (c[shade] == buf.markers[2]);
+                buf.marked[slot] = m;
+            }
+            marked |= buf.marked[slot];
+        }
+    }
+    if (tiles && !marked) {
+        // Tiles over provinces without marker colours: every pixel is its
+        // province's colour of its shade or of its tile pixel, in one pass.
+        if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
+        const uint16_t* code = blk.codes.get();
+        if (ids == 1) {
+            const uint16_t* c = tiledColours[0];
+            for (int j = 0; j < 32; ++j, code += 32) {
+                uint16_t* row = out + static_cast<size_t>(j) * pitch;
+                for (int i = 0; i < 32; ++i) row[i] = c[code[i]];
+            }
+        } else {
+            const uint8_t* place = blk.grid.get() + 32 * 32;
+            for (int j = 0; j < 32; ++j, code += 32, place += 32) {
+                uint16_t* row = out + static_cast<size_t>(j) * pitch;
+                for (int i = 0; i < 32; ++i) row[i] = tiledColours[place[i]][code[i]];
+            }
+        }
+        return;
     }
     if (blk.spans.size() > kMostSpans) {
         // Short runs: pixel by pixel costs less than the runs' branches.

@@ -53,6 +53,10 @@ struct SBlockRenderBuffers {
         // The tile sheet pixel under every pixel (0: none), from the sheet
         // of that load count.
         std::unique_ptr<uint8_t[]> tiles;
+        // What each pixel reads from its province's colours while tiles
+        // are drawn: 64 + the tile sheet pixel where there is one, else its
+        // relief shade. Made with the tiles.
+        std::unique_ptr<uint16_t[]> codes;
         uint32_t tileSheet = 0;
     };
     static constexpr int kCacheSlots = 4096;
@@ -63,6 +67,20 @@ struct SBlockRenderBuffers {
     static constexpr int kSlots = 2868;
     uint16_t colours[kSlots][64];
     uint32_t colourStamp[kSlots] = {};
+    // While tiles are drawn: the same 64 colours, then the colour of each
+    // tile sheet pixel in the slot's tile table (entry 64 + pixel), filled
+    // on the slot's first use with tiles.
+    static constexpr int kColourCodes = 64 + 256;
+    uint16_t tiledColours[kSlots][kColourCodes];
+    uint32_t tileStamp[kSlots] = {};
+    // The slot's shade colours include one of the map's marker colours,
+    // which the tiles leave showing (as of tileStamp).
+    bool marked[kSlots] = {};
+    // The tile palette's bright, normal and dark tables and the three
+    // marker colours in the screen's format, as of paletteStamp.
+    uint16_t tileTables[3][256];
+    uint16_t markers[3];
+    uint32_t paletteStamp = 0;
     uint32_t stamp = 1;
     // Forgets the kept colours, and the decoded blocks and their edges when
     // the lightmap changed: needed before the colour table or a province's
@@ -75,6 +93,8 @@ struct SBlockRenderBuffers {
         }
         if (++stamp == 0) {
             std::fill(colourStamp, colourStamp + kSlots, 0u);
+            std::fill(tileStamp, tileStamp + kSlots, 0u);
+            paletteStamp = 0;
             stamp = 1;
         }
     }

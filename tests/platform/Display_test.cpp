@@ -254,6 +254,75 @@ TEST_F(DisplayTest, PresentDrawsTheColourKeyedCursorAtTheMouse) {
     EXPECT_EQ(d.frontBuffer().pixel16(1, 1), 0x1111);
 }
 
+// A present hands the back buffer's pixels to the front without copying
+// them; whoever fetches the back buffer afterwards still finds the frame it
+// drew, without the cursor, whatever comes next: drawing part of a frame,
+// presenting again without drawing, a rectangle, a screenshot. A caller that
+// draws every pixel may say so and skip the refill.
+TEST_F(DisplayTest, TheBackBufferKeepsThePresentedFrameWithoutTheCursor) {
+    platform::Display& d = platform::display();
+    ASSERT_TRUE(d.setMode(6, 4));
+    const uint16_t key = d.colorKey();
+    Surface cursor(2, 2);
+    cursor.fill16(0xC000);
+    cursor.setPixel16(1, 1, key);
+    d.setCursorImage(cursor, key);
+    auto pattern = [](int x, int y) { return static_cast<uint16_t>(0x100 + 8 * y + x); };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) d.backBuffer().setPixel16(x, y, pattern(x, y));
+    // The frame expected in each buffer: the pattern with some pixels
+    // changed, and the cursor (C) over the front at the mouse.
+    auto expectFrame = [&](const char* what, int mx, int my, uint16_t changedAt50) {
+        SCOPED_TRACE(what);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const uint16_t drawn = x == 5 && y == 0 ? changedAt50 : pattern(x, y);
+                const bool underCursor = x >= mx && x < mx + 2 && y >= my && y < my + 2 &&
+                                         !(x == mx + 1 && y == my + 1);
+                EXPECT_EQ(d.frontBuffer().pixel16(x, y), underCursor ? 0xC000 : drawn) << x << "," << y;
+                EXPECT_EQ(d.backBuffer().pixel16(x, y), drawn) << x << "," << y;
+            }
+    };
+    platform::inject::mouseMove(1, 1);
+    const uint8_t* drawn = d.backBuffer().bits();
+    ASSERT_TRUE(d.present());
+    EXPECT_EQ(d.frontBuffer().bits(), drawn) << "the frame reaches the front without a copy";
+    expectFrame("presented", 1, 1, pattern(5, 0));
+
+    platform::inject::mouseMove(3, 2);
+    ASSERT_TRUE(d.present());
+    expectFrame("presented again without drawing, the cursor elsewhere", 3, 2, pattern(5, 0));
+
+    d.backBuffer().setPixel16(5, 0, 0x0777);
+    ASSERT_TRUE(d.present());
+    expectFrame("one pixel drawn over the last frame", 3, 2, 0x0777);
+
+    const std::string shot = d.saveScreenshot();
+    ASSERT_FALSE(shot.empty());
+    Surface want(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) want.setPixel16(x, y, x == 5 && y == 0 ? 0x0777 : pattern(x, y));
+    EXPECT_EQ(dir.read(shot), platform::encodeBmp24(want, d.pixelFormat())) << "no cursor in the screenshot";
+
+    ASSERT_TRUE(d.present());
+    d.backBuffer().setPixel16(0, 0, 0x0555);
+    ASSERT_TRUE(d.presentRect({0, 0, 1, 1}));
+    EXPECT_EQ(d.frontBuffer().pixel16(0, 0), 0x0555);
+    EXPECT_EQ(d.frontBuffer().pixel16(3, 2), 0xC000) << "a rectangle elsewhere leaves the cursor";
+    EXPECT_EQ(d.backBuffer().pixel16(3, 2), pattern(3, 2));
+
+    ASSERT_TRUE(d.present());
+    d.discardBackBuffer();
+    d.backBuffer().fill16(0x0333);
+    ASSERT_TRUE(d.present());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool underCursor = x >= 3 && x < 5 && y >= 2 && !(x == 4 && y == 3);
+            EXPECT_EQ(d.frontBuffer().pixel16(x, y), underCursor ? 0xC000 : 0x0333) << x << "," << y;
+            EXPECT_EQ(d.backBuffer().pixel16(x, y), 0x0333) << x << "," << y;
+        }
+}
+
 TEST_F(DisplayTest, PresentRectCopiesOnlyItsRectangle) {
     platform::Display& d = platform::display();
     ASSERT_TRUE(d.setMode(4, 3));

@@ -232,7 +232,8 @@ TEST_F(GeneratedMapView, AViewRenderedByThreadsEqualsOneRenderedAlone) {
 // The renderer, keeping decoded blocks, edges and colours from block to
 // block, draws what the plain computation gives: real generated blocks at
 // every zoom, with borders and with the terrain tiles, a fogged province,
-// the last column and the bottom row.
+// the last column and the bottom row; and with the map's marker colours in
+// the colour table, which the tiles leave showing.
 TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
     gfxtest::FormatScope scope(0);
     ASSERT_TRUE(LoadMap());
@@ -241,9 +242,23 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
     ASSERT_NE(palette, nullptr);
     for (int id = 1; id < 2864; id += 7) GetProvince(id)->SetVisible(false);
     auto buffers = std::make_unique<SBlockRenderBuffers>();
-    for (int mode : {0, 1}) {
+    struct Variant {
+        int mode;
+        bool markers;
+    };
+    for (const Variant variant : {Variant{0, false}, Variant{1, false}, Variant{1, true}}) {
+        const int mode = variant.mode;
         RecolourMap(0, mode);
         RefreshMapColourTable();
+        if (variant.markers) {
+            // Every other scale shows the three marker colours over a band
+            // of levels, so that blocks mix provinces with and without them.
+            uint16_t* table = const_cast<uint16_t*>(MapColourTable());
+            const uint16_t markers[3] = {CGfxAccess::PackColor(248, 244, 216), CGfxAccess::PackColor(200, 0, 0),
+                                         CGfxAccess::PackColor(96, 0, 0)};
+            for (int w = 0; w < 64; w += 2)
+                for (int level = 30; level < 80; ++level) table[w + (level << 6)] = markers[level % 3];
+        }
         buffers->Clear();
         for (int z = 0; z <= 3; ++z) {
             const int s = 32 << z;
@@ -257,7 +272,8 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
             blocks.push_back({0, (kMapHeight - 1) / s * s});
             for (auto [x, y] : blocks) {
                 x %= kMapWidth;
-                SCOPED_TRACE(testing::Message() << "mode " << mode << " zoom " << z << " block " << x << ", " << y);
+                SCOPED_TRACE(testing::Message() << "mode " << mode << (variant.markers ? " with markers" : "") << " zoom "
+                                                 << z << " block " << x << ", " << y);
                 std::vector<uint16_t> px(32 * 32);
                 RenderMapBlock(x, y, z, px.data(), 32, *buffers);
                 ASSERT_TRUE(px == PlainBlock(x, y, z, &sheet, palette));
