@@ -99,7 +99,9 @@ void CAIForeignMinister::RefreshRanks() {
 }
 
 void CAIForeignMinister::IndexWars() {
-    m_WarsOf.assign(kCountryCount, {});
+    // Emptied, not made anew: the lists keep their room from pass to pass.
+    m_WarsOf.resize(kCountryCount);
+    for (std::vector<CWar*>& wars : m_WarsOf) wars.clear();
     for (CWar* war : WorldWars()) {
         if (!war) continue;
         for (const CAlliance* side : {war->attackers, war->defenders})
