@@ -290,17 +290,17 @@ float GetOccupiedFraction(const CCountry& c) {
     for (int id : c.nationalProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p || !capital) continue;
+        // Only what the country or an enemy holds counts: the holder is
+        // asked before the network.
+        const CCountry* holder = p->controller;
+        if (!holder) continue;
+        const bool own = holder == &c;
+        if (!own && !c.IsAtWarWith(holder->GetIndex())) continue;
         const bool network = (p->cluster && p->cluster == capital->cluster) ||
                              (capitalMass() != 0 && LandMassOf(id) == mass);
         if (!network) continue;
-        const CCountry* holder = p->controller;
-        if (!holder) continue;
-        if (holder == &c) {
-            ++k;
-            ++n;
-        } else if (c.IsAtWarWith(holder->GetIndex())) {
-            ++k;
-        }
+        ++k;
+        if (own) ++n;
     }
     // Nothing of the network held by the country or an enemy: nothing is
     // occupied.
