@@ -101,7 +101,8 @@ void CAIForeignMinister::RefreshRanks() {
 void CAIForeignMinister::IndexWars() {
     // Emptied, not made anew: the lists keep their room from pass to pass.
     m_WarsOf.resize(kCountryCount);
-    for (std::vector<CWar*>& wars : m_WarsOf) wars.clear();
+    for (std::vector<CWar*>& wars : m_WarsOf)
+        wars.clear();
     for (CWar* war : WorldWars()) {
         if (!war) continue;
         for (const CAlliance* side : {war->attackers, war->defenders})

@@ -419,11 +419,13 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
 
     // Land units being raised, by province: looked up once per evaluation.
     std::vector<int> ours;
-    for (const CAIFrontProvince* r : m_Records) ours.push_back(r->province);
+    for (const CAIFrontProvince* r : m_Records)
+        ours.push_back(r->province);
     std::sort(ours.begin(), ours.end());
     std::vector<const CDevelopment*> raising;
     for (const CDevelopment* d : k->developments)
-        if (d && d->IsLandUnit() && std::binary_search(ours.begin(), ours.end(), d->location)) raising.push_back(d);
+        if (d && d->IsLandUnit() && std::binary_search(ours.begin(), ours.end(), d->location))
+            raising.push_back(d);
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);

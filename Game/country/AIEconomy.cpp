@@ -419,9 +419,13 @@ int DesiredNavySize(const CCountry& c, float warFactor) {
 
 } // namespace
 
-int GetDesiredArmySize(const CCountry& c) { return DesiredArmySize(c, WarFactor(c)); }
+int GetDesiredArmySize(const CCountry& c) {
+    return DesiredArmySize(c, WarFactor(c));
+}
 
-int GetDesiredNavySize(const CCountry& c) { return DesiredNavySize(c, WarFactor(c)); }
+int GetDesiredNavySize(const CCountry& c) {
+    return DesiredNavySize(c, WarFactor(c));
+}
 
 void AIPlanForceMix(CCountry& c) {
     SAIEconomyState& s = c.aiEconomy;

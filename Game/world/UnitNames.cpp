@@ -108,7 +108,6 @@ template <class F> void ForEachUsedName(const CCountry& c, F f) {
         if (d && d->GetName()) f(d->GetName());
 }
 
-
 // Case folding of the names: the letters A..Z, as the C locale folds them.
 int FoldChar(char ch) {
     return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : static_cast<unsigned char>(ch);
@@ -269,7 +268,8 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
                 keys.numbers.clear();
                 for (const std::string& name : pool)
                     keys.numbers.push_back(
-                        keys.numberOf.emplace(Lower(name), static_cast<int>(keys.numberOf.size())).first->second);
+                        keys.numberOf.emplace(Lower(name), static_cast<int>(keys.numberOf.size()))
+                            .first->second);
                 keys.built = true;
             }
             std::vector<char> used(keys.numberOf.size(), 0);

@@ -120,7 +120,8 @@ TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
 // again replaces every name drawn from the earlier one.
 TEST_F(ForceNamesTest, PoolNamesFoldAlikeAndFollowAReload) {
     const std::string tag = GetCountryTagById(a->GetIndex());
-    LoadTables(tag + ";0;Alpha;\n" + tag + ";0;Gamma;\n" + tag + ";0;GAMMA;\n" + tag + ";0;Delta;\n", "");
+    LoadTables(
+        tag + ";0;Alpha;\n" + tag + ";0;Gamma;\n" + tag + ";0;GAMMA;\n" + tag + ";0;Delta;\n", "");
     struct SStep {
         const char* used; // given to a division before the draw (null: none)
         const char* drawn;
