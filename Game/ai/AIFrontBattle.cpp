@@ -3,7 +3,6 @@
 // neighbouring front provinces and timed to arrive together.
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
@@ -273,18 +272,6 @@ int CAIFront::Offensive(int province) {
         directed->priorityTarget = IsPriorityTarget(*p, k, this);
         candidates.push_back(directed);
     } else {
-        // The moving armies of each enemy controller, gathered once for all
-        // its provinces: the walk below changes no unit.
-        std::vector<std::pair<const CCountry*, std::vector<CUnit*>>> movingOf;
-        auto movingArmies = [&](const CCountry* c) -> const std::vector<CUnit*>& {
-            for (const auto& entry : movingOf)
-                if (entry.first == c) return entry.second;
-            std::vector<CUnit*> armies;
-            for (CUnit* u : c->units)
-                if (u && !u->deleted && u->IsArmy() && Moving(*u)) armies.push_back(u);
-            movingOf.emplace_back(c, std::move(armies));
-            return movingOf.back().second;
-        };
         for (CAIFrontProvince* e : m_Enemies) {
             const CProvince* p = FindProvince(e->province);
             if (!p) continue;
@@ -297,8 +284,8 @@ int CAIFront::Offensive(int province) {
             if (!(e->odds < prefs.baseAttackOdds * 0.8f && e->engaged.CountDivisions() <= 30)) continue;
             e->engaged.RemoveAll();
             if (ctrl && ctrl != k)
-                for (CUnit* u : movingArmies(ctrl)) {
-                    if (!u->path.Contains(e->province)) continue;
+                for (CUnit* u : ctrl->units) {
+                    if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
                     if (EstimateTravelDays(*u, u->province, e->province) < prefs.enemyReinforcementDays) {
                         e->armies.AddTail(u);
                         e->strength += AIArmyStrength(*u);
