@@ -99,10 +99,7 @@ void CAIForeignMinister::RefreshRanks() {
 }
 
 void CAIForeignMinister::IndexWars() {
-    // Emptied, not made anew: the lists keep their room from pass to pass.
-    m_WarsOf.resize(kCountryCount);
-    for (std::vector<CWar*>& wars : m_WarsOf)
-        wars.clear();
+    m_WarsOf.assign(kCountryCount, {});
     for (CWar* war : WorldWars()) {
         if (!war) continue;
         for (const CAlliance* side : {war->attackers, war->defenders})

@@ -418,20 +418,9 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
     // Land units being raised, by province: looked up once per evaluation.
-    // The front's provinces are sorted into a scratch list at the first land
-    // unit, for a search per unit instead of a walk over the records.
-    static std::vector<int> ours;
-    ours.clear();
     std::vector<const CDevelopment*> raising;
-    for (const CDevelopment* d : k->developments) {
-        if (!d || !d->IsLandUnit()) continue;
-        if (ours.empty()) {
-            for (const CAIFrontProvince* r : m_Records)
-                ours.push_back(r->province);
-            std::sort(ours.begin(), ours.end());
-        }
-        if (std::binary_search(ours.begin(), ours.end(), d->location)) raising.push_back(d);
-    }
+    for (const CDevelopment* d : k->developments)
+        if (d && d->IsLandUnit() && FindFrontProvince(d->location)) raising.push_back(d);
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);
