@@ -370,7 +370,11 @@ void ComputeUnitPriceCaps(CCountry& c) {
 
 // ---- Force plan
 
-int GetDesiredArmySize(const CCountry& c) {
+namespace {
+
+// The sizes with the war factor of the country given: the force plan works
+// it out once for both (it walks the world's wars).
+int DesiredArmySize(const CCountry& c, float warFactor) {
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
     if (prefs.fixedArmySize > 0) return prefs.fixedArmySize;
     float b = 0.0f;
@@ -389,12 +393,12 @@ int GetDesiredArmySize(const CCountry& c) {
     b = std::fmax(b, c.acceptedPopulation * 0.25f);
     if (c.IsGreatPower()) b *= 1.5f;
     b *= PolicyFactor(c);
-    b = std::fmax(b, 2.0f) * WarFactor(c);
+    b = std::fmax(b, 2.0f) * warFactor;
     b = std::fmin(b, c.primitive ? 200.0f : 500.0f);
     return Round(b);
 }
 
-int GetDesiredNavySize(const CCountry& c) {
+int DesiredNavySize(const CCountry& c, float warFactor) {
     if (!HasPortProvince(c)) return 0;
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
     if (prefs.fixedNavySize > 0) return prefs.fixedNavySize;
@@ -409,8 +413,18 @@ int GetDesiredNavySize(const CCountry& c) {
             n += std::fmax(1.0f, 0.5f * static_cast<float>(cluster->provinces.GetCount()));
     if (c.IsGreatPower()) n *= 1.5f;
     n *= PolicyFactor(c);
-    n = std::fmax(n, 2.0f) * WarFactor(c);
+    n = std::fmax(n, 2.0f) * warFactor;
     return Round(n);
+}
+
+} // namespace
+
+int GetDesiredArmySize(const CCountry& c) {
+    return DesiredArmySize(c, WarFactor(c));
+}
+
+int GetDesiredNavySize(const CCountry& c) {
+    return DesiredNavySize(c, WarFactor(c));
 }
 
 void AIPlanForceMix(CCountry& c) {
@@ -459,8 +473,9 @@ void AIPlanForceMix(CCountry& c) {
         if (prefs.resetCount) s.unitsCounted[0] += extra;
     }
 
-    s.desiredArmySize = std::max(1, GetDesiredArmySize(c));
-    s.desiredNavySize = std::max(1, GetDesiredNavySize(c)) + obsoleteShips;
+    const float warFactor = WarFactor(c);
+    s.desiredArmySize = std::max(1, DesiredArmySize(c, warFactor));
+    s.desiredNavySize = std::max(1, DesiredNavySize(c, warFactor)) + obsoleteShips;
     const float landRatio = static_cast<float>(s.landDivisionCount) / static_cast<float>(s.desiredArmySize);
     const float navalRatio = static_cast<float>(s.navalDivisionCount) / static_cast<float>(s.desiredNavySize);
     const bool port = HasPortProvince(c);

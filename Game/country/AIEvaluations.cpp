@@ -274,23 +274,33 @@ float GetOccupiedFraction(const CCountry& c) {
     // The capital's network is the land it stands on, whoever holds the
     // provinces between: a province an enemy holds is never reachable
     // through the country's own access, yet it is the one occupied.
-    if (capital) RefreshLandMasses();
-    const int mass = capital ? LandMassOf(capital->number) : 0;
+    // The masses are looked at only for a province outside the capital's
+    // cluster: bringing them up to date walks the whole map.
+    int mass = 0;
+    bool massKnown = false;
+    auto capitalMass = [&] {
+        if (!massKnown) {
+            RefreshLandMasses();
+            mass = LandMassOf(capital->number);
+            massKnown = true;
+        }
+        return mass;
+    };
     int k = 0, n = 0;
     for (int id : c.nationalProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p || !capital) continue;
-        const bool network =
-            (p->cluster && p->cluster == capital->cluster) || (mass != 0 && LandMassOf(id) == mass);
-        if (!network) continue;
+        // Only what the country or an enemy holds counts: the holder is
+        // asked before the network.
         const CCountry* holder = p->controller;
         if (!holder) continue;
-        if (holder == &c) {
-            ++k;
-            ++n;
-        } else if (c.IsAtWarWith(holder->GetIndex())) {
-            ++k;
-        }
+        const bool own = holder == &c;
+        if (!own && !c.IsAtWarWith(holder->GetIndex())) continue;
+        const bool network = (p->cluster && p->cluster == capital->cluster) ||
+                             (capitalMass() != 0 && LandMassOf(id) == mass);
+        if (!network) continue;
+        ++k;
+        if (own) ++n;
     }
     // Nothing of the network held by the country or an enemy: nothing is
     // occupied.

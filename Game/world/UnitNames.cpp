@@ -1,5 +1,5 @@
 // The unit-name pools and the name builders. The builders gather the names a
-// country uses into one set first, so that a search over many numbered
+// country uses first, so that a search over many numbered
 // candidates costs one pass over the country's forces.
 #include "world/UnitNames.h"
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CommandEvents.h"
@@ -33,6 +33,19 @@ using Pool = std::vector<std::string>;
 std::array<std::array<Pool, kUnitNameTypes>, kCountryCount>& Pools() {
     static auto* pools = new std::array<std::array<Pool, kUnitNameTypes>, kCountryCount>();
     return *pools;
+}
+
+// The lower-case names of each pool, numbered: the pool's names that fold
+// alike share a number. Made on the first name drawn from the pool and
+// dropped with the pools.
+struct SPoolKeys {
+    bool built = false;
+    std::unordered_map<std::string, int> numberOf;
+    std::vector<int> numbers; // of each name of the pool, in its order
+};
+std::array<std::array<SPoolKeys, kUnitNameTypes>, kCountryCount>& PoolKeys() {
+    static auto* keys = new std::array<std::array<SPoolKeys, kUnitNameTypes>, kCountryCount>();
+    return *keys;
 }
 
 std::string Lower(const std::string& s) {
@@ -61,8 +74,6 @@ int ParseUnitType(const std::string& text) {
     if (end == text.c_str() || *end != '\0' || v < 0 || v >= kUnitNameTypes) return -1;
     return static_cast<int>(v);
 }
-
-using NameSet = std::unordered_set<std::string>;
 
 // Calls f with every name the country uses.
 // Names given but not yet taken: the rename message that sets a unit's
@@ -95,13 +106,6 @@ template <class F> void ForEachUsedName(const CCountry& c, F f) {
         if (dev && dev->GetName()) f(dev->GetName());
     for (const CDivision* d : c.reserveDivisions)
         if (d && d->GetName()) f(d->GetName());
-}
-
-// Every name the country uses, in lower case.
-NameSet UsedNames(const CCountry& c) {
-    NameSet set;
-    ForEachUsedName(c, [&set](const char* name) { set.insert(Lower(name)); });
-    return set;
 }
 
 // Case folding of the names: the letters A..Z, as the C locale folds them.
@@ -218,6 +222,9 @@ void FreeUnitNames() {
     for (auto& row : Pools())
         for (Pool& pool : row)
             Pool().swap(pool);
+    for (auto& row : PoolKeys())
+        for (SPoolKeys& keys : row)
+            keys = SPoolKeys();
 }
 
 int UnitNamePoolCount(int country, int type) {
@@ -252,9 +259,30 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
     if (index >= 0 && index < kCountryCount && unitType >= 0 && unitType < kUnitNameTypes) {
         const Pool& pool = Pools()[size_t(index)][size_t(unitType)];
         if (!pool.empty()) {
-            const NameSet used = UsedNames(country);
-            for (const std::string& name : pool)
-                if (!used.count(Lower(name))) return name;
+            // The first name of the pool that no name of the country matches
+            // (ignoring case): each used name is looked up among the pool's,
+            // without a set of them all.
+            SPoolKeys& keys = PoolKeys()[size_t(index)][size_t(unitType)];
+            if (!keys.built) {
+                keys.numberOf.clear();
+                keys.numbers.clear();
+                for (const std::string& name : pool)
+                    keys.numbers.push_back(
+                        keys.numberOf.emplace(Lower(name), static_cast<int>(keys.numberOf.size()))
+                            .first->second);
+                keys.built = true;
+            }
+            std::vector<char> used(keys.numberOf.size(), 0);
+            std::string lower;
+            ForEachUsedName(country, [&](const char* name) {
+                lower.assign(name);
+                for (char& ch : lower)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (const auto it = keys.numberOf.find(lower); it != keys.numberOf.end())
+                    used[size_t(it->second)] = 1;
+            });
+            for (size_t i = 0; i < pool.size(); ++i)
+                if (!used[size_t(keys.numbers[i])]) return pool[i];
         }
     }
     static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};

@@ -116,6 +116,29 @@ TEST_F(ForceNamesTest, DivisionNamesUsePoolThenNumbers) {
     FreeAll(*a);
 }
 
+// Pool names that differ only in case are used together, and a table read
+// again replaces every name drawn from the earlier one.
+TEST_F(ForceNamesTest, PoolNamesFoldAlikeAndFollowAReload) {
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    LoadTables(
+        tag + ";0;Alpha;\n" + tag + ";0;Gamma;\n" + tag + ";0;GAMMA;\n" + tag + ";0;Delta;\n", "");
+    struct SStep {
+        const char* used; // given to a division before the draw (null: none)
+        const char* drawn;
+    };
+    const SStep steps[] = {{nullptr, "Alpha"}, {"alpha", "Gamma"}, {"gAmMa", "Delta"}};
+    for (const SStep& step : steps) {
+        if (step.used) AddFree(*a, step.used);
+        EXPECT_EQ(MakeDivisionName(*a, 0, 0), step.drawn) << (step.used ? step.used : "");
+    }
+    LoadTables(tag + ";0;Omega;\n" + tag + ";0;Alpha;\n", "");
+    EXPECT_EQ(MakeDivisionName(*a, 0, 0), "Omega");
+    AddFree(*a, "OMEGA");
+    const std::string rest = " " + UnitTypeShortName(0) + ". ";
+    EXPECT_EQ(MakeDivisionName(*a, 0, 0), "1" + Text("1ST") + rest + Text("DIV_REGULARS"));
+    FreeAll(*a);
+}
+
 // The numbered name is the first n whose name the country does not use, as a
 // plain search candidate by candidate finds it: teens, the twenties and the
 // hundreds; names in use in another case; near misses that take no number.
