@@ -244,7 +244,8 @@ const std::vector<const CProvince*>& OwnerlessProvinces() {
         g_Ownerless.provinces.clear();
         if (ProvinceArrayExists())
             for (int id = 1; id <= kProvinceLastId; ++id)
-                if (const CProvince* p = GetProvince(id); !p->owner) g_Ownerless.provinces.push_back(p);
+                if (const CProvince* p = GetProvince(id); !p->owner)
+                    g_Ownerless.provinces.push_back(p);
         g_Ownerless.version = version;
         g_Ownerless.valid = ProvinceArrayExists();
     }
