@@ -276,6 +276,12 @@ void AtLeast(CPrice& reserves, const CPrice& record) {
         reserves.goods[g] = std::fmax(reserves.goods[g], record.goods[g]);
 }
 
+// The same for the sum of two prices, goods by goods.
+void AtLeastSum(CPrice& reserves, const CPrice& a, const CPrice& b) {
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        reserves.goods[g] = std::fmax(reserves.goods[g], a.goods[g] + b.goods[g]);
+}
+
 // The largest amount of each good over the project kinds' prices, taken in
 // kind order as the reserves would take them one after the other (the
 // larger of two equal amounts being the later, as with each price alone).
@@ -325,7 +331,7 @@ void AutoTrade(CCountry& c) {
     // the desired army or navy.
     if (!computer || s.landDivisionCount < s.desiredArmySize ||
         s.navalDivisionCount < s.desiredNavySize)
-        AtLeast(reserves, s.maxUnitPrice + s.maxExtraPrice);
+        AtLeastSum(reserves, s.maxUnitPrice, s.maxExtraPrice);
     if (local) {
         CPrice price;
         for (int type = kBuildingFirstFactory; type < kBuildingFirstCorruption; ++type)

@@ -197,9 +197,14 @@ void AIColonise(CCountry& c) {
     }
     AIEconomyTrace("4.5.5\n");
     AIEconomyTrace("4.5.6\n");
-    float weights[kAreaCount];
-    for (float& w : weights)
-        w = 1.0f;
+    // Every area weighs 1 but the country's listed ones: the table stays at
+    // 1 between the calls, and only the listed areas are set and put back.
+    static float weights[kAreaCount] = {};
+    static bool weightsMade = false;
+    if (!weightsMade) {
+        std::fill(std::begin(weights), std::end(weights), 1.0f);
+        weightsMade = true;
+    }
     AIEconomyTrace("4.5.7\n");
     for (int area : prefs.primaryAreas)
         if (area >= 0 && area < kAreaCount) weights[area] = 2.0f;
@@ -219,6 +224,10 @@ void AIColonise(CCountry& c) {
         chosen = ChooseColony(c, survey, candidates, weights, true);
         if (!chosen) beyondRange = ChooseColony(c, survey, candidates, weights, false);
     }
+    for (int area : prefs.primaryAreas)
+        if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;
+    for (int area : prefs.secondaryAreas)
+        if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;
     if (CProvince* b = chosen) {
         AIEconomyTrace("4.5.9\n");
         s.colonyTarget = b->number;

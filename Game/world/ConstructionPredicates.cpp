@@ -224,37 +224,39 @@ bool CCountry::IsLifeRatingHighEnough(int provinceId) const {
 
 namespace {
 
-// The ids of the provinces without owner, in id order. A province loses its
+// The provinces without owner, in id order. A province loses its
 // owner far less often than the colony test is asked; the list is made anew
 // whenever one may have lost it (the unowned-land counter moves), so between
 // such changes it holds every province without owner, and each is checked
 // afresh.
 struct SOwnerlessProvinces {
-    std::vector<int> ids;
+    std::vector<const CProvince*> provinces;
     unsigned version = 0;
     bool valid = false;
 };
 SOwnerlessProvinces g_Ownerless;
 
-const std::vector<int>& OwnerlessProvinceIds() {
+// The list holds the provinces themselves: a new province array moves the
+// counter too.
+const std::vector<const CProvince*>& OwnerlessProvinces() {
     const unsigned version = UnownedLandVersion();
     if (!g_Ownerless.valid || g_Ownerless.version != version || !ProvinceArrayExists()) {
-        g_Ownerless.ids.clear();
+        g_Ownerless.provinces.clear();
         if (ProvinceArrayExists())
             for (int id = 1; id <= kProvinceLastId; ++id)
-                if (!GetProvince(id)->owner) g_Ownerless.ids.push_back(id);
+                if (const CProvince* p = GetProvince(id); !p->owner)
+                    g_Ownerless.provinces.push_back(p);
         g_Ownerless.version = version;
         g_Ownerless.valid = ProvinceArrayExists();
     }
-    return g_Ownerless.ids;
+    return g_Ownerless.provinces;
 }
 
 // Fewer than five areas hold unowned provinces that the country claims.
 bool FewerColonyAreasThanLimit(int country) {
     bool seen[kAreaCount] = {};
     int areas = 0;
-    for (int id : OwnerlessProvinceIds()) {
-        const CProvince* q = GetProvince(id);
+    for (const CProvince* q : OwnerlessProvinces()) {
         if (q->claimant != country || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
             continue;
         seen[q->area] = true;

@@ -641,6 +641,45 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
 }
 
+// The weight of a listed area holds for the choice it was listed for only:
+// once the lists no longer name it, it weighs 1 again, and of two equal
+// values the lower id wins.
+TEST_F(AIStagesTest, AListedAreaWeighsOnlyWhileListed) {
+    prefs.colonySize = 2.0f;
+    Own(*a, 10);
+    auto freeLand = [&](int id, int area) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        p->lifeSustainability = 50;
+        AreaProvinces(area).AddTail(p);
+        p->SetAdjacencyCount(1);
+        p->SetAdjacency(0, SAdjacency{10, 0, 0});
+    };
+    freeLand(11, 7);
+    freeLand(12, 8);
+    struct SCase {
+        std::vector<int> primary, secondary;
+        int target;
+    };
+    const SCase cases[] = {
+        {{8}, {}, 12},
+        {{}, {}, 11},
+        {{}, {8}, 12},
+        {{}, {}, 11},
+        {{7}, {8}, 11},
+        {{8}, {7}, 12},
+        {{}, {}, 11},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        prefs.primaryAreas = cases[i].primary;
+        prefs.secondaryAreas = cases[i].secondary;
+        a->aiEconomy.colonyTarget = 0;
+        AIColonise(*a);
+        EXPECT_EQ(a->aiEconomy.colonyTarget, cases[i].target) << "case " << i;
+    }
+}
+
 TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {
     prefs.colonySize = 2.0f;
     a->aiEconomy.railroadTarget = 5;
