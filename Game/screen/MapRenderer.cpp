@@ -185,18 +185,23 @@ bool TilesUsable() {
            MapTileIndex().size() >= static_cast<size_t>(kTileColumns) * kTileRows;
 }
 
+// The map's three marker colours in the screen's format: the tiles leave
+// pixels of these colours showing.
+void MarkerColours(uint16_t out[3]) {
+    out[0] = CGfxAccess::PackColor(248, 244, 216);
+    out[1] = CGfxAccess::PackColor(200, 0, 0);
+    out[2] = CGfxAccess::PackColor(96, 0, 0);
+}
+
 // Lays the tiles over a rendered block; `selectors` holds the tile table
 // (bright 0, normal 1, dark 2) of each of the block's `ids` places.
 void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, SCachedBlock& blk,
                  const uint8_t* selectors, int ids) {
-    const std::vector<uint32_t>& index = MapTileIndex();
-    if (!g_TileSheet || !g_TilePalette ||
-        index.size() < static_cast<size_t>(kTileColumns) * kTileRows)
-        return;
+    if (!TilesUsable()) return;
     if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
-    const uint16_t skip0 = CGfxAccess::PackColor(248, 244, 216),
-                   skip1 = CGfxAccess::PackColor(200, 0, 0),
-                   skip2 = CGfxAccess::PackColor(96, 0, 0);
+    uint16_t markers[3];
+    MarkerColours(markers);
+    const uint16_t skip0 = markers[0], skip1 = markers[1], skip2 = markers[2];
     const uint32_t* const tables[3] = {g_TilePalette->bright, g_TilePalette->normal,
                                        g_TilePalette->dark};
     const uint32_t* byPlace[256];
@@ -357,9 +362,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
                                            g_TilePalette->dark};
         for (int k = 0; k < 3; ++k)
             for (int t = 0; t < 256; ++t) buf.tileTables[k][t] = static_cast<uint16_t>(tables[k][t]);
-        buf.markers[0] = CGfxAccess::PackColor(248, 244, 216);
-        buf.markers[1] = CGfxAccess::PackColor(200, 0, 0);
-        buf.markers[2] = CGfxAccess::PackColor(96, 0, 0);
+        MarkerColours(buf.markers);
     }
     const uint8_t* clamp = lightmap.clamp;
     // Per id of the block: its colours by relief shade (and by tile sheet

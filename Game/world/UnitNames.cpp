@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,10 +49,16 @@ std::array<std::array<SPoolKeys, kUnitNameTypes>, kCountryCount>& PoolKeys() {
     return *keys;
 }
 
-std::string Lower(const std::string& s) {
-    std::string out = s;
+// The text in lower case, written into out (whose storage is reused).
+void LowerInto(std::string& out, std::string_view text) {
+    out.assign(text);
     for (char& ch : out)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+}
+
+std::string Lower(const std::string& s) {
+    std::string out;
+    LowerInto(out, s);
     return out;
 }
 
@@ -275,9 +282,7 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
             std::vector<char> used(keys.numberOf.size(), 0);
             std::string lower;
             ForEachUsedName(country, [&](const char* name) {
-                lower.assign(name);
-                for (char& ch : lower)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                LowerInto(lower, name);
                 if (const auto it = keys.numberOf.find(lower); it != keys.numberOf.end())
                     used[size_t(it->second)] = 1;
             });
