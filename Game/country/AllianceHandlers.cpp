@@ -7,6 +7,7 @@
 #include "core/ZUEvent.h"
 #include "country/WarPeace.h"
 #include "military/Alliance.h"
+#include "military/Combat.h"
 #include "military/DiplomacyLists.h"
 #include "military/Leader.h"
 #include "military/Relation.h"
@@ -49,6 +50,8 @@ int OnKillLeader(CCountry& c, CZUEvent* m) {
     if (CUnit* unit = leader->GetUnit()) {
         if (unit->assignedLeader == leader) {
             unit->assignedLeader = nullptr;
+            // Whatever killed it, a battle no longer holds it as a leader.
+            if (IsLiveCombat(unit->battle)) unit->battle->LeaderLeft(leader);
             if (unit->agent && WarPeaceSeams().leaderGone) WarPeaceSeams().leaderGone(unit->agent);
         }
         leader->SetUnit(nullptr);

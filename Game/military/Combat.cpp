@@ -272,7 +272,8 @@ void CCombat::OnStarted() {
     const std::string name = province ? province->GetName() : std::string();
     if (defender->Units().HasUnitOf(player)) {
         if (!HasRebelUnit(attacker->Units())) {
-            const int country = attacker->leaderCountry ? attacker->leaderCountry->GetIndex() : -1;
+            const CCountry* leaderCountry = attacker->LeaderCountry();
+            const int country = leaderCountry ? leaderCountry->GetIndex() : -1;
             const int shown = kind == kCombatNaval ? 146 : 148;
             g_Notices.push_back({shown, country, name, provinceId});
             if (const auto& show = ShowMessageHooks().show3i) {

@@ -126,6 +126,9 @@ public:
     // A unit that is going away without messages (its destruction).
     void ForgetUnit(CUnit& unit);
     void SetLeader(CLeader* leader);
+    // The leader's country, asked each time: a unit that changes allegiance
+    // takes its leader to the new owner, and the old one may be gone.
+    CCountry* LeaderCountry() const;
     // A side whose leader is that one takes the first remaining unit's.
     void LeaderLeft(const CLeader* leader);
     void RemoveAllUnits();
@@ -156,7 +159,6 @@ public:
     bool withdrawn = false;
     CCombat* battle = nullptr;
     CLeader* leader = nullptr;
-    CCountry* leaderCountry = nullptr;
     bool isAttacker = false;
 
 protected:

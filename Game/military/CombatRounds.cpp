@@ -65,10 +65,9 @@ void CCombatSide::JoinUnit(CUnit& unit, bool attacker) {
     PrepareRound(GetOpponent());
 }
 
-void CCombatSide::SetLeader(CLeader* l) {
-    leader = l;
-    leaderCountry = l ? l->GetCountry() : nullptr;
-}
+void CCombatSide::SetLeader(CLeader* l) { leader = l; }
+
+CCountry* CCombatSide::LeaderCountry() const { return leader ? leader->GetCountry() : nullptr; }
 
 bool CCombatSide::RemoveUnit(CUnit& unit, int flag) {
     if (!units.Remove(&unit)) return false;
@@ -217,7 +216,8 @@ void CCombatSide::LeaderDeathCheck() {
 
 void CCombatSide::DailyLosses() {
     CCombatSide& opponent = GetOpponent();
-    const int enemy = opponent.leaderCountry ? opponent.leaderCountry->GetIndex() : 0;
+    const CCountry* enemyCountry = opponent.LeaderCountry();
+    const int enemy = enemyCountry ? enemyCountry->GetIndex() : 0;
     for (CUnit* u : Snapshot(units)) {
         if (!units.Contains(u)) continue;
         for (CDivision* d : Divisions(*u)) {

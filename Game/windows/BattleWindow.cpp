@@ -58,7 +58,7 @@ bool Inside(const CSprite& s, int px, int py) {
 
 // The country a side fights for: its leader's, else its first unit's.
 CCountry* SideCountry(const CCombatSide& side) {
-    if (side.leaderCountry) return side.leaderCountry;
+    if (CCountry* c = side.LeaderCountry()) return c;
     for (const CUnit* u : side.Units())
         if (u) return u->GetCommandingCountry();
     return nullptr;

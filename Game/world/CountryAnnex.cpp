@@ -13,6 +13,7 @@
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
 #include "military/Alliance.h"
+#include "military/Combat.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
 #include "military/Division.h"
@@ -159,6 +160,9 @@ void CCountry::Annex(int index, bool inheritance) {
         for (CUnit* u : units) {
             if (CLeader* leader = u->assignedLeader) {
                 u->assignedLeader = nullptr;
+                // A battle that the unit fights in must not keep it as a
+                // side's leader.
+                if (IsLiveCombat(u->battle)) u->battle->LeaderLeft(leader);
                 delete leader;
             }
             if (civilWar || inheritance) {

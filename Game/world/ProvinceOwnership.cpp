@@ -36,10 +36,16 @@ CProvince* NeighbourAt(const CProvince& p, int i) {
 }
 
 // Message 107 to the country: its handler takes control of the province.
+// It is queued, never carried out inside the caller: a siege lifted while a
+// message runs (a peace that ends the fighting and then annexes the owner)
+// would otherwise change control here in the middle of that message, while
+// every other machine gets the change after the whole message, when the
+// owner may be gone and the change is dropped. Queued, it is carried out and
+// sent after the message on this machine too.
 void PostControlChange(CCountry* to, int province) {
     if (!to || !HookSimulationAllowed()) return;
-    BroadcastEvent(new CValueEvent(kMsgProvinceChangeControl,
-                                   CObjectId(kIdTypeCountry, to->GetIndex()), province));
+    QueueBroadcastEvent(new CValueEvent(kMsgProvinceChangeControl,
+                                        CObjectId(kIdTypeCountry, to->GetIndex()), province));
 }
 
 // The province's owner is on K's side or at war with K.

@@ -19,11 +19,13 @@
 #include "country/HostDispatcher.h"
 #include "country/HostStateChecker.h"
 #include "country/UnitExecutor.h"
+#include "country/WarPeace.h"
 #include "military/Combat.h"
 #include "military/Leader.h"
 #include "military/UnitFixture.h"
 #include "military/UnitList.h"
 #include "military/War.h"
+#include "world/CountryHandlers.h"
 #include "world/EconomyMisc.h"
 
 namespace {
@@ -929,6 +931,42 @@ TEST_F(BattleTest, AUnitDeletedInBattleLeavesItThroughTheBattle) {
     EXPECT_EQ(Sent(kEventBattleWon).size(), 1u);
     GetScheduler().RunDue();
     EXPECT_EQ(BattleCount(2), 0);
+}
+
+// A side led by a unit's own leader lets go of it when the leader is
+// killed outside the battle (its country's message) or goes with an annexed
+// country whose unit changes allegiance; the side then follows the unit's
+// own leader, and its country is the unit's new owner.
+TEST_F(BattleTest, ASideLetsGoOfALeaderThatIsDeletedOutsideTheBattle) {
+    InstallAllianceHandlers();
+    CArmy* a = Army(me, 2, 1);
+    CArmy* d = Army(enemy, 2, 1);
+    auto* general = new CLeader();
+    general->AssignNewId();
+    general->SetCountry(enemy);
+    general->SetUnit(d);
+    d->assignedLeader = general;
+    enemy->leaders.AddTail(general);
+    CCombat* b = Fight(*a, *d);
+    ASSERT_NE(b, nullptr);
+    CCombatSide* side = b->SideOf(*d);
+    ASSERT_NE(side, nullptr);
+    ASSERT_EQ(side->leader, general);
+
+    auto* kill = new CObjectIdEvent(kEventKillLeader, enemy->OwnId());
+    kill->SetObjectId(20, general->GetId());
+    kill->SetExecuteFlag(true);
+    kill->SetSendFlag(false);
+    ExecuteEvent(kill);
+    EXPECT_EQ(d->assignedLeader, nullptr);
+    EXPECT_EQ(side->leader, &d->defaultLeader);
+    EXPECT_EQ(side->LeaderCountry(), enemy);
+    RunDays(1); // a round reads the opponent's leader country
+
+    // The unit changes allegiance: the side's country is its new owner.
+    d->SetOwner(third);
+    EXPECT_EQ(side->LeaderCountry(), third);
+    ResetCountryHandlers();
 }
 
 TEST_F(BattleTest, AMachineThatDoesNotSimulateDecidesNothing) {

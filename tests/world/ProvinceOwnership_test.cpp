@@ -342,12 +342,17 @@ TEST_F(SiegeTest, FullOccupationAsksForTheChangeOfControl) {
     CProvince* p = GetProvince(1);
     p->occupied = 0.95f;
     EXPECT_EQ(p->AddOccupation(0.1f, b), 0.0f);
+    // Queued, not carried out inside the caller: every machine gets the
+    // change after what is running now.
+    EXPECT_TRUE(b->received.empty());
+    GetScheduler().RunDue();
     EXPECT_EQ(b->received, (std::vector<Received>{{kControlChange, 1}}));
     EXPECT_EQ(p->controller, a); // the handler of the message transfers it
     // Only the machine that runs the simulation asks.
     MessageHooks().isSimulationAllowed = [] { return false; };
     p->occupied = 0.95f;
     p->AddOccupation(0.1f, b);
+    GetScheduler().RunDue();
     EXPECT_EQ(b->received.size(), 1u);
     MessageHooks().isSimulationAllowed = nullptr;
     // Below 1 nothing is asked.
@@ -363,6 +368,8 @@ TEST_F(SiegeTest, LiftingASiegeHandsAnOccupiedProvinceBack) {
     EXPECT_TRUE(a->received.empty()); // the owner holds it
     p->SetController(b);
     p->LiftSiege();
+    EXPECT_TRUE(a->received.empty());
+    GetScheduler().RunDue();
     EXPECT_EQ(a->received, (std::vector<Received>{{kControlChange, 1}}));
 }
 
