@@ -240,6 +240,16 @@ void LogTrade(int index) {
     NetScriptLog(line);
 }
 
+// The country's debt as one log line.
+void LogLoan(int index) {
+    const CCountry* c = GetCountryByIndex(index);
+    if (!c) return;
+    char line[128];
+    std::snprintf(line, sizeof line, "loan %d %.4f cash %.4f bonds %.4f", index, double(c->loan),
+                  double(c->cash), double(c->stateBonds));
+    NetScriptLog(line);
+}
+
 std::string IdText(const CObjectId& id) {
     return std::to_string(id.type) + ":" + std::to_string(id.id);
 }
@@ -359,6 +369,8 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
 //   trade G SELL AMOUNT DEMAND PRICE  (the trade order of good G)
+//   repay     (a loan of 100 repaid, as the budget window's button does)
+//   loan C    (logs the debt of country C)
 //   diplomacy TYPE TARGET  (a diplomatic action of the diplomacy window)
 //   relation A B           (logs the standing of A toward B)
 //   workers   (the first worker of the country's factories moves to another
@@ -451,6 +463,14 @@ bool RunOrder(const std::string& order) {
     } else if (word == "trade" && need(5) && c) {
         c->PostSetTradeOrder(int(v[0]), uint8_t(v[1] != 0), v[2], v[3], v[4]);
         LogTrade(own);
+        return true;
+    } else if (word == "repay" && need(0) && c) {
+        LogLoan(own);
+        c->PostRepayLoan();
+        LogLoan(own);
+        return true;
+    } else if (word == "loan" && need(1)) {
+        LogLoan(int(v[0]));
         return true;
     } else if (word == "workers" && need(0) && c) {
         MoveWorker(*c);

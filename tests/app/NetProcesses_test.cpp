@@ -470,6 +470,58 @@ TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
     PlayOrders(halbrent::test::sampleWorld(), 52);
 }
 
+// A client's loan repayment (296) is only sent: the client's debt and cash
+// stay as they were until the host's execute message comes back, and both
+// machines end with the same debt.
+TEST(NetProcesses, AClientsRepaymentComesBackFromTheHost) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna");
+    // CYP starts with a loan and the cash to repay part of it.
+    constexpr int kHostCountry = 6, kClientCountry = 5;
+    const std::string client = std::to_string(kClientCountry);
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
+                                                   {"--save-at-day", "6", "--watch-messages", "296",
+                                                    "--order", "5 loan " + client})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
+                                                   {"--watch-messages", "296", "--order", "1 repay",
+                                                    "--order", "5 loan " + client})));
+    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+
+    // "loan COUNTRY DEBT cash CASH bonds BONDS"
+    auto loanOf = [](const std::string& line, int field) {
+        std::istringstream in(line);
+        std::string word;
+        int country = 0;
+        float value[2] = {};
+        in >> word >> country >> value[0] >> word >> value[1];
+        return value[field];
+    };
+    const auto lines = anna.lines();
+    const int at = anna.indexOf("^order repay");
+    ASSERT_GE(at, 0) << anna.dump();
+    ASSERT_LT(at + 2, int(lines.size()));
+    const std::string before = lines[size_t(at) + 1], after = lines[size_t(at) + 2];
+    ASSERT_EQ(before.rfind("loan " + client + " ", 0), 0u) << anna.dump();
+    EXPECT_EQ(after, before);
+    ASSERT_GE(loanOf(before, 0), 0.01f) << "the repayment needs a loan: " << before;
+    ASSERT_GE(loanOf(before, 1), 100.0f) << "the repayment needs cash of 100: " << before;
+    const std::string pattern = "^loan " + client + " ";
+    ASSERT_FALSE(host.matching(pattern).empty()) << host.dump();
+    ASSERT_FALSE(anna.matching(pattern).empty()) << anna.dump();
+    const std::string last = anna.matching(pattern).back();
+    EXPECT_EQ(host.matching(pattern).back(), last);
+    // The request went to the host's country executor, and its execute
+    // message to the country came back to the client.
+    EXPECT_EQ(anna.matching("^wire out 296 to 2:6$").size(), 1u) << anna.dump();
+    EXPECT_EQ(host.matching("^wire in 296 from [0-9]+ to 2:6$").size(), 1u) << host.dump();
+    EXPECT_EQ(host.matching("^wire out 296 to 3:" + client + "$").size(), 1u) << host.dump();
+    EXPECT_EQ(anna.matching("^wire in 296 from [0-9]+ to 3:" + client + "$").size(), 1u)
+        << anna.dump();
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
+}
+
 // A client's diplomacy on the host road: its influence attempt, access
 // request and alliance (170 applied everywhere, then the invitation 188) are
 // only sent, so that nothing changes on the client until the host has drawn
