@@ -359,6 +359,7 @@ int DaysSinceTimer() {
 
 void RaiseArmy(CCountry& c, int divisions);
 void LogForces(const CCountry& c);
+void MergeArmies(CCountry& c);
 void LogLevy(const CCountry& c);
 void OrderUnit(CCountry& c, int type);
 void DeployFirstReadyUnit(CCountry& c);
@@ -370,6 +371,7 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 //   tax R M P | tariff T | spending E P S D | maintenance L N
 //   trade G SELL AMOUNT DEMAND PRICE  (the trade order of good G)
 //   repay     (a loan of 100 repaid, as the budget window's button does)
+//   merge     (two armies that stand in one province merge)
 //   loan C    (logs the debt of country C)
 //   diplomacy TYPE TARGET  (a diplomatic action of the diplomacy window)
 //   relation A B           (logs the standing of A toward B)
@@ -463,6 +465,9 @@ bool RunOrder(const std::string& order) {
     } else if (word == "trade" && need(5) && c) {
         c->PostSetTradeOrder(int(v[0]), uint8_t(v[1] != 0), v[2], v[3], v[4]);
         LogTrade(own);
+        return true;
+    } else if (word == "merge" && need(0) && c) {
+        MergeArmies(*c);
         return true;
     } else if (word == "repay" && need(0) && c) {
         LogLoan(own);
@@ -824,6 +829,31 @@ void RaiseArmy(CCountry& c, int divisions) {
     NetScriptLog("raised " + std::to_string(id.type) + "." + std::to_string(id.id) + " " +
                  std::to_string(from->province) + " " +
                  (made ? std::to_string(made->DivisionCount()) : "none"));
+    LogForces(c);
+}
+
+// Two armies of the country that stand in one province merge, as the unit
+// window asks it: a request to every host executor.
+void MergeArmies(CCountry& c) {
+    std::vector<const CUnit*> pair;
+    for (CUnit* u : c.units) {
+        const CArmy* a = u ? u->AsArmy() : nullptr;
+        if (!a || !a->province) continue;
+        for (CUnit* v : c.units) {
+            const CArmy* b = v ? v->AsArmy() : nullptr;
+            if (b && b != a && b->province == a->province) {
+                pair = {a, b};
+                break;
+            }
+        }
+        if (!pair.empty()) break;
+    }
+    if (pair.empty()) {
+        NetScriptLog("nothing to merge");
+        return;
+    }
+    LogForces(c);
+    c.PostMergeRequest(pair);
     LogForces(c);
 }
 

@@ -337,25 +337,28 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     // A machine that loads the full world on a busy computer is silent for
     // a while: the keep-alive time-out is long here (the later switch wins).
     constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
-    ASSERT_TRUE(host.start(
-        HALBRENT_PROGRAM,
-        OfTwo(discovery, Side::Host, kHostCountry,
-              {"--save-at-day", "30", "--hold-at-day", "7", "--order", "2 tax 0.1 0.2 0.3",
-               "--order", "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           OfTwo(discovery, Side::Host, kHostCountry,
+                                 {"--save-at-day", "30", "--hold-at-day", "7", "--watch-messages",
+                                  "69", "--order", "2 tax 0.1 0.2 0.3", "--order", "3 tariff 0.25",
+                                  "--order", "4 spending 0.4 0.3 0.2 0.1"})));
     ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
-    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
-                           OfTwo(discovery, Side::Client, kClientCountry,
-                                 {"--order", "2 tax 0.5 0.4 0.3",
-                                  "--order", "3 tariff -0.2",
-                                  "--order", "3 trade 5 0 2.5 1 0.5",
-                                  "--order", "4 maintenance 0.6 0.7",
-                                  "--order", "4 spending 0.3 0.3 0.3 0.1",
-                                  "--order", "4 workers",
-                                  "--order", "5 forge-tax 6 0.9 0.9 0.9",
-                                  "--order", "5 forge-factory 25 " + std::to_string(clientProvince),
-                                  "--order", "5 forge-workers 6",
-                                  "--order", "6 forge-claim 6 7",
-                                  "--order", "hold raise 2"})));
+    ASSERT_TRUE(anna.start(
+        HALBRENT_PROGRAM,
+        OfTwo(discovery, Side::Client, kClientCountry,
+              {"--order",          "2 tax 0.5 0.4 0.3",
+               "--order",          "3 tariff -0.2",
+               "--order",          "3 trade 5 0 2.5 1 0.5",
+               "--order",          "4 maintenance 0.6 0.7",
+               "--order",          "4 spending 0.3 0.3 0.3 0.1",
+               "--order",          "4 workers",
+               "--order",          "5 forge-tax 6 0.9 0.9 0.9",
+               "--order",          "5 forge-factory 25 " + std::to_string(clientProvince),
+               "--order",          "5 forge-workers 6",
+               "--order",          "6 forge-claim 6 7",
+               "--order",          "hold raise 2",
+               "--order",          "9 merge",
+               "--watch-messages", "69"})));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -423,6 +426,18 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     const std::string lastForces = "^forces " + std::to_string(kClientCountry) + " ";
     ASSERT_FALSE(host.matching(lastForces).empty()) << host.dump();
     EXPECT_EQ(host.matching(lastForces).back(), anna.matching(lastForces).back());
+    // Two armies merged by a request to every host executor ({2, -1}): the
+    // client's forces stay as they were until the host's answer, which
+    // leaves one army fewer; the host's executors took the request, the
+    // client's none.
+    const int mergedAt = anna.indexOf("^order merge");
+    ASSERT_GT(mergedAt, raisedAt) << anna.dump();
+    ASSERT_LT(mergedAt + 2, int(annaLines.size()));
+    EXPECT_EQ(annaLines[size_t(mergedAt) + 1], annaLines[size_t(mergedAt) + 2]) << anna.dump();
+    EXPECT_EQ(forces(anna.matching(lastForces).back())[1], after[1] - 1) << anna.dump();
+    EXPECT_EQ(anna.matching("^wire out 69 to 2:-1$").size(), 1u) << anna.dump();
+    EXPECT_EQ(host.matching("^wire in 69 from [0-9]+ to 2:-1$").size(), 1u) << host.dump();
+    EXPECT_TRUE(anna.matching("^wire in 69 ").empty()) << anna.dump();
 
     // The client's trade order and worker move change nothing on the client
     // until the host's execute messages come back; at the end both machines
