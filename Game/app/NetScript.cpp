@@ -391,6 +391,9 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 //   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
 //   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
 //   forge-claim COUNTRY AREA         (a colony claim for another claimant)
+//   forge-executor N                 (tax rates 0.9 of this country sent
+//                                     to host executor N, not the country
+//                                     executor)
 //   forge-annex COUNTRY              (an annexation its country may not ask)
 //   forge-access GRANTER TARGET      (military access granted in the name
 //                                     of another country)
@@ -497,6 +500,9 @@ bool RunOrder(const std::string& order) {
                                       int(v[0]), 0, 1));
     } else if (word == "forge-trade" && need(1)) {
         ForgeAction(DIP_TRADE, DIP_ANSWER_ACCEPTED, int(v[0]), own, int(v[0]));
+    } else if (word == "forge-executor" && need(1)) {
+        RequestEvent(new CTaxEvent(kIdTaxRates, CObjectId(kIdTypeHostExecutor, int(v[0])), own,
+                                   0.9f, 0.9f, 0.9f));
     } else if (word == "forge-tax" && need(4)) {
         RequestEvent(new CTaxEvent(kIdTaxRates, kCountryExecutorId, int(v[0]), v[1], v[2], v[3]));
     } else if (word == "forge-factory" && need(2)) {

@@ -340,25 +340,24 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
                            OfTwo(discovery, Side::Host, kHostCountry,
                                  {"--save-at-day", "30", "--hold-at-day", "7", "--watch-messages",
-                                  "69", "--order", "2 tax 0.1 0.2 0.3", "--order", "3 tariff 0.25",
-                                  "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+                                  "69,291", "--order", "2 tax 0.1 0.2 0.3", "--order",
+                                  "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
     ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
-    ASSERT_TRUE(anna.start(
-        HALBRENT_PROGRAM,
-        OfTwo(discovery, Side::Client, kClientCountry,
-              {"--order",          "2 tax 0.5 0.4 0.3",
-               "--order",          "3 tariff -0.2",
-               "--order",          "3 trade 5 0 2.5 1 0.5",
-               "--order",          "4 maintenance 0.6 0.7",
-               "--order",          "4 spending 0.3 0.3 0.3 0.1",
-               "--order",          "4 workers",
-               "--order",          "5 forge-tax 6 0.9 0.9 0.9",
-               "--order",          "5 forge-factory 25 " + std::to_string(clientProvince),
-               "--order",          "5 forge-workers 6",
-               "--order",          "6 forge-claim 6 7",
-               "--order",          "hold raise 2",
-               "--order",          "9 merge",
-               "--watch-messages", "69"})));
+    std::vector<std::string> clientArgs = {"--watch-messages", "69,291"};
+    for (const std::string& order :
+         {std::string("2 tax 0.5 0.4 0.3"), std::string("3 tariff -0.2"),
+          std::string("3 trade 5 0 2.5 1 0.5"), std::string("4 maintenance 0.6 0.7"),
+          std::string("4 spending 0.3 0.3 0.3 0.1"), std::string("4 workers"),
+          std::string("5 forge-tax 6 0.9 0.9 0.9"),
+          "5 forge-factory 25 " + std::to_string(clientProvince), std::string("5 forge-workers 6"),
+          std::string("6 forge-claim 6 7"), std::string("hold raise 2"),
+          std::string("8 forge-executor 4"), std::string("8 forge-executor 8"),
+          std::string("9 merge")}) {
+        clientArgs.push_back("--order");
+        clientArgs.push_back(order);
+    }
+    ASSERT_TRUE(
+        anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientArgs)));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -438,6 +437,12 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     EXPECT_EQ(anna.matching("^wire out 69 to 2:-1$").size(), 1u) << anna.dump();
     EXPECT_EQ(host.matching("^wire in 69 from [0-9]+ to 2:-1$").size(), 1u) << host.dump();
     EXPECT_TRUE(anna.matching("^wire in 69 ").empty()) << anna.dump();
+    // Tax rates sent to host executors 4 and 8 reached the host and were
+    // dropped there: the client's taxes stay as its own order set them.
+    for (int n : {4, 8})
+        EXPECT_EQ(host.matching("^wire in 291 from [0-9]+ to 2:" + std::to_string(n) + "$").size(),
+                  1u)
+            << host.dump();
 
     // The client's trade order and worker move change nothing on the client
     // until the host's execute messages come back; at the end both machines
