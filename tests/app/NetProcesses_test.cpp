@@ -558,18 +558,19 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
         "--order", "12 relation " + client + " " + std::to_string(kInfluenced),
         "--order", "12 relation " + client + " " + std::to_string(kAsked),
         "--order", "12 relation " + client + " " + std::to_string(kInvited)};
-    std::vector<std::string> hostOrders = {"--save-at-day", "14"};
+    std::vector<std::string> hostOrders = {"--save-at-day", "14", "--watch-messages", "170,188"};
     hostOrders.insert(hostOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry, hostOrders)));
     ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
     std::vector<std::string> clientOrders = {
-        "--order", "3 diplomacy 4 " + std::to_string(kInfluenced),
-        "--order", "3 diplomacy 5 " + std::to_string(kAsked),
-        "--order", "4 diplomacy 1 " + std::to_string(kInvited),
-        "--order", "5 forge-annex " + std::to_string(kInfluenced),
-        "--order", "5 forge-access " + std::to_string(kHostCountry) + " " + client,
-        "--order", "5 forge-trade " + std::to_string(kAsked)};
+        "--watch-messages", "170,188",
+        "--order",          "3 diplomacy 4 " + std::to_string(kInfluenced),
+        "--order",          "3 diplomacy 5 " + std::to_string(kAsked),
+        "--order",          "4 diplomacy 1 " + std::to_string(kInvited),
+        "--order",          "5 forge-annex " + std::to_string(kInfluenced),
+        "--order",          "5 forge-access " + std::to_string(kHostCountry) + " " + client,
+        "--order",          "5 forge-trade " + std::to_string(kAsked)};
     clientOrders.insert(clientOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientOrders)));
@@ -607,6 +608,16 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
     const std::string influenced = "^relation " + client + " " + std::to_string(kInfluenced) + " ";
     EXPECT_GE(relationValue(anna.matching(influenced).back()),
               relationValue(anna.matching(influenced).front()) + 5.0f)
+        << anna.dump();
+
+    // The founding of the alliance (170) reaches every machine before the
+    // invitation (188) reaches the host's diplomacy executor.
+    const int founded = host.indexOf("^wire in 170 from [0-9]+ to ");
+    const int invited = host.indexOf("^wire in 188 from [0-9]+ to 2:9$");
+    EXPECT_GE(founded, 0) << host.dump();
+    EXPECT_GT(invited, founded) << host.dump();
+    EXPECT_GE(anna.indexOf("^wire out 170 to "), 0) << anna.dump();
+    EXPECT_LT(anna.indexOf("^wire out 170 to "), anna.indexOf("^wire out 188 to 2:9$"))
         << anna.dump();
 
     // The three forged requests were dropped and logged on the host only.
