@@ -492,10 +492,10 @@ TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
 
 // A client's loan repayment (296) is only sent: the client's debt and cash
 // stay as they were until the host's execute message comes back, and both
-// machines end with the same debt.
-TEST(NetProcesses, AClientsRepaymentComesBackFromTheHost) {
+// machines end with the same debt; on the small and on the full-size world.
+void RepayLoan(const std::filesystem::path& world) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
-    GameProcess host("host"), anna("anna");
+    GameProcess host("host", world), anna("anna", world);
     // CYP starts with a loan and the cash to repay part of it.
     constexpr int kHostCountry = 6, kClientCountry = 5;
     const std::string client = std::to_string(kClientCountry);
@@ -540,6 +540,14 @@ TEST(NetProcesses, AClientsRepaymentComesBackFromTheHost) {
     EXPECT_EQ(anna.matching("^wire in 296 from [0-9]+ to 3:" + client + "$").size(), 1u)
         << anna.dump();
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
+}
+
+TEST(NetProcesses, AClientsRepaymentComesBackFromTheHost) {
+    RepayLoan(halbrent::test::sampleWorldSmall());
+}
+
+TEST(NetProcesses, AClientsRepaymentOnTheFullWorldComesBackFromTheHost) {
+    RepayLoan(halbrent::test::sampleWorld());
 }
 
 // A client's diplomacy on the host road: its influence attempt, access
