@@ -471,11 +471,15 @@ TEST_F(HostRoad, DispatcherTable) {
 }
 
 TEST_F(HostRoad, CommandsPostTheirRecords) {
-    // Reform 4 posts only the low byte; god mode 155 or 156.
+    // Reform 4 posts only the low byte, every reform flag 0; god mode 155 or
+    // 156.
     static std::vector<std::pair<int, int>> seen;
+    static std::vector<int> flags;
     seen.clear();
+    flags.clear();
     CountryHandler record = [](CCountry&, CZUEvent* m) {
         seen.push_back({m->GetId(), m->GetInt(CPolicyEvent::kValueOffset)});
+        flags.push_back(m->GetByte(CPolicyEvent::kFlagOffset));
         return 3;
     };
     CountryHandlers().slot[174] = record; // reforms
@@ -485,6 +489,7 @@ TEST_F(HostRoad, CommandsPostTheirRecords) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(373, 0));
     EXPECT_EQ(seen[1], std::make_pair(376, 3));
+    EXPECT_EQ(flags, (std::vector<int>{0, 0}));
     host->PostSetGodMode(7);
     EXPECT_TRUE(host->IsGodMode());
     host->PostSetGodMode(0);
