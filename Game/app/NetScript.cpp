@@ -28,10 +28,12 @@
 #include "military/Alliance.h"
 #include "military/Army.h"
 #include "military/DiplomacyLists.h"
+#include "military/DiplomaticAction.h"
 #include "military/Division.h"
 #include "military/Navy.h"
 #include "military/PathFinder.h"
 #include "military/PeaceOffer.h"
+#include "military/Relation.h"
 #include "military/UnitWorld.h"
 #include "military/War.h"
 #include "platform/Files.h"
@@ -45,12 +47,15 @@
 #include "screen/RequestPopups.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/Game.h"
+#include "world/Building.h"
 #include "world/Country.h"
 #include "world/CountryTag.h"
 #include "world/Development.h"
 #include "world/Pop.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
+#include "world/State.h"
+#include "world/TradeDeal.h"
 #include "world/UnitNames.h"
 #include "world/WorldMarket.h"
 
@@ -72,6 +77,9 @@ constexpr uint32_t kScriptSeed = 1234;
 constexpr int kIdBuildFactory = 288;
 constexpr int kIdClaimColony = 141;
 constexpr int kIdTaxRates = 291;
+constexpr int kIdAddFactoryWorkers = 286;
+constexpr int kIdDiplomaticAction = 117;
+constexpr int kIdGrantMilitaryAccess = 223;
 constexpr int kPassesAfterSave = 100;
 constexpr int kPassesBeforeHoldWord = 3;
 constexpr int kPassesBetweenLagLines = 50;
@@ -217,6 +225,132 @@ void LogValues(int index) {
     NetScriptLog(line);
 }
 
+// The country's trade orders as one log line: each good's amount, negative
+// for a sale.
+void LogTrade(int index) {
+    const CCountry* c = GetCountryByIndex(index);
+    if (!c || !c->tradeDeal) return;
+    std::string line = "trade " + std::to_string(index);
+    for (int g = 0; g < CTradeDeal::kGoods; ++g) {
+        char number[32];
+        const float amount = c->tradeDeal->amount[g];
+        std::snprintf(number, sizeof number, " %.4f", c->tradeDeal->sell[g] ? -amount : amount);
+        line += number;
+    }
+    NetScriptLog(line);
+}
+
+// The country's debt as one log line.
+void LogLoan(int index) {
+    const CCountry* c = GetCountryByIndex(index);
+    if (!c) return;
+    char line[128];
+    std::snprintf(line, sizeof line, "loan %d %.4f cash %.4f bonds %.4f", index, double(c->loan),
+                  double(c->cash), double(c->stateBonds));
+    NetScriptLog(line);
+}
+
+std::string IdText(const CObjectId& id) {
+    return std::to_string(id.type) + ":" + std::to_string(id.id);
+}
+
+// The first factory of the country with a worker that works there, and that
+// worker.
+std::pair<CBuilding*, CPop*> FirstWorker(const CCountry& c) {
+    for (CState* state : c.states)
+        if (state)
+            for (CBuilding* b : state->factories)
+                if (b)
+                    for (CPop* pop : b->workers)
+                        if (pop && pop->employer == b) return {b, pop};
+    return {nullptr, nullptr};
+}
+
+void LogWorker(const CPop& pop) {
+    NetScriptLog("worker " + IdText(pop.GetId()) + " employer " +
+                 (pop.employer ? IdText(pop.employer->GetId()) : std::string("none")));
+}
+
+// The first worker of the country's factories moves to another factory of
+// its state (or back to its own when the state has only one): a removal and
+// an addition, as the factory window's buttons send them.
+void MoveWorker(CCountry& c) {
+    const auto [from, pop] = FirstWorker(c);
+    if (!pop) {
+        NetScriptLog("no worker");
+        return;
+    }
+    CBuilding* to = from;
+    const CProvince* home = pop->province;
+    if (home && home->state)
+        for (CBuilding* b : home->state->factories)
+            if (b && b != from) {
+                to = b;
+                break;
+            }
+    LogWorker(*pop);
+    c.PostRemoveFactoryWorkers(*from, pop);
+    c.PostAddFactoryWorkers(*to, pop);
+    NetScriptLog("moved to " + IdText(to->GetId()));
+    LogWorker(*pop);
+}
+
+// A worker request for a factory of the country and a pop of another
+// country's capital.
+void ForgeWorkers(const CCountry& c, int other) {
+    const CCountry* victim = GetCountryByIndex(other);
+    const CProvince* capital = victim ? FindProvince(victim->capital) : nullptr;
+    const CPop* pop = capital && !capital->pops.IsEmpty() ? capital->pops.First()->value : nullptr;
+    CBuilding* factory = nullptr;
+    for (CState* state : c.states)
+        if (state && !factory)
+            for (CBuilding* b : state->factories)
+                if (b && !factory) factory = b;
+    if (!pop || !factory) {
+        NetScriptLog("nothing to forge");
+        return;
+    }
+    RequestEvent(new CFactoryWorkerEvent(kIdAddFactoryWorkers, kCountryExecutorId, factory->GetId(),
+                                         pop->GetId()));
+}
+
+// The standing of a country toward another as one log line: the relation,
+// the military access each gives the other, whether they share an alliance.
+void LogRelation(int a, int b) {
+    const CCountry* c = GetCountryByIndex(a);
+    const CCountry* d = GetCountryByIndex(b);
+    const CRelation* ab = c && c->GetRelationTable() ? c->GetRelationTable()->Get(b) : nullptr;
+    const CRelation* ba = d && d->GetRelationTable() ? d->GetRelationTable()->Get(a) : nullptr;
+    if (!ab || !ba) return;
+    int allied = 0;
+    for (const CAlliance* alliance : WorldAlliances())
+        if (alliance && alliance->members.Contains(a) && alliance->members.Contains(b)) allied = 1;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "relation %d %d %.4f access %d %d allied %d influence %.4f cash %.4f", a, b,
+                  double(ab->GetValue()), int(ab->militaryAccess), int(ba->militaryAccess), allied,
+                  double(c->influence), double(c->cash));
+    NetScriptLog(line);
+}
+
+// A diplomatic action (117) as the diplomacy window's buttons would never
+// send it: from `sender` to `target` with `answer`, and for a trade, the
+// first province other than the capital that `giver` owns handed over.
+void ForgeAction(int action, int answer, int sender, int target, int giver) {
+    SDiplomaticAction a;
+    a.action = action;
+    a.answer = answer;
+    a.sender = sender;
+    a.target = target;
+    if (const CCountry* g = GetCountryByIndex(giver))
+        for (int id : g->ownedProvinces)
+            if (id != g->capital) {
+                a.items[0][0] = id;
+                break;
+            }
+    RequestEvent(new CDiplomaticActionEvent(kIdDiplomaticAction, kDiplomacyExecutorId, a));
+}
+
 int DaysSinceTimer() {
     const CGameClock* clock = GetGameClock();
     if (!clock || Script().startDay < 0) return -1;
@@ -225,6 +359,7 @@ int DaysSinceTimer() {
 
 void RaiseArmy(CCountry& c, int divisions);
 void LogForces(const CCountry& c);
+void MergeArmies(CCountry& c);
 void LogLevy(const CCountry& c);
 void OrderUnit(CCountry& c, int type);
 void DeployFirstReadyUnit(CCountry& c);
@@ -234,6 +369,14 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
+//   trade G SELL AMOUNT DEMAND PRICE  (the trade order of good G)
+//   repay     (a loan of 100 repaid, as the budget window's button does)
+//   merge     (two armies that stand in one province merge)
+//   loan C    (logs the debt of country C)
+//   diplomacy TYPE TARGET  (a diplomatic action of the diplomacy window)
+//   relation A B           (logs the standing of A toward B)
+//   workers   (the first worker of the country's factories moves to another
+//              factory of its state)
 //   stall MS  (the machine stops answering: its main loop sleeps MS ms)
 //   pause P   (the pause button of the button bar, pressed again P passes later)
 //   raise N   (a new army beside the country's largest, with up to N of its
@@ -248,6 +391,16 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 //   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
 //   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
 //   forge-claim COUNTRY AREA         (a colony claim for another claimant)
+//   forge-executor N                 (tax rates 0.9 of this country sent
+//                                     to host executor N, not the country
+//                                     executor)
+//   forge-annex COUNTRY              (an annexation its country may not ask)
+//   forge-access GRANTER TARGET      (military access granted in the name
+//                                     of another country)
+//   forge-trade GIVER                (an acceptance of a trade never offered
+//                                     that hands over a province of GIVER)
+//   forge-workers COUNTRY            (a pop of that country's capital added
+//                                     to a factory of this one)
 //   forge-division T                 (a division of type T made in the
 //                                     country at its capital, sent only to
 //                                     the others, as the host alone may)
@@ -312,6 +465,44 @@ bool RunOrder(const std::string& order) {
     } else if (word == "forge-leader" && need(0) && c) {
         ForgeLeader(*c);
         return true;
+    } else if (word == "trade" && need(5) && c) {
+        c->PostSetTradeOrder(int(v[0]), uint8_t(v[1] != 0), v[2], v[3], v[4]);
+        LogTrade(own);
+        return true;
+    } else if (word == "merge" && need(0) && c) {
+        MergeArmies(*c);
+        return true;
+    } else if (word == "repay" && need(0) && c) {
+        LogLoan(own);
+        c->PostRepayLoan();
+        LogLoan(own);
+        return true;
+    } else if (word == "loan" && need(1)) {
+        LogLoan(int(v[0]));
+        return true;
+    } else if (word == "workers" && need(0) && c) {
+        MoveWorker(*c);
+        return true;
+    } else if (word == "forge-workers" && need(1) && c) {
+        ForgeWorkers(*c, int(v[0]));
+    } else if (word == "diplomacy" && need(2) && c) {
+        LogRelation(own, int(v[1]));
+        c->PostDiplomaticRequest(int(v[0]), 0, int(v[1]), 0, 0, 0);
+        LogRelation(own, int(v[1]));
+        return true;
+    } else if (word == "relation" && need(2)) {
+        LogRelation(int(v[0]), int(v[1]));
+        return true;
+    } else if (word == "forge-annex" && need(1)) {
+        ForgeAction(DIP_ANNEX_NATION, DIP_ANSWER_REQUEST, own, int(v[0]), -1);
+    } else if (word == "forge-access" && need(2)) {
+        RequestEvent(new CAccessEvent(kIdGrantMilitaryAccess, kDiplomacyExecutorId, int(v[1]),
+                                      int(v[0]), 0, 1));
+    } else if (word == "forge-trade" && need(1)) {
+        ForgeAction(DIP_TRADE, DIP_ANSWER_ACCEPTED, int(v[0]), own, int(v[0]));
+    } else if (word == "forge-executor" && need(1)) {
+        RequestEvent(new CTaxEvent(kIdTaxRates, CObjectId(kIdTypeHostExecutor, int(v[0])), own,
+                                   0.9f, 0.9f, 0.9f));
     } else if (word == "forge-tax" && need(4)) {
         RequestEvent(new CTaxEvent(kIdTaxRates, kCountryExecutorId, int(v[0]), v[1], v[2], v[3]));
     } else if (word == "forge-factory" && need(2)) {
@@ -475,6 +666,7 @@ void SaveOnWord() {
     if (s)
         for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i) {
             LogValues(s->players[i].country);
+            LogTrade(s->players[i].country);
             if (const CCountry* c = GetCountryByIndex(s->players[i].country)) LogForces(*c);
         }
     const bool ok = SaveGameToFile(sc.options.saveFile);
@@ -643,6 +835,31 @@ void RaiseArmy(CCountry& c, int divisions) {
     NetScriptLog("raised " + std::to_string(id.type) + "." + std::to_string(id.id) + " " +
                  std::to_string(from->province) + " " +
                  (made ? std::to_string(made->DivisionCount()) : "none"));
+    LogForces(c);
+}
+
+// Two armies of the country that stand in one province merge, as the unit
+// window asks it: a request to every host executor.
+void MergeArmies(CCountry& c) {
+    std::vector<const CUnit*> pair;
+    for (CUnit* u : c.units) {
+        const CArmy* a = u ? u->AsArmy() : nullptr;
+        if (!a || !a->province) continue;
+        for (CUnit* v : c.units) {
+            const CArmy* b = v ? v->AsArmy() : nullptr;
+            if (b && b != a && b->province == a->province) {
+                pair = {a, b};
+                break;
+            }
+        }
+        if (!pair.empty()) break;
+    }
+    if (pair.empty()) {
+        NetScriptLog("nothing to merge");
+        return;
+    }
+    LogForces(c);
+    c.PostMergeRequest(pair);
     LogForces(c);
 }
 

@@ -323,7 +323,8 @@ TEST(NetProcesses, AMisbehavingPeerIsRefusedAndTheSessionGoesOn) {
 }
 
 // Player orders on both machines of a two-player game: the host's own orders
-// execute at once, the client's come back from the host as execute messages,
+// execute at once, the client's (taxes, tariff, spending, maintenance, a
+// trade order, a worker moved) come back from the host as execute messages,
 // the army the client raises and fills is there on the client at once and
 // reaches the host, forged requests are dropped on the host, and after 30 game days both
 // machines write the same save; on the small and on the full-size world.
@@ -336,19 +337,27 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     // A machine that loads the full world on a busy computer is silent for
     // a while: the keep-alive time-out is long here (the later switch wins).
     constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
-    ASSERT_TRUE(host.start(
-        HALBRENT_PROGRAM,
-        OfTwo(discovery, Side::Host, kHostCountry,
-              {"--save-at-day", "30", "--hold-at-day", "7", "--order", "2 tax 0.1 0.2 0.3",
-               "--order", "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
+                           OfTwo(discovery, Side::Host, kHostCountry,
+                                 {"--save-at-day", "30", "--hold-at-day", "7", "--watch-messages",
+                                  "69,291", "--order", "2 tax 0.1 0.2 0.3", "--order",
+                                  "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
     ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    std::vector<std::string> clientArgs = {"--watch-messages", "69,291"};
+    for (const std::string& order :
+         {std::string("2 tax 0.5 0.4 0.3"), std::string("3 tariff -0.2"),
+          std::string("3 trade 5 0 2.5 1 0.5"), std::string("4 maintenance 0.6 0.7"),
+          std::string("4 spending 0.3 0.3 0.3 0.1"), std::string("4 workers"),
+          std::string("5 forge-tax 6 0.9 0.9 0.9"),
+          "5 forge-factory 25 " + std::to_string(clientProvince), std::string("5 forge-workers 6"),
+          std::string("6 forge-claim 6 7"), std::string("hold raise 2"),
+          std::string("8 forge-executor 4"), std::string("8 forge-executor 8"),
+          std::string("9 merge")}) {
+        clientArgs.push_back("--order");
+        clientArgs.push_back(order);
+    }
     ASSERT_TRUE(
-        anna.start(HALBRENT_PROGRAM,
-                   OfTwo(discovery, Side::Client, kClientCountry,
-                         {"--order", "2 tax 0.5 0.4 0.3", "--order", "3 tariff -0.2", "--order",
-                          "4 maintenance 0.6 0.7", "--order", "5 forge-tax 6 0.9 0.9 0.9",
-                          "--order", "5 forge-factory 25 " + std::to_string(clientProvince),
-                          "--order", "6 forge-claim 6 7", "--order", "hold raise 2"})));
+        anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientArgs)));
     ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
     ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
 
@@ -416,9 +425,58 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     const std::string lastForces = "^forces " + std::to_string(kClientCountry) + " ";
     ASSERT_FALSE(host.matching(lastForces).empty()) << host.dump();
     EXPECT_EQ(host.matching(lastForces).back(), anna.matching(lastForces).back());
+    // Two armies merged by a request to every host executor ({2, -1}): the
+    // client's forces stay as they were until the host's answer, which
+    // leaves one army fewer; the host's executors took the request, the
+    // client's none.
+    const int mergedAt = anna.indexOf("^order merge");
+    ASSERT_GT(mergedAt, raisedAt) << anna.dump();
+    ASSERT_LT(mergedAt + 2, int(annaLines.size()));
+    EXPECT_EQ(annaLines[size_t(mergedAt) + 1], annaLines[size_t(mergedAt) + 2]) << anna.dump();
+    EXPECT_EQ(forces(anna.matching(lastForces).back())[1], after[1] - 1) << anna.dump();
+    EXPECT_EQ(anna.matching("^wire out 69 to 2:-1$").size(), 1u) << anna.dump();
+    EXPECT_EQ(host.matching("^wire in 69 from [0-9]+ to 2:-1$").size(), 1u) << host.dump();
+    EXPECT_TRUE(anna.matching("^wire in 69 ").empty()) << anna.dump();
+    // Tax rates sent to host executors 4 and 8 reached the host and were
+    // dropped there: the client's taxes stay as its own order set them.
+    for (int n : {4, 8})
+        EXPECT_EQ(host.matching("^wire in 291 from [0-9]+ to 2:" + std::to_string(n) + "$").size(),
+                  1u)
+            << host.dump();
 
-    // The three forged requests were dropped and logged on the host.
-    EXPECT_GE(host.matching("^log Dropped").size(), 3u) << host.dump();
+    // The client's trade order and worker move change nothing on the client
+    // until the host's execute messages come back; at the end both machines
+    // hold the host's answer.
+    auto lineAfter = [](const GameProcess& p, const std::string& order, int k) {
+        const auto all = p.lines();
+        const int at = p.indexOf("^order " + order);
+        return at >= 0 && at + k < int(all.size()) ? all[at + k] : std::string();
+    };
+    auto tradeOf = [](const std::string& line, int good) {
+        std::istringstream in(line);
+        std::string word;
+        int country = 0;
+        in >> word >> country;
+        float amount = 0.0f;
+        for (int g = 0; g <= good && in >> amount;)
+            ++g;
+        return amount;
+    };
+    const std::string clientTrade = "^trade " + std::to_string(kClientCountry) + " ";
+    ASSERT_FALSE(host.matching(clientTrade).empty()) << host.dump();
+    ASSERT_FALSE(anna.matching(clientTrade).empty()) << anna.dump();
+    EXPECT_NE(tradeOf(lineAfter(anna, "trade", 1), 5), 2.5f);
+    EXPECT_EQ(tradeOf(host.matching(clientTrade).back(), 5), 2.5f);
+    EXPECT_EQ(host.matching(clientTrade).back(), anna.matching(clientTrade).back());
+    const std::string workerBefore = lineAfter(anna, "workers", 1);
+    ASSERT_EQ(workerBefore.rfind("worker ", 0), 0u) << anna.dump();
+    EXPECT_EQ(lineAfter(anna, "workers", 3), workerBefore) << anna.dump();
+
+    // The four forged requests were dropped and logged on the host.
+    EXPECT_GE(host.matching("^log Dropped").size(), 4u) << host.dump();
+    EXPECT_EQ(
+        host.matching("^log Dropped request 286 from player [0-9]+: speaks for another").size(), 1u)
+        << host.dump();
     EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();
 
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
@@ -430,6 +488,154 @@ TEST(NetProcesses, PlayerOrdersTakeTheHostRoadAndBothSavesAgree) {
 
 TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
     PlayOrders(halbrent::test::sampleWorld(), 52);
+}
+
+// A client's loan repayment (296) is only sent: the client's debt and cash
+// stay as they were until the host's execute message comes back, and both
+// machines end with the same debt; on the small and on the full-size world.
+void RepayLoan(const std::filesystem::path& world) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host", world), anna("anna", world);
+    // CYP starts with a loan and the cash to repay part of it.
+    constexpr int kHostCountry = 6, kClientCountry = 5;
+    const std::string client = std::to_string(kClientCountry);
+    ASSERT_TRUE(host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
+                                                   {"--save-at-day", "6", "--watch-messages", "296",
+                                                    "--order", "5 loan " + client})));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
+                                                   {"--watch-messages", "296", "--order", "1 repay",
+                                                    "--order", "5 loan " + client})));
+    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+
+    // "loan COUNTRY DEBT cash CASH bonds BONDS"
+    auto loanOf = [](const std::string& line, int field) {
+        std::istringstream in(line);
+        std::string word;
+        int country = 0;
+        float value[2] = {};
+        in >> word >> country >> value[0] >> word >> value[1];
+        return value[field];
+    };
+    const auto lines = anna.lines();
+    const int at = anna.indexOf("^order repay");
+    ASSERT_GE(at, 0) << anna.dump();
+    ASSERT_LT(at + 2, int(lines.size()));
+    const std::string before = lines[size_t(at) + 1], after = lines[size_t(at) + 2];
+    ASSERT_EQ(before.rfind("loan " + client + " ", 0), 0u) << anna.dump();
+    EXPECT_EQ(after, before);
+    ASSERT_GE(loanOf(before, 0), 0.01f) << "the repayment needs a loan: " << before;
+    ASSERT_GE(loanOf(before, 1), 100.0f) << "the repayment needs cash of 100: " << before;
+    const std::string pattern = "^loan " + client + " ";
+    ASSERT_FALSE(host.matching(pattern).empty()) << host.dump();
+    ASSERT_FALSE(anna.matching(pattern).empty()) << anna.dump();
+    const std::string last = anna.matching(pattern).back();
+    EXPECT_EQ(host.matching(pattern).back(), last);
+    // The request went to the host's country executor, and its execute
+    // message to the country came back to the client.
+    EXPECT_EQ(anna.matching("^wire out 296 to 2:6$").size(), 1u) << anna.dump();
+    EXPECT_EQ(host.matching("^wire in 296 from [0-9]+ to 2:6$").size(), 1u) << host.dump();
+    EXPECT_EQ(host.matching("^wire out 296 to 3:" + client + "$").size(), 1u) << host.dump();
+    EXPECT_EQ(anna.matching("^wire in 296 from [0-9]+ to 3:" + client + "$").size(), 1u)
+        << anna.dump();
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
+}
+
+TEST(NetProcesses, AClientsRepaymentComesBackFromTheHost) {
+    RepayLoan(halbrent::test::sampleWorldSmall());
+}
+
+TEST(NetProcesses, AClientsRepaymentOnTheFullWorldComesBackFromTheHost) {
+    RepayLoan(halbrent::test::sampleWorld());
+}
+
+// A client's diplomacy on the host road: its influence attempt, access
+// request and alliance (170 applied everywhere, then the invitation 188) are
+// only sent, so that nothing changes on the client until the host has drawn
+// and broadcast the results; an annexation its country may not ask, access
+// granted in the host's name and a trade acceptance never offered that would
+// hand over a third country's province are dropped and logged on the host;
+// both machines end with the same standing and the same save.
+TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
+    const uint16_t discovery = halbrent::test::TestDiscoveryPort();
+    GameProcess host("host"), anna("anna");
+    constexpr int kHostCountry = 6, kClientCountry = 9, kInfluenced = 7, kAsked = 8, kInvited = 10;
+    const std::string client = std::to_string(kClientCountry);
+    const std::vector<std::string> relations = {
+        "--order", "12 relation " + client + " " + std::to_string(kInfluenced),
+        "--order", "12 relation " + client + " " + std::to_string(kAsked),
+        "--order", "12 relation " + client + " " + std::to_string(kInvited)};
+    std::vector<std::string> hostOrders = {"--save-at-day", "14", "--watch-messages", "170,188"};
+    hostOrders.insert(hostOrders.end(), relations.begin(), relations.end());
+    ASSERT_TRUE(
+        host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry, hostOrders)));
+    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    std::vector<std::string> clientOrders = {
+        "--watch-messages", "170,188",
+        "--order",          "3 diplomacy 4 " + std::to_string(kInfluenced),
+        "--order",          "3 diplomacy 5 " + std::to_string(kAsked),
+        "--order",          "4 diplomacy 1 " + std::to_string(kInvited),
+        "--order",          "5 forge-annex " + std::to_string(kInfluenced),
+        "--order",          "5 forge-access " + std::to_string(kHostCountry) + " " + client,
+        "--order",          "5 forge-trade " + std::to_string(kAsked)};
+    clientOrders.insert(clientOrders.end(), relations.begin(), relations.end());
+    ASSERT_TRUE(
+        anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientOrders)));
+    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+
+    // On the client the order changes nothing at once: the standing logged
+    // after it is the one logged before it.
+    const auto annaLines = anna.lines();
+    for (const char* order : {"diplomacy 4 ", "diplomacy 5 ", "diplomacy 1 "}) {
+        SCOPED_TRACE(order);
+        const int at = anna.indexOf(std::string("^order ") + order);
+        ASSERT_GE(at, 0) << anna.dump();
+        ASSERT_LT(at + 2, int(annaLines.size()));
+        EXPECT_EQ(annaLines[size_t(at) + 1].rfind("relation ", 0), 0u) << anna.dump();
+        EXPECT_EQ(annaLines[size_t(at) + 1], annaLines[size_t(at) + 2]);
+    }
+    // Both machines end alike, and the influence attempt reached the client:
+    // the relation toward the influenced country rose.
+    for (int other : {kInfluenced, kAsked, kInvited}) {
+        SCOPED_TRACE(other);
+        const std::string pattern = "^relation " + client + " " + std::to_string(other) + " ";
+        ASSERT_FALSE(host.matching(pattern).empty()) << host.dump();
+        ASSERT_FALSE(anna.matching(pattern).empty()) << anna.dump();
+        EXPECT_EQ(host.matching(pattern).back(), anna.matching(pattern).back());
+    }
+    auto relationValue = [](const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        int a = 0, b = 0;
+        float value = 0.0f;
+        in >> word >> a >> b >> value;
+        return value;
+    };
+    const std::string influenced = "^relation " + client + " " + std::to_string(kInfluenced) + " ";
+    EXPECT_GE(relationValue(anna.matching(influenced).back()),
+              relationValue(anna.matching(influenced).front()) + 5.0f)
+        << anna.dump();
+
+    // The founding of the alliance (170) reaches every machine before the
+    // invitation (188) reaches the host's diplomacy executor.
+    const int founded = host.indexOf("^wire in 170 from [0-9]+ to ");
+    const int invited = host.indexOf("^wire in 188 from [0-9]+ to 2:9$");
+    EXPECT_GE(founded, 0) << host.dump();
+    EXPECT_GT(invited, founded) << host.dump();
+    EXPECT_GE(anna.indexOf("^wire out 170 to "), 0) << anna.dump();
+    EXPECT_LT(anna.indexOf("^wire out 170 to "), anna.indexOf("^wire out 188 to 2:9$"))
+        << anna.dump();
+
+    // The three forged requests were dropped and logged on the host only.
+    for (const char* why : {"117 from player [0-9]+: an action its country may not take",
+                            "223 from player [0-9]+: speaks for another country",
+                            "117 from player [0-9]+: an answer to a trade never offered"})
+        EXPECT_EQ(host.matching(std::string("^log Dropped request ") + why).size(), 1u)
+            << why << host.dump();
+    EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
 }
 
 // A client's forces orders that only the host decides: a new leader (121)

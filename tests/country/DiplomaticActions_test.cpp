@@ -14,6 +14,7 @@
 #include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Scheduler.h"
+#include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "country/DiplomacyExecutor.h"
 #include "country/DiplomaticActions.h"
@@ -122,9 +123,21 @@ TEST_F(DiplomaticActionsTest, AFailedInfluenceStillRaisesTheRelationAndCosts) {
     EXPECT_EQ(Rel(3, 4).GetValue(), 10.0f);
     EXPECT_EQ(C(3).influence, 4.0f);
     EXPECT_EQ(C(3).cash, 10000.0f - 650.0f);
-    // A result above 5 counts as 5.
+    // A result above 5 counts as 5, and the notice names the extreme success.
+    CTextDb::Load(0);
+    struct SUnload {
+        ~SUnload() { CTextDb::Unload(); }
+    } unload;
+    shown.clear();
     Execute(DIP_INFLUENCE_NATION, 0, 3, 4, 7);
     EXPECT_EQ(Rel(4, 3).GetValue(), 70.0f);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string extreme = CTextDb::GetText("SUCC_EXTREMELY");
+    ASSERT_FALSE(extreme.empty());
+    ASSERT_NE(extreme, CTextDb::GetText("SUCC_VGOOD"));
+    EXPECT_EQ(shown[0].kind, halbrent::test::ShownMessages::KindOfKey("THEYINFL"));
+    EXPECT_NE(std::find(shown[0].texts.begin(), shown[0].texts.end(), extreme),
+              shown[0].texts.end());
     // Influence never leaves 0..10.
     C(3).influence = 0.0f;
     Execute(DIP_INFLUENCE_NATION, 0, 3, 4, -2);

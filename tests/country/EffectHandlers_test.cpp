@@ -102,6 +102,66 @@ TEST_F(EffectHandlers, RulingPartyChanges) {
     }
 }
 
+// A seed whose next two draws of the shared generator are f1 and f2 mod 30.
+uint32_t SeedForElectionDraws(int f1, int f2) {
+    for (uint32_t seed = 0;; ++seed) {
+        SeedGameRandom(seed);
+        const int first = GameRandom() % 30;
+        if (first == f1 && GameRandom() % 30 == f2) return seed;
+    }
+}
+
+// Two candidates whose voters stand as 10 to 10.5 (1000 and 1050 pops):
+// each share is scaled by 1 + (15 - f) / 100 for a draw f, and
+// the former winner never becomes the runner-up.
+TEST_F(EffectHandlers, TheElectionScalesTheVotesByADrawnFactor) {
+    CParty* second = Party(73, a->GetIndex());
+    second->ideology = 2;
+    a->dormantParties.AddTail(ours->GetId());
+    a->dormantParties.AddTail(second->GetId());
+    a->votingRights = 3;
+    a->voteOnIdeology = true;
+    pops[0]->size = 1000.0f;
+    pops[1]->size = 1050.0f;
+    ASSERT_FLOAT_EQ(a->GetPartyVoteShare(ours->GetId()), 1000.0f / 2050.0f);
+    ASSERT_FLOAT_EQ(a->GetPartyVoteShare(second->GetId()), 1050.0f / 2050.0f);
+    bool simulating = true;
+    MessageHooks().isSimulationAllowed = [&simulating] { return simulating; };
+    struct Case {
+        const char* what;
+        int f1, f2; // the draws of the two candidates, in list order
+        bool simulating;
+        int ruling; // 0: none
+        std::vector<int> doubleVoting;
+    };
+    const Case cases[] = {
+        // Factors 1.15 and 0.86: 11.5 against 9.03; the second is runner-up
+        // because it did not beat the winner.
+        {"first wins", 0, 29, true, 71, {71, 73}},
+        // Factors 0.86 and 1.15: the later one beats the earlier, which is
+        // not made the runner-up.
+        {"later wins", 29, 0, true, 73, {73}},
+        {"equal factors", 15, 15, true, 73, {73}},
+        {"not where the simulation runs", 0, 29, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->rulingParty = CObjectId();
+        a->rulingPartyObject = nullptr;
+        a->doubleVotingParties.RemoveAll();
+        simulating = c.simulating;
+        SeedGameRandom(SeedForElectionDraws(c.f1, c.f2));
+        Send(*a, CSimpleEvent(395, Id(*a)));
+        while (GetScheduler().RunOne()) {
+        }
+        EXPECT_EQ(a->rulingParty, c.ruling ? CObjectId(kIdTypeParty, c.ruling) : CObjectId());
+        std::vector<int> doubleVoting;
+        for (const CObjectId& id : a->doubleVotingParties)
+            doubleVoting.push_back(id.id);
+        EXPECT_EQ(doubleVoting, c.doubleVoting);
+    }
+}
+
 TEST_F(EffectHandlers, ANewRulingPartyCutsTheReservesAtPeace) {
     // An anti-military party allows twice the land divisions in reserves:
     // without any, none.

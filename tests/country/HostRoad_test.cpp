@@ -3,6 +3,7 @@
 // the economy handlers the execute messages reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Ledger.h"
+#include "world/Pop.h"
+#include "world/ProvinceProject.h"
 #include "world/State.h"
 #include "world/WorldMarket.h"
 #include "world/TradeDeal.h"
@@ -35,8 +38,8 @@ constexpr int kClientCountry = 9;
 constexpr int kHostPlayer = 0;
 constexpr int kClientPlayer = 1;
 
-// Stand-in: the session transport of the network layer replaces this wire
-// loop; the hooks take the roles of host and client on one machine.
+// The hooks take the roles of host and client on one machine; the game
+// processes of tests/app run the same road over the session.
 class HostRoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -324,6 +327,105 @@ TEST_F(HostRoad, AClaimOfAWholeStatesAreaTakesEachFreeProvince) {
     DestroyProvinceArray();
 }
 
+// A repayment of 100 needs a loan of at least 0.01 and cash of at least 100;
+// a refused one changes neither.
+TEST_F(HostRoad, ARepaymentNeedsALoanOfACentAndCashOf100) {
+    struct Case {
+        float loan, cash;
+        bool repaid;
+    } cases[] = {{0.01f, 100.0f, true}, {0.009f, 100.0f, false}, {0.01f, 99.99f, false}};
+    client->loanRepaymentEff = 1.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loan << " " << c.cash);
+        client->loan = c.loan;
+        client->cash = c.cash;
+        client->PostRepayLoan();
+        EXPECT_EQ(client->cash != c.cash, c.repaid);
+        EXPECT_EQ(client->loan != c.loan, c.repaid);
+    }
+}
+
+// A second project in a province whose project is under way is dropped on
+// the host; the province's first one goes out.
+TEST_F(HostRoad, ASecondConstructionInAProvinceIsDropped) {
+    std::vector<int> sent;
+    CMessageHooks& hooks = MessageHooks();
+    hooks.isSessionJoined = [] { return true; };
+    hooks.sendWire = [&sent](const CWireEvent& w) { sent.push_back(w.GetId()); };
+    CreateProvinceArray();
+    CProvince* p = GetProvince(100);
+    p->number = 100;
+    p->SetTypeAndId(kIdTypeProvince, 100);
+    p->owner = p->controller = host;
+    auto build = [this] {
+        host->PostBuildInProvince(3, 100, 0);
+        while (GetScheduler().RunOne()) {
+        }
+        GetScheduler().FlushOutgoing();
+    };
+    p->project = new CProvinceProject(2, CDate(1, 1, 1837));
+    build();
+    EXPECT_EQ(sent, std::vector<int>{}) << "one is under way";
+    delete p->project;
+    p->project = nullptr;
+    build();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 106), 1);
+    delete p->project;
+    p->project = nullptr;
+    DestroyProvinceArray();
+}
+
+// A pop that works in one factory cannot be added to another, and is
+// removed only by a request that names its own factory: the building's
+// handler would move it otherwise.
+TEST_F(HostRoad, AWorkerIsAddedOnlyWhenFreeAndRemovedOnlyFromItsFactory) {
+    CreateProvinceArray();
+    CProvince* p = GetProvince(100);
+    p->number = 100;
+    p->SetTypeAndId(kIdTypeProvince, 100);
+    p->owner = p->controller = host;
+    auto factory = [this] {
+        auto* b = new CBuilding();
+        b->type = 25;
+        b->level = 1.0f;
+        b->owner = host;
+        EXPECT_TRUE(b->SetId(NewBuildingId()));
+        return b;
+    };
+    CBuilding* mill = factory();
+    CBuilding* works = factory();
+    auto* pop = new CPop(8);
+    pop->province = p;
+    pop->size = 100.0f;
+    ASSERT_TRUE(pop->SetId(CObjectId(kIdTypePop, 1)));
+    p->pops.AddTail(pop);
+    works->AddWorker(pop, nullptr);
+    ASSERT_EQ(pop->employer, works);
+
+    host->PostAddFactoryWorkers(*mill, pop);
+    EXPECT_EQ(pop->employer, works) << "added while working elsewhere";
+    host->PostRemoveFactoryWorkers(*mill, pop);
+    EXPECT_EQ(pop->employer, works) << "removed by another factory";
+    host->PostRemoveFactoryWorkers(*works, pop);
+    EXPECT_EQ(pop->employer, nullptr);
+    host->PostAddFactoryWorkers(*mill, pop);
+    EXPECT_EQ(pop->employer, mill);
+    // Another country's player cannot take the host's pop either.
+    host->PostRemoveFactoryWorkers(*mill, pop);
+    Receive(new CFactoryWorkerEvent(286, kCountryExecutorId, works->GetId(), pop->GetId()),
+            kClientPlayer);
+    EXPECT_EQ(pop->employer, nullptr);
+    EXPECT_EQ(log.size(), 1u);
+
+    p->pops.RemoveAll();
+    mill->ReleaseWorkers();
+    works->ReleaseWorkers();
+    delete pop;
+    delete mill;
+    delete works;
+    DestroyProvinceArray();
+}
+
 // A reinforcement carries the owner's manpower as the host sees it, whatever
 // the requester wrote.
 TEST_F(HostRoad, AReinforcementCarriesTheOwnersManpower) {
@@ -369,11 +471,15 @@ TEST_F(HostRoad, DispatcherTable) {
 }
 
 TEST_F(HostRoad, CommandsPostTheirRecords) {
-    // Reform 4 posts only the low byte; god mode 155 or 156.
+    // Reform 4 posts only the low byte, every reform flag 0; god mode 155 or
+    // 156.
     static std::vector<std::pair<int, int>> seen;
+    static std::vector<int> flags;
     seen.clear();
+    flags.clear();
     CountryHandler record = [](CCountry&, CZUEvent* m) {
         seen.push_back({m->GetId(), m->GetInt(CPolicyEvent::kValueOffset)});
+        flags.push_back(m->GetByte(CPolicyEvent::kFlagOffset));
         return 3;
     };
     CountryHandlers().slot[174] = record; // reforms
@@ -383,6 +489,7 @@ TEST_F(HostRoad, CommandsPostTheirRecords) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(373, 0));
     EXPECT_EQ(seen[1], std::make_pair(376, 3));
+    EXPECT_EQ(flags, (std::vector<int>{0, 0}));
     host->PostSetGodMode(7);
     EXPECT_TRUE(host->IsGodMode());
     host->PostSetGodMode(0);
