@@ -142,37 +142,39 @@ void CCountry::DailyPopAndBudgetStep() {
         if (CParty* party = FindPartyById(id); party && party->IsAvailable())
             availableParties.AddTail(party);
 
-    // 9. Every pop's day and the counts.
-    const CPopStepScope popStep(*this);
-    // The ruling party stays as it is while the pops take their step.
-    const float citizenship = CitizenshipSizeFactor(*this);
-    // One walk: the province's colonial state is taken once, each pop's
-    // acceptance once (its step changes neither).
+    // 9. Every pop's day and the counts. One walk: what the pops read of
+    // the country and of each province is taken once, each pop's acceptance
+    // once (its step changes neither).
+    CPopStepScope popStep(*this);
     for (int id : ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p) continue;
-        p->revoltSum = 0.0f;
-        const bool colonial = popsupport::StateIsColony(p->state);
-        PrefetchWholePops(p->pops);
+        float revolt = 0.0f;
+        if (!p->pops.IsEmpty()) {
+            popStep.EnterProvince(p);
+            PrefetchWholePops(p->pops);
+        }
         for (CPop* pop : p->pops) {
-            const bool isAccepted =
-                pop->AddDailyContributions(*this, p, colonial, e, m, soldiers, officers, research);
+            const SPopStepResult r =
+                popStep.Step(*pop, *this, e, m, soldiers, officers, research);
             const int t = pop->type >= 0 && pop->type < kPopTypeSlots ? pop->type : 0;
+            const float size = pop->size;
             ++n;
             ++perType[t];
-            totalPopulation += pop->size;
-            popSizeByType[t] += pop->size;
-            if (isAccepted) {
-                acceptedPopulation += pop->size;
-                accepted += pop->size;
+            totalPopulation += size;
+            popSizeByType[t] += size;
+            if (r.accepted) {
+                acceptedPopulation += size;
+                accepted += size;
             }
             consciousnessByType[t] += pop->consciousness;
             averageConsciousness += pop->consciousness;
             militancyByType[t] += pop->militancy;
             averageMilitancy += pop->militancy;
-            effectiveSizeByType[t] += pop->GetEffectiveSize(colonial, isAccepted, citizenship);
-            p->revoltSum += pop->GetRevoltRisk(*this, p, isAccepted);
+            effectiveSizeByType[t] += r.effectiveSize;
+            revolt += r.revoltRisk;
         }
+        p->revoltSum = revolt;
     }
 
     // 10. Means.

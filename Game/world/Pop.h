@@ -191,6 +191,13 @@ public:
     float unmet[49] = {};     // per good, the share of today's wants left unbought
 };
 
+// What one pop's step in a CPopStepScope gives its country's walk.
+struct SPopStepResult {
+    bool accepted = false; // the country accepts the pop's culture
+    float effectiveSize = 0.0f;
+    float revoltRisk = 0.0f;
+};
+
 // While one lives, the country's pops take their daily step: the reform
 // terms of their militancy are worked out once per pop type, the reform
 // count, tax rates and accepted cultures once for the country, the unit presence
@@ -204,4 +211,16 @@ public:
     CPopStepScope& operator=(const CPopStepScope&) = delete;
     // Today's day count: the open scope's for its country, else the clock's.
     static int DayCount(const CCountry* country);
+
+    // The country's walk over its pops, province by province. Enter takes
+    // what the pops' rates read of the province once: its colonial state,
+    // clergy, units, occupation and nationalism (the steps change none of
+    // them).
+    void EnterProvince(CProvince* province);
+    // One pop of the entered province, of the scope's country: what
+    // DailyStep, AddDailyContributions (the sums), GetEffectiveSize and then
+    // GetRevoltRisk give, with the same results to the last bit.
+    SPopStepResult Step(CPop& pop, CCountry& country, float& weightedPoints,
+                        float& militaryPoints, float& soldierShare, float& officerShare,
+                        float& research) const;
 };

@@ -8,9 +8,11 @@
 #include "core/TextDb.h"
 #include "world/Country.h"
 #include "world/Culture.h"
+#include "world/EconomyMisc.h"
 #include "world/Party.h"
 #include "world/PopNeeds.h"
 #include "world/PopSupport.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 
 using namespace popsupport;
@@ -105,6 +107,30 @@ struct ReformTermsCache {
     float warExhaustion = 0.0f;
     const CProvince* clergyProvince = nullptr; // the last province asked about its clergy
     float clergy = 0.0f;
+    // What the contributions read of the country and the world, taken at
+    // the start: the ruling party's citizenship factor, each type's
+    // literacy weight and research weight (mod x education x weight), the
+    // research literacy factor and the economy constants.
+    float citizenship = 1.0f;
+    float typeLiteracy[kPopTypeCount] = {};
+    float researchBase[kPopTypeCount] = {};
+    float researchLiteracy = 0.0f;
+    float economyLiteracy = 0.0f;
+    float economyMilitary = 0.0f;
+    bool primitive = false;
+    bool slaves = false;
+    float tariff = 0.0f;
+    bool separatism = false;
+    float revoltWarExhaustion = 0.0f;
+    // The entered province of the walk and what its pops read of it; its
+    // nationalism is looked up at the first pop whose culture the country
+    // does not accept.
+    CProvince* stepProvince = nullptr;
+    bool colonial = false;
+    bool occupied = false;
+    bool ownerless = false;
+    bool nationalismKnown = false;
+    float nationalism = 0.0f;
 };
 ReformTermsCache g_ReformCache;
 
@@ -427,7 +453,193 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     }
     g_ReformCache.budget = BudgetTerm(country, g_ReformCache.reformTotal);
     g_ReformCache.warExhaustion = WarExhaustionTerm(country);
+    g_ReformCache.citizenship = CitizenshipSizeFactor(country);
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        g_ReformCache.typeLiteracy[t] = PopTypeLiteracy(t);
+        g_ReformCache.researchBase[t] =
+            country.popResearchMod[t] * country.educationModifier * PopResearchWeight(t);
+    }
+    g_ReformCache.researchLiteracy = 0.75f * country.literacy + 0.75f;
+    g_ReformCache.economyLiteracy = Economy().literacy;
+    g_ReformCache.economyMilitary = Economy().military;
+    g_ReformCache.primitive = country.primitive;
+    g_ReformCache.slaves = country.slaves;
+    g_ReformCache.tariff = country.tariff;
+    g_ReformCache.separatism = country.separatism;
+    g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
     BeginAcceptedCultureCache(country);
+}
+
+void CPopStepScope::EnterProvince(CProvince* q) {
+    ReformTermsCache& c = g_ReformCache;
+    c.stepProvince = q;
+    c.colonial = q != nullptr && StateIsColony(q->state);
+    c.occupied = q != nullptr && q->owner != q->controller;
+    c.ownerless = q != nullptr && q->owner == nullptr;
+    c.nationalismKnown = false;
+    c.clergyProvince = q;
+    c.clergy = ClergyTerm(q);
+    c.province = q;
+    c.military = HasNonRebelUnits(q);
+}
+
+namespace {
+
+// The sign of the clergy term of each pop type (0: none).
+constexpr int kClergySign[kPopTypeCount] = {1, 1, 0, 1, 0, 0, -1, -1, -1, 0};
+
+float EnteredNationalism() {
+    ReformTermsCache& c = g_ReformCache;
+    if (!c.nationalismKnown) {
+        c.nationalism = NationalismFactor(c.stepProvince);
+        c.nationalismKnown = true;
+    }
+    return c.nationalism;
+}
+
+} // namespace
+
+// The terms and sums below are those of DailyStep, ComputeConsciousness,
+// ComputeMilitancy, AddDailyContributions, GetEffectiveSize and
+// GetRevoltRisk, added in their order: keep them in step.
+SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints,
+                                   float& militaryPoints, float& soldierShare,
+                                   float& officerShare, float& research) const {
+    const ReformTermsCache& c = g_ReformCache;
+    CProvince* q = c.stepProvince;
+    SPopStepResult result;
+    const int type = pop.type;
+    const int ideology = pop.ideology;
+    if (c.country != &k || type < 0 || type >= kPopTypeCount || ideology < 0 ||
+        ideology >= kIdeologyCount) {
+        result.accepted = pop.AddDailyContributions(k, q, c.colonial, weightedPoints,
+                                                    militaryPoints, soldierShare, officerShare,
+                                                    research);
+        result.effectiveSize = pop.GetEffectiveSize(c.colonial, result.accepted, c.citizenship);
+        result.revoltRisk = pop.GetRevoltRisk(k, q, result.accepted);
+        return result;
+    }
+    const bool accepted = AcceptsCulture(k, pop.culture);
+    result.accepted = accepted;
+
+    // Consciousness.
+    {
+        float rate = c.budget;
+        rate += c.consciousnessTax[type];
+        rate += c.warExhaustion;
+        const int sign = kClergySign[type];
+        rate += sign > 0 ? c.clergy : sign < 0 ? -c.clergy : 0.0f;
+        float tariff = 0.0f;
+        const float h = c.tariff;
+        if (h > 0.0f) {
+            if (pop.dominantIssue == 4)
+                tariff = 2.0f * h;
+            else if (pop.secondaryIssue == 4)
+                tariff = h;
+        } else if (h < 0.0f) {
+            if (pop.dominantIssue == 5)
+                tariff = -2.0f * h;
+            else if (pop.secondaryIssue == 5)
+                tariff = -h;
+        }
+        rate += tariff;
+        rate += c.consciousnessGovernment[ideology];
+        pop.consciousness =
+            std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
+    }
+
+    // Militancy.
+    {
+        float rate = 0.0f;
+        rate += pop.luxurySatisfaction > 0.0f ? pop.luxurySatisfaction * -0.033333335f : 0.0f;
+        float everyday = 0.0f;
+        if (pop.everydaySatisfaction < 0.5f)
+            everyday = (0.5f - pop.everydaySatisfaction) * 0.041666668f;
+        else if (pop.everydaySatisfaction >= 1.0f)
+            everyday = -0.05f;
+        rate += everyday;
+        rate += !c.computer && pop.lifeSatisfaction < 1.0f
+                    ? (1.0f - pop.lifeSatisfaction) * 0.04f
+                    : 0.0f;
+        rate += c.banned;
+        rate += c.militancyTax[type];
+        float separatism = 0.0f, nationalism = 0.0f;
+        if (!accepted) {
+            if (c.separatism) separatism = 0.001f;
+            const float n = EnteredNationalism() * 0.02f;
+            if (n > 0.0f) nationalism = n;
+        }
+        rate += separatism;
+        rate += nationalism;
+        if (accepted || !c.colonial) {
+            if (!c.known[type]) FillReformCache(k, type);
+            rate += c.sums[type];
+        }
+        if (const CParty* party = c.party) {
+            float rest = 0.0f;
+            if (party->culture == pop.culture) rest -= 0.1f;
+            if (party->HasPolicy(pop.dominantIssue)) rest -= 0.2f;
+            if (party->HasPolicy(pop.secondaryIssue)) rest -= 0.1f;
+            rate += (party->ideology == ideology ? -0.25f : 0.0f) + rest;
+        }
+        rate += c.militancyGovernment[ideology];
+        rate += c.military ? -0.2f : 0.0f;
+        pop.militancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
+    }
+    if (type == kPopSlaves && !c.slaves) {
+        pop.type = kPopLabourers;
+        pop.militancy = std::min(pop.militancy, 5.0f);
+    }
+    if (c.dayCount % 120 == pop.GetIdNumber() % 120) pop.UpdateIssuesAndIdeology(&k, q);
+
+    // Contributions, of the type the step left.
+    const int now = pop.type;
+    const float size = pop.size;
+    float points = c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy;
+    if (c.colonial) points *= 0.25f;
+    weightedPoints += points;
+    float base = 0.0f;
+    if (now == kPopOfficers)
+        base = size * 2.0f;
+    else if (now == kPopSoldiers)
+        base = size;
+    float military = base * c.economyMilitary;
+    if (c.colonial) military *= 0.25f;
+    militaryPoints += military;
+    float r = 0.0f;
+    if (accepted) {
+        r = c.researchBase[now] * size * c.researchLiteracy;
+        if (c.primitive) r *= 0.1f;
+    }
+    research += r;
+    if (accepted) officerShare += now == kPopOfficers ? size * 0.13333334f : 0.0f;
+    soldierShare += now == kPopSoldiers ? size * 0.13333334f : 0.0f;
+
+    // Effective size.
+    float effective = size;
+    if (c.colonial) effective *= 0.5f;
+    if (c.citizenship != 1.0f && !accepted) effective *= c.citizenship;
+    result.effectiveSize = effective;
+
+    // Revolt risk.
+    const float mil = pop.militancy;
+    float risk = 0.0f;
+    if (mil > 9.0f)
+        risk = 1.0f;
+    else if (mil > 8.0f)
+        risk = 0.25f;
+    else if (mil > 7.0f)
+        risk = 0.1f;
+    if (risk != 0.0f) risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
+    if (!accepted) {
+        if (c.occupied) risk += 0.1f;
+        risk = risk * 2.0f + EnteredNationalism() * 0.25f + c.revoltWarExhaustion;
+    } else if (c.occupied) {
+        risk += 0.02f;
+    }
+    if (c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
+    result.revoltRisk = std::min(risk, 4.0f);
+    return result;
 }
 
 int CPopStepScope::DayCount(const CCountry* country) {
