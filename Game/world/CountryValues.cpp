@@ -125,16 +125,8 @@ void CCountry::DailyPopAndBudgetStep() {
     if (literacy < 0.01f) literacy = 0.01f;
     if (literacy > 0.9999f) literacy = 0.9999f;
 
-    // 7. Statistics reset.
-    totalPopulation = acceptedPopulation = 0.0f;
-    std::fill(std::begin(popSizeByType), std::end(popSizeByType), 0.0f);
-    std::fill(std::begin(effectiveSizeByType), std::end(effectiveSizeByType), 0.0f);
-    std::fill(std::begin(consciousnessByType), std::end(consciousnessByType), 0.0f);
-    std::fill(std::begin(militancyByType), std::end(militancyByType), 0.0f);
+    // 7. Statistics reset (the walk below adds up from zeros).
     averageConsciousness = averageMilitancy = 0.0f;
-    float e = 0.0f, m = 0.0f, officers = 0.0f, research = 0.0f, soldiers = 0.0f, accepted = 0.0f;
-    int n = 0;
-    int perType[kPopTypeSlots] = {};
 
     // 8. The parties available today.
     availableParties.RemoveAll();
@@ -145,37 +137,34 @@ void CCountry::DailyPopAndBudgetStep() {
     // 9. Every pop's day and the counts. One walk: what the pops read of
     // the country and of each province is taken once, each pop's acceptance
     // once (its step changes neither).
-    CPopStepScope popStep(*this);
-    for (int id : ownedProvinces) {
-        CProvince* p = FindProvince(id);
-        if (!p) continue;
-        float revolt = 0.0f;
-        if (!p->pops.IsEmpty()) {
-            popStep.EnterProvince(p);
+    SPopWalkSums sums;
+    {
+        CPopStepScope popStep(*this);
+        for (int id : ownedProvinces) {
+            CProvince* p = FindProvince(id);
+            if (!p) continue;
+            p->revoltSum = 0.0f;
+            if (p->pops.IsEmpty()) continue;
             PrefetchWholePops(p->pops);
+            p->revoltSum = popStep.StepProvince(p, *this, sums);
         }
-        for (CPop* pop : p->pops) {
-            const SPopStepResult r =
-                popStep.Step(*pop, *this, e, m, soldiers, officers, research);
-            const int t = pop->type >= 0 && pop->type < kPopTypeSlots ? pop->type : 0;
-            const float size = pop->size;
-            ++n;
-            ++perType[t];
-            totalPopulation += size;
-            popSizeByType[t] += size;
-            if (r.accepted) {
-                acceptedPopulation += size;
-                accepted += size;
-            }
-            consciousnessByType[t] += pop->consciousness;
-            averageConsciousness += pop->consciousness;
-            militancyByType[t] += pop->militancy;
-            averageMilitancy += pop->militancy;
-            effectiveSizeByType[t] += r.effectiveSize;
-            revolt += r.revoltRisk;
-        }
-        p->revoltSum = revolt;
     }
+    static_assert(kPopTypeSlots == SPopWalkSums::kTypes);
+    totalPopulation = sums.size;
+    acceptedPopulation = sums.acceptedSize;
+    std::copy(std::begin(sums.sizeByType), std::end(sums.sizeByType), popSizeByType);
+    std::copy(std::begin(sums.effectiveSizeByType), std::end(sums.effectiveSizeByType),
+              effectiveSizeByType);
+    std::copy(std::begin(sums.consciousnessByType), std::end(sums.consciousnessByType),
+              consciousnessByType);
+    std::copy(std::begin(sums.militancyByType), std::end(sums.militancyByType), militancyByType);
+    averageConsciousness = sums.consciousness;
+    averageMilitancy = sums.militancy;
+    float e = sums.weightedPoints, m = sums.militaryPoints, officers = sums.officerShare,
+          research = sums.research;
+    const float accepted = sums.acceptedSize;
+    const int n = sums.count;
+    const int* perType = sums.perType;
 
     // 10. Means.
     if (n > 0) {

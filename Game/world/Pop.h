@@ -191,11 +191,27 @@ public:
     float unmet[49] = {};     // per good, the share of today's wants left unbought
 };
 
-// What one pop's step in a CPopStepScope gives its country's walk.
-struct SPopStepResult {
-    bool accepted = false; // the country accepts the pop's culture
-    float effectiveSize = 0.0f;
-    float revoltRisk = 0.0f;
+// What a country's daily walk over its pops adds up, pop by pop in the
+// order of the walk (CPopStepScope::StepProvince). Types out of range count
+// as type 0.
+struct SPopWalkSums {
+    static constexpr int kTypes = 10; // the pop types
+    int count = 0;
+    int perType[kTypes] = {};
+    float size = 0.0f;
+    float acceptedSize = 0.0f;
+    float consciousness = 0.0f;
+    float militancy = 0.0f;
+    float sizeByType[kTypes] = {};
+    float effectiveSizeByType[kTypes] = {};
+    float consciousnessByType[kTypes] = {};
+    float militancyByType[kTypes] = {};
+    // What AddDailyContributions adds.
+    float weightedPoints = 0.0f;
+    float militaryPoints = 0.0f;
+    float soldierShare = 0.0f;
+    float officerShare = 0.0f;
+    float research = 0.0f;
 };
 
 // While one lives, the country's pops take their daily step: the reform
@@ -212,15 +228,12 @@ public:
     // Today's day count: the open scope's for its country, else the clock's.
     static int DayCount(const CCountry* country);
 
-    // The country's walk over its pops, province by province. Enter takes
-    // what the pops' rates read of the province once: its colonial state,
-    // clergy, units, occupation and nationalism (the steps change none of
-    // them).
-    void EnterProvince(CProvince* province);
-    // One pop of the entered province, of the scope's country: what
-    // DailyStep, AddDailyContributions (the sums), GetEffectiveSize and then
-    // GetRevoltRisk give, with the same results to the last bit.
-    SPopStepResult Step(CPop& pop, CCountry& country, float& weightedPoints,
-                        float& militaryPoints, float& soldierShare, float& officerShare,
-                        float& research) const;
+    // The country's walk over its pops, province by province: each pop of
+    // the province (of the scope's country) takes DailyStep, then what
+    // AddDailyContributions, GetEffectiveSize and GetRevoltRisk give is
+    // added to the sums, with the same results to the last bit. What the
+    // pops' rates read of the province (colonial state, clergy, units,
+    // occupation, nationalism) is taken once. Answers the province's summed
+    // revolt risk.
+    float StepProvince(CProvince* province, CCountry& country, SPopWalkSums& sums);
 };

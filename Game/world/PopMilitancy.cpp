@@ -470,7 +470,12 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     BeginAcceptedCultureCache(country);
 }
 
-void CPopStepScope::EnterProvince(CProvince* q) {
+namespace {
+
+// The sign of the clergy term of each pop type (0: none).
+constexpr int kClergySign[kPopTypeCount] = {1, 1, 0, 1, 0, 0, -1, -1, -1, 0};
+
+void EnterProvince(CProvince* q) {
     ReformTermsCache& c = g_ReformCache;
     c.stepProvince = q;
     c.colonial = q != nullptr && StateIsColony(q->state);
@@ -483,11 +488,6 @@ void CPopStepScope::EnterProvince(CProvince* q) {
     c.military = HasNonRebelUnits(q);
 }
 
-namespace {
-
-// The sign of the clergy term of each pop type (0: none).
-constexpr int kClergySign[kPopTypeCount] = {1, 1, 0, 1, 0, 0, -1, -1, -1, 0};
-
 float EnteredNationalism() {
     ReformTermsCache& c = g_ReformCache;
     if (!c.nationalismKnown) {
@@ -497,30 +497,38 @@ float EnteredNationalism() {
     return c.nationalism;
 }
 
-} // namespace
+// The walk's scalar sums, kept apart from the pops while a province is
+// walked.
+struct WalkScalars {
+    int count;
+    float size, acceptedSize, consciousness, militancy;
+    float weightedPoints, militaryPoints, soldierShare, officerShare, research;
+    float revolt;
+};
+
+// What one pop's step gives: accepted, effective size, revolt risk.
+struct PopStepOut {
+    bool accepted;
+    float effectiveSize;
+    float revoltRisk;
+};
 
 // The terms and sums below are those of DailyStep, ComputeConsciousness,
 // ComputeMilitancy, AddDailyContributions, GetEffectiveSize and
 // GetRevoltRisk, added in their order: keep them in step.
-SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints,
-                                   float& militaryPoints, float& soldierShare,
-                                   float& officerShare, float& research) const {
+[[gnu::always_inline]] inline PopStepOut StepPop(CPop& pop, CCountry& k, WalkScalars& w) {
     const ReformTermsCache& c = g_ReformCache;
     CProvince* q = c.stepProvince;
-    SPopStepResult result;
     const int type = pop.type;
     const int ideology = pop.ideology;
-    if (c.country != &k || type < 0 || type >= kPopTypeCount || ideology < 0 ||
-        ideology >= kIdeologyCount) {
-        result.accepted = pop.AddDailyContributions(k, q, c.colonial, weightedPoints,
-                                                    militaryPoints, soldierShare, officerShare,
-                                                    research);
-        result.effectiveSize = pop.GetEffectiveSize(c.colonial, result.accepted, c.citizenship);
-        result.revoltRisk = pop.GetRevoltRisk(k, q, result.accepted);
-        return result;
+    if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount) {
+        const bool accepted =
+            pop.AddDailyContributions(k, q, c.colonial, w.weightedPoints, w.militaryPoints,
+                                      w.soldierShare, w.officerShare, w.research);
+        return {accepted, pop.GetEffectiveSize(c.colonial, accepted, c.citizenship),
+                pop.GetRevoltRisk(k, q, accepted)};
     }
     const bool accepted = AcceptsCulture(k, pop.culture);
-    result.accepted = accepted;
 
     // Consciousness.
     {
@@ -544,8 +552,7 @@ SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints
         }
         rate += tariff;
         rate += c.consciousnessGovernment[ideology];
-        pop.consciousness =
-            std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
+        pop.consciousness = std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
     }
 
     // Militancy.
@@ -558,9 +565,8 @@ SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints
         else if (pop.everydaySatisfaction >= 1.0f)
             everyday = -0.05f;
         rate += everyday;
-        rate += !c.computer && pop.lifeSatisfaction < 1.0f
-                    ? (1.0f - pop.lifeSatisfaction) * 0.04f
-                    : 0.0f;
+        rate += !c.computer && pop.lifeSatisfaction < 1.0f ? (1.0f - pop.lifeSatisfaction) * 0.04f
+                                                           : 0.0f;
         rate += c.banned;
         rate += c.militancyTax[type];
         float separatism = 0.0f, nationalism = 0.0f;
@@ -597,7 +603,7 @@ SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints
     const float size = pop.size;
     float points = c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy;
     if (c.colonial) points *= 0.25f;
-    weightedPoints += points;
+    w.weightedPoints += points;
     float base = 0.0f;
     if (now == kPopOfficers)
         base = size * 2.0f;
@@ -605,21 +611,20 @@ SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints
         base = size;
     float military = base * c.economyMilitary;
     if (c.colonial) military *= 0.25f;
-    militaryPoints += military;
+    w.militaryPoints += military;
     float r = 0.0f;
     if (accepted) {
         r = c.researchBase[now] * size * c.researchLiteracy;
         if (c.primitive) r *= 0.1f;
     }
-    research += r;
-    if (accepted) officerShare += now == kPopOfficers ? size * 0.13333334f : 0.0f;
-    soldierShare += now == kPopSoldiers ? size * 0.13333334f : 0.0f;
+    w.research += r;
+    if (accepted) w.officerShare += now == kPopOfficers ? size * 0.13333334f : 0.0f;
+    w.soldierShare += now == kPopSoldiers ? size * 0.13333334f : 0.0f;
 
     // Effective size.
     float effective = size;
     if (c.colonial) effective *= 0.5f;
     if (c.citizenship != 1.0f && !accepted) effective *= c.citizenship;
-    result.effectiveSize = effective;
 
     // Revolt risk.
     const float mil = pop.militancy;
@@ -638,9 +643,10 @@ SPopStepResult CPopStepScope::Step(CPop& pop, CCountry& k, float& weightedPoints
         risk += 0.02f;
     }
     if (c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
-    result.revoltRisk = std::min(risk, 4.0f);
-    return result;
+    return {accepted, effective, std::min(risk, 4.0f)};
 }
+
+} // namespace
 
 int CPopStepScope::DayCount(const CCountry* country) {
     if (country && g_ReformCache.country == country) return g_ReformCache.dayCount;
@@ -650,6 +656,56 @@ int CPopStepScope::DayCount(const CCountry* country) {
 CPopStepScope::~CPopStepScope() {
     g_ReformCache.country = nullptr;
     EndAcceptedCultureCache();
+}
+
+static_assert(SPopWalkSums::kTypes == kPopTypeCount);
+
+float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
+    EnterProvince(q);
+    WalkScalars w{sums.count,          sums.size,           sums.acceptedSize,
+                  sums.consciousness,  sums.militancy,      sums.weightedPoints,
+                  sums.militaryPoints, sums.soldierShare,   sums.officerShare,
+                  sums.research,       0.0f};
+    const bool scoped = g_ReformCache.country == &k;
+    for (CPop* pop : q->pops) {
+        PopStepOut out;
+        if (scoped) {
+            out = StepPop(*pop, k, w);
+        } else {
+            out.accepted =
+                pop->AddDailyContributions(k, q, g_ReformCache.colonial, w.weightedPoints,
+                                           w.militaryPoints, w.soldierShare, w.officerShare,
+                                           w.research);
+            out.effectiveSize =
+                pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted, CitizenshipSizeFactor(k));
+            out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
+        }
+        const int t = pop->type >= 0 && pop->type < kPopTypeCount ? pop->type : 0;
+        const float size = pop->size;
+        ++w.count;
+        ++sums.perType[t];
+        w.size += size;
+        sums.sizeByType[t] += size;
+        if (out.accepted) w.acceptedSize += size;
+        sums.consciousnessByType[t] += pop->consciousness;
+        w.consciousness += pop->consciousness;
+        sums.militancyByType[t] += pop->militancy;
+        w.militancy += pop->militancy;
+        sums.effectiveSizeByType[t] += out.effectiveSize;
+        w.revolt += out.revoltRisk;
+    }
+    sums.count = w.count;
+    sums.size = w.size;
+    sums.acceptedSize = w.acceptedSize;
+    sums.consciousness = w.consciousness;
+    sums.militancy = w.militancy;
+    sums.weightedPoints = w.weightedPoints;
+    sums.militaryPoints = w.militaryPoints;
+    sums.soldierShare = w.soldierShare;
+    sums.officerShare = w.officerShare;
+    sums.research = w.research;
+    return w.revolt;
 }
 
 float CPop::MilitancyChange(CCountry& country, CProvince* where) const {
