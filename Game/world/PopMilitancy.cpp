@@ -86,6 +86,7 @@ struct ReformTermsCache {
     bool computer = false;
     const CParty* party = nullptr;
     int dayCount = 0;
+    int dayCountMod120 = 0; // dayCount % 120
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
@@ -140,8 +141,15 @@ ReformTermsCache g_ReformCache;
         ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
         g_ReformCache.rowsKnown = true;
     }
-    g_ReformCache.terms[popType] = ReformEffectsFor(k, g_ReformCache.rows, popType);
-    g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
+    // ReformRowEffect of each row, read from the table here.
+    ReformTerms& terms = g_ReformCache.terms[popType];
+    for (int i = 0; i < kReformTermCount; ++i) {
+        const int row = g_ReformCache.rows[i];
+        terms.value[i] = row >= 0 && row < kReformLevelCount
+                             ? ReformEffectsTable[row][popType] * k.plurality * 2.0f
+                             : 0.0f;
+    }
+    g_ReformCache.sums[popType] = terms.Sum();
     g_ReformCache.known[popType] = true;
 }
 
@@ -440,6 +448,7 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     g_ReformCache.dayCount = Today().DayCount();
+    g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
     g_ReformCache.banned = BannedTerm(country);
     for (int t = 0; t < kPopTypeCount; ++t) {
         g_ReformCache.militancyTax[t] = MilitancyTaxTerm(g_ReformCache.tax[t]);
@@ -596,7 +605,7 @@ struct PopStepOut {
         pop.type = kPopLabourers;
         pop.militancy = std::min(pop.militancy, 5.0f);
     }
-    if (c.dayCount % 120 == pop.GetIdNumber() % 120) pop.UpdateIssuesAndIdeology(&k, q);
+    if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);
 
     // Contributions, of the type the step left.
     const int now = pop.type;
