@@ -61,6 +61,11 @@ float DifficultyFactor(int difficulty) {
 
 // The summed strength of the workers for the country.
 float WorkerStrength(const CPopList& workers, const CCountry& country) {
+    if (PopAccess().productivity == &popaccess::Productivity) {
+        // The same sum, with what the country alone decides taken once.
+        thread_local std::vector<float> scratch;
+        return popaccess::Productivities(workers, country, scratch);
+    }
     float s = 0.0f;
     for (CPop* pop : workers)
         s += PopProductivityOf(pop, country);
