@@ -523,12 +523,22 @@ float Productivities(const CPopList& workers, const CCountry& country, std::vect
     // CPop::GetProductivity, with the war exhaustion's share taken once.
     const float war =
         1.0f - country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
+    // Workers of one building mostly share a culture: the last answer is
+    // kept (the country's cultures stay as they are meanwhile).
+    bool known = false;
+    int lastCulture = 0;
+    bool lastAccepted = false;
     float sum = 0.0f;
     for (const CPop* pop : workers) {
         float p = 0.0f;
         if (pop->province && pop->province->controller == &country) {
             float f = pop->GetSizeFactor();
-            if (!AcceptsCulture(country, pop->culture)) f *= 0.5f;
+            if (!known || pop->culture != lastCulture) {
+                known = true;
+                lastCulture = pop->culture;
+                lastAccepted = AcceptsCulture(country, lastCulture);
+            }
+            if (!lastAccepted) f *= 0.5f;
             p = f * war;
         }
         kept.push_back(p);
