@@ -521,8 +521,7 @@ float Productivity(const CPop* pop, const CCountry& country) {
 float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept) {
     kept.clear();
     // CPop::GetProductivity, with the war exhaustion's share taken once.
-    const float war =
-        1.0f - country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
+    const float war = 1.0f - country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
     // Workers of one building mostly share a culture: the last answer is
     // kept (the country's cultures stay as they are meanwhile).
     bool known = false;

@@ -86,7 +86,7 @@ struct ReformTermsCache {
     bool computer = false;
     const CParty* party = nullptr;
     int dayCount = 0;
-    int dayCountMod120 = 0; // dayCount % 120
+    int dayCountMod120 = 0;              // dayCount % 120
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
@@ -672,22 +672,28 @@ static_assert(SPopWalkSums::kTypes == kPopTypeCount);
 float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
     if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
     EnterProvince(q);
-    WalkScalars w{sums.count,          sums.size,           sums.acceptedSize,
-                  sums.consciousness,  sums.militancy,      sums.weightedPoints,
-                  sums.militaryPoints, sums.soldierShare,   sums.officerShare,
-                  sums.research,       0.0f};
+    WalkScalars w{sums.count,
+                  sums.size,
+                  sums.acceptedSize,
+                  sums.consciousness,
+                  sums.militancy,
+                  sums.weightedPoints,
+                  sums.militaryPoints,
+                  sums.soldierShare,
+                  sums.officerShare,
+                  sums.research,
+                  0.0f};
     const bool scoped = g_ReformCache.country == &k;
     for (CPop* pop : q->pops) {
         PopStepOut out;
         if (scoped) {
             out = StepPop(*pop, k, w);
         } else {
-            out.accepted =
-                pop->AddDailyContributions(k, q, g_ReformCache.colonial, w.weightedPoints,
-                                           w.militaryPoints, w.soldierShare, w.officerShare,
-                                           w.research);
-            out.effectiveSize =
-                pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted, CitizenshipSizeFactor(k));
+            out.accepted = pop->AddDailyContributions(k, q, g_ReformCache.colonial,
+                                                      w.weightedPoints, w.militaryPoints,
+                                                      w.soldierShare, w.officerShare, w.research);
+            out.effectiveSize = pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted,
+                                                      CitizenshipSizeFactor(k));
             out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
         }
         const int t = pop->type >= 0 && pop->type < kPopTypeCount ? pop->type : 0;

@@ -224,7 +224,8 @@ TEST_F(BuildingTest, ProduceDayShortfallIsTheRecordsOwnInEveryField) {
     m_Country->stock[2] = 5.0f;
     m_Country->manpower = 0.5f;
     m_Country->cash = 0.0f;
-    const CPrice expected = FactoryInputs[kSteel].Shortfall(*m_Country, 0.2f * (1.0f + 0.37f + 0.5f));
+    const CPrice expected =
+        FactoryInputs[kSteel].Shortfall(*m_Country, 0.2f * (1.0f + 0.37f + 0.5f));
     b->ProduceDay(*m_Country, p);
     ASSERT_TRUE(b->shortage);
     auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };

@@ -417,7 +417,9 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     ProvinceHooks().forEachUnit = [](CUnitList*, const std::function<void(CUnit*)>& f) {
         f(reinterpret_cast<CUnit*>(&unitOwner));
     };
-    ProvinceHooks().unitOwner = [](const CUnit* u) { return *reinterpret_cast<CCountry* const*>(u); };
+    ProvinceHooks().unitOwner = [](const CUnit* u) {
+        return *reinterpret_cast<CCountry* const*>(u);
+    };
     CState state, colony;
     state.AddProvince(province.get());
     state.clergymen = 2.0f;
@@ -450,8 +452,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);
                 pop.everydaySatisfaction = 0.13f * static_cast<float>(k % 9);
                 pop.lifeSatisfaction = 0.2f * static_cast<float>(k % 6);
-                pop.militancy = 0.0f + 0.5f * static_cast<float>(k % 4) + (k % 4 == 3 ? 8.4f : 0.0f) +
-                                (k % 7 == 0 ? 7.45f : 0.0f);
+                pop.militancy = 0.0f + 0.5f * static_cast<float>(k % 4) +
+                                (k % 4 == 3 ? 8.4f : 0.0f) + (k % 7 == 0 ? 7.45f : 0.0f);
                 pop.consciousness = 0.37f * static_cast<float>(k % 28);
             }
 
@@ -562,7 +564,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         const std::vector<PopState> walked = take();
         const auto where = ::testing::Message() << "government " << s.government;
         for (std::size_t i = 0; i < pops.size(); ++i) {
-            EXPECT_EQ(bits(walked[i].consciousness), bits(after[i].consciousness)) << where << " pop " << i;
+            EXPECT_EQ(bits(walked[i].consciousness), bits(after[i].consciousness))
+                << where << " pop " << i;
             EXPECT_EQ(bits(walked[i].militancy), bits(after[i].militancy)) << where << " pop " << i;
             EXPECT_EQ(walked[i].type, after[i].type) << where << " pop " << i;
             EXPECT_EQ(walked[i].ideology, after[i].ideology) << where << " pop " << i;
@@ -574,12 +577,14 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         EXPECT_EQ(sums.count, expected.count);
         for (float SPopWalkSums::*f :
              {&SPopWalkSums::size, &SPopWalkSums::acceptedSize, &SPopWalkSums::consciousness,
-              &SPopWalkSums::militancy, &SPopWalkSums::weightedPoints, &SPopWalkSums::militaryPoints,
-              &SPopWalkSums::soldierShare, &SPopWalkSums::officerShare, &SPopWalkSums::research})
+              &SPopWalkSums::militancy, &SPopWalkSums::weightedPoints,
+              &SPopWalkSums::militaryPoints, &SPopWalkSums::soldierShare,
+              &SPopWalkSums::officerShare, &SPopWalkSums::research})
             EXPECT_EQ(bits(sums.*f), bits(expected.*f)) << where;
         for (int t = 0; t < kPopTypeCount; ++t) {
             EXPECT_EQ(sums.perType[t], expected.perType[t]) << where << " type " << t;
-            EXPECT_EQ(bits(sums.sizeByType[t]), bits(expected.sizeByType[t])) << where << " type " << t;
+            EXPECT_EQ(bits(sums.sizeByType[t]), bits(expected.sizeByType[t]))
+                << where << " type " << t;
             EXPECT_EQ(bits(sums.effectiveSizeByType[t]), bits(expected.effectiveSizeByType[t]))
                 << where << " type " << t;
             EXPECT_EQ(bits(sums.consciousnessByType[t]), bits(expected.consciousnessByType[t]))

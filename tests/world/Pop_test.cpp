@@ -11,8 +11,8 @@
 #include "world/Goods.h"
 #include "world/Policy.h"
 #include "world/PopAccess.h"
-#include "world/State.h"
 #include "world/ProvinceHooks.h"
+#include "world/State.h"
 
 #include <gtest/gtest.h>
 
