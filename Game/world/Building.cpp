@@ -61,6 +61,11 @@ float DifficultyFactor(int difficulty) {
 
 // The summed strength of the workers for the country.
 float WorkerStrength(const CPopList& workers, const CCountry& country) {
+    if (PopAccess().productivity == &popaccess::Productivity) {
+        // The same sum, with what the country alone decides taken once.
+        thread_local std::vector<float> scratch;
+        return popaccess::Productivities(workers, country, scratch);
+    }
     float s = 0.0f;
     for (CPop* pop : workers)
         s += PopProductivityOf(pop, country);
@@ -71,6 +76,8 @@ float WorkerStrength(const CPopList& workers, const CCountry& country) {
 // production reads them twice, for the inputs and for the output, and
 // nothing between the two changes them.
 float WorkerStrength(const CPopList& workers, const CCountry& country, std::vector<float>& kept) {
+    if (PopAccess().productivity == &popaccess::Productivity)
+        return popaccess::Productivities(workers, country, kept);
     kept.clear();
     float s = 0.0f;
     for (CPop* pop : workers) {
@@ -94,6 +101,25 @@ void ScaleInto(CPrice& out, const CPrice& in, float f) {
     for (int g = 0; g < 48; ++g)
         out.goods[g] = in.goods[g] * f;
     out.goods[48] = in.goods[48] * f;
+}
+
+// What table.Shortfall(country, factor) gives, for a table whose goods are
+// the index's alone, all positive, and a finite factor of 0 or more: the
+// other goods come to zeros.
+void ShortfallInto(CPrice& out, const CPrice& table, const FactoryInputGoodsIndex& index,
+                   const CCountry& country, float factor) {
+    const auto missing = [factor](float amount, float held) {
+        const float wanted = amount * factor;
+        return wanted > 0.0f && wanted > held ? wanted - held : 0.0f;
+    };
+    out.cash = missing(table.cash, country.cash);
+    out.manpower = missing(table.manpower, country.manpower);
+    out.leadership = missing(table.leadership, country.leadership);
+    std::fill(std::begin(out.goods), std::end(out.goods), 0.0f);
+    for (int k = 0; k < index.count; ++k) {
+        const int g = index.goods[k];
+        out.goods[g] = missing(table.goods[g], country.stock[g]);
+    }
 }
 
 // The input cost of a record at world prices for the owner's economic policy.
@@ -378,7 +404,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
         ScaleInto(lastInput, table, strength);
     } else {
-        shortfall = table.Shortfall(country, strength);
+        ShortfallInto(shortfall, table, index, country, strength);
         shortage = true;
         lastOutput = 0.0f;
     }

@@ -125,16 +125,8 @@ void CCountry::DailyPopAndBudgetStep() {
     if (literacy < 0.01f) literacy = 0.01f;
     if (literacy > 0.9999f) literacy = 0.9999f;
 
-    // 7. Statistics reset.
-    totalPopulation = acceptedPopulation = 0.0f;
-    std::fill(std::begin(popSizeByType), std::end(popSizeByType), 0.0f);
-    std::fill(std::begin(effectiveSizeByType), std::end(effectiveSizeByType), 0.0f);
-    std::fill(std::begin(consciousnessByType), std::end(consciousnessByType), 0.0f);
-    std::fill(std::begin(militancyByType), std::end(militancyByType), 0.0f);
+    // 7. Statistics reset (the walk below adds up from zeros).
     averageConsciousness = averageMilitancy = 0.0f;
-    float e = 0.0f, m = 0.0f, officers = 0.0f, research = 0.0f, soldiers = 0.0f, accepted = 0.0f;
-    int n = 0;
-    int perType[kPopTypeSlots] = {};
 
     // 8. The parties available today.
     availableParties.RemoveAll();
@@ -142,38 +134,37 @@ void CCountry::DailyPopAndBudgetStep() {
         if (CParty* party = FindPartyById(id); party && party->IsAvailable())
             availableParties.AddTail(party);
 
-    // 9. Every pop's day and the counts.
-    const CPopStepScope popStep(*this);
-    // The ruling party stays as it is while the pops take their step.
-    const float citizenship = CitizenshipSizeFactor(*this);
-    // One walk: the province's colonial state is taken once, each pop's
-    // acceptance once (its step changes neither).
-    for (int id : ownedProvinces) {
-        CProvince* p = FindProvince(id);
-        if (!p) continue;
-        p->revoltSum = 0.0f;
-        const bool colonial = popsupport::StateIsColony(p->state);
-        PrefetchWholePops(p->pops);
-        for (CPop* pop : p->pops) {
-            const bool isAccepted =
-                pop->AddDailyContributions(*this, p, colonial, e, m, soldiers, officers, research);
-            const int t = pop->type >= 0 && pop->type < kPopTypeSlots ? pop->type : 0;
-            ++n;
-            ++perType[t];
-            totalPopulation += pop->size;
-            popSizeByType[t] += pop->size;
-            if (isAccepted) {
-                acceptedPopulation += pop->size;
-                accepted += pop->size;
-            }
-            consciousnessByType[t] += pop->consciousness;
-            averageConsciousness += pop->consciousness;
-            militancyByType[t] += pop->militancy;
-            averageMilitancy += pop->militancy;
-            effectiveSizeByType[t] += pop->GetEffectiveSize(colonial, isAccepted, citizenship);
-            p->revoltSum += pop->GetRevoltRisk(*this, p, isAccepted);
+    // 9. Every pop's day and the counts. One walk: what the pops read of
+    // the country and of each province is taken once, each pop's acceptance
+    // once (its step changes neither).
+    SPopWalkSums sums;
+    {
+        CPopStepScope popStep(*this);
+        for (int id : ownedProvinces) {
+            CProvince* p = FindProvince(id);
+            if (!p) continue;
+            p->revoltSum = 0.0f;
+            if (p->pops.IsEmpty()) continue;
+            PrefetchWholePops(p->pops);
+            p->revoltSum = popStep.StepProvince(p, *this, sums);
         }
     }
+    static_assert(kPopTypeSlots == SPopWalkSums::kTypes);
+    totalPopulation = sums.size;
+    acceptedPopulation = sums.acceptedSize;
+    std::copy(std::begin(sums.sizeByType), std::end(sums.sizeByType), popSizeByType);
+    std::copy(std::begin(sums.effectiveSizeByType), std::end(sums.effectiveSizeByType),
+              effectiveSizeByType);
+    std::copy(std::begin(sums.consciousnessByType), std::end(sums.consciousnessByType),
+              consciousnessByType);
+    std::copy(std::begin(sums.militancyByType), std::end(sums.militancyByType), militancyByType);
+    averageConsciousness = sums.consciousness;
+    averageMilitancy = sums.militancy;
+    float e = sums.weightedPoints, m = sums.militaryPoints, officers = sums.officerShare,
+          research = sums.research;
+    const float accepted = sums.acceptedSize;
+    const int n = sums.count;
+    const int* perType = sums.perType;
 
     // 10. Means.
     if (n > 0) {

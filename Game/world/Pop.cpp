@@ -518,6 +518,33 @@ void SetEmployer(CPop* pop, CBuilding* building) {
 float Productivity(const CPop* pop, const CCountry& country) {
     return pop->GetProductivity(country);
 }
+float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept) {
+    kept.clear();
+    // CPop::GetProductivity, with the war exhaustion's share taken once.
+    const float war = 1.0f - country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
+    // Workers of one building mostly share a culture: the last answer is
+    // kept (the country's cultures stay as they are meanwhile).
+    bool known = false;
+    int lastCulture = 0;
+    bool lastAccepted = false;
+    float sum = 0.0f;
+    for (const CPop* pop : workers) {
+        float p = 0.0f;
+        if (pop->province && pop->province->controller == &country) {
+            float f = pop->GetSizeFactor();
+            if (!known || pop->culture != lastCulture) {
+                known = true;
+                lastCulture = pop->culture;
+                lastAccepted = AcceptsCulture(country, lastCulture);
+            }
+            if (!lastAccepted) f *= 0.5f;
+            p = f * war;
+        }
+        kept.push_back(p);
+        sum += p;
+    }
+    return sum;
+}
 CObjectId Id(const CPop* pop) {
     return pop->GetId();
 }

@@ -191,6 +191,29 @@ public:
     float unmet[49] = {};     // per good, the share of today's wants left unbought
 };
 
+// What a country's daily walk over its pops adds up, pop by pop in the
+// order of the walk (CPopStepScope::StepProvince). Types out of range count
+// as type 0.
+struct SPopWalkSums {
+    static constexpr int kTypes = 10; // the pop types
+    int count = 0;
+    int perType[kTypes] = {};
+    float size = 0.0f;
+    float acceptedSize = 0.0f;
+    float consciousness = 0.0f;
+    float militancy = 0.0f;
+    float sizeByType[kTypes] = {};
+    float effectiveSizeByType[kTypes] = {};
+    float consciousnessByType[kTypes] = {};
+    float militancyByType[kTypes] = {};
+    // What AddDailyContributions adds.
+    float weightedPoints = 0.0f;
+    float militaryPoints = 0.0f;
+    float soldierShare = 0.0f;
+    float officerShare = 0.0f;
+    float research = 0.0f;
+};
+
 // While one lives, the country's pops take their daily step: the reform
 // terms of their militancy are worked out once per pop type, the reform
 // count, tax rates and accepted cultures once for the country, the unit presence
@@ -204,4 +227,13 @@ public:
     CPopStepScope& operator=(const CPopStepScope&) = delete;
     // Today's day count: the open scope's for its country, else the clock's.
     static int DayCount(const CCountry* country);
+
+    // The country's walk over its pops, province by province: each pop of
+    // the province (of the scope's country) takes DailyStep, then what
+    // AddDailyContributions, GetEffectiveSize and GetRevoltRisk give is
+    // added to the sums, with the same results to the last bit. What the
+    // pops' rates read of the province (colonial state, clergy, units,
+    // occupation, nationalism) is taken once. Answers the province's summed
+    // revolt risk.
+    float StepProvince(CProvince* province, CCountry& country, SPopWalkSums& sums);
 };

@@ -4,7 +4,10 @@
 // or employer would.
 #pragma once
 
+#include <vector>
+
 #include "core/ObjectId.h"
+#include "world/PopList.h"
 
 class CBuilding;
 class CCountry;
@@ -22,6 +25,10 @@ void SetEmployer(CPop*, CBuilding*);
 float Productivity(const CPop*, const CCountry&);
 CObjectId Id(const CPop*);
 CPop* Find(const CObjectId&);
+// Productivity of each worker for the country, kept in list order, and
+// their sum in that order: the same values, with what the country alone
+// decides taken once for the list.
+float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept);
 } // namespace popaccess
 
 struct CPopAccess {

@@ -8,9 +8,11 @@
 #include "core/TextDb.h"
 #include "world/Country.h"
 #include "world/Culture.h"
+#include "world/EconomyMisc.h"
 #include "world/Party.h"
 #include "world/PopNeeds.h"
 #include "world/PopSupport.h"
+#include "world/PopTypes.h"
 #include "world/Province.h"
 
 using namespace popsupport;
@@ -84,6 +86,7 @@ struct ReformTermsCache {
     bool computer = false;
     const CParty* party = nullptr;
     int dayCount = 0;
+    int dayCountMod120 = 0;              // dayCount % 120
     const CProvince* province = nullptr; // the last province asked about units
     bool military = false;
     int reformTotal = 0;
@@ -105,6 +108,30 @@ struct ReformTermsCache {
     float warExhaustion = 0.0f;
     const CProvince* clergyProvince = nullptr; // the last province asked about its clergy
     float clergy = 0.0f;
+    // What the contributions read of the country and the world, taken at
+    // the start: the ruling party's citizenship factor, each type's
+    // literacy weight and research weight (mod x education x weight), the
+    // research literacy factor and the economy constants.
+    float citizenship = 1.0f;
+    float typeLiteracy[kPopTypeCount] = {};
+    float researchBase[kPopTypeCount] = {};
+    float researchLiteracy = 0.0f;
+    float economyLiteracy = 0.0f;
+    float economyMilitary = 0.0f;
+    bool primitive = false;
+    bool slaves = false;
+    float tariff = 0.0f;
+    bool separatism = false;
+    float revoltWarExhaustion = 0.0f;
+    // The entered province of the walk and what its pops read of it; its
+    // nationalism is looked up at the first pop whose culture the country
+    // does not accept.
+    CProvince* stepProvince = nullptr;
+    bool colonial = false;
+    bool occupied = false;
+    bool ownerless = false;
+    bool nationalismKnown = false;
+    float nationalism = 0.0f;
 };
 ReformTermsCache g_ReformCache;
 
@@ -114,8 +141,15 @@ ReformTermsCache g_ReformCache;
         ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
         g_ReformCache.rowsKnown = true;
     }
-    g_ReformCache.terms[popType] = ReformEffectsFor(k, g_ReformCache.rows, popType);
-    g_ReformCache.sums[popType] = g_ReformCache.terms[popType].Sum();
+    // ReformRowEffect of each row, read from the table here.
+    ReformTerms& terms = g_ReformCache.terms[popType];
+    for (int i = 0; i < kReformTermCount; ++i) {
+        const int row = g_ReformCache.rows[i];
+        terms.value[i] = row >= 0 && row < kReformLevelCount
+                             ? ReformEffectsTable[row][popType] * k.plurality * 2.0f
+                             : 0.0f;
+    }
+    g_ReformCache.sums[popType] = terms.Sum();
     g_ReformCache.known[popType] = true;
 }
 
@@ -414,6 +448,7 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
     g_ReformCache.dayCount = Today().DayCount();
+    g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
     g_ReformCache.banned = BannedTerm(country);
     for (int t = 0; t < kPopTypeCount; ++t) {
         g_ReformCache.militancyTax[t] = MilitancyTaxTerm(g_ReformCache.tax[t]);
@@ -427,8 +462,200 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     }
     g_ReformCache.budget = BudgetTerm(country, g_ReformCache.reformTotal);
     g_ReformCache.warExhaustion = WarExhaustionTerm(country);
+    g_ReformCache.citizenship = CitizenshipSizeFactor(country);
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        g_ReformCache.typeLiteracy[t] = PopTypeLiteracy(t);
+        g_ReformCache.researchBase[t] =
+            country.popResearchMod[t] * country.educationModifier * PopResearchWeight(t);
+    }
+    g_ReformCache.researchLiteracy = 0.75f * country.literacy + 0.75f;
+    g_ReformCache.economyLiteracy = Economy().literacy;
+    g_ReformCache.economyMilitary = Economy().military;
+    g_ReformCache.primitive = country.primitive;
+    g_ReformCache.slaves = country.slaves;
+    g_ReformCache.tariff = country.tariff;
+    g_ReformCache.separatism = country.separatism;
+    g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
     BeginAcceptedCultureCache(country);
 }
+
+namespace {
+
+// The sign of the clergy term of each pop type (0: none).
+constexpr int kClergySign[kPopTypeCount] = {1, 1, 0, 1, 0, 0, -1, -1, -1, 0};
+
+void EnterProvince(CProvince* q) {
+    ReformTermsCache& c = g_ReformCache;
+    c.stepProvince = q;
+    c.colonial = q != nullptr && StateIsColony(q->state);
+    c.occupied = q != nullptr && q->owner != q->controller;
+    c.ownerless = q != nullptr && q->owner == nullptr;
+    c.nationalismKnown = false;
+    c.clergyProvince = q;
+    c.clergy = ClergyTerm(q);
+    c.province = q;
+    c.military = HasNonRebelUnits(q);
+}
+
+float EnteredNationalism() {
+    ReformTermsCache& c = g_ReformCache;
+    if (!c.nationalismKnown) {
+        c.nationalism = NationalismFactor(c.stepProvince);
+        c.nationalismKnown = true;
+    }
+    return c.nationalism;
+}
+
+// The walk's scalar sums, kept apart from the pops while a province is
+// walked.
+struct WalkScalars {
+    int count;
+    float size, acceptedSize, consciousness, militancy;
+    float weightedPoints, militaryPoints, soldierShare, officerShare, research;
+    float revolt;
+};
+
+// What one pop's step gives: accepted, effective size, revolt risk.
+struct PopStepOut {
+    bool accepted;
+    float effectiveSize;
+    float revoltRisk;
+};
+
+// The terms and sums below are those of DailyStep, ComputeConsciousness,
+// ComputeMilitancy, AddDailyContributions, GetEffectiveSize and
+// GetRevoltRisk, added in their order: keep them in step.
+[[gnu::always_inline]] inline PopStepOut StepPop(CPop& pop, CCountry& k, WalkScalars& w) {
+    const ReformTermsCache& c = g_ReformCache;
+    CProvince* q = c.stepProvince;
+    const int type = pop.type;
+    const int ideology = pop.ideology;
+    if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount) {
+        const bool accepted =
+            pop.AddDailyContributions(k, q, c.colonial, w.weightedPoints, w.militaryPoints,
+                                      w.soldierShare, w.officerShare, w.research);
+        return {accepted, pop.GetEffectiveSize(c.colonial, accepted, c.citizenship),
+                pop.GetRevoltRisk(k, q, accepted)};
+    }
+    const bool accepted = AcceptsCulture(k, pop.culture);
+
+    // Consciousness.
+    {
+        float rate = c.budget;
+        rate += c.consciousnessTax[type];
+        rate += c.warExhaustion;
+        const int sign = kClergySign[type];
+        rate += sign > 0 ? c.clergy : sign < 0 ? -c.clergy : 0.0f;
+        float tariff = 0.0f;
+        const float h = c.tariff;
+        if (h > 0.0f) {
+            if (pop.dominantIssue == 4)
+                tariff = 2.0f * h;
+            else if (pop.secondaryIssue == 4)
+                tariff = h;
+        } else if (h < 0.0f) {
+            if (pop.dominantIssue == 5)
+                tariff = -2.0f * h;
+            else if (pop.secondaryIssue == 5)
+                tariff = -h;
+        }
+        rate += tariff;
+        rate += c.consciousnessGovernment[ideology];
+        pop.consciousness = std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
+    }
+
+    // Militancy.
+    {
+        float rate = 0.0f;
+        rate += pop.luxurySatisfaction > 0.0f ? pop.luxurySatisfaction * -0.033333335f : 0.0f;
+        float everyday = 0.0f;
+        if (pop.everydaySatisfaction < 0.5f)
+            everyday = (0.5f - pop.everydaySatisfaction) * 0.041666668f;
+        else if (pop.everydaySatisfaction >= 1.0f)
+            everyday = -0.05f;
+        rate += everyday;
+        rate += !c.computer && pop.lifeSatisfaction < 1.0f ? (1.0f - pop.lifeSatisfaction) * 0.04f
+                                                           : 0.0f;
+        rate += c.banned;
+        rate += c.militancyTax[type];
+        float separatism = 0.0f, nationalism = 0.0f;
+        if (!accepted) {
+            if (c.separatism) separatism = 0.001f;
+            const float n = EnteredNationalism() * 0.02f;
+            if (n > 0.0f) nationalism = n;
+        }
+        rate += separatism;
+        rate += nationalism;
+        if (accepted || !c.colonial) {
+            if (!c.known[type]) FillReformCache(k, type);
+            rate += c.sums[type];
+        }
+        if (const CParty* party = c.party) {
+            float rest = 0.0f;
+            if (party->culture == pop.culture) rest -= 0.1f;
+            if (party->HasPolicy(pop.dominantIssue)) rest -= 0.2f;
+            if (party->HasPolicy(pop.secondaryIssue)) rest -= 0.1f;
+            rate += (party->ideology == ideology ? -0.25f : 0.0f) + rest;
+        }
+        rate += c.militancyGovernment[ideology];
+        rate += c.military ? -0.2f : 0.0f;
+        pop.militancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
+    }
+    if (type == kPopSlaves && !c.slaves) {
+        pop.type = kPopLabourers;
+        pop.militancy = std::min(pop.militancy, 5.0f);
+    }
+    if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);
+
+    // Contributions, of the type the step left.
+    const int now = pop.type;
+    const float size = pop.size;
+    float points = c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy;
+    if (c.colonial) points *= 0.25f;
+    w.weightedPoints += points;
+    float base = 0.0f;
+    if (now == kPopOfficers)
+        base = size * 2.0f;
+    else if (now == kPopSoldiers)
+        base = size;
+    float military = base * c.economyMilitary;
+    if (c.colonial) military *= 0.25f;
+    w.militaryPoints += military;
+    float r = 0.0f;
+    if (accepted) {
+        r = c.researchBase[now] * size * c.researchLiteracy;
+        if (c.primitive) r *= 0.1f;
+    }
+    w.research += r;
+    if (accepted) w.officerShare += now == kPopOfficers ? size * 0.13333334f : 0.0f;
+    w.soldierShare += now == kPopSoldiers ? size * 0.13333334f : 0.0f;
+
+    // Effective size.
+    float effective = size;
+    if (c.colonial) effective *= 0.5f;
+    if (c.citizenship != 1.0f && !accepted) effective *= c.citizenship;
+
+    // Revolt risk.
+    const float mil = pop.militancy;
+    float risk = 0.0f;
+    if (mil > 9.0f)
+        risk = 1.0f;
+    else if (mil > 8.0f)
+        risk = 0.25f;
+    else if (mil > 7.0f)
+        risk = 0.1f;
+    if (risk != 0.0f) risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
+    if (!accepted) {
+        if (c.occupied) risk += 0.1f;
+        risk = risk * 2.0f + EnteredNationalism() * 0.25f + c.revoltWarExhaustion;
+    } else if (c.occupied) {
+        risk += 0.02f;
+    }
+    if (c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
+    return {accepted, effective, std::min(risk, 4.0f)};
+}
+
+} // namespace
 
 int CPopStepScope::DayCount(const CCountry* country) {
     if (country && g_ReformCache.country == country) return g_ReformCache.dayCount;
@@ -438,6 +665,62 @@ int CPopStepScope::DayCount(const CCountry* country) {
 CPopStepScope::~CPopStepScope() {
     g_ReformCache.country = nullptr;
     EndAcceptedCultureCache();
+}
+
+static_assert(SPopWalkSums::kTypes == kPopTypeCount);
+
+float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums) {
+    if (q == nullptr || q->pops.IsEmpty()) return 0.0f;
+    EnterProvince(q);
+    WalkScalars w{sums.count,
+                  sums.size,
+                  sums.acceptedSize,
+                  sums.consciousness,
+                  sums.militancy,
+                  sums.weightedPoints,
+                  sums.militaryPoints,
+                  sums.soldierShare,
+                  sums.officerShare,
+                  sums.research,
+                  0.0f};
+    const bool scoped = g_ReformCache.country == &k;
+    for (CPop* pop : q->pops) {
+        PopStepOut out;
+        if (scoped) {
+            out = StepPop(*pop, k, w);
+        } else {
+            out.accepted = pop->AddDailyContributions(k, q, g_ReformCache.colonial,
+                                                      w.weightedPoints, w.militaryPoints,
+                                                      w.soldierShare, w.officerShare, w.research);
+            out.effectiveSize = pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted,
+                                                      CitizenshipSizeFactor(k));
+            out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
+        }
+        const int t = pop->type >= 0 && pop->type < kPopTypeCount ? pop->type : 0;
+        const float size = pop->size;
+        ++w.count;
+        ++sums.perType[t];
+        w.size += size;
+        sums.sizeByType[t] += size;
+        if (out.accepted) w.acceptedSize += size;
+        sums.consciousnessByType[t] += pop->consciousness;
+        w.consciousness += pop->consciousness;
+        sums.militancyByType[t] += pop->militancy;
+        w.militancy += pop->militancy;
+        sums.effectiveSizeByType[t] += out.effectiveSize;
+        w.revolt += out.revoltRisk;
+    }
+    sums.count = w.count;
+    sums.size = w.size;
+    sums.acceptedSize = w.acceptedSize;
+    sums.consciousness = w.consciousness;
+    sums.militancy = w.militancy;
+    sums.weightedPoints = w.weightedPoints;
+    sums.militaryPoints = w.militaryPoints;
+    sums.soldierShare = w.soldierShare;
+    sums.officerShare = w.officerShare;
+    sums.research = w.research;
+    return w.revolt;
 }
 
 float CPop::MilitancyChange(CCountry& country, CProvince* where) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "core/CriticalError.h"
@@ -197,6 +199,43 @@ TEST_F(BuildingTest, ProduceDayWithAShortage) {
     EXPECT_EQ(m_Country->produced[5], 0.0f);
     EXPECT_EQ(b->GetDailyProfit(), 0.0f);
     EXPECT_EQ(m_Country->buildingLevels[kSteel], 1);
+}
+
+// The shortfall of a day short of goods and manpower is the inputs'
+// record's own Shortfall at the day's strength, every field of it: goods the
+// type does not use come to zero whatever the last shortage left there.
+TEST_F(BuildingTest, ProduceDayShortfallIsTheRecordsOwnInEveryField) {
+    SteelRules();
+    FactoryInputs[kSteel].manpower = 3.0f;
+    FactoryInputs[kSteel].cash = 2.0f;
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CBuilding* b = Factory(s, kSteel, 1.0f);
+    const float shares[] = {1.0f, 0.37f, 0.5f};
+    for (float share : shares) {
+        CPop* pop = Pop(p, kPopCraftsmen);
+        AsTest(pop)->productivity = share;
+        b->AddWorker(pop, nullptr);
+    }
+    b->shortfall.cash = b->shortfall.manpower = b->shortfall.leadership = 9.0f;
+    for (float& g : b->shortfall.goods)
+        g = 9.0f;
+    m_Country->stock[3] = 0.3f;
+    m_Country->stock[2] = 5.0f;
+    m_Country->manpower = 0.5f;
+    m_Country->cash = 0.0f;
+    const CPrice expected =
+        FactoryInputs[kSteel].Shortfall(*m_Country, 0.2f * (1.0f + 0.37f + 0.5f));
+    b->ProduceDay(*m_Country, p);
+    ASSERT_TRUE(b->shortage);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    EXPECT_EQ(bits(b->shortfall.cash), bits(expected.cash));
+    EXPECT_EQ(bits(b->shortfall.manpower), bits(expected.manpower));
+    EXPECT_GT(b->shortfall.manpower, 0.0f);
+    EXPECT_EQ(bits(b->shortfall.leadership), bits(expected.leadership));
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        EXPECT_EQ(bits(b->shortfall.goods[g]), bits(expected.goods[g])) << g;
+    EXPECT_GT(b->shortfall.goods[3], 0.0f);
 }
 
 // A yield among the inputs (a negative amount) is booked as a negative need

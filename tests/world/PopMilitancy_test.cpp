@@ -402,6 +402,212 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
     other.state = nullptr;
 }
 
+// The walk of a country's pops province by province must leave every pop
+// and every sum bit for bit as each pop's own step did: DailyStep through
+// AddDailyContributions, then GetEffectiveSize and GetRevoltRisk, added in
+// the walk's order. Provinces: one with clergy and a foreign unit, a colony
+// with nationalism, an occupied one and one without owner; pops of every
+// type and ideology (9 lies outside), of accepted and foreign cultures,
+// calm and near revolt, with enough ids that some update their issues.
+TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
+    static char list;
+    CCountry stranger(7);
+    static CCountry* unitOwner;
+    unitOwner = &stranger;
+    ProvinceHooks().forEachUnit = [](CUnitList*, const std::function<void(CUnit*)>& f) {
+        f(reinterpret_cast<CUnit*>(&unitOwner));
+    };
+    ProvinceHooks().unitOwner = [](const CUnit* u) {
+        return *reinterpret_cast<CCountry* const*>(u);
+    };
+    CState state, colony;
+    state.AddProvince(province.get());
+    state.clergymen = 2.0f;
+    province->units = reinterpret_cast<CUnitList*>(&list);
+    CProvince colonial, occupied, ownerless;
+    colonial.owner = colonial.controller = country.get();
+    colony.AddProvince(&colonial);
+    colony.colony = true;
+    colony.clergymen = 0.7f;
+    colonial.nationalism = CDate::FromDayCount(poptest::g_Today.DayCount() - 360);
+    occupied.owner = country.get();
+    occupied.controller = &stranger;
+    occupied.nationalism = CDate::FromDayCount(poptest::g_Today.DayCount() - 1800);
+    CProvince* const provinces[] = {province.get(), &colonial, &occupied, &ownerless};
+
+    int made = 0;
+    for (CProvince* where : provinces)
+        for (int type = 0; type < kPopTypeCount; ++type)
+            for (int ideology : {0, 1, 2, 3, 4, 5, 6, 9}) {
+                const int k = made++;
+                CPop& pop = MakePop(type, 0.003f + 0.0041f * static_cast<float>(k % 240));
+                province->pops.Remove(&pop);
+                pop.province = where;
+                where->pops.AddTail(&pop);
+                pop.ideology = ideology;
+                // 10 moves about, 60 stays.
+                pop.culture = k % 4 == 0 ? 10 : k % 4 == 3 ? 60 : 9;
+                pop.dominantIssue = k % 2 == 0 ? kPolicyFreeTrade : kPolicyProtectionism;
+                pop.secondaryIssue = k % 5 == 0 ? kPolicyJingoism : kPolicyFreeTrade;
+                pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);
+                pop.everydaySatisfaction = 0.13f * static_cast<float>(k % 9);
+                pop.lifeSatisfaction = 0.2f * static_cast<float>(k % 6);
+                pop.militancy = 0.0f + 0.5f * static_cast<float>(k % 4) +
+                                (k % 4 == 3 ? 8.4f : 0.0f) + (k % 7 == 0 ? 7.45f : 0.0f);
+                pop.consciousness = 0.37f * static_cast<float>(k % 28);
+            }
+
+    struct PopState {
+        float consciousness, militancy;
+        int type, ideology, dominantIssue, secondaryIssue, ideologyReset, issueReset;
+    };
+    std::vector<CPop*> pops;
+    for (CProvince* where : provinces)
+        for (CPop* pop : where->pops)
+            pops.push_back(pop);
+    const auto take = [&pops] {
+        std::vector<PopState> out;
+        for (const CPop* p : pops)
+            out.push_back({p->consciousness, p->militancy, p->type, p->ideology, p->dominantIssue,
+                           p->secondaryIssue, p->ideologyReset, p->issueReset});
+        return out;
+    };
+    const auto put = [&pops](const std::vector<PopState>& in) {
+        for (std::size_t i = 0; i < pops.size(); ++i) {
+            CPop& p = *pops[i];
+            p.consciousness = in[i].consciousness;
+            p.militancy = in[i].militancy;
+            p.type = in[i].type;
+            p.ideology = in[i].ideology;
+            p.dominantIssue = in[i].dominantIssue;
+            p.secondaryIssue = in[i].secondaryIssue;
+            p.ideologyReset = in[i].ideologyReset;
+            p.issueReset = in[i].issueReset;
+        }
+    };
+    const std::vector<PopState> start = take();
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+
+    struct Setup {
+        int government, partyIdeology, citizenship;
+        bool slaves, separatism, primitive;
+        float tariff, warExhaustion;
+        int banned;
+    };
+    const Setup setups[] = {
+        {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
+        {3, 2, kPolicyResidence, true, true, false, -0.2f, 2.5f, 1},
+        {4, 4, 0, false, true, true, 0.3f, 7.0f, 3},
+    };
+    for (const Setup& s : setups) {
+        put(start);
+        country->government = s.government;
+        country->rulingPartyObject = nullptr;
+        if (s.partyIdeology >= 0) {
+            CParty& party = SetRulingParty(s.partyIdeology);
+            party.culture = 9;
+            party.tradePolicy = kPolicyFreeTrade;
+            if (s.citizenship) party.citizenshipPolicy = s.citizenship;
+        }
+        country->slaves = s.slaves;
+        country->separatism = s.separatism;
+        country->primitive = s.primitive;
+        country->tariff = s.tariff;
+        country->warExhaustion = s.warExhaustion;
+        country->votingRights = 2;
+        country->welfare[WELFARE_HEALTH_CARE] = 1;
+        country->literacy = 0.4f;
+        country->popResearchMod[kPopClerks] = 1.3f;
+        country->bannedParties.RemoveAll();
+        for (int b = 0; b < s.banned; ++b)
+            country->bannedParties.AddTail(CObjectId(9, b + 1));
+
+        // Each pop's own step, summed as the walk sums.
+        SPopWalkSums expected;
+        float expectedRevolt[4] = {};
+        {
+            const CPopStepScope scope(*country);
+            const float citizenship = CitizenshipSizeFactor(*country);
+            for (int i = 0; i < 4; ++i) {
+                CProvince* where = provinces[i];
+                const bool inColony = where->state != nullptr && where->state->IsColony();
+                for (CPop* pop : where->pops) {
+                    const bool accepted = pop->AddDailyContributions(
+                        *country, where, inColony, expected.weightedPoints, expected.militaryPoints,
+                        expected.soldierShare, expected.officerShare, expected.research);
+                    const int t = pop->type >= 0 && pop->type < kPopTypeCount ? pop->type : 0;
+                    ++expected.count;
+                    ++expected.perType[t];
+                    expected.size += pop->size;
+                    expected.sizeByType[t] += pop->size;
+                    if (accepted) expected.acceptedSize += pop->size;
+                    expected.consciousnessByType[t] += pop->consciousness;
+                    expected.consciousness += pop->consciousness;
+                    expected.militancyByType[t] += pop->militancy;
+                    expected.militancy += pop->militancy;
+                    expected.effectiveSizeByType[t] +=
+                        pop->GetEffectiveSize(inColony, accepted, citizenship);
+                    expectedRevolt[i] += pop->GetRevoltRisk(*country, where, accepted);
+                }
+            }
+        }
+        const std::vector<PopState> after = take();
+
+        put(start);
+        SPopWalkSums sums;
+        float revolt[4] = {};
+        {
+            CPopStepScope scope(*country);
+            for (int i = 0; i < 4; ++i)
+                revolt[i] = scope.StepProvince(provinces[i], *country, sums);
+        }
+        const std::vector<PopState> walked = take();
+        const auto where = ::testing::Message() << "government " << s.government;
+        for (std::size_t i = 0; i < pops.size(); ++i) {
+            EXPECT_EQ(bits(walked[i].consciousness), bits(after[i].consciousness))
+                << where << " pop " << i;
+            EXPECT_EQ(bits(walked[i].militancy), bits(after[i].militancy)) << where << " pop " << i;
+            EXPECT_EQ(walked[i].type, after[i].type) << where << " pop " << i;
+            EXPECT_EQ(walked[i].ideology, after[i].ideology) << where << " pop " << i;
+            EXPECT_EQ(walked[i].dominantIssue, after[i].dominantIssue) << where << " pop " << i;
+            EXPECT_EQ(walked[i].secondaryIssue, after[i].secondaryIssue) << where << " pop " << i;
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bits(revolt[i]), bits(expectedRevolt[i])) << where << " province " << i;
+        EXPECT_EQ(sums.count, expected.count);
+        for (float SPopWalkSums::*f :
+             {&SPopWalkSums::size, &SPopWalkSums::acceptedSize, &SPopWalkSums::consciousness,
+              &SPopWalkSums::militancy, &SPopWalkSums::weightedPoints,
+              &SPopWalkSums::militaryPoints, &SPopWalkSums::soldierShare,
+              &SPopWalkSums::officerShare, &SPopWalkSums::research})
+            EXPECT_EQ(bits(sums.*f), bits(expected.*f)) << where;
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            EXPECT_EQ(sums.perType[t], expected.perType[t]) << where << " type " << t;
+            EXPECT_EQ(bits(sums.sizeByType[t]), bits(expected.sizeByType[t]))
+                << where << " type " << t;
+            EXPECT_EQ(bits(sums.effectiveSizeByType[t]), bits(expected.effectiveSizeByType[t]))
+                << where << " type " << t;
+            EXPECT_EQ(bits(sums.consciousnessByType[t]), bits(expected.consciousnessByType[t]))
+                << where << " type " << t;
+            EXPECT_EQ(bits(sums.militancyByType[t]), bits(expected.militancyByType[t]))
+                << where << " type " << t;
+        }
+        // The walk did reach the rare branches.
+        EXPECT_GT(expected.research, 0.0f);
+        EXPECT_GT(expectedRevolt[2], 0.0f);
+    }
+    for (CProvince* where : {&colonial, &occupied, &ownerless}) {
+        for (CPop* pop : where->pops)
+            delete pop;
+        where->pops.RemoveAll();
+    }
+    country->bannedParties.RemoveAll();
+    province->units = nullptr;
+    province->state = nullptr;
+    colonial.state = nullptr;
+    ResetProvinceHooks();
+}
+
 TEST_F(PopMilitancyTest, TooltipLinesInOrder) {
     country->poorTax = 0.23f;
     CPop& pop = MakePop(kPopCraftsmen);

@@ -10,11 +10,14 @@
 #include "world/BuildingTypes.h"
 #include "world/Goods.h"
 #include "world/Policy.h"
-#include "world/State.h"
+#include "world/PopAccess.h"
 #include "world/ProvinceHooks.h"
+#include "world/State.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,46 @@ TEST_F(PopTest, ProductivityBySizeCultureControlAndWarExhaustion) {
     EXPECT_FLOAT_EQ(pop.GetProductivity(*country), 0.0f);
     CPop loose(kPopCraftsmen);
     EXPECT_FLOAT_EQ(loose.GetProductivity(*country), 0.0f); // no province
+}
+
+// A building's workers' productivities taken in one call: each as the
+// pop's own, in list order, and the sum added in that order, for computer
+// and human countries at war, of every size step, accepted or not, in a
+// province of the country or of another controller, or in none.
+TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
+    CCountry other(6);
+    CProvince elsewhere;
+    elsewhere.owner = country.get();
+    elsewhere.controller = &other;
+    CPopList workers;
+    std::vector<CPop*> made;
+    const float sizes[] = {0.001f, 0.004f, 0.1f, 0.3f, 0.45f, 0.7f, 1.0f};
+    for (int i = 0; i < 21; ++i) {
+        CPop& pop = MakePop(kPopCraftsmen, sizes[i % 7]);
+        pop.culture = i % 3 == 0 ? 10 : 9;
+        if (i % 5 == 4) pop.province = &elsewhere;
+        if (i == 20) pop.province = nullptr;
+        workers.AddTail(&pop);
+        made.push_back(&pop);
+    }
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (int kind : {CONTROLLER_COMPUTER, CONTROLLER_LOCAL_HUMAN}) {
+        SetControllerKind(5, kind);
+        country->warExhaustion = 3.7f;
+        std::vector<float> kept = {9.0f, 9.0f};
+        const float sum = popaccess::Productivities(workers, *country, kept);
+        ASSERT_EQ(kept.size(), made.size());
+        float expected = 0.0f;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const float own = made[i]->GetProductivity(*country);
+            EXPECT_EQ(bits(kept[i]), bits(own)) << kind << " worker " << i;
+            expected += own;
+        }
+        EXPECT_EQ(bits(sum), bits(expected)) << kind;
+        EXPECT_GT(sum, 0.0f);
+    }
+    for (CPop* pop : made)
+        pop->province = province.get();
 }
 
 TEST_F(PopTest, RevoltRiskTerms) {
