@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -124,6 +125,15 @@ float StockScarcityFactor(float stock) {
     if (wanted < kSmallestWant) return 0.0f;
     const float l = wanted * 0.001f;
     return l <= 0.0001f ? 0.0f : l / l;
+}
+
+// UnmetWithoutOffer for a pop with cash: a want below the smallest is met,
+// and so is one whose thousandth is at most 0.0001; any other finite want
+// is wholly unmet, and an infinite or undefined one gives no number.
+[[gnu::always_inline]] inline float UnmetShareWithoutOffer(float wanted) {
+    const float l = wanted * 0.001f;
+    if (l <= 0.0001f) return 0.0f; // every want below the smallest too
+    return l <= std::numeric_limits<float>::max() ? 1.0f : l / l;
 }
 
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
@@ -810,11 +820,14 @@ void CWorldMarket::PopsBuy() {
                     int bought = 0;
                     if (cashInBounds && !(goods.mask & ~unoffered)) {
                         // Nothing of the tier has any supply: the pop buys
-                        // nothing and its cash stays as it is.
+                        // nothing and its cash stays as it is. With too
+                        // little cash every want is unmet; else a want is
+                        // unmet when it is large enough to count.
+                        const bool broke = cash < kSmallestCash;
                         for (int i = 0; i < goods.count; ++i) {
                             const float wanted = goods.need[i] * size * f;
                             if (wanted == 0.0f) continue;
-                            const float u = UnmetWithoutOffer(cash, wanted);
+                            const float u = broke ? 1.0f : UnmetShareWithoutOffer(wanted);
                             pop.unmet[goods.goods[i]] += u;
                             unmetSum += u;
                             ++bought;
