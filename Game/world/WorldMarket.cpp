@@ -11,6 +11,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
@@ -162,6 +166,39 @@ void PrefetchPopForWrite(const CPop* pop) {
     const char* bytes = reinterpret_cast<const char*>(pop);
     for (std::size_t at = 0; at < sizeof(CPop); at += 64)
         __builtin_prefetch(bytes + at, 1);
+}
+
+// Four lanes of floats and of their comparisons (all bits set for true).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+bool AnyLane(I4 mask) {
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+}
+
+// One bit a lane that holds true.
+unsigned LaneBits(I4 mask) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#else
+    return (mask[0] & 1u) | (mask[1] & 2u) | (mask[2] & 4u) | (mask[3] & 8u);
+#endif
+}
+
+// Every share of a pop's wants +0.0.
+[[gnu::always_inline]] inline void ZeroUnmet(CPop& pop) {
+    constexpr std::size_t kLanes = std::size(decltype(CPop::unmet){}) / 4;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (std::size_t k = 0; k < kLanes; ++k)
+        _mm_storeu_ps(pop.unmet + 4 * k, zero);
+#else
+    const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t k = 0; k < kLanes; ++k)
+        std::memcpy(pop.unmet + 4 * k, &zero, sizeof zero);
+#endif
+    for (std::size_t g = 4 * kLanes; g < std::size(pop.unmet); ++g)
+        pop.unmet[g] = 0.0f;
 }
 
 bool IsPopType(int type) {
@@ -797,8 +834,15 @@ void CWorldMarket::PopsBuy() {
             else if (offerRow[g] == 0.0f)
                 unoffered |= std::uint64_t{1} << g;
         }
+        // The wants wholly unmet of the pops taken four at a time: the good
+        // and one bit a lane, in the order of the tiers and their lists.
+        struct LaneHit {
+            int good;
+            unsigned lanes;
+        };
+        LaneHit hits[3 * kGoods];
         auto buy = [&](CPop& pop, auto call) {
-            std::memset(pop.unmet, 0, sizeof pop.unmet); // every share +0.0
+            ZeroUnmet(pop);
             // Each tier's satisfaction stays 0 unless the pop buys a good of it.
             float satisfaction[3] = {0.0f, 0.0f, 0.0f};
             if (pop.cash > 0.0f) {
@@ -870,6 +914,66 @@ void CWorldMarket::PopsBuy() {
             pop.luxurySatisfaction = satisfaction[2];
             InvestAt(pop, country, investmentPrice);
         };
+        // The pops of one type whose every tier lacks any supply buy
+        // nothing and touch nothing but themselves and the country's bonds,
+        // where each adds the same 1: such pops are taken four at a time,
+        // with the same operations lane by lane, and their wants written
+        // afterwards. A want that is not a number or infinite sends the four
+        // back to the one-by-one purchase.
+        auto buyUnsupplied = [&](int t, CPop* const* group, int n, auto call) {
+            F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
+            F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
+            for (int j = 0; j < n; ++j) {
+                size[j] = group[j]->size;
+                cash[j] = group[j]->cash;
+            }
+            const I4 broke = cash < kSmallestCash;
+            const I4 rich = cash >= kRichCash;
+            const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+            I4 odd = {0, 0, 0, 0};
+            int hitCount = 0;
+            F4 satisfaction[3];
+            const int tiers = AnyLane(rich) ? 3 : 2;
+            for (int tier = 0; tier < 3; ++tier) {
+                satisfaction[tier] = zero;
+                if (tier >= tiers) continue;
+                const NeedList& goods = needs.tier[tier][t];
+                const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                F4 unmetSum = zero;
+                F4 bought = zero;
+                for (int i = 0; i < goods.count; ++i) {
+                    const F4 wanted = goods.need[i] * size * f;
+                    const I4 counted = (wanted != 0.0f) & active;
+                    const F4 l = wanted * 0.001f;
+                    odd |= counted & ~(l <= 0.0001f) & ~(l <= std::numeric_limits<float>::max());
+                    const I4 unmet = counted & (broke | ~(l <= 0.0001f));
+                    const F4 u = unmet ? one : zero;
+                    // A share of 0 leaves the pop's +0.0 as it is.
+                    if (const unsigned lanes = LaneBits(unmet)) hits[hitCount++] = {goods.goods[i], lanes};
+                    unmetSum += u;
+                    bought += counted ? one : zero;
+                }
+                const I4 any = bought > 0.0f;
+                const F4 divisor = any ? bought : one;
+                satisfaction[tier] = any ? one - unmetSum / divisor : zero;
+            }
+            if (AnyLane(odd)) {
+                for (int j = 0; j < n; ++j)
+                    buy(*group[j], call);
+                return;
+            }
+            for (int j = 0; j < n; ++j) {
+                CPop& pop = *group[j];
+                ZeroUnmet(pop);
+                for (int k = 0; k < hitCount; ++k)
+                    if (hits[k].lanes >> j & 1u) pop.unmet[hits[k].good] += 1.0f;
+                pop.lifeSatisfaction = satisfaction[0][j];
+                pop.everydaySatisfaction = satisfaction[1][j];
+                pop.luxurySatisfaction = satisfaction[2][j];
+                InvestAt(pop, country, investmentPrice);
+            }
+        };
         // The purchases of a country whose every amount goes through
         // AddMoney take a loop of their own.
         auto buyAll = [&](auto call) {
@@ -877,13 +981,31 @@ void CWorldMarket::PopsBuy() {
                 if (t != 9) { // slaves buy nothing
                     const std::size_t h = heads[t].size();
                     const std::size_t n = h + tails[t].size();
+                    // Which tiers of the type have no supply at all.
+                    const bool unsupplied01 = finiteFactor && !(needs.tier[0][t].mask & ~unoffered) &&
+                                              !(needs.tier[1][t].mask & ~unoffered);
+                    const bool unsupplied2 = !(needs.tier[2][t].mask & ~unoffered);
+                    CPop* group[4];
+                    int grouped = 0;
                     // The heads backwards, then the tails; the pop after
                     // next is fetched while one buys.
                     auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        buy(*at(i), call);
+                        CPop& pop = *at(i);
+                        const float cash = pop.cash;
+                        if (unsupplied01 && cash > 0.0f && cash <= kCashMax && std::isfinite(pop.size) &&
+                            (cash < kRichCash || unsupplied2)) {
+                            group[grouped++] = &pop;
+                            if (grouped == 4) {
+                                buyUnsupplied(t, group, grouped, call);
+                                grouped = 0;
+                            }
+                        } else {
+                            buy(pop, call);
+                        }
                     }
+                    if (grouped > 0) buyUnsupplied(t, group, grouped, call);
                 }
                 heads[t].clear();
                 tails[t].clear();
