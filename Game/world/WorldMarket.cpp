@@ -172,10 +172,6 @@ void PrefetchPopForWrite(const CPop* pop) {
 using F4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));
 
-bool AnyLane(I4 mask) {
-    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
-}
-
 // One bit a lane that holds true.
 unsigned LaneBits(I4 mask) {
 #if defined(__SSE2__)
@@ -185,11 +181,16 @@ unsigned LaneBits(I4 mask) {
 #endif
 }
 
+bool AnyLane(I4 mask) {
+    return LaneBits(mask) != 0;
+}
+
 // Every share of a pop's wants +0.0.
 [[gnu::always_inline]] inline void ZeroUnmet(CPop& pop) {
     constexpr std::size_t kLanes = std::size(decltype(CPop::unmet){}) / 4;
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
+#pragma GCC unroll 16
     for (std::size_t k = 0; k < kLanes; ++k)
         _mm_storeu_ps(pop.unmet + 4 * k, zero);
 #else
