@@ -595,23 +595,48 @@ void CWorldMarket::SellAndPayPops() {
         // once per culture.
         const float citizenship = CitizenshipSizeFactor(country);
         if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
+        // Per pop type its stratum's rate and what robber barons in the
+        // province make of the pay (halved for the poor, doubled for the
+        // rich); slaves earn nothing.
+        float rate[kPopTypeCount] = {};
+        float baronFactor[kPopTypeCount] = {};
+        bool earns[kPopTypeCount] = {};
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            earns[t] = true;
+            baronFactor[t] = 1.0f;
+            if (IsMiddlePopType(t)) {
+                rate[t] = rm;
+            } else if (IsPoorPopType(t)) {
+                rate[t] = rp;
+                baronFactor[t] = 0.5f;
+            } else if (IsRichPopType(t)) {
+                rate[t] = rr;
+                baronFactor[t] = 2.0f;
+            } else {
+                earns[t] = false;
+            }
+        }
         const CProvince* place = nullptr;
         bool robberBarons = false;
+        const CProvince* home = nullptr;
+        bool colonial = false;
         ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
             if (&province != place) {
                 place = &province;
                 robberBarons = popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
             }
-            const float s = pop.GetEffectiveSize(country, citizenship);
-            float gain = 0.0f;
-            if (IsMiddlePopType(pop.type))
-                gain = s * rm;
-            else if (IsPoorPopType(pop.type))
-                gain = robberBarons ? s * rp * 0.5f : s * rp;
-            else if (IsRichPopType(pop.type))
-                gain = robberBarons ? s * rr * 2.0f : s * rr;
-            else
-                return; // slaves earn nothing
+            const int type = pop.type;
+            if (!IsPopType(type) || !earns[type]) return;
+            if (pop.province != home || !home) {
+                home = pop.province;
+                colonial = home && popsupport::StateIsColony(home->state);
+            }
+            // The pop's effective size (CPop::GetEffectiveSize).
+            float s = pop.size;
+            if (colonial) s *= 0.5f;
+            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture)) s *= citizenship;
+            // A factor of 1 leaves the product as it is.
+            const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         });
         if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
