@@ -121,16 +121,6 @@ float StockScarcityFactor(float stock) {
     return allBought ? 1.0f - cash / cost : remaining / l;
 }
 
-// The same for a pop whose cash lies within its bounds and a good the
-// country offers exactly none of: nothing changes, and the answer rests on
-// the want alone.
-[[gnu::always_inline]] inline float UnmetWithoutOffer(float cash, float wanted) {
-    if (cash < kSmallestCash) return 1.0f;
-    if (wanted < kSmallestWant) return 0.0f;
-    const float l = wanted * 0.001f;
-    return l <= 0.0001f ? 0.0f : l / l;
-}
-
 // UnmetWithoutOffer for a pop with cash: a want below the smallest is met,
 // and so is one whose thousandth is at most 0.0001; any other finite want
 // is wholly unmet, and an infinite or undefined one gives no number.
@@ -138,6 +128,14 @@ float StockScarcityFactor(float stock) {
     const float l = wanted * 0.001f;
     if (l <= 0.0001f) return 0.0f; // every want below the smallest too
     return l <= std::numeric_limits<float>::max() ? 1.0f : l / l;
+}
+
+// The same for a pop whose cash lies within its bounds and a good the
+// country offers exactly none of: nothing changes, and the answer rests on
+// the want alone.
+[[gnu::always_inline]] inline float UnmetWithoutOffer(float cash, float wanted) {
+    if (cash < kSmallestCash) return 1.0f;
+    return UnmetShareWithoutOffer(wanted);
 }
 
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
