@@ -866,6 +866,11 @@ void CWorldMarket::PopsBuy() {
         };
         LaneHit hits[3 * kGoods];
         auto buy = [&](CPop& pop, auto call) {
+            // The country's terms in locals: the pop's wants are floats
+            // written between their reads.
+            const float factor = f;
+            const std::uint64_t suppliedGoods = supplied;
+            const std::uint64_t unofferedGoods = unoffered;
             ZeroUnmet(pop);
             // Each tier's satisfaction stays 0 unless the pop buys a good of it.
             float satisfaction[3] = {0.0f, 0.0f, 0.0f};
@@ -886,14 +891,14 @@ void CWorldMarket::PopsBuy() {
                     const NeedList& goods = lists[tier][pop.type];
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    if (cashInBounds && !(goods.mask & ~unoffered)) {
+                    if (cashInBounds && !(goods.mask & ~unofferedGoods)) {
                         // Nothing of the tier has any supply: the pop buys
                         // nothing and its cash stays as it is. With too
                         // little cash every want is unmet; else a want is
                         // unmet when it is large enough to count.
                         const bool broke = cash < kSmallestCash;
                         for (int i = 0; i < goods.count; ++i) {
-                            const float wanted = goods.need[i] * size * f;
+                            const float wanted = goods.need[i] * size * factor;
                             if (wanted == 0.0f) continue;
                             const float u = broke ? 1.0f : UnmetShareWithoutOffer(wanted);
                             pop.unmet[goods.goods[i]] += u;
@@ -902,12 +907,12 @@ void CWorldMarket::PopsBuy() {
                         }
                     } else {
                         for (int i = 0; i < goods.count; ++i) {
-                            const float wanted = goods.need[i] * size * f;
+                            const float wanted = goods.need[i] * size * factor;
                             if (wanted == 0.0f) continue;
                             const int g = goods.goods[i];
                             const std::uint64_t bit = std::uint64_t{1} << g;
                             float u;
-                            if (supplied & bit) {
+                            if (suppliedGoods & bit) {
                                 if (!(taken & bit)) {
                                     domestic[g] = offerRow[g];
                                     taken |= bit;
@@ -916,7 +921,7 @@ void CWorldMarket::PopsBuy() {
                                         ? BuyGood<call()>(*this, cash, country, terms, book, g,
                                                           wanted)
                                         : UnmetWithoutSupply(cash, offerRow[g], wanted);
-                            } else if ((unoffered & bit) && cashInBounds) {
+                            } else if ((unofferedGoods & bit) && cashInBounds) {
                                 u = UnmetWithoutOffer(cash, wanted);
                             } else {
                                 u = UnmetWithoutSupply(cash, offerRow[g], wanted);
