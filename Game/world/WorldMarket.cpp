@@ -632,7 +632,8 @@ void CWorldMarket::SellAndPayPops() {
             // The pop's effective size (CPop::GetEffectiveSize).
             float s = pop.size;
             if (colonial) s *= 0.5f;
-            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture)) s *= citizenship;
+            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
+                s *= citizenship;
             // A factor of 1 leaves the product as it is.
             const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
@@ -979,7 +980,8 @@ void CWorldMarket::PopsBuy() {
                     const I4 unmet = counted & (broke | ~(l <= 0.0001f));
                     const F4 u = unmet ? one : zero;
                     // A share of 0 leaves the pop's +0.0 as it is.
-                    if (const unsigned lanes = LaneBits(unmet)) hits[hitCount++] = {goods.goods[i], lanes};
+                    if (const unsigned lanes = LaneBits(unmet))
+                        hits[hitCount++] = {goods.goods[i], lanes};
                     unmetSum += u;
                     bought += counted ? one : zero;
                 }
@@ -1011,7 +1013,8 @@ void CWorldMarket::PopsBuy() {
                     const std::size_t h = heads[t].size();
                     const std::size_t n = h + tails[t].size();
                     // Which tiers of the type have no supply at all.
-                    const bool unsupplied01 = finiteFactor && !(needs.tier[0][t].mask & ~unoffered) &&
+                    const bool unsupplied01 = finiteFactor &&
+                                              !(needs.tier[0][t].mask & ~unoffered) &&
                                               !(needs.tier[1][t].mask & ~unoffered);
                     const bool unsupplied2 = !(needs.tier[2][t].mask & ~unoffered);
                     CPop* group[4];
@@ -1023,8 +1026,8 @@ void CWorldMarket::PopsBuy() {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
-                        if (unsupplied01 && cash > 0.0f && cash <= kCashMax && std::isfinite(pop.size) &&
-                            (cash < kRichCash || unsupplied2)) {
+                        if (unsupplied01 && cash > 0.0f && cash <= kCashMax &&
+                            std::isfinite(pop.size) && (cash < kRichCash || unsupplied2)) {
                             group[grouped++] = &pop;
                             if (grouped == 4) {
                                 buyUnsupplied(t, group, grouped, call);
