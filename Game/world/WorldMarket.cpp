@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
@@ -116,14 +121,21 @@ float StockScarcityFactor(float stock) {
     return allBought ? 1.0f - cash / cost : remaining / l;
 }
 
+// UnmetWithoutOffer for a pop with cash: a want below the smallest is met,
+// and so is one whose thousandth is at most 0.0001; any other finite want
+// is wholly unmet, and an infinite or undefined one gives no number.
+[[gnu::always_inline]] inline float UnmetShareWithoutOffer(float wanted) {
+    const float l = wanted * 0.001f;
+    if (l <= 0.0001f) return 0.0f; // every want below the smallest too
+    return l <= std::numeric_limits<float>::max() ? 1.0f : l / l;
+}
+
 // The same for a pop whose cash lies within its bounds and a good the
 // country offers exactly none of: nothing changes, and the answer rests on
 // the want alone.
 [[gnu::always_inline]] inline float UnmetWithoutOffer(float cash, float wanted) {
     if (cash < kSmallestCash) return 1.0f;
-    if (wanted < kSmallestWant) return 0.0f;
-    const float l = wanted * 0.001f;
-    return l <= 0.0001f ? 0.0f : l / l;
+    return UnmetShareWithoutOffer(wanted);
 }
 
 template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
@@ -152,6 +164,40 @@ void PrefetchPopForWrite(const CPop* pop) {
     const char* bytes = reinterpret_cast<const char*>(pop);
     for (std::size_t at = 0; at < sizeof(CPop); at += 64)
         __builtin_prefetch(bytes + at, 1);
+}
+
+// Four lanes of floats and of their comparisons (all bits set for true).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+// One bit a lane that holds true.
+unsigned LaneBits(I4 mask) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#else
+    return (mask[0] & 1u) | (mask[1] & 2u) | (mask[2] & 4u) | (mask[3] & 8u);
+#endif
+}
+
+bool AnyLane(I4 mask) {
+    return LaneBits(mask) != 0;
+}
+
+// Every share of a pop's wants +0.0.
+[[gnu::always_inline]] inline void ZeroUnmet(CPop& pop) {
+    constexpr std::size_t kLanes = std::size(decltype(CPop::unmet){}) / 4;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < kLanes; ++k)
+        _mm_storeu_ps(pop.unmet + 4 * k, zero);
+#else
+    const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t k = 0; k < kLanes; ++k)
+        std::memcpy(pop.unmet + 4 * k, &zero, sizeof zero);
+#endif
+    for (std::size_t g = 4 * kLanes; g < std::size(pop.unmet); ++g)
+        pop.unmet[g] = 0.0f;
 }
 
 bool IsPopType(int type) {
@@ -547,23 +593,49 @@ void CWorldMarket::SellAndPayPops() {
         // once per culture.
         const float citizenship = CitizenshipSizeFactor(country);
         if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
+        // Per pop type its stratum's rate and what robber barons in the
+        // province make of the pay (halved for the poor, doubled for the
+        // rich); slaves earn nothing.
+        float rate[kPopTypeCount] = {};
+        float baronFactor[kPopTypeCount] = {};
+        bool earns[kPopTypeCount] = {};
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            earns[t] = true;
+            baronFactor[t] = 1.0f;
+            if (IsMiddlePopType(t)) {
+                rate[t] = rm;
+            } else if (IsPoorPopType(t)) {
+                rate[t] = rp;
+                baronFactor[t] = 0.5f;
+            } else if (IsRichPopType(t)) {
+                rate[t] = rr;
+                baronFactor[t] = 2.0f;
+            } else {
+                earns[t] = false;
+            }
+        }
         const CProvince* place = nullptr;
         bool robberBarons = false;
+        const CProvince* home = nullptr;
+        bool colonial = false;
         ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
             if (&province != place) {
                 place = &province;
                 robberBarons = popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
             }
-            const float s = pop.GetEffectiveSize(country, citizenship);
-            float gain = 0.0f;
-            if (IsMiddlePopType(pop.type))
-                gain = s * rm;
-            else if (IsPoorPopType(pop.type))
-                gain = robberBarons ? s * rp * 0.5f : s * rp;
-            else if (IsRichPopType(pop.type))
-                gain = robberBarons ? s * rr * 2.0f : s * rr;
-            else
-                return; // slaves earn nothing
+            const int type = pop.type;
+            if (!IsPopType(type) || !earns[type]) return;
+            if (pop.province != home || !home) {
+                home = pop.province;
+                colonial = home && popsupport::StateIsColony(home->state);
+            }
+            // The pop's effective size (CPop::GetEffectiveSize).
+            float s = pop.size;
+            if (colonial) s *= 0.5f;
+            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
+                s *= citizenship;
+            // A factor of 1 leaves the product as it is.
+            const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         });
         if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
@@ -787,8 +859,20 @@ void CWorldMarket::PopsBuy() {
             else if (offerRow[g] == 0.0f)
                 unoffered |= std::uint64_t{1} << g;
         }
+        // The wants wholly unmet of the pops taken four at a time: the good
+        // and one bit a lane, in the order of the tiers and their lists.
+        struct LaneHit {
+            int good;
+            unsigned lanes;
+        };
+        LaneHit hits[3 * kGoods];
         auto buy = [&](CPop& pop, auto call) {
-            std::memset(pop.unmet, 0, sizeof pop.unmet); // every share +0.0
+            // The country's terms in locals: the pop's wants are floats
+            // written between their reads.
+            const float factor = f;
+            const std::uint64_t suppliedGoods = supplied;
+            const std::uint64_t unofferedGoods = unoffered;
+            ZeroUnmet(pop);
             // Each tier's satisfaction stays 0 unless the pop buys a good of it.
             float satisfaction[3] = {0.0f, 0.0f, 0.0f};
             if (pop.cash > 0.0f) {
@@ -808,25 +892,28 @@ void CWorldMarket::PopsBuy() {
                     const NeedList& goods = lists[tier][pop.type];
                     float unmetSum = 0.0f;
                     int bought = 0;
-                    if (cashInBounds && !(goods.mask & ~unoffered)) {
+                    if (cashInBounds && !(goods.mask & ~unofferedGoods)) {
                         // Nothing of the tier has any supply: the pop buys
-                        // nothing and its cash stays as it is.
+                        // nothing and its cash stays as it is. With too
+                        // little cash every want is unmet; else a want is
+                        // unmet when it is large enough to count.
+                        const bool broke = cash < kSmallestCash;
                         for (int i = 0; i < goods.count; ++i) {
-                            const float wanted = goods.need[i] * size * f;
+                            const float wanted = goods.need[i] * size * factor;
                             if (wanted == 0.0f) continue;
-                            const float u = UnmetWithoutOffer(cash, wanted);
+                            const float u = broke ? 1.0f : UnmetShareWithoutOffer(wanted);
                             pop.unmet[goods.goods[i]] += u;
                             unmetSum += u;
                             ++bought;
                         }
                     } else {
                         for (int i = 0; i < goods.count; ++i) {
-                            const float wanted = goods.need[i] * size * f;
+                            const float wanted = goods.need[i] * size * factor;
                             if (wanted == 0.0f) continue;
                             const int g = goods.goods[i];
                             const std::uint64_t bit = std::uint64_t{1} << g;
                             float u;
-                            if (supplied & bit) {
+                            if (suppliedGoods & bit) {
                                 if (!(taken & bit)) {
                                     domestic[g] = offerRow[g];
                                     taken |= bit;
@@ -835,7 +922,7 @@ void CWorldMarket::PopsBuy() {
                                         ? BuyGood<call()>(*this, cash, country, terms, book, g,
                                                           wanted)
                                         : UnmetWithoutSupply(cash, offerRow[g], wanted);
-                            } else if ((unoffered & bit) && cashInBounds) {
+                            } else if ((unofferedGoods & bit) && cashInBounds) {
                                 u = UnmetWithoutOffer(cash, wanted);
                             } else {
                                 u = UnmetWithoutSupply(cash, offerRow[g], wanted);
@@ -857,6 +944,67 @@ void CWorldMarket::PopsBuy() {
             pop.luxurySatisfaction = satisfaction[2];
             InvestAt(pop, country, investmentPrice);
         };
+        // The pops of one type whose every tier lacks any supply buy
+        // nothing and touch nothing but themselves and the country's bonds,
+        // where each adds the same 1: such pops are taken four at a time,
+        // with the same operations lane by lane, and their wants written
+        // afterwards. A want that is not a number or infinite sends the four
+        // back to the one-by-one purchase.
+        auto buyUnsupplied = [&](int t, CPop* const* group, int n, auto call) {
+            F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
+            F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
+            for (int j = 0; j < n; ++j) {
+                size[j] = group[j]->size;
+                cash[j] = group[j]->cash;
+            }
+            const I4 broke = cash < kSmallestCash;
+            const I4 rich = cash >= kRichCash;
+            const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+            I4 odd = {0, 0, 0, 0};
+            int hitCount = 0;
+            F4 satisfaction[3];
+            const int tiers = AnyLane(rich) ? 3 : 2;
+            for (int tier = 0; tier < 3; ++tier) {
+                satisfaction[tier] = zero;
+                if (tier >= tiers) continue;
+                const NeedList& goods = needs.tier[tier][t];
+                const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                F4 unmetSum = zero;
+                F4 bought = zero;
+                for (int i = 0; i < goods.count; ++i) {
+                    const F4 wanted = goods.need[i] * size * f;
+                    const I4 counted = (wanted != 0.0f) & active;
+                    const F4 l = wanted * 0.001f;
+                    odd |= counted & ~(l <= 0.0001f) & ~(l <= std::numeric_limits<float>::max());
+                    const I4 unmet = counted & (broke | ~(l <= 0.0001f));
+                    const F4 u = unmet ? one : zero;
+                    // A share of 0 leaves the pop's +0.0 as it is.
+                    if (const unsigned lanes = LaneBits(unmet))
+                        hits[hitCount++] = {goods.goods[i], lanes};
+                    unmetSum += u;
+                    bought += counted ? one : zero;
+                }
+                const I4 any = bought > 0.0f;
+                const F4 divisor = any ? bought : one;
+                satisfaction[tier] = any ? one - unmetSum / divisor : zero;
+            }
+            if (AnyLane(odd)) {
+                for (int j = 0; j < n; ++j)
+                    buy(*group[j], call);
+                return;
+            }
+            for (int j = 0; j < n; ++j) {
+                CPop& pop = *group[j];
+                ZeroUnmet(pop);
+                for (int k = 0; k < hitCount; ++k)
+                    if (hits[k].lanes >> j & 1u) pop.unmet[hits[k].good] += 1.0f;
+                pop.lifeSatisfaction = satisfaction[0][j];
+                pop.everydaySatisfaction = satisfaction[1][j];
+                pop.luxurySatisfaction = satisfaction[2][j];
+                InvestAt(pop, country, investmentPrice);
+            }
+        };
         // The purchases of a country whose every amount goes through
         // AddMoney take a loop of their own.
         auto buyAll = [&](auto call) {
@@ -864,13 +1012,32 @@ void CWorldMarket::PopsBuy() {
                 if (t != 9) { // slaves buy nothing
                     const std::size_t h = heads[t].size();
                     const std::size_t n = h + tails[t].size();
+                    // Which tiers of the type have no supply at all.
+                    const bool unsupplied01 = finiteFactor &&
+                                              !(needs.tier[0][t].mask & ~unoffered) &&
+                                              !(needs.tier[1][t].mask & ~unoffered);
+                    const bool unsupplied2 = !(needs.tier[2][t].mask & ~unoffered);
+                    CPop* group[4];
+                    int grouped = 0;
                     // The heads backwards, then the tails; the pop after
                     // next is fetched while one buys.
                     auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        buy(*at(i), call);
+                        CPop& pop = *at(i);
+                        const float cash = pop.cash;
+                        if (unsupplied01 && cash > 0.0f && cash <= kCashMax &&
+                            std::isfinite(pop.size) && (cash < kRichCash || unsupplied2)) {
+                            group[grouped++] = &pop;
+                            if (grouped == 4) {
+                                buyUnsupplied(t, group, grouped, call);
+                                grouped = 0;
+                            }
+                        } else {
+                            buy(pop, call);
+                        }
                     }
+                    if (grouped > 0) buyUnsupplied(t, group, grouped, call);
                 }
                 heads[t].clear();
                 tails[t].clear();

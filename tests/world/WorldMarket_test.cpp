@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "core/CriticalError.h"
@@ -622,6 +623,79 @@ TEST_F(MarketWorld, GoodWithoutSupplyKeepsCashAndOfferInBounds) {
         EXPECT_FLOAT_EQ(m.offers[1][kGrain], k.offerAfter);
         EXPECT_FLOAT_EQ(c.stateBonds, k.bonds);
         EXPECT_FLOAT_EQ(m.stock[kGrain], 0.0f);
+    }
+}
+
+// Pops of one type whose needs have no supply at all, in every state of
+// cash and size, more than four of them and mixed with pops that take the
+// one-by-one purchase (no cash, cash above its bound): each pop's wants and
+// satisfactions are its own. A want above 0.1 is unmet, a smaller one met, a
+// pop below the smallest cash misses every want; grain is needed in two
+// tiers. A need that is not a number gives an unmet share that is none.
+TEST_F(MarketWorld, PopsWithoutAnySupplyKeepTheirOwnWants) {
+    constexpr int kFish = kGoodsFish;
+    constexpr int kWool = kGoodsWool;
+    struct Pop {
+        const char* what;
+        float size, cash;
+        float grain, fish, wool, coal; // unmet shares (wool with a finite need)
+        float life, everyday, luxury;
+        bool woolCounted; // a want of wool exists: NaN with a NaN need
+    };
+    const Pop pops[] = {
+        {"wants", 0.5f, 50.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, true},
+        {"small wants", 0.08f, 50.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0.0f, true},
+        {"below the smallest cash", 0.5f, 1e-7f, 2.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, false},
+        {"rich", 0.5f, 200.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f, true},
+        {"no size", 0.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, true},
+        {"no cash", 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, false},
+        {"cash above its bound", 0.5f, 150000.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f, true},
+        {"rich, other wants", 0.3f, 100.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f, true},
+        {"wants again", 0.5f, 50.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, true},
+        {"small wants again", 0.08f, 50.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0.0f, true},
+    };
+    for (const bool nanNeed : {false, true}) {
+        SCOPED_TRACE(nanNeed ? "a need that is not a number" : "finite needs");
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        ResetRules();
+        LifeNeeds[7].goods[kGrain] = 1.0f;
+        LifeNeeds[7].goods[kFish] = 0.5f;
+        EverydayNeeds[7].goods[kGrain] = 2.0f;
+        EverydayNeeds[7].goods[kWool] = nanNeed ? std::numeric_limits<float>::quiet_NaN() : 0.05f;
+        LuxuryNeeds[7].goods[kCoal] = 1.0f;
+        CCountry& c = MakeCountry(1);
+        std::vector<CPop*> added;
+        for (const Pop& p : pops)
+            added.push_back(&AddPop(c, 10, 7, p.size, p.cash));
+        CWorldMarket& m = Market();
+        m.PopsBuy();
+        for (std::size_t i = 0; i < std::size(pops); ++i) {
+            const Pop& p = pops[i];
+            const CPop& pop = *added[i];
+            SCOPED_TRACE(p.what);
+            EXPECT_EQ(pop.unmet[kGrain], p.grain);
+            EXPECT_EQ(pop.unmet[kFish], p.fish);
+            EXPECT_EQ(pop.unmet[kCoal], p.coal);
+            EXPECT_EQ(pop.lifeSatisfaction, p.life);
+            EXPECT_EQ(pop.luxurySatisfaction, p.luxury);
+            if (nanNeed && p.woolCounted) {
+                EXPECT_TRUE(std::isnan(pop.unmet[kWool]));
+                EXPECT_TRUE(std::isnan(pop.everydaySatisfaction));
+            } else {
+                EXPECT_EQ(pop.unmet[kWool], p.wool);
+                EXPECT_EQ(pop.everydaySatisfaction, p.everyday);
+            }
+            EXPECT_EQ(pop.unmet[kGoodsIron], p.cash > 0.0f ? 0.0f : 1.0f);
+            EXPECT_FALSE(std::signbit(pop.unmet[kGoodsIron]));
+        }
+        // Nothing was bought; only the pop with cash above its bound took a
+        // bond (640 here).
+        EXPECT_EQ(added[0]->cash, 50.0f);
+        EXPECT_EQ(added[2]->cash, 1e-7f);
+        EXPECT_EQ(added[6]->cash, 99999.0f - 640.0f);
+        EXPECT_EQ(c.stateBonds, 1.0f);
     }
 }
 
