@@ -77,10 +77,12 @@ CMapSprite* MakeIcon(const IconPicture& pic) {
     return s;
 }
 
-// The palettes go on at the first draw of each picture; they are shared by
-// name, so setting one again costs a lookup.
+// The palettes go on at the first draw of each picture. A picture comes
+// with the screen's palette, so the name tells whether its own is on yet.
 void UsePalette(CMapSprite* s, const char* palette) {
-    if (palette && !s->GetPalette()) s->SetPalette(GetPalette(palette));
+    if (!palette) return;
+    const CPalette* current = s->GetPalette();
+    if (!current || current->name != palette) s->SetPalette(GetPalette(palette));
 }
 
 void DrawIcon(CMapSprite* s, const char* palette, bool hidden, int x, int y, int pass) {

@@ -274,6 +274,24 @@ TEST_F(ProvinceIconsTest, SiegeIconOnlyWhileTheSiegeIsUnderWay) {
     EXPECT_EQ(DrawnAround(p->mapPoint, 12), 0);
 }
 
+// An icon shows through its own palette even when its picture came with
+// another one (the screen's, which every picture takes when it is loaded).
+TEST_F(ProvinceIconsTest, IconsDrawThroughTheirOwnPalettes) {
+    p->landFort = 3;
+    Draw(); // makes the icons
+    ASSERT_NE(p->fortSprite, nullptr);
+    p->fortSprite->SetPalette(GetPalette("palette.act"));
+    Draw();
+    // Level 3 fills its wall with index 3 (the wall's stone) from column 4
+    // to 11 and row 9 to 13 of the 16 x 16 frame, whose middle stands at the
+    // icon position.
+    const CPalette* forts = GetPalette("mapforts_palette.bmp");
+    const uint16_t stone = CGfxAccess::PackColor(forts->colors[3][0], forts->colors[3][1], forts->colors[3][2]);
+    EXPECT_EQ(At(p->iconPosition.x - 8 + 6, p->iconPosition.y - 8 + 11), stone);
+    screen.Unlock();
+    EXPECT_EQ(p->fortSprite->GetPalette(), forts);
+}
+
 TEST_F(ProvinceIconsTest, ConstructionMarkerAndBarDrawWhereTheConstructionIs) {
     flags = kIconProjects;
     const std::string text =
