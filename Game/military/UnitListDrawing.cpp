@@ -236,6 +236,11 @@ void CUnitList::DrawLayers() {
     }
 }
 
+void CUnitList::Animate(CZUEvent* message) {
+    for (CUnit* u : *this)
+        if (CUnitGraphics* g = u ? u->GraphicsIfMade() : nullptr) g->Animate(message);
+}
+
 int CUnitList::Draw(int, int) {
     DrawLayers();
     return 0;

@@ -19,6 +19,7 @@
 #include "world/Geography.h"
 #include "world/Harbour.h"
 #include "world/Province.h"
+#include "world/ProvinceHooks.h"
 #include "world/State.h"
 
 namespace {
@@ -187,6 +188,13 @@ void FreeProvinceIconSprites(CProvince& p) {
         delete *s;
         *s = nullptr;
     }
+}
+
+void ProvinceHookAnimate(CProvince& p, CZUEvent* message) {
+    if (p.units) p.units->Animate(message);
+    // The build and siege icons turn, the claimant's flag waves.
+    for (CMapSprite* s : {p.buildSprite, p.siegeSprite, p.claimantFlag})
+        if (s) s->HandleEvent(message);
 }
 
 int CProvince::DrawMapIcons(int pass, const GfxRect& clip) {

@@ -3,11 +3,13 @@
 // counter, and a small picture of a counter with its flag and bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../gfx/GfxTest.h"
+#include "core/EventClasses.h"
 #include "core/TagHooks.h"
 #include "gfx/BarSprite.h"
 #include "gfx/GfxAccess.h"
@@ -330,6 +332,42 @@ TEST_F(UnitCountersTest, TheSelectedUnitOfALayerIsShownAndBarsDrawn) {
     second->selected = false;
     list.DrawLayer(0, true, false);
     EXPECT_EQ(first->Graphics().counter.GetMapSprite()->x, 985);
+}
+
+// The province passes the animation tick to its units: each figure steps
+// at its sprite file's speed (standing 25 ticks a frame over 4 frames,
+// walking 6 over 8), each flag at 10 ticks a frame over its 25.
+TEST_F(UnitCountersTest, FiguresAndFlagsAnimateWithTheProvincesTick) {
+    CArmy* resting = MakeArmy(me, 10);
+    CArmy* moving = MakeArmy(me, 10);
+    CUnitList& list = *ProvinceUnits(*land);
+    moving->counterState = 3;
+    moving->UpdateCounterGraphics();
+    for (int state : {0, 3})
+        list.DrawLayer(state, false, false); // makes the pictures and flags
+    struct Sprite {
+        const char* name;
+        CMapSprite* sprite;
+        int period, frames;
+    } const sprites[] = {{"standing figure", resting->Graphics().counter.GetMapSprite(), 25, 4},
+                         {"walking figure", moving->Graphics().counter.GetMapSprite(), 6, 8},
+                         {"flag", &resting->Graphics().flag, 10, 25},
+                         {"moving unit's flag", &moving->Graphics().flag, 10, 25}};
+    int before[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(sprites[i].sprite->frameCount, sprites[i].frames) << sprites[i].name;
+        before[i] = sprites[i].sprite->frame;
+    }
+    // 44 ticks: 1 standing frame, 7 walking ones, 4 of each flag, none of
+    // them a whole turn.
+    for (int ticks : {20, 24}) {
+        CAnimationTickEvent tick(ticks);
+        land->HandleMessage(&tick);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sprites[i].sprite->frame,
+                  (before[i] + 44 / sprites[i].period) % sprites[i].frames)
+            << sprites[i].name;
 }
 
 TEST_F(UnitCountersTest, PickingFindsAUnitAtItsCounter) {

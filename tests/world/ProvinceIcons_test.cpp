@@ -292,6 +292,35 @@ TEST_F(ProvinceIconsTest, IconsDrawThroughTheirOwnPalettes) {
     EXPECT_EQ(p->fortSprite->GetPalette(), forts);
 }
 
+// The province passes the animation tick to its icon sprites: the build
+// and siege icons turn at 5 ticks a frame, the claimant's flag waves at 10.
+TEST_F(ProvinceIconsTest, BuildSiegeAndClaimIconsAnimateWithTheTick) {
+    flags = kIconClaims;
+    p->SetClaimant(5);
+    p->claim = kClaimMission;
+    Draw(); // makes the icons
+    struct Sprite {
+        const char* name;
+        CMapSprite* sprite;
+        int period, frames;
+    } const sprites[] = {{"build", p->buildSprite, 5, 20},
+                         {"siege", p->siegeSprite, 5, 31},
+                         {"claimant's flag", p->claimantFlag, 10, 25}};
+    int before[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(sprites[i].sprite, nullptr) << sprites[i].name;
+        before[i] = sprites[i].sprite->frame;
+    }
+    for (int ticks : {7, 18}) {
+        CAnimationTickEvent tick(ticks);
+        EXPECT_EQ(p->HandleMessage(&tick), 0) << "the tick goes on to the other receivers";
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sprites[i].sprite->frame,
+                  (before[i] + 25 / sprites[i].period) % sprites[i].frames)
+            << sprites[i].name;
+}
+
 TEST_F(ProvinceIconsTest, ConstructionMarkerAndBarDrawWhereTheConstructionIs) {
     flags = kIconProjects;
     const std::string text =
