@@ -370,6 +370,44 @@ TEST_F(UnitCountersTest, FiguresAndFlagsAnimateWithTheProvincesTick) {
             << sprites[i].name;
 }
 
+// In highlight mode the counter is drawn into the figure's own target image
+// at its moved position as a point of that image, and not on the screen;
+// outside highlight mode on the screen at the position's screen point.
+TEST_F(UnitCountersTest, TheHighlightedCounterDrawsIntoItsTargetImage) {
+    const uint16_t ground = CGfxAccess::PackColor(40, 80, 40);
+    CArmy* army = MakeArmy(me, 10);
+    CUnitList& list = *ProvinceUnits(*land);
+    list.DrawLayer(0, false, false); // makes the pictures
+    CMapSprite* figure = army->Graphics().counter.GetMapSprite();
+    // A target image that holds the counter's moved position.
+    CImage target{1100, 2100, 16, kImageSystem};
+    figure->SetTargetSurface(&target);
+    figure->SetClipRect(0, 0, target.width, target.height);
+    auto drawn = [](CImage& image, int left, int top, int right, int bottom, uint16_t background) {
+        int n = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, image.width); ++x)
+                n += *reinterpret_cast<uint16_t*>(image.PixelAddress(x, y)) != background;
+        return n;
+    };
+    const int left = 985 - figure->originX, top = 1975 - figure->originY;
+    const int right = left + figure->GetFrameWidth(), bottom = top + figure->GetHeight();
+    UnitDrawOptions().quiet = true; // no number box on the screen
+    for (bool highlight : {true, false}) {
+        SCOPED_TRACE(highlight);
+        target.Fill(ground);
+        screen.Fill(ground);
+        list.DrawLayer(0, highlight, false);
+        const SMapPoint at = Screen({1000, 2000});
+        const int onScreen = drawn(screen, at.x - 20, at.y - 20, at.x + 20, at.y + 20, ground);
+        const int inTarget = drawn(target, left, top, right, bottom, ground);
+        EXPECT_EQ(inTarget > 0, highlight) << inTarget;
+        EXPECT_EQ(drawn(target, 0, 0, target.width, target.height, ground), inTarget)
+            << "nothing else goes into the target";
+        EXPECT_EQ(onScreen > 0, !highlight) << onScreen;
+    }
+}
+
 TEST_F(UnitCountersTest, PickingFindsAUnitAtItsCounter) {
     ResetPickGeometry();
     CArmy* army = MakeArmy(me, 10);
