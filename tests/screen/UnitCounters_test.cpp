@@ -10,7 +10,9 @@
 
 #include "../gfx/GfxTest.h"
 #include "core/EventClasses.h"
+#include "core/LayerList.h"
 #include "core/TagHooks.h"
+#include "core/ZUEvent.h"
 #include "gfx/BarSprite.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
@@ -22,6 +24,7 @@
 #include "military/UnitGraphics.h"
 #include "military/UnitList.h"
 #include "screen/MapPicking.h"
+#include "screen/MapView.h"
 #include "support/Goldens.h"
 #include "world/CountryTag.h"
 
@@ -368,6 +371,25 @@ TEST_F(UnitCountersTest, FiguresAndFlagsAnimateWithTheProvincesTick) {
         EXPECT_EQ(sprites[i].sprite->frame,
                   (before[i] + 44 / sprites[i].period) % sprites[i].frames)
             << sprites[i].name;
+}
+
+// In a game the clock's animation tick reaches the units through the
+// display list, the map window and the province they stand in.
+TEST_F(UnitCountersTest, TheClocksTickReachesTheFiguresThroughTheMapWindow) {
+    CArmy* army = MakeArmy(me, 10);
+    ProvinceUnits(*land)->DrawLayer(0, false, false); // makes the pictures
+    const CMapSprite* figure = army->Graphics().counter.GetMapSprite();
+    const int before = figure->frame;
+    CLayerList layers;
+    CLayerList* saved = g_pLayerList;
+    g_pLayerList = &layers;
+    CreateMapWindow();
+    layers.InsertSorted(GetMapWindow(), 100, 0);
+    ExecuteEvent(new CAnimationTickEvent(25)); // one frame of the standing figure
+    EXPECT_EQ(figure->frame, (before + 1) % 4);
+    layers.RemoveAllFor(GetMapWindow());
+    DeleteMapWindow();
+    g_pLayerList = saved;
 }
 
 // In highlight mode the counter is drawn into the figure's own target image
