@@ -93,10 +93,12 @@ void CUnitGraphics::SyncFlag() {
     if (retreat) {
         flag.SetImage(kRetreatFlagImage);
         flag.SetFrameCount(kFlagFrames);
+        flag.period = kFlagPeriod;
         flag.SetPalette(GetPalette(kRetreatFlagPalette));
     } else if (country >= 0) {
         flag.SetImage(GetFlagBitmapName(country));
         flag.SetFrameCount(kFlagFrames);
+        flag.period = kFlagPeriod;
         flag.SetPalette(GetPalette(kCountryFlagPalette));
     }
 }
@@ -110,4 +112,9 @@ void CUnitGraphics::PlaceCounter() {
     const SMapPoint at = CounterPoint(unit, unit.counterState);
     counter.SetPosition(at.x, at.y);
     strip.SetPosition(at.x, at.y);
+}
+
+void CUnitGraphics::Animate(CZUEvent* message) {
+    counter.HandleEvent(message);
+    flag.HandleEvent(message);
 }

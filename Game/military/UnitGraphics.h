@@ -12,6 +12,7 @@
 #include "gfx/UnitSprite.h"
 
 class CUnit;
+class CZUEvent;
 
 inline constexpr const char* kArmyImage = "gfx\\army.bmp";
 inline constexpr const char* kNavyImage = "gfx\\navy.bmp";
@@ -29,6 +30,9 @@ inline constexpr int kCounterStripFrames = 25;
 inline constexpr int kDirectionCounterFrames = 8;
 inline constexpr int kCounterSizeFrames = 3;
 inline constexpr int kFlagFrames = 25;
+// Flags wave at the rate of the other map flags: a frame every 10 animation
+// ticks.
+inline constexpr int kFlagPeriod = 10;
 // The graphics set tried after the owner's, and the set of the sprite files
 // without a country part, tried last.
 inline constexpr int kFallbackGraphicsSet = 195;
@@ -57,6 +61,8 @@ public:
     void ReloadFlag();
     // Counter and simple counter stand at the unit's counter point.
     void PlaceCounter();
+    // The animation tick: the figure and the flag move on.
+    void Animate(CZUEvent* message);
 
     CUnit& unit;
     CUnitSprite counter;

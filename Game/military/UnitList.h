@@ -15,6 +15,7 @@ class CCountry;
 class CLeader;
 class CProvince;
 class CUnit;
+class CZUEvent;
 
 class CUnitList : public CList<CUnit*> {
 public:
@@ -99,6 +100,9 @@ public:
     virtual CUnit* FindCarriedAtPoint(int, int) { return nullptr; }
     // The draw operation of a list on the map (pass, in-port flag).
     int Draw(int pass, int flag);
+    // The animation tick for the figures and flags of the units that have
+    // made their pictures.
+    void Animate(CZUEvent* message);
 
     bool hasSelected = false;
 };

@@ -31,6 +31,8 @@ constexpr int kHighlightFlagDx = 241;
 constexpr int kHighlightFlagRise = 25;
 constexpr int kHighlightCounterDx = -15;
 constexpr int kHighlightCounterDy = -25;
+// The map sprites' drawing mode into their target image.
+constexpr int kDrawIntoTarget = 7;
 constexpr int kMaxFlags = 9;
 constexpr int kBarGap = 8;
 constexpr int kFleetBarDrop = 10;
@@ -159,11 +161,16 @@ void CUnitList::DrawLayer(int state, bool highlight, bool quiet) {
     shown.PlaceCounter();
     SMapPoint at = CounterPoint(*pick, state);
     if (highlight) {
+        // The highlighted counter goes into the figure's own target image
+        // (the view image while it is attached), its position taken as a
+        // point of that image, not onto the screen.
         at.x += kHighlightCounterDx;
         at.y += kHighlightCounterDy;
         shown.counter.SetPosition(at.x, at.y);
+        shown.counter.GetMapSprite()->Draw(kDrawIntoTarget);
+    } else {
+        shown.counter.Draw(0);
     }
-    shown.counter.Draw(0);
     int sx = 0, sy = 0;
     MapToScreenPoint(at.x, at.y, sx, sy);
     if (!highlight && !quiet && !g_Options.quiet)
@@ -234,6 +241,11 @@ void CUnitList::DrawLayers() {
         else
             DrawLayer(state, false, false);
     }
+}
+
+void CUnitList::Animate(CZUEvent* message) {
+    for (CUnit* u : *this)
+        if (CUnitGraphics* g = u ? u->GraphicsIfMade() : nullptr) g->Animate(message);
 }
 
 int CUnitList::Draw(int, int) {

@@ -50,6 +50,9 @@ void ProjectHookDelete(CProvinceProject* project);
 int ConstructionHookHandle(CConstruction* c, CZUEvent* message);
 CObjectId ConstructionHookId(const CConstruction* c);
 void ConstructionHookDelete(CConstruction* c);
+// The animation tick of a province's units and icon sprites
+// (world/ProvinceIcons.cpp).
+void ProvinceHookAnimate(CProvince& p, CZUEvent* message);
 // The province's own steps (world/ProvincePops.cpp, ProvinceMigration.cpp,
 // ProvinceValues.cpp), the default entries below.
 void ProvinceStepAdjustWorkerClasses(CProvince&);
@@ -132,7 +135,7 @@ struct CProvinceHooks {
     CObjectId (*constructionId)(const CConstruction*) = &ConstructionHookId;
     void (*deleteConstruction)(CConstruction*) = &ConstructionHookDelete;
     // The animation tick for the unit list and the province's sprites.
-    void (*animate)(CProvince&, CZUEvent*) = nullptr;
+    void (*animate)(CProvince&, CZUEvent*) = &ProvinceHookAnimate;
     bool (*unitListEmpty)(const CUnitList*) = nullptr;
     void (*clearUnits)(CProvince&) = nullptr; // the unit list and the ships in port
     void (*deleteUnitList)(CUnitList*) = nullptr;

@@ -19,6 +19,7 @@
 #include "world/Geography.h"
 #include "world/Harbour.h"
 #include "world/Province.h"
+#include "world/ProvinceHooks.h"
 #include "world/State.h"
 
 namespace {
@@ -77,10 +78,12 @@ CMapSprite* MakeIcon(const IconPicture& pic) {
     return s;
 }
 
-// The palettes go on at the first draw of each picture; they are shared by
-// name, so setting one again costs a lookup.
+// The palettes go on at the first draw of each picture. A picture comes
+// with the screen's palette, so the name tells whether its own is on yet.
 void UsePalette(CMapSprite* s, const char* palette) {
-    if (palette && !s->GetPalette()) s->SetPalette(GetPalette(palette));
+    if (!palette) return;
+    const CPalette* current = s->GetPalette();
+    if (!current || current->name != palette) s->SetPalette(GetPalette(palette));
 }
 
 void DrawIcon(CMapSprite* s, const char* palette, bool hidden, int x, int y, int pass) {
@@ -185,6 +188,13 @@ void FreeProvinceIconSprites(CProvince& p) {
         delete *s;
         *s = nullptr;
     }
+}
+
+void ProvinceHookAnimate(CProvince& p, CZUEvent* message) {
+    if (p.units) p.units->Animate(message);
+    // The build and siege icons turn, the claimant's flag waves.
+    for (CMapSprite* s : {p.buildSprite, p.siegeSprite, p.claimantFlag})
+        if (s) s->HandleEvent(message);
 }
 
 int CProvince::DrawMapIcons(int pass, const GfxRect& clip) {

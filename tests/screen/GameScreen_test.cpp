@@ -634,7 +634,6 @@ TEST(GameScreenHooks, TheMapShowsTheInterfacesGoodsIconAtTheProvince) {
     }
 }
 
-// Units shown as counters leave no fading figure where they fall.
 // The colonial map mode greys out land whose life rating is too low for the
 // player's colonies.
 TEST(GameScreenHooks, TheColonialMapModeAsksThePlayersLifeRating) {
@@ -659,6 +658,7 @@ TEST(GameScreenHooks, TheColonialMapModeAsksThePlayersLifeRating) {
     ResetMapHooks();
 }
 
+// Units shown as counters leave no fading figure where they fall.
 TEST(GameScreenHooks, UnitEffectsAreOffWhileUnitsShowAsCounters) {
     IconHooksScope scope;
     ScreenBench bench;

@@ -3,12 +3,16 @@
 // counter, and a small picture of a counter with its flag and bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../gfx/GfxTest.h"
+#include "core/EventClasses.h"
+#include "core/LayerList.h"
 #include "core/TagHooks.h"
+#include "core/ZUEvent.h"
 #include "gfx/BarSprite.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
@@ -20,6 +24,7 @@
 #include "military/UnitGraphics.h"
 #include "military/UnitList.h"
 #include "screen/MapPicking.h"
+#include "screen/MapView.h"
 #include "support/Goldens.h"
 #include "world/CountryTag.h"
 
@@ -330,6 +335,99 @@ TEST_F(UnitCountersTest, TheSelectedUnitOfALayerIsShownAndBarsDrawn) {
     second->selected = false;
     list.DrawLayer(0, true, false);
     EXPECT_EQ(first->Graphics().counter.GetMapSprite()->x, 985);
+}
+
+// The province passes the animation tick to its units: each figure steps
+// at its sprite file's speed (standing 25 ticks a frame over 4 frames,
+// walking 6 over 8), each flag at 10 ticks a frame over its 25.
+TEST_F(UnitCountersTest, FiguresAndFlagsAnimateWithTheProvincesTick) {
+    CArmy* resting = MakeArmy(me, 10);
+    CArmy* moving = MakeArmy(me, 10);
+    CUnitList& list = *ProvinceUnits(*land);
+    moving->counterState = 3;
+    moving->UpdateCounterGraphics();
+    for (int state : {0, 3})
+        list.DrawLayer(state, false, false); // makes the pictures and flags
+    struct Sprite {
+        const char* name;
+        CMapSprite* sprite;
+        int period, frames;
+    } const sprites[] = {{"standing figure", resting->Graphics().counter.GetMapSprite(), 25, 4},
+                         {"walking figure", moving->Graphics().counter.GetMapSprite(), 6, 8},
+                         {"flag", &resting->Graphics().flag, 10, 25},
+                         {"moving unit's flag", &moving->Graphics().flag, 10, 25}};
+    int before[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(sprites[i].sprite->frameCount, sprites[i].frames) << sprites[i].name;
+        before[i] = sprites[i].sprite->frame;
+    }
+    // 44 ticks: 1 standing frame, 7 walking ones, 4 of each flag, none of
+    // them a whole turn.
+    for (int ticks : {20, 24}) {
+        CAnimationTickEvent tick(ticks);
+        land->HandleMessage(&tick);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sprites[i].sprite->frame,
+                  (before[i] + 44 / sprites[i].period) % sprites[i].frames)
+            << sprites[i].name;
+}
+
+// In a game the clock's animation tick reaches the units through the
+// display list, the map window and the province they stand in.
+TEST_F(UnitCountersTest, TheClocksTickReachesTheFiguresThroughTheMapWindow) {
+    CArmy* army = MakeArmy(me, 10);
+    ProvinceUnits(*land)->DrawLayer(0, false, false); // makes the pictures
+    const CMapSprite* figure = army->Graphics().counter.GetMapSprite();
+    const int before = figure->frame;
+    CLayerList layers;
+    CLayerList* saved = g_pLayerList;
+    g_pLayerList = &layers;
+    CreateMapWindow();
+    layers.InsertSorted(GetMapWindow(), 100, 0);
+    ExecuteEvent(new CAnimationTickEvent(25)); // one frame of the standing figure
+    EXPECT_EQ(figure->frame, (before + 1) % 4);
+    layers.RemoveAllFor(GetMapWindow());
+    DeleteMapWindow();
+    g_pLayerList = saved;
+}
+
+// In highlight mode the counter is drawn into the figure's own target image
+// at its moved position as a point of that image, and not on the screen;
+// outside highlight mode on the screen at the position's screen point.
+TEST_F(UnitCountersTest, TheHighlightedCounterDrawsIntoItsTargetImage) {
+    const uint16_t ground = CGfxAccess::PackColor(40, 80, 40);
+    CArmy* army = MakeArmy(me, 10);
+    CUnitList& list = *ProvinceUnits(*land);
+    list.DrawLayer(0, false, false); // makes the pictures
+    CMapSprite* figure = army->Graphics().counter.GetMapSprite();
+    // A target image that holds the counter's moved position.
+    CImage target{1100, 2100, 16, kImageSystem};
+    figure->SetTargetSurface(&target);
+    figure->SetClipRect(0, 0, target.width, target.height);
+    auto drawn = [](CImage& image, int left, int top, int right, int bottom, uint16_t background) {
+        int n = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, image.width); ++x)
+                n += *reinterpret_cast<uint16_t*>(image.PixelAddress(x, y)) != background;
+        return n;
+    };
+    const int left = 985 - figure->originX, top = 1975 - figure->originY;
+    const int right = left + figure->GetFrameWidth(), bottom = top + figure->GetHeight();
+    UnitDrawOptions().quiet = true; // no number box on the screen
+    for (bool highlight : {true, false}) {
+        SCOPED_TRACE(highlight);
+        target.Fill(ground);
+        screen.Fill(ground);
+        list.DrawLayer(0, highlight, false);
+        const SMapPoint at = Screen({1000, 2000});
+        const int onScreen = drawn(screen, at.x - 20, at.y - 20, at.x + 20, at.y + 20, ground);
+        const int inTarget = drawn(target, left, top, right, bottom, ground);
+        EXPECT_EQ(inTarget > 0, highlight) << inTarget;
+        EXPECT_EQ(drawn(target, 0, 0, target.width, target.height, ground), inTarget)
+            << "nothing else goes into the target";
+        EXPECT_EQ(onScreen > 0, !highlight) << onScreen;
+    }
 }
 
 TEST_F(UnitCountersTest, PickingFindsAUnitAtItsCounter) {

@@ -4,6 +4,7 @@
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT political SAVE ZOOM X Y
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT armies SAVE ZOOM X Y
 //   halbrent_mapshotcheck FILE WIDTH HEIGHT arrow ZOOM FROM TO
+//   halbrent_mapshotcheck FILE WIDTH HEIGHT icons SAVE ZOOM X Y
 // - the minimap at (36, 666) shows gfx\interface\minimap.bmp, except where
 //   its white view frame lies, and the frame is there;
 // - the map above it is a picture of many colours, not a flat fill or the
@@ -22,6 +23,12 @@
 // - arrow: a unit's movement arrow on its last leg, from province FROM to
 //   TO, with the leg done: its band green (the ramp's pure green) behind,
 //   its head red (pure red) ahead, towards TO.
+// - icons: the save's capitals (the owner's frame of the cities strip at
+//   the province's icon point), forts (the level's frame of the forts strip)
+//   and constructions (a frame of the construction site's figure at the
+//   construction's point) show there, pixel for pixel through their
+//   palettes, in the view found as for armies; where a unit stands, its
+//   counter may cover part of an icon.
 // Exit code 0 when every check holds.
 #include <algorithm>
 #include <cmath>
@@ -126,7 +133,7 @@ int Fail(const char* what) {
 constexpr int kMapWidth = 29952;
 
 struct ProvincePoints {
-    int x = 0, y = 0, harbourX = 0, harbourY = 0;
+    int x = 0, y = 0, harbourX = 0, harbourY = 0, iconX = 0, iconY = 0;
     bool land = false;
 };
 
@@ -139,8 +146,8 @@ std::vector<std::string> Cells(const std::string& line) {
     return f;
 }
 
-// db\province.csv: id, ..., topology (6), ..., map point (15, 16), harbour
-// point (17, 18).
+// db\province.csv: id, ..., topology (6), ..., icon point (13, 14), map
+// point (15, 16), harbour point (17, 18).
 std::map<int, ProvincePoints> ReadProvinces(const char* path) {
     std::ifstream in(path);
     std::map<int, ProvincePoints> provinces;
@@ -151,6 +158,8 @@ std::map<int, ProvincePoints> ReadProvinces(const char* path) {
         if (f.size() < 19) continue;
         ProvincePoints p;
         p.land = f[6] != "ocean" && f[6] != "lake";
+        p.iconX = std::atoi(f[13].c_str());
+        p.iconY = std::atoi(f[14].c_str());
         p.x = std::atoi(f[15].c_str());
         p.y = std::atoi(f[16].c_str());
         p.harbourX = std::atoi(f[17].c_str());
@@ -302,6 +311,231 @@ int CheckArmies(const Picture& shot, const char* save, int zoom, int centreX, in
     return 0;
 }
 
+// ---- capitals, forts and constructions --------------------------------------------
+
+// An 8-bit picture of the game folder with its own colour table.
+struct Indexed {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    uint32_t offset = 0;
+    size_t row = 0;
+    bool Load(const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.size() < 54 + 1024 || bytes[0] != 'B' || bytes[1] != 'M' || LoadLe16(&bytes[28]) != 8) return false;
+        width = static_cast<int>(LoadLe32(&bytes[18]));
+        height = static_cast<int>(LoadLe32(&bytes[22]));
+        offset = LoadLe32(&bytes[10]);
+        row = (static_cast<size_t>(width) + 3) & ~size_t{3};
+        return width > 0 && height > 0 && offset + row * static_cast<size_t>(height) <= bytes.size();
+    }
+    int Index(int x, int y) const { return bytes[offset + row * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x)]; }
+    // Colour i of the table, in the 5 high bits of each channel.
+    uint32_t Colour(int i) const {
+        const uint8_t* c = bytes.data() + 54 + static_cast<size_t>(i) * 4;
+        return static_cast<uint32_t>(c[2] & 0xF8) << 16 | static_cast<uint32_t>(c[1] & 0xF8) << 8 | (c[0] & 0xF8);
+    }
+};
+
+// A frame of a strip drawn through a palette picture with its hot spot at a
+// map point: the pixels the map shows of it, index 0 (transparent) and 1
+// (the shadow, blended with what lies below) left out.
+struct Icon {
+    const char* kind;
+    int mapX, mapY;
+    const Indexed* strip;
+    const Indexed* palette;
+    int frames, originX, originY;
+    std::vector<int> frameChoices; // more than one: any of them may show (animated)
+};
+
+// The share of an icon's pixels that the frame shows at its place in the
+// view, for the best of its frame choices; -1 when it is not wholly in the
+// part of the view the checks look at, or when the zoom keeps none of its
+// pixels (a small fort far out).
+double IconScore(const Picture& shot, const View& view, const Icon& icon) {
+    const int frameWidth = icon.strip->width / icon.frames;
+    const auto [sx, sy] = view.Screen(icon.mapX - icon.originX, icon.mapY - icon.originY);
+    const int x0 = sx & ~1, y0 = sy, step = 1 << view.zoom;
+    if (x0 < 260 || x0 + (frameWidth >> view.zoom) > shot.width - 40 || y0 < 100 ||
+        y0 + (icon.strip->height >> view.zoom) > 640)
+        return -1;
+    double best = -1; // no pixel shows at this zoom
+    for (int frame : icon.frameChoices) {
+        int expected = 0, shown = 0;
+        for (int row = 0; row < icon.strip->height; row += step)
+            for (int col = 0; col < frameWidth; col += step) {
+                const int index = icon.strip->Index(frame * frameWidth + col, row);
+                if (index < 2) continue;
+                ++expected;
+                shown += shot.At(x0 + (col >> view.zoom), y0 + (row >> view.zoom)) == icon.palette->Colour(index);
+            }
+        if (expected > 0) best = std::max(best, static_cast<double>(shown) / expected);
+    }
+    return best;
+}
+
+// db\country.csv: the map icon frame of each tag.
+std::map<std::string, int> MapIconFrames(const char* path) {
+    std::ifstream in(path);
+    std::map<std::string, int> frames;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = Cells(line);
+        if (f.size() >= 7) frames[f[0]] = std::atoi(f[6].c_str());
+    }
+    return frames;
+}
+
+// What the save says of the icons: each country's capital and the
+// provinces it owns and controls; each province's fort level; the map
+// points of the constructions.
+struct SaveIcons {
+    std::map<std::string, int> capitals;
+    std::map<int, std::string> owners, controllers;
+    std::map<int, int> forts;
+    std::vector<std::pair<int, int>> constructions;
+};
+
+SaveIcons ReadSaveIcons(const char* save) {
+    std::ifstream in(save);
+    SaveIcons icons;
+    std::string line, tag;
+    std::map<int, std::string>* list = nullptr;
+    int province = 0, constructionX = -1;
+    bool inConstruction = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "province = {") {
+            province = -1;
+            tag.clear();
+        } else if (line == "country = {") {
+            province = 0;
+        }
+        if (province == -1 && line.rfind("    id = ", 0) == 0) province = std::atoi(line.c_str() + 9);
+        if (province > 0 && line.rfind("    landfort = ", 0) == 0) icons.forts[province] = std::atoi(line.c_str() + 15);
+        if (province > 0 && line == "    construction = {") inConstruction = true;
+        if (inConstruction && line.rfind("        x = ", 0) == 0) constructionX = std::atoi(line.c_str() + 12);
+        if (inConstruction && line.rfind("        y = ", 0) == 0) {
+            icons.constructions.push_back({constructionX, std::atoi(line.c_str() + 12)});
+            inConstruction = false;
+        }
+        if (province != 0) continue;
+        if (line.rfind("    tag = ", 0) == 0) tag = line.substr(10);
+        if (line.rfind("    capital = ", 0) == 0) icons.capitals[tag] = std::atoi(line.c_str() + 14);
+        if (line == "    ownedprovinces = {") {
+            list = &icons.owners;
+            continue;
+        }
+        if (line == "    controlledprovinces = {") {
+            list = &icons.controllers;
+            continue;
+        }
+        if (!list) continue;
+        if (line == "    }") {
+            list = nullptr;
+            continue;
+        }
+        std::stringstream ids(line);
+        for (int id = 0; ids >> id;)
+            (*list)[id] = tag;
+    }
+    return icons;
+}
+
+int CheckIcons(const Picture& shot, const char* save, int zoom, int centreX, int centreY) {
+    const std::map<int, ProvincePoints> provinces = ReadProvinces("db/province.csv");
+    const std::map<std::string, int> iconFrames = MapIconFrames("db/country.csv");
+    const SaveIcons saved = ReadSaveIcons(save);
+    Indexed cities, citiesPalette, forts, fortsPalette, site, sitePalette;
+    if (!cities.Load("gfx/interface/cities.bmp") || !citiesPalette.Load("gfx/palette/cities_palette.bmp") ||
+        !forts.Load("gfx/interface/mapforts.bmp") || !fortsPalette.Load("gfx/palette/mapforts_palette.bmp") ||
+        !site.Load("gfx/map/units/bmp/works_stand.bmp") || !sitePalette.Load("gfx/palette/works palette.bmp"))
+        return Fail("the icon pictures are not in the game folder");
+    if (provinces.size() < 100 || saved.capitals.size() < 10 || saved.forts.size() < 10)
+        return Fail("no provinces, capitals or forts read");
+    // A province's capital shows when its controller has it as capital, in
+    // the frame of its owner's tag, over the fort; a construction's figure
+    // stands at its point (4 frames, any of which may show).
+    std::vector<Icon> icons;
+    std::set<int> capitalProvinces;
+    for (const auto& [tag, id] : saved.capitals) {
+        const auto controller = saved.controllers.find(id);
+        const auto owner = saved.owners.find(id);
+        const auto point = provinces.find(id);
+        if (controller == saved.controllers.end() || controller->second != tag || owner == saved.owners.end() ||
+            point == provinces.end() || !iconFrames.count(owner->second))
+            continue;
+        capitalProvinces.insert(id);
+        icons.push_back({"capital", point->second.iconX, point->second.iconY, &cities, &citiesPalette,
+                         cities.width / 40, 20, 12, {iconFrames.at(owner->second)}});
+    }
+    for (const auto& [id, level] : saved.forts) {
+        const auto point = provinces.find(id);
+        if (level <= 0 || capitalProvinces.count(id) || point == provinces.end()) continue;
+        icons.push_back({"fort", point->second.iconX, point->second.iconY, &forts, &fortsPalette, 7, 8, 8,
+                         {std::min(level, 6)}});
+    }
+    for (const auto& [x, y] : saved.constructions)
+        icons.push_back({"construction", x, y, &site, &sitePalette, 4, 16, 16, {0, 1, 2, 3}});
+
+    struct Tally {
+        int shown = 0, found = 0;
+    };
+    int bestShift = -1;
+    double bestTotal = -1;
+    std::map<std::string, Tally> best;
+    std::vector<std::string> missing;
+    for (int shift = 0; shift <= 10; ++shift) {
+        const View view(shot, zoom, centreX, centreY, shift);
+        std::map<std::string, Tally> tally;
+        std::vector<std::string> lost;
+        double total = 0;
+        for (const Icon& icon : icons) {
+            const double score = IconScore(shot, view, icon);
+            if (score < 0) continue;
+            total += score;
+            Tally& t = tally[icon.kind];
+            ++t.shown;
+            // Counters, flags and number boxes of the units standing there
+            // cover part of an icon: a capital keeps less than half of its
+            // pixels under the army that guards it.
+            if (score >= 0.3)
+                ++t.found;
+            else
+                lost.push_back(std::string(icon.kind) + " at map (" + std::to_string(icon.mapX) + ", " +
+                               std::to_string(icon.mapY) + "): " + std::to_string(static_cast<int>(score * 100)) +
+                               " %");
+        }
+        if (total > bestTotal) {
+            bestTotal = total;
+            bestShift = shift;
+            best = tally;
+            missing = lost;
+        }
+    }
+    for (const char* kind : {"capital", "fort", "construction"})
+        std::printf("icons: %d of %d %ss in view show at their points (view %d steps up and left)\n", best[kind].found,
+                    best[kind].shown, kind, bestShift);
+    for (const std::string& m : missing)
+        std::printf("  %s\n", m.c_str());
+    int failed = 0;
+    for (const char* kind : {"capital", "fort"}) {
+        const Tally& t = best[kind];
+        if (t.shown < 1 || t.found * 4 < t.shown * 3) {
+            std::fprintf(stderr, "the %ss do not show at their provinces\n", kind);
+            failed = 1;
+        }
+    }
+    const Tally& works = best["construction"];
+    if (saved.constructions.empty() || works.shown < 1 || works.found < works.shown) {
+        std::fprintf(stderr, "the constructions do not show at their points\n");
+        failed = 1;
+    }
+    return failed;
+}
+
 // ---- owners' colours -------------------------------------------------------------
 
 // The colour index of each tag of db\country.csv.
@@ -386,14 +620,16 @@ int main(int argc, char** argv) {
     const bool armies = argc == 9 && std::string(argv[4]) == "armies";
     const bool arrow = argc == 8 && std::string(argv[4]) == "arrow";
     const bool owners = argc == 9 && std::string(argv[4]) == "political";
-    if (argc != 5 && !armies && !arrow && !owners)
+    const bool icons = argc == 9 && std::string(argv[4]) == "icons";
+    if (argc != 5 && !armies && !arrow && !owners && !icons)
         return Fail("usage: halbrent_mapshotcheck FILE WIDTH HEIGHT political|terrain|armies SAVE "
-                    "ZOOM X Y|arrow ZOOM FROM TO|political SAVE ZOOM X Y");
+                    "ZOOM X Y|arrow ZOOM FROM TO|political SAVE ZOOM X Y|icons SAVE ZOOM X Y");
     Picture shot, mini;
     if (!shot.Load(argv[1]) || shot.width != std::stoi(argv[2]) ||
         shot.height != std::stoi(argv[3]))
         return Fail("the frame is missing or of the wrong size");
     if (arrow) return CheckArrow(shot, std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]));
+    if (icons) return CheckIcons(shot, argv[5], std::stoi(argv[6]), std::stoi(argv[7]), std::stoi(argv[8]));
     if (armies)
         return CheckArmies(shot, argv[5], std::stoi(argv[6]), std::stoi(argv[7]),
                            std::stoi(argv[8]));

@@ -274,6 +274,53 @@ TEST_F(ProvinceIconsTest, SiegeIconOnlyWhileTheSiegeIsUnderWay) {
     EXPECT_EQ(DrawnAround(p->mapPoint, 12), 0);
 }
 
+// An icon shows through its own palette even when its picture came with
+// another one (the screen's, which every picture takes when it is loaded).
+TEST_F(ProvinceIconsTest, IconsDrawThroughTheirOwnPalettes) {
+    p->landFort = 3;
+    Draw(); // makes the icons
+    ASSERT_NE(p->fortSprite, nullptr);
+    p->fortSprite->SetPalette(GetPalette("palette.act"));
+    Draw();
+    // Level 3 fills its wall with index 3 (the wall's stone) from column 4
+    // to 11 and row 9 to 13 of the 16 x 16 frame, whose middle stands at the
+    // icon position.
+    const CPalette* forts = GetPalette("mapforts_palette.bmp");
+    const uint16_t stone = CGfxAccess::PackColor(forts->colors[3][0], forts->colors[3][1], forts->colors[3][2]);
+    EXPECT_EQ(At(p->iconPosition.x - 8 + 6, p->iconPosition.y - 8 + 11), stone);
+    screen.Unlock();
+    EXPECT_EQ(p->fortSprite->GetPalette(), forts);
+}
+
+// The province passes the animation tick to its icon sprites: the build
+// and siege icons turn at 5 ticks a frame, the claimant's flag waves at 10.
+TEST_F(ProvinceIconsTest, BuildSiegeAndClaimIconsAnimateWithTheTick) {
+    flags = kIconClaims;
+    p->SetClaimant(5);
+    p->claim = kClaimMission;
+    Draw(); // makes the icons
+    struct Sprite {
+        const char* name;
+        CMapSprite* sprite;
+        int period, frames;
+    } const sprites[] = {{"build", p->buildSprite, 5, 20},
+                         {"siege", p->siegeSprite, 5, 31},
+                         {"claimant's flag", p->claimantFlag, 10, 25}};
+    int before[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(sprites[i].sprite, nullptr) << sprites[i].name;
+        before[i] = sprites[i].sprite->frame;
+    }
+    for (int ticks : {7, 18}) {
+        CAnimationTickEvent tick(ticks);
+        EXPECT_EQ(p->HandleMessage(&tick), 0) << "the tick goes on to the other receivers";
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sprites[i].sprite->frame,
+                  (before[i] + 25 / sprites[i].period) % sprites[i].frames)
+            << sprites[i].name;
+}
+
 TEST_F(ProvinceIconsTest, ConstructionMarkerAndBarDrawWhereTheConstructionIs) {
     flags = kIconProjects;
     const std::string text =
