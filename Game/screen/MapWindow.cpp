@@ -9,6 +9,7 @@
 #include "core/MessageHooks.h"
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
+#include "gfx/BackImage.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
 #include "gfx/MapSprite.h"
@@ -392,6 +393,11 @@ int CMapWindow::Draw(int pass) {
             const GfxRect clip{v.left, v.top, v.right, v.bottom};
             CImage* back = BackImage;
             if (v.right - v.left == v.image->width && v.bottom - v.top == v.image->height) {
+                // A view over the whole screen leaves nothing of the last
+                // frame (the copy ends the lock taken here).
+                if (v.left == 0 && v.top == 0 && v.image->width == back->width && v.image->height == back->height &&
+                    v.image->bytesPerPixel == back->bytesPerPixel && v.image->Lock())
+                    WillDrawWholeBackImage();
                 v.image->CopyWrapped(v.left, v.top, v.image->wrapOriginX, v.image->wrapOriginY, back);
             } else {
                 uint8_t* src = v.image->Lock();
