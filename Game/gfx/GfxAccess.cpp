@@ -229,7 +229,9 @@ bool CGfxAccess::RestoreSurfaces() {
     ScreenState& s = State();
     if (!s.deviceReady || !s.device || !BackImage) return false;
     // The back buffer lives in system memory and survives; the front image
-    // wraps a drawing surface that has to be made again.
+    // wraps a drawing surface that has to be made again. What the back image
+    // handed to the display at the last present comes back first.
+    if (BackImage->Lock()) BackImage->Unlock();
     delete FrontImage;
     FrontImage = nullptr;
     const int w = BackImage->width, h = BackImage->height;

@@ -314,9 +314,12 @@ TEST_F(Screen, ResetAndRestoreReloadTheCursors) {
     CPalette* palette = GetPalette("x.act");
     palette->colors[9][0] = 255;
     CImage* back = BackImage;
+    BackImage->Fill(0x4321);
+    ASSERT_TRUE(CGfxAccess::Present());
     platform::headless::setPixelFormat(platform::PixelFormat::Rgb555);
     ASSERT_TRUE(CGfxAccess::RestoreSurfaces());
     EXPECT_EQ(BackImage, back);
+    EXPECT_EQ(Pixel(*BackImage, 10, 1000), 0x4321) << "what was presented is kept";
     EXPECT_EQ(PixelFormat, 1);
     EXPECT_EQ(palette->normal[9], 0x7C007C00u);
     EXPECT_EQ(hookCalls, 2);
