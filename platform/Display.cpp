@@ -154,6 +154,27 @@ bool Display::present() {
     return true;
 }
 
+bool Display::exchangeBackBuffer(Surface& pixels) {
+    if (!hasMode() || pixels.width() != back_.width() || pixels.height() != back_.height() ||
+        pixels.bytesPerPixel() != back_.bytesPerPixel() || pixels.pitch() != back_.pitch() ||
+        pixels.locked() || back_.locked())
+        return false;
+    std::swap(back_, pixels);
+    backStale_ = false;
+    return true;
+}
+
+bool Display::copyShown(Surface& to) const {
+    if (!hasMode() || to.width() != front_.width() || to.height() != front_.height() ||
+        to.bytesPerPixel() != front_.bytesPerPixel() || to.pitch() != front_.pitch())
+        return false;
+    copyRows(front_, to, 0, 0, width(), height());
+    if (!underCursor_.empty())
+        copyRows(underCursor_, to, 0, 0, underAt_.x, underAt_.y, underCursor_.width(),
+                 underCursor_.height());
+    return true;
+}
+
 void Display::settleBack() {
     if (!backStale_) return;
     backStale_ = false;

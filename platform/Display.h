@@ -112,6 +112,15 @@ public:
     // cursor drawn over it.
     const Surface& frontBuffer() const { return front_; }
 
+    // Exchanges the back buffer's pixels with those of `pixels`, a surface
+    // of the back buffer's size and layout, neither of them locked: what was
+    // drawn there is then presented without a copy, and `pixels` holds the
+    // back buffer's old ones. False, exchanging nothing, otherwise.
+    bool exchangeBackBuffer(Surface& pixels);
+    // What the last present showed, without the cursor, into `to` (of the
+    // back buffer's size and layout); false, copying nothing, otherwise.
+    bool copyShown(Surface& to) const;
+
     // Shows the back buffer with the cursor over it. False without a mode.
     bool present();
     // Shows one rectangle of the back buffer (clipped to the screen), at

@@ -100,6 +100,7 @@ bool CDirectDraw::DrawsOnDisplay() const { return dynamic_cast<const CDisplaySur
 bool CDirectDraw::Flip() {
     const bool shown = platform::display().present();
     cursorDrawn_ = false;
+    cursorRect_ = {};
     return shown;
 }
 
@@ -156,6 +157,7 @@ void CDirectDraw::DrawCursor(CImageBase* cursor, CImageBase* background) {
         gfx::FastBlit(screenView, {at.x, at.y, at.x + w, at.y + h},
                       {saved, background->pitch, background->width, background->height}, 0, 0,
                       false, 0);
+        cursorRect_ = {at.x, at.y, at.x + w, at.y + h};
         background->Unlock();
     }
     if (uint8_t* picture = cursor->Lock()) {

@@ -50,6 +50,9 @@ public:
     bool DrawsOnDisplay() const;
     const SurfaceDesc& GetSurfaceDesc() const { return desc_; }
     bool IsCursorDrawn() const { return cursorDrawn_; }
+    // Where DrawCursor last drew the cursor over the screen, its background
+    // saved from there (empty when it drew none since the last flip).
+    GfxRect CursorRect() const { return cursorRect_; }
 
 private:
     bool fullScreen_ = false;
@@ -60,4 +63,5 @@ private:
     int bitsPerPixel_ = 0;
     std::vector<DisplayMode> modes_;
     bool cursorDrawn_ = false;
+    GfxRect cursorRect_{};
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "core/Log.h"
 #include "core/Utilities.h"
+#include "gfx/BackImage.h"
 #include "gfx/Bitmap.h"
 #include "gfx/DirectDraw.h"
 #include "gfx/GfxSupport.h"
@@ -44,6 +46,102 @@ void DeleteScreenImages() {
     BackImage = nullptr;
     delete FrontImage;
     FrontImage = nullptr;
+}
+
+// The back image's pixels, in the display's own layout so that a present
+// can hand them to the display in exchange for its back buffer's instead of
+// copying them. After such an exchange the pixels here are stale: the
+// first lock fills them again from what the display showed (without any
+// cursor), unless the caller announced that it draws every pixel anew.
+class CBackImageSurface : public CSurface {
+public:
+    CBackImageSurface(int width, int height) : pixels_(width, height, 2) {}
+
+    SurfaceStatus Lock(uint8_t** pixels, SurfaceDesc* desc) override {
+        if (pixels_.empty()) return SurfaceStatus::Failed;
+        Settle();
+        *pixels = pixels_.lock();
+        if (desc) *desc = Describe();
+        return SurfaceStatus::Ok;
+    }
+    SurfaceStatus Unlock() override {
+        pixels_.unlock();
+        return SurfaceStatus::Ok;
+    }
+    SurfaceDesc Describe() const override {
+        SurfaceDesc desc;
+        desc.width = pixels_.width();
+        desc.height = pixels_.height();
+        desc.pitch = pixels_.pitch();
+        desc.bitCount = 16;
+        desc.greenMask = ColorKey;
+        desc.redMask = PixelFormat == 1 ? 0x7C00 : 0xF800;
+        desc.blueMask = 0x001F;
+        return desc;
+    }
+
+    // Hands the pixels to the display for its back buffer's, which are
+    // stale here from then on. False when the display would not take them.
+    bool ExchangeWithDisplay() {
+        Settle();
+        if (!platform::display().exchangeBackBuffer(pixels_)) return false;
+        stale_ = true;
+        under_ = platform::Surface();
+        return true;
+    }
+    // What the device cursor covers of the pixels just handed over, from its
+    // saved background.
+    void KeepUnderCursor(const GfxRect& at, CImageBase* background) {
+        const int w = at.right - at.left, h = at.bottom - at.top;
+        if (!stale_ || w <= 0 || h <= 0 || !background || background->bytesPerPixel != 2) return;
+        const uint8_t* saved = background->Lock();
+        if (saved) {
+            under_ = platform::Surface(w, h, 2);
+            underAt_ = {at.left, at.top};
+            for (int j = 0; j < h; ++j)
+                std::memcpy(under_.row16(j), saved + static_cast<size_t>(j) * background->pitch,
+                            static_cast<size_t>(w) * 2);
+        }
+        background->Unlock();
+    }
+    void Discard() {
+        stale_ = false;
+        under_ = platform::Surface();
+    }
+
+private:
+    void Settle() {
+        if (!stale_) return;
+        stale_ = false;
+        platform::display().copyShown(pixels_);
+        for (int j = 0; j < under_.height(); ++j)
+            std::memcpy(pixels_.row16(underAt_.y + j) + underAt_.x, under_.row16(j),
+                        static_cast<size_t>(under_.width()) * 2);
+        under_ = platform::Surface();
+    }
+
+    platform::Surface pixels_;
+    bool stale_ = false;
+    platform::Surface under_;
+    platform::Point underAt_;
+};
+
+class CBackImage : public CImage {
+public:
+    CBackImage(int width, int height, int bitsPerPixel) : CImage(width, height, bitsPerPixel, kImageSystem) {
+        // Rows stay 8-byte aligned, as in any other image.
+        if (bitsPerPixel == 16 && width > 0 && height > 0 && (width * 2) % 8 == 0) {
+            auto own = std::make_unique<CBackImageSurface>(width, height);
+            surface = own.get();
+            SetSurface(std::move(own));
+        }
+    }
+    CBackImageSurface* surface = nullptr;
+};
+
+CBackImageSurface* BackSurface() {
+    auto* image = dynamic_cast<CBackImage*>(BackImage);
+    return image ? image->surface : nullptr;
 }
 
 // A new FrontImage over the device's drawing surface.
@@ -109,7 +207,7 @@ bool CGfxAccess::SetMode(int width, int height, int bitsPerPixel, bool fullScree
     DeleteScreenImages();
     if (!s.device->SetDisplayMode(width, height, bitsPerPixel)) return false;
     const SurfaceDesc& d = s.device->GetSurfaceDesc();
-    BackImage = new CImage(d.width, d.height, bitsPerPixel, kImageSystem);
+    BackImage = new CBackImage(d.width, d.height, bitsPerPixel);
     WrapDrawingSurface(d.width, d.height);
     s.screenRect = {0, 0, d.width, d.height};
     LogSaveDebug("Mode Set.\n");
@@ -131,7 +229,9 @@ bool CGfxAccess::RestoreSurfaces() {
     ScreenState& s = State();
     if (!s.deviceReady || !s.device || !BackImage) return false;
     // The back buffer lives in system memory and survives; the front image
-    // wraps a drawing surface that has to be made again.
+    // wraps a drawing surface that has to be made again. What the back image
+    // handed to the display at the last present comes back first.
+    if (BackImage->Lock()) BackImage->Unlock();
     delete FrontImage;
     FrontImage = nullptr;
     const int w = BackImage->width, h = BackImage->height;
@@ -156,15 +256,28 @@ bool CGfxAccess::Present() {
     // The blit copies every pixel of the display's back buffer: what the
     // last present left there is not needed.
     platform::Display& display = platform::display();
-    if (s.device->DrawsOnDisplay() && BackImage->kind == kImageSystem && BackImage->bytesPerPixel == 2 &&
-        FrontImage->bytesPerPixel == 2 && BackImage->zoomShift == 0 && BackImage->width % 2 == 0 &&
-        FrontImage->wrapOriginX == 0 && FrontImage->wrapOriginY == 0 && BackImage->width == display.width() &&
-        BackImage->height == display.height())
-        display.discardBackBuffer();
-    BackImage->Blit(p);
-    if (s.cursorIndex >= 1 && s.cursorIndex < s.cursorCount && !s.device->IsCursorDrawn())
+    const bool whole = s.device->DrawsOnDisplay() && BackImage->kind == kImageSystem &&
+                       BackImage->bytesPerPixel == 2 && FrontImage->bytesPerPixel == 2 &&
+                       BackImage->zoomShift == 0 && BackImage->width % 2 == 0 && FrontImage->wrapOriginX == 0 &&
+                       FrontImage->wrapOriginY == 0 && BackImage->width == display.width() &&
+                       BackImage->height == display.height();
+    if (whole) display.discardBackBuffer();
+    // The back image's pixels go to the display as they are, in exchange for
+    // its back buffer's, when nothing holds either of them locked.
+    CBackImageSurface* own = BackSurface();
+    const bool exchanged = whole && own && FrontImage->kind == kImageScreen && BackImage->lockLevel == 0 &&
+                           !BackImage->deviceLocked && FrontImage->lockLevel == 0 && !FrontImage->deviceLocked &&
+                           own->ExchangeWithDisplay();
+    if (!exchanged) BackImage->Blit(p);
+    if (s.cursorIndex >= 1 && s.cursorIndex < s.cursorCount && !s.device->IsCursorDrawn()) {
         s.device->DrawCursor(s.cursors[s.cursorIndex], s.cursors[0]);
+        if (exchanged) own->KeepUnderCursor(s.device->CursorRect(), s.cursors[0]);
+    }
     return s.device->Flip();
+}
+
+void WillDrawWholeBackImage() {
+    if (CBackImageSurface* own = BackSurface()) own->Discard();
 }
 
 bool CGfxAccess::PresentRect(const GfxRect& rect) {

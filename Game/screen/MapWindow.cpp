@@ -2,12 +2,14 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/CriticalError.h"
 #include "core/LayerList.h"
 #include "core/MessageHooks.h"
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
+#include "gfx/BackImage.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
 #include "gfx/MapSprite.h"
@@ -29,6 +31,10 @@ SMapViewState g_View;
 CMapWindow* g_pMapWindow = nullptr;
 CMiniMap* g_pMiniMap = nullptr;
 CMapHooks g_Hooks;
+
+// The provinces pass 2 found on the screen, in id order: the only ones
+// pass 4 draws (only pass 2 sets their onScreen flag).
+std::vector<int> g_OnScreen;
 
 std::mutex g_SnapshotLock;
 SMapViewSnapshot g_Snapshot;
@@ -387,6 +393,11 @@ int CMapWindow::Draw(int pass) {
             const GfxRect clip{v.left, v.top, v.right, v.bottom};
             CImage* back = BackImage;
             if (v.right - v.left == v.image->width && v.bottom - v.top == v.image->height) {
+                // A view over the whole screen leaves nothing of the last
+                // frame (the copy ends the lock taken here).
+                if (v.left == 0 && v.top == 0 && v.image->width == back->width && v.image->height == back->height &&
+                    v.image->bytesPerPixel == back->bytesPerPixel && v.image->Lock())
+                    WillDrawWholeBackImage();
                 v.image->CopyWrapped(v.left, v.top, v.image->wrapOriginX, v.image->wrapOriginY, back);
             } else {
                 uint8_t* src = v.image->Lock();
@@ -408,17 +419,20 @@ int CMapWindow::Draw(int pass) {
             // The view was settled at the top of this pass.
             const int screenWidth = CGfxAccess::GetScreenWidth(),
                       screenHeight = CGfxAccess::GetScreenHeight();
+            g_OnScreen.clear();
             for (int id = 1; id <= kProvinceLastId; ++id) {
                 CProvince* p = GetProvince(id);
                 p->onScreen = BoxInView(p->box, screenWidth, screenHeight) ? 1 : 0;
-                if (p->onScreen) p->DrawMapIcons(pass, v.carried);
+                if (!p->onScreen) continue;
+                g_OnScreen.push_back(id);
+                p->DrawMapIcons(pass, v.carried);
             }
         }
         return 0;
     }
     if (pass == 4) {
         if (g_ProvinceArray)
-            for (int id = 1; id <= kProvinceLastId; ++id)
+            for (int id : g_OnScreen)
                 if (CProvince* p = GetProvince(id); p->onScreen) p->DrawOverlay(pass);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "GfxTest.h"
 #include "core/CriticalError.h"
+#include "gfx/BackImage.h"
 #include "gfx/DirectDraw.h"
 #include "gfx/ImageBase.h"
 #include "gfx/Palette.h"
@@ -170,6 +171,87 @@ TEST_F(Screen, PresentShowsTheBackImageWithTheCursorCutAtTheEdges) {
     EXPECT_EQ(shown.pixel16(0, 0), red);
 }
 
+// A present hands the back image's pixels to the display instead of copying
+// them; the back image still holds what was drawn on it, never a cursor,
+// whether or not anything draws between presents, and a caller that draws
+// every pixel anew may say so first.
+TEST_F(Screen, TheBackImageKeepsWhatWasDrawnAcrossPresents) {
+    WriteCursor("gfx/cursor.bmp", 8, 6, {248, 0, 0});
+    struct Case {
+        const char* name;
+        bool deviceCursor, displayCursor;
+    };
+    const Case cases[] = {{"no cursor", false, false},
+                          {"the game's cursor", true, false},
+                          {"the display's cursor", false, true},
+                          {"both cursors", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CGfxAccess::Init(false);
+        ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+        if (c.deviceCursor) {
+            ASSERT_EQ(CGfxAccess::LoadCursorImage("gfx\\cursor.bmp"), 1);
+            CGfxAccess::SetCursorImage(1);
+        }
+        if (c.displayCursor) {
+            platform::Surface arrow(5, 7, 2);
+            arrow.fill16(0xF81F);
+            platform::display().setCursorImage(arrow, ColorKey);
+        }
+        platform::inject::mouseMove(100, 50);
+        platform::Event e;
+        while (platform::pollEvent(e)) {
+        }
+        auto draw = [](uint16_t seed) {
+            uint8_t* px = BackImage->Lock();
+            for (int y = 0; y < BackImage->height; ++y)
+                for (int x = 0; x < BackImage->width; ++x)
+                    reinterpret_cast<uint16_t*>(px + static_cast<size_t>(y) * BackImage->pitch)[x] =
+                        static_cast<uint16_t>(seed + x * 7 + y * 13);
+            BackImage->Unlock();
+        };
+        auto back = [] {
+            std::vector<uint16_t> out;
+            const uint8_t* px = BackImage->Lock();
+            for (int y = 0; y < BackImage->height; ++y)
+                for (int x = 0; x < BackImage->width; ++x)
+                    out.push_back(reinterpret_cast<const uint16_t*>(px + static_cast<size_t>(y) * BackImage->pitch)[x]);
+            BackImage->Unlock();
+            return out;
+        };
+        const platform::Surface& shown = platform::display().frontBuffer();
+        draw(1);
+        const std::vector<uint16_t> first = back();
+        // The first present after Init counts the game's cursor as drawn.
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(CGfxAccess::Present());
+            EXPECT_EQ(shown.pixel16(0, 0), first[0]);
+            EXPECT_EQ(shown.pixel16(1023, 767), first[1023 + 767 * 1024]);
+            EXPECT_TRUE(back() == first);
+        }
+        // Part of it drawn again, then presents with nothing drawn between.
+        BackImage->Fill(0x1234);
+        std::vector<uint16_t> second(first.size(), 0x1234);
+        ASSERT_TRUE(CGfxAccess::Present());
+        ASSERT_TRUE(CGfxAccess::Present());
+        ASSERT_TRUE(CGfxAccess::Present());
+        EXPECT_EQ(shown.pixel16(500, 500), 0x1234);
+        EXPECT_TRUE(back() == second);
+        if (c.deviceCursor || c.displayCursor) {
+            EXPECT_NE(shown.pixel16(102, 52), 0x1234) << "a cursor shows";
+        }
+        // Every pixel drawn anew, as announced.
+        WillDrawWholeBackImage();
+        draw(5);
+        const std::vector<uint16_t> third = back();
+        ASSERT_TRUE(CGfxAccess::Present());
+        EXPECT_EQ(shown.pixel16(700, 20), third[700 + 20 * 1024]);
+        EXPECT_TRUE(back() == third);
+    }
+}
+
 TEST_F(Screen, PresentRectCopiesOneRectangle) {
     CGfxAccess::Init(false);
     ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
@@ -232,9 +314,12 @@ TEST_F(Screen, ResetAndRestoreReloadTheCursors) {
     CPalette* palette = GetPalette("x.act");
     palette->colors[9][0] = 255;
     CImage* back = BackImage;
+    BackImage->Fill(0x4321);
+    ASSERT_TRUE(CGfxAccess::Present());
     platform::headless::setPixelFormat(platform::PixelFormat::Rgb555);
     ASSERT_TRUE(CGfxAccess::RestoreSurfaces());
     EXPECT_EQ(BackImage, back);
+    EXPECT_EQ(Pixel(*BackImage, 10, 1000), 0x4321) << "what was presented is kept";
     EXPECT_EQ(PixelFormat, 1);
     EXPECT_EQ(palette->normal[9], 0x7C007C00u);
     EXPECT_EQ(hookCalls, 2);
