@@ -14,13 +14,17 @@
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "country/CommandHandlers.h"
+#include "country/RelationHandlers.h"
+#include "country/WarPeace.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
+#include "military/UnitTypes.h"
 #include "support/ShownMessages.h"
 #include "support/TestSupport.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
+#include "world/Party.h"
 #include "world/State.h"
 #include "world/Technology.h"
 
@@ -370,6 +374,56 @@ TEST_F(EventDatabaseTest, ReplayChangesOnlyTheReplayedTypesAndSendsNothing) {
     ResetCountryHandlers();
 }
 
+TEST_F(EventDatabaseTest, ReplayLeavesWarsAloneAndAppliesRelationsAndIdeologiesHereOnly) {
+    auto* party = new CParty;
+    party->SetTypeAndId(kIdTypeParty, 77);
+    party->ideology = 1;
+    party->economicPolicy = 2;
+    GetPartyList().AddTail(party);
+    CCountry* c = Named(12, "Gamma");
+    CRelation* ac = a->GetRelationTable()->Get(12);
+    CRelation* ab = a->GetRelationTable()->Get(b->GetIndex());
+    ASSERT_TRUE(ac && ab);
+    ab->atWar = 0;
+    b->GetRelationTable()->SetSatelliteMaster(a->GetIndex());
+    const float before = ac->GetValue();
+    const float other = ab->GetValue();
+    CCommandList list;
+    texts.push_back(std::make_unique<std::string>(
+        "command = { type = war which = 12 } command = { type = relation which = 12 value = 30 } "
+        "command = { type = relation which = -2 value = 50 } "
+        "command = { type = set_party_ideology which = 77 value = 4 } }"));
+    CParser parser("list.txt", texts.back()->data(), texts.back()->size());
+    ASSERT_EQ(list.Read(parser), 0);
+    // The executor's own operations and the war handlers, as in a game.
+    InstallCommandExecution();
+    InstallCommandHandlers();
+    InstallRelationHandlers();
+    InstallWarHandlers();
+    std::vector<int> sent;
+    CommandPosting().broadcast = [&](CZUEvent* m) {
+        sent.push_back(m->GetId());
+        delete m;
+    };
+    CommandPosting().queueBroadcast = CommandPosting().broadcast;
+    PostCommandList(list, *a);
+    GetScheduler().RunDue();
+    EXPECT_TRUE(sent.empty()); // nothing goes out through the executor's postings
+    EXPECT_EQ(GetScheduler().GetOutgoingCount(), 0);
+    EXPECT_NEAR(ac->GetValue(), before + 30.0f, 1e-4f);
+    EXPECT_NEAR(c->GetRelationTable()->Get(a->GetIndex())->GetValue(), before + 30.0f, 1e-4f);
+    EXPECT_EQ(ab->GetValue(), other); // the group form is not expanded
+    EXPECT_FALSE(ac->atWar);
+    EXPECT_EQ(ac->warPending, 0);
+    EXPECT_EQ(party->ideology, 4);
+    EXPECT_EQ(party->economicPolicy, 2);
+    CommandPosting() = SCommandPosting();
+    b->GetRelationTable()->SetSatelliteMaster(0);
+    ResetCountryHandlers();
+    ResetEffectHooks();
+    ClearParties();
+}
+
 TEST_F(EventDatabaseTest, AnInheritedInventionRunsItsFirstActionListForTheCountry) {
     ReadEvents("event = { id = 1600 invention = yes"
                " action_a = { command = { type = tax_eff value = 10 } }"
@@ -425,6 +479,23 @@ TEST_F(EventDatabaseTest, CommandsAreDescribedFromTheirKeys) {
         CCommand command;
         ASSERT_EQ(command.ParseCommandLine(parser), 0);
         EXPECT_EQ(DescribeCommand(command), c.expected);
+    }
+
+    // A unit-model stat on a division extra: the extra's short name, the
+    // sign, the number with its percent sign and the when text.
+    CTextDb::Instance().Insert("TE_ON_UPGRADE", new std::string("on upgrade"));
+    CTextDb::Instance().Insert(ExtraTypeTextKey("SNAME_", 1).c_str(), new std::string("Eng"));
+    for (const char* when : {"now", "on_upgrade"}) {
+        SCOPED_TRACE(when);
+        texts.push_back(std::make_unique<std::string>(std::string("type = max_organization which = ") +
+                                                      DivisionExtraKeyword(1) + " value = 10 when = " + when +
+                                                      " }"));
+        CParser parser("cmd.txt", texts.back()->data(), texts.back()->size());
+        CCommand command;
+        ASSERT_EQ(command.ParseCommandLine(parser), 0);
+        ASSERT_TRUE(command.IsExtra());
+        EXPECT_EQ(DescribeCommand(command),
+                  std::string("Eng: org +10(%) ") + (std::string(when) == "now" ? "now" : "on upgrade"));
     }
 }
 
