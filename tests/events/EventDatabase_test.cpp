@@ -24,6 +24,7 @@
 #include "support/TestSupport.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
+#include "world/CountryTag.h"
 #include "world/Party.h"
 #include "world/State.h"
 #include "world/Technology.h"
@@ -290,6 +291,46 @@ TEST_F(EventDatabaseTest, TheComputersChoiceFollowsTheChances) {
             EXPECT_EQ(GetGameRandomState(), (SeedGameRandom(seed), GameRandom(), GetGameRandomState()));
         }
     }
+}
+
+TEST_F(EventDatabaseTest, NothingFiresForTheRebels) {
+    // Nobody chooses for the rebels' pseudo-country: a firing for it would
+    // keep its event from every other country for ever.
+    CCountry* rebels = Named(kCountryRebels, "Rebels");
+    SetControllerKind(kCountryRebels, CONTROLLER_REBELS);
+    Prov(9).SetOwner(rebels);
+    ReadEvents("event = { id = 60 random = yes }"
+               "event = { id = 61 province = 9 date = { year = 1851 } deathdate = { year = 1853 } }"
+               "event = { id = 62 invention = yes date = { year = 1800 } }"
+               "event = { id = 63 campaign = yes }");
+    GetScheduler().Clear();
+    db->ScheduleRandomEvent(kCountryRebels);
+    EXPECT_TRUE(DueMessages().empty());
+    a->prestige = 500.0f;
+    for (uint32_t seed = 1; seed < 50; ++seed) {
+        SeedGameRandom(seed);
+        db->RollInvention(kCountryRebels);
+        db->FireCampaignEvent(kCountryRebels);
+    }
+    db->ForceEvent(kCountryRebels, 60);
+    db->TryFireEvent(kCountryRebels, 60);
+    for (int id : {60, 62, 63}) {
+        EXPECT_FALSE(FindGameEvent(id)->happened) << id;
+        EXPECT_TRUE(FindGameEvent(id)->pendingChoices.empty()) << id;
+    }
+    EXPECT_TRUE(rebels->inventions.IsEmpty());
+    // The dated event of a province the rebels hold waits for an owner.
+    CCatalogueEvent m(kEventFireMessage, kSessionReceiverExecId);
+    m.SetObjectId(kEventIdOffset, CObjectId(kIdTypeEvent, 61));
+    m.SetObjectId(kEventCountryOffset, a->GetId());
+    db->OnDueEvent(&m);
+    EXPECT_FALSE(FindGameEvent(61)->happened);
+    const std::vector<Due> due = DueMessages();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].event, 61);
+    EXPECT_EQ(due[0].days, 1);
+    Prov(9).SetOwner(nullptr);
+    SetControllerKind(kCountryRebels, CONTROLLER_COMPUTER);
 }
 
 TEST_F(EventDatabaseTest, ACampaignWithoutHomeProvincesUsesTheCapital) {
