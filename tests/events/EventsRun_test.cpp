@@ -73,11 +73,11 @@ protected:
             };
         };
         options.afterDay = [&trace] {
-            const CEventDatabase* db = GetEventDatabase();
+            CEventDatabase* db = GetEventDatabase();
             if (!db) return;
             for (const auto& e : db->GetEvents())
                 trace.pendingAtDayEnd += static_cast<long>(e->pendingChoices.size());
-            trace.history = const_cast<CEventDatabase*>(db)->GetHistoryList().GetCount();
+            trace.history = db->GetHistoryList().GetCount();
             trace.databaseEvents = static_cast<int>(db->GetEvents().size());
         };
         SHeadlessRunResult result;
