@@ -4,7 +4,9 @@
 // trigger tests, firings (resolution and checks on message 144) and the
 // computer's choices (message 114). The effect messages of the chosen lists
 // are counted and dropped: applying them is the country simulation's side.
-// Figure: game days per second, averaged over a game year per iteration.
+// Figure: game days per second, averaged over a game year per iteration; six
+// years, so that the inventions, dated from the fourth year on, are rolled
+// for too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "BenchFolder.h"
 #include "ai/AIPrefs.h"
 #include "core/GameClock.h"
+#include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
@@ -85,14 +88,21 @@ void BM_EventDay(benchmark::State& state) {
         delete m;
     };
     CEventDatabase& db = *GetEventDatabase();
-    CGameClock* clock = GetGameClock();
+    // The game's date, moved on a day at a time, so that dated and random
+    // events fall due and inventions and campaigns reach their dates.
+    static CDate today;
+    today = GetWorldStartDate();
+    MessageHooks().currentDate = [] { return &today; };
+    // The clock runs: dated messages fall due (a started game holds it until
+    // every player has loaded).
+    if (g_pGame) g_pGame->holdClock = 0;
     SeedGameRandom(1836);
     for (CCountry* c : World().countries) db.ScheduleRandomEvent(c->GetIndex());
     const uint64_t linesBefore = ConsoleLineCount();
     int64_t days = 0;
     for (auto _ : state) {
         for (int d = 0; d < CDate::kDaysPerYear; ++d, ++days) {
-            if (clock) clock->AdvanceDays(1);
+            today.AddDays(1);
             for (CCountry* c : World().countries) {
                 db.RollInvention(c->GetIndex());
                 if (days % 90 == c->GetIndex() % 90) db.FireCampaignEvent(c->GetIndex());
@@ -101,6 +111,8 @@ void BM_EventDay(benchmark::State& state) {
             GetScheduler().FlushOutgoing();
         }
     }
+    int64_t inventions = 0;
+    for (CCountry* c : World().countries) inventions += c->inventions.GetCount();
     int64_t pending = 0;
     for (const auto& e : db.GetEvents()) pending += static_cast<int64_t>(e->pendingChoices.size());
     state.SetItemsProcessed(days);
@@ -109,8 +121,11 @@ void BM_EventDay(benchmark::State& state) {
     state.counters["history"] = db.GetHistoryList().GetCount();
     state.counters["pending"] = static_cast<double>(pending);
     state.counters["console_lines"] = static_cast<double>(ConsoleLineCount() - linesBefore);
+    state.counters["inventions"] = static_cast<double>(inventions);
+    state.counters["years"] = static_cast<double>(today.year - GetWorldStartDate().year);
+    MessageHooks().currentDate = nullptr;
     CommandPosting() = SCommandPosting();
 }
-BENCHMARK(BM_EventDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EventDay)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace

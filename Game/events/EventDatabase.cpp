@@ -17,6 +17,7 @@
 #include "world/CommandList.h"
 #include "world/Country.h"
 #include "world/CountryServices.h"
+#include "world/CountryTag.h"
 
 namespace {
 
@@ -29,7 +30,12 @@ CDate Today() {
     return today ? *today : CDate();
 }
 
+// A country events fire for. The rebels' pseudo-country is none: nobody
+// chooses for it (it is neither played nor run by the computer), so a firing
+// for it would wait for its choice for ever and keep the event from every
+// other country.
 CCountry* CountryOf(int index) {
+    if (index == kCountryRebels) return nullptr;
     return index >= 0 && index < kCountrySlots ? GetCountryByIndex(index) : nullptr;
 }
 
@@ -207,6 +213,7 @@ void CEventDatabase::OnDueEvent(CZUEvent* message) {
     const int payloadCountry = countryId.type == kIdTypeCountry ? countryId.id : -1;
     CCountry* c = CountryOf(payloadCountry);
     if (event->province > 0 || !c) c = event->GetProvinceOwner();
+    if (c && c->GetIndex() == kCountryRebels) c = nullptr; // retried like a province without owner
 
     const bool dated = IsDated(*event);
     const CDate today = Today();

@@ -326,6 +326,7 @@ void CGameEvent::OnFire(CZUEvent& m) {
     happened = true;
     if (std::find(pendingChoices.begin(), pendingChoices.end(), c->GetIndex()) == pendingChoices.end())
         pendingChoices.push_back(c->GetIndex());
+    if (GameEventHooks().fired) GameEventHooks().fired(*this, *c);
 
     if (c->GetIndex() != LocalPlayerIndex()) {
         // The computer runs the country: its class says so, or its controller
@@ -381,6 +382,7 @@ void CGameEvent::OnChoice(CZUEvent& m) {
         lists.assign(actions, actions + 4);
     }
     if (!CheckLists(lists, *c, false)) return;
+    if (GameEventHooks().chosen) GameEventHooks().chosen(*this, *c, choice);
     CCommandList& chosen = lists[static_cast<size_t>(choice)];
     const std::string actionText = GetActionText(choice);
     const bool simple = lists[0].IsEmpty() || lists[1].IsEmpty();

@@ -136,6 +136,11 @@ struct SGameEventHooks {
     std::function<std::string()> formOfAddress;
     // The current date as the message log writes it.
     std::function<std::string()> dateText;
+    // Told of every firing this machine carries out (after its lists were
+    // resolved and found valid) and of every choice it carries out (before
+    // the chosen list takes effect). Empty: nobody is told.
+    std::function<void(const CGameEvent&, const CCountry&)> fired;
+    std::function<void(const CGameEvent&, const CCountry&, int choice)> chosen;
 };
 SGameEventHooks& GameEventHooks();
 void ResetGameEventHooks();

@@ -23,6 +23,8 @@
 #include "world/CommandList.h"
 #include "world/UnitNames.h"
 #include "world/PopSupport.h"
+#include "world/Building.h"
+#include "world/State.h"
 
 namespace {
 
@@ -265,6 +267,26 @@ TEST_F(CommandRulesTest, TheInstalledOperationsAnswerAsTheCountryDoes) {
     ResetEffectHooks();
 }
 
+TEST_F(CommandRulesTest, WarAgainstACountryAlreadyAtWarWithUsPostsNothing) {
+    InstallCommandExecution();
+    CRelation* r = us->GetRelationTable()->Get(20);
+    ASSERT_NE(r, nullptr);
+    r->sameAlliance = 0;
+    for (uint8_t atWar : {0, 1}) {
+        SCOPED_TRACE(int(atWar));
+        r->atWar = atWar;
+        for (const char* command : {"type = war which = 20", "type = prov_owner_war which = 4"}) {
+            posted.clear();
+            Run(command);
+            // Ready to fight, the country declares; at war already, neither
+            // test holds.
+            EXPECT_EQ(posted.size(), atWar ? 0u : 1u) << command;
+        }
+    }
+    r->atWar = 0;
+    ResetEffectHooks();
+}
+
 TEST_F(CommandRulesTest, AllianceWithAnAllyPostsNothingAndCallsNoOneIntoWar) {
     int called = 0;
     CommandOperations().bringIntoWar = [&](CCountry&, CCountry&) { ++called; };
@@ -466,6 +488,48 @@ TEST_F(CommandRulesTest, CapitalAndLastPickReplacePlaceholders) {
     EXPECT_EQ(list->GetCommand(0).GetWhich(), 1);
     EXPECT_EQ(list->GetCommand(1).GetWhich(), 3);
     EXPECT_EQ(list->GetCommand(2).GetWhich(), 1);
+}
+
+TEST_F(CommandRulesTest, RemoveBuildingTwiceTakesAnotherBuildingWhileOneIsLeft) {
+    // Two factories in one state of ours: whatever the draws, the second
+    // firing takes the one the first left. With a single factory left, the
+    // last pick shuts it out and nothing is picked.
+    CState* state = new CState();
+    us->states.AddTail(state);
+    const int ids[] = {901, 902};
+    for (int id : ids) {
+        auto* factory = new CBuilding();
+        factory->SetType(25);
+        factory->SetId(CObjectId(4912, id));
+        state->factories.AddTail(factory);
+    }
+    const std::string body = "command = { type = remove_building which = -1 } }";
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        ResetLastPick();
+        SeedGameRandom(seed);
+        auto first = List(body);
+        auto second = List(body);
+        ResolveArguments(*first, SCommandFiring{}, *us);
+        ResolveArguments(*second, SCommandFiring{}, *us);
+        const int a = first->GetCommand(0).GetWhich();
+        const int b = second->GetCommand(0).GetWhich();
+        EXPECT_TRUE(a == 901 || a == 902) << a;
+        EXPECT_TRUE(b == 901 || b == 902) << b;
+        EXPECT_NE(a, b);
+        EXPECT_FLOAT_EQ(second->GetCommand(0).GetValue(), 4912.0f);
+        EXPECT_EQ(LastPick().building, b);
+    }
+    CBuilding* gone = state->factories.First()->value;
+    state->factories.Remove(gone);
+    delete gone;
+    ResetLastPick();
+    LastPick().building = 902;
+    auto none = List(body);
+    ResolveArguments(*none, SCommandFiring{}, *us);
+    EXPECT_EQ(none->GetCommand(0).GetWhich(), -10);
+    us->states.RemoveAll();
+    delete state;
 }
 
 TEST_F(CommandRulesTest, RelationWithoutCandidatesKeepsMinusOneAndPostsNothing) {

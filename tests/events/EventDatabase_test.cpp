@@ -14,13 +14,18 @@
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
 #include "country/CommandHandlers.h"
+#include "country/RelationHandlers.h"
+#include "country/WarPeace.h"
 #include "events/CommandRules.h"
 #include "events/EventDatabase.h"
 #include "events/GameEvent.h"
+#include "military/UnitTypes.h"
 #include "support/ShownMessages.h"
 #include "support/TestSupport.h"
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
+#include "world/CountryTag.h"
+#include "world/Party.h"
 #include "world/State.h"
 #include "world/Technology.h"
 
@@ -288,6 +293,46 @@ TEST_F(EventDatabaseTest, TheComputersChoiceFollowsTheChances) {
     }
 }
 
+TEST_F(EventDatabaseTest, NothingFiresForTheRebels) {
+    // Nobody chooses for the rebels' pseudo-country: a firing for it would
+    // keep its event from every other country for ever.
+    CCountry* rebels = Named(kCountryRebels, "Rebels");
+    SetControllerKind(kCountryRebels, CONTROLLER_REBELS);
+    Prov(9).SetOwner(rebels);
+    ReadEvents("event = { id = 60 random = yes }"
+               "event = { id = 61 province = 9 date = { year = 1851 } deathdate = { year = 1853 } }"
+               "event = { id = 62 invention = yes date = { year = 1800 } }"
+               "event = { id = 63 campaign = yes }");
+    GetScheduler().Clear();
+    db->ScheduleRandomEvent(kCountryRebels);
+    EXPECT_TRUE(DueMessages().empty());
+    a->prestige = 500.0f;
+    for (uint32_t seed = 1; seed < 50; ++seed) {
+        SeedGameRandom(seed);
+        db->RollInvention(kCountryRebels);
+        db->FireCampaignEvent(kCountryRebels);
+    }
+    db->ForceEvent(kCountryRebels, 60);
+    db->TryFireEvent(kCountryRebels, 60);
+    for (int id : {60, 62, 63}) {
+        EXPECT_FALSE(FindGameEvent(id)->happened) << id;
+        EXPECT_TRUE(FindGameEvent(id)->pendingChoices.empty()) << id;
+    }
+    EXPECT_TRUE(rebels->inventions.IsEmpty());
+    // The dated event of a province the rebels hold waits for an owner.
+    CCatalogueEvent m(kEventFireMessage, kSessionReceiverExecId);
+    m.SetObjectId(kEventIdOffset, CObjectId(kIdTypeEvent, 61));
+    m.SetObjectId(kEventCountryOffset, a->GetId());
+    db->OnDueEvent(&m);
+    EXPECT_FALSE(FindGameEvent(61)->happened);
+    const std::vector<Due> due = DueMessages();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].event, 61);
+    EXPECT_EQ(due[0].days, 1);
+    Prov(9).SetOwner(nullptr);
+    SetControllerKind(kCountryRebels, CONTROLLER_COMPUTER);
+}
+
 TEST_F(EventDatabaseTest, ACampaignWithoutHomeProvincesUsesTheCapital) {
     ReadEvents("event = { id = 6001 campaign = yes }");
     a->capital = 77;
@@ -370,6 +415,56 @@ TEST_F(EventDatabaseTest, ReplayChangesOnlyTheReplayedTypesAndSendsNothing) {
     ResetCountryHandlers();
 }
 
+TEST_F(EventDatabaseTest, ReplayLeavesWarsAloneAndAppliesRelationsAndIdeologiesHereOnly) {
+    auto* party = new CParty;
+    party->SetTypeAndId(kIdTypeParty, 77);
+    party->ideology = 1;
+    party->economicPolicy = 2;
+    GetPartyList().AddTail(party);
+    CCountry* c = Named(12, "Gamma");
+    CRelation* ac = a->GetRelationTable()->Get(12);
+    CRelation* ab = a->GetRelationTable()->Get(b->GetIndex());
+    ASSERT_TRUE(ac && ab);
+    ab->atWar = 0;
+    b->GetRelationTable()->SetSatelliteMaster(a->GetIndex());
+    const float before = ac->GetValue();
+    const float other = ab->GetValue();
+    CCommandList list;
+    texts.push_back(std::make_unique<std::string>(
+        "command = { type = war which = 12 } command = { type = relation which = 12 value = 30 } "
+        "command = { type = relation which = -2 value = 50 } "
+        "command = { type = set_party_ideology which = 77 value = 4 } }"));
+    CParser parser("list.txt", texts.back()->data(), texts.back()->size());
+    ASSERT_EQ(list.Read(parser), 0);
+    // The executor's own operations and the war handlers, as in a game.
+    InstallCommandExecution();
+    InstallCommandHandlers();
+    InstallRelationHandlers();
+    InstallWarHandlers();
+    std::vector<int> sent;
+    CommandPosting().broadcast = [&](CZUEvent* m) {
+        sent.push_back(m->GetId());
+        delete m;
+    };
+    CommandPosting().queueBroadcast = CommandPosting().broadcast;
+    PostCommandList(list, *a);
+    GetScheduler().RunDue();
+    EXPECT_TRUE(sent.empty()); // nothing goes out through the executor's postings
+    EXPECT_EQ(GetScheduler().GetOutgoingCount(), 0);
+    EXPECT_NEAR(ac->GetValue(), before + 30.0f, 1e-4f);
+    EXPECT_NEAR(c->GetRelationTable()->Get(a->GetIndex())->GetValue(), before + 30.0f, 1e-4f);
+    EXPECT_EQ(ab->GetValue(), other); // the group form is not expanded
+    EXPECT_FALSE(ac->atWar);
+    EXPECT_EQ(ac->warPending, 0);
+    EXPECT_EQ(party->ideology, 4);
+    EXPECT_EQ(party->economicPolicy, 2);
+    CommandPosting() = SCommandPosting();
+    b->GetRelationTable()->SetSatelliteMaster(0);
+    ResetCountryHandlers();
+    ResetEffectHooks();
+    ClearParties();
+}
+
 TEST_F(EventDatabaseTest, AnInheritedInventionRunsItsFirstActionListForTheCountry) {
     ReadEvents("event = { id = 1600 invention = yes"
                " action_a = { command = { type = tax_eff value = 10 } }"
@@ -425,6 +520,23 @@ TEST_F(EventDatabaseTest, CommandsAreDescribedFromTheirKeys) {
         CCommand command;
         ASSERT_EQ(command.ParseCommandLine(parser), 0);
         EXPECT_EQ(DescribeCommand(command), c.expected);
+    }
+
+    // A unit-model stat on a division extra: the extra's short name, the
+    // sign, the number with its percent sign and the when text.
+    CTextDb::Instance().Insert("TE_ON_UPGRADE", new std::string("on upgrade"));
+    CTextDb::Instance().Insert(ExtraTypeTextKey("SNAME_", 1).c_str(), new std::string("Eng"));
+    for (const char* when : {"now", "on_upgrade"}) {
+        SCOPED_TRACE(when);
+        texts.push_back(std::make_unique<std::string>(std::string("type = max_organization which = ") +
+                                                      DivisionExtraKeyword(1) + " value = 10 when = " + when +
+                                                      " }"));
+        CParser parser("cmd.txt", texts.back()->data(), texts.back()->size());
+        CCommand command;
+        ASSERT_EQ(command.ParseCommandLine(parser), 0);
+        ASSERT_TRUE(command.IsExtra());
+        EXPECT_EQ(DescribeCommand(command),
+                  std::string("Eng: org +10(%) ") + (std::string(when) == "now" ? "now" : "on upgrade"));
     }
 }
 

@@ -1,7 +1,7 @@
 // The triggers of the generated event files on the full-size world: every
 // one reads without a report, evaluates alike twice from one seed, and every
 // keyword that can hold both holds and fails somewhere. Local and global
-// flags survive a save.
+// flags, and the event history and sleeping lists, survive a save.
 #include "session/SessionTestSupport.h"
 
 #include <map>
@@ -13,6 +13,9 @@
 #include "core/Seams.h"
 #include "events/ConsoleLog.h"
 #include "events/EventDatabase.h"
+#include "events/GameEvent.h"
+#include "core/Scheduler.h"
+#include "core/ZUEvent.h"
 #include "session/EventDatabaseHooks.h"
 #include "world/CommandList.h"
 #include "events/Trigger.h"
@@ -231,6 +234,52 @@ TEST_F(GeneratedTriggersTest, LocalAndGlobalFlagsSurviveASave) {
     // A country whose flags nobody set keeps only those its preference
     // files gave it.
     EXPECT_EQ(AiPrefsOf(*GetCountryByIndex(index4))->GetFlags().Find("home_unrest"), nullptr);
+}
+
+// The due fire messages waiting for an event.
+int DueFirings(int eventId) {
+    int n = 0;
+    GetScheduler().ForEachPending([&](CZUEvent* m) {
+        if (m->GetId() == kEventFireMessage && m->GetObjectId(kEventIdOffset) == CObjectId(kIdTypeEvent, eventId))
+            ++n;
+    });
+    return n;
+}
+
+TEST_F(GeneratedTriggersTest, HistoryAndSleepingListsSurviveASaveAndHappenedDatedEventsStayDone) {
+    ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
+    CEventDatabase* db = GetEventDatabase();
+    ASSERT_NE(db, nullptr);
+    // Two dated events still waiting for their day, and one to put to sleep.
+    std::vector<int> dated;
+    int sleeper = 0;
+    for (const auto& e : db->GetEvents()) {
+        const bool isDated = !e->random && !e->invention && !e->campaign;
+        if (isDated && !e->persistent && e->country > 0 && DueFirings(e->GetEventId()) == 1 && dated.size() < 2)
+            dated.push_back(e->GetEventId());
+        else if (e->random && sleeper == 0)
+            sleeper = e->GetEventId();
+    }
+    ASSERT_EQ(dated.size(), 2u);
+    ASSERT_NE(sleeper, 0);
+    const int happened = dated[0], waiting = dated[1];
+    db->MarkEventHappened(*FindGameEvent(happened));
+    db->GetSleepingList().Append(CObjectId(kIdTypeEvent, sleeper));
+    db->GetHistoryList().Append(CObjectId(kIdTypeEvent, sleeper));
+    const int history = db->GetHistoryList().GetCount();
+    Save("events.zug");
+
+    Load("events.zug");
+    db = GetEventDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->GetHistoryList().GetCount(), history);
+    EXPECT_TRUE(db->GetHistoryList().Contains(CObjectId(kIdTypeEvent, happened)));
+    EXPECT_TRUE(db->GetSleepingList().Contains(CObjectId(kIdTypeEvent, sleeper)));
+    EXPECT_TRUE(db->HasEventOccurred(happened));
+    EXPECT_FALSE(db->HasEventOccurred(sleeper));
+    // The happened event is not scheduled again; the other one is.
+    EXPECT_EQ(DueFirings(happened), 0);
+    EXPECT_EQ(DueFirings(waiting), 1);
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+// Every action list of the generated event files fired for a spread of the
+// full-size world's countries, and every technology's effects applied to
+// them, in a running headless game: each list resolved, checked and
+// executed as one firing, its messages delivered by the game's own handlers
+// over the next days. Without them the game ends elsewhere; twice from one
+// seed with them it ends in the same save.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRun.h"
+#include "app/ProgramHooks.h"
+#include "core/Keywords.h"
+#include "core/MessageHooks.h"
+#include "core/Parser.h"
+#include "core/ZUEvent.h"
+#include "events/CommandRules.h"
+#include "session/SessionTestSupport.h"
+#include "world/CommandList.h"
+#include "world/Country.h"
+#include "world/Technology.h"
+
+namespace {
+
+struct SActionList {
+    int eventId = 0;
+    std::unique_ptr<CCommandList> list;
+};
+
+// The action blocks of an event file and the files it includes, each read
+// by the command list reader.
+void ReadActionFile(const std::string& path, std::vector<SActionList>& out, int depth) {
+    if (depth > 3) return;
+    CParser p(path.c_str(), "r");
+    if (!p.IsOpen()) return;
+    p.ReadToEnd([&]() -> int {
+        if (p.Lhs().kind == KW_include) {
+            ReadActionFile(p.Rhs().Text(), out, depth + 1);
+            return 0;
+        }
+        if (p.Lhs().kind != KW_event || !p.RhsIsBlock()) return p.RhsIsBlock() ? p.SkipBlock() : 0;
+        int id = 0;
+        return p.ReadBlock([&]() -> int {
+            const int key = p.Lhs().kind;
+            if (key == KW_id) id = p.Rhs().GetInt();
+            if (key >= KW_action_a && key <= KW_action_d && p.RhsIsBlock()) {
+                auto list = std::make_unique<CCommandList>();
+                const int answer = list->Read(p);
+                out.push_back({id, std::move(list)});
+                return answer;
+            }
+            return p.RhsIsBlock() ? p.SkipBlock() : 0;
+        });
+    });
+}
+
+// What the firings did.
+struct SFirings {
+    long lists = 0, executed = 0, technologies = 0, messages = 0;
+};
+
+// On the first game day: every list for every twentieth country, in turn,
+// and every technology's effects for every fortieth.
+void FireEverything(SFirings& out) {
+    std::vector<SActionList> lists;
+    for (const char* file :
+         {"db\\events\\events.txt", "db\\events\\campaigns.txt", "db\\events\\inventions.txt"})
+        ReadActionFile(file, lists, 0);
+    std::vector<CCountry*> countries;
+    for (int i = 0; i < kCountryCount; ++i)
+        if (CCountry* c = GetCountryByIndex(i)) countries.push_back(c);
+    if (countries.empty()) return;
+    // The executor's postings, counted on their way.
+    SCommandPosting& posting = CommandPosting();
+    const SCommandPosting kept = posting;
+    using Plain = std::function<void(CZUEvent*)>;
+    auto counted = [&out](const Plain& post, const Plain& plain) {
+        return [&out, post, plain](CZUEvent* m) {
+            ++out.messages;
+            if (post)
+                post(m);
+            else
+                plain(m);
+        };
+    };
+    posting.queueBroadcast =
+        counted(kept.queueBroadcast, [](CZUEvent* m) { QueueBroadcastEvent(m); });
+    posting.broadcast = counted(kept.broadcast, [](CZUEvent* m) { BroadcastEvent(m); });
+    posting.request = counted(kept.request, [](CZUEvent* m) { RequestEvent(m); });
+    for (size_t k = 0; k < lists.size(); ++k) {
+        const SActionList& action = lists[k];
+        CCountry& country = *countries[(k * 20 + k / countries.size()) % countries.size()];
+        SCommandFiring firing;
+        firing.eventId = action.eventId;
+        CCommandList copy(*action.list);
+        ResolveArguments(copy, firing, country);
+        ++out.lists;
+        if (!IsValid(copy, firing, country)) continue;
+        ++out.executed;
+        Execute(copy, country, nullptr);
+        ApplyLocalCommands(copy, country);
+    }
+    size_t n = 0;
+    for (int cat = 0; cat < kTechCategoryCount; ++cat) {
+        CTechCategory* category = GetTechCategory(cat);
+        if (!category) continue;
+        for (CTechArea& area : category->areas)
+            for (CTechnology* tech : area.applications) {
+                tech->ApplyEffects(*countries[(n * 40) % countries.size()]);
+                ++n;
+                ++out.technologies;
+            }
+    }
+    posting = kept;
+}
+
+class EffectsRun : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UninstallProgramHooks();
+        ResetMessageHooks();
+    }
+
+    SFirings Run(const char* game, long days, const std::string& save, bool fire) {
+        SFirings firings;
+        SHeadlessRunOptions options;
+        options.game = game;
+        options.seed = 1836;
+        options.days = days;
+        options.allComputer = true;
+        options.noComputerMilitary = true;
+        options.report = nullptr;
+        options.saveAtEnd = save;
+        long day = 0;
+        options.afterDay = [&] {
+            if (fire && ++day == 1) FireEverything(firings);
+        };
+        SHeadlessRunResult result;
+        EXPECT_EQ(RunHeadlessGame(options, &result), 0);
+        EXPECT_TRUE(result.saved);
+        UninstallProgramHooks();
+        ResetMessageHooks();
+        return firings;
+    }
+
+    session_test::LinkedGameFolder folder{halbrent::test::sampleWorld()};
+};
+
+// The save without the line that names its own option file.
+std::string WithoutOptionFile(std::string save) {
+    const size_t at = save.find("optionfile = ");
+    if (at != std::string::npos) save.erase(at, save.find('\n', at) - at);
+    return save;
+}
+
+TEST_F(EffectsRun, EveryActionListAndTechnologyTakesEffectAlike) {
+    const SFirings first = Run("scenarios/1836", 5, "fired.zug", true);
+    if (HasFailure()) return;
+    std::printf("%ld lists fired, %ld executed, %ld technologies applied, %ld messages\n",
+                first.lists, first.executed, first.technologies, first.messages);
+    EXPECT_GE(first.lists, 4000);
+    EXPECT_GT(first.executed, first.lists / 2);
+    EXPECT_GT(first.technologies, 50);
+    EXPECT_GT(first.messages, first.executed);
+    const std::string fired = folder.dir.read("fired.zug");
+    // Without the firings the world ends elsewhere: they took effect.
+    Run("scenarios/1836", 5, "plain.zug", false);
+    EXPECT_TRUE(WithoutOptionFile(folder.dir.read("plain.zug")) != WithoutOptionFile(fired))
+        << "the firings changed nothing";
+
+    // The same firings from the same seed: the same save.
+    const SFirings second = Run("scenarios/1836", 5, "again.zug", true);
+    EXPECT_EQ(second.messages, first.messages);
+    EXPECT_TRUE(WithoutOptionFile(folder.dir.read("again.zug")) == WithoutOptionFile(fired))
+        << "two runs from one seed differ";
+}
+
+} // namespace
