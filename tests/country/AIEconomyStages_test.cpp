@@ -18,8 +18,8 @@
 #include "world/Harbour.h"
 #include "world/PopNeeds.h"
 #include "world/ProvinceProject.h"
-#include "world/Terrain.h"
 #include "world/Reform.h"
+#include "world/Terrain.h"
 #include "world/TradeDeal.h"
 #include "world/WorldMarket.h"
 
@@ -144,18 +144,20 @@ TEST_F(AIStagesTest, OccupiedShareFollowsTheLandAndSeaOfTheMap) {
     a->nationalProvinces.AddTail(7);
     a->GetRelationTable()->Get(b->GetIndex())->atWar = 1;
     a->GetRelationTable()->RecomputeWarFlags();
-    for (int id : {5, 6, 7}) GetProvince(id)->number = id;
+    for (int id : {5, 6, 7})
+        GetProvince(id)->number = id;
     GetProvince(6)->topology = kTopologyOcean;
     const std::pair<int, int> links[] = {{5, 6}, {6, 5}, {6, 7}, {7, 6}};
-    for (auto [from, to] : links) GetProvince(from)->AddAdjacency({to, 0, 0});
+    for (auto [from, to] : links)
+        GetProvince(from)->AddAdjacency({to, 0, 0});
     ASSERT_TRUE(a->IsAtWarWith(b->GetIndex()));
 
     struct Step {
         int topology;
         float share;
     };
-    for (const Step& s : {Step{kTopologyOcean, 0.0f}, Step{kTopologyPlains, 0.5f}, Step{kTopologyOcean, 0.0f},
-                          Step{kTopologyHill, 0.5f}}) {
+    for (const Step& s : {Step{kTopologyOcean, 0.0f}, Step{kTopologyPlains, 0.5f},
+                          Step{kTopologyOcean, 0.0f}, Step{kTopologyHill, 0.5f}}) {
         SCOPED_TRACE(s.topology);
         GetProvince(6)->topology = s.topology;
         EXPECT_FLOAT_EQ(GetOccupiedFraction(*a), s.share);
