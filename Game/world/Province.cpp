@@ -72,8 +72,12 @@ void ChangeAdjacencyVersion() {
     ChangeUnownedLandVersion();
 }
 
-unsigned TopologyVersion() { return g_TopologyVersion; }
-void ChangeTopologyVersion() { ++g_TopologyVersion; }
+unsigned TopologyVersion() {
+    return g_TopologyVersion;
+}
+void ChangeTopologyVersion() {
+    ++g_TopologyVersion;
+}
 
 unsigned UnownedLandVersion() { return g_UnownedLandVersion; }
 void ChangeUnownedLandVersion() { ++g_UnownedLandVersion; }

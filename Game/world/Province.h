@@ -64,7 +64,9 @@ class CProvinceTopology {
 public:
     CProvinceTopology() { ChangeTopologyVersion(); }
     CProvinceTopology(int value) : m_Value(value) { ChangeTopologyVersion(); }
-    CProvinceTopology(const CProvinceTopology& other) : m_Value(other.m_Value) { ChangeTopologyVersion(); }
+    CProvinceTopology(const CProvinceTopology& other) : m_Value(other.m_Value) {
+        ChangeTopologyVersion();
+    }
     CProvinceTopology& operator=(int value) {
         m_Value = value;
         ChangeTopologyVersion();
