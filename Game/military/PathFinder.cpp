@@ -90,6 +90,7 @@ void ClearSearch() {
 int gLandMass[kProvinceSlots];
 bool gLandMassesKnown = false;
 unsigned gLandMassVersion = 0;
+unsigned gLandMassTopologyVersion = 0;
 bool gLandMassWater[kProvinceSlots];
 
 int MassRoot(int id) {
@@ -103,6 +104,7 @@ int MassRoot(int id) {
 void FindLandMasses() {
     for (int id = 0; id < kProvinceSlots; ++id) gLandMass[id] = 0;
     gLandMassVersion = AdjacencyVersion();
+    gLandMassTopologyVersion = TopologyVersion();
     for (int id = 1; id <= kProvinceLastId; ++id) {
         gLandMassWater[id] = GetProvince(id)->IsWater();
         if (!gLandMassWater[id]) gLandMass[id] = id;
@@ -126,12 +128,16 @@ void FindLandMasses() {
     gLandMassesKnown = true;
 }
 
-// The masses still fit the map; the water flags are province fields that
-// nothing announces changing, so they are compared one by one.
+// The masses still fit the map. While no topology was written since they
+// were last found or checked, the water flags are what they were; after a
+// write they are compared one by one (most writes leave land and water as
+// they were).
 bool LandMassesCurrent() {
     if (!gLandMassesKnown || gLandMassVersion != AdjacencyVersion()) return false;
+    if (gLandMassTopologyVersion == TopologyVersion()) return true;
     for (int id = 1; id <= kProvinceLastId; ++id)
         if (gLandMassWater[id] != GetProvince(id)->IsWater()) return false;
+    gLandMassTopologyVersion = TopologyVersion();
     return true;
 }
 

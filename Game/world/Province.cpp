@@ -29,6 +29,7 @@ void ResetProvinceHooks() { g_Hooks = CProvinceHooks(); }
 namespace {
 unsigned g_AdjacencyVersion = 0;
 unsigned g_UnownedLandVersion = 0;
+unsigned g_TopologyVersion = 0;
 // The slots whose claimant SetClaimant last set to a country, ascending.
 std::vector<int> g_Claimed;
 
@@ -69,6 +70,13 @@ unsigned AdjacencyVersion() { return g_AdjacencyVersion; }
 void ChangeAdjacencyVersion() {
     ++g_AdjacencyVersion;
     ChangeUnownedLandVersion();
+}
+
+unsigned TopologyVersion() {
+    return g_TopologyVersion;
+}
+void ChangeTopologyVersion() {
+    ++g_TopologyVersion;
 }
 
 unsigned UnownedLandVersion() { return g_UnownedLandVersion; }

@@ -52,6 +52,33 @@ constexpr int kNavalIndexSlots = 2000;   // naval indices 0..1999
 constexpr int kMapWidth = 29952;
 constexpr int kMapHeight = 11520;
 
+// Changes whenever any province's topology is written (set, copied or
+// reset), so that what is worked out from the map's land and water can tell
+// that it may be old without comparing every province.
+unsigned TopologyVersion();
+void ChangeTopologyVersion();
+
+// A province's topology (0..7: Terrain.h). Reads as the plain number; every
+// write counts in TopologyVersion().
+class CProvinceTopology {
+public:
+    CProvinceTopology() { ChangeTopologyVersion(); }
+    CProvinceTopology(int value) : m_Value(value) { ChangeTopologyVersion(); }
+    CProvinceTopology(const CProvinceTopology& other) : m_Value(other.m_Value) {
+        ChangeTopologyVersion();
+    }
+    CProvinceTopology& operator=(int value) {
+        m_Value = value;
+        ChangeTopologyVersion();
+        return *this;
+    }
+    CProvinceTopology& operator=(const CProvinceTopology& other) { return *this = other.m_Value; }
+    operator int() const { return m_Value; }
+
+private:
+    int m_Value = 0;
+};
+
 // One adjacency record (12 bytes in the map's adjacency table).
 struct SAdjacency {
     int32_t neighbour = 0; // province id
@@ -336,7 +363,7 @@ public:
     int coastalFort = 0;        // 0..99
     int climate = 0;
     int vegetation = 0;
-    int topology = 0;
+    CProvinceTopology topology;
     int dataColumn11 = 0;
     float aristocratSize = 0.0f;
     float capitalistSize = 0.0f;

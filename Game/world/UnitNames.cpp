@@ -49,11 +49,18 @@ std::array<std::array<SPoolKeys, kUnitNameTypes>, kCountryCount>& PoolKeys() {
     return *keys;
 }
 
+// Names compare without regard to the case of A to Z only (the letters above
+// 127 of the game's code page stay as they are), as the C library's tolower
+// does in the program's "C" locale, without a library call for each letter.
+char LowerLetter(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 // The text in lower case, written into out (whose storage is reused).
 void LowerInto(std::string& out, std::string_view text) {
     out.assign(text);
     for (char& ch : out)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        ch = LowerLetter(ch);
 }
 
 std::string Lower(const std::string& s) {
@@ -65,8 +72,7 @@ std::string Lower(const std::string& s) {
 bool EqualsNoCaseText(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (LowerLetter(a[i]) != LowerLetter(b[i])) return false;
     return i == a.size() && !b[i];
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "AIEconomyFixture.h"
 #include "core/Keywords.h"
@@ -18,6 +19,7 @@
 #include "world/PopNeeds.h"
 #include "world/ProvinceProject.h"
 #include "world/Reform.h"
+#include "world/Terrain.h"
 #include "world/TradeDeal.h"
 #include "world/WorldMarket.h"
 
@@ -127,6 +129,40 @@ TEST_F(AIStagesTest, NoOccupiedShareWithoutAHeldHomeland) {
     const float x = GetOccupiedFraction(*a);
     EXPECT_TRUE(std::isfinite(x));
     EXPECT_EQ(x, 0.0f);
+}
+
+// A national province held by the enemy counts only on the capital's land:
+// the share follows a sea zone between them that turns to land and back,
+// whatever the map's land masses were when last asked.
+TEST_F(AIStagesTest, OccupiedShareFollowsTheLandAndSeaOfTheMap) {
+    Own(*a, 5);
+    a->capital = 5;
+    CProvince* held = GetProvince(7);
+    held->SetOwner(a);
+    held->SetController(b);
+    a->nationalProvinces.AddTail(5);
+    a->nationalProvinces.AddTail(7);
+    a->GetRelationTable()->Get(b->GetIndex())->atWar = 1;
+    a->GetRelationTable()->RecomputeWarFlags();
+    for (int id : {5, 6, 7})
+        GetProvince(id)->number = id;
+    GetProvince(6)->topology = kTopologyOcean;
+    const std::pair<int, int> links[] = {{5, 6}, {6, 5}, {6, 7}, {7, 6}};
+    for (auto [from, to] : links)
+        GetProvince(from)->AddAdjacency({to, 0, 0});
+    ASSERT_TRUE(a->IsAtWarWith(b->GetIndex()));
+
+    struct Step {
+        int topology;
+        float share;
+    };
+    for (const Step& s : {Step{kTopologyOcean, 0.0f}, Step{kTopologyPlains, 0.5f},
+                          Step{kTopologyOcean, 0.0f}, Step{kTopologyHill, 0.5f}}) {
+        SCOPED_TRACE(s.topology);
+        GetProvince(6)->topology = s.topology;
+        EXPECT_FLOAT_EQ(GetOccupiedFraction(*a), s.share);
+        EXPECT_FLOAT_EQ(GetOccupiedFraction(*a), s.share); // asked again, the map unchanged
+    }
 }
 
 TEST_F(AIStagesTest, ColonyValuesOfAnArea) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,35 @@ TEST_F(ProvinceArrayTest, NewSlotsHaveTheirDefaults) {
         EXPECT_FALSE(p->HasUnits());
         EXPECT_EQ(p->GetAdjacencyCount(), 0);
     }
+}
+
+// What is worked out from the map's land and water keeps the topology version
+// it saw: every write of a topology changes it (even of the same value, and
+// a reset of the record), a read never does.
+TEST_F(ProvinceArrayTest, EveryTopologyWriteAndNoReadChangesTheTopologyVersion) {
+    CProvince* p = GetProvince(3);
+    CProvince* other = GetProvince(4);
+    other->topology = 5;
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"read", [&] { EXPECT_EQ(p->topology + 0, 0); }, false},
+        {"water and land asked", [&] { EXPECT_FALSE(p->IsWater() || !p->IsLand()); }, false},
+        {"set", [&] { p->topology = 6; }, true},
+        {"set to the same", [&] { p->topology = 6; }, true},
+        {"copied from another", [&] { p->topology = other->topology; }, true},
+        {"reset", [&] { p->ResetFields(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned before = TopologyVersion();
+        c.step();
+        EXPECT_EQ(TopologyVersion() != before, c.changes);
+    }
+    EXPECT_EQ(p->topology, 0);
 }
 
 TEST_F(ProvinceArrayTest, FortLevelsAreTruncatedAndKeptWithin0To99) {
