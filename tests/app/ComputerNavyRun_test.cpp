@@ -73,7 +73,7 @@ TEST_F(ComputerNavyRun, NavalPowersGuardTheirHomeWatersWithBlockades) {
                 plans, manned, blockading.size(), withBaseShips.size());
     // Every naval power spares ships; most of them guard a sea zone.
     EXPECT_GE(withBaseShips.size(), 8u);
-    EXPECT_GE(blockading.size(), 8u);
+    EXPECT_GT(blockading.size() * 2, withBaseShips.size());
 }
 
 } // namespace
