@@ -375,17 +375,24 @@ double IconScore(const Picture& shot, const View& view, const Icon& icon) {
     return best;
 }
 
-// db\country.csv: the map icon frame of each tag.
-std::map<std::string, int> MapIconFrames(const char* path) {
+// A number of each tag of db\country.csv, read from the tag's row by `value`
+// (rows too short for it are left out).
+template <typename Value>
+std::map<std::string, int> CountryColumn(const char* path, size_t column, Value value) {
     std::ifstream in(path);
-    std::map<std::string, int> frames;
+    std::map<std::string, int> byTag;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         const std::vector<std::string> f = Cells(line);
-        if (f.size() >= 7) frames[f[0]] = std::atoi(f[6].c_str());
+        if (f.size() > column) byTag[f[0]] = value(f[column]);
     }
-    return frames;
+    return byTag;
+}
+
+// The map icon frame of each tag.
+std::map<std::string, int> MapIconFrames(const char* path) {
+    return CountryColumn(path, 6, [](const std::string& cell) { return std::atoi(cell.c_str()); });
 }
 
 // What the save says of the icons: each country's capital and the
@@ -540,15 +547,7 @@ int CheckIcons(const Picture& shot, const char* save, int zoom, int centreX, int
 
 // The colour index of each tag of db\country.csv.
 std::map<std::string, int> TagColours(const char* path) {
-    std::ifstream in(path);
-    std::map<std::string, int> colours;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> f = Cells(line);
-        if (f.size() >= 2) colours[f[0]] = ColourIndexByName(f[1].c_str());
-    }
-    return colours;
+    return CountryColumn(path, 1, [](const std::string& cell) { return ColourIndexByName(cell.c_str()); });
 }
 
 // The controller of each province by the save's country blocks.
