@@ -118,6 +118,10 @@ TEST_F(TutorialDemo, TheGeneratedTutorialPlayedThroughByItsKeysAndClicks) {
         CPlayerCountry* player = GetPlayerCountry();
         CTutorialCountry* tutorial = GetTutorialCountry();
         if (!player || !tutorial) return;
+        // Looked at on every pass, also while the script's input is still
+        // being played: a loaded machine may carry the army aboard and end
+        // the tutorial within those passes.
+        if (CNavy* fleet = dynamic_cast<CNavy*>(milwin::UnitOf(fleetId))) armyAboard = armyAboard || fleet->IsCarryingTroops();
         const TutorialStep* step = tutorial->CurrentStep();
         if (!stepsInScript) stepsInScript = size_t(tutorial->StepsBegun()) + tutorial->StepsLeft();
         if (step && (begun.empty() || begun.back().first != tutorial->StepsBegun())) {
@@ -290,7 +294,6 @@ TEST_F(TutorialDemo, TheGeneratedTutorialPlayedThroughByItsKeysAndClicks) {
         default:
             break;
         }
-        if (CNavy* fleet = dynamic_cast<CNavy*>(milwin::UnitOf(fleetId))) armyAboard = armyAboard || fleet->IsCarryingTroops();
     };
     ASSERT_EQ(GameMain(options), 0);
     KeepShots(shots);
