@@ -129,12 +129,15 @@ Story SameStories(const GameProcess& host, const GameProcess& client) {
             const auto starts = [&](size_t n) {
                 return n <= other.size() && std::equal(places.begin(), places.begin() + long(n), other.begin());
             };
-            // A unit that loses its last battle and goes: a machine applying
-            // the battle's end and the unit's deletion on different passes
-            // logs it at peace in between, the other machine only gone.
+            // The cut ends at peace after a battle in the same place, where
+            // the other machine's whole story ends in that battle: the unit
+            // lost its last battle and went (a machine applying the battle's
+            // end and the unit's deletion on different passes logs it at
+            // peace in between, the other only gone), or a new battle began
+            // there later, which the story folds into the stay at peace as it
+            // does for an arrival on the day a battle starts.
             const size_t n = places.size();
-            const bool peaceBeforeGone = n >= 2 && places[n - 2] == places[n - 1] + " battle" &&
-                                         all.count("gone " + Words(unit)[1]) != 0 && other.size() == n - 1;
+            const bool peaceAfterBattle = n >= 2 && places[n - 2] == places[n - 1] + " battle" && other.size() == n - 1;
             // A cut that ends on the day a unit arrived, before its battle
             // there began: the other machine's story, in which the battle
             // took the place of that stay at peace, has the battle there, and
@@ -143,7 +146,7 @@ Story SameStories(const GameProcess& host, const GameProcess& client) {
             const bool arrivedBeforeBattle =
                 n >= 1 && n <= other.size() && other[n - 1] == places[n - 1] + " battle" && starts(n - 1) &&
                 own != ownAll.end() && n <= own->second.size() && own->second[n - 1] == other[n - 1];
-            EXPECT_TRUE(starts(n) || (peaceBeforeGone && starts(n - 1)) || arrivedBeforeBattle)
+            EXPECT_TRUE(starts(n) || (peaceAfterBattle && starts(n - 1)) || arrivedBeforeBattle)
                 << unit << ": the " << who << " saw " << ::testing::PrintToString(places) << ", the other "
                 << ::testing::PrintToString(other);
         }
