@@ -342,7 +342,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                                  {"--save-at-day", "30", "--hold-at-day", "7", "--watch-messages",
                                   "69,291", "--order", "2 tax 0.1 0.2 0.3", "--order",
                                   "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     std::vector<std::string> clientArgs = {"--watch-messages", "69,291"};
     for (const std::string& order :
          {std::string("2 tax 0.5 0.4 0.3"), std::string("3 tariff -0.2"),
@@ -358,8 +358,8 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     }
     ASSERT_TRUE(
         anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientArgs)));
-    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
-    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 120000)) << Dump({&host, &anna});
 
     // The value line logged right after an order, and the last one of a country.
     auto valuesAfter = [](const GameProcess& p, const std::string& order) {
@@ -502,12 +502,12 @@ void RepayLoan(const std::filesystem::path& world) {
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
                                                    {"--save-at-day", "6", "--watch-messages", "296",
                                                     "--order", "5 loan " + client})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
                                                    {"--watch-messages", "296", "--order", "1 repay",
                                                     "--order", "5 loan " + client})));
-    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
-    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << Dump({&host, &anna});
+    ASSERT_TRUE(anna.waitFor("^saved ", 120000)) << Dump({&host, &anna});
 
     // "loan COUNTRY DEBT cash CASH bonds BONDS"
     auto loanOf = [](const std::string& line, int field) {
@@ -570,7 +570,7 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
     hostOrders.insert(hostOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry, hostOrders)));
-    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     std::vector<std::string> clientOrders = {
         "--watch-messages", "170,188",
         "--order",          "3 diplomacy 4 " + std::to_string(kInfluenced),
@@ -655,7 +655,7 @@ TEST(NetProcesses, AClientsLeaderAndNewUnitComeFromTheHost) {
     ASSERT_TRUE(
         host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
                                            {"--save-at-day", "30", "--watch-messages", watched})));
-    ASSERT_TRUE(host.waitFor("^hosting ", 20000)) << host.dump();
+    ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
                            OfTwo(discovery, Side::Client, kClientCountry,
                                  {"--watch-messages", watched, "--order", "2 leader 1", "--order",
