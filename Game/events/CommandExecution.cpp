@@ -65,12 +65,6 @@ void Broadcast(CZUEvent* m) {
     else
         BroadcastEvent(m);
 }
-void Request(CZUEvent* m) {
-    if (CommandPosting().request)
-        CommandPosting().request(m);
-    else
-        RequestEvent(m);
-}
 void ScheduleBroadcast(CZUEvent* m, const CDate& date) {
     if (CommandPosting().scheduleBroadcast)
         CommandPosting().scheduleBroadcast(m, date);
@@ -325,7 +319,11 @@ void Trigger(CCountry& c, const CCommand& cmd, CCountry* provinceOwner) {
     m->SetObjectId(20, event->GetId());
     m->SetObjectId(28, firing->GetId());
     m->SetInt(36, GameRandom());
-    Request(m);
+    // Every machine keeps the firing (its awaited choice, its marks and the
+    // commands it applies locally), so the fire message goes to all of them.
+    // Queued, it fires after the choice that carries this command, on every
+    // machine in the same place.
+    QueueBroadcast(m);
 }
 
 void LeaveAlliances(CCountry& c, const CCommand& cmd) {

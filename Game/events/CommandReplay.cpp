@@ -42,7 +42,6 @@ public:
         auto local = [this](CZUEvent* m) { Local(m); };
         posting.queueBroadcast = local;
         posting.broadcast = local;
-        posting.request = local;
         posting.scheduleBroadcast = [this](CZUEvent* m, const CDate&) { Local(m); };
     }
     ~CLocalPosting() { CommandPosting() = m_Saved; }

@@ -59,7 +59,6 @@ int FindTechToTake(const CCountry& country, int otherIndex);
 struct SCommandPosting {
     std::function<void(CZUEvent*)> queueBroadcast;
     std::function<void(CZUEvent*)> broadcast;
-    std::function<void(CZUEvent*)> request;
     std::function<void(CZUEvent*, const CDate&)> scheduleBroadcast;
 };
 SCommandPosting& CommandPosting();

@@ -28,7 +28,7 @@
 
 namespace {
 
-enum class Mode { Queued, Broadcast, Request, Scheduled };
+enum class Mode { Queued, Broadcast, Scheduled };
 
 struct Posted {
     Mode mode;
@@ -61,7 +61,6 @@ protected:
         };
         CommandPosting().queueBroadcast = record(Mode::Queued);
         CommandPosting().broadcast = record(Mode::Broadcast);
-        CommandPosting().request = record(Mode::Request);
         CommandPosting().scheduleBroadcast = [this](CZUEvent* m, const CDate& d) {
             Take(Mode::Scheduled, m, d);
         };
@@ -221,7 +220,9 @@ TEST_F(CommandRulesTest, TriggerFiresForTheOwnerOfTheEventsProvince) {
     event.SetEventId(5005);
     Run("type = trigger which = 5005", them);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].mode, Mode::Request);
+    // Sent to every machine: a firing that only the simulating machine
+    // carried out would leave the others refusing its choice.
+    EXPECT_EQ(posted[0].mode, Mode::Queued);
     EXPECT_EQ(posted[0].id, 144);
     EXPECT_EQ(posted[0].Int(28 + 4), them->GetIndex()); // fired for the province owner
     EXPECT_EQ(posted[0].recipient, CObjectId(kIdTypeEvent, 5005));

@@ -90,7 +90,6 @@ void FireEverything(SFirings& out) {
     posting.queueBroadcast =
         counted(kept.queueBroadcast, [](CZUEvent* m) { QueueBroadcastEvent(m); });
     posting.broadcast = counted(kept.broadcast, [](CZUEvent* m) { BroadcastEvent(m); });
-    posting.request = counted(kept.request, [](CZUEvent* m) { RequestEvent(m); });
     for (size_t k = 0; k < lists.size(); ++k) {
         const SActionList& action = lists[k];
         CCountry& country = *countries[(k * 20 + k / countries.size()) % countries.size()];
