@@ -1,36 +1,21 @@
 // The payloads of the effect messages: sizes agreeing with the message
-// catalogue, every field at its offset, and byte tables of the wire form.
+// catalogue, every field at its offset, and byte tables of the wire form:
+// every effect message id, its fields from the full constructor against
+// bytes written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "WireBytes.h"
 #include "core/EventCatalogue.h"
 #include "events/EffectMessages.h"
 
 namespace {
 
-std::vector<uint8_t> Bytes(const CZUEvent& e) {
-    const uint8_t* p = e.GetPayload();
-    return std::vector<uint8_t>(p, p + e.GetPayloadSize());
-}
-
-void PutInt(std::vector<uint8_t>& b, int offset, int32_t v) {
-    std::memcpy(&b[offset], &v, 4);
-}
-void PutFloat(std::vector<uint8_t>& b, int offset, float v) {
-    std::memcpy(&b[offset], &v, 4);
-}
-
-// The header of a message with the zero due date.
-std::vector<uint8_t> Header(int id, int size, int16_t recipientType, int32_t recipientId) {
-    std::vector<uint8_t> b(static_cast<size_t>(size), 0);
-    PutInt(b, 0, id);
-    std::memcpy(&b[12], &recipientType, 2);
-    PutInt(b, 16, recipientId);
-    return b;
-}
+using namespace wirebytes;
 
 TEST(EffectMessages, EveryLayoutAgreesWithTheCatalogueAndStartsZeroed) {
     ASSERT_GE(EffectMessageIds().size(), 130u);
@@ -229,6 +214,96 @@ TEST(EffectMessages, WireBytesOfTheTable) {
         CEffectEvent cut(442, CObjectId{4712, 4}, {-2.75f});
         EXPECT_EQ(cut.GetInt(20), -2);
     }
+}
+
+// Every effect message, row by row of the message table: the full
+// constructor given distinct values (no zero where a zero would hide a field
+// out of place) against the payload written out by hand. Ids that share a
+// row share a layout.
+TEST(EffectMessages, WireBytesOfEveryEffectMessage) {
+    struct Case {
+        std::initializer_list<int> ids;
+        int size;
+        std::initializer_list<SEffectValue> args;
+        std::initializer_list<Field> want;
+    };
+    const float a = 2.5f;
+    const float b = -7.25f;
+    const Case cases[] = {
+        {{79, 80}, 24, {a}, {F(20, a)}},
+        // A date of day 7, month 6, year 2: its first word stays zero.
+        {{120}, 32, {1001, CDate(7, 6, 2)}, {I(20, 1001), B(28, 7), B(29, 6), H(30, 2)}},
+        {{227}, 84, {"Republic"}, {T(20, "Republic")}},
+        {{243, 244, 246}, 24, {a}, {F(20, a)}},
+        {{261}, 36, {a, 1001, 1002, 1003}, {F(20, a), I(24, 1001), I(28, 1002), I(32, 1003)}},
+        {{275}, 28, {a, 1001}, {F(20, a), I(24, 1001)}},
+        {{300, 303, 304, 306, 307, 308, 310, 312, 313, 314, 315, 316, 317, 318, 323, 324, 326,
+          327, 328, 329, 330, 339, 340, 341, 342, 343, 344, 345, 387, 447, 448, 449, 451, 455},
+         24,
+         {a},
+         {F(20, a)}},
+        {{301}, 24, {1001}, {I(20, 1001)}},
+        {{331}, 28, {1001, a}, {I(20, 1001), F(24, a)}},
+        {{332, 347, 348, 349, 350, 357, 386},
+         44,
+         {1001, 1002, a, b, 1003, 1004},
+         {I(20, 1001), I(24, 1002), F(28, a), F(32, b), I(36, 1003), I(40, 1004)}},
+        {{335, 336, 337}, 28, {1001, a}, {I(20, 1001), F(24, a)}},
+        {{338}, 32, {1001, a, 0xA5}, {I(20, 1001), F(24, a), B(28, 0xA5)}},
+        {{351, 352, 353}, 24, {1001}, {I(20, 1001)}},
+        {{354}, 32, {1001, 1002, 1003}, {I(20, 1001), I(24, 1002), I(28, 1003)}},
+        {{355}, 32, {1001, a, 0xA5}, {I(20, 1001), F(24, a), B(28, 0xA5)}},
+        {{356}, 28, {1001, a}, {I(20, 1001), F(24, a)}},
+        {{358, 359}, 24, {1001}, {I(20, 1001)}},
+        {{364, 365, 366, 367, 368}, 24, {1001}, {I(20, 1001)}},
+        {{369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 399},
+         28,
+         {1001, 0xA5},
+         {I(20, 1001), B(24, 0xA5)}},
+        {{380, 381, 382, 383}, 24, {1001}, {I(20, 1001)}},
+        {{384, 385}, 32, {1001, a, 0xA5}, {I(20, 1001), F(24, a), B(28, 0xA5)}},
+        // The leader {6, 1001}: two bytes of padding after the type.
+        {{389, 390}, 32, {CObjectId{6, 1001}, 1002}, {H(20, 6), I(24, 1001), I(28, 1002)}},
+        {{392}, 24, {1001}, {I(20, 1001)}},
+        {{400, 401}, 32, {1001, a, 0xA5}, {I(20, 1001), F(24, a), B(28, 0xA5)}},
+        {{402, 403}, 24, {1001}, {I(20, 1001)}},
+        {{405}, 24, {1001}, {I(20, 1001)}},
+        {{407, 408, 409}, 28, {1001, a}, {I(20, 1001), F(24, a)}},
+        {{410}, 28, {1001, 1002}, {I(20, 1001), I(24, 1002)}},
+        {{411}, 28, {a, 1001}, {F(20, a), I(24, 1001)}},
+        {{414}, 28, {1001, 0xA5}, {I(20, 1001), B(24, 0xA5)}},
+        {{415}, 28, {1001}, {I(20, 1001)}},
+        {{417, 418}, 36, {a, 1001, 1002, 1003}, {F(20, a), I(24, 1001), I(28, 1002), I(32, 1003)}},
+        {{419}, 28, {1001, 1002}, {I(20, 1001), I(24, 1002)}},
+        {{420}, 28, {1001, 0xA5, 0x5A}, {I(20, 1001), B(24, 0xA5), B(25, 0x5A)}},
+        {{421, 422, 423, 424}, 28, {a, 1001}, {F(20, a), I(24, 1001)}},
+        {{425}, 28, {a, 1001}, {F(20, a), I(24, 1001)}},
+        {{426}, 24, {1001}, {I(20, 1001)}},
+        {{442}, 24, {1001}, {I(20, 1001)}},
+        {{443, 444, 445}, 24, {1001}, {I(20, 1001)}},
+        {{450}, 28, {1001, a}, {I(20, 1001), F(24, a)}},
+        {{454}, 32, {1001, a, 0xA5}, {I(20, 1001), F(24, a), B(28, 0xA5)}},
+        {{457}, 24, {a}, {F(20, a)}},
+        {{458}, 32, {a, 1001, 1002}, {F(20, a), I(24, 1001), I(28, 1002)}},
+        {{297, 298}, 24, {1001}, {I(20, 1001)}},
+        {{93}, 24, {1001}, {I(20, 1001)}},
+        {{132, 302, 319, 320, 321, 322, 395, 446, 453}, 20, {}, {}},
+        {{107, 108, 247, 253, 254}, 24, {1001}, {I(20, 1001)}},
+    };
+    const CObjectId recipient(kIdTypeCountry, 57);
+    std::vector<int> covered;
+    for (const Case& c : cases) {
+        for (int id : c.ids) {
+            covered.push_back(id);
+            CEffectEvent e(id, recipient, c.args);
+            EXPECT_EQ(Bytes(e), Payload(id, c.size, recipient, c.want)) << "message " << id;
+        }
+    }
+    // The rows name every effect message and no other.
+    std::sort(covered.begin(), covered.end());
+    const std::vector<int> ids(EffectMessageIds().begin(), EffectMessageIds().end());
+    EXPECT_EQ(covered, ids);
+    EXPECT_EQ(covered.size(), 137u);
 }
 
 } // namespace
