@@ -259,17 +259,9 @@ void PostDiplomaticAction(CCountry& c, int which, int action, bool release) {
     QueueBroadcast(m);
 }
 
-// A message outside the effect layouts whose payload is the ints given,
-// from offset 20 on.
-void PostInts(int type, int id, const CObjectId& recipient, std::initializer_list<int> values) {
-    auto* m = new CCatalogueEvent(id, recipient);
-    int offset = 20;
-    for (int v : values) {
-        if (offset + 4 > 20 + m->GetPayloadSize()) break;
-        m->SetInt(offset, v);
-        offset += 4;
-    }
-    Post(type, m);
+// A country and the flag 1 (238, 435 to 438, 452), in the type's mode.
+void PostCountryOrder(int type, int id, const CObjectId& recipient, int country) {
+    Post(type, new CCountryFlagEvent(id, recipient, country, 1));
 }
 
 void Relation(CCountry& c, const CCommand& cmd) {
@@ -339,7 +331,7 @@ void LeaveAlliances(CCountry& c, const CCommand& cmd) {
         if (HasAllianceFlag(c, i)) LeaveAllianceWith(c, i);
         const CRelationTable* t = other->GetRelationTable();
         if (t && t->IsGuaranteeRecent(c.GetIndex()))
-            Broadcast(new CEffectEvent(452, other->GetId(), {c.GetIndex(), 1}));
+            Broadcast(new CCountryFlagEvent(452, other->GetId(), c.GetIndex(), 1));
     }
 }
 
@@ -442,7 +434,7 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
     case 9:
         return PostEffect(type, 93, self, {Round(value)});
     case 11:
-        if (IsCountryIndex(which)) PostInts(type, 238, self, {which, 1});
+        if (IsCountryIndex(which)) PostCountryOrder(type, 238, self, which);
         return;
     case 12:
         return Relation(c, cmd);
@@ -497,7 +489,8 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
         return PostEffect(type, 399, self, {which, 1});
     case 38:
     case 39:
-        return PostEffect(type, type == 38 ? 400 : 401, self, {which, static_cast<float>(Round(value)), 0});
+        // The raw value: the handler rounds it.
+        return PostEffect(type, type == 38 ? 400 : 401, self, {which, value, 0});
     case 40: {
         const int tech = FindTechToTake(c, which);
         if (tech == -1) return;
@@ -588,7 +581,7 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
         return;
     }
     case 92:
-        return PostEffect(type, 452, self, {which, 1});
+        return PostCountryOrder(type, 452, self, which);
     case 94:
         return PostEffect(type, 454, self, {which, value, 0});
     case 96:
@@ -624,7 +617,7 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
         return PostEffect(type, 450, self, {which, value});
     case 163:
         if (CCountry* to = CountryAt(which))
-            PostInts(type, 236, to->GetId(), {which, c.GetIndex(), 1, 1});
+            Post(type, new CAccessEvent(236, to->GetId(), which, c.GetIndex(), 1, 1));
         return;
     case 185:
         return PostEffect(type, 419, self, {Trunc(value), which});
@@ -664,20 +657,24 @@ void ExecuteOne(CCountry& c, CCommand& cmd, CCountry* provinceOwner) {
     }
     case 200:
         return LeaveAlliances(c, cmd);
+    // The handlers: 435 ends this country's satellite status, 436 its
+    // dominion status; 437 releases satellite X, 438 dominion X. The ending
+    // of a mastery over X and of our own dominion status go to the handler
+    // that does each.
     case 201:
-        return PostEffect(type, 435, self, {0, 1});
+        return PostCountryOrder(type, 435, self, 0);
     case 202:
-        return PostEffect(type, 436, self, {which, 1});
+        return PostCountryOrder(type, 437, self, which);
     case 203:
-        return PostEffect(type, 437, self, {0, 1});
+        return PostCountryOrder(type, 436, self, 0);
     case 204:
-        return PostEffect(type, 438, self, {which, 1});
+        return PostCountryOrder(type, 438, self, which);
     case 205:
         if (CountryAt(which) && CommandOperations().revokeMilitaryAccess)
             CommandOperations().revokeMilitaryAccess(c, which);
         return;
     case 214:
-        return PostEffect(type, 458, self, {value});
+        return PostEffect(type, 458, self, {value, self.type, self.id});
     case 215:
         return PostEffect(type, 457, kGameId, {value});
     default:

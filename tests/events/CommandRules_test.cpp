@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TriggerFixture.h"
+#include "WireBytes.h"
 #include "core/CommandEvents.h"
 #include "core/EventCatalogue.h"
 #include "core/IdTable.h"
@@ -453,6 +454,291 @@ TEST_F(CommandRulesTest, FindTechToTakeWalksTheOthersKnownList) {
     us->techApps.AddTail(CObjectId(17, 3));
     EXPECT_EQ(FindTechToTake(*us, 20), -1);
     EXPECT_EQ(FindTechToTake(*us, 999), -1);
+}
+
+// ---- Wire bytes of the messages that commands build ------------------------
+
+// Each command executed as a list holds it, and every message it posts
+// compared byte by byte with the payload written out by hand from the
+// command's meaning: which field of the command goes where, rounded,
+// truncated or as the raw float. Distinct argument values, so that a
+// rounding in place of a truncation, a field out of place or a missing one
+// shows. New object ids count on from {4712, 500}; the game's generator is
+// seeded with 1 (its first draw is 41); today is day 9 of month 4, 1851.
+TEST_F(CommandRulesTest, WireBytesOfTheMessagesOfEveryCommand) {
+    using namespace wirebytes;
+    struct Sent {
+        int id;
+        CObjectId recipient;
+        int size;
+        std::initializer_list<Field> fields;
+    };
+    struct Case {
+        const char* command;
+        int type; // set after reading, for the types without a keyword; -1 keeps it
+        std::initializer_list<Sent> sent;
+    };
+    const CObjectId kUs(kIdTypeCountry, 10);
+    const CObjectId kThem(kIdTypeCountry, 20);
+    auto prov = [](int id) { return CObjectId(kIdTypeProvince, id); };
+    const CObjectId kEvent(kIdTypeEvent, 5005);
+    const int kNumber = 1442; // the token kind of a number
+    const int kFarmers = 1020, kClerks = 1017;
+    const Case cases[] = {
+        // Country, diplomacy and war.
+        {"type = alliance which = 20 where = 30 value = 1 when = 1", -1,
+         {{170, kUs, 56, {H(24, 4712), I(28, 501), I(32, 10), B(44, 9), B(45, 4), H(46, 1851), B(48, 1), I(52, 30)}},
+          {204, kUs, 40, {I(20, 10), H(24, 4712), I(28, 501), I(32, 20), B(36, 1)}}}},
+        {"type = inherit which = 20", -1, {{201, kUs, 32, {I(20, 10), I(24, 20), B(28, 1)}}}},
+        {"type = surrender which = 20", -1, {{201, kThem, 32, {I(20, 20), I(24, 10), B(28, 1)}}}},
+        {"type = country which = 21", -1, {{238, kUs, 28, {I(20, 21), B(24, 1)}}}},
+        {"type = relation which = 20 value = -12.5", -1,
+         {{261, kUs, 36, {F(20, -12.5f), I(28, 10), I(32, 20)}}}},
+        {"type = war which = 20", -1,
+         {{213, kUs, 56, {H(20, 4712), I(24, 501), H(28, 4712), I(32, 502), H(36, 4712), I(40, 503), I(44, 10), I(48, 20)}}}},
+        {"type = prov_owner_war which = 4", -1,
+         {{213, kUs, 56, {H(20, 4712), I(24, 501), H(28, 4712), I(32, 502), H(36, 4712), I(40, 503), I(44, 10), I(48, 20)}}}},
+        {"type = peace which = 20 value = 2", -1, {{414, kUs, 28, {I(20, 20), B(24, 1)}}}},
+        {"type = peace which = 20 value = -1", -1, {{414, kUs, 28, {I(20, 20)}}}},
+        {"type = access which = 20", -1, {{415, kUs, 28, {I(20, 20)}}}},
+        {"type = make_satellite which = 20", -1,
+         {{117, kThem, 172, {I(20, 15), I(24, 2), I(28, 10), I(32, 20), I(36, 1)}}}},
+        {"type = make_dominion which = 20", -1,
+         {{117, kThem, 172, {I(20, 16), I(24, 2), I(28, 10), I(32, 20), I(36, 1)}}}},
+        {"type = make_colony which = 20", -1,
+         {{117, kThem, 172, {I(20, 17), I(24, 2), I(28, 10), I(32, 20), I(36, 1)}}}},
+        {"type = break_guarantee which = 20", -1, {{452, kUs, 28, {I(20, 20), B(24, 1)}}}},
+        // Country 20 guarantees us: leaving every alliance dates it back.
+        {"type = leave_alliance", -1, {{452, kThem, 28, {I(20, 10), B(24, 1)}}}},
+        {"type = neutrality", -1, {{453, kUs, 20, {}}}},
+        {"type = guarantee which = 20", -1, {{236, kThem, 32, {I(20, 20), I(24, 10), B(28, 1), B(29, 1)}}}},
+        // To the handler that does each: 435 and 436 end our own satellite
+        // and dominion status, 437 and 438 release satellite and dominion X.
+        {"type = end_satellite", -1, {{435, kUs, 28, {B(24, 1)}}}},
+        {"type = end_satellite_mastery which = 20", -1, {{437, kUs, 28, {I(20, 20), B(24, 1)}}}},
+        {"type = end_dominion", -1, {{436, kUs, 28, {B(24, 1)}}}},
+        {"type = end_dominion_mastery which = 20", -1, {{438, kUs, 28, {I(20, 20), B(24, 1)}}}},
+        {"type = badboy value = 2.5", -1, {{455, kUs, 24, {F(20, 2.5f)}}}},
+        // Provinces, states and territory.
+        {"type = revoltrisk value = 3.7 which = 30", -1, {{120, kUs, 32, {I(20, 3), B(29, 6), H(30, 2)}}}},
+        {"type = revoltrisk value = -2.7", -1, {{120, kUs, 32, {I(20, -2), H(30, 1)}}}},
+        {"type = province_manpower which = 2 value = 1.5", -1, {{243, prov(2), 24, {F(20, 1.5f)}}}},
+        {"type = mine which = 3 value = 2.5", -1, {{244, prov(3), 24, {F(20, 2.5f)}}}},
+        {"type = capital which = 2", -1, {{247, prov(2), 24, {I(20, 2)}}}},
+        {"type = addcore which = 5", -1, {{253, kUs, 24, {I(20, 5)}}}},
+        {"type = removecore which = 5", -1, {{254, kUs, 24, {I(20, 5)}}}},
+        {"type = secedeprovince which = 20 value = 3.7", -1,
+         {{107, kThem, 24, {I(20, 3)}}, {108, kThem, 24, {I(20, 3)}}}},
+        {"type = receiveprovince which = 4", -1, {{107, kUs, 24, {I(20, 4)}}, {108, kUs, 24, {I(20, 4)}}}},
+        {"type = control which = 20 value = 2.9", -1, {{107, kThem, 24, {I(20, 2)}}}},
+        {"type = province_revoltrisk which = 2 value = 4.5", -1, {{246, prov(2), 24, {F(20, 4.5f)}}}},
+        {"type = railroad which = 2 value = 1.6", -1, {{407, kUs, 28, {I(20, 2), F(24, 1.6f)}}}},
+        {"type = railroad which = 3 value = -1.6", 44, {{408, kUs, 28, {I(20, 3), F(24, -1.6f)}}}},
+        {"type = land_fort which = 2 value = 2.4", -1, {{409, kUs, 28, {I(20, 2), F(24, 2.4f)}}}},
+        {"type = canal where = 2", -1, {{132, prov(2), 20, {}}}},
+        {"type = receivestate which = 4", -1, {{384, kThem, 32, {I(20, 10), F(24, 4.0f), B(28, 1)}}}},
+        {"type = controlstate which = 20 value = 3", -1, {{385, kUs, 32, {I(20, 20), F(24, 3.0f)}}}},
+        {"type = railroad which = 2 value = 2.6", 53, {{410, kUs, 28, {I(20, 2), I(24, 3)}}}},
+        {"type = secedestate which = 20 value = 3", -1, {{384, kUs, 32, {I(20, 20), F(24, 3.0f), B(28, 1)}}}},
+        {"type = resource which = 5 value = -3.5", -1, {{335, kUs, 28, {I(20, 5), F(24, -3.5f)}}}},
+        {"type = resource_type where = 2 which = 7 value = 1.5", -1, {{336, prov(2), 28, {I(20, 7), F(24, 1.5f)}}}},
+        {"type = resource_value where = 3 which = 7 value = 2.5", -1, {{337, prov(3), 28, {I(20, 7), F(24, 2.5f)}}}},
+        {"type = fort_level value = 4.9", -1, {{298, kUs, 24, {I(20, 4)}}}},
+        {"type = railroad_level value = 3.7", -1, {{297, kUs, 24, {I(20, 3)}}}},
+        {"type = increase_minimum_colonization_life_rating value = 2.5", -1,
+         {{458, kUs, 32, {F(20, 2.5f), I(24, kIdTypeCountry), I(28, 10)}}}},
+        // Economy and modifiers.
+        {"type = manpowerpool value = 2.6", -1, {{93, kUs, 24, {I(20, 3)}}}},
+        {"type = vp value = 3.5", -1, {{275, kUs, 28, {F(20, 3.5f), I(24, 6)}}}},
+        {"type = crime_fighting_eff value = 7.5", -1, {{387, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = railroad_cost_mod value = 7.5", -1, {{300, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = activate_building_type which = 23", -1, {{301, kUs, 24, {I(20, 23)}}}},
+        {"type = production_modifier which = 23 value = 2.5", -1, {{425, kUs, 28, {F(20, 2.5f), I(24, 23)}}}},
+        {"type = activate_torpedo_attack", -1, {{302, kUs, 20, {}}}},
+        {"type = TA_to_hit value = 7.5", -1, {{303, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = GA_to_hit value = 7.5", -1, {{304, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = pop_growth_mod value = 7.5", -1, {{306, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = attrition_mod value = 7.5", -1, {{307, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = work_hour_eff value = 7.5", -1, {{308, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = barrel_exploits value = 7.5", -1, {{317, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = infantry_exploits value = 7.5", -1, {{318, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = gas_attack", -1, {{319, kUs, 20, {}}}},
+        {"type = gas_protection", -1, {{320, kUs, 20, {}}}},
+        {"type = bond_sale_mod value = 7.5", -1, {{312, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = tax_eff value = 7.5", -1, {{313, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = tariff_eff value = 7.5", -1, {{314, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = loan_interest_rate value = 7.5", -1, {{315, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = loan_repayment_eff value = 7.5", -1, {{316, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = may_inc_capacity", -1, {{321, kUs, 20, {}}}},
+        {"type = may_dec_capacity", -1, {{322, kUs, 20, {}}}},
+        {"type = capacity_cost_mod value = 7.5", -1, {{323, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = factory_cost_mod value = 7.5", -1, {{324, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = capitalist_bonus value = 7.5", -1, {{326, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = aristocrat_bonus value = 7.5", -1, {{327, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = account_eff which = 3 value = 2.5", -1, {{331, kUs, 28, {I(20, 3), F(24, 2.5f)}}}},
+        {"type = strata_income_mod which = rich value = 7.5", -1, {{328, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = strata_income_mod which = middle value = 7.5", -1, {{329, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = strata_income_mod which = low value = 7.5", -1, {{330, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = event_chance which = 5005 value = 12.5", -1, {{338, kUs, 32, {I(20, 5005), F(24, 12.5f)}}}},
+        {"type = minority_emigration value = 7.5", -1, {{339, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = prestige_mod value = 7.5", -1, {{340, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = prestige_mod value = 7.5", 128, {{341, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = colonial_migration value = 7.5", -1, {{342, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = colony_creation_prestige_mod value = 7.5", -1, {{343, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = same_culture_prov_prestige_mod value = 7.5", -1, {{344, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = defense_spending_prestige_mod value = 7.5", -1, {{345, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = treasury value = 12.5", -1, {{79, kUs, 24, {F(20, 12.5f)}}}},
+        {"type = treasury value = -7.25", -1, {{80, kUs, 24, {F(20, 7.25f)}}}},
+        {"type = education_modifier value = 7.5", -1, {{447, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = social_reform_cost_mod value = 7.5", -1, {{448, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = political_reform_cost_mod value = 7.5", -1, {{449, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = plurality value = 7.5", -1, {{310, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = terminate_loans", -1, {{446, kUs, 20, {}}}},
+        {"type = diplomatic_efficiency value = 7.5", -1, {{451, kUs, 24, {F(20, 7.5f)}}}},
+        {"type = pop_change_income value = 1.25", -1, {{457, kGameId, 24, {F(20, 1.25f)}}}},
+        // Politics and reforms.
+        {"type = civil_war which = 20", -1, {{392, kUs, 24, {I(20, 20)}}}},
+        {"type = civil_war", -1, {{392, kUs, 24, {}}}},
+        {"type = hold_election", -1, {{395, kUs, 20, {}}}},
+        {"type = set_ruling_party which = 5", -1, {{399, kUs, 28, {I(20, 5), B(24, 1)}}}},
+        {"type = force_ruling_party which = 6", -1, {{399, kUs, 28, {I(20, 6), B(24, 1)}}}},
+        {"type = set_party_ideology which = 5 value = 2.6", -1, {{400, kUs, 32, {I(20, 5), F(24, 2.6f)}}}},
+        {"type = set_party_policy which = 5 value = 11.4", -1, {{401, kUs, 32, {I(20, 5), F(24, 11.4f)}}}},
+        {"type = civilized value = 0", -1, {{402, kUs, 24, {}}}},
+        {"type = civilized value = -0.5", -1, {{402, kUs, 24, {I(20, 1)}}}},
+        {"type = establishment which = 3", -1, {{364, kUs, 24, {I(20, 3)}}}},
+        {"type = ban_party which = 5", -1, {{380, kUs, 24, {I(20, 5)}}}},
+        {"type = allow_party which = 5", -1, {{381, kUs, 24, {I(20, 5)}}}},
+        {"type = sleep_party which = 5", -1, {{382, kUs, 24, {I(20, 5)}}}},
+        {"type = wake_party which = 5", -1, {{383, kUs, 24, {I(20, 5)}}}},
+        {"type = constitution which = 3", -1, {{365, kUs, 24, {I(20, 3)}}}},
+        {"type = executive_designation which = 2", -1, {{366, kUs, 24, {I(20, 2)}}}},
+        {"type = party_system which = 2", -1, {{367, kUs, 24, {I(20, 2)}}}},
+        {"type = national_value which = 2", -1, {{368, kUs, 24, {I(20, 2)}}}},
+        {"type = voting_rights which = 2", -1, {{369, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = press_rights which = 2", -1, {{370, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = political_parties which = 2", -1, {{371, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = trade_unions which = 2", -1, {{372, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = public_meetings which = 3 value = 1.7", -1, {{373, kUs, 28, {I(20, 1), B(24, 1)}}}},
+        // Eight working hours read as setting 4.
+        {"type = maximum_workhours which = 8", -1, {{374, kUs, 28, {I(20, 4), B(24, 1)}}}},
+        {"type = minimum_wages which = 2", -1, {{375, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = safety_regulations which = 2", -1, {{376, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = health_care which = 2", -1, {{377, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = unemployment_subsidies which = 2", -1, {{378, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = pension_funds which = 2", -1, {{379, kUs, 28, {I(20, 2), B(24, 1)}}}},
+        {"type = army_revolt which = 2 value = 2.5", -1, {{454, kUs, 32, {I(20, 2), F(24, 2.5f)}}}},
+        {"type = national_trauma value = 1", -1, {{443, kUs, 24, {I(20, 1)}}}},
+        {"type = separatism value = 0.5", -1, {{444, kUs, 24, {I(20, 1)}}}},
+        {"type = revanchism value = 0", -1, {{445, kUs, 24, {}}}},
+        {"type = set_slavery value = 3", -1, {{403, kUs, 24, {I(20, 1)}}}},
+        // Population and culture: both token kinds, which and value as floats.
+        {"type = add_pop which = clerks value = 1.5 where = 2", -1,
+         {{386, kUs, 44, {I(20, kClerks), I(24, kNumber), F(28, 4.0f), F(32, 1.5f), I(36, -1), I(40, 2)}}}},
+        {"type = convert_pop_type which = farmers value = clerks when = 40 where = 2", -1,
+         {{332, kUs, 44, {I(20, kFarmers), I(24, kClerks), F(28, 7.0f), F(32, 4.0f), I(36, 40), I(40, 2)}}}},
+        {"type = convert_pop_type which = farmers value = clerks where = 3", -1,
+         {{332, kUs, 44, {I(20, kFarmers), I(24, kClerks), F(28, 7.0f), F(32, 4.0f), I(36, 100), I(40, 3)}}}},
+        {"type = pop_militancy which = farmers value = 2.5 where = 3", -1,
+         {{347, kUs, 44, {I(20, kFarmers), I(24, kNumber), F(28, 7.0f), F(32, 2.5f), I(36, -1), I(40, 3)}}}},
+        {"type = pop_consciousness which = farmers value = -1.5 where = 2", -1,
+         {{348, kUs, 44, {I(20, kFarmers), I(24, kNumber), F(28, 7.0f), F(32, -1.5f), I(36, -1), I(40, 2)}}}},
+        {"type = pop_cash which = clerks value = 3.5 where = 2", -1,
+         {{349, kUs, 44, {I(20, kClerks), I(24, kNumber), F(28, 4.0f), F(32, 3.5f), I(36, -1), I(40, 2)}}}},
+        {"type = pop_ideology which = clerks value = 4.5 where = 3", -1,
+         {{350, kUs, 44, {I(20, kClerks), I(24, kNumber), F(28, 4.0f), F(32, 4.5f), I(36, -1), I(40, 3)}}}},
+        {"type = pop_dominant_issue which = farmers value = 5.5 where = 2", -1,
+         {{357, kUs, 44, {I(20, kFarmers), I(24, kNumber), F(28, 7.0f), F(32, 5.5f), I(36, -1), I(40, 2)}}}},
+        {"type = add_countryculture which = 17", -1, {{351, kUs, 24, {I(20, 17)}}}},
+        {"type = remove_countryculture which = 17", -1, {{352, kUs, 24, {I(20, 17)}}}},
+        {"type = set_religion which = 6", -1, {{353, kUs, 24, {I(20, 6)}}}},
+        {"type = leadership value = 4.5", -1, {{412, kUs, 28, {F(20, 4.5f)}}}},
+        {"type = literacy value = 0.25", -1, {{413, kUs, 28, {F(20, 0.25f)}}}},
+        {"type = prestige value = 7.5", -1, {{411, kUs, 28, {F(20, 7.5f)}}}},
+        {"type = tech_prestige value = 6.5", -1, {{411, kUs, 28, {F(20, 6.5f)}}}},
+        {"type = life_sustainability which = 2 value = 1.5", -1, {{355, kUs, 32, {I(20, 2), F(24, 1.5f), B(28, 1)}}}},
+        {"type = pop_research_mod which = 4 value = 2.5", -1, {{356, kUs, 28, {I(20, 4), F(24, 2.5f)}}}},
+        {"type = social_anthropology value = 2", -1, {{358, kUs, 24, {I(20, 1)}}}},
+        {"type = vote_on_ideology value = -0.5", -1, {{359, kUs, 24, {I(20, 1)}}}},
+        {"type = rebel_spawn_rate which = 3 value = 2.5", -1, {{450, kUs, 28, {I(20, 3), F(24, 2.5f)}}}},
+        // Units, leaders and buildings.
+        {"type = sleepleader which = 44", -1, {{126, kUs, 28, {H(20, 6), I(24, 44)}}}},
+        {"type = set_leader_skill which = 31 value = 2.6", -1, {{389, kUs, 32, {H(20, 6), I(24, 31), I(28, 3)}}}},
+        {"type = set_leader_skill which = 32 value = -1.6", 42, {{390, kUs, 32, {H(20, 6), I(24, 32), I(28, -2)}}}},
+        {"type = switch_allegiance which = 20 value = 77.8", -1, {{154, kThem, 32, {H(20, 4712), I(24, 77), B(28, 1)}}}},
+        {"type = delete_unit which = 701", -1, {{51, kThem, 32, {H(20, 4712), I(24, 701), B(28, 1)}}}},
+        {"type = gain_building which = 2 value = 23.6", -1,
+         {{289, kUs, 40, {H(20, 4712), I(24, 501), I(28, 24), I(32, 2)}}}},
+        {"type = remove_building which = 901 value = 4912", -1,
+         {{290, kUs, 40, {H(20, 4912), I(24, 901), I(28, 59), I(32, -1)}}}},
+        {"type = remove_corruption which = 2", -1, {{290, kUs, 40, {I(28, 59), I(32, 2), B(36, 1)}}}},
+        {"type = unit_revolt which = 7 value = 2.6 where = 4", -1, {{354, kUs, 32, {I(20, 7), I(24, 3), I(28, 4)}}}},
+        {"type = shock_attack which = 3 value = 1.5 when = 1", -1, {{417, kUs, 36, {F(20, 1.5f), I(24, 1), I(28, 3)}}}},
+        {"type = supplyconsumption which = 3 value = -0.5", -1, {{417, kUs, 36, {F(20, -0.5f), I(28, 3), I(32, 10)}}}},
+        {"type = max_elan which = hussar value = 2.5 when = 1", -1,
+         {{418, kUs, 36, {F(20, 2.5f), I(24, 1), I(28, 5), I(32, 8)}}}},
+        {"type = minelayer which = 3 value = 4.5", -1, {{417, kUs, 36, {F(20, 4.5f), I(28, 3), I(32, 19)}}}},
+        {"type = new_model which = 3 value = 4.7", -1, {{419, kUs, 28, {I(20, 4), I(24, 3)}}}},
+        {"type = activate_division_type which = 3", -1, {{420, kUs, 28, {I(20, 3), B(24, 1)}}}},
+        {"type = deactivate_division_type which = hussar", -1, {{420, kUs, 28, {I(20, 5), B(25, 1)}}}},
+        // Research and technology.
+        {"type = gain_tech which = 20", 40, {{405, kUs, 24, {I(20, 1003)}}}},
+        {"type = gain_tech which = 77", -1, {{405, kUs, 24, {I(20, 77)}}}},
+        {"type = research_points value = 9.7", -1, {{442, kUs, 24, {I(20, 9)}}}},
+        {"type = research_cost value = 10.5", -1, {{421, kUs, 28, {F(20, 10.5f), I(24, 5)}}}},
+        {"type = research_time value = -3.5", -1, {{422, kUs, 28, {F(20, -3.5f), I(24, 5)}}}},
+        {"type = research_pos_offset which = 4 value = 2.5", -1, {{423, kUs, 28, {F(20, 2.5f), I(24, 4)}}}},
+        {"type = research_neg_offset which = 5 value = 1.5", -1, {{424, kUs, 28, {F(20, 1.5f), I(24, 5)}}}},
+        {"type = deactivate which = 77", -1, {{426, kUs, 24, {I(20, 77)}}}},
+        // Events and other.
+        {"type = trigger which = 5005", -1, {{144, kEvent, 40, {H(20, 7), I(24, 5005), H(28, 3), I(32, 10), I(36, 41)}}}},
+        {"type = flagname which = Republic", -1, {{227, kUs, 84, {T(20, "Republic")}}}},
+    };
+
+    // The world the commands act on.
+    today = CDate(9, 4, 1851);
+    Named(30, "Third");
+    CommandOperations().canDeclareWar = [](CCountry&, int, bool) { return true; };
+    them->techApps.AddTail(CObjectId(17, 1003));
+    them->GetRelationTable()->Get(10)->guaranteed = today; // a recent guarantee of us
+    CGameEvent event;
+    event.SetEventId(5005);
+    ResetObjectIds(CObjectId(kIdTypeFirstPlayer, 700), 0);
+    CArmy* army = MakeArmy(them, 4);
+    ASSERT_EQ(army->GetId(), CObjectId(kIdTypeFirstPlayer, 701));
+    CState* state = new CState();
+    us->states.AddTail(state);
+    auto* factory = new CBuilding();
+    factory->SetType(25);
+    factory->SetId(CObjectId(4912, 901));
+    state->factories.AddTail(factory);
+
+    std::vector<int> ids;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto list = One(c.command);
+        if (c.type >= 0) list->GetCommand(0).SetType(c.type);
+        ResetObjectIds(CObjectId(kIdTypeFirstPlayer, 500), 0);
+        SeedGameRandom(1);
+        posted.clear();
+        Execute(*list, *us, nullptr);
+        ASSERT_EQ(posted.size(), c.sent.size());
+        size_t k = 0;
+        for (const Sent& want : c.sent) {
+            const Posted& got = posted[k++];
+            EXPECT_EQ(got.id, want.id);
+            EXPECT_EQ(got.recipient, want.recipient) << want.id;
+            EXPECT_EQ(got.payload, Payload(want.id, want.size, want.recipient, want.fields)) << want.id;
+            ids.push_back(want.id);
+        }
+    }
+    // Every effect message has at least one command here.
+    for (int id : EffectMessageIds())
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << "no command builds " << id;
+
+    event.Unregister();
+    us->states.RemoveAll();
+    delete state;
 }
 
 // ---- Resolution ------------------------------------------------------------
