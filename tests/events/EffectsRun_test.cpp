@@ -2,14 +2,19 @@
 // full-size world's countries, and every technology's effects applied to
 // them, in a running headless game: each list resolved, checked and
 // executed as one firing, its messages delivered by the game's own handlers
-// over the next days. Without them the game ends elsewhere; twice from one
-// seed with them it ends in the same save.
+// over the next days, each one that goes to a country or to the game reaching
+// a handler. Without them the game ends elsewhere; twice from one seed with
+// them it ends in the same save.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/HeadlessRun.h"
@@ -22,6 +27,7 @@
 #include "session/SessionTestSupport.h"
 #include "world/CommandList.h"
 #include "world/Country.h"
+#include "world/CountryHandlers.h"
 #include "world/Technology.h"
 
 namespace {
@@ -58,10 +64,55 @@ void ReadActionFile(const std::string& path, std::vector<SActionList>& out, int 
     });
 }
 
-// What the firings did.
+// What the firings did: the ids the lists posted to countries and to the
+// running game, and the ids that reached a handler of the country simulation
+// or the world state.
 struct SFirings {
     long lists = 0, executed = 0, technologies = 0, messages = 0;
+    std::set<int> posted;
+    std::set<int> reached;
 };
+
+// The country simulation's handlers, watched: each installed slot notes the
+// id of every message that reaches it and then runs as before.
+std::array<CountryHandler, kCountrySlotCount> g_Unwatched{};
+std::set<int>* g_Reached = nullptr;
+EventReceiver g_UnwatchedWorldState;
+
+template <size_t Slot> int Watched(CCountry& country, CZUEvent* m) {
+    if (g_Reached) g_Reached->insert(m->GetId());
+    return g_Unwatched[Slot](country, m);
+}
+template <size_t... Slots>
+constexpr std::array<CountryHandler, sizeof...(Slots)> MakeWatched(std::index_sequence<Slots...>) {
+    return {&Watched<Slots>...};
+}
+constexpr auto kWatched = MakeWatched(std::make_index_sequence<kCountrySlotCount>{});
+
+void WatchHandlers(std::set<int>& reached) {
+    SCountryHandlers& h = CountryHandlers();
+    for (int s = 0; s < kCountrySlotCount; ++s) {
+        g_Unwatched[s] = h.slot[s];
+        if (h.slot[s]) h.slot[s] = kWatched[s];
+    }
+    g_Reached = &reached;
+    CMessageHooks& hooks = MessageHooks();
+    g_UnwatchedWorldState = hooks.worldState;
+    // The world state answers "not taken" for what it handles too: what it
+    // is offered counts.
+    hooks.worldState = [&reached](CZUEvent* m) {
+        if (g_UnwatchedWorldState) reached.insert(m->GetId());
+        return g_UnwatchedWorldState ? g_UnwatchedWorldState(m) : 0;
+    };
+}
+void UnwatchHandlers() {
+    SCountryHandlers& h = CountryHandlers();
+    for (int s = 0; s < kCountrySlotCount; ++s)
+        if (h.slot[s] == kWatched[s]) h.slot[s] = g_Unwatched[s];
+    if (g_Reached) MessageHooks().worldState = g_UnwatchedWorldState;
+    g_UnwatchedWorldState = nullptr;
+    g_Reached = nullptr;
+}
 
 // On the first game day: every list for every twentieth country, in turn,
 // and every technology's effects for every fortieth.
@@ -81,6 +132,8 @@ void FireEverything(SFirings& out) {
     auto counted = [&out](const Plain& post, const Plain& plain) {
         return [&out, post, plain](CZUEvent* m) {
             ++out.messages;
+            if (m->GetRecipient().type == kIdTypeCountry || m->GetRecipient() == kGameId)
+                out.posted.insert(m->GetId());
             if (post)
                 post(m);
             else
@@ -136,11 +189,17 @@ protected:
         options.saveAtEnd = save;
         long day = 0;
         options.afterDay = [&] {
-            if (fire && ++day == 1) FireEverything(firings);
+            ++day;
+            if (fire && day == 1) {
+                WatchHandlers(firings.reached);
+                FireEverything(firings);
+            }
+            if (fire && day == days) UnwatchHandlers();
         };
         SHeadlessRunResult result;
         EXPECT_EQ(RunHeadlessGame(options, &result), 0);
         EXPECT_TRUE(result.saved);
+        UnwatchHandlers();
         UninstallProgramHooks();
         ResetMessageHooks();
         return firings;
@@ -165,6 +224,17 @@ TEST_F(EffectsRun, EveryActionListAndTechnologyTakesEffectAlike) {
     EXPECT_GT(first.executed, first.lists / 2);
     EXPECT_GT(first.technologies, 50);
     EXPECT_GT(first.messages, first.executed);
+    // Every message the lists posted to a country or to the game reached a
+    // handler, but for those without a receiver and those that the country
+    // answers with an operation of its own (154, 458), outside the handler
+    // table. (Messages to provinces and events have no table to watch.)
+    const std::set<int> receiverless = {243, 244, 275, 389, 390, 354};
+    const std::set<int> ownOperation = {154, 458};
+    EXPECT_GE(first.posted.size(), 120u);
+    for (int id : first.posted) {
+        if (receiverless.count(id) || ownOperation.count(id)) continue;
+        EXPECT_TRUE(first.reached.count(id)) << "message " << id << " reached no handler";
+    }
     const std::string fired = folder.dir.read("fired.zug");
     // Without the firings the world ends elsewhere: they took effect.
     Run("scenarios/1836", 5, "plain.zug", false);
