@@ -44,10 +44,10 @@ using session_test::SessionTest;
 
 // What reached a country's player: the requests its windows would show.
 struct SReceived {
-    std::vector<SDiplomaticAction> actions;                 // 117 requests (answer 0)
-    std::vector<std::pair<CObjectId, int>> invitations;     // 206: alliance, inviter
-    std::vector<std::pair<CObjectId, int>> joinRequests;    // 207: alliance, asker
-    std::vector<std::pair<int, bool>> accessRequests;       // 231: asker, naval
+    std::vector<SDiplomaticAction> actions;              // 117 requests (answer 0)
+    std::vector<std::pair<CObjectId, int>> invitations;  // 206: alliance, inviter
+    std::vector<std::pair<CObjectId, int>> joinRequests; // 207: alliance, asker
+    std::vector<std::pair<int, bool>> accessRequests;    // 231: asker, naval
 };
 
 std::map<int, SReceived>& Received() {
@@ -68,16 +68,19 @@ public:
         return answer;
     }
     int OnInviteToAlliance(CZUEvent* message) override {
-        Received()[GetIndex()].invitations.emplace_back(message->GetObjectId(24), message->GetInt(32));
+        Received()[GetIndex()].invitations.emplace_back(message->GetObjectId(24),
+                                                        message->GetInt(32));
         return CCountry::OnInviteToAlliance(message);
     }
     int OnAskToJoinAlliance(CZUEvent* message) override {
-        Received()[GetIndex()].joinRequests.emplace_back(message->GetObjectId(24), message->GetInt(32));
+        Received()[GetIndex()].joinRequests.emplace_back(message->GetObjectId(24),
+                                                         message->GetInt(32));
         return CCountry::OnAskToJoinAlliance(message);
     }
     int OnAskMilitaryAccess(CZUEvent* message) override {
         Received()[GetIndex()].accessRequests.emplace_back(
-            message->GetInt(CAccessEvent::kActorOffset), message->GetByte(CAccessEvent::kNavalOffset) != 0);
+            message->GetInt(CAccessEvent::kActorOffset),
+            message->GetByte(CAccessEvent::kNavalOffset) != 0);
         return CCountry::OnAskMilitaryAccess(message);
     }
 };
@@ -112,7 +115,8 @@ CDate Today() {
 }
 std::vector<int> Members(const CAlliance& a) {
     std::vector<int> out;
-    for (int m : a.members) out.push_back(m);
+    for (int m : a.members)
+        out.push_back(m);
     return out;
 }
 CAlliance* FindAlliance(const CObjectId& id) {
@@ -156,7 +160,8 @@ std::vector<std::string> Blocks(const std::string& text, const std::string& name
     std::vector<std::string> out;
     const std::string head = name + " = {";
     for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
-        if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n') out.push_back(BlockAt(text, at));
+        if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n')
+            out.push_back(BlockAt(text, at));
     return out;
 }
 // The block that holds "tag = TAG" first.
@@ -165,7 +170,8 @@ std::string TaggedBlock(const std::vector<std::string>& blocks, const std::strin
     for (const std::string& b : blocks) {
         const size_t at = b.find("tag = ");
         if (at != std::string::npos && b.compare(at, key.size(), key) == 0 &&
-            (at + key.size() == b.size() || std::isspace(static_cast<unsigned char>(b[at + key.size()]))))
+            (at + key.size() == b.size() ||
+             std::isspace(static_cast<unsigned char>(b[at + key.size()]))))
             return b;
     }
     return {};
@@ -174,7 +180,8 @@ std::string CountryText(const std::string& save, const std::string& tag) {
     return TaggedBlock(Blocks(save, "country"), tag);
 }
 // A country's relation record toward another.
-std::string RelationText(const std::string& save, const std::string& owner, const std::string& other) {
+std::string RelationText(const std::string& save, const std::string& owner,
+                         const std::string& other) {
     const std::vector<std::string> diplomacy = Blocks(CountryText(save, owner), "diplomacy");
     return diplomacy.empty() ? std::string() : TaggedBlock(Blocks(diplomacy[0], "relation"), other);
 }
@@ -184,7 +191,8 @@ std::vector<int> ListOf(const std::string& text, const std::string& name) {
     const std::vector<std::string> lists = Blocks(text, name);
     if (lists.empty()) return out;
     std::istringstream in(lists[0].substr(lists[0].find('{') + 1));
-    for (int v; in >> v;) out.push_back(v);
+    for (int v; in >> v;)
+        out.push_back(v);
     return out;
 }
 bool Contains(const std::vector<int>& list, int v) {
@@ -246,7 +254,8 @@ protected:
         for (int a = 1; a < kCountryRebels; ++a) {
             if (!GetCountryByIndex(a) || std::count(m_Used.begin(), m_Used.end(), a)) continue;
             for (int t = 1; t < kCountryRebels; ++t) {
-                if (t == a || !GetCountryByIndex(t) || std::count(m_Used.begin(), m_Used.end(), t)) continue;
+                if (t == a || !GetCountryByIndex(t) || std::count(m_Used.begin(), m_Used.end(), t))
+                    continue;
                 if (!C(a).CanDoDiplomaticAction(action, t) || (also && !also(a, t))) continue;
                 m_Used.push_back(a);
                 m_Used.push_back(t);
@@ -264,11 +273,14 @@ protected:
     std::vector<int> m_Used;
 };
 
-TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHoldThroughTheYearAndTheSave) {
+TEST_F(DiplomaticYear,
+       AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHoldThroughTheYearAndTheSave) {
     // No computer opponent anywhere: every country is a human's, and its
     // player's answers are the script's.
-    RegisterCountryFactory(CountryClass::Plain, [](int index) -> CCountry* { return new CPlayedCountry(index); });
-    for (int i = 1; i < kCountryRebels; ++i) SetControllerKind(i, CONTROLLER_REMOTE_HUMAN);
+    RegisterCountryFactory(CountryClass::Plain,
+                           [](int index) -> CCountry* { return new CPlayedCountry(index); });
+    for (int i = 1; i < kCountryRebels; ++i)
+        SetControllerKind(i, CONTROLLER_REMOTE_HUMAN);
     InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
     MessageHooks().mapWindow = OfferToProvinces;
@@ -329,7 +341,8 @@ TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHold
     // country; before that one answers, the third country asks to join. ---
     PlayUntil(45);
     const int invited = Pick([&](int i) {
-        return C(founder).CanDoDiplomaticAction(DIP_BRING_TO_ALLIANCE, i) && AlliancesOf(founder, i).empty();
+        return C(founder).CanDoDiplomaticAction(DIP_BRING_TO_ALLIANCE, i) &&
+               AlliancesOf(founder, i).empty();
     });
     ASSERT_NE(invited, 0) << "the founder may invite nobody else";
     C(founder).PostCreateAlliance(invited, 0, 0);
@@ -416,7 +429,8 @@ TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHold
     EXPECT_FALSE(C(sailor).GetRelationTable()->HasMilitaryAccess(port));
 
     // --- Day 200: influence. The executor's two draws come from the shared
-    // generator, seeded here; the outcome is the one the rules give. ---
+    // generator, seeded here; the outcome is the one the rules give for the
+    // influencer's chance. ---
     PlayUntil(200);
     const auto [influencer, influenced] = PickPair(DIP_INFLUENCE_NATION);
     ASSERT_NE(influencer, 0);
@@ -424,18 +438,27 @@ TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHold
     const int chance = int(std::nearbyint(2.0f - inf.badboy * 0.33333334f +
                                           float(inf.controlledProvinces.GetCount() / 7) +
                                           (inf.borderShares[influenced] > 0.0f ? 10.0f : 0.0f)));
-    constexpr uint32_t kSeed = 1836;
-    SDraws draws{kSeed};
+    // The first seed under which the attempt succeeds where it can: the
+    // relation then rises by the drawn result as well.
+    uint32_t seed = 1;
+    for (; chance >= 0 && seed < 100000; ++seed) {
+        SDraws probe{seed};
+        probe.Next();
+        if (probe.Next() % 100 <= chance) break;
+    }
+    SDraws draws{seed};
     int result = draws.Next() % 4 + 1;
     if (draws.Next() % 100 > chance) result = 0;
     const SPurse influencerPurse(influencer);
     const float influenceCost = Cost(influencer, DIP_INFLUENCE_NATION, influenced);
     EXPECT_GE(influenceCost, 10.0f);
     before = Rel(influenced, influencer).GetValue();
-    C(influencer).PostDiplomaticRequest(DIP_INFLUENCE_NATION, DIP_ANSWER_REQUEST, influenced, 0, 0, 0);
-    SeedGameRandom(kSeed);
+    C(influencer)
+        .PostDiplomaticRequest(DIP_INFLUENCE_NATION, DIP_ANSWER_REQUEST, influenced, 0, 0, 0);
+    SeedGameRandom(seed);
     Deliver();
-    EXPECT_FLOAT_EQ(Rel(influenced, influencer).GetValue(), Clamped(before + 10.0f * result + 10.0f))
+    EXPECT_FLOAT_EQ(Rel(influenced, influencer).GetValue(),
+                    Clamped(before + 10.0f * result + 10.0f))
         << "chance " << chance << ", result " << result;
     EXPECT_FLOAT_EQ(Rel(influencer, influenced).GetValue(), Rel(influenced, influencer).GetValue());
     influencerPurse.ExpectSpent(1, influenceCost);
@@ -444,7 +467,8 @@ TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHold
     // country. It leaves its alliance (the alliance breaks up), and the
     // overlord's alliance with it is made. ---
     PlayUntil(250);
-    const int overlord = Pick([&](int i) { return C(i).CanDoDiplomaticAction(DIP_MAKE_SATELLITE, partner); });
+    const int overlord =
+        Pick([&](int i) { return C(i).CanDoDiplomaticAction(DIP_MAKE_SATELLITE, partner); });
     ASSERT_NE(overlord, 0);
     ASSERT_NE(FindAlliance(firstId), nullptr);
     const float partnerFounder = Rel(partner, founder).GetValue();
@@ -523,7 +547,8 @@ TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHold
     const float traderPoints = C(trader).researchPoints;
     const float traderPrestige = C(trader).prestige;
     const CTechnology& bought = *FindTechnology(CObjectId(kIdTypeTechnology, in.tech));
-    const float f = (in.tech < 3000 && C(buyer).nationalValue == 1) || (in.tech >= 3000 && C(buyer).nationalValue == 0)
+    const float f = (in.tech < 3000 && C(buyer).nationalValue == 1) ||
+                            (in.tech >= 3000 && C(buyer).nationalValue == 0)
                         ? 0.9f
                         : 1.0f;
     const float charge = f * C(buyer).researchModifiers[RESEARCH_COST_APP] * bought.cost;
@@ -582,32 +607,40 @@ TEST_F(DiplomaticYear, AlliancesGuaranteesAccessInfluenceASatelliteAndATradeHold
     const std::string save = folder.dir.read("year.zug");
     ASSERT_FALSE(save.empty());
     std::printf("alliance %s+%s, joined by %s (%s refused); guarantee %s->%s; access %s in %s, "
-                "naval %s in %s; influence %s on %s; satellite %s of %s; trade %s with %s\n",
-                Tag(founder).c_str(), Tag(partner).c_str(), Tag(latecomer).c_str(), Tag(invited).c_str(), Tag(guarantor).c_str(), Tag(guarded).c_str(),
-                Tag(marcher).c_str(), Tag(host).c_str(), Tag(sailor).c_str(), Tag(port).c_str(), Tag(influencer).c_str(), Tag(influenced).c_str(),
-                Tag(partner).c_str(), Tag(overlord).c_str(), Tag(trader).c_str(), Tag(buyer).c_str());
+                "naval %s in %s; influence %s on %s (chance %d, result %d); satellite %s of %s; "
+                "trade %s with %s\n",
+                Tag(founder).c_str(), Tag(partner).c_str(), Tag(latecomer).c_str(),
+                Tag(invited).c_str(), Tag(guarantor).c_str(), Tag(guarded).c_str(),
+                Tag(marcher).c_str(), Tag(host).c_str(), Tag(sailor).c_str(), Tag(port).c_str(),
+                Tag(influencer).c_str(), Tag(influenced).c_str(), chance, result,
+                Tag(partner).c_str(), Tag(overlord).c_str(), Tag(trader).c_str(),
+                Tag(buyer).c_str());
 
     // The save: the alliances with their members, the satellite's overlord,
     // the guarantee's date, both access rights, and the traded provinces and
     // technologies under their new holders.
     auto allianceText = [&](const CObjectId& id) {
-        const std::string key = "id = { type = " + std::to_string(id.type) + " id = " + std::to_string(id.id) + " }";
+        const std::string key =
+            "id = { type = " + std::to_string(id.type) + " id = " + std::to_string(id.id) + " }";
         for (const std::string& block : Blocks(save, "alliance"))
             if (block.find(key) != std::string::npos) return block;
         return std::string();
     };
     const std::string joinedText = allianceText(secondId);
-    EXPECT_NE(joinedText.find("participant = { " + Tag(founder) + " " + Tag(latecomer) + " }"), std::string::npos)
+    EXPECT_NE(joinedText.find("participant = { " + Tag(founder) + " " + Tag(latecomer) + " }"),
+              std::string::npos)
         << joinedText;
     EXPECT_TRUE(allianceText(firstId).empty());
     const std::string bondText = allianceText(bondId);
-    EXPECT_NE(bondText.find("participant = { " + Tag(partner) + " " + Tag(overlord) + " }"), std::string::npos)
+    EXPECT_NE(bondText.find("participant = { " + Tag(partner) + " " + Tag(overlord) + " }"),
+              std::string::npos)
         << bondText;
     EXPECT_NE(bondText.find("defensive = yes"), std::string::npos) << bondText;
-    EXPECT_NE(CountryText(save, Tag(partner)).find("satellite = \"" + Tag(overlord) + "\""), std::string::npos);
+    EXPECT_NE(CountryText(save, Tag(partner)).find("satellite = \"" + Tag(overlord) + "\""),
+              std::string::npos);
     char date[80];
-    std::snprintf(date, sizeof date, "guaranteed = { year = %d month = %s day = %d }", guaranteedOn.year,
-                  kMonthNames[guaranteedOn.month], guaranteedOn.day);
+    std::snprintf(date, sizeof date, "guaranteed = { year = %d month = %s day = %d }",
+                  guaranteedOn.year, kMonthNames[guaranteedOn.month], guaranteedOn.day);
     const std::string guaranteeText = RelationText(save, Tag(guarantor), Tag(guarded));
     EXPECT_NE(guaranteeText.find(date), std::string::npos) << guaranteeText;
     const std::string accessText = RelationText(save, Tag(marcher), Tag(host));
