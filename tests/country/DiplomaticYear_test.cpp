@@ -325,7 +325,8 @@ TEST_F(DiplomaticYear,
     EXPECT_TRUE(C(partner).GetRelationTable()->IsAllied(founder));
 
     // A third country's request to join an alliance of two is dropped:
-    // an alliance takes a member only while it has one.
+    // an alliance takes a member only while it has one. (No command posts
+    // the request to join; it goes to the diplomacy executor as it is.)
     const int latecomer = Pick([&](int i) {
         return !Rel(i, founder).atWar && !C(i).GetRelationTable()->IsInAnyAlliance() &&
                C(i).influence >= 1.0f;
