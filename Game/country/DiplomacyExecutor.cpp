@@ -300,9 +300,10 @@ void Annexation(CZUEvent& m) {
 // --- 185-191: alliances ---------------------------------------------------------------------
 
 // The execute messages of the alliance rows: {country at 20; alliance; the
-// country named at 32; 0}.
-CAllianceRequestEvent* AllianceExec(int id, int to, const CObjectId& alliance, int second) {
-    return new CAllianceRequestEvent(id, CountryId(to), to, alliance, second, 0);
+// country named at 32; flag, 0 but where a request's flag travels on}.
+CAllianceRequestEvent* AllianceExec(int id, int to, const CObjectId& alliance, int second,
+                                    uint8_t flag = 0) {
+    return new CAllianceRequestEvent(id, CountryId(to), to, alliance, second, flag);
 }
 
 void AllianceRequest(CZUEvent& m) {
@@ -318,8 +319,11 @@ void AllianceRequest(CZUEvent& m) {
         if (!SpeaksFor(m, second) || alliance->members.GetCount() == 0 || !Country(leader)) return;
         if (!Country(second)) return;
         QueueSendDate(second, leader);
-        Country(leader)->PostSetSendDate(AllianceExec(203, second, alliance->GetId(), second),
-                                         leader);
+        // The flag says whether the leaver pays for breaking the alliance
+        // (relation, prestige, a diplomat); it goes on to the breaking
+        // country's handler, or no leave would ever cost anything.
+        Country(leader)->PostSetSendDate(
+            AllianceExec(203, second, alliance->GetId(), second, e.GetFlag()), leader);
         break;
     }
     case 186: { // accept {X; alliance; Y}: an invitation accepted by Y or a join granted by X

@@ -253,6 +253,21 @@ TEST_F(DiplomacyExecutorTest, JoiningAnAllianceBringsTheNewMemberIntoTheWar) {
     EXPECT_EQ(Find(180)->Int(48), 5); // the opposing side's leader
 }
 
+TEST_F(DiplomacyExecutorTest, BreakingAnAllianceCarriesTheLeaversFlagToItsHandler) {
+    // With the flag the leaver pays for the break; without it, it does not.
+    for (uint8_t flag : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(flag));
+        sent.clear();
+        CAlliance* alliance = AddAlliance({3, 4});
+        Deliver(new CAllianceRequestEvent(185, kExecutor, 0, alliance->GetId(), 4, flag));
+        const Sent* broken = Find(203);
+        ASSERT_NE(broken, nullptr);
+        EXPECT_EQ(broken->to, CObjectId(3, 4));
+        EXPECT_EQ(broken->Int(32), 4);
+        EXPECT_EQ(broken->Byte(36), flag);
+    }
+}
+
 // --- peace and war ------------------------------------------------------------------------------
 
 TEST_F(DiplomacyExecutorTest, APeaceOfferBetweenTwoSingleCountriesClearsBothSideFlags) {
