@@ -371,12 +371,12 @@ void ForgeDivision(const CCountry& c, int type);
 void ForgeLeader(const CCountry& c);
 int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
-// Reform R changed again and again, each time to the first level from L on
-// (in turn, round the levels) that the reforms window offers, and posted as
-// the window posts it, until the country's cash is below 0; at most
-// kMostReforms changes. The count of changes made.
+// Reform R changed again and again, each time to the first level from L
+// down (in turn, round the levels) that the reforms window offers, and
+// posted as the window posts it, until the country's cash is below 0; at
+// most kMostReforms changes. The count of changes made.
 int ReformsIntoDebt(CCountry& c, int reform, int level) {
-    constexpr int kMostReforms = 100;
+    constexpr int kMostReforms = 1000;
     const int levels = ReformLevelCount(reform);
     if (level < 0 || level >= levels) return 0;
     int made = 0;
@@ -384,7 +384,7 @@ int ReformsIntoDebt(CCountry& c, int reform, int level) {
         const int current = CReformsWindow::CurrentLevel(c, reform);
         int next = -1;
         for (int k = 0; k < levels && next < 0; ++k) {
-            const int l = (level + k) % levels;
+            const int l = (level - k + levels) % levels;
             if (l != current && CReformsWindow::IsAllowed(c, reform, l)) next = l;
         }
         if (next < 0) break;
@@ -413,9 +413,10 @@ int ReformsIntoDebt(CCountry& c, int reform, int level) {
 //              due the next day)
 //   deploy    (the first unit of the recruitment list into a new army at
 //              the capital; the order waits for a unit on the list)
-//   reforms-into-debt R L (reform R set to level L and back to its former
-//              level, again and again, as the reforms window posts them, until
-//              the one-time costs, paid at once, have brought the cash below 0)
+//   reforms-into-debt R L (reform R changed again and again, to level L or
+//              the next one down that the reforms window offers, as it posts
+//              them, until the one-time costs, paid at once, have brought the
+//              cash below 0)
 //   take-loan A (a loan of A asked of the host's country executor, which
 //              grants it only while the country's cash is below 0)
 // and requests a well-behaved machine never makes, which the host must drop:

@@ -349,7 +349,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
                                   "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1",
                                   "--order", "hold reforms-into-debt 0 3",
                                   "--order", "hold take-loan " + kLoan,
-                                  "--order", "10 loan 6", "--order", "10 loan 9"})));
+                                  "--order", "20 loan 6", "--order", "20 loan 9"})));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     std::vector<std::string> clientArgs = {"--watch-messages", "69,291,295"};
     for (const std::string& order :
@@ -361,7 +361,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
           std::string("6 forge-claim 6 7"), std::string("hold raise 2"),
           std::string("hold reforms-into-debt 0 3"), "hold take-loan " + kLoan,
           std::string("8 forge-executor 4"), std::string("8 forge-executor 8"),
-          std::string("9 merge"), std::string("10 loan 6"), std::string("10 loan 9")}) {
+          std::string("9 merge"), std::string("20 loan 6"), std::string("20 loan 9")}) {
         clientArgs.push_back("--order");
         clientArgs.push_back(order);
     }
@@ -544,15 +544,16 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
             EXPECT_FLOAT_EQ(loanOf(answered).first, loanOf(asked).first + loan) << answered;
         else
             EXPECT_EQ(answered, asked);
-        // Both machines end the hold with the loan taken, and no other
-        // loan since: the cash stayed at or above 0.
+        // Both machines hold the loan on day 20, after the hold (which begins
+        // by day 17, the clock posting at most ten days at once), and no
+        // other loan since: the cash stayed at or above 0.
         const std::string later = "^" + own;
         ASSERT_FALSE(host.matching(later).empty()) << host.dump();
         ASSERT_FALSE(anna.matching(later).empty()) << anna.dump();
         for (const GameProcess* q : {&host, &anna}) {
             const std::string last = q->matching(later).back();
-            EXPECT_FLOAT_EQ(loanOf(last).first, loanOf(asked).first + loan) << last;
-            EXPECT_GE(loanOf(last).second, 0.0f) << last;
+            EXPECT_FLOAT_EQ(loanOf(last).first, loanOf(asked).first + loan) << q->dump();
+            EXPECT_GE(loanOf(last).second, 0.0f) << q->dump();
         }
     }
     // Each request went to the host's country executor, which sent the loan
