@@ -40,7 +40,8 @@
 //   --save-at-day N  host: stop after N game days and have every machine save
 //   --save FILE  where this machine writes that save
 //   --watch-messages ID,ID...  log each game message of these ids as it leaves
-//                for the other machines or arrives from one
+//                for the other machines or arrives from one, and as the
+//                host dispatcher hands it to an executor
 //   --frame-wait MS  each drawn game frame waits MS ms more, as a display
 //                    that shows frames at its refresh
 //   --lag-answer wait|drop  the lag dialog's button clicked once it stands

@@ -21,6 +21,7 @@
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "country/HostDispatcher.h"
 #include "events/GameEvent.h"
 #include "frontend/NetSession.h"
 #include "frontend/WireWatch.h"
@@ -45,6 +46,7 @@
 #include "screen/PlayerCountry.h"
 #include "screen/PlayerDropDialog.h"
 #include "screen/RequestPopups.h"
+#include "windows/PoliticsWindows.h"
 #include "session/EventDatabaseHooks.h"
 #include "session/Game.h"
 #include "world/Building.h"
@@ -54,6 +56,7 @@
 #include "world/Pop.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
+#include "world/Reform.h"
 #include "world/State.h"
 #include "world/TradeDeal.h"
 #include "world/UnitNames.h"
@@ -77,6 +80,7 @@ constexpr uint32_t kScriptSeed = 1234;
 constexpr int kIdBuildFactory = 288;
 constexpr int kIdClaimColony = 141;
 constexpr int kIdTaxRates = 291;
+constexpr int kIdTakeLoan = 295;
 constexpr int kIdAddFactoryWorkers = 286;
 constexpr int kIdDiplomaticAction = 117;
 constexpr int kIdGrantMilitaryAccess = 223;
@@ -367,6 +371,28 @@ void ForgeDivision(const CCountry& c, int type);
 void ForgeLeader(const CCountry& c);
 int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 
+// Reform R changed again and again, each time to the first level from L
+// down (in turn, round the levels) that the reforms window offers, and
+// posted as the window posts it, until the country's cash is below 0; at
+// most kMostReforms changes. The count of changes made.
+int ReformsIntoDebt(CCountry& c, int reform, int level) {
+    constexpr int kMostReforms = 1000;
+    const int levels = ReformLevelCount(reform);
+    if (level < 0 || level >= levels) return 0;
+    int made = 0;
+    for (; made < kMostReforms && !(c.cash < 0.0f); ++made) {
+        const int current = CReformsWindow::CurrentLevel(c, reform);
+        int next = -1;
+        for (int k = 0; k < levels && next < 0; ++k) {
+            const int l = (level - k + levels) % levels;
+            if (l != current && CReformsWindow::IsAllowed(c, reform, l)) next = l;
+        }
+        if (next < 0) break;
+        CReformsWindow::Post(c, reform, next);
+    }
+    return made;
+}
+
 // One order of the player: the words the player's screens would send.
 //   tax R M P | tariff T | spending E P S D | maintenance L N
 //   trade G SELL AMOUNT DEMAND PRICE  (the trade order of good G)
@@ -387,6 +413,12 @@ int RunWarOrder(const std::string& word, std::istringstream& in, CCountry* c);
 //              due the next day)
 //   deploy    (the first unit of the recruitment list into a new army at
 //              the capital; the order waits for a unit on the list)
+//   reforms-into-debt R L (reform R changed again and again, to level L or
+//              the next one down that the reforms window offers, as it posts
+//              them, until the one-time costs, paid at once, have brought the
+//              cash below 0)
+//   take-loan A (a loan of A asked of the host's country executor, which
+//              grants it only while the country's cash is below 0)
 // and requests a well-behaved machine never makes, which the host must drop:
 //   forge-tax COUNTRY R M P          (tax rates of a country not this player's)
 //   forge-factory TYPE PROVINCE      (a factory with the no-cost flag)
@@ -475,6 +507,16 @@ bool RunOrder(const std::string& order) {
     } else if (word == "repay" && need(0) && c) {
         LogLoan(own);
         c->PostRepayLoan();
+        LogLoan(own);
+        return true;
+    } else if (word == "reforms-into-debt" && need(2) && c) {
+        LogLoan(own);
+        NetScriptLog("reforms " + std::to_string(ReformsIntoDebt(*c, int(v[0]), int(v[1]))));
+        LogLoan(own);
+        return true;
+    } else if (word == "take-loan" && need(1) && c) {
+        LogLoan(own);
+        RequestEvent(new CCountryAmountEvent(kIdTakeLoan, kCountryExecutorId, own, v[0]));
         LogLoan(own);
         return true;
     } else if (word == "loan" && need(1)) {
@@ -645,8 +687,6 @@ void RunDueOrders() {
     }
 }
 
-// Every machine saves when the host's save word reaches it: the word comes
-// after every message of the days before it.
 // A message of the watched ids on its way out (player -1) or in.
 void LogWatchedMessage(const CZUEvent& m, int player) {
     const std::vector<int>& ids = Script().options.watchedMessages;
@@ -659,6 +699,15 @@ void LogWatchedMessage(const CZUEvent& m, int player) {
                  " to " + std::to_string(to.type) + ":" + std::to_string(to.id));
 }
 
+// A message of the watched ids that the host dispatcher hands to executor n.
+void LogOfferedMessage(int n, const CZUEvent& m) {
+    const std::vector<int>& ids = Script().options.watchedMessages;
+    if (std::find(ids.begin(), ids.end(), m.GetId()) == ids.end()) return;
+    NetScriptLog("executor " + std::to_string(n) + " offered " + std::to_string(m.GetId()));
+}
+
+// Every machine saves when the host's save word reaches it: the word comes
+// after every message of the days before it.
 void SaveOnWord() {
     SScript& sc = Script();
     if (sc.passesSinceSave >= 0 || sc.options.saveFile.empty()) return;
@@ -1742,7 +1791,10 @@ void NetScriptPass() {
     ++sc.passes;
     if (!sc.started) {
         sc.started = true;
-        if (!sc.options.watchedMessages.empty()) WireWatch() = &LogWatchedMessage;
+        if (!sc.options.watchedMessages.empty()) {
+            WireWatch() = &LogWatchedMessage;
+            ExecutorWatch() = &LogOfferedMessage;
+        }
         if (sc.options.frameWaitMs > 0) {
             SeamStep draw = Seams().drawConsole;
             Seams().drawConsole = [draw, ms = sc.options.frameWaitMs] {
@@ -1865,7 +1917,8 @@ void NetScriptPass() {
         QueueBroadcastEvent(new CChatEvent(kHoldWord, s->localIndex, kGameId));
         NetScriptLog("hold word sent " + std::to_string(DaysSinceTimer()));
     }
-    if (sc.holdAsked && sc.holdReached && sc.goOnWords >= s->playerCount - 1 && !sc.saveAsked) {
+    if (sc.holdAsked && sc.holdReached && sc.holdOrdersDone && sc.goOnWords >= s->playerCount - 1 &&
+        !sc.saveAsked) {
         sc.holdAsked = false;
         sc.options.holdAtDay = -1;
         sc.goOnWords = 0;

@@ -10,11 +10,19 @@ namespace {
 constexpr int kHighestExecutorId = 9;
 std::array<HostExecutor, kHighestExecutorId + 1> g_Executors{};
 CHostDispatcher* g_Dispatcher = nullptr;
+HostExecutorWatch g_Watch = nullptr;
 
 bool IsExecutorId(int n) {
     for (int id : kHostExecutorIds)
         if (id == n) return true;
     return false;
+}
+
+int Offer(int n, CZUEvent* message) {
+    HostExecutor executor = g_Executors[size_t(n)];
+    if (!executor) return 0;
+    if (g_Watch) g_Watch(n, *message);
+    return executor(message);
 }
 
 } // namespace
@@ -28,12 +36,10 @@ int CHostDispatcher::HandleEvent(CZUEvent* message) {
     const int n = message->GetRecipient().id;
     if (n == -1) {
         for (int id : kHostExecutorIds)
-            if (HostExecutor executor = g_Executors[size_t(id)]) executor(message);
+            Offer(id, message);
         return 0;
     }
-    if (!IsExecutorId(n)) return 0;
-    HostExecutor executor = g_Executors[size_t(n)];
-    return executor ? executor(message) : 0;
+    return IsExecutorId(n) ? Offer(n, message) : 0;
 }
 
 int CHostDispatcher::Read(CParser*) {
@@ -46,6 +52,10 @@ void SetHostExecutor(int n, HostExecutor executor) {
 
 HostExecutor GetHostExecutor(int n) {
     return IsExecutorId(n) ? g_Executors[size_t(n)] : nullptr;
+}
+
+HostExecutorWatch& ExecutorWatch() {
+    return g_Watch;
 }
 
 CHostDispatcher* GetHostDispatcher() {

@@ -33,6 +33,12 @@ public:
 void SetHostExecutor(int n, HostExecutor executor);
 HostExecutor GetHostExecutor(int n);
 
+// A watch on the requests the dispatcher hands to the executors, for the
+// scripted runs' logs: called with the executor's id n just before the
+// executor takes the message. Null: nobody watches (the start state).
+using HostExecutorWatch = void (*)(int n, const CZUEvent& message);
+HostExecutorWatch& ExecutorWatch();
+
 // The running game's dispatcher, or null.
 CHostDispatcher* GetHostDispatcher();
 // Makes the dispatcher (deleting one left from an earlier game) and installs

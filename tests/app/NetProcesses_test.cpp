@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EventClasses.h"
@@ -337,13 +338,20 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     // A machine that loads the full world on a busy computer is silent for
     // a while: the keep-alive time-out is long here (the later switch wins).
     constexpr int kHostCountry = 6, kClientCountry = 9; // GRE and ROM
+    // During the hold each player changes a reform back and forth until its
+    // costs (charged whatever the cash) have brought the cash below 0, and
+    // then asks the host for a loan.
+    const std::string kLoan = "50000";
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM,
                            OfTwo(discovery, Side::Host, kHostCountry,
                                  {"--save-at-day", "30", "--hold-at-day", "7", "--watch-messages",
-                                  "69,291", "--order", "2 tax 0.1 0.2 0.3", "--order",
-                                  "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1"})));
+                                  "69,291,295", "--order", "2 tax 0.1 0.2 0.3", "--order",
+                                  "3 tariff 0.25", "--order", "4 spending 0.4 0.3 0.2 0.1",
+                                  "--order", "hold reforms-into-debt 0 3",
+                                  "--order", "hold take-loan " + kLoan,
+                                  "--order", "20 loan 6", "--order", "20 loan 9"})));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
-    std::vector<std::string> clientArgs = {"--watch-messages", "69,291"};
+    std::vector<std::string> clientArgs = {"--watch-messages", "69,291,295"};
     for (const std::string& order :
          {std::string("2 tax 0.5 0.4 0.3"), std::string("3 tariff -0.2"),
           std::string("3 trade 5 0 2.5 1 0.5"), std::string("4 maintenance 0.6 0.7"),
@@ -351,8 +359,9 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
           std::string("5 forge-tax 6 0.9 0.9 0.9"),
           "5 forge-factory 25 " + std::to_string(clientProvince), std::string("5 forge-workers 6"),
           std::string("6 forge-claim 6 7"), std::string("hold raise 2"),
+          std::string("hold reforms-into-debt 0 3"), "hold take-loan " + kLoan,
           std::string("8 forge-executor 4"), std::string("8 forge-executor 8"),
-          std::string("9 merge")}) {
+          std::string("9 merge"), std::string("20 loan 6"), std::string("20 loan 9")}) {
         clientArgs.push_back("--order");
         clientArgs.push_back(order);
     }
@@ -362,9 +371,22 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     ASSERT_TRUE(anna.waitFor("^saved ", 120000)) << Dump({&host, &anna});
 
     // The value line logged right after an order, and the last one of a country.
-    auto valuesAfter = [](const GameProcess& p, const std::string& order) {
-        const auto all = p.lines();
-        const int at = p.indexOf("^order " + order);
+    // A machine's own lines, without the host dispatcher's: the computer's
+    // countries' requests are offered to executors between any two lines.
+    auto ownLines = [](const GameProcess& p) {
+        std::vector<std::string> own;
+        for (const std::string& l : p.lines())
+            if (l.rfind("executor ", 0) != 0) own.push_back(l);
+        return own;
+    };
+    auto orderAt = [](const std::vector<std::string>& all, const std::string& order) {
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].rfind("order " + order, 0) == 0) return int(i);
+        return -1;
+    };
+    auto valuesAfter = [&](const GameProcess& p, const std::string& order) {
+        const auto all = ownLines(p);
+        const int at = orderAt(all, order);
         return at >= 0 && at + 1 < int(all.size()) ? all[at + 1] : std::string();
     };
     auto lastValues = [](const GameProcess& p, int country) {
@@ -437,6 +459,22 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     EXPECT_EQ(anna.matching("^wire out 69 to 2:-1$").size(), 1u) << anna.dump();
     EXPECT_EQ(host.matching("^wire in 69 from [0-9]+ to 2:-1$").size(), 1u) << host.dump();
     EXPECT_TRUE(anna.matching("^wire in 69 ").empty()) << anna.dump();
+    // The host's dispatcher offered the merge to its six executors in their
+    // order; the client's offered nothing to any executor.
+    const auto hostLines = host.lines();
+    const int cameAt = host.indexOf("^wire in 69 from [0-9]+ to 2:-1$");
+    ASSERT_GE(cameAt, 0) << host.dump();
+    std::vector<std::string> offered;
+    for (size_t i = size_t(cameAt) + 1; i < hostLines.size() && offered.size() < 6; ++i) {
+        const std::string& l = hostLines[i];
+        if (l.rfind("executor ", 0) == 0 && l.size() > 11 && l.substr(l.size() - 11) == " offered 69")
+            offered.push_back(l);
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"executor 1 offered 69", "executor 2 offered 69",
+                                                 "executor 3 offered 69", "executor 5 offered 69",
+                                                 "executor 6 offered 69", "executor 9 offered 69"}))
+        << host.dump();
+    EXPECT_TRUE(anna.matching("^executor ").empty()) << anna.dump();
     // Tax rates sent to host executors 4 and 8 reached the host and were
     // dropped there: the client's taxes stay as its own order set them.
     for (int n : {4, 8})
@@ -447,9 +485,9 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     // The client's trade order and worker move change nothing on the client
     // until the host's execute messages come back; at the end both machines
     // hold the host's answer.
-    auto lineAfter = [](const GameProcess& p, const std::string& order, int k) {
-        const auto all = p.lines();
-        const int at = p.indexOf("^order " + order);
+    auto lineAfter = [&](const GameProcess& p, const std::string& order, int k) {
+        const auto all = ownLines(p);
+        const int at = orderAt(all, order);
         return at >= 0 && at + k < int(all.size()) ? all[at + k] : std::string();
     };
     auto tradeOf = [](const std::string& line, int good) {
@@ -478,6 +516,56 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
         host.matching("^log Dropped request 286 from player [0-9]+: speaks for another").size(), 1u)
         << host.dump();
     EXPECT_TRUE(anna.matching("^log Dropped").empty()) << anna.dump();
+
+    // The loans. "loan COUNTRY DEBT cash CASH bonds BONDS": debt and cash.
+    auto loanOf = [](const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        int country = 0;
+        float debt = 0.0f, cash = 0.0f;
+        in >> word >> country >> debt >> word >> cash;
+        return std::pair<float, float>(debt, cash);
+    };
+    const float loan = std::stof(kLoan);
+    for (const GameProcess* p : {&host, &anna}) {
+        const int country = p == &host ? kHostCountry : kClientCountry;
+        const std::string own = "loan " + std::to_string(country) + " ";
+        SCOPED_TRACE(own);
+        // The reforms' costs brought the cash below 0 on the player's own
+        // machine, where reforms apply at once.
+        const std::string asked = lineAfter(*p, "take-loan", 1);
+        const std::string answered = lineAfter(*p, "take-loan", 2);
+        ASSERT_EQ(asked.rfind(own, 0), 0u) << p->dump();
+        ASSERT_EQ(answered.rfind(own, 0), 0u) << p->dump();
+        ASSERT_LT(loanOf(asked).second, 0.0f) << "the loan needs cash below 0: " << p->dump();
+        // The loan asked for: on the host it is taken at once, on the client
+        // nothing changes until the host's execute message comes back.
+        if (p == &host)
+            EXPECT_FLOAT_EQ(loanOf(answered).first, loanOf(asked).first + loan) << answered;
+        else
+            EXPECT_EQ(answered, asked);
+        // Both machines hold the loan on day 20, after the hold (which begins
+        // by day 17, the clock posting at most ten days at once), and no
+        // other loan since: the cash stayed at or above 0.
+        const std::string later = "^" + own;
+        ASSERT_FALSE(host.matching(later).empty()) << host.dump();
+        ASSERT_FALSE(anna.matching(later).empty()) << anna.dump();
+        for (const GameProcess* q : {&host, &anna}) {
+            const std::string last = q->matching(later).back();
+            EXPECT_FLOAT_EQ(loanOf(last).first, loanOf(asked).first + loan) << q->dump();
+            EXPECT_GE(loanOf(last).second, 0.0f) << q->dump();
+        }
+    }
+    // Each request went to the host's country executor, which sent the loan
+    // to the country on every machine.
+    EXPECT_EQ(anna.matching("^wire out 295 to 2:6$").size(), 1u) << anna.dump();
+    EXPECT_EQ(host.matching("^wire in 295 from [0-9]+ to 2:6$").size(), 1u) << host.dump();
+    EXPECT_EQ(host.matching("^executor 6 offered 295$").size(), 2u) << host.dump();
+    for (int country : {kHostCountry, kClientCountry}) {
+        const std::string to = " to 3:" + std::to_string(country) + "$";
+        EXPECT_EQ(host.matching("^wire out 295" + to).size(), 1u) << host.dump();
+        EXPECT_EQ(anna.matching("^wire in 295 from [0-9]+" + to).size(), 1u) << anna.dump();
+    }
 
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
 }
