@@ -12,6 +12,7 @@
 #include "military/ScriptIo.h"
 #include "military/War.h"
 #include "world/Country.h"
+#include "world/ProvinceHooks.h"
 
 namespace {
 
@@ -219,6 +220,12 @@ void CRelationTable::RecomputeWarFlags() {
 
 void CRelationTable::MonthlyStep(bool gameStarted) {
     if (gameStarted) RecomputeWarFlags();
+    // A saved game's values already hold every month that passed: its
+    // start moves nothing, or each load would bring the values one nearer 0.
+    if (gameStarted) {
+        bool (*saved)() = ProvinceHooks().isSavedGame;
+        if (saved && saved()) return;
+    }
     for (CRelation& r : m_Records) {
         const float v = r.GetValue();
         if (v > 0.0f)

@@ -116,7 +116,8 @@ public:
     void SetDominionMaster(int index) { m_Dominion = index; }
 
     // The monthly step (every value one toward 0, frustration cleared); at the
-    // game start the war flags are recomputed first.
+    // game start the war flags are recomputed first, and a game loaded from a
+    // save keeps its values and frustrations as they were saved.
     void MonthlyStep(bool gameStarted);
     // Message receiver: the month message (24) and the game-started message
     // (73) run the monthly step. Answers 0.

@@ -20,6 +20,14 @@ const int kClaimWords[5] = {0, KW_coaling_station, KW_mission, KW_fort, KW_trade
 
 bool ResourceAmountCounts(int amount) { return static_cast<float>(amount) * 0.05f != 0.0f; }
 
+// The life rating is written when it is not the default, and also when it is
+// the default but the province data file says otherwise: a block without the
+// line leaves the file's value.
+bool WritesLifeSustainability(const CProvince& p) {
+    return p.lifeSustainability != CProvince::kDefaultLifeSustainability ||
+           p.lifeSustainability != p.fileLifeSustainability;
+}
+
 // A date value; a value that is no block is passed over.
 int ReadDateValue(CParser& parser, CDate& date) {
     if (!parser.RhsIsBlock()) return 0;
@@ -42,7 +50,7 @@ bool CProvince::NeedsSaving() const {
     if (number < 0) return false;
     if (Globals().fantasy) return true;
     return canal || !constructions.IsEmpty() || nationalism.year > 0 || revoltRisk > 0 ||
-           owner != controller || points > 0 || lifeSustainability != kDefaultLifeSustainability ||
+           owner != controller || points > 0 || WritesLifeSustainability(*this) ||
            lifeSustainabilityMod != 0 || project || landFort > 0 || coastalFort > 0 || claimant != 0 ||
            railroadLevel != 0 || control.year > 0 || GetPopCount() > 0 || ResourceAmountCounts(amount) ||
            occupied != 0.0f;
@@ -57,7 +65,7 @@ CFieldDescriptor* CProvince::Write() const {
     if (canal) block->AddPair(KW_canal, new CBoolField(true));
     if (occupied != 0.0f) block->AddPair(KW_occupied, new CFloatField(occupied));
     if (points > 0) block->AddPair(KW_points, new CIntField(points));
-    if (lifeSustainability != kDefaultLifeSustainability)
+    if (WritesLifeSustainability(*this))
         block->AddPair(KW_life_sustainability, new CIntField(lifeSustainability));
     if (lifeSustainabilityMod != 0)
         block->AddPair(KW_life_sustainability_mod, new CIntField(lifeSustainabilityMod));

@@ -176,6 +176,7 @@ void CProvince::ResetFields() {
     otherList.RemoveAll();
     lifeSustainability = kDefaultLifeSustainability;
     lifeSustainabilityMod = 0;
+    fileLifeSustainability = kDefaultLifeSustainability;
     borderMark = 0;
     warReach = 0;
     for (uint8_t& b : scratch) b = 0;

@@ -340,6 +340,10 @@ public:
     CMapSprite* iconSprites[9] = {};
     int lifeSustainability = kDefaultLifeSustainability;
     int lifeSustainabilityMod = 0; // day counter toward 0
+    // The life rating the province data file gives; a save that holds another
+    // value writes it even when that is the default, since the file's value is
+    // what a block without the line keeps.
+    int fileLifeSustainability = kDefaultLifeSustainability;
     uint8_t borderMark = 0;
     int warReach = 0;
     uint8_t scratch[64] = {};

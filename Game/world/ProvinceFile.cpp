@@ -224,6 +224,7 @@ bool CProvince::ParseCsvRow(int slot) {
     if (goods == kGoodsGrain && amount < 15) NullLog("%d - %s (Grain, 10).\n", number, GetName());
     dataColumn11 = row.column11;
     lifeSustainability = row.life;
+    fileLifeSustainability = row.life;
 
     // The harbour's sea zone names a province: outside 1..2863 there is none.
     portSeaZone = row.port;

@@ -7,6 +7,7 @@
 // them it ends in the same save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -215,6 +216,50 @@ std::string WithoutOptionFile(std::string save) {
     return save;
 }
 
+// The lines of two saves that differ, the first few with their numbers;
+// empty when the saves are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t to = text.find_first_of("\r\n", from);
+            if (to == std::string::npos) to = text.size();
+            out.push_back(text.substr(from, to - from));
+            from = text.find_first_not_of("\r\n", to);
+            if (from == std::string::npos) break;
+        }
+        return out;
+    };
+    const std::vector<std::string> la = lines(a), lb = lines(b);
+    std::string report;
+    int shown = 0;
+    long differing = 0;
+    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const std::string x = i < la.size() ? la[i] : "<none>";
+        const std::string y = i < lb.size() ? lb[i] : "<none>";
+        if (x == y) continue;
+        ++differing;
+        if (shown++ < 12) report += "line " + std::to_string(i + 1) + ": " + x + " | " + y + "\n";
+    }
+    if (differing) report += std::to_string(differing) + " lines differ\n";
+    return report;
+}
+
+// The lines of a save that hold a key, in their order.
+std::string LinesWith(const std::string& save, const char* key) {
+    std::string out;
+    size_t from = 0;
+    while (from < save.size()) {
+        size_t to = save.find('\n', from);
+        if (to == std::string::npos) to = save.size();
+        const std::string line = save.substr(from, to - from);
+        if (line.find(key) != std::string::npos) out += line + "\n";
+        from = to + 1;
+    }
+    return out;
+}
+
 TEST_F(EffectsRun, EveryActionListAndTechnologyTakesEffectAlike) {
     const SFirings first = Run("scenarios/1836", 5, "fired.zug", true);
     if (HasFailure()) return;
@@ -246,6 +291,14 @@ TEST_F(EffectsRun, EveryActionListAndTechnologyTakesEffectAlike) {
     EXPECT_EQ(second.messages, first.messages);
     EXPECT_TRUE(WithoutOptionFile(folder.dir.read("again.zug")) == WithoutOptionFile(fired))
         << "two runs from one seed differ";
+
+    // The fired save loaded, started and saved again at once: its relations
+    // and life ratings are those it was saved with.
+    Run("fired", 0, "reloaded.zug", false);
+    const std::string reloaded = folder.dir.read("reloaded.zug");
+    for (const char* key : {"relation = ", "life_sustainability"})
+        EXPECT_EQ(FirstDifference(LinesWith(reloaded, key), LinesWith(fired, key)), "")
+            << key << " lines of a save loaded and saved again differ";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "DiplomacyFixture.h"
+#include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "military/Alliance.h"
 #include "military/PeaceOffer.h"
 #include "military/War.h"
+#include "world/ProvinceHooks.h"
 
 namespace {
 
@@ -198,6 +200,42 @@ TEST_F(RelationTableTest, ColonialWarIsNoRealWar) {
     Rel(5, 6).atWar = 1;
     RelationTableOf(5)->MonthlyStep(true);
     EXPECT_TRUE(RelationTableOf(5)->IsAtWar());
+}
+
+// The game start moves the values of a new game one toward 0 as a month
+// does; a game loaded from a save starts with the values it was saved with,
+// so that loading and saving again gives the same save.
+TEST_F(RelationTableTest, GameStartOfASavedGameKeepsTheValues) {
+    struct SCase {
+        bool saved;
+        float value, frustration;
+    };
+    const SCase cases[] = {{false, 19.0f, 0.0f}, {true, 20.0f, 7.0f}};
+    bool (*const kept)() = ProvinceHooks().isSavedGame;
+    for (const SCase& c : cases) {
+        ProvinceHooks().isSavedGame = c.saved ? +[] { return true; } : +[] { return false; };
+        CRelationTable t;
+        t.Get(3)->value = 20.0f;
+        t.Get(3)->frustration = 7.0f;
+        t.Get(4)->value = -0.5f;
+        Rel(5, 6).atWar = 1;
+        CSimpleEvent started(73, kNullId);
+        t.HandleEvent(&started);
+        RelationTableOf(5)->HandleEvent(&started);
+        EXPECT_FLOAT_EQ(t.Get(3)->value, c.value) << c.saved;
+        EXPECT_FLOAT_EQ(t.Get(3)->frustration, c.frustration) << c.saved;
+        EXPECT_FLOAT_EQ(t.Get(4)->value, c.saved ? -0.5f : 0.5f) << c.saved;
+        // The war flags are recomputed either way.
+        EXPECT_TRUE(RelationTableOf(5)->IsAtWar()) << c.saved;
+        Rel(5, 6).atWar = 0;
+        RelationTableOf(5)->RecomputeWarFlags();
+        // The month moves a saved game's values as any other.
+        CSimpleEvent month(24, kNullId);
+        t.HandleEvent(&month);
+        EXPECT_FLOAT_EQ(t.Get(3)->value, c.value - 1.0f) << c.saved;
+        EXPECT_FLOAT_EQ(t.Get(3)->frustration, 0.0f) << c.saved;
+    }
+    ProvinceHooks().isSavedGame = kept;
 }
 
 TEST_F(RelationTableTest, WarWithoutSurvivorsIsDeleted) {

@@ -116,3 +116,43 @@ TEST_F(BlockTest, CorruptionBuildingKeepsItsId) {
     EXPECT_EQ(ReadProvince(r, "corruption = " + factory + " }"), 0);
     EXPECT_EQ(r.corruptionBuilding, nullptr);
 }
+
+// The life rating written and read back over a province fresh from the data
+// file: a block without the line keeps the file's value, so a rating that
+// moved back to the default over a file that says otherwise must be written.
+TEST_F(BlockTest, LifeSustainabilitySurvivesASaveOverTheDataFile) {
+    struct Case {
+        int file, game;
+        bool written;
+    };
+    const Case cases[] = {{34, 35, true}, {35, 30, true}, {34, 34, true}, {35, 35, false}, {20, 0, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.file) + " -> " + std::to_string(k.game));
+        CProvince& p = *GetProvince(60);
+        p.ClearDynamic();
+        p.ResetFields();
+        p.number = 60;
+        p.SetOwner(nullptr);
+        p.SetController(nullptr);
+        p.fileLifeSustainability = k.file;
+        p.lifeSustainability = k.game;
+        EXPECT_EQ(p.NeedsSaving(), k.written);
+        const std::string text = Written(p.Write());
+        EXPECT_EQ(Has(text, "life_sustainability ="), k.written);
+
+        // The loading game's province, as the data file left it.
+        CProvince& q = *GetProvince(61);
+        q.ClearDynamic();
+        q.ResetFields();
+        q.number = 61;
+        q.fileLifeSustainability = q.lifeSustainability = k.file;
+        // The block after its id, which the save's reader takes first.
+        const size_t body = text.find("id = 60");
+        ASSERT_NE(body, std::string::npos);
+        const int errors = GetCriticalErrorCount();
+        EXPECT_EQ(ReadProvince(q, text.substr(body + 7)), 0);
+        EXPECT_EQ(GetCriticalErrorCount(), errors);
+        EXPECT_EQ(q.lifeSustainability, k.game);
+        EXPECT_EQ(Has(Written(q.Write()), "life_sustainability ="), k.written);
+    }
+}
