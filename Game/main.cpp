@@ -8,6 +8,7 @@
 //                print the game days per second and end (see app/HeadlessRun.h)
 //   --seed S     the shared generator's seed of a --days run (default 0)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
+//   --event-log FILE     a --days run writes every event firing and choice to FILE
 //   --all-computer       a --days run with every country run by the computer
 //   --no-computer-military  no agents for the computer countries (economy only)
 //   --lobby-port P  the lobby's name-server port (default 33943)
@@ -84,7 +85,7 @@ int Usage() {
                  "                [--lobby-port P]\n"
                  "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
-                 "                [--all-computer] [--no-computer-military]\n");
+                 "                [--event-log FILE] [--all-computer] [--no-computer-military]\n");
     return 2;
 }
 
@@ -262,6 +263,11 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--save-at-end") == 0 && i + 1 < argc && argv[i + 1][0]) {
             run.saveAtEnd = argv[++i];
+            runOnly = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--event-log") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            run.eventLog = argv[++i];
             runOnly = true;
             continue;
         }

@@ -12,6 +12,7 @@
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
+#include "events/GameEvent.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "session/Game.h"
@@ -40,6 +41,44 @@ std::string GamePath(const std::string& name) {
     return hasExtension ? name : name + ".zug";
 }
 
+// The event log of a run: firings and choices as they are carried out.
+class CEventLog {
+public:
+    explicit CEventLog(const std::string& path, const long& day)
+        : m_File(path.empty() ? nullptr : std::fopen(path.c_str(), "w")), m_Day(day) {}
+    ~CEventLog() {
+        Unhook();
+        if (m_File) std::fclose(m_File);
+    }
+    CEventLog(const CEventLog&) = delete;
+    CEventLog& operator=(const CEventLog&) = delete;
+
+    bool Failed(const std::string& path) const { return !path.empty() && !m_File; }
+    // Installed once the game is loaded, so its firings and choices are seen.
+    void Hook() {
+        if (!m_File) return;
+        SGameEventHooks& hooks = GameEventHooks();
+        hooks.fired = [this](const CGameEvent& e, const CCountry& c) {
+            std::fprintf(m_File, "day %ld fire %d %d\n", m_Day, e.GetEventId(), c.GetIndex());
+        };
+        hooks.chosen = [this](const CGameEvent& e, const CCountry& c, int choice) {
+            std::fprintf(m_File, "day %ld choose %d %d %d\n", m_Day, e.GetEventId(), c.GetIndex(), choice);
+        };
+        m_Hooked = true;
+    }
+    void Unhook() {
+        if (!m_Hooked) return;
+        GameEventHooks().fired = nullptr;
+        GameEventHooks().chosen = nullptr;
+        m_Hooked = false;
+    }
+
+private:
+    std::FILE* m_File;
+    const long& m_Day;
+    bool m_Hooked = false;
+};
+
 // The end of the run: the game, the program and the platform go.
 void EndProgram(bool ownMapWindow) {
     if (ownMapWindow) MessageHooks().mapWindow = nullptr;
@@ -62,6 +101,14 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         ~SMilitarySwitch() { NoComputerMilitary() = kept; }
     } military;
     if (options.noComputerMilitary) NoComputerMilitary() = true;
+
+    CEventLog eventLog(options.eventLog, r.days);
+    if (eventLog.Failed(options.eventLog)) {
+        if (options.report)
+            std::fprintf(options.report, "Halbrent: the event log %s could not be written\n",
+                         options.eventLog.c_str());
+        return 1;
+    }
 
     SStartupOptions startup;
     startup.headless = true;
@@ -87,6 +134,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         return 1;
     }
     r.loaded = true;
+    eventLog.Hook();
     if (options.afterLoad) options.afterLoad();
 
     // The game start, then the clock released without the scenario box.
@@ -123,6 +171,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
             code = 1;
         }
     }
+    eventLog.Unhook();
     EndProgram(ownMapWindow);
     return code;
 }

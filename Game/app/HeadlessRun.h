@@ -22,6 +22,11 @@ struct SHeadlessRunOptions {
     bool allComputer = false;
     // No agents for the computer countries: they run their economy only.
     bool noComputerMilitary = false;
+    // When not empty: the file that takes one line for every event firing
+    // and every event choice this machine carries out, in order:
+    // "day D fire EVENT COUNTRY" and "day D choose EVENT COUNTRY CHOICE"
+    // (D the run's game day, 0 before the first; COUNTRY the index).
+    std::string eventLog;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
     // The country the local human plays (its country is then the player's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -66,6 +67,57 @@ TEST_F(HeadlessRun, TheSameSeedGivesTheSameSave) {
     ASSERT_EQ(Run("scenarios/1836.zug", 4711, 0, "run.zug", result, printed), 0);
     EXPECT_EQ(result.days, 0);
     EXPECT_FALSE(first == folder.dir.read("run.zug"));
+}
+
+// The event log takes every firing and every choice of the run in order, on
+// the day it came, and nothing else; each firing is answered the same day. A
+// log that cannot be written ends the run before anything is loaded.
+TEST_F(HeadlessRun, TheEventLogTakesEveryFiringAndChoice) {
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 99;
+    options.days = 60;
+    options.allComputer = true;
+    options.report = nullptr;
+    options.eventLog = (folder.dir / "events.txt").string();
+    SHeadlessRunResult result;
+    ASSERT_EQ(RunHeadlessGame(options, &result), 0);
+    EXPECT_EQ(result.days, 60);
+
+    std::FILE* in = std::fopen(options.eventLog.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    const std::regex fire("day ([0-9]+) fire ([0-9]+) ([0-9]+)\n");
+    const std::regex choose("day ([0-9]+) choose ([0-9]+) ([0-9]+) [0-3]\n");
+    std::map<std::string, std::string> open; // event and country -> day of the firing
+    int fires = 0;
+    long lastDay = 0;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, in)) {
+        std::cmatch m;
+        const bool isFire = std::regex_match(buffer, m, fire);
+        ASSERT_TRUE(isFire || std::regex_match(buffer, m, choose)) << buffer;
+        const long day = std::stol(m[1].str());
+        EXPECT_GE(day, lastDay) << buffer;
+        EXPECT_LE(day, 60) << buffer;
+        lastDay = day;
+        const std::string key = m[2].str() + " " + m[3].str();
+        if (isFire) {
+            ++fires;
+            EXPECT_EQ(open.count(key), 0u) << "fired twice before its choice: " << buffer;
+            open[key] = m[1].str();
+        } else {
+            ASSERT_EQ(open.count(key), 1u) << "a choice without its firing: " << buffer;
+            EXPECT_EQ(open[key], m[1].str()) << "answered on another day: " << buffer;
+            open.erase(key);
+        }
+    }
+    std::fclose(in);
+    EXPECT_GT(fires, 0);
+    EXPECT_TRUE(open.empty());
+
+    options.eventLog = (folder.dir / "none" / "events.txt").string();
+    EXPECT_EQ(RunHeadlessGame(options, &result), 1);
+    EXPECT_FALSE(result.loaded);
 }
 
 // A game that does not load ends the run with code 1 and writes nothing.

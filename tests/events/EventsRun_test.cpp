@@ -1,9 +1,9 @@
 // Three game years of the full-size generated world with every country run
 // by the computer, headless, twice from one seed: the scenario's event files
-// are read, dated, random and campaign events fire for many countries, every
-// firing gets its choice the same day and its chosen list takes effect, no
-// choice is left pending, and the two runs fire alike and end in the same
-// save. One test: the long runs are made once.
+// are read, dated, random, invention and campaign events fire for many
+// countries, every firing gets its choice the same day and its chosen list
+// takes effect, no choice is left pending, and the two runs fire alike and
+// end in the same save. One test: the long runs are made once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -122,9 +122,10 @@ TEST_F(EventsRun, DISABLED_ThreeYearsFireEveryKindAndRepeat) {
                 first.databaseEvents);
 
     EXPECT_GE(first.databaseEvents, 1000);
-    // Dated, random and campaign events fire for many countries.
+    // Dated, random, invention and campaign events fire for many countries.
     EXPECT_GE(first.countries[kDated].size(), 5u);
     EXPECT_GE(first.countries[kRandom].size(), 50u);
+    EXPECT_GE(first.countries[kInvention].size(), 50u);
     EXPECT_GE(first.countries[kCampaign].size(), 20u);
     EXPECT_GT(first.history, 0);
     // Every firing got its choice on its day, and none is left waiting.

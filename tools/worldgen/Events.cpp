@@ -843,12 +843,15 @@ void WriteEventFiles(const worldgen::Writer& wr) {
             break;
         }
         case 3: { // inventions, ids below and above 1000; some tied to a technology
+            // A quarter of them open in the first three years, the rest one
+            // year after another up to 1847.
             const int id = (i % 2 ? 1001 : 101) + i;
+            const int year = 1836 + (i / 5) % 12;
             if (i % 3 == 0) {
                 const int tech = worldgen::TechApplicationId(i % 5, (i / 5) % 5, i % 4);
                 trigger.insert(trigger.find('{') + 1, " technology = " + std::to_string(tech));
             }
-            inventions += Event(id, "    invention = yes\n", trigger + actions, 1836 + i % 30);
+            inventions += Event(id, "    invention = yes\n", trigger + actions, year);
             AddEventTexts(id, false);
             break;
         }
