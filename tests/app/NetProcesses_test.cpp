@@ -685,13 +685,18 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
         EXPECT_EQ(annaLines[size_t(at) + 1], annaLines[size_t(at) + 2]);
     }
     // Both machines end alike, and the influence attempt reached the client:
-    // the relation toward the influenced country rose.
+    // the relation toward the influenced country rose. The standing of the
+    // two countries is compared; the line's influence and cash are the
+    // country's running values at the moment each machine ran the order on
+    // day 12, which another message of that day may reach first on one
+    // machine and later on the other (the saves compare the whole state).
+    auto standing = [](const std::string& line) { return line.substr(0, line.find(" influence ")); };
     for (int other : {kInfluenced, kAsked, kInvited}) {
         SCOPED_TRACE(other);
         const std::string pattern = "^relation " + client + " " + std::to_string(other) + " ";
         ASSERT_FALSE(host.matching(pattern).empty()) << host.dump();
         ASSERT_FALSE(anna.matching(pattern).empty()) << anna.dump();
-        EXPECT_EQ(host.matching(pattern).back(), anna.matching(pattern).back());
+        EXPECT_EQ(standing(host.matching(pattern).back()), standing(anna.matching(pattern).back()));
     }
     auto relationValue = [](const std::string& line) {
         std::istringstream in(line);
