@@ -825,6 +825,51 @@ void CWorldMarket::PopsBuy() {
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
     const NeedLists needs;
+    // The goods of one type's tiers in order, for the four at a time:
+    // per entry its good, need, tier and whether it has supply.
+    struct GroupPlan {
+        std::uint8_t good[3 * kGoods];
+        float need[3 * kGoods];
+        bool withSupply[3 * kGoods];
+        int end[3] = {0, 0, 0}; // each tier's entries end here
+        // The entries with supply, in order.
+        int supplied[3 * kGoods];
+        int suppliedCount = 0;
+        // The largest magnitude of a need; false when one is not finite.
+        double largestNeed = 0.0;
+        bool finiteNeeds = true;
+        // The goods with supply the plan was made for.
+        std::uint64_t madeFor = 0;
+        bool made = false;
+    };
+    GroupPlan plans[kPopTypeCount];
+    // A type's plan is made again only when its goods with supply differ
+    // from the last country's.
+    auto makePlan = [&](int t, std::uint64_t supplied) -> const GroupPlan& {
+        GroupPlan& plan = plans[t];
+        const std::uint64_t key = supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask |
+                                              needs.tier[2][t].mask);
+        if (plan.made && plan.madeFor == key) return plan;
+        plan.made = true;
+        plan.madeFor = key;
+        int e = 0;
+        plan.suppliedCount = 0;
+        plan.largestNeed = 0.0;
+        plan.finiteNeeds = true;
+        for (int tier = 0; tier < 3; ++tier) {
+            const NeedList& goods = needs.tier[tier][t];
+            for (int i = 0; i < goods.count; ++i, ++e) {
+                plan.good[e] = goods.goods[i];
+                plan.need[e] = goods.need[i];
+                plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
+                if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
+                plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
+                plan.largestNeed = std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
+            }
+            plan.end[tier] = e;
+        }
+        return plan;
+    };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -853,7 +898,19 @@ void CWorldMarket::PopsBuy() {
         std::uint64_t supplied = 0;
         // Of the others, those the country offers exactly none of.
         std::uint64_t unoffered = 0;
-        for (int g = 0; g < kGoods; ++g) {
+        int g = 0;
+#if defined(__SSE2__)
+        for (; g + 4 <= kGoods; g += 4) {
+            const __m128 s = _mm_loadu_ps(stock + g);
+            const __m128 o = _mm_loadu_ps(offerRow + g);
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 has = _mm_or_ps(_mm_cmpgt_ps(s, zero), _mm_cmpgt_ps(o, zero));
+            const __m128 none = _mm_andnot_ps(has, _mm_cmpeq_ps(o, zero));
+            supplied |= std::uint64_t(_mm_movemask_ps(has)) << g;
+            unoffered |= std::uint64_t(_mm_movemask_ps(none)) << g;
+        }
+#endif
+        for (; g < kGoods; ++g) {
             if (stock[g] > 0.0f || offerRow[g] > 0.0f)
                 supplied |= std::uint64_t{1} << g;
             else if (offerRow[g] == 0.0f)
@@ -950,38 +1007,6 @@ void CWorldMarket::PopsBuy() {
         // the bonds) and the wants are written last. A want without any
         // offer that is not a number or infinite sends the four back to the
         // one-by-one purchase before anything is bought.
-        // The goods of one type's tiers in order, for the four at a time:
-        // per entry its good, need, tier and whether it has supply.
-        struct GroupPlan {
-            std::uint8_t good[3 * kGoods];
-            float need[3 * kGoods];
-            bool withSupply[3 * kGoods];
-            int end[3] = {0, 0, 0}; // each tier's entries end here
-            // The entries with supply, in order.
-            int supplied[3 * kGoods];
-            int suppliedCount = 0;
-            // The largest magnitude of a need; false when one is not finite.
-            double largestNeed = 0.0;
-            bool finiteNeeds = true;
-        } plan;
-        auto makePlan = [&](int t) {
-            int e = 0;
-            plan.suppliedCount = 0;
-            plan.largestNeed = 0.0;
-            plan.finiteNeeds = true;
-            for (int tier = 0; tier < 3; ++tier) {
-                const NeedList& goods = needs.tier[tier][t];
-                for (int i = 0; i < goods.count; ++i, ++e) {
-                    plan.good[e] = goods.goods[i];
-                    plan.need[e] = goods.need[i];
-                    plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
-                    if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
-                    plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
-                    plan.largestNeed = std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
-                }
-                plan.end[tier] = e;
-            }
-        };
         F4 unmetAt[3 * kGoods];
         F4 cashAt[3 * kGoods];
         // The shares that are not 0: the entry and one bit a lane.
@@ -990,7 +1015,9 @@ void CWorldMarket::PopsBuy() {
             unsigned lanes;
         };
         LaneHit hits[3 * kGoods];
+        const GroupPlan* planOfType = nullptr;
         auto buyGroup = [&](CPop* const* group, int n, auto call) {
+            const GroupPlan& plan = *planOfType;
             F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
             F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
             double largestSize = 0.0;
@@ -1121,7 +1148,7 @@ void CWorldMarket::PopsBuy() {
                                                 needs.tier[2][t].mask) &
                                                supplied) != 0;
                     const bool grouping = plain01 && !(call() && typeSupplied);
-                    if (grouping) makePlan(t);
+                    if (grouping) planOfType = &makePlan(t, supplied);
                     CPop* group[4];
                     int grouped = 0;
                     // The heads backwards, then the tails; the pop after
