@@ -994,6 +994,75 @@ void CWorldMarket::PopsBuy() {
             pop.luxurySatisfaction = satisfaction[2];
             InvestAt(pop, country, investmentPrice);
         };
+        // The wants wholly unmet of the pops taken four at a time when
+        // none of their goods has supply: the good and one bit a lane, in
+        // the order of the tiers and their lists.
+        struct GoodHit {
+            int good;
+            unsigned lanes;
+        };
+        GoodHit goodHits[3 * kGoods];
+        // The pops of one type whose every tier lacks any supply buy
+        // nothing and touch nothing but themselves and the country's bonds,
+        // where each adds the same 1: such pops are taken four at a time,
+        // with the same operations lane by lane, and their wants written
+        // afterwards. A want that is not a number or infinite sends the four
+        // back to the one-by-one purchase.
+        auto buyUnsupplied = [&](int t, CPop* const* group, int n, auto call) {
+            F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
+            F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
+            for (int j = 0; j < n; ++j) {
+                size[j] = group[j]->size;
+                cash[j] = group[j]->cash;
+            }
+            const I4 broke = cash < kSmallestCash;
+            const I4 rich = cash >= kRichCash;
+            const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+            I4 odd = {0, 0, 0, 0};
+            int hitCount = 0;
+            F4 satisfaction[3];
+            const int tiers = AnyLane(rich) ? 3 : 2;
+            for (int tier = 0; tier < 3; ++tier) {
+                satisfaction[tier] = zero;
+                if (tier >= tiers) continue;
+                const NeedList& goods = needs.tier[tier][t];
+                const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                F4 unmetSum = zero;
+                F4 bought = zero;
+                for (int i = 0; i < goods.count; ++i) {
+                    const F4 wanted = goods.need[i] * size * f;
+                    const I4 counted = (wanted != 0.0f) & active;
+                    const F4 l = wanted * 0.001f;
+                    odd |= counted & ~(l <= 0.0001f) & ~(l <= std::numeric_limits<float>::max());
+                    const I4 unmet = counted & (broke | ~(l <= 0.0001f));
+                    const F4 u = unmet ? one : zero;
+                    // A share of 0 leaves the pop's +0.0 as it is.
+                    if (const unsigned lanes = LaneBits(unmet))
+                        goodHits[hitCount++] = {goods.goods[i], lanes};
+                    unmetSum += u;
+                    bought += counted ? one : zero;
+                }
+                const I4 any = bought > 0.0f;
+                const F4 divisor = any ? bought : one;
+                satisfaction[tier] = any ? one - unmetSum / divisor : zero;
+            }
+            if (AnyLane(odd)) {
+                for (int j = 0; j < n; ++j)
+                    buy(*group[j], call);
+                return;
+            }
+            for (int j = 0; j < n; ++j) {
+                CPop& pop = *group[j];
+                ZeroUnmet(pop);
+                for (int k = 0; k < hitCount; ++k)
+                    if (goodHits[k].lanes >> j & 1u) pop.unmet[goodHits[k].good] += 1.0f;
+                pop.lifeSatisfaction = satisfaction[0][j];
+                pop.everydaySatisfaction = satisfaction[1][j];
+                pop.luxurySatisfaction = satisfaction[2][j];
+                InvestAt(pop, country, investmentPrice);
+            }
+        };
         // The pops of one type whose goods either have supply or are offered
         // exactly none of (nor held by the world) are taken four at a time.
         // Only the goods with supply touch anything but the pop itself (the
@@ -1147,8 +1216,20 @@ void CWorldMarket::PopsBuy() {
                     const bool typeSupplied = ((needs.tier[0][t].mask | needs.tier[1][t].mask |
                                                 needs.tier[2][t].mask) &
                                                supplied) != 0;
-                    const bool grouping = plain01 && !(call() && typeSupplied);
-                    if (grouping) planOfType = &makePlan(t, supplied);
+                    bool grouping = plain01 && !(call() && typeSupplied);
+                    if (grouping && typeSupplied) {
+                        planOfType = &makePlan(t, supplied);
+                        // Four at a time pays for the goods without any
+                        // offer; goods with supply cost more that way.
+                        grouping = 2 * planOfType->suppliedCount <= planOfType->end[2];
+                    }
+                    // Without any supply the shorter path of the two serves.
+                    auto buyFour = [&](CPop* const* four, int n, auto c) {
+                        if (typeSupplied)
+                            buyGroup(four, n, c);
+                        else
+                            buyUnsupplied(t, four, n, c);
+                    };
                     CPop* group[4];
                     int grouped = 0;
                     // The heads backwards, then the tails; the pop after
@@ -1162,20 +1243,20 @@ void CWorldMarket::PopsBuy() {
                             (cash < kRichCash || plain2)) {
                             group[grouped++] = &pop;
                             if (grouped == 4) {
-                                buyGroup(group, grouped, call);
+                                buyFour(group, grouped, call);
                                 grouped = 0;
                             }
                         } else {
                             // The four before it buy first when they take
                             // from the market.
                             if (typeSupplied && grouped > 0) {
-                                buyGroup(group, grouped, call);
+                                buyFour(group, grouped, call);
                                 grouped = 0;
                             }
                             buy(pop, call);
                         }
                     }
-                    if (grouped > 0) buyGroup(group, grouped, call);
+                    if (grouped > 0) buyFour(group, grouped, call);
                 }
                 heads[t].clear();
                 tails[t].clear();
