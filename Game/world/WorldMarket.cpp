@@ -847,8 +847,8 @@ void CWorldMarket::PopsBuy() {
     // from the last country's.
     auto makePlan = [&](int t, std::uint64_t supplied) -> const GroupPlan& {
         GroupPlan& plan = plans[t];
-        const std::uint64_t key = supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask |
-                                              needs.tier[2][t].mask);
+        const std::uint64_t key =
+            supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
         if (plan.made && plan.madeFor == key) return plan;
         plan.made = true;
         plan.madeFor = key;
@@ -864,7 +864,8 @@ void CWorldMarket::PopsBuy() {
                 plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
                 if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
                 plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
-                plan.largestNeed = std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
+                plan.largestNeed =
+                    std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
             }
             plan.end[tier] = e;
         }
@@ -1101,8 +1102,8 @@ void CWorldMarket::PopsBuy() {
             const float factor = f;
             // Every want is finite when no product of the magnitudes comes
             // near the largest float; else each want without offer is looked at.
-            if (!(plan.finiteNeeds && plan.largestNeed * largestSize * std::fabs(static_cast<double>(factor)) <
-                                          1e38)) {
+            if (!(plan.finiteNeeds &&
+                  plan.largestNeed * largestSize * std::fabs(static_cast<double>(factor)) < 1e38)) {
                 I4 odd = {0, 0, 0, 0};
                 for (int tier = 0, e = 0; tier < tiers; ++tier) {
                     const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
@@ -1111,7 +1112,8 @@ void CWorldMarket::PopsBuy() {
                         const F4 wanted = plan.need[e] * size * factor;
                         const I4 counted = (wanted != 0.0f) & active;
                         const F4 l = wanted * 0.001f;
-                        odd |= counted & ~(l <= 0.0001f) & ~(l <= std::numeric_limits<float>::max());
+                        odd |=
+                            counted & ~(l <= 0.0001f) & ~(l <= std::numeric_limits<float>::max());
                     }
                 }
                 if (AnyLane(odd)) {
@@ -1192,7 +1194,8 @@ void CWorldMarket::PopsBuy() {
                 CPop& pop = *group[j];
                 ZeroUnmet(pop);
                 for (int k = 0; k < hitCount; ++k)
-                    if (hits[k].lanes >> j & 1u) pop.unmet[plan.good[hits[k].entry]] += unmetAt[hits[k].entry][j];
+                    if (hits[k].lanes >> j & 1u)
+                        pop.unmet[plan.good[hits[k].entry]] += unmetAt[hits[k].entry][j];
                 pop.lifeSatisfaction = satisfaction[0][j];
                 pop.everydaySatisfaction = satisfaction[1][j];
                 pop.luxurySatisfaction = satisfaction[2][j];
@@ -1213,9 +1216,9 @@ void CWorldMarket::PopsBuy() {
                     const bool plain01 = finiteFactor && !(needs.tier[0][t].mask & ~plainGoods) &&
                                          !(needs.tier[1][t].mask & ~plainGoods);
                     const bool plain2 = !(needs.tier[2][t].mask & ~plainGoods);
-                    const bool typeSupplied = ((needs.tier[0][t].mask | needs.tier[1][t].mask |
-                                                needs.tier[2][t].mask) &
-                                               supplied) != 0;
+                    const bool typeSupplied =
+                        ((needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask) &
+                         supplied) != 0;
                     bool grouping = plain01 && !(call() && typeSupplied);
                     if (grouping && typeSupplied) {
                         planOfType = &makePlan(t, supplied);
@@ -1239,8 +1242,8 @@ void CWorldMarket::PopsBuy() {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
-                        if (grouping && cash > 0.0f && cash <= kCashMax && std::isfinite(pop.size) &&
-                            (cash < kRichCash || plain2)) {
+                        if (grouping && cash > 0.0f && cash <= kCashMax &&
+                            std::isfinite(pop.size) && (cash < kRichCash || plain2)) {
                             group[grouped++] = &pop;
                             if (grouped == 4) {
                                 buyFour(group, grouped, call);
