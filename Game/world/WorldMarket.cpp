@@ -1009,6 +1009,20 @@ void CWorldMarket::PopsBuy() {
         // with the same operations lane by lane, and their wants written
         // afterwards. A want that is not a number or infinite sends the four
         // back to the one-by-one purchase.
+        // A lane's satisfactions and the pop's investment, once its wants
+        // are written.
+        auto settle = [&](CPop & pop, const F4(&satisfaction)[3], int j)
+            __attribute__((always_inline)) {
+            pop.lifeSatisfaction = satisfaction[0][j];
+            pop.everydaySatisfaction = satisfaction[1][j];
+            pop.luxurySatisfaction = satisfaction[2][j];
+            InvestAt(pop, country, investmentPrice);
+        };
+        // Four whose wants are not all numbers buy one by one instead.
+        auto eachAlone = [&](CPop* const* group, int n, auto call) {
+            for (int j = 0; j < n; ++j)
+                buy(*group[j], call);
+        };
         auto buyUnsupplied = [&](int t, CPop* const* group, int n, auto call) {
             F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
             F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -1049,8 +1063,7 @@ void CWorldMarket::PopsBuy() {
                 satisfaction[tier] = any ? one - unmetSum / divisor : zero;
             }
             if (AnyLane(odd)) {
-                for (int j = 0; j < n; ++j)
-                    buy(*group[j], call);
+                eachAlone(group, n, call);
                 return;
             }
             for (int j = 0; j < n; ++j) {
@@ -1058,10 +1071,7 @@ void CWorldMarket::PopsBuy() {
                 ZeroUnmet(pop);
                 for (int k = 0; k < hitCount; ++k)
                     if (goodHits[k].lanes >> j & 1u) pop.unmet[goodHits[k].good] += 1.0f;
-                pop.lifeSatisfaction = satisfaction[0][j];
-                pop.everydaySatisfaction = satisfaction[1][j];
-                pop.luxurySatisfaction = satisfaction[2][j];
-                InvestAt(pop, country, investmentPrice);
+                settle(pop, satisfaction, j);
             }
         };
         // The pops of one type whose goods either have supply or are offered
@@ -1117,8 +1127,7 @@ void CWorldMarket::PopsBuy() {
                     }
                 }
                 if (AnyLane(odd)) {
-                    for (int j = 0; j < n; ++j)
-                        buy(*group[j], call);
+                    eachAlone(group, n, call);
                     return;
                 }
             }
@@ -1196,10 +1205,7 @@ void CWorldMarket::PopsBuy() {
                 for (int k = 0; k < hitCount; ++k)
                     if (hits[k].lanes >> j & 1u)
                         pop.unmet[plan.good[hits[k].entry]] += unmetAt[hits[k].entry][j];
-                pop.lifeSatisfaction = satisfaction[0][j];
-                pop.everydaySatisfaction = satisfaction[1][j];
-                pop.luxurySatisfaction = satisfaction[2][j];
-                InvestAt(pop, country, investmentPrice);
+                settle(pop, satisfaction, j);
             }
         };
         // The purchases of a country whose every amount goes through
