@@ -207,10 +207,12 @@ bool CBuilding::AcceptsPopType(const CPop* pop) const {
 
 bool CBuilding::CanEmploy(const CPop* pop) const {
     if (PopEmployerOf(pop)) return false;
+    // The completion date is looked at once, for the room and for IsOperating.
+    const bool underConstruction = IsUnderConstruction();
     int room = static_cast<int>(level);
-    if (IsUnderConstruction()) --room;
+    if (underConstruction) --room;
     if (GetWorkerCount() >= kWorkersPerLevel * room) return false;
-    return AcceptsPopType(pop) && IsOperating();
+    return AcceptsPopType(pop) && !frozen && (!underConstruction || level >= 2.0f);
 }
 
 SWorkforceMix CBuilding::GetWorkforceMix() const {

@@ -825,6 +825,52 @@ void CWorldMarket::PopsBuy() {
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
     const NeedLists needs;
+    // The goods of one type's tiers in order, for the four at a time:
+    // per entry its good, need, tier and whether it has supply.
+    struct GroupPlan {
+        std::uint8_t good[3 * kGoods];
+        float need[3 * kGoods];
+        bool withSupply[3 * kGoods];
+        int end[3] = {0, 0, 0}; // each tier's entries end here
+        // The entries with supply, in order.
+        int supplied[3 * kGoods];
+        int suppliedCount = 0;
+        // The largest magnitude of a need; false when one is not finite.
+        double largestNeed = 0.0;
+        bool finiteNeeds = true;
+        // The goods with supply the plan was made for.
+        std::uint64_t madeFor = 0;
+        bool made = false;
+    };
+    GroupPlan plans[kPopTypeCount];
+    // A type's plan is made again only when its goods with supply differ
+    // from the last country's.
+    auto makePlan = [&](int t, std::uint64_t supplied) -> const GroupPlan& {
+        GroupPlan& plan = plans[t];
+        const std::uint64_t key =
+            supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
+        if (plan.made && plan.madeFor == key) return plan;
+        plan.made = true;
+        plan.madeFor = key;
+        int e = 0;
+        plan.suppliedCount = 0;
+        plan.largestNeed = 0.0;
+        plan.finiteNeeds = true;
+        for (int tier = 0; tier < 3; ++tier) {
+            const NeedList& goods = needs.tier[tier][t];
+            for (int i = 0; i < goods.count; ++i, ++e) {
+                plan.good[e] = goods.goods[i];
+                plan.need[e] = goods.need[i];
+                plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
+                if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
+                plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
+                plan.largestNeed =
+                    std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
+            }
+            plan.end[tier] = e;
+        }
+        return plan;
+    };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -853,19 +899,24 @@ void CWorldMarket::PopsBuy() {
         std::uint64_t supplied = 0;
         // Of the others, those the country offers exactly none of.
         std::uint64_t unoffered = 0;
-        for (int g = 0; g < kGoods; ++g) {
+        int g = 0;
+#if defined(__SSE2__)
+        for (; g + 4 <= kGoods; g += 4) {
+            const __m128 s = _mm_loadu_ps(stock + g);
+            const __m128 o = _mm_loadu_ps(offerRow + g);
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 has = _mm_or_ps(_mm_cmpgt_ps(s, zero), _mm_cmpgt_ps(o, zero));
+            const __m128 none = _mm_andnot_ps(has, _mm_cmpeq_ps(o, zero));
+            supplied |= std::uint64_t(_mm_movemask_ps(has)) << g;
+            unoffered |= std::uint64_t(_mm_movemask_ps(none)) << g;
+        }
+#endif
+        for (; g < kGoods; ++g) {
             if (stock[g] > 0.0f || offerRow[g] > 0.0f)
                 supplied |= std::uint64_t{1} << g;
             else if (offerRow[g] == 0.0f)
                 unoffered |= std::uint64_t{1} << g;
         }
-        // The wants wholly unmet of the pops taken four at a time: the good
-        // and one bit a lane, in the order of the tiers and their lists.
-        struct LaneHit {
-            int good;
-            unsigned lanes;
-        };
-        LaneHit hits[3 * kGoods];
         auto buy = [&](CPop& pop, auto call) {
             // The country's terms in locals: the pop's wants are floats
             // written between their reads.
@@ -944,12 +995,34 @@ void CWorldMarket::PopsBuy() {
             pop.luxurySatisfaction = satisfaction[2];
             InvestAt(pop, country, investmentPrice);
         };
+        // The wants wholly unmet of the pops taken four at a time when
+        // none of their goods has supply: the good and one bit a lane, in
+        // the order of the tiers and their lists.
+        struct GoodHit {
+            int good;
+            unsigned lanes;
+        };
+        GoodHit goodHits[3 * kGoods];
         // The pops of one type whose every tier lacks any supply buy
         // nothing and touch nothing but themselves and the country's bonds,
         // where each adds the same 1: such pops are taken four at a time,
         // with the same operations lane by lane, and their wants written
         // afterwards. A want that is not a number or infinite sends the four
         // back to the one-by-one purchase.
+        // A lane's satisfactions and the pop's investment, once its wants
+        // are written.
+        auto settle = [&](CPop & pop, const F4(&satisfaction)[3], int j)
+            __attribute__((always_inline)) {
+            pop.lifeSatisfaction = satisfaction[0][j];
+            pop.everydaySatisfaction = satisfaction[1][j];
+            pop.luxurySatisfaction = satisfaction[2][j];
+            InvestAt(pop, country, investmentPrice);
+        };
+        // Four whose wants are not all numbers buy one by one instead.
+        auto eachAlone = [&](CPop* const* group, int n, auto call) {
+            for (int j = 0; j < n; ++j)
+                buy(*group[j], call);
+        };
         auto buyUnsupplied = [&](int t, CPop* const* group, int n, auto call) {
             F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
             F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -981,7 +1054,7 @@ void CWorldMarket::PopsBuy() {
                     const F4 u = unmet ? one : zero;
                     // A share of 0 leaves the pop's +0.0 as it is.
                     if (const unsigned lanes = LaneBits(unmet))
-                        hits[hitCount++] = {goods.goods[i], lanes};
+                        goodHits[hitCount++] = {goods.goods[i], lanes};
                     unmetSum += u;
                     bought += counted ? one : zero;
                 }
@@ -990,33 +1063,182 @@ void CWorldMarket::PopsBuy() {
                 satisfaction[tier] = any ? one - unmetSum / divisor : zero;
             }
             if (AnyLane(odd)) {
-                for (int j = 0; j < n; ++j)
-                    buy(*group[j], call);
+                eachAlone(group, n, call);
                 return;
             }
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 ZeroUnmet(pop);
                 for (int k = 0; k < hitCount; ++k)
-                    if (hits[k].lanes >> j & 1u) pop.unmet[hits[k].good] += 1.0f;
-                pop.lifeSatisfaction = satisfaction[0][j];
-                pop.everydaySatisfaction = satisfaction[1][j];
-                pop.luxurySatisfaction = satisfaction[2][j];
-                InvestAt(pop, country, investmentPrice);
+                    if (goodHits[k].lanes >> j & 1u) pop.unmet[goodHits[k].good] += 1.0f;
+                settle(pop, satisfaction, j);
+            }
+        };
+        // The pops of one type whose goods either have supply or are offered
+        // exactly none of (nor held by the world) are taken four at a time.
+        // Only the goods with supply touch anything but the pop itself (the
+        // stock, the offers, the books and the pop's cash): each pop of the
+        // four buys those in turn, in the order of its lists, and is done
+        // before the next starts, as one by one. A good without any offer
+        // leaves the cash as it is, and its share rests on the want and on
+        // whether the cash has run out by then: those shares are computed
+        // afterwards lane by lane with the same operations, the cash of each
+        // lane following its purchases. Investment (each adds the same 1 to
+        // the bonds) and the wants are written last. A want without any
+        // offer that is not a number or infinite sends the four back to the
+        // one-by-one purchase before anything is bought.
+        F4 unmetAt[3 * kGoods];
+        F4 cashAt[3 * kGoods];
+        // The shares that are not 0: the entry and one bit a lane.
+        struct LaneHit {
+            int entry;
+            unsigned lanes;
+        };
+        LaneHit hits[3 * kGoods];
+        const GroupPlan* planOfType = nullptr;
+        auto buyGroup = [&](CPop* const* group, int n, auto call) {
+            const GroupPlan& plan = *planOfType;
+            F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
+            F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
+            double largestSize = 0.0;
+            for (int j = 0; j < n; ++j) {
+                size[j] = group[j]->size;
+                cash[j] = group[j]->cash;
+                largestSize = std::max(largestSize, std::fabs(static_cast<double>(size[j])));
+            }
+            const I4 rich = cash >= kRichCash;
+            const int tiers = AnyLane(rich) ? 3 : 2;
+            const int entries = plan.end[tiers - 1];
+            const float factor = f;
+            // Every want is finite when no product of the magnitudes comes
+            // near the largest float; else each want without offer is looked at.
+            if (!(plan.finiteNeeds &&
+                  plan.largestNeed * largestSize * std::fabs(static_cast<double>(factor)) < 1e38)) {
+                I4 odd = {0, 0, 0, 0};
+                for (int tier = 0, e = 0; tier < tiers; ++tier) {
+                    const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                    for (; e < plan.end[tier]; ++e) {
+                        if (plan.withSupply[e]) continue;
+                        const F4 wanted = plan.need[e] * size * factor;
+                        const I4 counted = (wanted != 0.0f) & active;
+                        const F4 l = wanted * 0.001f;
+                        odd |=
+                            counted & ~(l <= 0.0001f) & ~(l <= std::numeric_limits<float>::max());
+                    }
+                }
+                if (AnyLane(odd)) {
+                    eachAlone(group, n, call);
+                    return;
+                }
+            }
+            for (int j = 0; j < n; ++j) {
+                CPop& pop = *group[j];
+                float c = pop.cash;
+                const float popSize = pop.size;
+                const int popEnd = plan.end[c >= kRichCash ? 2 : 1];
+                std::uint64_t taken = 0;
+                for (int k = 0; k < plan.suppliedCount; ++k) {
+                    const int e = plan.supplied[k];
+                    float u = 0.0f;
+                    if (e < popEnd) {
+                        const float wanted = plan.need[e] * popSize * factor;
+                        if (wanted != 0.0f) {
+                            const int g = plan.good[e];
+                            const std::uint64_t bit = std::uint64_t{1} << g;
+                            if (!(taken & bit)) {
+                                domestic[g] = offerRow[g];
+                                taken |= bit;
+                            }
+                            u = stock[g] > 0.0f || domestic[g] > 0.0f
+                                    ? BuyGood<call()>(*this, c, country, terms, book, g, wanted)
+                                    : UnmetWithoutSupply(c, offerRow[g], wanted);
+                        }
+                    }
+                    unmetAt[e][j] = u;
+                    cashAt[e][j] = c;
+                }
+                pop.cash = c;
+            }
+            const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+            F4 satisfaction[3] = {zero, zero, zero};
+            F4 cashNow = cash;
+            int hitCount = 0;
+            for (int tier = 0, e = 0; tier < tiers; ++tier) {
+                const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                F4 unmetSum = zero;
+                F4 bought = zero;
+                for (; e < plan.end[tier]; ++e) {
+                    const F4 wanted = plan.need[e] * size * factor;
+                    const I4 counted = (wanted != 0.0f) & active;
+                    F4 u;
+                    unsigned lanes;
+                    if (plan.withSupply[e]) {
+                        u = unmetAt[e];
+                        // Lanes past the pops carry no cash of their own.
+                        cashNow = counted ? cashAt[e] : cashNow;
+                        lanes = LaneBits(counted & (u != 0.0f));
+                        u = counted ? u : zero;
+                    } else {
+                        const I4 broke = cashNow < kSmallestCash;
+                        const F4 l = wanted * 0.001f;
+                        const I4 unmet = counted & (broke | ~(l <= 0.0001f));
+                        u = unmet ? one : zero;
+                        lanes = LaneBits(unmet);
+                    }
+                    // A share of 0 leaves the pop's +0.0 and the sum as they are.
+                    if (lanes) {
+                        unmetAt[e] = u;
+                        hits[hitCount++] = {e, lanes};
+                    }
+                    unmetSum += u;
+                    bought += counted ? one : zero;
+                }
+                const I4 any = bought > 0.0f;
+                const F4 divisor = any ? bought : one;
+                satisfaction[tier] = any ? one - unmetSum / divisor : zero;
+            }
+            (void)entries;
+            for (int j = 0; j < n; ++j) {
+                CPop& pop = *group[j];
+                ZeroUnmet(pop);
+                for (int k = 0; k < hitCount; ++k)
+                    if (hits[k].lanes >> j & 1u)
+                        pop.unmet[plan.good[hits[k].entry]] += unmetAt[hits[k].entry][j];
+                settle(pop, satisfaction, j);
             }
         };
         // The purchases of a country whose every amount goes through
-        // AddMoney take a loop of their own.
+        // AddMoney take a loop of their own; its pops buy goods with supply
+        // one by one.
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
                 if (t != 9) { // slaves buy nothing
                     const std::size_t h = heads[t].size();
                     const std::size_t n = h + tails[t].size();
-                    // Which tiers of the type have no supply at all.
-                    const bool unsupplied01 = finiteFactor &&
-                                              !(needs.tier[0][t].mask & ~unoffered) &&
-                                              !(needs.tier[1][t].mask & ~unoffered);
-                    const bool unsupplied2 = !(needs.tier[2][t].mask & ~unoffered);
+                    // Which tiers of the type have only goods with supply
+                    // or without any offer, and whether any has supply.
+                    const std::uint64_t plainGoods = supplied | unoffered;
+                    const bool plain01 = finiteFactor && !(needs.tier[0][t].mask & ~plainGoods) &&
+                                         !(needs.tier[1][t].mask & ~plainGoods);
+                    const bool plain2 = !(needs.tier[2][t].mask & ~plainGoods);
+                    const bool typeSupplied =
+                        ((needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask) &
+                         supplied) != 0;
+                    bool grouping = plain01 && !(call() && typeSupplied);
+                    if (grouping && typeSupplied) {
+                        planOfType = &makePlan(t, supplied);
+                        // Four at a time pays for the goods without any
+                        // offer; goods with supply cost more that way.
+                        grouping = 2 * planOfType->suppliedCount <= planOfType->end[2];
+                    }
+                    // Without any supply the shorter path of the two serves.
+                    auto buyFour = [&](CPop* const* four, int n, auto c) {
+                        if (typeSupplied)
+                            buyGroup(four, n, c);
+                        else
+                            buyUnsupplied(t, four, n, c);
+                    };
                     CPop* group[4];
                     int grouped = 0;
                     // The heads backwards, then the tails; the pop after
@@ -1026,18 +1248,24 @@ void CWorldMarket::PopsBuy() {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
-                        if (unsupplied01 && cash > 0.0f && cash <= kCashMax &&
-                            std::isfinite(pop.size) && (cash < kRichCash || unsupplied2)) {
+                        if (grouping && cash > 0.0f && cash <= kCashMax &&
+                            std::isfinite(pop.size) && (cash < kRichCash || plain2)) {
                             group[grouped++] = &pop;
                             if (grouped == 4) {
-                                buyUnsupplied(t, group, grouped, call);
+                                buyFour(group, grouped, call);
                                 grouped = 0;
                             }
                         } else {
+                            // The four before it buy first when they take
+                            // from the market.
+                            if (typeSupplied && grouped > 0) {
+                                buyFour(group, grouped, call);
+                                grouped = 0;
+                            }
                             buy(pop, call);
                         }
                     }
-                    if (grouped > 0) buyUnsupplied(t, group, grouped, call);
+                    if (grouped > 0) buyFour(group, grouped, call);
                 }
                 heads[t].clear();
                 tails[t].clear();

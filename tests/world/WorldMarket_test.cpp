@@ -699,6 +699,92 @@ TEST_F(MarketWorld, PopsWithoutAnySupplyKeepTheirOwnWants) {
     }
 }
 
+// Pops of one type whose goods either have supply or none at all, more
+// than four of them: taken four at a time, they must end exactly as when
+// each buys alone in turn (the way of a country whose money goes through
+// AddMoney). Grain is held by the world in a small stock that runs out on
+// the way and is needed in two tiers, cattle is offered at home (a negative
+// tariff: home first) and fruit is a luxury held by the world; fish, iron,
+// wool, dye and coal have no offer. One pop runs out of cash on its first
+// purchase and misses every want after it; pops without cash or with cash
+// above its bound buy alone between the others.
+TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
+    using Path = CCountry::MoneyPath;
+    constexpr int kFish = kGoodsFish;
+    constexpr int kCattle = kGoodsCattle;
+    constexpr int kFruit = kGoodsFruit;
+    const float pops[][2] = {
+        {0.5f, 50.0f},  {0.08f, 50.0f}, {0.5f, 0.1f},      {0.5f, 200.0f}, {0.3f, 0.0f},
+        {0.5f, 50.0f},  {0.4f, 120.0f}, {0.5f, 150000.0f}, {0.2f, 80.0f},  {0.5f, 60.0f},
+        {0.6f, 300.0f}, {0.5f, 40.0f},  {0.1f, 30.0f},
+    };
+    struct Result {
+        std::vector<float> pops;   // per pop: its shares, satisfactions and cash
+        std::vector<float> market; // stock, the country's offers, its cash and books
+    };
+    auto run = [&](Path path) {
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        ResetRules();
+        market_.reset();
+        LifeNeeds[7].goods[kGrain] = 1.0f;
+        LifeNeeds[7].goods[kFish] = 0.5f;
+        LifeNeeds[7].goods[kCattle] = 0.5f;
+        LifeNeeds[7].goods[kGoodsIron] = 0.2f;
+        EverydayNeeds[7].goods[kGrain] = 2.0f;
+        EverydayNeeds[7].goods[kGoodsWool] = 0.05f;
+        EverydayNeeds[7].goods[kGoodsDye] = 0.3f;
+        LuxuryNeeds[7].goods[kCoal] = 1.0f;
+        LuxuryNeeds[7].goods[kFruit] = 0.5f;
+        MoneyPathCountry::s_Path = path;
+        RegisterCountryFactory(CountryClass::Computer,
+                               [](int index) -> CCountry* { return new MoneyPathCountry(index); });
+        CCountry& c = MakeCountry(1);
+        RegisterCountryFactory(CountryClass::Computer, nullptr);
+        c.tariff = -0.4f;
+        c.cash = 10.0f;
+        std::vector<CPop*> added;
+        for (const auto& p : pops)
+            added.push_back(&AddPop(c, 10, 7, p[0], p[1]));
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 5.0f;
+        m.price[kCattle] = 3.0f;
+        m.price[kFruit] = 7.0f;
+        m.stock[kGrain] = 0.004f;
+        m.stock[kFruit] = 1.0f;
+        m.offers[1][kCattle] = 0.0015f;
+        m.PopsBuy();
+        Result r;
+        for (const CPop* pop : added) {
+            r.pops.insert(r.pops.end(), std::begin(pop->unmet), std::end(pop->unmet));
+            r.pops.insert(r.pops.end(), {pop->lifeSatisfaction, pop->everydaySatisfaction,
+                                         pop->luxurySatisfaction, pop->cash});
+        }
+        r.market.insert(r.market.end(), std::begin(m.stock), std::end(m.stock));
+        r.market.insert(r.market.end(), std::begin(m.offers[1]), std::end(m.offers[1]));
+        r.market.insert(r.market.end(), {c.cash, c.tariffBase, c.stateBonds});
+        return r;
+    };
+    const Result alone = run(Path::kCall);
+    const Result four = run(Path::kCash);
+    ASSERT_EQ(alone.pops.size(), four.pops.size());
+    const std::size_t perPop = alone.pops.size() / std::size(pops);
+    for (std::size_t i = 0; i < alone.pops.size(); ++i)
+        EXPECT_EQ(std::memcmp(&alone.pops[i], &four.pops[i], sizeof(float)), 0)
+            << "pop " << i / perPop << " value " << i % perPop << ": " << alone.pops[i]
+            << " alone, " << four.pops[i] << " four at a time";
+    for (std::size_t i = 0; i < alone.market.size(); ++i)
+        EXPECT_EQ(std::memcmp(&alone.market[i], &four.market[i], sizeof(float)), 0)
+            << "market value " << i << ": " << alone.market[i] << " alone, " << four.market[i];
+    // The walk came where it shows: the stock ran out, the pop without
+    // enough cash missed its later wants.
+    EXPECT_EQ(four.market[kGrain], 0.0f);
+    EXPECT_EQ(four.pops[2 * perPop + kFish], 1.0f);
+    EXPECT_EQ(four.pops[0 * perPop + kFish], 1.0f);
+    EXPECT_EQ(four.pops[1 * perPop + kGoodsIron], 0.0f);
+}
+
 TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
     Write("db\\economy\\resource-prices.txt", "grain = 1\n");
     LifeNeeds[7].goods[kGrain] = 1.0f;
