@@ -81,7 +81,6 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
     alone.AddTail(u);
     int s = war->ComputeScore(u, notLeader ? &alone : nullptr, separate ? e : 0, false);
     if (separate && s == 0) return false;
-    const int m = GetWarMorale(us);
     const int months = WholeMonths(war->startDate, GetCurrentDate());
     const CAIPrefs* prefs = AiPrefsOf(us);
     const float g = static_cast<float>(months) * (prefs ? prefs->peace.quietFactor : 1.0f);
@@ -96,6 +95,8 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
     m_PeaceScore = s;
 
     if (s >= -9 && s <= 9 && months < 10 + GameRandom() % 4) return false;
+    // The morale walks the world's wars: taken only once a move may follow.
+    const int m = GetWarMorale(us);
     const bool realColonial = war->colonial && !us.primitive && !enemy->primitive;
 
     if (s < -9) {
@@ -366,6 +367,17 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
     const int u = us.GetIndex();
     CWar* remembered = nullptr;
     bool recall = false;
+    // Most countries have no army serving another: then no country's walk of
+    // our units below finds one, and none is sent home.
+    bool anyLent = false;
+    for (const CUnit* unit : us.units) {
+        if (!unit || unit->IsNavy()) continue;
+        const CCountry* commander = unit->GetCommandingCountry();
+        if (commander && commander != &us) {
+            anyLent = true;
+            break;
+        }
+    }
     for (int i = 0; i < kCountryCount; ++i) {
         CCountry* c = CountryAt(i);
         if (!c) continue;
@@ -375,6 +387,7 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
             if (war && !(war->colonial && table->IsInRealWar())) remembered = war;
             continue;
         }
+        if (!anyLent) continue;
         // Our armies serving c (a lent army stays in our own list).
         std::vector<CUnit*> lent;
         for (CUnit* unit : us.units)
