@@ -378,16 +378,24 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
             break;
         }
     }
-    for (int i = 0; i < kCountryCount; ++i) {
+    // The war remembered is that with the last enemy (in index order) whose
+    // war counts; without lent armies the walk only looks for it, from the
+    // last index down.
+    const CRelationTable* table = us.GetRelationTable();
+    const auto countingWar = [&](int i) -> CWar* {
+        CWar* war = table ? table->FindWarWith(i) : nullptr;
+        return war && !(war->colonial && table->IsInRealWar()) ? war : nullptr;
+    };
+    if (!anyLent)
+        for (int i = kCountryCount - 1; i >= 0 && !remembered; --i)
+            if (i != u && CountryAt(i) && AtWarWith(us, i)) remembered = countingWar(i);
+    for (int i = 0; i < kCountryCount && anyLent; ++i) {
         CCountry* c = CountryAt(i);
         if (!c) continue;
         if (i != u && AtWarWith(us, i)) {
-            const CRelationTable* table = us.GetRelationTable();
-            CWar* war = table ? table->FindWarWith(i) : nullptr;
-            if (war && !(war->colonial && table->IsInRealWar())) remembered = war;
+            if (CWar* war = countingWar(i)) remembered = war;
             continue;
         }
-        if (!anyLent) continue;
         // Our armies serving c (a lent army stays in our own list).
         std::vector<CUnit*> lent;
         for (CUnit* unit : us.units)
