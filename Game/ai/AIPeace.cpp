@@ -151,6 +151,9 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
 }
 
 void CAIForeignMinister::Post(CPeaceOffer& offer) {
+    // The offer may be answered and the peace made at once, and answers of
+    // ours asked on the way: from here on the pass reads the world itself.
+    DropPassIndex();
     offer.Value();
     SPeaceOfferRecord rec;
     rec.country = Us().GetIndex();
