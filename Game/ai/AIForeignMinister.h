@@ -10,6 +10,7 @@
 
 #include "ai/AIAgent.h"
 
+class CAIPrefs;
 class CAlliance;
 class CPeaceOffer;
 class CWar;
@@ -177,6 +178,24 @@ private:
     bool RealEnemy(int country) const;
     std::vector<std::vector<CWar*>> m_WarsOf;
     std::vector<char> m_RealEnemies;
+    // What a planning pass reads many times over and nothing changes while
+    // it scores: the alliances each country index belongs to (in the order
+    // of the world's list), our army divisions and whether a country owns
+    // one of our national provinces. Taken at the start of the scoring and
+    // dropped when a peace move may have changed the world (and at the end
+    // of the pass); while dropped, the evaluations read the world itself.
+    void TakePassIndex();
+    void DropPassIndex() { m_PassIndexed = false; }
+    // c.SumAllianceStrength(excluded, skipDefensive, false, false).
+    float AllianceStrength(const CCountry& c, int excluded, bool skipDefensive) const;
+    int OurArmyDivisions() const;
+    const CAIPrefs* OurPrefs() const;
+    bool HoldsNationalOfUs(const CCountry& c) const;
+    bool m_PassIndexed = false;
+    std::vector<std::vector<const CAlliance*>> m_AlliancesOf;
+    int m_PassArmyDivisions = 0;
+    const CAIPrefs* m_PassPrefs = nullptr;
+    std::vector<char> m_PassHolders;
 
     int m_WorstEnemy = 0;
     float m_LastPeaceValue = -1.0f;

@@ -99,7 +99,9 @@ void CAIForeignMinister::RefreshRanks() {
 }
 
 void CAIForeignMinister::IndexWars() {
-    m_WarsOf.assign(kCountryCount, {});
+    // The lists keep their room from pass to pass.
+    m_WarsOf.resize(kCountryCount);
+    for (std::vector<CWar*>& wars : m_WarsOf) wars.clear();
     for (CWar* war : WorldWars()) {
         if (!war) continue;
         for (const CAlliance* side : {war->attackers, war->defenders})
@@ -122,6 +124,55 @@ void CAIForeignMinister::IndexWars() {
                 for (int m : theirs->members)
                     if (IsCountryIndex(m) && theirs->IsMember(m)) m_RealEnemies[m] = 1;
     }
+}
+
+void CAIForeignMinister::TakePassIndex() {
+    const CCountry& us = Us();
+    m_AlliancesOf.resize(kCountryCount);
+    for (std::vector<const CAlliance*>& alliances : m_AlliancesOf) alliances.clear();
+    for (const CAlliance* a : WorldAlliances()) {
+        if (!a) continue;
+        for (int m : a->members)
+            if (IsCountryIndex(m) && (m_AlliancesOf[m].empty() || m_AlliancesOf[m].back() != a))
+                m_AlliancesOf[m].push_back(a);
+    }
+    m_PassArmyDivisions = ArmyDivisions(us);
+    m_PassPrefs = AiPrefsOf(us);
+    m_PassHolders.assign(kCountryCount, 0);
+    for (int id : us.nationalProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
+    }
+    m_PassIndexed = true;
+}
+
+float CAIForeignMinister::AllianceStrength(const CCountry& c, int excluded, bool skipDefensive) const {
+    const int index = c.GetIndex();
+    if (!m_PassIndexed || !IsCountryIndex(index)) return c.SumAllianceStrength(excluded, skipDefensive, false, false);
+    // The sum of the country's own strength and its partners' in the order
+    // the world's alliance list gives them.
+    float sum = c.militaryScore;
+    for (const CAlliance* a : m_AlliancesOf[index]) {
+        if ((skipDefensive && a->defensive) || (excluded != 0 && a->exception == excluded)) continue;
+        for (int member : a->members) {
+            if (member == index) continue;
+            if (const CCountry* partner = GetCountryByIndex(member)) sum += partner->militaryScore;
+        }
+    }
+    return sum;
+}
+
+int CAIForeignMinister::OurArmyDivisions() const {
+    return m_PassIndexed ? m_PassArmyDivisions : ArmyDivisions(Us());
+}
+
+const CAIPrefs* CAIForeignMinister::OurPrefs() const {
+    return m_PassIndexed ? m_PassPrefs : AiPrefsOf(Us());
+}
+
+bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
+    if (m_PassIndexed && IsCountryIndex(c.GetIndex())) return m_PassHolders[c.GetIndex()] != 0;
+    return OwnsNationalOf(c, Us());
 }
 
 bool CAIForeignMinister::RealEnemy(int country) const {
@@ -166,8 +217,10 @@ void CAIForeignMinister::Run() {
     CollectNationalProvinceHolders();
     FindWorstEnemy();
     FindColonialWarProvince();
+    TakePassIndex();
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
+    DropPassIndex();
     ManageExpeditionaryForces();
     if (m_BestScore <= 50.0f) return;
     int action = m_Action;
@@ -190,12 +243,11 @@ void CAIForeignMinister::Run() {
 
 void CAIForeignMinister::RecordCandidate(int action, int target, float score, float diplomatCost) {
     const CCountry& us = Us();
-    if (!IsCountryIndex(target)) return;
+    if (!IsCountryIndex(target) || score <= m_BestScore) return;
     const int today = GetCurrentDate().DayCount();
     const int cooldown = us.diplomaticDates[target].DayCount();
     if (today < cooldown) return;
     if (today - cooldown < kHumanWaitDays && IsHumanCountry(CountryAt(target))) return;
-    if (score <= m_BestScore) return;
     m_Action = action;
     m_Target = target;
     m_BestScore = score;
@@ -248,7 +300,12 @@ void CAIForeignMinister::PlanWartime() {
         const bool atWar = AtWarWith(us, j);
         if (!Allied(us, j) && !atWar)
             RecordCandidate(kAlliance, j, EvaluateAlliance(j), static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0)));
-        if (atWar && ConsiderPeace(j)) break;
+        // Only a peace move posts anything (and may change the world the
+        // pass index was taken from); the walk ends with it.
+        if (atWar && ConsiderPeace(j)) {
+            DropPassIndex();
+            break;
+        }
         if (!c->IsAtWar() && !distant.empty() && Borders(us, j)) {
             bool nearEnemy = false;
             for (int e : distant) nearEnemy = nearEnemy || Borders(*c, e);
@@ -387,7 +444,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     if (CantAfford(kAlliance, t)) return -1.0f;
     m_CandidateExcepted = 0;
     m_CandidateDefensive = false;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     const float relation = RelationOf(us, t);
     float e = static_cast<float>(GameRandom() % 100 - 50) + relation * 0.5f;
     if (Borders(*c, m_WorstEnemy)) e += 50.0f;
@@ -407,7 +464,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     if (!IsGreatPowerNow(us.GetIndex()) && IsGreatPowerNow(t)) p += 50;
     if (us.rulingPartyObject && us.rulingPartyObject->warPolicy == kPolicyAntiMilitary) p += 33;
     if (us.rulingPartyObject && us.rulingPartyObject->warPolicy == kPolicyPacifism) p += 66;
-    m_CandidateDefensive = Draw(p) || ArmyDivisions(us) == 0;
+    m_CandidateDefensive = Draw(p) || OurArmyDivisions() == 0;
 
     float warPart = 0.0f;
     const CDate& today = GetCurrentDate();
@@ -427,13 +484,14 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         }
         if (!m_CandidateDefensive && counted > 0) warPart = 0.25f * sum / static_cast<float>(counted);
     }
-    if (warPart != 0.0f && ArmyDivisions(us) == 0) return -1.0f;
+    if (warPart != 0.0f && OurArmyDivisions() == 0) return -1.0f;
     const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * Badboy(*c);
     if (score > 0.0f && !m_CandidateDefensive) {
         int bestK = -1, best = 0;
         for (int i = 0; i < kRebels; ++i) {
+            if (!us.borderNeighbours[i] || i == t || i == m_WorstEnemy || i == u) continue;
             const CCountry* n = CountryAt(i);
-            if (!n || i == t || i == m_WorstEnemy || i == u || !Borders(us, i)) continue;
+            if (!n) continue;
             const int k = static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
                                            Ratio(n->militaryScore, us.militaryScore, 5.0f));
             if (k > bestK) {
@@ -456,13 +514,13 @@ float CAIForeignMinister::EvaluateWar(int t) {
     if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return -1.0f;
     if (us.influence < 1.0f || GetCurrentDate().DayCount() - us.warDates[t].DayCount() < kTruceCalendarDays)
         return -1.0f;
-    if (ArmyDivisions(us) == 0) return -1.0f;
+    if (OurArmyDivisions() == 0) return -1.0f;
     const bool ordinary = us.CanDeclareWar(t, false);
     if (!ordinary && !us.CanDeclareColonialWar(t, false)) return -1.0f;
     const float acceptance = us.GetAcceptanceChance(t);
     if (acceptance > 100.0f) return -1.0f;
     bool colonial = !ordinary;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     const float relation = RelationOf(us, t);
     float j = static_cast<float>(-(40 + GameRandom() % 50)) - relation * 0.5f;
     if (j > 0.0f && c->IsAtWar()) j += c->warExhaustion * 10.0f;
@@ -471,14 +529,13 @@ float CAIForeignMinister::EvaluateWar(int t) {
     const float m = Ratio(c->landScore, us.landScore, 5.0f);
     if (Borders(us, t) && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
         j -= 50.0f / m;
-    const float q = Ratio(c->SumAllianceStrength(u, false, false, false), us.SumAllianceStrength(t, true, false, false),
-                          5.0f);
+    const float q = Ratio(AllianceStrength(*c, u, false), AllianceStrength(us, t, true), 5.0f);
     const float threshold = us.primitive ? 0.5f : 0.8f;
     if (q >= threshold) j -= 100.0f * q;
     if (q < 0.66f && q != 0.0f) j += 10.0f / std::max(q, 0.2f);
     if (q < 1.3f) j += 10.0f * Badboy(*c);
     if (!Borders(us, t)) j -= 50.0f;
-    if (OwnsNationalOf(*c, us)) j += us.revanchism && IsGreatPowerNow(t) ? 80.0f : 40.0f;
+    if (HoldsNationalOfUs(*c)) j += us.revanchism && IsGreatPowerNow(t) ? 80.0f : 40.0f;
     j += 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     if (us.government == kGovernmentDemocracy) j -= 25.0f;
     if (us.government == kGovernmentConstitutionalMonarchy) j -= 15.0f;
@@ -543,7 +600,7 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
             colonies = p && p->claimant == t;
         }
     if (!colonies) return -1.0f;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     float m = static_cast<float>(GameRandom() % 40 - 20) - RelationOf(us, t) * 0.5f;
     if (t == m_WorstEnemy) m += 80.0f;
     const int combat = prefs ? prefs->GetCombatValue(t) : 0;
@@ -562,7 +619,7 @@ float CAIForeignMinister::EvaluateInfluence(int t) {
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
     if (Allied(us, t)) e += 50.0f;
     if (Borders(us, t)) e += 20.0f;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
            ProvinceDistance(us.capital, c->capital) / 3.0f;
 }
@@ -576,7 +633,7 @@ float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
         return -1.0f;
     float h = static_cast<float>(GameRandom() % 30 - 50) - RelationOf(us, t);
     if (us.IsAtWar()) h -= 100.0f;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     return h + 10.0f * static_cast<float>(IdeologyDifference(us, *c)) + (prefs ? prefs->neutrality : 0.0f);
 }
 
@@ -588,7 +645,7 @@ float CAIForeignMinister::EvaluateGuarantee(int t) {
         !IsGreatPowerNow(us.GetIndex()) || IsSubject(us) || us.influence < 1.0f || CantAfford(kGuarantee, t) ||
         us.militaryScore < 1.5f * c->militaryScore)
         return -1.0f;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     return static_cast<float>(prefs ? prefs->GetProtectValue(t) : 0) + RelationOf(us, t) * 0.5f +
            static_cast<float>(GameRandom() % 50) - (prefs ? prefs->neutrality : 0.0f);
 }
@@ -601,7 +658,7 @@ float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
         return -1.0f;
     const std::vector<int>& access = AccessList();
     if (std::find(access.begin(), access.end(), t) == access.end()) return -1.0f;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     float f = static_cast<float>(60 + GameRandom() % 60 - (prefs ? prefs->GetCombatValue(t) : 0));
     if (!IsGreatPowerNow(t)) f += 50.0f;
     if (!us.IsAtWar()) f += 25.0f;
@@ -619,16 +676,17 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     const CProvince* p = m_ColonialWarProvince >= 0 ? FindProvince(m_ColonialWarProvince) : nullptr;
-    if (!p || !c || Allied(us, t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
+    // Only the claimant of the province can be asked: that test first.
+    if (!p || p->claimant != t || p->owner) return -1.0f;
+    if (!c || Allied(us, t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
         us.influence < 1.0f || CantAfford(kStopColonising, t))
         return -1.0f;
-    if (p->claimant != t || p->owner) return -1.0f;
     for (const CTreaty* treaty : WorldTreaties())
         if (treaty && treaty->kind == 2 && treaty->secondCountry == t && treaty->continent == p->continent) return -1.0f;
     const float r = static_cast<float>(GameRandom() % 40 - 20);
     if (us.militaryScore <= c->militaryScore) return r;
     const float relation = RelationOf(us, t);
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     float v = r + 10.0f * std::min(Ratio(us.militaryScore, c->militaryScore, 3.0f), 3.0f) -
               0.1f * (relation > 0.0f ? 2.0f * relation : relation);
     if (t == m_WorstEnemy) v += 40.0f;
@@ -645,7 +703,7 @@ float CAIForeignMinister::BuildTradeOffer(int t) {
     deal.target = t;
     deal.cash = 1500.0f;
     bool askedTech = false;
-    const CAIPrefs* prefs = AiPrefsOf(us);
+    const CAIPrefs* prefs = OurPrefs();
     if (OwnsNationalOf(*c, us)) {
         r += static_cast<float>(GameRandom() % 50);
         int asked = 0;

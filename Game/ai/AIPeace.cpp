@@ -81,7 +81,6 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
     alone.AddTail(u);
     int s = war->ComputeScore(u, notLeader ? &alone : nullptr, separate ? e : 0, false);
     if (separate && s == 0) return false;
-    const int m = GetWarMorale(us);
     const int months = WholeMonths(war->startDate, GetCurrentDate());
     const CAIPrefs* prefs = AiPrefsOf(us);
     const float g = static_cast<float>(months) * (prefs ? prefs->peace.quietFactor : 1.0f);
@@ -96,6 +95,8 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
     m_PeaceScore = s;
 
     if (s >= -9 && s <= 9 && months < 10 + GameRandom() % 4) return false;
+    // The morale walks the world's wars: taken only once a move may follow.
+    const int m = GetWarMorale(us);
     const bool realColonial = war->colonial && !us.primitive && !enemy->primitive;
 
     if (s < -9) {
@@ -150,6 +151,9 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
 }
 
 void CAIForeignMinister::Post(CPeaceOffer& offer) {
+    // The offer may be answered and the peace made at once, and answers of
+    // ours asked on the way: from here on the pass reads the world itself.
+    DropPassIndex();
     offer.Value();
     SPeaceOfferRecord rec;
     rec.country = Us().GetIndex();
@@ -366,13 +370,33 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
     const int u = us.GetIndex();
     CWar* remembered = nullptr;
     bool recall = false;
-    for (int i = 0; i < kCountryCount; ++i) {
+    // Most countries have no army serving another: then no country's walk of
+    // our units below finds one, and none is sent home.
+    bool anyLent = false;
+    for (const CUnit* unit : us.units) {
+        if (!unit || unit->IsNavy()) continue;
+        const CCountry* commander = unit->GetCommandingCountry();
+        if (commander && commander != &us) {
+            anyLent = true;
+            break;
+        }
+    }
+    // The war remembered is that with the last enemy (in index order) whose
+    // war counts; without lent armies the walk only looks for it, from the
+    // last index down.
+    const CRelationTable* table = us.GetRelationTable();
+    const auto countingWar = [&](int i) -> CWar* {
+        CWar* war = table ? table->FindWarWith(i) : nullptr;
+        return war && !(war->colonial && table->IsInRealWar()) ? war : nullptr;
+    };
+    if (!anyLent)
+        for (int i = kCountryCount - 1; i >= 0 && !remembered; --i)
+            if (i != u && CountryAt(i) && AtWarWith(us, i)) remembered = countingWar(i);
+    for (int i = 0; i < kCountryCount && anyLent; ++i) {
         CCountry* c = CountryAt(i);
         if (!c) continue;
         if (i != u && AtWarWith(us, i)) {
-            const CRelationTable* table = us.GetRelationTable();
-            CWar* war = table ? table->FindWarWith(i) : nullptr;
-            if (war && !(war->colonial && table->IsInRealWar())) remembered = war;
+            if (CWar* war = countingWar(i)) remembered = war;
             continue;
         }
         // Our armies serving c (a lent army stays in our own list).

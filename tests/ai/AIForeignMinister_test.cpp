@@ -18,6 +18,23 @@ protected:
         minister->AssignNewId();
         owned.push_back(minister);
     }
+    // 3 borders 4 by provinces 1 and 2, with the stronger army; its
+    // army of two divisions (removed from its list by the caller).
+    CArmy* Neighbours() {
+        CCountry* us = Country(3);
+        CCountry* them = Country(4);
+        Own(Prov(1), us);
+        Own(Prov(2), them);
+        Link(1, 2);
+        us->capital = 1;
+        them->capital = 2;
+        us->borderNeighbours[4] = true;
+        them->borderNeighbours[3] = true;
+        us->militaryScore = us->landScore = 100.0f;
+        CArmy* army = MakeArmy(us, 0, 2);
+        us->units.AddTail(army);
+        return army;
+    }
     CAIForeignMinister* minister = nullptr;
 };
 
@@ -92,21 +109,10 @@ TEST_F(MinisterPassTest, AnAnnexableEnemyScores1000First) {
 namespace {
 
 TEST_F(MinisterPassTest, AWarWaitsForTheGarrisonButBecomesThePreparationTarget) {
-    // 3 borders 4 by provinces 1 and 2; 4 has no army and a deep quarrel
-    // with 3, so a war scores above 50.
+    // 4 has no army and a deep quarrel with 3, so a war scores above 50.
     CCountry* us = Country(3);
-    CCountry* them = Country(4);
-    Own(Prov(1), us);
-    Own(Prov(2), them);
-    Link(1, 2);
-    us->capital = 1;
-    them->capital = 2;
-    us->borderNeighbours[4] = true;
-    them->borderNeighbours[3] = true;
-    us->militaryScore = us->landScore = 100.0f;
+    CArmy* army = Neighbours();
     us->GetRelationTable()->Get(4)->SetValue(-200.0f);
-    CArmy* army = MakeArmy(us, 0, 2);
-    us->units.AddTail(army);
     ASSERT_TRUE(us->CanDeclareWar(4, false));
     int seen = 0;
     for (int seed = 1; seed <= 30; ++seed) {
@@ -129,6 +135,22 @@ TEST_F(MinisterPassTest, AWarWaitsForTheGarrisonButBecomesThePreparationTarget) 
     }
     EXPECT_GT(seen, 0);
     us->units.Remove(army);
+}
+
+TEST_F(MinisterPassTest, AWarWeighedAfterAPassCountsOurArmyAsItStandsThen) {
+    // A pass keeps what it reads of our army only while it scores: once the
+    // army is gone, a war weighed after the pass is out of the question.
+    CCountry* us = Country(3);
+    CArmy* army = Neighbours();
+    us->influence = 0.0f; // the pass itself records and posts nothing
+    minister->Run();
+    GetScheduler().Reset();
+    us->influence = 2.0f;
+    SeedGameRandom(7);
+    ASSERT_GT(minister->EvaluateWar(4), -1.0f);
+    us->units.Remove(army);
+    SeedGameRandom(7);
+    EXPECT_EQ(minister->EvaluateWar(4), -1.0f);
 }
 
 } // namespace
