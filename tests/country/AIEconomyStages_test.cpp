@@ -48,6 +48,18 @@ protected:
             if (r.payload.size() >= 36 && r.id >= 240 && r.id <= 260) out.push_back(r);
         return out;
     }
+    // Unowned land of a colonial area with a life rating colonisation
+    // accepts, bordering province 10.
+    static CProvince* FreeLandBeside10(int id, int area) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        p->lifeSustainability = 50;
+        AreaProvinces(area).AddTail(p);
+        p->SetAdjacencyCount(1);
+        p->SetAdjacency(0, SAdjacency{10, 0, 0});
+        return p;
+    }
 };
 
 // ---- Valuations
@@ -684,19 +696,9 @@ TEST_F(AIStagesTest, ARefusedBestColonyLeavesTheChoiceToTheNext) {
     prefs.colonySize = 2.0f;
     prefs.primaryAreas = {8};
     Own(*a, 10);
-    auto freeLand = [&](int id, int area) {
-        CProvince* p = GetProvince(id);
-        p->number = id;
-        p->area = area;
-        p->lifeSustainability = 50;
-        AreaProvinces(area).AddTail(p);
-        p->SetAdjacencyCount(1);
-        p->SetAdjacency(0, SAdjacency{10, 0, 0});
-        return p;
-    };
-    freeLand(11, 7);
-    CProvince* twelve = freeLand(12, 8);
-    CProvince* fourteen = freeLand(14, 8);
+    FreeLandBeside10(11, 7);
+    CProvince* twelve = FreeLandBeside10(12, 8);
+    CProvince* fourteen = FreeLandBeside10(14, 8);
     // A project under way refuses the province; it is still valued.
     struct SCase {
         bool refuse12, refuse14;
@@ -726,17 +728,8 @@ TEST_F(AIStagesTest, ARefusedBestColonyLeavesTheChoiceToTheNext) {
 TEST_F(AIStagesTest, AListedAreaWeighsOnlyWhileListed) {
     prefs.colonySize = 2.0f;
     Own(*a, 10);
-    auto freeLand = [&](int id, int area) {
-        CProvince* p = GetProvince(id);
-        p->number = id;
-        p->area = area;
-        p->lifeSustainability = 50;
-        AreaProvinces(area).AddTail(p);
-        p->SetAdjacencyCount(1);
-        p->SetAdjacency(0, SAdjacency{10, 0, 0});
-    };
-    freeLand(11, 7);
-    freeLand(12, 8);
+    FreeLandBeside10(11, 7);
+    FreeLandBeside10(12, 8);
     struct SCase {
         std::vector<int> primary, secondary;
         int target;
