@@ -131,13 +131,20 @@ void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-// The best colonial province by the scoring pass over the candidates, or
-// null.
-CProvince* ChooseColony(const CCountry& c, CColonySurvey& survey, const std::vector<int>& candidates,
-                        const float (&weights)[kAreaCount], bool range) {
+// A candidate the scoring pass values above 0, before the permission test.
+struct SColonyScore {
+    float value;
+    int id;
+    CProvince* province;
+};
+
+// The scoring pass over the candidates: every one that could win, with its
+// value, in falling value (ids ascending among equals). The others (valued 0
+// or less, or not a number) can never become the choice.
+void ScoreColonies(const CCountry& c, CColonySurvey& survey, const std::vector<int>& candidates,
+                   const float (&weights)[kAreaCount], std::vector<SColonyScore>& out) {
+    out.clear();
     const CWorldMarket* market = GetWorldMarket();
-    CProvince* best = nullptr;
-    float bestValue = 0.0f;
     const int self = c.GetIndex();
     for (int id : candidates) {
         CProvince* p = FindProvince(id);
@@ -161,13 +168,33 @@ CProvince* ChooseColony(const CCountry& c, CColonySurvey& survey, const std::vec
         if (p->portSeaZone != 0) v *= 1.1f;
         v *= p->area >= 0 && p->area < kAreaCount ? weights[p->area] : 1.0f;
         if (EnemyUnitIn(*p, c)) v = -1.0f;
-        // The permission test can only lower the value: it is asked only
-        // where the value could still win.
-        if (!(v > bestValue)) continue;
-        if (!c.CanBuildInProvince(kProjectMission, p->number, false, false, range)) v -= kRefused;
-        if (v > bestValue) {
-            best = p;
+        if (v > 0.0f) out.push_back({v, id, p});
+    }
+    std::sort(out.begin(), out.end(), [](const SColonyScore& a, const SColonyScore& b) {
+        return a.value > b.value || (a.value == b.value && a.id < b.id);
+    });
+}
+
+// The best colonial province of the scored ones, or null: of the values the
+// permission test leaves (a refusal takes kRefused off), the highest above 0,
+// the lowest id among equals, as a walk in id order that keeps every strict
+// improvement finds it. The permission test can only lower a value, so the
+// candidates are asked in their falling order until none left could still
+// win: mostly the first one asked is the choice.
+CProvince* ChooseColony(const CCountry& c, const std::vector<SColonyScore>& scored, bool range) {
+    CProvince* best = nullptr;
+    float bestValue = 0.0f;
+    int bestId = 0;
+    for (const SColonyScore& s : scored) {
+        // Every one left values at most this much, and no more than it among
+        // equals by id.
+        if (best && (s.value < bestValue || (s.value == bestValue && s.id > bestId))) break;
+        float v = s.value;
+        if (!c.CanBuildInProvince(kProjectMission, s.province->number, false, false, range)) v -= kRefused;
+        if (v > bestValue || (best && v == bestValue && s.id < bestId)) {
+            best = s.province;
             bestValue = v;
+            bestId = s.id;
         }
     }
     return best;
@@ -216,13 +243,15 @@ void AIColonise(CCountry& c) {
     // the permission test finds about the country alone holds for every
     // province either of them asks about.
     static std::vector<int> candidates;
+    static std::vector<SColonyScore> scored;
     GatherColonyCandidates(c, candidates);
     CProvince* chosen = nullptr;
     CProvince* beyondRange = nullptr;
     {
         CColonySurvey survey(c);
-        chosen = ChooseColony(c, survey, candidates, weights, true);
-        if (!chosen) beyondRange = ChooseColony(c, survey, candidates, weights, false);
+        ScoreColonies(c, survey, candidates, weights, scored);
+        chosen = ChooseColony(c, scored, true);
+        if (!chosen) beyondRange = ChooseColony(c, scored, false);
     }
     for (int area : prefs.primaryAreas)
         if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;

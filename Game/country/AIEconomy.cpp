@@ -7,7 +7,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/ConfigFile.h"
 #include "core/MessageHooks.h"
@@ -380,6 +382,16 @@ int DesiredArmySize(const CCountry& c, float warFactor) {
     float b = 0.0f;
     const float mobilisation = Economy().mobilization;
     for (int i = 0; i < kCountryCount; ++i) {
+        // Few countries are neighbours: eight flags without one are passed
+        // over together.
+        if (i % 8 == 0 && i + 8 <= kCountryCount) {
+            std::uint64_t flags = 0;
+            std::memcpy(&flags, &c.borderNeighbours[i], 8);
+            if (flags == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!c.borderNeighbours[i] || i == c.GetIndex()) continue;
         const CCountry* o = GetCountryByIndex(i);
         if (!o) continue;

@@ -24,6 +24,7 @@
 #include "world/Goods.h"
 #include "world/Party.h"
 #include "world/Pop.h"
+#include "world/PopAccess.h"
 #include "world/PopNeeds.h"
 #include "world/PopTypes.h"
 #include "world/PopSupport.h"
@@ -195,6 +196,9 @@ void AutoAssignFactoryWorkers(CCountry& c) {
 
 void AutoAssignRGOWorkers(CCountry& c) {
     // Every machine applies the additions: one request per worker.
+    // A pop with an employer is never taken: while the pops answer for
+    // themselves, the building is not asked about one.
+    const bool ownEmployers = PopAccess().employer == &popaccess::Employer;
     for (int id : c.ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
@@ -202,6 +206,7 @@ void AutoAssignRGOWorkers(CCountry& c) {
         int workers = b.GetWorkerCount();
         for (CPop* pop : p->pops) {
             if (static_cast<float>(workers) >= kWorkersPerLevel * b.level) break;
+            if (ownEmployers && pop->employer) continue;
             if (!b.CanEmploy(pop)) continue;
             c.PostAddFactoryWorkers(b, pop);
             ++workers;

@@ -33,7 +33,15 @@
 
 namespace {
 
-
+// The province ids of a country's list as they stand now, for a walk whose
+// steps may change the list: one allocation of the list's size.
+std::vector<int> ProvinceSnapshot(const CList<int>& list) {
+    std::vector<int> copy;
+    copy.reserve(static_cast<size_t>(list.GetCount() > 0 ? list.GetCount() : 0));
+    for (int id : list)
+        copy.push_back(id);
+    return copy;
+}
 
 constexpr int kMsgDivisionDefects = 62;
 constexpr int kMsgCreateUnit = 100;
@@ -301,14 +309,23 @@ CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince&
 void CheckRevoltsAndDefections(CCountry& c) {
     const int index = c.GetIndex();
     if (IsTutorialScenario() || index == 0 || index == kCountryRebels || !HookSimulationAllowed()) return;
-    const auto controlled = Snapshot(c.controlledProvinces);
+    const auto controlled = ProvinceSnapshot(c.controlledProvinces);
     for (int id : controlled)
         if (CProvince* p = FindProvince(id)) CheckProvinceRevolt(c, *p);
     CheckDefections(c);
 }
 
 bool ReleaseRebelNation(CCountry& c, bool forced) {
-    const auto owned = Snapshot(c.ownedProvinces);
+    // Only a province the rebels control does anything below: without one
+    // the walk is left out.
+    bool rebelHeld = false;
+    for (int id : c.ownedProvinces)
+        if (RebelsControl(id)) {
+            rebelHeld = true;
+            break;
+        }
+    if (!rebelHeld) return false;
+    const auto owned = ProvinceSnapshot(c.ownedProvinces);
     for (int id : owned) {
         CProvince* q = FindProvince(id);
         if (!q || !RebelsControl(id)) continue;

@@ -224,39 +224,16 @@ bool CCountry::IsLifeRatingHighEnough(int provinceId) const {
 
 namespace {
 
-// The provinces without owner, in id order. A province loses its
-// owner far less often than the colony test is asked; the list is made anew
-// whenever one may have lost it (the unowned-land counter moves), so between
-// such changes it holds every province without owner, and each is checked
-// afresh.
-struct SOwnerlessProvinces {
-    std::vector<const CProvince*> provinces;
-    unsigned version = 0;
-    bool valid = false;
-};
-SOwnerlessProvinces g_Ownerless;
-
-// The list holds the provinces themselves: a new province array moves the
-// counter too.
-const std::vector<const CProvince*>& OwnerlessProvinces() {
-    const unsigned version = UnownedLandVersion();
-    if (!g_Ownerless.valid || g_Ownerless.version != version || !ProvinceArrayExists()) {
-        g_Ownerless.provinces.clear();
-        if (ProvinceArrayExists())
-            for (int id = 1; id <= kProvinceLastId; ++id)
-                if (const CProvince* p = GetProvince(id); !p->owner)
-                    g_Ownerless.provinces.push_back(p);
-        g_Ownerless.version = version;
-        g_Ownerless.valid = ProvinceArrayExists();
-    }
-    return g_Ownerless.provinces;
-}
-
 // Fewer than five areas hold unowned provinces that the country claims.
+// Every claimed province is listed (ClaimedProvinceIds), so only those are
+// looked at, each afresh; the answer does not depend on their order.
 bool FewerColonyAreasThanLimit(int country) {
+    if (!ProvinceArrayExists()) return true;
     bool seen[kAreaCount] = {};
     int areas = 0;
-    for (const CProvince* q : OwnerlessProvinces()) {
+    for (int id : ClaimedProvinceIds()) {
+        if (!IsProvinceId(id)) continue;
+        const CProvince* q = GetProvince(id);
         if (q->claimant != country || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
             continue;
         seen[q->area] = true;

@@ -159,13 +159,21 @@ template <bool Education, bool Defence, class ProvinceList>
 void SumPopPoints(const ProvinceList& provinces, float educationEff, float& education, float& defence) {
     const float literacy = Economy().literacy;
     const float military = Economy().military;
+    // The literacy weight of each type, read once.
+    float typeLiteracy[kPopTypeCount] = {};
+    if constexpr (Education)
+        for (int t = 0; t < kPopTypeCount; ++t)
+            typeLiteracy[t] = PopTypeLiteracy(t);
     for (int id : provinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
         const bool colonial = p->state != nullptr && p->state->IsColony();
         for (const CPop* pop : p->pops) {
             if constexpr (Education) {
-                float points = PopTypeLiteracy(pop->type) * pop->size * 2.0f * literacy;
+                const int t = pop->type;
+                const float weight =
+                    t >= 0 && t < kPopTypeCount ? typeLiteracy[t] : PopTypeLiteracy(t);
+                float points = weight * pop->size * 2.0f * literacy;
                 if (colonial) points *= 0.25f;
                 education += points * educationEff;
             }

@@ -48,6 +48,18 @@ protected:
             if (r.payload.size() >= 36 && r.id >= 240 && r.id <= 260) out.push_back(r);
         return out;
     }
+    // Unowned land of a colonial area with a life rating colonisation
+    // accepts, bordering province 10.
+    static CProvince* FreeLandBeside10(int id, int area) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        p->lifeSustainability = 50;
+        AreaProvinces(area).AddTail(p);
+        p->SetAdjacencyCount(1);
+        p->SetAdjacency(0, SAdjacency{10, 0, 0});
+        return p;
+    }
 };
 
 // ---- Valuations
@@ -677,23 +689,47 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
 }
 
+// The permission test can only lower a value: a refused province of the
+// highest value leaves the choice to the next one, of equal values the lower
+// id wins, and with the best ones refused a lower value is taken.
+TEST_F(AIStagesTest, ARefusedBestColonyLeavesTheChoiceToTheNext) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {8};
+    Own(*a, 10);
+    FreeLandBeside10(11, 7);
+    CProvince* twelve = FreeLandBeside10(12, 8);
+    CProvince* fourteen = FreeLandBeside10(14, 8);
+    // A project under way refuses the province; it is still valued.
+    struct SCase {
+        bool refuse12, refuse14;
+        int target;
+    };
+    const SCase cases[] = {
+        {false, false, 12},
+        {true, false, 14},
+        {false, true, 12},
+        {true, true, 11},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        twelve->project = cases[i].refuse12 ? new CProvinceProject() : nullptr;
+        fourteen->project = cases[i].refuse14 ? new CProvinceProject() : nullptr;
+        a->aiEconomy.colonyTarget = 0;
+        AIColonise(*a);
+        EXPECT_EQ(a->aiEconomy.colonyTarget, cases[i].target) << "case " << i;
+        delete twelve->project;
+        delete fourteen->project;
+        twelve->project = fourteen->project = nullptr;
+    }
+}
+
 // The weight of a listed area holds for the choice it was listed for only:
 // once the lists no longer name it, it weighs 1 again, and of two equal
 // values the lower id wins.
 TEST_F(AIStagesTest, AListedAreaWeighsOnlyWhileListed) {
     prefs.colonySize = 2.0f;
     Own(*a, 10);
-    auto freeLand = [&](int id, int area) {
-        CProvince* p = GetProvince(id);
-        p->number = id;
-        p->area = area;
-        p->lifeSustainability = 50;
-        AreaProvinces(area).AddTail(p);
-        p->SetAdjacencyCount(1);
-        p->SetAdjacency(0, SAdjacency{10, 0, 0});
-    };
-    freeLand(11, 7);
-    freeLand(12, 8);
+    FreeLandBeside10(11, 7);
+    FreeLandBeside10(12, 8);
     struct SCase {
         std::vector<int> primary, secondary;
         int target;

@@ -102,13 +102,13 @@ TEST_F(PredicatesTest, LifeRatingThreshold) {
 TEST_F(PredicatesTest, AtMostFiveColonialAreas) {
     for (int i = 0; i < 5; ++i) {
         CProvince* p = Free(100 + i, 1 + i);
-        p->claimant = a->GetIndex();
+        p->SetClaimant(a->GetIndex());
     }
     Free(105, 6);
     Free(106, 3);
     EXPECT_FALSE(a->CanStartAnotherColony(105));
     EXPECT_TRUE(a->CanStartAnotherColony(106));
-    GetProvince(104)->claimant = 0;
+    GetProvince(104)->SetClaimant(0);
     EXPECT_TRUE(a->CanStartAnotherColony(105));
 }
 
@@ -117,8 +117,8 @@ TEST_F(PredicatesTest, AtMostFiveColonialAreas) {
 // claims as they are now.
 TEST_F(PredicatesTest, AColonySurveyKeepsItsCountryAnswersUntilItEnds) {
     for (int i = 0; i < 5; ++i) {
-        Free(100 + i, 1 + i)->claimant = a->GetIndex();
-        Free(110 + i, 11 + i)->claimant = b->GetIndex();
+        Free(100 + i, 1 + i)->SetClaimant(a->GetIndex());
+        Free(110 + i, 11 + i)->SetClaimant(b->GetIndex());
     }
     Free(105, 6);
     {
@@ -126,8 +126,8 @@ TEST_F(PredicatesTest, AColonySurveyKeepsItsCountryAnswersUntilItEnds) {
         EXPECT_EQ(CColonySurvey::Of(*a), &survey);
         EXPECT_EQ(CColonySurvey::Of(*b), nullptr);
         EXPECT_FALSE(a->CanStartAnotherColony(105));
-        GetProvince(104)->claimant = 0;
-        GetProvince(114)->claimant = 0;
+        GetProvince(104)->SetClaimant(0);
+        GetProvince(114)->SetClaimant(0);
         EXPECT_FALSE(a->CanStartAnotherColony(105)) << "kept while the survey lives";
         EXPECT_TRUE(b->CanStartAnotherColony(105)) << "another country is asked afresh";
         {
@@ -135,7 +135,7 @@ TEST_F(PredicatesTest, AColonySurveyKeepsItsCountryAnswersUntilItEnds) {
             EXPECT_EQ(CColonySurvey::Of(*a), &survey);
             EXPECT_EQ(CColonySurvey::Of(*b), &inner);
             EXPECT_TRUE(b->CanStartAnotherColony(105));
-            GetProvince(114)->claimant = b->GetIndex();
+            GetProvince(114)->SetClaimant(b->GetIndex());
             EXPECT_TRUE(b->CanStartAnotherColony(105));
         }
         EXPECT_EQ(CColonySurvey::Of(*b), nullptr);
@@ -145,7 +145,7 @@ TEST_F(PredicatesTest, AColonySurveyKeepsItsCountryAnswersUntilItEnds) {
     EXPECT_TRUE(a->CanStartAnotherColony(105));
     const CColonySurvey next(*a);
     EXPECT_TRUE(a->CanStartAnotherColony(105));
-    GetProvince(104)->claimant = a->GetIndex();
+    GetProvince(104)->SetClaimant(a->GetIndex());
     EXPECT_TRUE(a->CanStartAnotherColony(105));
     // A province in an area already claimed never needs the count.
     EXPECT_TRUE(a->CanStartAnotherColony(104));
@@ -155,7 +155,7 @@ TEST_F(PredicatesTest, AColonySurveyKeepsItsCountryAnswersUntilItEnds) {
 TEST_F(PredicatesTest, ColonialPrestige) {
     CProvince* p = Free(100, 9);
     Free(101, 9);
-    p->claimant = b->GetIndex();
+    p->SetClaimant(b->GetIndex());
     b->prestige = 10.0f;
     a->prestige = 5.0f;
     bool other = false;
@@ -163,7 +163,7 @@ TEST_F(PredicatesTest, ColonialPrestige) {
     EXPECT_TRUE(other);
     a->prestige = 10.0f;
     EXPECT_TRUE(a->HasColonialPrestige(9, a->GetIndex(), &other));
-    GetProvince(101)->claimant = a->GetIndex();
+    GetProvince(101)->SetClaimant(a->GetIndex());
     a->prestige = 0.0f;
     EXPECT_TRUE(a->HasColonialPrestige(9, a->GetIndex(), nullptr));
 }
