@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kKindBattleResult = 14;
 constexpr int kKindPeace = 15;
 
 std::vector<CUnit*> Snapshot(const CUnitList& list) {
@@ -128,7 +127,9 @@ long& PlanCount(const CAIAttackPlan& plan, long SAIOrderCounts::*land, long SAIO
 void CAIAttackPlan::Start() {
     ++PlanCount(*this, &SAIOrderCounts::landAttacksStarted, &SAIOrderCounts::invasionsStarted);
     CAITargetPlan::Start();
-    AIRegisterAgent(this, kKindBattleResult, true);
+    // A plan does nothing with a battle's result, so it is not among the
+    // listeners every battle's end walks (of which it would be the most):
+    // it listens to peace only.
     AIRegisterAgent(this, kKindPeace, true);
     ComputeWantedPower();
     ComputeCurrentPower();
@@ -151,7 +152,6 @@ void CAIAttackPlan::Cancel() {
 }
 
 void CAIAttackPlan::Kill() {
-    AIUnregisterAgent(this, kKindBattleResult);
     AIUnregisterAgent(this, kKindPeace);
     CAITargetPlan::Kill();
 }

@@ -24,7 +24,7 @@ public:
     // Peace for the owner with the goal reached: finished.
     void OnPeace(int a, int b) override;
     void Kill() override;
-    // Registers for battle results and peace, computes both powers, asks for
+    // Registers for peace, computes both powers, asks for
     // forces, starts gathering and posts its first tick for tomorrow.
     void Start() override;
     // Both counted once in the headless run's figures (AIOrderCounts).

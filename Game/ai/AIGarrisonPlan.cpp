@@ -249,7 +249,7 @@ float CAIGarrisonPlan::CountryThreat(int index) const {
     if (c->IsGreatPower()) t *= 1.25f;
     if (c->primitive) t *= 0.5f;
     t = std::min(t, 90.0f);
-    const CAIGarrisonPrefs& prefs = Prefs(m_Owner);
+    const CAIGarrisonPrefs& prefs = GarrisonPrefs();
     const bool allied = own.IsAlliedWith(index);
     if (!allied && c->borderNeighbours[own.GetIndex()]) t += static_cast<float>(prefs.claimThreat);
     if (!c->IsAI() && !allied) t += static_cast<float>(prefs.humanBorder);
@@ -259,6 +259,10 @@ float CAIGarrisonPlan::CountryThreat(int index) const {
         else t = std::max(t, static_cast<float>(v.value));
     }
     return std::max(t, 0.0f);
+}
+
+const CAIGarrisonPrefs& CAIGarrisonPlan::GarrisonPrefs() const {
+    return m_RunPrefs ? *m_RunPrefs : Prefs(m_Owner);
 }
 
 CAIGarrisonPlan::SThreat* CAIGarrisonPlan::FindThreat(int country) {
@@ -296,7 +300,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     if (!p || !m_Owner) return 0.0f;
     const CCountry& own = *m_Owner;
     CAIKing* king = King();
-    const CAIGarrisonPrefs& prefs = Prefs(m_Owner);
+    const CAIGarrisonPrefs& prefs = GarrisonPrefs();
     bool covered = false;
     if (own.IsAtWar() && king)
         for (CAIFront* f : king->GetFrontList())
@@ -313,7 +317,6 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     if (p->occupied > 0.0f) need += 400.0f;
     float largest = 0.0f;
     bool war = false;
-    const CRelationTable* table = own.GetRelationTable();
     for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
         const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
         if (!n || !n->owner || n->owner == m_Owner) continue;
@@ -321,7 +324,6 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
         if (own.IsAlliedWith(c)) continue;
         const CRelationTable* theirs = n->owner->GetRelationTable();
         if (theirs && theirs->GetSatelliteMaster() == own.GetIndex()) continue;
-        (void)table;
         float contribution = 0.0f;
         if (SThreat* it = FindThreat(c)) {
             ++it->visits;
@@ -449,6 +451,12 @@ void CAIGarrisonPlan::Run() {
     CCountry& own = *m_Owner;
     CAIKing* king = King();
     const CAIGarrisonPrefs& prefs = Prefs(m_Owner);
+    // The preferences stand still while the plan runs: looked up once.
+    struct SRunScope {
+        CAIGarrisonPlan& plan;
+        SRunScope(CAIGarrisonPlan& p, const CAIGarrisonPrefs& prefs) : plan(p) { plan.m_RunPrefs = &prefs; }
+        ~SRunScope() { plan.m_RunPrefs = nullptr; }
+    } scope(*this, prefs);
     const bool atPeace = !own.IsAtWar();
     CProvinceCluster* capitalCluster = own.GetCapitalCluster();
 

@@ -12,6 +12,7 @@
 #include "ai/AIPlan.h"
 #include "military/UnitList.h"
 
+class CAIGarrisonPrefs;
 class CAIKing;
 class CCountry;
 class CDivision;
@@ -107,6 +108,8 @@ private:
     void ForgetTransit(const CProvinceCluster* cluster);
     // The threat record of the country, or null.
     SThreat* FindThreat(int country);
+    // The owner's garrison preferences: looked up once a run.
+    const CAIGarrisonPrefs& GarrisonPrefs() const;
 
     CUnitList m_Armies;
     CUnitList m_Fleets;
@@ -120,6 +123,8 @@ private:
     std::vector<int> m_Garrison;
     // Scratch of the run: the needs of the cluster's listed provinces.
     std::vector<float> m_Listed;
+    // The owner's preferences while a run goes on.
+    const CAIGarrisonPrefs* m_RunPrefs = nullptr;
 };
 
 // Among the owner's controlled provinces that border a province (with an

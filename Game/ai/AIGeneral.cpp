@@ -85,7 +85,9 @@ void CAIMilitaryMinister::Tick(int value) {
 }
 
 void CAIMilitaryMinister::Kill() {
-    for (int kind : {kKindPeace, kKindWar, kKindTransferred}) AIUnregisterAgent(this, kind);
+    // Only the kinds it registered for (a General leaves out peace and war).
+    for (int kind : {kKindPeace, kKindWar, kKindTransferred})
+        if (RegisteredKinds() & (1u << kind)) AIUnregisterAgent(this, kind);
     CAISubAgent::Kill();
 }
 
@@ -243,13 +245,16 @@ void CAIGeneral::StartForCluster(CProvinceCluster* cluster) {
     // A General values no province (ProvinceValue 0), so an enemy army
     // entering its cluster never leads to a plan: it is not among the
     // listeners every army's step walks, of which it would be the most.
-    for (int kind : {kKindPeace, kKindWar, kKindTransferred, kKindControl, kKindArmyCreated})
+    // Peace does nothing for it and war only asks whether it wants war
+    // plans, which it never does: it is not among the listeners every war
+    // and peace walks either.
+    for (int kind : {kKindTransferred, kKindControl, kKindArmyCreated})
         AIRegisterAgent(this, kind, false);
 }
 
 void CAIGeneral::Kill() {
     for (int kind : {kKindControl, kKindArmyCreated})
-        AIUnregisterAgent(this, kind);
+        if (RegisteredKinds() & (1u << kind)) AIUnregisterAgent(this, kind);
     DeletePrototypes();
     CAIMilitaryMinister::Kill();
 }

@@ -84,9 +84,9 @@ public:
 
     const char* GetAgentName() const override { return "General"; }
     // The invasion prototype, the minister's start, the first main step and
-    // the notices: peace, war, transfers, controllers changing and armies
-    // raised (armies entering change nothing for a General; it does not
-    // listen to them).
+    // the notices: transfers, controllers changing and armies raised
+    // (armies entering, peace and war change nothing for a General; it does
+    // not listen to them).
     void StartForCluster(CProvinceCluster* cluster) override;
     void Kill() override;
 

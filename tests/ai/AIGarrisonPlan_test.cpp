@@ -128,6 +128,26 @@ TEST_F(GarrisonTest, ProvinceNeed) {
     EXPECT_FLOAT_EQ(plan->ProvinceNeed(2), 0.0f);
 }
 
+// A run looks up the preferences once; outside a run the plan reads the
+// country's preferences as they are then.
+TEST_F(GarrisonTest, PreferencesReplacedAfterARunAreRead) {
+    for (int id : {1, 2}) Own(Prov(id), us);
+    Link(1, 2);
+    us->capital = 1;
+    BuildProvinceClusters();
+    CAIGarrisonPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    GarrisonPrefs(us).capital = 60;
+    plan->Run();
+    EXPECT_FLOAT_EQ(plan->GetNeed(1), 60.0f);
+    delete us->aiPrefs;
+    us->aiPrefs = new CAIPrefs;
+    GarrisonPrefs(us).capital = 77;
+    EXPECT_FLOAT_EQ(plan->ProvinceNeed(1), 77.0f);
+    plan->Run();
+    EXPECT_FLOAT_EQ(plan->GetNeed(1), 77.0f);
+}
+
 TEST_F(GarrisonTest, AClusterWithoutNeedyProvincesGarrisonsItsFirstNonColonialProvince) {
     // Home 1 - 2; overseas 5 (wasteland) - 6 with an army of 2 in 5.
     for (int id : {1, 2, 5, 6}) Own(Prov(id), us);
