@@ -1,11 +1,11 @@
 // The map view: one full map frame (every block rendered, pass 2 with its
 // province loops, pass 3 with the minimap, presented headless) at 1280 x
 // 1024 and 1024 x 768 at each zoom, the same on a worst-case map of 2 x 2
-// cells everywhere, a one-block scroll frame, RecolourMap per mode on the
-// full world, and ProvinceAtMapPixel at random points; a full frame after a
-// jump to blocks not decoded before; a full frame drawn by the calling
-// thread alone (the others share the blocks out between the renderer's
-// threads). Each reports frames (or calls) per second.
+// cells everywhere, a one-block scroll frame at each zoom, RecolourMap per
+// mode on the full world, and ProvinceAtMapPixel at random points; a full
+// frame after a jump to blocks not decoded before; full and scroll frames
+// drawn by the calling thread alone (the others share the blocks out
+// between the renderer's threads). Each reports frames (or calls) per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -54,6 +54,17 @@ void Frame() {
     CGfxAccess::Present();
 }
 
+// The frames the loops time, apart, so that an instruction count can name
+// them.
+[[gnu::noinline]] void FullFrame() {
+    InvalidateMap();
+    Frame();
+}
+[[gnu::noinline]] void ScrollFrame(int dx) {
+    ScrollMapBy(dx, 0);
+    Frame();
+}
+
 // Every block of every level split down to 2 x 2 cells of four provinces.
 void InstallWorstCaseMap() {
     std::vector<int> bits = {1};
@@ -100,10 +111,7 @@ void BM_FullFrame(benchmark::State& state) {
     SetMapZoom(zoom);
     ScrollMapTo(15000, 5000);
     RecolourMap(0, zoom == 3 ? 1 : 0);
-    for (auto _ : state) {
-        InvalidateMap();
-        Frame();
-    }
+    for (auto _ : state) FullFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -139,24 +147,34 @@ BENCHMARK(BM_FullFrameOneThread)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// One block a frame, east for 200 frames, then west, at each zoom (in the
+// map mode of the full frame at that zoom).
 void BM_ScrollFrame(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0));
     if (!Ready(1280)) {
         state.SkipWithError("no map");
         return;
     }
+    SetMapZoom(zoom);
     ScrollMapTo(15000, 5000);
-    RecolourMap(0, 0);
+    RecolourMap(0, zoom == 3 ? 1 : 0);
     Frame();
-    int dir = 32;
+    int dir = 32 << zoom;
     int n = 0;
     for (auto _ : state) {
         if (++n % 200 == 0) dir = -dir;
-        ScrollMapBy(dir, 0);
-        Frame();
+        ScrollFrame(dir);
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ScrollFrameOneThread(benchmark::State& state) {
+    SetMapRenderThreads(1);
+    BM_ScrollFrame(state);
+    SetMapRenderThreads(0);
+}
+BENCHMARK(BM_ScrollFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RecolourMap(benchmark::State& state) {
     if (!Ready(1280)) {

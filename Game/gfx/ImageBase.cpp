@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Utilities.h"
 #include "gfx/BlitKernels.h"
@@ -28,6 +31,29 @@ const uint32_t* ShadeTable(const CPalette* palette, int shade) {
     if (shade == 1) return palette->dark;
     if (shade == 2) return palette->bright;
     return palette->normal;
+}
+
+// Copies n bytes to a destination that nothing reads again soon (a frame
+// on its way to the display): 64 bytes at a time past the cache.
+void CopyPast(uint8_t* dst, const uint8_t* src, size_t n) {
+#if defined(__SSE2__)
+    const size_t head = std::min(n, (16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15);
+    std::memcpy(dst, src, head);
+    dst += head;
+    src += head;
+    n -= head;
+    for (; n >= 64; n -= 64, dst += 64, src += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 48), d);
+    }
+#endif
+    std::memcpy(dst, src, n);
 }
 
 } // namespace
@@ -274,36 +300,43 @@ bool CImageBase::Blit(const BlitParams& params) {
 
 void CImageBase::CopyWrapped(int x, int y, int originX, int originY, CImageBase* target) {
     if (!target || width <= 0 || height <= 0 || bytesPerPixel != target->bytesPerPixel) return;
-    originX = WrapInto(originX, width);
-    originY = WrapInto(originY, height);
     uint8_t* sp = Lock();
     uint8_t* tp = sp ? target->Lock() : nullptr;
-    if (sp && tp) {
-        const int bpp = bytesPerPixel;
-        // One row: source columns originX..width-1, then 0..originX-1, each
-        // cut to the target's columns and copied whole.
-        auto copySpan = [&](const uint8_t* srcRow, uint8_t* dstRow, int from, int to, int tx) {
-            if (tx < 0) {
-                from -= tx;
-                tx = 0;
-            }
-            to = std::min(to, from + (target->width - tx));
-            if (to > from)
-                std::memcpy(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(from) * bpp,
-                            static_cast<size_t>(to - from) * bpp);
-        };
-        for (int j = 0; j < height; ++j) {
-            const int ty = y + j;
-            if (ty >= target->height) break;
-            if (ty < 0) continue;
-            const uint8_t* srcRow = sp + static_cast<size_t>((originY + j) % height) * pitch;
-            uint8_t* dstRow = tp + static_cast<size_t>(ty) * target->pitch;
-            copySpan(srcRow, dstRow, originX, width, x);
-            copySpan(srcRow, dstRow, 0, originX, x + width - originX);
-        }
-    }
+    if (sp && tp) CopyWrappedRows(sp, x, y, originX, originY, *target, tp, 0, height);
     if (tp) target->Unlock();
     Unlock();
+}
+
+void CImageBase::CopyWrappedRows(const uint8_t* sp, int x, int y, int originX, int originY,
+                                 const CImageBase& target, uint8_t* tp, int fromRow, int toRow) const {
+    if (width <= 0 || height <= 0 || bytesPerPixel != target.bytesPerPixel) return;
+    originX = WrapInto(originX, width);
+    originY = WrapInto(originY, height);
+    const int bpp = bytesPerPixel;
+    // One row: source columns originX..width-1, then 0..originX-1, each cut
+    // to the target's columns and copied whole.
+    auto copySpan = [&](const uint8_t* srcRow, uint8_t* dstRow, int from, int to, int tx) {
+        if (tx < 0) {
+            from -= tx;
+            tx = 0;
+        }
+        to = std::min(to, from + (target.width - tx));
+        if (to > from)
+            CopyPast(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(from) * bpp,
+                     static_cast<size_t>(to - from) * bpp);
+    };
+    for (int j = std::max(fromRow, 0); j < std::min(toRow, height); ++j) {
+        const int ty = y + j;
+        if (ty >= target.height) break;
+        if (ty < 0) continue;
+        const uint8_t* srcRow = sp + static_cast<size_t>((originY + j) % height) * pitch;
+        uint8_t* dstRow = tp + static_cast<size_t>(ty) * target.pitch;
+        copySpan(srcRow, dstRow, originX, width, x);
+        copySpan(srcRow, dstRow, 0, originX, x + width - originX);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 void CImageBase::SetWrapOrigin(int x, int y) {

@@ -112,6 +112,11 @@ public:
     // Copies the whole image to (x, y) of the target reading from (originX,
     // originY) on, wrapping both ways; stops at the target's edges.
     void CopyWrapped(int x, int y, int originX, int originY, CImageBase* target);
+    // Source rows fromRow..toRow-1 of that copy, between pixels the caller
+    // holds locked (sp this image's, tp the target's): threads may copy
+    // different rows at once.
+    void CopyWrappedRows(const uint8_t* sp, int x, int y, int originX, int originY,
+                         const CImageBase& target, uint8_t* tp, int fromRow, int toRow) const;
     void SetWrapOrigin(int x, int y);
     void ScrollWrapped(int dx, int dy);
 

@@ -4,10 +4,14 @@
 #include <bit>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/Bitmap.h"
 #include "gfx/ImageBase.h"
@@ -229,6 +233,30 @@ void TileOverlay(int x, int y, int z, uint16_t* out, int pitch, SCachedBlock& bl
 
 namespace {
 
+// Pixels 0..size - 1 of a shaded row (size 4, 8, 16 or 32): the 16.16
+// value start - i * step of pixel i, cut to its integer's low eight bits.
+inline void FillShadeRow(uint8_t* row, int size, int start, int step) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(255), four = _mm_set1_epi32(4 * step);
+    __m128i v = _mm_setr_epi32(start, start - step, start - 2 * step, start - 3 * step);
+    auto cut = [&](__m128i x) { return _mm_and_si128(_mm_srai_epi32(x, 16), low); };
+    if (size == 4) {
+        const __m128i w = cut(v);
+        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(w, w), w)));
+        std::memcpy(row, &bytes, 4);
+        return;
+    }
+    for (int i = 0; i < size; i += 8) {
+        const __m128i a = cut(v), b = cut(_mm_sub_epi32(v, four));
+        v = _mm_sub_epi32(v, _mm_add_epi32(four, four));
+        const __m128i words = _mm_packs_epi32(a, b);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(words, words));
+    }
+#else
+    for (int i = 0; i < size; ++i) row[i] = static_cast<uint8_t>((start - i * step) >> 16);
+#endif
+}
+
 // The relief shade and the id-list place of every pixel of a block: what
 // its cells and the edges of its neighbours below and to the right give
 // (beyond the map's lower edge the relief is flat).
@@ -289,9 +317,9 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
             for (int j = 0; j < size; ++j, left += stepL, right += stepR) {
                 g[cy + j][cx] = static_cast<uint8_t>((left + 32768) >> 16);
                 uint8_t* row = at + j * 32;
+                // From the right: pixel size - 1 - k is right + k d.
                 const int d = (left - right) >> lg;
-                int v = right + 32768;
-                for (int i = size - 1; i >= 0; --i, v += d) row[i] = static_cast<uint8_t>(v >> 16);
+                FillShadeRow(row, size, right + 32768 + (size - 1) * d, d);
             }
         }
         for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
@@ -475,22 +503,29 @@ public:
     // Share i is jobs bounds[i] .. bounds[i + 1] - 1.
     void Render(const std::vector<SBlockJob>& jobs, const std::vector<size_t>& bounds, int z,
                 int pitch) {
-        Resize(static_cast<int>(bounds.size()) - 2);
+        Run(static_cast<int>(bounds.size()) - 1, [&](int i) {
+            const size_t from = bounds[static_cast<size_t>(i)], to = bounds[static_cast<size_t>(i) + 1];
+            if (i == 0 || from < to) RenderJobs(jobs, from, to, z, pitch);
+        });
+    }
+
+    // task(0) .. task(shares - 1) at once, task(0) on the calling thread.
+    // The workers only grow in number: the copy and the renders of a frame
+    // may ask for different counts.
+    void Run(int shares, const std::function<void(int)>& task) {
+        if (static_cast<int>(workers_.size()) < shares - 1) Resize(shares - 1);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            jobs_ = &jobs;
-            bounds_ = &bounds;
-            z_ = z;
-            pitch_ = pitch;
+            task_ = &task;
+            shares_ = shares;
             pending_ = static_cast<int>(workers_.size());
             ++generation_;
         }
         go_.notify_all();
-        RenderJobs(jobs, bounds[0], bounds[1], z, pitch);
+        task(0);
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
-        jobs_ = nullptr;
-        bounds_ = nullptr;
+        task_ = nullptr;
     }
 
 private:
@@ -514,12 +549,10 @@ private:
             go_.wait(lock, [&] { return quit_ || generation_ != seen; });
             if (quit_) return;
             seen = generation_;
-            const std::vector<SBlockJob>& jobs = *jobs_;
-            const size_t from = (*bounds_)[static_cast<size_t>(index)],
-                         to = (*bounds_)[static_cast<size_t>(index) + 1];
-            const int z = z_, pitch = pitch_;
+            const std::function<void(int)>& task = *task_;
+            const bool mine = index < shares_;
             lock.unlock();
-            if (from < to) RenderJobs(jobs, from, to, z, pitch);
+            if (mine) task(index);
             lock.lock();
             if (--pending_ == 0) done_.notify_one();
         }
@@ -528,9 +561,8 @@ private:
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable go_, done_;
-    const std::vector<SBlockJob>* jobs_ = nullptr;
-    const std::vector<size_t>* bounds_ = nullptr;
-    int z_ = 0, pitch_ = 0, pending_ = 0;
+    const std::function<void(int)>* task_ = nullptr;
+    int shares_ = 0, pending_ = 0;
     unsigned long generation_ = 0;
     bool quit_ = false;
 };
@@ -593,6 +625,29 @@ void RenderDirtyBlocks() {
         RenderPool().Render(jobs, bounds, z, pitch);
     }
     v.image->Unlock();
+}
+
+void CopyMapImage(CImageBase* target, int x, int y) {
+    CImage* image = MutableMapView().image;
+    if (!image || !target || image->bytesPerPixel != target->bytesPerPixel) return;
+    const uint8_t* sp = image->Lock();
+    uint8_t* tp = sp ? target->Lock() : nullptr;
+    if (sp && tp) {
+        // Rows of about 64 KB each at least.
+        const int rowBytes = image->width * image->bytesPerPixel;
+        const int most = std::max(1, image->height * rowBytes / 65536);
+        const int shares = std::min(g_Threads > 0 ? g_Threads : Threads(), most);
+        auto copy = [&](int i) {
+            image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp,
+                                   image->height * i / shares, image->height * (i + 1) / shares);
+        };
+        if (shares <= 1)
+            copy(0);
+        else
+            RenderPool().Run(shares, copy);
+    }
+    if (tp) target->Unlock();
+    image->Unlock();
 }
 
 void ScrollMapImage(int m, int l) {

@@ -11,6 +11,7 @@
 
 #include "screen/Lightmap.h"
 
+class CImageBase;
 class CPalette;
 
 // Renders the block of map point (x, y) at zoom level z (x, y multiples of
@@ -104,6 +105,10 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
 // Every block of the view whose dirty byte is set, into the view image at
 // its ring position.
 void RenderDirtyBlocks();
+// Pass 2's copy of the view image to (x, y) of the target from its ring
+// offset (CImageBase::CopyWrapped), its rows shared out between the
+// renderer's threads.
+void CopyMapImage(CImageBase* target, int x, int y);
 // Pass 0 after a small move of m, l screen pixels (whole blocks): moves the
 // ring offset, marks the blocks that came into view and renders them.
 void ScrollMapImage(int m, int l);

@@ -184,19 +184,31 @@ SPoint ScreenToMap(int sx, int sy) {
 
 namespace {
 
-// A map point on the screen for the view as it stands (its centre already
-// passed through ScrollMapTo).
-SPoint PointInView(int mx, int my) {
-    int d = (mx < 0 ? mx + kMapWidth : mx) - g_View.originX;
-    if (d < -kMapWidth / 2) d += kMapWidth;
-    if (d > kMapWidth / 2) d -= kMapWidth; // west of the view across the seam
-    return {g_View.left + (d >> g_View.zoom), g_View.top + ((my - g_View.originY) >> g_View.zoom)};
-}
+// The view as it stands (its centre already passed through ScrollMapTo),
+// read once: a loop over the provinces keeps it in registers.
+struct SViewPlace {
+    int originX = g_View.originX, originY = g_View.originY;
+    int left = g_View.left, top = g_View.top, zoom = g_View.zoom;
 
-// IsProvinceInView for the view as it stands.
-bool BoxInView(const SMapBox& box, int screenWidth, int screenHeight) {
-    const SPoint tl = PointInView(box.left, box.top), br = PointInView(box.right, box.bottom);
-    return tl.x <= screenWidth && tl.y <= screenHeight && br.y >= 0 && (br.x > 243 || br.y > 767);
+    int ScreenX(int mx) const {
+        int d = (mx < 0 ? mx + kMapWidth : mx) - originX;
+        if (d < -kMapWidth / 2) d += kMapWidth;
+        if (d > kMapWidth / 2) d -= kMapWidth; // west of the view across the seam
+        return left + (d >> zoom);
+    }
+    int ScreenY(int my) const { return top + ((my - originY) >> zoom); }
+    // IsProvinceInView: the rows first, which rule out most provinces.
+    bool BoxInView(const SMapBox& box, int screenWidth, int screenHeight) const {
+        if (ScreenY(box.top) > screenHeight) return false;
+        const int bottom = ScreenY(box.bottom);
+        return bottom >= 0 && ScreenX(box.left) <= screenWidth && (bottom > 767 || ScreenX(box.right) > 243);
+    }
+};
+
+// A map point on the screen for the view as it stands.
+SPoint PointInView(int mx, int my) {
+    const SViewPlace at;
+    return {at.ScreenX(mx), at.ScreenY(my)};
 }
 
 } // namespace
@@ -255,8 +267,8 @@ void MarkAllProvincesDirty() {
 bool IsProvinceInView(int id) {
     if (!IsProvinceId(id) || !g_ProvinceArray) return false;
     ScrollMapTo(g_View.centreX, g_View.centreY);
-    return BoxInView(GetProvince(id)->box, CGfxAccess::GetScreenWidth(),
-                     CGfxAccess::GetScreenHeight());
+    return SViewPlace().BoxInView(GetProvince(id)->box, CGfxAccess::GetScreenWidth(),
+                                  CGfxAccess::GetScreenHeight());
 }
 
 SPoint GetProvinceCentre(int id) {
@@ -398,7 +410,7 @@ int CMapWindow::Draw(int pass) {
                 if (v.left == 0 && v.top == 0 && v.image->width == back->width && v.image->height == back->height &&
                     v.image->bytesPerPixel == back->bytesPerPixel && v.image->Lock())
                     WillDrawWholeBackImage();
-                v.image->CopyWrapped(v.left, v.top, v.image->wrapOriginX, v.image->wrapOriginY, back);
+                CopyMapImage(back, v.left, v.top);
             } else {
                 uint8_t* src = v.image->Lock();
                 uint8_t* dst = src ? back->Lock() : nullptr;
@@ -419,10 +431,11 @@ int CMapWindow::Draw(int pass) {
             // The view was settled at the top of this pass.
             const int screenWidth = CGfxAccess::GetScreenWidth(),
                       screenHeight = CGfxAccess::GetScreenHeight();
+            const SViewPlace at;
             g_OnScreen.clear();
             for (int id = 1; id <= kProvinceLastId; ++id) {
                 CProvince* p = GetProvince(id);
-                p->onScreen = BoxInView(p->box, screenWidth, screenHeight) ? 1 : 0;
+                p->onScreen = at.BoxInView(p->box, screenWidth, screenHeight) ? 1 : 0;
                 if (!p->onScreen) continue;
                 g_OnScreen.push_back(id);
                 p->DrawMapIcons(pass, v.carried);

@@ -188,6 +188,70 @@ TEST_F(GeneratedMapView, ScrollingByBlocksEqualsAFullRender) {
     }
 }
 
+// What pass 2 puts on a screen the view covers, after a scroll and after a
+// full redraw: the view image read from its ring offset, copied by the
+// calling thread alone or by threads sharing its rows, at every zoom, one
+// block in each direction, diagonally and across the east-west seam both
+// ways.
+TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    CMapWindow window;
+    struct SThreadsBack {
+        ~SThreadsBack() { SetMapRenderThreads(0); }
+    } back;
+    // Passes 0 and 2 over a screen of stale pixels: what they leave there.
+    auto screen = [&] {
+        uint8_t* px = BackImage->Lock();
+        std::fill_n(px, static_cast<size_t>(BackImage->pitch) * BackImage->height, uint8_t{0x55});
+        BackImage->Unlock();
+        window.Draw(0);
+        window.Draw(2);
+        std::vector<uint16_t> out;
+        px = BackImage->Lock();
+        for (int j = 0; j < BackImage->height; ++j) {
+            const auto* row = reinterpret_cast<const uint16_t*>(px + static_cast<size_t>(j) * BackImage->pitch);
+            out.insert(out.end(), row, row + BackImage->width);
+        }
+        BackImage->Unlock();
+        window.Draw(3);
+        return out;
+    };
+    for (int threads : {1, 3}) {
+        SetMapRenderThreads(threads);
+        for (int z = 0; z <= 3; ++z) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, zoom " << z);
+            SetMapZoom(z);
+            RecolourMap(0, z % 2 ? 0 : 1);
+            // The view's left edge one block east of the seam.
+            ScrollMapTo((32 << z) + (512 << z), 5000);
+            InvalidateMap();
+            screen();
+            const int s = 32 << z;
+            const struct {
+                const char* name;
+                int dx, dy;
+            } moves[] = {{"west to the seam", -s, 0},  {"west across the seam", -s, 0}, {"south", 0, s},
+                         {"east across the seam", s, 0}, {"north", 0, -s},              {"diagonal", s, s},
+                         {"east", s, 0}};
+            for (const auto& m : moves) {
+                SCOPED_TRACE(m.name);
+                ScrollMapBy(m.dx, m.dy);
+                const std::vector<uint16_t> scrolled = screen();
+                ASSERT_TRUE(scrolled == Shown());
+                InvalidateMap();
+                const std::vector<uint16_t> redrawn = screen();
+                ASSERT_TRUE(redrawn == Shown());
+            }
+        }
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
 // Rendering threads split a full view between them; each keeps its own
 // decoded blocks from frame to frame. Any number of them draws the same
 // picture as the calling thread alone, also after a jump, when the shares
