@@ -186,6 +186,8 @@ CAIFront::~CAIFront() {
     for (CAIFrontProvince* r : m_Records) delete r;
     m_Records.RemoveAll();
     DeleteEnemyRecords();
+    for (CAIFrontProvince* e : m_SpareEnemies) delete e;
+    m_SpareEnemies.clear();
 }
 
 void CAIFront::ClearFrontPointers() {
@@ -194,8 +196,20 @@ void CAIFront::ClearFrontPointers() {
 }
 
 void CAIFront::DeleteEnemyRecords() {
-    for (CAIFrontProvince* e : m_Enemies) delete e;
+    // Emptied and kept for the next evaluation's records.
+    for (CAIFrontProvince* e : m_Enemies) {
+        e->Reset();
+        m_SpareEnemies.push_back(e);
+    }
     m_Enemies.clear();
+}
+
+CAIFrontProvince* CAIFront::NewEnemyRecord(int province) {
+    if (m_SpareEnemies.empty()) return new CAIFrontProvince(province);
+    CAIFrontProvince* e = m_SpareEnemies.back();
+    m_SpareEnemies.pop_back();
+    e->province = province;
+    return e;
 }
 
 CAIFrontProvince* CAIFront::AddProvince(int province) {
@@ -249,6 +263,8 @@ std::string CAIFront::ProvinceNames() const {
     return out;
 }
 
+std::string CAIFront::LogNames() const { return kFrontLog ? ProvinceNames() : std::string(); }
+
 int CAIFront::FrontDivisions() const {
     int n = m_Armies.CountDivisions();
     if (m_Owner)
@@ -271,6 +287,7 @@ int CAIFront::CountIdleArmiesIn(int province) const {
 }
 
 const CAIFrontPrefs& CAIFront::Prefs() const {
+    if (m_TickPrefs) return *m_TickPrefs;
     const CAIPrefs* prefs = m_Owner ? AiPrefsOf(*m_Owner) : nullptr;
     return prefs ? prefs->front : DefaultFrontPrefs();
 }
@@ -363,6 +380,8 @@ void CAIFront::Tick(int) {
     m_Busy = true;
     int delay = m_FacingHuman ? 1 : 1 + GameRandom() % 2;
     if (m_Started && !m_Cancelled && !m_Records.IsEmpty() && m_Owner) {
+        // The owner's preferences, looked up once for the whole tick.
+        m_TickPrefs = &Prefs();
         ++m_TickCount;
         const bool human = HasHumanMilitaryControl(m_Owner);
         if (!human) Evaluate();
@@ -370,14 +389,19 @@ void CAIFront::Tick(int) {
         BattleCheck();
         if (!m_Hold && !human) delay = Offensive(0);
         else ++m_SkipCount;
-        NullLog("%s: FRONT REPORT (%s):", m_Owner->GetName(), ProvinceNames().c_str());
-        for (const CUnit* u : m_Armies) {
-            const CProvince* p = FindProvince(u->province);
-            NullLog("    %s (%d divs) in %s %s %s", u->GetName(), u->DivisionCount(), p ? p->GetName() : "",
-                    Moving(*u) ? "(moving)" : "",
-                    m_Reserve.Contains(u->GetId()) ? "(reserve)" : (u->retreating ? "(retreating)" : ""));
+        // The report goes to the null log: its texts are built only in a
+        // build that turns the fronts' log on, not on every tick.
+        if constexpr (kFrontLog) {
+            NullLog("%s: FRONT REPORT (%s):", m_Owner->GetName(), LogNames().c_str());
+            for (const CUnit* u : m_Armies) {
+                const CProvince* p = FindProvince(u->province);
+                NullLog("    %s (%d divs) in %s %s %s", u->GetName(), u->DivisionCount(), p ? p->GetName() : "",
+                        Moving(*u) ? "(moving)" : "",
+                        m_Reserve.Contains(u->GetId()) ? "(reserve)" : (u->retreating ? "(retreating)" : ""));
+            }
+            NullLog("Total: %d Divisions in %d Armies", m_Armies.CountDivisions(), m_Armies.GetCount());
         }
-        NullLog("Total: %d Divisions in %d Armies", m_Armies.CountDivisions(), m_Armies.GetCount());
+        m_TickPrefs = nullptr;
     }
     // The enemy records name other countries' armies, which may be gone by
     // the next tick: they live for one tick only.
@@ -424,6 +448,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
     const int capital = k->GetCapitalIndex();
     const CProvince* capitalProvince = FindProvince(capital);
+    const CAIFrontPrefs& prefs = Prefs();
     float sumThreat = 0.0f, sumAdjusted = 0.0f, sumImportance = 0.0f;
 
     for (CAIFrontProvince* r : m_Records) {
@@ -465,7 +490,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                 for (CAIFrontProvince* x : m_Enemies)
                     if (x->province == n->number) e = x;
                 if (!e) {
-                    e = new CAIFrontProvince(n->number);
+                    e = NewEnemyRecord(n->number);
                     if (n->units)
                         for (CUnit* u : *n->units)
                             if (u && IsEnemyArmy(k, *u)) {
@@ -504,7 +529,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
             if (capitalProvince && capitalProvince->state == p->state) importance += 10.0f;
         }
         if (p->number == capital) importance += 20.0f;
-        for (const ProvinceWeight& w : Prefs().stateMultipliers) {
+        for (const ProvinceWeight& w : prefs.stateMultipliers) {
             const CProvince* q = FindProvince(w.province);
             if (q && q->area == p->area) {
                 importance += w.value;
@@ -636,7 +661,7 @@ void CAIFront::Panic() {
     m_PanicDelay = 0;
     if (!best) return;
     NullLog("%s: Front %s, with %d divisions, panics and requests more divisions!", m_Owner->GetName(),
-            ProvinceNames().c_str(), n);
+            LogNames().c_str(), n);
     if (CAIKing* king = KingOfFront(this)) {
         ++AIOrderCounts().frontPanics;
         AIOrderCounts().panicDivisions += king->HandleDivisionRequest(k, this, best->number);
@@ -686,6 +711,9 @@ void CAIFront::Spread() {
     const float fn = static_cast<float>(n);
     std::vector<CAIFrontProvince*> records;
     for (CAIFrontProvince* r : m_Records) records.push_back(r);
+    // Reused from record to record.
+    std::vector<CAIFrontProvince*> donors, visited;
+    std::vector<CUnit*> armies;
     for (CAIFrontProvince* r : records) {
         const CProvince* p = FindProvince(r->province);
         if (!p || p->IsColonialLandFor(k) || r->wastelandOnly) continue;
@@ -696,13 +724,14 @@ void CAIFront::Spread() {
             if (r->divisions == 0 && mode == 0) need = 1;
             else continue;
         }
-        std::vector<CAIFrontProvince*> donors, visited;
+        donors.clear();
+        visited.clear();
         for (CAIFrontProvince* nb : r->neighbours) DonorSearch(nb, 1, donors, visited, mode, total);
         for (CAIFrontProvince* d : donors) {
             if (need <= 0) break;
             if (HasBattle(FindProvince(d->province))) continue;
             int surplus = static_cast<int>((static_cast<float>(d->divisions) / fn - Share(*d, mode, total)) * fn);
-            std::vector<CUnit*> armies;
+            armies.clear();
             for (CUnit* a : d->armies) armies.push_back(a);
             for (CUnit* a : armies) {
                 if (surplus <= 0 || need <= 0) break;

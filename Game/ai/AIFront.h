@@ -30,6 +30,10 @@ public:
     CFrontStepScope() : CObservedStep(FrontStepObserverHook()) {}
 };
 
+// Whether the fronts' texts for the null log are built (their reports,
+// the province names of their lines).
+inline constexpr bool kFrontLog = false;
+
 // One record per province: the front's own provinces and the enemy
 // provinces next to them.
 class CAIFrontProvince {
@@ -106,6 +110,8 @@ public:
     void SetCluster(CProvinceCluster* cluster) { m_Cluster = cluster; }
     bool ContainsProvince(int province) const { return FindFrontProvince(province) != nullptr; }
     std::string ProvinceNames() const;
+    // The names for the null log: empty unless the fronts' log is on.
+    std::string LogNames() const;
     CAIFrontProvince* FindFrontProvince(int province) const;
     int FrontDivisions() const;
     float EnemyRatio() const;
@@ -153,8 +159,12 @@ private:
     void DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors,
                      std::vector<CAIFrontProvince*>& visited, int mode, float total);
     float Share(const CAIFrontProvince& r, int mode, float total) const;
+    // The enemy records go after each tick; their objects are kept for the
+    // next ones.
     void DeleteEnemyRecords();
+    CAIFrontProvince* NewEnemyRecord(int province);
     void ClearFrontPointers();
+    // The owner's front preferences (the defaults when it has none).
     const CAIFrontPrefs& Prefs() const;
 
     bool m_Busy = false;
@@ -166,6 +176,9 @@ private:
     float m_OwnStrength = 0.0f;
     float m_EnemyStrength = 0.0f;
     std::vector<CAIFrontProvince*> m_Enemies;
+    std::vector<CAIFrontProvince*> m_SpareEnemies;
+    // The owner's front preferences while a tick runs.
+    const CAIFrontPrefs* m_TickPrefs = nullptr;
     bool m_Hold = false;
     CProvinceCluster* m_Cluster = nullptr;
     bool m_FacingHuman = false;

@@ -80,12 +80,6 @@ float MeanElan(const CUnitList& units) {
     return n ? e / static_cast<float>(n) : 0.0f;
 }
 
-const CAIFrontPrefs& FrontPrefsOf(const CCountry* k) {
-    static const CAIFrontPrefs defaults;
-    const CAIPrefs* prefs = k ? AiPrefsOf(*k) : nullptr;
-    return prefs ? prefs->front : defaults;
-}
-
 } // namespace
 
 int AIFrontReserve(int enemyDivisions, bool flanked) {
@@ -116,7 +110,7 @@ float AIRequiredOdds(const CAIFrontPrefs& prefs, int skipped, bool directed, boo
 void CAIFront::BattleCheck() {
     CCountry* k = m_Owner;
     if (!k) return;
-    const CAIFrontPrefs& prefs = FrontPrefsOf(k);
+    const CAIFrontPrefs& prefs = Prefs();
     for (CAIFrontProvince* e : m_Enemies) {
         CProvince* p = FindProvince(e->province);
         if (!HasBattle(p) || !p->units) continue;
@@ -246,7 +240,7 @@ int CAIFront::Offensive(int province) {
     if (m_Records.IsEmpty()) return 6;
     CCountry* k = m_Owner;
     if (!k) return 6;
-    const CAIFrontPrefs& prefs = FrontPrefsOf(k);
+    const CAIFrontPrefs& prefs = Prefs();
     const int reck = prefs.recklessness;
     const CRelationTable* relations = k->GetRelationTable();
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
@@ -283,6 +277,9 @@ int CAIFront::Offensive(int province) {
             }
             if (!(e->odds < prefs.baseAttackOdds * 0.8f && e->engaged.CountDivisions() <= 30)) continue;
             e->engaged.RemoveAll();
+            // Dropped before the reinforcements are looked for: what follows
+            // only fills the candidate's own lists.
+            if (!BordersCluster(p->cluster, capitalCluster) && p->lifeSustainability == 0) continue;
             if (ctrl && ctrl != k)
                 for (CUnit* u : ctrl->units) {
                     if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
@@ -297,7 +294,6 @@ int CAIFront::Offensive(int province) {
                     priority += 100;
             if (ctrl && ctrl->GetCapitalIndex() == p->number) priority += 100100;
             if (e->priorityTarget) priority += 200000;
-            if (!BordersCluster(p->cluster, capitalCluster) && p->lifeSustainability == 0) continue;
             e->attackPriority = priority;
             auto at = std::find_if(candidates.begin(), candidates.end(),
                                    [&](CAIFrontProvince* c) { return c->attackPriority < priority; });
@@ -312,6 +308,7 @@ int CAIFront::Offensive(int province) {
     std::vector<CAIFrontProvince*> orderedTargets;
     CDate latest = today;
     bool anyOrdered = false;
+    std::vector<CAIFrontProvince*> adjacent;
 
     for (CAIFrontProvince* e : candidates) {
         CProvince* p = FindProvince(e->province);
@@ -319,7 +316,7 @@ int CAIFront::Offensive(int province) {
         CCountry* ctrl = p->controller;
         const float r = AIRequiredOdds(prefs, m_SkipCount, e == directed, e->priorityTarget, supplied);
 
-        std::vector<CAIFrontProvince*> adjacent;
+        adjacent.clear();
         for (CAIFrontProvince* rec : m_Records)
             if (Neighbours(*p, rec->province)) adjacent.push_back(rec);
 
@@ -339,14 +336,22 @@ int CAIFront::Offensive(int province) {
         state.gathered.clear();
         e->forceComplete = false;
         int m = 0;
-        int friendlyAround = 0;
-        for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-            const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-            if (!n || !n->controller) continue;
-            const int ci = n->controller->GetIndex();
-            if (n->controller == k || (relations && (relations->IsAllied(ci) || relations->HasMilitaryAccess(ci))))
-                ++friendlyAround;
-        }
+        // The neighbours of P held by K, its allies or those that give it
+        // military access: counted when an exposed record first asks.
+        int friendlyAround = -1;
+        auto friendly = [&] {
+            if (friendlyAround >= 0) return friendlyAround;
+            friendlyAround = 0;
+            for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+                const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
+                if (!n || !n->controller) continue;
+                const int ci = n->controller->GetIndex();
+                if (n->controller == k ||
+                    (relations && (relations->IsAllied(ci) || relations->HasMilitaryAccess(ci))))
+                    ++friendlyAround;
+            }
+            return friendlyAround;
+        };
         for (CAIFrontProvince* rec : adjacent) {
             if (e->forceComplete) break;
             CUnit* attacker = BestAttacker(*rec, *e, state);
@@ -356,7 +361,7 @@ int CAIFront::Offensive(int province) {
             const bool coastal = rp && rp->coastal;
             if (rec->exposed) {
                 const bool gives = !frontCluster || (coastal && frontCluster != capitalCluster) ||
-                                   frontCluster->provinces.GetCount() <= 2 || friendlyAround > 1 || reck >= 2;
+                                   frontCluster->provinces.GetCount() <= 2 || reck >= 2 || friendly() > 1;
                 if (!gives) continue;
             }
             while (attacker && !e->forceComplete) {
@@ -435,7 +440,7 @@ int CAIFront::Offensive(int province) {
             anyOrdered = true;
             ++AIOrderCounts().offensiveAttacks;
             NullLog("%s: Front %s attacks %s with %d divisions arriving in %d days.", k->GetName(),
-                    ProvinceNames().c_str(), p->GetName(), e->engaged.CountDivisions(), d);
+                    LogNames().c_str(), p->GetName(), e->engaged.CountDivisions(), d);
         } else {
             e->engaged.RemoveAll();
         }

@@ -462,6 +462,7 @@ void CAIKing::UpdateFronts() {
     // the list (and are cancelled) and new ones join it meanwhile.
     std::vector<CAIFront*> fronts;
     for (CAIFront* f : m_Fronts) fronts.push_back(f);
+    std::vector<CAIFrontProvince*> records; // one front's, reused from front to front
     for (CAIFront* f : fronts) {
         if (!m_Fronts.Contains(f) || f->IsBusy()) continue;
         if (f->ProvinceCount() == 0 || f->GetTickCount() > 50) {
@@ -469,7 +470,7 @@ void CAIKing::UpdateFronts() {
             continue;
         }
         std::vector<CAIFront*> created;
-        std::vector<CAIFrontProvince*> records;
+        records.clear();
         for (CAIFrontProvince* r : f->Records()) records.push_back(r);
         for (CAIFrontProvince* r : records) {
             CProvince* p = FindProvince(r->province);
@@ -516,8 +517,9 @@ void CAIKing::UpdateFronts() {
     std::vector<CProvinceCluster*> clusters;
     for (CProvinceCluster* l : own->clusters)
         if (l && l->AsLand()) clusters.push_back(l);
+    std::vector<CProvince*> provinces; // one cluster's, reused from cluster to cluster
     for (CProvinceCluster* l : clusters) {
-        std::vector<CProvince*> provinces;
+        provinces.clear();
         for (CProvince* p : l->provinces)
             if (p && p->controller == own) provinces.push_back(p);
         for (CProvince* p : provinces) {
@@ -630,7 +632,7 @@ int CAIKing::HandleDivisionRequest(int n, CAIAgent* requester, int target) {
     CCountry* own = m_Owner;
     CAIFront* asking = requester->IsFront() ? static_cast<CAIFront*>(requester) : nullptr;
     if (asking)
-        NullLog("%s: Front %s urgently requests %d more divisions.", own->GetName(), asking->ProvinceNames().c_str(),
+        NullLog("%s: Front %s urgently requests %d more divisions.", own->GetName(), asking->LogNames().c_str(),
                 n);
     const CProvince* t = FindProvince(target);
     const CProvinceCluster* cluster = t ? t->cluster : nullptr;
@@ -714,7 +716,7 @@ int CAIKing::HandleDivisionRequest(int n, CAIAgent* requester, int target) {
         CAIAgent* a = best->agent;
         const CProvince* at = FindProvince(best->province);
         std::string holder = "an other agent";
-        if (a->IsFront()) holder = "Front " + static_cast<CAIFront*>(a)->ProvinceNames();
+        if (a->IsFront()) holder = "Front " + static_cast<CAIFront*>(a)->LogNames();
         else if (a->IsGarrisonPlan()) holder = "Garrison";
         NullLog("%s: Unit %s (%d divs) in %s belonging to %s given to requesting agent.", own->GetName(),
                 best->GetName(), best->DivisionCount(), at ? at->GetName() : "", holder.c_str());

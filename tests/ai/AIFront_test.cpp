@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "ForcesFixture.h"
 #include "ai/AIFront.h"
@@ -143,6 +145,14 @@ protected:
         EXPECT_EQ(king->GetFrontList().GetCount(), 1);
         return king->GetFrontList().IsEmpty() ? nullptr : king->GetFrontList().First()->value;
     }
+    // The front of a row of two, the enemy armies of those sizes facing
+    // provinces 1 and 2.
+    CAIFront* FrontOfTwoFacing(int first, int second) {
+        MakeRow(2);
+        OwnArmy(enemy, 11, first);
+        OwnArmy(enemy, 12, second);
+        return OnlyFront(StartKing(own));
+    }
     CCountry* own = nullptr;
     CCountry* enemy = nullptr;
 };
@@ -165,11 +175,7 @@ TEST_F(FrontRowTest, FrontWithoutProvincesOnlyRearms) {
 }
 
 TEST_F(FrontRowTest, CapitalCountsDoubleThreatAndMoreImportance) {
-    MakeRow(2);
-    OwnArmy(enemy, 11, 2);
-    OwnArmy(enemy, 12, 2);
-    CAIKing* king = StartKing(own);
-    CAIFront* f = OnlyFront(king);
+    CAIFront* f = FrontOfTwoFacing(2, 2);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->ProvinceCount(), 2);
     f->Evaluate();
@@ -181,6 +187,28 @@ TEST_F(FrontRowTest, CapitalCountsDoubleThreatAndMoreImportance) {
     EXPECT_FLOAT_EQ(capital->importance - other->importance, 20.0f);
     EXPECT_EQ(f->GetEnemyDivisions(), 4);
     EXPECT_EQ(f->EnemyRecords().size(), 2u);
+}
+
+// Each evaluation counts the enemy provinces afresh: nothing of the last
+// one's records is carried into the next.
+TEST_F(FrontRowTest, EnemyRecordsStartAfreshEachEvaluation) {
+    CAIFront* f = FrontOfTwoFacing(2, 3);
+    ASSERT_NE(f, nullptr);
+    auto seen = [&] {
+        std::vector<std::tuple<int, int, float, int>> records;
+        for (const CAIFrontProvince* e : f->EnemyRecords())
+            records.emplace_back(e->province, e->divisions, e->strength, e->armies.GetCount());
+        return records;
+    };
+    f->Evaluate();
+    const auto first = seen();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(std::get<1>(first[0]) + std::get<1>(first[1]), 5);
+    for (int i = 0; i < 2; ++i) {
+        f->Evaluate();
+        EXPECT_EQ(seen(), first);
+        EXPECT_EQ(f->GetEnemyDivisions(), 5);
+    }
 }
 
 TEST_F(FrontRowTest, EvenSpreadGivesEveryEmptyProvinceADivision) {
