@@ -90,6 +90,7 @@ constexpr int kIdAddFactoryWorkers = 286;
 constexpr int kIdDiplomaticAction = 117;
 constexpr int kIdGrantMilitaryAccess = 223;
 constexpr int kPassesAfterSave = 100;
+constexpr int kPassesForChoices = 1000; // at most, before the save word goes out anyway
 constexpr int kPassesBeforeHoldWord = 3;
 constexpr int kPassesBetweenLagLines = 50;
 constexpr int kLongestStallMs = 120000; // a stall order sleeps at most two minutes
@@ -117,6 +118,8 @@ struct SScript {
     int startDay = -1;          // the clock's day count when the timer started
     size_t ordersDone = 0;
     bool saveAsked = false;
+    bool saveWordSent = false;
+    int choicePasses = 0; // host: passes the save word has waited for the players' event choices
     int passesSinceSave = -1;
     bool holdAsked = false;     // host: the clock stopped for the held orders
     bool holdReached = false;   // the host's hold word came (host: went out)
@@ -721,6 +724,16 @@ void LogEventState() {
     for (const auto& e : db->GetEvents()) pending += e->pendingChoices.size();
     NetScriptLog("events history " + std::to_string(db->GetHistoryList().GetCount()) + " sleeping " +
                  std::to_string(db->GetSleepingList().GetCount()) + " pending " + std::to_string(pending));
+}
+
+// A firing for a country another machine's player plays awaits its choice.
+bool AwaitsOtherPlayersChoice() {
+    const CEventDatabase* db = GetEventDatabase();
+    if (!db) return false;
+    for (const auto& e : db->GetEvents())
+        for (int country : e->pendingChoices)
+            if (GetControllerKind(country) == CONTROLLER_REMOTE_HUMAN) return true;
+    return false;
 }
 
 // Every machine saves when the host's save word reaches it: the word comes
@@ -1370,7 +1383,9 @@ int DatedFor(int country) {
 //                               "call", "alliance", "guarantee" or "peace" is
 //                               answered so, as the player would click; KIND
 //                               "event" yes: every event window of the
-//                               player's country, with its first button)
+//                               player's country, with its first button;
+//                               the host's save word then waits for the
+//                               other players' choices)
 //   await-war COUNTRY          (waits until the country is at war with ours)
 //   await-peace COUNTRY        (waits until it is no longer)
 //   await-score N              (waits until our war points reach N)
@@ -1982,6 +1997,15 @@ void NetScriptPass() {
     if (sc.timerStarted && s->host && (saveDay || saveInBattle) && !sc.saveAsked) {
         sc.saveAsked = true;
         if (CGameClock* clock = GetGameClock()) clock->SetRunning(false);
+    }
+    // Where the players answer their event windows, the word waits for the
+    // choices of the firings the other players' countries were shown, so that
+    // every machine saves with them carried out.
+    const auto answers = sc.answers.find("event");
+    const bool choicesAwaited = answers != sc.answers.end() && answers->second && AwaitsOtherPlayersChoice() &&
+                                ++sc.choicePasses < kPassesForChoices;
+    if (sc.saveAsked && !sc.saveWordSent && !choicesAwaited) {
+        sc.saveWordSent = true;
         QueueBroadcastEvent(new CChatEvent(kSaveWord, s->localIndex, kGameId));
         NetScriptLog("save word sent");
     }
