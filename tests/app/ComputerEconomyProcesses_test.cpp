@@ -122,21 +122,25 @@ void RunTheWorld(GameProcess& host, GameProcess& anna, int days, const std::vect
                  const std::vector<std::string>& clientExtra) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     // A year takes 200000 passes at most; the time-out is ten minutes a year.
+    // On a loaded machine under the sanitizers one pass of the host (or the
+    // load of the game) can take a minute: the keep-alive waits five.
     const int years = (days + 359) / 360;
     const std::string frames = std::to_string(200000 * years);
+    const int timeoutMs = 600000 * years;
     std::vector<std::string> h = {"--frames", frames, "--host", "Year", "--name", "Hosta", "--players", "2",
-                                  "--keepalive", "60000", "--country", "6", "--game-speed", "7", "--save-at-day",
+                                  "--keepalive", "300000", "--country", "6", "--game-speed", "7", "--save-at-day",
                                   std::to_string(days), "--save", "year.zug", "--event-log", "events.txt"};
     std::vector<std::string> c = {"--frames", frames, "--join", "127.0.0.1", "--name", "Anna", "--keepalive",
-                                  "60000", "--country", "9", "--game-speed", "7", "--save", "year.zug",
+                                  "300000", "--country", "9", "--game-speed", "7", "--save", "year.zug",
                                   "--event-log", "events.txt"};
     h.insert(h.end(), hostExtra.begin(), hostExtra.end());
     c.insert(c.end(), clientExtra.begin(), clientExtra.end());
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, h)));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, Common(discovery, c)));
-    ASSERT_TRUE(host.waitFor("^saved ", 600000 * years)) << host.dump() << anna.dump();
-    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(host.waitFor("^saved ", timeoutMs)) << host.dump() << anna.dump();
+    // The client may have days of the host's messages still to carry out.
+    ASSERT_TRUE(anna.waitFor("^saved ", timeoutMs)) << host.dump() << anna.dump();
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
 }
 
