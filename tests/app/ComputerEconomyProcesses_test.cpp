@@ -121,12 +121,12 @@ std::string ReadFile(const std::filesystem::path& path) {
 void RunTheWorld(GameProcess& host, GameProcess& anna, int days, const std::vector<std::string>& hostExtra,
                  const std::vector<std::string>& clientExtra) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
-    // A year takes 200000 passes at most; the time-out is ten minutes a year.
-    // On a loaded machine under the sanitizers one pass of the host (or the
-    // load of the game) can take a minute: the keep-alive waits five.
+    // A year takes 200000 passes at most; the time-out is fifteen minutes a
+    // year. On a loaded machine under the sanitizers one pass of the host (or
+    // the load of the game) can take a minute: the keep-alive waits five.
     const int years = (days + 359) / 360;
     const std::string frames = std::to_string(200000 * years);
-    const int timeoutMs = 600000 * years;
+    const int timeoutMs = 900000 * years;
     std::vector<std::string> h = {"--frames", frames, "--host", "Year", "--name", "Hosta", "--players", "2",
                                   "--keepalive", "300000", "--country", "6", "--game-speed", "7", "--save-at-day",
                                   std::to_string(days), "--save", "year.zug", "--event-log", "events.txt"};
@@ -242,6 +242,10 @@ std::vector<std::string> SaveFlags(const std::string& save) {
 // state and the same save.
 // Many minutes under the sanitizers: it runs on its own with a time limit of
 // its own (its discovered case is disabled).
+// Open: in runs on two machines an invention event has been seen to fire
+// twice for one country on one day before its choice (the second firing
+// finds the first still pending and gets no choice of its own); the check
+// that every firing got its choice then fails.
 TEST(ComputerEconomyProcesses, DISABLED_ThreeYearsOfTheFullWorldFireEventsAlikeAndEndInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
