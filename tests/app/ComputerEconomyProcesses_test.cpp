@@ -244,8 +244,10 @@ std::vector<std::string> SaveFlags(const std::string& save) {
 // its own (its discovered case is disabled).
 // Open: in runs on two machines an invention event has been seen to fire
 // twice for one country on one day before its choice (the second firing
-// finds the first still pending and gets no choice of its own); the check
-// that every firing got its choice then fails.
+// finds the first still pending and gets no choice of its own), and a run
+// has ended with one firing pending on both machines although every logged
+// firing got its choice; the checks of the choices and of nothing pending
+// then fail.
 TEST(ComputerEconomyProcesses, DISABLED_ThreeYearsOfTheFullWorldFireEventsAlikeAndEndInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
