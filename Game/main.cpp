@@ -9,6 +9,7 @@
 //   --seed S     the shared generator's seed of a --days run (default 0)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
 //   --event-log FILE     a --days run writes every event firing and choice to FILE
+//                (with --host or --join: this machine's, see app/NetScript.h)
 //   --all-computer       a --days run with every country run by the computer
 //   --no-computer-military  no agents for the computer countries (economy only)
 //   --lobby-port P  the lobby's name-server port (default 33943)
@@ -82,7 +83,7 @@ int Usage() {
                  "                [--quit-after-timer N] [--net-tag N] [--game-speed N]\n"
                  "                [--order TEXT]... [--hold-at-day N] [--save-at-day N | --save-in-battle N] [--save FILE] [--input FILE]\n"
                  "                [--watch-messages ID,ID...] [--frame-wait MS] [--lag-answer wait|drop]\n"
-                 "                [--lobby-port P]\n"
+                 "                [--lobby-port P] [--event-log FILE]\n"
                  "                [--march N] [--order-foreign] [--ferry] [--attack] [--sortie]\n"
                  "       Halbrent [--headless] --game NAME --days N [--seed S] [--save-at-end FILE]\n"
                  "                [--event-log FILE] [--all-computer] [--no-computer-military]\n");
@@ -268,7 +269,6 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--event-log") == 0 && i + 1 < argc && argv[i + 1][0]) {
             run.eventLog = argv[++i];
-            runOnly = true;
             continue;
         }
         return Usage();
@@ -281,7 +281,8 @@ int main(int argc, char** argv) {
         run.game = options.gameFile;
         return RunHeadlessGame(run);
     }
-    if (runOnly) return Usage();
+    if (runOnly || (!run.eventLog.empty() && !net.enabled())) return Usage();
+    net.eventLog = run.eventLog;
     const char* env = std::getenv("HALBRENT_HEADLESS");
     const bool headless = options.headless || (env && std::strcmp(env, "1") == 0);
     if (headless && options.frames < 0) options.frames = kHeadlessFrames;
@@ -324,6 +325,7 @@ int main(int argc, char** argv) {
         };
     }
     const int code = GameMain(options);
+    EndNetScript();
     // What start-up took from settings.cfg.
     const SStartupSettings& s = StartupSettings();
     std::printf("Halbrent: settings: screen %d x %d, music %s, lobby server %s port %d\n",

@@ -16,6 +16,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "session/Game.h"
+#include "world/CommandList.h"
 #include "world/Country.h"
 #include "world/Province.h"
 
@@ -41,44 +42,6 @@ std::string GamePath(const std::string& name) {
     return hasExtension ? name : name + ".zug";
 }
 
-// The event log of a run: firings and choices as they are carried out.
-class CEventLog {
-public:
-    explicit CEventLog(const std::string& path, const long& day)
-        : m_File(path.empty() ? nullptr : std::fopen(path.c_str(), "w")), m_Day(day) {}
-    ~CEventLog() {
-        Unhook();
-        if (m_File) std::fclose(m_File);
-    }
-    CEventLog(const CEventLog&) = delete;
-    CEventLog& operator=(const CEventLog&) = delete;
-
-    bool Failed(const std::string& path) const { return !path.empty() && !m_File; }
-    // Installed once the game is loaded, so its firings and choices are seen.
-    void Hook() {
-        if (!m_File) return;
-        SGameEventHooks& hooks = GameEventHooks();
-        hooks.fired = [this](const CGameEvent& e, const CCountry& c) {
-            std::fprintf(m_File, "day %ld fire %d %d\n", m_Day, e.GetEventId(), c.GetIndex());
-        };
-        hooks.chosen = [this](const CGameEvent& e, const CCountry& c, int choice) {
-            std::fprintf(m_File, "day %ld choose %d %d %d\n", m_Day, e.GetEventId(), c.GetIndex(), choice);
-        };
-        m_Hooked = true;
-    }
-    void Unhook() {
-        if (!m_Hooked) return;
-        GameEventHooks().fired = nullptr;
-        GameEventHooks().chosen = nullptr;
-        m_Hooked = false;
-    }
-
-private:
-    std::FILE* m_File;
-    const long& m_Day;
-    bool m_Hooked = false;
-};
-
 // The end of the run: the game, the program and the platform go.
 void EndProgram(bool ownMapWindow) {
     if (ownMapWindow) MessageHooks().mapWindow = nullptr;
@@ -88,7 +51,65 @@ void EndProgram(bool ownMapWindow) {
     platform::shutdown();
 }
 
+const char* KindOf(const CGameEvent& e) {
+    return e.random ? "random" : e.invention ? "invention" : e.campaign ? "campaign" : "dated";
+}
+
+std::string CommandText(const CCommand& c) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d(%d,%.9g,%d,%d", c.GetType(), c.GetWhich(), double(c.GetValue()),
+                  c.GetWhen(), c.GetWhere());
+    return text + (c.GetText().empty() ? std::string() : "," + c.GetText()) + ")";
+}
+
 } // namespace
+
+CEventLog::CEventLog(const std::string& path, std::function<long()> day) : m_Day(std::move(day)) {
+    if (path.empty()) return;
+    m_File = std::fopen(path.c_str(), "w");
+    m_Failed = !m_File;
+}
+
+CEventLog::~CEventLog() {
+    Unhook();
+    if (m_File) std::fclose(m_File);
+}
+
+std::string CEventLog::FireText(const CGameEvent& e, const CCountry& c) {
+    const CCountry* owner = e.GetProvinceOwner();
+    std::string line = "fire " + std::to_string(e.GetEventId()) + " " + std::to_string(c.GetIndex()) + " " +
+                       KindOf(e) + " at " + std::to_string(e.province) + " owner " +
+                       std::to_string(owner ? owner->GetIndex() : -1) + " campaign " +
+                       std::to_string(e.campaign ? e.campaignProvince : 0);
+    const std::vector<CCommandList>* lists = e.GetFiringLists(c.GetIndex());
+    for (size_t i = 0; lists && i < lists->size(); ++i) {
+        line += std::string(" ") + "ABCD"[i % 4] + ":";
+        const CCommandList& list = (*lists)[i];
+        for (int k = 0; k < list.GetCommandCount(); ++k) line += " " + CommandText(list.GetCommand(k));
+    }
+    return line;
+}
+
+void CEventLog::Hook() {
+    if (!m_File) return;
+    SGameEventHooks& hooks = GameEventHooks();
+    hooks.fired = [this](const CGameEvent& e, const CCountry& c) {
+        std::fprintf(m_File, "day %ld %s\n", m_Day(), FireText(e, c).c_str());
+        std::fflush(m_File);
+    };
+    hooks.chosen = [this](const CGameEvent& e, const CCountry& c, int choice) {
+        std::fprintf(m_File, "day %ld choose %d %d %d\n", m_Day(), e.GetEventId(), c.GetIndex(), choice);
+        std::fflush(m_File);
+    };
+    m_Hooked = true;
+}
+
+void CEventLog::Unhook() {
+    if (!m_Hooked) return;
+    GameEventHooks().fired = nullptr;
+    GameEventHooks().chosen = nullptr;
+    m_Hooked = false;
+}
 
 int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* result) {
     SHeadlessRunResult local;
@@ -102,8 +123,8 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     } military;
     if (options.noComputerMilitary) NoComputerMilitary() = true;
 
-    CEventLog eventLog(options.eventLog, r.days);
-    if (eventLog.Failed(options.eventLog)) {
+    CEventLog eventLog(options.eventLog, [&r] { return r.days; });
+    if (eventLog.Failed()) {
         if (options.report)
             std::fprintf(options.report, "Halbrent: the event log %s could not be written\n",
                          options.eventLog.c_str());

@@ -22,10 +22,8 @@ struct SHeadlessRunOptions {
     bool allComputer = false;
     // No agents for the computer countries: they run their economy only.
     bool noComputerMilitary = false;
-    // When not empty: the file that takes one line for every event firing
-    // and every event choice this machine carries out, in order:
-    // "day D fire EVENT COUNTRY" and "day D choose EVENT COUNTRY CHOICE"
-    // (D the run's game day, 0 before the first; COUNTRY the index).
+    // When not empty: the file of the run's event log (CEventLog), D the
+    // run's game day, 0 before the first.
     std::string eventLog;
     // Where the closing figure goes (null: nowhere).
     std::FILE* report = stdout;
@@ -36,6 +34,44 @@ struct SHeadlessRunOptions {
     std::function<void()> afterLoad;
     // Called after each game day's messages and loop tick (tests).
     std::function<void()> afterDay;
+};
+
+class CGameEvent;
+class CCountry;
+
+// An event log: one line for every event firing and every event choice this
+// machine carries out, in order, so that two machines' (or two runs') logs
+// can be set side by side:
+//   "day D fire EVENT COUNTRY KIND at PROVINCE owner OWNER campaign CAMPAIGN
+//    A: CMD... B: CMD... C: CMD... D: CMD..."
+//   "day D choose EVENT COUNTRY CHOICE"
+// KIND dated, random, invention or campaign; PROVINCE the event's province,
+// OWNER the index of its owner (-1: none), CAMPAIGN the province a campaign
+// firing chose (0 otherwise); after each letter the commands of that action
+// as the firing resolved them, each "TYPE(WHICH,VALUE,WHEN,WHERE)" with the
+// command's word last where it has one. COUNTRY is the country's index, D
+// what the day function answers.
+class CEventLog {
+public:
+    CEventLog(const std::string& path, std::function<long()> day);
+    ~CEventLog();
+    CEventLog(const CEventLog&) = delete;
+    CEventLog& operator=(const CEventLog&) = delete;
+
+    // The path was given but the file could not be written.
+    bool Failed() const { return m_Failed; }
+    // From now on every firing and choice is written (once a game is loaded).
+    void Hook();
+    void Unhook();
+
+    // The firing's line after "day D ".
+    static std::string FireText(const CGameEvent& event, const CCountry& country);
+
+private:
+    std::FILE* m_File = nullptr;
+    bool m_Failed = false;
+    std::function<long()> m_Day;
+    bool m_Hooked = false;
 };
 
 struct SHeadlessRunResult {

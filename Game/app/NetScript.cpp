@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
+#include "app/HeadlessRun.h"
 #include "core/CommandEvents.h"
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
@@ -22,6 +24,8 @@
 #include "core/Services.h"
 #include "core/ZUEvent.h"
 #include "country/HostDispatcher.h"
+#include "events/EventDatabase.h"
+#include "events/EventWindow.h"
 #include "events/GameEvent.h"
 #include "frontend/NetSession.h"
 #include "frontend/WireWatch.h"
@@ -42,6 +46,7 @@
 #include "platform/System.h"
 #include "screen/ChatLines.h"
 #include "screen/ChatWindow.h"
+#include "screen/InterfaceRoot.h"
 #include "screen/PauseControl.h"
 #include "screen/PlayerCountry.h"
 #include "screen/PlayerDropDialog.h"
@@ -85,6 +90,7 @@ constexpr int kIdAddFactoryWorkers = 286;
 constexpr int kIdDiplomaticAction = 117;
 constexpr int kIdGrantMilitaryAccess = 223;
 constexpr int kPassesAfterSave = 100;
+constexpr int kPassesForChoices = 1000; // at most, before the save word goes out anyway
 constexpr int kPassesBeforeHoldWord = 3;
 constexpr int kPassesBetweenLagLines = 50;
 constexpr int kLongestStallMs = 120000; // a stall order sleeps at most two minutes
@@ -112,6 +118,8 @@ struct SScript {
     int startDay = -1;          // the clock's day count when the timer started
     size_t ordersDone = 0;
     bool saveAsked = false;
+    bool saveWordSent = false;
+    int choicePasses = 0; // host: passes the save word has waited for the players' event choices
     int passesSinceSave = -1;
     bool holdAsked = false;     // host: the clock stopped for the held orders
     bool holdReached = false;   // the host's hold word came (host: went out)
@@ -197,6 +205,7 @@ struct SScript {
     std::map<int, std::string> levies; // leaders and recruitments, as last logged
     EventReceiver frontEnd;
     EventReceiver session;
+    std::unique_ptr<CEventLog> eventLog;
 };
 
 SScript& Script() {
@@ -706,6 +715,27 @@ void LogOfferedMessage(int n, const CZUEvent& m) {
     NetScriptLog("executor " + std::to_string(n) + " offered " + std::to_string(m.GetId()));
 }
 
+// The event database's state: "events history H sleeping S pending P" (the
+// lengths of the two lists, and the firings that await their choice).
+void LogEventState() {
+    CEventDatabase* db = GetEventDatabase();
+    if (!db) return;
+    size_t pending = 0;
+    for (const auto& e : db->GetEvents()) pending += e->pendingChoices.size();
+    NetScriptLog("events history " + std::to_string(db->GetHistoryList().GetCount()) + " sleeping " +
+                 std::to_string(db->GetSleepingList().GetCount()) + " pending " + std::to_string(pending));
+}
+
+// A firing for a country another machine's player plays awaits its choice.
+bool AwaitsOtherPlayersChoice() {
+    const CEventDatabase* db = GetEventDatabase();
+    if (!db) return false;
+    for (const auto& e : db->GetEvents())
+        for (int country : e->pendingChoices)
+            if (GetControllerKind(country) == CONTROLLER_REMOTE_HUMAN) return true;
+    return false;
+}
+
 // Every machine saves when the host's save word reaches it: the word comes
 // after every message of the days before it.
 void SaveOnWord() {
@@ -718,6 +748,7 @@ void SaveOnWord() {
             LogTrade(s->players[i].country);
             if (const CCountry* c = GetCountryByIndex(s->players[i].country)) LogForces(*c);
         }
+    if (sc.eventLog) LogEventState();
     const bool ok = SaveGameToFile(sc.options.saveFile);
     NetScriptLog(std::string(ok ? "saved " : "save failed ") + std::to_string(DaysSinceTimer()));
     sc.passesSinceSave = 0;
@@ -1350,7 +1381,11 @@ int DatedFor(int country) {
 //   declare COUNTRY            (a declaration of war, through the host's executor)
 //   answer KIND yes|no         (from now on, every request popup of the kind
 //                               "call", "alliance", "guarantee" or "peace" is
-//                               answered so, as the player would click)
+//                               answered so, as the player would click; KIND
+//                               "event" yes: every event window of the
+//                               player's country, with its first button;
+//                               the host's save word then waits for the
+//                               other players' choices)
 //   await-war COUNTRY          (waits until the country is at war with ours)
 //   await-peace COUNTRY        (waits until it is no longer)
 //   await-score N              (waits until our war points reach N)
@@ -1486,6 +1521,27 @@ void AnswerPopups(SScript& sc) {
         else p->Decline();
         sc.popupsSeen.erase(p);
         delete p;
+    }
+}
+
+// Once the orders answer "event" with yes, every event window the player's
+// country is shown is answered with its first button, as a click on it does:
+// "answered event EVENT CHOICE".
+void AnswerEventWindows(const SScript& sc) {
+    const auto answer = sc.answers.find("event");
+    const CInterfaceRoot* root = GetInterfaceRoot();
+    if (answer == sc.answers.end() || !answer->second || !root || !root->Overlay()) return;
+    std::vector<CEventWindow*> windows;
+    for (CGfxObject* o : *root->Overlay())
+        if (auto* w = dynamic_cast<CEventWindow*>(o)) windows.push_back(w);
+    for (CEventWindow* w : windows) {
+        int first = -1;
+        for (CGfxObject* o : *w->GetChoices())
+            if (const auto* b = dynamic_cast<const CButton*>(o); b && first < 0) first = b->id;
+        NetScriptLog("answered event " + std::to_string(w->event ? w->event->GetEventId() : -1) + " " +
+                     std::to_string(first));
+        if (first >= 0) w->OnChoice(first);
+        delete w;
     }
 }
 
@@ -1791,6 +1847,13 @@ void NetScriptPass() {
     ++sc.passes;
     if (!sc.started) {
         sc.started = true;
+        if (!sc.options.eventLog.empty()) {
+            sc.eventLog = std::make_unique<CEventLog>(sc.options.eventLog, [] {
+                return long(std::max(0, DaysSinceTimer()));
+            });
+            if (sc.eventLog->Failed()) NetScriptLog("event log failed " + sc.options.eventLog);
+            sc.eventLog->Hook();
+        }
         if (!sc.options.watchedMessages.empty()) {
             WireWatch() = &LogWatchedMessage;
             ExecutorWatch() = &LogOfferedMessage;
@@ -1893,6 +1956,7 @@ void NetScriptPass() {
     if (sc.timerStarted && s->localIndex >= 0 && s->localIndex < CNetSession::kMaxPlayers)
         LogPoints(sc, s->players[s->localIndex].country);
     if (sc.timerStarted) AnswerPopups(sc);
+    if (sc.timerStarted) AnswerEventWindows(sc);
     if (sc.timerStarted) LogWars(sc, *s);
     if (sc.timerStarted) LogStanding(sc, *s);
     if (sc.timerStarted) LogNations(sc);
@@ -1933,6 +1997,15 @@ void NetScriptPass() {
     if (sc.timerStarted && s->host && (saveDay || saveInBattle) && !sc.saveAsked) {
         sc.saveAsked = true;
         if (CGameClock* clock = GetGameClock()) clock->SetRunning(false);
+    }
+    // Where the players answer their event windows, the word waits for the
+    // choices of the firings the other players' countries were shown, so that
+    // every machine saves with them carried out.
+    const auto answers = sc.answers.find("event");
+    const bool choicesAwaited = answers != sc.answers.end() && answers->second && AwaitsOtherPlayersChoice() &&
+                                ++sc.choicePasses < kPassesForChoices;
+    if (sc.saveAsked && !sc.saveWordSent && !choicesAwaited) {
+        sc.saveWordSent = true;
         QueueBroadcastEvent(new CChatEvent(kSaveWord, s->localIndex, kGameId));
         NetScriptLog("save word sent");
     }
@@ -1940,4 +2013,8 @@ void NetScriptPass() {
     if (sc.timerStarted && sc.options.quitAfterTimer >= 0 &&
         ++sc.passesSinceTimer == sc.options.quitAfterTimer)
         platform::postQuit();
+}
+
+void EndNetScript() {
+    Script().eventLog.reset();
 }

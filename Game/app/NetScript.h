@@ -69,6 +69,10 @@ struct SNetScriptOptions {
     // Once the lag dialog stands, the player clicks its "wait" or its "drop"
     // (drop and continue, once enabled) button; empty: no click.
     std::string lagAnswer;
+    // Not empty: the file of this machine's event log (CEventLog of
+    // app/HeadlessRun.h; its day the game days since the timer started, 0
+    // before), and at the save the event state is logged too.
+    std::string eventLog;
 
     bool enabled() const { return !host.empty() || !join.empty(); }
 };
@@ -77,6 +81,9 @@ struct SNetScriptOptions {
 // every pass of the main loop.
 void StartNetScript(const SNetScriptOptions& options);
 void NetScriptPass();
+// Closes the script's event log and takes its hooks back; call once the main
+// loop has ended.
+void EndNetScript();
 // Writes a line to the script's log (and standard output).
 void NetScriptLog(const std::string& line);
 // From now on the log's lines are kept for NetScriptLogReached, which

@@ -44,6 +44,7 @@ enum class EPeerRoute : uint8_t {
     Chat,            // to the game id, a country or a player group
     GameNotice,      // a session notice to the game id
     PingNotice,      // a session notice to the session receiver {8, 1}
+    OwnEventChoice,  // the event window's choice: to an event {7, id}, for the sender's own country at 28
 };
 
 struct SPeerRule {
@@ -56,6 +57,7 @@ constexpr int kCallerOffset = CHonorEvent::kCallerOffset;
 constexpr int kRenamedObjectOffset = CRenameEvent::kObjectOffset;
 constexpr int kSchoolOffset = CValueEvent::kValueOffset;
 constexpr int kTechSchools = 6;
+constexpr int kEventChoiceCountryOffset = 28;
 
 // What the player's own windows, menus and console build. Requests to the
 // host's executors are not listed: they pass whatever their id, and the
@@ -106,6 +108,7 @@ constexpr SPeerRule kPeerRules[] = {
     {396, EPeerRoute::OwnCommand}, // call an election
     {399, EPeerRoute::OwnPolicy},  // choose the ruling party
     // The technology window's replacement of the school, paid with prestige.
+    {114, EPeerRoute::OwnEventChoice}, // the choice of an event fired for the country
     {364, EPeerRoute::OwnTechSchool},
     {411, EPeerRoute::OwnPrestigeCost},
 };
@@ -583,6 +586,10 @@ EReceiveResult CheckSender(const CZUEvent& message, int senderPlayer) {
         break;
     case EPeerRoute::PingNotice:
         accepted = recipient == kSessionReceiverId;
+        break;
+    case EPeerRoute::OwnEventChoice:
+        accepted = own >= 0 && recipient.type == kIdTypeEvent &&
+                   message.GetObjectId(kEventChoiceCountryOffset) == ownId;
         break;
     }
     return accepted ? EReceiveResult::Accepted : EReceiveResult::NotFromSender;

@@ -82,6 +82,12 @@ public:
     bool TestTrigger(CCountry& country);
     // The record the argument rules see of a firing.
     SCommandFiring MakeFiring(CCountry* country) const;
+    // The four lists of the country's firing that awaits its choice, as its
+    // fire message resolved them; null when none awaits it.
+    const std::vector<CCommandList>* GetFiringLists(int countryIndex) const {
+        const auto firing = m_Firings.find(countryIndex);
+        return firing == m_Firings.end() ? nullptr : &firing->second;
+    }
 
     // The texts as read or prepared.
     const std::string& GetDescription() const { return m_Description; }

@@ -3,8 +3,10 @@
 // runs the automation of its options; after 100 game days both machines
 // write the same save, so every worker change reached the client. Only the
 // host plays the computer's countries with Kings and agents; the client keeps
-// plain countries for them. A year of the full-size world with revolts, a
-// civil war, a change of tag and a mobilisation ends in the same saves too.
+// plain countries for them. Three years of the full-size world, their events
+// fired by the host and carried out on both machines, end in the same saves
+// too, and so does a year with revolts, a civil war, a change of tag and a
+// mobilisation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,37 +115,194 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Host (country 6) and client (country 9) play a year of the full-size
-// world with these extra switches each; both save on day 360, alike.
-void RunAYear(GameProcess& host, GameProcess& anna, const std::vector<std::string>& hostExtra,
-              const std::vector<std::string>& clientExtra) {
+// Host (country 6) and client (country 9) play `days` game days of the
+// full-size world with these extra switches each; both save on the last day,
+// alike, and write their event logs (events.txt).
+void RunTheWorld(GameProcess& host, GameProcess& anna, int days, const std::vector<std::string>& hostExtra,
+                 const std::vector<std::string>& clientExtra) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
-    std::vector<std::string> h = {"--frames", "200000", "--host", "Year", "--name", "Hosta", "--players", "2",
-                                  "--keepalive", "60000", "--country", "6", "--game-speed", "7", "--save-at-day",
-                                  "360", "--save", "year.zug"};
-    std::vector<std::string> c = {"--frames", "200000", "--join", "127.0.0.1", "--name", "Anna", "--keepalive",
-                                  "60000", "--country", "9", "--game-speed", "7", "--save", "year.zug"};
+    // A year takes 200000 passes at most; the time-out is fifteen minutes a
+    // year. On a loaded machine under the sanitizers one pass of the host (or
+    // the load of the game) can take a minute: the keep-alive waits five.
+    const int years = (days + 359) / 360;
+    const std::string frames = std::to_string(200000 * years);
+    const int timeoutMs = 900000 * years;
+    std::vector<std::string> h = {"--frames", frames, "--host", "Year", "--name", "Hosta", "--players", "2",
+                                  "--keepalive", "300000", "--country", "6", "--game-speed", "7", "--save-at-day",
+                                  std::to_string(days), "--save", "year.zug", "--event-log", "events.txt"};
+    std::vector<std::string> c = {"--frames", frames, "--join", "127.0.0.1", "--name", "Anna", "--keepalive",
+                                  "300000", "--country", "9", "--game-speed", "7", "--save", "year.zug",
+                                  "--event-log", "events.txt"};
     h.insert(h.end(), hostExtra.begin(), hostExtra.end());
     c.insert(c.end(), clientExtra.begin(), clientExtra.end());
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, Common(discovery, h)));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, Common(discovery, c)));
-    ASSERT_TRUE(host.waitFor("^saved ", 600000)) << host.dump() << anna.dump();
-    ASSERT_TRUE(anna.waitFor("^saved ", 60000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(host.waitFor("^saved ", timeoutMs)) << host.dump() << anna.dump();
+    // The client may have days of the host's messages still to carry out.
+    ASSERT_TRUE(anna.waitFor("^saved ", timeoutMs)) << host.dump() << anna.dump();
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "year.zug", anna.folder() / "year.zug"));
 }
 
-// A game year of the full-size world: the host's computer countries run
+void RunAYear(GameProcess& host, GameProcess& anna, const std::vector<std::string>& hostExtra,
+              const std::vector<std::string>& clientExtra) {
+    RunTheWorld(host, anna, 360, hostExtra, clientExtra);
+}
+
+// A machine's event log, line by line.
+std::vector<std::string> EventLines(const GameProcess& p) {
+    std::vector<std::string> out;
+    std::ifstream in(p.folder() / "events.txt");
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// What a machine's event log says: the countries each kind of event fired
+// for, the firings and choices, the lines that are neither, and the firings
+// left without a choice ("EVENT COUNTRY").
+struct SEventCount {
+    std::map<std::string, std::set<int>> countries;
+    long fires = 0, choices = 0, other = 0;
+    std::map<std::string, int> open;
+};
+
+SEventCount CountEvents(const std::vector<std::string>& lines) {
+    SEventCount n;
+    for (const std::string& l : lines) {
+        int day = 0, event = 0, country = 0, choice = 0;
+        char kind[16] = {};
+        if (std::sscanf(l.c_str(), "day %d fire %d %d %15s at ", &day, &event, &country, kind) == 4) {
+            ++n.fires;
+            n.countries[kind].insert(country);
+            ++n.open[std::to_string(event) + " " + std::to_string(country)];
+        } else if (std::sscanf(l.c_str(), "day %d choose %d %d %d", &day, &event, &country, &choice) == 4 &&
+                   choice >= 0 && choice <= 3) {
+            ++n.choices;
+            const std::string key = std::to_string(event) + " " + std::to_string(country);
+            if (--n.open[key] == 0) n.open.erase(key);
+        } else {
+            ++n.other;
+        }
+    }
+    return n;
+}
+
+std::string Unanswered(const SEventCount& n) {
+    std::string out;
+    for (const auto& [key, count] : n.open) out += "event and country " + key + ": " + std::to_string(count) + "\n";
+    return out;
+}
+
+// The choices for the country without their days, in their order (take), or
+// every other line of the log.
+std::vector<std::string> ChoicesFor(const std::vector<std::string>& lines, int country, bool take) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        int day = 0, event = 0, who = -1, choice = 0;
+        const bool its = std::sscanf(l.c_str(), "day %d choose %d %d %d", &day, &event, &who, &choice) == 4 &&
+                         who == country;
+        if (its == take) out.push_back(take ? l.substr(l.find(" choose ") + 1) : l);
+    }
+    return out;
+}
+
+// Where two logs first part, for the failure message.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (at.first == a.end() && at.second == b.end()) return "";
+    return "from line " + std::to_string(at.first - a.begin() + 1) + ":\n  " +
+           (at.first == a.end() ? "(end)" : *at.first) + "\n  " + (at.second == b.end() ? "(end)" : *at.second);
+}
+
+// The body of a save's top-level list "KEY = { ... }", or "(none)".
+std::string SaveList(const std::string& save, const std::string& key) {
+    const std::regex re("(^|\n)" + key + "[ \t]*=[ \t\r\n]*\\{([^}]*)\\}");
+    std::smatch m;
+    return std::regex_search(save, m, re) ? m[2].str() : "(none)";
+}
+
+// Every "flags = { ... }" block of a save, in its order.
+std::vector<std::string> SaveFlags(const std::string& save) {
+    std::vector<std::string> out;
+    const std::regex re("flags[ \t]*=[ \t\r\n]*\\{([^}]*)\\}");
+    for (auto it = std::sregex_iterator(save.begin(), save.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1].str());
+    return out;
+}
+
+// Three game years of the full-size world: the host's computer countries run
 // their whole economy (budget, trade, pops, reforms, colonies), their armies
 // and navies and their diplomacy (wars, alliances, peace, answers) by
 // requests and commands that reach the client too; the client decides
-// nothing for them and only applies what the host sends.
-TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
+// nothing for them and only applies what the host sends. The host fires the
+// events (dated, random, invention and campaign ones, for many countries)
+// and chooses for the computer's countries; each player answers the event
+// windows of his own country with their first button. The client resolves
+// every firing to the same arguments, and both end with the same event
+// state and the same save.
+// Many minutes under the sanitizers: it runs on its own with a time limit of
+// its own (its discovered case is disabled).
+// Open: in runs on two machines an invention event has been seen to fire
+// twice for one country on one day before its choice (the second firing
+// finds the first still pending and gets no choice of its own), and a run
+// has ended with one firing pending on both machines although every logged
+// firing got its choice; the checks of the choices and of nothing pending
+// then fail.
+TEST(ComputerEconomyProcesses, DISABLED_ThreeYearsOfTheFullWorldFireEventsAlikeAndEndInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
-    RunAYear(host, anna, {}, {});
+    RunTheWorld(host, anna, 3 * 360, {"--order", "0 answer event yes"}, {"--order", "0 answer event yes"});
     if (HasFatalFailure()) return;
     ExpectComputerPlayOnTheHostOnly(host, anna);
+
+    const std::vector<std::string> hostLog = EventLines(host), clientLog = EventLines(anna);
+    const SEventCount h = CountEvents(hostLog), c = CountEvents(clientLog);
+    for (const auto& [kind, countries] : h.countries)
+        std::printf("%s events: for %zu countries\n", kind.c_str(), countries.size());
+    std::printf("%ld firings, %ld choices\n", h.fires, h.choices);
+    // Every line is a firing or a choice; events of every kind fired for
+    // many countries.
+    EXPECT_EQ(h.other, 0);
+    auto countries = [&h](const char* kind) {
+        const auto of = h.countries.find(kind);
+        return of == h.countries.end() ? size_t(0) : of->second.size();
+    };
+    EXPECT_GE(countries("dated"), 5u);
+    EXPECT_GE(countries("random"), 50u);
+    EXPECT_GE(countries("invention"), 50u);
+    EXPECT_GE(countries("campaign"), 20u);
+    // Every firing got its choice on both machines, the players' too, and
+    // none waits for one at the end.
+    EXPECT_EQ(h.choices, h.fires);
+    EXPECT_EQ(c.choices, c.fires);
+    EXPECT_TRUE(h.open.empty()) << Unanswered(h);
+    EXPECT_TRUE(c.open.empty()) << Unanswered(c);
+    for (const GameProcess* p : {&host, &anna})
+        EXPECT_TRUE(Has(p->matching("^events "), " pending 0$")) << p->dump();
+    // The client carried out the host's firings, resolved to the same
+    // arguments, and the host's choices, line for line. The client's player
+    // chooses on the client: his choice is carried out there at once and on
+    // the host when it arrives, so those choices come in the same order, not
+    // on the same days.
+    const std::vector<std::string> hostRest = ChoicesFor(hostLog, 9, false);
+    const std::vector<std::string> clientRest = ChoicesFor(clientLog, 9, false);
+    EXPECT_TRUE(hostRest == clientRest) << FirstDifference(hostRest, clientRest);
+    const std::vector<std::string> hostNine = ChoicesFor(hostLog, 9, true);
+    const std::vector<std::string> clientNine = ChoicesFor(clientLog, 9, true);
+    EXPECT_FALSE(hostNine.empty());
+    EXPECT_TRUE(hostNine == clientNine) << FirstDifference(hostNine, clientNine);
+
+    // The event state agrees: the history and sleeping lists and the flags
+    // of the world and of the countries, in the saves and as each machine
+    // logged it.
+    EXPECT_EQ(host.matching("^events "), anna.matching("^events "));
+    const std::string hostSave = ReadFile(host.folder() / "year.zug");
+    const std::string clientSave = ReadFile(anna.folder() / "year.zug");
+    EXPECT_NE(SaveList(hostSave, "history"), "(none)");
+    EXPECT_EQ(SaveList(hostSave, "history"), SaveList(clientSave, "history"));
+    EXPECT_EQ(SaveList(hostSave, "sleepevent"), SaveList(clientSave, "sleepevent"));
+    EXPECT_FALSE(SaveFlags(hostSave).empty());
+    EXPECT_EQ(SaveFlags(hostSave), SaveFlags(clientSave));
 }
 
 // The same year with revolts, which run where

@@ -1,10 +1,11 @@
 // The events of three game years of the full world, every country run by the
 // computer, in two programs started alike from one seed: both carry out the
-// same firings and choices in the same order on the same days, and both end
-// in the same save.
+// same firings (resolved to the same arguments) and choices in the same order
+// on the same days, and both end in the same save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,11 +34,14 @@ TEST(EventProcesses, DISABLED_ThreeYearsFireAndChooseAlikeInTwoPrograms) {
     ASSERT_EQ(second.wait(), 0) << second.dump();
 
     const std::vector<std::string> trace = first.lines();
-    const long fires = static_cast<long>(first.matching("^day [0-9]+ fire [0-9]+ [0-9]+$").size());
+    const long fires = static_cast<long>(
+        first.matching("^day [0-9]+ fire [0-9]+ [0-9]+ (dated|random|invention|campaign) at -?[0-9]+ ").size());
     const long choices = static_cast<long>(first.matching("^day [0-9]+ choose [0-9]+ [0-9]+ [0-3]$").size());
-    std::map<std::string, int> countries; // firings by country
-    for (const std::string& line : first.matching(" fire "))
-        ++countries[line.substr(line.rfind(' ') + 1)];
+    std::map<int, int> countries; // firings by country
+    for (const std::string& line : first.matching(" fire ")) {
+        int day = 0, event = 0, country = -1;
+        if (std::sscanf(line.c_str(), "day %d fire %d %d", &day, &event, &country) == 3) ++countries[country];
+    }
     std::printf("%ld firings for %zu countries, %ld choices\n", fires, countries.size(), choices);
     // Every line is a firing or a choice; the years fired for many countries
     // and on many days, and every firing got its choice.

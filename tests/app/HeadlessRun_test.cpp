@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -69,8 +70,9 @@ TEST_F(HeadlessRun, TheSameSeedGivesTheSameSave) {
     EXPECT_FALSE(first == folder.dir.read("run.zug"));
 }
 
-// The event log takes every firing and every choice of the run in order, on
-// the day it came, and nothing else; each firing is answered the same day. A
+// The event log takes every firing (with what it resolved) and every choice
+// of the run in order, on the day it came, and nothing else; each firing is
+// answered the same day. A
 // log that cannot be written ends the run before anything is loaded.
 TEST_F(HeadlessRun, TheEventLogTakesEveryFiringAndChoice) {
     SHeadlessRunOptions options;
@@ -84,16 +86,19 @@ TEST_F(HeadlessRun, TheEventLogTakesEveryFiringAndChoice) {
     ASSERT_EQ(RunHeadlessGame(options, &result), 0);
     EXPECT_EQ(result.days, 60);
 
-    std::FILE* in = std::fopen(options.eventLog.c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    const std::regex fire("day ([0-9]+) fire ([0-9]+) ([0-9]+)\n");
-    const std::regex choose("day ([0-9]+) choose ([0-9]+) ([0-9]+) [0-3]\n");
+    std::ifstream in(options.eventLog);
+    ASSERT_TRUE(in.is_open());
+    // A firing with its kind, province, owner and campaign province, and the
+    // commands of its four actions as resolved.
+    const std::regex fire("day ([0-9]+) fire ([0-9]+) ([0-9]+) (dated|random|invention|campaign) at -?[0-9]+ "
+                          "owner -?[0-9]+ campaign [0-9]+ A:( -?[0-9]+\\([^ ]*\\))* B:( -?[0-9]+\\([^ ]*\\))* "
+                          "C:( -?[0-9]+\\([^ ]*\\))* D:( -?[0-9]+\\([^ ]*\\))*");
+    const std::regex choose("day ([0-9]+) choose ([0-9]+) ([0-9]+) [0-3]");
     std::map<std::string, std::string> open; // event and country -> day of the firing
     int fires = 0;
     long lastDay = 0;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, in)) {
-        std::cmatch m;
+    for (std::string buffer; std::getline(in, buffer);) {
+        std::smatch m;
         const bool isFire = std::regex_match(buffer, m, fire);
         ASSERT_TRUE(isFire || std::regex_match(buffer, m, choose)) << buffer;
         const long day = std::stol(m[1].str());
@@ -111,7 +116,6 @@ TEST_F(HeadlessRun, TheEventLogTakesEveryFiringAndChoice) {
             open.erase(key);
         }
     }
-    std::fclose(in);
     EXPECT_GT(fires, 0);
     EXPECT_TRUE(open.empty());
 

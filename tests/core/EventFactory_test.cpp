@@ -455,6 +455,38 @@ TEST_F(SenderRule, CallToArmsInTheCallersName) {
     EXPECT_TRUE(Accepted(*call(7), kHost));
 }
 
+// A player's event window sends his choice to the event, for his own
+// country; the event then checks that a firing awaits it.
+TEST_F(SenderRule, AnEventChoiceOnlyForTheSendersOwnCountry) {
+    struct Case {
+        const char* name;
+        CObjectId to;
+        CObjectId country;
+        bool clientSends;
+    };
+    const Case cases[] = {
+        {"for the own country", CObjectId(7, 901), CObjectId(3, 12), true},
+        {"for another country", CObjectId(7, 901), CObjectId(3, 40), false},
+        {"for a country's id of another type", CObjectId(7, 901), CObjectId(4, 12), false},
+        {"to the own country instead of the event", CObjectId(3, 12), CObjectId(3, 12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = Message(114, c.to);
+        m->SetObjectId(20, CObjectId(7, 901));
+        m->SetObjectId(28, c.country);
+        m->SetInt(36, 1);
+        EXPECT_EQ(Accepted(*m, kClient), c.clientSends);
+        EXPECT_FALSE(Accepted(*m, kStranger));
+        EXPECT_TRUE(Accepted(*m, kHost));
+    }
+    // The firing itself comes only from the simulation.
+    auto fire = Message(144, CObjectId(7, 901));
+    fire->SetObjectId(28, CObjectId(3, 12));
+    EXPECT_FALSE(Accepted(*fire, kClient));
+    EXPECT_TRUE(Accepted(*fire, kHost));
+}
+
 TEST_F(SenderRule, RequestsPassToTheExecutors) {
     EXPECT_TRUE(Accepted(*Message(163, kCountryExecutorId), kClient));
     EXPECT_TRUE(Accepted(*Message(60, kAllHostExecutorsId), kClient));
