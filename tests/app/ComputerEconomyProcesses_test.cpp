@@ -230,6 +230,19 @@ std::vector<std::string> SaveFlags(const std::string& save) {
     return out;
 }
 
+// A game year of the full-size world: the host's computer countries run
+// their whole economy (budget, trade, pops, reforms, colonies), their armies
+// and navies and their diplomacy (wars, alliances, peace, answers) by
+// requests and commands that reach the client too; the client decides
+// nothing for them and only applies what the host sends.
+TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
+    const auto world = halbrent::test::sampleWorld();
+    GameProcess host("host", world), anna("anna", world);
+    RunAYear(host, anna, {}, {});
+    if (HasFatalFailure()) return;
+    ExpectComputerPlayOnTheHostOnly(host, anna);
+}
+
 // Three game years of the full-size world: the host's computer countries run
 // their whole economy (budget, trade, pops, reforms, colonies), their armies
 // and navies and their diplomacy (wars, alliances, peace, answers) by
@@ -240,8 +253,9 @@ std::vector<std::string> SaveFlags(const std::string& save) {
 // windows of his own country with their first button. The client resolves
 // every firing to the same arguments, and both end with the same event
 // state and the same save.
-// Many minutes under the sanitizers: it runs on its own with a time limit of
-// its own (its discovered case is disabled).
+// About a quarter of an hour under the sanitizers, and not yet in the test
+// command: the two open faults below fail it. Run it by hand with
+// --gtest_also_run_disabled_tests.
 // Open: in runs on two machines an invention event has been seen to fire
 // twice for one country on one day before its choice (the second firing
 // finds the first still pending and gets no choice of its own), and a run
