@@ -83,8 +83,11 @@ protected:
             for (int t = -1; t <= kCountedDivisionTypes; ++t)
                 EXPECT_EQ(c->units.DivisionsOfType(t), c->units.CountDivisionsOfType(t)) << c->GetIndex() << " " << t;
         }
-        for (auto [index, n] : armyDivisions)
-            if (const CCountry* c = GetCountryByIndex(index)) EXPECT_EQ(c->units.ArmyDivisions(), n) << index;
+        for (auto [index, n] : armyDivisions) {
+            const CCountry* c = GetCountryByIndex(index);
+            ASSERT_NE(c, nullptr) << index;
+            EXPECT_EQ(c->units.ArmyDivisions(), n) << index;
+        }
     }
 
     int m_Divisions = 0;
