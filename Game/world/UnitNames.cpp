@@ -73,13 +73,16 @@ std::string Lower(const std::string& s) {
     return out;
 }
 
-// FNV-1a over the folded letters of the text; its length in len.
+// FNV-1a over the length and the first folded letters of the text; its
+// length in len. Names that share their start and length are told apart by
+// the comparison that follows a hit.
 uint32_t FoldedHash(const char* text, size_t& len) {
-    uint32_t h = 2166136261u;
-    const char* p = text;
-    for (; *p; ++p)
-        h = (h ^ static_cast<unsigned char>(LowerLetter(*p))) * 16777619u;
-    len = static_cast<size_t>(p - text);
+    constexpr size_t kHashed = 8;
+    len = std::strlen(text);
+    uint32_t h = (2166136261u ^ static_cast<uint32_t>(len)) * 16777619u;
+    const size_t n = len < kHashed ? len : kHashed;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(LowerLetter(text[i]))) * 16777619u;
     return h;
 }
 
