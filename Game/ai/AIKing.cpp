@@ -910,12 +910,7 @@ bool CAIKing::DispatchArmy(CUnit* army) {
 
 namespace {
 
-int ArmyDivisions(const CCountry& c) {
-    int n = 0;
-    for (const CUnit* u : c.units)
-        if (u && u->IsArmy()) n += u->DivisionCount();
-    return n;
-}
+int ArmyDivisions(const CCountry& c) { return c.units.ArmyDivisions(); }
 
 } // namespace
 

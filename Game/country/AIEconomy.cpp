@@ -374,10 +374,10 @@ void ComputeUnitPriceCaps(CCountry& c) {
 
 namespace {
 
-// The sizes with the war factor of the country given: the force plan works
-// it out once for both (it walks the world's wars).
-int DesiredArmySize(const CCountry& c, float warFactor) {
-    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+// The sizes with the war factor, the preferences and (for the navy) whether
+// the country has a port province given: the force plan works them out once
+// for both (the war factor walks the world's wars, the port its provinces).
+int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& prefs) {
     if (prefs.fixedArmySize > 0) return prefs.fixedArmySize;
     float b = 0.0f;
     const float mobilisation = Economy().mobilization;
@@ -395,9 +395,7 @@ int DesiredArmySize(const CCountry& c, float warFactor) {
         if (!c.borderNeighbours[i] || i == c.GetIndex()) continue;
         const CCountry* o = GetCountryByIndex(i);
         if (!o) continue;
-        int divisions = 0;
-        for (const CUnit* u : o->units)
-            if (!u->IsNavy()) divisions += u->DivisionCount();
+        const int divisions = o->units.ArmyDivisions();
         const float m = static_cast<float>(divisions) + static_cast<float>(o->mobilization) * mobilisation;
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
         b = std::fmax(b, m * factor);
@@ -410,9 +408,8 @@ int DesiredArmySize(const CCountry& c, float warFactor) {
     return Round(b);
 }
 
-int DesiredNavySize(const CCountry& c, float warFactor) {
-    if (!HasPortProvince(c)) return 0;
-    const SAIEconomyPrefs& prefs = AIPrefsFor(c);
+int DesiredNavySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& prefs, bool port) {
+    if (!port) return 0;
     if (prefs.fixedNavySize > 0) return prefs.fixedNavySize;
     const CProvinceCluster* capital = c.GetCapitalCluster();
     int a = 0;
@@ -432,11 +429,11 @@ int DesiredNavySize(const CCountry& c, float warFactor) {
 } // namespace
 
 int GetDesiredArmySize(const CCountry& c) {
-    return DesiredArmySize(c, WarFactor(c));
+    return DesiredArmySize(c, WarFactor(c), AIPrefsFor(c));
 }
 
 int GetDesiredNavySize(const CCountry& c) {
-    return DesiredNavySize(c, WarFactor(c));
+    return HasPortProvince(c) ? DesiredNavySize(c, WarFactor(c), AIPrefsFor(c), true) : 0;
 }
 
 void AIPlanForceMix(CCountry& c) {
@@ -469,12 +466,18 @@ void AIPlanForceMix(CCountry& c) {
         countType(type, 1);
         if (prefs.resetCount) ++s.unitsCounted[type];
     };
+    // The divisions of the units, by type as the unit list keeps them.
     int obsoleteShips = 0;
-    for (const CUnit* u : c.units)
-        for (const CDivision* d : u->divisions) {
-            countDivision(d->type);
-            if (d->type >= 4 && d->type < kTypes && obsolete[d->type]) ++obsoleteShips;
+    for (int t = 0; t < kTypes; ++t) {
+        const int n = c.units.DivisionsOfType(t);
+        if (n == 0) continue;
+        if (obsolete[t]) {
+            if (t >= 4) obsoleteShips += n;
+            continue;
         }
+        countType(t, n);
+        if (prefs.resetCount) s.unitsCounted[t] += n;
+    }
     for (const CDivision* d : c.reserveDivisions)
         if (d) countDivision(d->type);
     for (const CDevelopment* r : c.developments)
@@ -486,11 +489,11 @@ void AIPlanForceMix(CCountry& c) {
     }
 
     const float warFactor = WarFactor(c);
-    s.desiredArmySize = std::max(1, DesiredArmySize(c, warFactor));
-    s.desiredNavySize = std::max(1, DesiredNavySize(c, warFactor)) + obsoleteShips;
+    const bool port = HasPortProvince(c);
+    s.desiredArmySize = std::max(1, DesiredArmySize(c, warFactor, prefs));
+    s.desiredNavySize = std::max(1, DesiredNavySize(c, warFactor, prefs, port)) + obsoleteShips;
     const float landRatio = static_cast<float>(s.landDivisionCount) / static_cast<float>(s.desiredArmySize);
     const float navalRatio = static_cast<float>(s.navalDivisionCount) / static_cast<float>(s.desiredNavySize);
-    const bool port = HasPortProvince(c);
 
     auto finish = [&] {
         for (int t = 0; t < kTypes; ++t)

@@ -152,6 +152,7 @@ CUnit::~CUnit() {
     delete m_Graphics;
     m_Graphics = nullptr;
     province = 0;
+    CCountryUnitList::UnitDestroyed(*this);
     divisions.ForEach([](CDivision* d) { delete d; });
     divisions.RemoveAll();
     NullLog("Unit #%d is deleted\n", GetId().id);
@@ -209,11 +210,13 @@ void CUnit::AddDivision(CDivision* division) {
     if (!division) return;
     division->unit = this;
     divisions.AddTail(division);
+    CCountryUnitList::DivisionJoined(*this, *division);
 }
 
 bool CUnit::RemoveDivision(CDivision* division) {
     if (!divisions.Remove(division)) return false;
     division->unit = nullptr;
+    CCountryUnitList::DivisionLeft(*this, *division);
     return true;
 }
 

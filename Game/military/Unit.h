@@ -16,6 +16,7 @@
 #include "core/IdTable.h"
 #include "core/List.h"
 #include "core/NamedObject.h"
+#include "military/CountryUnitList.h"
 #include "military/Leader.h"
 
 class CAIAgent;
@@ -311,7 +312,10 @@ private:
     CUnit* m_NextLive = nullptr;
     uint16_t m_ArrivalSerial = 0;
     CUnitGraphics* m_Graphics = nullptr; // owned
+    // The country unit lists the unit stands in (CountryUnitList.h).
+    std::vector<SUnitListing> m_Listings;
     friend void DeleteAllUnits();
+    friend class CCountryUnitList;
 };
 
 // Path finders used by travel time estimates: the land finder for armies, the

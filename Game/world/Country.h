@@ -9,6 +9,7 @@
 #include "core/List.h"
 #include "core/NamedObject.h"
 #include "core/ObjectId.h"
+#include "military/CountryUnitList.h"
 #include "world/AIEconomyState.h"
 #include "world/CountryTag.h"
 #include "world/Price.h"
@@ -1074,7 +1075,7 @@ public:
     CList<CDevelopment*> developments; // owned
     int mobilization = 0;
     CDate mobilizationDate;
-    CList<CUnit*> units;           // owned armies and fleets
+    CCountryUnitList units;        // owned armies and fleets
     CUnitRefList reserveDivisions; // owned divisions outside any unit
     int chosenExtraModels[kExtraTypeSlots] = {};
     // The country's own values of each unit type and extra type: land records

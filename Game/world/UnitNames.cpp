@@ -5,12 +5,12 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/CommandEvents.h"
@@ -38,11 +38,15 @@ std::array<std::array<Pool, kUnitNameTypes>, kCountryCount>& Pools() {
 
 // The lower-case names of each pool, numbered: the pool's names that fold
 // alike share a number. Made on the first name drawn from the pool and
-// dropped with the pools.
+// dropped with the pools. A name in use is looked up by the hash of its
+// folded letters, taken straight from its text: no folded copy is made of
+// the many names a country uses.
 struct SPoolKeys {
     bool built = false;
-    std::unordered_map<std::string, int> numberOf;
-    std::vector<int> numbers; // of each name of the pool, in its order
+    std::vector<std::string> folded; // by number
+    std::vector<uint32_t> hashes;    // by number
+    std::vector<int> slots;          // open addressing by hash: a number, or -1
+    std::vector<int> numbers;        // of each name of the pool, in its order
 };
 std::array<std::array<SPoolKeys, kUnitNameTypes>, kCountryCount>& PoolKeys() {
     static auto* keys = new std::array<std::array<SPoolKeys, kUnitNameTypes>, kCountryCount>();
@@ -67,6 +71,66 @@ std::string Lower(const std::string& s) {
     std::string out;
     LowerInto(out, s);
     return out;
+}
+
+// FNV-1a over the length and the first folded letters of the text; its
+// length in len. Names that share their start and length are told apart by
+// the comparison that follows a hit.
+uint32_t FoldedHash(const char* text, size_t& len) {
+    constexpr size_t kHashed = 8;
+    len = std::strlen(text);
+    uint32_t h = (2166136261u ^ static_cast<uint32_t>(len)) * 16777619u;
+    const size_t n = len < kHashed ? len : kHashed;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(LowerLetter(text[i]))) * 16777619u;
+    return h;
+}
+
+void BuildPoolKeys(SPoolKeys& keys, const std::vector<std::string>& pool) {
+    keys = SPoolKeys();
+    size_t size = 16;
+    while (size < 2 * pool.size()) size *= 2;
+    keys.slots.assign(size, -1);
+    std::string lower;
+    for (const std::string& name : pool) {
+        LowerInto(lower, name);
+        size_t len = 0;
+        const uint32_t h = FoldedHash(lower.c_str(), len);
+        size_t at = h & (size - 1);
+        int number = -1;
+        for (; keys.slots[at] >= 0; at = (at + 1) & (size - 1)) {
+            const int n = keys.slots[at];
+            if (keys.hashes[size_t(n)] == h && keys.folded[size_t(n)] == lower) {
+                number = n;
+                break;
+            }
+        }
+        if (number < 0) {
+            number = static_cast<int>(keys.folded.size());
+            keys.folded.push_back(lower);
+            keys.hashes.push_back(h);
+            keys.slots[at] = number;
+        }
+        keys.numbers.push_back(number);
+    }
+    keys.built = true;
+}
+
+// The number of the pool's name that the text matches (ignoring case), or -1.
+int PoolNumberOf(const SPoolKeys& keys, const char* text) {
+    size_t len = 0;
+    const uint32_t h = FoldedHash(text, len);
+    const size_t mask = keys.slots.size() - 1;
+    for (size_t at = h & mask; keys.slots[at] >= 0; at = (at + 1) & mask) {
+        const int n = keys.slots[at];
+        if (keys.hashes[size_t(n)] != h) continue;
+        const std::string& f = keys.folded[size_t(n)];
+        if (f.size() != len) continue;
+        size_t i = 0;
+        while (i < len && LowerLetter(text[i]) == f[i]) ++i;
+        if (i == len) return n;
+    }
+    return -1;
 }
 
 bool EqualsNoCaseText(const std::string& a, const char* b) {
@@ -276,21 +340,10 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
             // (ignoring case): each used name is looked up among the pool's,
             // without a set of them all.
             SPoolKeys& keys = PoolKeys()[size_t(index)][size_t(unitType)];
-            if (!keys.built) {
-                keys.numberOf.clear();
-                keys.numbers.clear();
-                for (const std::string& name : pool)
-                    keys.numbers.push_back(
-                        keys.numberOf.emplace(Lower(name), static_cast<int>(keys.numberOf.size()))
-                            .first->second);
-                keys.built = true;
-            }
-            std::vector<char> used(keys.numberOf.size(), 0);
-            std::string lower;
+            if (!keys.built) BuildPoolKeys(keys, pool);
+            std::vector<char> used(keys.folded.size(), 0);
             ForEachUsedName(country, [&](const char* name) {
-                LowerInto(lower, name);
-                if (const auto it = keys.numberOf.find(lower); it != keys.numberOf.end())
-                    used[size_t(it->second)] = 1;
+                if (const int n = PoolNumberOf(keys, name); n >= 0) used[size_t(n)] = 1;
             });
             for (size_t i = 0; i < pool.size(); ++i)
                 if (!used[size_t(keys.numbers[i])]) return pool[i];
