@@ -107,8 +107,8 @@ constexpr SPeerRule kPeerRules[] = {
     {381, EPeerRoute::OwnCommand}, // allow a party
     {396, EPeerRoute::OwnCommand}, // call an election
     {399, EPeerRoute::OwnPolicy},  // choose the ruling party
-    // The technology window's replacement of the school, paid with prestige.
     {114, EPeerRoute::OwnEventChoice}, // the choice of an event fired for the country
+    // The technology window's replacement of the school, paid with prestige.
     {364, EPeerRoute::OwnTechSchool},
     {411, EPeerRoute::OwnPrestigeCost},
 };
