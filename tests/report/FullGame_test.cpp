@@ -396,12 +396,11 @@ TEST_F(FullGameBook, DISABLED_TheWholeSaveOfTheGeneratedGameIsTheSameAfterALoad)
         EXPECT_NEAR(r.manpowerAtS2[i], clamped, 0.002f) << "country " << i;
     }
     EXPECT_GT(countries, 150);
-    // The relations as saved, each moved one toward 0 by the relation
-    // table's step, then both directions of a pair at the value the country
-    // of the higher index holds toward the lower (the rebels take no part).
+    // The relations as saved (the start of a loaded game does not move them
+    // toward 0 again), both directions of a pair at the value the country of
+    // the higher index holds toward the lower (the rebels take no part).
     ASSERT_EQ(r.relationsAtS1.size(), static_cast<size_t>(kCountryCount));
     ASSERT_EQ(r.relationsAtS2.size(), static_cast<size_t>(kCountryCount));
-    auto step = [](float v) { return v > 0.0f ? v - 1.0f : v < 0.0f ? v + 1.0f : v; };
     int pairs = 0, moved = 0;
     for (size_t a = 0; a < kCountryRebels; ++a)
         for (size_t b = 0; b < kCountryRebels; ++b) {
@@ -409,7 +408,7 @@ TEST_F(FullGameBook, DISABLED_TheWholeSaveOfTheGeneratedGameIsTheSameAfterALoad)
             if (a == b || std::isnan(saved) || std::isnan(r.relationsAtS2[a][b])) continue;
             ++pairs;
             if (std::fabs(saved) > 0.01f) ++moved;
-            EXPECT_NEAR(r.relationsAtS2[a][b], step(saved), 0.002f) << a << " toward " << b;
+            EXPECT_NEAR(r.relationsAtS2[a][b], saved, 0.002f) << a << " toward " << b;
         }
     EXPECT_GT(pairs, 30000);
     EXPECT_GT(moved, pairs / 2);
