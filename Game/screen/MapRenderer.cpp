@@ -518,7 +518,9 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             task_ = &task;
             shares_ = shares;
-            pending_ = static_cast<int>(workers_.size());
+            // Only the workers with a share are waited for: the others need
+            // not even be scheduled before the frame goes on.
+            pending_ = std::min(static_cast<int>(workers_.size()), shares - 1);
             ++generation_;
         }
         go_.notify_all();
@@ -549,10 +551,12 @@ private:
             go_.wait(lock, [&] { return quit_ || generation_ != seen; });
             if (quit_) return;
             seen = generation_;
+            // A worker without a share goes back to waiting at once; it may
+            // wake after its frame is over, when the task is gone.
+            if (index >= shares_) continue;
             const std::function<void(int)>& task = *task_;
-            const bool mine = index < shares_;
             lock.unlock();
-            if (mine) task(index);
+            task(index);
             lock.lock();
             if (--pending_ == 0) done_.notify_one();
         }
