@@ -121,7 +121,6 @@ void Run(benchmark::State& state, bool local) {
     };
     CommandPosting().queueBroadcast = drop;
     CommandPosting().broadcast = drop;
-    CommandPosting().request = drop;
     CommandPosting().scheduleBroadcast = [&messages](CZUEvent* m, const CDate&) {
         ++messages;
         delete m;

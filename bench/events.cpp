@@ -82,7 +82,6 @@ void BM_EventDay(benchmark::State& state) {
     };
     CommandPosting().queueBroadcast = drop;
     CommandPosting().broadcast = drop;
-    CommandPosting().request = drop;
     CommandPosting().scheduleBroadcast = [&effects](CZUEvent* m, const CDate&) {
         ++effects;
         delete m;
