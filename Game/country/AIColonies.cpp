@@ -3,6 +3,8 @@
 // fiercest colonial rival, and a larger naval base when no colony is within
 // reach. Every decision goes out as the country's own command.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -44,10 +46,13 @@ bool IsWater(const CProvince& p) {
 // listed land that names it as a neighbour, so that a country finds the
 // land along its borders from its own provinces. Ports and neighbours are
 // map data: a new map or changed adjacency records move the counter too.
+constexpr int kProvinceIdWords = kProvinceLastId / 64 + 1;
+
 struct SUnownedLand {
     std::vector<CProvince*> provinces;
     std::vector<int> ids; // of the provinces, in the same order
     std::vector<int> ports;
+    std::vector<std::uint64_t> portBits; // the ports as bits by id
     std::vector<int> borderStart; // per province id, into borderLand
     std::vector<int> borderLand;
     unsigned version = 0;
@@ -78,13 +83,17 @@ const SUnownedLand& UnownedLandIndex() {
         g_Unowned.provinces.clear();
         g_Unowned.ids.clear();
         g_Unowned.ports.clear();
+        g_Unowned.portBits.assign(kProvinceIdWords, 0);
         if (ProvinceArrayExists())
             for (int id = 0; id <= kProvinceLastId; ++id) {
                 CProvince* p = FindProvince(id);
                 if (!p || IsWater(*p) || (p->owner && p->controller)) continue;
                 g_Unowned.provinces.push_back(p);
                 g_Unowned.ids.push_back(id);
-                if (p->portSeaZone != 0) g_Unowned.ports.push_back(id);
+                if (p->portSeaZone != 0) {
+                    g_Unowned.ports.push_back(id);
+                    g_Unowned.portBits[id / 64] |= std::uint64_t{1} << (id % 64);
+                }
             }
         MakeBorderIndex(g_Unowned);
         g_Unowned.version = version;
@@ -113,11 +122,15 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
 // project); the pass tests each one afresh.
 void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
     const SUnownedLand& land = UnownedLandIndex();
-    out.assign(land.ports.begin(), land.ports.end());
+    // The candidates are gathered as bits by id, read out in id order.
+    static std::vector<std::uint64_t> bits;
+    bits.assign(land.portBits.begin(), land.portBits.end());
     auto addBorder = [&](int id) {
         if (!IsProvinceId(id) || land.borderStart.empty()) return;
-        out.insert(out.end(), land.borderLand.begin() + land.borderStart[id],
-                   land.borderLand.begin() + land.borderStart[id + 1]);
+        for (int k = land.borderStart[id]; k < land.borderStart[id + 1]; ++k) {
+            const int n = land.borderLand[k];
+            bits[n / 64] |= std::uint64_t{1} << (n % 64);
+        }
     };
     for (int id : c.ownedProvinces)
         addBorder(id);
@@ -127,8 +140,10 @@ void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
         const CProvince* q = GetProvince(id);
         if (q->claimant == self && !q->project && q->owner != &c) addBorder(id);
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.clear();
+    for (int w = 0; w < static_cast<int>(bits.size()); ++w)
+        for (std::uint64_t x = bits[w]; x; x &= x - 1)
+            out.push_back(w * 64 + std::countr_zero(x));
 }
 
 // A candidate the scoring pass values above 0, before the permission test.
