@@ -196,7 +196,13 @@ void ScoreColonies(const CCountry& c, CColonySurvey& survey, const std::vector<i
 // improvement finds it. The permission test can only lower a value, so the
 // candidates are asked in their falling order until none left could still
 // win: mostly the first one asked is the choice.
-CProvince* ChooseColony(const CCountry& c, const std::vector<SColonyScore>& scored, bool range) {
+//
+// Every answer yes comes after the price test, which the survey keeps for
+// the country: once it knows the mission cannot be paid, every province is
+// refused, and the test is not asked again.
+CProvince* ChooseColony(const CCountry& c, const CColonySurvey& survey, const std::vector<SColonyScore>& scored,
+                        bool range) {
+    const signed char& payable = survey.affordable[kProjectMission][0];
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     int bestId = 0;
@@ -205,7 +211,8 @@ CProvince* ChooseColony(const CCountry& c, const std::vector<SColonyScore>& scor
         // equals by id.
         if (best && (s.value < bestValue || (s.value == bestValue && s.id > bestId))) break;
         float v = s.value;
-        if (!c.CanBuildInProvince(kProjectMission, s.province->number, false, false, range)) v -= kRefused;
+        if (payable == 0 || !c.CanBuildInProvince(kProjectMission, s.province->number, false, false, range))
+            v -= kRefused;
         if (v > bestValue || (best && v == bestValue && s.id < bestId)) {
             best = s.province;
             bestValue = v;
@@ -265,8 +272,8 @@ void AIColonise(CCountry& c) {
     {
         CColonySurvey survey(c);
         ScoreColonies(c, survey, candidates, weights, scored);
-        chosen = ChooseColony(c, scored, true);
-        if (!chosen) beyondRange = ChooseColony(c, scored, false);
+        chosen = ChooseColony(c, survey, scored, true);
+        if (!chosen) beyondRange = ChooseColony(c, survey, scored, false);
     }
     for (int area : prefs.primaryAreas)
         if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;

@@ -211,9 +211,10 @@ void AutoAssignRGOWorkers(CCountry& c) {
         int workers = b.GetWorkerCount();
         const bool resource = ownTypes && !IsFactoryType(b.type);
         if (resource) {
+            if (b.frozen || static_cast<float>(workers) >= kWorkersPerLevel * b.level) continue;
             const bool underConstruction = b.IsUnderConstruction();
             const int room = static_cast<int>(b.level) - (underConstruction ? 1 : 0);
-            if (b.frozen || (underConstruction && b.level < 2.0f) || workers >= kWorkersPerLevel * room) continue;
+            if ((underConstruction && b.level < 2.0f) || workers >= kWorkersPerLevel * room) continue;
         }
         const bool farm = IsFarmType(b.type);
         for (CPop* pop : p->pops) {
