@@ -125,6 +125,15 @@ bool ValidGood(int g) {
     return g >= 0 && g < CPrice::kGoods;
 }
 
+// CPrice::Add, field by field in the same order, where the compiler sees it.
+inline void AddInto(CPrice& sum, const CPrice& other) {
+    sum.cash += other.cash;
+    sum.manpower += other.manpower;
+    sum.leadership += other.leadership;
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        sum.goods[g] += other.goods[g];
+}
+
 // The world market's offered amount of a good: what the great powers hold
 // above their trade deal's keep limit, at least 1.
 float OfferedAmount(int good) {
@@ -329,8 +338,8 @@ void ComputeGoodsNeeds(CCountry& c) {
     for (const CState* state : c.states) {
         for (const CBuilding* b : state->factories) {
             const CPrice inputs = b->GetRequiredInputs(c);
-            s.goodsRequired.Add(inputs);
-            if (b->shortage || !b->IsOperating()) s.idleFactoryInputs.Add(inputs);
+            AddInto(s.goodsRequired, inputs);
+            if (b->shortage || !b->IsOperating()) AddInto(s.idleFactoryInputs, inputs);
             const int g = OutputGood(*b);
             if (!ValidGood(g)) continue;
             s.goodsOutput.goods[g] += b->lastOutput;

@@ -720,6 +720,25 @@ TEST_F(AIStagesTest, ARefusedBestColonyLeavesTheChoiceToTheNext) {
         delete fourteen->project;
         twelve->project = fourteen->project = nullptr;
     }
+
+    // A mission the country cannot pay for refuses every province, in range
+    // or beyond: no target, and no naval base is asked for.
+    halbrent::test::TempDir folder;
+    platform::setGameFolder(folder.path());
+    const int opium = GoodsFromKeyword(KW_opium);
+    folder.write("db/economy/projects-cost.txt", "mission = { opium = 5 }\n");
+    LoadProjectTables();
+    for (float stock : {4.0f, 5.0f}) {
+        a->stock[opium] = stock;
+        a->aiEconomy.colonyTarget = 0;
+        requests.clear();
+        AIColonise(*a);
+        EXPECT_EQ(a->aiEconomy.colonyTarget, stock < 5.0f ? 0 : 12) << stock;
+        EXPECT_TRUE(requests.empty()) << stock;
+    }
+    folder.write("db/economy/projects-cost.txt", "");
+    LoadProjectTables();
+    platform::setGameFolder({});
 }
 
 // The weight of a listed area holds for the choice it was listed for only:
