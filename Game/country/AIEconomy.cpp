@@ -125,13 +125,18 @@ bool ValidGood(int g) {
     return g >= 0 && g < CPrice::kGoods;
 }
 
-// CPrice::Add, field by field in the same order, where the compiler sees it.
+// CPrice::Add of two distinct records, field by field: the goods as a run of
+// 48 and the last one, so that the run can be vectorised.
 inline void AddInto(CPrice& sum, const CPrice& other) {
     sum.cash += other.cash;
     sum.manpower += other.manpower;
     sum.leadership += other.leadership;
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        sum.goods[g] += other.goods[g];
+    static_assert(CPrice::kGoods == 49);
+    float* __restrict to = sum.goods;
+    const float* __restrict from = other.goods;
+    for (int g = 0; g < 48; ++g)
+        to[g] += from[g];
+    to[48] += from[48];
 }
 
 // The world market's offered amount of a good: what the great powers hold
