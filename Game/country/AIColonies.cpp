@@ -102,6 +102,41 @@ const SUnownedLand& UnownedLandIndex() {
     return g_Unowned;
 }
 
+// The claimed provinces (ClaimedProvinceIds) by claimant, ids ascending
+// within each: made anew whenever a claimant was set or cleared, so that
+// between such changes each country's part holds every province it claims.
+struct SClaimsByCountry {
+    std::vector<int> start; // per country index, into ids
+    std::vector<int> ids;
+    unsigned version = 0;
+    bool valid = false;
+};
+SClaimsByCountry g_ClaimsByCountry;
+
+const SClaimsByCountry& ClaimsByCountry() {
+    SClaimsByCountry& k = g_ClaimsByCountry;
+    const unsigned version = ClaimVersion();
+    if (k.valid && k.version == version) return k;
+    k.start.assign(kCountryCount + 1, 0);
+    k.ids.clear();
+    auto claimantOf = [](int id) {
+        if (!IsProvinceId(id) || !ProvinceArrayExists()) return -1;
+        const int claimant = GetProvince(id)->claimant;
+        return claimant > 0 && claimant < kCountryCount ? claimant : -1;
+    };
+    for (int id : ClaimedProvinceIds())
+        if (const int claimant = claimantOf(id); claimant > 0) ++k.start[claimant + 1];
+    for (int i = 1; i <= kCountryCount; ++i)
+        k.start[i] += k.start[i - 1];
+    k.ids.assign(k.start[kCountryCount], 0);
+    std::vector<int> next(k.start.begin(), k.start.end() - 1);
+    for (int id : ClaimedProvinceIds())
+        if (const int claimant = claimantOf(id); claimant > 0) k.ids[next[claimant]++] = id;
+    k.version = version;
+    k.valid = true;
+    return k;
+}
+
 const std::vector<CProvince*>& UnownedLand() {
     return UnownedLandIndex().provinces;
 }
@@ -135,10 +170,12 @@ void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
     for (int id : c.ownedProvinces)
         addBorder(id);
     const int self = c.GetIndex();
-    for (int id : ClaimedProvinceIds()) {
-        if (!IsProvinceId(id)) continue;
-        const CProvince* q = GetProvince(id);
-        if (q->claimant == self && !q->project && q->owner != &c) addBorder(id);
+    if (self > 0 && self < kCountryCount) {
+        const SClaimsByCountry& claims = ClaimsByCountry();
+        for (int k = claims.start[self]; k < claims.start[self + 1]; ++k) {
+            const CProvince* q = GetProvince(claims.ids[k]);
+            if (q->claimant == self && !q->project && q->owner != &c) addBorder(claims.ids[k]);
+        }
     }
     out.clear();
     for (int w = 0; w < static_cast<int>(bits.size()); ++w)

@@ -662,6 +662,10 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     freeLand(12, 8, {13});
     freeLand(9, 8, {15});
     CProvince* claim = freeLand(13, 8, {});
+    // Before the claim only the land along the country's own province.
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 11);
+    a->aiEconomy.colonyTarget = 0;
     claim->SetClaimant(a->GetIndex());
     claim->claim = kClaimMission;
     AIColonise(*a);
