@@ -367,9 +367,20 @@ void AIClaimColonies(CCountry& c) {
     // Only an area where the country claims unowned land can be finished.
     bool claims[kAreaCount] = {};
     bool any = false;
-    for (const CProvince* p : UnownedLand())
+    auto note = [&](const CProvince* p) {
         if (!p->owner && p->claimant == c.GetIndex() && p->area >= 0 && p->area < kAreaCount)
             any = claims[p->area] = true;
+    };
+    // The index of the claims holds every province the country claims (of
+    // them, the land counts, as the list of land without owner holds it).
+    if (const int self = c.GetIndex(); self > 0 && self < kCountryCount) {
+        const SClaimsByCountry& own = ClaimsByCountry();
+        for (int k = own.start[self]; k < own.start[self + 1]; ++k)
+            if (const CProvince* p = GetProvince(own.ids[k]); !IsWater(*p)) note(p);
+    } else {
+        for (const CProvince* p : UnownedLand())
+            note(p);
+    }
     if (!any) return;
     for (int area = 0; area < kAreaCount; ++area)
         if (claims[area] && c.CanFinishColonyArea(area)) c.PostClaimColony(area);
@@ -403,7 +414,9 @@ void AIPickRival(CCountry& c) {
     if (!(prefs.colonySize >= 1.0f)) return;
     SAIEconomyState& s = c.aiEconomy;
     s.colonialRival = 0;
-    float weights[kAreaCount] = {};
+    // Only the listed areas carry a weight: the table stays at 0 between the
+    // calls, and only they are set and put back.
+    static float weights[kAreaCount] = {};
     auto walk = [&](const std::vector<int>& areas, float start, float step, float floor) {
         float w = start;
         for (int area : areas) {
@@ -457,6 +470,8 @@ void AIPickRival(CCountry& c) {
         }
         scores[i] = 0.0f;
     }
+    for (int area : weighted)
+        weights[area] = 0.0f;
     s.colonialRival = rival;
     if (rival != 0) {
         const CCountry* r = GetCountryByIndex(rival);

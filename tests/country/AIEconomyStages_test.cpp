@@ -775,6 +775,53 @@ TEST_F(AIStagesTest, AListedAreaWeighsOnlyWhileListed) {
     }
 }
 
+// Only an area where every free province is the country's claim is asked
+// for, and only on the country's fifth day; claims made after an earlier
+// call count as well.
+TEST_F(AIStagesTest, AColonyIsClaimedForAnAreaOfTheCountrysOwnClaims) {
+    StaggerDay(*a);
+    auto land = [&](int id, int area) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        AreaProvinces(area).AddTail(p);
+        return p;
+    };
+    auto claimAs = [](CProvince* p, int country) {
+        p->SetClaimant(country);
+        p->claim = kClaimMission;
+    };
+    auto claimedAreas = [&] {
+        std::vector<int> areas;
+        for (const Request& r : RequestsWithId(141))
+            areas.push_back(r.IntAt(CColonyClaimEvent::kAreaOffset));
+        return areas;
+    };
+    CProvince* whole[] = {land(20, 7), land(21, 7)};
+    CProvince* half = land(22, 8);
+    land(23, 8);
+    CProvince* owned = land(24, 9);
+    CProvince* others = land(25, 10);
+    AIClaimColonies(*a);
+    EXPECT_TRUE(claimedAreas().empty());
+
+    for (CProvince* p : whole)
+        claimAs(p, a->GetIndex());
+    claimAs(half, a->GetIndex());
+    claimAs(owned, a->GetIndex());
+    owned->SetOwner(b);
+    claimAs(others, b->GetIndex());
+    requests.clear();
+    AIClaimColonies(*a);
+    EXPECT_EQ(claimedAreas(), std::vector<int>{7});
+
+    // Not on the other days.
+    requests.clear();
+    today.AddDays(1);
+    AIClaimColonies(*a);
+    EXPECT_TRUE(claimedAreas().empty());
+}
+
 TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {
     prefs.colonySize = 2.0f;
     a->aiEconomy.railroadTarget = 5;
