@@ -266,8 +266,8 @@ namespace {
 // Levels of the factories that make machine parts.
 int MachinePartsLevels(const CCountry& c) {
     int n = 0;
-    for (int type = 0; type < kBuildingTypeCount && type < kBuildingCounterSlots; ++type)
-        if (FactoryOutputGood[type] == kGoodMachineParts && type >= 20) n += c.buildingLevels[type];
+    for (int type = 20; type < kBuildingTypeCount && type < kBuildingCounterSlots; ++type)
+        if (FactoryOutputGood[type] == kGoodMachineParts) n += c.buildingLevels[type];
     return n;
 }
 
@@ -355,10 +355,9 @@ void AutoTrade(CCountry& c) {
         AtLeast(reserves, price);
     }
 
-    // 2. What to keep.
+    // 2. What to keep: the goods' amounts are added in the walk below.
+    static_assert(CTradeDeal::kGoods == CPrice::kGoods);
     s.goodsToKeep = s.goodsRequired;
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        s.goodsToKeep.goods[g] += reserves.goods[g];
 
     // 3, 4. The orders.
     float money = c.cash;
@@ -369,11 +368,11 @@ void AutoTrade(CCountry& c) {
     bool changed = false;
     const SAutomationOptions automation = local ? AutomationOptions() : SAutomationOptions{};
     for (int i = 0; i < CTradeDeal::kGoods; ++i) {
+        const float req = s.goodsRequired.goods[i];
+        const float keep = s.goodsToKeep.goods[i] = req + reserves.goods[i];
         const float current = deal ? (deal->sell[i] ? -deal->amount[i] : deal->amount[i]) : 0.0f;
         orders[i] = current;
         if (local && !automation.tradeGoods[i]) continue;
-        const float req = s.goodsRequired.goods[i];
-        const float keep = s.goodsToKeep.goods[i];
         const float out = s.goodsOutput.goods[i];
         const float cap = s.goodsCapacity.goods[i];
         const float stock = c.stock[i];

@@ -3,6 +3,8 @@
 // fiercest colonial rival, and a larger naval base when no colony is within
 // reach. Every decision goes out as the country's own command.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -44,10 +46,13 @@ bool IsWater(const CProvince& p) {
 // listed land that names it as a neighbour, so that a country finds the
 // land along its borders from its own provinces. Ports and neighbours are
 // map data: a new map or changed adjacency records move the counter too.
+constexpr int kProvinceIdWords = kProvinceLastId / 64 + 1;
+
 struct SUnownedLand {
     std::vector<CProvince*> provinces;
     std::vector<int> ids; // of the provinces, in the same order
     std::vector<int> ports;
+    std::vector<std::uint64_t> portBits; // the ports as bits by id
     std::vector<int> borderStart; // per province id, into borderLand
     std::vector<int> borderLand;
     unsigned version = 0;
@@ -78,19 +83,58 @@ const SUnownedLand& UnownedLandIndex() {
         g_Unowned.provinces.clear();
         g_Unowned.ids.clear();
         g_Unowned.ports.clear();
+        g_Unowned.portBits.assign(kProvinceIdWords, 0);
         if (ProvinceArrayExists())
             for (int id = 0; id <= kProvinceLastId; ++id) {
                 CProvince* p = FindProvince(id);
                 if (!p || IsWater(*p) || (p->owner && p->controller)) continue;
                 g_Unowned.provinces.push_back(p);
                 g_Unowned.ids.push_back(id);
-                if (p->portSeaZone != 0) g_Unowned.ports.push_back(id);
+                if (p->portSeaZone != 0) {
+                    g_Unowned.ports.push_back(id);
+                    g_Unowned.portBits[id / 64] |= std::uint64_t{1} << (id % 64);
+                }
             }
         MakeBorderIndex(g_Unowned);
         g_Unowned.version = version;
         g_Unowned.valid = ProvinceArrayExists();
     }
     return g_Unowned;
+}
+
+// The claimed provinces (ClaimedProvinceIds) by claimant, ids ascending
+// within each: made anew whenever a claimant was set or cleared, so that
+// between such changes each country's part holds every province it claims.
+struct SClaimsByCountry {
+    std::vector<int> start; // per country index, into ids
+    std::vector<int> ids;
+    unsigned version = 0;
+    bool valid = false;
+};
+SClaimsByCountry g_ClaimsByCountry;
+
+const SClaimsByCountry& ClaimsByCountry() {
+    SClaimsByCountry& k = g_ClaimsByCountry;
+    const unsigned version = ClaimVersion();
+    if (k.valid && k.version == version) return k;
+    k.start.assign(kCountryCount + 1, 0);
+    k.ids.clear();
+    auto claimantOf = [](int id) {
+        if (!IsProvinceId(id) || !ProvinceArrayExists()) return -1;
+        const int claimant = GetProvince(id)->claimant;
+        return claimant > 0 && claimant < kCountryCount ? claimant : -1;
+    };
+    for (int id : ClaimedProvinceIds())
+        if (const int claimant = claimantOf(id); claimant > 0) ++k.start[claimant + 1];
+    for (int i = 1; i <= kCountryCount; ++i)
+        k.start[i] += k.start[i - 1];
+    k.ids.assign(k.start[kCountryCount], 0);
+    std::vector<int> next(k.start.begin(), k.start.end() - 1);
+    for (int id : ClaimedProvinceIds())
+        if (const int claimant = claimantOf(id); claimant > 0) k.ids[next[claimant]++] = id;
+    k.version = version;
+    k.valid = true;
+    return k;
 }
 
 const std::vector<CProvince*>& UnownedLand() {
@@ -113,22 +157,30 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
 // project); the pass tests each one afresh.
 void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
     const SUnownedLand& land = UnownedLandIndex();
-    out.assign(land.ports.begin(), land.ports.end());
+    // The candidates are gathered as bits by id, read out in id order.
+    static std::vector<std::uint64_t> bits;
+    bits.assign(land.portBits.begin(), land.portBits.end());
     auto addBorder = [&](int id) {
         if (!IsProvinceId(id) || land.borderStart.empty()) return;
-        out.insert(out.end(), land.borderLand.begin() + land.borderStart[id],
-                   land.borderLand.begin() + land.borderStart[id + 1]);
+        for (int k = land.borderStart[id]; k < land.borderStart[id + 1]; ++k) {
+            const int n = land.borderLand[k];
+            bits[n / 64] |= std::uint64_t{1} << (n % 64);
+        }
     };
     for (int id : c.ownedProvinces)
         addBorder(id);
     const int self = c.GetIndex();
-    for (int id : ClaimedProvinceIds()) {
-        if (!IsProvinceId(id)) continue;
-        const CProvince* q = GetProvince(id);
-        if (q->claimant == self && !q->project && q->owner != &c) addBorder(id);
+    if (self > 0 && self < kCountryCount) {
+        const SClaimsByCountry& claims = ClaimsByCountry();
+        for (int k = claims.start[self]; k < claims.start[self + 1]; ++k) {
+            const CProvince* q = GetProvince(claims.ids[k]);
+            if (q->claimant == self && !q->project && q->owner != &c) addBorder(claims.ids[k]);
+        }
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.clear();
+    for (int w = 0; w < static_cast<int>(bits.size()); ++w)
+        for (std::uint64_t x = bits[w]; x; x &= x - 1)
+            out.push_back(w * 64 + std::countr_zero(x));
 }
 
 // A candidate the scoring pass values above 0, before the permission test.
@@ -181,7 +233,13 @@ void ScoreColonies(const CCountry& c, CColonySurvey& survey, const std::vector<i
 // improvement finds it. The permission test can only lower a value, so the
 // candidates are asked in their falling order until none left could still
 // win: mostly the first one asked is the choice.
-CProvince* ChooseColony(const CCountry& c, const std::vector<SColonyScore>& scored, bool range) {
+//
+// Every answer yes comes after the price test, which the survey keeps for
+// the country: once it knows the mission cannot be paid, every province is
+// refused, and the test is not asked again.
+CProvince* ChooseColony(const CCountry& c, const CColonySurvey& survey, const std::vector<SColonyScore>& scored,
+                        bool range) {
+    const signed char& payable = survey.affordable[kProjectMission][0];
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     int bestId = 0;
@@ -190,7 +248,8 @@ CProvince* ChooseColony(const CCountry& c, const std::vector<SColonyScore>& scor
         // equals by id.
         if (best && (s.value < bestValue || (s.value == bestValue && s.id > bestId))) break;
         float v = s.value;
-        if (!c.CanBuildInProvince(kProjectMission, s.province->number, false, false, range)) v -= kRefused;
+        if (payable == 0 || !c.CanBuildInProvince(kProjectMission, s.province->number, false, false, range))
+            v -= kRefused;
         if (v > bestValue || (best && v == bestValue && s.id < bestId)) {
             best = s.province;
             bestValue = v;
@@ -250,8 +309,8 @@ void AIColonise(CCountry& c) {
     {
         CColonySurvey survey(c);
         ScoreColonies(c, survey, candidates, weights, scored);
-        chosen = ChooseColony(c, scored, true);
-        if (!chosen) beyondRange = ChooseColony(c, scored, false);
+        chosen = ChooseColony(c, survey, scored, true);
+        if (!chosen) beyondRange = ChooseColony(c, survey, scored, false);
     }
     for (int area : prefs.primaryAreas)
         if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;
@@ -308,9 +367,20 @@ void AIClaimColonies(CCountry& c) {
     // Only an area where the country claims unowned land can be finished.
     bool claims[kAreaCount] = {};
     bool any = false;
-    for (const CProvince* p : UnownedLand())
+    auto note = [&](const CProvince* p) {
         if (!p->owner && p->claimant == c.GetIndex() && p->area >= 0 && p->area < kAreaCount)
             any = claims[p->area] = true;
+    };
+    // The index of the claims holds every province the country claims (of
+    // them, the land counts, as the list of land without owner holds it).
+    if (const int self = c.GetIndex(); self > 0 && self < kCountryCount) {
+        const SClaimsByCountry& own = ClaimsByCountry();
+        for (int k = own.start[self]; k < own.start[self + 1]; ++k)
+            if (const CProvince* p = GetProvince(own.ids[k]); !IsWater(*p)) note(p);
+    } else {
+        for (const CProvince* p : UnownedLand())
+            note(p);
+    }
     if (!any) return;
     for (int area = 0; area < kAreaCount; ++area)
         if (claims[area] && c.CanFinishColonyArea(area)) c.PostClaimColony(area);
@@ -344,7 +414,9 @@ void AIPickRival(CCountry& c) {
     if (!(prefs.colonySize >= 1.0f)) return;
     SAIEconomyState& s = c.aiEconomy;
     s.colonialRival = 0;
-    float weights[kAreaCount] = {};
+    // Only the listed areas carry a weight: the table stays at 0 between the
+    // calls, and only they are set and put back.
+    static float weights[kAreaCount] = {};
     auto walk = [&](const std::vector<int>& areas, float start, float step, float floor) {
         float w = start;
         for (int area : areas) {
@@ -398,6 +470,8 @@ void AIPickRival(CCountry& c) {
         }
         scores[i] = 0.0f;
     }
+    for (int area : weighted)
+        weights[area] = 0.0f;
     s.colonialRival = rival;
     if (rival != 0) {
         const CCountry* r = GetCountryByIndex(rival);

@@ -199,14 +199,30 @@ void AutoAssignRGOWorkers(CCountry& c) {
     // A pop with an employer is never taken: while the pops answer for
     // themselves, the building is not asked about one.
     const bool ownEmployers = PopAccess().employer == &popaccess::Employer;
+    // With the pops' own types as well, the building's answer is known
+    // before the walk: it takes no pop while frozen, while it has no room
+    // (room only shrinks as workers come), or while under construction
+    // below level 2; otherwise only a pop of a type it accepts.
+    const bool ownTypes = ownEmployers && PopAccess().type == &popaccess::Type;
     for (int id : c.ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
         const CBuilding& b = *p->resourceBuilding;
         int workers = b.GetWorkerCount();
+        const bool resource = ownTypes && !IsFactoryType(b.type);
+        if (resource) {
+            if (b.frozen || static_cast<float>(workers) >= kWorkersPerLevel * b.level) continue;
+            const bool underConstruction = b.IsUnderConstruction();
+            const int room = static_cast<int>(b.level) - (underConstruction ? 1 : 0);
+            if ((underConstruction && b.level < 2.0f) || workers >= kWorkersPerLevel * room) continue;
+        }
+        const bool farm = IsFarmType(b.type);
         for (CPop* pop : p->pops) {
             if (static_cast<float>(workers) >= kWorkersPerLevel * b.level) break;
             if (ownEmployers && pop->employer) continue;
+            if (resource && !(pop->type == kPopSlaves || (pop->type == kPopFarmers && farm) ||
+                              (pop->type == kPopLabourers && !farm)))
+                continue;
             if (!b.CanEmploy(pop)) continue;
             c.PostAddFactoryWorkers(b, pop);
             ++workers;

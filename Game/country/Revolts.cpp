@@ -266,11 +266,11 @@ CPop* FindRisingPop(CCountry& reference, CProvince& p) {
     return best;
 }
 
-void CheckProvinceRevolt(CCountry& c, CProvince& p) {
-    // The provinces' day step asks on every machine; the roll and the rising
-    // belong to the machine where the simulation runs, and its messages
-    // bring the outcome to the others.
-    if (!HookSimulationAllowed()) return;
+namespace {
+
+// The roll and the rising of a province, on the machine where the
+// simulation runs.
+void RollProvinceRevolt(CCountry& c, CProvince& p) {
     CCountry* o = p.controller ? p.controller : GetCountryByIndex(p.claimant);
     if (!o) return;
     const int risk = int(p.RevoltRisk());
@@ -280,6 +280,16 @@ void CheckProvinceRevolt(CCountry& c, CProvince& p) {
     CCountry* recipient = p.owner && p.owner != &c ? p.owner : Rebels();
     if (!recipient) return;
     RaiseRebelUnit(c, *pop, *recipient, p);
+}
+
+} // namespace
+
+void CheckProvinceRevolt(CCountry& c, CProvince& p) {
+    // The provinces' day step asks on every machine; the roll and the rising
+    // belong to the machine where the simulation runs, and its messages
+    // bring the outcome to the others.
+    if (!HookSimulationAllowed()) return;
+    RollProvinceRevolt(c, p);
 }
 
 CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince& p) {
@@ -309,9 +319,10 @@ CObjectId RaiseRebelUnit(CCountry& c, CPop& pop, CCountry& recipient, CProvince&
 void CheckRevoltsAndDefections(CCountry& c) {
     const int index = c.GetIndex();
     if (IsTutorialScenario() || index == 0 || index == kCountryRebels || !HookSimulationAllowed()) return;
+    // The simulation is allowed on this machine for the whole walk.
     const auto controlled = ProvinceSnapshot(c.controlledProvinces);
     for (int id : controlled)
-        if (CProvince* p = FindProvince(id)) CheckProvinceRevolt(c, *p);
+        if (CProvince* p = FindProvince(id)) RollProvinceRevolt(c, *p);
     CheckDefections(c);
 }
 

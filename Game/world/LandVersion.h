@@ -5,3 +5,8 @@
 
 unsigned UnownedLandVersion();
 void ChangeUnownedLandVersion();
+
+// A counter that moves whenever some province's claimant is set or cleared
+// (and whenever the province array is made or freed): an index of the claims
+// by claimant stays valid while it stands still.
+unsigned ClaimVersion();

@@ -30,6 +30,7 @@ namespace {
 unsigned g_AdjacencyVersion = 0;
 unsigned g_UnownedLandVersion = 0;
 unsigned g_TopologyVersion = 0;
+unsigned g_ClaimVersion = 0;
 // The slots whose claimant SetClaimant last set to a country, ascending.
 std::vector<int> g_Claimed;
 
@@ -44,6 +45,7 @@ int SlotOf(const CProvince* p) {
 }
 
 void ListClaim(const CProvince* p, bool claimed) {
+    ++g_ClaimVersion;
     const int slot = SlotOf(p);
     if (slot < 0) return;
     const auto it = std::lower_bound(g_Claimed.begin(), g_Claimed.end(), slot);
@@ -58,6 +60,8 @@ void ListClaim(const CProvince* p, bool claimed) {
 const std::vector<int>& ClaimedProvinceIds() {
     return g_Claimed;
 }
+
+unsigned ClaimVersion() { return g_ClaimVersion; }
 
 void CProvince::SetClaimant(int countryIndex) {
     // The claimant's flag on the map takes the new claimant's picture when
@@ -86,6 +90,7 @@ void CreateProvinceArray() {
     if (g_ProvinceArray) return;
     ChangeAdjacencyVersion();
     g_Claimed.clear();
+    ++g_ClaimVersion;
     g_ProvinceArray = new CProvince[kProvinceSlots];
     SetProvinceIdLookup(&ProvinceLookup);
 }
@@ -97,6 +102,7 @@ void DestroyProvinceArray() {
     delete[] g_ProvinceArray;
     g_ProvinceArray = nullptr;
     g_Claimed.clear();
+    ++g_ClaimVersion;
     ResetNavalIndexCounter();
 }
 

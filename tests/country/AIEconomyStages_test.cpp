@@ -662,6 +662,10 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     freeLand(12, 8, {13});
     freeLand(9, 8, {15});
     CProvince* claim = freeLand(13, 8, {});
+    // Before the claim only the land along the country's own province.
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 11);
+    a->aiEconomy.colonyTarget = 0;
     claim->SetClaimant(a->GetIndex());
     claim->claim = kClaimMission;
     AIColonise(*a);
@@ -720,6 +724,25 @@ TEST_F(AIStagesTest, ARefusedBestColonyLeavesTheChoiceToTheNext) {
         delete fourteen->project;
         twelve->project = fourteen->project = nullptr;
     }
+
+    // A mission the country cannot pay for refuses every province, in range
+    // or beyond: no target, and no naval base is asked for.
+    halbrent::test::TempDir folder;
+    platform::setGameFolder(folder.path());
+    const int opium = GoodsFromKeyword(KW_opium);
+    folder.write("db/economy/projects-cost.txt", "mission = { opium = 5 }\n");
+    LoadProjectTables();
+    for (float stock : {4.0f, 5.0f}) {
+        a->stock[opium] = stock;
+        a->aiEconomy.colonyTarget = 0;
+        requests.clear();
+        AIColonise(*a);
+        EXPECT_EQ(a->aiEconomy.colonyTarget, stock < 5.0f ? 0 : 12) << stock;
+        EXPECT_TRUE(requests.empty()) << stock;
+    }
+    folder.write("db/economy/projects-cost.txt", "");
+    LoadProjectTables();
+    platform::setGameFolder({});
 }
 
 // The weight of a listed area holds for the choice it was listed for only:
@@ -750,6 +773,53 @@ TEST_F(AIStagesTest, AListedAreaWeighsOnlyWhileListed) {
         AIColonise(*a);
         EXPECT_EQ(a->aiEconomy.colonyTarget, cases[i].target) << "case " << i;
     }
+}
+
+// Only an area where every free province is the country's claim is asked
+// for, and only on the country's fifth day; claims made after an earlier
+// call count as well.
+TEST_F(AIStagesTest, AColonyIsClaimedForAnAreaOfTheCountrysOwnClaims) {
+    StaggerDay(*a);
+    auto land = [&](int id, int area) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        AreaProvinces(area).AddTail(p);
+        return p;
+    };
+    auto claimAs = [](CProvince* p, int country) {
+        p->SetClaimant(country);
+        p->claim = kClaimMission;
+    };
+    auto claimedAreas = [&] {
+        std::vector<int> areas;
+        for (const Request& r : RequestsWithId(141))
+            areas.push_back(r.IntAt(CColonyClaimEvent::kAreaOffset));
+        return areas;
+    };
+    CProvince* whole[] = {land(20, 7), land(21, 7)};
+    CProvince* half = land(22, 8);
+    land(23, 8);
+    CProvince* owned = land(24, 9);
+    CProvince* others = land(25, 10);
+    AIClaimColonies(*a);
+    EXPECT_TRUE(claimedAreas().empty());
+
+    for (CProvince* p : whole)
+        claimAs(p, a->GetIndex());
+    claimAs(half, a->GetIndex());
+    claimAs(owned, a->GetIndex());
+    owned->SetOwner(b);
+    claimAs(others, b->GetIndex());
+    requests.clear();
+    AIClaimColonies(*a);
+    EXPECT_EQ(claimedAreas(), std::vector<int>{7});
+
+    // Not on the other days.
+    requests.clear();
+    today.AddDays(1);
+    AIClaimColonies(*a);
+    EXPECT_TRUE(claimedAreas().empty());
 }
 
 TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {

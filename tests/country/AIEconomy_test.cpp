@@ -373,6 +373,71 @@ TEST_F(AIDecisionTest, WorkerChangesArePostedPerWorker) {
     EXPECT_EQ(rgo->GetWorkerCount(), 0);
 }
 
+// A resource building takes idle pops of its kind while it has room: a farm
+// farmers and slaves, any other labourers and slaves; none while frozen, full
+// or under construction below level 2 (one level less room while built); a
+// pop with an employer is never taken.
+TEST_F(AIDecisionTest, AResourceBuildingTakesIdlePopsOfItsKindWhileItHasRoom) {
+    constexpr int kFarmers = 7, kLabourers = 8, kSlaves = 9, kCraftsmen = 5;
+    constexpr int kMine = 3, kFarm = 6;
+    struct SCase {
+        int type;
+        float level;
+        bool frozen, building;
+        int workers;
+        std::vector<int> pops;
+        bool firstEmployed;
+        size_t taken;
+    };
+    const SCase cases[] = {
+        {kMine, 1.0f, false, false, 0, {kLabourers, kFarmers, kSlaves, kCraftsmen}, false, 2},
+        {kFarm, 1.0f, false, false, 0, {kLabourers, kFarmers, kSlaves, kFarmers}, false, 3},
+        {kFarm, 1.0f, false, false, 0, {kFarmers, kFarmers}, true, 1},
+        {kMine, 1.0f, true, false, 0, {kLabourers, kSlaves}, false, 0},
+        {kMine, 1.0f, false, false, 5, {kLabourers, kSlaves}, false, 0},
+        {kMine, 1.0f, false, false, 4, {kLabourers, kSlaves}, false, 1},
+        {kMine, 1.0f, false, true, 0, {kLabourers, kSlaves}, false, 0},
+        {kMine, 2.0f, false, true, 4, {kCraftsmen, kLabourers}, false, 1},
+        {kMine, 2.0f, false, true, 5, {kLabourers, kSlaves}, false, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SCase& k = cases[i];
+        const int id = 20 + static_cast<int>(i);
+        CProvince* p = Own(*a, id);
+        p->number = id;
+        auto* rgo = new CBuilding();
+        rgo->type = k.type;
+        rgo->level = k.level;
+        rgo->frozen = k.frozen;
+        rgo->location = id;
+        rgo->owner = a;
+        rgo->SetId(NewBuildingId());
+        if (k.building) {
+            rgo->completionDate = today;
+            rgo->completionDate.AddDays(10);
+        }
+        p->resourceBuilding = rgo;
+        for (int w = 0; w < k.workers; ++w) {
+            CPop* worker = AddPop(GetProvince(10), kLabourers, 1.0f);
+            rgo->workers.AddTail(worker);
+            worker->employer = rgo;
+        }
+        for (size_t n = 0; n < k.pops.size(); ++n) {
+            CPop* pop = AddPop(p, k.pops[n], 1.0f);
+            if (n == 0 && k.firstEmployed) pop->employer = rgo;
+        }
+        requests.clear();
+        AutoAssignRGOWorkers(*a);
+        EXPECT_EQ(RequestsWithId(286).size(), k.taken) << "case " << i;
+        p->resourceBuilding = nullptr;
+        for (CPop* pop : p->pops)
+            pop->employer = nullptr;
+        for (CPop* worker : rgo->workers)
+            worker->employer = nullptr;
+        delete rgo;
+    }
+}
+
 // The railroad target stays until it can be built, then goes out once.
 TEST_F(AIDecisionTest, ARailroadTargetWaitsUntilItCanBeBuilt) {
     AddState(*a, {10, 11});
