@@ -10,6 +10,7 @@
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "world/Building.h"
+#include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/CultureSet.h"
 #include "world/Geography.h"
@@ -217,26 +218,37 @@ void CState::AssignWorkers(bool direct) {
 
     // Clerks and craftsmen: one pop per pass, at the first open factory that
     // takes the first clerk, or else the first craftsman.
+    // A pass that places nobody changes nothing, so every later pass would
+    // find what it found: the passes end there.
     const std::size_t passes = clerks.Count() + craftsmen.Count() + others.Count();
     for (std::size_t pass = 0; pass < passes; ++pass) {
+        bool placed = false;
         for (CBuilding* factory : open) {
             if (!factory->IsOperating()) continue;
             if (CPop* c = clerks.Front(); c && factory->CanEmploy(c)) {
                 employ(factory, c);
                 ++clerks.first;
+                placed = true;
                 break;
             }
             if (CPop* c = craftsmen.Front(); c && factory->CanEmploy(c)) {
                 employ(factory, c);
                 ++craftsmen.first;
+                placed = true;
                 break;
             }
         }
+        if (!placed) break;
     }
 
     // Others: each open factory takes at most one pop until every open
-    // factory has taken one; then the open list is made anew.
-    while (CPop* pop = others.Front()) {
+    // factory has taken one; then the open list is made anew. Factories
+    // proper take only clerks and craftsmen: with no other kind of building
+    // open, nobody of the others is placed and the open list stays.
+    bool othersWanted = false;
+    for (const CBuilding* f : open)
+        othersWanted = othersWanted || !IsFactoryType(f->GetType());
+    while (CPop* pop = othersWanted ? others.Front() : nullptr) {
         ++others.first;
         for (auto* node = open.First(); node; node = CBuildingList::Next(node)) {
             CBuilding* factory = node->value;
