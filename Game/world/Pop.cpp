@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <strings.h>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "world/EconomyMisc.h"
 #include "world/Goods.h"
 #include "world/Party.h"
+#include "world/PlacePool.h"
 #include "world/Policy.h"
 #include "world/PopAccess.h"
 #include "world/PopSupport.h"
@@ -45,61 +44,15 @@ bool IsInvestmentCandidate(int type) {
            std::end(kInvestmentCandidates);
 }
 
-// ---- Pop blocks -------------------------------------------------------------------
+// ---- Pop places -------------------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HALBRENT_POP_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HALBRENT_POP_BLOCKS 0
-#endif
-#endif
-#ifndef HALBRENT_POP_BLOCKS
-#define HALBRENT_POP_BLOCKS 1
-#endif
+// Each place starts a cache line: a pop's first line holds the fields most
+// walks read (Pop.h).
+using CPopPlaces = CPlacePool<sizeof(CPop), 64, 1024>;
 
-// Blocks of pop places taken in order; a freed place is the next one given
-// out. The blocks live as long as the program: a game that ends leaves its
-// places to the next one.
-class CPopBlocks {
-public:
-    void* Take() {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Free) {
-            Place* place = m_Free;
-            m_Free = place->next;
-            return place;
-        }
-        if (m_Used == kPlacesPerBlock || m_Blocks.empty()) {
-            m_Blocks.push_back(std::make_unique<Place[]>(kPlacesPerBlock));
-            m_Used = 0;
-        }
-        return &m_Blocks.back()[m_Used++];
-    }
-    void Give(void* pointer) {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        Place* place = static_cast<Place*>(pointer);
-        place->next = m_Free;
-        m_Free = place;
-    }
-
-private:
-    // Each place starts a cache line: a pop's first line holds the fields
-    // most walks read (Pop.h).
-    union alignas(64) Place {
-        Place* next;
-        alignas(CPop) unsigned char bytes[sizeof(CPop)];
-    };
-    static constexpr std::size_t kPlacesPerBlock = 1024;
-    std::mutex m_Mutex;
-    std::vector<std::unique_ptr<Place[]>> m_Blocks;
-    std::size_t m_Used = 0;
-    Place* m_Free = nullptr;
-};
-
-CPopBlocks& PopBlocks() {
-    static CPopBlocks* blocks = new CPopBlocks; // never destroyed: pops may outlive statics
-    return *blocks;
+CPopPlaces& PopPlaces() {
+    static CPopPlaces* places = new CPopPlaces; // never destroyed: pops may outlive statics
+    return *places;
 }
 
 bool InColonialState(const CProvince* province) {
@@ -555,15 +508,15 @@ CPop* Find(const CObjectId& id) {
 } // namespace popaccess
 
 void* CPop::operator new(std::size_t size) {
-    if (!HALBRENT_POP_BLOCKS || size != sizeof(CPop)) return ::operator new(size);
-    return PopBlocks().Take();
+    if (!HALBRENT_PLACE_POOLS || size != sizeof(CPop)) return ::operator new(size);
+    return PopPlaces().Take();
 }
 
 void CPop::operator delete(void* pointer, std::size_t size) noexcept {
     if (!pointer) return;
-    if (!HALBRENT_POP_BLOCKS || size != sizeof(CPop)) {
+    if (!HALBRENT_PLACE_POOLS || size != sizeof(CPop)) {
         ::operator delete(pointer);
         return;
     }
-    PopBlocks().Give(pointer);
+    PopPlaces().Give(pointer);
 }

@@ -10,6 +10,7 @@
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
 #include "world/Building.h"
+#include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/CultureSet.h"
 #include "world/Geography.h"
@@ -65,6 +66,20 @@ bool IsUnemployed(int type, const CBuilding* employer) {
     return (type == kPopClerks || type == kPopCraftsmen) && !employer;
 }
 
+// Calls f(pop, type, employer) for each pop of the state's provinces in
+// order. The pops' own fields are read straight, unless the access entries
+// have been replaced.
+template <class F> void ForEachPopTypeAndEmployer(const CState& state, F&& f) {
+    const CPopAccess& access = PopAccess();
+    if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
+        for (CProvince* p : state)
+            for (CPop* pop : p->pops) f(pop, pop->type, pop->employer);
+    } else {
+        for (CProvince* p : state)
+            for (CPop* pop : p->pops) f(pop, PopTypeOf(pop), PopEmployerOf(pop));
+    }
+}
+
 } // namespace
 
 int CState::OnDay(CZUEvent* message) {
@@ -73,21 +88,10 @@ int CState::OnDay(CZUEvent* message) {
     // production changes no pop's type or employer.
     float clergy = 0.0f;
     float idle = 0.0f;
-    const CPopAccess& access = PopAccess();
-    if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
-        for (CProvince* p : *this)
-            for (CPop* pop : p->pops) {
-                if (pop->type == kPopClergymen) clergy += 1.0f;
-                if (IsUnemployed(pop->type, pop->employer)) idle += 1.0f;
-            }
-    } else {
-        for (CProvince* p : *this)
-            for (CPop* pop : p->pops) {
-                const int t = PopTypeOf(pop);
-                if (t == kPopClergymen) clergy += 1.0f;
-                if (IsUnemployed(t, PopEmployerOf(pop))) idle += 1.0f;
-            }
-    }
+    ForEachPopTypeAndEmployer(*this, [&](CPop*, int type, const CBuilding* employer) {
+        if (type == kPopClergymen) clergy += 1.0f;
+        if (IsUnemployed(type, employer)) idle += 1.0f;
+    });
     clergymen = clergy;
     if (owner) {
         CProvince* first = GetFirstProvince();
@@ -100,9 +104,9 @@ int CState::OnDay(CZUEvent* message) {
 
 void CState::CountUnemployed() {
     float n = 0.0f;
-    for (CProvince* p : *this)
-        for (CPop* pop : p->pops)
-            if (IsUnemployed(PopTypeOf(pop), PopEmployerOf(pop))) n += 1.0f;
+    ForEachPopTypeAndEmployer(*this, [&](CPop*, int type, const CBuilding* employer) {
+        if (IsUnemployed(type, employer)) n += 1.0f;
+    });
     unemployed = n;
 }
 
@@ -180,17 +184,15 @@ void CState::AssignWorkers(bool direct) {
         std::size_t Count() const { return pops.size() - first; }
     };
     Queue clerks, craftsmen, others;
-    for (CProvince* p : *this)
-        for (CPop* pop : p->pops) {
-            const int t = PopTypeOf(pop);
-            if (!IsWorkerType(t) || PopEmployerOf(pop)) continue;
-            if (t == kPopClerks)
-                clerks.pops.push_back(pop);
-            else if (t == kPopCraftsmen)
-                craftsmen.pops.push_back(pop);
-            else
-                others.pops.push_back(pop);
-        }
+    ForEachPopTypeAndEmployer(*this, [&](CPop* pop, int t, const CBuilding* employer) {
+        if (!IsWorkerType(t) || employer) return;
+        if (t == kPopClerks)
+            clerks.pops.push_back(pop);
+        else if (t == kPopCraftsmen)
+            craftsmen.pops.push_back(pop);
+        else
+            others.pops.push_back(pop);
+    });
     auto keepIdleClerks = [&] {
         for (std::size_t i = clerks.first; i < clerks.pops.size(); ++i)
             idleClerks.AddTail(clerks.pops[i]);
@@ -217,26 +219,37 @@ void CState::AssignWorkers(bool direct) {
 
     // Clerks and craftsmen: one pop per pass, at the first open factory that
     // takes the first clerk, or else the first craftsman.
+    // A pass that places nobody changes nothing, so every later pass would
+    // find what it found: the passes end there.
     const std::size_t passes = clerks.Count() + craftsmen.Count() + others.Count();
     for (std::size_t pass = 0; pass < passes; ++pass) {
+        bool placed = false;
         for (CBuilding* factory : open) {
             if (!factory->IsOperating()) continue;
             if (CPop* c = clerks.Front(); c && factory->CanEmploy(c)) {
                 employ(factory, c);
                 ++clerks.first;
+                placed = true;
                 break;
             }
             if (CPop* c = craftsmen.Front(); c && factory->CanEmploy(c)) {
                 employ(factory, c);
                 ++craftsmen.first;
+                placed = true;
                 break;
             }
         }
+        if (!placed) break;
     }
 
     // Others: each open factory takes at most one pop until every open
-    // factory has taken one; then the open list is made anew.
-    while (CPop* pop = others.Front()) {
+    // factory has taken one; then the open list is made anew. Factories
+    // proper take only clerks and craftsmen: with no other kind of building
+    // open, nobody of the others is placed and the open list stays.
+    bool othersWanted = false;
+    for (const CBuilding* f : open)
+        othersWanted = othersWanted || !IsFactoryType(f->GetType());
+    while (CPop* pop = othersWanted ? others.Front() : nullptr) {
         ++others.first;
         for (auto* node = open.First(); node; node = CBuildingList::Next(node)) {
             CBuilding* factory = node->value;

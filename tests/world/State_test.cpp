@@ -229,6 +229,29 @@ TEST_F(StateTest, AssignWorkersOffersOthersOneFactoryAtATime) {
     EXPECT_EQ(none->idleClerks.GetCount(), 1);
 }
 
+TEST_F(StateTest, AssignWorkersOffersOthersToTheBuildingsThatTakeThem) {
+    // A mine among the state's buildings takes labourers, one per round of
+    // the open buildings: the steel mill takes none, stays open, and so the
+    // round never closes.
+    CProvince* a = Province(10, m_Country);
+    CState* s = State({a});
+    CBuilding* steel = Factory(s, kSteel, 1.0f);
+    CBuilding* mine = Factory(s, kCoalMine, 1.0f);
+    std::vector<CPop*> labourers;
+    for (int i = 0; i < 3; ++i)
+        labourers.push_back(Pop(a, kPopLabourers));
+    s->AssignWorkers(true);
+    EXPECT_EQ(steel->GetWorkerCount(), 0);
+    EXPECT_EQ(Staff(mine), (std::vector<int>{IdOf(labourers[0])}));
+    // Alone, the mine is open again after each round and takes them all.
+    CState* t = State({Province(11, m_Country)});
+    CBuilding* lone = Factory(t, kCoalMine, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        Pop(GetProvince(11), kPopLabourers);
+    t->AssignWorkers(true);
+    EXPECT_EQ(lone->GetWorkerCount(), 3);
+}
+
 TEST_F(StateTest, AssignWorkersWithOtherPlayersOnlyAsks) {
     CProvince* a = Province(10, m_Country);
     CState* s = State({a});
