@@ -1053,11 +1053,6 @@ void CAIKing::BringHome(CUnit* u) {
     if (port) AIMoveOrShip(u, port);
 }
 
-void CAIKing::Add(int k, float x) {
-    m_Amounts[k] += x;
-    if (m_Started && !m_Requests[k].IsEmpty()) ScheduleRequestList(k);
-}
-
 void CAIKing::AddManpower(float x) {
     m_Amounts[1] += x;
     if (m_Owner && m_Amounts[1] > m_Owner->manpower + 0.0001f) m_Amounts[1] = m_Owner->manpower;

@@ -60,7 +60,9 @@ private:
     void ServeProvince(CAIAgent* source, bool second);
 };
 
-class CAIKing : public CAIAgent {
+// Final: the country's money path calls the King for every amount the
+// market books, a call the compiler makes direct.
+class CAIKing final : public CAIAgent {
 public:
     static constexpr int kMaxCandidates = 100;
 
@@ -207,7 +209,10 @@ private:
     // is cancelled.
     void DissolveFront(CAIFront* front);
     CAIFront* CreateFront(CProvinceCluster* cluster);
-    void Add(int k, float x);
+    void Add(int k, float x) {
+        m_Amounts[k] += x;
+        if (m_Started && !m_Requests[k].IsEmpty()) ScheduleRequestList(k);
+    }
     void RequestAmount(CAIAgent* requester, int k, float x);
     void RequestProvince(CAIAgent* requester, int k, int target);
 
