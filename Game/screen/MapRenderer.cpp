@@ -289,6 +289,21 @@ inline void FillShadeRow(uint8_t* row, int size, int start, int step) {
 #endif
 }
 
+// `size` bytes (a cell's side: 2, 4, 8, 16 or 32) of one value, without a
+// call.
+inline void FillRun(uint8_t* p, int size, uint8_t value) {
+    const uint64_t w = 0x0101010101010101ull * value;
+    if (size == 2) {
+        const uint16_t h = static_cast<uint16_t>(w);
+        std::memcpy(p, &h, 2);
+    } else if (size == 4) {
+        const uint32_t q = static_cast<uint32_t>(w);
+        std::memcpy(p, &q, 4);
+    } else {
+        for (int i = 0; i < size; i += 8) std::memcpy(p + i, &w, 8);
+    }
+}
+
 // The relief shade and the id-list place of every pixel of a block: what
 // its cells and the edges of its neighbours below and to the right give
 // (beyond the map's lower edge the relief is flat).
@@ -336,10 +351,10 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
             at[32] = static_cast<uint8_t>((v + d) >> 16);
         } else if (S == s10 && S == s01 && S == s11) {
             // Flat: one shade over the whole cell.
-            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
+            FillRun(&g[cy][cx], size, static_cast<uint8_t>(S));
             for (int j = 0; j < size; ++j) {
                 g[cy + j][cx] = static_cast<uint8_t>(S);
-                std::fill_n(at + j * 32, size, static_cast<uint8_t>(S));
+                FillRun(at + j * 32, size, static_cast<uint8_t>(S));
             }
         } else {
             const int top = ((s10 - S) * 65536) >> lg;
@@ -354,7 +369,7 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
                 FillShadeRow(row, size, right + 32768 + (size - 1) * d, d);
             }
         }
-        for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
+        for (int j = 0; j < size; ++j) FillRun(index + (cy + j) * 32 + cx, size, c.index);
     }
     // Runs of one place and shade along each row: what drawing the block
     // again fills. A run starts where a pixel differs from the one before
