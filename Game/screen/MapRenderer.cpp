@@ -152,6 +152,13 @@ void SampleTileSheet() {
     }
 }
 
+// The (32 >> z)-pixel rows of one tile at zoom z into a block's 32-wide
+// grid.
+template <int kSide>
+inline void CopyTileRows(const uint8_t* from, int pitch, uint8_t* to) {
+    for (int j = 0; j < kSide; ++j) std::memcpy(to + j * 32, from + static_cast<size_t>(j) * pitch, kSide);
+}
+
 // The tile sheet pixel under every pixel of a block (0: none), kept with
 // the block while the sheet stays.
 void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
@@ -172,15 +179,40 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
             const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
             // An entry naming a tile outside the sheet draws nothing.
             if (tr >= tilesY || tc >= tilesX) continue;
-            for (int j = 0; j < sub; ++j)
-                std::copy_n(sheet.pixels.data() + static_cast<size_t>(tr * sub + j) * sheet.pitch +
-                                tc * sub,
-                            sub, grid + (b * sub + j) * 32 + a * sub);
+            const uint8_t* from = sheet.pixels.data() + static_cast<size_t>(tr * sub) * sheet.pitch + tc * sub;
+            uint8_t* to = grid + b * sub * 32 + a * sub;
+            // A row of the tile at this zoom: a copy of known size.
+            switch (z) {
+            case 0: CopyTileRows<32>(from, sheet.pitch, to); break;
+            case 1: CopyTileRows<16>(from, sheet.pitch, to); break;
+            case 2: CopyTileRows<8>(from, sheet.pitch, to); break;
+            default: CopyTileRows<4>(from, sheet.pitch, to); break;
+            }
         }
     if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
     const uint8_t* shade = blk.grid.get();
-    for (int i = 0; i < 32 * 32; ++i)
-        blk.codes[i] = grid[i] ? static_cast<uint16_t>(64 + grid[i]) : shade[i];
+    uint16_t* codes = blk.codes.get();
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: where the sheet has a pixel, 64 plus it,
+    // else the relief shade.
+    const __m128i zero = _mm_setzero_si128(), base = _mm_set1_epi16(64);
+    for (; i < 32 * 32; i += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid + i));
+        const __m128i sh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + i));
+        const __m128i none = _mm_cmpeq_epi8(t, zero);
+        auto half = [&](__m128i tile, __m128i relief, __m128i empty) {
+            const __m128i tiled = _mm_add_epi16(tile, base);
+            return _mm_or_si128(_mm_and_si128(empty, relief), _mm_andnot_si128(empty, tiled));
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i),
+                         half(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(sh, zero), _mm_unpacklo_epi8(none, none)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i + 8),
+                         half(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(sh, zero), _mm_unpackhi_epi8(none, none)));
+    }
+#endif
+    for (; i < 32 * 32; ++i)
+        codes[i] = grid[i] ? static_cast<uint16_t>(64 + grid[i]) : shade[i];
 }
 
 // The tile sheet, its palette and the tile index are there to draw with.
@@ -257,6 +289,21 @@ inline void FillShadeRow(uint8_t* row, int size, int start, int step) {
 #endif
 }
 
+// `size` bytes (a cell's side: 2, 4, 8, 16 or 32) of one value, without a
+// call.
+inline void FillRun(uint8_t* p, int size, uint8_t value) {
+    const uint64_t w = 0x0101010101010101ull * value;
+    if (size == 2) {
+        const uint16_t h = static_cast<uint16_t>(w);
+        std::memcpy(p, &h, 2);
+    } else if (size == 4) {
+        const uint32_t q = static_cast<uint32_t>(w);
+        std::memcpy(p, &q, 4);
+    } else {
+        for (int i = 0; i < size; i += 8) std::memcpy(p + i, &w, 8);
+    }
+}
+
 // The relief shade and the id-list place of every pixel of a block: what
 // its cells and the edges of its neighbours below and to the right give
 // (beyond the map's lower edge the relief is flat).
@@ -304,10 +351,10 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
             at[32] = static_cast<uint8_t>((v + d) >> 16);
         } else if (S == s10 && S == s01 && S == s11) {
             // Flat: one shade over the whole cell.
-            std::fill_n(&g[cy][cx], size, static_cast<uint8_t>(S));
+            FillRun(&g[cy][cx], size, static_cast<uint8_t>(S));
             for (int j = 0; j < size; ++j) {
                 g[cy + j][cx] = static_cast<uint8_t>(S);
-                std::fill_n(at + j * 32, size, static_cast<uint8_t>(S));
+                FillRun(at + j * 32, size, static_cast<uint8_t>(S));
             }
         } else {
             const int top = ((s10 - S) * 65536) >> lg;
@@ -322,7 +369,7 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
                 FillShadeRow(row, size, right + 32768 + (size - 1) * d, d);
             }
         }
-        for (int j = 0; j < size; ++j) std::fill_n(index + (cy + j) * 32 + cx, size, c.index);
+        for (int j = 0; j < size; ++j) FillRun(index + (cy + j) * 32 + cx, size, c.index);
     }
     // Runs of one place and shade along each row: what drawing the block
     // again fills. A run starts where a pixel differs from the one before

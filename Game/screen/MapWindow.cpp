@@ -389,7 +389,8 @@ int CMapWindow::Draw(int pass) {
     if (pass == 0) {
         const int m = f >> v.zoom, l = g >> v.zoom;
         const bool jump = std::abs(m) >= 128 || std::abs(l) >= 128;
-        if (v.mapDirty || v.fullRedraw || jump) {
+        if (v.mapDirty || v.fullRedraw || v.recolouredByIcons || jump) {
+            v.recolouredByIcons = false;
             std::fill(v.dirty.begin(), v.dirty.end(), 1);
             v.carried = {};
             RenderDirtyBlocks();
@@ -438,7 +439,9 @@ int CMapWindow::Draw(int pass) {
                 p->onScreen = at.BoxInView(p->box, screenWidth, screenHeight) ? 1 : 0;
                 if (!p->onScreen) continue;
                 g_OnScreen.push_back(id);
+                const int colour = p->mapColour;
                 p->DrawMapIcons(pass, v.carried);
+                if (p->mapColour != colour) v.recolouredByIcons = true;
             }
         }
         return 0;

@@ -188,11 +188,12 @@ TEST_F(GeneratedMapView, ScrollingByBlocksEqualsAFullRender) {
     }
 }
 
-// What pass 2 puts on a screen the view covers, after a scroll and after a
-// full redraw: the view image read from its ring offset, copied by the
-// calling thread alone or by threads sharing its rows, at every zoom, one
-// block in each direction, diagonally and across the east-west seam both
-// ways.
+// What passes 0 and 2 put on a screen the view covers after a scroll is
+// what they put there after a full redraw of the same origin: the view
+// image read from its ring offset, copied by the calling thread alone or by
+// threads sharing its rows, at every zoom, one block in each direction,
+// diagonally and across the east-west seam both ways; and around a closed
+// canal, whose province the icon pass recolours after the map was drawn.
 TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
     gfxtest::FormatScope scope(0);
     CGfxAccess::Init(false);
@@ -220,33 +221,45 @@ TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
         window.Draw(3);
         return out;
     };
+    struct SMove {
+        const char* name;
+        int dx, dy; // in blocks
+    };
+    const struct {
+        const char* name;
+        // The view's centre at zoom 0, and its left edge in blocks (-1:
+        // the centre decides).
+        int centreX, centreY, leftBlocks;
+        std::vector<SMove> moves;
+    } starts[] = {
+        {"one block east of the seam", 0, 5000, 1,
+         {{"west to the seam", -1, 0}, {"west across the seam", -1, 0}, {"south", 0, 1},
+          {"east across the seam", 1, 0}, {"north", 0, -1}, {"diagonal", 1, 1}, {"east", 1, 0}}},
+        {"over the closed canal", provinceicons::kCanalPoints[1].x, provinceicons::kCanalPoints[1].y, -1,
+         {{"west", -1, 0}, {"north", 0, -1}, {"diagonal", 1, 1}}},
+    };
     for (int threads : {1, 3}) {
         SetMapRenderThreads(threads);
-        for (int z = 0; z <= 3; ++z) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, zoom " << z);
-            SetMapZoom(z);
-            RecolourMap(0, z % 2 ? 0 : 1);
-            // The view's left edge one block east of the seam.
-            ScrollMapTo((32 << z) + (512 << z), 5000);
-            InvalidateMap();
-            screen();
-            const int s = 32 << z;
-            const struct {
-                const char* name;
-                int dx, dy;
-            } moves[] = {{"west to the seam", -s, 0},  {"west across the seam", -s, 0}, {"south", 0, s},
-                         {"east across the seam", s, 0}, {"north", 0, -s},              {"diagonal", s, s},
-                         {"east", s, 0}};
-            for (const auto& m : moves) {
-                SCOPED_TRACE(m.name);
-                ScrollMapBy(m.dx, m.dy);
-                const std::vector<uint16_t> scrolled = screen();
-                ASSERT_TRUE(scrolled == Shown());
+        for (int z = 0; z <= 3; ++z)
+            for (const auto& start : starts) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, zoom " << z << ", " << start.name);
+                SetMapZoom(z);
+                RecolourMap(0, z % 2 ? 0 : 1);
+                const int s = 32 << z;
+                ScrollMapTo(start.leftBlocks >= 0 ? start.leftBlocks * s + (512 << z) : start.centreX, start.centreY);
                 InvalidateMap();
-                const std::vector<uint16_t> redrawn = screen();
-                ASSERT_TRUE(redrawn == Shown());
+                screen();
+                for (const SMove& m : start.moves) {
+                    SCOPED_TRACE(m.name);
+                    ScrollMapBy(m.dx * s, m.dy * s);
+                    const std::vector<uint16_t> scrolled = screen();
+                    ASSERT_TRUE(scrolled == Shown());
+                    InvalidateMap();
+                    const std::vector<uint16_t> redrawn = screen();
+                    ASSERT_TRUE(redrawn == Shown());
+                    ASSERT_TRUE(scrolled == redrawn);
+                }
             }
-        }
     }
     UnloadMap();
     CGfxAccess::Shutdown();
