@@ -142,7 +142,8 @@ void SetAll(CPop& pop, float share) {
         CShareTable& table = Table();
         Row& r = table.Of(pop);
         table.Leave(pop.sharesRow, r);
-        r.header = std::uint64_t{Bits(share) == Bits(0.0f) ? kOthersZero : kOthersOne} << kKindShift;
+        r.header = std::uint64_t{Bits(share) == Bits(0.0f) ? kOthersZero : kOthersOne}
+                   << kKindShift;
         return;
     }
     float shares[kGoods];

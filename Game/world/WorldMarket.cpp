@@ -374,8 +374,10 @@ void CWorldMarket::RunDay() {
     for (auto& row : offers)
         std::fill(std::begin(row), std::end(row), 0.0f);
     UpdatePrices();
-    SellAndPayPops();
-    PopsBuy();
+    // Each country sells and pays its pops, then its pops buy, before the
+    // next country's turn: neither step of one country reads what the other
+    // countries' steps change, and the pops just paid are at hand.
+    BuyPops(true);
     AddOffersToStock();
     CountriesBuy();
     ConsumeStateDemand();
@@ -511,138 +513,141 @@ void CWorldMarket::SellAndPayPops() {
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
-    for (int k = 0; k < count; ++k) {
-        const int c = order[k];
-        CCountry& country = *GetCountryByIndex(c);
-        const CTradeDeal& deal = DealOf(country);
+    for (int k = 0; k < count; ++k)
+        SellAndPay(order[k]);
+}
 
-        // 1. The country sells what it holds above its reserves.
-        float revenue = 0.0f;
-        for (int g = 0; g < kGoods; ++g) {
-            if (!deal.sell[g]) continue;
-            const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
-            offers[c][g] = q;
-            country.stock[g] -= q;
-            country.goodsWorkA[g] += q;
-            revenue += price[g] * q;
-        }
-        country.AddIncome(INCOME_EXPORT, revenue);
+void CWorldMarket::SellAndPay(int c) {
+    CCountry& country = *GetCountryByIndex(c);
+    const CTradeDeal& deal = DealOf(country);
 
-        // 2. Strata weights and the base income of every stratum.
-        float wr = 0.0f, wm = 0.0f, wp = 0.0f;
-        bool hasRich = false, hasMiddle = false, hasPoor = false;
-        float pr = 0.0f, pm = 0.0f, pp = 0.0f;
-        const float income = Economy().incomeModifier + Economy().income;
-        for (int t = 0; t < kPopTypeCount; ++t) {
-            const float v = country.effectiveSizeByType[t];
-            if (v > 0.0f) {
-                if (IsRichPopType(t)) {
-                    wr += kRichWeight * v;
-                    hasRich = true;
-                } else if (IsMiddlePopType(t)) {
-                    wm += kMiddleWeight * v;
-                    hasMiddle = true;
-                } else if (IsPoorPopType(t)) {
-                    wp += v;
-                    hasPoor = true;
-                }
-            }
-            float e = income * v;
-            if (country.primitive) e *= 0.25f;
-            if (IsPoorPopType(t))
-                pp += e;
-            else if (IsMiddlePopType(t))
-                pm += 2.0f * e;
-            else if (IsRichPopType(t))
-                pr += 4.0f * e;
-        }
-
-        // 3. The export revenue goes to the strata by weight.
-        const float total = wp + wm + wr;
-        if (total > 0.0f) {
-            pp += revenue * wp / total;
-            pm += revenue * wm / total;
-            pr += revenue * wr / total;
-        }
-
-        // 4. The pools of absent strata move to the others.
-        if (!hasRich) {
-            (hasMiddle ? pm : pp) += pr;
-            pr = 0.0f;
-        }
-        if (!hasMiddle) {
-            (hasRich ? pr : pp) += pm;
-            pm = 0.0f;
-        }
-        if (!hasPoor) {
-            (hasMiddle ? pm : pr) += pp;
-            pp = 0.0f;
-        }
-
-        // 5. The strata incomes.
-        country.rich = pr;
-        country.middle = pm;
-        country.poor = pp;
-
-        // 6. Net rates per unit of effective size.
-        float rr = (1.0f - country.richTax) * pr;
-        if (wr * 0.04f > 0.0f) rr /= wr * 0.04f;
-        float rm = (1.0f - country.middleTax) * pm;
-        if (wm * 0.2f > 0.0f) rm /= wm * 0.2f;
-        float rp = (1.0f - country.poorTax) * pp;
-        if (wp > 0.0f) rp /= wp;
-
-        // 7. Every pop is paid. The country's accepted cultures are asked
-        // once per culture.
-        const float citizenship = CitizenshipSizeFactor(country);
-        if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
-        // Per pop type its stratum's rate and what robber barons in the
-        // province make of the pay (halved for the poor, doubled for the
-        // rich); slaves earn nothing.
-        float rate[kPopTypeCount] = {};
-        float baronFactor[kPopTypeCount] = {};
-        bool earns[kPopTypeCount] = {};
-        for (int t = 0; t < kPopTypeCount; ++t) {
-            earns[t] = true;
-            baronFactor[t] = 1.0f;
-            if (IsMiddlePopType(t)) {
-                rate[t] = rm;
-            } else if (IsPoorPopType(t)) {
-                rate[t] = rp;
-                baronFactor[t] = 0.5f;
-            } else if (IsRichPopType(t)) {
-                rate[t] = rr;
-                baronFactor[t] = 2.0f;
-            } else {
-                earns[t] = false;
-            }
-        }
-        const CProvince* place = nullptr;
-        bool robberBarons = false;
-        const CProvince* home = nullptr;
-        bool colonial = false;
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
-            if (&province != place) {
-                place = &province;
-                robberBarons = popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
-            }
-            const int type = pop.type;
-            if (!IsPopType(type) || !earns[type]) return;
-            if (pop.province != home || !home) {
-                home = pop.province;
-                colonial = home && popsupport::StateIsColony(home->state);
-            }
-            // The pop's effective size (CPop::GetEffectiveSize).
-            float s = pop.size;
-            if (colonial) s *= 0.5f;
-            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
-                s *= citizenship;
-            // A factor of 1 leaves the product as it is.
-            const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
-            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
-        });
-        if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
+    // 1. The country sells what it holds above its reserves.
+    float revenue = 0.0f;
+    for (int g = 0; g < kGoods; ++g) {
+        if (!deal.sell[g]) continue;
+        const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
+        offers[c][g] = q;
+        country.stock[g] -= q;
+        country.goodsWorkA[g] += q;
+        revenue += price[g] * q;
     }
+    country.AddIncome(INCOME_EXPORT, revenue);
+
+    // 2. Strata weights and the base income of every stratum.
+    float wr = 0.0f, wm = 0.0f, wp = 0.0f;
+    bool hasRich = false, hasMiddle = false, hasPoor = false;
+    float pr = 0.0f, pm = 0.0f, pp = 0.0f;
+    const float income = Economy().incomeModifier + Economy().income;
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        const float v = country.effectiveSizeByType[t];
+        if (v > 0.0f) {
+            if (IsRichPopType(t)) {
+                wr += kRichWeight * v;
+                hasRich = true;
+            } else if (IsMiddlePopType(t)) {
+                wm += kMiddleWeight * v;
+                hasMiddle = true;
+            } else if (IsPoorPopType(t)) {
+                wp += v;
+                hasPoor = true;
+            }
+        }
+        float e = income * v;
+        if (country.primitive) e *= 0.25f;
+        if (IsPoorPopType(t))
+            pp += e;
+        else if (IsMiddlePopType(t))
+            pm += 2.0f * e;
+        else if (IsRichPopType(t))
+            pr += 4.0f * e;
+    }
+
+    // 3. The export revenue goes to the strata by weight.
+    const float total = wp + wm + wr;
+    if (total > 0.0f) {
+        pp += revenue * wp / total;
+        pm += revenue * wm / total;
+        pr += revenue * wr / total;
+    }
+
+    // 4. The pools of absent strata move to the others.
+    if (!hasRich) {
+        (hasMiddle ? pm : pp) += pr;
+        pr = 0.0f;
+    }
+    if (!hasMiddle) {
+        (hasRich ? pr : pp) += pm;
+        pm = 0.0f;
+    }
+    if (!hasPoor) {
+        (hasMiddle ? pm : pr) += pp;
+        pp = 0.0f;
+    }
+
+    // 5. The strata incomes.
+    country.rich = pr;
+    country.middle = pm;
+    country.poor = pp;
+
+    // 6. Net rates per unit of effective size.
+    float rr = (1.0f - country.richTax) * pr;
+    if (wr * 0.04f > 0.0f) rr /= wr * 0.04f;
+    float rm = (1.0f - country.middleTax) * pm;
+    if (wm * 0.2f > 0.0f) rm /= wm * 0.2f;
+    float rp = (1.0f - country.poorTax) * pp;
+    if (wp > 0.0f) rp /= wp;
+
+    // 7. Every pop is paid. The country's accepted cultures are asked
+    // once per culture.
+    const float citizenship = CitizenshipSizeFactor(country);
+    if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
+    // Per pop type its stratum's rate and what robber barons in the
+    // province make of the pay (halved for the poor, doubled for the
+    // rich); slaves earn nothing.
+    float rate[kPopTypeCount] = {};
+    float baronFactor[kPopTypeCount] = {};
+    bool earns[kPopTypeCount] = {};
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        earns[t] = true;
+        baronFactor[t] = 1.0f;
+        if (IsMiddlePopType(t)) {
+            rate[t] = rm;
+        } else if (IsPoorPopType(t)) {
+            rate[t] = rp;
+            baronFactor[t] = 0.5f;
+        } else if (IsRichPopType(t)) {
+            rate[t] = rr;
+            baronFactor[t] = 2.0f;
+        } else {
+            earns[t] = false;
+        }
+    }
+    const CProvince* place = nullptr;
+    bool robberBarons = false;
+    const CProvince* home = nullptr;
+    bool colonial = false;
+    ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
+        if (&province != place) {
+            place = &province;
+            robberBarons =
+                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
+        }
+        const int type = pop.type;
+        if (!IsPopType(type) || !earns[type]) return;
+        if (pop.province != home || !home) {
+            home = pop.province;
+            colonial = home && popsupport::StateIsColony(home->state);
+        }
+        // The pop's effective size (CPop::GetEffectiveSize).
+        float s = pop.size;
+        if (colonial) s *= 0.5f;
+        if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
+            s *= citizenship;
+        // A factor of 1 leaves the product as it is.
+        const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
+        pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+    });
+    if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
 
 namespace {
@@ -820,6 +825,10 @@ template <bool Call = false>
 
 void CWorldMarket::PopsBuy() {
     GatherPopsUnlessInDay();
+    BuyPops(false);
+}
+
+void CWorldMarket::BuyPops(bool sellFirst) {
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
@@ -881,6 +890,7 @@ void CWorldMarket::PopsBuy() {
     };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
+        if (sellFirst) SellAndPay(c);
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
         ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {

@@ -42,8 +42,8 @@ TEST(PopShares, EveryGoodReadsBackAsSet) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
-        float fill;    // every good but those below
-        int first;     // goods first, first + 1, ... get the shares in turn
+        float fill; // every good but those below
+        int first;  // goods first, first + 1, ... get the shares in turn
         Shares shares;
     } cases[] = {
         {"none", 0.0f, 0, {}},
@@ -81,7 +81,8 @@ TEST(PopShares, TheMarketsRowHoldsItsGoodsInOrder) {
     CPop pop(kPopClerks);
     EXPECT_EQ(Bits(popshares::Get(pop, 5)), Bits(0.0f)) << "before any purchase";
     popshares::SetAll(pop, 1.0f);
-    const std::uint64_t goods = (std::uint64_t{1} << 2) | (std::uint64_t{1} << 9) | (std::uint64_t{1} << 48);
+    const std::uint64_t goods =
+        (std::uint64_t{1} << 2) | (std::uint64_t{1} << 9) | (std::uint64_t{1} << 48);
     float* row = popshares::Begin(pop, goods);
     EXPECT_EQ(Bits(row[0]), Bits(0.0f));
     EXPECT_EQ(Bits(row[2]), Bits(0.0f));

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/CriticalError.h"
-#include "core/Keywords.h"
 #include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
 #include "core/Parser.h"
 #include "world/Building.h"
 #include "world/Party.h"
