@@ -139,15 +139,6 @@ float StockScarcityFactor(float stock) {
     return UnmetShareWithoutOffer(wanted);
 }
 
-template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
-    for (int id : country.ownedProvinces) {
-        CProvince* province = FindProvince(id);
-        if (!province) continue;
-        for (CPop* pop : province->pops)
-            visit(*province, *pop);
-    }
-}
-
 // A roster's pops are scattered in memory: each visit asks for a pop a few
 // places ahead, so its fields are at hand when the walk gets there.
 template <class Visit>
@@ -358,12 +349,44 @@ void CWorldMarket::GatherPops() {
     m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
-        if (const CCountry* country = GetCountryByIndex(c))
-            ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-                m_Pops.push_back({&pop, &province});
-            });
+        if (const CCountry* country = GetCountryByIndex(c)) AppendOwnedPops(*country);
     }
     m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
+}
+
+void CWorldMarket::AppendOwnedPops(const CCountry& country) {
+    // Each node of a province's list leads to the next and the nodes lie
+    // apart in memory: the lists of a few provinces are walked side by side,
+    // so that their nodes are fetched together, and their pops appended one
+    // province after the other.
+    using Node = CListNode<CPop*>;
+    CProvince* provinces[kSideBySide];
+    Node* at[kSideBySide];
+    int walking = 0;
+    auto append = [&] {
+        for (bool any = true; any;) {
+            any = false;
+            for (int k = 0; k < walking; ++k)
+                if (at[k]) {
+                    m_Runs[k].push_back({at[k]->value, provinces[k]});
+                    at[k] = CPopList::Next(at[k]);
+                    any = true;
+                }
+        }
+        for (int k = 0; k < walking; ++k) {
+            m_Pops.insert(m_Pops.end(), m_Runs[k].begin(), m_Runs[k].end());
+            m_Runs[k].clear();
+        }
+        walking = 0;
+    };
+    for (int id : country.ownedProvinces) {
+        CProvince* province = FindProvince(id);
+        if (!province) continue;
+        provinces[walking] = province;
+        at[walking++] = province->pops.First();
+        if (walking == kSideBySide) append();
+    }
+    append();
 }
 
 void CWorldMarket::RunDay() {
@@ -400,10 +423,11 @@ void CWorldMarket::ComputePopDemand() {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
+        AppendOwnedPops(*country);
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-            m_Pops.push_back({&pop, &province});
+        const PopPlace* const first = m_Pops.data() + m_PopBegin[c];
+        ForEachPlace(first, m_Pops.data() + m_Pops.size(), [&](CProvince&, CPop& pop) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
