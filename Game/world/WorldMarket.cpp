@@ -1292,12 +1292,14 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The heads backwards, then the tails; the pop after
-                    // next is fetched while one buys.
+                    // The heads backwards, then the tails; while one buys,
+                    // the pop four places on is fetched, and the row of
+                    // shares of the pop two places on, whose place in the
+                    // table is known by then.
                     auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
                     for (std::size_t i = 0; i < n; ++i) {
-                        if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        if (i + 1 < n) popshares::Prefetch(*at(i + 1));
+                        if (i + 4 < n) PrefetchPopForWrite(at(i + 4));
+                        if (i + 2 < n) popshares::Prefetch(*at(i + 2));
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         if (grouping && cash > 0.0f && cash <= kCashMax &&
