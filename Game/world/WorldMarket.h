@@ -117,7 +117,6 @@ private:
     const PopPlace* PopsEnd(int country) const { return m_Pops.data() + m_PopBegin[country + 1]; }
 
     static constexpr int kSideBySide = 8; // provinces whose lists are walked together
-    std::vector<PopPlace> m_Runs[kSideBySide];
     std::vector<PopPlace> m_Pops;
     int m_PopBegin[kCountries + 1] = {};
     bool m_InDay = false;
