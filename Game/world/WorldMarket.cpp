@@ -365,39 +365,21 @@ void CWorldMarket::AppendOwnedPops(const CCountry& country) {
     int walking = 0;
     auto append = [&] {
         // Each province's pops take as many places as its list counts.
-        const std::size_t start = m_Pops.size();
         std::size_t put[kSideBySide];
-        std::size_t end[kSideBySide];
-        std::size_t total = start;
+        std::size_t total = m_Pops.size();
         for (int k = 0; k < walking; ++k) {
             put[k] = total;
-            total += static_cast<std::size_t>(std::max(0, provinces[k]->pops.GetCount()));
-            end[k] = total;
+            total += static_cast<std::size_t>(provinces[k]->pops.GetCount());
         }
         m_Pops.resize(total);
-        bool counted = true;
         for (bool any = true; any;) {
             any = false;
-            for (int k = 0; k < walking; ++k) {
-                if (!at[k]) continue;
-                if (put[k] == end[k]) {
-                    counted = false;
-                    at[k] = nullptr;
-                    continue;
-                }
-                m_Pops[put[k]++] = {at[k]->value, provinces[k]};
-                at[k] = CPopList::Next(at[k]);
-                any = true;
-            }
-        }
-        for (int k = 0; k < walking; ++k)
-            counted = counted && put[k] == end[k];
-        if (!counted) {
-            // A count that is not its list's length: province by province.
-            m_Pops.resize(start);
             for (int k = 0; k < walking; ++k)
-                for (CPop* pop : provinces[k]->pops)
-                    m_Pops.push_back({pop, provinces[k]});
+                if (at[k]) {
+                    m_Pops[put[k]++] = {at[k]->value, provinces[k]};
+                    at[k] = CPopList::Next(at[k]);
+                    any = true;
+                }
         }
         walking = 0;
     };

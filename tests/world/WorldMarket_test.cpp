@@ -810,6 +810,33 @@ TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
     GetProvince(30)->cluster = nullptr;
 }
 
+// The pops buy in the order of the country's provinces and of each
+// province's list, however many provinces and pops each has: the world's
+// grain goes to the first nine and a half of them.
+TEST_F(MarketWorld, PopsBuyInTheOrderOfTheProvincesAndTheirLists) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& c = MakeCountry(1);
+    // Eleven provinces, owned in an order of their own, with one to three
+    // pops each, made in turns across the provinces.
+    const int provinces[] = {17, 12, 20, 10, 15, 11, 19, 13, 16, 18, 14};
+    std::vector<std::vector<CPop*>> made(std::size(provinces));
+    for (int turn = 0; turn < 3; ++turn)
+        for (std::size_t k = 0; k < std::size(provinces); ++k)
+            if (turn <= provinces[k] % 3) made[k].push_back(&AddPop(c, provinces[k], 7, 1.0f, 50.0f));
+    std::vector<CPop*> order;
+    for (const auto& pops : made)
+        order.insert(order.end(), pops.begin(), pops.end());
+    ASSERT_GT(order.size(), 10u);
+    CWorldMarket& m = Market();
+    m.stock[kGrain] = 0.0095f; // nine and a half pops' wants (L = 0.001)
+    m.PopsBuy();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const float want = i < 9 ? 0.0f : i == 9 ? 0.5f : 1.0f;
+        EXPECT_NEAR(popshares::Get(*order[i], kGrain), want, 1e-3) << "pop " << i;
+    }
+}
+
 TEST_F(MarketWorld, PopInvestmentByEconomicPolicy) {
     Economy().factoryExtraCost = 10.0f;
     struct Case {
