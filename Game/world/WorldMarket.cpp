@@ -139,6 +139,15 @@ float StockScarcityFactor(float stock) {
     return UnmetShareWithoutOffer(wanted);
 }
 
+template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
+    for (int id : country.ownedProvinces) {
+        CProvince* province = FindProvince(id);
+        if (!province) continue;
+        for (CPop* pop : province->pops)
+            visit(*province, *pop);
+    }
+}
+
 // A roster's pops are scattered in memory: each visit asks for a pop a few
 // places ahead, so its fields are at hand when the walk gets there.
 template <class Visit>
@@ -349,48 +358,12 @@ void CWorldMarket::GatherPops() {
     m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
-        if (const CCountry* country = GetCountryByIndex(c)) AppendOwnedPops(*country);
+        if (const CCountry* country = GetCountryByIndex(c))
+            ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
+                m_Pops.push_back({&pop, &province});
+            });
     }
     m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
-}
-
-void CWorldMarket::AppendOwnedPops(const CCountry& country) {
-    // Each node of a province's list leads to the next and the nodes lie
-    // apart in memory: the lists of a few provinces are walked side by side,
-    // so that their nodes are fetched together, and their pops appended one
-    // province after the other.
-    using Node = CListNode<CPop*>;
-    CProvince* provinces[kSideBySide];
-    Node* at[kSideBySide];
-    int walking = 0;
-    auto append = [&] {
-        // Each province's pops take as many places as its list counts.
-        std::size_t put[kSideBySide];
-        std::size_t total = m_Pops.size();
-        for (int k = 0; k < walking; ++k) {
-            put[k] = total;
-            total += static_cast<std::size_t>(provinces[k]->pops.GetCount());
-        }
-        m_Pops.resize(total);
-        for (bool any = true; any;) {
-            any = false;
-            for (int k = 0; k < walking; ++k)
-                if (at[k]) {
-                    m_Pops[put[k]++] = {at[k]->value, provinces[k]};
-                    at[k] = CPopList::Next(at[k]);
-                    any = true;
-                }
-        }
-        walking = 0;
-    };
-    for (int id : country.ownedProvinces) {
-        CProvince* province = FindProvince(id);
-        if (!province) continue;
-        provinces[walking] = province;
-        at[walking++] = province->pops.First();
-        if (walking == kSideBySide) append();
-    }
-    append();
 }
 
 void CWorldMarket::RunDay() {
@@ -427,11 +400,10 @@ void CWorldMarket::ComputePopDemand() {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        AppendOwnedPops(*country);
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        const PopPlace* const first = m_Pops.data() + m_PopBegin[c];
-        ForEachPlace(first, m_Pops.data() + m_Pops.size(), [&](CProvince&, CPop& pop) {
+        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
+            m_Pops.push_back({&pop, &province});
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -1296,14 +1268,12 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The heads backwards, then the tails; while one buys,
-                    // the pop four places on is fetched, and the row of
-                    // shares of the pop two places on, whose place in the
-                    // table is known by then.
+                    // The heads backwards, then the tails; the pop after
+                    // next is fetched while one buys.
                     auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
                     for (std::size_t i = 0; i < n; ++i) {
-                        if (i + 4 < n) PrefetchPopForWrite(at(i + 4));
-                        if (i + 2 < n) popshares::Prefetch(*at(i + 2));
+                        if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
+                        if (i + 1 < n) popshares::Prefetch(*at(i + 1));
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         if (grouping && cash > 0.0f && cash <= kCashMax &&

@@ -104,9 +104,6 @@ private:
     void GatherPopsUnlessInDay() {
         if (!m_InDay) GatherPops();
     }
-    // The country's owned pops with their provinces, in the order of its
-    // provinces and their lists, at the end of the roster.
-    void AppendOwnedPops(const CCountry& country);
     // SellAndPayPops for one country.
     void SellAndPay(int country);
     // PopsBuy on the roster as it stands; with sellFirst each country sells
@@ -116,7 +113,6 @@ private:
     const PopPlace* PopsBegin(int country) const { return m_Pops.data() + m_PopBegin[country]; }
     const PopPlace* PopsEnd(int country) const { return m_Pops.data() + m_PopBegin[country + 1]; }
 
-    static constexpr int kSideBySide = 8; // provinces whose lists are walked together
     std::vector<PopPlace> m_Pops;
     int m_PopBegin[kCountries + 1] = {};
     bool m_InDay = false;
