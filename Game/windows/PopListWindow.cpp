@@ -24,6 +24,7 @@
 #include "world/Policy.h"
 #include "world/Pop.h"
 #include "world/PopNeeds.h"
+#include "world/PopShares.h"
 #include "world/PopSupport.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
@@ -314,7 +315,8 @@ void CPopInfoWindow::RebuildNeeds(const CPop& pop) {
         need = tables[k][pop.type].ScaledCopy(factor);
         // What the pop went without shows as a negative amount.
         for (int g = 0; g < CPrice::kGoods; ++g)
-            if (need.goods[g] > 0.0f && pop.unmet[g] > 0.0f) need.goods[g] = -(need.goods[g] * pop.unmet[g]);
+            if (need.goods[g] > 0.0f && popshares::Get(pop, g) > 0.0f)
+                need.goods[g] = -(need.goods[g] * popshares::Get(pop, g));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/IdTable.h"
 #include "core/ObjectId.h"
+#include "world/PopShares.h"
 
 class CBuilding;
 class CCountry;
@@ -63,7 +64,7 @@ public:
     // satisfactions 1, then the ideology and issues of its type for the
     // national value `order`.
     explicit CPop(int type);
-    ~CPop() override = default;
+    ~CPop() override { popshares::Release(sharesRow); }
     CPop(const CPop&) = delete;
     CPop& operator=(const CPop&) = delete;
 
@@ -167,8 +168,8 @@ public:
     // The fields that most of the day's walks read come first, beside the id:
     // a pop place starts a cache line (Pop.cpp), so a walk that looks at the
     // type, culture, size, cash, employer or province of many pops reads one
-    // line of each. The per-good shares, which only the market reads, come
-    // last.
+    // line of each. What the pop went without on its last market day is
+    // kept in a table of the market's (PopShares.h), not in the pop.
     int type = 0;    // 0..9
     int culture = 0; // 0..328
     float size = 0.0f;
@@ -188,7 +189,7 @@ public:
     int ideologyReset = 0;
     int issueReset = 0;
     int investmentTarget = 0; // building type, 0 = none
-    float unmet[49] = {};     // per good, the share of today's wants left unbought
+    int sharesRow = -1;       // the pop's row of PopShares.h, -1 before its first purchase
 };
 
 // What a country's daily walk over its pops adds up, pop by pop in the

@@ -30,6 +30,7 @@
 #include "world/Policy.h"
 #include "world/Pop.h"
 #include "world/PopNeeds.h"
+#include "world/PopShares.h"
 #include "world/PopSupport.h"
 #include "world/Province.h"
 #include "world/Rankings.h"
@@ -183,23 +184,6 @@ bool AnyLane(I4 mask) {
     return LaneBits(mask) != 0;
 }
 
-// Every share of a pop's wants +0.0.
-[[gnu::always_inline]] inline void ZeroUnmet(CPop& pop) {
-    constexpr std::size_t kLanes = std::size(decltype(CPop::unmet){}) / 4;
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps();
-#pragma GCC unroll 16
-    for (std::size_t k = 0; k < kLanes; ++k)
-        _mm_storeu_ps(pop.unmet + 4 * k, zero);
-#else
-    const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (std::size_t k = 0; k < kLanes; ++k)
-        std::memcpy(pop.unmet + 4 * k, &zero, sizeof zero);
-#endif
-    for (std::size_t g = 4 * kLanes; g < std::size(pop.unmet); ++g)
-        pop.unmet[g] = 0.0f;
-}
-
 bool IsPopType(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
@@ -210,15 +194,19 @@ bool IsNeed(float need) {
 }
 
 // The goods a pop of one type looks at when it buys one tier of its needs,
-// each with its need, in index order.
+// each with its need, in index order, and where its share goes: the place
+// of the good in the pop's row of shares (popshares::Begin) where the type's
+// goods fit one, else the good itself.
 struct NeedList {
     uint8_t goods[CWorldMarket::kGoods];
+    uint8_t column[CWorldMarket::kGoods];
     float need[CWorldMarket::kGoods];
     int count = 0;
     std::uint64_t mask = 0; // one bit a listed good
     void Add(int good, float amount) {
         static_assert(CWorldMarket::kGoods <= 64, "one bit a good");
         goods[count] = static_cast<uint8_t>(good);
+        column[count] = static_cast<uint8_t>(good);
         need[count++] = amount;
         mask |= std::uint64_t{1} << good;
     }
@@ -232,6 +220,10 @@ struct NeedLists {
     NeedList tier[3][kPopTypeCount];
     // Every good the world has, for a size or a factor that is not finite.
     NeedList all[3][kPopTypeCount];
+    // Per type the goods of its three tiers, and whether they fit a row of
+    // shares.
+    std::uint64_t goods[kPopTypeCount] = {};
+    bool inRow[kPopTypeCount] = {};
 
     NeedLists() {
         const CPrice* tables[3] = {LifeNeeds, EverydayNeeds, LuxuryNeeds};
@@ -243,6 +235,17 @@ struct NeedLists {
                     all[k][t].Add(g, need);
                     if (IsNeed(need)) tier[k][t].Add(g, need);
                 }
+        for (int t = 0; t < kPopTypeCount; ++t) {
+            goods[t] = tier[0][t].mask | tier[1][t].mask | tier[2][t].mask;
+            inRow[t] = std::popcount(goods[t]) <= popshares::kRowShares;
+            if (!inRow[t]) continue;
+            for (int k = 0; k < 3; ++k) {
+                NeedList& list = tier[k][t];
+                for (int i = 0; i < list.count; ++i)
+                    list.column[i] = static_cast<uint8_t>(
+                        std::popcount(goods[t] & ((std::uint64_t{1} << list.goods[i]) - 1)));
+            }
+        }
     }
 };
 
@@ -371,8 +374,10 @@ void CWorldMarket::RunDay() {
     for (auto& row : offers)
         std::fill(std::begin(row), std::end(row), 0.0f);
     UpdatePrices();
-    SellAndPayPops();
-    PopsBuy();
+    // Each country sells and pays its pops, then its pops buy, before the
+    // next country's turn: neither step of one country reads what the other
+    // countries' steps change, and the pops just paid are at hand.
+    BuyPops(true);
     AddOffersToStock();
     CountriesBuy();
     ConsumeStateDemand();
@@ -508,138 +513,141 @@ void CWorldMarket::SellAndPayPops() {
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
-    for (int k = 0; k < count; ++k) {
-        const int c = order[k];
-        CCountry& country = *GetCountryByIndex(c);
-        const CTradeDeal& deal = DealOf(country);
+    for (int k = 0; k < count; ++k)
+        SellAndPay(order[k]);
+}
 
-        // 1. The country sells what it holds above its reserves.
-        float revenue = 0.0f;
-        for (int g = 0; g < kGoods; ++g) {
-            if (!deal.sell[g]) continue;
-            const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
-            offers[c][g] = q;
-            country.stock[g] -= q;
-            country.goodsWorkA[g] += q;
-            revenue += price[g] * q;
-        }
-        country.AddIncome(INCOME_EXPORT, revenue);
+void CWorldMarket::SellAndPay(int c) {
+    CCountry& country = *GetCountryByIndex(c);
+    const CTradeDeal& deal = DealOf(country);
 
-        // 2. Strata weights and the base income of every stratum.
-        float wr = 0.0f, wm = 0.0f, wp = 0.0f;
-        bool hasRich = false, hasMiddle = false, hasPoor = false;
-        float pr = 0.0f, pm = 0.0f, pp = 0.0f;
-        const float income = Economy().incomeModifier + Economy().income;
-        for (int t = 0; t < kPopTypeCount; ++t) {
-            const float v = country.effectiveSizeByType[t];
-            if (v > 0.0f) {
-                if (IsRichPopType(t)) {
-                    wr += kRichWeight * v;
-                    hasRich = true;
-                } else if (IsMiddlePopType(t)) {
-                    wm += kMiddleWeight * v;
-                    hasMiddle = true;
-                } else if (IsPoorPopType(t)) {
-                    wp += v;
-                    hasPoor = true;
-                }
-            }
-            float e = income * v;
-            if (country.primitive) e *= 0.25f;
-            if (IsPoorPopType(t))
-                pp += e;
-            else if (IsMiddlePopType(t))
-                pm += 2.0f * e;
-            else if (IsRichPopType(t))
-                pr += 4.0f * e;
-        }
-
-        // 3. The export revenue goes to the strata by weight.
-        const float total = wp + wm + wr;
-        if (total > 0.0f) {
-            pp += revenue * wp / total;
-            pm += revenue * wm / total;
-            pr += revenue * wr / total;
-        }
-
-        // 4. The pools of absent strata move to the others.
-        if (!hasRich) {
-            (hasMiddle ? pm : pp) += pr;
-            pr = 0.0f;
-        }
-        if (!hasMiddle) {
-            (hasRich ? pr : pp) += pm;
-            pm = 0.0f;
-        }
-        if (!hasPoor) {
-            (hasMiddle ? pm : pr) += pp;
-            pp = 0.0f;
-        }
-
-        // 5. The strata incomes.
-        country.rich = pr;
-        country.middle = pm;
-        country.poor = pp;
-
-        // 6. Net rates per unit of effective size.
-        float rr = (1.0f - country.richTax) * pr;
-        if (wr * 0.04f > 0.0f) rr /= wr * 0.04f;
-        float rm = (1.0f - country.middleTax) * pm;
-        if (wm * 0.2f > 0.0f) rm /= wm * 0.2f;
-        float rp = (1.0f - country.poorTax) * pp;
-        if (wp > 0.0f) rp /= wp;
-
-        // 7. Every pop is paid. The country's accepted cultures are asked
-        // once per culture.
-        const float citizenship = CitizenshipSizeFactor(country);
-        if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
-        // Per pop type its stratum's rate and what robber barons in the
-        // province make of the pay (halved for the poor, doubled for the
-        // rich); slaves earn nothing.
-        float rate[kPopTypeCount] = {};
-        float baronFactor[kPopTypeCount] = {};
-        bool earns[kPopTypeCount] = {};
-        for (int t = 0; t < kPopTypeCount; ++t) {
-            earns[t] = true;
-            baronFactor[t] = 1.0f;
-            if (IsMiddlePopType(t)) {
-                rate[t] = rm;
-            } else if (IsPoorPopType(t)) {
-                rate[t] = rp;
-                baronFactor[t] = 0.5f;
-            } else if (IsRichPopType(t)) {
-                rate[t] = rr;
-                baronFactor[t] = 2.0f;
-            } else {
-                earns[t] = false;
-            }
-        }
-        const CProvince* place = nullptr;
-        bool robberBarons = false;
-        const CProvince* home = nullptr;
-        bool colonial = false;
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
-            if (&province != place) {
-                place = &province;
-                robberBarons = popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
-            }
-            const int type = pop.type;
-            if (!IsPopType(type) || !earns[type]) return;
-            if (pop.province != home || !home) {
-                home = pop.province;
-                colonial = home && popsupport::StateIsColony(home->state);
-            }
-            // The pop's effective size (CPop::GetEffectiveSize).
-            float s = pop.size;
-            if (colonial) s *= 0.5f;
-            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
-                s *= citizenship;
-            // A factor of 1 leaves the product as it is.
-            const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
-            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
-        });
-        if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
+    // 1. The country sells what it holds above its reserves.
+    float revenue = 0.0f;
+    for (int g = 0; g < kGoods; ++g) {
+        if (!deal.sell[g]) continue;
+        const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
+        offers[c][g] = q;
+        country.stock[g] -= q;
+        country.goodsWorkA[g] += q;
+        revenue += price[g] * q;
     }
+    country.AddIncome(INCOME_EXPORT, revenue);
+
+    // 2. Strata weights and the base income of every stratum.
+    float wr = 0.0f, wm = 0.0f, wp = 0.0f;
+    bool hasRich = false, hasMiddle = false, hasPoor = false;
+    float pr = 0.0f, pm = 0.0f, pp = 0.0f;
+    const float income = Economy().incomeModifier + Economy().income;
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        const float v = country.effectiveSizeByType[t];
+        if (v > 0.0f) {
+            if (IsRichPopType(t)) {
+                wr += kRichWeight * v;
+                hasRich = true;
+            } else if (IsMiddlePopType(t)) {
+                wm += kMiddleWeight * v;
+                hasMiddle = true;
+            } else if (IsPoorPopType(t)) {
+                wp += v;
+                hasPoor = true;
+            }
+        }
+        float e = income * v;
+        if (country.primitive) e *= 0.25f;
+        if (IsPoorPopType(t))
+            pp += e;
+        else if (IsMiddlePopType(t))
+            pm += 2.0f * e;
+        else if (IsRichPopType(t))
+            pr += 4.0f * e;
+    }
+
+    // 3. The export revenue goes to the strata by weight.
+    const float total = wp + wm + wr;
+    if (total > 0.0f) {
+        pp += revenue * wp / total;
+        pm += revenue * wm / total;
+        pr += revenue * wr / total;
+    }
+
+    // 4. The pools of absent strata move to the others.
+    if (!hasRich) {
+        (hasMiddle ? pm : pp) += pr;
+        pr = 0.0f;
+    }
+    if (!hasMiddle) {
+        (hasRich ? pr : pp) += pm;
+        pm = 0.0f;
+    }
+    if (!hasPoor) {
+        (hasMiddle ? pm : pr) += pp;
+        pp = 0.0f;
+    }
+
+    // 5. The strata incomes.
+    country.rich = pr;
+    country.middle = pm;
+    country.poor = pp;
+
+    // 6. Net rates per unit of effective size.
+    float rr = (1.0f - country.richTax) * pr;
+    if (wr * 0.04f > 0.0f) rr /= wr * 0.04f;
+    float rm = (1.0f - country.middleTax) * pm;
+    if (wm * 0.2f > 0.0f) rm /= wm * 0.2f;
+    float rp = (1.0f - country.poorTax) * pp;
+    if (wp > 0.0f) rp /= wp;
+
+    // 7. Every pop is paid. The country's accepted cultures are asked
+    // once per culture.
+    const float citizenship = CitizenshipSizeFactor(country);
+    if (citizenship != 1.0f) popsupport::BeginAcceptedCultureCache(country);
+    // Per pop type its stratum's rate and what robber barons in the
+    // province make of the pay (halved for the poor, doubled for the
+    // rich); slaves earn nothing.
+    float rate[kPopTypeCount] = {};
+    float baronFactor[kPopTypeCount] = {};
+    bool earns[kPopTypeCount] = {};
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        earns[t] = true;
+        baronFactor[t] = 1.0f;
+        if (IsMiddlePopType(t)) {
+            rate[t] = rm;
+        } else if (IsPoorPopType(t)) {
+            rate[t] = rp;
+            baronFactor[t] = 0.5f;
+        } else if (IsRichPopType(t)) {
+            rate[t] = rr;
+            baronFactor[t] = 2.0f;
+        } else {
+            earns[t] = false;
+        }
+    }
+    const CProvince* place = nullptr;
+    bool robberBarons = false;
+    const CProvince* home = nullptr;
+    bool colonial = false;
+    ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
+        if (&province != place) {
+            place = &province;
+            robberBarons =
+                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
+        }
+        const int type = pop.type;
+        if (!IsPopType(type) || !earns[type]) return;
+        if (pop.province != home || !home) {
+            home = pop.province;
+            colonial = home && popsupport::StateIsColony(home->state);
+        }
+        // The pop's effective size (CPop::GetEffectiveSize).
+        float s = pop.size;
+        if (colonial) s *= 0.5f;
+        if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
+            s *= citizenship;
+        // A factor of 1 leaves the product as it is.
+        const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
+        pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+    });
+    if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
 
 namespace {
@@ -817,6 +825,10 @@ template <bool Call = false>
 
 void CWorldMarket::PopsBuy() {
     GatherPopsUnlessInDay();
+    BuyPops(false);
+}
+
+void CWorldMarket::BuyPops(bool sellFirst) {
     int order[kCountries];
     int count = 0;
     MarketServiceOrder(order, count);
@@ -829,6 +841,7 @@ void CWorldMarket::PopsBuy() {
     // per entry its good, need, tier and whether it has supply.
     struct GroupPlan {
         std::uint8_t good[3 * kGoods];
+        std::uint8_t column[3 * kGoods]; // in the pops' rows of shares
         float need[3 * kGoods];
         bool withSupply[3 * kGoods];
         int end[3] = {0, 0, 0}; // each tier's entries end here
@@ -840,6 +853,8 @@ void CWorldMarket::PopsBuy() {
         bool finiteNeeds = true;
         // The goods with supply the plan was made for.
         std::uint64_t madeFor = 0;
+        // The type's goods (NeedLists::goods).
+        std::uint64_t goods = 0;
         bool made = false;
     };
     GroupPlan plans[kPopTypeCount];
@@ -852,6 +867,7 @@ void CWorldMarket::PopsBuy() {
         if (plan.made && plan.madeFor == key) return plan;
         plan.made = true;
         plan.madeFor = key;
+        plan.goods = needs.goods[t];
         int e = 0;
         plan.suppliedCount = 0;
         plan.largestNeed = 0.0;
@@ -860,6 +876,7 @@ void CWorldMarket::PopsBuy() {
             const NeedList& goods = needs.tier[tier][t];
             for (int i = 0; i < goods.count; ++i, ++e) {
                 plan.good[e] = goods.goods[i];
+                plan.column[e] = goods.column[i];
                 plan.need[e] = goods.need[i];
                 plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
                 if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
@@ -873,6 +890,7 @@ void CWorldMarket::PopsBuy() {
     };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
+        if (sellFirst) SellAndPay(c);
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
         ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
@@ -923,7 +941,6 @@ void CWorldMarket::PopsBuy() {
             const float factor = f;
             const std::uint64_t suppliedGoods = supplied;
             const std::uint64_t unofferedGoods = unoffered;
-            ZeroUnmet(pop);
             // Each tier's satisfaction stays 0 unless the pop buys a good of it.
             float satisfaction[3] = {0.0f, 0.0f, 0.0f};
             if (pop.cash > 0.0f) {
@@ -937,10 +954,18 @@ void CWorldMarket::PopsBuy() {
                 float cash = pop.cash;
                 // Every purchase keeps the cash within its bounds.
                 const bool cashInBounds = cash <= kCashMax;
-                const auto& lists = finiteFactor && std::isfinite(size) ? needs.tier : needs.all;
+                const bool tiered = finiteFactor && std::isfinite(size);
+                const auto& lists = tiered ? needs.tier : needs.all;
+                // The shares go to the pop's row; those of a pop whose goods
+                // do not fit one are gathered here first.
+                const bool inRow = tiered && needs.inRow[pop.type];
+                float apart[kGoods];
+                if (!inRow) std::fill(std::begin(apart), std::end(apart), 0.0f);
+                float* const shares = inRow ? popshares::Begin(pop, needs.goods[pop.type]) : apart;
                 const int tiers = cash >= kRichCash ? 3 : 2;
                 for (int tier = 0; tier < tiers; ++tier) {
                     const NeedList& goods = lists[tier][pop.type];
+                    const uint8_t* const column = inRow ? goods.column : goods.goods;
                     float unmetSum = 0.0f;
                     int bought = 0;
                     if (cashInBounds && !(goods.mask & ~unofferedGoods)) {
@@ -953,7 +978,7 @@ void CWorldMarket::PopsBuy() {
                             const float wanted = goods.need[i] * size * factor;
                             if (wanted == 0.0f) continue;
                             const float u = broke ? 1.0f : UnmetShareWithoutOffer(wanted);
-                            pop.unmet[goods.goods[i]] += u;
+                            shares[column[i]] += u;
                             unmetSum += u;
                             ++bought;
                         }
@@ -978,7 +1003,7 @@ void CWorldMarket::PopsBuy() {
                             } else {
                                 u = UnmetWithoutSupply(cash, offerRow[g], wanted);
                             }
-                            pop.unmet[g] += u;
+                            shares[column[i]] += u;
                             unmetSum += u;
                             ++bought;
                         }
@@ -987,8 +1012,9 @@ void CWorldMarket::PopsBuy() {
                         satisfaction[tier] = 1.0f - unmetSum / static_cast<float>(bought);
                 }
                 pop.cash = cash;
+                if (!inRow) popshares::Set(pop, apart);
             } else {
-                std::fill(std::begin(pop.unmet), std::end(pop.unmet), 1.0f);
+                popshares::SetAll(pop, 1.0f);
             }
             pop.lifeSatisfaction = satisfaction[0];
             pop.everydaySatisfaction = satisfaction[1];
@@ -999,7 +1025,7 @@ void CWorldMarket::PopsBuy() {
         // none of their goods has supply: the good and one bit a lane, in
         // the order of the tiers and their lists.
         struct GoodHit {
-            int good;
+            int column; // in the pops' rows of shares
             unsigned lanes;
         };
         GoodHit goodHits[3 * kGoods];
@@ -1054,7 +1080,7 @@ void CWorldMarket::PopsBuy() {
                     const F4 u = unmet ? one : zero;
                     // A share of 0 leaves the pop's +0.0 as it is.
                     if (const unsigned lanes = LaneBits(unmet))
-                        goodHits[hitCount++] = {goods.goods[i], lanes};
+                        goodHits[hitCount++] = {goods.column[i], lanes};
                     unmetSum += u;
                     bought += counted ? one : zero;
                 }
@@ -1068,9 +1094,9 @@ void CWorldMarket::PopsBuy() {
             }
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
-                ZeroUnmet(pop);
+                float* const shares = popshares::Begin(pop, needs.goods[t]);
                 for (int k = 0; k < hitCount; ++k)
-                    if (goodHits[k].lanes >> j & 1u) pop.unmet[goodHits[k].good] += 1.0f;
+                    if (goodHits[k].lanes >> j & 1u) shares[goodHits[k].column] += 1.0f;
                 settle(pop, satisfaction, j);
             }
         };
@@ -1201,10 +1227,10 @@ void CWorldMarket::PopsBuy() {
             (void)entries;
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
-                ZeroUnmet(pop);
+                float* const shares = popshares::Begin(pop, plan.goods);
                 for (int k = 0; k < hitCount; ++k)
                     if (hits[k].lanes >> j & 1u)
-                        pop.unmet[plan.good[hits[k].entry]] += unmetAt[hits[k].entry][j];
+                        shares[plan.column[hits[k].entry]] += unmetAt[hits[k].entry][j];
                 settle(pop, satisfaction, j);
             }
         };
@@ -1225,7 +1251,8 @@ void CWorldMarket::PopsBuy() {
                     const bool typeSupplied =
                         ((needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask) &
                          supplied) != 0;
-                    bool grouping = plain01 && !(call() && typeSupplied);
+                    // The four at a time write rows of shares.
+                    bool grouping = plain01 && needs.inRow[t] && !(call() && typeSupplied);
                     if (grouping && typeSupplied) {
                         planOfType = &makePlan(t, supplied);
                         // Four at a time pays for the goods without any
@@ -1246,6 +1273,7 @@ void CWorldMarket::PopsBuy() {
                     auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
+                        if (i + 1 < n) popshares::Prefetch(*at(i + 1));
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         if (grouping && cash > 0.0f && cash <= kCashMax &&

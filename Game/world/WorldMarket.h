@@ -104,6 +104,11 @@ private:
     void GatherPopsUnlessInDay() {
         if (!m_InDay) GatherPops();
     }
+    // SellAndPayPops for one country.
+    void SellAndPay(int country);
+    // PopsBuy on the roster as it stands; with sellFirst each country sells
+    // and pays its pops just before they buy.
+    void BuyPops(bool sellFirst);
 
     const PopPlace* PopsBegin(int country) const { return m_Pops.data() + m_PopBegin[country]; }
     const PopPlace* PopsEnd(int country) const { return m_Pops.data() + m_PopBegin[country + 1]; }

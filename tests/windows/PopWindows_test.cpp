@@ -12,6 +12,7 @@
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/PopNeeds.h"
+#include "world/PopShares.h"
 #include "world/PopTypes.h"
 
 namespace {
@@ -292,9 +293,11 @@ TEST_F(PopWindowTest, TheNeedRecordsScaleByTheCountryAndShowWhatWasMissing) {
     LuxuryNeeds[kPopFarmers].cash = 9.0f; // not a good: scaled, never a shortfall
     player->techCategoryFactor = 1.5f;
     CPop* pop = AddPop(*province, kPopFarmers, 1, 0.5f);
-    pop->unmet[3] = 0.5f;
-    pop->unmet[7] = 0.25f;
-    pop->unmet[9] = 1.0f; // a good the type does not need
+    float shares[popshares::kGoods] = {};
+    shares[3] = 0.5f;
+    shares[7] = 0.25f;
+    shares[9] = 1.0f; // a good the type does not need
+    popshares::Set(*pop, shares);
     CPopInfoWindow* w = OpenInfo(pop);
     Tick(*w);
     EXPECT_FLOAT_EQ(w->GetNeeds(0).goods[3], -1.5f);
@@ -379,8 +382,10 @@ TEST_P(PopGoldens, TheNeedRecords) {
     EverydayNeeds[kPopLabourers].goods[10] = 2.0f;
     LuxuryNeeds[kPopLabourers].goods[20] = 0.25f;
     CPop* pop = AddPop(*province, kPopLabourers, 1, 0.5f);
-    pop->unmet[4] = 1.0f;
-    pop->unmet[10] = 0.5f;
+    float shares[popshares::kGoods] = {};
+    shares[4] = 1.0f;
+    shares[10] = 0.5f;
+    popshares::Set(*pop, shares);
     pop->lifeSatisfaction = 0.8f;
     pop->everydaySatisfaction = 0.5f;
     pop->luxurySatisfaction = 0.0f;

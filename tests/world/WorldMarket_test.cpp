@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "core/CriticalError.h"
-#include "core/Keywords.h"
 #include "core/FieldDescriptor.h"
+#include "core/Keywords.h"
 #include "core/Parser.h"
 #include "world/Building.h"
 #include "world/Party.h"
 #include "world/Policy.h"
+#include "world/PopShares.h"
 #include "world/PopSupport.h"
 #include "world/ProvinceCluster.h"
 #include "world/TradeDeal.h"
@@ -151,7 +152,7 @@ TEST_F(MarketDayTest, OneDayMovesGoodsMoneyAndStock) {
     ExpectClose(farmer->cash, 378.73941049074665, "farmer's cash");
     EXPECT_FLOAT_EQ(farmer->lifeSatisfaction, 1.0f);
     EXPECT_FLOAT_EQ(farmer->everydaySatisfaction, 0.0f); // it needs nothing of that class
-    EXPECT_FLOAT_EQ(farmer->unmet[kGrain], 0.0f);
+    EXPECT_FLOAT_EQ(popshares::Get(*farmer, kGrain), 0.0f);
     EXPECT_FLOAT_EQ(a->stateBonds, 1.0f);
     ExpectClose(Income(*a, INCOME_TARIFF), 0.1446171154100373, "A's tariff");
     ExpectClose(a->tariffBase, 1.446171154100373, "A's tariff base");
@@ -166,7 +167,7 @@ TEST_F(MarketDayTest, OneDayMovesGoodsMoneyAndStock) {
     // The clerk earned 0.134 and spent all of it on less than the grain it
     // took, so its need counts as unmet.
     EXPECT_FLOAT_EQ(clerk->cash, 0.0f);
-    EXPECT_FLOAT_EQ(clerk->unmet[kGrain], 1.0f);
+    EXPECT_FLOAT_EQ(popshares::Get(*clerk, kGrain), 1.0f);
     EXPECT_FLOAT_EQ(clerk->everydaySatisfaction, 0.0f);
     ExpectClose(c->tariffBase, 0.5784684616401493, "C's tariff base");
     EXPECT_FLOAT_EQ(c->stateBonds, 0.0f);
@@ -464,8 +465,8 @@ TEST_F(MarketWorld, PopsOfOneCountryBookEveryPurchaseOnTopOfTheBooks) {
         m.stock[kGrain] = 10.0f;
         m.PopsBuy();
         EXPECT_FLOAT_EQ(m.stock[kGrain], 8.0f);
-        EXPECT_FLOAT_EQ(first.unmet[kGrain], 0.0f);
-        EXPECT_FLOAT_EQ(second.unmet[kGrain], 0.0f);
+        EXPECT_FLOAT_EQ(popshares::Get(first, kGrain), 0.0f);
+        EXPECT_FLOAT_EQ(popshares::Get(second, kGrain), 0.0f);
         EXPECT_FLOAT_EQ(c.tariffBase, 2.0f + 2.0f * k.base);
         EXPECT_FLOAT_EQ(c.ledger->yearIncome[INCOME_TARIFF], 7.0f + 2.0f * k.income);
         EXPECT_FLOAT_EQ(Income(c, INCOME_TARIFF), 5.0f + 2.0f * k.income);
@@ -560,7 +561,7 @@ TEST_F(MarketWorld, EveryPopStartsFromTheOffersRow) {
     for (CPop* pop : {&first, &second}) {
         EXPECT_FLOAT_EQ(pop->lifeSatisfaction, 1.0f);
         EXPECT_FLOAT_EQ(pop->everydaySatisfaction, 0.0f);
-        EXPECT_FLOAT_EQ(pop->unmet[kGrain], 1.0f);
+        EXPECT_FLOAT_EQ(popshares::Get(*pop, kGrain), 1.0f);
     }
     // Each pop took 0.002 of the offer; the rest went to the world stock.
     EXPECT_NEAR(m.offers[1][kGrain], 0.496f, 1e-6);
@@ -579,11 +580,11 @@ TEST_F(MarketWorld, CashDecidesWhatAPopBuys) {
     m.stock[kGoodsCoal] = 100.0f;
     m.PopsBuy();
     for (int g = 0; g < kGoodsCount; ++g)
-        EXPECT_FLOAT_EQ(broke.unmet[g], 1.0f) << g;
+        EXPECT_FLOAT_EQ(popshares::Get(broke, g), 1.0f) << g;
     EXPECT_FLOAT_EQ(broke.lifeSatisfaction, 0.0f);
     EXPECT_FLOAT_EQ(almost.lifeSatisfaction, 1.0f);
     EXPECT_FLOAT_EQ(almost.luxurySatisfaction, 0.0f);
-    EXPECT_FLOAT_EQ(almost.unmet[kGoodsCoal], 0.0f);
+    EXPECT_FLOAT_EQ(popshares::Get(almost, kGoodsCoal), 0.0f);
     EXPECT_FLOAT_EQ(rich.luxurySatisfaction, 1.0f);
     EXPECT_LT(m.stock[kGoodsCoal], 100.0f);
 }
@@ -617,7 +618,7 @@ TEST_F(MarketWorld, GoodWithoutSupplyKeepsCashAndOfferInBounds) {
         CWorldMarket& m = Market();
         m.offers[1][kGrain] = k.offer;
         m.PopsBuy();
-        EXPECT_FLOAT_EQ(pop.unmet[kGrain], k.unmet);
+        EXPECT_FLOAT_EQ(popshares::Get(pop, kGrain), k.unmet);
         EXPECT_FLOAT_EQ(pop.lifeSatisfaction, k.cash > 0.0f ? 1.0f - k.unmet : 0.0f);
         EXPECT_FLOAT_EQ(pop.cash, k.cashAfter);
         EXPECT_FLOAT_EQ(m.offers[1][kGrain], k.offerAfter);
@@ -675,20 +676,20 @@ TEST_F(MarketWorld, PopsWithoutAnySupplyKeepTheirOwnWants) {
             const Pop& p = pops[i];
             const CPop& pop = *added[i];
             SCOPED_TRACE(p.what);
-            EXPECT_EQ(pop.unmet[kGrain], p.grain);
-            EXPECT_EQ(pop.unmet[kFish], p.fish);
-            EXPECT_EQ(pop.unmet[kCoal], p.coal);
+            EXPECT_EQ(popshares::Get(pop, kGrain), p.grain);
+            EXPECT_EQ(popshares::Get(pop, kFish), p.fish);
+            EXPECT_EQ(popshares::Get(pop, kCoal), p.coal);
             EXPECT_EQ(pop.lifeSatisfaction, p.life);
             EXPECT_EQ(pop.luxurySatisfaction, p.luxury);
             if (nanNeed && p.woolCounted) {
-                EXPECT_TRUE(std::isnan(pop.unmet[kWool]));
+                EXPECT_TRUE(std::isnan(popshares::Get(pop, kWool)));
                 EXPECT_TRUE(std::isnan(pop.everydaySatisfaction));
             } else {
-                EXPECT_EQ(pop.unmet[kWool], p.wool);
+                EXPECT_EQ(popshares::Get(pop, kWool), p.wool);
                 EXPECT_EQ(pop.everydaySatisfaction, p.everyday);
             }
-            EXPECT_EQ(pop.unmet[kGoodsIron], p.cash > 0.0f ? 0.0f : 1.0f);
-            EXPECT_FALSE(std::signbit(pop.unmet[kGoodsIron]));
+            EXPECT_EQ(popshares::Get(pop, kGoodsIron), p.cash > 0.0f ? 0.0f : 1.0f);
+            EXPECT_FALSE(std::signbit(popshares::Get(pop, kGoodsIron)));
         }
         // Nothing was bought; only the pop with cash above its bound took a
         // bond (640 here).
@@ -757,7 +758,8 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         m.PopsBuy();
         Result r;
         for (const CPop* pop : added) {
-            r.pops.insert(r.pops.end(), std::begin(pop->unmet), std::end(pop->unmet));
+            for (int g = 0; g < popshares::kGoods; ++g)
+                r.pops.push_back(popshares::Get(*pop, g));
             r.pops.insert(r.pops.end(), {pop->lifeSatisfaction, pop->everydaySatisfaction,
                                          pop->luxurySatisfaction, pop->cash});
         }
@@ -801,11 +803,38 @@ TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
     m.PopsBuy();
     // Each pop of the capital's cluster went to the head of the list, so the
     // one visited last buys first.
-    EXPECT_FLOAT_EQ(nearSecond.unmet[kGrain], 0.0f);
-    EXPECT_FLOAT_EQ(nearFirst.unmet[kGrain], 1.0f);
-    EXPECT_FLOAT_EQ(far.unmet[kGrain], 1.0f);
+    EXPECT_FLOAT_EQ(popshares::Get(nearSecond, kGrain), 0.0f);
+    EXPECT_FLOAT_EQ(popshares::Get(nearFirst, kGrain), 1.0f);
+    EXPECT_FLOAT_EQ(popshares::Get(far, kGrain), 1.0f);
     GetProvince(20)->cluster = nullptr;
     GetProvince(30)->cluster = nullptr;
+}
+
+// The pops buy in the order of the country's provinces and of each
+// province's list, however many provinces and pops each has: the world's
+// grain goes to the first nine and a half of them.
+TEST_F(MarketWorld, PopsBuyInTheOrderOfTheProvincesAndTheirLists) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& c = MakeCountry(1);
+    // Eleven provinces, owned in an order of their own, with one to three
+    // pops each, made in turns across the provinces.
+    const int provinces[] = {17, 12, 20, 10, 15, 11, 19, 13, 16, 18, 14};
+    std::vector<std::vector<CPop*>> made(std::size(provinces));
+    for (int turn = 0; turn < 3; ++turn)
+        for (std::size_t k = 0; k < std::size(provinces); ++k)
+            if (turn <= provinces[k] % 3) made[k].push_back(&AddPop(c, provinces[k], 7, 1.0f, 50.0f));
+    std::vector<CPop*> order;
+    for (const auto& pops : made)
+        order.insert(order.end(), pops.begin(), pops.end());
+    ASSERT_GT(order.size(), 10u);
+    CWorldMarket& m = Market();
+    m.stock[kGrain] = 0.0095f; // nine and a half pops' wants (L = 0.001)
+    m.PopsBuy();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const float want = i < 9 ? 0.0f : i == 9 ? 0.5f : 1.0f;
+        EXPECT_NEAR(popshares::Get(*order[i], kGrain), want, 1e-3) << "pop " << i;
+    }
 }
 
 TEST_F(MarketWorld, PopInvestmentByEconomicPolicy) {

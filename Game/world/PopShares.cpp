@@ -1,0 +1,175 @@
+#include "world/PopShares.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "world/Pop.h"
+
+namespace popshares {
+namespace {
+
+// What the goods outside a row's bits have.
+enum Kind : std::uint64_t {
+    kOthersZero = 0,
+    kOthersOne = 1,
+    kApart = 2, // every share in the table of rows that do not fit
+};
+constexpr int kKindShift = 56;
+constexpr std::uint64_t kGoodBits = (std::uint64_t{1} << kGoods) - 1;
+static_assert(kGoods < kKindShift, "the kind above the goods' bits");
+
+// Two cache lines: the bits and the first 14 shares fill the first.
+struct alignas(64) Row {
+    std::uint64_t header = 0; // the goods' bits, the kind above them
+    float shares[kRowShares] = {};
+};
+static_assert(sizeof(Row) == 128, "a row is two cache lines");
+constexpr int kFirstLineShares = (64 - sizeof(std::uint64_t)) / sizeof(float);
+
+std::uint64_t Bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
+
+class CShareTable {
+public:
+    Row& At(int row) { return m_Blocks[row / kRowsPerBlock][row % kRowsPerBlock]; }
+
+    // The pop's row, taken at its first purchase.
+    Row& Of(CPop& pop) {
+        if (pop.sharesRow < 0) pop.sharesRow = Take();
+        return At(pop.sharesRow);
+    }
+    // A row about to get a kind of its own no longer keeps shares apart.
+    void Leave(int row, Row& r) {
+        if ((r.header >> kKindShift) != kApart) return;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Apart.erase(row);
+    }
+    void KeepApart(int row, const float (&shares)[kGoods]) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::copy(std::begin(shares), std::end(shares), m_Apart[row].begin());
+    }
+    float Apart(int row, int good) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto it = m_Apart.find(row);
+        return it == m_Apart.end() ? 0.0f : it->second[good];
+    }
+    void Give(int row) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Apart.erase(row);
+        At(row).header = 0;
+        m_Free.push_back(row);
+    }
+
+private:
+    static constexpr int kRowsPerBlock = 1024;
+    int Take() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Free.empty()) {
+            const int row = m_Free.back();
+            m_Free.pop_back();
+            return row;
+        }
+        if (m_Used == kRowsPerBlock || m_Blocks.empty()) {
+            m_Blocks.push_back(std::make_unique<Row[]>(kRowsPerBlock));
+            m_Used = 0;
+        }
+        return static_cast<int>(m_Blocks.size() - 1) * kRowsPerBlock + m_Used++;
+    }
+
+    std::mutex m_Mutex;
+    std::vector<std::unique_ptr<Row[]>> m_Blocks;
+    int m_Used = 0;
+    std::vector<int> m_Free;
+    std::unordered_map<int, std::array<float, kGoods>> m_Apart;
+};
+
+CShareTable& Table() {
+    static CShareTable* table = new CShareTable; // never destroyed: pops may outlive statics
+    return *table;
+}
+
+// The row of the goods whose shares differ from `others`.
+void Fill(Row& r, const float (&shares)[kGoods], std::uint64_t goods, Kind kind) {
+    r.header = goods | std::uint64_t{kind} << kKindShift;
+    int k = 0;
+    for (std::uint64_t left = goods; left != 0; left &= left - 1)
+        r.shares[k++] = shares[std::countr_zero(left)];
+}
+
+} // namespace
+
+float Get(const CPop& pop, int good) {
+    if (pop.sharesRow < 0 || good < 0 || good >= kGoods) return 0.0f;
+    const Row& r = Table().At(pop.sharesRow);
+    const std::uint64_t kind = r.header >> kKindShift;
+    if (kind == kApart) return Table().Apart(pop.sharesRow, good);
+    const std::uint64_t goods = r.header & kGoodBits;
+    const std::uint64_t bit = std::uint64_t{1} << good;
+    if (goods & bit) return r.shares[std::popcount(goods & (bit - 1))];
+    return kind == kOthersOne ? 1.0f : 0.0f;
+}
+
+void Set(CPop& pop, const float (&shares)[kGoods]) {
+    CShareTable& table = Table();
+    Row& r = table.Of(pop);
+    table.Leave(pop.sharesRow, r);
+    std::uint64_t notZero = 0;
+    std::uint64_t notOne = 0;
+    for (int g = 0; g < kGoods; ++g) {
+        const std::uint64_t bit = std::uint64_t{1} << g;
+        if (Bits(shares[g]) != Bits(0.0f)) notZero |= bit;
+        if (Bits(shares[g]) != Bits(1.0f)) notOne |= bit;
+    }
+    if (std::popcount(notZero) <= kRowShares) {
+        Fill(r, shares, notZero, kOthersZero);
+    } else if (std::popcount(notOne) <= kRowShares) {
+        Fill(r, shares, notOne, kOthersOne);
+    } else {
+        r.header = std::uint64_t{kApart} << kKindShift;
+        table.KeepApart(pop.sharesRow, shares);
+    }
+}
+
+void SetAll(CPop& pop, float share) {
+    if (Bits(share) == Bits(0.0f) || Bits(share) == Bits(1.0f)) {
+        CShareTable& table = Table();
+        Row& r = table.Of(pop);
+        table.Leave(pop.sharesRow, r);
+        r.header = std::uint64_t{Bits(share) == Bits(0.0f) ? kOthersZero : kOthersOne}
+                   << kKindShift;
+        return;
+    }
+    float shares[kGoods];
+    std::fill(std::begin(shares), std::end(shares), share);
+    Set(pop, shares);
+}
+
+float* Begin(CPop& pop, std::uint64_t goods) {
+    CShareTable& table = Table();
+    Row& r = table.Of(pop);
+    table.Leave(pop.sharesRow, r);
+    r.header = goods & kGoodBits;
+    // Whole lines at once: the first line's shares, or all.
+    if (std::popcount(r.header) <= kFirstLineShares)
+        std::memset(r.shares, 0, kFirstLineShares * sizeof(float));
+    else
+        std::memset(r.shares, 0, sizeof r.shares);
+    return r.shares;
+}
+
+void Prefetch(const CPop& pop) {
+    if (pop.sharesRow >= 0) __builtin_prefetch(&Table().At(pop.sharesRow), 1);
+}
+
+void Release(int row) {
+    if (row >= 0) Table().Give(row);
+}
+
+} // namespace popshares

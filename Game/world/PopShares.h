@@ -1,0 +1,40 @@
+// What each pop went without on its last market day: per good, the share of
+// its want it left unbought (0 all bought, 1 nothing bought), +0.0 for every
+// good before its first purchase. The market writes the shares as the pops
+// buy and the pop's window shows them; nothing else reads them.
+//
+// The shares live in a table beside the pops rather than in them, so that
+// the pops' many walks go over short records. A pop buys only the few goods
+// of its type's needs, so its row holds those alone, with one bit a good,
+// and the share every other good has (0, or 1 for a pop without cash); a pop
+// whose shares do not fit keeps all of them apart.
+#pragma once
+
+#include <cstdint>
+
+class CPop;
+
+namespace popshares {
+
+constexpr int kGoods = 49;
+// Shares a row holds besides the others' one.
+constexpr int kRowShares = 30;
+
+// A good's share, +0.0 for a good out of range.
+float Get(const CPop& pop, int good);
+// Every good's share.
+void Set(CPop& pop, const float (&shares)[kGoods]);
+// Every good's share is `share`.
+void SetAll(CPop& pop, float share);
+
+// The market's row for a pop that buys the goods of `goods` (one bit a good,
+// at most kRowShares of them) and leaves every other one at +0.0: their
+// shares, all +0.0, in index order of the goods.
+float* Begin(CPop& pop, std::uint64_t goods);
+// The row of the pop is about to be written.
+void Prefetch(const CPop& pop);
+
+// A pop gives back its row when it goes (CPop's destructor).
+void Release(int row);
+
+} // namespace popshares

@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "world/Pop.h"
+#include "world/PopShares.h"
+#include "world/PopTypes.h"
+
+namespace {
+
+using Shares = std::vector<float>;
+
+std::uint32_t Bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
+
+// Every good's share of the pop, bit for bit as set.
+void ExpectShares(const CPop& pop, const float (&want)[popshares::kGoods]) {
+    for (int g = 0; g < popshares::kGoods; ++g)
+        EXPECT_EQ(Bits(popshares::Get(pop, g)), Bits(want[g])) << "good " << g;
+}
+
+// n shares, each different from the others and from 0 and 1.
+Shares Ramp(int n) {
+    Shares shares;
+    for (int i = 0; i < n; ++i)
+        shares.push_back(0.01f * static_cast<float>(i + 1));
+    return shares;
+}
+
+} // namespace
+
+// Whatever a pop's shares are, it reads them back bit for bit: a few, most of
+// them at 1 (a pop without cash), or so many of every kind that the row keeps
+// them apart; a -0.0 and a NaN stay what they are.
+TEST(PopShares, EveryGoodReadsBackAsSet) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float fill; // every good but those below
+        int first;  // goods first, first + 1, ... get the shares in turn
+        Shares shares;
+    } cases[] = {
+        {"none", 0.0f, 0, {}},
+        {"a few", 0.0f, 3, {0.5f, 0.0f, 0.25f, 1.0f, -0.0f, nan}},
+        {"all but a few at one", 1.0f, 40, {0.0f, 0.75f}},
+        {"as many as a row holds", 0.0f, 1, Ramp(popshares::kRowShares)},
+        {"one more than a row holds", 0.0f, 1, Ramp(popshares::kRowShares + 1)},
+        {"as many at one as a row holds", 1.0f, 2, Ramp(popshares::kRowShares)},
+        {"all at one", 1.0f, 0, {}},
+        {"all different", 0.0f, 0, Ramp(popshares::kGoods)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CPop pop(kPopFarmers);
+        float want[popshares::kGoods];
+        for (float& v : want)
+            v = k.fill;
+        for (std::size_t i = 0; i < k.shares.size(); ++i)
+            want[k.first + static_cast<int>(i)] = k.shares[i];
+        popshares::Set(pop, want);
+        ExpectShares(pop, want);
+        // A second write replaces the first whatever its kind.
+        float zero[popshares::kGoods] = {};
+        zero[7] = 0.5f;
+        popshares::Set(pop, zero);
+        ExpectShares(pop, zero);
+        popshares::Set(pop, want);
+        ExpectShares(pop, want);
+    }
+}
+
+// The market's row: the goods it names start at +0.0 and take the shares in
+// index order; every other good reads +0.0, whatever the pop held before.
+TEST(PopShares, TheMarketsRowHoldsItsGoodsInOrder) {
+    CPop pop(kPopClerks);
+    EXPECT_EQ(Bits(popshares::Get(pop, 5)), Bits(0.0f)) << "before any purchase";
+    popshares::SetAll(pop, 1.0f);
+    const std::uint64_t goods =
+        (std::uint64_t{1} << 2) | (std::uint64_t{1} << 9) | (std::uint64_t{1} << 48);
+    float* row = popshares::Begin(pop, goods);
+    EXPECT_EQ(Bits(row[0]), Bits(0.0f));
+    EXPECT_EQ(Bits(row[2]), Bits(0.0f));
+    row[0] += 0.25f;
+    row[2] += 1.0f;
+    float want[popshares::kGoods] = {};
+    want[2] = 0.25f;
+    want[48] = 1.0f;
+    ExpectShares(pop, want);
+    EXPECT_EQ(Bits(popshares::Get(pop, -1)), Bits(0.0f));
+    EXPECT_EQ(Bits(popshares::Get(pop, popshares::kGoods)), Bits(0.0f));
+}
+
+// A pop made where another went reads no shares of the other's: rows given
+// back are taken again, kept apart ones included.
+TEST(PopShares, ANewPopReadsNothingOfAGoneOne) {
+    const Shares ramp = Ramp(popshares::kGoods);
+    float all[popshares::kGoods];
+    std::copy(ramp.begin(), ramp.end(), all);
+    const float none[popshares::kGoods] = {};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<CPop>> gone;
+        for (int i = 0; i < 4; ++i) {
+            gone.push_back(std::make_unique<CPop>(kPopFarmers));
+            if (i % 2)
+                popshares::Set(*gone.back(), all);
+            else
+                popshares::SetAll(*gone.back(), 1.0f);
+        }
+        gone.clear();
+        std::vector<std::unique_ptr<CPop>> fresh;
+        for (int i = 0; i < 4; ++i) {
+            fresh.push_back(std::make_unique<CPop>(kPopFarmers));
+            ExpectShares(*fresh.back(), none);
+            popshares::Begin(*fresh.back(), 0);
+            ExpectShares(*fresh.back(), none);
+        }
+    }
+}
