@@ -177,6 +177,17 @@ TEST_F(SessionReceiverTest, WhatADayBroadcastsIsAppliedAfterTheDayAndBeforeTheNe
                                            "500 -" + d2, "269 1", "500 " + d3, "500 -" + d3};
     EXPECT_EQ(wire, sent) << "the others hear of the changes between the days, as they were applied here";
 
+    // The last day's too: when the advance is over nothing it broadcast,
+    // and nothing that queued in turn, is left queued. (A word queued after
+    // the advance, as the save word, would else come between an event's
+    // firing and the choice the firing queues, and every machine would save
+    // the firing still awaiting its choice.)
+    seen.clear();
+    EXPECT_EQ(Send(269, 1), 0);
+    const std::string d4 = std::to_string(first + 4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"day " + d4, "change " + d4, "change -" + d4}));
+    EXPECT_TRUE(GetScheduler().IsImmediateEmpty());
+
     // Outside a day a broadcast is applied at once.
     seen.clear();
     BroadcastEvent(new CValueEvent(kChange, kGameId, 7));
