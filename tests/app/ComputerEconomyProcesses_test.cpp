@@ -256,8 +256,12 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
 // The host runs several days in one step at times: what a day fires is
 // carried out, and chosen for the computer, before the next day rolls the
 // inventions again and before the save word can follow the last day.
-// About a quarter of an hour under the sanitizers: it runs on its own with a
-// time limit of its own (its discovered case is disabled).
+// Five to seven minutes under the sanitizers: it has a test entry of its own
+// with a time limit of its own (its discovered case is disabled), kept out of
+// the test command for the fault below.
+// Open: one run in five has ended in saves that differ: a province's control
+// date one day later on the client (a day at the start of a month), and then
+// the cash of many countries by a few thousandths; the events agreed.
 TEST(ComputerEconomyProcesses, DISABLED_ThreeYearsOfTheFullWorldFireEventsAlikeAndEndInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
