@@ -716,14 +716,18 @@ void LogOfferedMessage(int n, const CZUEvent& m) {
 }
 
 // The event database's state: "events history H sleeping S pending P" (the
-// lengths of the two lists, and the firings that await their choice).
+// lengths of the two lists, and the firings that await their choice), then
+// "awaits EVENT COUNTRY" for each of those firings.
 void LogEventState() {
     CEventDatabase* db = GetEventDatabase();
     if (!db) return;
-    size_t pending = 0;
-    for (const auto& e : db->GetEvents()) pending += e->pendingChoices.size();
+    std::vector<std::string> awaiting;
+    for (const auto& e : db->GetEvents())
+        for (int country : e->pendingChoices)
+            awaiting.push_back("awaits " + std::to_string(e->GetEventId()) + " " + std::to_string(country));
     NetScriptLog("events history " + std::to_string(db->GetHistoryList().GetCount()) + " sleeping " +
-                 std::to_string(db->GetSleepingList().GetCount()) + " pending " + std::to_string(pending));
+                 std::to_string(db->GetSleepingList().GetCount()) + " pending " + std::to_string(awaiting.size()));
+    for (const std::string& line : awaiting) NetScriptLog(line);
 }
 
 // A firing for a country another machine's player plays awaits its choice.

@@ -192,6 +192,21 @@ int CScheduler::RunBudgeted(const TickSource& ticks, int32_t budget) {
     return ran;
 }
 
+int CScheduler::RunImmediate(const std::function<bool(const CZUEvent&)>& waits) {
+    int ran = 0;
+    for (;;) {
+        // From the front each time: a message run may queue or run others.
+        auto node = m_Immediate.First();
+        while (node && waits(*node->value))
+            node = m_Immediate.Next(node);
+        if (!node) return ran;
+        CZUEvent* message = node->value;
+        m_Immediate.RemoveNode(node);
+        ExecuteEvent(message);
+        ++ran;
+    }
+}
+
 CZUEvent* CScheduler::PeekNext() const {
     if (auto node = m_Immediate.First()) return node->value;
     return Top();

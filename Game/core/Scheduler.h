@@ -79,6 +79,10 @@ public:
     // than `budget` ticks have passed since the call began (tested before
     // each message); answers how many ran.
     int RunBudgeted(const TickSource& ticks, int32_t budget = 3);
+    // Executes the immediate messages in order (and those they queue) except
+    // the ones `waits` holds for, which keep their places at the front, until
+    // no other is left; answers how many ran. The dated heap is not looked at.
+    int RunImmediate(const std::function<bool(const CZUEvent&)>& waits);
 
     // The immediate list's first message, else the heap's root (due or not).
     CZUEvent* PeekNext() const;

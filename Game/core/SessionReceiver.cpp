@@ -6,6 +6,7 @@
 #include "core/GameClock.h"
 #include "core/MessageHooks.h"
 #include "core/NamedObject.h"
+#include "core/Scheduler.h"
 #include "core/Seams.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
@@ -66,9 +67,23 @@ int CSessionReceiver::OnMessage(CZUEvent* message) {
             // did. (Told of several days at once, they would run them all
             // before anything sent during the first.)
             if (HookSimulationAllowed()) SendEventToOthers(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, 1));
-            CSimulatedDayScope day;
-            clock->AdvanceDays(1);
-            ExecuteEvent(new CDateEvent(kIdDay, kGameId, *clock->GetDate()));
+            {
+                CSimulatedDayScope day;
+                clock->AdvanceDays(1);
+                ExecuteEvent(new CDateEvent(kIdDay, kGameId, *clock->GetDate()));
+            }
+            // What the day broadcast here waited in the immediate list until
+            // the day was over (an event's firing, and then its choice, an
+            // effect): it is carried out now, before the next day begins, so
+            // that the next day sees it as after a step of one day. (Else an
+            // invention rolled on the first day of two is not yet the
+            // country's on the second, and can be rolled and fired again.)
+            // Another advance of the clock already queued keeps its place and
+            // runs its days after these.
+            if (HookSimulationAllowed())
+                GetScheduler().RunImmediate([](const CZUEvent& m) {
+                    return m.GetId() == kIdAdvanceDays && m.GetRecipient() == kSessionReceiverId;
+                });
         }
         return 0;
     }

@@ -321,11 +321,10 @@ void CGameEvent::OnFire(CZUEvent& m) {
 
     std::vector<CCommandList> lists(actions, actions + 4);
     if (!CheckLists(lists, *c, true)) return;
-    m_Firings[c->GetIndex()] = std::move(lists);
+    m_Firings[c->GetIndex()].push_back(std::move(lists));
 
     happened = true;
-    if (std::find(pendingChoices.begin(), pendingChoices.end(), c->GetIndex()) == pendingChoices.end())
-        pendingChoices.push_back(c->GetIndex());
+    pendingChoices.push_back(c->GetIndex());
     if (GameEventHooks().fired) GameEventHooks().fired(*this, *c);
 
     if (c->GetIndex() != LocalPlayerIndex()) {
@@ -375,9 +374,10 @@ void CGameEvent::OnChoice(CZUEvent& m) {
 
     std::vector<CCommandList> lists;
     auto firing = m_Firings.find(index);
-    if (firing != m_Firings.end()) {
-        lists = std::move(firing->second);
-        m_Firings.erase(firing);
+    if (firing != m_Firings.end() && !firing->second.empty()) {
+        lists = std::move(firing->second.front());
+        firing->second.pop_front();
+        if (firing->second.empty()) m_Firings.erase(firing);
     } else {
         lists.assign(actions, actions + 4);
     }

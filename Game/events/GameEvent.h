@@ -5,6 +5,7 @@
 // machine.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,11 +83,11 @@ public:
     bool TestTrigger(CCountry& country);
     // The record the argument rules see of a firing.
     SCommandFiring MakeFiring(CCountry* country) const;
-    // The four lists of the country's firing that awaits its choice, as its
-    // fire message resolved them; null when none awaits it.
+    // The four lists of the country's latest firing that awaits its choice,
+    // as its fire message resolved them; null when none awaits it.
     const std::vector<CCommandList>* GetFiringLists(int countryIndex) const {
         const auto firing = m_Firings.find(countryIndex);
-        return firing == m_Firings.end() ? nullptr : &firing->second;
+        return firing == m_Firings.end() || firing->second.empty() ? nullptr : &firing->second.back();
     }
 
     // The texts as read or prepared.
@@ -112,7 +113,9 @@ public:
     std::unique_ptr<CAndTrigger> trigger;
     bool aiEvent = false;
 
-    // Countries for which the event has fired and whose choice is awaited.
+    // Countries for which the event has fired and whose choice is awaited,
+    // once for every firing that awaits one (an event forced again for a
+    // country before its choice awaits two).
     std::vector<int> pendingChoices;
 
 private:
@@ -126,10 +129,10 @@ private:
     std::string m_Name;
     std::string m_Description;
     std::string m_Picture = "default";
-    // The lists of the firing in progress: resolved at the fire message,
+    // The lists of the firings in progress: resolved at the fire message,
     // checked again and executed at the choice (the event keeps its own lists
-    // as read).
-    std::map<int, std::vector<CCommandList>> m_Firings; // by country index
+    // as read). A country's firings are chosen in the order they fired.
+    std::map<int, std::deque<std::vector<CCommandList>>> m_Firings; // by country index
 };
 
 // What the event reaches beyond its floor. Empty entries do nothing.

@@ -253,15 +253,15 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
 // windows of his own country with their first button. The client resolves
 // every firing to the same arguments, and both end with the same event
 // state and the same save.
-// About a quarter of an hour under the sanitizers, and not yet in the test
-// command: the two open faults below fail it. Run it by hand with
-// --gtest_also_run_disabled_tests.
-// Open: in runs on two machines an invention event has been seen to fire
-// twice for one country on one day before its choice (the second firing
-// finds the first still pending and gets no choice of its own), and a run
-// has ended with one firing pending on both machines although every logged
-// firing got its choice; the checks of the choices and of nothing pending
-// then fail.
+// The host runs several days in one step at times: what a day fires is
+// carried out, and chosen for the computer, before the next day rolls the
+// inventions again and before the save word can follow the last day.
+// Five to seven minutes under the sanitizers: it has a test entry of its own
+// with a time limit of its own (its discovered case is disabled), kept out of
+// the test command for the fault below.
+// Open: one run in five has ended in saves that differ: a province's control
+// date one day later on the client (a day at the start of a month), and then
+// the cash of many countries by a few thousandths; the events agreed.
 TEST(ComputerEconomyProcesses, DISABLED_ThreeYearsOfTheFullWorldFireEventsAlikeAndEndInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);

@@ -132,38 +132,61 @@ TEST_F(SessionReceiverTest, TheSimulatingMachineTellsTheOthersOfEachDayBeforeItR
 }
 
 // What the simulating machine broadcasts while a day runs is applied there
-// after the day, in the order broadcast: the others receive it only after
-// the day too, and so the rest of the day runs without it on every machine.
-TEST_F(SessionReceiverTest, WhatADayBroadcastsIsAppliedAfterTheDayWhereTheSimulationRuns) {
+// after the day, in the order broadcast, and before the next day of the same
+// advance: the others receive it between the same two days, so the rest of
+// the day runs without it and the next day with it on every machine. (An
+// invention fired on the first day of two is the country's on the second.)
+// An advance queued meanwhile waits behind the days of the one that runs,
+// and what they broadcast.
+TEST_F(SessionReceiverTest, WhatADayBroadcastsIsAppliedAfterTheDayAndBeforeTheNextWhereTheSimulationRuns) {
     constexpr int kChange = 500;
     std::vector<std::string> seen, wire;
     MessageHooks().isSessionJoined = [] { return true; };
     MessageHooks().sendWire = [&wire](const CWireEvent& w) {
         wire.push_back(std::to_string(w.GetId()) + " " + std::to_string(w.GetInt(kEventHeaderSize)));
     };
-    MessageHooks().countries = [&seen](CZUEvent* m) {
+    bool queueAnAdvance = true;
+    MessageHooks().countries = [&](CZUEvent* m) {
         if (m->GetId() == 23) {
             const int day = static_cast<CDateEvent*>(m)->GetSecondDate().DayCount();
             seen.push_back("day " + std::to_string(day));
             BroadcastEvent(new CValueEvent(kChange, kGameId, day));
+            if (queueAnAdvance) QueueEvent(new CValueEvent(269, kSessionReceiverId, 1));
+            queueAnAdvance = false;
         } else if (m->GetId() == kChange) {
             seen.push_back("change " + std::to_string(m->GetInt(kEventHeaderSize)));
+            // What the change queues in turn comes before the next day too.
+            if (m->GetInt(kEventHeaderSize) > 0)
+                QueueBroadcastEvent(new CValueEvent(kChange, kGameId, -m->GetInt(kEventHeaderSize)));
         }
         return 0;
     };
     const int first = GetGameClock()->GetDate()->DayCount();
+    const std::string d1 = std::to_string(first + 1), d2 = std::to_string(first + 2),
+                      d3 = std::to_string(first + 3);
     EXPECT_EQ(Send(269, 2), 0);
-    const std::vector<std::string> during = {"day " + std::to_string(first + 1), "day " + std::to_string(first + 2)};
-    EXPECT_EQ(seen, during) << "nothing broadcast during the days is applied during them";
+    EXPECT_EQ(seen, (std::vector<std::string>{"day " + d1, "change " + d1, "change -" + d1, "day " + d2,
+                                              "change " + d2, "change -" + d2}))
+        << "nothing broadcast during a day is applied during it, and all of it before the next";
     GetScheduler().RunDue();
     GetScheduler().FlushOutgoing();
-    std::vector<std::string> after = during;
-    after.push_back("change " + std::to_string(first + 1));
-    after.push_back("change " + std::to_string(first + 2));
-    EXPECT_EQ(seen, after);
-    const std::vector<std::string> sent = {"269 1", "269 1", "500 " + std::to_string(first + 1),
-                                           "500 " + std::to_string(first + 2)};
-    EXPECT_EQ(wire, sent) << "the others hear of the changes after the days, as they were applied here";
+    EXPECT_EQ(seen, (std::vector<std::string>{"day " + d1, "change " + d1, "change -" + d1, "day " + d2,
+                                              "change " + d2, "change -" + d2, "day " + d3, "change " + d3,
+                                              "change -" + d3}));
+    const std::vector<std::string> sent = {"269 1", "500 " + d1, "500 -" + d1, "269 1", "500 " + d2,
+                                           "500 -" + d2, "269 1", "500 " + d3, "500 -" + d3};
+    EXPECT_EQ(wire, sent) << "the others hear of the changes between the days, as they were applied here";
+
+    // The last day's too: when the advance is over nothing it broadcast,
+    // and nothing that queued in turn, is left queued. (A word queued after
+    // the advance, as the save word, would else come between an event's
+    // firing and the choice the firing queues, and every machine would save
+    // the firing still awaiting its choice.)
+    seen.clear();
+    EXPECT_EQ(Send(269, 1), 0);
+    const std::string d4 = std::to_string(first + 4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"day " + d4, "change " + d4, "change -" + d4}));
+    EXPECT_TRUE(GetScheduler().IsImmediateEmpty());
 
     // Outside a day a broadcast is applied at once.
     seen.clear();

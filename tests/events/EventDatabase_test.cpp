@@ -372,6 +372,43 @@ TEST_F(EventDatabaseTest, TheChoiceMessageIsCheckedBeforeAnythingChanges) {
     SetControllerKind(a->GetIndex(), CONTROLLER_COMPUTER);
 }
 
+// An event forced again for a country before its choice awaits a choice for
+// each firing: the player's two answers are both carried out, and the
+// computer chooses for both firings; a third answer is refused.
+TEST_F(EventDatabaseTest, AnEventFiredAgainBeforeItsChoiceAwaitsAChoiceForEachFiring) {
+    ReadEvents("event = { id = 46 action_a = { command = { type = treasury value = 5 } } }");
+    CGameEvent& e = *FindGameEvent(46);
+    int chosen = 0;
+    GameEventHooks().chosen = [&chosen](const CGameEvent&, const CCountry&, int) { ++chosen; };
+    const auto choose = [&e, this] {
+        CCatalogueEvent m(kEventChoiceMessage, e.GetId());
+        m.SetObjectId(kEventIdOffset, e.GetId());
+        m.SetObjectId(kEventCountryOffset, a->GetId());
+        m.SetInt(kEventValueOffset, 0);
+        e.HandleEvent(&m);
+    };
+    SetControllerKind(a->GetIndex(), CONTROLLER_REMOTE_HUMAN); // nobody chooses here
+    db->ForceEvent(a->GetIndex(), 46);
+    db->ForceEvent(a->GetIndex(), 46);
+    EXPECT_EQ(e.pendingChoices, (std::vector<int>{a->GetIndex(), a->GetIndex()}));
+    for (int answer = 1; answer <= 3; ++answer) {
+        SCOPED_TRACE(answer);
+        choose();
+        EXPECT_EQ(chosen, std::min(answer, 2));
+        EXPECT_EQ(e.pendingChoices.size(), size_t(answer < 2 ? 1 : 0));
+    }
+
+    chosen = 0;
+    SetControllerKind(a->GetIndex(), CONTROLLER_COMPUTER);
+    db->ForceEvent(a->GetIndex(), 46);
+    db->ForceEvent(a->GetIndex(), 46);
+    GetScheduler().RunDue(); // the queued choices
+    EXPECT_EQ(chosen, 2);
+    EXPECT_TRUE(e.pendingChoices.empty());
+    EXPECT_FALSE(e.happened);
+    ResetGameEventHooks();
+}
+
 TEST_F(EventDatabaseTest, TheDueMarkTravelsWithTheFireMessage) {
     ReadEvents("event = { id = 45 country = ENG date = { year = 1851 } }");
     // A client carries out the host's fire message of a due firing.
