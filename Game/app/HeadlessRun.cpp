@@ -19,6 +19,7 @@
 #include "world/CommandList.h"
 #include "world/Country.h"
 #include "world/Province.h"
+#include "world/ProvinceIcons.h"
 
 namespace {
 
@@ -136,6 +137,15 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
     int exitCode = 0;
     if (!RunStartup(startup, exitCode)) return exitCode != 0 ? exitCode : 1;
     if (options.allComputer) ResetPlayerAssignments();
+    // Nothing is drawn in this run and its animation clock never runs, so a
+    // destroyed unit's fading figure would never fade: the figures of a long
+    // run would pile up in the layer list. None is left; the switch is given
+    // back at the run's end.
+    struct SUnitEffectsSwitch {
+        std::function<bool()> kept = ProvinceIconHooks().unitEffectsOff;
+        SUnitEffectsSwitch() { ProvinceIconHooks().unitEffectsOff = [] { return true; }; }
+        ~SUnitEffectsSwitch() { ProvinceIconHooks().unitEffectsOff = std::move(kept); }
+    } unitEffects;
 
     CMessageHooks& hooks = MessageHooks();
     const bool ownMapWindow = !hooks.mapWindow;

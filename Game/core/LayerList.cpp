@@ -49,9 +49,13 @@ bool CLayerList::RemoveEntryAndDelete(CDrawable* object, int pass) {
 }
 
 void CLayerList::RemoveAllFor(CDrawable* object) {
+    RemoveAllWhere([object](const CDrawable* d) { return d == object; });
+}
+
+void CLayerList::RemoveAllWhere(const std::function<bool(const CDrawable*)>& picked) {
     WalkGuard guard(*this);
     for (Node* n = First(); n; n = Next(n))
-        if (n->value->object == object) RemoveEntryNode(n);
+        if (picked(n->value->object)) RemoveEntryNode(n);
 }
 
 int CLayerList::Broadcast(CZUEvent* message) {

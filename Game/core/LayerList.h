@@ -1,6 +1,8 @@
 // The display list: everything drawn on the screen, in ascending depth.
 #pragma once
 
+#include <functional>
+
 #include "core/List.h"
 #include "core/NamedObject.h"
 
@@ -27,6 +29,9 @@ public:
     bool RemoveEntryAndDelete(CDrawable* object, int pass);
     // Removes every entry of the object, whatever its pass.
     void RemoveAllFor(CDrawable* object);
+    // Removes every entry whose object the test picks, in one walk; the
+    // objects are kept.
+    void RemoveAllWhere(const std::function<bool(const CDrawable*)>& picked);
 
     // Offers the message to every pass-0 entry from the top down; an entry
     // that answers 1 is removed and its object deleted, and the broadcast

@@ -1,6 +1,7 @@
 #include "world/ProvinceIcons.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "core/EventClasses.h"
@@ -317,11 +318,16 @@ CFadingMarker::~CFadingMarker() {
 }
 
 void DeleteFadingMarkers() {
-    while (!LiveFadingMarkers().empty()) {
-        CFadingMarker* marker = LiveFadingMarkers().back();
-        if (g_pLayerList) g_pLayerList->RemoveAllFor(marker);
-        delete marker;
+    // One walk of the layer list for all of them: a game that never ran its
+    // animation clock can hold thousands.
+    std::vector<CFadingMarker*> dying;
+    dying.swap(LiveFadingMarkers());
+    if (dying.empty()) return;
+    if (g_pLayerList) {
+        const std::unordered_set<const CDrawable*> picked(dying.begin(), dying.end());
+        g_pLayerList->RemoveAllWhere([&picked](const CDrawable* d) { return picked.count(d) != 0; });
     }
+    for (auto it = dying.rbegin(); it != dying.rend(); ++it) delete *it;
 }
 
 int CFadingMarker::HandleEvent(CZUEvent* message) {

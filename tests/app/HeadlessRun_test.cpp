@@ -12,10 +12,15 @@
 #include "app/HeadlessRun.h"
 #include "app/ProgramHooks.h"
 #include "core/GameClock.h"
+#include "core/LayerList.h"
 #include "core/MessageHooks.h"
 #include "core/Services.h"
+#include "military/Navy.h"
 #include "session/Game.h"
 #include "session/SessionTestSupport.h"
+#include "world/Country.h"
+#include "world/Province.h"
+#include "world/ProvinceIcons.h"
 
 namespace {
 
@@ -122,6 +127,34 @@ TEST_F(HeadlessRun, TheEventLogTakesEveryFiringAndChoice) {
     options.eventLog = (folder.dir / "none" / "events.txt").string();
     EXPECT_EQ(RunHeadlessGame(options, &result), 1);
     EXPECT_FALSE(result.loaded);
+}
+
+// Nothing is drawn in a headless run and its animation clock never runs, so
+// a destroyed unit leaves no fading figure there (it would never fade, and a
+// long run's would pile up); the switch is given back at the run's end.
+TEST_F(HeadlessRun, ADestroyedUnitLeavesNoFadingFigure) {
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 5;
+    options.days = 2;
+    options.report = nullptr;
+    bool left = true;
+    int layersAfterLoad = -1;
+    options.afterLoad = [&] {
+        CCountry owner(5);
+        CNavy fleet(&owner);
+        fleet.province = 1;
+        ASSERT_NE(FindProvince(1), nullptr);
+        ASSERT_NE(g_pLayerList, nullptr);
+        layersAfterLoad = g_pLayerList->GetCount();
+        left = LeaveFadingMarker(fleet) != nullptr;
+        EXPECT_EQ(g_pLayerList->GetCount(), layersAfterLoad);
+    };
+    ASSERT_EQ(RunHeadlessGame(options, nullptr), 0);
+    EXPECT_GE(layersAfterLoad, 0);
+    EXPECT_FALSE(left);
+    ASSERT_TRUE(ProvinceIconHooks().unitEffectsOff);
+    EXPECT_FALSE(ProvinceIconHooks().unitEffectsOff()) << "the switch was not given back";
 }
 
 // A game that does not load ends the run with code 1 and writes nothing.

@@ -421,9 +421,14 @@ TEST_F(ProvinceIconsTest, FadingMarkersLeftAtTheGamesEndAreDeleted) {
     EXPECT_EQ(gone->HandleEvent(&tick), kEventDeleteMe);
     ASSERT_TRUE(layers.RemoveEntryAndDelete(gone, 0)); // as the list's broadcast does
     EXPECT_EQ(layers.GetCount(), 2);
+    // Another figure in the list is no fading marker: it stays.
+    CProvinceMarker other(kId, new CUnitSprite());
+    layers.InsertSorted(&other, CFadingMarker::kDepth, 0);
     DeleteFadingMarkers();
-    EXPECT_EQ(layers.GetCount(), 0);
+    EXPECT_EQ(layers.GetCount(), 1);
+    EXPECT_TRUE(layers.RemoveEntry(&other, 0));
     DeleteFadingMarkers(); // none left: nothing happens
+    EXPECT_EQ(layers.GetCount(), 0);
     g_pLayerList = before;
 }
 
