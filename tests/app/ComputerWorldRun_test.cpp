@@ -620,14 +620,7 @@ protected:
 // Disabled among the discovered cases: it runs as a test of its own with a
 // longer time limit (tests/CMakeLists.txt).
 TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Stand-in: the sanitizer build runs the first four years (the first new
-    // war of seed 1836 begins in the fourth) until the ten have been run clean
-    // under the sanitizers; the plain build runs all ten.
-    constexpr long kDays = 1440;
-#else
     constexpr long kDays = 3600;
-#endif
     std::map<std::string, long> counts;
     SWorldWatch watch;
     SWarAndPeaceWatch happenings;
