@@ -239,6 +239,41 @@ TEST_F(ProductionTest, FinishedLandUnitsGoToThePool) {
     EXPECT_EQ(executors.Count(284), 1);
 }
 
+// A finished ship without a home fleet gets a new fleet where it was built
+// when that is a port; built where no fleet can stand (land without a
+// harbour), it goes to the deployment pool instead of into a fleet that would
+// stand in no province.
+TEST_F(ProductionTest, AFinishedShipGetsAFleetOnlyWhereAFleetCanStand) {
+    Prov(9, kTopologyOcean);
+    Link(3, 9);
+    MakePort(Prov(3), 9);
+    const struct {
+        int location;
+        int deployed, pooled;
+    } cases[] = {{3, 1, 0}, {2, 0, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.location);
+        executors.ids.clear();
+        auto* d = new CDevelopment("ship");
+        d->AssignNewId();
+        d->type = 20;
+        d->country = c;
+        d->date = today;
+        d->location = k.location;
+        c->developments.AddTail(d);
+        Agent()->Deploy();
+        DrainImmediate();
+        EXPECT_EQ(executors.Count(281), k.deployed);
+        EXPECT_EQ(executors.Count(284), k.pooled);
+        for (CUnit* u : c->units)
+            if (u && !u->deleted && u->IsNavy()) {
+                EXPECT_EQ(u->province, 3) << "a fleet outside the port";
+            }
+        c->developments.Remove(d);
+        delete d;
+    }
+}
+
 TEST_F(ProductionTest, ReinforcerSpendsItsCountOfThePool) {
     c->capital = 1;
     BuildProvinceClusters();
