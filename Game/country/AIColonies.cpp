@@ -150,16 +150,20 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
     return found;
 }
 
-// The land the scoring pass may take for the country, ids ascending: every
-// listed port, and the listed land along the country's own provinces and
-// along its claims. That is every province the pass could find a candidate
-// (a port, or bordering the country's land or a claim of its own without a
-// project); the pass tests each one afresh.
-void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
+// The land the scoring pass may take for the country, ids ascending: the
+// listed land along the country's own provinces and along its claims, and
+// every listed port when the country has a port in its capital's cluster.
+// That is every province the pass could find a candidate (bordering the
+// country's land or a claim of its own without a project, or a port reached
+// by sea); the pass tests each one afresh.
+void GatherColonyCandidates(const CCountry& c, CColonySurvey& survey, std::vector<int>& out) {
     const SUnownedLand& land = UnownedLandIndex();
     // The candidates are gathered as bits by id, read out in id order.
     static std::vector<std::uint64_t> bits;
-    bits.assign(land.portBits.begin(), land.portBits.end());
+    if (c.HasCapitalClusterPort(&survey))
+        bits.assign(land.portBits.begin(), land.portBits.end());
+    else
+        bits.assign(land.portBits.size(), 0);
     auto addBorder = [&](int id) {
         if (!IsProvinceId(id) || land.borderStart.empty()) return;
         for (int k = land.borderStart[id]; k < land.borderStart[id + 1]; ++k) {
@@ -303,11 +307,11 @@ void AIColonise(CCountry& c) {
     // province either of them asks about.
     static std::vector<int> candidates;
     static std::vector<SColonyScore> scored;
-    GatherColonyCandidates(c, candidates);
     CProvince* chosen = nullptr;
     CProvince* beyondRange = nullptr;
     {
         CColonySurvey survey(c);
+        GatherColonyCandidates(c, survey, candidates);
         ScoreColonies(c, survey, candidates, weights, scored);
         chosen = ChooseColony(c, survey, scored, true);
         if (!chosen) beyondRange = ChooseColony(c, survey, scored, false);
