@@ -5,7 +5,6 @@
 // trade).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
@@ -285,24 +284,19 @@ void AtLeastSum(CPrice& reserves, const CPrice& a, const CPrice& b) {
 // The largest amount of each good over the project kinds' prices, taken in
 // kind order as the reserves would take them one after the other (the
 // larger of two equal amounts being the later, as with each price alone).
-// Kept with the prices it was taken from: they change only when the rule
-// files are read again.
+// Kept while the price records stand as they were read.
 const CPrice& LargestProjectPrices() {
-    static float seen[kProjectKindCount][CPrice::kGoods];
     static CPrice largest;
+    static unsigned version = 0;
     static bool valid = false;
-    bool same = valid;
-    for (int k = 0; k < kProjectKindCount && same; ++k)
-        same = std::memcmp(seen[k], ProjectPriceEntry(k).goods, sizeof seen[k]) == 0;
-    if (same) return largest;
-    for (int k = 0; k < kProjectKindCount; ++k)
-        std::memcpy(seen[k], ProjectPriceEntry(k).goods, sizeof seen[k]);
+    if (valid && version == ProjectPriceVersion()) return largest;
     for (int g = 0; g < CPrice::kGoods; ++g) {
-        float m = seen[0][g];
+        float m = ProjectPriceEntry(0).goods[g];
         for (int k = 1; k < kProjectKindCount; ++k)
-            m = std::fmax(m, seen[k][g]);
+            m = std::fmax(m, ProjectPriceEntry(k).goods[g]);
         largest.goods[g] = m;
     }
+    version = ProjectPriceVersion();
     valid = true;
     return largest;
 }

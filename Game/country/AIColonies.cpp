@@ -150,16 +150,20 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
     return found;
 }
 
-// The land the scoring pass may take for the country, ids ascending: every
-// listed port, and the listed land along the country's own provinces and
-// along its claims. That is every province the pass could find a candidate
-// (a port, or bordering the country's land or a claim of its own without a
-// project); the pass tests each one afresh.
-void GatherColonyCandidates(const CCountry& c, std::vector<int>& out) {
+// The land the scoring pass may take for the country, ids ascending: the
+// listed land along the country's own provinces and along its claims, and
+// every listed port when the country has a port in its capital's cluster.
+// That is every province the pass could find a candidate (bordering the
+// country's land or a claim of its own without a project, or a port reached
+// by sea); the pass tests each one afresh.
+void GatherColonyCandidates(const CCountry& c, CColonySurvey& survey, std::vector<int>& out) {
     const SUnownedLand& land = UnownedLandIndex();
     // The candidates are gathered as bits by id, read out in id order.
     static std::vector<std::uint64_t> bits;
-    bits.assign(land.portBits.begin(), land.portBits.end());
+    if (c.HasCapitalClusterPort(&survey))
+        bits.assign(land.portBits.begin(), land.portBits.end());
+    else
+        bits.assign(land.portBits.size(), 0);
     auto addBorder = [&](int id) {
         if (!IsProvinceId(id) || land.borderStart.empty()) return;
         for (int k = land.borderStart[id]; k < land.borderStart[id + 1]; ++k) {
@@ -227,6 +231,15 @@ void ScoreColonies(const CCountry& c, CColonySurvey& survey, const std::vector<i
     });
 }
 
+// What the permission test answers for a scored province, each part asked
+// at most once for both passes (-1: not yet asked). For a mission on land
+// nobody holds, the test with the range is the test without it and the
+// range on top, and nothing either pass does changes an answer.
+struct SColonyVerdict {
+    signed char open = -1;    // the test with the range left out
+    signed char inRange = -1; // the colonial range
+};
+
 // The best colonial province of the scored ones, or null: of the values the
 // permission test leaves (a refusal takes kRefused off), the highest above 0,
 // the lowest id among equals, as a walk in id order that keeps every strict
@@ -238,18 +251,32 @@ void ScoreColonies(const CCountry& c, CColonySurvey& survey, const std::vector<i
 // the country: once it knows the mission cannot be paid, every province is
 // refused, and the test is not asked again.
 CProvince* ChooseColony(const CCountry& c, const CColonySurvey& survey, const std::vector<SColonyScore>& scored,
-                        bool range) {
+                        std::vector<SColonyVerdict>& verdicts, bool range) {
     const signed char& payable = survey.affordable[kProjectMission][0];
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     int bestId = 0;
-    for (const SColonyScore& s : scored) {
+    for (size_t k = 0; k < scored.size(); ++k) {
+        const SColonyScore& s = scored[k];
         // Every one left values at most this much, and no more than it among
         // equals by id.
         if (best && (s.value < bestValue || (s.value == bestValue && s.id > bestId))) break;
+        bool allowed = payable != 0;
+        if (allowed) {
+            SColonyVerdict& verdict = verdicts[k];
+            if (verdict.open < 0)
+                verdict.open = c.CanBuildInProvince(kProjectMission, s.province->number, false, false, false);
+            allowed = verdict.open != 0;
+            if (allowed && range) {
+                if (verdict.inRange < 0) {
+                    float distance = 0.0f;
+                    verdict.inRange = c.IsInColonialRange(distance, c.GetIndex(), s.province->number);
+                }
+                allowed = verdict.inRange != 0;
+            }
+        }
         float v = s.value;
-        if (payable == 0 || !c.CanBuildInProvince(kProjectMission, s.province->number, false, false, range))
-            v -= kRefused;
+        if (!allowed) v -= kRefused;
         if (v > bestValue || (best && v == bestValue && s.id < bestId)) {
             best = s.province;
             bestValue = v;
@@ -303,14 +330,16 @@ void AIColonise(CCountry& c) {
     // province either of them asks about.
     static std::vector<int> candidates;
     static std::vector<SColonyScore> scored;
-    GatherColonyCandidates(c, candidates);
     CProvince* chosen = nullptr;
     CProvince* beyondRange = nullptr;
     {
         CColonySurvey survey(c);
+        GatherColonyCandidates(c, survey, candidates);
         ScoreColonies(c, survey, candidates, weights, scored);
-        chosen = ChooseColony(c, survey, scored, true);
-        if (!chosen) beyondRange = ChooseColony(c, survey, scored, false);
+        static std::vector<SColonyVerdict> verdicts;
+        verdicts.assign(scored.size(), SColonyVerdict{});
+        chosen = ChooseColony(c, survey, scored, verdicts, true);
+        if (!chosen) beyondRange = ChooseColony(c, survey, scored, verdicts, false);
     }
     for (int area : prefs.primaryAreas)
         if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;

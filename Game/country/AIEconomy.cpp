@@ -4,6 +4,7 @@
 #include "country/AIEconomy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <cstdarg>
@@ -395,25 +396,29 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
     if (prefs.fixedArmySize > 0) return prefs.fixedArmySize;
     float b = 0.0f;
     const float mobilisation = Economy().mobilization;
-    for (int i = 0; i < kCountryCount; ++i) {
-        // Few countries are neighbours: eight flags without one are passed
-        // over together.
-        if (i % 8 == 0 && i + 8 <= kCountryCount) {
-            std::uint64_t flags = 0;
-            std::memcpy(&flags, &c.borderNeighbours[i], 8);
-            if (flags == 0) {
-                i += 7;
-                continue;
-            }
-        }
-        if (!c.borderNeighbours[i] || i == c.GetIndex()) continue;
+    auto neighbour = [&](int i) {
+        if (i == c.GetIndex()) return;
         const CCountry* o = GetCountryByIndex(i);
-        if (!o) continue;
+        if (!o) return;
         const int divisions = o->units.ArmyDivisions();
         const float m = static_cast<float>(divisions) + static_cast<float>(o->mobilization) * mobilisation;
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
         b = std::fmax(b, m * factor);
+    };
+    // Few countries are neighbours: the flags are read eight at a time, and
+    // only the set ones are visited, in index order.
+    int i = 0;
+    for (; i + 8 <= kCountryCount; i += 8) {
+        std::uint64_t flags = 0;
+        std::memcpy(&flags, &c.borderNeighbours[i], 8);
+        while (flags) {
+            const int k = std::countr_zero(flags) / 8;
+            flags &= ~(std::uint64_t{0xFF} << (8 * k));
+            if (c.borderNeighbours[i + k]) neighbour(i + k);
+        }
     }
+    for (; i < kCountryCount; ++i)
+        if (c.borderNeighbours[i]) neighbour(i);
     b = std::fmax(b, c.acceptedPopulation * 0.25f);
     if (c.IsGreatPower()) b *= 1.5f;
     b *= PolicyFactor(c);

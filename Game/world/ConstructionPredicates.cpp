@@ -102,6 +102,10 @@ bool CCountry::CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool 
     if (!p || !IsProjectKind(kind)) return false;
     const bool railroad = kind == kProjectRailroad;
     const bool navalBase = kind == kProjectNavalBase;
+    // Land nobody holds is colonised only where life is good enough (9): the
+    // tests here change nothing, so the cheapest one that refuses most
+    // colonial land comes first.
+    if (!p->controller && !railroad && !navalBase && !IsLifeRatingHighEnough(provinceId)) return false;
     // 1. A province of the state held by a country of higher prestige.
     if (!railroad && !navalBase && p->state)
         for (const CProvince* q : *p->state)
@@ -151,8 +155,7 @@ bool CCountry::CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool 
         if (!navalBase && !IsInColonialRange(distance, m_Index, provinceId)) return false;
     }
     if (railroad || navalBase) return true;
-    // 9, 10. Colonisation.
-    if (!IsLifeRatingHighEnough(provinceId)) return false;
+    // 10. Colonisation (the life rating was tested first of all).
     return CanStartAnotherColony(provinceId) && HasColonialPrestige(p->area, m_Index, nullptr);
 }
 

@@ -480,7 +480,7 @@ public:
     // A project of the kind 0..5 in the province: the state's prestige rule,
     // no running project, the level limits (6 at most; the country's own
     // level unless free), ownership or colonisation, the price (unless free,
-    // cash only with cashFlag), then range, life rating and colony count.
+    // cash only with cashFlag), then life rating, range and colony count.
     bool CanBuildInProvince(int kind, int provinceId, bool cashFlag, bool free, bool range) const;
     bool CanBuildRailroad(int provinceId, bool cashFlag, bool free) const;
     bool CanBuildNavalBase(int provinceId, bool cashFlag, bool free) const;

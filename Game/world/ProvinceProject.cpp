@@ -19,6 +19,8 @@ constexpr int kKindTokens[kProjectKindCount] = {KW_coaling_station, KW_mission, 
 
 int g_Duration[kProjectKindCount] = {};
 CPrice g_Price[kProjectKindCount];
+// Moves whenever the price records are cleared or read.
+unsigned g_PriceVersion = 0;
 
 CDate Today() {
     const CDate* d = HookCurrentDate();
@@ -82,7 +84,12 @@ CFieldDescriptor* CProvinceProject::BuildDescriptor() const {
 
 // ---- Rule tables ----------------------------------------------------------------------
 
+unsigned ProjectPriceVersion() {
+    return g_PriceVersion;
+}
+
 void ResetProjectTables() {
+    ++g_PriceVersion;
     for (int k = 0; k < kProjectKindCount; ++k) {
         g_Duration[k] = 0;
         g_Price[k].Clear();
@@ -98,6 +105,7 @@ void LoadProjectTables() {
         g_Price[kind].Read(p);
         return true;
     });
+    ++g_PriceVersion;
     ReadRuleFile("db\\economy\\projects-time.txt", [](CParser& p) {
         const int kind = ProjectKindFromToken(p.Lhs().kind);
         if (IsProjectKind(kind) && !p.RhsIsBlock()) g_Duration[kind] = p.Rhs().GetInt();

@@ -74,6 +74,9 @@ void ResetProjectTables();
 int ProjectDuration(int kind);
 // The price record of a kind 0..5; an empty record for any other value.
 const CPrice& ProjectPriceEntry(int kind);
+// A counter that moves whenever the price records are cleared or read: what
+// is worked out from them stays valid while it stands still.
+unsigned ProjectPriceVersion();
 
 // The days a project of the kind takes in the province: 0 for a kind outside
 // 0..5 or a province id outside the map; a fort takes its duration on land

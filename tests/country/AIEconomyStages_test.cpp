@@ -16,7 +16,9 @@
 #include "world/CultureSet.h"
 #include "world/Goods.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/PopNeeds.h"
+#include "world/ProvinceCluster.h"
 #include "world/ProvinceProject.h"
 #include "world/Reform.h"
 #include "world/Terrain.h"
@@ -743,6 +745,89 @@ TEST_F(AIStagesTest, ARefusedBestColonyLeavesTheChoiceToTheNext) {
     folder.write("db/economy/projects-cost.txt", "");
     LoadProjectTables();
     platform::setGameFolder({});
+}
+
+// The colony in range is chosen before a better one beyond it; only when
+// nothing in range is allowed does the best land beyond the range ask for a
+// naval base toward it, and land whose life rating is too low is refused in
+// range and beyond alike.
+TEST_F(AIStagesTest, AColonyBeyondTheRangeIsTakenOnlyWhenNoneInRangeIsAllowed) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {8};
+    Own(*a, 10);
+    CProvince* inRange = FreeLandBeside10(11, 7);
+    // 12 lies in a primary area along the country's claim 13 (of another
+    // area): worth twice 11, but no naval base or claim of its area brings
+    // it within range.
+    CProvince* beyond = GetProvince(12);
+    beyond->number = 12;
+    beyond->area = 8;
+    beyond->lifeSustainability = 50;
+    AreaProvinces(8).AddTail(beyond);
+    beyond->SetAdjacencyCount(1);
+    beyond->SetAdjacency(0, SAdjacency{13, 0, 0});
+    CProvince* claim = GetProvince(13);
+    claim->number = 13;
+    claim->area = 9;
+    AreaProvinces(9).AddTail(claim);
+    claim->SetClaimant(a->GetIndex());
+    claim->claim = kClaimMission;
+    struct SCase {
+        int life11, life12;
+        int target;
+        bool towardBeyond; // the naval base fallback looked for a base
+    };
+    const SCase cases[] = {
+        {50, 50, 11, false},
+        {50, 0, 11, false},
+        {0, 50, 0, true},
+        {0, 0, 0, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        inRange->lifeSustainability = cases[i].life11;
+        beyond->lifeSustainability = cases[i].life12;
+        a->aiEconomy.colonyTarget = 0;
+        lines.clear();
+        AIColonise(*a);
+        EXPECT_EQ(a->aiEconomy.colonyTarget, cases[i].target) << "case " << i;
+        EXPECT_EQ(HasLine("4.5.13"), cases[i].towardBeyond) << "case " << i;
+    }
+}
+
+// A port reached by sea only, along nothing of the country, is a colony
+// only for a country with a port in its capital's cluster: beyond the range
+// it is then the land toward which a naval base is looked for.
+TEST_F(AIStagesTest, APortReachedBySeaCountsOnlyWithAPortInTheCapitalsCluster) {
+    prefs.colonySize = 2.0f;
+    CProvince* capital = Own(*a, 10);
+    capital->number = 10;
+    a->capital = 10;
+    CProvince* sea = GetProvince(30);
+    sea->number = 30;
+    sea->area = 5;
+    CProvince* port = GetProvince(20);
+    port->number = 20;
+    port->area = 8;
+    port->lifeSustainability = 50;
+    port->portSeaZone = 30;
+    AreaProvinces(8).AddTail(port);
+    // Ports are map data: the lists of land without owner are made anew.
+    ChangeUnownedLandVersion();
+    CLandCluster cluster;
+    cluster.provinces.AddTail(capital);
+    capital->cluster = &cluster;
+    for (bool harbour : {false, true}) {
+        capital->harbour = harbour ? new CHarbourSprite(1, 30) : nullptr;
+        capital->coastal = harbour ? 1 : 0;
+        lines.clear();
+        a->aiEconomy.colonyTarget = 0;
+        AIColonise(*a);
+        EXPECT_EQ(a->aiEconomy.colonyTarget, 0) << harbour;
+        EXPECT_EQ(HasLine("4.5.13"), harbour) << harbour;
+        delete capital->harbour;
+        capital->harbour = nullptr;
+    }
+    capital->cluster = nullptr;
 }
 
 // The weight of a listed area holds for the choice it was listed for only:

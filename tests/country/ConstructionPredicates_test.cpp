@@ -97,6 +97,39 @@ TEST_F(PredicatesTest, LifeRatingThreshold) {
     }
 }
 
+// The life rating binds colonisation of land nobody holds, in range or not:
+// projects in the country's own province never ask for it.
+TEST_F(PredicatesTest, TheLifeRatingBindsOnlyColonisation) {
+    CProvince* own = Own(*a, 10);
+    own->coastal = 1;
+    CProvince* free = Free(11, 7);
+    free->SetAdjacencyCount(1);
+    free->SetAdjacency(0, SAdjacency{10, 0, 0});
+    struct Case {
+        int kind, province;
+        bool range;
+        int life;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {kProjectFort, 10, false, 0, true},
+        {kProjectRailroad, 10, true, 0, true},
+        {kProjectCoalingStation, 10, false, 0, true},
+        {kProjectMission, 11, false, 50, true},
+        {kProjectMission, 11, true, 50, true},
+        {kProjectMission, 11, false, 29, false},
+        {kProjectMission, 11, true, 29, false},
+        {kProjectTradePost, 11, true, 29, false},
+    };
+    a->minimumColonizationLifeRating = 0.3f;
+    a->fortLevel = a->railroadLevel = 1;
+    for (const Case& c : cases) {
+        own->lifeSustainability = free->lifeSustainability = c.life;
+        EXPECT_EQ(a->CanBuildInProvince(c.kind, c.province, false, true, c.range), c.allowed)
+            << c.kind << " " << c.province << " " << c.range << " " << c.life;
+    }
+}
+
 // Claims in five areas: a sixth area is refused, a further province in one
 // of the five is allowed.
 TEST_F(PredicatesTest, AtMostFiveColonialAreas) {
