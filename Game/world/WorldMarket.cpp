@@ -518,6 +518,10 @@ void CWorldMarket::SellAndPayPops() {
 }
 
 void CWorldMarket::SellAndPay(int c) {
+    SellAndPay(c, [](const CProvince&, CPop&) {});
+}
+
+template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
 
@@ -633,19 +637,21 @@ void CWorldMarket::SellAndPay(int c) {
                 popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
         }
         const int type = pop.type;
-        if (!IsPopType(type) || !earns[type]) return;
-        if (pop.province != home || !home) {
-            home = pop.province;
-            colonial = home && popsupport::StateIsColony(home->state);
+        if (IsPopType(type) && earns[type]) {
+            if (pop.province != home || !home) {
+                home = pop.province;
+                colonial = home && popsupport::StateIsColony(home->state);
+            }
+            // The pop's effective size (CPop::GetEffectiveSize).
+            float s = pop.size;
+            if (colonial) s *= 0.5f;
+            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
+                s *= citizenship;
+            // A factor of 1 leaves the product as it is.
+            const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
+            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         }
-        // The pop's effective size (CPop::GetEffectiveSize).
-        float s = pop.size;
-        if (colonial) s *= 0.5f;
-        if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
-            s *= citizenship;
-        // A factor of 1 leaves the product as it is.
-        const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
-        pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+        visit(province, pop);
     });
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
@@ -836,6 +842,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     // the visit: each went to the head of the list) and the others.
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
+    std::vector<CPop*> broke; // the pops without cash
     const NeedLists needs;
     // The goods of one type's tiers in order, for the four at a time:
     // per entry its good, need, tier and whether it has supply.
@@ -890,20 +897,41 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
-        if (sellFirst) SellAndPay(c);
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
-            if (!IsPopType(pop.type)) return;
-            if (capital && province.cluster == capital)
-                heads[pop.type].push_back(&pop);
+        // Slaves buy nothing. A pop without cash buys nothing either: it
+        // only learns that every want went unmet and invests, which touches
+        // nothing but itself and the bonds (each investment adds the same 1),
+        // so such pops are set apart and served in one walk of their own.
+        auto sort = [&](const CProvince& province, CPop& pop) {
+            const int type = pop.type;
+            if (!IsPopType(type) || type == 9) return;
+            if (!(pop.cash > 0.0f))
+                broke.push_back(&pop);
+            else if (capital && province.cluster == capital)
+                heads[type].push_back(&pop);
             else
-                tails[pop.type].push_back(&pop);
-        });
+                tails[type].push_back(&pop);
+        };
+        if (sellFirst)
+            SellAndPay(c, sort);
+        else
+            ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
         // Nothing the pops do while they buy changes the country's factory
         // count or ruling party.
         const float investmentPrice = InvestmentPrice(country);
+        for (std::size_t i = 0, n = broke.size(); i < n; ++i) {
+            if (i + 4 < n) PrefetchPopForWrite(broke[i + 4]);
+            if (i + 2 < n) popshares::Prefetch(*broke[i + 2]);
+            CPop& pop = *broke[i];
+            popshares::SetAllUnmet(pop);
+            pop.lifeSatisfaction = 0.0f;
+            pop.everydaySatisfaction = 0.0f;
+            pop.luxurySatisfaction = 0.0f;
+            InvestAt(pop, country, investmentPrice);
+        }
+        broke.clear();
         const PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
         float* const offerRow = offers[c];
