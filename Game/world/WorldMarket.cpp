@@ -872,26 +872,29 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         const std::uint64_t key =
             supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
         if (plan.made && plan.madeFor == key) return plan;
+        if (!plan.made) {
+            // What the type's lists give is laid out once.
+            plan.goods = needs.goods[t];
+            int e = 0;
+            for (int tier = 0; tier < 3; ++tier) {
+                const NeedList& goods = needs.tier[tier][t];
+                for (int i = 0; i < goods.count; ++i, ++e) {
+                    plan.good[e] = goods.goods[i];
+                    plan.column[e] = goods.column[i];
+                    plan.need[e] = goods.need[i];
+                    plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
+                    plan.largestNeed =
+                        std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
+                }
+                plan.end[tier] = e;
+            }
+        }
         plan.made = true;
         plan.madeFor = key;
-        plan.goods = needs.goods[t];
-        int e = 0;
         plan.suppliedCount = 0;
-        plan.largestNeed = 0.0;
-        plan.finiteNeeds = true;
-        for (int tier = 0; tier < 3; ++tier) {
-            const NeedList& goods = needs.tier[tier][t];
-            for (int i = 0; i < goods.count; ++i, ++e) {
-                plan.good[e] = goods.goods[i];
-                plan.column[e] = goods.column[i];
-                plan.need[e] = goods.need[i];
-                plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
-                if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
-                plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
-                plan.largestNeed =
-                    std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
-            }
-            plan.end[tier] = e;
+        for (int e = 0; e < plan.end[2]; ++e) {
+            plan.withSupply[e] = (key >> plan.good[e] & 1u) != 0;
+            if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
         }
         return plan;
     };
