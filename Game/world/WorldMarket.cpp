@@ -717,6 +717,11 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     return terms;
 }
 
+// A country's money path (CCountry::MoneyPath) as a purchase knows it:
+// the same for all of the country's purchases, or to be asked each time.
+enum class Known { kAsk, kCash, kCashUnlessZero, kCall };
+template <Known Path> using KnownPath = std::integral_constant<Known, Path>;
+
 // The sums every purchase of one country's pops adds to: the tariff base,
 // the tariff income of the year and of the day, and the cash where the
 // country's money path allows. They are kept here while the pops buy, in the
@@ -736,23 +741,28 @@ struct PopBuyBook {
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
         }
     }
-    // CCountry::AddMoney(amount, 1); Call: the path is known to be kCall.
-    template <bool Call = false>
+    // CCountry::AddMoney(amount, 1), with the money path `Path` when that
+    // is known beforehand, else `money`.
+    template <Known Path = Known::kAsk>
     void AddMoney(CCountry& country, float amount) {
-        if constexpr (Call) {
+        if constexpr (Path == Known::kCall) {
             country.AddMoney(amount, 1);
-            return;
-        }
-        switch (money) {
-        case CCountry::MoneyPath::kCash:
+        } else if constexpr (Path == Known::kCash) {
             cash += amount;
-            break;
-        case CCountry::MoneyPath::kCashUnlessZero:
+        } else if constexpr (Path == Known::kCashUnlessZero) {
             if (amount != 0.0f) cash += amount;
-            break;
-        case CCountry::MoneyPath::kCall:
-            country.AddMoney(amount, 1);
-            break;
+        } else {
+            switch (money) {
+            case CCountry::MoneyPath::kCash:
+                AddMoney<Known::kCash>(country, amount);
+                break;
+            case CCountry::MoneyPath::kCashUnlessZero:
+                AddMoney<Known::kCashUnlessZero>(country, amount);
+                break;
+            case CCountry::MoneyPath::kCall:
+                AddMoney<Known::kCall>(country, amount);
+                break;
+            }
         }
     }
     void Close(CCountry& country, const PopBuyTerms& terms) const {
@@ -767,7 +777,7 @@ struct PopBuyBook {
 
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
 // already known; cash is the pop's cash.
-template <bool Call = false>
+template <Known Path = Known::kAsk>
 [[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, float& cash, CCountry& country,
                                             const PopBuyTerms& terms, PopBuyBook& book, int good,
                                             float wanted) {
@@ -791,7 +801,7 @@ template <bool Call = false>
         const float tariff = d * base;
         if (tariff >= 0.0f) {
             // CCountry::AddIncome for the tariff: the cash, then the books.
-            book.AddMoney<Call>(country, tariff);
+            book.AddMoney<Path>(country, tariff);
             if (terms.ledger) {
                 book.yearTariff += tariff;
                 book.currentTariff += tariff;
@@ -799,7 +809,7 @@ template <bool Call = false>
         } else {
             // CCountry::AddExpense: the books, then the cash.
             if (terms.ledger) terms.ledger->AddExpense(EXPENSE_TARIFF, -tariff);
-            book.AddMoney<Call>(country, -(-tariff));
+            book.AddMoney<Path>(country, -(-tariff));
         }
     };
     auto buyDomestic = [&]() __attribute__((always_inline)) {
@@ -1283,7 +1293,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         ((needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask) &
                          supplied) != 0;
                     // The four at a time write rows of shares.
-                    bool grouping = plain01 && needs.inRow[t] && !(call() && typeSupplied);
+                    bool grouping = plain01 && needs.inRow[t] &&
+                                    !(call() == Known::kCall && typeSupplied);
                     if (grouping && typeSupplied) {
                         planOfType = &makePlan(t, supplied);
                         // Four at a time pays for the goods without any
@@ -1330,10 +1341,17 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 tails[t].clear();
             }
         };
-        if (book.money == CCountry::MoneyPath::kCall)
-            buyAll(std::true_type{});
-        else
-            buyAll(std::false_type{});
+        switch (book.money) {
+        case CCountry::MoneyPath::kCash:
+            buyAll(KnownPath<Known::kCash>{});
+            break;
+        case CCountry::MoneyPath::kCashUnlessZero:
+            buyAll(KnownPath<Known::kCashUnlessZero>{});
+            break;
+        case CCountry::MoneyPath::kCall:
+            buyAll(KnownPath<Known::kCall>{});
+            break;
+        }
         book.Close(country, terms);
     }
 }
