@@ -249,22 +249,6 @@ struct NeedLists {
     }
 };
 
-// Per good, the pop types with any need of it, one bit a type: every other
-// type adds a sum of zero needs times finite sizes, which leaves the demand
-// as it is.
-struct DemandLists {
-    static_assert(kPopTypeCount <= 16, "one bit a pop type");
-    std::uint16_t types[CWorldMarket::kGoods] = {};
-
-    DemandLists() {
-        for (int g = 0; g < CWorldMarket::kGoods; ++g)
-            for (int t = 0; t < kPopTypeCount; ++t)
-                if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
-                    IsNeed(LuxuryNeeds[t].goods[g]))
-                    types[g] |= static_cast<std::uint16_t>(1u << t);
-    }
-};
-
 } // namespace
 
 bool IsGoodAvailableInWorld(int good) {
@@ -394,7 +378,6 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     // The walk of the pops takes the roster on the way.
-    const DemandLists lists;
     m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
@@ -409,18 +392,34 @@ void CWorldMarket::ComputePopDemand() {
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         });
         const float f = country->GetTechCategoryFactor();
-        bool finite = std::isfinite(f);
-        for (int t = 0; t < kPopTypeCount; ++t)
-            finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
-        // Only the types the country has add to a sum, in type order.
+        // Only the types the country has add to a sum, in type order. While
+        // the sizes and the factor are finite, a type without any need of a
+        // good adds a zero to its sum, which leaves the sum as it is; so every
+        // type the country has adds to every good's sum, four goods side by
+        // side.
         unsigned present = 0;
         for (int t = 0; t < kPopTypeCount; ++t)
             if (size[t] > 0.0f) present |= 1u << t;
         CTradeDeal& record = records[c];
-        for (int g = 0; g < kGoods; ++g) {
+        auto load = [](const CPrice& needs, int g) {
+            F4 v;
+            std::memcpy(&v, needs.goods + g, sizeof v);
+            return v;
+        };
+        int g = 0;
+        for (; g + 4 <= kGoods; g += 4) {
+            F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (unsigned types = present; types != 0; types &= types - 1) {
+                const int t = std::countr_zero(types);
+                sum += (load(LifeNeeds[t], g) * f + load(EverydayNeeds[t], g) * f) * size[t] +
+                       load(LuxuryNeeds[t], g) * richSize[t] * f;
+            }
+            std::memcpy(record.amount + g, &sum, sizeof sum);
+            std::memcpy(record.demand + g, &sum, sizeof sum);
+        }
+        for (; g < kGoods; ++g) {
             float sum = 0.0f;
-            for (unsigned types = finite ? lists.types[g] & present : present; types != 0;
-                 types &= types - 1) {
+            for (unsigned types = present; types != 0; types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
