@@ -1280,8 +1280,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
                 if (t != 9) { // slaves buy nothing
-                    const std::size_t h = heads[t].size();
-                    const std::size_t n = h + tails[t].size();
+                    // The heads backwards, then the tails.
+                    std::vector<CPop*>& queue = heads[t];
+                    std::reverse(queue.begin(), queue.end());
+                    queue.insert(queue.end(), tails[t].begin(), tails[t].end());
+                    const std::size_t n = queue.size();
                     // Which tiers of the type have only goods with supply
                     // or without any offer, and whether any has supply.
                     const std::uint64_t plainGoods = supplied | unoffered;
@@ -1309,9 +1312,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The heads backwards, then the tails; the pop after
-                    // next is fetched while one buys.
-                    auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
+                    // The pop after next is fetched while one buys.
+                    auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
                         if (i + 1 < n) popshares::Prefetch(*at(i + 1));
