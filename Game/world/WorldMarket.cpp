@@ -377,16 +377,18 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
-    // The walk of the pops takes the roster on the way.
+    // The country's part of the roster is taken first, then walked with
+    // the pops fetched ahead.
     m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
+        ForEachOwnedPop(*country,
+                        [&](CProvince& province, CPop& pop) { m_Pops.push_back({&pop, &province}); });
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-            m_Pops.push_back({&pop, &province});
+        ForEachPlace(PopsBegin(c), m_Pops.data() + m_Pops.size(), [&](const CProvince&, CPop& pop) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -934,8 +936,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // count or ruling party.
         const float investmentPrice = InvestmentPrice(country);
         for (std::size_t i = 0, n = broke.size(); i < n; ++i) {
-            if (i + 4 < n) PrefetchPopForWrite(broke[i + 4]);
-            if (i + 2 < n) popshares::Prefetch(*broke[i + 2]);
+            if (i + 8 < n) PrefetchPopForWrite(broke[i + 8]);
+            if (i + 4 < n) popshares::Prefetch(*broke[i + 4]);
             CPop& pop = *broke[i];
             popshares::SetAllUnmet(pop);
             pop.lifeSatisfaction = 0.0f;
