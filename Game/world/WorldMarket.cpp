@@ -384,8 +384,9 @@ void CWorldMarket::ComputePopDemand() {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        ForEachOwnedPop(*country,
-                        [&](CProvince& province, CPop& pop) { m_Pops.push_back({&pop, &province}); });
+        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
+            m_Pops.push_back({&pop, &province});
+        });
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
         ForEachPlace(PopsBegin(c), m_Pops.data() + m_Pops.size(), [&](const CProvince&, CPop& pop) {
@@ -744,8 +745,7 @@ struct PopBuyBook {
     }
     // CCountry::AddMoney(amount, 1), with the money path `Path` when that
     // is known beforehand, else `money`.
-    template <Known Path = Known::kAsk>
-    void AddMoney(CCountry& country, float amount) {
+    template <Known Path = Known::kAsk> void AddMoney(CCountry& country, float amount) {
         if constexpr (Path == Known::kCall) {
             country.AddMoney(amount, 1);
         } else if constexpr (Path == Known::kCash) {
@@ -1297,8 +1297,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         ((needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask) &
                          supplied) != 0;
                     // The four at a time write rows of shares.
-                    bool grouping = plain01 && needs.inRow[t] &&
-                                    !(call() == Known::kCall && typeSupplied);
+                    bool grouping =
+                        plain01 && needs.inRow[t] && !(call() == Known::kCall && typeSupplied);
                     if (grouping && typeSupplied) {
                         planOfType = &makePlan(t, supplied);
                         // Four at a time pays for the goods without any

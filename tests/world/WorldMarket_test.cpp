@@ -299,7 +299,8 @@ TEST_F(MarketWorld, EveryTypeACountryHasAddsToEachGoodsDemand) {
                 EXPECT_TRUE(std::isnan(record.demand[g.good])) << g.good;
             else
                 EXPECT_FLOAT_EQ(record.demand[g.good], g.want) << g.good;
-            EXPECT_EQ(std::memcmp(&record.amount[g.good], &record.demand[g.good], sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&record.amount[g.good], &record.demand[g.good], sizeof(float)),
+                      0);
         }
     }
 }
