@@ -151,6 +151,19 @@ void SetAll(CPop& pop, float share) {
     Set(pop, shares);
 }
 
+void SetAllUnmet(CPop& pop) {
+    if (pop.sharesRow >= 0) {
+        Row& r = Table().At(pop.sharesRow);
+        constexpr std::uint64_t kAllOne = std::uint64_t{kOthersOne} << kKindShift;
+        if (r.header == kAllOne) return;
+        if ((r.header >> kKindShift) != kApart) {
+            r.header = kAllOne;
+            return;
+        }
+    }
+    SetAll(pop, 1.0f);
+}
+
 float* Begin(CPop& pop, std::uint64_t goods) {
     CShareTable& table = Table();
     Row& r = table.Of(pop);

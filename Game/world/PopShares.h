@@ -26,6 +26,8 @@ float Get(const CPop& pop, int good);
 void Set(CPop& pop, const float (&shares)[kGoods]);
 // Every good's share is `share`.
 void SetAll(CPop& pop, float share);
+// SetAll(pop, 1.0f), quicker for a pop whose shares are so already.
+void SetAllUnmet(CPop& pop);
 
 // The market's row for a pop that buys the goods of `goods` (one bit a good,
 // at most kRowShares of them) and leaves every other one at +0.0: their

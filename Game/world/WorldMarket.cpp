@@ -249,22 +249,6 @@ struct NeedLists {
     }
 };
 
-// Per good, the pop types with any need of it, one bit a type: every other
-// type adds a sum of zero needs times finite sizes, which leaves the demand
-// as it is.
-struct DemandLists {
-    static_assert(kPopTypeCount <= 16, "one bit a pop type");
-    std::uint16_t types[CWorldMarket::kGoods] = {};
-
-    DemandLists() {
-        for (int g = 0; g < CWorldMarket::kGoods; ++g)
-            for (int t = 0; t < kPopTypeCount; ++t)
-                if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
-                    IsNeed(LuxuryNeeds[t].goods[g]))
-                    types[g] |= static_cast<std::uint16_t>(1u << t);
-    }
-};
-
 } // namespace
 
 bool IsGoodAvailableInWorld(int good) {
@@ -393,34 +377,52 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
-    // The walk of the pops takes the roster on the way.
-    const DemandLists lists;
+    // The country's part of the roster is taken first, then walked with
+    // the pops fetched ahead.
     m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
         m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        float size[kPopTypeCount] = {};
-        float richSize[kPopTypeCount] = {};
         ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
             m_Pops.push_back({&pop, &province});
+        });
+        float size[kPopTypeCount] = {};
+        float richSize[kPopTypeCount] = {};
+        ForEachPlace(PopsBegin(c), m_Pops.data() + m_Pops.size(), [&](const CProvince&, CPop& pop) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         });
         const float f = country->GetTechCategoryFactor();
-        bool finite = std::isfinite(f);
-        for (int t = 0; t < kPopTypeCount; ++t)
-            finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
-        // Only the types the country has add to a sum, in type order.
+        // Only the types the country has add to a sum, in type order. While
+        // the sizes and the factor are finite, a type without any need of a
+        // good adds a zero to its sum, which leaves the sum as it is; so every
+        // type the country has adds to every good's sum, four goods side by
+        // side.
         unsigned present = 0;
         for (int t = 0; t < kPopTypeCount; ++t)
             if (size[t] > 0.0f) present |= 1u << t;
         CTradeDeal& record = records[c];
-        for (int g = 0; g < kGoods; ++g) {
+        auto load = [](const CPrice& needs, int g) {
+            F4 v;
+            std::memcpy(&v, needs.goods + g, sizeof v);
+            return v;
+        };
+        int g = 0;
+        for (; g + 4 <= kGoods; g += 4) {
+            F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (unsigned types = present; types != 0; types &= types - 1) {
+                const int t = std::countr_zero(types);
+                sum += (load(LifeNeeds[t], g) * f + load(EverydayNeeds[t], g) * f) * size[t] +
+                       load(LuxuryNeeds[t], g) * richSize[t] * f;
+            }
+            std::memcpy(record.amount + g, &sum, sizeof sum);
+            std::memcpy(record.demand + g, &sum, sizeof sum);
+        }
+        for (; g < kGoods; ++g) {
             float sum = 0.0f;
-            for (unsigned types = finite ? lists.types[g] & present : present; types != 0;
-                 types &= types - 1) {
+            for (unsigned types = present; types != 0; types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
@@ -518,6 +520,10 @@ void CWorldMarket::SellAndPayPops() {
 }
 
 void CWorldMarket::SellAndPay(int c) {
+    SellAndPay(c, [](const CProvince&, CPop&) {});
+}
+
+template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
 
@@ -633,19 +639,21 @@ void CWorldMarket::SellAndPay(int c) {
                 popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
         }
         const int type = pop.type;
-        if (!IsPopType(type) || !earns[type]) return;
-        if (pop.province != home || !home) {
-            home = pop.province;
-            colonial = home && popsupport::StateIsColony(home->state);
+        if (IsPopType(type) && earns[type]) {
+            if (pop.province != home || !home) {
+                home = pop.province;
+                colonial = home && popsupport::StateIsColony(home->state);
+            }
+            // The pop's effective size (CPop::GetEffectiveSize).
+            float s = pop.size;
+            if (colonial) s *= 0.5f;
+            if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
+                s *= citizenship;
+            // A factor of 1 leaves the product as it is.
+            const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
+            pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         }
-        // The pop's effective size (CPop::GetEffectiveSize).
-        float s = pop.size;
-        if (colonial) s *= 0.5f;
-        if (citizenship != 1.0f && !popsupport::AcceptsCulture(country, pop.culture))
-            s *= citizenship;
-        // A factor of 1 leaves the product as it is.
-        const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
-        pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
+        visit(province, pop);
     });
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
@@ -711,6 +719,11 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
     return terms;
 }
 
+// A country's money path (CCountry::MoneyPath) as a purchase knows it:
+// the same for all of the country's purchases, or to be asked each time.
+enum class Known { kAsk, kCash, kCashUnlessZero, kCall };
+template <Known Path> using KnownPath = std::integral_constant<Known, Path>;
+
 // The sums every purchase of one country's pops adds to: the tariff base,
 // the tariff income of the year and of the day, and the cash where the
 // country's money path allows. They are kept here while the pops buy, in the
@@ -730,23 +743,27 @@ struct PopBuyBook {
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
         }
     }
-    // CCountry::AddMoney(amount, 1); Call: the path is known to be kCall.
-    template <bool Call = false>
-    void AddMoney(CCountry& country, float amount) {
-        if constexpr (Call) {
+    // CCountry::AddMoney(amount, 1), with the money path `Path` when that
+    // is known beforehand, else `money`.
+    template <Known Path = Known::kAsk> void AddMoney(CCountry& country, float amount) {
+        if constexpr (Path == Known::kCall) {
             country.AddMoney(amount, 1);
-            return;
-        }
-        switch (money) {
-        case CCountry::MoneyPath::kCash:
+        } else if constexpr (Path == Known::kCash) {
             cash += amount;
-            break;
-        case CCountry::MoneyPath::kCashUnlessZero:
+        } else if constexpr (Path == Known::kCashUnlessZero) {
             if (amount != 0.0f) cash += amount;
-            break;
-        case CCountry::MoneyPath::kCall:
-            country.AddMoney(amount, 1);
-            break;
+        } else {
+            switch (money) {
+            case CCountry::MoneyPath::kCash:
+                AddMoney<Known::kCash>(country, amount);
+                break;
+            case CCountry::MoneyPath::kCashUnlessZero:
+                AddMoney<Known::kCashUnlessZero>(country, amount);
+                break;
+            case CCountry::MoneyPath::kCall:
+                AddMoney<Known::kCall>(country, amount);
+                break;
+            }
         }
     }
     void Close(CCountry& country, const PopBuyTerms& terms) const {
@@ -761,7 +778,7 @@ struct PopBuyBook {
 
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
 // already known; cash is the pop's cash.
-template <bool Call = false>
+template <Known Path = Known::kAsk>
 [[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, float& cash, CCountry& country,
                                             const PopBuyTerms& terms, PopBuyBook& book, int good,
                                             float wanted) {
@@ -785,7 +802,7 @@ template <bool Call = false>
         const float tariff = d * base;
         if (tariff >= 0.0f) {
             // CCountry::AddIncome for the tariff: the cash, then the books.
-            book.AddMoney<Call>(country, tariff);
+            book.AddMoney<Path>(country, tariff);
             if (terms.ledger) {
                 book.yearTariff += tariff;
                 book.currentTariff += tariff;
@@ -793,7 +810,7 @@ template <bool Call = false>
         } else {
             // CCountry::AddExpense: the books, then the cash.
             if (terms.ledger) terms.ledger->AddExpense(EXPENSE_TARIFF, -tariff);
-            book.AddMoney<Call>(country, -(-tariff));
+            book.AddMoney<Path>(country, -(-tariff));
         }
     };
     auto buyDomestic = [&]() __attribute__((always_inline)) {
@@ -836,6 +853,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     // the visit: each went to the head of the list) and the others.
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
+    std::vector<CPop*> broke; // the pops without cash
     const NeedLists needs;
     // The goods of one type's tiers in order, for the four at a time:
     // per entry its good, need, tier and whether it has supply.
@@ -865,45 +883,69 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         const std::uint64_t key =
             supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
         if (plan.made && plan.madeFor == key) return plan;
+        if (!plan.made) {
+            // What the type's lists give is laid out once.
+            plan.goods = needs.goods[t];
+            int e = 0;
+            for (int tier = 0; tier < 3; ++tier) {
+                const NeedList& goods = needs.tier[tier][t];
+                for (int i = 0; i < goods.count; ++i, ++e) {
+                    plan.good[e] = goods.goods[i];
+                    plan.column[e] = goods.column[i];
+                    plan.need[e] = goods.need[i];
+                    plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
+                    plan.largestNeed =
+                        std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
+                }
+                plan.end[tier] = e;
+            }
+        }
         plan.made = true;
         plan.madeFor = key;
-        plan.goods = needs.goods[t];
-        int e = 0;
         plan.suppliedCount = 0;
-        plan.largestNeed = 0.0;
-        plan.finiteNeeds = true;
-        for (int tier = 0; tier < 3; ++tier) {
-            const NeedList& goods = needs.tier[tier][t];
-            for (int i = 0; i < goods.count; ++i, ++e) {
-                plan.good[e] = goods.goods[i];
-                plan.column[e] = goods.column[i];
-                plan.need[e] = goods.need[i];
-                plan.withSupply[e] = (supplied >> goods.goods[i] & 1u) != 0;
-                if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
-                plan.finiteNeeds = plan.finiteNeeds && std::isfinite(goods.need[i]);
-                plan.largestNeed =
-                    std::max(plan.largestNeed, std::fabs(static_cast<double>(goods.need[i])));
-            }
-            plan.end[tier] = e;
+        for (int e = 0; e < plan.end[2]; ++e) {
+            plan.withSupply[e] = (key >> plan.good[e] & 1u) != 0;
+            if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
         }
         return plan;
     };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
-        if (sellFirst) SellAndPay(c);
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
-            if (!IsPopType(pop.type)) return;
-            if (capital && province.cluster == capital)
-                heads[pop.type].push_back(&pop);
+        // Slaves buy nothing. A pop without cash buys nothing either: it
+        // only learns that every want went unmet and invests, which touches
+        // nothing but itself and the bonds (each investment adds the same 1),
+        // so such pops are set apart and served in one walk of their own.
+        auto sort = [&](const CProvince& province, CPop& pop) {
+            const int type = pop.type;
+            if (!IsPopType(type) || type == 9) return;
+            if (!(pop.cash > 0.0f))
+                broke.push_back(&pop);
+            else if (capital && province.cluster == capital)
+                heads[type].push_back(&pop);
             else
-                tails[pop.type].push_back(&pop);
-        });
+                tails[type].push_back(&pop);
+        };
+        if (sellFirst)
+            SellAndPay(c, sort);
+        else
+            ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
         // Nothing the pops do while they buy changes the country's factory
         // count or ruling party.
         const float investmentPrice = InvestmentPrice(country);
+        for (std::size_t i = 0, n = broke.size(); i < n; ++i) {
+            if (i + 8 < n) PrefetchPopForWrite(broke[i + 8]);
+            if (i + 4 < n) popshares::Prefetch(*broke[i + 4]);
+            CPop& pop = *broke[i];
+            popshares::SetAllUnmet(pop);
+            pop.lifeSatisfaction = 0.0f;
+            pop.everydaySatisfaction = 0.0f;
+            pop.luxurySatisfaction = 0.0f;
+            InvestAt(pop, country, investmentPrice);
+        }
+        broke.clear();
         const PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
         float* const offerRow = offers[c];
@@ -1240,8 +1282,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         auto buyAll = [&](auto call) {
             for (int t = 0; t < kPopTypeCount; ++t) {
                 if (t != 9) { // slaves buy nothing
-                    const std::size_t h = heads[t].size();
-                    const std::size_t n = h + tails[t].size();
+                    // The heads backwards, then the tails.
+                    std::vector<CPop*>& queue = heads[t];
+                    std::reverse(queue.begin(), queue.end());
+                    queue.insert(queue.end(), tails[t].begin(), tails[t].end());
+                    const std::size_t n = queue.size();
                     // Which tiers of the type have only goods with supply
                     // or without any offer, and whether any has supply.
                     const std::uint64_t plainGoods = supplied | unoffered;
@@ -1252,7 +1297,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         ((needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask) &
                          supplied) != 0;
                     // The four at a time write rows of shares.
-                    bool grouping = plain01 && needs.inRow[t] && !(call() && typeSupplied);
+                    bool grouping =
+                        plain01 && needs.inRow[t] && !(call() == Known::kCall && typeSupplied);
                     if (grouping && typeSupplied) {
                         planOfType = &makePlan(t, supplied);
                         // Four at a time pays for the goods without any
@@ -1268,9 +1314,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The heads backwards, then the tails; the pop after
-                    // next is fetched while one buys.
-                    auto at = [&](std::size_t i) { return i < h ? heads[t][h - 1 - i] : tails[t][i - h]; };
+                    // The pop after next is fetched while one buys.
+                    auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
                         if (i + 1 < n) popshares::Prefetch(*at(i + 1));
@@ -1299,10 +1344,17 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 tails[t].clear();
             }
         };
-        if (book.money == CCountry::MoneyPath::kCall)
-            buyAll(std::true_type{});
-        else
-            buyAll(std::false_type{});
+        switch (book.money) {
+        case CCountry::MoneyPath::kCash:
+            buyAll(KnownPath<Known::kCash>{});
+            break;
+        case CCountry::MoneyPath::kCashUnlessZero:
+            buyAll(KnownPath<Known::kCashUnlessZero>{});
+            break;
+        case CCountry::MoneyPath::kCall:
+            buyAll(KnownPath<Known::kCall>{});
+            break;
+        }
         book.Close(country, terms);
     }
 }

@@ -106,6 +106,9 @@ private:
     }
     // SellAndPayPops for one country.
     void SellAndPay(int country);
+    // The same, with visit(province, pop) for each of the country's pops in
+    // the roster's order, once it is paid (used in WorldMarket.cpp alone).
+    template <class Visit> void SellAndPay(int country, Visit visit);
     // PopsBuy on the roster as it stands; with sellFirst each country sells
     // and pays its pops just before they buy.
     void BuyPops(bool sellFirst);

@@ -122,3 +122,48 @@ TEST(PopShares, ANewPopReadsNothingOfAGoneOne) {
         }
     }
 }
+
+// A pop found without cash leaves every want unmet: whatever its row held
+// before (nothing yet, a few shares, the market's row, shares kept apart,
+// all at zero or all at one already), every good reads 1, and a later write
+// reads back.
+TEST(PopShares, AllUnmetReplacesAnyKind) {
+    const Shares ramp = Ramp(popshares::kGoods);
+    float apart[popshares::kGoods];
+    std::copy(ramp.begin(), ramp.end(), apart);
+    float few[popshares::kGoods] = {};
+    few[4] = 0.5f;
+    float ones[popshares::kGoods];
+    std::fill(std::begin(ones), std::end(ones), 1.0f);
+    const float zero[popshares::kGoods] = {};
+    enum Before { kNothing, kFew, kMarketRow, kApart, kAllZero, kAllOne };
+    for (const Before before : {kNothing, kFew, kMarketRow, kApart, kAllZero, kAllOne}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        CPop pop(kPopFarmers);
+        switch (before) {
+        case kNothing:
+            break;
+        case kFew:
+            popshares::Set(pop, few);
+            break;
+        case kMarketRow:
+            popshares::Begin(pop, std::uint64_t{1} << 3)[0] = 0.25f;
+            break;
+        case kApart:
+            popshares::Set(pop, apart);
+            break;
+        case kAllZero:
+            popshares::SetAll(pop, 0.0f);
+            break;
+        case kAllOne:
+            popshares::SetAll(pop, 1.0f);
+            break;
+        }
+        popshares::SetAllUnmet(pop);
+        ExpectShares(pop, ones);
+        popshares::SetAllUnmet(pop);
+        ExpectShares(pop, ones);
+        popshares::Begin(pop, 0);
+        ExpectShares(pop, zero);
+    }
+}

@@ -256,6 +256,55 @@ TEST_F(MarketDayTest, SellingCountryNeverBuysAndItsReserveIsNoDemand) {
     ExpectClose(m.demand[kGrain], 21.6, "grain demand");
 }
 
+// Every pop type a country has adds its needs times its size (luxury by the
+// size of its rich pops) to each good's demand, in type order: a type
+// without any need of a good adds nothing while sizes and the tech factor
+// are finite, and leaves no number where one of them is not.
+TEST_F(MarketWorld, EveryTypeACountryHasAddsToEachGoodsDemand) {
+    LifeNeeds[7].goods[kGrain] = 2.0f;
+    LuxuryNeeds[7].goods[kCoal] = 4.0f;
+    EverydayNeeds[4].goods[kGrain] = 1.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float clerkSize; // a clerk of type 4 beside the farmers
+        float factor;
+        float grain, coal, wool; // the demand; NaN for none
+    } cases[] = {
+        {"finite", 0.25f, 2.0f, 2.0f * (1.0f * 0.25f + 2.0f * 1.5f), 2.0f * 4.0f * 0.5f, 0.0f},
+        {"no clerks", 0.0f, 2.0f, 2.0f * 2.0f * 1.5f, 2.0f * 4.0f * 0.5f, 0.0f},
+        {"an infinite size", inf, 1.0f, inf, NAN, NAN},
+        {"an infinite factor", 0.25f, inf, NAN, NAN, NAN},
+    };
+    int index = 1;
+    for (const Case& k : cases) {
+        CCountry& c = MakeCountry(index);
+        c.techCategoryFactor = k.factor;
+        AddPop(c, 10 * index, 7, 0.5f, 150.0f); // rich
+        AddPop(c, 10 * index, 7, 1.0f, 50.0f);
+        AddPop(c, 10 * index + 1, 4, k.clerkSize, 0.0f);
+        ++index;
+    }
+    Market().ComputePopDemand();
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        const CTradeDeal& record = Market().records[i + 1];
+        const struct {
+            int good;
+            float want;
+        } goods[] = {{kGrain, k.grain}, {kCoal, k.coal}, {kGoodsWool, k.wool}};
+        for (const auto& g : goods) {
+            if (std::isnan(g.want))
+                EXPECT_TRUE(std::isnan(record.demand[g.good])) << g.good;
+            else
+                EXPECT_FLOAT_EQ(record.demand[g.good], g.want) << g.good;
+            EXPECT_EQ(std::memcmp(&record.amount[g.good], &record.demand[g.good], sizeof(float)),
+                      0);
+        }
+    }
+}
+
 // The market serves countries by the total ranking; empty slots and repeated
 // entries are passed over, and countries the ranking does not hold yet (the
 // first market day of a game runs before the first ranking) follow in index
