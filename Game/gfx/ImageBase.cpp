@@ -34,26 +34,40 @@ const uint32_t* ShadeTable(const CPalette* palette, int shade) {
 }
 
 // Copies n bytes to a destination that nothing reads again soon (a frame
-// on its way to the display): 64 bytes at a time past the cache.
+// on its way to the display): 128 bytes at a time past the cache, the
+// pointers stepped once a round.
 void CopyPast(uint8_t* dst, const uint8_t* src, size_t n) {
 #if defined(__SSE2__)
     const size_t head = std::min(n, (16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15);
-    std::memcpy(dst, src, head);
-    dst += head;
-    src += head;
-    n -= head;
-    for (; n >= 64; n -= 64, dst += 64, src += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 48), d);
+    if (head) {
+        std::memcpy(dst, src, head);
+        dst += head;
+        src += head;
+        n -= head;
     }
+    const size_t rounds = n / 128;
+    const uint8_t* const end = src + rounds * 128;
+    for (; src != end; dst += 128, src += 128) {
+        const auto* from = reinterpret_cast<const __m128i*>(src);
+        auto* to = reinterpret_cast<__m128i*>(dst);
+        const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+        const __m128i c = _mm_loadu_si128(from + 2), d = _mm_loadu_si128(from + 3);
+        const __m128i e = _mm_loadu_si128(from + 4), f = _mm_loadu_si128(from + 5);
+        const __m128i g = _mm_loadu_si128(from + 6), h = _mm_loadu_si128(from + 7);
+        _mm_stream_si128(to, a);
+        _mm_stream_si128(to + 1, b);
+        _mm_stream_si128(to + 2, c);
+        _mm_stream_si128(to + 3, d);
+        _mm_stream_si128(to + 4, e);
+        _mm_stream_si128(to + 5, f);
+        _mm_stream_si128(to + 6, g);
+        _mm_stream_si128(to + 7, h);
+    }
+    n -= rounds * 128;
+    for (; n >= 16; n -= 16, dst += 16, src += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
 #endif
-    std::memcpy(dst, src, n);
+    if (n) std::memcpy(dst, src, n);
 }
 
 } // namespace
