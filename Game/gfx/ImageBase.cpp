@@ -326,27 +326,33 @@ void CImageBase::CopyWrappedRows(const uint8_t* sp, int x, int y, int originX, i
     if (width <= 0 || height <= 0 || bytesPerPixel != target.bytesPerPixel) return;
     originX = WrapInto(originX, width);
     originY = WrapInto(originY, height);
-    const int bpp = bytesPerPixel;
-    // One row: source columns originX..width-1, then 0..originX-1, each cut
-    // to the target's columns and copied whole.
-    auto copySpan = [&](const uint8_t* srcRow, uint8_t* dstRow, int from, int to, int tx) {
+    const size_t bpp = static_cast<size_t>(bytesPerPixel);
+    // Every row is the same two pieces: source columns originX..width-1,
+    // then 0..originX-1, each cut to the target's columns.
+    struct SPiece {
+        size_t from, to, bytes;
+    } pieces[2];
+    int count = 0;
+    auto piece = [&](int from, int to, int tx) {
         if (tx < 0) {
             from -= tx;
             tx = 0;
         }
         to = std::min(to, from + (target.width - tx));
         if (to > from)
-            CopyPast(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(from) * bpp,
-                     static_cast<size_t>(to - from) * bpp);
+            pieces[count++] = {static_cast<size_t>(from) * bpp, static_cast<size_t>(tx) * bpp,
+                               static_cast<size_t>(to - from) * bpp};
     };
-    for (int j = std::max(fromRow, 0); j < std::min(toRow, height); ++j) {
-        const int ty = y + j;
-        if (ty >= target.height) break;
-        if (ty < 0) continue;
-        const uint8_t* srcRow = sp + static_cast<size_t>((originY + j) % height) * pitch;
-        uint8_t* dstRow = tp + static_cast<size_t>(ty) * target.pitch;
-        copySpan(srcRow, dstRow, originX, width, x);
-        copySpan(srcRow, dstRow, 0, originX, x + width - originX);
+    piece(originX, width, x);
+    piece(0, originX, x + width - originX);
+    // The rows that land on the target.
+    const int first = std::max({fromRow, 0, -y}), last = std::min({toRow, height, target.height - y});
+    int sy = first < last ? (originY + first) % height : 0;
+    for (int j = first; j < last; ++j) {
+        const uint8_t* srcRow = sp + static_cast<size_t>(sy) * pitch;
+        uint8_t* dstRow = tp + static_cast<size_t>(y + j) * target.pitch;
+        for (int k = 0; k < count; ++k) CopyPast(dstRow + pieces[k].to, srcRow + pieces[k].from, pieces[k].bytes);
+        if (++sy == height) sy = 0;
     }
 #if defined(__SSE2__)
     _mm_sfence();
