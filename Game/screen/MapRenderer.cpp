@@ -371,9 +371,16 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         }
         for (int j = 0; j < size; ++j) FillRun(index + (cy + j) * 32 + cx, size, c.index);
     }
-    // Runs of one place and shade along each row: what drawing the block
-    // again fills. A run starts where a pixel differs from the one before
-    // it; eight pixels are compared at a time, one byte each.
+    blk.shaded = true;
+    blk.spansMade = false;
+}
+
+// Runs of one place and shade along each row of a shaded block: what
+// drawing it without tiles fills. A run starts where a pixel differs from
+// the one before it; eight pixels are compared at a time, one byte each.
+void MakeSpans(SCachedBlock& blk) {
+    const uint8_t* const shade = blk.grid.get();
+    const uint8_t* const index = shade + 32 * 32;
     auto load = [](const uint8_t* p) {
         uint64_t v;
         std::memcpy(&v, p, 8);
@@ -404,7 +411,7 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
     }
     blk.spans.assign(spans, spans + count);
     blk.rowStart[32] = static_cast<uint16_t>(count);
-    blk.shaded = true;
+    blk.spansMade = true;
 }
 
 } // namespace
@@ -501,6 +508,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         }
         return;
     }
+    if (!blk.spansMade) MakeSpans(blk);
     if (blk.spans.size() > kMostSpans) {
         // Short runs: pixel by pixel costs less than the runs' branches.
         const uint8_t* shade = blk.grid.get();
