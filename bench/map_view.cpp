@@ -158,6 +158,9 @@ void BM_ScrollFrame(benchmark::State& state) {
     SetMapZoom(zoom);
     ScrollMapTo(15000, 5000);
     RecolourMap(0, zoom == 3 ? 1 : 0);
+    // The first frame after a recolouring lets the icons recolour the
+    // canals, which the next one renders in full: both before the timing.
+    Frame();
     Frame();
     int dir = 32 << zoom;
     int n = 0;

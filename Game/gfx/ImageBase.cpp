@@ -34,26 +34,40 @@ const uint32_t* ShadeTable(const CPalette* palette, int shade) {
 }
 
 // Copies n bytes to a destination that nothing reads again soon (a frame
-// on its way to the display): 64 bytes at a time past the cache.
+// on its way to the display): 128 bytes at a time past the cache, the
+// pointers stepped once a round.
 void CopyPast(uint8_t* dst, const uint8_t* src, size_t n) {
 #if defined(__SSE2__)
     const size_t head = std::min(n, (16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15);
-    std::memcpy(dst, src, head);
-    dst += head;
-    src += head;
-    n -= head;
-    for (; n >= 64; n -= 64, dst += 64, src += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 48), d);
+    if (head) {
+        std::memcpy(dst, src, head);
+        dst += head;
+        src += head;
+        n -= head;
     }
+    const size_t rounds = n / 128;
+    const uint8_t* const end = src + rounds * 128;
+    for (; src != end; dst += 128, src += 128) {
+        const auto* from = reinterpret_cast<const __m128i*>(src);
+        auto* to = reinterpret_cast<__m128i*>(dst);
+        const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+        const __m128i c = _mm_loadu_si128(from + 2), d = _mm_loadu_si128(from + 3);
+        const __m128i e = _mm_loadu_si128(from + 4), f = _mm_loadu_si128(from + 5);
+        const __m128i g = _mm_loadu_si128(from + 6), h = _mm_loadu_si128(from + 7);
+        _mm_stream_si128(to, a);
+        _mm_stream_si128(to + 1, b);
+        _mm_stream_si128(to + 2, c);
+        _mm_stream_si128(to + 3, d);
+        _mm_stream_si128(to + 4, e);
+        _mm_stream_si128(to + 5, f);
+        _mm_stream_si128(to + 6, g);
+        _mm_stream_si128(to + 7, h);
+    }
+    n -= rounds * 128;
+    for (; n >= 16; n -= 16, dst += 16, src += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
 #endif
-    std::memcpy(dst, src, n);
+    if (n) std::memcpy(dst, src, n);
 }
 
 } // namespace
@@ -312,27 +326,33 @@ void CImageBase::CopyWrappedRows(const uint8_t* sp, int x, int y, int originX, i
     if (width <= 0 || height <= 0 || bytesPerPixel != target.bytesPerPixel) return;
     originX = WrapInto(originX, width);
     originY = WrapInto(originY, height);
-    const int bpp = bytesPerPixel;
-    // One row: source columns originX..width-1, then 0..originX-1, each cut
-    // to the target's columns and copied whole.
-    auto copySpan = [&](const uint8_t* srcRow, uint8_t* dstRow, int from, int to, int tx) {
+    const size_t bpp = static_cast<size_t>(bytesPerPixel);
+    // Every row is the same two pieces: source columns originX..width-1,
+    // then 0..originX-1, each cut to the target's columns.
+    struct SPiece {
+        size_t from, to, bytes;
+    } pieces[2];
+    int count = 0;
+    auto piece = [&](int from, int to, int tx) {
         if (tx < 0) {
             from -= tx;
             tx = 0;
         }
         to = std::min(to, from + (target.width - tx));
         if (to > from)
-            CopyPast(dstRow + static_cast<size_t>(tx) * bpp, srcRow + static_cast<size_t>(from) * bpp,
-                     static_cast<size_t>(to - from) * bpp);
+            pieces[count++] = {static_cast<size_t>(from) * bpp, static_cast<size_t>(tx) * bpp,
+                               static_cast<size_t>(to - from) * bpp};
     };
-    for (int j = std::max(fromRow, 0); j < std::min(toRow, height); ++j) {
-        const int ty = y + j;
-        if (ty >= target.height) break;
-        if (ty < 0) continue;
-        const uint8_t* srcRow = sp + static_cast<size_t>((originY + j) % height) * pitch;
-        uint8_t* dstRow = tp + static_cast<size_t>(ty) * target.pitch;
-        copySpan(srcRow, dstRow, originX, width, x);
-        copySpan(srcRow, dstRow, 0, originX, x + width - originX);
+    piece(originX, width, x);
+    piece(0, originX, x + width - originX);
+    // The rows that land on the target.
+    const int first = std::max({fromRow, 0, -y}), last = std::min({toRow, height, target.height - y});
+    int sy = first < last ? (originY + first) % height : 0;
+    for (int j = first; j < last; ++j) {
+        const uint8_t* srcRow = sp + static_cast<size_t>(sy) * pitch;
+        uint8_t* dstRow = tp + static_cast<size_t>(y + j) * target.pitch;
+        for (int k = 0; k < count; ++k) CopyPast(dstRow + pieces[k].to, srcRow + pieces[k].from, pieces[k].bytes);
+        if (++sy == height) sy = 0;
     }
 #if defined(__SSE2__)
     _mm_sfence();

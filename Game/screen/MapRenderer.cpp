@@ -371,9 +371,16 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         }
         for (int j = 0; j < size; ++j) FillRun(index + (cy + j) * 32 + cx, size, c.index);
     }
-    // Runs of one place and shade along each row: what drawing the block
-    // again fills. A run starts where a pixel differs from the one before
-    // it; eight pixels are compared at a time, one byte each.
+    blk.shaded = true;
+    blk.spansMade = false;
+}
+
+// Runs of one place and shade along each row of a shaded block: what
+// drawing it without tiles fills. A run starts where a pixel differs from
+// the one before it; eight pixels are compared at a time, one byte each.
+void MakeSpans(SCachedBlock& blk) {
+    const uint8_t* const shade = blk.grid.get();
+    const uint8_t* const index = shade + 32 * 32;
     auto load = [](const uint8_t* p) {
         uint64_t v;
         std::memcpy(&v, p, 8);
@@ -385,9 +392,11 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
         return static_cast<uint32_t>((high * 0x0002040810204081ull) >> 56) << k;
     };
-    blk.spans.clear();
+    // Gathered here, then kept at their count.
+    SCachedBlock::SSpan spans[32 * 32];
+    int count = 0;
     for (int j = 0; j < 32; ++j) {
-        blk.rowStart[j] = static_cast<uint16_t>(blk.spans.size());
+        blk.rowStart[j] = static_cast<uint16_t>(count);
         const uint8_t* sh = shade + j * 32;
         const uint8_t* ix = index + j * 32;
         // Pixels 1..8, 9..16, 17..24 and 24..31: nothing past the row.
@@ -397,11 +406,12 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
             const int i = std::countr_zero(starts);
             starts &= starts - 1;
             const int k = starts ? std::countr_zero(starts) : 32;
-            blk.spans.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]});
+            spans[count++] = {static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]};
         }
     }
-    blk.rowStart[32] = static_cast<uint16_t>(blk.spans.size());
-    blk.shaded = true;
+    blk.spans.assign(spans, spans + count);
+    blk.rowStart[32] = static_cast<uint16_t>(count);
+    blk.spansMade = true;
 }
 
 } // namespace
@@ -498,6 +508,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         }
         return;
     }
+    if (!blk.spansMade) MakeSpans(blk);
     if (blk.spans.size() > kMostSpans) {
         // Short runs: pixel by pixel costs less than the runs' branches.
         const uint8_t* shade = blk.grid.get();

@@ -403,4 +403,55 @@ TEST(Image, CopyWrappedReadsFromTheOriginOn) {
         }
 }
 
+
+// Rows wide enough for the long copy, placed and cut every way: each target
+// pixel is the source pixel the wrap origin puts there, or untouched.
+TEST(Image, CopyWrappedRowsPlacesAndCutsBothPieces) {
+    FormatScope f(0);
+    struct Case {
+        const char* name;
+        int width, height;       // of the source
+        int targetWidth, targetHeight;
+        int x, y, originX, originY, fromRow, toRow;
+    };
+    const Case cases[] = {
+        {"no wrap", 100, 5, 100, 5, 0, 0, 0, 0, 0, 5},
+        {"both pieces", 100, 5, 100, 5, 0, 0, 37, 2, 0, 5},
+        {"odd place: unaligned rows", 100, 5, 120, 7, 3, 1, 64, 4, 0, 5},
+        {"first piece cut on the left", 100, 5, 100, 5, -20, 0, 70, 0, 0, 5},
+        {"left cut into the second piece", 100, 5, 100, 5, -50, 0, 70, 0, 0, 5},
+        {"second piece cut on the right", 100, 5, 80, 5, 0, 0, 30, 1, 0, 5},
+        {"right cut into the first piece", 100, 5, 50, 5, 0, 0, 30, 1, 0, 5},
+        {"rows cut above and below", 100, 6, 100, 4, 0, -1, 10, 5, 0, 6},
+        {"a share of the rows", 100, 6, 100, 6, 0, 0, 10, 3, 2, 5},
+        {"rows past the source ignored", 100, 4, 100, 6, 0, 0, 10, 3, -2, 9},
+        {"wholly beside the target", 100, 4, 100, 4, 100, 0, 10, 1, 0, 4},
+        {"origin beyond the size", 100, 4, 100, 4, 0, 0, 250, -3, 0, 4},
+    };
+    auto value = [](int x, int y) { return static_cast<uint16_t>(x + 256 * y); };
+    auto background = [](int x, int y) { return static_cast<uint16_t>(0x8000 + x + 256 * y); };
+    for (const Case& c : cases) {
+        CImage source(c.width, c.height, 16, kImageSystem);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) SetPixel(source, x, y, value(x, y));
+        CImage target(c.targetWidth, c.targetHeight, 16, kImageSystem);
+        for (int y = 0; y < c.targetHeight; ++y)
+            for (int x = 0; x < c.targetWidth; ++x) SetPixel(target, x, y, background(x, y));
+        const uint8_t* sp = source.Lock();
+        uint8_t* tp = target.Lock();
+        source.CopyWrappedRows(sp, c.x, c.y, c.originX, c.originY, target, tp, c.fromRow, c.toRow);
+        target.Unlock();
+        source.Unlock();
+        const int ox = ((c.originX % c.width) + c.width) % c.width;
+        const int oy = ((c.originY % c.height) + c.height) % c.height;
+        for (int y = 0; y < c.targetHeight; ++y)
+            for (int x = 0; x < c.targetWidth; ++x) {
+                const int i = x - c.x, j = y - c.y;
+                const bool copied = i >= 0 && i < c.width && j >= 0 && j < c.height && j >= c.fromRow && j < c.toRow;
+                const uint16_t want = copied ? value((ox + i) % c.width, (oy + j) % c.height) : background(x, y);
+                ASSERT_EQ(Pixel(target, x, y), want) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
 } // namespace

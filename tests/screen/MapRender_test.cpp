@@ -323,7 +323,9 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
         int mode;
         bool markers;
     };
-    for (const Variant variant : {Variant{0, false}, Variant{1, false}, Variant{1, true}}) {
+    // Terrain first: blocks kept from a drawing with tiles are then drawn
+    // without them.
+    for (const Variant variant : {Variant{1, false}, Variant{0, false}, Variant{1, false}, Variant{1, true}}) {
         const int mode = variant.mode;
         RecolourMap(0, mode);
         RefreshMapColourTable();
