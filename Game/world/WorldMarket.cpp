@@ -721,10 +721,13 @@ struct PopBuyBook {
     float yearTariff = 0.0f;
     float currentTariff = 0.0f;
     float cash = 0.0f;
+    float mirrored = 0.0f;
+    bool gained = false;
     CCountry::MoneyPath money = CCountry::MoneyPath::kCall;
 
     PopBuyBook(const CCountry& country, const PopBuyTerms& terms)
         : tariffBase(country.tariffBase), cash(country.cash), money(country.GetMoneyPath()) {
+        if (money == CCountry::MoneyPath::kCashAndMirror) mirrored = country.MirroredMoney();
         if (terms.ledger) {
             yearTariff = terms.ledger->yearIncome[INCOME_TARIFF];
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
@@ -744,6 +747,13 @@ struct PopBuyBook {
         case CCountry::MoneyPath::kCashUnlessZero:
             if (amount != 0.0f) cash += amount;
             break;
+        case CCountry::MoneyPath::kCashAndMirror:
+            if (amount != 0.0f) {
+                cash += amount;
+                mirrored += amount;
+                gained |= amount > 0.0f;
+            }
+            break;
         case CCountry::MoneyPath::kCall:
             country.AddMoney(amount, 1);
             break;
@@ -756,6 +766,7 @@ struct PopBuyBook {
             terms.ledger->yearIncome[INCOME_TARIFF] = yearTariff;
             terms.ledger->currentIncome[INCOME_TARIFF] = currentTariff;
         }
+        if (money == CCountry::MoneyPath::kCashAndMirror) country.EndMoneyBatch(mirrored, gained);
     }
 };
 
