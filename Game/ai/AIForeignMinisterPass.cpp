@@ -396,32 +396,32 @@ void CAIForeignMinister::CollectAccessNeeds() {
     std::vector<CProvinceCluster*> land;
     for (CProvinceCluster* c : us.clusters)
         if (c && c->type == CProvinceCluster::kLand) land.push_back(c);
-    const auto walk = [&](CProvinceCluster* from, CProvinceCluster* to) {
-        if (!from || !to || from == to) return;
+    // The land routes from one cluster to each of our land clusters, in
+    // their order: the owners we may not pass on them.
+    const auto walk = [&](CProvinceCluster* from) {
+        if (!from) return;
+        std::vector<CProvinceCluster*> targets;
+        for (CProvinceCluster* c : land)
+            if (c != from) targets.push_back(c);
         SLandRouteCost cost;
-        CList<CProvinceCluster*> path;
-        if (!FindClusterPath(from, to, cost, path)) return;
-        for (CProvinceCluster* step : path) {
-            const CCountry* owner = step ? step->GetCountry() : nullptr;
-            if (!owner || owner == &us) continue;
-            const int o = owner->GetIndex();
-            if (table->HasMilitaryAccess(o) || table->IsAllied(o)) continue;
-            if (std::find(m_AccessList.begin(), m_AccessList.end(), o) == m_AccessList.end()) m_AccessList.push_back(o);
-        }
+        FindClusterPaths(from, targets, cost, [&](std::size_t, const CList<CProvinceCluster*>& path) {
+            for (CProvinceCluster* step : path) {
+                const CCountry* owner = step ? step->GetCountry() : nullptr;
+                if (!owner || owner == &us) continue;
+                const int o = owner->GetIndex();
+                if (table->HasMilitaryAccess(o) || table->IsAllied(o)) continue;
+                if (std::find(m_AccessList.begin(), m_AccessList.end(), o) == m_AccessList.end())
+                    m_AccessList.push_back(o);
+            }
+        });
     };
     if (us.IsAtWar())
         for (int e = 0; e < kRebels; ++e) {
             const CCountry* enemy = CountryAt(e);
             if (!enemy || !AtWarWith(us, e)) continue;
-            CProvinceCluster* from = enemy->GetCapitalCluster();
-            for (CProvinceCluster* c : land)
-                if (c != from) walk(from, c);
+            walk(enemy->GetCapitalCluster());
         }
-    if (land.size() >= 2) {
-        CProvinceCluster* capital = us.GetCapitalCluster();
-        for (CProvinceCluster* c : land)
-            if (c != capital) walk(capital, c);
-    }
+    if (land.size() >= 2) walk(us.GetCapitalCluster());
 }
 
 bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {

@@ -222,3 +222,47 @@ bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& co
     }
     return false;
 }
+
+void FindClusterPaths(CProvinceCluster* from, const std::vector<CProvinceCluster*>& to, CPathCost& cost,
+                      const std::function<void(std::size_t, const CList<CProvinceCluster*>&)>& found) {
+    if (!from) return;
+    // The record each target was first taken from the heap with; the single
+    // search would have stopped there.
+    std::vector<const CClusterPathRecord*> reached(to.size(), nullptr);
+    std::size_t open = 0;
+    for (CProvinceCluster* t : to)
+        if (t && t != from) ++open;
+    SearchState s;
+    if (open > 0) {
+        s.Visit(from);
+        for (CClusterLink* link : from->neighbours) {
+            const float c = cost.Cost(link->cluster);
+            if (c >= 0.0f) s.Offer(link->cluster, c, nullptr);
+        }
+    }
+    while (open > 0 && !s.heap.IsEmpty()) {
+        CClusterPathRecord* r = s.heap.Pop();
+        s.Visit(r->cluster);
+        for (std::size_t i = 0; i < to.size(); ++i)
+            if (to[i] == r->cluster && !reached[i]) {
+                reached[i] = r;
+                --open;
+            }
+        for (CClusterLink* link : r->cluster->neighbours) {
+            CProvinceCluster* w = link->cluster;
+            if (s.Visited(w)) continue;
+            const float c = cost.Cost(w);
+            if (c >= 0.0f) s.Offer(w, r->cost + c, r);
+        }
+    }
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (!to[i]) continue;
+        CList<CProvinceCluster*> path;
+        if (to[i] != from) {
+            if (!reached[i]) continue;
+            for (const CClusterPathRecord* a = reached[i]; a; a = a->parent)
+                path.AddHead(a->cluster);
+        }
+        found(i, path);
+    }
+}

@@ -5,6 +5,10 @@
 // binary tree, so that ties are broken the same way on every machine.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "core/List.h"
 
 class CCountry;
@@ -87,3 +91,12 @@ private:
 // unchanged.
 bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& cost,
                      CList<CProvinceCluster*>& out);
+
+// FindClusterPath from one cluster to each of several in one search: the
+// search runs as each of the single ones would until it reaches its target,
+// so every path is the one that search finds. found(i, path) is called for
+// each target i that can be reached, in the targets' order (path empty for
+// the start itself). The cost object must give a cluster the same cost
+// however often it is asked during the search.
+void FindClusterPaths(CProvinceCluster* from, const std::vector<CProvinceCluster*>& to, CPathCost& cost,
+                      const std::function<void(std::size_t, const CList<CProvinceCluster*>&)>& found);

@@ -250,6 +250,48 @@ TEST(ClusterPath, CostsMatchTheCheapestOnRandomGraphs) {
     }
 }
 
+TEST(ClusterPath, OneSearchToManyGoalsFindsEachSingleSearchsPath) {
+    // Small costs with zeros make many ties and records taken twice, where
+    // the heap's order decides which of the equal paths is found.
+    std::mt19937 random(91);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 6 + Draw(random, 12);
+        Graph g(n);
+        for (int i = 0; i < n * 2; ++i) {
+            const int x = Draw(random, n);
+            const int y = Draw(random, n);
+            if (x != y && !g[x]->FindLink(g[y])) g.Link(x, y);
+        }
+        for (int i = 0; i < n; ++i)
+            g.cost[g[i]] = static_cast<float>(Draw(random, 4)) - 1.0f;
+        const int from = Draw(random, n);
+        // Every cluster in a shuffled order, the start among them, one twice
+        // and a null.
+        std::vector<CProvinceCluster*> goals;
+        for (int i = 0; i < n; ++i)
+            goals.push_back(g[i]);
+        std::shuffle(goals.begin(), goals.end(), random);
+        goals.push_back(goals.front());
+        goals.push_back(nullptr);
+        std::vector<std::pair<std::size_t, std::vector<int>>> single;
+        for (std::size_t i = 0; i < goals.size(); ++i) {
+            if (!goals[i]) continue;
+            bool found = false;
+            std::vector<int> p = Path(g, from, g.IndexOf(goals[i]), &found);
+            if (found) single.emplace_back(i, std::move(p));
+        }
+        std::vector<std::pair<std::size_t, std::vector<int>>> many;
+        TableCost cost(g);
+        FindClusterPaths(g[from], goals, cost, [&](std::size_t i, const CList<CProvinceCluster*>& path) {
+            std::vector<int> v;
+            for (CProvinceCluster* c : path)
+                v.push_back(g.IndexOf(c));
+            many.emplace_back(i, std::move(v));
+        });
+        EXPECT_EQ(many, single) << "round " << round;
+    }
+}
+
 // ---- The cost objects on a map ----------------------------------------------------------------
 
 // Land: 1 (A) - 2 (B) - 3 (nobody's owner 0) - 4 (rebels) - 5 (no owner,
