@@ -21,6 +21,7 @@
 #include "session/Game.h"
 #include "world/Policy.h"
 #include "world/ClusterPath.h"
+#include "world/Geography.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
 #include "world/Rankings.h"
@@ -352,18 +353,17 @@ int CAIForeignMinister::FindColonialWarProvince() {
         std::vector<int> areas;
         for (const CProvince* p : claims)
             if (std::find(areas.begin(), areas.end(), p->area) == areas.end()) areas.push_back(p->area);
+        // The lowest id of such a province in each of those areas.
         std::vector<int> rival(areas.size(), -1);
-        size_t open = areas.size();
-        for (int j = 0; j < kLastProvinceId + 1 && open > 0; ++j) {
-            const CProvince* q = FindProvince(j);
-            if (!q || !((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)))
-                continue;
-            const size_t a = static_cast<size_t>(std::find(areas.begin(), areas.end(), q->area) - areas.begin());
-            if (a < areas.size() && rival[a] < 0) {
-                rival[a] = j;
-                --open;
+        for (size_t a = 0; a < areas.size(); ++a)
+            for (const CProvince* q : AreaProvinces(areas[a])) {
+                const int j = q ? q->number : -1;
+                if (j < 0 || j > kLastProvinceId || (rival[a] >= 0 && j > rival[a]) || FindProvince(j) != q ||
+                    q->area != areas[a])
+                    continue;
+                if ((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us))
+                    rival[a] = j;
             }
-        }
         for (const CProvince* p : claims) {
             const size_t a = static_cast<size_t>(std::find(areas.begin(), areas.end(), p->area) - areas.begin());
             if (rival[a] >= 0) {
