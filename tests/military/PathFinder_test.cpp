@@ -425,6 +425,40 @@ TEST_F(PathFinderTest, TransportFinderKeepsToTheSeaOnceAtSea) {
     EXPECT_FALSE(f.Search(army, 1, 2));
 }
 
+TEST_F(PathFinderTest, TransportFinderSeesEnemiesAsTheyStandAtEachSearch) {
+    CCountry* c = Country(1);
+    // 1 - 2 - 3 straight on; 1 - 4 - 5 - 3 round about, 5 also beside 2, so
+    // that provinces are reached more than once.
+    Own(Prov(1, kTopologyPlains, 100, 0), c);
+    Own(Prov(2, kTopologyPlains, 200, 0), c);
+    Own(Prov(3, kTopologyPlains, 300, 0), c);
+    Own(Prov(4, kTopologyPlains, 150, 100), c);
+    Own(Prov(5, kTopologyPlains, 250, 100), c);
+    Link(1, 2);
+    Link(2, 3);
+    Link(1, 4);
+    Link(4, 5);
+    Link(5, 3);
+    Link(2, 5);
+    CArmy* army = MakeArmy(c, 1);
+    CTransportPathFinder f;
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
+    // An enemy army comes into 2 between two searches.
+    CCountry* enemy = Country(2);
+    War(c, enemy);
+    MakeArmy(enemy, 2);
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{4, 5, 3}));
+    // Asked outside a search, the finder answers from the world as it is.
+    EXPECT_FALSE(f.CanEnter(army, *GetProvince(3), *GetProvince(1), *GetProvince(2), {2, 0, 0}));
+    EXPECT_TRUE(f.CanEnter(army, *GetProvince(3), *GetProvince(1), *GetProvince(4), {4, 0, 0}));
+    // Peace: the way through 2 is open again for the next search.
+    War(c, enemy, false);
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
+}
+
 TEST_F(PathFinderTest, NavalDistanceFinderFollowsTheCoast) {
     Prov(1, kTopologyOcean, 1000, 1000);
     Prov(2, kTopologyOcean, 1300, 1400);
