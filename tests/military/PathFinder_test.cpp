@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "UnitFixture.h"
@@ -429,17 +430,11 @@ TEST_F(PathFinderTest, TransportFinderSeesEnemiesAsTheyStandAtEachSearch) {
     CCountry* c = Country(1);
     // 1 - 2 - 3 straight on; 1 - 4 - 5 - 3 round about, 5 also beside 2, so
     // that provinces are reached more than once.
-    Own(Prov(1, kTopologyPlains, 100, 0), c);
-    Own(Prov(2, kTopologyPlains, 200, 0), c);
-    Own(Prov(3, kTopologyPlains, 300, 0), c);
-    Own(Prov(4, kTopologyPlains, 150, 100), c);
-    Own(Prov(5, kTopologyPlains, 250, 100), c);
-    Link(1, 2);
-    Link(2, 3);
-    Link(1, 4);
-    Link(4, 5);
-    Link(5, 3);
-    Link(2, 5);
+    const int at[][2] = {{100, 0}, {200, 0}, {300, 0}, {150, 100}, {250, 100}};
+    for (int id = 1; id <= 5; ++id)
+        Own(Prov(id, kTopologyPlains, at[id - 1][0], at[id - 1][1]), c);
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {1, 4}, {4, 5}, {5, 3}, {2, 5}})
+        Link(a, b);
     CArmy* army = MakeArmy(c, 1);
     CTransportPathFinder f;
     ASSERT_TRUE(f.Search(army, 1, 3));

@@ -114,6 +114,19 @@ struct Graph {
     }
 };
 
+// About two random links a cluster, and costs drawn from -1 (blocked) up to
+// costs - 2.
+void LinkAtRandom(Graph& g, std::mt19937& random, int costs) {
+    const int n = static_cast<int>(g.nodes.size());
+    for (int i = 0; i < n * 2; ++i) {
+        const int x = Draw(random, n);
+        const int y = Draw(random, n);
+        if (x != y && !g[x]->FindLink(g[y])) g.Link(x, y);
+    }
+    for (int i = 0; i < n; ++i)
+        g.cost[g[i]] = static_cast<float>(Draw(random, costs)) - 1.0f;
+}
+
 class TableCost : public CPathCost {
 public:
     explicit TableCost(Graph& g) : m_Graph(g) {}
@@ -216,13 +229,7 @@ TEST(ClusterPath, CostsMatchTheCheapestOnRandomGraphs) {
     for (int round = 0; round < 40; ++round) {
         const int n = 8 + Draw(random, 10);
         Graph g(n);
-        for (int i = 0; i < n * 2; ++i) {
-            const int x = Draw(random, n);
-            const int y = Draw(random, n);
-            if (x != y && !g[x]->FindLink(g[y])) g.Link(x, y);
-        }
-        for (int i = 0; i < n; ++i)
-            g.cost[g[i]] = static_cast<float>(Draw(random, 6)) - 1.0f;
+        LinkAtRandom(g, random, 6);
         std::vector<float> best(static_cast<size_t>(n), 1e9f);
         best[0] = 0;
         for (int pass = 0; pass < n; ++pass)
@@ -257,13 +264,7 @@ TEST(ClusterPath, OneSearchToManyGoalsFindsEachSingleSearchsPath) {
     for (int round = 0; round < 40; ++round) {
         const int n = 6 + Draw(random, 12);
         Graph g(n);
-        for (int i = 0; i < n * 2; ++i) {
-            const int x = Draw(random, n);
-            const int y = Draw(random, n);
-            if (x != y && !g[x]->FindLink(g[y])) g.Link(x, y);
-        }
-        for (int i = 0; i < n; ++i)
-            g.cost[g[i]] = static_cast<float>(Draw(random, 4)) - 1.0f;
+        LinkAtRandom(g, random, 4);
         const int from = Draw(random, n);
         // Every cluster in a shuffled order, the start among them, one twice
         // and a null.
