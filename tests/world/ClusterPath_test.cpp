@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -90,6 +91,27 @@ TEST(MinHeap, PopsInCostOrderUnderMixedPushesAndPops) {
     ops.heap.Clear();
     EXPECT_EQ(ops.heap.GetCount(), 0);
     EXPECT_EQ(ops.heap.Pop(), nullptr);
+}
+
+TEST(MinHeap, TiesLeaveInTheSameOrderOverALongMixedRun) {
+    // Pushes and pops with few distinct costs, so that nearly every move
+    // meets equals: the order the records leave in, folded into one number,
+    // is the tree's order of ties as the searches have always met it.
+    std::mt19937 random(2024);
+    HeapOps ops;
+    std::vector<CClusterPathRecord*> pushed;
+    std::uint64_t folded = 1469598103934665603ull;
+    for (int step = 0; step < 4000; ++step) {
+        if (Draw(random, 5) < 3 || ops.heap.IsEmpty()) {
+            pushed.push_back(ops.Push(static_cast<float>(Draw(random, 3))));
+        } else {
+            CClusterPathRecord* r = ops.heap.Pop();
+            const auto index =
+                static_cast<std::uint64_t>(std::find(pushed.begin(), pushed.end(), r) - pushed.begin());
+            folded = (folded ^ index) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(folded, 14133607901461236312ull);
 }
 
 // ---- The search over a graph of clusters ---------------------------------------------------
