@@ -102,6 +102,13 @@ void CAICountry::AddMoney(float amount, int toKing) {
     }
 }
 
+float CAICountry::MirroredMoney() const { return m_King->GetMoney(); }
+
+// AddMoney for each amount of the batch comes to this: the King's money took
+// the same additions (taking away -x adds x bit for bit), and the first gain
+// scheduled its money requests.
+void CAICountry::EndMoneyBatch(float mirrored, bool gained) { m_King->SetMoneyAfterGains(mirrored, gained); }
+
 int CAICountry::DeleteUnit(const CObjectId& id) {
     const int answer = CCountry::DeleteUnit(id);
     if (m_King)

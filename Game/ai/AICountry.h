@@ -34,8 +34,11 @@ public:
     void AddManpower(float amount) override;
     void AddMoney(float amount, int toKing) override;
     MoneyPath GetMoneyPath() const override {
-        return KingStarted() ? MoneyPath::kCall : MoneyPath::kCashUnlessZero;
+        return KingStarted() ? MoneyPath::kCashAndMirror : MoneyPath::kCashUnlessZero;
     }
+    // The King's money is the mirror of the cash.
+    float MirroredMoney() const override;
+    void EndMoneyBatch(float mirrored, bool gained) override;
     int DeleteUnit(const CObjectId& unit) override;
     // With a started King its Generals follow the land clusters: a new one
     // for a cluster gained, the cluster's cancelled for one lost.

@@ -21,6 +21,7 @@
 #include "session/Game.h"
 #include "world/Policy.h"
 #include "world/ClusterPath.h"
+#include "world/Geography.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
 #include "world/Rankings.h"
@@ -352,18 +353,17 @@ int CAIForeignMinister::FindColonialWarProvince() {
         std::vector<int> areas;
         for (const CProvince* p : claims)
             if (std::find(areas.begin(), areas.end(), p->area) == areas.end()) areas.push_back(p->area);
+        // The lowest id of such a province in each of those areas.
         std::vector<int> rival(areas.size(), -1);
-        size_t open = areas.size();
-        for (int j = 0; j < kLastProvinceId + 1 && open > 0; ++j) {
-            const CProvince* q = FindProvince(j);
-            if (!q || !((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us)))
-                continue;
-            const size_t a = static_cast<size_t>(std::find(areas.begin(), areas.end(), q->area) - areas.begin());
-            if (a < areas.size() && rival[a] < 0) {
-                rival[a] = j;
-                --open;
+        for (size_t a = 0; a < areas.size(); ++a)
+            for (const CProvince* q : AreaProvinces(areas[a])) {
+                const int j = q ? q->number : -1;
+                if (j < 0 || j > kLastProvinceId || (rival[a] >= 0 && j > rival[a]) || FindProvince(j) != q ||
+                    q->area != areas[a])
+                    continue;
+                if ((q->claimant != 0 && q->claimant != u && !q->owner) || (q->owner && q->owner != &us))
+                    rival[a] = j;
             }
-        }
         for (const CProvince* p : claims) {
             const size_t a = static_cast<size_t>(std::find(areas.begin(), areas.end(), p->area) - areas.begin());
             if (rival[a] >= 0) {
@@ -396,32 +396,32 @@ void CAIForeignMinister::CollectAccessNeeds() {
     std::vector<CProvinceCluster*> land;
     for (CProvinceCluster* c : us.clusters)
         if (c && c->type == CProvinceCluster::kLand) land.push_back(c);
-    const auto walk = [&](CProvinceCluster* from, CProvinceCluster* to) {
-        if (!from || !to || from == to) return;
+    // The land routes from one cluster to each of our land clusters, in
+    // their order: the owners we may not pass on them.
+    const auto walk = [&](CProvinceCluster* from) {
+        if (!from) return;
+        std::vector<CProvinceCluster*> targets;
+        for (CProvinceCluster* c : land)
+            if (c != from) targets.push_back(c);
         SLandRouteCost cost;
-        CList<CProvinceCluster*> path;
-        if (!FindClusterPath(from, to, cost, path)) return;
-        for (CProvinceCluster* step : path) {
-            const CCountry* owner = step ? step->GetCountry() : nullptr;
-            if (!owner || owner == &us) continue;
-            const int o = owner->GetIndex();
-            if (table->HasMilitaryAccess(o) || table->IsAllied(o)) continue;
-            if (std::find(m_AccessList.begin(), m_AccessList.end(), o) == m_AccessList.end()) m_AccessList.push_back(o);
-        }
+        FindClusterPaths(from, targets, cost, [&](std::size_t, const CList<CProvinceCluster*>& path) {
+            for (CProvinceCluster* step : path) {
+                const CCountry* owner = step ? step->GetCountry() : nullptr;
+                if (!owner || owner == &us) continue;
+                const int o = owner->GetIndex();
+                if (table->HasMilitaryAccess(o) || table->IsAllied(o)) continue;
+                if (std::find(m_AccessList.begin(), m_AccessList.end(), o) == m_AccessList.end())
+                    m_AccessList.push_back(o);
+            }
+        });
     };
     if (us.IsAtWar())
         for (int e = 0; e < kRebels; ++e) {
             const CCountry* enemy = CountryAt(e);
             if (!enemy || !AtWarWith(us, e)) continue;
-            CProvinceCluster* from = enemy->GetCapitalCluster();
-            for (CProvinceCluster* c : land)
-                if (c != from) walk(from, c);
+            walk(enemy->GetCapitalCluster());
         }
-    if (land.size() >= 2) {
-        CProvinceCluster* capital = us.GetCapitalCluster();
-        for (CProvinceCluster* c : land)
-            if (c != capital) walk(capital, c);
-    }
+    if (land.size() >= 2) walk(us.GetCapitalCluster());
 }
 
 bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {

@@ -148,6 +148,12 @@ public:
     float GetMoney() const override { return m_Amounts[0]; }
     void AddMoney(float x) override { Add(0, x); }
     void SubMoney(float x) override { m_Amounts[0] -= x; }
+    // The money after a batch of additions; gained: one of them was above
+    // zero, which schedules the money requests as AddMoney does.
+    void SetMoneyAfterGains(float x, bool gained) {
+        m_Amounts[0] = x;
+        if (gained) ScheduleIfRequested(0);
+    }
     float GetManpower() const override { return m_Amounts[1]; }
     void AddManpower(float x) override;
     void SubManpower(float x) override { m_Amounts[1] -= x; }
@@ -211,6 +217,9 @@ private:
     CAIFront* CreateFront(CProvinceCluster* cluster);
     void Add(int k, float x) {
         m_Amounts[k] += x;
+        ScheduleIfRequested(k);
+    }
+    void ScheduleIfRequested(int k) {
         if (m_Started && !m_Requests[k].IsEmpty()) ScheduleRequestList(k);
     }
     void RequestAmount(CAIAgent* requester, int k, float x);

@@ -72,6 +72,9 @@ bool WalkClosesOff(const CUnit& army, int from, int other, bool forward) {
     std::vector<int> walked{from};
     std::vector<int> open{from};
     std::vector<int> next;
+    // The provinces found closed to the army; nothing changes during the
+    // walk, so each is asked once.
+    std::vector<int> closed;
     while (!open.empty()) {
         const int z = open.back();
         open.pop_back();
@@ -84,9 +87,14 @@ bool WalkClosesOff(const CUnit& army, int from, int other, bool forward) {
         }
         for (int y : next) {
             if (y == other) return false;
-            if (!IsProvinceId(y) || std::find(walked.begin(), walked.end(), y) != walked.end()) continue;
+            if (!IsProvinceId(y) || std::find(walked.begin(), walked.end(), y) != walked.end() ||
+                std::find(closed.begin(), closed.end(), y) != closed.end())
+                continue;
             const CProvince* q = FindProvince(y);
-            if (!q || q->area == kAreaLake || !army.CanEnter(y)) continue;
+            if (!q || q->area == kAreaLake || !army.CanEnter(y)) {
+                closed.push_back(y);
+                continue;
+            }
             if (walked.size() >= kMostWalked) return false;
             walked.push_back(y);
             open.push_back(y);

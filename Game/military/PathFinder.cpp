@@ -22,6 +22,9 @@ struct SSearchNode {
     float f = 0.0f;
     bool open = false;
     bool mark = false;
+    // What the transport finder's mover-side tests said of entering the
+    // province in the running search: 0 not asked yet, 1 yes, 2 no.
+    unsigned char unitEntry = 0;
 };
 
 constexpr float kReached = 0.0001f;
@@ -35,6 +38,8 @@ int gHeapSize = 0;
 int gTouched[kProvinceSlots];
 int gTouchedCount = 0;
 bool gWasTouched[kProvinceSlots];
+// True while a search runs; nothing in the world changes meanwhile.
+bool gSearching = false;
 
 inline SSearchNode& SearchOf(int id) { return gNodes[id]; }
 
@@ -154,6 +159,21 @@ bool HasEnemyUnitFor(const CProvince& p, const CUnit* mover) {
     return mover && mover->owner && HasEnemyUnit(p, mover->owner->GetIndex());
 }
 
+// Whether the mover's own rules let it enter the province and no enemy unit
+// stands there. While a search runs both depend on the province alone, so
+// each province is asked once a search however often it is reached.
+bool MoverMayEnter(const CUnit* mover, const CProvince& p) {
+    const auto decide = [&] { return !(mover && !mover->CanEnter(IdOf(p))) && !HasEnemyUnitFor(p, mover); };
+    const int id = IdOf(p);
+    if (!gSearching || id <= 0 || id >= kProvinceSlots) return decide();
+    SSearchNode& n = SearchOf(id);
+    if (n.unitEntry == 0) {
+        Touch(id); // cleared with the search
+        n.unitEntry = decide() ? 1 : 2;
+    }
+    return n.unitEntry == 1;
+}
+
 // A fleet at war with the mover stands in the crossed sea zone with warships:
 // more ships than transports.
 bool CrossingBlocked(const CUnit* mover, const SAdjacency& record) {
@@ -241,6 +261,7 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
     SearchOf(startId).open = true;
 
     bool found = false;
+    gSearching = true;
     while (gHeapSize > 0) {
         const int id = HeapPop();
         SearchOf(id).open = false;
@@ -274,6 +295,7 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
             }
         }
     }
+    gSearching = false;
     ClearSearch();
     return found;
 }
@@ -353,8 +375,7 @@ bool CSafeLandPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, co
     if (!CPathFinder::CanEnter(mover, goal, current, neighbour, record)) return false;
     if (IdOf(neighbour) == IdOf(goal)) return true;
     if (neighbour.IsWater()) return false;
-    if (mover && !mover->CanEnter(IdOf(neighbour))) return false;
-    return !HasEnemyUnitFor(neighbour, mover);
+    return MoverMayEnter(mover, neighbour);
 }
 
 // ---- naval -----------------------------------------------------------------------------------------
@@ -394,8 +415,7 @@ bool CTransportPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, c
     if (neighbour.area == kAreaLake) return false;
     if (IdOf(neighbour) == IdOf(goal)) return true;
     if (current.IsLand() && HasSeaMark(current) && IsSeaZone(neighbour)) return false;
-    if (mover && !mover->CanEnter(IdOf(neighbour))) return false;
-    return !HasEnemyUnitFor(neighbour, mover);
+    return MoverMayEnter(mover, neighbour);
 }
 
 float CTransportPathFinder::StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 
 #include "military/Relation.h"
 #include "world/Country.h"
@@ -42,74 +43,27 @@ float CRelationPathCost::Cost(CProvinceCluster* cluster) {
 // ---- The heap -------------------------------------------------------------------------
 
 CClusterPathRecord* CMinHeap::Top() const {
-    return m_Root ? m_Root->value : nullptr;
+    return m_Count > 0 ? m_Slots[1] : nullptr;
 }
 
 void CMinHeap::Push(CClusterPathRecord* record) {
-    if (m_Count == 0) {
-        m_Count = 1;
-        m_LevelSize = 1;
-        m_Root = new Node{record, nullptr, nullptr};
-        return;
-    }
     ++m_Count;
-    if (m_Count >= 2 * m_LevelSize) m_LevelSize *= 2;
-    // The walk to the new position; the nodes passed are kept for the sift.
-    Node* path[32];
-    int depth = 0;
-    Node* node = m_Root;
-    int base = m_LevelSize;
-    int half = m_LevelSize / 2;
-    for (;;) {
-        path[depth++] = node;
-        const bool left = m_Count < base + half;
-        if (!left) base += half;
-        Node*& child = left ? node->left : node->right;
-        if (half == 1) {
-            child = new Node{record, nullptr, nullptr};
-            path[depth++] = child;
-            break;
-        }
-        node = child;
-        half /= 2;
-    }
+    if (m_Count == 1) m_LevelSize = 1;
+    else if (m_Count >= 2 * m_LevelSize) m_LevelSize *= 2;
+    if (m_Slots.size() <= static_cast<std::size_t>(m_Count)) m_Slots.resize(static_cast<std::size_t>(m_Count) + 1);
+    m_Slots[static_cast<std::size_t>(m_Count)] = record;
     // Sift up: a record rises only past records of higher cost.
-    for (int i = depth - 1; i > 0; --i) {
-        Node* child = path[i];
-        Node* parent = path[i - 1];
-        if (child->value->cost < parent->value->cost) {
-            CClusterPathRecord* t = child->value;
-            child->value = parent->value;
-            parent->value = t;
-        }
+    for (int i = m_Count; i > 1; i /= 2) {
+        CClusterPathRecord*& child = m_Slots[static_cast<std::size_t>(i)];
+        CClusterPathRecord*& parent = m_Slots[static_cast<std::size_t>(i / 2)];
+        if (!(child->cost < parent->cost)) break;
+        std::swap(child, parent);
     }
 }
 
 CClusterPathRecord* CMinHeap::RemoveLast() {
     if (m_Count == 0) return nullptr;
-    CClusterPathRecord* r = nullptr;
-    if (m_Count == 1) {
-        r = m_Root->value;
-        delete m_Root;
-        m_Root = nullptr;
-    } else {
-        Node* node = m_Root;
-        int base = m_LevelSize;
-        int half = m_LevelSize / 2;
-        for (;;) {
-            const bool left = m_Count < base + half;
-            if (!left) base += half;
-            Node*& child = left ? node->left : node->right;
-            if (half == 1) {
-                r = child->value;
-                delete child;
-                child = nullptr;
-                break;
-            }
-            node = child;
-            half /= 2;
-        }
-    }
+    CClusterPathRecord* r = m_Slots[static_cast<std::size_t>(m_Count)];
     --m_Count;
     if (m_Count < m_LevelSize) m_LevelSize /= 2;
     return r;
@@ -118,51 +72,50 @@ CClusterPathRecord* CMinHeap::RemoveLast() {
 CClusterPathRecord* CMinHeap::Pop() {
     if (m_Count == 0) return nullptr;
     CClusterPathRecord* r = RemoveLast();
-    if (!m_Root) return r;
-    CClusterPathRecord* result = m_Root->value;
-    Node* node = m_Root;
+    if (m_Count == 0) return r;
+    CClusterPathRecord* result = m_Slots[1];
+    auto at = [this](int i) -> CClusterPathRecord*& { return m_Slots[static_cast<std::size_t>(i)]; };
+    int i = 1;
     for (;;) {
-        if (node->left && node->right) {
-            CClusterPathRecord* l = node->left->value;
-            CClusterPathRecord* rr = node->right->value;
+        const int left = 2 * i;
+        const int right = left + 1;
+        if (right <= m_Count) {
+            CClusterPathRecord* l = at(left);
+            CClusterPathRecord* rr = at(right);
             if (l->cost <= rr->cost && l->cost < r->cost) {
-                node->value = l;
-                node = node->left;
+                at(i) = l;
+                i = left;
             } else if (rr->cost < r->cost) {
-                node->value = rr;
-                node = node->right;
+                at(i) = rr;
+                i = right;
             } else {
                 break;
             }
-        } else if (Node* only = node->left ? node->left : node->right) {
-            if (only->value->cost < r->cost) {
-                node->value = only->value;
-                node = only;
-            } else {
-                break;
-            }
+        } else if (left <= m_Count && at(left)->cost < r->cost) {
+            at(i) = at(left);
+            i = left;
         } else {
             break;
         }
     }
-    node->value = r;
+    at(i) = r;
     return result;
 }
 
 void CMinHeap::Clear() {
-    while (m_Count > 0)
-        RemoveLast();
+    m_Count = 0;
+    m_LevelSize = 0;
 }
 
-void CMinHeap::PreOrder(Node* node, void (*function)(CClusterPathRecord*)) {
-    if (!node) return;
-    function(node->value);
-    PreOrder(node->left, function);
-    PreOrder(node->right, function);
+void CMinHeap::PreOrder(int position, void (*function)(CClusterPathRecord*)) const {
+    if (position > m_Count) return;
+    function(m_Slots[static_cast<std::size_t>(position)]);
+    PreOrder(2 * position, function);
+    PreOrder(2 * position + 1, function);
 }
 
 void CMinHeap::ForEach(void (*function)(CClusterPathRecord*)) {
-    if (function) PreOrder(m_Root, function);
+    if (function) PreOrder(1, function);
 }
 
 // ---- The search -----------------------------------------------------------------------
@@ -221,4 +174,48 @@ bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& co
         }
     }
     return false;
+}
+
+void FindClusterPaths(CProvinceCluster* from, const std::vector<CProvinceCluster*>& to, CPathCost& cost,
+                      const std::function<void(std::size_t, const CList<CProvinceCluster*>&)>& found) {
+    if (!from) return;
+    // The record each target was first taken from the heap with; the single
+    // search would have stopped there.
+    std::vector<const CClusterPathRecord*> reached(to.size(), nullptr);
+    std::size_t open = 0;
+    for (CProvinceCluster* t : to)
+        if (t && t != from) ++open;
+    SearchState s;
+    if (open > 0) {
+        s.Visit(from);
+        for (CClusterLink* link : from->neighbours) {
+            const float c = cost.Cost(link->cluster);
+            if (c >= 0.0f) s.Offer(link->cluster, c, nullptr);
+        }
+    }
+    while (open > 0 && !s.heap.IsEmpty()) {
+        CClusterPathRecord* r = s.heap.Pop();
+        s.Visit(r->cluster);
+        for (std::size_t i = 0; i < to.size(); ++i)
+            if (to[i] == r->cluster && !reached[i]) {
+                reached[i] = r;
+                --open;
+            }
+        for (CClusterLink* link : r->cluster->neighbours) {
+            CProvinceCluster* w = link->cluster;
+            if (s.Visited(w)) continue;
+            const float c = cost.Cost(w);
+            if (c >= 0.0f) s.Offer(w, r->cost + c, r);
+        }
+    }
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (!to[i]) continue;
+        CList<CProvinceCluster*> path;
+        if (to[i] != from) {
+            if (!reached[i]) continue;
+            for (const CClusterPathRecord* a = reached[i]; a; a = a->parent)
+                path.AddHead(a->cluster);
+        }
+        found(i, path);
+    }
 }

@@ -1,9 +1,13 @@
 // The cluster path search: a cheapest chain of province clusters from one
 // cluster to another over the clusters' links. A cost object says what
 // entering a cluster costs and whether it may be entered at all. The search
-// is a uniform-cost search over a binary min-heap kept as a linked complete
+// is a uniform-cost search over a binary min-heap kept as a complete
 // binary tree, so that ties are broken the same way on every machine.
 #pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 #include "core/List.h"
 
@@ -46,16 +50,17 @@ struct CClusterPathRecord {
     CClusterPathRecord* parent = nullptr;
 };
 
-// Min-heap of records by cost. Position 1 is the root, position k has the
-// children 2k and 2k + 1, and the last position is the count. A record never
-// passes one of equal cost, and of two children of equal cost the left one
-// rises. The heap owns its nodes, not the records.
+// Min-heap of records by cost, kept as a complete binary tree by position:
+// position 1 is the root, position k has the children 2k and 2k + 1, and the
+// last position is the count. A record never passes one of equal cost, and
+// of two children of equal cost the left one rises. The heap owns none of
+// the records.
 class CMinHeap {
 public:
     CMinHeap() = default;
     CMinHeap(const CMinHeap&) = delete;
     CMinHeap& operator=(const CMinHeap&) = delete;
-    virtual ~CMinHeap() { Clear(); }
+    virtual ~CMinHeap() = default;
     virtual CClusterPathRecord* Top() const;
     virtual int GetCount() const { return m_Count; }
     virtual bool IsEmpty() const { return m_Count == 0; }
@@ -67,16 +72,11 @@ public:
     int GetLevelSize() const { return m_LevelSize; }
 
 private:
-    struct Node {
-        CClusterPathRecord* value;
-        Node* left;
-        Node* right;
-    };
-    // Takes the node at the last position out of the tree; its record.
+    // Takes the record at the last position out of the tree.
     CClusterPathRecord* RemoveLast();
-    static void PreOrder(Node* node, void (*function)(CClusterPathRecord*));
+    void PreOrder(int position, void (*function)(CClusterPathRecord*)) const;
 
-    Node* m_Root = nullptr;
+    std::vector<CClusterPathRecord*> m_Slots; // by position; 0 unused
     int m_Count = 0;
     int m_LevelSize = 0;
 };
@@ -87,3 +87,12 @@ private:
 // unchanged.
 bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& cost,
                      CList<CProvinceCluster*>& out);
+
+// FindClusterPath from one cluster to each of several in one search: the
+// search runs as each of the single ones would until it reaches its target,
+// so every path is the one that search finds. found(i, path) is called for
+// each target i that can be reached, in the targets' order (path empty for
+// the start itself). The cost object must give a cluster the same cost
+// however often it is asked during the search.
+void FindClusterPaths(CProvinceCluster* from, const std::vector<CProvinceCluster*>& to, CPathCost& cost,
+                      const std::function<void(std::size_t, const CList<CProvinceCluster*>&)>& found);

@@ -205,9 +205,16 @@ public:
     enum class MoneyPath {
         kCash,           // cash += amount
         kCashUnlessZero, // cash += amount, a zero left out
+        kCashAndMirror,  // as kCashUnlessZero, each amount added to a second
+                         // account too (see MirroredMoney)
         kCall,           // more than the cash: call AddMoney for each amount
     };
     virtual MoneyPath GetMoneyPath() const { return MoneyPath::kCash; }
+    // For kCashAndMirror: the second account when the amounts begin, and
+    // what it holds after them, in the order they came, with whether one
+    // of them was above zero.
+    virtual float MirroredMoney() const { return 0.0f; }
+    virtual void EndMoneyBatch(float /*mirrored*/, bool /*gained*/) {}
 
     // --- Receiver interface ----------------------------------------------
     // The localised name of the country.

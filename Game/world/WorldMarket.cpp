@@ -721,7 +721,7 @@ PopBuyTerms BuyTermsOf(const CCountry& country) {
 
 // A country's money path (CCountry::MoneyPath) as a purchase knows it:
 // the same for all of the country's purchases, or to be asked each time.
-enum class Known { kAsk, kCash, kCashUnlessZero, kCall };
+enum class Known { kAsk, kCash, kCashUnlessZero, kCashAndMirror, kCall };
 template <Known Path> using KnownPath = std::integral_constant<Known, Path>;
 
 // The sums every purchase of one country's pops adds to: the tariff base,
@@ -734,10 +734,13 @@ struct PopBuyBook {
     float yearTariff = 0.0f;
     float currentTariff = 0.0f;
     float cash = 0.0f;
+    float mirrored = 0.0f;
+    bool gained = false;
     CCountry::MoneyPath money = CCountry::MoneyPath::kCall;
 
     PopBuyBook(const CCountry& country, const PopBuyTerms& terms)
         : tariffBase(country.tariffBase), cash(country.cash), money(country.GetMoneyPath()) {
+        if (money == CCountry::MoneyPath::kCashAndMirror) mirrored = country.MirroredMoney();
         if (terms.ledger) {
             yearTariff = terms.ledger->yearIncome[INCOME_TARIFF];
             currentTariff = terms.ledger->currentIncome[INCOME_TARIFF];
@@ -752,6 +755,12 @@ struct PopBuyBook {
             cash += amount;
         } else if constexpr (Path == Known::kCashUnlessZero) {
             if (amount != 0.0f) cash += amount;
+        } else if constexpr (Path == Known::kCashAndMirror) {
+            if (amount != 0.0f) {
+                cash += amount;
+                mirrored += amount;
+                gained |= amount > 0.0f;
+            }
         } else {
             switch (money) {
             case CCountry::MoneyPath::kCash:
@@ -759,6 +768,9 @@ struct PopBuyBook {
                 break;
             case CCountry::MoneyPath::kCashUnlessZero:
                 AddMoney<Known::kCashUnlessZero>(country, amount);
+                break;
+            case CCountry::MoneyPath::kCashAndMirror:
+                AddMoney<Known::kCashAndMirror>(country, amount);
                 break;
             case CCountry::MoneyPath::kCall:
                 AddMoney<Known::kCall>(country, amount);
@@ -773,6 +785,7 @@ struct PopBuyBook {
             terms.ledger->yearIncome[INCOME_TARIFF] = yearTariff;
             terms.ledger->currentIncome[INCOME_TARIFF] = currentTariff;
         }
+        if (money == CCountry::MoneyPath::kCashAndMirror) country.EndMoneyBatch(mirrored, gained);
     }
 };
 
@@ -1350,6 +1363,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             break;
         case CCountry::MoneyPath::kCashUnlessZero:
             buyAll(KnownPath<Known::kCashUnlessZero>{});
+            break;
+        case CCountry::MoneyPath::kCashAndMirror:
+            buyAll(KnownPath<Known::kCashAndMirror>{});
             break;
         case CCountry::MoneyPath::kCall:
             buyAll(KnownPath<Known::kCall>{});

@@ -152,6 +152,7 @@ TEST_F(ArmyTest, ComputerCountryStocksFollowTheCountry) {
     EXPECT_FLOAT_EQ(c->cash, cash);
     c->AddMoney(5.0f, 1); // not started: the King gets nothing
     EXPECT_FLOAT_EQ(king->GetMoney(), 0.0f);
+    EXPECT_EQ(c->GetMoneyPath(), CCountry::MoneyPath::kCashUnlessZero);
     ai->StartAI();
     ASSERT_TRUE(king->IsStarted());
     c->AddMoney(5.0f, 1);
@@ -159,6 +160,12 @@ TEST_F(ArmyTest, ComputerCountryStocksFollowTheCountry) {
     c->AddMoney(7.0f, 0);
     EXPECT_FLOAT_EQ(king->GetMoney(), 3.0f);
     EXPECT_FLOAT_EQ(c->cash, cash + 15.0f);
+    // Batches of amounts (the pops' purchases) keep the King's money in a
+    // mirror of the cash once it has started, and only then.
+    EXPECT_EQ(c->GetMoneyPath(), CCountry::MoneyPath::kCashAndMirror);
+    EXPECT_FLOAT_EQ(c->MirroredMoney(), 3.0f);
+    c->EndMoneyBatch(11.0f, true);
+    EXPECT_FLOAT_EQ(king->GetMoney(), 11.0f);
 
     c->manpowerCap = 100.0f;
     c->manpower = 90.0f;

@@ -6,6 +6,8 @@
 #include "ai/AIForeignMinister.h"
 #include "military/Alliance.h"
 #include "military/War.h"
+#include "world/Geography.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -151,6 +153,42 @@ TEST_F(MinisterPassTest, AWarWeighedAfterAPassCountsOurArmyAsItStandsThen) {
     us->units.Remove(army);
     SeedGameRandom(7);
     EXPECT_EQ(minister->EvaluateWar(4), -1.0f);
+}
+
+// The province a colonial war would be fought over: of our unowned claims in
+// id order, the first whose area holds a province claimed by another (and
+// unowned) or owned by another gives that area's lowest such id, whatever
+// the order the area lists its provinces in.
+TEST_F(MinisterPassTest, ColonialWarProvinceIsTheLowestRivalOfTheFirstContestedArea) {
+    ClearGeographyLists();
+    CCountry* us = Country(3);
+    CCountry* them = Country(4);
+    const struct {
+        int id;
+        int area;
+        int claimant; // 0: none
+        CCountry* owner;
+    } provinces[] = {
+        {12, 50, 0, us},      // ours: no rival
+        {7, 50, 0, them},     // a rival
+        {10, 50, 3, nullptr}, // our claim in the contested area
+        {5, 50, 5, nullptr},  // the lowest rival
+        {8, 51, 3, nullptr},  // our first claim, in an area without rivals
+        {9, 51, 3, nullptr},
+        {3, 52, 4, them},     // a rival in an area we claim nothing in
+    };
+    for (const auto& p : provinces) {
+        CProvince& province = Prov(p.id);
+        province.area = p.area;
+        province.SetClaimant(p.claimant);
+        if (p.owner) Own(province, p.owner);
+        AreaProvinces(p.area).AddTail(&province);
+    }
+    EXPECT_EQ(minister->FindColonialWarProvince(), 5);
+    // Without the claimed rival the owned one is the lowest.
+    GetProvince(5)->SetClaimant(0);
+    EXPECT_EQ(minister->FindColonialWarProvince(), 7);
+    ClearGeographyLists();
 }
 
 } // namespace

@@ -117,6 +117,22 @@ TEST_F(RequestTest, HoldersGiveOnlyToClearlyHigherPriorities) {
     EXPECT_FLOAT_EQ(b->GetRequest(0)->wanted, 6.0f);
 }
 
+// The money a batch of purchases leaves the King: spending alone schedules
+// nothing, a gain schedules the pass for the waiting requests once.
+TEST_F(RequestTest, MoneyAfterABatchSchedulesOnAGain) {
+    TestPlan* a = Plan(1.0f);
+    king->RequestMoney(a, 50.0f);
+    ASSERT_EQ(PendingCount(kAiTickResourceMessage), 0);
+    king->SetMoneyAfterGains(-4.0f, false);
+    EXPECT_FLOAT_EQ(king->GetMoney(), -4.0f);
+    EXPECT_EQ(PendingCount(kAiTickResourceMessage), 0);
+    king->SetMoneyAfterGains(6.0f, true);
+    EXPECT_FLOAT_EQ(king->GetMoney(), 6.0f);
+    EXPECT_EQ(PendingCount(kAiTickResourceMessage), 1);
+    king->SetMoneyAfterGains(9.0f, true);
+    EXPECT_EQ(PendingCount(kAiTickResourceMessage), 1);
+}
+
 TEST_F(RequestTest, AmountRequests) {
     TestPlan* a = Plan(1.0f);
     king->RequestMoney(a, 5.0f);

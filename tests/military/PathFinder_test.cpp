@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "UnitFixture.h"
@@ -423,6 +424,34 @@ TEST_F(PathFinderTest, TransportFinderKeepsToTheSeaOnceAtSea) {
     GetProvince(4)->area = kAreaLake;
     EXPECT_FALSE(f.Search(army, 1, 5));
     EXPECT_FALSE(f.Search(army, 1, 2));
+}
+
+TEST_F(PathFinderTest, TransportFinderSeesEnemiesAsTheyStandAtEachSearch) {
+    CCountry* c = Country(1);
+    // 1 - 2 - 3 straight on; 1 - 4 - 5 - 3 round about, 5 also beside 2, so
+    // that provinces are reached more than once.
+    const int at[][2] = {{100, 0}, {200, 0}, {300, 0}, {150, 100}, {250, 100}};
+    for (int id = 1; id <= 5; ++id)
+        Own(Prov(id, kTopologyPlains, at[id - 1][0], at[id - 1][1]), c);
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {1, 4}, {4, 5}, {5, 3}, {2, 5}})
+        Link(a, b);
+    CArmy* army = MakeArmy(c, 1);
+    CTransportPathFinder f;
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
+    // An enemy army comes into 2 between two searches.
+    CCountry* enemy = Country(2);
+    War(c, enemy);
+    MakeArmy(enemy, 2);
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{4, 5, 3}));
+    // Asked outside a search, the finder answers from the world as it is.
+    EXPECT_FALSE(f.CanEnter(army, *GetProvince(3), *GetProvince(1), *GetProvince(2), {2, 0, 0}));
+    EXPECT_TRUE(f.CanEnter(army, *GetProvince(3), *GetProvince(1), *GetProvince(4), {4, 0, 0}));
+    // Peace: the way through 2 is open again for the next search.
+    War(c, enemy, false);
+    ASSERT_TRUE(f.Search(army, 1, 3));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
 }
 
 TEST_F(PathFinderTest, NavalDistanceFinderFollowsTheCoast) {

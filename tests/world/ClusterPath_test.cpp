@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -92,6 +93,27 @@ TEST(MinHeap, PopsInCostOrderUnderMixedPushesAndPops) {
     EXPECT_EQ(ops.heap.Pop(), nullptr);
 }
 
+TEST(MinHeap, TiesLeaveInTheSameOrderOverALongMixedRun) {
+    // Pushes and pops with few distinct costs, so that nearly every move
+    // meets equals: the order the records leave in, folded into one number,
+    // is the tree's order of ties as the searches have always met it.
+    std::mt19937 random(2024);
+    HeapOps ops;
+    std::vector<CClusterPathRecord*> pushed;
+    std::uint64_t folded = 1469598103934665603ull;
+    for (int step = 0; step < 4000; ++step) {
+        if (Draw(random, 5) < 3 || ops.heap.IsEmpty()) {
+            pushed.push_back(ops.Push(static_cast<float>(Draw(random, 3))));
+        } else {
+            CClusterPathRecord* r = ops.heap.Pop();
+            const auto index =
+                static_cast<std::uint64_t>(std::find(pushed.begin(), pushed.end(), r) - pushed.begin());
+            folded = (folded ^ index) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(folded, 14133607901461236312ull);
+}
+
 // ---- The search over a graph of clusters ---------------------------------------------------
 
 // Clusters linked by hand, with a cost per cluster.
@@ -113,6 +135,19 @@ struct Graph {
         return -1;
     }
 };
+
+// About two random links a cluster, and costs drawn from -1 (blocked) up to
+// costs - 2.
+void LinkAtRandom(Graph& g, std::mt19937& random, int costs) {
+    const int n = static_cast<int>(g.nodes.size());
+    for (int i = 0; i < n * 2; ++i) {
+        const int x = Draw(random, n);
+        const int y = Draw(random, n);
+        if (x != y && !g[x]->FindLink(g[y])) g.Link(x, y);
+    }
+    for (int i = 0; i < n; ++i)
+        g.cost[g[i]] = static_cast<float>(Draw(random, costs)) - 1.0f;
+}
 
 class TableCost : public CPathCost {
 public:
@@ -216,13 +251,7 @@ TEST(ClusterPath, CostsMatchTheCheapestOnRandomGraphs) {
     for (int round = 0; round < 40; ++round) {
         const int n = 8 + Draw(random, 10);
         Graph g(n);
-        for (int i = 0; i < n * 2; ++i) {
-            const int x = Draw(random, n);
-            const int y = Draw(random, n);
-            if (x != y && !g[x]->FindLink(g[y])) g.Link(x, y);
-        }
-        for (int i = 0; i < n; ++i)
-            g.cost[g[i]] = static_cast<float>(Draw(random, 6)) - 1.0f;
+        LinkAtRandom(g, random, 6);
         std::vector<float> best(static_cast<size_t>(n), 1e9f);
         best[0] = 0;
         for (int pass = 0; pass < n; ++pass)
@@ -247,6 +276,42 @@ TEST(ClusterPath, CostsMatchTheCheapestOnRandomGraphs) {
             EXPECT_EQ(prev, to);
             EXPECT_FLOAT_EQ(sum, best[static_cast<size_t>(to)]);
         }
+    }
+}
+
+TEST(ClusterPath, OneSearchToManyGoalsFindsEachSingleSearchsPath) {
+    // Small costs with zeros make many ties and records taken twice, where
+    // the heap's order decides which of the equal paths is found.
+    std::mt19937 random(91);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 6 + Draw(random, 12);
+        Graph g(n);
+        LinkAtRandom(g, random, 4);
+        const int from = Draw(random, n);
+        // Every cluster in a shuffled order, the start among them, one twice
+        // and a null.
+        std::vector<CProvinceCluster*> goals;
+        for (int i = 0; i < n; ++i)
+            goals.push_back(g[i]);
+        std::shuffle(goals.begin(), goals.end(), random);
+        goals.push_back(goals.front());
+        goals.push_back(nullptr);
+        std::vector<std::pair<std::size_t, std::vector<int>>> single;
+        for (std::size_t i = 0; i < goals.size(); ++i) {
+            if (!goals[i]) continue;
+            bool found = false;
+            std::vector<int> p = Path(g, from, g.IndexOf(goals[i]), &found);
+            if (found) single.emplace_back(i, std::move(p));
+        }
+        std::vector<std::pair<std::size_t, std::vector<int>>> many;
+        TableCost cost(g);
+        FindClusterPaths(g[from], goals, cost, [&](std::size_t i, const CList<CProvinceCluster*>& path) {
+            std::vector<int> v;
+            for (CProvinceCluster* c : path)
+                v.push_back(g.IndexOf(c));
+            many.emplace_back(i, std::move(v));
+        });
+        EXPECT_EQ(many, single) << "round " << round;
     }
 }
 

@@ -543,7 +543,14 @@ public:
         calls.push_back(amount);
     }
     MoneyPath GetMoneyPath() const override { return s_Path; }
+    float MirroredMoney() const override { return mirror; }
+    void EndMoneyBatch(float mirrored, bool gained) override {
+        mirror = mirrored;
+        batches.push_back(gained);
+    }
     std::vector<float> calls;
+    float mirror = 0.0f;
+    std::vector<bool> batches; // whether each batch had a gain
 };
 CCountry::MoneyPath MoneyPathCountry::s_Path = CCountry::MoneyPath::kCash;
 
@@ -590,6 +597,64 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         for (float amount : c.calls)
             EXPECT_FLOAT_EQ(amount, k.tariff * 0.5f * 1500.0f);
         EXPECT_FLOAT_EQ(c.cash, k.cash);
+    }
+}
+
+// A country that mirrors its cash in a second account gets, after its pops
+// bought, the account as the same amounts added one by one in the order the
+// calls would have come, and one notice with whether any was a gain.
+TEST_F(MarketWorld, PopPurchasesReachTheMirroredAccountInOrder) {
+    using Path = CCountry::MoneyPath;
+    struct Run {
+        std::vector<float> calls;
+        float cash = 0.0f;
+        float mirror = 0.0f;
+        std::vector<bool> batches;
+    };
+    auto run = [&](Path path, float tariff) {
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        MoneyPathCountry::s_Path = path;
+        RegisterCountryFactory(CountryClass::Computer,
+                               [](int index) -> CCountry* { return new MoneyPathCountry(index); });
+        LifeNeeds[7].goods[kGrain] = 1000.0f;
+        auto* made = dynamic_cast<MoneyPathCountry*>(&MakeCountry(1));
+        RegisterCountryFactory(CountryClass::Computer, nullptr);
+        EXPECT_NE(made, nullptr);
+        if (!made) return Run{};
+        MoneyPathCountry& c = *made;
+        c.tariff = tariff;
+        c.cash = 10.0f;
+        c.mirror = 0.1f; // a start the amounts do not add to exactly
+        // Sizes whose tariffs round differently on each addition.
+        for (float size : {1.0f, 0.3f, 0.7f, 0.11f})
+            AddPop(c, 10, 7, size, 2000.0f);
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 5.0f;
+        m.stock[kGrain] = 10.0f;
+        m.PopsBuy();
+        return Run{c.calls, c.cash, c.mirror, c.batches};
+    };
+    const struct {
+        const char* what;
+        float tariff;
+        bool gained;
+    } cases[] = {{"gains", 0.4f, true}, {"expenses", -0.4f, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Run called = run(Path::kCall, k.tariff);
+        const Run mirrored = run(Path::kCashAndMirror, k.tariff);
+        ASSERT_EQ(called.calls.size(), 4u);
+        float expected = 0.1f;
+        for (float amount : called.calls)
+            expected += amount;
+        EXPECT_TRUE(mirrored.calls.empty());
+        EXPECT_EQ(std::memcmp(&mirrored.cash, &called.cash, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&mirrored.mirror, &expected, sizeof(float)), 0)
+            << mirrored.mirror << " against " << expected;
+        EXPECT_EQ(mirrored.batches, std::vector<bool>{k.gained});
+        EXPECT_TRUE(called.batches.empty());
     }
 }
 
