@@ -30,11 +30,8 @@ constexpr int32_t kIdLoopTick = 26;        // _CZUEVT_TIMER_TICK_LOOP_
 // The map window offers the provinces every message it receives, in id
 // order, until one takes it; a run that made no map window does the same
 // here.
-int OfferToProvinces(CZUEvent* message) {
-    if (!ProvinceArrayExists()) return 0;
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
-    return 0;
+int OfferToProvinceIds(CZUEvent* message) {
+    return OfferToProvinces(message, 1);
 }
 
 std::string GamePath(const std::string& name) {
@@ -149,7 +146,7 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
 
     CMessageHooks& hooks = MessageHooks();
     const bool ownMapWindow = !hooks.mapWindow;
-    if (ownMapWindow) hooks.mapWindow = &OfferToProvinces;
+    if (ownMapWindow) hooks.mapWindow = &OfferToProvinceIds;
 
     // The front end hands the game over as the player's choice would.
     const std::string path = GamePath(options.game);

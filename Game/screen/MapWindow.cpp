@@ -310,9 +310,7 @@ CMapWindow::~CMapWindow() {
 }
 
 int CMapWindow::HandleEvent(CZUEvent* message) {
-    if (g_ProvinceArray)
-        for (int id = 0; id <= kProvinceLastId; ++id)
-            if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+    if (OfferToProvinces(message, 0) == kEventTaken) return kEventTaken;
     switch (message->GetId()) {
     // The interface root routes the input messages to the minimap and the
     // map's key handler; without one (tools, tests of the map alone) the

@@ -108,6 +108,7 @@ struct ReformTermsCache {
     float warExhaustion = 0.0f;
     const CProvince* clergyProvince = nullptr; // the last province asked about its clergy
     float clergy = 0.0f;
+    float clergyByType[kPopTypeCount] = {}; // the clergy term with each type's sign
     // What the contributions read of the country and the world, taken at
     // the start: the ruling party's citizenship factor, each type's
     // literacy weight and research weight (mod x education x weight), the
@@ -493,6 +494,10 @@ void EnterProvince(CProvince* q) {
     c.nationalismKnown = false;
     c.clergyProvince = q;
     c.clergy = ClergyTerm(q);
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        const int sign = kClergySign[t];
+        c.clergyByType[t] = sign > 0 ? c.clergy : sign < 0 ? -c.clergy : 0.0f;
+    }
     c.province = q;
     c.military = HasNonRebelUnits(q);
 }
@@ -544,8 +549,7 @@ struct PopStepOut {
         float rate = c.budget;
         rate += c.consciousnessTax[type];
         rate += c.warExhaustion;
-        const int sign = kClergySign[type];
-        rate += sign > 0 ? c.clergy : sign < 0 ? -c.clergy : 0.0f;
+        rate += c.clergyByType[type];
         float tariff = 0.0f;
         const float h = c.tariff;
         if (h > 0.0f) {

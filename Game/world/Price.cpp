@@ -75,8 +75,12 @@ void CPrice::Scale(float f) {
     cash *= f;
     manpower *= f;
     leadership *= f;
-    for (float& g : goods)
-        g *= f;
+    // The goods as a run of 48 and the last one, so that the run can be
+    // vectorised.
+    static_assert(kGoods == 49);
+    for (int g = 0; g < 48; ++g)
+        goods[g] *= f;
+    goods[48] *= f;
 }
 
 void CPrice::Add(const CPrice& other) {

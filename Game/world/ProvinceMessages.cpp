@@ -81,9 +81,8 @@ void Call(CProvinceHooks::Step step, CProvince& p) {
     if (step) step(p);
 }
 
-void DayStep(CProvince& p) {
+void DayStep(CProvince& p, int day) {
     const CProvinceHooks& h = ProvinceHooks();
-    const int day = Today().day;
     const int id = p.number;
 
     p.SiegeStep();
@@ -145,6 +144,13 @@ void PassToConstructions(CProvince& p, CZUEvent* message) {
     for (CConstruction* c : p.constructions.Walk()) h.constructionHandle(c, message);
 }
 
+// Whether the loop tick changes anything in the province: what LoopStep and
+// the resource building made on any message look at.
+bool NeedsLoopTick(const CProvince& p) {
+    if (!p.constructions.IsEmpty()) return true;
+    return p.owner && (!p.resourceBuilding || (p.controller && p.controller != p.owner));
+}
+
 void LoopStep(CProvince& p, CZUEvent* message) {
     // Control returns to the owner once owner and controller are at peace.
     if (p.owner && p.controller && p.owner != p.controller &&
@@ -189,7 +195,7 @@ int CProvince::HandleMessage(CZUEvent* message) {
 
     switch (message->GetId()) {
     case kMsgDay:
-        DayStep(*this);
+        DayStep(*this, Today().day);
         break;
     case kMsgMonth:
         MonthStep(*this);
@@ -263,6 +269,31 @@ int CProvince::HandleMessage(CZUEvent* message) {
         break;
     }
     return kEventNotTaken;
+}
+
+int OfferToProvinces(CZUEvent* message, int firstId) {
+    if (!message || !ProvinceArrayExists()) return kEventNotTaken;
+    // Neither the day step nor the loop step takes the message, and no
+    // province's step moves the clock.
+    switch (message->GetId()) {
+    case kMsgDay: {
+        const int day = Today().day;
+        for (int id = firstId; id <= kProvinceLastId; ++id) {
+            CProvince& p = *GetProvince(id);
+            if (p.owner && !p.resourceBuilding) p.CreateResourceBuilding();
+            DayStep(p, day);
+        }
+        return kEventNotTaken;
+    }
+    case kMsgLoop:
+        for (int id = firstId; id <= kProvinceLastId; ++id)
+            if (CProvince& p = *GetProvince(id); NeedsLoopTick(p)) p.HandleMessage(message);
+        return kEventNotTaken;
+    default:
+        for (int id = firstId; id <= kProvinceLastId; ++id)
+            if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+        return kEventNotTaken;
+    }
 }
 
 // ---- Battles ----------------------------------------------------------------------------

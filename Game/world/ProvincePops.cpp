@@ -106,8 +106,9 @@ void CProvince::AdjustWorkerClasses() {
     const int from = IsFarmType(resourceBuilding->GetType()) ? kPopLabourers : kPopFarmers;
     const int to = from == kPopLabourers ? kPopFarmers : kPopLabourers;
     for (CPop* pop : pops) {
-        slaves = slaves || pop->type == kPopSlaves;
-        if (pop->type == from) pop->type = to;
+        const int type = pop->type;
+        slaves |= type == kPopSlaves;
+        if (type == from) pop->type = to;
     }
     hasSlaves = slaves;
 }
@@ -161,34 +162,54 @@ void CProvince::TaxPressureStep() {
 
 // ---- Assimilation and merging -----------------------------------------------------------
 
-int CProvince::AssimilationScore(const CPop& pop, int dominant) const {
-    if (!owner) return 0;
-    int n = pop.size < 0.003f ? 4 : pop.size < 0.02f ? 2 : pop.size < 0.1f ? 1 : 0;
-    if (!popsupport::AcceptsCulture(*owner, pop.culture)) ++n;
-    if (pop.religion == owner->religion) ++n;
+namespace {
+
+// The terms of the assimilation score that the owned province gives all its
+// pops alike: continent, owner, citizenship policy and the date.
+int AssimilationProvinceTerms(const CCountry& owner, int continent) {
+    int n = 0;
     if (continent != 2) ++n;
     if (continent == 1) ++n;
-    const int k = owner->GetIndex();
+    const int k = owner.GetIndex();
     if (k == 141) ++n;
     if (k == 138) ++n;
     if (k == 139) ++n;
-    if (IsPoorPopType(pop.type)) ++n;
-    if (pop.employer) ++n;
-    const int citizenship = CitizenshipPolicy(*owner);
+    const int citizenship = CitizenshipPolicy(owner);
     if (citizenship == kPolicyLimitedCitizenship) n += 1;
     if (citizenship == kPolicyFullCitizenship) n += 2;
     const CDate today = popsupport::Today();
     n += ((today.year + today.month) % 4 + 4) % 4;
+    return n;
+}
+
+// The score with the province's terms known.
+int AssimilationScoreWith(const CCountry& owner, int provinceTerms, const CPop& pop, int dominant) {
+    int n = pop.size < 0.003f ? 4 : pop.size < 0.02f ? 2 : pop.size < 0.1f ? 1 : 0;
+    if (!popsupport::AcceptsCulture(owner, pop.culture)) ++n;
+    if (pop.religion == owner.religion) ++n;
+    if (IsPoorPopType(pop.type)) ++n;
+    if (pop.employer) ++n;
+    n += provinceTerms;
     if (pop.culture == dominant) n -= 5;
     return n;
+}
+
+} // namespace
+
+int CProvince::AssimilationScore(const CPop& pop, int dominant) const {
+    if (!owner) return 0;
+    return AssimilationScoreWith(*owner, AssimilationProvinceTerms(*owner, continent), pop, dominant);
 }
 
 void CProvince::AssimilationStep() {
     if (!owner || popsupport::StateIsColony(state)) return;
     const int dominant = DominantCulture();
+    // The walk changes pops' cultures and deletes pops, never the owner, its
+    // ruling party, its accepted cultures or the date.
+    const int provinceTerms = AssimilationProvinceTerms(*owner, continent);
     for (CPop* pop : pops.Walk()) {
         if (pop->type == kPopSlaves) continue;
-        if (AssimilationScore(*pop, dominant) < 11) continue;
+        if (AssimilationScoreWith(*owner, provinceTerms, *pop, dominant) < 11) continue;
         pop->culture = owner->GetPrimaryCulture();
         pop->religion = owner->religion;
         for (CPop* other : pops) {

@@ -176,14 +176,35 @@ void CState::AssignWorkers(bool direct) {
     idleClerks.RemoveAll();
     convertedPops.RemoveAll();
     // The waiting pops of each kind, taken from the front only: a queue is
-    // its pops from its first index on.
+    // its pops from its first index on. The computer assigns the workers of
+    // every state each day, so the queues and the open list keep their
+    // storage from call to call (a nested call would take fresh ones).
     struct Queue {
-        std::vector<CPop*> pops;
+        std::vector<CPop*>& pops;
         std::size_t first = 0;
         CPop* Front() const { return first < pops.size() ? pops[first] : nullptr; }
         std::size_t Count() const { return pops.size() - first; }
     };
-    Queue clerks, craftsmen, others;
+    struct Scratch {
+        std::vector<CPop*> clerks, craftsmen, others;
+        std::vector<CBuilding*> open;
+        bool inUse = false;
+    };
+    thread_local Scratch kept;
+    Scratch fresh;
+    Scratch& scratch = kept.inUse ? fresh : kept;
+    struct Hold {
+        Scratch& s;
+        explicit Hold(Scratch& held) : s(held) {
+            s.inUse = true;
+            s.clerks.clear();
+            s.craftsmen.clear();
+            s.others.clear();
+            s.open.clear();
+        }
+        ~Hold() { s.inUse = false; }
+    } hold(scratch);
+    Queue clerks{scratch.clerks}, craftsmen{scratch.craftsmen}, others{scratch.others};
     ForEachPopTypeAndEmployer(*this, [&](CPop* pop, int t, const CBuilding* employer) {
         if (!IsWorkerType(t) || employer) return;
         if (t == kPopClerks)
@@ -198,12 +219,12 @@ void CState::AssignWorkers(bool direct) {
             idleClerks.AddTail(clerks.pops[i]);
     };
 
-    CBuildingList open;
+    std::vector<CBuilding*>& open = scratch.open;
     auto collectOpen = [&] {
-        open.RemoveAll();
+        open.clear();
         for (CBuilding* f : factories)
             if (static_cast<float>(f->GetWorkerCount()) < CBuilding::kWorkersPerLevel * f->level)
-                open.AddTail(f);
+                open.push_back(f);
     };
     auto employ = [&](CBuilding* factory, CPop* pop) {
         if (direct)
@@ -212,7 +233,7 @@ void CState::AssignWorkers(bool direct) {
             owner->PostAddFactoryWorkers(*factory, pop);
     };
     collectOpen();
-    if (open.IsEmpty()) {
+    if (open.empty()) {
         keepIdleClerks();
         return;
     }
@@ -251,17 +272,17 @@ void CState::AssignWorkers(bool direct) {
         othersWanted = othersWanted || !IsFactoryType(f->GetType());
     while (CPop* pop = othersWanted ? others.Front() : nullptr) {
         ++others.first;
-        for (auto* node = open.First(); node; node = CBuildingList::Next(node)) {
-            CBuilding* factory = node->value;
+        for (auto at = open.begin(); at != open.end(); ++at) {
+            CBuilding* factory = *at;
             if (factory->IsOperating() && factory->CanEmploy(pop)) {
                 employ(factory, pop);
-                open.RemoveNode(node);
+                open.erase(at);
                 break;
             }
         }
-        if (open.IsEmpty()) {
+        if (open.empty()) {
             collectOpen();
-            if (open.IsEmpty()) break;
+            if (open.empty()) break;
         }
     }
 

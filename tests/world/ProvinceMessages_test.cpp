@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "world/Country.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
 #include "world/Goods.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
@@ -314,6 +319,97 @@ TEST_F(ProvinceMessageTest, MessagesReachProvincesThroughTheRouter) {
     stray->SetFloat(20, 2.0f);
     ExecuteEvent(stray);
     EXPECT_EQ(p->revoltRisk, 3);
+}
+
+// The walk over the provinces that the map window (and a run without one)
+// offers game-wide messages through: the loop tick reaches exactly the
+// provinces it changes something in, the day every province from the first
+// id on, and any other message the provinces in id order until one takes it.
+TEST_F(ProvinceMessageTest, OfferedMessagesReachWhatTheyChange) {
+    // Goods 44 are gathered by building type 3.
+    int savedOutput[kBuildingTypeCount];
+    for (int t = 0; t < kBuildingTypeCount; ++t) {
+        savedOutput[t] = FactoryOutputGood[t];
+        FactoryOutputGood[t] = t == 3 ? 44 : 0;
+    }
+    static std::vector<int> ticked; // the provinces whose construction saw the tick
+    ticked.clear();
+    ProvinceHooks().constructionHandle = [](CConstruction* c, CZUEvent* m) {
+        if (m->GetId() == 26) ticked.push_back(static_cast<int>(reinterpret_cast<std::intptr_t>(c)));
+        return 0;
+    };
+    CCountry* a = CCountry::Create(5);
+    CCountry* b = CCountry::Create(6);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    CProvince* unowned = Province(100);
+    CProvince* noBuilding = Province(101);
+    noBuilding->owner = a;
+    noBuilding->goods = 44;
+    CProvince* heldByOther = Province(102);
+    heldByOther->owner = a;
+    heldByOther->controller = b; // at peace with a
+    heldByOther->goods = 44;
+    heldByOther->CreateResourceBuilding();
+    CProvince* building = Province(103);
+    building->constructions.AddTail(reinterpret_cast<CConstruction*>(std::intptr_t{103}));
+    CProvince* settled = Province(104);
+    settled->owner = a;
+    settled->controller = a;
+    settled->goods = 44;
+    settled->CreateResourceBuilding();
+    ASSERT_NE(settled->resourceBuilding, nullptr);
+    CBuilding* settledBuilding = settled->resourceBuilding;
+    g_Calls.clear();
+
+    CSimpleEvent tick(26, kGameId);
+    EXPECT_EQ(OfferToProvinces(&tick, 1), kEventNotTaken);
+    EXPECT_EQ(unowned->resourceBuilding, nullptr);
+    EXPECT_EQ(unowned->controller, nullptr);
+    ASSERT_NE(noBuilding->resourceBuilding, nullptr);
+    EXPECT_EQ(noBuilding->resourceBuilding->GetType(), 3);
+    EXPECT_EQ(heldByOther->controller, a);
+    EXPECT_EQ(ticked, std::vector<int>{103});
+    EXPECT_EQ(settled->resourceBuilding, settledBuilding);
+    EXPECT_EQ(settled->controller, a);
+    // Only the new resource building sorted its province's workers.
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"workers:101"});
+    building->constructions.RemoveAll();
+
+    // The day: every province from the first id takes its day step, with the
+    // day's spread by id.
+    for (const int first : {0, 1}) {
+        SCOPED_TRACE(first);
+        g_Calls.clear();
+        g_Today = CDate(2, 3, 1836);
+        CSimpleEvent day(23, kGameId);
+        EXPECT_EQ(OfferToProvinces(&day, first), kEventNotTaken);
+        const auto workers = std::count_if(g_Calls.begin(), g_Calls.end(), [](const std::string& s) {
+            return s.rfind("workers:", 0) == 0;
+        });
+        EXPECT_EQ(workers, kProvinceLastId - first + 1);
+        // Province 101 (owned) assimilates and migrates on day 26 (26 = 101
+        // mod 15, not mod 30), not on day 2.
+        EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "assimilate:101"), 0);
+        EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "migrate:101"), 0);
+        g_Calls.clear();
+        g_Today = CDate(26, 3, 1836);
+        OfferToProvinces(&day, first);
+        EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "assimilate:101"), 1);
+        EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "migrate:101"), 1);
+    }
+
+    // A message a province takes stops the walk there.
+    unowned->revoltRisk = 0;
+    noBuilding->revoltRisk = 0;
+    CValueEvent risk(246, kGameId, 0);
+    risk.SetFloat(20, 2.0f);
+    EXPECT_EQ(OfferToProvinces(&risk, 100), kEventTaken);
+    EXPECT_EQ(unowned->revoltRisk, 2);
+    EXPECT_EQ(noBuilding->revoltRisk, 0);
+
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        FactoryOutputGood[t] = savedOutput[t];
 }
 
 } // namespace
