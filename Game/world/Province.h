@@ -458,6 +458,10 @@ inline CProvince* FindProvince(int id) {
 void CreateProvinceArray();
 void DestroyProvinceArray();
 bool ProvinceArrayExists();
+// Before each day, on every machine: each province whose owner and
+// controller differ and are not at war goes back to its owner (as
+// SetControllerAndUpdate, dated the last day run), in id order.
+void ReturnProvincesHeldAtPeace();
 // The ids (ascending, 0 included) of the provinces whose claimant
 // SetClaimant last set to a country, kept as claims are made, pass on or
 // end, as a province is reset and as the array is made or destroyed: what
