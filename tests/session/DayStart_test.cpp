@@ -19,13 +19,6 @@ constexpr const char* kScenario = "scenarios\\1836.zug";
 constexpr int kIdLoopTick = 26;
 constexpr int kIdAdvanceDays = 269;
 
-// The provinces take the map window's messages in its place.
-int OfferToProvinces(CZUEvent* message) {
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
-    return 0;
-}
-
 // A province held by a country at peace with its owner (as a peace leaves
 // it) goes back to its owner dated the day that left it so, and a country
 // left without land goes, before the next day, on the host and on a client
