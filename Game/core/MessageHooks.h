@@ -50,6 +50,17 @@ struct CMessageHooks {
     std::function<void()> recomputeRelationFlags;
     std::function<void()> aiNotifyWarSides; // only where the simulation runs
 
+    // --- the days -----------------------------------------------------------
+    // Every machine, just before each day that an advance of the clock runs:
+    // what follows in the world from the state that the last day and the
+    // messages after it left (a province goes back to its owner at peace, a
+    // country left without land goes) is carried out here, dated that last
+    // day. The host tells the others of the day just before, so every machine
+    // does it after the same messages and before the same day; the frame's
+    // loop tick falls at no such point (a frame may run several days, and a
+    // client carries out the host's messages in frames of its own).
+    std::function<void()> beforeDay;
+
     // The session receiver {8, 1}; also gets {2, 7} and every id of type 8.
     CTypedIdentified* sessionReceiver = nullptr;
 

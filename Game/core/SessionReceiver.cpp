@@ -67,6 +67,7 @@ int CSessionReceiver::OnMessage(CZUEvent* message) {
             // did. (Told of several days at once, they would run them all
             // before anything sent during the first.)
             if (HookSimulationAllowed()) SendEventToOthers(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, 1));
+            if (const auto& beforeDay = MessageHooks().beforeDay) beforeDay();
             {
                 CSimulatedDayScope day;
                 clock->AdvanceDays(1);

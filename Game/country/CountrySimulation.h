@@ -17,6 +17,9 @@ int CountryOnMonth(CCountry& country, CZUEvent* message);
 int CountryOnYear(CCountry& country, CZUEvent* message);
 int CountryOnTickLoop(CCountry& country, CZUEvent* message);
 int CountryOnGameStarted(CCountry& country, CZUEvent* message);
+// Before each day, on every machine: each real country that owns no province
+// annexes itself (CCountry::Annex), which removes it from the game.
+void AnnexCountriesWithoutLand();
 
 // Automatic loans: while the cash is negative, loans of 100 are taken at
 // once (as many as cover the debt) and the state bonds are sold off.

@@ -253,13 +253,18 @@ int CountryOnTickLoop(CCountry& c, CZUEvent* message) {
         c.warDate = today;
     else
         c.lastPeace = today;
-    if (IsRealCountry(c) && c.ownedProvinces.IsEmpty()) {
-        c.Annex(c.GetIndex(), false);
-        return kEventNotTaken;
-    }
+    // A real country left without land goes before the next day
+    // (AnnexCountriesWithoutLand), at the same point on every machine.
+    if (IsRealCountry(c) && c.ownedProvinces.IsEmpty()) return kEventNotTaken;
     for (CUnit* unit : c.units.Walk())
         if (unit && unit->HandleEvent(message) != kEventNotTaken) break;
     return kEventNotTaken;
+}
+
+void AnnexCountriesWithoutLand() {
+    for (int i = 0; i < kCountryCount; ++i)
+        if (CCountry* c = GetCountryByIndex(i); c && IsRealCountry(*c) && c->ownedProvinces.IsEmpty())
+            c->Annex(i, false);
 }
 
 int CountryOnGameStarted(CCountry& c, CZUEvent* message) {

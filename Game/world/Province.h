@@ -461,10 +461,13 @@ bool ProvinceArrayExists();
 // Offers a game-wide message to the provinces firstId..2863 in id order, as
 // CProvince::HandleMessage on each until one takes it. The day is taken once
 // for all of them; the loop tick reaches only the provinces it changes
-// something in (owned ones without a resource building, ones held by
-// another country than their owner, ones with constructions), since on the
-// others HandleMessage does nothing with it.
+// something in (owned ones without a resource building, ones with
+// constructions), since on the others HandleMessage does nothing with it.
 int OfferToProvinces(CZUEvent* message, int firstId);
+// Before each day, on every machine: each province whose owner and
+// controller differ and are not at war goes back to its owner (as
+// SetControllerAndUpdate, dated the last day run), in id order.
+void ReturnProvincesHeldAtPeace();
 // The ids (ascending, 0 included) of the provinces whose claimant
 // SetClaimant last set to a country, kept as claims are made, pass on or
 // end, as a province is reset and as the array is made or destroyed: what

@@ -147,15 +147,14 @@ void PassToConstructions(CProvince& p, CZUEvent* message) {
 // Whether the loop tick changes anything in the province: what LoopStep and
 // the resource building made on any message look at.
 bool NeedsLoopTick(const CProvince& p) {
-    if (!p.constructions.IsEmpty()) return true;
-    return p.owner && (!p.resourceBuilding || (p.controller && p.controller != p.owner));
+    return !p.constructions.IsEmpty() || (p.owner && !p.resourceBuilding);
 }
 
+// The frame's loop tick only updates the constructions' bars: control goes
+// back to the owner at peace before the next day (ReturnProvincesHeldAtPeace),
+// as a pass of the frame falls after a different number of days and messages
+// on each machine.
 void LoopStep(CProvince& p, CZUEvent* message) {
-    // Control returns to the owner once owner and controller are at peace.
-    if (p.owner && p.controller && p.owner != p.controller &&
-        !p.owner->IsAtWarWith(p.controller->GetIndex()))
-        p.SetControllerAndUpdate(p.owner);
     PassToConstructions(p, message);
 }
 
@@ -184,7 +183,20 @@ void ExpireConstruction(CProvince& p, const CObjectId& id) {
     }
 }
 
+// Control returns to the owner once owner and controller are at peace.
+void ReturnToOwnerAtPeace(CProvince& p) {
+    if (p.owner && p.controller && p.owner != p.controller &&
+        !p.owner->IsAtWarWith(p.controller->GetIndex()))
+        p.SetControllerAndUpdate(p.owner);
+}
+
 } // namespace
+
+void ReturnProvincesHeldAtPeace() {
+    if (!ProvinceArrayExists()) return;
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        ReturnToOwnerAtPeace(*GetProvince(id));
+}
 
 // ---- The handler ------------------------------------------------------------------------
 

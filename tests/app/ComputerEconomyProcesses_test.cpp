@@ -257,11 +257,12 @@ TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
 // carried out, and chosen for the computer, before the next day rolls the
 // inventions again and before the save word can follow the last day.
 // Five to seven minutes under the sanitizers: it has a test entry of its own
-// with a time limit of its own (its discovered case is disabled), kept out of
-// the test command for the fault below.
-// Open: one run in five has ended in saves that differ: a province's control
-// date one day later on the client (a day at the start of a month), and then
-// the cash of many countries by a few thousandths; the events agreed.
+// with a time limit of its own (its discovered case is disabled).
+// It once ended, in a run of a few, with a province's control date a day
+// later on the client and then the cash of many countries apart: the frame's
+// loop tick gave a province held at peace back to its owner (and annexed a
+// country left without land) after a different number of days on each
+// machine. Every machine now does both just before the next day.
 TEST(ComputerEconomyProcesses, DISABLED_ThreeYearsOfTheFullWorldFireEventsAlikeAndEndInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);

@@ -6,6 +6,7 @@
 
 #include "core/CriticalError.h"
 #include "core/Services.h"
+#include "country/CountrySimulation.h"
 #include "military/Army.h"
 #include "military/Division.h"
 #include "military/Leader.h"
@@ -175,12 +176,15 @@ TEST_F(CountryTimeTest, WorkingCapitalPrefersNationalProvinces) {
     crowded->pops.DeleteOwnedList();
 }
 
+// Before the next day; the frame's loop tick leaves it, as it comes after a
+// different number of days on each machine.
 TEST_F(CountryTimeTest, ACountryWithoutProvincesLeavesTheGame) {
     Own(*a, 10);
     CCatalogueEvent tick(26, kGameId);
-    a->HandleEvent(&tick);
-    EXPECT_EQ(GetCountryByIndex(2), a);
     b->HandleEvent(&tick);
+    EXPECT_EQ(GetCountryByIndex(3), b);
+    AnnexCountriesWithoutLand();
+    EXPECT_EQ(GetCountryByIndex(2), a);
     EXPECT_EQ(GetCountryByIndex(3), nullptr);
     b = nullptr;
     FreeRetiredCountries();

@@ -115,13 +115,6 @@ std::set<std::pair<int, int>> ListedUnits() {
     return ids;
 }
 
-// The provinces take the map window's messages in its place.
-int OfferToProvinces(CZUEvent* message) {
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
-    return 0;
-}
-
 // A new start after a teardown, and a save loaded into the running game: the
 // old game's armies and fleets are deleted with it (a province keeps none
 // whose owner is gone), the new game holds exactly its own, and the days

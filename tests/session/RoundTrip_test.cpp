@@ -104,15 +104,6 @@ void ExpectSameText(const std::string& a, const std::string& b) {
                   << b.substr(at > 200 ? at - 200 : 0, 400);
 }
 
-// The provinces are offered every message the map window receives, in id
-// order, until one takes it. The map window is not part of a world-level
-// run, so the test offers them its messages in its place.
-int OfferToProvinces(CZUEvent* message) {
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
-    return 0;
-}
-
 // World days as the host posts them: each advance of the clock by up to ten
 // days announces the months it enters and then every day, to the world state
 // with its market and to the provinces with their pops; what the days queue

@@ -17,10 +17,12 @@
 #include "core/GameClock.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
+#include "core/NamedObject.h"
 #include "core/Parser.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/TextDb.h"
+#include "core/ZUEvent.h"
 #include "gfx/Palette.h"
 #include "platform/Files.h"
 #include "screen/MapLoad.h"
@@ -148,5 +150,14 @@ struct FakeNetAccess : CNetAccessBase {
     bool SessionHost() const override { return host; }
     int PlayerCount() const override { return players; }
 };
+
+// The provinces are offered every message the map window receives, in id
+// order, until one takes it. The map window is not part of a world-level
+// run, so a test offers them its messages in its place.
+inline int OfferToProvinces(CZUEvent* message) {
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+    return 0;
+}
 
 } // namespace session_test

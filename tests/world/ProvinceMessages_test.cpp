@@ -183,29 +183,34 @@ TEST_F(ProvinceMessageTest, MonthStepOrder) {
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"workers:3", "grow:3", "border:3"}));
 }
 
+// Before each day: the frame's loop tick leaves control as it is.
 TEST_F(ProvinceMessageTest, ControlReturnsToTheOwnerOnlyAtPeace) {
     CCountry* a = CCountry::Create(5);
     CCountry* b = CCountry::Create(6);
     CCountry* rebels = CCountry::Create(296);
     CProvince* p = Province(60);
     // Without owner or controller nothing happens.
-    Send(p, 26);
+    ReturnProvincesHeldAtPeace();
     p->owner = a;
-    Send(p, 26);
+    ReturnProvincesHeldAtPeace();
     EXPECT_EQ(p->controller, nullptr);
     p->owner = nullptr;
     p->controller = a;
-    Send(p, 26);
+    ReturnProvincesHeldAtPeace();
     EXPECT_TRUE(g_Calls.empty());
     // Held by the rebels (always at war): stays.
     p->owner = a;
     p->controller = rebels;
-    Send(p, 26);
+    ReturnProvincesHeldAtPeace();
     EXPECT_EQ(p->controller, rebels);
-    // Held by a country at peace with the owner: returns.
+    // Held by a country at peace with the owner: returns before the day,
+    // dated the last day; not at the frame's loop tick.
     p->controller = b;
     Send(p, 26);
+    EXPECT_EQ(p->controller, b);
+    ReturnProvincesHeldAtPeace();
     EXPECT_EQ(p->controller, a);
+    EXPECT_EQ(p->control, g_Today);
     // As a change of control: the owner's controlled list gains it.
     EXPECT_TRUE(a->controlledProvinces.Contains(60));
     EXPECT_FALSE(b->controlledProvinces.Contains(60));
@@ -368,7 +373,8 @@ TEST_F(ProvinceMessageTest, OfferedMessagesReachWhatTheyChange) {
     EXPECT_EQ(unowned->controller, nullptr);
     ASSERT_NE(noBuilding->resourceBuilding, nullptr);
     EXPECT_EQ(noBuilding->resourceBuilding->GetType(), 3);
-    EXPECT_EQ(heldByOther->controller, a);
+    // Held at peace, it goes back before the next day, not at the tick.
+    EXPECT_EQ(heldByOther->controller, b);
     EXPECT_EQ(ticked, std::vector<int>{103});
     EXPECT_EQ(settled->resourceBuilding, settledBuilding);
     EXPECT_EQ(settled->controller, a);
