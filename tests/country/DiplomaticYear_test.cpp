@@ -85,13 +85,6 @@ public:
     }
 };
 
-// The map window offers the provinces every message it receives.
-int OfferToProvinces(CZUEvent* message) {
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
-    return 0;
-}
-
 // The shared generator's draws from a seed, as the conventions fix them.
 struct SDraws {
     uint32_t s;
@@ -283,7 +276,7 @@ TEST_F(DiplomaticYear,
         SetControllerKind(i, CONTROLLER_REMOTE_HUMAN);
     InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
-    MessageHooks().mapWindow = OfferToProvinces;
+    MessageHooks().mapWindow = session_test::OfferToEveryProvince;
     ASSERT_NE(StartGame("scenarios\\1836.zug"), nullptr);
     GetScheduler().RunDue(); // the game start
     ASSERT_TRUE(GetGame()->gameStarted);

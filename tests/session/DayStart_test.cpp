@@ -28,7 +28,7 @@ constexpr int kIdAdvanceDays = 269;
 TEST_F(SessionTest, PeaceAndLandLossTakeEffectBeforeTheNextDayOnEveryMachine) {
     InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
-    MessageHooks().mapWindow = OfferToProvinces;
+    MessageHooks().mapWindow = OfferToEveryProvince;
     ASSERT_NE(StartGame(kScenario), nullptr);
     GetScheduler().RunDue(); // the game start
     ASSERT_TRUE(GetGame()->gameStarted);

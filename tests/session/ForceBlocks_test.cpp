@@ -122,7 +122,7 @@ std::set<std::pair<int, int>> ListedUnits() {
 TEST_F(SessionTest, UnitsGoWithTheirGame) {
     InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
-    MessageHooks().mapWindow = OfferToProvinces;
+    MessageHooks().mapWindow = OfferToEveryProvince;
     for (const bool fromSave : {false, true}) {
         SCOPED_TRACE(fromSave ? "save loaded into the running game" : "new start after a teardown");
         CGame* game = StartGame(kScenario);

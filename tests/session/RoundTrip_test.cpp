@@ -172,7 +172,7 @@ TEST_F(FullWorldTest, AYearOfWorldDaysRunsAlikeFromTheSameSeed) {
     // their messages as in a running game.
     InstallProgramHooks();
     ASSERT_TRUE(CGameClock::Start(1000));
-    MessageHooks().mapWindow = OfferToProvinces;
+    MessageHooks().mapWindow = OfferToEveryProvince;
     std::string atStart[2], afterYear[2];
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);

@@ -154,10 +154,8 @@ struct FakeNetAccess : CNetAccessBase {
 // The provinces are offered every message the map window receives, in id
 // order, until one takes it. The map window is not part of a world-level
 // run, so a test offers them its messages in its place.
-inline int OfferToProvinces(CZUEvent* message) {
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
-    return 0;
+inline int OfferToEveryProvince(CZUEvent* message) {
+    return OfferToProvinces(message, 1);
 }
 
 } // namespace session_test
