@@ -168,6 +168,10 @@ void CAIProductionAgent::DeployFinished() {
         }
         int t = d->location;
         if (const CProvince* p = FindProvince(t); p && !p->harbour && p->cluster) t = p->cluster->portProvinceId;
+        // A cluster without a harbour names one of its land provinces, where
+        // no fleet can stand: a fleet made there would stand in no province
+        // for good, and every later ship would make another.
+        if (const CProvince* p = FindProvince(t); p && p->IsLand() && !p->harbour) t = 0;
         // The construction keeps its own location: the agents run on one
         // machine only and the location is saved, so the choice is made
         // afresh each time instead.

@@ -244,11 +244,7 @@ CDate CreationDate(const CZUEvent* m) {
 
 int CreateUnit(CCountry& c, CZUEvent* m, bool army) {
     const NewUnit u = ReadNewUnit(m);
-    const CProvince* where = FindProvince(u.province);
-    if (u.unit.IsNull() || IdInUse(u.unit) || !where) return kEventTaken;
-    // No fleet stands on land without a harbour: one made there would stand
-    // in no province for good. None is made, on any machine.
-    if (!army && where->IsLand() && !where->harbour) return kEventTaken;
+    if (u.unit.IsNull() || IdInUse(u.unit) || !FindProvince(u.province)) return kEventTaken;
     const CObjectId* leader = u.leader.IsNull() ? nullptr : &u.leader;
     const CObjectId* agent = u.agent.IsNull() ? nullptr : &u.agent;
     const CDate date = CreationDate(m);

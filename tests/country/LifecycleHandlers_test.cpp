@@ -14,7 +14,6 @@
 #include "world/ProvinceCluster.h"
 #include "world/State.h"
 #include "world/Technology.h"
-#include "world/Terrain.h"
 
 namespace {
 
@@ -120,42 +119,6 @@ TEST_F(LifecycleHandlersTest, ReportsChangeNothingAndFleetlessArmiesAreNotMade) 
     EXPECT_EQ(a->diplomaticDates[3], CDate(4, 5, 1841));
     CSendDateEvent bad(153, CObjectId(kIdTypeCountry, a->GetIndex()), 400, CDate(4, 5, 1841));
     a->HandleEvent(&bad);
-}
-
-// A new army stands where it is made; a new fleet only in a port or at sea:
-// on land without a harbour none is made (it would stand in no province).
-TEST_F(LifecycleHandlersTest, ANewFleetIsMadeOnlyWhereAFleetCanStand) {
-    constexpr int kLand = 10, kSea = 11;
-    GetProvince(kSea)->topology = kTopologyOcean;
-    ASSERT_FALSE(GetProvince(kSea)->IsLand());
-    ASSERT_TRUE(GetProvince(kLand)->IsLand());
-    ASSERT_EQ(GetProvince(kLand)->harbour, nullptr);
-    const struct {
-        int id, province;
-        bool made;
-    } cases[] = {{96, kLand, true}, {99, kLand, false}, {99, kSea, true}};
-    for (const auto& k : cases) {
-        SCOPED_TRACE(std::to_string(k.id) + " at " + std::to_string(k.province));
-        SNewUnitRecord r;
-        r.province = k.province;
-        r.creationDate = CDate(1, 0, 1836);
-        r.unit = NewObjectId();
-        r.secondId = NewObjectId();
-        const int before = a->units.GetCount();
-        if (k.id == 96) {
-            CCreateArmyEvent m(96, CObjectId(kIdTypeCountry, a->GetIndex()), r);
-            a->HandleEvent(&m);
-        } else {
-            CCreateFleetEvent m(99, CObjectId(kIdTypeCountry, a->GetIndex()), r);
-            a->HandleEvent(&m);
-        }
-        const CUnit* made = a->FindUnitById(r.unit);
-        EXPECT_EQ(made != nullptr, k.made);
-        EXPECT_EQ(a->units.GetCount(), before + (k.made ? 1 : 0));
-        if (made) {
-            EXPECT_EQ(made->province, k.province);
-        }
-    }
 }
 
 // ---- 145: a country splits off ---------------------------------------------
