@@ -52,6 +52,37 @@ std::vector<CObjectId> UnitIds(const CProvince& p) {
     return ids;
 }
 
+// The units put on the sides of battles made while a day runs: such a
+// battle, its units and its start wait for the day's end (what a day
+// broadcasts is applied after it, on every machine alike), and until then
+// none of its units looks to be in a battle. They start no second battle the
+// same day.
+struct SWaitingBattles {
+    int run = -1;
+    std::vector<CObjectId> units;
+};
+SWaitingBattles g_WaitingBattles;
+
+bool WaitsForBattle(const CUnit& unit) {
+    if (!IsSimulatedDayRunning() || g_WaitingBattles.run != SimulatedDayRunNumber()) return false;
+    for (const CObjectId& id : g_WaitingBattles.units)
+        if (id == unit.GetId()) return true;
+    return false;
+}
+
+void NoteWaitingForBattle(const CUnit& unit) {
+    if (g_WaitingBattles.run != SimulatedDayRunNumber()) {
+        g_WaitingBattles.run = SimulatedDayRunNumber();
+        g_WaitingBattles.units.clear();
+    }
+    g_WaitingBattles.units.push_back(unit.GetId());
+}
+
+void PostJoin(const CObjectId& battle, const CUnit& unit, bool attacker) {
+    BroadcastEvent(new CCombatUnitEvent(kEventCombatAddUnit, battle, battle, unit.GetId(), attacker ? 1 : 0));
+    NoteWaitingForBattle(unit);
+}
+
 bool TakesPart(CCombat& battle, const CCountry* owner) {
     return battle.attacker->Units().HasUnitOf(owner) || battle.defender->Units().HasUnitOf(owner);
 }
@@ -131,11 +162,11 @@ int CHostStateChecker::JoinExistingCombat(CProvince& province, CUnit& unit) {
 }
 
 int CHostStateChecker::StartCombat(CProvince& province, CUnit& unit) {
-    if (unit.battle) return 0;
+    if (unit.battle || WaitsForBattle(unit)) return 0;
     CUnit* opponent = nullptr;
     if (const CUnitList* list = ProvinceUnits(province))
         for (CUnit* u : *list)
-            if (!u->battle && unit.WouldFight(*u)) {
+            if (!u->battle && !WaitsForBattle(*u) && unit.WouldFight(*u)) {
                 opponent = u;
                 break;
             }
@@ -150,7 +181,29 @@ void CHostStateChecker::CreateCombat(CProvince& province, int kind, const CObjec
     const CDate today = UnitToday();
     BroadcastEvent(CCombatMessage::Make(kEventCombatCreate, CObjectId(kIdTypeProvince, province.number), kind, id, today));
     CCombat* battle = FindCombat(id);
-    if (!battle) return;
+    if (!battle) {
+        // Made after the day: its sides and its start follow it in order,
+        // the sides chosen as the battle itself would (TryJoin).
+        if (!IsSimulatedDayRunning()) return;
+        CUnitList sides[2]; // attackers, defenders
+        sides[0].AddTail(&unit);
+        sides[1].AddTail(&opponent);
+        PostJoin(id, unit, true);
+        PostJoin(id, opponent, false);
+        for (const CObjectId& uid : UnitIds(province)) {
+            CUnit* u = FindUnit(uid);
+            if (!u || u == &unit || u == &opponent || u->battle || u->deleted || WaitsForBattle(*u)) continue;
+            const bool hostileToAttackers = sides[0].AnyHostileTo(u);
+            const bool hostileToDefenders = sides[1].AnyHostileTo(u);
+            if (hostileToAttackers == hostileToDefenders) continue;
+            sides[hostileToDefenders ? 0 : 1].AddTail(u);
+            PostJoin(id, *u, hostileToDefenders);
+        }
+        sides[0].RemoveAll();
+        sides[1].RemoveAll();
+        BroadcastEvent(CCombatMessage::Make(kEventCombatStarted, id, kind, id, today));
+        return;
+    }
     battle->PostAddAttacker(&unit);
     battle->PostAddDefender(&opponent);
     for (const CObjectId& uid : UnitIds(province)) {

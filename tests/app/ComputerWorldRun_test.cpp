@@ -278,13 +278,12 @@ uint64_t Key(const CObjectId& id) {
 // flags of two countries agree; a battle with a side left empty is gone by
 // the next day; no division's strength or elan is below 0; a unit stands in
 // province 0 only aboard a fleet; an event's happened mark is cleared within
-// a few days of its firing. (Two of them are counted stand-ins below.)
+// a few days of its firing. (One is a counted stand-in below.)
 struct SOpponentInvariants {
     static constexpr long kHappenedDays = 5;
     std::vector<std::string> faults;
     std::set<const CCombat*> emptySided; // battles with an empty side yesterday
     std::map<int, long> happenedSince;    // event id -> first day seen happened
-    long emptySidedDays = 0;              // days a battle stood with an empty side
     long unitsInNoProvince = 0;           // units seen in province 0, not aboard, each month
 
     void Fault(const std::string& what) {
@@ -311,10 +310,8 @@ struct SOpponentInvariants {
             if (!p || !p->battles) continue;
             for (const CCombat* b : *p->battles) {
                 if (!b || b->ended || !(SideEmpty(b->attacker) || SideEmpty(b->defender))) continue;
-                // Stand-in: a battle left with an empty side and never ended
-                // (seen on the full world from the first year) is counted, not
-                // failed, until its cause is mended.
-                if (emptySided.count(b)) ++emptySidedDays;
+                if (emptySided.count(b))
+                    Fault("a battle in province " + std::to_string(id) + " with an empty side" + when);
                 nowEmpty.insert(b);
             }
         }
@@ -796,9 +793,8 @@ TEST_F(ComputerWorldRun, DISABLED_TenYearsStayInBoundsWorkTheEconomyAndRepeat) {
                 watch.railroadsBuilt, watch.fortsBuilt, watch.navalBasesBuilt, watch.claimsLaid,
                 watch.statesGranted, watch.reformsChanged, watch.constructionsStarted);
     happenings.Print();
-    std::printf("events fired %ld; days a battle stood with an empty side after its first such day: %ld; "
-                "units in province 0 and not aboard a fleet, summed over the months: %ld\n",
-                eventsFired, opponents.emptySidedDays, opponents.unitsInNoProvince);
+    std::printf("events fired %ld; units in province 0 and not aboard a fleet, summed over the months: %ld\n",
+                eventsFired, opponents.unitsInNoProvince);
     for (const std::string& f : watch.faults)
         ADD_FAILURE() << f;
     for (const std::string& f : opponents.faults)

@@ -208,6 +208,38 @@ TEST_F(BattleTest, OnlyTheFirstOpponentStartsTheBattleAndTheOthersJoinIt) {
     EXPECT_EQ(Sent(kEventCombatStarted)[0].recipient, b->GetId());
 }
 
+// While a day runs, what it broadcasts is applied after it: a battle started
+// then is made after the day with the sides it would have taken at once, and
+// starts; the day's later arrivals start no second battle with the units it
+// waits for.
+TEST_F(BattleTest, ABattleStartedWhileADayRunsTakesItsSidesAndStartsAfterTheDay) {
+    CArmy* first = Army(enemy, 2);
+    CArmy* second = Army(enemy, 2);
+    CArmy* neutral = Army(third, 2);
+    CArmy* arriving = Army(me, 2);
+    CArmy* another = Army(me, 2);
+    {
+        CSimulatedDayScope day;
+        CHostStateChecker::CheckUnitArrival(*arriving, 2);
+        CHostStateChecker::CheckUnitArrival(*another, 2);
+        CHostStateChecker::CheckUnitArrival(*second, 2);
+        EXPECT_EQ(BattleCount(2), 0) << "made only after the day";
+    }
+    GetScheduler().RunDue();
+    ASSERT_EQ(BattleCount(2), 1);
+    CCombat* b = BattleIn(2);
+    EXPECT_EQ(UnitsOf(*b->attacker), (std::vector<CUnit*>{arriving, another}));
+    EXPECT_EQ(UnitsOf(*b->defender), (std::vector<CUnit*>{first, second}));
+    EXPECT_EQ(arriving->battle, b);
+    EXPECT_EQ(second->battle, b);
+    EXPECT_EQ(neutral->battle, nullptr);
+    EXPECT_EQ(Sent(kEventCombatCreate).size(), 1u);
+    EXPECT_EQ(Sent(kEventCombatAddUnit).size(), 4u);
+    EXPECT_EQ(Sent(kEventCombatStarted).size(), 1u);
+    RunDays(1);
+    EXPECT_EQ(b->round, 1) << "its first round is fought the next day";
+}
+
 TEST_F(BattleTest, AnArrivalJoinsTheBattleInWhichItsOwnerFights) {
     War(me, Country(4));
     CArmy* mine = Army(me, 5);
