@@ -455,7 +455,7 @@ public:
     // Shows the partisan or revolt notice to the local player.
     CArmy* CreateArmy(int province, const char* name, const CDate& date, const CObjectId* leader,
                       const CObjectId* agent, const CObjectId& id = kNullId);
-    // The same for a fleet.
+    // The same for a fleet; none (null) on land without a harbour.
     CNavy* CreateNavy(int province, const char* name, const CDate& date, const CObjectId* leader,
                       const CObjectId* agent, const CObjectId& id = kNullId);
     // The army or fleet registered under the id (any country's); null for an

@@ -85,6 +85,10 @@ CArmy* CCountry::CreateArmy(int province, const char* name, const CDate& date, c
 
 CNavy* CCountry::CreateNavy(int province, const char* name, const CDate& date, const CObjectId* leader,
                             const CObjectId* agent, const CObjectId& id) {
+    // A fleet can stand on land only in a harbour: one made elsewhere on land
+    // would be refused entry and stand in no province for good. Nothing is
+    // made; a ship meant for it stays in the deployment pool.
+    if (const CProvince* p = FindProvince(province); p && p->IsLand() && !p->harbour) return nullptr;
     auto* fleet = new CNavy(this);
     PlaceNewUnit(*this, *fleet, name, date, id, leader, agent);
     fleet->EnterProvince(province);

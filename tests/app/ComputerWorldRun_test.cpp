@@ -364,10 +364,11 @@ struct SOpponentInvariants {
                 const std::string unit = "unit " + std::to_string(u->GetId().id) + " of " + c->GetName();
                 if (u->agent && !agents.count(u->agent))
                     Fault(unit + " held by an agent that is not a live agent of its owner" + when);
-                // Stand-in: a fleet made on land without a harbour (an
-                // event's new unit, among others) stands in province 0 for
-                // good; counted, not failed, until every maker is mended.
-                if (u->province == 0 && !aboard.count(u)) ++unitsInNoProvince;
+                if (u->province == 0 && !aboard.count(u)) {
+                    ++unitsInNoProvince;
+                    Fault(unit + (u->IsNavy() ? " (a fleet)" : " (an army)") +
+                          " stands in no province and is not aboard a fleet" + when);
+                }
                 for (const CDivision* d : u->divisions)
                     if (d && !(d->strength >= 0.0f && d->elan >= 0.0f))
                         Fault(unit + " has a division of strength " + std::to_string(d->strength) +

@@ -283,7 +283,7 @@ TEST_F(CountryDayTest, FleetRepair) {
         SCOPED_TRACE(c.weakAfter);
         p->topology = c.topology;
         p->navalBaseLevel = c.navalBase;
-        CNavy* fleet = a->CreateNavy(10, "F", today, nullptr, nullptr);
+        CNavy* fleet = a->CreateNavy(0, "F", today, nullptr, nullptr);
         fleet->province = 10; // lying in the province, whatever its harbour
         auto* weak = new CNavalDivision;
         auto* strong = new CNavalDivision;

@@ -33,6 +33,7 @@
 #include "world/CountryHandlers.h"
 #include "world/CountryTag.h"
 #include "world/CultureSet.h"
+#include "world/Harbour.h"
 #include "world/Province.h"
 #include "world/Technology.h"
 
@@ -360,8 +361,17 @@ TEST_F(DiplomacyExecutorTest, ReleasingSendsTheNationsDivisionsServingElsewhereI
     CArmy* army = q.CreateArmy(41, "A", today, nullptr, nullptr);
     const CObjectId national = division(*army, new CLandDivision, 0);
     const CObjectId own = division(*army, new CLandDivision, 15);
+    // A harbour of its own for the fleet, and for the nation's new one.
+    struct Port {
+        CProvince* at;
+        ~Port() {
+            delete at->harbour;
+            at->harbour = nullptr;
+        }
+    } port{FindProvince(42)};
+    port.at->harbour = new CHarbourSprite(2, 0);
     CNavy* fleet = q.CreateNavy(42, "F", today, nullptr, nullptr);
-    fleet->province = 42; // docked: this world has no harbours
+    ASSERT_NE(fleet, nullptr);
     const CObjectId ship = division(*fleet, new CNavalDivision, 0);
     CArmy* aboard = q.CreateArmy(0, "B", today, nullptr, nullptr);
     const CObjectId carried = division(*aboard, new CLandDivision, 0);

@@ -295,8 +295,52 @@ TEST_F(ForceHandlersTest, InvestmentAndLeaderAssignment) {
     EXPECT_TRUE(a->reserveDivisions.Contains(d));
 }
 
+// A fleet can stand on land only in a harbour. The messages that make a
+// fleet for a new ship and move the ship into it (an event's new unit, a
+// released nation's ships) make none on land without one, and the ship
+// waits in the pool.
+TEST_F(ForceHandlersTest, ANewFleetIsMadeOnLandOnlyInAHarbourAndItsShipWaitsInThePoolElse) {
+    CProvince* p = GetProvince(10);
+    ASSERT_TRUE(p->IsLand());
+    ASSERT_EQ(p->harbour, nullptr);
+    for (const bool harbour : {false, true}) {
+        SCOPED_TRACE(harbour ? "a harbour" : "no harbour");
+        const int n = harbour ? 2 : 1;
+        if (harbour) p->harbour = new CHarbourSprite(2, 0);
+        Create(*a, n, 4);
+        const int unitsBefore = a->units.GetCount();
+        SNewUnitRecord r;
+        r.province = 10;
+        r.creationDate = today;
+        r.unit = CObjectId(5299, n);
+        r.secondId = CObjectId(5299, 100 + n);
+        CCreateFleetEvent make(99, CObjectId(kIdTypeCountry, a->GetIndex()), r);
+        a->HandleEvent(&make);
+        CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, a->GetIndex()), r.unit, Id(n), 0);
+        a->HandleEvent(&attach);
+        CUnit* fleet = a->FindUnitById(r.unit);
+        CDivision* ship = Division(Id(n));
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(fleet != nullptr, harbour);
+        EXPECT_EQ(a->units.GetCount(), unitsBefore + (harbour ? 1 : 0));
+        EXPECT_EQ(a->reserveDivisions.Contains(ship), !harbour);
+        if (harbour) {
+            ASSERT_NE(fleet, nullptr);
+            EXPECT_EQ(fleet->province, 10);
+            EXPECT_EQ(ship->unit, fleet);
+            // The harbour lets go of its ships before it goes.
+            p->harbour->ships.RemoveAll();
+            delete p->harbour;
+            p->harbour = nullptr;
+        } else {
+            EXPECT_EQ(ship->unit, nullptr);
+        }
+    }
+}
+
 TEST_F(ForceHandlersTest, ADetachedShipIsRepairedADayForEachPointItLacked) {
-    CNavy* fleet = a->CreateNavy(10, "Home", today, nullptr, nullptr, CObjectId(5299, 1));
+    // Province 10 has no harbour here: the fleet is made in no province.
+    CNavy* fleet = a->CreateNavy(0, "Home", today, nullptr, nullptr, CObjectId(5299, 1));
     CArmy* army = a->CreateArmy(10, "First", today, nullptr, nullptr, CObjectId(5298, 1));
     ASSERT_NE(fleet, nullptr);
     ASSERT_NE(army, nullptr);
@@ -401,8 +445,13 @@ protected:
         CUnit* unit = nullptr;
         if (type < 4)
             unit = c.CreateArmy(province, "Army", today, nullptr, nullptr, CObjectId(5298, n));
-        else
+        else {
             unit = c.CreateNavy(province, "Fleet", today, nullptr, nullptr, CObjectId(5299, n));
+            // No fleet is made on land without a harbour; one lying off that
+            // province is placed by hand.
+            if (!unit && (unit = c.CreateNavy(0, "Fleet", today, nullptr, nullptr, CObjectId(5299, n))))
+                unit->province = province;
+        }
         if (!unit) return nullptr;
         CDivisionMoveEvent attach(101, CObjectId(kIdTypeCountry, c.GetIndex()), unit->GetId(),
                                   Id(n), 0);

@@ -22,6 +22,7 @@
 #include "windows/MilitaryOverviewWindow.h"
 #include "windows/WindowKit.h"
 #include "world/Development.h"
+#include "world/Harbour.h"
 #include "world/Party.h"
 #include "world/Pop.h"
 #include "world/Province.h"
@@ -288,11 +289,22 @@ TEST(MilitaryOverview, ReserveCommandsAreRequestsThatTheHostExecutes) {
 
 TEST(MilitaryOverview, AUnitRowShowsItsUnitAndAnArmyAboardScrollsToTheShip) {
     OverviewBench bench;
+    // 21 a port for the fleet; the harbour lets go of its ships before it goes.
+    struct Port {
+        CProvince* at;
+        CHarbourSprite* kept;
+        ~Port() {
+            at->harbour->ships.RemoveAll();
+            delete at->harbour;
+            at->harbour = kept;
+        }
+    } port{FindProvince(21), FindProvince(21)->harbour};
+    port.at->harbour = new CHarbourSprite(2, 0);
     CArmy* army = AIPostCreateArmy(*bench.player, 20);
     CNavy* fleet = AIPostCreateFleet(*bench.player, 21);
     bench.Pump();
     ASSERT_TRUE(army && fleet);
-    fleet->province = 21; // in port
+    EXPECT_EQ(fleet->province, 21);
     army->carrier = fleet;
     CMilitaryWindow& w = bench.Open();
     ASSERT_EQ(w.Rows().GetCount(), 2);

@@ -283,11 +283,21 @@ namespace {
 
 class DeployBench : public RecruitBench {
 public:
+    // 21 is a port, with a fleet in it beside an army.
     explicit DeployBench(Role role = kHost) : RecruitBench(role) {
+        port = FindProvince(21);
+        kept = port->harbour;
+        port->harbour = new CHarbourSprite(2, 0);
         army = AIPostCreateArmy(*player, 21);
         fleet = AIPostCreateFleet(*player, 21);
         Pump();
         sent.clear();
+    }
+    ~DeployBench() {
+        // The harbour goes before the fleet: it lets go of its ships first.
+        port->harbour->ships.RemoveAll();
+        delete port->harbour;
+        port->harbour = kept;
     }
     CDeploymentListWindow& OpenList() {
         player->OpenWindow(CRecruitmentWindow::kId, false);
@@ -300,6 +310,8 @@ public:
     }
     CArmy* army = nullptr;
     CNavy* fleet = nullptr;
+    CProvince* port = nullptr;
+    CHarbourSprite* kept = nullptr;
 };
 
 TEST(DeploymentList, ALandSourceListsTheArmiesAndOkWaitsForASelection) {
@@ -337,13 +349,7 @@ TEST(DeploymentList, ALandSourceListsTheArmiesAndOkWaitsForASelection) {
 TEST(DeploymentList, ANavalSourceListsOnlyTheFleets) {
     DeployBench bench;
     ASSERT_TRUE(bench.army && bench.fleet);
-    // 21 made a port, with a fleet in it beside the army.
-    CProvince* port = FindProvince(21);
-    CHarbourSprite* kept = port->harbour;
-    port->harbour = new CHarbourSprite(2, 0);
-    CNavy* fleet = AIPostCreateFleet(*bench.player, 21);
-    bench.Pump();
-    ASSERT_TRUE(fleet);
+    const CNavy* fleet = bench.fleet;
     EXPECT_EQ(fleet->province, 21);
     EXPECT_EQ(bench.army->province, 21);
     CDevelopment* u = bench.Unit(1, 0, 21, 5);
@@ -355,10 +361,6 @@ TEST(DeploymentList, ANavalSourceListsOnlyTheFleets) {
     EXPECT_EQ(listed, (std::vector<CObjectId>{fleet->GetId()}));
     bench.Feed(kInputMouseMove, 0, 0);
     EXPECT_TRUE(w.OkButton().disabled) << "OK waits for a selection";
-    // The harbour goes before the fleet: it lets go of its ships first.
-    port->harbour->ships.RemoveAll();
-    delete port->harbour;
-    port->harbour = kept;
 }
 
 TEST(DeploymentList, TheMapMarksWhereTheSourceMayGoAndKeepsItsRecords) {
