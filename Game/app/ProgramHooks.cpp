@@ -58,6 +58,7 @@
 #include "world/CountryHandlers.h"
 #include "world/CountryServices.h"
 #include "world/CountryTag.h"
+#include "world/Globals.h"
 #include "world/Province.h"
 #include "windows/BudgetWindow.h"
 #include "windows/InfoWindow.h"
@@ -137,10 +138,12 @@ void InstallProgramHooks() {
     // answer 0 goes on to the next country, 3 (taken) ends the delivery.
     hooks.countries = [](CZUEvent* message) { return GetCountryReceiverList().Broadcast(message); };
     hooks.recomputeRelationFlags = &RecomputeAllRelationFlags;
-    // Before each day: the provinces held at peace go back, then the
-    // countries left without land go (the order of the frame's loop tick).
+    // Before each day: the provinces held at peace go back, the treaties and
+    // alliances that ran out go, then the countries left without land go
+    // (the order of the frame's loop tick).
     hooks.beforeDay = [] {
         ReturnProvincesHeldAtPeace();
+        Globals().ExpireTreatiesAndAlliances();
         AnnexCountriesWithoutLand();
     };
     // A province torn down with its game lets go of its armies and fleets.

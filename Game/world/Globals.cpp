@@ -7,6 +7,7 @@
 #include "gfx/BarSprite.h"
 #include "gfx/UnitSprite.h"
 #include "core/CriticalError.h"
+#include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"
 #include "core/GameClock.h"
 #include "core/Keywords.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int32_t kIdDay = 23;
 constexpr int32_t kIdMonth = 24;
+constexpr int32_t kIdLoopTick = 26;
 constexpr int32_t kIdGameStarted = 73;
 constexpr int32_t kIdSetGlobalFlag = 439;
 constexpr int32_t kIdAddGlobalFlag = 440;
@@ -438,8 +440,17 @@ int CGlobals::HandleMessage(CZUEvent* message) {
     default:
         break;
     }
+    if (message->GetId() == kIdLoopTick) return kEventNotTaken;
     const int answer = Broadcast(treaties, message);
     return answer != kEventNotTaken ? answer : Broadcast(alliances, message);
+}
+
+void CGlobals::ExpireTreatiesAndAlliances() {
+    CSimpleEvent tick(kIdLoopTick, kGameId);
+    // Each answer that takes the tick deletes its treaty or alliance, so the
+    // walk ends; the bound only guards against one that would not go.
+    for (int left = treaties.GetCount() + alliances.GetCount() + 1; left > 0; --left)
+        if (Broadcast(treaties, &tick) == kEventNotTaken && Broadcast(alliances, &tick) == kEventNotTaken) break;
 }
 
 // ---------------------------------------------------------------------------

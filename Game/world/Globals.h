@@ -72,9 +72,17 @@ public:
     // (24) ranks the countries; the game start (73) runs a market day (only
     // the prices for a saved game), ranks the countries, marks the great
     // wars and makes the relations symmetric; 439 and 440 set and add a global flag,
-    // 457 sets the income modifier. Every message then goes to the treaties
-    // and then to the alliances, whose answer is returned.
+    // 457 sets the income modifier. Every message but the frame's loop tick
+    // (26) then goes to the treaties and then to the alliances, whose answer
+    // is returned.
     int HandleMessage(CZUEvent* message);
+    // Just before each day, on every machine alike: the treaties and then the
+    // alliances that ran out go, one at a time in the order in which loop
+    // ticks would take them, until none is due. (The loop tick comes with
+    // each machine's own frames, which fall at different points of the game:
+    // an expiry there took effect days apart on host and client, and only
+    // one went a frame.)
+    void ExpireTreatiesAndAlliances();
 
     // A new world market with its base prices replaces the one in force
     // (every game start, and the world data load).

@@ -8,7 +8,11 @@
 
 #include "app/ProgramHooks.h"
 #include "core/EventClasses.h"
+#include "core/IdTable.h"
+#include "military/Alliance.h"
+#include "military/DiplomacyLists.h"
 #include "military/Relation.h"
+#include "military/Treaty.h"
 #include "world/CountryTag.h"
 
 using namespace session_test;
@@ -20,7 +24,8 @@ constexpr int kIdLoopTick = 26;
 constexpr int kIdAdvanceDays = 269;
 
 // A province held by a country at peace with its owner (as a peace leaves
-// it) goes back to its owner dated the day that left it so, and a country
+// it) goes back to its owner dated the day that left it so, the treaties and
+// alliances that ran out go (all of them, not one a frame), and a country
 // left without land goes, before the next day, on the host and on a client
 // alike. The host's frame may end (with its
 // loop tick) before the next day or after several; the client carries out the
@@ -77,16 +82,45 @@ TEST_F(SessionTest, PeaceAndLandLossTakeEffectBeforeTheNextDayOnEveryMachine) {
         std::vector<int> land;
         for (int id : GetCountryByIndex(loser)->ownedProvinces) land.push_back(id);
         for (int id : land) GetProvince(id)->TransferTo(owner);
+        // Two treaties and an alliance that ran out yesterday.
+        CDate yesterday = held;
+        yesterday.AddDays(-1);
+        std::vector<CObjectId> ran;
+        for (int n = 0; n < 2; ++n) {
+            auto* t = new CTreaty;
+            t->Init(TREATY_PEACE);
+            t->firstCountry = owner->GetIndex();
+            t->secondCountry = holder->GetIndex();
+            t->expiryDate = yesterday;
+            t->AssignNewId();
+            WorldTreaties().AddTail(t);
+            ran.push_back(t->GetId());
+        }
+        auto* alliance = new CAlliance;
+        alliance->Init();
+        alliance->members.AddTail(owner->GetIndex());
+        alliance->members.AddTail(holder->GetIndex());
+        alliance->expiryDate = yesterday;
+        alliance->AssignNewId();
+        WorldAlliances().AddTail(alliance);
+        ran.push_back(alliance->GetId());
+        auto listed = [&] {
+            int n = 0;
+            for (const CObjectId& id : ran) n += CIdTable::FindById(id) ? 1 : 0;
+            return n;
+        };
         if (c.frameEndsFirst) {
             ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
             // No machine decides at its frame's end: another has not seen
             // the same messages there.
             EXPECT_EQ(p->controller, holder);
             EXPECT_NE(GetCountryByIndex(loser), nullptr);
+            EXPECT_EQ(listed(), 3);
         }
         ExecuteEvent(new CValueEvent(kIdAdvanceDays, kSessionReceiverId, c.days));
         // Gone before the next day, not after it at a frame's end.
         EXPECT_EQ(GetCountryByIndex(loser), nullptr);
+        EXPECT_EQ(listed(), 0);
         if (!c.frameEndsFirst) ExecuteEvent(new CSimpleEvent(kIdLoopTick, kGameId));
         EXPECT_EQ(p->controller, owner);
         EXPECT_TRUE(owner->controlledProvinces.Contains(p->number));
