@@ -147,7 +147,17 @@ void PassToConstructions(CProvince& p, CZUEvent* message) {
 // Whether the loop tick changes anything in the province: what LoopStep and
 // the resource building made on any message look at.
 bool NeedsLoopTick(const CProvince& p) {
-    return !p.constructions.IsEmpty() || (p.owner && !p.resourceBuilding);
+    return !p.constructions.IsEmpty();
+}
+
+// A province with an owner and no resource building (a colony of a loaded
+// game: its first owner made none) makes one at a point that is the same on
+// every machine: the day, the game start or a message sent to the province
+// itself. Not at a frame's loop tick, an animation tick or the player's
+// input, which each machine has at its own moments: the building takes the
+// next building number and the idle pops of that moment.
+bool MakesMissingResourceBuilding(const CZUEvent& message) {
+    return message.GetId() == kMsgDay || message.GetId() == kMsgGameStarted || message.GetRecipient() != kGameId;
 }
 
 // The frame's loop tick only updates the constructions' bars: control goes
@@ -203,7 +213,7 @@ void ReturnProvincesHeldAtPeace() {
 int CProvince::HandleMessage(CZUEvent* message) {
     if (!message) return kEventNotTaken;
     const CProvinceHooks& h = ProvinceHooks();
-    if (owner && !resourceBuilding) CreateResourceBuilding();
+    if (owner && !resourceBuilding && MakesMissingResourceBuilding(*message)) CreateResourceBuilding();
 
     switch (message->GetId()) {
     case kMsgDay:

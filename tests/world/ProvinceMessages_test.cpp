@@ -371,16 +371,27 @@ TEST_F(ProvinceMessageTest, OfferedMessagesReachWhatTheyChange) {
     EXPECT_EQ(OfferToProvinces(&tick, 1), kEventNotTaken);
     EXPECT_EQ(unowned->resourceBuilding, nullptr);
     EXPECT_EQ(unowned->controller, nullptr);
-    ASSERT_NE(noBuilding->resourceBuilding, nullptr);
-    EXPECT_EQ(noBuilding->resourceBuilding->GetType(), 3);
     // Held at peace, it goes back before the next day, not at the tick.
     EXPECT_EQ(heldByOther->controller, b);
     EXPECT_EQ(ticked, std::vector<int>{103});
     EXPECT_EQ(settled->resourceBuilding, settledBuilding);
     EXPECT_EQ(settled->controller, a);
-    // Only the new resource building sorted its province's workers.
-    EXPECT_EQ(g_Calls, std::vector<std::string>{"workers:101"});
+    // The owned province's missing resource building waits for the day: the
+    // loop tick, an animation tick and other messages to the whole game fall
+    // at different moments on each machine.
+    CSimpleEvent animation(27, kGameId);
+    CValueEvent recolour(70, kGameId, 0);
+    for (CZUEvent* m : {static_cast<CZUEvent*>(&animation), static_cast<CZUEvent*>(&recolour)})
+        OfferToProvinces(m, 1);
+    EXPECT_EQ(noBuilding->resourceBuilding, nullptr);
+    EXPECT_TRUE(g_Calls.empty());
     building->constructions.RemoveAll();
+    g_Today = CDate(2, 3, 1836);
+    CSimpleEvent firstDay(23, kGameId);
+    OfferToProvinces(&firstDay, 100);
+    ASSERT_NE(noBuilding->resourceBuilding, nullptr);
+    EXPECT_EQ(noBuilding->resourceBuilding->GetType(), 3);
+    EXPECT_EQ(settled->resourceBuilding, settledBuilding);
 
     // The day: every province from the first id takes its day step, with the
     // day's spread by id.
