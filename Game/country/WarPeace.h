@@ -29,9 +29,8 @@ int OnExecSetupWar(CCountry& a, CZUEvent* m);
 
 // The computer opponents fill these entries: the King's mobilisation
 // decision and a unit agent told that its leader died; while an entry is
-// empty nothing happens.
-// Stand-in: the agents that lead units fill leaderGone; until then it stays
-// empty.
+// empty nothing happens. No agent of ours acts on its unit's leader dying,
+// so leaderGone stays empty: it is the place for an agent that would.
 struct SWarPeaceSeams {
     std::function<void(CCountry&)> considerMobilisation;
     std::function<void(void* agent)> leaderGone;
