@@ -231,8 +231,9 @@ struct SWorldWatch {
             // The daily step keeps literacy within 0.01..0.9999; the literacy
             // effect of an event adds to it up to 1, until the next day.
             within(c->literacy, 0.0f, 1.0f, "literacy", *c);
-            // Stand-in: manpower above the cap is counted, not failed, until
-            // the pool follows a cap that falls with the soldier pops.
+            // Manpower above the cap is counted, not failed: the pool is held
+            // to the cap only as manpower is added, and the cap falls with
+            // the soldier pops and with the manpower the divisions hold.
             if (c->manpower > std::fmax(c->manpowerCap, 0.0f) + 1e-3f) ++manpowerAboveCap;
             within(c->manpower, 0.0f, 3e38f, "manpower", *c);
             for (float s : c->stock)
