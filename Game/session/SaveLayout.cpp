@@ -104,8 +104,7 @@ int ReadCountryBlock(CParser& parser) {
     // over so that the entries after it are read.
     if (r == -2 && parser.SkipBlock() != 0) return -1;
     SetFlagSprite(*country);
-    // Stand-in: the country's after-load step (CCountry::OnLoaded) runs here
-    // once it exists.
+    country->OnLoaded();
     return r == -1 ? -1 : 0;
 }
 

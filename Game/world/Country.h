@@ -195,6 +195,9 @@ public:
     virtual void OnUnitDropped(CUnit*) {}
     // The pre-day step; the rebels have one of their own.
     virtual void PreDayStep() {}
+    // Once after the country's entry of a save or scenario was read; no
+    // country of ours has anything to do there yet.
+    virtual void OnLoaded() {}
     // cash += amount. The flag is passed on to subclasses (the computer
     // country tells its agents of gains and spending when it is set).
     virtual void AddMoney(float amount, int flag);
