@@ -241,6 +241,9 @@ void CAIProductionAgent::OrderDivisions() {
     const float mobShare = prefs ? prefs->military.mobInfantryShare : 0.75f;
     const bool realWar = c.GetRelationTable() && c.GetRelationTable()->IsInRealWar();
     bool reserveAdded = false;
+    // The orders change the country's names only by the constructions they
+    // make (a reserve division may bring others).
+    CDivisionNamer namer(c);
     for (int order = 0; order < kMaxOrders; ++order) {
         // a. Reserves instead of a new infantry division.
         const int reserves = c.mobilization;
@@ -280,6 +283,7 @@ void CAIProductionAgent::OrderDivisions() {
             if (!reserve.IsAffordable(c, false)) break;
             m_Wanted[0] -= 5;
             c.PostIncreaseMilitarySize();
+            namer.Forget();
             ++AIOrderCounts().reserves;
             reserveAdded = true;
             ++m_LastOrders;
@@ -291,12 +295,13 @@ void CAIProductionAgent::OrderDivisions() {
             --m_Wanted[type];
             ++c.aiEconomy.unitsQueued[type];
             const CObjectId id = NewObjectId();
-            const std::string name = MakeDivisionName(c, type, 0);
+            const std::string name = namer.Make(type, 0);
             c.PostBuildUnit(id, type, extra, c.capital, completion, name.c_str(), c.GetBestUnitModelNumber(type),
                             c.GetPrimaryCulture(), c.primitive ? 3 : 0);
             ++m_LastOrders;
             ++AIOrderCounts().buildOrders;
             CDevelopment* made = FindDevelopment(c, id);
+            if (made) namer.Taken(made->GetName());
             bool toFront = type <= 3;
             if (!toFront && irregularFirst && !c.developments.IsEmpty()) {
                 const CDevelopment* front = c.developments.First()->value;

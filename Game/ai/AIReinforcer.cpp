@@ -1,7 +1,5 @@
 #include "ai/AIReinforcer.h"
 
-#include <algorithm>
-
 #include "ai/AICountryOps.h"
 #include "ai/AIStats.h"
 #include "core/Random.h"
@@ -9,19 +7,6 @@
 #include "military/Division.h"
 #include "military/Unit.h"
 #include "world/Country.h"
-
-namespace {
-
-// Every unit ranks alike: the candidates keep the order of the unit list and
-// of each unit's divisions.
-constexpr float kUnitPriority = 0.0f;
-
-struct Candidate {
-    CDivision* division;
-    float priority;
-};
-
-} // namespace
 
 void CAIReinforcer::Start() {
     m_Started = true;
@@ -37,27 +22,31 @@ std::vector<CDivision*> CAIReinforcer::Reinforce() {
     std::vector<CDivision*> ordered;
     CCountry* k = m_Owner;
     if (!k || k->manpower < 1.0f) return ordered;
+    // Every unit ranks alike, so the candidates are served in the order of
+    // the unit list and of each unit's divisions, while the working copy of
+    // the pool lasts. Each candidate's share is what it lacks now: an order
+    // changes only its own division and the country's pool, never the share
+    // of a later candidate, so the walk ends where the pool runs out (the
+    // candidates found after that would never be served). All are chosen
+    // before the first order goes, as an order can empty the country's pool
+    // at once.
     float pool = k->manpower;
-    std::vector<Candidate> list;
     for (CUnit* u : k->units) {
+        if (!(pool > 0.0f)) break;
         if (!u || u->battle || !u->IsArmy() || u->GetCommandingCountry() != k) continue;
         for (CDivision* d : u->divisions) {
             // A full division is never a candidate: that is asked before
             // the costlier questions of where it stands.
             if (!d || !(d->strength < d->MaxStrength()) || !k->CanReinforceInProvince(*d)) continue;
-            list.push_back({d, kUnitPriority});
+            pool -= d->ReinforcementManpower();
+            ordered.push_back(d);
+            if (!(pool > 0.0f)) break;
         }
     }
-    // Highest priority first; equals keep the order they were found in.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.priority > b.priority; });
-    for (const Candidate& c : list) {
-        if (!(pool > 0.0f)) break;
-        pool -= c.division->ReinforcementManpower();
-        NullLog("%s reinforces %s.\n", k->GetName(), c.division->GetName());
-        k->PostReinforceDivision(*c.division);
+    for (CDivision* d : ordered) {
+        NullLog("%s reinforces %s.\n", k->GetName(), d->GetName());
+        k->PostReinforceDivision(*d);
         ++AIOrderCounts().reinforcements;
-        ordered.push_back(c.division);
     }
     return ordered;
 }

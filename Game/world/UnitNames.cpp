@@ -3,6 +3,7 @@
 // candidates costs one pass over the country's forces.
 #include "world/UnitNames.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -204,16 +206,21 @@ bool Consume(const char*& p, const std::string& part) {
     return true;
 }
 
-// The first n = 1, 2, ... whose "<n><ordinal text> <rest>" the country does
-// not use. One pass over the names in use marks the numbers they take, so
-// that the search costs no more than that pass.
-int FirstFreeNumber(const CCountry& c, const std::string& rest) {
+// The numbers n = 1, 2, ... of the names "<n><ordinal text> <rest>" that a
+// country uses, marked from the names one by one, so that the search for a
+// free one costs no more than one pass over the names in use.
+struct SNumberMarks {
+    std::string rest;
+    std::string tail;
     std::string ordinals[10];
-    for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
-    const std::string teens[3] = {CTextDb::GetText("1TH"), CTextDb::GetText("2TH"), CTextDb::GetText("3TH")};
-    const std::string tail = " " + rest;
+    std::string teens[3];
     std::vector<bool> taken;
-    ForEachUsedName(c, [&](const char* name) {
+
+    explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {
+        for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
+        for (int i = 0; i < 3; ++i) teens[i] = CTextDb::GetText(OrdinalKey(11 + i));
+    }
+    void Mark(const char* name) {
         const char* p = name;
         if (*p < '1' || *p > '9') return;
         long long n = 0;
@@ -225,10 +232,20 @@ int FirstFreeNumber(const CCountry& c, const std::string& rest) {
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
         taken[size_t(n)] = true;
-    });
-    int n = 1;
-    while (size_t(n) < taken.size() && taken[size_t(n)]) ++n;
-    return n;
+    }
+    int FirstFree() const {
+        int n = 1;
+        while (size_t(n) < taken.size() && taken[size_t(n)]) ++n;
+        return n;
+    }
+};
+
+// The first n = 1, 2, ... whose "<n><ordinal text> <rest>" the country does
+// not use.
+int FirstFreeNumber(const CCountry& c, const std::string& rest) {
+    SNumberMarks marks(rest);
+    ForEachUsedName(c, [&](const char* name) { marks.Mark(name); });
+    return marks.FirstFree();
 }
 
 std::string Numbered(int n, const std::string& rest) {
@@ -331,8 +348,38 @@ bool IsUnitNameUsed(const CCountry& country, const std::string& name) {
     return false;
 }
 
-std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {
-    const int index = country.GetIndex();
+// What a namer has gathered of the names its country uses: the pool's names
+// taken, for each type asked, and the numbers taken, for each numbered
+// designation asked.
+struct CDivisionNamer::SState {
+    struct SPoolMarks {
+        int type;
+        std::vector<char> used; // by the pool's name number
+    };
+    std::vector<SPoolMarks> pools;
+    std::vector<SNumberMarks> numbered;
+};
+
+CDivisionNamer::CDivisionNamer(const CCountry& country) : m_Country(country) {}
+
+CDivisionNamer::~CDivisionNamer() = default;
+
+void CDivisionNamer::Forget() {
+    m_State.reset();
+}
+
+void CDivisionNamer::Taken(const char* name) {
+    if (!m_State || !name) return;
+    const int index = m_Country.GetIndex();
+    for (SState::SPoolMarks& marks : m_State->pools)
+        if (const int n = PoolNumberOf(PoolKeys()[size_t(index)][size_t(marks.type)], name); n >= 0)
+            marks.used[size_t(n)] = 1;
+    for (SNumberMarks& marks : m_State->numbered) marks.Mark(name);
+}
+
+std::string CDivisionNamer::Make(int unitType, int quality) {
+    if (!m_State) m_State = std::make_unique<SState>();
+    const int index = m_Country.GetIndex();
     if (index >= 0 && index < kCountryCount && unitType >= 0 && unitType < kUnitNameTypes) {
         const Pool& pool = Pools()[size_t(index)][size_t(unitType)];
         if (!pool.empty()) {
@@ -341,19 +388,36 @@ std::string MakeDivisionName(const CCountry& country, int unitType, int quality)
             // without a set of them all.
             SPoolKeys& keys = PoolKeys()[size_t(index)][size_t(unitType)];
             if (!keys.built) BuildPoolKeys(keys, pool);
-            std::vector<char> used(keys.folded.size(), 0);
-            ForEachUsedName(country, [&](const char* name) {
-                if (const int n = PoolNumberOf(keys, name); n >= 0) used[size_t(n)] = 1;
-            });
+            auto marks = std::find_if(m_State->pools.begin(), m_State->pools.end(),
+                                      [unitType](const SState::SPoolMarks& m) { return m.type == unitType; });
+            if (marks == m_State->pools.end()) {
+                m_State->pools.push_back({unitType, std::vector<char>(keys.folded.size(), 0)});
+                marks = std::prev(m_State->pools.end());
+                std::vector<char>& used = marks->used;
+                ForEachUsedName(m_Country, [&](const char* name) {
+                    if (const int n = PoolNumberOf(keys, name); n >= 0) used[size_t(n)] = 1;
+                });
+            }
             for (size_t i = 0; i < pool.size(); ++i)
-                if (!used[size_t(keys.numbers[i])]) return pool[i];
+                if (!marks->used[size_t(keys.numbers[i])]) return pool[i];
         }
     }
     static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
     const char* designationKey = "DIVISION";
     if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) designationKey = kQualityKeys[quality];
     const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
-    return Numbered(FirstFreeNumber(country, rest), rest);
+    auto marks = std::find_if(m_State->numbered.begin(), m_State->numbered.end(),
+                              [&rest](const SNumberMarks& m) { return m.rest == rest; });
+    if (marks == m_State->numbered.end()) {
+        m_State->numbered.emplace_back(rest);
+        marks = std::prev(m_State->numbered.end());
+        ForEachUsedName(m_Country, [&](const char* name) { marks->Mark(name); });
+    }
+    return Numbered(marks->FirstFree(), rest);
+}
+
+std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {
+    return CDivisionNamer(country).Make(unitType, quality);
 }
 
 std::string ComputeUnitName(const CUnit& unit) {

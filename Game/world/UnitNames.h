@@ -3,6 +3,7 @@
 // name, and the builders of fresh division and unit names.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class CCountry;
@@ -33,6 +34,27 @@ bool IsUnitNameUsed(const CCountry& country, const std::string& name);
 // A division name the country does not use yet: the first free name of its
 // pool for the type, else "<n><ordinal> <type> <designation>".
 std::string MakeDivisionName(const CCountry& country, int unitType, int quality);
+// Division names for a run of several: what the country uses is gathered on
+// the first name of each type (and designation) and kept, so the names are
+// those MakeDivisionName would give as long as the country's names change
+// only by the names passed to Taken; after any other change, Forget.
+class CDivisionNamer {
+public:
+    explicit CDivisionNamer(const CCountry& country);
+    ~CDivisionNamer();
+    CDivisionNamer(const CDivisionNamer&) = delete;
+    CDivisionNamer& operator=(const CDivisionNamer&) = delete;
+    std::string Make(int unitType, int quality);
+    // The country uses this name from now on.
+    void Taken(const char* name);
+    // The country's names changed otherwise: gather them again.
+    void Forget();
+
+private:
+    struct SState;
+    const CCountry& m_Country;
+    std::unique_ptr<SState> m_State;
+};
 // The first free numbered army, corps, fleet or squadron name for the unit,
 // cut to 63 characters (the name alone; no message).
 std::string ComputeUnitName(const CUnit& unit);

@@ -180,6 +180,42 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
     }
 }
 
+// A namer kept over a run of orders gives the names a fresh search gives at
+// each step, for the types asked in turn (a pool, then its numbers, and the
+// numbers of a type without a pool), while each name given is passed back as
+// taken; a name that arrived otherwise is seen after Forget.
+TEST_F(ForceNamesTest, ANamerGivesTheNamesOfAFreshSearch) {
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    LoadTables(tag + ";0;Alpha;\n" + tag + ";0;Beta;\n", "");
+    AddFree(*a, "2" + Text("2ND") + " " + UnitTypeShortName(1) + ". " + Text("DIV_REGULARS"));
+    CDivisionNamer namer(*a);
+    struct SStep {
+        int type;
+        bool taken;  // the name given is used from now on
+        bool capitals; // and written in capitals
+    };
+    const SStep steps[] = {{0, true, false}, {1, true, false}, {0, true, true}, {0, false, false},
+                           {1, true, true},  {0, true, false}, {1, true, false}, {0, true, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const SStep& step = steps[i];
+        SCOPED_TRACE(i);
+        const std::string fresh = MakeDivisionName(*a, step.type, 0);
+        const std::string name = namer.Make(step.type, 0);
+        EXPECT_EQ(name, fresh);
+        if (!step.taken) continue;
+        std::string used = name;
+        if (step.capitals)
+            for (char& ch : used)
+                if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+        AddFree(*a, used);
+        namer.Taken(used.c_str());
+    }
+    AddFree(*a, MakeDivisionName(*a, 0, 0));
+    namer.Forget();
+    EXPECT_EQ(namer.Make(0, 0), MakeDivisionName(*a, 0, 0));
+    FreeAll(*a);
+}
+
 TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
     auto* army = new CArmy(a);
     army->owner = a;
