@@ -631,8 +631,10 @@ struct PopStepOut {
         if (c.primitive) r *= 0.1f;
     }
     w.research += r;
-    if (accepted) w.officerShare += now == kPopOfficers ? size * 0.13333334f : 0.0f;
-    w.soldierShare += now == kPopSoldiers ? size * 0.13333334f : 0.0f;
+    // The shares of the other types are 0, which leaves a sum begun at +0
+    // as it is: only the officers and soldiers add.
+    if (accepted && now == kPopOfficers) w.officerShare += size * 0.13333334f;
+    if (now == kPopSoldiers) w.soldierShare += size * 0.13333334f;
 
     // Effective size.
     float effective = size;
@@ -700,17 +702,22 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
                                                       CitizenshipSizeFactor(k));
             out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
         }
-        const int t = pop->type >= 0 && pop->type < kPopTypeCount ? pop->type : 0;
+        // Read once: the sums' stores could be the pop's fields as far as
+        // the compiler knows.
+        const int type = pop->type;
+        const int t = type >= 0 && type < kPopTypeCount ? type : 0;
         const float size = pop->size;
+        const float consciousness = pop->consciousness;
+        const float militancy = pop->militancy;
         ++w.count;
         ++sums.perType[t];
         w.size += size;
         sums.sizeByType[t] += size;
         if (out.accepted) w.acceptedSize += size;
-        sums.consciousnessByType[t] += pop->consciousness;
-        w.consciousness += pop->consciousness;
-        sums.militancyByType[t] += pop->militancy;
-        w.militancy += pop->militancy;
+        sums.consciousnessByType[t] += consciousness;
+        w.consciousness += consciousness;
+        sums.militancyByType[t] += militancy;
+        w.militancy += militancy;
         sums.effectiveSizeByType[t] += out.effectiveSize;
         w.revolt += out.revoltRisk;
     }
