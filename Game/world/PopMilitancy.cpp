@@ -518,6 +518,22 @@ struct WalkScalars {
     float size, acceptedSize, consciousness, militancy;
     float weightedPoints, militaryPoints, soldierShare, officerShare, research;
     float revolt;
+
+    // A pop's daily step and contributions the long way, added through
+    // copies: the sums' own addresses never leave the walk, so that they
+    // can stay in registers.
+    [[gnu::always_inline]] bool AddDailyContributions(CPop& pop, CCountry& k, CProvince* q,
+                                                      bool colonial) {
+        float e = weightedPoints, m = militaryPoints, s = soldierShare, o = officerShare,
+              r = research;
+        const bool accepted = pop.AddDailyContributions(k, q, colonial, e, m, s, o, r);
+        weightedPoints = e;
+        militaryPoints = m;
+        soldierShare = s;
+        officerShare = o;
+        research = r;
+        return accepted;
+    }
 };
 
 // What one pop's step gives: accepted, effective size, revolt risk.
@@ -536,9 +552,7 @@ struct PopStepOut {
     const int type = pop.type;
     const int ideology = pop.ideology;
     if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount) {
-        const bool accepted =
-            pop.AddDailyContributions(k, q, c.colonial, w.weightedPoints, w.militaryPoints,
-                                      w.soldierShare, w.officerShare, w.research);
+        const bool accepted = w.AddDailyContributions(pop, k, q, c.colonial);
         return {accepted, pop.GetEffectiveSize(c.colonial, accepted, c.citizenship),
                 pop.GetRevoltRisk(k, q, accepted)};
     }
@@ -695,9 +709,7 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
         if (scoped) {
             out = StepPop(*pop, k, w);
         } else {
-            out.accepted = pop->AddDailyContributions(k, q, g_ReformCache.colonial,
-                                                      w.weightedPoints, w.militaryPoints,
-                                                      w.soldierShare, w.officerShare, w.research);
+            out.accepted = w.AddDailyContributions(*pop, k, q, g_ReformCache.colonial);
             out.effectiveSize = pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted,
                                                       CitizenshipSizeFactor(k));
             out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
