@@ -4,6 +4,8 @@
 // lines.
 #include "world/Pop.h"
 
+#include <cstdint>
+
 #include "core/FormatText.h"
 #include "core/TextDb.h"
 #include "world/Country.h"
@@ -85,6 +87,10 @@ struct ReformTermsCache {
     // The country's controller, ruling party and the day, taken at the start.
     bool computer = false;
     const CParty* party = nullptr;
+    // The ruling party's policies as bits, when all five are below 32
+    // (partyPoliciesFit): then a value is one of them if its bit is set.
+    bool partyPoliciesFit = false;
+    std::uint32_t partyPolicies = 0;
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
     const CProvince* province = nullptr; // the last province asked about units
@@ -448,6 +454,17 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         g_ReformCache.tax[t] = TaxRate(country, t);
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
+    if (const CParty* party = g_ReformCache.party) {
+        bool fit = true;
+        std::uint32_t bits = 0;
+        for (int v : {party->economicPolicy, party->tradePolicy, party->religiousPolicy,
+                      party->citizenshipPolicy, party->warPolicy}) {
+            fit = fit && v >= 0 && v < 32;
+            if (v >= 0 && v < 32) bits |= std::uint32_t{1} << v;
+        }
+        g_ReformCache.partyPoliciesFit = fit;
+        g_ReformCache.partyPolicies = bits;
+    }
     g_ReformCache.dayCount = Today().DayCount();
     g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
     g_ReformCache.banned = BannedTerm(country);
@@ -609,10 +626,14 @@ struct PopStepOut {
             rate += c.sums[type];
         }
         if (const CParty* party = c.party) {
+            const auto hasPolicy = [&](int issue) {
+                if (!c.partyPoliciesFit) return party->HasPolicy(issue);
+                return issue >= 0 && issue < 32 && ((c.partyPolicies >> issue) & 1u) != 0;
+            };
             float rest = 0.0f;
             if (party->culture == pop.culture) rest -= 0.1f;
-            if (party->HasPolicy(pop.dominantIssue)) rest -= 0.2f;
-            if (party->HasPolicy(pop.secondaryIssue)) rest -= 0.1f;
+            if (hasPolicy(pop.dominantIssue)) rest -= 0.2f;
+            if (hasPolicy(pop.secondaryIssue)) rest -= 0.1f;
             rate += (party->ideology == ideology ? -0.25f : 0.0f) + rest;
         }
         rate += c.militancyGovernment[ideology];
