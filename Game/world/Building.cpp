@@ -336,11 +336,16 @@ float CBuilding::ComputeOutput(const CCountry& country, const CProvince* provinc
     }
     float work = 1.0f;
     if (!fullStaff) {
+        // The weights of clerks and of the others, and whether the pops'
+        // types are their own fields, taken once.
+        const float clerkWeight = 0.5f * country.literacy + 1.0f;
+        const float otherWeight = (country.literacy + 1.0f) * 0.5f;
+        const bool ownTypes = PopAccess().type == &popaccess::Type;
         float sum = 0.0f;
         std::size_t i = 0;
         for (CPop* pop : workers) {
-            const float q = PopTypeOf(pop) == kPopClerks ? 0.5f * country.literacy + 1.0f
-                                                         : (country.literacy + 1.0f) * 0.5f;
+            const int t = ownTypes ? pop->type : PopTypeOf(pop);
+            const float q = t == kPopClerks ? clerkWeight : otherWeight;
             const float p = productivity ? (*productivity)[i++] : PopProductivityOf(pop, country);
             sum += p * q;
         }

@@ -1,6 +1,7 @@
 // How far the ruling party lets each budget slider go, the daily clamp, the
 // cost bases of the four spending accounts, the research cost factor and the
 // daily coming and going of corruption buildings.
+#include <cmath>
 #include <vector>
 
 #include "core/CommandEvents.h"
@@ -159,36 +160,47 @@ template <bool Education, bool Defence, class ProvinceList>
 void SumPopPoints(const ProvinceList& provinces, float educationEff, float& education, float& defence) {
     const float literacy = Economy().literacy;
     const float military = Economy().military;
+    // The types other than officers and soldiers add 0 x a finite military
+    // factor: a zero, which leaves the sum (begun at +0) as it is.
+    const bool othersAddZero = std::isfinite(military);
     // The literacy weight of each type, read once.
     float typeLiteracy[kPopTypeCount] = {};
     if constexpr (Education)
         for (int t = 0; t < kPopTypeCount; ++t)
             typeLiteracy[t] = PopTypeLiteracy(t);
+    // Summed apart from the callers' variables, which the compiler could
+    // otherwise take for the pops' fields.
+    float e = education, d = defence;
     for (int id : provinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
         const bool colonial = p->state != nullptr && p->state->IsColony();
         for (const CPop* pop : p->pops) {
+            const int t = pop->type;
+            const float size = pop->size;
             if constexpr (Education) {
-                const int t = pop->type;
                 const float weight =
                     t >= 0 && t < kPopTypeCount ? typeLiteracy[t] : PopTypeLiteracy(t);
-                float points = weight * pop->size * 2.0f * literacy;
+                float points = weight * size * 2.0f * literacy;
                 if (colonial) points *= 0.25f;
-                education += points * educationEff;
+                e += points * educationEff;
             }
             if constexpr (Defence) {
                 float base = 0.0f;
-                if (pop->type == kPopOfficers)
-                    base = pop->size * 2.0f;
-                else if (pop->type == kPopSoldiers)
-                    base = pop->size;
+                if (t == kPopOfficers)
+                    base = size * 2.0f;
+                else if (t == kPopSoldiers)
+                    base = size;
+                else if (othersAddZero)
+                    continue;
                 float points = base * military;
                 if (colonial) points *= 0.25f;
-                defence += points;
+                d += points;
             }
         }
     }
+    education = e;
+    defence = d;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // lines.
 #include "world/Pop.h"
 
+#include <cstdint>
+
 #include "core/FormatText.h"
 #include "core/TextDb.h"
 #include "world/Country.h"
@@ -85,6 +87,10 @@ struct ReformTermsCache {
     // The country's controller, ruling party and the day, taken at the start.
     bool computer = false;
     const CParty* party = nullptr;
+    // The ruling party's policies as bits, when all five are below 32
+    // (partyPoliciesFit): then a value is one of them if its bit is set.
+    bool partyPoliciesFit = false;
+    std::uint32_t partyPolicies = 0;
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
     const CProvince* province = nullptr; // the last province asked about units
@@ -448,6 +454,17 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
         g_ReformCache.tax[t] = TaxRate(country, t);
     g_ReformCache.computer = IsComputerRun(country);
     g_ReformCache.party = RulingParty(country);
+    if (const CParty* party = g_ReformCache.party) {
+        bool fit = true;
+        std::uint32_t bits = 0;
+        for (int v : {party->economicPolicy, party->tradePolicy, party->religiousPolicy,
+                      party->citizenshipPolicy, party->warPolicy}) {
+            fit = fit && v >= 0 && v < 32;
+            if (v >= 0 && v < 32) bits |= std::uint32_t{1} << v;
+        }
+        g_ReformCache.partyPoliciesFit = fit;
+        g_ReformCache.partyPolicies = bits;
+    }
     g_ReformCache.dayCount = Today().DayCount();
     g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
     g_ReformCache.banned = BannedTerm(country);
@@ -518,6 +535,22 @@ struct WalkScalars {
     float size, acceptedSize, consciousness, militancy;
     float weightedPoints, militaryPoints, soldierShare, officerShare, research;
     float revolt;
+
+    // A pop's daily step and contributions the long way, added through
+    // copies: the sums' own addresses never leave the walk, so that they
+    // can stay in registers.
+    [[gnu::always_inline]] bool AddDailyContributions(CPop& pop, CCountry& k, CProvince* q,
+                                                      bool colonial) {
+        float e = weightedPoints, m = militaryPoints, s = soldierShare, o = officerShare,
+              r = research;
+        const bool accepted = pop.AddDailyContributions(k, q, colonial, e, m, s, o, r);
+        weightedPoints = e;
+        militaryPoints = m;
+        soldierShare = s;
+        officerShare = o;
+        research = r;
+        return accepted;
+    }
 };
 
 // What one pop's step gives: accepted, effective size, revolt risk.
@@ -536,9 +569,7 @@ struct PopStepOut {
     const int type = pop.type;
     const int ideology = pop.ideology;
     if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount) {
-        const bool accepted =
-            pop.AddDailyContributions(k, q, c.colonial, w.weightedPoints, w.militaryPoints,
-                                      w.soldierShare, w.officerShare, w.research);
+        const bool accepted = w.AddDailyContributions(pop, k, q, c.colonial);
         return {accepted, pop.GetEffectiveSize(c.colonial, accepted, c.citizenship),
                 pop.GetRevoltRisk(k, q, accepted)};
     }
@@ -595,10 +626,14 @@ struct PopStepOut {
             rate += c.sums[type];
         }
         if (const CParty* party = c.party) {
+            const auto hasPolicy = [&](int issue) {
+                if (!c.partyPoliciesFit) return party->HasPolicy(issue);
+                return issue >= 0 && issue < 32 && ((c.partyPolicies >> issue) & 1u) != 0;
+            };
             float rest = 0.0f;
             if (party->culture == pop.culture) rest -= 0.1f;
-            if (party->HasPolicy(pop.dominantIssue)) rest -= 0.2f;
-            if (party->HasPolicy(pop.secondaryIssue)) rest -= 0.1f;
+            if (hasPolicy(pop.dominantIssue)) rest -= 0.2f;
+            if (hasPolicy(pop.secondaryIssue)) rest -= 0.1f;
             rate += (party->ideology == ideology ? -0.25f : 0.0f) + rest;
         }
         rate += c.militancyGovernment[ideology];
@@ -631,8 +666,10 @@ struct PopStepOut {
         if (c.primitive) r *= 0.1f;
     }
     w.research += r;
-    if (accepted) w.officerShare += now == kPopOfficers ? size * 0.13333334f : 0.0f;
-    w.soldierShare += now == kPopSoldiers ? size * 0.13333334f : 0.0f;
+    // The shares of the other types are 0, which leaves a sum begun at +0
+    // as it is: only the officers and soldiers add.
+    if (accepted && now == kPopOfficers) w.officerShare += size * 0.13333334f;
+    if (now == kPopSoldiers) w.soldierShare += size * 0.13333334f;
 
     // Effective size.
     float effective = size;
@@ -693,24 +730,27 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
         if (scoped) {
             out = StepPop(*pop, k, w);
         } else {
-            out.accepted = pop->AddDailyContributions(k, q, g_ReformCache.colonial,
-                                                      w.weightedPoints, w.militaryPoints,
-                                                      w.soldierShare, w.officerShare, w.research);
+            out.accepted = w.AddDailyContributions(*pop, k, q, g_ReformCache.colonial);
             out.effectiveSize = pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted,
                                                       CitizenshipSizeFactor(k));
             out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
         }
-        const int t = pop->type >= 0 && pop->type < kPopTypeCount ? pop->type : 0;
+        // Read once: the sums' stores could be the pop's fields as far as
+        // the compiler knows.
+        const int type = pop->type;
+        const int t = type >= 0 && type < kPopTypeCount ? type : 0;
         const float size = pop->size;
+        const float consciousness = pop->consciousness;
+        const float militancy = pop->militancy;
         ++w.count;
         ++sums.perType[t];
         w.size += size;
         sums.sizeByType[t] += size;
         if (out.accepted) w.acceptedSize += size;
-        sums.consciousnessByType[t] += pop->consciousness;
-        w.consciousness += pop->consciousness;
-        sums.militancyByType[t] += pop->militancy;
-        w.militancy += pop->militancy;
+        sums.consciousnessByType[t] += consciousness;
+        w.consciousness += consciousness;
+        sums.militancyByType[t] += militancy;
+        w.militancy += militancy;
         sums.effectiveSizeByType[t] += out.effectiveSize;
         w.revolt += out.revoltRisk;
     }

@@ -67,10 +67,7 @@ void CProvince::DeletePop(CPop* pop) {
     if (!pop) return;
     ReleasePopFromEmployer(pop);
     // The state's list of clerks left idle must not keep a freed pop.
-    if (state) {
-        state->idleClerks.Remove(pop);
-        state->convertedPops.Remove(pop);
-    }
+    if (state) state->ForgetPop(pop);
     pops.Remove(pop);
     const CProvinceHooks& h = ProvinceHooks();
     if (h.deletePop) h.deletePop(pop);

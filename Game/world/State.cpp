@@ -37,7 +37,7 @@ const char* OwnerName(const CCountry* country) {
 CState::~CState() {
     RemoveAll();
     factories.DeleteOwnedList();
-    idleClerks.RemoveAll();
+    m_IdleClerks.RemoveAll();
     convertedPops.RemoveAll();
 }
 
@@ -61,6 +61,11 @@ void CState::AddProvince(CProvince* province) {
 // ---- The day ----------------------------------------------------------------------
 
 namespace {
+
+// Whether the factory has fewer workers than its level allows.
+bool HasRoom(const CBuilding* f) {
+    return static_cast<float>(f->GetWorkerCount()) < CBuilding::kWorkersPerLevel * f->level;
+}
 
 bool IsUnemployed(int type, const CBuilding* employer) {
     return (type == kPopClerks || type == kPopCraftsmen) && !employer;
@@ -172,9 +177,37 @@ CPop* CState::FindBestPop(const CBuilding* building) const {
 
 // ---- Staffing ------------------------------------------------------------------------
 
+const CPopList& CState::IdleClerks() {
+    if (m_IdleClerksUnmade) {
+        m_IdleClerksUnmade = false;
+        ForEachPopTypeAndEmployer(*this, [&](CPop* pop, int t, const CBuilding* employer) {
+            if (t == kPopClerks && !employer) m_IdleClerks.AddTail(pop);
+        });
+    }
+    return m_IdleClerks;
+}
+
+void CState::ForgetPop(CPop* pop) {
+    m_IdleClerks.Remove(pop);
+    convertedPops.Remove(pop);
+}
+
+bool CState::HasFactoryWithRoom() const {
+    for (const CBuilding* f : factories)
+        if (HasRoom(f)) return true;
+    return false;
+}
+
 void CState::AssignWorkers(bool direct) {
-    idleClerks.RemoveAll();
+    m_IdleClerks.RemoveAll();
+    m_IdleClerksUnmade = false;
     convertedPops.RemoveAll();
+    // Without a factory with room nobody is placed: every clerk without
+    // employer stays idle, and the list of them is made only when asked for.
+    if (!HasFactoryWithRoom()) {
+        m_IdleClerksUnmade = true;
+        return;
+    }
     // The waiting pops of each kind, taken from the front only: a queue is
     // its pops from its first index on. The computer assigns the workers of
     // every state each day, so the queues and the open list keep their
@@ -216,15 +249,14 @@ void CState::AssignWorkers(bool direct) {
     });
     auto keepIdleClerks = [&] {
         for (std::size_t i = clerks.first; i < clerks.pops.size(); ++i)
-            idleClerks.AddTail(clerks.pops[i]);
+            m_IdleClerks.AddTail(clerks.pops[i]);
     };
 
     std::vector<CBuilding*>& open = scratch.open;
     auto collectOpen = [&] {
         open.clear();
         for (CBuilding* f : factories)
-            if (static_cast<float>(f->GetWorkerCount()) < CBuilding::kWorkersPerLevel * f->level)
-                open.push_back(f);
+            if (HasRoom(f)) open.push_back(f);
     };
     auto employ = [&](CBuilding* factory, CPop* pop) {
         if (direct)
@@ -233,10 +265,6 @@ void CState::AssignWorkers(bool direct) {
             owner->PostAddFactoryWorkers(*factory, pop);
     };
     collectOpen();
-    if (open.empty()) {
-        keepIdleClerks();
-        return;
-    }
 
     // Clerks and craftsmen: one pop per pass, at the first open factory that
     // takes the first clerk, or else the first craftsman.

@@ -76,13 +76,26 @@ public:
     // the buildings' worker operations in between.
     float unemployed = 0.0f;
     CBuildingList factories; // owned
-    CPopList idleClerks;     // not owned: clerks the last staffing could not place
     // Not owned: the pops the computer economy made clerks for this state
     // since its workers were last assigned.
     CPopList convertedPops;
     CCountry* owner = nullptr;
 
+    // Not owned: the clerks without employer the last staffing could not
+    // place. A staffing that found no factory with room placed nobody: the
+    // list is then every clerk of the state without employer, made at the
+    // first call after it.
+    const CPopList& IdleClerks();
+    // Takes a pop about to be deleted off the state's lists.
+    void ForgetPop(CPop* pop);
+
 private:
+    // Whether a factory has fewer workers than its level allows.
+    bool HasFactoryWithRoom() const;
+
+    CPopList m_IdleClerks;
+    bool m_IdleClerksUnmade = false;
+
     int ReadProvince(CParser& parser, int id);
     int ReadResourceBuilding(CParser& parser);
 };

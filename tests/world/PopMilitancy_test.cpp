@@ -493,14 +493,26 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         bool slaves, separatism, primitive;
         float tariff, warExhaustion;
         int banned;
+        // Every third pop's second issue and the party's war policy, when
+        // not 0: values outside the policies, as a damaged save may hold.
+        int oddIssue = 0, oddWarPolicy = 0;
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
         {3, 2, kPolicyResidence, true, true, false, -0.2f, 2.5f, 1},
         {4, 4, 0, false, true, true, 0.3f, 7.0f, 3},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, -3, 0},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 31},
     };
     for (const Setup& s : setups) {
-        put(start);
+        const auto prepare = [&] {
+            put(start);
+            if (s.oddIssue != 0)
+                for (std::size_t i = 0; i < pops.size(); i += 3)
+                    pops[i]->secondaryIssue = s.oddIssue;
+        };
+        prepare();
         country->government = s.government;
         country->rulingPartyObject = nullptr;
         if (s.partyIdeology >= 0) {
@@ -508,6 +520,7 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
             party.culture = 9;
             party.tradePolicy = kPolicyFreeTrade;
             if (s.citizenship) party.citizenshipPolicy = s.citizenship;
+            if (s.oddWarPolicy != 0) party.warPolicy = s.oddWarPolicy;
         }
         country->slaves = s.slaves;
         country->separatism = s.separatism;
@@ -553,7 +566,7 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         }
         const std::vector<PopState> after = take();
 
-        put(start);
+        prepare();
         SPopWalkSums sums;
         float revolt[4] = {};
         {

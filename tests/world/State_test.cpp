@@ -167,7 +167,7 @@ TEST_F(StateTest, AssignWorkersTriesTheClerkFirstAtEachFactory) {
     EXPECT_EQ(AsTest(craftsman)->employer, first);
     EXPECT_EQ(AsTest(clerk)->employer, second);
     EXPECT_EQ(first->GetWorkerCount(), 5);
-    EXPECT_TRUE(s->idleClerks.IsEmpty());
+    EXPECT_TRUE(s->IdleClerks().IsEmpty());
 }
 
 TEST_F(StateTest, AssignWorkersFillsOpenFactoriesInOrder) {
@@ -205,8 +205,8 @@ TEST_F(StateTest, AssignWorkersFillsOpenFactoriesInOrder) {
     EXPECT_EQ(AsTest(employedElsewhere)->employer, &mine);
     // The last clerk found no place and is listed as idle.
     EXPECT_EQ(AsTest(clerkC)->employer, nullptr);
-    ASSERT_EQ(s->idleClerks.GetCount(), 1);
-    EXPECT_EQ(s->idleClerks.First()->value, clerkC);
+    ASSERT_EQ(s->IdleClerks().GetCount(), 1);
+    EXPECT_EQ(s->IdleClerks().First()->value, clerkC);
     EXPECT_EQ(s->unemployed, 5.0f); // taken on: down by 5
     AsTest(employedElsewhere)->employer = nullptr;
 }
@@ -226,7 +226,32 @@ TEST_F(StateTest, AssignWorkersOffersOthersOneFactoryAtATime) {
     CPop* clerk = Pop(GetProvince(12), kPopClerks);
     none->AssignWorkers(true);
     EXPECT_EQ(AsTest(clerk)->employer, nullptr);
-    EXPECT_EQ(none->idleClerks.GetCount(), 1);
+    EXPECT_EQ(none->IdleClerks().GetCount(), 1);
+}
+
+TEST_F(StateTest, IdleClerksAreListedOnceWhateverTheStaffingBefore) {
+    // A full factory leaves no room: nobody is placed. Then an empty one
+    // opens, but a clerk joins only beside more craftsmen: both clerks stay
+    // idle, each listed once, whether the list was read in between or not.
+    for (bool readBetween : {false, true}) {
+        SCOPED_TRACE(readBetween);
+        CProvince* a = Province(readBetween ? 21 : 20, m_Country);
+        CState* s = State({a});
+        CBuilding* full = Factory(s, kSteel, 1.0f);
+        for (int i = 0; i < 5; ++i)
+            full->AddWorker(Pop(a, kPopCraftsmen), nullptr);
+        CPop* first = Pop(a, kPopClerks);
+        CPop* second = Pop(a, kPopClerks);
+        s->AssignWorkers(true);
+        if (readBetween) {
+            EXPECT_EQ(s->IdleClerks().GetCount(), 2);
+        }
+        Factory(s, kSteel, 1.0f);
+        s->AssignWorkers(true);
+        ASSERT_EQ(s->IdleClerks().GetCount(), 2);
+        EXPECT_EQ(s->IdleClerks().First()->value, first);
+        EXPECT_EQ(s->IdleClerks().Last()->value, second);
+    }
 }
 
 TEST_F(StateTest, AssignWorkersOffersOthersToTheBuildingsThatTakeThem) {
