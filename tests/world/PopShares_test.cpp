@@ -167,3 +167,53 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
         ExpectShares(pop, zero);
     }
 }
+
+// Pops without cash are served in runs: each pop of a run reads 1 for every
+// good whatever its row held, and still does after a run in which it was
+// already so; a row that any other write changed in between is written again.
+TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
+    const Shares ramp = Ramp(popshares::kGoods);
+    float apart[popshares::kGoods];
+    std::copy(ramp.begin(), ramp.end(), apart);
+    float few[popshares::kGoods] = {};
+    few[7] = 0.5f;
+    float ones[popshares::kGoods];
+    std::fill(std::begin(ones), std::end(ones), 1.0f);
+    // The writes that may come between two days without cash.
+    using Write = void (*)(CPop&);
+    const Write writes[] = {
+        [](CPop&) {},
+        [](CPop& pop) { popshares::Begin(pop, std::uint64_t{1} << 3)[0] = 0.25f; },
+        [](CPop& pop) { popshares::Begin(pop, 0); },
+        [](CPop& pop) { popshares::SetAll(pop, 0.0f); },
+        [](CPop& pop) { popshares::SetAll(pop, 0.5f); },
+    };
+    // More pops than the run fetches ahead, some of them without a row yet.
+    std::vector<std::unique_ptr<CPop>> pops;
+    for (int i = 0; i < 12; ++i) {
+        pops.push_back(std::make_unique<CPop>(kPopFarmers));
+        if (i % 3 == 1) popshares::Set(*pops.back(), few);
+        if (i % 3 == 2) popshares::Set(*pops.back(), apart);
+    }
+    std::vector<CPop*> run;
+    for (const auto& pop : pops)
+        run.push_back(pop.get());
+    for (int day = 0; day < 3; ++day) {
+        for (std::size_t i = 0; i < pops.size(); ++i)
+            writes[(i + static_cast<std::size_t>(day)) % std::size(writes)](*pops[i]);
+        popshares::SetAllUnmet(run.data(), run.size());
+        for (std::size_t i = 0; i < pops.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "day " << day << ", pop " << i);
+            ExpectShares(*pops[i], ones);
+        }
+    }
+    // A row given back and taken again by a pop's first write holds that write.
+    pops.clear();
+    CPop fresh(kPopFarmers);
+    popshares::Begin(fresh, 0);
+    const float zero[popshares::kGoods] = {};
+    ExpectShares(fresh, zero);
+    CPop* one = &fresh;
+    popshares::SetAllUnmet(&one, 1);
+    ExpectShares(fresh, ones);
+}
