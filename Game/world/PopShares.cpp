@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -116,9 +117,18 @@ private:
     std::unordered_map<int, std::array<float, kGoods>> m_Apart;
 };
 
-CShareTable& Table() {
+// The table, once made; asked at every purchase, so the check is a plain load.
+std::atomic<CShareTable*> gTable{nullptr};
+
+[[gnu::noinline]] CShareTable& MakeTable() {
     static CShareTable* table = new CShareTable; // never destroyed: pops may outlive statics
+    gTable.store(table, std::memory_order_release);
     return *table;
+}
+
+CShareTable& Table() {
+    CShareTable* table = gTable.load(std::memory_order_acquire);
+    return table ? *table : MakeTable();
 }
 
 // The row of the goods whose shares differ from `others`.
