@@ -51,17 +51,23 @@ std::uint64_t Bits(float v) {
 
 class CShareTable {
 public:
-    Row& At(int row) { return m_Blocks[row / kRowsPerBlock][row % kRowsPerBlock]; }
+    // Rows are never negative: their blocks and places are found by shifts.
+    Row& At(int row) {
+        const auto r = static_cast<unsigned>(row);
+        return m_Blocks[r / kRowsPerBlock][r % kRowsPerBlock];
+    }
     // Whether the row's every share is 1 (its header kAllOne), kept apart
     // from the rows so that pops without cash, whose rows stay so day after
     // day, are found so without a look at their rows.
     bool AllOne(int row) const {
-        return m_AllOne[row / kRowsPerBlock][row % kRowsPerBlock] != 0;
+        const auto r = static_cast<unsigned>(row);
+        return m_AllOne[r / kRowsPerBlock][r % kRowsPerBlock] != 0;
     }
     // Every write of a header goes through here.
     void SetHeader(int row, Row& r, std::uint64_t header) {
         r.header = header;
-        m_AllOne[row / kRowsPerBlock][row % kRowsPerBlock] = header == kAllOne;
+        const auto at = static_cast<unsigned>(row);
+        m_AllOne[at / kRowsPerBlock][at % kRowsPerBlock] = header == kAllOne;
     }
 
     // The pop's row, taken at its first purchase.
@@ -92,7 +98,7 @@ public:
     }
 
 private:
-    static constexpr int kRowsPerBlock = 1024;
+    static constexpr unsigned kRowsPerBlock = 1024;
     int Take() {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (!m_Free.empty()) {
@@ -100,12 +106,12 @@ private:
             m_Free.pop_back();
             return row;
         }
-        if (m_Used == kRowsPerBlock || m_Blocks.empty()) {
+        if (m_Used == static_cast<int>(kRowsPerBlock) || m_Blocks.empty()) {
             m_Blocks.push_back(std::make_unique<Row[]>(kRowsPerBlock));
             m_AllOne.push_back(std::make_unique<std::uint8_t[]>(kRowsPerBlock));
             m_Used = 0;
         }
-        return static_cast<int>(m_Blocks.size() - 1) * kRowsPerBlock + m_Used++;
+        return static_cast<int>((m_Blocks.size() - 1) * kRowsPerBlock) + m_Used++;
     }
 
     std::mutex m_Mutex;
@@ -225,17 +231,33 @@ void SetAllUnmet(CPop* const* pops, std::size_t count) {
     }
 }
 
-float* Begin(CPop& pop, std::uint64_t goods) {
-    CShareTable& table = Table();
+namespace {
+
+float* Begin(CShareTable& table, CPop& pop, std::uint64_t goods, bool firstLine) {
     Row& r = table.Of(pop);
     table.Leave(pop.sharesRow, r);
-    table.SetHeader(pop.sharesRow, r, goods & kGoodBits);
+    table.SetHeader(pop.sharesRow, r, goods);
     // Whole lines at once: the first line's shares, or all.
-    if (CountBits(r.header) <= kFirstLineShares)
+    if (firstLine)
         std::memset(r.shares, 0, kFirstLineShares * sizeof(float));
     else
         std::memset(r.shares, 0, sizeof r.shares);
     return r.shares;
+}
+
+} // namespace
+
+float* Begin(CPop& pop, std::uint64_t goods) {
+    goods &= kGoodBits;
+    return Begin(Table(), pop, goods, CountBits(goods) <= kFirstLineShares);
+}
+
+void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
+    CShareTable& table = Table();
+    goods &= kGoodBits;
+    const bool firstLine = CountBits(goods) <= kFirstLineShares;
+    for (int i = 0; i < count; ++i)
+        rows[i] = Begin(table, *pops[i], goods, firstLine);
 }
 
 void Prefetch(const CPop& pop) {

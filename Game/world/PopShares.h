@@ -36,6 +36,8 @@ void SetAllUnmet(CPop* const* pops, std::size_t count);
 // at most kRowShares of them) and leaves every other one at +0.0: their
 // shares, all +0.0, in index order of the goods.
 float* Begin(CPop& pop, std::uint64_t goods);
+// Begin for each of `count` pops in turn, their rows in `rows`.
+void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows);
 // The row of the pop is about to be written.
 void Prefetch(const CPop& pop);
 

@@ -1156,9 +1156,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 eachAlone(group, n, call);
                 return;
             }
+            float* rows[4];
+            popshares::Begin(group, n, needs.goods[t], rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
-                float* const shares = popshares::Begin(pop, needs.goods[t]);
+                float* const shares = rows[j];
                 for (int k = 0; k < hitCount; ++k)
                     if (goodHits[k].lanes >> j & 1u) shares[goodHits[k].column] += 1.0f;
                 settle(pop, satisfaction, j);
@@ -1289,9 +1291,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 satisfaction[tier] = any ? one - unmetSum / divisor : zero;
             }
             (void)entries;
+            float* rows[4];
+            popshares::Begin(group, n, plan.goods, rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
-                float* const shares = popshares::Begin(pop, plan.goods);
+                float* const shares = rows[j];
                 for (int k = 0; k < hitCount; ++k)
                     if (hits[k].lanes >> j & 1u)
                         shares[plan.column[hits[k].entry]] += unmetAt[hits[k].entry][j];

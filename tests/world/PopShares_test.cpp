@@ -217,3 +217,40 @@ TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
     popshares::SetAllUnmet(&one, 1);
     ExpectShares(fresh, ones);
 }
+
+// The market opens the rows of up to four pops at once: each pop gets its own
+// row, every share of the goods reads +0.0 whatever the row held before (a
+// row of the first line's goods or of both lines'), and what is written to a
+// pop's row reads back on that pop alone.
+TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
+    float before[popshares::kGoods] = {};
+    const Shares ramp = Ramp(popshares::kRowShares);
+    std::copy(ramp.begin(), ramp.end(), before);
+    const std::uint64_t fewGoods = (std::uint64_t{1} << 1) | (std::uint64_t{1} << 20);
+    std::uint64_t manyGoods = 0;
+    for (int g = 0; g < popshares::kRowShares; g += 1)
+        manyGoods |= std::uint64_t{1} << g;
+    for (const std::uint64_t goods : {fewGoods, manyGoods}) {
+        SCOPED_TRACE(std::popcount(goods));
+        std::vector<std::unique_ptr<CPop>> pops;
+        std::vector<CPop*> four;
+        for (int i = 0; i < 4; ++i) {
+            pops.push_back(std::make_unique<CPop>(kPopClerks));
+            if (i != 2) popshares::Set(*pops.back(), before); // the third has no row yet
+            four.push_back(pops.back().get());
+        }
+        float* rows[4] = {};
+        popshares::Begin(four.data(), 4, goods, rows);
+        const float zero[popshares::kGoods] = {};
+        for (int i = 0; i < 4; ++i)
+            ExpectShares(*pops[static_cast<std::size_t>(i)], zero);
+        for (int i = 0; i < 4; ++i)
+            rows[i][1] = 0.25f * static_cast<float>(i + 1);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            float want[popshares::kGoods] = {};
+            want[std::countr_zero(goods & (goods - 1))] = 0.25f * static_cast<float>(i + 1);
+            ExpectShares(*pops[static_cast<std::size_t>(i)], want);
+        }
+    }
+}
