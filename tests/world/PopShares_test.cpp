@@ -33,6 +33,20 @@ Shares Ramp(int n) {
     return shares;
 }
 
+// The shares of the kinds a row tells apart: a few not zero, so many that
+// the row keeps them apart, and all at one.
+struct ShareKinds {
+    float few[popshares::kGoods] = {};
+    float apart[popshares::kGoods];
+    float ones[popshares::kGoods];
+    explicit ShareKinds(int fewGood) {
+        few[fewGood] = 0.5f;
+        const Shares ramp = Ramp(popshares::kGoods);
+        std::copy(ramp.begin(), ramp.end(), apart);
+        std::fill(std::begin(ones), std::end(ones), 1.0f);
+    }
+};
+
 } // namespace
 
 // Whatever a pop's shares are, it reads them back bit for bit: a few, most of
@@ -128,13 +142,7 @@ TEST(PopShares, ANewPopReadsNothingOfAGoneOne) {
 // all at zero or all at one already), every good reads 1, and a later write
 // reads back.
 TEST(PopShares, AllUnmetReplacesAnyKind) {
-    const Shares ramp = Ramp(popshares::kGoods);
-    float apart[popshares::kGoods];
-    std::copy(ramp.begin(), ramp.end(), apart);
-    float few[popshares::kGoods] = {};
-    few[4] = 0.5f;
-    float ones[popshares::kGoods];
-    std::fill(std::begin(ones), std::end(ones), 1.0f);
+    const ShareKinds kinds(4);
     const float zero[popshares::kGoods] = {};
     enum Before { kNothing, kFew, kMarketRow, kApart, kAllZero, kAllOne };
     for (const Before before : {kNothing, kFew, kMarketRow, kApart, kAllZero, kAllOne}) {
@@ -144,13 +152,13 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
         case kNothing:
             break;
         case kFew:
-            popshares::Set(pop, few);
+            popshares::Set(pop, kinds.few);
             break;
         case kMarketRow:
             popshares::Begin(pop, std::uint64_t{1} << 3)[0] = 0.25f;
             break;
         case kApart:
-            popshares::Set(pop, apart);
+            popshares::Set(pop, kinds.apart);
             break;
         case kAllZero:
             popshares::SetAll(pop, 0.0f);
@@ -160,9 +168,9 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
             break;
         }
         popshares::SetAllUnmet(pop);
-        ExpectShares(pop, ones);
+        ExpectShares(pop, kinds.ones);
         popshares::SetAllUnmet(pop);
-        ExpectShares(pop, ones);
+        ExpectShares(pop, kinds.ones);
         popshares::Begin(pop, 0);
         ExpectShares(pop, zero);
     }
@@ -172,13 +180,7 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
 // good whatever its row held, and still does after a run in which it was
 // already so; a row that any other write changed in between is written again.
 TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
-    const Shares ramp = Ramp(popshares::kGoods);
-    float apart[popshares::kGoods];
-    std::copy(ramp.begin(), ramp.end(), apart);
-    float few[popshares::kGoods] = {};
-    few[7] = 0.5f;
-    float ones[popshares::kGoods];
-    std::fill(std::begin(ones), std::end(ones), 1.0f);
+    const ShareKinds kinds(7);
     // The writes that may come between two days without cash.
     using Write = void (*)(CPop&);
     const Write writes[] = {
@@ -192,8 +194,8 @@ TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
     std::vector<std::unique_ptr<CPop>> pops;
     for (int i = 0; i < 12; ++i) {
         pops.push_back(std::make_unique<CPop>(kPopFarmers));
-        if (i % 3 == 1) popshares::Set(*pops.back(), few);
-        if (i % 3 == 2) popshares::Set(*pops.back(), apart);
+        if (i % 3 == 1) popshares::Set(*pops.back(), kinds.few);
+        if (i % 3 == 2) popshares::Set(*pops.back(), kinds.apart);
     }
     std::vector<CPop*> run;
     for (const auto& pop : pops)
@@ -204,7 +206,7 @@ TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
         popshares::SetAllUnmet(run.data(), run.size());
         for (std::size_t i = 0; i < pops.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "day " << day << ", pop " << i);
-            ExpectShares(*pops[i], ones);
+            ExpectShares(*pops[i], kinds.ones);
         }
     }
     // A row given back and taken again by a pop's first write holds that write.
@@ -215,7 +217,7 @@ TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
     ExpectShares(fresh, zero);
     CPop* one = &fresh;
     popshares::SetAllUnmet(&one, 1);
-    ExpectShares(fresh, ones);
+    ExpectShares(fresh, kinds.ones);
 }
 
 // The market opens the rows of up to four pops at once: each pop gets its own
