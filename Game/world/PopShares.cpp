@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,18 @@ struct alignas(64) Row {
 };
 static_assert(sizeof(Row) == 128, "a row is two cache lines");
 constexpr int kFirstLineShares = (64 - sizeof(std::uint64_t)) / sizeof(float);
+// The header of a row whose every share is 1.
+constexpr std::uint64_t kAllOne = std::uint64_t{kOthersOne} << kKindShift;
+
+// The number of set bits, without a call where the target has no
+// instruction for it.
+constexpr int CountBits(std::uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555u;
+    v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((v * 0x0101010101010101u) >> 56);
+}
+static_assert(CountBits(0) == 0 && CountBits(~std::uint64_t{0}) == 64 && CountBits(0x8001) == 2);
 
 std::uint64_t Bits(float v) {
     return std::bit_cast<std::uint32_t>(v);
@@ -38,7 +51,24 @@ std::uint64_t Bits(float v) {
 
 class CShareTable {
 public:
-    Row& At(int row) { return m_Blocks[row / kRowsPerBlock][row % kRowsPerBlock]; }
+    // Rows are never negative: their blocks and places are found by shifts.
+    Row& At(int row) {
+        const auto r = static_cast<unsigned>(row);
+        return m_Blocks[r / kRowsPerBlock][r % kRowsPerBlock];
+    }
+    // Whether the row's every share is 1 (its header kAllOne), kept apart
+    // from the rows so that pops without cash, whose rows stay so day after
+    // day, are found so without a look at their rows.
+    bool AllOne(int row) const {
+        const auto r = static_cast<unsigned>(row);
+        return m_AllOne[r / kRowsPerBlock][r % kRowsPerBlock] != 0;
+    }
+    // Every write of a header goes through here.
+    void SetHeader(int row, Row& r, std::uint64_t header) {
+        r.header = header;
+        const auto at = static_cast<unsigned>(row);
+        m_AllOne[at / kRowsPerBlock][at % kRowsPerBlock] = header == kAllOne;
+    }
 
     // The pop's row, taken at its first purchase.
     Row& Of(CPop& pop) {
@@ -63,12 +93,12 @@ public:
     void Give(int row) {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Apart.erase(row);
-        At(row).header = 0;
+        SetHeader(row, At(row), 0);
         m_Free.push_back(row);
     }
 
 private:
-    static constexpr int kRowsPerBlock = 1024;
+    static constexpr unsigned kRowsPerBlock = 1024;
     int Take() {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (!m_Free.empty()) {
@@ -76,28 +106,41 @@ private:
             m_Free.pop_back();
             return row;
         }
-        if (m_Used == kRowsPerBlock || m_Blocks.empty()) {
+        if (m_Used == static_cast<int>(kRowsPerBlock) || m_Blocks.empty()) {
             m_Blocks.push_back(std::make_unique<Row[]>(kRowsPerBlock));
+            m_AllOne.push_back(std::make_unique<std::uint8_t[]>(kRowsPerBlock));
             m_Used = 0;
         }
-        return static_cast<int>(m_Blocks.size() - 1) * kRowsPerBlock + m_Used++;
+        return static_cast<int>((m_Blocks.size() - 1) * kRowsPerBlock) + m_Used++;
     }
 
     std::mutex m_Mutex;
     std::vector<std::unique_ptr<Row[]>> m_Blocks;
+    // One byte a row, beside m_Blocks: AllOne.
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_AllOne;
     int m_Used = 0;
     std::vector<int> m_Free;
     std::unordered_map<int, std::array<float, kGoods>> m_Apart;
 };
 
-CShareTable& Table() {
+// The table, once made; asked at every purchase, so the check is a plain load.
+std::atomic<CShareTable*> gTable{nullptr};
+
+[[gnu::noinline]] CShareTable& MakeTable() {
     static CShareTable* table = new CShareTable; // never destroyed: pops may outlive statics
+    gTable.store(table, std::memory_order_release);
     return *table;
 }
 
+CShareTable& Table() {
+    CShareTable* table = gTable.load(std::memory_order_acquire);
+    return table ? *table : MakeTable();
+}
+
 // The row of the goods whose shares differ from `others`.
-void Fill(Row& r, const float (&shares)[kGoods], std::uint64_t goods, Kind kind) {
-    r.header = goods | std::uint64_t{kind} << kKindShift;
+void Fill(CShareTable& table, int row, Row& r, const float (&shares)[kGoods], std::uint64_t goods,
+          Kind kind) {
+    table.SetHeader(row, r, goods | std::uint64_t{kind} << kKindShift);
     int k = 0;
     for (std::uint64_t left = goods; left != 0; left &= left - 1)
         r.shares[k++] = shares[std::countr_zero(left)];
@@ -112,7 +155,7 @@ float Get(const CPop& pop, int good) {
     if (kind == kApart) return Table().Apart(pop.sharesRow, good);
     const std::uint64_t goods = r.header & kGoodBits;
     const std::uint64_t bit = std::uint64_t{1} << good;
-    if (goods & bit) return r.shares[std::popcount(goods & (bit - 1))];
+    if (goods & bit) return r.shares[CountBits(goods & (bit - 1))];
     return kind == kOthersOne ? 1.0f : 0.0f;
 }
 
@@ -127,12 +170,12 @@ void Set(CPop& pop, const float (&shares)[kGoods]) {
         if (Bits(shares[g]) != Bits(0.0f)) notZero |= bit;
         if (Bits(shares[g]) != Bits(1.0f)) notOne |= bit;
     }
-    if (std::popcount(notZero) <= kRowShares) {
-        Fill(r, shares, notZero, kOthersZero);
-    } else if (std::popcount(notOne) <= kRowShares) {
-        Fill(r, shares, notOne, kOthersOne);
+    if (CountBits(notZero) <= kRowShares) {
+        Fill(table, pop.sharesRow, r, shares, notZero, kOthersZero);
+    } else if (CountBits(notOne) <= kRowShares) {
+        Fill(table, pop.sharesRow, r, shares, notOne, kOthersOne);
     } else {
-        r.header = std::uint64_t{kApart} << kKindShift;
+        table.SetHeader(pop.sharesRow, r, std::uint64_t{kApart} << kKindShift);
         table.KeepApart(pop.sharesRow, shares);
     }
 }
@@ -142,8 +185,9 @@ void SetAll(CPop& pop, float share) {
         CShareTable& table = Table();
         Row& r = table.Of(pop);
         table.Leave(pop.sharesRow, r);
-        r.header = std::uint64_t{Bits(share) == Bits(0.0f) ? kOthersZero : kOthersOne}
-                   << kKindShift;
+        table.SetHeader(pop.sharesRow, r,
+                        std::uint64_t{Bits(share) == Bits(0.0f) ? kOthersZero : kOthersOne}
+                            << kKindShift);
         return;
     }
     float shares[kGoods];
@@ -151,30 +195,69 @@ void SetAll(CPop& pop, float share) {
     Set(pop, shares);
 }
 
-void SetAllUnmet(CPop& pop) {
-    if (pop.sharesRow >= 0) {
-        Row& r = Table().At(pop.sharesRow);
-        constexpr std::uint64_t kAllOne = std::uint64_t{kOthersOne} << kKindShift;
-        if (r.header == kAllOne) return;
+namespace {
+
+void SetAllUnmet(CShareTable& table, CPop& pop) {
+    const int row = pop.sharesRow;
+    if (row >= 0) {
+        if (table.AllOne(row)) return;
+        Row& r = table.At(row);
         if ((r.header >> kKindShift) != kApart) {
-            r.header = kAllOne;
+            table.SetHeader(row, r, kAllOne);
             return;
         }
     }
     SetAll(pop, 1.0f);
 }
 
-float* Begin(CPop& pop, std::uint64_t goods) {
+} // namespace
+
+void SetAllUnmet(CPop& pop) {
+    SetAllUnmet(Table(), pop);
+}
+
+void SetAllUnmet(CPop* const* pops, std::size_t count) {
     CShareTable& table = Table();
+    // The pops' rows are fetched a few pops ahead, and the pops' own
+    // line with their row's number before that.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) __builtin_prefetch(&pops[i + 2 * kAhead]->sharesRow, 1);
+        if (i + kAhead < count) {
+            const int row = pops[i + kAhead]->sharesRow;
+            if (row >= 0 && !table.AllOne(row)) __builtin_prefetch(&table.At(row), 1);
+        }
+        SetAllUnmet(table, *pops[i]);
+    }
+}
+
+namespace {
+
+float* Begin(CShareTable& table, CPop& pop, std::uint64_t goods, bool firstLine) {
     Row& r = table.Of(pop);
     table.Leave(pop.sharesRow, r);
-    r.header = goods & kGoodBits;
+    table.SetHeader(pop.sharesRow, r, goods);
     // Whole lines at once: the first line's shares, or all.
-    if (std::popcount(r.header) <= kFirstLineShares)
+    if (firstLine)
         std::memset(r.shares, 0, kFirstLineShares * sizeof(float));
     else
         std::memset(r.shares, 0, sizeof r.shares);
     return r.shares;
+}
+
+} // namespace
+
+float* Begin(CPop& pop, std::uint64_t goods) {
+    goods &= kGoodBits;
+    return Begin(Table(), pop, goods, CountBits(goods) <= kFirstLineShares);
+}
+
+void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
+    CShareTable& table = Table();
+    goods &= kGoodBits;
+    const bool firstLine = CountBits(goods) <= kFirstLineShares;
+    for (int i = 0; i < count; ++i)
+        rows[i] = Begin(table, *pops[i], goods, firstLine);
 }
 
 void Prefetch(const CPop& pop) {

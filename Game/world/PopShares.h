@@ -10,6 +10,7 @@
 // whose shares do not fit keeps all of them apart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CPop;
@@ -28,11 +29,15 @@ void Set(CPop& pop, const float (&shares)[kGoods]);
 void SetAll(CPop& pop, float share);
 // SetAll(pop, 1.0f), quicker for a pop whose shares are so already.
 void SetAllUnmet(CPop& pop);
+// SetAllUnmet for each of `count` pops in turn, their rows fetched ahead.
+void SetAllUnmet(CPop* const* pops, std::size_t count);
 
 // The market's row for a pop that buys the goods of `goods` (one bit a good,
 // at most kRowShares of them) and leaves every other one at +0.0: their
 // shares, all +0.0, in index order of the goods.
 float* Begin(CPop& pop, std::uint64_t goods);
+// Begin for each of `count` pops in turn, their rows in `rows`.
+void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows);
 // The row of the pop is about to be written.
 void Prefetch(const CPop& pop);
 

@@ -948,15 +948,24 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // Nothing the pops do while they buy changes the country's factory
         // count or ruling party.
         const float investmentPrice = InvestmentPrice(country);
-        for (std::size_t i = 0, n = broke.size(); i < n; ++i) {
-            if (i + 8 < n) PrefetchPopForWrite(broke[i + 8]);
-            if (i + 4 < n) popshares::Prefetch(*broke[i + 4]);
-            CPop& pop = *broke[i];
-            popshares::SetAllUnmet(pop);
-            pop.lifeSatisfaction = 0.0f;
-            pop.everydaySatisfaction = 0.0f;
-            pop.luxurySatisfaction = 0.0f;
-            InvestAt(pop, country, investmentPrice);
+        // A few dozen at a time: their shares, then the rest, while the
+        // pops are at hand.
+        constexpr std::size_t kBrokeRun = 64;
+        constexpr std::size_t kBrokeAhead = 8;
+        for (std::size_t i = 0; i < std::min(broke.size(), kBrokeAhead); ++i)
+            PrefetchPopForWrite(broke[i]);
+        for (std::size_t first = 0, n = broke.size(); first < n; first += kBrokeRun) {
+            const std::size_t last = std::min(n, first + kBrokeRun);
+            popshares::SetAllUnmet(broke.data() + first, last - first);
+            for (std::size_t i = last; i < std::min(n, last + kBrokeAhead); ++i)
+                PrefetchPopForWrite(broke[i]);
+            for (std::size_t i = first; i < last; ++i) {
+                CPop& pop = *broke[i];
+                pop.lifeSatisfaction = 0.0f;
+                pop.everydaySatisfaction = 0.0f;
+                pop.luxurySatisfaction = 0.0f;
+                InvestAt(pop, country, investmentPrice);
+            }
         }
         broke.clear();
         const PopBuyTerms terms = BuyTermsOf(country);
@@ -1147,9 +1156,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 eachAlone(group, n, call);
                 return;
             }
+            float* rows[4];
+            popshares::Begin(group, n, needs.goods[t], rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
-                float* const shares = popshares::Begin(pop, needs.goods[t]);
+                float* const shares = rows[j];
                 for (int k = 0; k < hitCount; ++k)
                     if (goodHits[k].lanes >> j & 1u) shares[goodHits[k].column] += 1.0f;
                 settle(pop, satisfaction, j);
@@ -1280,9 +1291,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 satisfaction[tier] = any ? one - unmetSum / divisor : zero;
             }
             (void)entries;
+            float* rows[4];
+            popshares::Begin(group, n, plan.goods, rows);
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
-                float* const shares = popshares::Begin(pop, plan.goods);
+                float* const shares = rows[j];
                 for (int k = 0; k < hitCount; ++k)
                     if (hits[k].lanes >> j & 1u)
                         shares[plan.column[hits[k].entry]] += unmetAt[hits[k].entry][j];

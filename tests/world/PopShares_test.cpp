@@ -33,6 +33,20 @@ Shares Ramp(int n) {
     return shares;
 }
 
+// The shares of the kinds a row tells apart: a few not zero, so many that
+// the row keeps them apart, and all at one.
+struct ShareKinds {
+    float few[popshares::kGoods] = {};
+    float apart[popshares::kGoods];
+    float ones[popshares::kGoods];
+    explicit ShareKinds(int fewGood) {
+        few[fewGood] = 0.5f;
+        const Shares ramp = Ramp(popshares::kGoods);
+        std::copy(ramp.begin(), ramp.end(), apart);
+        std::fill(std::begin(ones), std::end(ones), 1.0f);
+    }
+};
+
 } // namespace
 
 // Whatever a pop's shares are, it reads them back bit for bit: a few, most of
@@ -128,13 +142,7 @@ TEST(PopShares, ANewPopReadsNothingOfAGoneOne) {
 // all at zero or all at one already), every good reads 1, and a later write
 // reads back.
 TEST(PopShares, AllUnmetReplacesAnyKind) {
-    const Shares ramp = Ramp(popshares::kGoods);
-    float apart[popshares::kGoods];
-    std::copy(ramp.begin(), ramp.end(), apart);
-    float few[popshares::kGoods] = {};
-    few[4] = 0.5f;
-    float ones[popshares::kGoods];
-    std::fill(std::begin(ones), std::end(ones), 1.0f);
+    const ShareKinds kinds(4);
     const float zero[popshares::kGoods] = {};
     enum Before { kNothing, kFew, kMarketRow, kApart, kAllZero, kAllOne };
     for (const Before before : {kNothing, kFew, kMarketRow, kApart, kAllZero, kAllOne}) {
@@ -144,13 +152,13 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
         case kNothing:
             break;
         case kFew:
-            popshares::Set(pop, few);
+            popshares::Set(pop, kinds.few);
             break;
         case kMarketRow:
             popshares::Begin(pop, std::uint64_t{1} << 3)[0] = 0.25f;
             break;
         case kApart:
-            popshares::Set(pop, apart);
+            popshares::Set(pop, kinds.apart);
             break;
         case kAllZero:
             popshares::SetAll(pop, 0.0f);
@@ -160,10 +168,91 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
             break;
         }
         popshares::SetAllUnmet(pop);
-        ExpectShares(pop, ones);
+        ExpectShares(pop, kinds.ones);
         popshares::SetAllUnmet(pop);
-        ExpectShares(pop, ones);
+        ExpectShares(pop, kinds.ones);
         popshares::Begin(pop, 0);
         ExpectShares(pop, zero);
+    }
+}
+
+// Pops without cash are served in runs: each pop of a run reads 1 for every
+// good whatever its row held, and still does after a run in which it was
+// already so; a row that any other write changed in between is written again.
+TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
+    const ShareKinds kinds(7);
+    // The writes that may come between two days without cash.
+    using Write = void (*)(CPop&);
+    const Write writes[] = {
+        [](CPop&) {},
+        [](CPop& pop) { popshares::Begin(pop, std::uint64_t{1} << 3)[0] = 0.25f; },
+        [](CPop& pop) { popshares::Begin(pop, 0); },
+        [](CPop& pop) { popshares::SetAll(pop, 0.0f); },
+        [](CPop& pop) { popshares::SetAll(pop, 0.5f); },
+    };
+    // More pops than the run fetches ahead, some of them without a row yet.
+    std::vector<std::unique_ptr<CPop>> pops;
+    for (int i = 0; i < 12; ++i) {
+        pops.push_back(std::make_unique<CPop>(kPopFarmers));
+        if (i % 3 == 1) popshares::Set(*pops.back(), kinds.few);
+        if (i % 3 == 2) popshares::Set(*pops.back(), kinds.apart);
+    }
+    std::vector<CPop*> run;
+    for (const auto& pop : pops)
+        run.push_back(pop.get());
+    for (int day = 0; day < 3; ++day) {
+        for (std::size_t i = 0; i < pops.size(); ++i)
+            writes[(i + static_cast<std::size_t>(day)) % std::size(writes)](*pops[i]);
+        popshares::SetAllUnmet(run.data(), run.size());
+        for (std::size_t i = 0; i < pops.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "day " << day << ", pop " << i);
+            ExpectShares(*pops[i], kinds.ones);
+        }
+    }
+    // A row given back and taken again by a pop's first write holds that write.
+    pops.clear();
+    CPop fresh(kPopFarmers);
+    popshares::Begin(fresh, 0);
+    const float zero[popshares::kGoods] = {};
+    ExpectShares(fresh, zero);
+    CPop* one = &fresh;
+    popshares::SetAllUnmet(&one, 1);
+    ExpectShares(fresh, kinds.ones);
+}
+
+// The market opens the rows of up to four pops at once: each pop gets its own
+// row, every share of the goods reads +0.0 whatever the row held before (a
+// row of the first line's goods or of both lines'), and what is written to a
+// pop's row reads back on that pop alone.
+TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
+    float before[popshares::kGoods] = {};
+    const Shares ramp = Ramp(popshares::kRowShares);
+    std::copy(ramp.begin(), ramp.end(), before);
+    const std::uint64_t fewGoods = (std::uint64_t{1} << 1) | (std::uint64_t{1} << 20);
+    std::uint64_t manyGoods = 0;
+    for (int g = 0; g < popshares::kRowShares; g += 1)
+        manyGoods |= std::uint64_t{1} << g;
+    for (const std::uint64_t goods : {fewGoods, manyGoods}) {
+        SCOPED_TRACE(std::popcount(goods));
+        std::vector<std::unique_ptr<CPop>> pops;
+        std::vector<CPop*> four;
+        for (int i = 0; i < 4; ++i) {
+            pops.push_back(std::make_unique<CPop>(kPopClerks));
+            if (i != 2) popshares::Set(*pops.back(), before); // the third has no row yet
+            four.push_back(pops.back().get());
+        }
+        float* rows[4] = {};
+        popshares::Begin(four.data(), 4, goods, rows);
+        const float zero[popshares::kGoods] = {};
+        for (int i = 0; i < 4; ++i)
+            ExpectShares(*pops[static_cast<std::size_t>(i)], zero);
+        for (int i = 0; i < 4; ++i)
+            rows[i][1] = 0.25f * static_cast<float>(i + 1);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            float want[popshares::kGoods] = {};
+            want[std::countr_zero(goods & (goods - 1))] = 0.25f * static_cast<float>(i + 1);
+            ExpectShares(*pops[static_cast<std::size_t>(i)], want);
+        }
     }
 }
