@@ -191,7 +191,16 @@ private:
     int OurArmyDivisions() const;
     const CAIPrefs* OurPrefs() const;
     bool HoldsNationalOfUs(const CCountry& c) const;
+    // The alliance exception's candidate and its weight among our border
+    // neighbours, in index order (every neighbour but the worst enemy); the
+    // weights read only what a pass leaves as it is.
+    struct SExceptionCandidate {
+        int country;
+        int weight;
+    };
+    int ExceptionWeight(int neighbour) const;
     bool m_PassIndexed = false;
+    std::vector<SExceptionCandidate> m_PassExceptions;
     std::vector<std::vector<const CAlliance*>> m_AlliancesOf;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;

@@ -144,6 +144,11 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
+    m_PassExceptions.clear();
+    const int u = us.GetIndex();
+    for (int i = 0; i < kRebels; ++i)
+        if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i))
+            m_PassExceptions.push_back({i, ExceptionWeight(i)});
     m_PassIndexed = true;
 }
 
@@ -174,6 +179,13 @@ const CAIPrefs* CAIForeignMinister::OurPrefs() const {
 bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     if (m_PassIndexed && IsCountryIndex(c.GetIndex())) return m_PassHolders[c.GetIndex()] != 0;
     return OwnsNationalOf(c, Us());
+}
+
+int CAIForeignMinister::ExceptionWeight(int i) const {
+    const CCountry& us = Us();
+    const CCountry* n = CountryAt(i);
+    return static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
+                            Ratio(n->militaryScore, us.militaryScore, 5.0f));
 }
 
 bool CAIForeignMinister::RealEnemy(int country) const {
@@ -266,18 +278,21 @@ void CAIForeignMinister::PlanPeacetime() {
     const int u = us.GetIndex();
     const bool greatPower = IsGreatPowerNow(us.GetIndex());
     const auto cost = [](int action) { return static_cast<float>(DiplomaticActionDiplomatCost(action, 0)); };
+    const float stopColonisingCost = cost(kStopColonising), leaveCost = cost(kLeaveAlliance),
+                allianceCost = cost(kAlliance), warCost = cost(kDeclareWar), guaranteeCost = cost(kGuarantee),
+                accessCost = cost(kMilitaryAccess), influenceCost = cost(kInfluence), tradeCost = cost(kTrade);
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !CountryAt(i)) continue;
-        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), cost(kStopColonising));
-        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), cost(kLeaveAlliance));
-        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), cost(kAlliance));
-        RecordCandidate(kDeclareWar, i, EvaluateWar(i), cost(kDeclareWar));
+        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
+        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
+        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
+        RecordCandidate(kDeclareWar, i, EvaluateWar(i), warCost);
         if (!us.primitive && greatPower) {
-            RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), cost(kGuarantee));
-            RecordCandidate(kMilitaryAccess, i, EvaluateMilitaryAccess(i), cost(kMilitaryAccess));
+            RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), guaranteeCost);
+            RecordCandidate(kMilitaryAccess, i, EvaluateMilitaryAccess(i), accessCost);
         }
-        RecordCandidate(kInfluence, i, EvaluateInfluence(i), cost(kInfluence));
-        RecordCandidate(kTrade, i, BuildTradeOffer(i), cost(kTrade));
+        RecordCandidate(kInfluence, i, EvaluateInfluence(i), influenceCost);
+        RecordCandidate(kTrade, i, BuildTradeOffer(i), tradeCost);
     }
     if (auto* king = dynamic_cast<CAIKing*>(m_Parent)) king->SetWarTarget(m_PreparedWarTarget);
 }
@@ -488,16 +503,17 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * Badboy(*c);
     if (score > 0.0f && !m_CandidateDefensive) {
         int bestK = -1, best = 0;
-        for (int i = 0; i < kRebels; ++i) {
-            if (!us.borderNeighbours[i] || i == t || i == m_WorstEnemy || i == u) continue;
-            const CCountry* n = CountryAt(i);
-            if (!n) continue;
-            const int k = static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
-                                           Ratio(n->militaryScore, us.militaryScore, 5.0f));
-            if (k > bestK) {
+        const auto consider = [&](int i, int k) {
+            if (i != t && k > bestK) {
                 bestK = k;
                 best = i;
             }
+        };
+        if (m_PassIndexed) {
+            for (const SExceptionCandidate& n : m_PassExceptions) consider(n.country, n.weight);
+        } else {
+            for (int i = 0; i < kRebels; ++i)
+                if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i)) consider(i, ExceptionWeight(i));
         }
         if (bestK >= 0 && Draw(bestK)) m_CandidateExcepted = best;
     }
