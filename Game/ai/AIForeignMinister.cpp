@@ -52,16 +52,20 @@ int CAIForeignMinister::FindWorstEnemy() {
             std::find(holders.begin(), holders.end(), province->owner) == holders.end())
             holders.push_back(province->owner);
     }
+    // Our record toward each country, read once: at war and the relation.
+    const CRelationTable* table = us.GetRelationTable();
+    const int u = us.GetIndex();
     for (int i = 0; i < kRebels; ++i) {
         const CCountry* c = CountryAt(i);
         if (!c) continue;
+        const CRelation* record = table ? table->Get(i) : nullptr;
         float b = 1.0f;
-        if (AtWarWith(us, i)) {
+        if (i != u && (u == kRebels || (record && record->atWar))) {
             b = 1001.0f;
-            for (const CUnit* u : c->units)
-                if (u) b += static_cast<float>(u->DivisionCount());
+            for (const CUnit* unit : c->units)
+                if (unit) b += static_cast<float>(unit->DivisionCount());
         }
-        int d = static_cast<int>(b - RelationOf(us, i));
+        int d = static_cast<int>(b - (record ? record->GetValue() : 0.0f));
         if (Borders(us, i)) d += 50;
         d += 10 * IdeologyDifference(us, *c);
         const CParty* theirs = c->rulingPartyObject;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "core/Date.h"
 
 class CAIPrefs;
 class CAlliance;
@@ -199,7 +200,14 @@ private:
         int weight;
     };
     int ExceptionWeight(int neighbour) const;
+    // Today and its day count, and our debt pressure.
+    const CDate& Today() const;
+    int TodayCount() const;
+    float OurDebtPressure() const;
     bool m_PassIndexed = false;
+    CDate m_PassToday;
+    int m_PassTodayCount = 0;
+    float m_PassDebtPressure = 0.0f;
     std::vector<SExceptionCandidate> m_PassExceptions;
     std::vector<std::vector<const CAlliance*>> m_AlliancesOf;
     int m_PassArmyDivisions = 0;

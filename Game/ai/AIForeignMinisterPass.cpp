@@ -144,6 +144,9 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
+    m_PassToday = GetCurrentDate();
+    m_PassTodayCount = m_PassToday.DayCount();
+    m_PassDebtPressure = GetDebtPressure(us);
     m_PassExceptions.clear();
     const int u = us.GetIndex();
     for (int i = 0; i < kRebels; ++i)
@@ -179,6 +182,16 @@ const CAIPrefs* CAIForeignMinister::OurPrefs() const {
 bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     if (m_PassIndexed && IsCountryIndex(c.GetIndex())) return m_PassHolders[c.GetIndex()] != 0;
     return OwnsNationalOf(c, Us());
+}
+
+const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
+
+int CAIForeignMinister::TodayCount() const {
+    return m_PassIndexed ? m_PassTodayCount : GetCurrentDate().DayCount();
+}
+
+float CAIForeignMinister::OurDebtPressure() const {
+    return m_PassIndexed ? m_PassDebtPressure : GetDebtPressure(Us());
 }
 
 int CAIForeignMinister::ExceptionWeight(int i) const {
@@ -257,7 +270,7 @@ void CAIForeignMinister::Run() {
 void CAIForeignMinister::RecordCandidate(int action, int target, float score, float diplomatCost) {
     const CCountry& us = Us();
     if (!IsCountryIndex(target) || score <= m_BestScore) return;
-    const int today = GetCurrentDate().DayCount();
+    const int today = TodayCount();
     const int cooldown = us.diplomaticDates[target].DayCount();
     if (today < cooldown) return;
     if (today - cooldown < kHumanWaitDays && IsHumanCountry(CountryAt(target))) return;
@@ -482,7 +495,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     m_CandidateDefensive = Draw(p) || OurArmyDivisions() == 0;
 
     float warPart = 0.0f;
-    const CDate& today = GetCurrentDate();
+    const CDate& today = Today();
     if (m_WarsOf.size() != static_cast<size_t>(kCountryCount)) IndexWars();
     for (CWar* war : m_WarsOf[t]) {
         const CAlliance* side = war->OtherSide(t);
@@ -528,7 +541,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return -1.0f;
     if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return -1.0f;
-    if (us.influence < 1.0f || GetCurrentDate().DayCount() - us.warDates[t].DayCount() < kTruceCalendarDays)
+    if (us.influence < 1.0f || TodayCount() - us.warDates[t].DayCount() < kTruceCalendarDays)
         return -1.0f;
     if (OurArmyDivisions() == 0) return -1.0f;
     const bool ordinary = us.CanDeclareWar(t, false);
@@ -540,7 +553,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
     const float relation = RelationOf(us, t);
     float j = static_cast<float>(-(40 + GameRandom() % 50)) - relation * 0.5f;
     if (j > 0.0f && c->IsAtWar()) j += c->warExhaustion * 10.0f;
-    j -= GetDebtPressure(us) * 200.0f;
+    j -= OurDebtPressure() * 200.0f;
     if (t == m_WorstEnemy) j += 50.0f;
     const float m = Ratio(c->landScore, us.landScore, 5.0f);
     if (Borders(us, t) && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
