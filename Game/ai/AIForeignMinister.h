@@ -53,6 +53,8 @@ public:
     int GetChosenTarget() const { return m_Target; }
     float GetBestScore() const { return m_BestScore; }
     int GetPreparedWarTarget() const { return m_PreparedWarTarget; }
+    // The country the best alliance candidate leaves out (0: none).
+    int GetAllianceException() const { return m_AllianceExcepted; }
     bool IsBestWarColonial() const { return m_BestWarColonial; }
     int GetColonialWarProvince() const { return m_ColonialWarProvince; }
     const std::vector<int>& GetNationalProvinceHolders() const { return m_Holders; }
@@ -204,6 +206,15 @@ private:
     const CDate& Today() const;
     int TodayCount() const;
     float OurDebtPressure() const;
+    // Whether a war on the country may be declared at all (known 1) or not
+    // (-1), with its kind and the acceptance chance, as the pass found them.
+    bool WarIsOpen(int target, bool& ordinary, float& acceptance) const;
+    struct SOpenWar {
+        signed char known = 0;
+        bool ordinary = false;
+        float acceptance = 0.0f;
+    };
+    std::vector<SOpenWar> m_PassOpenWars;
     bool m_PassIndexed = false;
     CDate m_PassToday;
     int m_PassTodayCount = 0;

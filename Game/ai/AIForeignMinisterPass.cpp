@@ -147,6 +147,7 @@ void CAIForeignMinister::TakePassIndex() {
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
     m_PassDebtPressure = GetDebtPressure(us);
+    m_PassOpenWars.assign(kCountryCount, SOpenWar{});
     m_PassExceptions.clear();
     const int u = us.GetIndex();
     for (int i = 0; i < kRebels; ++i)
@@ -533,21 +534,39 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     return score;
 }
 
-float CAIForeignMinister::EvaluateWar(int t) {
+bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) const {
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* c = CountryAt(t);
-    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return -1.0f;
+    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return false;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return false;
+    if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return false;
+    if (us.influence < 1.0f || TodayCount() - us.warDates[t].DayCount() < kTruceCalendarDays) return false;
+    if (OurArmyDivisions() == 0) return false;
+    ordinary = us.CanDeclareWar(t, false);
+    if (!ordinary && !us.CanDeclareColonialWar(t, false)) return false;
+    acceptance = us.GetAcceptanceChance(t);
+    return acceptance <= 100.0f;
+}
+
+float CAIForeignMinister::EvaluateWar(int t) {
+    CCountry& us = Us();
+    const int u = us.GetIndex();
+    bool ordinary = false;
+    float acceptance = 0.0f;
+    if (m_PassIndexed && IsCountryIndex(t)) {
+        // A pass weighs a war on one country many times over (once for each
+        // alliance it might join); what comes before the draws stays.
+        SOpenWar& open = m_PassOpenWars[t];
+        if (open.known == 0) open.known = WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
+        if (open.known < 0) return -1.0f;
+        ordinary = open.ordinary;
+        acceptance = open.acceptance;
+    } else if (!WarIsOpen(t, ordinary, acceptance)) {
         return -1.0f;
-    if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return -1.0f;
-    if (us.influence < 1.0f || TodayCount() - us.warDates[t].DayCount() < kTruceCalendarDays)
-        return -1.0f;
-    if (OurArmyDivisions() == 0) return -1.0f;
-    const bool ordinary = us.CanDeclareWar(t, false);
-    if (!ordinary && !us.CanDeclareColonialWar(t, false)) return -1.0f;
-    const float acceptance = us.GetAcceptanceChance(t);
-    if (acceptance > 100.0f) return -1.0f;
+    }
+    CCountry* c = CountryAt(t);
     bool colonial = !ordinary;
     const CAIPrefs* prefs = OurPrefs();
     const float relation = RelationOf(us, t);
