@@ -37,6 +37,20 @@ protected:
         us->units.AddTail(army);
         return army;
     }
+    // A started war of the attacker against the defender, alone on their
+    // sides, with their at-war flags.
+    void StartWar(int attacker, int defender) {
+        auto* war = new CWar;
+        war->attackers = new CAlliance;
+        war->defenders = new CAlliance;
+        war->attackers->Init();
+        war->defenders->Init();
+        war->attackers->members.AddTail(attacker);
+        war->defenders->members.AddTail(defender);
+        war->AssignNewId();
+        WorldWars().AddTail(war);
+        War(Country(attacker), Country(defender));
+    }
     CAIForeignMinister* minister = nullptr;
 };
 
@@ -89,16 +103,7 @@ TEST_F(MinisterPassTest, AnAnnexableEnemyScores1000First) {
     Own(capital, Country(4));
     capital.controller = Country(3);
     Country(4)->capital = 1;
-    auto* war = new CWar;
-    war->attackers = new CAlliance;
-    war->defenders = new CAlliance;
-    war->attackers->Init();
-    war->defenders->Init();
-    war->attackers->members.AddTail(3);
-    war->defenders->members.AddTail(4);
-    war->AssignNewId();
-    WorldWars().AddTail(war);
-    War(Country(3), Country(4));
+    StartWar(3, 4);
     ASSERT_TRUE(Country(3)->CanAnnexNation(4));
     minister->PlanWartime();
     EXPECT_EQ(minister->GetChosenAction(), 14);
@@ -219,16 +224,7 @@ TEST_F(MinisterPassTest, AnAllianceLeavesOutTheNeighbourMostLikelyToFightUs) {
     }
     us->influence = 2.0f;
     us->cash = 1.0e6f;
-    auto* war = new CWar;
-    war->attackers = new CAlliance;
-    war->defenders = new CAlliance;
-    war->attackers->Init();
-    war->defenders->Init();
-    war->attackers->members.AddTail(3);
-    war->defenders->members.AddTail(8);
-    war->AssignNewId();
-    WorldWars().AddTail(war);
-    War(us, Country(8));
+    StartWar(3, 8);
     us->GetRelationTable()->RecomputeWarFlags();
     ASSERT_TRUE(us->IsAtWar());
 
@@ -241,8 +237,11 @@ TEST_F(MinisterPassTest, AnAllianceLeavesOutTheNeighbourMostLikelyToFightUs) {
     ASSERT_EQ(minister->GetChosenTarget(), 4);
     EXPECT_EQ(minister->GetAllianceException(), 7);
 
-    // Asked alone, 7 (now a friend) is never its own exception: 6 is.
-    us->GetRelationTable()->Get(7)->SetValue(200.0f);
+    // Asked alone, 7 (no quarrel now and next to our enemy, but strong
+    // enough to weigh 300) is never its own exception: 6 is.
+    us->GetRelationTable()->Get(7)->SetValue(0.0f);
+    Country(7)->militaryScore = 1200.0f;
+    Country(7)->borderNeighbours[8] = true;
     SeedGameRandom(3);
     const float score = minister->EvaluateAlliance(7);
     ASSERT_GT(score, 0.0f);
