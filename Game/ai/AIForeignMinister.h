@@ -210,6 +210,7 @@ private:
     // (-1), with its kind and the acceptance chance, as the pass found them.
     bool WarIsOpen(int target, bool& ordinary, float& acceptance) const;
     struct SOpenWar {
+        unsigned serial = 0; // the pass that found it
         signed char known = 0;
         bool ordinary = false;
         float acceptance = 0.0f;
@@ -220,6 +221,8 @@ private:
     int m_PassTodayCount = 0;
     float m_PassDebtPressure = 0.0f;
     std::vector<SExceptionCandidate> m_PassExceptions;
+    bool m_PassExceptionsTaken = false;
+    unsigned m_PassSerial = 0;
     std::vector<std::vector<const CAlliance*>> m_AlliancesOf;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;

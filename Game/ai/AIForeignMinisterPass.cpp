@@ -147,12 +147,11 @@ void CAIForeignMinister::TakePassIndex() {
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
     m_PassDebtPressure = GetDebtPressure(us);
-    m_PassOpenWars.assign(kCountryCount, SOpenWar{});
-    m_PassExceptions.clear();
-    const int u = us.GetIndex();
-    for (int i = 0; i < kRebels; ++i)
-        if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i))
-            m_PassExceptions.push_back({i, ExceptionWeight(i)});
+    // The wars that may be declared and the exception's candidates are
+    // found when first asked for in the pass.
+    m_PassOpenWars.resize(kCountryCount);
+    ++m_PassSerial;
+    m_PassExceptionsTaken = false;
     m_PassIndexed = true;
 }
 
@@ -244,7 +243,8 @@ void CAIForeignMinister::Run() {
     CollectNationalProvinceHolders();
     FindWorstEnemy();
     FindColonialWarProvince();
-    TakePassIndex();
+    // A peacetime pass without a diplomat weighs nothing: no index then.
+    if (us.IsAtWar() || us.influence >= 1.0f) TakePassIndex();
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
     DropPassIndex();
@@ -524,6 +524,13 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
             }
         };
         if (m_PassIndexed) {
+            if (!m_PassExceptionsTaken) {
+                m_PassExceptions.clear();
+                for (int i = 0; i < kRebels; ++i)
+                    if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i))
+                        m_PassExceptions.push_back({i, ExceptionWeight(i)});
+                m_PassExceptionsTaken = true;
+            }
             for (const SExceptionCandidate& n : m_PassExceptions) consider(n.country, n.weight);
         } else {
             for (int i = 0; i < kRebels; ++i)
@@ -559,7 +566,10 @@ float CAIForeignMinister::EvaluateWar(int t) {
         // A pass weighs a war on one country many times over (once for each
         // alliance it might join); what comes before the draws stays.
         SOpenWar& open = m_PassOpenWars[t];
-        if (open.known == 0) open.known = WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
+        if (open.serial != m_PassSerial) {
+            open.serial = m_PassSerial;
+            open.known = WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
+        }
         if (open.known < 0) return -1.0f;
         ordinary = open.ordinary;
         acceptance = open.acceptance;
