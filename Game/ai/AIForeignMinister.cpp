@@ -1,6 +1,7 @@
 #include "ai/AIForeignMinister.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +53,23 @@ int CAIForeignMinister::FindWorstEnemy() {
             std::find(holders.begin(), holders.end(), province->owner) == holders.end())
             holders.push_back(province->owner);
     }
+    // What our preferences say of each country (the first entry of it
+    // counts): the combat value less half the befriend value.
+    int preference[kRebels] = {};
+    if (prefs) {
+        bool named[kRebels] = {};
+        for (const CountryValue& e : prefs->combat)
+            if (e.country >= 0 && e.country < kRebels && !named[e.country]) {
+                named[e.country] = true;
+                preference[e.country] = e.value;
+            }
+        std::fill(std::begin(named), std::end(named), false);
+        for (const CountryValue& e : prefs->befriend)
+            if (e.country >= 0 && e.country < kRebels && !named[e.country]) {
+                named[e.country] = true;
+                preference[e.country] += static_cast<int>(-static_cast<float>(e.value) / 2.0f);
+            }
+    }
     // Our record toward each country, read once: at war and the relation.
     const CRelationTable* table = us.GetRelationTable();
     const int u = us.GetIndex();
@@ -79,8 +97,7 @@ int CAIForeignMinister::FindWorstEnemy() {
         }
         const bool holdsOurs = std::find(holders.begin(), holders.end(), c) != holders.end();
         if (holdsOurs) d += us.revanchism && c->IsGreatPower() ? 100 : 25;
-        if (prefs)
-            d += prefs->GetCombatValue(i) + static_cast<int>(-prefs->GetBefriendValue(i) / 2.0f);
+        d += preference[i];
         if (d > best) {
             best = d;
             worst = i;
