@@ -227,8 +227,6 @@ void CAIForeignMinister::Run() {
     const CNavalStepScope timed;
     AIPostTimer(this, 20 + GameRandom() % 30, 0);
     CCountry& us = Us();
-    RefreshRanks();
-    IndexWars();
     m_BestScore = 0.0f;
     m_AllianceExcepted = 0;
     m_AllianceDefensive = false;
@@ -243,8 +241,13 @@ void CAIForeignMinister::Run() {
     CollectNationalProvinceHolders();
     FindWorstEnemy();
     FindColonialWarProvince();
-    // A peacetime pass without a diplomat weighs nothing: no index then.
-    if (us.IsAtWar() || us.influence >= 1.0f) TakePassIndex();
+    // A peacetime pass without a diplomat weighs nothing: no ranking and
+    // no index then.
+    if (us.IsAtWar() || us.influence >= 1.0f) {
+        RefreshRanks();
+        IndexWars();
+        TakePassIndex();
+    }
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
     DropPassIndex();
