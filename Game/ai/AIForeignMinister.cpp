@@ -1,6 +1,7 @@
 #include "ai/AIForeignMinister.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -52,16 +53,37 @@ int CAIForeignMinister::FindWorstEnemy() {
             std::find(holders.begin(), holders.end(), province->owner) == holders.end())
             holders.push_back(province->owner);
     }
+    // What our preferences say of each country (the first entry of it
+    // counts): the combat value less half the befriend value.
+    int preference[kRebels] = {};
+    if (prefs) {
+        bool named[kRebels] = {};
+        for (const CountryValue& e : prefs->combat)
+            if (e.country >= 0 && e.country < kRebels && !named[e.country]) {
+                named[e.country] = true;
+                preference[e.country] = e.value;
+            }
+        std::fill(std::begin(named), std::end(named), false);
+        for (const CountryValue& e : prefs->befriend)
+            if (e.country >= 0 && e.country < kRebels && !named[e.country]) {
+                named[e.country] = true;
+                preference[e.country] += static_cast<int>(-static_cast<float>(e.value) / 2.0f);
+            }
+    }
+    // Our record toward each country, read once: at war and the relation.
+    const CRelationTable* table = us.GetRelationTable();
+    const int u = us.GetIndex();
     for (int i = 0; i < kRebels; ++i) {
         const CCountry* c = CountryAt(i);
         if (!c) continue;
+        const CRelation* record = table ? table->Get(i) : nullptr;
         float b = 1.0f;
-        if (AtWarWith(us, i)) {
+        if (i != u && (u == kRebels || (record && record->atWar))) {
             b = 1001.0f;
-            for (const CUnit* u : c->units)
-                if (u) b += static_cast<float>(u->DivisionCount());
+            for (const CUnit* unit : c->units)
+                if (unit) b += static_cast<float>(unit->DivisionCount());
         }
-        int d = static_cast<int>(b - RelationOf(us, i));
+        int d = static_cast<int>(b - (record ? record->GetValue() : 0.0f));
         if (Borders(us, i)) d += 50;
         d += 10 * IdeologyDifference(us, *c);
         const CParty* theirs = c->rulingPartyObject;
@@ -75,8 +97,7 @@ int CAIForeignMinister::FindWorstEnemy() {
         }
         const bool holdsOurs = std::find(holders.begin(), holders.end(), c) != holders.end();
         if (holdsOurs) d += us.revanchism && c->IsGreatPower() ? 100 : 25;
-        if (prefs)
-            d += prefs->GetCombatValue(i) + static_cast<int>(-prefs->GetBefriendValue(i) / 2.0f);
+        d += preference[i];
         if (d > best) {
             best = d;
             worst = i;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "core/Date.h"
 
 class CAIPrefs;
 class CAlliance;
@@ -52,6 +53,8 @@ public:
     int GetChosenTarget() const { return m_Target; }
     float GetBestScore() const { return m_BestScore; }
     int GetPreparedWarTarget() const { return m_PreparedWarTarget; }
+    // The country the best alliance candidate leaves out (0: none).
+    int GetAllianceException() const { return m_AllianceExcepted; }
     bool IsBestWarColonial() const { return m_BestWarColonial; }
     int GetColonialWarProvince() const { return m_ColonialWarProvince; }
     const std::vector<int>& GetNationalProvinceHolders() const { return m_Holders; }
@@ -191,7 +194,35 @@ private:
     int OurArmyDivisions() const;
     const CAIPrefs* OurPrefs() const;
     bool HoldsNationalOfUs(const CCountry& c) const;
+    // The alliance exception's candidate and its weight among our border
+    // neighbours, in index order (every neighbour but the worst enemy); the
+    // weights read only what a pass leaves as it is.
+    struct SExceptionCandidate {
+        int country;
+        int weight;
+    };
+    int ExceptionWeight(int neighbour) const;
+    // Today and its day count, and our debt pressure.
+    const CDate& Today() const;
+    int TodayCount() const;
+    float OurDebtPressure() const;
+    // Whether a war on the country may be declared at all (known 1) or not
+    // (-1), with its kind and the acceptance chance, as the pass found them.
+    bool WarIsOpen(int target, bool& ordinary, float& acceptance) const;
+    struct SOpenWar {
+        unsigned serial = 0; // the pass that found it
+        signed char known = 0;
+        bool ordinary = false;
+        float acceptance = 0.0f;
+    };
+    std::vector<SOpenWar> m_PassOpenWars;
     bool m_PassIndexed = false;
+    CDate m_PassToday;
+    int m_PassTodayCount = 0;
+    float m_PassDebtPressure = 0.0f;
+    std::vector<SExceptionCandidate> m_PassExceptions;
+    bool m_PassExceptionsTaken = false;
+    unsigned m_PassSerial = 0;
     std::vector<std::vector<const CAlliance*>> m_AlliancesOf;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;

@@ -144,6 +144,14 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
+    m_PassToday = GetCurrentDate();
+    m_PassTodayCount = m_PassToday.DayCount();
+    m_PassDebtPressure = GetDebtPressure(us);
+    // The wars that may be declared and the exception's candidates are
+    // found when first asked for in the pass.
+    m_PassOpenWars.resize(kCountryCount);
+    ++m_PassSerial;
+    m_PassExceptionsTaken = false;
     m_PassIndexed = true;
 }
 
@@ -176,6 +184,23 @@ bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     return OwnsNationalOf(c, Us());
 }
 
+const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
+
+int CAIForeignMinister::TodayCount() const {
+    return m_PassIndexed ? m_PassTodayCount : GetCurrentDate().DayCount();
+}
+
+float CAIForeignMinister::OurDebtPressure() const {
+    return m_PassIndexed ? m_PassDebtPressure : GetDebtPressure(Us());
+}
+
+int CAIForeignMinister::ExceptionWeight(int i) const {
+    const CCountry& us = Us();
+    const CCountry* n = CountryAt(i);
+    return static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
+                            Ratio(n->militaryScore, us.militaryScore, 5.0f));
+}
+
 bool CAIForeignMinister::RealEnemy(int country) const {
     if (!IsCountryIndex(country) || m_RealEnemies.size() != static_cast<size_t>(kCountryCount))
         return InRealWarWith(Us(), country);
@@ -202,8 +227,6 @@ void CAIForeignMinister::Run() {
     const CNavalStepScope timed;
     AIPostTimer(this, 20 + GameRandom() % 30, 0);
     CCountry& us = Us();
-    RefreshRanks();
-    IndexWars();
     m_BestScore = 0.0f;
     m_AllianceExcepted = 0;
     m_AllianceDefensive = false;
@@ -218,7 +241,13 @@ void CAIForeignMinister::Run() {
     CollectNationalProvinceHolders();
     FindWorstEnemy();
     FindColonialWarProvince();
-    TakePassIndex();
+    // A peacetime pass without a diplomat weighs nothing: no ranking and
+    // no index then.
+    if (us.IsAtWar() || us.influence >= 1.0f) {
+        RefreshRanks();
+        IndexWars();
+        TakePassIndex();
+    }
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
     DropPassIndex();
@@ -245,7 +274,7 @@ void CAIForeignMinister::Run() {
 void CAIForeignMinister::RecordCandidate(int action, int target, float score, float diplomatCost) {
     const CCountry& us = Us();
     if (!IsCountryIndex(target) || score <= m_BestScore) return;
-    const int today = GetCurrentDate().DayCount();
+    const int today = TodayCount();
     const int cooldown = us.diplomaticDates[target].DayCount();
     if (today < cooldown) return;
     if (today - cooldown < kHumanWaitDays && IsHumanCountry(CountryAt(target))) return;
@@ -266,18 +295,21 @@ void CAIForeignMinister::PlanPeacetime() {
     const int u = us.GetIndex();
     const bool greatPower = IsGreatPowerNow(us.GetIndex());
     const auto cost = [](int action) { return static_cast<float>(DiplomaticActionDiplomatCost(action, 0)); };
+    const float stopColonisingCost = cost(kStopColonising), leaveCost = cost(kLeaveAlliance),
+                allianceCost = cost(kAlliance), warCost = cost(kDeclareWar), guaranteeCost = cost(kGuarantee),
+                accessCost = cost(kMilitaryAccess), influenceCost = cost(kInfluence), tradeCost = cost(kTrade);
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !CountryAt(i)) continue;
-        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), cost(kStopColonising));
-        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), cost(kLeaveAlliance));
-        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), cost(kAlliance));
-        RecordCandidate(kDeclareWar, i, EvaluateWar(i), cost(kDeclareWar));
+        RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
+        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
+        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
+        RecordCandidate(kDeclareWar, i, EvaluateWar(i), warCost);
         if (!us.primitive && greatPower) {
-            RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), cost(kGuarantee));
-            RecordCandidate(kMilitaryAccess, i, EvaluateMilitaryAccess(i), cost(kMilitaryAccess));
+            RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), guaranteeCost);
+            RecordCandidate(kMilitaryAccess, i, EvaluateMilitaryAccess(i), accessCost);
         }
-        RecordCandidate(kInfluence, i, EvaluateInfluence(i), cost(kInfluence));
-        RecordCandidate(kTrade, i, BuildTradeOffer(i), cost(kTrade));
+        RecordCandidate(kInfluence, i, EvaluateInfluence(i), influenceCost);
+        RecordCandidate(kTrade, i, BuildTradeOffer(i), tradeCost);
     }
     if (auto* king = dynamic_cast<CAIKing*>(m_Parent)) king->SetWarTarget(m_PreparedWarTarget);
 }
@@ -467,7 +499,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     m_CandidateDefensive = Draw(p) || OurArmyDivisions() == 0;
 
     float warPart = 0.0f;
-    const CDate& today = GetCurrentDate();
+    const CDate& today = Today();
     if (m_WarsOf.size() != static_cast<size_t>(kCountryCount)) IndexWars();
     for (CWar* war : m_WarsOf[t]) {
         const CAlliance* side = war->OtherSide(t);
@@ -488,43 +520,72 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * Badboy(*c);
     if (score > 0.0f && !m_CandidateDefensive) {
         int bestK = -1, best = 0;
-        for (int i = 0; i < kRebels; ++i) {
-            if (!us.borderNeighbours[i] || i == t || i == m_WorstEnemy || i == u) continue;
-            const CCountry* n = CountryAt(i);
-            if (!n) continue;
-            const int k = static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
-                                           Ratio(n->militaryScore, us.militaryScore, 5.0f));
-            if (k > bestK) {
+        const auto consider = [&](int i, int k) {
+            if (i != t && k > bestK) {
                 bestK = k;
                 best = i;
             }
+        };
+        if (m_PassIndexed) {
+            if (!m_PassExceptionsTaken) {
+                m_PassExceptions.clear();
+                for (int i = 0; i < kRebels; ++i)
+                    if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i))
+                        m_PassExceptions.push_back({i, ExceptionWeight(i)});
+                m_PassExceptionsTaken = true;
+            }
+            for (const SExceptionCandidate& n : m_PassExceptions) consider(n.country, n.weight);
+        } else {
+            for (int i = 0; i < kRebels; ++i)
+                if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i)) consider(i, ExceptionWeight(i));
         }
         if (bestK >= 0 && Draw(bestK)) m_CandidateExcepted = best;
     }
     return score;
 }
 
-float CAIForeignMinister::EvaluateWar(int t) {
+bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) const {
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* c = CountryAt(t);
-    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return -1.0f;
+    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return false;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
+        return false;
+    if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return false;
+    if (us.influence < 1.0f || TodayCount() - us.warDates[t].DayCount() < kTruceCalendarDays) return false;
+    if (OurArmyDivisions() == 0) return false;
+    ordinary = us.CanDeclareWar(t, false);
+    if (!ordinary && !us.CanDeclareColonialWar(t, false)) return false;
+    acceptance = us.GetAcceptanceChance(t);
+    return acceptance <= 100.0f;
+}
+
+float CAIForeignMinister::EvaluateWar(int t) {
+    CCountry& us = Us();
+    const int u = us.GetIndex();
+    bool ordinary = false;
+    float acceptance = 0.0f;
+    if (m_PassIndexed && IsCountryIndex(t)) {
+        // A pass weighs a war on one country many times over (once for each
+        // alliance it might join); what comes before the draws stays.
+        SOpenWar& open = m_PassOpenWars[t];
+        if (open.serial != m_PassSerial) {
+            open.serial = m_PassSerial;
+            open.known = WarIsOpen(t, open.ordinary, open.acceptance) ? 1 : -1;
+        }
+        if (open.known < 0) return -1.0f;
+        ordinary = open.ordinary;
+        acceptance = open.acceptance;
+    } else if (!WarIsOpen(t, ordinary, acceptance)) {
         return -1.0f;
-    if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return -1.0f;
-    if (us.influence < 1.0f || GetCurrentDate().DayCount() - us.warDates[t].DayCount() < kTruceCalendarDays)
-        return -1.0f;
-    if (OurArmyDivisions() == 0) return -1.0f;
-    const bool ordinary = us.CanDeclareWar(t, false);
-    if (!ordinary && !us.CanDeclareColonialWar(t, false)) return -1.0f;
-    const float acceptance = us.GetAcceptanceChance(t);
-    if (acceptance > 100.0f) return -1.0f;
+    }
+    CCountry* c = CountryAt(t);
     bool colonial = !ordinary;
     const CAIPrefs* prefs = OurPrefs();
     const float relation = RelationOf(us, t);
     float j = static_cast<float>(-(40 + GameRandom() % 50)) - relation * 0.5f;
     if (j > 0.0f && c->IsAtWar()) j += c->warExhaustion * 10.0f;
-    j -= GetDebtPressure(us) * 200.0f;
+    j -= OurDebtPressure() * 200.0f;
     if (t == m_WorstEnemy) j += 50.0f;
     const float m = Ratio(c->landScore, us.landScore, 5.0f);
     if (Borders(us, t) && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)

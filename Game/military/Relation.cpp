@@ -218,6 +218,10 @@ void CRelationTable::RecomputeWarFlags() {
     }
 }
 
+void CRelationTable::ClearDerivedFlags() {
+    for (CRelation& r : m_Records) r.atWar = r.sameAlliance = r.sameWarSide = r.peaceOfferPending = 0;
+}
+
 void CRelationTable::MonthlyStep(bool gameStarted) {
     if (gameStarted) RecomputeWarFlags();
     // A saved game's values already hold every month that passed: its
@@ -296,14 +300,8 @@ bool PruneSide(CAlliance* side) {
 } // namespace
 
 void RecomputeAllRelationFlags() {
-    for (int c = 0; c < kRelationCount; ++c) {
-        CRelationTable* t = RelationTableOf(c);
-        if (!t) continue;
-        for (int i = 0; i < kRelationCount; ++i) {
-            CRelation* r = t->Get(i);
-            r->atWar = r->sameAlliance = r->sameWarSide = r->peaceOfferPending = 0;
-        }
-    }
+    for (int c = 0; c < kRelationCount; ++c)
+        if (CRelationTable* t = RelationTableOf(c)) t->ClearDerivedFlags();
 
     for (CAlliance* a : WorldAlliances()) {
         if (a->dissolved) continue;

@@ -105,6 +105,9 @@ public:
     // at war = some existing country's record has at war set; real war = in
     // addition one of them is an enemy in a war that is not colonial.
     void RecomputeWarFlags();
+    // Clears at war, same alliance, same war side and peace offer pending
+    // toward every country.
+    void ClearDerivedFlags();
     bool IsAtWar() const { return m_AtWar != 0; }
     bool IsInRealWar() const { return m_RealWar != 0; }
 

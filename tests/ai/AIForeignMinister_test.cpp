@@ -37,6 +37,20 @@ protected:
         us->units.AddTail(army);
         return army;
     }
+    // A started war of the attacker against the defender, alone on their
+    // sides, with their at-war flags.
+    void StartWar(int attacker, int defender) {
+        auto* war = new CWar;
+        war->attackers = new CAlliance;
+        war->defenders = new CAlliance;
+        war->attackers->Init();
+        war->defenders->Init();
+        war->attackers->members.AddTail(attacker);
+        war->defenders->members.AddTail(defender);
+        war->AssignNewId();
+        WorldWars().AddTail(war);
+        War(Country(attacker), Country(defender));
+    }
     CAIForeignMinister* minister = nullptr;
 };
 
@@ -89,16 +103,7 @@ TEST_F(MinisterPassTest, AnAnnexableEnemyScores1000First) {
     Own(capital, Country(4));
     capital.controller = Country(3);
     Country(4)->capital = 1;
-    auto* war = new CWar;
-    war->attackers = new CAlliance;
-    war->defenders = new CAlliance;
-    war->attackers->Init();
-    war->defenders->Init();
-    war->attackers->members.AddTail(3);
-    war->defenders->members.AddTail(4);
-    war->AssignNewId();
-    WorldWars().AddTail(war);
-    War(Country(3), Country(4));
+    StartWar(3, 4);
     ASSERT_TRUE(Country(3)->CanAnnexNation(4));
     minister->PlanWartime();
     EXPECT_EQ(minister->GetChosenAction(), 14);
@@ -189,6 +194,61 @@ TEST_F(MinisterPassTest, ColonialWarProvinceIsTheLowestRivalOfTheFirstContestedA
     GetProvince(5)->SetClaimant(0);
     EXPECT_EQ(minister->FindColonialWarProvince(), 7);
     ClearGeographyLists();
+}
+
+} // namespace
+
+namespace {
+
+// An alliance offer leaves out the border neighbour most likely to fight us:
+// (200 - relation) / 8 times its strength against ours, never the country
+// asked nor our worst enemy. A pass weighs the neighbours once for all its
+// candidates; a candidate weighed alone reads them itself.
+TEST_F(MinisterPassTest, AnAllianceLeavesOutTheNeighbourMostLikelyToFightUs) {
+    CCountry* us = Country(3);
+    CArmy* army = Neighbours(); // 4 borders us
+    struct Neighbour {
+        int index;
+        float relation;
+        float strength;
+    };
+    // Weights 150 for 7 and 125 for 6 (each a sure draw); 8, at war with
+    // us, is the worst enemy and would weigh 250.
+    const Neighbour neighbours[] = {{4, 200.0f, 300.0f}, {6, -200.0f, 250.0f}, {7, -200.0f, 300.0f}, {8, -200.0f, 500.0f}};
+    for (const Neighbour& n : neighbours) {
+        CCountry* c = Country(n.index);
+        us->borderNeighbours[n.index] = true;
+        c->borderNeighbours[3] = true;
+        c->militaryScore = n.strength;
+        us->GetRelationTable()->Get(n.index)->SetValue(n.relation);
+    }
+    us->influence = 2.0f;
+    us->cash = 1.0e6f;
+    StartWar(3, 8);
+    us->GetRelationTable()->RecomputeWarFlags();
+    ASSERT_TRUE(us->IsAtWar());
+
+    // In a pass at war only the friendly 4 is worth an alliance.
+    SeedGameRandom(3);
+    minister->Run();
+    GetScheduler().Reset();
+    ASSERT_EQ(minister->GetWorstEnemy(), 8);
+    ASSERT_EQ(minister->GetChosenAction(), 1);
+    ASSERT_EQ(minister->GetChosenTarget(), 4);
+    EXPECT_EQ(minister->GetAllianceException(), 7);
+
+    // Asked alone, 7 (no quarrel now and next to our enemy, but strong
+    // enough to weigh 300) is never its own exception: 6 is.
+    us->GetRelationTable()->Get(7)->SetValue(0.0f);
+    Country(7)->militaryScore = 1200.0f;
+    Country(7)->borderNeighbours[8] = true;
+    SeedGameRandom(3);
+    const float score = minister->EvaluateAlliance(7);
+    ASSERT_GT(score, 0.0f);
+    minister->RecordCandidate(1, 7, score + minister->GetBestScore(), 1.0f);
+    EXPECT_EQ(minister->GetChosenTarget(), 7);
+    EXPECT_EQ(minister->GetAllianceException(), 6);
+    us->units.Remove(army);
 }
 
 } // namespace
