@@ -582,7 +582,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
 void CAIFront::MergeAndSplit(CAIFrontProvince& r) {
     CCountry* k = m_Owner;
     CProvince* p = FindProvince(r.province);
-    if (!p) return;
+    if (!p || r.armies.IsEmpty()) return;
     auto usable = [&](const CUnit* u) {
         return u && !u->deleted && u->owner == k && !u->battle && !Moving(*u) && !u->retreating && u->province == r.province;
     };
