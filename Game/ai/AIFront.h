@@ -33,14 +33,15 @@ public:
 // A list lent for one call from a pool kept between calls, so that the
 // fronts' steps, some hundreds a day, do not allocate their working lists
 // afresh each time. A call made while the pool is lent out (a nested one)
-// finds it empty and grows its own; the larger of the two stays.
+// finds it empty and grows its own, and ends first: the outer call's list
+// is the one the pool keeps.
 template <class T>
 class CLentList {
 public:
     explicit CLentList(std::vector<T>& pool) : m_Pool(pool) { m_List.swap(pool); }
     ~CLentList() {
         m_List.clear();
-        if (m_List.capacity() >= m_Pool.capacity()) m_Pool.swap(m_List);
+        m_Pool.swap(m_List);
     }
     CLentList(const CLentList&) = delete;
     CLentList& operator=(const CLentList&) = delete;
