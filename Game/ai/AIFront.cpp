@@ -423,11 +423,12 @@ void CAIFront::Evaluate() {
         m_Busy = false;
         return;
     }
-    std::vector<CUnit*> working;
-    Survey(working);
+    static std::vector<CUnit*> pool;
+    CLentList<CUnit*> working(pool);
+    Survey(*working);
     Panic();
     Spread();
-    CoverAndMove(working);
+    CoverAndMove(*working);
     DecideHold();
     m_Evaluated = true;
     m_Busy = false;
@@ -442,7 +443,9 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     for (CAIFrontProvince* r : m_Records) r->Reset();
 
     // Land units being raised, by province: looked up once per evaluation.
-    std::vector<const CDevelopment*> raising;
+    static std::vector<const CDevelopment*> raisingPool;
+    CLentList<const CDevelopment*> lent(raisingPool);
+    std::vector<const CDevelopment*>& raising = *lent;
     for (const CDevelopment* d : k->developments)
         if (d && d->IsLandUnit() && FindFrontProvince(d->location)) raising.push_back(d);
     const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
@@ -579,11 +582,13 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
 void CAIFront::MergeAndSplit(CAIFrontProvince& r) {
     CCountry* k = m_Owner;
     CProvince* p = FindProvince(r.province);
-    if (!p) return;
+    if (!p || r.armies.IsEmpty()) return;
     auto usable = [&](const CUnit* u) {
         return u && !u->deleted && u->owner == k && !u->battle && !Moving(*u) && !u->retreating && u->province == r.province;
     };
-    std::vector<CUnit*> list;
+    static std::vector<CUnit*> pool;
+    CLentList<CUnit*> lent(pool);
+    std::vector<CUnit*>& list = *lent;
     for (CUnit* u : r.armies)
         if (usable(u)) list.push_back(u);
     for (size_t i = 0; i < list.size(); ++i) {
@@ -709,11 +714,16 @@ void CAIFront::Spread() {
     // then no province is owed anything.
     if (mode != 0 && total <= 0.0f) return;
     const float fn = static_cast<float>(n);
-    std::vector<CAIFrontProvince*> records;
+    static std::vector<CAIFrontProvince*> recordPool, donorPool, visitedPool;
+    static std::vector<CUnit*> armyPool;
+    CLentList<CAIFrontProvince*> lentRecords(recordPool), lentDonors(donorPool), lentVisited(visitedPool);
+    CLentList<CUnit*> lentArmies(armyPool);
+    std::vector<CAIFrontProvince*>& records = *lentRecords;
     for (CAIFrontProvince* r : m_Records) records.push_back(r);
     // Reused from record to record.
-    std::vector<CAIFrontProvince*> donors, visited;
-    std::vector<CUnit*> armies;
+    std::vector<CAIFrontProvince*>& donors = *lentDonors;
+    std::vector<CAIFrontProvince*>& visited = *lentVisited;
+    std::vector<CUnit*>& armies = *lentArmies;
     for (CAIFrontProvince* r : records) {
         const CProvince* p = FindProvince(r->province);
         if (!p || p->IsColonialLandFor(k) || r->wastelandOnly) continue;

@@ -30,6 +30,29 @@ public:
     CFrontStepScope() : CObservedStep(FrontStepObserverHook()) {}
 };
 
+// A list lent for one call from a pool kept between calls, so that the
+// fronts' steps, some hundreds a day, do not allocate their working lists
+// afresh each time. A call made while the pool is lent out (a nested one)
+// finds it empty and grows its own, and ends first: the outer call's list
+// is the one the pool keeps.
+template <class T>
+class CLentList {
+public:
+    explicit CLentList(std::vector<T>& pool) : m_Pool(pool) { m_List.swap(pool); }
+    ~CLentList() {
+        m_List.clear();
+        m_Pool.swap(m_List);
+    }
+    CLentList(const CLentList&) = delete;
+    CLentList& operator=(const CLentList&) = delete;
+    std::vector<T>& operator*() { return m_List; }
+    std::vector<T>* operator->() { return &m_List; }
+
+private:
+    std::vector<T>& m_Pool;
+    std::vector<T> m_List;
+};
+
 // Whether the fronts' texts for the null log are built (their reports,
 // the province names of their lines).
 inline constexpr bool kFrontLog = false;

@@ -180,9 +180,9 @@ void CAIFront::BattleCheck() {
 namespace {
 
 struct OffensiveState {
-    std::vector<CUnit*> ordered;  // armies ordered earlier in this offensive
-    std::vector<CUnit*> gathered; // armies given in the current gathering
-    std::vector<CUnit*> kept;     // armies split off to stay as reserves
+    std::vector<CUnit*>& ordered;  // armies ordered earlier in this offensive
+    std::vector<CUnit*>& gathered; // armies given in the current gathering
+    std::vector<CUnit*>& kept;     // armies split off to stay as reserves
     bool Used(const CUnit* u) const {
         return std::find(ordered.begin(), ordered.end(), u) != ordered.end() ||
                std::find(gathered.begin(), gathered.end(), u) != gathered.end();
@@ -250,7 +250,11 @@ int CAIFront::Offensive(int province) {
     for (CAIFrontProvince* e : m_Enemies)
         if (const CProvince* p = FindProvince(e->province)) e->priorityTarget = IsPriorityTarget(*p, k, this);
 
-    std::vector<CAIFrontProvince*> candidates;
+    static std::vector<CAIFrontProvince*> candidatePool, targetPool, adjacentPool;
+    static std::vector<CUnit*> orderedPool, gatheredPool, keptPool;
+    CLentList<CAIFrontProvince*> lentCandidates(candidatePool), lentTargets(targetPool), lentAdjacent(adjacentPool);
+    CLentList<CUnit*> lentOrdered(orderedPool), lentGathered(gatheredPool), lentKept(keptPool);
+    std::vector<CAIFrontProvince*>& candidates = *lentCandidates;
     CAIFrontProvince* directed = nullptr;
     if (province) {
         const CProvince* p = FindProvince(province);
@@ -304,11 +308,11 @@ int CAIFront::Offensive(int province) {
     const CProvince* firstFront = FindProvince(m_Records.First()->value->province);
     const bool supplied = firstFront && k->HasSupplyInProvince(*firstFront);
     const CProvinceCluster* frontCluster = GetCluster();
-    OffensiveState state;
-    std::vector<CAIFrontProvince*> orderedTargets;
+    OffensiveState state{*lentOrdered, *lentGathered, *lentKept};
+    std::vector<CAIFrontProvince*>& orderedTargets = *lentTargets;
     CDate latest = today;
     bool anyOrdered = false;
-    std::vector<CAIFrontProvince*> adjacent;
+    std::vector<CAIFrontProvince*>& adjacent = *lentAdjacent;
 
     for (CAIFrontProvince* e : candidates) {
         CProvince* p = FindProvince(e->province);

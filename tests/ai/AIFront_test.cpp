@@ -100,6 +100,29 @@ TEST_F(FrontTest, RequiredOdds) {
             << c.skipped << c.directed << c.priority << c.supplied;
 }
 
+// The fronts' working lists come from pools kept between ticks: a list
+// always starts empty, one borrowed while the pool is out (a step called
+// inside another) is the borrower's own, and what a tick left in its lists
+// never reaches the next.
+TEST(LentList, StartsEmptyAndANestedBorrowerGetsItsOwn) {
+    std::vector<int> pool;
+    {
+        CLentList<int> outer(pool);
+        EXPECT_TRUE(outer->empty());
+        outer->insert(outer->end(), {1, 2, 3});
+        {
+            CLentList<int> inner(pool);
+            EXPECT_TRUE(inner->empty());
+            inner->push_back(9);
+        }
+        EXPECT_EQ(*outer, (std::vector<int>{1, 2, 3}));
+    }
+    CLentList<int> again(pool);
+    EXPECT_TRUE(again->empty());
+    // The outer list, the one that ended last, went back to the pool.
+    EXPECT_GE(again->capacity(), 3u);
+}
+
 TEST_F(FrontTest, ArmyStrengthPlainAndScaled) {
     CCountry* c = Country(3);
     CArmy* a = MakeArmy(c, 0, 2);
