@@ -407,8 +407,8 @@ TEST_F(AIPrefsTest, TheEconomyCopyTakesTheRecordsAsTheyHoldThem) {
     CAIPrefs& holder = FreshHolder(country);
     ASSERT_EQ(Read(holder, "military = { desired_army_size = 20000000 desired_navy_size = -7 } "
                            "technology = { army = 250000 } factory = { steel_factory = -4 } "
-                           "reform = { press_rights = { 1000000 } } construction = { fort_borders "
-                           "= { QQQ ENG, XXX FRA } }"),
+                           "reform = { press_rights = { 1000000 } } "
+                           "construction = { fort_borders = { QQQ ENG, XXX FRA } }"),
               0);
     const SAIEconomyPrefs& e = AIPrefsFor(country);
     EXPECT_EQ(e.fixedArmySize, 20000000);
