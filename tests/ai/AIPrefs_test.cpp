@@ -53,6 +53,13 @@ protected:
         ASSERT_EQ(text.front(), '{');
         ASSERT_EQ(Read(copy, text.substr(1)), 0) << text;
     }
+    // Gives the country a holder that has read nothing.
+    static CAIPrefs& FreshHolder(CCountry& country) {
+        delete country.aiPrefs;
+        auto* holder = new CAIPrefs;
+        country.aiPrefs = holder;
+        return *holder;
+    }
     int ErrorsSince(int before) const { return GetCriticalErrorCount() - before; }
 
     halbrent::test::TempDir dir;
@@ -356,6 +363,101 @@ TEST_F(AIPrefsTest, TheEconomyCopyTakesEveryBlockItReads) {
     EXPECT_FLOAT_EQ(e.reformWeights[1][0], 9.0f);
     EXPECT_FLOAT_EQ(e.colonySize, 3.0f);
     EXPECT_FLOAT_EQ(e.warMorale, 4.0f);
+    UninstallAIEconomyPrefs();
+}
+
+// The economy takes what the records hold: values that no rule of the
+// records bounds arrive as read, without a message, and the military shares
+// arrive as the military record brought them to 100. A fort border tag that
+// the tag table did not know is held as no country and borders nothing.
+TEST_F(AIPrefsTest, TheEconomyCopyTakesTheRecordsAsTheyHoldThem) {
+    struct Case {
+        const char* text;
+        float SAIEconomyPrefs::*field;
+        float expected;
+    };
+    const Case cases[] = {
+        {"peace = { ferocity = 1500 }", &SAIEconomyPrefs::warMorale, 1500.0f},
+        {"peace = { ferocity = -2 }", &SAIEconomyPrefs::warMorale, -2.0f},
+        {"construction = { fortress_pref = 2000 }", &SAIEconomyPrefs::fortWeight, 2000.0f},
+        {"construction = { railroad_pref = -1 }", &SAIEconomyPrefs::railroadWeight, -1.0f},
+        {"construction = { factory_pref = 1001.5 }", &SAIEconomyPrefs::factoryWeight, 1001.5f},
+        {"colony = { size = 200000 }", &SAIEconomyPrefs::colonySize, 200000.0f},
+        {"colony = { size = -3 }", &SAIEconomyPrefs::colonySize, -3.0f},
+        {"military = { infantry = 80 cavalry = 40 }", &SAIEconomyPrefs::infantry, 50.0f},
+        {"military = { infantry = 150 cavalry = 0 dragoon = 0 }", &SAIEconomyPrefs::infantry,
+         100.0f},
+        {"military = { infantry = -10 cavalry = 100 }", &SAIEconomyPrefs::infantry, -10.0f},
+        {"military = { cavalry = 150 }", &SAIEconomyPrefs::cavalry, 90.0f},
+        {"military = { line = 50 fast = 50 submarine = 50 }", &SAIEconomyPrefs::submarines, 40.0f},
+        {"military = { transport = 120 }", &SAIEconomyPrefs::transports, 100.0f},
+        {"military = { transport = 0 }", &SAIEconomyPrefs::transports, 60.0f},
+    };
+    InstallAIEconomyPrefs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CCountry country(ENG);
+        const int before = GetCriticalErrorCount();
+        ASSERT_EQ(Read(FreshHolder(country), c.text), 0);
+        EXPECT_FLOAT_EQ(AIPrefsFor(country).*c.field, c.expected);
+        EXPECT_EQ(ErrorsSince(before), 0);
+    }
+
+    CCountry country(ENG);
+    CAIPrefs& holder = FreshHolder(country);
+    ASSERT_EQ(Read(holder, "military = { desired_army_size = 20000000 desired_navy_size = -7 } "
+                           "technology = { army = 250000 } factory = { steel_factory = -4 } "
+                           "reform = { press_rights = { 1000000 } } "
+                           "construction = { fort_borders = { QQQ ENG, XXX FRA } }"),
+              0);
+    const SAIEconomyPrefs& e = AIPrefsFor(country);
+    EXPECT_EQ(e.fixedArmySize, 20000000);
+    EXPECT_EQ(e.fixedNavySize, -7);
+    EXPECT_FLOAT_EQ(e.researchWeights[0], 250000.0f);
+    EXPECT_FLOAT_EQ(e.factoryWeights[20], -4.0f);
+    EXPECT_FLOAT_EQ(e.reformWeights[1][0], 1e6f);
+    EXPECT_EQ(holder.construction.fortBorders,
+              (std::vector<int>{kCountryNone, ENG, kCountryNone, FRA}));
+    EXPECT_EQ(e.fortBorders, (std::vector<int>{ENG, FRA}));
+    UninstallAIEconomyPrefs();
+}
+
+// A country without a holder answers the query's own defaults; a holder
+// that has read nothing must answer the same.
+TEST_F(AIPrefsTest, AFreshHolderAnswersTheQueryDefaults) {
+    const SAIEconomyPrefs none;
+    InstallAIEconomyPrefs();
+    CCountry country(ENG);
+    FreshHolder(country);
+    const SAIEconomyPrefs& e = AIPrefsFor(country);
+    EXPECT_EQ(e.resetCount, none.resetCount);
+    EXPECT_EQ(e.fixedArmySize, none.fixedArmySize);
+    EXPECT_EQ(e.fixedNavySize, none.fixedNavySize);
+    const std::pair<const char*, float SAIEconomyPrefs::*> floats[] = {
+        {"infantry", &SAIEconomyPrefs::infantry},
+        {"cavalry", &SAIEconomyPrefs::cavalry},
+        {"dragoon", &SAIEconomyPrefs::dragoon},
+        {"irregular", &SAIEconomyPrefs::irregular},
+        {"capitalShips", &SAIEconomyPrefs::capitalShips},
+        {"cruisers", &SAIEconomyPrefs::cruisers},
+        {"submarines", &SAIEconomyPrefs::submarines},
+        {"transports", &SAIEconomyPrefs::transports},
+        {"factoryWeight", &SAIEconomyPrefs::factoryWeight},
+        {"railroadWeight", &SAIEconomyPrefs::railroadWeight},
+        {"fortWeight", &SAIEconomyPrefs::fortWeight},
+        {"warMorale", &SAIEconomyPrefs::warMorale},
+        {"colonySize", &SAIEconomyPrefs::colonySize}};
+    for (const auto& [name, field] : floats)
+        EXPECT_FLOAT_EQ(e.*field, none.*field) << name;
+    for (int i = 0; i < SAIEconomyPrefs::kBuildingTypes; ++i)
+        EXPECT_FLOAT_EQ(e.factoryWeights[i], none.factoryWeights[i]) << "building type " << i;
+    for (int i = 0; i < SAIEconomyPrefs::kTechCategories; ++i)
+        EXPECT_FLOAT_EQ(e.researchWeights[i], none.researchWeights[i]) << "category " << i;
+    for (int r = 0; r < SAIEconomyPrefs::kReformRows; ++r)
+        for (int l = 0; l < 5; ++l)
+            EXPECT_FLOAT_EQ(e.reformWeights[r][l], none.reformWeights[r][l]) << r << "," << l;
+    EXPECT_TRUE(e.techWeights.empty() && e.railroadProvinces.empty() && e.fortProvinces.empty() &&
+                e.fortBorders.empty() && e.primaryAreas.empty() && e.secondaryAreas.empty());
     UninstallAIEconomyPrefs();
 }
 
