@@ -289,6 +289,30 @@ inline void FillShadeRow(uint8_t* row, int size, int start, int step) {
 #endif
 }
 
+// A run of n >= 1 pixels of one colour in a block row: stores of eight, four
+// or two pixels, the last one laid over the end of the run, never past it.
+inline void FillPixels(uint16_t* at, int n, uint16_t colour) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i v = _mm_set1_epi16(static_cast<short>(colour));
+        for (int i = 0; i + 8 < n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n - 8), v);
+        return;
+    }
+#endif
+    if (n >= 4) {
+        const uint64_t w = 0x0001000100010001ull * colour;
+        for (int i = 0; i + 4 < n; i += 4) std::memcpy(at + i, &w, 8);
+        std::memcpy(at + n - 4, &w, 8);
+    } else if (n >= 2) {
+        const uint32_t w = 0x00010001u * colour;
+        std::memcpy(at, &w, 4);
+        std::memcpy(at + n - 2, &w, 4);
+    } else {
+        at[0] = colour;
+    }
+}
+
 // `size` bytes (a cell's side: 2, 4, 8, 16 or 32) of one value, without a
 // call.
 inline void FillRun(uint8_t* p, int size, uint8_t value) {
@@ -524,11 +548,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
             uint16_t* row = out + static_cast<size_t>(j) * pitch;
             for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1];
                  span != end; ++span) {
-                const uint16_t p = colours[span->place][span->shade];
-                if (span->length == 1)
-                    row[span->x] = p;
-                else
-                    std::fill_n(row + span->x, span->length, p);
+                FillPixels(row + span->x, span->length, colours[span->place][span->shade]);
             }
         }
     }
