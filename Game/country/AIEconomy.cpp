@@ -285,9 +285,13 @@ void AIModeOverrule(CCountry& c) {
         return;
     }
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
-    const float f = prefs.factoryWeight * 10.0f;
-    const float r = prefs.railroadWeight * 10.0f;
-    const float t = prefs.fortWeight * 10.0f;
+    // The weights come from the countries' preference files: each is held
+    // within +-3e7 (300 million once scaled) so that the draw's range and the
+    // differences below stay within an int.
+    auto scaled = [](float weight) { return std::clamp(weight, -3e7f, 3e7f) * 10.0f; };
+    const float f = scaled(prefs.factoryWeight);
+    const float r = scaled(prefs.railroadWeight);
+    const float t = scaled(prefs.fortWeight);
     const float n = std::fmax(f + r + t, 1.0f);
     const int range = std::max(1, static_cast<int>(n));
     const float x = static_cast<float>(GameRandom() % range);

@@ -31,6 +31,31 @@ TEST_F(AIModeTest, WeightsAllZeroRollFactories) {
     }
 }
 
+// Weights far beyond any sensible file still weigh as they say: one huge
+// weight draws its own focus. (Unheld, the draw's range and its differences
+// left the range of an int.)
+TEST_F(AIModeTest, WeightsFarOutOfRangeStillRollByTheirSizes) {
+    for (int g : {44, 21, 22})
+        a->aiEconomy.goodsCapacity.goods[g] = 10.0f;
+    const struct {
+        float factory, railroad, fort;
+        int focus;
+    } cases[] = {{0.0f, 0.0f, 1e30f, kFocusForts}, {1e30f, 0.0f, 0.0f, kFocusFactories},
+                 {0.0f, 1e20f, -1000.0f, kFocusRailroads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fort);
+        prefs.factoryWeight = c.factory;
+        prefs.railroadWeight = c.railroad;
+        prefs.fortWeight = c.fort;
+        int hits = 0;
+        for (int day = 0; day < 20; ++day) {
+            AIModeOverrule(*a);
+            hits += a->aiEconomy.economyMode == c.focus ? 1 : 0;
+        }
+        EXPECT_EQ(hits, 20);
+    }
+}
+
 // The skip flag keeps railroads once; a railroad-only weighting yields
 // railroads; a missing construction good overrules to factories.
 TEST_F(AIModeTest, TheFocusRollAndItsOverrules) {
