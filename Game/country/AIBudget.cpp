@@ -270,15 +270,24 @@ int MachinePartsLevels(const CCountry& c) {
     return n;
 }
 
+// std::fmax without the library call where neither is a number: the larger,
+// the second of two that compare equal (as the library's answer for +0 and
+// -0). A value that is not a number is left to the library.
+inline float Max(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) [[unlikely]]
+        return std::fmax(a, b);
+    return a > b ? a : b;
+}
+
 void AtLeast(CPrice& reserves, const CPrice& record) {
     for (int g = 0; g < CPrice::kGoods; ++g)
-        reserves.goods[g] = std::fmax(reserves.goods[g], record.goods[g]);
+        reserves.goods[g] = Max(reserves.goods[g], record.goods[g]);
 }
 
 // The same for the sum of two prices, goods by goods.
 void AtLeastSum(CPrice& reserves, const CPrice& a, const CPrice& b) {
     for (int g = 0; g < CPrice::kGoods; ++g)
-        reserves.goods[g] = std::fmax(reserves.goods[g], a.goods[g] + b.goods[g]);
+        reserves.goods[g] = Max(reserves.goods[g], a.goods[g] + b.goods[g]);
 }
 
 // The largest amount of each good over the project kinds' prices, taken in
@@ -293,7 +302,7 @@ const CPrice& LargestProjectPrices() {
     for (int g = 0; g < CPrice::kGoods; ++g) {
         float m = ProjectPriceEntry(0).goods[g];
         for (int k = 1; k < kProjectKindCount; ++k)
-            m = std::fmax(m, ProjectPriceEntry(k).goods[g]);
+            m = Max(m, ProjectPriceEntry(k).goods[g]);
         largest.goods[g] = m;
     }
     version = ProjectPriceVersion();
@@ -312,12 +321,12 @@ void AutoTrade(CCountry& c) {
     CPrice reserves;
     if (MachinePartsLevels(c) < 2) {
         float keep = std::fmin(c.stock[kGoodMachineParts], 100.0f);
-        if (!c.primitive) keep = std::fmax(keep, 40.0f);
+        if (!c.primitive) keep = Max(keep, 40.0f);
         reserves.goods[kGoodMachineParts] = keep;
     }
     const float convoys = static_cast<float>(c.CountConvoyNeed()) * 1.25f;
-    reserves.goods[kGoodsClipperConvoy] = std::fmax(reserves.goods[kGoodsClipperConvoy], convoys);
-    reserves.goods[kGoodsSteamerConvoy] = std::fmax(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
+    reserves.goods[kGoodsClipperConvoy] = Max(reserves.goods[kGoodsClipperConvoy], convoys);
+    reserves.goods[kGoodsSteamerConvoy] = Max(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
     if (!c.primitive) AtLeast(reserves, LargestProjectPrices());
     // What one more unit and one division extra would take, while the
     // country may still want them: a human country always, a computer
@@ -373,17 +382,17 @@ void AutoTrade(CCountry& c) {
         const bool isShort = out < req && stock <= 10.0f * req;
         float order;
         if (isShort || (keep > stock && cap - req <= keep / 24.0f)) {
-            float amount = std::fmax(keep, 4.0f * req) - stock;
+            float amount = Max(keep, 4.0f * req) - stock;
             const float price = market ? market->price[i] : 0.0f;
             if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
             money -= amount * price;
-            order = std::fmax(stock + amount, stock);
+            order = Max(stock + amount, stock);
         } else if (cap > 0.0f) {
             const float factor = UnitGoods[i] ? k : 2.0f;
             float kept = std::trunc(factor * keep);
-            kept = std::fmax(kept, 1.0f);
-            kept = std::fmax(kept, std::trunc(keep));
-            kept = std::fmax(kept, std::trunc(4.0f * req));
+            kept = Max(kept, 1.0f);
+            kept = Max(kept, std::trunc(keep));
+            kept = Max(kept, std::trunc(4.0f * req));
             order = -kept;
         } else {
             order = -1000.0f;

@@ -108,8 +108,15 @@ float WarFactor(const CCountry& c) {
     return 1.0f;
 }
 
+// GetLargestProvince() != 0 without its walk to the end: the search takes
+// the owned and controlled provinces with a usable port, and any one of them
+// (never id 0, which no province has) makes its answer a province.
 bool HasPortProvince(const CCountry& c) {
-    return c.GetLargestProvince() != 0;
+    for (int id : c.ownedProvinces) {
+        const CProvince* p = FindProvince(id);
+        if (p && p->harbour && p->owner == &c && p->controller == &c && p->HasUsablePort()) return true;
+    }
+    return false;
 }
 
 // The output good of a building: its province's good for a resource

@@ -216,16 +216,18 @@ void AutoAssignRGOWorkers(CCountry& c) {
             const int room = static_cast<int>(b.level) - (underConstruction ? 1 : 0);
             if ((underConstruction && b.level < 2.0f) || workers >= kWorkersPerLevel * room) continue;
         }
-        const bool farm = IsFarmType(b.type);
+        // The count only moves with a request, so the room is asked again
+        // only after one.
+        if (static_cast<float>(workers) >= kWorkersPerLevel * b.level) continue;
+        // Besides slaves, a farm takes farmers and a mine labourers.
+        const int worker = IsFarmType(b.type) ? kPopFarmers : kPopLabourers;
         for (CPop* pop : p->pops) {
-            if (static_cast<float>(workers) >= kWorkersPerLevel * b.level) break;
             if (ownEmployers && pop->employer) continue;
-            if (resource && !(pop->type == kPopSlaves || (pop->type == kPopFarmers && farm) ||
-                              (pop->type == kPopLabourers && !farm)))
-                continue;
+            if (resource && pop->type != kPopSlaves && pop->type != worker) continue;
             if (!b.CanEmploy(pop)) continue;
             c.PostAddFactoryWorkers(b, pop);
             ++workers;
+            if (static_cast<float>(workers) >= kWorkersPerLevel * b.level) break;
         }
     }
 }

@@ -43,6 +43,27 @@ std::vector<int> ProvinceSnapshot(const CList<int>& list) {
     return copy;
 }
 
+// A buffer kept between the daily walks, so that a walk of every country
+// allocates nothing once the buffer has grown: the walk takes the buffer
+// (a walk inside it finds it empty and makes its own) and gives it back.
+template <typename T> class CReusedBuffer {
+public:
+    explicit CReusedBuffer(std::vector<T>& kept) : m_Kept(kept) {
+        m_Items.swap(kept);
+        m_Items.clear();
+    }
+    ~CReusedBuffer() {
+        if (m_Items.capacity() > m_Kept.capacity()) m_Kept.swap(m_Items);
+    }
+    CReusedBuffer(const CReusedBuffer&) = delete;
+    CReusedBuffer& operator=(const CReusedBuffer&) = delete;
+    std::vector<T>& Items() { return m_Items; }
+
+private:
+    std::vector<T>& m_Kept;
+    std::vector<T> m_Items;
+};
+
 constexpr int kMsgDivisionDefects = 62;
 constexpr int kMsgCreateUnit = 100;
 constexpr int kMsgCreateArmy = 96;
@@ -136,7 +157,9 @@ bool RebelsControl(int province) {
 
 void CheckDefections(CCountry& c) {
     const int day = popsupport::Today().day;
-    std::vector<CUnit*> armies;
+    static std::vector<CUnit*> kept;
+    CReusedBuffer<CUnit*> buffer(kept);
+    std::vector<CUnit*>& armies = buffer.Items();
     for (CUnit* u : c.units)
         if (u && !u->deleted && u->IsArmy() && u->province >= 1) armies.push_back(u);
     for (CUnit* army : armies) {
@@ -320,7 +343,11 @@ void CheckRevoltsAndDefections(CCountry& c) {
     const int index = c.GetIndex();
     if (IsTutorialScenario() || index == 0 || index == kCountryRebels || !HookSimulationAllowed()) return;
     // The simulation is allowed on this machine for the whole walk.
-    const auto controlled = ProvinceSnapshot(c.controlledProvinces);
+    static std::vector<int> kept;
+    CReusedBuffer<int> buffer(kept);
+    std::vector<int>& controlled = buffer.Items();
+    for (int id : c.controlledProvinces)
+        controlled.push_back(id);
     for (int id : controlled)
         if (CProvince* p = FindProvince(id)) RollProvinceRevolt(c, *p);
     CheckDefections(c);
