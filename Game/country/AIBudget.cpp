@@ -270,24 +270,35 @@ int MachinePartsLevels(const CCountry& c) {
     return n;
 }
 
-// std::fmax without the library call where neither is a number: the larger,
-// the second of two that compare equal (as the library's answer for +0 and
-// -0). A value that is not a number is left to the library.
-inline float Max(float a, float b) {
-    if (std::isnan(a) || std::isnan(b)) [[unlikely]]
-        return std::fmax(a, b);
-    return a > b ? a : b;
+// Every good of the reserves becomes LargerAmount(reserve, amount). While
+// all are numbers that is the plain larger (a run of 48 and the last one,
+// so that the run can be vectorised); otherwise every good asks the library.
+void TakeLarger(float (&reserves)[CPrice::kGoods], const float (&amounts)[CPrice::kGoods]) {
+    static_assert(CPrice::kGoods == 49);
+    int notNumbers = 0;
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        notNumbers |= static_cast<int>(reserves[g] != reserves[g]) | static_cast<int>(amounts[g] != amounts[g]);
+    if (notNumbers) [[unlikely]] {
+        for (int g = 0; g < CPrice::kGoods; ++g)
+            reserves[g] = LargerAmount(reserves[g], amounts[g]);
+        return;
+    }
+    for (int g = 0; g < 48; ++g)
+        reserves[g] = reserves[g] > amounts[g] ? reserves[g] : amounts[g];
+    reserves[48] = reserves[48] > amounts[48] ? reserves[48] : amounts[48];
 }
 
 void AtLeast(CPrice& reserves, const CPrice& record) {
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        reserves.goods[g] = Max(reserves.goods[g], record.goods[g]);
+    TakeLarger(reserves.goods, record.goods);
 }
 
 // The same for the sum of two prices, goods by goods.
 void AtLeastSum(CPrice& reserves, const CPrice& a, const CPrice& b) {
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        reserves.goods[g] = Max(reserves.goods[g], a.goods[g] + b.goods[g]);
+    float sum[CPrice::kGoods];
+    for (int g = 0; g < 48; ++g)
+        sum[g] = a.goods[g] + b.goods[g];
+    sum[48] = a.goods[48] + b.goods[48];
+    TakeLarger(reserves.goods, sum);
 }
 
 // The largest amount of each good over the project kinds' prices, taken in
@@ -302,7 +313,7 @@ const CPrice& LargestProjectPrices() {
     for (int g = 0; g < CPrice::kGoods; ++g) {
         float m = ProjectPriceEntry(0).goods[g];
         for (int k = 1; k < kProjectKindCount; ++k)
-            m = Max(m, ProjectPriceEntry(k).goods[g]);
+            m = LargerAmount(m, ProjectPriceEntry(k).goods[g]);
         largest.goods[g] = m;
     }
     version = ProjectPriceVersion();
@@ -321,12 +332,12 @@ void AutoTrade(CCountry& c) {
     CPrice reserves;
     if (MachinePartsLevels(c) < 2) {
         float keep = std::fmin(c.stock[kGoodMachineParts], 100.0f);
-        if (!c.primitive) keep = Max(keep, 40.0f);
+        if (!c.primitive) keep = LargerAmount(keep, 40.0f);
         reserves.goods[kGoodMachineParts] = keep;
     }
     const float convoys = static_cast<float>(c.CountConvoyNeed()) * 1.25f;
-    reserves.goods[kGoodsClipperConvoy] = Max(reserves.goods[kGoodsClipperConvoy], convoys);
-    reserves.goods[kGoodsSteamerConvoy] = Max(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
+    reserves.goods[kGoodsClipperConvoy] = LargerAmount(reserves.goods[kGoodsClipperConvoy], convoys);
+    reserves.goods[kGoodsSteamerConvoy] = LargerAmount(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
     if (!c.primitive) AtLeast(reserves, LargestProjectPrices());
     // What one more unit and one division extra would take, while the
     // country may still want them: a human country always, a computer
@@ -382,17 +393,17 @@ void AutoTrade(CCountry& c) {
         const bool isShort = out < req && stock <= 10.0f * req;
         float order;
         if (isShort || (keep > stock && cap - req <= keep / 24.0f)) {
-            float amount = Max(keep, 4.0f * req) - stock;
+            float amount = LargerAmount(keep, 4.0f * req) - stock;
             const float price = market ? market->price[i] : 0.0f;
             if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
             money -= amount * price;
-            order = Max(stock + amount, stock);
+            order = LargerAmount(stock + amount, stock);
         } else if (cap > 0.0f) {
             const float factor = UnitGoods[i] ? k : 2.0f;
             float kept = std::trunc(factor * keep);
-            kept = Max(kept, 1.0f);
-            kept = Max(kept, std::trunc(keep));
-            kept = Max(kept, std::trunc(4.0f * req));
+            kept = LargerAmount(kept, 1.0f);
+            kept = LargerAmount(kept, std::trunc(keep));
+            kept = LargerAmount(kept, std::trunc(4.0f * req));
             order = -kept;
         } else {
             order = -1000.0f;

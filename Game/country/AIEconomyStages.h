@@ -4,11 +4,23 @@
 // own stagger test and acts only through the country's commands.
 #pragma once
 
+#include <cmath>
+
 class CCountry;
 class CPop;
 class CReform;
 
 // ---- Budget and trade (AIBudget.cpp)
+
+// What std::fmax answers, without the library call while both are numbers:
+// the larger, and of two that compare equal (+0 and -0) the second, as the
+// library does on this machine. A value that is not a number is left to the
+// library.
+inline float LargerAmount(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) [[unlikely]]
+        return std::fmax(a, b);
+    return a > b ? a : b;
+}
 
 // One adjustable figure of the budget: a tax rate (income) or a spending or
 // maintenance slider (cost).

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "AIEconomyFixture.h"
@@ -65,6 +68,26 @@ protected:
 };
 
 // ---- Valuations
+
+// The trade manager's larger amount gives the library's answer bit for bit:
+// of +0 and -0 the second, a number over one that is not, and a value that
+// is not a number when both are not.
+TEST(AIBudgetAmounts, TheLargerAmountIsTheLibrarysAnswerBitForBit) {
+    // Through a pointer the compiler cannot see through, so that the library
+    // itself answers.
+    float (*volatile library)(float, float) = [](float x, float y) { return std::fmax(x, y); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 1e-40f, -1e-40f, inf, -inf, nan, -nan};
+    auto bits = [](float v) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (float x : values)
+        for (float y : values)
+            EXPECT_EQ(bits(LargerAmount(x, y)), bits(library(x, y))) << x << " " << y;
+}
 
 TEST(AIEvaluationValues, CashReceivedCountsLessTheRicherTheReceiver) {
     struct Case {

@@ -10,6 +10,7 @@
 #include "military/Relation.h"
 #include "world/BuildingTypes.h"
 #include "world/Goods.h"
+#include "world/Harbour.h"
 #include "world/ProvinceProject.h"
 #include "world/Technology.h"
 #include "world/Rankings.h"
@@ -150,6 +151,44 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     // A quarter of the accepted population, scaled: 40 x 0.25 x 1.5 x 4.
     a->acceptedPopulation = 40.0f;
     EXPECT_EQ(GetDesiredArmySize(*a), 60);
+}
+
+// A navy is wanted only with a port province: one the country owns and
+// holds itself with a usable port. A port it has lost control of, or one it
+// holds without owning, gives none; one such port among others is enough.
+TEST_F(AIForceTest, ANavyIsWantedOnlyWithAPortProvinceOwnedAndHeld) {
+    prefs.fixedNavySize = 7;
+    Own(*a, 10);
+    Own(*a, 11);
+    CProvince* port = GetProvince(12);
+    port->harbour = new CHarbourSprite(1, 30);
+    port->coastal = 1;
+    struct SCase {
+        const char* what;
+        bool owned, held;
+        int navy;
+    };
+    const SCase cases[] = {
+        {"owned and held", true, true, 7},
+        {"owned, held by another", true, false, 0},
+        {"held, owned by another", false, true, 0},
+        {"neither", false, false, 0},
+    };
+    for (const SCase& k : cases) {
+        port->SetOwner(k.owned ? a : b);
+        port->SetController(k.held ? a : b);
+        a->ownedProvinces.Remove(12);
+        a->controlledProvinces.Remove(12);
+        if (k.owned) a->ownedProvinces.AddTail(12);
+        if (k.held) a->controlledProvinces.AddTail(12);
+        EXPECT_EQ(GetDesiredNavySize(*a), k.navy) << k.what;
+        AIPlanForceMix(*a);
+        EXPECT_EQ(a->aiEconomy.desiredNavySize, std::max(1, k.navy)) << k.what;
+    }
+    a->ownedProvinces.Remove(12);
+    a->controlledProvinces.Remove(12);
+    delete port->harbour;
+    port->harbour = nullptr;
 }
 
 // Obsolete types by the allowed newer ones, as a table.
