@@ -70,8 +70,9 @@ protected:
 // ---- Valuations
 
 // The trade manager's larger amount gives the library's answer bit for bit:
-// of +0 and -0 the second, a number over one that is not, and a value that
-// is not a number when both are not.
+// of +0 and -0 the second, a number over one that is not. Of two values that
+// are not numbers it is one of them (which one, the compiler may choose: it
+// takes the library's operands as interchangeable).
 TEST(AIBudgetAmounts, TheLargerAmountIsTheLibrarysAnswerBitForBit) {
     // Through a pointer the compiler cannot see through, so that the library
     // itself answers.
@@ -85,8 +86,13 @@ TEST(AIBudgetAmounts, TheLargerAmountIsTheLibrarysAnswerBitForBit) {
         return u;
     };
     for (float x : values)
-        for (float y : values)
-            EXPECT_EQ(bits(LargerAmount(x, y)), bits(library(x, y))) << x << " " << y;
+        for (float y : values) {
+            const float larger = LargerAmount(x, y);
+            if (std::isnan(x) && std::isnan(y))
+                EXPECT_TRUE(bits(larger) == bits(x) || bits(larger) == bits(y)) << x << " " << y;
+            else
+                EXPECT_EQ(bits(larger), bits(library(x, y))) << x << " " << y;
+        }
 }
 
 TEST(AIEvaluationValues, CashReceivedCountsLessTheRicherTheReceiver) {
