@@ -5,6 +5,7 @@
 // trade).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/CommandEvents.h"
 #include "core/MessageHooks.h"
@@ -271,21 +272,32 @@ int MachinePartsLevels(const CCountry& c) {
 }
 
 // Every good of the reserves becomes LargerAmount(reserve, amount). While
-// all are numbers that is the plain larger (a run of 48 and the last one,
-// so that the run can be vectorised); otherwise every good asks the library.
+// all are numbers that is the plain larger, taken four goods at a time;
+// otherwise every good asks the library.
 void TakeLarger(float (&reserves)[CPrice::kGoods], const float (&amounts)[CPrice::kGoods]) {
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int __attribute__((vector_size(16)));
     static_assert(CPrice::kGoods == 49);
-    int notNumbers = 0;
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        notNumbers |= static_cast<int>(reserves[g] != reserves[g]) | static_cast<int>(amounts[g] != amounts[g]);
-    if (notNumbers) [[unlikely]] {
+    constexpr int kRuns = 12; // of four goods, and the last one alone
+    float larger[CPrice::kGoods];
+    Ints notNumbers = {};
+    for (int k = 0; k < kRuns; ++k) {
+        Floats r, a;
+        std::memcpy(&r, &reserves[4 * k], sizeof r);
+        std::memcpy(&a, &amounts[4 * k], sizeof a);
+        notNumbers |= (r != r) | (a != a);
+        const Floats m = r > a ? r : a;
+        std::memcpy(&larger[4 * k], &m, sizeof m);
+    }
+    const float r = reserves[48], a = amounts[48];
+    const bool last = r != r || a != a;
+    larger[48] = r > a ? r : a;
+    if (last || notNumbers[0] || notNumbers[1] || notNumbers[2] || notNumbers[3]) [[unlikely]] {
         for (int g = 0; g < CPrice::kGoods; ++g)
             reserves[g] = LargerAmount(reserves[g], amounts[g]);
         return;
     }
-    for (int g = 0; g < 48; ++g)
-        reserves[g] = reserves[g] > amounts[g] ? reserves[g] : amounts[g];
-    reserves[48] = reserves[48] > amounts[48] ? reserves[48] : amounts[48];
+    std::memcpy(reserves, larger, sizeof larger);
 }
 
 void AtLeast(CPrice& reserves, const CPrice& record) {

@@ -341,10 +341,11 @@ void AIModeOverrule(CCountry& c) {
 void ComputeGoodsNeeds(CCountry& c) {
     EnterStage("ComputeGoodsNeeds");
     SAIEconomyState& s = c.aiEconomy;
-    s.goodsRequired.Clear();
-    s.goodsOutput.Clear();
-    s.idleFactoryInputs.Clear();
-    s.goodsToKeep.Clear();
+    // As CPrice::Clear does, where the compiler can see it.
+    s.goodsRequired = CPrice();
+    s.goodsOutput = CPrice();
+    s.idleFactoryInputs = CPrice();
+    s.goodsToKeep = CPrice();
     for (int id : c.ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
