@@ -46,6 +46,16 @@ CAIKing* KingOfFront(CAIFront* front) { return dynamic_cast<CAIKing*>(front->Get
 
 bool HasBattle(const CProvince* p) { return p && p->battles && !p->battles->IsEmpty(); }
 
+// Whether a neighbour of n is controlled by an enemy of k or by the rebels.
+bool BordersEnemyOrRebels(const CProvince& n, const CCountry* k) {
+    for (int j = 0; j < n.GetAdjacencyCount(); ++j) {
+        const CProvince* m = FindProvince(n.GetAdjacency(j).neighbour);
+        if (m && m->controller && (AtWar(k, m->controller) || IsRebel(m->controller)) && m->controller != k)
+            return true;
+    }
+    return false;
+}
+
 bool AllOfType(const CUnit& u, int type) {
     if (u.divisions.IsEmpty()) return false;
     for (const CDivision* d : u.divisions)
@@ -481,7 +491,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
 
         // Neighbours.
         int ownNeighbours = 0;
-        bool enemyNeighbour = false, allWaste = true, ownNeighbourBordersEnemy = false;
+        const CProvince* firstOwnNeighbour = nullptr;
+        bool enemyNeighbour = false, allWaste = true;
         for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
             CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || n->IsWater()) continue;
@@ -513,17 +524,15 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                 if (c && c != k && !c->IsAI()) m_FacingHuman = true;
                 if (!(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster))) allWaste = false;
             } else if (c == k) {
-                ++ownNeighbours;
+                if (++ownNeighbours == 1) firstOwnNeighbour = n;
                 if (CAIFrontProvince* o = FindFrontProvince(n->number)) r->neighbours.push_back(o);
-                for (int j = 0; j < n->GetAdjacencyCount() && !ownNeighbourBordersEnemy; ++j) {
-                    const CProvince* m = FindProvince(n->GetAdjacency(j).neighbour);
-                    if (m && m->controller && (AtWar(k, m->controller) || IsRebel(m->controller)) && m->controller != k)
-                        ownNeighbourBordersEnemy = true;
-                }
             }
         }
         r->wastelandOnly = enemyNeighbour && allWaste;
-        r->exposed = (ownNeighbours < 2 && ownNeighbourBordersEnemy) || p->GetAdjacencyCount() == 0;
+        // Exposed: held by fewer than two own neighbours, one of which
+        // borders an enemy (or rebels); with two or more own neighbours
+        // their borders do not matter and are not looked at.
+        r->exposed = (ownNeighbours == 1 && BordersEnemyOrRebels(*firstOwnNeighbour, k)) || p->GetAdjacencyCount() == 0;
 
         // Importance and threat.
         float importance = static_cast<float>(p->GetPopCount());

@@ -419,8 +419,11 @@ int OnExecSetupWar(CCountry& a, CZUEvent* m) {
     war->defenders = NewSide(e.GetOtherSide());
     war->attackerPoints.side = war->attackers;
     war->defenderPoints.side = war->defenders;
-    a.AddToAlliance(war->attackers->GetId(), ai, true);
-    a.AddToAlliance(war->defenders->GetId(), di, true);
+    // Both sides are new and empty, so each add that happens puts its
+    // country into that side: the flags are recomputed once, after both.
+    a.AddToAlliance(war->attackers->GetId(), ai, false);
+    a.AddToAlliance(war->defenders->GetId(), di, false);
+    if (war->attackers->members.Contains(ai) || war->defenders->members.Contains(di)) RecomputeAllRelationFlags();
     war->startDate = MilitaryToday();
     war->lastBattleDate = war->startDate;
     for (CParticipantRecord& r : war->attackerPoints.records) ClearCountryByteTable(r);

@@ -234,6 +234,60 @@ TEST_F(FrontRowTest, EnemyRecordsStartAfreshEachEvaluation) {
     }
 }
 
+// A front province is exposed when it has a single own neighbour and that
+// neighbour borders an enemy or the rebels; with two own neighbours it is
+// not, whatever borders them.
+TEST_F(FrontRowTest, ExposedOnlyThroughASingleOwnNeighbourThatBordersAnEnemy) {
+    enum Beyond { kNothing, kEnemy, kRebels, kAtPeace, kOwn };
+    struct Row {
+        int ownNeighbours;
+        Beyond beyond; // what the first own neighbour borders
+        bool exposed;
+    };
+    const Row rows[] = {
+        {1, kNothing, false}, {1, kEnemy, true}, {1, kRebels, true}, {1, kAtPeace, false},
+        {1, kOwn, false},     {2, kEnemy, false}, {2, kRebels, false}, {0, kNothing, false},
+    };
+    own = Country(3);
+    enemy = Country(4);
+    CCountry* neutral = Country(5);
+    CCountry* rebels = Country(kRebelCountry);
+    War(own, enemy);
+    own->capital = 1;
+    Own(Prov(1), own);
+    // Row r: front province b+1 facing enemy b+11, own neighbours b+2 and
+    // b+3, and b+4 beside b+2.
+    for (int r = 0; r < static_cast<int>(std::size(rows)); ++r) {
+        const int b = 10 * (r + 1);
+        Own(Prov(b + 1), own);
+        Own(Prov(b + 9), enemy);
+        Link(b + 1, b + 9);
+        if (rows[r].ownNeighbours >= 1) {
+            Own(Prov(b + 2), own);
+            Link(b + 1, b + 2);
+        }
+        if (rows[r].ownNeighbours >= 2) {
+            Own(Prov(b + 3), own);
+            Link(b + 1, b + 3);
+        }
+        CCountry* holder[] = {nullptr, enemy, rebels, neutral, own};
+        if (CCountry* h = holder[rows[r].beyond]) {
+            Own(Prov(b + 4), h);
+            Link(b + 2, b + 4);
+        }
+    }
+    BuildProvinceClusters();
+    CAIKing* king = StartKing(own);
+    for (int r = 0; r < static_cast<int>(std::size(rows)); ++r) {
+        const int b = 10 * (r + 1);
+        CAIFront* f = FrontOf(king, {b + 1});
+        f->Evaluate();
+        const CAIFrontProvince* record = f->FindFrontProvince(b + 1);
+        ASSERT_NE(record, nullptr) << "row " << r;
+        EXPECT_EQ(record->exposed, rows[r].exposed) << "row " << r;
+    }
+}
+
 TEST_F(FrontRowTest, EvenSpreadGivesEveryEmptyProvinceADivision) {
     MakeRow(3);
     CArmy* army = OwnArmy(own, 1, 3);

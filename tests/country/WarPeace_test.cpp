@@ -279,6 +279,32 @@ TEST_F(WarPeaceTest, ADeclarationCostsInfamyByTruceColonyAndPrimitives) {
     }
 }
 
+// The set-up adds the attacker and the defender to their new sides and
+// recomputes the relation flags once: whenever either of them joined (a flag
+// set by hand, with no war or alliance behind it, is then gone), never when
+// neither did (a side named by the null id takes nobody).
+TEST_F(WarPeaceTest, TheWarSetUpRecomputesTheFlagsWhenEitherSideTookItsMember) {
+    struct Row {
+        bool attackerSide;
+        bool defenderSide;
+    };
+    const Row rows[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    int row = 0;
+    for (const Row& r : rows) {
+        const int a = 2 * row + 1;
+        const int d = 2 * row + 2;
+        ++row;
+        Rel(a, 29).sameAlliance = 1;
+        const CObjectId war = NewObjectId();
+        const CObjectId attackers = r.attackerSide ? NewObjectId() : CObjectId();
+        const CObjectId defenders = r.defenderSide ? NewObjectId() : CObjectId();
+        Send(new CWarEvent(213, Cid(a), war, attackers, defenders, a, d, 0));
+        const bool joined = r.attackerSide || r.defenderSide;
+        EXPECT_EQ(Rel(a, 29).sameAlliance, joined ? 0 : 1) << "row " << row;
+        Rel(a, 29).sameAlliance = 0;
+    }
+}
+
 TEST_F(WarPeaceTest, ASecondDeclarationTurnsAColonialWarIntoAFullOne) {
     CWar* w = Declare(3, 4, true);
     ASSERT_NE(w, nullptr);
