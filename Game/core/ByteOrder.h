@@ -15,6 +15,11 @@ inline uint32_t LoadLe32(const void* at) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+inline uint64_t LoadLe64(const void* at) {
+    const auto* p = static_cast<const uint8_t*>(at);
+    return static_cast<uint64_t>(LoadLe32(p)) | static_cast<uint64_t>(LoadLe32(p + 4)) << 32;
+}
+
 inline void StoreLe16(void* at, uint32_t value) {
     auto* p = static_cast<uint8_t*>(at);
     p[0] = static_cast<uint8_t>(value);

@@ -20,12 +20,26 @@ struct BitReader {
     uint64_t buffer = 0;
     int held = 0; // bits in the buffer
 
+    // At least 57 bits held, or every bit left.
+    void Refill() {
+        if (end - next >= 8) {
+            // Eight bytes at once: the bits beyond the whole bytes taken in
+            // are the next bytes' own, which the next refill lays over them
+            // again.
+            buffer |= LoadLe64(data + next) << held;
+            const int bytes = (63 - held) >> 3;
+            next += static_cast<size_t>(bytes);
+            held += bytes * 8;
+            return;
+        }
+        while (held <= 56 && next < end) {
+            buffer |= static_cast<uint64_t>(data[next++]) << held;
+            held += 8;
+        }
+    }
     bool Read(int width, unsigned& value) {
         if (held < width) {
-            while (held <= 56 && next < end) {
-                buffer |= static_cast<uint64_t>(data[next++]) << held;
-                held += 8;
-            }
+            Refill();
             if (held < width) return false;
         }
         value = static_cast<unsigned>(buffer & ((1u << width) - 1));
@@ -54,29 +68,30 @@ struct TreeWalk {
         c.index = 0;
         c.shade = 0;
     }
-    // A node of side 1 << log2 at (x, y) reads one bit: 0 a cell, 1 a split.
-    void Node(int x, int y, int log2) {
+    // A node of side 1 << kLog2 at (x, y) reads one bit: 0 a cell, 1 a
+    // split (a split of side 2 gives four cells of one sample).
+    template <int kLog2> void Node(int x, int y) {
         unsigned split = 0;
         if (!bits.Read(1, split)) {
             ok = false;
             return;
         }
         if (!split) {
-            Cell(x, y, log2);
+            Cell(x, y, kLog2);
             return;
         }
-        const int h = 1 << (log2 - 1);
-        if (log2 == 1) {
+        if constexpr (kLog2 == 1) {
             Cell(x + 1, y + 1, 0);
             Cell(x, y + 1, 0);
             Cell(x + 1, y, 0);
             Cell(x, y, 0);
-            return;
+        } else {
+            constexpr int h = 1 << (kLog2 - 1);
+            Node<kLog2 - 1>(x + h, y + h);
+            if (ok) Node<kLog2 - 1>(x, y + h);
+            if (ok) Node<kLog2 - 1>(x + h, y);
+            if (ok) Node<kLog2 - 1>(x, y);
         }
-        Node(x + h, y + h, log2 - 1);
-        if (ok) Node(x, y + h, log2 - 1);
-        if (ok) Node(x + h, y, log2 - 1);
-        if (ok) Node(x, y, log2 - 1);
     }
 };
 
@@ -111,7 +126,7 @@ bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBl
     // 2. The quadtree.
     BitReader bits{data, at, size};
     TreeWalk walk{bits, out};
-    walk.Node(0, 0, 5);
+    walk.Node<5>(0, 0);
     if (!walk.ok) return Fail(error, "the quadtree runs past the data");
     bits.Align();
     // 3. The cell indices.
