@@ -139,15 +139,6 @@ float StockScarcityFactor(float stock) {
     return UnmetShareWithoutOffer(wanted);
 }
 
-template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
-    for (int id : country.ownedProvinces) {
-        CProvince* province = FindProvince(id);
-        if (!province) continue;
-        for (CPop* pop : province->pops)
-            visit(*province, *pop);
-    }
-}
-
 // A roster's pops are scattered in memory: each visit asks for a pop a few
 // places ahead, so its fields are at hand when the walk gets there.
 template <class Visit>
@@ -339,15 +330,66 @@ int CWorldMarket::Read(CParser& parser) {
 // The day
 
 void CWorldMarket::GatherPops() {
-    m_Pops.clear();
+    std::vector<PopPlace>& pops = m_NextPops;
+    std::vector<RosterProvince>& provinces = m_NextProvinces;
+    pops.clear();
+    provinces.clear();
+    // The unchanged parts that follow each other in the old roster are
+    // copied together.
+    const PopPlace* const old = m_Pops.data();
+    int runBegin = 0;
+    int runEnd = 0;
+    auto flush = [&] {
+        pops.insert(pops.end(), old + runBegin, old + runEnd);
+        runBegin = runEnd = 0;
+    };
+    auto take = [&](int id, CProvince* province) {
+        flush();
+        const int begin = static_cast<int>(pops.size());
+        if (province)
+            for (CPop* pop : province->pops)
+                pops.push_back({pop, province});
+        provinces.push_back({id, province, province ? province->pops.GetChangeStamp() : 0, begin,
+                             static_cast<int>(pops.size()) - begin});
+    };
     for (int c = 0; c < kCountries; ++c) {
-        m_PopBegin[c] = static_cast<int>(m_Pops.size());
-        if (const CCountry* country = GetCountryByIndex(c))
-            ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-                m_Pops.push_back({&pop, &province});
-            });
+        const int firstProvince = static_cast<int>(provinces.size());
+        const CCountry* country = GetCountryByIndex(c);
+        const std::uint64_t stamp = country ? country->ownedProvinces.GetChangeStamp() : 0;
+        const bool sameList = m_RosterTaken && country == m_RosterCountry[c] &&
+                              stamp == m_RosterProvincesStamp[c];
+        m_PopBegin[c] = static_cast<int>(pops.size()) + (runEnd - runBegin);
+        if (sameList) {
+            for (int i = m_RosterFirst[c]; i < m_RosterFirst[c + 1]; ++i) {
+                const RosterProvince& was = m_RosterProvinces[i];
+                CProvince* province = FindProvince(was.id);
+                if (province != was.province ||
+                    (province && province->pops.GetChangeStamp() != was.popsStamp)) {
+                    take(was.id, province);
+                    continue;
+                }
+                const int begin = static_cast<int>(pops.size()) + (runEnd - runBegin);
+                if (was.begin != runEnd) {
+                    flush();
+                    runBegin = runEnd = was.begin;
+                }
+                runEnd += was.count;
+                provinces.push_back({was.id, was.province, was.popsStamp, begin, was.count});
+            }
+        } else if (country) {
+            for (int id : country->ownedProvinces)
+                take(id, FindProvince(id));
+        }
+        m_RosterCountry[c] = country;
+        m_RosterProvincesStamp[c] = stamp;
+        m_RosterFirst[c] = firstProvince;
     }
-    m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
+    flush();
+    m_RosterFirst[kCountries] = static_cast<int>(provinces.size());
+    m_PopBegin[kCountries] = static_cast<int>(pops.size());
+    m_Pops.swap(pops);
+    m_RosterProvinces.swap(provinces);
+    m_RosterTaken = true;
 }
 
 void CWorldMarket::RunDay() {
@@ -377,19 +419,13 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
-    // The country's part of the roster is taken first, then walked with
-    // the pops fetched ahead.
-    m_Pops.clear();
+    GatherPops();
     for (int c = 0; c < kCountries; ++c) {
-        m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-            m_Pops.push_back({&pop, &province});
-        });
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), m_Pops.data() + m_Pops.size(), [&](const CProvince&, CPop& pop) {
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -431,7 +467,6 @@ void CWorldMarket::ComputePopDemand() {
             record.demand[g] = sum;
         }
     }
-    m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
 }
 
 void CWorldMarket::ComputeSupply() {

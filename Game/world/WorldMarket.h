@@ -6,6 +6,7 @@
 // and makes a new one at every game start.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "world/TradeDeal.h"
@@ -97,9 +98,11 @@ public:
     };
 
 private:
-    // Takes the roster again, unless a full market day holds the one its
-    // first step took: nothing the day's steps do adds, removes or moves a
-    // pop. ComputePopDemand always takes it.
+    // Takes the roster again, where the lists it was taken from have
+    // changed: a province whose list of pops and whose country's list of
+    // provinces are as they were keeps its part. Within a full market day
+    // the steps after the first keep it as it is: nothing the day's steps
+    // do adds, removes or moves a pop.
     void GatherPops();
     void GatherPopsUnlessInDay() {
         if (!m_InDay) GatherPops();
@@ -118,6 +121,25 @@ private:
 
     std::vector<PopPlace> m_Pops;
     int m_PopBegin[kCountries + 1] = {};
+    // What the roster was taken from: each country (or null) with the change
+    // stamp of its owned provinces, and each owned province id in the order
+    // of the walk with its province (or null), the stamp of its pops and its
+    // part of the roster. m_RosterFirst[c] is the country's first province.
+    struct RosterProvince {
+        int id;
+        const CProvince* province;
+        std::uint64_t popsStamp;
+        int begin;
+        int count;
+    };
+    bool m_RosterTaken = false;
+    const CCountry* m_RosterCountry[kCountries] = {};
+    std::uint64_t m_RosterProvincesStamp[kCountries] = {};
+    int m_RosterFirst[kCountries + 1] = {};
+    std::vector<RosterProvince> m_RosterProvinces;
+    // The next roster while it is taken, kept for its storage.
+    std::vector<PopPlace> m_NextPops;
+    std::vector<RosterProvince> m_NextProvinces;
     bool m_InDay = false;
 };
 
