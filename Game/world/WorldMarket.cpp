@@ -901,7 +901,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     // the visit: each went to the head of the list) and the others.
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
-    std::vector<CPop*> broke; // the pops without cash
     const NeedLists needs;
     // The goods of one type's tiers in order, for the four at a time:
     // per entry its good, need, tier and whether it has supply.
@@ -961,48 +960,33 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
+        // Nothing the pops do while they are paid or buy changes the
+        // country's factory count or ruling party.
+        const float investmentPrice = InvestmentPrice(country);
         // Slaves buy nothing. A pop without cash buys nothing either: it
         // only learns that every want went unmet and invests, which touches
         // nothing but itself and the bonds (each investment adds the same 1),
-        // so such pops are set apart and served in one walk of their own.
-        auto sort = [&](const CProvince& province, CPop& pop) {
+        // so such a pop is served as soon as it is paid, while it is at hand.
+        auto sort = [&](const CProvince& province, CPop& pop) __attribute__((always_inline)) {
             const int type = pop.type;
             if (!IsPopType(type) || type == 9) return;
-            if (!(pop.cash > 0.0f))
-                broke.push_back(&pop);
-            else if (capital && province.cluster == capital)
+            if (!(pop.cash > 0.0f)) {
+                popshares::SetAllUnmet(pop);
+                pop.lifeSatisfaction = 0.0f;
+                pop.everydaySatisfaction = 0.0f;
+                pop.luxurySatisfaction = 0.0f;
+                InvestAt(pop, country, investmentPrice);
+            } else if (capital && province.cluster == capital) {
                 heads[type].push_back(&pop);
-            else
+            } else {
                 tails[type].push_back(&pop);
+            }
         };
         if (sellFirst)
             SellAndPay(c, sort);
         else
             ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
-        // Nothing the pops do while they buy changes the country's factory
-        // count or ruling party.
-        const float investmentPrice = InvestmentPrice(country);
-        // A few dozen at a time: their shares, then the rest, while the
-        // pops are at hand.
-        constexpr std::size_t kBrokeRun = 64;
-        constexpr std::size_t kBrokeAhead = 8;
-        for (std::size_t i = 0; i < std::min(broke.size(), kBrokeAhead); ++i)
-            PrefetchPopForWrite(broke[i]);
-        for (std::size_t first = 0, n = broke.size(); first < n; first += kBrokeRun) {
-            const std::size_t last = std::min(n, first + kBrokeRun);
-            popshares::SetAllUnmet(broke.data() + first, last - first);
-            for (std::size_t i = last; i < std::min(n, last + kBrokeAhead); ++i)
-                PrefetchPopForWrite(broke[i]);
-            for (std::size_t i = first; i < last; ++i) {
-                CPop& pop = *broke[i];
-                pop.lifeSatisfaction = 0.0f;
-                pop.everydaySatisfaction = 0.0f;
-                pop.luxurySatisfaction = 0.0f;
-                InvestAt(pop, country, investmentPrice);
-            }
-        }
-        broke.clear();
         const PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
         float* const offerRow = offers[c];
