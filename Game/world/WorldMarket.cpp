@@ -330,65 +330,67 @@ int CWorldMarket::Read(CParser& parser) {
 // The day
 
 void CWorldMarket::GatherPops() {
-    std::vector<PopPlace>& pops = m_NextPops;
-    std::vector<RosterProvince>& provinces = m_NextProvinces;
-    pops.clear();
-    provinces.clear();
-    // The unchanged parts that follow each other in the old roster are
-    // copied together.
-    const PopPlace* const old = m_Pops.data();
-    int runBegin = 0;
-    int runEnd = 0;
-    auto flush = [&] {
-        pops.insert(pops.end(), old + runBegin, old + runEnd);
-        runBegin = runEnd = 0;
-    };
-    auto take = [&](int id, CProvince* province) {
-        flush();
-        const int begin = static_cast<int>(pops.size());
-        if (province)
-            for (CPop* pop : province->pops)
-                pops.push_back({pop, province});
-        provinces.push_back({id, province, province ? province->pops.GetChangeStamp() : 0, begin,
-                             static_cast<int>(pops.size()) - begin});
-    };
     for (int c = 0; c < kCountries; ++c) {
-        const int firstProvince = static_cast<int>(provinces.size());
+        RosterPart& part = m_Roster[c];
         const CCountry* country = GetCountryByIndex(c);
         const std::uint64_t stamp = country ? country->ownedProvinces.GetChangeStamp() : 0;
-        const bool sameList = m_RosterTaken && country == m_RosterCountry[c] &&
-                              stamp == m_RosterProvincesStamp[c];
-        m_PopBegin[c] = static_cast<int>(pops.size()) + (runEnd - runBegin);
+        const bool sameList =
+            m_RosterTaken && country == part.country && stamp == part.provincesStamp;
+        auto changed = [](const RosterProvince& was, const CProvince* province) {
+            return province != was.province ||
+                   (province && province->pops.GetChangeStamp() != was.popsStamp);
+        };
+        if (sameList && std::none_of(part.provinces.begin(), part.provinces.end(),
+                                     [&](const RosterProvince& was) {
+                                         return changed(was, FindProvince(was.id));
+                                     }))
+            continue;
+        RosterPart& next = m_NextPart;
+        next.country = country;
+        next.provincesStamp = stamp;
+        next.pops.clear();
+        next.provinces.clear();
+        // The unchanged provinces that follow each other in the old part are
+        // copied together.
+        const PopPlace* const old = part.pops.data();
+        int runBegin = 0;
+        int runEnd = 0;
+        auto flush = [&] {
+            next.pops.insert(next.pops.end(), old + runBegin, old + runEnd);
+            runBegin = runEnd = 0;
+        };
+        auto take = [&](int id, CProvince* province) {
+            flush();
+            const int begin = static_cast<int>(next.pops.size());
+            if (province)
+                for (CPop* pop : province->pops)
+                    next.pops.push_back({pop, province});
+            next.provinces.push_back({id, province,
+                                      province ? province->pops.GetChangeStamp() : 0, begin,
+                                      static_cast<int>(next.pops.size()) - begin});
+        };
         if (sameList) {
-            for (int i = m_RosterFirst[c]; i < m_RosterFirst[c + 1]; ++i) {
-                const RosterProvince& was = m_RosterProvinces[i];
+            for (const RosterProvince& was : part.provinces) {
                 CProvince* province = FindProvince(was.id);
-                if (province != was.province ||
-                    (province && province->pops.GetChangeStamp() != was.popsStamp)) {
+                if (changed(was, province)) {
                     take(was.id, province);
                     continue;
                 }
-                const int begin = static_cast<int>(pops.size()) + (runEnd - runBegin);
+                const int begin = static_cast<int>(next.pops.size()) + (runEnd - runBegin);
                 if (was.begin != runEnd) {
                     flush();
                     runBegin = runEnd = was.begin;
                 }
                 runEnd += was.count;
-                provinces.push_back({was.id, was.province, was.popsStamp, begin, was.count});
+                next.provinces.push_back({was.id, was.province, was.popsStamp, begin, was.count});
             }
+            flush();
         } else if (country) {
             for (int id : country->ownedProvinces)
                 take(id, FindProvince(id));
         }
-        m_RosterCountry[c] = country;
-        m_RosterProvincesStamp[c] = stamp;
-        m_RosterFirst[c] = firstProvince;
+        std::swap(part, next);
     }
-    flush();
-    m_RosterFirst[kCountries] = static_cast<int>(provinces.size());
-    m_PopBegin[kCountries] = static_cast<int>(pops.size());
-    m_Pops.swap(pops);
-    m_RosterProvinces.swap(provinces);
     m_RosterTaken = true;
 }
 

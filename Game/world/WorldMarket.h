@@ -116,15 +116,15 @@ private:
     // and pays its pops just before they buy.
     void BuyPops(bool sellFirst);
 
-    const PopPlace* PopsBegin(int country) const { return m_Pops.data() + m_PopBegin[country]; }
-    const PopPlace* PopsEnd(int country) const { return m_Pops.data() + m_PopBegin[country + 1]; }
+    const PopPlace* PopsBegin(int country) const { return m_Roster[country].pops.data(); }
+    const PopPlace* PopsEnd(int country) const {
+        return m_Roster[country].pops.data() + m_Roster[country].pops.size();
+    }
 
-    std::vector<PopPlace> m_Pops;
-    int m_PopBegin[kCountries + 1] = {};
-    // What the roster was taken from: each country (or null) with the change
-    // stamp of its owned provinces, and each owned province id in the order
-    // of the walk with its province (or null), the stamp of its pops and its
-    // part of the roster. m_RosterFirst[c] is the country's first province.
+    // Each country's part of the roster, with what it was taken from: the
+    // country (or null) with the change stamp of its owned provinces, and
+    // each owned province id in the order of the walk with its province (or
+    // null), the stamp of its pops and its place in the part.
     struct RosterProvince {
         int id;
         const CProvince* province;
@@ -132,14 +132,16 @@ private:
         int begin;
         int count;
     };
+    struct RosterPart {
+        const CCountry* country = nullptr;
+        std::uint64_t provincesStamp = 0;
+        std::vector<PopPlace> pops;
+        std::vector<RosterProvince> provinces;
+    };
     bool m_RosterTaken = false;
-    const CCountry* m_RosterCountry[kCountries] = {};
-    std::uint64_t m_RosterProvincesStamp[kCountries] = {};
-    int m_RosterFirst[kCountries + 1] = {};
-    std::vector<RosterProvince> m_RosterProvinces;
-    // The next roster while it is taken, kept for its storage.
-    std::vector<PopPlace> m_NextPops;
-    std::vector<RosterProvince> m_NextProvinces;
+    RosterPart m_Roster[kCountries];
+    // A part while it is taken again, kept for its storage.
+    RosterPart m_NextPart;
     bool m_InDay = false;
 };
 
