@@ -140,12 +140,12 @@ float StockScarcityFactor(float stock) {
 }
 
 // A roster's pops are scattered in memory: each visit asks for a pop a few
-// places ahead, so its fields are at hand when the walk gets there.
+// places ahead (past the end of a part, one of the copies that follow it),
+// so its fields are at hand when the walk gets there.
 template <class Visit>
 void ForEachPlace(const CWorldMarket::PopPlace* first, const CWorldMarket::PopPlace* last, Visit visit) {
-    constexpr std::ptrdiff_t kAhead = 8;
     for (const CWorldMarket::PopPlace* it = first; it != last; ++it) {
-        if (last - it > kAhead) __builtin_prefetch(&it[kAhead].pop->type);
+        __builtin_prefetch(&it[CWorldMarket::kRosterAhead].pop->type);
         visit(*it->province, *it->pop);
     }
 }
@@ -351,7 +351,7 @@ void CWorldMarket::GatherPops() {
         next.pops.clear();
         next.provinces.clear();
         // The unchanged provinces that follow each other in the old part are
-        // copied together.
+        // copied together; the copies of the first place after them are not.
         const PopPlace* const old = part.pops.data();
         int runBegin = 0;
         int runEnd = 0;
@@ -388,6 +388,10 @@ void CWorldMarket::GatherPops() {
         } else if (country) {
             for (int id : country->ownedProvinces)
                 take(id, FindProvince(id));
+        }
+        if (!next.pops.empty()) {
+            const PopPlace first = next.pops.front();
+            next.pops.insert(next.pops.end(), kRosterAhead, first);
         }
         std::swap(part, next);
     }

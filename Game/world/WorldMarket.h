@@ -91,11 +91,15 @@ public:
 
     // Every country's owned pops with their provinces, in the order the
     // steps visit them (owned provinces, then each province's pops); the
-    // market's steps read it instead of walking the province lists.
+    // market's steps read it instead of walking the province lists. A
+    // country's part that is not empty is followed by kRosterAhead copies of
+    // its first place, so that a walk can ask for the pop so many places
+    // ahead without a look at where the part ends.
     struct PopPlace {
         CPop* pop;
         CProvince* province;
     };
+    static constexpr int kRosterAhead = 8;
 
 private:
     // Takes the roster again, where the lists it was taken from have
@@ -118,7 +122,8 @@ private:
 
     const PopPlace* PopsBegin(int country) const { return m_Roster[country].pops.data(); }
     const PopPlace* PopsEnd(int country) const {
-        return m_Roster[country].pops.data() + m_Roster[country].pops.size();
+        const std::vector<PopPlace>& pops = m_Roster[country].pops;
+        return pops.data() + (pops.empty() ? 0 : pops.size() - kRosterAhead);
     }
 
     // Each country's part of the roster, with what it was taken from: the
