@@ -8,10 +8,18 @@
 // the marked nodes are unlinked and freed.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <concepts>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
+
+namespace listdetail {
+// Stamps of list changes, shared by every list: no two changes of any lists
+// get the same stamp.
+inline std::atomic<std::uint64_t> gLastChange{0};
+} // namespace listdetail
 
 template <class T> struct CListNode {
     T value;
@@ -35,6 +43,13 @@ public:
     int GetCount() const { return m_Count; }
     bool IsEmpty() const { return m_Count == 0; }
 
+    // Changes with every change of which elements the list holds or of their
+    // order (an add, an insert, a removal, a mark, a clear), to a value that
+    // no change of any list had before; 0 while the list has never changed.
+    // Stores of values through iterators or nodes leave it as it is. A caller
+    // that keeps what it read of a list can ask whether it is still so.
+    std::uint64_t GetChangeStamp() const { return m_ChangeStamp; }
+
     // Element equality used by the searches: values compare with ==
     // (pointer identity for object lists). Lists of records that have no ==
     // override it.
@@ -55,6 +70,7 @@ public:
             return;
         }
         FreeAllNodes();
+        Changed();
     }
     virtual void Clear() { RemoveAll(); }
 
@@ -71,6 +87,7 @@ public:
         Unlink(pos);
         delete pos;
         --m_Count;
+        Changed();
         return true;
     }
 
@@ -99,6 +116,7 @@ public:
             m_Head = n;
         m_Tail = n;
         ++m_Count;
+        Changed();
         return n;
     }
 
@@ -110,6 +128,7 @@ public:
             m_Tail = n;
         m_Head = n;
         ++m_Count;
+        Changed();
         return n;
     }
 
@@ -123,6 +142,7 @@ public:
         pos->prev->next = n;
         pos->prev = n;
         ++m_Count;
+        Changed();
         return n;
     }
 
@@ -213,6 +233,10 @@ protected:
     Node* m_Tail = nullptr;
 
 private:
+    void Changed() {
+        m_ChangeStamp = listdetail::gLastChange.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
     static Node* SkipForward(Node* n) {
         while (n && n->deleted) n = n->next;
         return n;
@@ -227,6 +251,7 @@ private:
         n->deleted = true;
         --m_Count;
         ++m_Marked;
+        Changed();
     }
 
     void Unlink(Node* n) {
@@ -267,6 +292,7 @@ private:
     int m_Count = 0;   // live nodes
     int m_Marked = 0;  // nodes removed during the current walk, still linked
     int m_Walking = 0; // depth of nested walks
+    std::uint64_t m_ChangeStamp = 0;
 };
 
 class CNamedObject;

@@ -139,22 +139,13 @@ float StockScarcityFactor(float stock) {
     return UnmetShareWithoutOffer(wanted);
 }
 
-template <class Visit> void ForEachOwnedPop(const CCountry& country, Visit visit) {
-    for (int id : country.ownedProvinces) {
-        CProvince* province = FindProvince(id);
-        if (!province) continue;
-        for (CPop* pop : province->pops)
-            visit(*province, *pop);
-    }
-}
-
 // A roster's pops are scattered in memory: each visit asks for a pop a few
-// places ahead, so its fields are at hand when the walk gets there.
+// places ahead (past the end of a part, one of the copies that follow it),
+// so its fields are at hand when the walk gets there.
 template <class Visit>
 void ForEachPlace(const CWorldMarket::PopPlace* first, const CWorldMarket::PopPlace* last, Visit visit) {
-    constexpr std::ptrdiff_t kAhead = 8;
     for (const CWorldMarket::PopPlace* it = first; it != last; ++it) {
-        if (last - it > kAhead) __builtin_prefetch(&it[kAhead].pop->type);
+        __builtin_prefetch(&it[CWorldMarket::kRosterAhead].pop->type);
         visit(*it->province, *it->pop);
     }
 }
@@ -339,15 +330,72 @@ int CWorldMarket::Read(CParser& parser) {
 // The day
 
 void CWorldMarket::GatherPops() {
-    m_Pops.clear();
     for (int c = 0; c < kCountries; ++c) {
-        m_PopBegin[c] = static_cast<int>(m_Pops.size());
-        if (const CCountry* country = GetCountryByIndex(c))
-            ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-                m_Pops.push_back({&pop, &province});
-            });
+        RosterPart& part = m_Roster[c];
+        const CCountry* country = GetCountryByIndex(c);
+        const std::uint64_t stamp = country ? country->ownedProvinces.GetChangeStamp() : 0;
+        const bool sameList =
+            m_RosterTaken && country == part.country && stamp == part.provincesStamp;
+        auto changed = [](const RosterProvince& was, const CProvince* province) {
+            return province != was.province ||
+                   (province && province->pops.GetChangeStamp() != was.popsStamp);
+        };
+        if (sameList && std::none_of(part.provinces.begin(), part.provinces.end(),
+                                     [&](const RosterProvince& was) {
+                                         return changed(was, FindProvince(was.id));
+                                     }))
+            continue;
+        RosterPart& next = m_NextPart;
+        next.country = country;
+        next.provincesStamp = stamp;
+        next.pops.clear();
+        next.provinces.clear();
+        // The unchanged provinces that follow each other in the old part are
+        // copied together; the copies of the first place after them are not.
+        const PopPlace* const old = part.pops.data();
+        int runBegin = 0;
+        int runEnd = 0;
+        auto flush = [&] {
+            next.pops.insert(next.pops.end(), old + runBegin, old + runEnd);
+            runBegin = runEnd = 0;
+        };
+        auto take = [&](int id, CProvince* province) {
+            flush();
+            const int begin = static_cast<int>(next.pops.size());
+            if (province)
+                for (CPop* pop : province->pops)
+                    next.pops.push_back({pop, province});
+            next.provinces.push_back({id, province,
+                                      province ? province->pops.GetChangeStamp() : 0, begin,
+                                      static_cast<int>(next.pops.size()) - begin});
+        };
+        if (sameList) {
+            for (const RosterProvince& was : part.provinces) {
+                CProvince* province = FindProvince(was.id);
+                if (changed(was, province)) {
+                    take(was.id, province);
+                    continue;
+                }
+                const int begin = static_cast<int>(next.pops.size()) + (runEnd - runBegin);
+                if (was.begin != runEnd) {
+                    flush();
+                    runBegin = runEnd = was.begin;
+                }
+                runEnd += was.count;
+                next.provinces.push_back({was.id, was.province, was.popsStamp, begin, was.count});
+            }
+            flush();
+        } else if (country) {
+            for (int id : country->ownedProvinces)
+                take(id, FindProvince(id));
+        }
+        if (!next.pops.empty()) {
+            const PopPlace first = next.pops.front();
+            next.pops.insert(next.pops.end(), kRosterAhead, first);
+        }
+        std::swap(part, next);
     }
-    m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
+    m_RosterTaken = true;
 }
 
 void CWorldMarket::RunDay() {
@@ -377,19 +425,13 @@ void CWorldMarket::UpdatePrices() {
 }
 
 void CWorldMarket::ComputePopDemand() {
-    // The country's part of the roster is taken first, then walked with
-    // the pops fetched ahead.
-    m_Pops.clear();
+    GatherPops();
     for (int c = 0; c < kCountries; ++c) {
-        m_PopBegin[c] = static_cast<int>(m_Pops.size());
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
-        ForEachOwnedPop(*country, [&](CProvince& province, CPop& pop) {
-            m_Pops.push_back({&pop, &province});
-        });
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), m_Pops.data() + m_Pops.size(), [&](const CProvince&, CPop& pop) {
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -431,7 +473,6 @@ void CWorldMarket::ComputePopDemand() {
             record.demand[g] = sum;
         }
     }
-    m_PopBegin[kCountries] = static_cast<int>(m_Pops.size());
 }
 
 void CWorldMarket::ComputeSupply() {
@@ -866,7 +907,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     // the visit: each went to the head of the list) and the others.
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
-    std::vector<CPop*> broke; // the pops without cash
     const NeedLists needs;
     // The goods of one type's tiers in order, for the four at a time:
     // per entry its good, need, tier and whether it has supply.
@@ -926,48 +966,33 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
         const CProvinceCluster* capital = country.GetCapitalCluster();
+        // Nothing the pops do while they are paid or buy changes the
+        // country's factory count or ruling party.
+        const float investmentPrice = InvestmentPrice(country);
         // Slaves buy nothing. A pop without cash buys nothing either: it
         // only learns that every want went unmet and invests, which touches
         // nothing but itself and the bonds (each investment adds the same 1),
-        // so such pops are set apart and served in one walk of their own.
-        auto sort = [&](const CProvince& province, CPop& pop) {
+        // so such a pop is served as soon as it is paid, while it is at hand.
+        auto sort = [&](const CProvince& province, CPop& pop) __attribute__((always_inline)) {
             const int type = pop.type;
             if (!IsPopType(type) || type == 9) return;
-            if (!(pop.cash > 0.0f))
-                broke.push_back(&pop);
-            else if (capital && province.cluster == capital)
+            if (!(pop.cash > 0.0f)) {
+                popshares::SetAllUnmet(pop);
+                pop.lifeSatisfaction = 0.0f;
+                pop.everydaySatisfaction = 0.0f;
+                pop.luxurySatisfaction = 0.0f;
+                InvestAt(pop, country, investmentPrice);
+            } else if (capital && province.cluster == capital) {
                 heads[type].push_back(&pop);
-            else
+            } else {
                 tails[type].push_back(&pop);
+            }
         };
         if (sellFirst)
             SellAndPay(c, sort);
         else
             ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
-        // Nothing the pops do while they buy changes the country's factory
-        // count or ruling party.
-        const float investmentPrice = InvestmentPrice(country);
-        // A few dozen at a time: their shares, then the rest, while the
-        // pops are at hand.
-        constexpr std::size_t kBrokeRun = 64;
-        constexpr std::size_t kBrokeAhead = 8;
-        for (std::size_t i = 0; i < std::min(broke.size(), kBrokeAhead); ++i)
-            PrefetchPopForWrite(broke[i]);
-        for (std::size_t first = 0, n = broke.size(); first < n; first += kBrokeRun) {
-            const std::size_t last = std::min(n, first + kBrokeRun);
-            popshares::SetAllUnmet(broke.data() + first, last - first);
-            for (std::size_t i = last; i < std::min(n, last + kBrokeAhead); ++i)
-                PrefetchPopForWrite(broke[i]);
-            for (std::size_t i = first; i < last; ++i) {
-                CPop& pop = *broke[i];
-                pop.lifeSatisfaction = 0.0f;
-                pop.everydaySatisfaction = 0.0f;
-                pop.luxurySatisfaction = 0.0f;
-                InvestAt(pop, country, investmentPrice);
-            }
-        }
-        broke.clear();
         const PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
         float* const offerRow = offers[c];

@@ -6,6 +6,7 @@
 // and makes a new one at every game start.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "world/TradeDeal.h"
@@ -90,16 +91,22 @@ public:
 
     // Every country's owned pops with their provinces, in the order the
     // steps visit them (owned provinces, then each province's pops); the
-    // market's steps read it instead of walking the province lists.
+    // market's steps read it instead of walking the province lists. A
+    // country's part that is not empty is followed by kRosterAhead copies of
+    // its first place, so that a walk can ask for the pop so many places
+    // ahead without a look at where the part ends.
     struct PopPlace {
         CPop* pop;
         CProvince* province;
     };
+    static constexpr int kRosterAhead = 8;
 
 private:
-    // Takes the roster again, unless a full market day holds the one its
-    // first step took: nothing the day's steps do adds, removes or moves a
-    // pop. ComputePopDemand always takes it.
+    // Takes the roster again, where the lists it was taken from have
+    // changed: a province whose list of pops and whose country's list of
+    // provinces are as they were keeps its part. Within a full market day
+    // the steps after the first keep it as it is: nothing the day's steps
+    // do adds, removes or moves a pop.
     void GatherPops();
     void GatherPopsUnlessInDay() {
         if (!m_InDay) GatherPops();
@@ -113,11 +120,33 @@ private:
     // and pays its pops just before they buy.
     void BuyPops(bool sellFirst);
 
-    const PopPlace* PopsBegin(int country) const { return m_Pops.data() + m_PopBegin[country]; }
-    const PopPlace* PopsEnd(int country) const { return m_Pops.data() + m_PopBegin[country + 1]; }
+    const PopPlace* PopsBegin(int country) const { return m_Roster[country].pops.data(); }
+    const PopPlace* PopsEnd(int country) const {
+        const std::vector<PopPlace>& pops = m_Roster[country].pops;
+        return pops.data() + (pops.empty() ? 0 : pops.size() - kRosterAhead);
+    }
 
-    std::vector<PopPlace> m_Pops;
-    int m_PopBegin[kCountries + 1] = {};
+    // Each country's part of the roster, with what it was taken from: the
+    // country (or null) with the change stamp of its owned provinces, and
+    // each owned province id in the order of the walk with its province (or
+    // null), the stamp of its pops and its place in the part.
+    struct RosterProvince {
+        int id;
+        const CProvince* province;
+        std::uint64_t popsStamp;
+        int begin;
+        int count;
+    };
+    struct RosterPart {
+        const CCountry* country = nullptr;
+        std::uint64_t provincesStamp = 0;
+        std::vector<PopPlace> pops;
+        std::vector<RosterProvince> provinces;
+    };
+    bool m_RosterTaken = false;
+    RosterPart m_Roster[kCountries];
+    // A part while it is taken again, kept for its storage.
+    RosterPart m_NextPart;
     bool m_InDay = false;
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +158,55 @@ TEST(List, RemoveAllInsideAWalkEndsItSafely) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(l.IsEmpty());
     EXPECT_EQ(l.First(), nullptr);
+}
+
+// Every change of what a list holds moves its stamp to a value that no list
+// had before; reads, walks and stores of values leave it.
+TEST(List, EveryChangeOfMembershipGivesANewStamp) {
+    using Change = std::function<void(CList<int>&)>;
+    const struct {
+        const char* what;
+        Change change;
+    } changes[] = {
+        {"add at the tail", [](CList<int>& l) { l.AddTail(9); }},
+        {"add at the head", [](CList<int>& l) { l.AddHead(8); }},
+        {"insert in the middle", [](CList<int>& l) { l.InsertBefore(7, l.Find(2)); }},
+        {"insert past the end", [](CList<int>& l) { l.InsertBefore(6, nullptr); }},
+        {"remove a value", [](CList<int>& l) { l.Remove(1); }},
+        {"remove a node", [](CList<int>& l) { l.RemoveNode(l.Last()); }},
+        {"remove during a walk (a mark)",
+         [](CList<int>& l) { l.ForEach([&](int v) { if (v == 2) l.Remove(2); }); }},
+        {"remove all during a walk", [](CList<int>& l) { l.ForEach([&](int) { l.RemoveAll(); }); }},
+        {"clear", [](CList<int>& l) { l.Clear(); }},
+        {"clear an empty list", [](CList<int>& l) { l.Clear(); }},
+    };
+    CList<int> other;
+    EXPECT_EQ(other.GetChangeStamp(), 0u);
+    std::vector<std::uint64_t> seen;
+    for (const auto& c : changes) {
+        CList<int> l;
+        for (int v : {1, 2, 3}) l.AddTail(v);
+        other.AddTail(0); // another list's change between
+        seen.push_back(other.GetChangeStamp());
+        const std::uint64_t before = l.GetChangeStamp();
+        c.change(l);
+        const std::uint64_t after = l.GetChangeStamp();
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), after), 0) << c.what;
+        seen.push_back(after);
+    }
+
+    CList<int> l;
+    for (int v : {1, 2, 3}) l.AddTail(v);
+    const std::uint64_t stamp = l.GetChangeStamp();
+    *l.begin() = 5;
+    l.First()->value = 4;
+    l.ForEach([](int&) {});
+    for (int v : l.Walk()) (void)v;
+    EXPECT_TRUE(l.Contains(4));
+    EXPECT_FALSE(l.Remove(42));
+    EXPECT_FALSE(l.RemoveNode(nullptr));
+    EXPECT_EQ(l.GetChangeStamp(), stamp);
 }
 
 // A receiver that answers as told and records who was offered what.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <vector>
@@ -948,6 +949,87 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheProvincesAndTheirLists) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         const float want = i < 9 ? 0.0f : i == 9 ? 0.5f : 1.0f;
         EXPECT_NEAR(popshares::Get(*order[i], kGrain), want, 1e-3) << "pop " << i;
+    }
+}
+
+// The market keeps what it found of the countries, their provinces and their
+// pops from one day to the next, and looks again where a list changed: after
+// every change the pops buy in the order of the lists as they are now, and
+// the demand counts them all.
+TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& one = MakeCountry(1);
+    for (int id : {12, 10, 14, 11, 13})
+        for (int k = 0; k <= id % 2; ++k) AddPop(one, id, 7, 1.0f, 50.0f);
+    CWorldMarket& m = Market();
+    // The pops in the order the lists give: countries by index (none is
+    // ranked), their provinces, each province's pops.
+    auto listed = [] {
+        std::vector<CPop*> order;
+        for (int c = 0; c < CWorldMarket::kCountries; ++c)
+            if (const CCountry* country = GetCountryByIndex(c))
+                for (int id : country->ownedProvinces)
+                    for (CPop* pop : GetProvince(id)->pops) order.push_back(pop);
+        return order;
+    };
+    // The order in which they buy: with the world's grain for k and a half
+    // wants (a want is 0.001), the pop left with half its want is the k-th.
+    auto buying = [&](std::size_t n) {
+        std::vector<CPop*> order;
+        for (std::size_t k = 0; k < n; ++k) {
+            m.stock[kGrain] = 0.001f * (static_cast<float>(k) + 0.5f);
+            m.PopsBuy();
+            for (CPop* pop : listed())
+                if (std::fabs(popshares::Get(*pop, kGrain) - 0.5f) < 1e-3f) order.push_back(pop);
+        }
+        return order;
+    };
+    auto popOf = [](int province, int at) { return GetProvince(province)->pops.ListItemAt(at); };
+    auto move = [](CPop* pop, int to, bool atHead) {
+        pop->province->pops.Remove(pop);
+        pop->province = GetProvince(to);
+        if (atHead)
+            pop->province->pops.AddHead(pop);
+        else
+            pop->province->pops.AddTail(pop);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a pop joins a province", [&] { AddPop(one, 14, 7, 1.0f, 50.0f); }},
+        {"a pop goes", [&] {
+             CPop* pop = popOf(11, 0);
+             pop->province->pops.Remove(pop);
+             delete pop;
+         }},
+        {"a pop moves to the head of another province", [&] { move(popOf(13, 1), 12, true); }},
+        {"a pop moves within its province", [&] { move(popOf(13, 0), 13, false); }},
+        {"the country gives up a province", [&] { one.ownedProvinces.Remove(10); }},
+        {"the country's provinces in a new order", [&] {
+             one.ownedProvinces.Remove(12);
+             one.ownedProvinces.AddTail(12);
+         }},
+        {"a new country with pops", [&] {
+             CCountry& two = MakeCountry(2);
+             AddPop(two, 20, 7, 1.0f, 50.0f);
+             AddPop(two, 21, 7, 1.0f, 50.0f);
+         }},
+        {"a province changes hands", [&] {
+             one.ownedProvinces.Remove(14);
+             GetCountryByIndex(2)->ownedProvinces.AddHead(14);
+         }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        const std::vector<CPop*> order = listed();
+        EXPECT_EQ(buying(order.size()), order) << c.what;
+        m.UpdatePrices();
+        float pops = 0.0f;
+        for (int country : {1, 2}) pops += m.records[country].demand[kGrain];
+        EXPECT_FLOAT_EQ(pops, static_cast<float>(order.size())) << c.what;
     }
 }
 
