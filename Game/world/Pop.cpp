@@ -203,7 +203,7 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
         militancy =
             std::clamp(militancy + MilitancyChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
         if (type == kPopSlaves && !country->slaves) {
-            type = kPopLabourers;
+            SetType(kPopLabourers);
             militancy = std::min(militancy, 5.0f);
         }
     }
@@ -361,7 +361,7 @@ int CPop::Read(CParser& parser) {
             if (value < 0 || value >= kPopTypeCount)
                 parser.Error("Pop : Unknown workforce");
             else
-                type = value;
+                SetType(value);
             break;
         }
         case KW_religion: {

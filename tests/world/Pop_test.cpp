@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -72,6 +73,13 @@ TEST_F(PopTest, NewIdsComeFromTheCounterAndClearTheResetCounters) {
     a.AssignNewId();
     EXPECT_EQ(a.GetIdNumber(), 41);
 }
+
+// A pop's type reads as an int, and nothing but SetType changes it: no
+// assignment to the field compiles, from a number or from another pop's.
+static_assert(std::is_convertible_v<const CPopTypeField&, int>);
+static_assert(!std::is_assignable_v<CPopTypeField&, int>);
+static_assert(!std::is_assignable_v<CPopTypeField&, const CPopTypeField&>);
+static_assert(!std::is_constructible_v<CPopTypeField, int>);
 
 TEST_F(PopTest, TypePredicates) {
     struct Case {
