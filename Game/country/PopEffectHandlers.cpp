@@ -272,7 +272,7 @@ int OnConvertPop(CCountry& c, CZUEvent* m) {
     float manpower = 0.0f;
     float leadership = 0.0f;
     if (old == 6 && type != 6) manpower = -c.SoldierPopManpower(pop->size);
-    pop->type = type;
+    pop->SetType(type);
     if (type == 6) manpower += c.SoldierPopManpower(pop->size);
     if (type == 1) leadership = c.SoldierPopManpower(pop->size);
     c.RecountPopulation();
@@ -485,7 +485,7 @@ void SetPopAttribute(CCountry& c, CPop& pop, int kind, int x) {
         break;
     case 3:
         if (x < 0 || x >= 10) break;
-        pop.type = x;
+        pop.SetType(x);
         if (CBuilding* employer = pop.employer) {
             employer->RemoveWorker(&pop, pop.province ? pop.province->state : nullptr);
             pop.employer = nullptr;

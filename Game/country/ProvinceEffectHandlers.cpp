@@ -211,7 +211,7 @@ bool IsReserveDivision(const CDivision& d) {
 
 void Disband(CDivision* d) {
     if (CPop* pop = d->GetRecruitPop())
-        if (pop->type == 6) pop->type = 8;
+        if (pop->type == 6) pop->SetType(8);
     delete d;
 }
 

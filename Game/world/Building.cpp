@@ -59,6 +59,15 @@ float DifficultyFactor(int difficulty) {
     return 1.0f;
 }
 
+// The weights of a clerk's and of any other worker's productivity in a
+// building's output, by the country's literacy.
+float ClerkWeight(const CCountry& country) {
+    return 0.5f * country.literacy + 1.0f;
+}
+float OtherWorkerWeight(const CCountry& country) {
+    return (country.literacy + 1.0f) * 0.5f;
+}
+
 // The summed strength of the workers for the country.
 float WorkerStrength(const CPopList& workers, const CCountry& country) {
     if (PopAccess().productivity == &popaccess::Productivity) {
@@ -324,23 +333,12 @@ float CBuilding::ComputeOutput(const CCountry& country, const CProvince* provinc
                                const std::vector<float>* productivity) const {
     // Corruption buildings and buildings of no type produce nothing.
     if (!HasRules(type)) return 0.0f;
-    float capital = 1.0f;
-    float amount = 1.0f;
-    if (IsFactoryType(type)) {
-        if (province && province->state) {
-            for (CProvince* p : *province->state)
-                capital += p->capitalistSize * country.capitalistBonus * 0.1f;
-        }
-    } else {
-        amount = province ? static_cast<float>(province->amount) * 0.05f : 0.0f;
-    }
     float work = 1.0f;
     if (!fullStaff) {
-        // The weights of clerks and of the others, and whether the pops'
-        // types are their own fields, taken once.
-        const float clerkWeight = 0.5f * country.literacy + 1.0f;
-        const float otherWeight = (country.literacy + 1.0f) * 0.5f;
+        // Whether the pops' types are their own fields, taken once.
         const bool ownTypes = PopAccess().type == &popaccess::Type;
+        const float clerkWeight = ClerkWeight(country);
+        const float otherWeight = OtherWorkerWeight(country);
         float sum = 0.0f;
         std::size_t i = 0;
         for (CPop* pop : workers) {
@@ -350,6 +348,22 @@ float CBuilding::ComputeOutput(const CCountry& country, const CProvince* provinc
             sum += p * q;
         }
         work = 0.2f * sum;
+    }
+    return OutputForWork(country, province, work);
+}
+
+float CBuilding::OutputForWork(const CCountry& country, const CProvince* province,
+                               float work) const {
+    if (!HasRules(type)) return 0.0f;
+    float capital = 1.0f;
+    float amount = 1.0f;
+    if (IsFactoryType(type)) {
+        if (province && province->state) {
+            for (CProvince* p : *province->state)
+                capital += p->capitalistSize * country.capitalistBonus * 0.1f;
+        }
+    } else {
+        amount = province ? static_cast<float>(province->amount) * 0.05f : 0.0f;
     }
     float out = work * amount * country.buildingEfficiencies[type] * ProvinceEfficiency(province) *
                 country.workHourEff * WorkHoursFactor(country.maximumWorkhours);
@@ -372,11 +386,22 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
     }
     std::vector<float>& productivity = t_Productivity;
     PrefetchPopCores(workers);
-    const float strength = 0.2f * WorkerStrength(workers, country, productivity);
+    // With the pops' own productivities and types, the walk that sums the
+    // strength sums the output's work as well: nothing the day's inputs
+    // change (stocks, cash, manpower, leadership) enters either.
+    const bool ownPops = PopAccess().productivity == &popaccess::Productivity &&
+                         PopAccess().type == &popaccess::Type;
+    float workSum = 0.0f;
+    const float strength =
+        0.2f * (ownPops ? popaccess::ProductivitiesAndWork(workers, country, ClerkWeight(country),
+                                                           OtherWorkerWeight(country), workSum)
+                        : WorkerStrength(workers, country, productivity));
+    const float work = 0.2f * workSum;
+    const float* knownWork = ownPops ? &work : nullptr;
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {
         ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength),
-                             productivity);
+                             productivity, knownWork);
         return;
     }
     // Inputs of positive amounts times a finite strength of 0 or more: the
@@ -404,7 +429,8 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
             if (amounts[k] > 0.0f) country.AddToStockpile(index.goods[k], -amounts[k]);
         for (int k = 0; k < index.count; ++k)
             if (index.goods[k] >= 1) country.used[index.goods[k]] += amounts[k];
-        const float out = ComputeOutput(country, province, false, &productivity);
+        const float out = knownWork ? OutputForWork(country, province, *knownWork)
+                                    : ComputeOutput(country, province, false, &productivity);
         lastOutput = out;
         const int good = FactoryOutputGood[type];
         country.AddToStockpile(good, out);
@@ -419,7 +445,8 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
 }
 
 void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs,
-                                     const std::vector<float>& productivity) {
+                                     const std::vector<float>& productivity,
+                                     const float* knownWork) {
     for (int g = 0; g < kGoodsSlots; ++g)
         country.needed[g] += inputs.goods[g];
     if (inputs.IsAffordable(country, false)) {
@@ -427,7 +454,8 @@ void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, con
         inputs.Pay(country, 1.0f, kExpenseKindBuildings);
         for (int g = 1; g < kGoodsSlots; ++g)
             country.used[g] += inputs.goods[g];
-        const float out = ComputeOutput(country, province, false, &productivity);
+        const float out = knownWork ? OutputForWork(country, province, *knownWork)
+                                    : ComputeOutput(country, province, false, &productivity);
         lastOutput = out;
         const int good = FactoryOutputGood[type];
         country.AddToStockpile(good, out);

@@ -134,13 +134,17 @@ public:
 
 private:
     // The day's production from the inputs drawn in full, every goods slot,
-    // with the workers' productivities taken for the inputs.
+    // with the workers' productivities taken for the inputs, or (knownWork
+    // not null) the output's work already summed.
     void ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs,
-                              const std::vector<float>& productivity);
+                              const std::vector<float>& productivity, const float* knownWork);
     // ComputeOutput with the workers' productivities already known (in list
     // order), or taken now without them.
     float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff,
                         const std::vector<float>* productivity) const;
+    // The output for the workers' work: 0.2 x the sum of their
+    // productivities, each weighted by its type (1 for a full staff).
+    float OutputForWork(const CCountry& country, const CProvince* province, float work) const;
     // The worker joins or leaves; adjusts the state's unemployed count.
     void Employ(CPop* pop, CState* state);
     void Release(CPop* pop, CState* state);

@@ -203,7 +203,7 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
         militancy =
             std::clamp(militancy + MilitancyChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
         if (type == kPopSlaves && !country->slaves) {
-            type = kPopLabourers;
+            SetType(kPopLabourers);
             militancy = std::min(militancy, 5.0f);
         }
     }
@@ -361,7 +361,7 @@ int CPop::Read(CParser& parser) {
             if (value < 0 || value >= kPopTypeCount)
                 parser.Error("Pop : Unknown workforce");
             else
-                type = value;
+                SetType(value);
             break;
         }
         case KW_religion: {
@@ -471,12 +471,14 @@ void SetEmployer(CPop* pop, CBuilding* building) {
 float Productivity(const CPop* pop, const CCountry& country) {
     return pop->GetProductivity(country);
 }
-float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept) {
-    kept.clear();
-    // CPop::GetProductivity, with the war exhaustion's share taken once.
+namespace {
+// CPop::GetProductivity of each worker for the country in list order, with
+// the war exhaustion's share taken once; each(pop, productivity) sees every
+// one. Workers of one building mostly share a culture: the last answer is
+// kept (the country's cultures stay as they are meanwhile).
+template <class Each>
+float WalkProductivities(const CPopList& workers, const CCountry& country, Each each) {
     const float war = 1.0f - country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
-    // Workers of one building mostly share a culture: the last answer is
-    // kept (the country's cultures stay as they are meanwhile).
     bool known = false;
     int lastCulture = 0;
     bool lastAccepted = false;
@@ -493,9 +495,25 @@ float Productivities(const CPopList& workers, const CCountry& country, std::vect
             if (!lastAccepted) f *= 0.5f;
             p = f * war;
         }
-        kept.push_back(p);
+        each(*pop, p);
         sum += p;
     }
+    return sum;
+}
+} // namespace
+
+float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept) {
+    kept.clear();
+    return WalkProductivities(workers, country, [&](const CPop&, float p) { kept.push_back(p); });
+}
+
+float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
+                            float otherWeight, float& work) {
+    float w = 0.0f;
+    const float sum = WalkProductivities(workers, country, [&](const CPop& pop, float p) {
+        w += p * (pop.type == kPopClerks ? clerkWeight : otherWeight);
+    });
+    work = w;
     return sum;
 }
 CObjectId Id(const CPop* pop) {

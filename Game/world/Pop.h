@@ -58,6 +58,21 @@ struct PopIssueRanking {
     float secondScore = 0.0f;
 };
 
+// A pop's type as every reader sees it: read like an int anywhere, changed
+// only through CPop::SetType (or the pop's own constructor and save reader),
+// so that each change of a pop's type passes one place.
+class CPopTypeField {
+public:
+    constexpr operator int() const { return m_Value; }
+    CPopTypeField(const CPopTypeField&) = default;
+
+private:
+    friend class CPop;
+    constexpr explicit CPopTypeField(int value) : m_Value(value) {}
+    CPopTypeField& operator=(const CPopTypeField&) = default;
+    int m_Value;
+};
+
 class CPop : public CIdentified {
 public:
     // A pop of that type: no id, province or employer, cash and sizes 0,
@@ -81,6 +96,10 @@ public:
     int HandleEvent(CZUEvent*) override { return 0; }
     int GetIdNumber() const { return GetId().id; }
     void SetRaisedUnit(const CObjectId& unit) { rebelUnit = unit; }
+
+    // --- Type -------------------------------------------------------------------
+    // The one way to change the type of a pop that exists.
+    void SetType(int value) { type.m_Value = value; }
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
@@ -170,7 +189,7 @@ public:
     // type, culture, size, cash, employer or province of many pops reads one
     // line of each. What the pop went without on its last market day is
     // kept in a table of the market's (PopShares.h), not in the pop.
-    int type = 0;    // 0..9
+    CPopTypeField type{0}; // 0..9, changed through SetType
     int culture = 0; // 0..328
     float size = 0.0f;
     float cash = 0.0f;

@@ -29,6 +29,11 @@ CPop* Find(const CObjectId&);
 // their sum in that order: the same values, with what the country alone
 // decides taken once for the list.
 float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept);
+// The same sum, and in work the sum in list order of each productivity
+// times clerkWeight for a clerk, otherWeight for any other type: one walk
+// for a day's inputs and output.
+float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
+                            float otherWeight, float& work);
 } // namespace popaccess
 
 struct CPopAccess {

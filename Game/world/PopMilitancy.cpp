@@ -641,7 +641,7 @@ struct PopStepOut {
         pop.militancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
     }
     if (type == kPopSlaves && !c.slaves) {
-        pop.type = kPopLabourers;
+        pop.SetType(kPopLabourers);
         pop.militancy = std::min(pop.militancy, 5.0f);
     }
     if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);

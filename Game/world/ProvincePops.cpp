@@ -105,7 +105,7 @@ void CProvince::AdjustWorkerClasses() {
     for (CPop* pop : pops) {
         const int type = pop->type;
         slaves |= type == kPopSlaves;
-        if (type == from) pop->type = to;
+        if (type == from) pop->SetType(to);
     }
     hasSlaves = slaves;
 }
@@ -125,7 +125,7 @@ void CProvince::TaxPressureStep() {
         if (p <= 0.0f) continue;
         if (p > pop->size) {
             ReleasePopFromEmployer(pop);
-            pop->type = kPopLabourers;
+            pop->SetType(kPopLabourers);
             ResetToLabourerOutlook(*pop);
         } else {
             pop->size = Clamp01(pop->size - p);

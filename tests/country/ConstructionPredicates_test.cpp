@@ -317,7 +317,7 @@ TEST_F(PredicatesTest, PopConversionsFollowPolicies) {
     party.warPolicy = kPolicyProMilitary;
     EXPECT_TRUE(a->CanConvertPop(*pop, kPopSoldiers, *p, true));
     // A soldier needs the manpower its size holds.
-    pop->type = kPopSoldiers;
+    pop->SetType(kPopSoldiers);
     a->manpower = 0.0f;
     EXPECT_FALSE(a->CanConvertPop(*pop, kPopFarmers, *p, true));
     a->manpower = a->SoldierPopManpower(pop->size);

@@ -117,7 +117,7 @@ TEST_F(CountryWindowTest, PopulationTextAndTheLargestPopTypes) {
     AddPop(b, 0, 1, 0.05f);
     AddPop(b, 5, 1, 0.01f);
     // A pop of a type outside the table (a damaged save) is left out.
-    AddPop(b, 5, 1, 1.0f)->type = 44;
+    AddPop(b, 5, 1, 1.0f)->SetType(44);
     w = Open();
     w->Draw(0);
     EXPECT_EQ(w->lastPopIcons, (std::vector<int>{3, 8, 0}));

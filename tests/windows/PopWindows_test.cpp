@@ -344,7 +344,7 @@ TEST_F(PopWindowTest, TheArrowsStepThroughTheProvincesPopsAndWrap) {
 TEST_F(PopWindowTest, APopReadWithValuesOutsideItsTablesIsShownSafely) {
     CPop* pop = AddPop(*province, kPopFarmers, 1, 0.5f);
     CPopListWindow* list = OpenList();
-    pop->type = 12;
+    pop->SetType(12);
     pop->culture = -3;
     pop->religion = 99;
     pop->ideology = 9;

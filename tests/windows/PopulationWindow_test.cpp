@@ -55,7 +55,7 @@ TEST_F(PopulationWindowTest, SixLinesOfManyRecordsAndEverySliceInThePie) {
 TEST_F(PopulationWindowTest, ValuesOutsideTheirTablesAreNotCountedThere) {
     CProvince& p = Owned(1, player);
     CPop* hostile = AddPop(p, 3, 1, 1.0f);
-    hostile->type = 10;
+    hostile->SetType(10);
     hostile->culture = -4;
     hostile->religion = 40;
     hostile->ideology = 7;

@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CriticalError.h"
 #include "core/FieldDescriptor.h"
@@ -14,6 +16,7 @@
 #include "world/Goods.h"
 #include "world/Party.h"
 #include "world/Policy.h"
+#include "world/Pop.h"
 #include "world/PopTypes.h"
 #include "WorkplaceFixture.h"
 
@@ -259,6 +262,56 @@ TEST_F(BuildingTest, ProduceDayWithAYieldAmongTheInputs) {
     EXPECT_FLOAT_EQ(m_Country->stock[4], 0.5f);
     EXPECT_FLOAT_EQ(m_Country->stock[3], 8.0f);
     EXPECT_FLOAT_EQ(b->lastInput.goods[4], -1.0f);
+}
+
+// With the pops' own operations behind the pop access, a day's production
+// sums the output's work in the walk that sums the inputs' strength: the
+// output is the one ComputeOutput gives the same workers, to the last bit,
+// for clerks and craftsmen of every size step, accepted or not, in a
+// province of the owner or of another controller; with inputs drawn by the
+// named goods and with a yield among them (drawn from the whole record).
+TEST_F(BuildingTest, ProduceDayOfRealPopsGivesTheWorkersComputedOutput) {
+    ResetPopAccess();
+    CCountry* other = CCountry::Create(3);
+    CProvince* p = Province(10, m_Country);
+    CProvince* occupied = Province(11, m_Country);
+    occupied->controller = other;
+    CState* s = State({p, occupied});
+    p->capitalistSize = 0.4f;
+    m_Country->literacy = 0.37f;
+    m_Country->warExhaustion = 2.5f;
+    m_Country->cultures->Add(4);
+    const float sizes[] = {0.004f, 0.1f, 0.3f, 0.7f, 1.0f};
+    std::vector<std::unique_ptr<CPop>> pops;
+    for (int i = 0; i < 13; ++i) {
+        auto pop = std::make_unique<CPop>(i % 3 == 1 ? kPopClerks : kPopCraftsmen);
+        pop->size = sizes[i % 5];
+        pop->culture = i % 4 == 2 ? 10 : i % 4 == 3 ? 4 : 9;
+        pop->province = i % 6 == 5 ? occupied : p;
+        pops.push_back(std::move(pop));
+    }
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (bool yield : {false, true}) {
+        SCOPED_TRACE(yield ? "with a yield" : "all inputs positive");
+        SteelRules();
+        if (yield) FactoryInputs[kSteel].goods[4] = -1.0f;
+        IndexFactoryInputs();
+        CBuilding* b = Factory(s, kSteel, 2.0f);
+        for (auto& pop : pops) {
+            pop->employer = nullptr;
+            b->AddWorker(pop.get(), nullptr);
+        }
+        ASSERT_EQ(b->workers.GetCount(), 13);
+        m_Country->stock[3] = m_Country->stock[2] = 100.0f;
+        const float expected = b->ComputeOutput(*m_Country, p, false);
+        ASSERT_GT(expected, 0.0f);
+        b->ProduceDay(*m_Country, p);
+        ASSERT_FALSE(b->shortage);
+        EXPECT_EQ(bits(b->lastOutput), bits(expected));
+        for (auto& pop : pops)
+            b->RemoveWorker(pop.get(), nullptr);
+        ResetFactoryTables();
+    }
 }
 
 TEST_F(BuildingTest, ProduceDaySkipsFrozenAndNewBuildings) {

@@ -184,7 +184,7 @@ TEST_F(CountryPoliticsTest, ColoniesAndCorruptionChangeTheVote) {
     // Rotten boroughs double aristocrats and clergymen only.
     machine->type = 52;
     EXPECT_FLOAT_EQ(a->GetPartyVoteShare(Id(2)), 0.5f);
-    GetProvince(2)->pops.ListItemAt(0)->type = 3;
+    GetProvince(2)->pops.ListItemAt(0)->SetType(3);
     EXPECT_FLOAT_EQ(a->GetPartyVoteShare(Id(2)), 2.0f / 3.0f);
     delete machine;
     GetProvince(2)->corruptionBuilding = nullptr;

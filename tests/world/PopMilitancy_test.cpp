@@ -477,7 +477,7 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
             CPop& p = *pops[i];
             p.consciousness = in[i].consciousness;
             p.militancy = in[i].militancy;
-            p.type = in[i].type;
+            p.SetType(in[i].type);
             p.ideology = in[i].ideology;
             p.dominantIssue = in[i].dominantIssue;
             p.secondaryIssue = in[i].secondaryIssue;

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -72,6 +73,13 @@ TEST_F(PopTest, NewIdsComeFromTheCounterAndClearTheResetCounters) {
     a.AssignNewId();
     EXPECT_EQ(a.GetIdNumber(), 41);
 }
+
+// A pop's type reads as an int, and nothing but SetType changes it: no
+// assignment to the field compiles, from a number or from another pop's.
+static_assert(std::is_convertible_v<const CPopTypeField&, int>);
+static_assert(!std::is_assignable_v<CPopTypeField&, int>);
+static_assert(!std::is_assignable_v<CPopTypeField&, const CPopTypeField&>);
+static_assert(!std::is_constructible_v<CPopTypeField, int>);
 
 TEST_F(PopTest, TypePredicates) {
     struct Case {
@@ -225,7 +233,9 @@ TEST_F(PopTest, ProductivityBySizeCultureControlAndWarExhaustion) {
 // A building's workers' productivities taken in one call: each as the
 // pop's own, in list order, and the sum added in that order, for computer
 // and human countries at war, of every size step, accepted or not, in a
-// province of the country or of another controller, or in none.
+// province of the country or of another controller, or in none; and the
+// walk that sums the work as well gives the same sum, and each
+// productivity times its type's weight (clerks apart) added in list order.
 TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
     CCountry other(6);
     CProvince elsewhere;
@@ -235,7 +245,7 @@ TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
     std::vector<CPop*> made;
     const float sizes[] = {0.001f, 0.004f, 0.1f, 0.3f, 0.45f, 0.7f, 1.0f};
     for (int i = 0; i < 21; ++i) {
-        CPop& pop = MakePop(kPopCraftsmen, sizes[i % 7]);
+        CPop& pop = MakePop(i % 4 == 1 ? kPopClerks : kPopCraftsmen, sizes[i % 7]);
         pop.culture = i % 3 == 0 ? 10 : 9;
         if (i % 5 == 4) pop.province = &elsewhere;
         if (i == 20) pop.province = nullptr;
@@ -249,14 +259,20 @@ TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
         std::vector<float> kept = {9.0f, 9.0f};
         const float sum = popaccess::Productivities(workers, *country, kept);
         ASSERT_EQ(kept.size(), made.size());
-        float expected = 0.0f;
+        float expected = 0.0f, expectedWork = 0.0f;
         for (std::size_t i = 0; i < made.size(); ++i) {
             const float own = made[i]->GetProductivity(*country);
             EXPECT_EQ(bits(kept[i]), bits(own)) << kind << " worker " << i;
             expected += own;
+            expectedWork += own * (made[i]->type == kPopClerks ? 1.3f : 0.7f);
         }
         EXPECT_EQ(bits(sum), bits(expected)) << kind;
         EXPECT_GT(sum, 0.0f);
+        float work = -1.0f;
+        EXPECT_EQ(bits(popaccess::ProductivitiesAndWork(workers, *country, 1.3f, 0.7f, work)),
+                  bits(expected))
+            << kind;
+        EXPECT_EQ(bits(work), bits(expectedWork)) << kind;
     }
     for (CPop* pop : made)
         pop->province = province.get();

@@ -123,7 +123,7 @@ TEST_F(ProvincePopsTest, WorkerClassesFollowTheResourceBuilding) {
     EXPECT_EQ(labourer.type, kPopLabourers);
     // Without a resource building the classes stay; the slaves are still seen.
     province->resourceBuilding = nullptr;
-    farmer.type = kPopFarmers;
+    farmer.SetType(kPopFarmers);
     province->hasSlaves = false;
     province->AdjustWorkerClasses();
     EXPECT_TRUE(province->hasSlaves);
