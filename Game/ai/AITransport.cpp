@@ -69,35 +69,40 @@ const std::vector<std::vector<int>>& Predecessors() {
 bool WalkClosesOff(const CUnit& army, int from, int other, bool forward) {
     constexpr size_t kMostWalked = 24;
     const std::vector<std::vector<int>>& into = Predecessors();
-    std::vector<int> walked{from};
-    std::vector<int> open{from};
-    std::vector<int> next;
+    // The walk's lists keep their room from one walk to the next: a walk
+    // is short, and the transport plans ask for many.
+    static std::vector<int> walked, open, closed;
+    walked.assign(1, from);
+    open.assign(1, from);
     // The provinces found closed to the army; nothing changes during the
     // walk, so each is asked once.
-    std::vector<int> closed;
+    closed.clear();
+    const auto seen = [](const std::vector<int>& v, int y) { return std::find(v.begin(), v.end(), y) != v.end(); };
+    // Each next province of z in turn: its adjacency records going
+    // forward, the records that lead to it going back.
+    const auto step = [&](int y) {
+        if (y == other) return 1; // the walk touched the other end
+        if (!IsProvinceId(y) || seen(walked, y) || seen(closed, y)) return 0;
+        const CProvince* q = FindProvince(y);
+        if (!q || q->area == kAreaLake || !army.CanEnter(y)) {
+            closed.push_back(y);
+            return 0;
+        }
+        if (walked.size() >= kMostWalked) return 1; // grown past a handful
+        walked.push_back(y);
+        open.push_back(y);
+        return 0;
+    };
     while (!open.empty()) {
         const int z = open.back();
         open.pop_back();
-        next.clear();
         if (forward) {
             const CProvince* p = FindProvince(z);
-            for (int k = 0; p && k < p->GetAdjacencyCount(); ++k) next.push_back(p->GetAdjacency(k).neighbour);
+            for (int k = 0; p && k < p->GetAdjacencyCount(); ++k)
+                if (step(p->GetAdjacency(k).neighbour)) return false;
         } else {
-            next = into[static_cast<size_t>(z)];
-        }
-        for (int y : next) {
-            if (y == other) return false;
-            if (!IsProvinceId(y) || std::find(walked.begin(), walked.end(), y) != walked.end() ||
-                std::find(closed.begin(), closed.end(), y) != closed.end())
-                continue;
-            const CProvince* q = FindProvince(y);
-            if (!q || q->area == kAreaLake || !army.CanEnter(y)) {
-                closed.push_back(y);
-                continue;
-            }
-            if (walked.size() >= kMostWalked) return false;
-            walked.push_back(y);
-            open.push_back(y);
+            for (int y : into[static_cast<size_t>(z)])
+                if (step(y)) return false;
         }
     }
     return true;

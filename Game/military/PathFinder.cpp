@@ -98,12 +98,29 @@ unsigned gLandMassVersion = 0;
 unsigned gLandMassTopologyVersion = 0;
 bool gLandMassWater[kProvinceSlots];
 
-int MassRoot(int id) {
-    while (gLandMass[id] != id) {
-        gLandMass[id] = gLandMass[gLandMass[id]];
-        id = gLandMass[id];
+int MassRoot(int* mass, int id) {
+    while (mass[id] != id) {
+        mass[id] = mass[mass[id]];
+        id = mass[id];
     }
     return id;
+}
+
+// Joins the masses of a and b; the smaller id stands for the mass, whatever
+// the order of joining.
+void JoinMasses(int* mass, int a, int b) {
+    a = MassRoot(mass, a);
+    b = MassRoot(mass, b);
+    if (a < b)
+        mass[b] = a;
+    else if (b < a)
+        mass[a] = b;
+}
+
+// Each province of a mass named by the mass's smallest id.
+void NameMasses(int* mass) {
+    for (int id = 1; id <= kProvinceLastId; ++id)
+        if (mass[id] != 0) mass[id] = MassRoot(mass, id);
 }
 
 void FindLandMasses() {
@@ -119,17 +136,10 @@ void FindLandMasses() {
         const CProvince* p = GetProvince(id);
         for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
             const int n = p->GetAdjacency(k).neighbour;
-            if (!IsProvinceId(n) || gLandMass[n] == 0) continue;
-            const int a = MassRoot(id), b = MassRoot(n);
-            // The smaller id stands for the mass, whatever the order of joining.
-            if (a < b)
-                gLandMass[b] = a;
-            else if (b < a)
-                gLandMass[a] = b;
+            if (IsProvinceId(n) && gLandMass[n] != 0) JoinMasses(gLandMass, id, n);
         }
     }
-    for (int id = 1; id <= kProvinceLastId; ++id)
-        if (gLandMass[id] != 0) gLandMass[id] = MassRoot(id);
+    NameMasses(gLandMass);
     gLandMassesKnown = true;
 }
 
@@ -147,6 +157,64 @@ bool LandMassesCurrent() {
 }
 
 bool IsSeaZone(const CProvince& p) { return p.topology == kTopologyOcean || p.topology == kTopologyLake; }
+
+// The sea masses: the provinces joined by the steps a naval search may take
+// (sea zone to sea zone, a port to its own sea zone, a sea zone to a port
+// opening on it), whatever the mover, so that a search between two masses
+// cannot succeed. Worked out over the whole map at once, and valid while the
+// adjacency version and every province's sea-zone flag and port sea zone are
+// what they were. A port's sea zone is written without a version, so the
+// masses are checked against the provinces whenever they say two provinces
+// are apart.
+int gSeaMass[kProvinceSlots];
+bool gSeaMassesKnown = false;
+unsigned gSeaMassVersion = 0;
+bool gSeaMassSea[kProvinceSlots];
+int gSeaMassPort[kProvinceSlots];
+
+bool NavalStep(const CProvince& from, int fromId, const CProvince& to, int toId) {
+    if (IsSeaZone(from) && IsSeaZone(to)) return true;
+    if (from.portSeaZone != 0 && from.portSeaZone == toId) return true;
+    return IsSeaZone(from) && to.portSeaZone == fromId;
+}
+
+void FindSeaMasses() {
+    gSeaMassVersion = AdjacencyVersion();
+    gSeaMass[0] = 0;
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = GetProvince(id);
+        gSeaMass[id] = id;
+        gSeaMassSea[id] = IsSeaZone(*p);
+        gSeaMassPort[id] = p->portSeaZone;
+    }
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = GetProvince(id);
+        for (int k = 0; k < p->GetAdjacencyCount(); ++k) {
+            const int n = p->GetAdjacency(k).neighbour;
+            if (IsProvinceId(n) && NavalStep(*p, id, *GetProvince(n), n)) JoinMasses(gSeaMass, id, n);
+        }
+    }
+    NameMasses(gSeaMass);
+    gSeaMassesKnown = true;
+}
+
+bool SeaMassesCurrent() {
+    if (!gSeaMassesKnown || gSeaMassVersion != AdjacencyVersion()) return false;
+    for (int id = 1; id <= kProvinceLastId; ++id) {
+        const CProvince* p = GetProvince(id);
+        if (gSeaMassSea[id] != IsSeaZone(*p) || gSeaMassPort[id] != p->portSeaZone) return false;
+    }
+    return true;
+}
+
+// Whether a naval search could join the two provinces (ids in 1..2863).
+bool OnOneSeaMass(int a, int b) {
+    if (!gSeaMassesKnown || gSeaMassVersion != AdjacencyVersion()) FindSeaMasses();
+    if (gSeaMass[a] == gSeaMass[b]) return true;
+    // Apart: only masses that fit the map as it is may say so.
+    if (!SeaMassesCurrent()) FindSeaMasses();
+    return gSeaMass[a] == gSeaMass[b];
+}
 
 bool IsArmy(const CUnit* u) { return u && u->IsArmy(); }
 bool IsFleet(const CUnit* u) { return u && u->IsNavy(); }
@@ -382,6 +450,11 @@ bool CSafeLandPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, co
 
 bool CNavalPathFinder::CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) {
     return CPathFinder::CanStart(mover, start, goal) && (!mover || mover->CanEnter(IdOf(goal)));
+}
+
+bool CNavalPathFinder::CannotReach(const CProvince& start, const CProvince& goal) {
+    const int a = IdOf(start), b = IdOf(goal);
+    return IsProvinceId(a) && IsProvinceId(b) && !OnOneSeaMass(a, b);
 }
 
 bool CNavalPathFinder::CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current,

@@ -103,6 +103,10 @@ public:
 class CNavalPathFinder : public CPathFinder {
 public:
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
+    // Two provinces that no chain of naval steps joins (seas that never
+    // meet, a port on another sea): the search would first sail everything
+    // it can reach.
+    bool CannotReach(const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
                   const SAdjacency& record) override;
 };

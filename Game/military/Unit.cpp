@@ -360,9 +360,7 @@ bool CUnit::HasSupplyLine() const {
 bool CUnit::HasAccess(int id) const {
     const CProvince* p = FindProvince(id);
     if (!p || p->IsWater()) return false;
-    bool hostile = false;
-    ForEachUnitIn(*p, [&](CUnit* u) { hostile = hostile || IsHostileTo(*u); });
-    if (hostile) return false;
+    if (AnyUnitIn(*p, [&](const CUnit& u) { return IsHostileTo(u); })) return false;
     const CCountry* commander = GetCommandingCountry();
     if (p->controller && (p->controller == owner || p->controller == commander)) return true;
     if (!p->owner) return true;

@@ -60,16 +60,14 @@ int CountDivisionsIn(const CProvince& p) {
 }
 
 bool HasEnemyUnit(const CProvince& p, int country) {
-    bool found = false;
-    ForEachUnitIn(p, [&](CUnit* u) {
-        if (!u->retreating && AtWar(u->owner, country)) found = true;
-    });
-    return found;
+    return AnyUnitIn(p, [&](const CUnit& u) { return !u.retreating && AtWar(u.owner, country); });
 }
 
 bool IsColonialLandFor(const CProvince& p, const CCountry* c) { return p.IsColonialLandFor(c); }
 
 CUnitList* ProvinceUnits(const CProvince& p) { return p.units; }
+
+const CUnitList* HarbourShips(const CProvince& p) { return p.harbour ? &p.harbour->ships : nullptr; }
 
 void ClearProvinceUnits(CProvince& p) {
     if (p.units) p.units->RemoveAll();

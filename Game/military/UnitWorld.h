@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/Date.h"
+#include "military/UnitList.h"
 
 class CCountry;
 class CProvince;
@@ -56,6 +57,18 @@ bool IsColonialLandFor(const CProvince& p, const CCountry* c);
 CUnitList* ProvinceUnits(const CProvince& p);
 // Calls f for every unit of the province: its list, then its harbour.
 void ForEachUnitIn(const CProvince& p, const std::function<void(CUnit*)>& f);
+// The ships in the province's harbour, or null without a harbour.
+const CUnitList* HarbourShips(const CProvince& p);
+// Whether test(unit) holds for a unit of the province, asked in the order
+// of ForEachUnitIn up to the first that passes.
+template <class Test>
+bool AnyUnitIn(const CProvince& p, Test&& test) {
+    for (const CUnitList* list : {static_cast<const CUnitList*>(ProvinceUnits(p)), HarbourShips(p)})
+        if (list)
+            for (CUnit* u : *list)
+                if (test(*u)) return true;
+    return false;
+}
 // Empties the province's unit list and its harbour's list of ships in port;
 // the units are not deleted (the province's clearing hook, filled by the
 // program).

@@ -330,6 +330,49 @@ TEST_F(PathFinderTest, PortsAreNeverAdjacentStepsForAFleet) {
     EXPECT_TRUE(safe.Search(fleet, 1, 3));
 }
 
+// Two seas, 1 - 2 and 3 - 4, with land 6 between them and a port 5 that
+// borders both and opens on 2. A naval search between the seas fails at
+// once, and finds its way as soon as the map joins them: a port that opens
+// on the other sea (written without a record changing), land that becomes
+// sea, a new record.
+TEST_F(PathFinderTest, NavalSearchesFailBetweenSeasThatNeverMeetAndFollowChangesOfTheMap) {
+    CCountry* c = Country(1);
+    for (int id : {1, 2, 3, 4}) Prov(id, kTopologyOcean);
+    CProvince& port = Prov(5);
+    Own(port, c);
+    Prov(6);
+    Link(1, 2);
+    Link(3, 4);
+    Link(2, 6);
+    Link(6, 3);
+    Link(5, 2);
+    Link(5, 3);
+    MakePort(port, 2);
+    CNavy* fleet = MakeFleet(c, 1);
+    CNavalPathFinder f;
+    ASSERT_TRUE(f.Search(fleet, 1, 5));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 5}));
+    EXPECT_FALSE(f.Search(fleet, 1, 4));
+    EXPECT_FALSE(f.Search(fleet, 5, 3)); // the port opens on 2 alone
+    MakePort(port, 3);
+    ASSERT_TRUE(f.Search(fleet, 4, 5));
+    EXPECT_EQ(Ids(f), (std::vector<int>{3, 5}));
+    EXPECT_FALSE(f.Search(fleet, 1, 5));
+    MakePort(port, 2);
+    GetProvince(6)->topology = kTopologyOcean;
+    ASSERT_TRUE(f.Search(fleet, 1, 4));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 6, 3, 4}));
+    GetProvince(6)->topology = kTopologyPlains;
+    EXPECT_FALSE(f.Search(fleet, 1, 4));
+    Link(2, 3);
+    ASSERT_TRUE(f.Search(fleet, 1, 4));
+    EXPECT_EQ(Ids(f), (std::vector<int>{2, 3, 4}));
+    // The safe finder takes the same steps.
+    CSafeNavalPathFinder safe;
+    EXPECT_TRUE(safe.Search(fleet, 1, 4));
+    EXPECT_FALSE(safe.Search(fleet, 1, 6));
+}
+
 TEST_F(PathFinderTest, LandFinderBoundaries) {
     CCountry* c = Country(1);
     for (int id : {1, 2, 3}) Own(Prov(id), c);

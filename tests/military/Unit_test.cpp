@@ -267,6 +267,58 @@ TEST_F(UnitTest, AccessAndEntry) {
     EXPECT_FALSE(army->HasAccess(10));
 }
 
+// A province's units are its own list and the ships in its harbour: an
+// enemy unit in either counts, behind others of no concern too; a
+// retreating one does not count as an enemy unit, yet still closes the
+// province to the armies of the other side.
+TEST_F(UnitTest, EnemyUnitsInTheProvinceAndInItsHarbour) {
+    CCountry* me = Country(1);
+    CCountry* enemy = Country(2);
+    CCountry* neutral = Country(3);
+    War(me, enemy);
+    CArmy* mine = MakeArmy(me, 0);
+
+    struct Unit {
+        CCountry* owner;
+        bool fleet;
+        bool retreating;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Unit> units;
+        bool enemyUnit, access;
+    } cases[] = {
+        {"nobody", {}, false, true},
+        {"an enemy army", {{enemy, false, false}}, true, false},
+        {"an enemy fleet in port", {{enemy, true, false}}, true, false},
+        {"a neutral army, then an enemy army", {{neutral, false, false}, {enemy, false, false}}, true, false},
+        {"a neutral army and an enemy fleet in port", {{neutral, false, false}, {enemy, true, false}}, true, false},
+        {"a neutral army and a neutral fleet in port", {{neutral, false, false}, {neutral, true, false}}, false, true},
+        {"a retreating enemy army", {{enemy, false, true}}, false, false},
+        {"a retreating enemy fleet in port", {{enemy, true, true}}, false, false},
+        {"a retreating enemy army and an enemy fleet in port", {{enemy, false, true}, {enemy, true, false}}, true,
+         false},
+    };
+    int sea = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prov(sea, kTopologyOcean);
+        CProvince& port = Prov(sea + 1);
+        MakePort(port, sea);
+        Own(port, me);
+        Link(sea, sea + 1);
+        for (const Unit& u : c.units) {
+            CUnit* made = u.fleet ? static_cast<CUnit*>(MakeFleet(u.owner, port.number)) : MakeArmy(u.owner, port.number);
+            made->retreating = u.retreating;
+        }
+        ASSERT_EQ(port.harbour->ships.GetCount() + (port.units ? port.units->GetCount() : 0),
+                  static_cast<int>(c.units.size()));
+        EXPECT_EQ(HasEnemyUnit(port, me->GetIndex()), c.enemyUnit);
+        EXPECT_EQ(mine->HasAccess(port.number), c.access);
+        sea += 2;
+    }
+}
+
 TEST_F(UnitTest, FleetsEnterForeignPortsOnlyWithLeave) {
     CCountry* me = Country(1);
     CCountry* other = Country(2);
