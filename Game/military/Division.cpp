@@ -74,8 +74,9 @@ float CDivision::Capped(float base, float bonus) const {
     return std::max(1.0f, std::min(2.0f * base, base + bonus));
 }
 
-float CDivision::EffectiveOrganisation() const {
-    const CLeader* l = CommandingLeader();
+float CDivision::EffectiveOrganisation() const { return OrganisationUnder(CommandingLeader()); }
+
+float CDivision::OrganisationUnder(const CLeader* l) const {
     if (!l) return organisation;
     return std::max(1.0f, organisation + l->GetOrganisationBonus());
 }
@@ -134,17 +135,34 @@ float CDivision::MaintenanceLevel() const {
     return IsNaval() ? owner->navalMaintenance : owner->landMaintenance;
 }
 
-float CDivision::MaxStrength() const {
+float CDivision::MaxStrength() const { return MaxStrengthAt(MaintenanceLevel()); }
+
+float CDivision::MaxStrengthAt(float maintenance) const {
     float s = extra != 0 ? 120.0f : 100.0f;
-    if (owner) s *= 0.9f * MaintenanceLevel() + 0.1f;
+    if (owner) s *= 0.9f * maintenance + 0.1f;
     return s;
 }
 
 float CDivision::MaxElan() const {
     const CLeader* l = CommandingLeader();
+    return l ? MaxElanAt(l, MaintenanceLevel()) : maxElan;
+}
+
+float CDivision::MaxElanAt(const CLeader* l, float maintenance) const {
     if (!l) return maxElan;
-    const float m = MaintenanceLevel();
-    return std::max(1.0f, (maxElan + l->GetElanBonus()) * (0.66f * m + 0.34f));
+    return std::max(1.0f, (maxElan + l->GetElanBonus()) * (0.66f * maintenance + 0.34f));
+}
+
+void CDivision::RecoverDailyElan(float gainDivisor) {
+    // The leader and the maintenance level are looked up once for the three
+    // values; the order of the operations is that of the single getters.
+    const CLeader* l = CommandingLeader();
+    const float maintenance = MaintenanceLevel();
+    const float max = MaxStrengthAt(maintenance);
+    if (strength > max) strength = max;
+    float gain = maxElan * OrganisationUnder(l) * 0.01f * 0.05f;
+    if (gainDivisor != 1.0f) gain /= gainDivisor;
+    elan = std::max(0.0f, std::min(elan + gain, MaxElanAt(l, maintenance)));
 }
 
 void CDivision::ApplyQualityFactor() {
@@ -268,8 +286,11 @@ float CDivision::ReinforcementPrice() const {
 }
 
 float CDivision::ManpowerValue() const {
+    // ReinforcementManpower() x strength / max, with the maximum taken once.
     const float max = MaxStrength();
-    return max > 0.0f ? ReinforcementManpower() * strength / max : 0.0f;
+    if (!(max > 0.0f)) return 0.0f;
+    const CUnitTypeRecord* m = Model();
+    return (m ? (max - strength) * 0.01f * m->cost.manpower : 0.0f) * strength / max;
 }
 
 float CDivision::ReinforcementTime() const {

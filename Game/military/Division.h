@@ -102,6 +102,9 @@ public:
     // --- type, strength and reinforcement -----------------------------------------
     float MaxStrength() const;
     float MaxElan() const;
+    // The day's recovery: strength cut to its maximum, elan raised by
+    // max elan x organisation x 0.0005 (divided by gainDivisor) up to max elan.
+    void RecoverDailyElan(float gainDivisor);
     // Army or navy maintenance level of the owner (1 without an owner).
     float MaintenanceLevel() const;
     void ApplyQualityFactor();
@@ -195,6 +198,13 @@ protected:
     void AddCommonExtra(const CUnitTypeRecord& r);
     // The hit count of one attack value: rounded, or 1 on a lucky draw.
     static int HitsOf(float value, float multiplier, bool naval);
+
+private:
+    // The getters' values with the leader (may be null) and the maintenance
+    // level already looked up.
+    float OrganisationUnder(const CLeader* leader) const;
+    float MaxStrengthAt(float maintenance) const;
+    float MaxElanAt(const CLeader* leader, float maintenance) const;
 };
 
 class CLandDivision : public CDivision {
