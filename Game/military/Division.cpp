@@ -74,12 +74,12 @@ float CDivision::Capped(float base, float bonus) const {
     return std::max(1.0f, std::min(2.0f * base, base + bonus));
 }
 
-float CDivision::EffectiveOrganisation() const { return OrganisationUnder(CommandingLeader()); }
-
-float CDivision::OrganisationUnder(const CLeader* l) const {
-    if (!l) return organisation;
-    return std::max(1.0f, organisation + l->GetOrganisationBonus());
+float CDivision::EffectiveOrganisation() const {
+    const CLeader* l = CommandingLeader();
+    return l ? OrganisationPlus(l->GetOrganisationBonus()) : organisation;
 }
+
+float CDivision::OrganisationPlus(float bonus) const { return std::max(1.0f, organisation + bonus); }
 
 float CDivision::GetLeaderDefense() const {
     const CLeader* l = CommandingLeader();
@@ -145,24 +145,32 @@ float CDivision::MaxStrengthAt(float maintenance) const {
 
 float CDivision::MaxElan() const {
     const CLeader* l = CommandingLeader();
-    return l ? MaxElanAt(l, MaintenanceLevel()) : maxElan;
+    return l ? MaxElanPlus(l->GetElanBonus(), MaintenanceLevel()) : maxElan;
 }
 
-float CDivision::MaxElanAt(const CLeader* l, float maintenance) const {
-    if (!l) return maxElan;
-    return std::max(1.0f, (maxElan + l->GetElanBonus()) * (0.66f * maintenance + 0.34f));
+float CDivision::MaxElanPlus(float bonus, float maintenance) const {
+    return std::max(1.0f, (maxElan + bonus) * (0.66f * maintenance + 0.34f));
 }
 
-void CDivision::RecoverDailyElan(float gainDivisor) {
-    // The leader and the maintenance level are looked up once for the three
-    // values; the order of the operations is that of the single getters.
-    const CLeader* l = CommandingLeader();
+SLeaderRecoveryBonus SLeaderRecoveryBonus::Of(const CLeader& leader) {
+    return {leader.GetOrganisationBonus(), leader.GetElanBonus()};
+}
+
+void CDivision::RecoverDailyElan(float gainDivisor, const CUnit& holder, const SLeaderRecoveryBonus& holderBonus) {
+    // The leader's bonuses and the maintenance level are looked up once for
+    // the three values; the order of the operations is that of the getters.
+    SLeaderRecoveryBonus own;
+    const SLeaderRecoveryBonus* bonus = &holderBonus;
+    if (unit != &holder) {
+        const CLeader* l = CommandingLeader();
+        bonus = l ? &(own = SLeaderRecoveryBonus::Of(*l)) : nullptr;
+    }
     const float maintenance = MaintenanceLevel();
     const float max = MaxStrengthAt(maintenance);
     if (strength > max) strength = max;
-    float gain = maxElan * OrganisationUnder(l) * 0.01f * 0.05f;
+    float gain = maxElan * (bonus ? OrganisationPlus(bonus->organisation) : organisation) * 0.01f * 0.05f;
     if (gainDivisor != 1.0f) gain /= gainDivisor;
-    elan = std::max(0.0f, std::min(elan + gain, MaxElanAt(l, maintenance)));
+    elan = std::max(0.0f, std::min(elan + gain, bonus ? MaxElanPlus(bonus->elan, maintenance) : maxElan));
 }
 
 void CDivision::ApplyQualityFactor() {

@@ -831,7 +831,8 @@ void CUnit::ApplyDailyRecovery() {
     float divisor = 1.0f;
     if (owner && !IsComputerCountry(owner))
         if (const int k = owner->GetDifficultyModifier(); k > 0) divisor = 1.0f + 0.125f * static_cast<float>(k);
-    for (CDivision* d : divisions) d->RecoverDailyElan(divisor);
+    const SLeaderRecoveryBonus bonus = SLeaderRecoveryBonus::Of(*GetLeader());
+    for (CDivision* d : divisions) d->RecoverDailyElan(divisor, *this, bonus);
 }
 
 CWar* CUnit::AttritionWar() const {
