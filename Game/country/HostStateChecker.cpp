@@ -170,7 +170,8 @@ int CHostStateChecker::StartCombat(CProvince& province, CUnit& unit) {
             // The unit itself and its owner's other units never fight it:
             // the cheap test first, as nearly every idle unit stands alone
             // or among its own.
-            if (u->owner != unit.owner && !u->battle && !WaitsForBattle(*u) && unit.WouldFight(*u)) {
+            if (u->owner != unit.owner && !u->battle && !WaitsForBattle(*u) &&
+                unit.WouldFight(*u)) {
                 opponent = u;
                 break;
             }

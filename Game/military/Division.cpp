@@ -79,7 +79,9 @@ float CDivision::EffectiveOrganisation() const {
     return l ? OrganisationPlus(l->GetOrganisationBonus()) : organisation;
 }
 
-float CDivision::OrganisationPlus(float bonus) const { return std::max(1.0f, organisation + bonus); }
+float CDivision::OrganisationPlus(float bonus) const {
+    return std::max(1.0f, organisation + bonus);
+}
 
 float CDivision::GetLeaderDefense() const {
     const CLeader* l = CommandingLeader();
@@ -135,7 +137,9 @@ float CDivision::MaintenanceLevel() const {
     return IsNaval() ? owner->navalMaintenance : owner->landMaintenance;
 }
 
-float CDivision::MaxStrength() const { return MaxStrengthAt(MaintenanceLevel()); }
+float CDivision::MaxStrength() const {
+    return MaxStrengthAt(MaintenanceLevel());
+}
 
 float CDivision::MaxStrengthAt(float maintenance) const {
     float s = extra != 0 ? 120.0f : 100.0f;
@@ -156,7 +160,8 @@ SLeaderRecoveryBonus SLeaderRecoveryBonus::Of(const CLeader& leader) {
     return {leader.GetOrganisationBonus(), leader.GetElanBonus()};
 }
 
-void CDivision::RecoverDailyElan(float gainDivisor, const CUnit& holder, const SLeaderRecoveryBonus& holderBonus) {
+void CDivision::RecoverDailyElan(float gainDivisor, const CUnit& holder,
+                                 const SLeaderRecoveryBonus& holderBonus) {
     // The leader's bonuses and the maintenance level are looked up once for
     // the three values; the order of the operations is that of the getters.
     SLeaderRecoveryBonus own;
@@ -168,9 +173,11 @@ void CDivision::RecoverDailyElan(float gainDivisor, const CUnit& holder, const S
     const float maintenance = MaintenanceLevel();
     const float max = MaxStrengthAt(maintenance);
     if (strength > max) strength = max;
-    float gain = maxElan * (bonus ? OrganisationPlus(bonus->organisation) : organisation) * 0.01f * 0.05f;
+    float gain =
+        maxElan * (bonus ? OrganisationPlus(bonus->organisation) : organisation) * 0.01f * 0.05f;
     if (gainDivisor != 1.0f) gain /= gainDivisor;
-    elan = std::max(0.0f, std::min(elan + gain, bonus ? MaxElanPlus(bonus->elan, maintenance) : maxElan));
+    elan = std::max(0.0f,
+                    std::min(elan + gain, bonus ? MaxElanPlus(bonus->elan, maintenance) : maxElan));
 }
 
 void CDivision::ApplyQualityFactor() {

@@ -113,7 +113,8 @@ public:
     // max elan x organisation x 0.0005 (divided by gainDivisor) up to max elan.
     // The holder is the unit whose list is walked and holderBonus its
     // leader's; a division that names another unit takes that unit's leader.
-    void RecoverDailyElan(float gainDivisor, const CUnit& holder, const SLeaderRecoveryBonus& holderBonus);
+    void RecoverDailyElan(float gainDivisor, const CUnit& holder,
+                          const SLeaderRecoveryBonus& holderBonus);
     // Army or navy maintenance level of the owner (1 without an owner).
     float MaintenanceLevel() const;
     void ApplyQualityFactor();

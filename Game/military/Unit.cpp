@@ -830,9 +830,11 @@ void CUnit::ApplyDailyRecovery() {
     // A human owner above the middle difficulty recovers more slowly.
     float divisor = 1.0f;
     if (owner && !IsComputerCountry(owner))
-        if (const int k = owner->GetDifficultyModifier(); k > 0) divisor = 1.0f + 0.125f * static_cast<float>(k);
+        if (const int k = owner->GetDifficultyModifier(); k > 0)
+            divisor = 1.0f + 0.125f * static_cast<float>(k);
     const SLeaderRecoveryBonus bonus = SLeaderRecoveryBonus::Of(*GetLeader());
-    for (CDivision* d : divisions) d->RecoverDailyElan(divisor, *this, bonus);
+    for (CDivision* d : divisions)
+        d->RecoverDailyElan(divisor, *this, bonus);
 }
 
 CWar* CUnit::AttritionWar() const {

@@ -174,7 +174,8 @@ TEST_F(UnitTest, DailyRecoveryTakesLeaderMaintenanceAndDifficulty) {
         }
         army->ApplyDailyRecovery();
         for (CDivision* d : army->divisions) {
-            EXPECT_FLOAT_EQ(d->elan, k.wantElan) << k.maintenance << " " << k.controller << " " << k.difficulty;
+            EXPECT_FLOAT_EQ(d->elan, k.wantElan)
+                << k.maintenance << " " << k.controller << " " << k.difficulty;
             EXPECT_FLOAT_EQ(d->strength, k.wantStrength) << k.maintenance;
         }
     }
