@@ -150,6 +150,7 @@ void CHostStateChecker::CheckUnitArrival(CUnit& unit, int province) {
 }
 
 int CHostStateChecker::JoinExistingCombat(CProvince& province, CUnit& unit) {
+    if (!province.HasBattle()) return 0;
     const std::vector<CObjectId> ids = BattleIds(province);
     for (int pass = 0; pass < 2; ++pass)
         for (const CObjectId& id : ids) {
@@ -166,7 +167,11 @@ int CHostStateChecker::StartCombat(CProvince& province, CUnit& unit) {
     CUnit* opponent = nullptr;
     if (const CUnitList* list = ProvinceUnits(province))
         for (CUnit* u : *list)
-            if (!u->battle && !WaitsForBattle(*u) && unit.WouldFight(*u)) {
+            // The unit itself and its owner's other units never fight it:
+            // the cheap test first, as nearly every idle unit stands alone
+            // or among its own.
+            if (u->owner != unit.owner && !u->battle && !WaitsForBattle(*u) &&
+                unit.WouldFight(*u)) {
                 opponent = u;
                 break;
             }

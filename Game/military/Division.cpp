@@ -76,8 +76,11 @@ float CDivision::Capped(float base, float bonus) const {
 
 float CDivision::EffectiveOrganisation() const {
     const CLeader* l = CommandingLeader();
-    if (!l) return organisation;
-    return std::max(1.0f, organisation + l->GetOrganisationBonus());
+    return l ? OrganisationPlus(l->GetOrganisationBonus()) : organisation;
+}
+
+float CDivision::OrganisationPlus(float bonus) const {
+    return std::max(1.0f, organisation + bonus);
 }
 
 float CDivision::GetLeaderDefense() const {
@@ -135,16 +138,46 @@ float CDivision::MaintenanceLevel() const {
 }
 
 float CDivision::MaxStrength() const {
+    return MaxStrengthAt(MaintenanceLevel());
+}
+
+float CDivision::MaxStrengthAt(float maintenance) const {
     float s = extra != 0 ? 120.0f : 100.0f;
-    if (owner) s *= 0.9f * MaintenanceLevel() + 0.1f;
+    if (owner) s *= 0.9f * maintenance + 0.1f;
     return s;
 }
 
 float CDivision::MaxElan() const {
     const CLeader* l = CommandingLeader();
-    if (!l) return maxElan;
-    const float m = MaintenanceLevel();
-    return std::max(1.0f, (maxElan + l->GetElanBonus()) * (0.66f * m + 0.34f));
+    return l ? MaxElanPlus(l->GetElanBonus(), MaintenanceLevel()) : maxElan;
+}
+
+float CDivision::MaxElanPlus(float bonus, float maintenance) const {
+    return std::max(1.0f, (maxElan + bonus) * (0.66f * maintenance + 0.34f));
+}
+
+SLeaderRecoveryBonus SLeaderRecoveryBonus::Of(const CLeader& leader) {
+    return {leader.GetOrganisationBonus(), leader.GetElanBonus()};
+}
+
+void CDivision::RecoverDailyElan(float gainDivisor, const CUnit& holder,
+                                 const SLeaderRecoveryBonus& holderBonus) {
+    // The leader's bonuses and the maintenance level are looked up once for
+    // the three values; the order of the operations is that of the getters.
+    SLeaderRecoveryBonus own;
+    const SLeaderRecoveryBonus* bonus = &holderBonus;
+    if (unit != &holder) {
+        const CLeader* l = CommandingLeader();
+        bonus = l ? &(own = SLeaderRecoveryBonus::Of(*l)) : nullptr;
+    }
+    const float maintenance = MaintenanceLevel();
+    const float max = MaxStrengthAt(maintenance);
+    if (strength > max) strength = max;
+    float gain =
+        maxElan * (bonus ? OrganisationPlus(bonus->organisation) : organisation) * 0.01f * 0.05f;
+    if (gainDivisor != 1.0f) gain /= gainDivisor;
+    elan = std::max(0.0f,
+                    std::min(elan + gain, bonus ? MaxElanPlus(bonus->elan, maintenance) : maxElan));
 }
 
 void CDivision::ApplyQualityFactor() {
@@ -268,8 +301,11 @@ float CDivision::ReinforcementPrice() const {
 }
 
 float CDivision::ManpowerValue() const {
+    // ReinforcementManpower() x strength / max, with the maximum taken once.
     const float max = MaxStrength();
-    return max > 0.0f ? ReinforcementManpower() * strength / max : 0.0f;
+    if (!(max > 0.0f)) return 0.0f;
+    const CUnitTypeRecord* m = Model();
+    return (m ? (max - strength) * 0.01f * m->cost.manpower : 0.0f) * strength / max;
 }
 
 float CDivision::ReinforcementTime() const {

@@ -40,6 +40,13 @@ struct SBattleModifier {
     float value = 0.0f;
 };
 
+// The bonuses of a commanding leader that the day's recovery reads.
+struct SLeaderRecoveryBonus {
+    float organisation = 0.0f;
+    float elan = 0.0f;
+    static SLeaderRecoveryBonus Of(const CLeader& leader);
+};
+
 // Ship class of a unit type for the naval hit table (0 for land types).
 int ShipClassOf(int type);
 
@@ -102,6 +109,12 @@ public:
     // --- type, strength and reinforcement -----------------------------------------
     float MaxStrength() const;
     float MaxElan() const;
+    // The day's recovery: strength cut to its maximum, elan raised by
+    // max elan x organisation x 0.0005 (divided by gainDivisor) up to max elan.
+    // The holder is the unit whose list is walked and holderBonus its
+    // leader's; a division that names another unit takes that unit's leader.
+    void RecoverDailyElan(float gainDivisor, const CUnit& holder,
+                          const SLeaderRecoveryBonus& holderBonus);
     // Army or navy maintenance level of the owner (1 without an owner).
     float MaintenanceLevel() const;
     void ApplyQualityFactor();
@@ -195,6 +208,13 @@ protected:
     void AddCommonExtra(const CUnitTypeRecord& r);
     // The hit count of one attack value: rounded, or 1 on a lucky draw.
     static int HitsOf(float value, float multiplier, bool naval);
+
+private:
+    // The getters' values under a leader with the bonus and the maintenance
+    // level already looked up.
+    float OrganisationPlus(float bonus) const;
+    float MaxStrengthAt(float maintenance) const;
+    float MaxElanPlus(float bonus, float maintenance) const;
 };
 
 class CLandDivision : public CDivision {

@@ -692,7 +692,7 @@ int CUnit::HandleMessage(CZUEvent* message) {
     // message to every machine, itself included: stopped here at once, it
     // would stand still here while the others' army sails on to its landing.
     // Sent once; while a day runs it is applied after the day everywhere.
-    if (HookSimulationAllowed() && !path.IsEmpty() && !moveStopSent)
+    if (!path.IsEmpty() && !moveStopSent && HookSimulationAllowed())
         if (const CArmy* a = AsArmy(); a && a->carrier && a->carrier->battle) {
             moveStopSent = true;
             BroadcastEvent(new CUnitFlagEvent(kEventUnitMoveCancel, GetId(), GetId(), 1));
@@ -824,17 +824,15 @@ int CUnit::FilterMessage(CZUEvent* message) {
 // ---- daily and monthly steps ------------------------------------------------------------------------
 
 void CUnit::ApplyDailyRecovery() {
-    if (battle || retreating) return;
-    for (CDivision* d : divisions) {
-        const float max = d->MaxStrength();
-        if (d->strength > max) d->strength = max;
-        float gain = d->maxElan * d->EffectiveOrganisation() * 0.01f * 0.05f;
-        if (owner && !IsComputerCountry(owner)) {
-            const int k = owner->GetDifficultyModifier();
-            if (k > 0) gain /= 1.0f + 0.125f * static_cast<float>(k);
-        }
-        d->elan = std::max(0.0f, std::min(d->elan + gain, d->MaxElan()));
-    }
+    if (battle || retreating || divisions.IsEmpty()) return;
+    // A human owner above the middle difficulty recovers more slowly.
+    float divisor = 1.0f;
+    if (owner && !IsComputerCountry(owner))
+        if (const int k = owner->GetDifficultyModifier(); k > 0)
+            divisor = 1.0f + 0.125f * static_cast<float>(k);
+    const SLeaderRecoveryBonus bonus = SLeaderRecoveryBonus::Of(*GetLeader());
+    for (CDivision* d : divisions)
+        d->RecoverDailyElan(divisor, *this, bonus);
 }
 
 CWar* CUnit::AttritionWar() const {

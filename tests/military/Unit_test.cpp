@@ -143,6 +143,45 @@ TEST_F(UnitTest, DailyRecoveryStaysWithinTheLimits) {
     EXPECT_FLOAT_EQ(low->elan, 1.0f);
 }
 
+TEST_F(UnitTest, DailyRecoveryTakesLeaderMaintenanceAndDifficulty) {
+    // Max elan 50 and organisation 30 (a gain of 0.75 a day); the leader's
+    // bonuses raise both, the maintenance level lowers the maximum strength
+    // and the maximum elan, and a human above the middle difficulty gains
+    // less (difficulty 4: a fifth less).
+    struct Case {
+        float maintenance, elanBonus, organisationBonus;
+        int controller, difficulty;
+        float elan, wantElan, wantStrength;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.0f, CONTROLLER_COMPUTER, 4, 10.0f, 10.75f, 100.0f},
+        {0.5f, 10.0f, 5.0f, CONTROLLER_COMPUTER, 2, 10.0f, 10.875f, 55.0f},
+        {0.5f, 10.0f, 5.0f, CONTROLLER_LOCAL_HUMAN, 4, 10.0f, 10.7f, 55.0f},
+        {1.0f, 0.0f, 0.0f, CONTROLLER_LOCAL_HUMAN, 3, 10.0f, 10.0f + 0.75f / 1.125f, 100.0f},
+        {0.5f, 10.0f, 5.0f, CONTROLLER_LOCAL_HUMAN, 2, 40.0f, 40.2f, 55.0f}, // (50 + 10) x 0.67
+    };
+    CCountry* c = Country(1);
+    CArmy* army = MakeArmy(c, 0, 2);
+    for (const Case& k : cases) {
+        c->landMaintenance = k.maintenance;
+        SetPersonalityEffect(army->defaultLeader.personality, LB_ELAN, k.elanBonus);
+        SetPersonalityEffect(army->defaultLeader.personality, LB_ORGANISATION, k.organisationBonus);
+        SetControllerKind(1, k.controller);
+        SetDifficultyOption(k.difficulty);
+        for (CDivision* d : army->divisions) {
+            d->elan = k.elan;
+            d->strength = 150.0f;
+        }
+        army->ApplyDailyRecovery();
+        for (CDivision* d : army->divisions) {
+            EXPECT_FLOAT_EQ(d->elan, k.wantElan)
+                << k.maintenance << " " << k.controller << " " << k.difficulty;
+            EXPECT_FLOAT_EQ(d->strength, k.wantStrength) << k.maintenance;
+        }
+    }
+    SetDifficultyOption(2);
+}
+
 TEST_F(UnitTest, MonthlyAttritionRemovesWeakDivisionsOutsideBattle) {
     CCountry* c = Country(1);
     CProvince& p = Prov(10);
