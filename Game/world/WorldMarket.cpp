@@ -919,6 +919,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // The entries with supply, in order.
         int supplied[3 * kGoods];
         int suppliedCount = 0;
+        // The goods of the entries with supply, each once: those of the
+        // first two tiers, then those the third adds.
+        std::uint8_t suppliedGoods[kGoods];
+        int suppliedGoodsEnd[2] = {0, 0};
         // The largest magnitude of a need; false when one is not finite.
         double largestNeed = 0.0;
         bool finiteNeeds = true;
@@ -956,10 +960,20 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         plan.made = true;
         plan.madeFor = key;
         plan.suppliedCount = 0;
+        std::uint64_t listed = 0;
+        int goodsCount = 0;
+        plan.suppliedGoodsEnd[0] = 0;
         for (int e = 0; e < plan.end[2]; ++e) {
-            plan.withSupply[e] = (key >> plan.good[e] & 1u) != 0;
+            const int g = plan.good[e];
+            plan.withSupply[e] = (key >> g & 1u) != 0;
             if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
+            if (plan.withSupply[e] && !(listed >> g & 1u)) {
+                plan.suppliedGoods[goodsCount++] = static_cast<std::uint8_t>(g);
+                listed |= std::uint64_t{1} << g;
+            }
+            if (e + 1 == plan.end[1]) plan.suppliedGoodsEnd[0] = goodsCount;
         }
+        plan.suppliedGoodsEnd[1] = goodsCount;
         return plan;
     };
     for (int k = 0; k < count; ++k) {
@@ -1252,8 +1266,15 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 CPop& pop = *group[j];
                 float c = pop.cash;
                 const float popSize = pop.size;
-                const int popEnd = plan.end[c >= kRichCash ? 2 : 1];
-                std::uint64_t taken = 0;
+                const bool popRich = c >= kRichCash;
+                const int popEnd = plan.end[popRich ? 2 : 1];
+                // The pop starts from the country's offers of every good it
+                // may buy: a purchase reads and writes only its own good's
+                // entry, and each pop sets an entry before it reads it.
+                for (int i = 0; i < plan.suppliedGoodsEnd[popRich ? 1 : 0]; ++i) {
+                    const int g = plan.suppliedGoods[i];
+                    domestic[g] = offerRow[g];
+                }
                 for (int k = 0; k < plan.suppliedCount; ++k) {
                     const int e = plan.supplied[k];
                     float u = 0.0f;
@@ -1261,11 +1282,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                         const float wanted = plan.need[e] * popSize * factor;
                         if (wanted != 0.0f) {
                             const int g = plan.good[e];
-                            const std::uint64_t bit = std::uint64_t{1} << g;
-                            if (!(taken & bit)) {
-                                domestic[g] = offerRow[g];
-                                taken |= bit;
-                            }
                             u = stock[g] > 0.0f || domestic[g] > 0.0f
                                     ? BuyGood<call()>(*this, c, country, terms, book, g, wanted)
                                     : UnmetWithoutSupply(c, offerRow[g], wanted);
