@@ -97,6 +97,29 @@ public:
         m_Free.push_back(row);
     }
 
+    // The rows of pops that have rows, their headers set to `goods` (no
+    // row keeping shares apart among them): the blocks are looked up once
+    // for all, since no row is taken meanwhile.
+    void Restart(CPop* const* pops, int count, std::uint64_t goods, float** shares) {
+        std::unique_ptr<Row[]>* const blocks = m_Blocks.data();
+        std::unique_ptr<std::uint8_t[]>* const allOne = m_AllOne.data();
+        for (int i = 0; i < count; ++i) {
+            const auto at = static_cast<unsigned>(pops[i]->sharesRow);
+            Row& r = blocks[at / kRowsPerBlock][at % kRowsPerBlock];
+            r.header = goods;
+            allOne[at / kRowsPerBlock][at % kRowsPerBlock] = 0;
+            shares[i] = r.shares;
+        }
+    }
+    // Whether every pop has a row and none keeps its shares apart.
+    bool Plain(CPop* const* pops, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int row = pops[i]->sharesRow;
+            if (row < 0 || (At(row).header >> kKindShift) == kApart) return false;
+        }
+        return true;
+    }
+
 private:
     static constexpr unsigned kRowsPerBlock = 1024;
     int Take() {
@@ -256,8 +279,17 @@ void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
     CShareTable& table = Table();
     goods &= kGoodBits;
     const bool firstLine = CountBits(goods) <= kFirstLineShares;
-    for (int i = 0; i < count; ++i)
-        rows[i] = Begin(table, *pops[i], goods, firstLine);
+    if (!table.Plain(pops, count)) {
+        for (int i = 0; i < count; ++i)
+            rows[i] = Begin(table, *pops[i], goods, firstLine);
+        return;
+    }
+    table.Restart(pops, count, goods, rows);
+    // Whole lines at once, as for one pop.
+    if (firstLine)
+        for (int i = 0; i < count; ++i) std::memset(rows[i], 0, kFirstLineShares * sizeof(float));
+    else
+        for (int i = 0; i < count; ++i) std::memset(rows[i], 0, kRowShares * sizeof(float));
 }
 
 void Prefetch(const CPop& pop) {
