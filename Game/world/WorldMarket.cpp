@@ -669,6 +669,13 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             earns[t] = false;
         }
     }
+    // A pop of a stratum whose rate is zero gains a zero while its effective
+    // size is finite, which it is whenever its size is (the citizenship
+    // factor is no larger than 1): its cash stays as it is, within bounds,
+    // unless it is a negative zero, which a positive zero would turn.
+    bool zeroRate[kPopTypeCount] = {};
+    if (std::fabs(citizenship) <= 1.0f)
+        for (int t = 0; t < kPopTypeCount; ++t) zeroRate[t] = earns[t] && rate[t] == 0.0f;
     const CProvince* place = nullptr;
     bool robberBarons = false;
     const CProvince* home = nullptr;
@@ -680,7 +687,10 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
                 popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
         }
         const int type = pop.type;
-        if (IsPopType(type) && earns[type]) {
+        if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
+            std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
+            pop.cash = Clamp(pop.cash, 0.0f, kCashMax);
+        } else if (IsPopType(type) && earns[type]) {
             if (pop.province != home || !home) {
                 home = pop.province;
                 colonial = home && popsupport::StateIsColony(home->state);

@@ -3,7 +3,9 @@
 // the market's save blocks.
 #include "MarketTestSupport.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -1165,6 +1167,41 @@ TEST_F(MarketWorld, PaysPopsByStratumAndCorruption) {
     EXPECT_FLOAT_EQ(slave.cash, 0.0f);
     EXPECT_FLOAT_EQ(baronsAristocrat.cash, 4.0f);
     EXPECT_FLOAT_EQ(baronsFarmer.cash, 99999.0f); // + 0.25, clamped
+}
+
+// Where every stratum's rate is zero, a pop gains a zero: its cash stays as
+// it is within its bounds, a negative zero turns positive, and a size that is
+// not finite makes the gain undefined, which takes the cash to the floor.
+TEST_F(MarketWorld, StratumWithoutPayKeepsCashWithinBounds) {
+    Write("db\\economy\\resource-prices.txt", "");
+    struct Case {
+        const char* what;
+        float size, cash, expectCash;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"cash kept", 2.0f, 50.0f, 50.0f},
+        {"no cash", 2.0f, 0.0f, 0.0f},
+        {"negative zero turns positive", 2.0f, -0.0f, 0.0f},
+        {"negative size, negative zero", -2.0f, -0.0f, -0.0f},
+        {"above the cap", 2.0f, 1.0e6f, 99999.0f},
+        {"below the floor", 2.0f, -5.0f, 0.0f},
+        {"cash not a number", 2.0f, nan, 0.0f},
+        {"infinite size", inf, 50.0f, 0.0f},
+        {"size not a number", nan, 50.0f, 0.0f},
+    };
+    CCountry& c = MakeCountry(1);
+    std::vector<CPop*> pops;
+    for (const Case& k : cases) pops.push_back(&AddPop(c, 10, 7, k.size, k.cash));
+    CPop& slave = AddPop(c, 10, 9, inf, 50.0f); // slaves are never paid
+    Market().SellAndPayPops();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(pops[i]->cash),
+                  std::bit_cast<std::uint32_t>(cases[i].expectCash));
+    }
+    EXPECT_EQ(slave.cash, 50.0f);
 }
 
 // ---------------------------------------------------------------------------
