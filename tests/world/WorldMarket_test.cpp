@@ -744,6 +744,47 @@ TEST_F(MarketWorld, GoodWithoutSupplyKeepsCashAndOfferInBounds) {
     }
 }
 
+// A pop that buys a good from the world's stock takes the country's offer of
+// it below zero back to zero, whether the pops buy one by one (grain their
+// only need) or four at a time (two more needs without any supply); a pop
+// without cash buys nothing and leaves the offer as it is.
+TEST_F(MarketWorld, PurchaseFromTheStockTakesANegativeOfferToZero) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    struct Case {
+        const char* what;
+        bool moreNeeds;
+        int pops;
+        float cash;
+        float offerAfter;
+    };
+    const Case cases[] = {
+        {"one by one", false, 1, 50.0f, 0.0f},
+        {"four at a time", true, 5, 50.0f, 0.0f},
+        {"no cash", true, 5, 0.0f, -5.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        ResetPopNeeds();
+        LifeNeeds[7].goods[kGrain] = 1.0f;
+        if (k.moreNeeds) LifeNeeds[7].goods[kGoodsFish] = LifeNeeds[7].goods[kGoodsWool] = 1.0f;
+        CCountry& c = MakeCountry(1);
+        for (int i = 0; i < k.pops; ++i) AddPop(c, 10, 7, 1.0f, k.cash);
+        market_.reset();
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 1.0f;
+        m.stock[kGrain] = 100.0f;
+        m.offers[1][kGrain] = -5.0f;
+        m.offers[1][kGoodsCoal] = 2.0f; // no pop needs coal
+        m.PopsBuy();
+        EXPECT_EQ(m.offers[1][kGrain], k.offerAfter);
+        EXPECT_EQ(m.offers[1][kGoodsCoal], 2.0f);
+        EXPECT_LT(m.stock[kGrain], k.cash > 0.0f ? 100.0f : 100.5f);
+    }
+}
+
 // Pops of one type whose needs have no supply at all, in every state of
 // cash and size, more than four of them and mixed with pops that take the
 // one-by-one purchase (no cash, cash above its bound): each pop's wants and
