@@ -1017,7 +1017,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             const int type = pop.type;
             if (!IsPopType(type) || type == 9) return;
             if (!(pop.cash > 0.0f)) {
-                popshares::SetAllUnmet(pop);
+                if (!popshares::IsAllUnmet(pop.sharesRow)) popshares::SetAllUnmet(pop);
                 pop.lifeSatisfaction = 0.0f;
                 pop.everydaySatisfaction = 0.0f;
                 pop.luxurySatisfaction = 0.0f;
