@@ -681,16 +681,16 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     const CProvince* home = nullptr;
     bool colonial = false;
     ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
-        if (&province != place) {
-            place = &province;
-            robberBarons =
-                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
-        }
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
             pop.cash = Clamp(pop.cash, 0.0f, kCashMax);
         } else if (IsPopType(type) && earns[type]) {
+            if (&province != place) {
+                place = &province;
+                robberBarons =
+                    popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
+            }
             if (pop.province != home || !home) {
                 home = pop.province;
                 colonial = home && popsupport::StateIsColony(home->state);
