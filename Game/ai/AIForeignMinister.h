@@ -70,6 +70,14 @@ public:
     // One planning pass: score every action toward every country and post
     // the best above 50.
     void Run();
+    // What a pass reads many times over, taken before its scoring: the
+    // ranks, the wars and alliances of each country and the pass index
+    // (dropped again when a move may change the world, and at the end).
+    void TakeIndexes();
+    void DropPassIndex() { m_PassIndexed = false; }
+    // Our relation table's FindWarWith; while the pass index holds, looked
+    // for among our own wars alone.
+    CWar* OurWarWith(int enemy) const;
     // A candidate replaces the best when it scores higher and the cooldown
     // toward its target is over (45 days more for a human target).
     void RecordCandidate(int action, int target, float score, float diplomatCost);
@@ -228,7 +236,6 @@ private:
     // dropped when a peace move may have changed the world (and at the end
     // of the pass); while dropped, the evaluations read the world itself.
     void TakePassIndex();
-    void DropPassIndex() { m_PassIndexed = false; }
     // c.SumAllianceStrength(excluded, skipDefensive, false, false).
     float AllianceStrength(const CCountry& c, int excluded, bool skipDefensive) const;
     int OurArmyDivisions() const;

@@ -204,6 +204,20 @@ bool CAIForeignMinister::RealEnemy(int country) const {
     return m_RealEnemies[country] != 0;
 }
 
+void CAIForeignMinister::TakeIndexes() {
+    RefreshRanks();
+    IndexWars();
+    TakePassIndex();
+}
+
+CWar* CAIForeignMinister::OurWarWith(int enemy) const {
+    const CRelationTable* table = Us().GetRelationTable();
+    if (!table) return nullptr;
+    const int u = table->GetOwnerIndex();
+    if (!m_PassIndexed || !IsCountryIndex(u) || !m_WarsOf.Built(kCountryCount)) return table->FindWarWith(enemy);
+    return table->FindWarWithAmong(m_WarsOf.Of(u), enemy);
+}
+
 bool CAIForeignMinister::CantAfford(int action, int target) const {
     if (!CountryAt(target)) return false;
     const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
@@ -240,11 +254,7 @@ void CAIForeignMinister::Run() {
     FindColonialWarProvince();
     // A peacetime pass without a diplomat weighs nothing: no ranking and
     // no index then.
-    if (us.IsAtWar() || us.influence >= 1.0f) {
-        RefreshRanks();
-        IndexWars();
-        TakePassIndex();
-    }
+    if (us.IsAtWar() || us.influence >= 1.0f) TakeIndexes();
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
     DropPassIndex();
