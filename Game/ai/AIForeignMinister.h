@@ -111,6 +111,8 @@ public:
     // The country index we hold in least regard (ourselves included); 195
     // when nobody scores above 0. Stored as the worst enemy and returned.
     int FindWorstEnemy();
+    // The worst enemy the last pass that weighed anything found (or the
+    // last FindWorstEnemy).
     int GetWorstEnemy() const { return m_WorstEnemy; }
     // round(100 x provinces of the country controlled by others / provinces
     // it owns), over its provinces outside colonial states (onlyHome), inside

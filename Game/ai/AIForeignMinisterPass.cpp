@@ -250,11 +250,13 @@ void CAIForeignMinister::Run() {
     m_ReceivedPeaceValue = -1.0f;
     m_ReceivedPeaceSender = 0;
     CollectNationalProvinceHolders();
-    FindWorstEnemy();
+    // A peacetime pass without a diplomat weighs nothing: no worst enemy,
+    // no ranking and no index then (what weighs outside a pass, as an
+    // answer to an alliance offer, finds the worst enemy itself).
+    const bool weighs = us.IsAtWar() || us.influence >= 1.0f;
+    if (weighs) FindWorstEnemy();
     FindColonialWarProvince();
-    // A peacetime pass without a diplomat weighs nothing: no ranking and
-    // no index then.
-    if (us.IsAtWar() || us.influence >= 1.0f) TakeIndexes();
+    if (weighs) TakeIndexes();
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
     DropPassIndex();
