@@ -13,6 +13,7 @@
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "world/Country.h"
+#include "world/CountryCostBases.h"
 #include "world/CultureSet.h"
 #include "world/Development.h"
 #include "world/Ledger.h"
@@ -162,6 +163,7 @@ void CCountry::DailyPopAndBudgetStep() {
     averageMilitancy = sums.militancy;
     float e = sums.weightedPoints, m = sums.militaryPoints, officers = sums.officerShare,
           research = sums.research;
+    NoteDayPopPoints(*this, e, m);
     const float accepted = sums.acceptedSize;
     const int n = sums.count;
     const int* perType = sums.perType;
