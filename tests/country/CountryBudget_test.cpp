@@ -3,6 +3,7 @@
 #include "CountryFixture.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/TextDb.h"
 #include "world/Building.h"
@@ -191,6 +192,70 @@ TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
         EXPECT_EQ(defence, d * a->accountEff[ACCOUNT_DEFENSE]);
         EXPECT_GT(defence, 0.0f);
         EXPECT_GT(education, 0.0f);
+    }
+    colonial->state = nullptr;
+    home->pops.DeleteOwnedList();
+    colonial->pops.DeleteOwnedList();
+}
+
+// The budget's smoothing takes the sums of the day's walk of the pops where
+// they give the walk's values to the bit, and walks the pops itself where
+// they cannot (an education efficiency other than 1) or are not today's.
+TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
+    CProvince* home = Own(*a, 10);
+    CProvince* colonial = Own(*a, 11);
+    CState colony;
+    colony.colony = true;
+    colonial->state = &colony;
+    const struct {
+        CProvince* where;
+        int type;
+        float size;
+    } pops[] = {
+        {home, kPopOfficers, 0.37f},    {home, kPopSoldiers, 1.3f},      {home, 5, 2.9f},
+        {home, 2, 0.013f},              {colonial, kPopSoldiers, 0.7f}, {colonial, kPopOfficers, 0.11f},
+        {colonial, 2, 4.1f},            {colonial, 5, 0.77f},
+    };
+    std::vector<CPop*> made;
+    for (const auto& row : pops) {
+        auto* pop = new CPop(row.type);
+        pop->size = row.size;
+        pop->province = row.where;
+        row.where->pops.AddTail(pop);
+        made.push_back(pop);
+    }
+    const struct Case {
+        float educationEff, defenceEff;
+        bool primitive;
+    } cases[] = {
+        {1.0f, 1.0f, false}, {1.0f, 1.21f, false}, {1.0f, 0.67f, true},
+        {0.83f, 1.0f, false}, {0.83f, 1.21f, true}, {1.7f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.educationEff << " " << c.defenceEff << " " << c.primitive);
+        a->accountEff[ACCOUNT_EDUCATION] = c.educationEff;
+        a->accountEff[ACCOUNT_DEFENSE] = c.defenceEff;
+        a->primitive = c.primitive;
+        a->DailyPopAndBudgetStep();
+        float education = -1.0f, defence = -1.0f, walkEducation = -2.0f, walkDefence = -2.0f;
+        DayEducationAndDefenceCost(*a, education, defence);
+        EducationAndDefenceCost(*a, walkEducation, walkDefence);
+        EXPECT_EQ(education, walkEducation);
+        EXPECT_EQ(defence, walkDefence);
+        EXPECT_GT(defence, 0.0f);
+        // A day later, before that day's walk, the pops have changed: the
+        // sums of the day before no longer hold.
+        const CDate kept = today;
+        today.AddDays(1);
+        for (CPop* pop : made)
+            pop->size *= 1.5f;
+        DayEducationAndDefenceCost(*a, education, defence);
+        EducationAndDefenceCost(*a, walkEducation, walkDefence);
+        EXPECT_EQ(education, walkEducation);
+        EXPECT_EQ(defence, walkDefence);
+        for (size_t k = 0; k < made.size(); ++k)
+            made[k]->size = pops[k].size;
+        today = kept;
     }
     colonial->state = nullptr;
     home->pops.DeleteOwnedList();
