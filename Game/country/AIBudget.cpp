@@ -73,7 +73,7 @@ void SmoothAverages(CCountry& c) {
         TaxYield(c, c.middle, c.middleStrata),
         TaxYield(c, c.poor, c.poorStrata),
         education,
-        c.CrimeFightingCost(),
+        DayCrimeFightingCost(c),
         c.SocialSpendingCost(),
         defence,
         FullUpkeep(c, true),

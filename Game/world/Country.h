@@ -1153,6 +1153,10 @@ public:
     float dayEducationPoints = 0.0f;
     float dayDefencePoints = 0.0f;
     int dayPopPointsDay = -1;
+    // The crime fighting cost base the day's budget step booked, and its day
+    // count (see DayCrimeFightingCost).
+    float dayCrimeFightingCost = 0.0f;
+    int dayCrimeFightingCostDay = -1;
     float researchRate = 0.0f;
     float totalPopulation = 0.0f;
     float acceptedPopulation = 0.0f;

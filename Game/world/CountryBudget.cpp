@@ -252,6 +252,18 @@ void DayEducationAndDefenceCost(const CCountry& country, float& education, float
     defence = d * country.accountEff[ACCOUNT_DEFENSE];
 }
 
+float NoteDayCrimeFightingCost(CCountry& country) {
+    const float cost = country.CrimeFightingCost();
+    country.dayCrimeFightingCost = cost;
+    country.dayCrimeFightingCostDay = popsupport::Today().DayCount();
+    return cost;
+}
+
+float DayCrimeFightingCost(const CCountry& country) {
+    if (country.dayCrimeFightingCostDay != popsupport::Today().DayCount()) return country.CrimeFightingCost();
+    return country.dayCrimeFightingCost;
+}
+
 float CCountry::SocialSpendingCost() const {
     return reformUpkeep * 2.0f;
 }

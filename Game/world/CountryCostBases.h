@@ -20,3 +20,12 @@ void NoteDayPopPoints(CCountry& country, float education, float defence);
 // the education efficiency is 1 (the walk above multiplies each pop's points
 // by it, the day's walk the sum).
 void DayEducationAndDefenceCost(const CCountry& country, float& education, float& defence);
+
+// CCountry::CrimeFightingCost, kept as the day's budget step books it.
+float NoteDayCrimeFightingCost(CCountry& country);
+
+// CCountry::CrimeFightingCost, as the day's budget step booked it today
+// (between the two nothing it reads changes: the provinces' pops and
+// corruption buildings, the states' factories and whether they are frozen
+// change by messages that wait until the day is over), else computed.
+float DayCrimeFightingCost(const CCountry& country);

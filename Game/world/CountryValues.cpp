@@ -103,7 +103,7 @@ void CCountry::DailyPopAndBudgetStep() {
 
     // 3-4. Social spending and crime fighting.
     AddExpense(EXPENSE_SOCIAL_SPENDING, reformUpkeep * spending[ACCOUNT_SOCIAL] * 2.0f);
-    AddExpense(EXPENSE_CRIME_FIGHTING, CrimeFightingCost() * spending[ACCOUNT_POLICE]);
+    AddExpense(EXPENSE_CRIME_FIGHTING, NoteDayCrimeFightingCost(*this) * spending[ACCOUNT_POLICE]);
 
     // 5. Quarterly prestige on the second day of months 0, 3, 6 and 9.
     const CDate today = popsupport::Today();

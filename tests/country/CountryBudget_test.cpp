@@ -198,9 +198,10 @@ TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
     colonial->pops.DeleteOwnedList();
 }
 
-// The budget's smoothing takes the sums of the day's walk of the pops where
-// they give the walk's values to the bit, and walks the pops itself where
-// they cannot (an education efficiency other than 1) or are not today's.
+// The budget's smoothing takes the sums of the day's walk of the pops (and
+// the crime fighting base the day booked) where they give the values of a
+// walk to the bit, and walks the pops itself where they cannot (an
+// education efficiency other than 1) or are not today's.
 TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
     CProvince* home = Own(*a, 10);
     CProvince* colonial = Own(*a, 11);
@@ -243,16 +244,24 @@ TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
         EXPECT_EQ(education, walkEducation);
         EXPECT_EQ(defence, walkDefence);
         EXPECT_GT(defence, 0.0f);
+        EXPECT_EQ(DayCrimeFightingCost(*a), a->CrimeFightingCost());
         // A day later, before that day's walk, the pops have changed: the
         // sums of the day before no longer hold.
         const CDate kept = today;
         today.AddDays(1);
         for (CPop* pop : made)
             pop->size *= 1.5f;
+        auto* newcomer = new CPop(kPopSoldiers);
+        newcomer->size = 0.4f;
+        newcomer->province = home;
+        home->pops.AddTail(newcomer);
         DayEducationAndDefenceCost(*a, education, defence);
         EducationAndDefenceCost(*a, walkEducation, walkDefence);
         EXPECT_EQ(education, walkEducation);
         EXPECT_EQ(defence, walkDefence);
+        EXPECT_EQ(DayCrimeFightingCost(*a), a->CrimeFightingCost());
+        home->pops.Remove(newcomer);
+        delete newcomer;
         for (size_t k = 0; k < made.size(); ++k)
             made[k]->size = pops[k].size;
         today = kept;
