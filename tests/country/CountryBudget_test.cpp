@@ -34,6 +34,39 @@ struct CountryBudgetTest : CountryStepsTest {
         return *party;
     }
     std::unique_ptr<CParty> party;
+
+    // A pop to be made: its province, type and size.
+    struct SPopRow {
+        CProvince* where;
+        int type;
+        float size;
+    };
+    // The pops of the rows, each at the end of its province's list.
+    template <size_t N>
+    static std::vector<CPop*> AddPops(const SPopRow (&rows)[N]) {
+        std::vector<CPop*> made;
+        for (const SPopRow& row : rows) {
+            auto* pop = new CPop(row.type);
+            pop->size = row.size;
+            pop->province = row.where;
+            row.where->pops.AddTail(pop);
+            made.push_back(pop);
+        }
+        return made;
+    }
+    // Provinces 10 (a home province) and 11 (in a colonial state) of the country.
+    struct SHomeAndColony {
+        CProvince* home;
+        CProvince* colonial;
+    };
+    SHomeAndColony HomeAndColony(CCountry& c) {
+        colony.colony = true;
+        CProvince* home = Own(c, 10);
+        CProvince* colonial = Own(c, 11);
+        colonial->state = &colony;
+        return {home, colonial};
+    }
+    CState colony;
 };
 
 // The nine bounds for a human and a computer country under each policy.
@@ -148,25 +181,12 @@ TEST_F(CountryBudgetTest, ReformUpkeepAndPrimitiveThirds) {
 // the bit: officers count twice, soldiers once, other types only towards
 // education, a colonial province a quarter, a primitive country a third.
 TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
-    CProvince* home = Own(*a, 10);
-    CProvince* colonial = Own(*a, 11);
-    CState colony;
-    colony.colony = true;
-    colonial->state = &colony;
-    const struct {
-        CProvince* where;
-        int type;
-        float size;
-    } pops[] = {
+    const auto [home, colonial] = HomeAndColony(*a);
+    const SPopRow pops[] = {
         {home, kPopOfficers, 0.37f}, {home, kPopSoldiers, 1.3f},    {home, 5, 2.9f},
         {colonial, kPopSoldiers, 0.7f}, {colonial, kPopOfficers, 0.11f}, {colonial, 2, 4.1f},
     };
-    for (const auto& row : pops) {
-        auto* pop = new CPop(row.type);
-        pop->size = row.size;
-        pop->province = row.where;
-        row.where->pops.AddTail(pop);
-    }
+    AddPops(pops);
     a->accountEff[ACCOUNT_EDUCATION] = 0.83f;
     a->accountEff[ACCOUNT_DEFENSE] = 1.21f;
     for (bool primitive : {false, true}) {
@@ -203,28 +223,13 @@ TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
 // walk to the bit, and walks the pops itself where they cannot (an
 // education efficiency other than 1) or are not today's.
 TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
-    CProvince* home = Own(*a, 10);
-    CProvince* colonial = Own(*a, 11);
-    CState colony;
-    colony.colony = true;
-    colonial->state = &colony;
-    const struct {
-        CProvince* where;
-        int type;
-        float size;
-    } pops[] = {
+    const auto [home, colonial] = HomeAndColony(*a);
+    const SPopRow pops[] = {
         {home, kPopOfficers, 0.37f},    {home, kPopSoldiers, 1.3f},      {home, 5, 2.9f},
         {home, 2, 0.013f},              {colonial, kPopSoldiers, 0.7f}, {colonial, kPopOfficers, 0.11f},
         {colonial, 2, 4.1f},            {colonial, 5, 0.77f},
     };
-    std::vector<CPop*> made;
-    for (const auto& row : pops) {
-        auto* pop = new CPop(row.type);
-        pop->size = row.size;
-        pop->province = row.where;
-        row.where->pops.AddTail(pop);
-        made.push_back(pop);
-    }
+    const std::vector<CPop*> made = AddPops(pops);
     const struct Case {
         float educationEff, defenceEff;
         bool primitive;
