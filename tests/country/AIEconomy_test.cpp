@@ -127,6 +127,47 @@ TEST_F(AIModeTest, ANeighbourOutpaces) {
     EXPECT_TRUE(IsOutpacedByRival(*a));
 }
 
+// A hold answers its country's preferences as the query gave them when it
+// was made, asks the query for every other country, gives the outer hold's
+// country back when an inner one ends, and leaves nothing behind.
+TEST_F(AIEconomyTest, APreferenceHoldAnswersOnlyForItsCountryAndOnlyWhileItLives) {
+    static int asked = 0;
+    static SAIEconomyPrefs perCountry[2];
+    static const CCountry* first = nullptr;
+    asked = 0;
+    first = a;
+    perCountry[0].colonySize = 3.0f;
+    perCountry[1].colonySize = 5.0f;
+    SetAIPrefsQuery([](const CCountry& c) -> const SAIEconomyPrefs& {
+        ++asked;
+        return perCountry[&c == first ? 0 : 1];
+    });
+    {
+        const CAIPrefsHold hold(*a);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+        EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(&AIPrefsFor(*b), &perCountry[1]);
+        EXPECT_EQ(asked, 2);
+        {
+            const CAIPrefsHold inner(*b);
+            EXPECT_EQ(asked, 3);
+            EXPECT_EQ(&AIPrefsFor(*b), &perCountry[1]);
+            EXPECT_EQ(asked, 3);
+            EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+            EXPECT_EQ(asked, 4);
+        }
+        EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+        EXPECT_EQ(asked, 4);
+        EXPECT_EQ(&AIPrefsFor(*b), &perCountry[1]);
+        EXPECT_EQ(asked, 5);
+    }
+    EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+    EXPECT_EQ(asked, 6);
+    first = nullptr;
+}
+
 struct AIForceTest : AIEconomyTest {};
 
 // A fixed army size is returned as it is, whatever the war or the policy.
