@@ -525,6 +525,12 @@ CPop* Find(const CObjectId& id) {
 }
 } // namespace popaccess
 
+void CPop::SetType(int value) {
+    if (type.m_Value == value) return;
+    type.m_Value = value;
+    if (province) province->NotePopTypeChanged();
+}
+
 void* CPop::operator new(std::size_t size) {
     if (!HALBRENT_PLACE_POOLS || size != sizeof(CPop)) return ::operator new(size);
     return PopPlaces().Take();

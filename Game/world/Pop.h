@@ -98,8 +98,9 @@ public:
     void SetRaisedUnit(const CObjectId& unit) { rebelUnit = unit; }
 
     // --- Type -------------------------------------------------------------------
-    // The one way to change the type of a pop that exists.
-    void SetType(int value) { type.m_Value = value; }
+    // The one way to change the type of a pop that exists. A change marks
+    // the pop's province, whose worker-class walk then looks again.
+    void SetType(int value);
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }

@@ -191,6 +191,7 @@ void CProvince::ResetFields() {
     goods = 0;
     amount = 0;
     hasSlaves = false;
+    workerClasses = WorkerClassesWalk();
     migrationType = kNoMigrationType;
     migrationAmount = 0.0f;
     migrationTarget = 0;

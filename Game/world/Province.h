@@ -250,8 +250,12 @@ public:
     // The same by a table of every culture slot (many cultures in one province).
     int DominantCultureOfAll() const;
     // Slaves flag; labourers become farmers on a farm, farmers labourers
-    // elsewhere.
+    // elsewhere. Walks the pops only when something it reads changed since
+    // its last walk: the pops list, a pop's type (CPop::SetType marks it),
+    // the resource building's kind or the slaves flag.
     void AdjustWorkerClasses();
+    // A pop of the province changed its type (CPop::SetType).
+    void NotePopTypeChanged() { workerClasses.typesChanged = true; }
     // Heavy rich and middle taxes push poor pops of those classes down into
     // labourers (human-run owners only).
     void TaxPressureStep();
@@ -354,6 +358,14 @@ public:
     int goods = 0;
     int amount = 0;
     bool hasSlaves = false;
+    // What the last walk of AdjustWorkerClasses read and answered; a walk
+    // that finds them all as they were changes nothing and is skipped.
+    struct WorkerClassesWalk {
+        bool typesChanged = true; // set by a pop's SetType, cleared by the walk
+        std::uint64_t popsStamp = 0;
+        int from = -1; // the type the walk turned into the other, -1: none
+        bool slaves = false;
+    } workerClasses;
     int migrationType = kNoMigrationType;
     float migrationAmount = 0.0f;
     int migrationTarget = 0;
