@@ -60,7 +60,7 @@ void CProvince::ReleasePopFromEmployer(CPop* pop) {
     // A factory counts the pop back into its state's unemployed; the state
     // recounts them daily anyway.
     employer->RemoveWorker(pop, IsFactoryType(employer->GetType()) ? state : nullptr);
-    pop->employer = nullptr;
+    pop->SetEmployer(nullptr);
 }
 
 void CProvince::DeletePop(CPop* pop) {
@@ -95,8 +95,8 @@ void CProvince::AdjustWorkerClasses() {
                      : IsFarmType(resourceBuilding->GetType()) ? kPopLabourers
                                                                : kPopFarmers;
     WorkerClassesWalk& last = workerClasses;
-    if (!last.typesChanged && last.popsStamp == pops.GetChangeStamp() && last.from == from &&
-        last.slaves == hasSlaves)
+    if (last.known && last.popsStamp == pops.GetChangeStamp() && last.types == popTypeChanges &&
+        last.from == from && last.slaves == hasSlaves)
         return;
     // One walk: slaves are never farmers or labourers, so the switch between
     // those two leaves the slave test alone.
@@ -113,8 +113,9 @@ void CProvince::AdjustWorkerClasses() {
         }
     }
     hasSlaves = slaves;
-    last.typesChanged = false;
+    last.known = true;
     last.popsStamp = pops.GetChangeStamp();
+    last.types = popTypeChanges;
     last.from = from;
     last.slaves = slaves;
 }

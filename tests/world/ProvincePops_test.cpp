@@ -293,14 +293,14 @@ TEST_F(ProvincePopsTest, AssimilationScoreAddsUpItsTerms) {
     pop.culture = 20; // not accepted
     pop.religion = 7;
     CBuilding employer;
-    pop.employer = &employer;
+    pop.SetEmployer(&employer);
     // size 1, culture 1, continent 2, poor 1, employed 1, full citizenship 2,
     // date 3.
     EXPECT_EQ(province->AssimilationScore(pop, 9), 11);
     EXPECT_EQ(province->AssimilationScore(pop, 20), 6);
     pop.size = 0.002f;
     EXPECT_EQ(province->AssimilationScore(pop, 9), 14);
-    pop.employer = nullptr;
+    pop.SetEmployer(nullptr);
 }
 
 TEST_F(ProvincePopsTest, AConvertedPopJoinsAPopOfTheOwnersCultureAndType) {
