@@ -580,6 +580,12 @@ TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
 // A client's loan repayment (296) is only sent: the client's debt and cash
 // stay as they were until the host's execute message comes back, and both
 // machines end with the same debt; on the small and on the full-size world.
+// The host's executor checks the repayment against the country as it stands
+// when the request arrives; the country's cash falls below the 100 a
+// repayment needs within its first days, so a request that reaches a host
+// running a day ahead (a busy computer) is rightly refused. The client
+// therefore repays while the host holds its clock at the start, and the host
+// goes on only after the request has reached it.
 void RepayLoan(const std::filesystem::path& world) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     GameProcess host("host", world), anna("anna", world);
@@ -587,11 +593,12 @@ void RepayLoan(const std::filesystem::path& world) {
     constexpr int kHostCountry = 6, kClientCountry = 5;
     const std::string client = std::to_string(kClientCountry);
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
-                                                   {"--save-at-day", "6", "--watch-messages", "296",
-                                                    "--order", "5 loan " + client})));
+                                                   {"--save-at-day", "6", "--hold-at-day", "0",
+                                                    "--watch-messages", "296", "--order",
+                                                    "5 loan " + client})));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
-                                                   {"--watch-messages", "296", "--order", "1 repay",
+                                                   {"--watch-messages", "296", "--order", "hold repay",
                                                     "--order", "5 loan " + client})));
     ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 360000)) << Dump({&host, &anna});
 
