@@ -122,6 +122,13 @@ TEST(NetProcesses, ThreeMachinesFindJoinChatAndStartTogether) {
     }
     for (GameProcess* p : {&anna, &bert}) EXPECT_EQ(p->matching("^got 73$").size(), 1u);
     for (GameProcess* p : {&host, &anna, &bert}) EXPECT_EQ(p->wait(), 0) << p->dump();
+    // Every machine plays with both clients' countries (the host's 0 is no
+    // country of the game), a client's own included, whether its choice
+    // reached the host before or after the next player joined it.
+    for (GameProcess* p : {&host, &anna, &bert})
+        for (const char* country : {"1", "2"})
+            EXPECT_EQ(p->matching(std::string("^country ") + country + " [A-Z0-9]+$").size(), 1u)
+                << p->dump();
 }
 
 TEST(NetProcesses, KilledMachinesNeitherHoldTheStartNorGoUnnoticed) {
