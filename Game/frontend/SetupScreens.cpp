@@ -452,7 +452,16 @@ int CFEGameSetup::HandleMessage(CZUEvent* message) {
         OnCountryRequest(*message);
         return kEventTaken;
     case kIdAnnounceAgain:
-        if (scenarioPanel) Announce();
+        if (scenarioPanel) {
+            Announce();
+            // A player who joined while a choice was on its way got the
+            // records from before it, and its screen drops a confirmation
+            // that comes before the game it shows; so the choices made so far
+            // are confirmed again, after the announcement.
+            if (s)
+                for (int i = 0; i < s->playerCount && i < CNetSession::kMaxPlayers; ++i)
+                    if (s->players[i].country >= 0) s->ResendCountryChoice(s->players[i].id);
+        }
         return kEventTaken;
     case kIdSessionRemoved:
         forward = false;

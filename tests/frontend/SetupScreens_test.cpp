@@ -14,6 +14,8 @@
 
 #include "core/ConfigFile.h"
 #include "core/EventClasses.h"
+#include "core/EventFactory.h"
+#include "core/MessageHooks.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "frontend/FrontEnd.h"
@@ -192,6 +194,74 @@ TEST_F(SetupScreens, AClientUsesItsMatchingFileAndAsksForOthers) {
     CScenarioEvent forged(seed, "scenarios\\other", 10, 10);
     Deliver(forged, 1);
     EXPECT_TRUE(frontEnd->chosenFile.empty());
+}
+
+// A client that joins while the host's own choice is on its way gets the
+// host's record from before it, and drops the confirmation because it
+// reaches it before the game is announced. The announcement that follows
+// the join confirms the choices made so far again, so the client learns the
+// host's nation all the same.
+TEST_F(SetupScreens, AClientThatJoinsAsTheHostChoosesLearnsTheHostsNation) {
+    const SScenario scenario = FirstScenario();
+    ASSERT_FALSE(scenario.name.empty());
+    std::vector<std::vector<uint8_t>> sent;
+    MessageHooks().isSessionJoined = [] { return true; };
+    MessageHooks().sendWire = [&](const CWireEvent& w) {
+        sent.emplace_back(w.GetBuffer(), w.GetBuffer() + w.GetDatagramSize());
+    };
+    Players(3, 0, true);
+    g_pNetSession->active = true;
+    auto* host = Open<CFEGameSetup>();
+    ASSERT_TRUE(host->ShowGameFile(scenario.name));
+    const int a = host->scenarioPanel->NationCountry(0), b = host->scenarioPanel->NationCountry(1);
+    // The host's own choice goes out; player 2 holds another; player 1 none.
+    g_pNetSession->players[0].country = a;
+    g_pNetSession->SendCountryChoice();
+    GetScheduler().FlushOutgoing();
+    g_pNetSession->players[2].country = b;
+    const size_t early = sent.size();
+    ASSERT_EQ(early, 1u);
+    // The session's notice of the join: the game is announced again.
+    CSimpleEvent again(7, kGameId);
+    Deliver(again, 0);
+    GetScheduler().FlushOutgoing();
+    std::vector<std::unique_ptr<CZUEvent>> messages;
+    for (const auto& bytes : sent) {
+        auto wire = CWireEvent::FromWire(bytes.data(), bytes.size());
+        ASSERT_TRUE(wire);
+        std::unique_ptr<CZUEvent> m = CreateEventFromWire(*wire);
+        ASSERT_TRUE(m);
+        messages.push_back(std::move(m));
+    }
+    // After the announcement (2), the confirmations of the two choices, in
+    // the players' order; none for the player without one.
+    std::vector<std::pair<int, int>> confirmed;
+    size_t announced = messages.size();
+    for (size_t i = early; i < messages.size(); ++i) {
+        if (messages[i]->GetId() == 2 && announced == messages.size()) announced = i;
+        if (messages[i]->GetId() == 3) {
+            EXPECT_GT(i, announced) << "a confirmation before the announcement";
+            confirmed.emplace_back(messages[i]->GetInt(20), messages[i]->GetInt(24));
+        }
+    }
+    EXPECT_LT(announced, messages.size());
+    EXPECT_EQ(confirmed, (std::vector<std::pair<int, int>>{{100, a}, {102, b}}));
+
+    // The new client (player 1) with the host's old records takes all of it
+    // in the order sent: the early confirmation is dropped, the later kept.
+    screen.reset();
+    Players(3, 1, false);
+    auto* client = Open<CFEMultiplayerSetup>();
+    Deliver(*messages[0], 0);
+    EXPECT_EQ(Country(0), -1);
+    for (size_t i = early; i < messages.size(); ++i)
+        Deliver(*messages[i], 0);
+    ASSERT_NE(client->scenarioPanel, nullptr);
+    EXPECT_EQ(Country(0), a);
+    EXPECT_EQ(Country(2), b);
+    EXPECT_EQ(Country(1), -1);
+    MessageHooks().sendWire = nullptr;
+    MessageHooks().isSessionJoined = nullptr;
 }
 
 TEST_F(SetupScreens, AClientTakesTheHostsOptionsWhenTheyAreInRange) {
