@@ -10,8 +10,11 @@
 // right click on the fleet takes the army aboard. The steps that act or
 // check by themselves run between. A screenshot is taken at each player
 // step and compared with the one before; the last box closed, the tutorial
-// ends and the front end shows the chapters again. Headless, and in a
-// window under a virtual X server when HALBRENT_DEMO_WINDOW is set.
+// ends and the front end shows the chapters again. The clock's timer is
+// virtual and ticks once a pass, so the game's days and the map's scrolling
+// keep step with the passes however slowly a loaded machine runs them.
+// Headless, and in a window under a virtual X server when
+// HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "military/Unit.h"
 #include "military/UnitGeometry.h"
 #include "platform/Display.h"
+#include "platform/Timer.h"
 #include "replay/InputScript.h"
 #include "screen/InterfaceButtonBar.h"
 #include "screen/InterfaceRoot.h"
@@ -72,7 +76,13 @@ CUnit* UnitIn(CPlayerCountry& player, int province, bool army) {
     return nullptr;
 }
 
-using TutorialDemo = WindowsDemoTest;
+class TutorialDemo : public WindowsDemoTest {
+protected:
+    void TearDown() override {
+        platform::setVirtualTime(false);
+        WindowsDemoTest::TearDown();
+    }
+};
 
 TEST_F(TutorialDemo, TheGeneratedTutorialPlayedThroughByItsKeysAndClicks) {
     SStartupOptions options;
@@ -104,7 +114,9 @@ TEST_F(TutorialDemo, TheGeneratedTutorialPlayedThroughByItsKeysAndClicks) {
     std::string trail; // what the boarding did, for a failure
     long waitingSince = 0;
     int armyTries = 0, boxSeen = 0, sea = 0, speedBefore = -1, speedAfter = -1;
+    platform::setVirtualTime(true);
     options.afterPass = [&] {
+        platform::advanceVirtualTime(1);
         ++pass;
         // The mouse off the edges that scroll the map (a headless run starts
         // it in the corner).
