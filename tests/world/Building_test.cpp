@@ -148,6 +148,17 @@ TEST_F(BuildingTest, WorkforceMixCountsTheFirstTwoTypes) {
     EXPECT_EQ(mix.countB, 2);
 }
 
+// Every field of the two records holds the same bits.
+void ExpectSameBits(const CPrice& got, const CPrice& want, const char* which = "") {
+    SCOPED_TRACE(which);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    EXPECT_EQ(bits(got.cash), bits(want.cash));
+    EXPECT_EQ(bits(got.manpower), bits(want.manpower));
+    EXPECT_EQ(bits(got.leadership), bits(want.leadership));
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        EXPECT_EQ(bits(got.goods[g]), bits(want.goods[g])) << g;
+}
+
 // Steel: 2 iron (good 3) and 1 coal (good 2) per unit of worker strength,
 // making good 5.
 void SteelRules() {
@@ -233,13 +244,8 @@ TEST_F(BuildingTest, ProduceDayShortfallIsTheRecordsOwnInEveryField) {
         FactoryInputs[kSteel].Shortfall(*m_Country, 0.2f * (1.0f + 0.37f + 0.5f));
     b->ProduceDay(*m_Country, p);
     ASSERT_TRUE(b->shortage);
-    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
-    EXPECT_EQ(bits(b->shortfall.cash), bits(expected.cash));
-    EXPECT_EQ(bits(b->shortfall.manpower), bits(expected.manpower));
+    ExpectSameBits(b->shortfall, expected);
     EXPECT_GT(b->shortfall.manpower, 0.0f);
-    EXPECT_EQ(bits(b->shortfall.leadership), bits(expected.leadership));
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        EXPECT_EQ(bits(b->shortfall.goods[g]), bits(expected.goods[g])) << g;
     EXPECT_GT(b->shortfall.goods[3], 0.0f);
 }
 
@@ -336,15 +342,6 @@ TEST_F(BuildingTest, AddedRequiredInputsAreTheWholeRecordsAdded) {
         {"an infinite productivity", kSteel, 0.0f, std::numeric_limits<float>::infinity()},
         {"no rules", kMafia, 0.0f, 0.37f},
     };
-    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
-    auto expectSame = [&](const CPrice& got, const CPrice& want, const char* which) {
-        SCOPED_TRACE(which);
-        EXPECT_EQ(bits(got.cash), bits(want.cash));
-        EXPECT_EQ(bits(got.manpower), bits(want.manpower));
-        EXPECT_EQ(bits(got.leadership), bits(want.leadership));
-        for (int g = 0; g < CPrice::kGoods; ++g)
-            EXPECT_EQ(bits(got.goods[g]), bits(want.goods[g])) << g;
-    };
     CProvince* p = Province(10, m_Country);
     CState* s = State({p});
     CPrice start;
@@ -372,9 +369,9 @@ TEST_F(BuildingTest, AddedRequiredInputsAreTheWholeRecordsAdded) {
         b->AddRequiredInputs(*m_Country, sum, &also);
         CPrice alone = start;
         b->AddRequiredInputs(*m_Country, alone, nullptr);
-        expectSame(sum, expected, "the sum");
-        expectSame(also, expected, "the second sum");
-        expectSame(alone, expected, "the sum alone");
+        ExpectSameBits(sum, expected, "the sum");
+        ExpectSameBits(also, expected, "the second sum");
+        ExpectSameBits(alone, expected, "the sum alone");
         b->ReleaseWorkers();
         ResetFactoryTables();
     }
