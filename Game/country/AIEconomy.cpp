@@ -133,20 +133,6 @@ bool ValidGood(int g) {
     return g >= 0 && g < CPrice::kGoods;
 }
 
-// CPrice::Add of two distinct records, field by field: the goods as a run of
-// 48 and the last one, so that the run can be vectorised.
-inline void AddInto(CPrice& sum, const CPrice& other) {
-    sum.cash += other.cash;
-    sum.manpower += other.manpower;
-    sum.leadership += other.leadership;
-    static_assert(CPrice::kGoods == 49);
-    float* __restrict to = sum.goods;
-    const float* __restrict from = other.goods;
-    for (int g = 0; g < 48; ++g)
-        to[g] += from[g];
-    to[48] += from[48];
-}
-
 // The world market's offered amount of a good: what the great powers hold
 // above their trade deal's keep limit, at least 1.
 float OfferedAmount(int good) {
@@ -355,9 +341,8 @@ void ComputeGoodsNeeds(CCountry& c) {
     s.goodsCapacity = s.goodsOutput;
     for (const CState* state : c.states) {
         for (const CBuilding* b : state->factories) {
-            const CPrice inputs = b->GetRequiredInputs(c);
-            AddInto(s.goodsRequired, inputs);
-            if (b->shortage || !b->IsOperating()) AddInto(s.idleFactoryInputs, inputs);
+            const bool idle = b->shortage || !b->IsOperating();
+            b->AddRequiredInputs(c, s.goodsRequired, idle ? &s.idleFactoryInputs : nullptr);
             const int g = OutputGood(*b);
             if (!ValidGood(g)) continue;
             s.goodsOutput.goods[g] += b->lastOutput;

@@ -324,6 +324,34 @@ CPrice CBuilding::GetRequiredInputs(const CCountry& country) const {
     return FactoryInputs[type].ScaledCopy(0.2f * WorkerStrength(workers, country));
 }
 
+void CBuilding::AddRequiredInputs(const CCountry& country, CPrice& sum, CPrice* also) const {
+    // A type without rules needs nothing: its zeros change no sum.
+    if (!HasRules(type)) return;
+    const float strength = 0.2f * WorkerStrength(workers, country);
+    const CPrice& table = FactoryInputs[type];
+    const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
+    if (!std::isfinite(strength)) {
+        const CPrice inputs = table.ScaledCopy(strength);
+        sum.Add(inputs);
+        if (also) also->Add(inputs);
+        return;
+    }
+    // The goods the type does not name come to zeros (of either sign) at a
+    // finite strength: adding them leaves a sum without -0 as it was, so
+    // only the named goods are added.
+    auto add = [&](CPrice& to) {
+        to.cash += table.cash * strength;
+        to.manpower += table.manpower * strength;
+        to.leadership += table.leadership * strength;
+        for (int k = 0; k < index.count; ++k) {
+            const int g = index.goods[k];
+            to.goods[g] += table.goods[g] * strength;
+        }
+    };
+    add(sum);
+    if (also) add(*also);
+}
+
 float CBuilding::ComputeOutput(const CCountry& country, const CProvince* province,
                                bool fullStaff) const {
     return ComputeOutput(country, province, fullStaff, nullptr);

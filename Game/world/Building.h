@@ -89,6 +89,10 @@ public:
     float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff) const;
     // The inputs the present workers consume in a day.
     CPrice GetRequiredInputs(const CCountry& country) const;
+    // Adds GetRequiredInputs(country) to sum, and to *also when given, in
+    // one walk of the workers: the sums that adding the whole record gives,
+    // for sums that hold no -0 (none that starts at +0 and only adds does).
+    void AddRequiredInputs(const CCountry& country, CPrice& sum, CPrice* also) const;
     // Value of the last day's output less the cost of its inputs at world
     // prices; 0 after a shortage.
     float GetDailyProfit() const;

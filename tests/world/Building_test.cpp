@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +148,17 @@ TEST_F(BuildingTest, WorkforceMixCountsTheFirstTwoTypes) {
     EXPECT_EQ(mix.countB, 2);
 }
 
+// Every field of the two records holds the same bits.
+void ExpectSameBits(const CPrice& got, const CPrice& want, const char* which = "") {
+    SCOPED_TRACE(which);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    EXPECT_EQ(bits(got.cash), bits(want.cash));
+    EXPECT_EQ(bits(got.manpower), bits(want.manpower));
+    EXPECT_EQ(bits(got.leadership), bits(want.leadership));
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        EXPECT_EQ(bits(got.goods[g]), bits(want.goods[g])) << g;
+}
+
 // Steel: 2 iron (good 3) and 1 coal (good 2) per unit of worker strength,
 // making good 5.
 void SteelRules() {
@@ -231,13 +244,8 @@ TEST_F(BuildingTest, ProduceDayShortfallIsTheRecordsOwnInEveryField) {
         FactoryInputs[kSteel].Shortfall(*m_Country, 0.2f * (1.0f + 0.37f + 0.5f));
     b->ProduceDay(*m_Country, p);
     ASSERT_TRUE(b->shortage);
-    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
-    EXPECT_EQ(bits(b->shortfall.cash), bits(expected.cash));
-    EXPECT_EQ(bits(b->shortfall.manpower), bits(expected.manpower));
+    ExpectSameBits(b->shortfall, expected);
     EXPECT_GT(b->shortfall.manpower, 0.0f);
-    EXPECT_EQ(bits(b->shortfall.leadership), bits(expected.leadership));
-    for (int g = 0; g < CPrice::kGoods; ++g)
-        EXPECT_EQ(bits(b->shortfall.goods[g]), bits(expected.goods[g])) << g;
     EXPECT_GT(b->shortfall.goods[3], 0.0f);
 }
 
@@ -310,6 +318,61 @@ TEST_F(BuildingTest, ProduceDayOfRealPopsGivesTheWorkersComputedOutput) {
         EXPECT_EQ(bits(b->lastOutput), bits(expected));
         for (auto& pop : pops)
             b->RemoveWorker(pop.get(), nullptr);
+        ResetFactoryTables();
+    }
+}
+
+// The required inputs added to running sums are the record's own added
+// whole, to the last bit, to one sum or two: for the named goods with cash
+// and manpower, a yield among them, a negative strength, a worker whose
+// productivity is not a number (every good of the record then comes to one)
+// and a type without rules.
+TEST_F(BuildingTest, AddedRequiredInputsAreTheWholeRecordsAdded) {
+    struct Case {
+        const char* name;
+        int type;
+        float yield;
+        float productivity;
+    };
+    const Case cases[] = {
+        {"named goods", kSteel, 0.0f, 0.37f},
+        {"a yield among them", kSteel, -1.0f, 0.37f},
+        {"a negative strength", kSteel, 0.0f, -4.0f},
+        {"a productivity not a number", kSteel, 0.0f, std::nanf("")},
+        {"an infinite productivity", kSteel, 0.0f, std::numeric_limits<float>::infinity()},
+        {"no rules", kMafia, 0.0f, 0.37f},
+    };
+    CProvince* p = Province(10, m_Country);
+    CState* s = State({p});
+    CPrice start;
+    start.cash = 1.25f;
+    start.leadership = 0.3f;
+    for (int g = 0; g < CPrice::kGoods; ++g)
+        start.goods[g] = 0.1f * static_cast<float>(g);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SteelRules();
+        FactoryInputs[kSteel].cash = 0.5f;
+        FactoryInputs[kSteel].manpower = 3.0f;
+        if (k.yield != 0.0f) FactoryInputs[kSteel].goods[4] = k.yield;
+        IndexFactoryInputs();
+        CBuilding* b = Factory(s, k.type, 1.0f);
+        for (float share : {1.0f, k.productivity, 0.5f}) {
+            CPop* pop = Pop(p, kPopCraftsmen);
+            AsTest(pop)->productivity = share;
+            b->AddWorker(pop, nullptr);
+        }
+        CPrice expected = start;
+        expected.Add(b->GetRequiredInputs(*m_Country));
+        CPrice sum = start;
+        CPrice also = start;
+        b->AddRequiredInputs(*m_Country, sum, &also);
+        CPrice alone = start;
+        b->AddRequiredInputs(*m_Country, alone, nullptr);
+        ExpectSameBits(sum, expected, "the sum");
+        ExpectSameBits(also, expected, "the second sum");
+        ExpectSameBits(alone, expected, "the sum alone");
+        b->ReleaseWorkers();
         ResetFactoryTables();
     }
 }
