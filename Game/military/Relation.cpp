@@ -11,6 +11,7 @@
 #include "military/PeaceOffer.h"
 #include "military/ScriptIo.h"
 #include "military/War.h"
+#include "military/WarIndex.h"
 #include "world/Country.h"
 #include "world/ProvinceHooks.h"
 
@@ -175,12 +176,7 @@ bool CRelationTable::IsAtWarFlag(int i) const {
     return r && r->atWar;
 }
 
-CWar* CRelationTable::FindWarWith(int x) const {
-    const int me = GetOwnerIndex();
-    for (CWar* war : WorldWars())
-        if (OnOppositeSides(*war, me, x)) return war;
-    return nullptr;
-}
+CWar* CRelationTable::FindWarWith(int x) const { return warindex::WarBetween(GetOwnerIndex(), x); }
 
 CWar* CRelationTable::FindWarWithAmong(std::span<CWar* const> wars, int x) const {
     const int me = GetOwnerIndex();
@@ -195,10 +191,7 @@ CObjectId CRelationTable::WarIdWith(int x) const {
 }
 
 bool CRelationTable::IsAtWarWith(int x) const {
-    const int me = GetOwnerIndex();
-    for (CWar* war : WorldWars())
-        if (!war->colonial && OnOppositeSides(*war, me, x)) return true;
-    return false;
+    return warindex::WarBetween(GetOwnerIndex(), x, true) != nullptr;
 }
 
 bool CRelationTable::IsInAnyAlliance() const {
