@@ -47,6 +47,14 @@ struct SWar {
     SSide sides[2];
 };
 
+// Where a listed war keeps one of its sides, the side it held and the
+// side's members' stamp, side after side for the quick check.
+struct SSlot {
+    CAlliance* const* slot = nullptr;
+    const CAlliance* side = nullptr;
+    uint64_t stamp = 0;
+};
+
 // One war of a country: its place in the world's list and the sides the
 // country is on.
 struct SEntry {
@@ -73,14 +81,16 @@ private:
         // open requests: a picture with a side that is no war side is
         // checked in full each time.
         if (now == m_Seen && m_AllWarSides) return true;
-        size_t i = 0;
-        for (CWar* war : list) {
-            if (i == m_Wars.size()) return false;
-            const SWar& w = m_Wars[i++];
-            if (w.war != war || !w.sides[0].Holds(war->attackers) || !w.sides[1].Holds(war->defenders))
-                return false;
+        // The list's stamp holds: it holds the same wars in the same order.
+        // Of war sides only which they are and their members' stamps count.
+        if (m_AllWarSides) {
+            for (const SSlot& s : m_Slots)
+                if (*s.slot != s.side || (s.side && s.side->members.GetChangeStamp() != s.stamp)) return false;
+        } else {
+            for (const SWar& w : m_Wars)
+                if (!w.sides[0].Holds(w.war->attackers) || !w.sides[1].Holds(w.war->defenders))
+                    return false;
         }
-        if (i != m_Wars.size()) return false;
         m_Seen = now;
         return true;
     }
@@ -90,16 +100,18 @@ private:
         m_List = &list;
         m_ListStamp = list.GetChangeStamp();
         m_Wars.clear();
+        m_Slots.clear();
         for (std::vector<SEntry>& of : m_Of) of.clear();
         m_AllWarSides = true;
         int pos = 0;
         for (CWar* war : list) {
             SWar w;
             w.war = war;
-            const CAlliance* sides[2] = {war->attackers, war->defenders};
+            CAlliance* const* slots[2] = {&war->attackers, &war->defenders};
             for (int s = 0; s < 2; ++s) {
-                const CAlliance* side = sides[s];
+                const CAlliance* side = *slots[s];
                 w.sides[s] = SSide::Of(side);
+                m_Slots.push_back({slots[s], side, w.sides[s].stamp});
                 if (!side) continue;
                 if (!side->warSide) m_AllWarSides = false;
                 if (!side->warSide && side->openRequests == 0 && side->members.GetCount() < 2) continue;
@@ -121,6 +133,7 @@ private:
     }
 
     std::vector<SWar> m_Wars;
+    std::vector<SSlot> m_Slots;
     std::vector<SEntry> m_Of[kWarCountries];
     const CList<CWar*>* m_List = nullptr;
     uint64_t m_ListStamp = 0;
