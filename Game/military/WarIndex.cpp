@@ -101,7 +101,8 @@ private:
         m_ListStamp = list.GetChangeStamp();
         m_Wars.clear();
         m_Slots.clear();
-        for (std::vector<SEntry>& of : m_Of) of.clear();
+        for (int c : m_Holding) m_Of[c].clear();
+        m_Holding.clear();
         m_AllWarSides = true;
         int pos = 0;
         for (CWar* war : list) {
@@ -119,6 +120,7 @@ private:
                 for (int m : side->members) {
                     if (m < 0 || m >= kWarCountries) continue;
                     std::vector<SEntry>& of = m_Of[m];
+                    if (of.empty()) m_Holding.push_back(m);
                     if (!of.empty() && of.back().pos == pos)
                         of.back().sides |= bit;
                     else
@@ -135,6 +137,7 @@ private:
     std::vector<SWar> m_Wars;
     std::vector<SSlot> m_Slots;
     std::vector<SEntry> m_Of[kWarCountries];
+    std::vector<int> m_Holding; // the countries with wars in m_Of
     const CList<CWar*>* m_List = nullptr;
     uint64_t m_ListStamp = 0;
     uint64_t m_Seen = 0;
