@@ -19,12 +19,6 @@ namespace {
 
 float Clamp200(float v) { return std::clamp(v, kRelationMin, kRelationMax); }
 
-bool OnOppositeSides(const CWar& war, int a, int b) {
-    if (!war.attackers || !war.defenders) return false;
-    return (war.attackers->IsMember(a) && war.defenders->IsMember(b)) ||
-           (war.defenders->IsMember(a) && war.attackers->IsMember(b));
-}
-
 // Message ids of the month tick and of the game start.
 constexpr int kMsgTimerMonth = 24;
 constexpr int kMsgGameStarted = 73;
@@ -181,7 +175,7 @@ CWar* CRelationTable::FindWarWith(int x) const { return warindex::WarBetween(Get
 CWar* CRelationTable::FindWarWithAmong(std::span<CWar* const> wars, int x) const {
     const int me = GetOwnerIndex();
     for (CWar* war : wars)
-        if (war && OnOppositeSides(*war, me, x)) return war;
+        if (war && warindex::OnOppositeSides(*war, me, x)) return war;
     return nullptr;
 }
 

@@ -154,17 +154,18 @@ bool InRange(int country) { return country >= 0 && country < kWarCountries; }
 
 // The walk of the world's list itself, for indices the index does not hold.
 CWar* WalkWarBetween(int a, int b, bool notColonial) {
-    for (CWar* war : WorldWars()) {
-        if (notColonial && war->colonial) continue;
-        if (!war->attackers || !war->defenders) continue;
-        if ((war->attackers->IsMember(a) && war->defenders->IsMember(b)) ||
-            (war->defenders->IsMember(a) && war->attackers->IsMember(b)))
-            return war;
-    }
+    for (CWar* war : WorldWars())
+        if (!(notColonial && war->colonial) && OnOppositeSides(*war, a, b)) return war;
     return nullptr;
 }
 
 } // namespace
+
+bool OnOppositeSides(const CWar& war, int a, int b) {
+    if (!war.attackers || !war.defenders) return false;
+    return (war.attackers->IsMember(a) && war.defenders->IsMember(b)) ||
+           (war.defenders->IsMember(a) && war.attackers->IsMember(b));
+}
 
 CWar* WarBetween(int a, int b, bool notColonial) {
     if (!InRange(a) || !InRange(b)) return WalkWarBetween(a, b, notColonial);
