@@ -302,10 +302,18 @@ void CCombat::UpdateWarDates(const CUnit& unit, const CDate& round) {
     CCombatSide* side = SideOf(unit);
     CCountry* owner = unit.owner;
     if (!side || !owner || !owner->GetRelationTable()) return;
+    // Setting a date changes no war, so the war of the last enemy holds for
+    // the next unit of the same enemy.
+    int last = -1;
+    CWar* lastWar = nullptr;
     for (const CUnit* other : side->GetOpponent().Units()) {
         const int enemy = other->OwnerIndex();
-        if (!GetCountryByIndex(enemy)) continue;
-        if (CWar* war = owner->GetRelationTable()->FindWarWith(enemy)) war->SetDate(round);
+        if (enemy != last) {
+            if (!GetCountryByIndex(enemy)) continue;
+            last = enemy;
+            lastWar = owner->GetRelationTable()->FindWarWith(enemy);
+        }
+        if (lastWar) lastWar->SetDate(round);
     }
 }
 

@@ -11,18 +11,13 @@
 #include "military/PeaceOffer.h"
 #include "military/ScriptIo.h"
 #include "military/War.h"
+#include "military/WarIndex.h"
 #include "world/Country.h"
 #include "world/ProvinceHooks.h"
 
 namespace {
 
 float Clamp200(float v) { return std::clamp(v, kRelationMin, kRelationMax); }
-
-bool OnOppositeSides(const CWar& war, int a, int b) {
-    if (!war.attackers || !war.defenders) return false;
-    return (war.attackers->IsMember(a) && war.defenders->IsMember(b)) ||
-           (war.defenders->IsMember(a) && war.attackers->IsMember(b));
-}
 
 // Message ids of the month tick and of the game start.
 constexpr int kMsgTimerMonth = 24;
@@ -175,17 +170,12 @@ bool CRelationTable::IsAtWarFlag(int i) const {
     return r && r->atWar;
 }
 
-CWar* CRelationTable::FindWarWith(int x) const {
-    const int me = GetOwnerIndex();
-    for (CWar* war : WorldWars())
-        if (OnOppositeSides(*war, me, x)) return war;
-    return nullptr;
-}
+CWar* CRelationTable::FindWarWith(int x) const { return warindex::WarBetween(GetOwnerIndex(), x); }
 
 CWar* CRelationTable::FindWarWithAmong(std::span<CWar* const> wars, int x) const {
     const int me = GetOwnerIndex();
     for (CWar* war : wars)
-        if (war && OnOppositeSides(*war, me, x)) return war;
+        if (war && warindex::OnOppositeSides(*war, me, x)) return war;
     return nullptr;
 }
 
@@ -195,10 +185,7 @@ CObjectId CRelationTable::WarIdWith(int x) const {
 }
 
 bool CRelationTable::IsAtWarWith(int x) const {
-    const int me = GetOwnerIndex();
-    for (CWar* war : WorldWars())
-        if (!war->colonial && OnOppositeSides(*war, me, x)) return true;
-    return false;
+    return warindex::WarBetween(GetOwnerIndex(), x, true) != nullptr;
 }
 
 bool CRelationTable::IsInAnyAlliance() const {

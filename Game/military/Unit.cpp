@@ -20,7 +20,7 @@
 #include "military/UnitList.h"
 #include "military/UnitWorld.h"
 #include "military/War.h"
-#include "military/DiplomacyLists.h"
+#include "military/WarIndex.h"
 #include "world/Country.h"
 #include "world/Province.h"
 #include "world/State.h"
@@ -849,9 +849,7 @@ CWar* CUnit::AttritionWar() const {
     const CProvince* p = GetProvince();
     const int other = p && p->owner && p->owner != owner ? p->owner->GetIndex() : 0;
     if (CWar* war = owner->GetRelationTable()->FindWarWith(other)) return war;
-    for (CWar* war : WorldWars())
-        if (war->IsParticipant(owner->GetIndex())) return war;
-    return nullptr;
+    return warindex::FirstWarOf(owner->GetIndex());
 }
 
 void CUnit::ApplyMonthlyAttrition() {

@@ -1,9 +1,12 @@
+#include <functional>
+
 #include "DiplomacyFixture.h"
 #include "core/EventClasses.h"
 #include "core/GameClock.h"
 #include "military/Alliance.h"
 #include "military/PeaceOffer.h"
 #include "military/War.h"
+#include "military/WarIndex.h"
 #include "world/ProvinceHooks.h"
 
 namespace {
@@ -269,6 +272,102 @@ TEST_F(RelationTableTest, WarWithoutSurvivorsIsDeleted) {
     ASSERT_EQ(WorldWars().GetCount(), 1);
     EXPECT_EQ(WorldWars().First()->value->defenders->members.GetCount(), 1);
     EXPECT_FALSE(Rel(3, 2).atWar);
+}
+
+// The war between two countries and a country's first war are looked up in
+// an index of each country's wars. After every kind of change the wars go
+// through (a war made or ended, at the head or the tail of the list, a
+// country joining or leaving a side, a side replaced, a coalition that holds
+// its members only through its open requests, a colonial war becoming an
+// ordinary one, a removal while the list is walked) every lookup answers as
+// the walk of the world's list in its order does.
+CWar* WalkedWar(int a, int b, bool notColonial) {
+    for (CWar* w : WorldWars()) {
+        if ((notColonial && w->colonial) || !w->attackers || !w->defenders) continue;
+        if ((w->attackers->IsMember(a) && w->defenders->IsMember(b)) ||
+            (w->defenders->IsMember(a) && w->attackers->IsMember(b)))
+            return w;
+    }
+    return nullptr;
+}
+
+CWar* WalkedFirstWar(int a) {
+    for (CWar* w : WorldWars())
+        if (w->IsParticipant(a)) return w;
+    return nullptr;
+}
+
+void ExpectLookupsAsWalked(const char* step) {
+    const int countries[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, kWarCountries - 1, kWarCountries, 400};
+    for (int a : countries) {
+        CRelationTable t;
+        t.SetOwnerIndex(a);
+        EXPECT_EQ(warindex::FirstWarOf(a), WalkedFirstWar(a)) << step << ": " << a;
+        for (int b : countries) {
+            EXPECT_EQ(t.FindWarWith(b), WalkedWar(a, b, false)) << step << ": " << a << " " << b;
+            EXPECT_EQ(t.IsAtWarWith(b), WalkedWar(a, b, true) != nullptr) << step << ": " << a << " " << b;
+        }
+    }
+}
+
+TEST_F(RelationTableTest, WarLookupsFollowEveryChangeOfTheWars) {
+    CWar* first = MakeWar({1, 5}, {3}, false);
+    CWar* colonial = MakeWar({3}, {2, 4}, true);
+    CWar* front = nullptr;
+    CWar* requests = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"no war", [] {}},
+        {"two wars made",
+         [&] {
+             WorldWars().AddTail(first);
+             WorldWars().AddTail(colonial);
+         }},
+        {"a country joins a side", [&] { first->defenders->members.AddTail(6); }},
+        {"a country leaves a side", [&] { first->attackers->members.Remove(5); }},
+        {"a war made at the head of the list",
+         [&] {
+             front = MakeWar({3, kWarCountries - 1}, {1}, false);
+             WorldWars().AddHead(front);
+         }},
+        {"a colonial war becomes an ordinary one", [&] { colonial->colonial = 0; }},
+        {"a side replaced",
+         [&] {
+             CAlliance* side = MakeAlliance({5, 7}, true);
+             delete first->attackers;
+             first->attackers = first->attackerPoints.side = side;
+         }},
+        {"a coalition of one that is no war side",
+         [&] {
+             requests = MakeWar({4}, {6, 400}, false);
+             requests->attackers->warSide = 0;
+             WorldWars().AddTail(requests);
+         }},
+        {"its open requests make it hold its member", [&] { requests->attackers->openRequests = 1; }},
+        {"and no longer", [&] { requests->attackers->openRequests = 0; }},
+        {"a war ended",
+         [&] {
+             WorldWars().Remove(front);
+             delete front;
+         }},
+        {"a war ended while the list is walked",
+         [&] {
+             for (CWar* w : WorldWars().Walk())
+                 if (w == first) {
+                     WorldWars().Remove(first);
+                     ExpectLookupsAsWalked("during the walk");
+                 }
+             delete first;
+         }},
+        {"every war ended", [] { WorldWars().DeleteOwnedList(); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ExpectLookupsAsWalked(step.name);
+    }
 }
 
 } // namespace
