@@ -141,6 +141,12 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
+    m_PassAtWar.assign(kCountryCount, 0);
+    m_PassAllied.assign(kCountryCount, 0);
+    for (int i = 0; i < kCountryCount; ++i) {
+        m_PassAtWar[i] = AtWarWith(us, i);
+        m_PassAllied[i] = Allied(us, i);
+    }
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
     m_PassDebtPressure = GetDebtPressure(us);
@@ -179,6 +185,14 @@ const CAIPrefs* CAIForeignMinister::OurPrefs() const {
 bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     if (m_PassIndexed && IsCountryIndex(c.GetIndex())) return m_PassHolders[c.GetIndex()] != 0;
     return OwnsNationalOf(c, Us());
+}
+
+bool CAIForeignMinister::AtWarWithUs(int t) const {
+    return m_PassIndexed && IsCountryIndex(t) ? m_PassAtWar[t] != 0 : AtWarWith(Us(), t);
+}
+
+bool CAIForeignMinister::AlliedWithUs(int t) const {
+    return m_PassIndexed && IsCountryIndex(t) ? m_PassAllied[t] != 0 : Allied(Us(), t);
 }
 
 const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
@@ -310,8 +324,8 @@ void CAIForeignMinister::PlanPeacetime() {
     for (int i = 0; i < kRebels; ++i) {
         if (i == u || !CountryAt(i)) continue;
         RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
-        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
-        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
+        if (AlliedWithUs(i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
+        else if (!AtWarWithUs(i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
         RecordCandidate(kDeclareWar, i, EvaluateWar(i), warCost);
         if (!us.primitive && greatPower) {
             RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), guaranteeCost);
@@ -329,9 +343,9 @@ void CAIForeignMinister::PlanWartime() {
     m_AccessListStale = true;
     std::vector<int> distant;
     for (int i = 0; i < kRebels; ++i)
-        if (i != u && CountryAt(i) && AtWarWith(us, i) && !Borders(us, i)) distant.push_back(i);
+        if (i != u && CountryAt(i) && AtWarWithUs(i) && !Borders(us, i)) distant.push_back(i);
     for (int i = 0; i < kRebels; ++i) {
-        if (i == u || !CountryAt(i) || !AtWarWith(us, i)) continue;
+        if (i == u || !CountryAt(i) || !AtWarWithUs(i)) continue;
         RecordCandidate(kAnnex, i, us.CanAnnexNation(i) ? 1000.0f : -1.0f,
                         static_cast<float>(DiplomaticActionDiplomatCost(kAnnex, 0)));
     }
@@ -339,8 +353,8 @@ void CAIForeignMinister::PlanWartime() {
     for (int j = 0; j < kRebels; ++j) {
         CCountry* c = CountryAt(j);
         if (j == u || !c) continue;
-        const bool atWar = AtWarWith(us, j);
-        if (!Allied(us, j) && !atWar)
+        const bool atWar = AtWarWithUs(j);
+        if (!AlliedWithUs(j) && !atWar)
             RecordCandidate(kAlliance, j, EvaluateAlliance(j), static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0)));
         // Only a peace move posts anything (and may change the world the
         // pass index was taken from); the walk ends with it.
@@ -459,7 +473,7 @@ void CAIForeignMinister::CollectAccessNeeds() {
     if (us.IsAtWar())
         for (int e = 0; e < kRebels; ++e) {
             const CCountry* enemy = CountryAt(e);
-            if (!enemy || !AtWarWith(us, e)) continue;
+            if (!enemy || !AtWarWithUs(e)) continue;
             walk(enemy->GetCapitalCluster());
         }
     if (land.size() >= 2) walk(us.GetCapitalCluster());
@@ -477,7 +491,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* c = CountryAt(t);
-    if (!c || t == u || t == kRebels || Allied(us, t) || AtWarWith(us, t) || t == m_WorstEnemy) return -1.0f;
+    if (!c || t == u || t == kRebels || AlliedWithUs(t) || AtWarWithUs(t) || t == m_WorstEnemy) return -1.0f;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return -1.0f;
     if (us.influence < 1.0f) return -1.0f;
@@ -516,7 +530,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         float sum = 0.0f;
         int counted = 0;
         for (int m : side->members) {
-            if (Allied(us, m)) return -1.0f;
+            if (AlliedWithUs(m)) return -1.0f;
             if (IsCountryIndex(m) && CalendarMonths(us.warDates[m], today) < 60) return -1.0f;
             if (!RealEnemy(m)) {
                 sum += EvaluateWar(m);
@@ -557,7 +571,7 @@ bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) con
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* c = CountryAt(t);
-    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return false;
+    if (!c || t == u || AtWarWithUs(t) || AlliedWithUs(t)) return false;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return false;
     if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return false;
@@ -653,7 +667,7 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
     const int u = us.GetIndex();
     CCountry* c = CountryAt(t);
     const int rival = us.aiEconomy.colonialRival;
-    if (t != rival || !c || AtWarWith(us, t) || Allied(us, t)) return -1.0f;
+    if (t != rival || !c || AtWarWithUs(t) || AlliedWithUs(t)) return -1.0f;
     const CRelationTable* table = us.GetRelationTable();
     if (table && table->IsInRealWar()) return -1.0f;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
@@ -681,13 +695,13 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
 float CAIForeignMinister::EvaluateInfluence(int t) {
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
-    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWith(us, t) || us.influence < 1.0f ||
+    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWithUs(t) || us.influence < 1.0f ||
         CantAfford(kInfluence, t))
         return -1.0f;
     const float relation = RelationOf(us, t);
     float e = static_cast<float>(GameRandom() % 50 - 10);
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
-    if (Allied(us, t)) e += 50.0f;
+    if (AlliedWithUs(t)) e += 50.0f;
     if (Borders(us, t)) e += 20.0f;
     const CAIPrefs* prefs = OurPrefs();
     return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
@@ -698,7 +712,7 @@ float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     const int u = us.GetIndex();
-    if (!c || !Allied(us, t) || IsSubject(us) || SatelliteMaster(*c) == u || DominionMaster(*c) == u ||
+    if (!c || !AlliedWithUs(t) || IsSubject(us) || SatelliteMaster(*c) == u || DominionMaster(*c) == u ||
         us.influence < 1.0f || CantAfford(kLeaveAlliance, t))
         return -1.0f;
     float h = static_cast<float>(GameRandom() % 30 - 50) - RelationOf(us, t);
@@ -711,7 +725,7 @@ float CAIForeignMinister::EvaluateGuarantee(int t) {
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
     const CRelationTable* table = us.GetRelationTable();
-    if (!c || t == 0 || t == kRebels || AtWarWith(us, t) || Allied(us, t) || !table || table->IsGuaranteeRecent(t) ||
+    if (!c || t == 0 || t == kRebels || AtWarWithUs(t) || AlliedWithUs(t) || !table || table->IsGuaranteeRecent(t) ||
         !IsGreatPowerNow(us.GetIndex()) || IsSubject(us) || us.influence < 1.0f || CantAfford(kGuarantee, t) ||
         us.militaryScore < 1.5f * c->militaryScore)
         return -1.0f;
@@ -723,7 +737,7 @@ float CAIForeignMinister::EvaluateGuarantee(int t) {
 float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
-    if (!c || t == us.GetIndex() || t == kRebels || Allied(us, t) || IsSubject(us) || us.influence < 1.0f ||
+    if (!c || t == us.GetIndex() || t == kRebels || AlliedWithUs(t) || IsSubject(us) || us.influence < 1.0f ||
         CantAfford(kMilitaryAccess, t) || t == m_WorstEnemy)
         return -1.0f;
     const std::vector<int>& access = AccessList();
@@ -748,7 +762,7 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
     const CProvince* p = m_ColonialWarProvince >= 0 ? FindProvince(m_ColonialWarProvince) : nullptr;
     // Only the claimant of the province can be asked: that test first.
     if (!p || p->claimant != t || p->owner) return -1.0f;
-    if (!c || Allied(us, t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
+    if (!c || AlliedWithUs(t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
         us.influence < 1.0f || CantAfford(kStopColonising, t))
         return -1.0f;
     for (const CTreaty* treaty : WorldTreaties())
@@ -766,7 +780,7 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
 float CAIForeignMinister::BuildTradeOffer(int t) {
     CCountry& us = Us();
     CCountry* c = CountryAt(t);
-    if (!c || AtWarWith(us, t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
+    if (!c || AtWarWithUs(t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
     float r = RelationOf(us, t) * 0.5f;
     if (r <= 1.0f) return r;
     STrade deal;
