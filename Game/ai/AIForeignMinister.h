@@ -281,6 +281,10 @@ private:
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     std::vector<char> m_PassHolders;
+    // The country at the index (null: none); while the pass index holds, as
+    // it was when the index was taken.
+    CCountry* PassCountry(int country) const;
+    std::vector<CCountry*> m_PassCountries;
     std::vector<char> m_PassAtWar;
     std::vector<char> m_PassAllied;
 
