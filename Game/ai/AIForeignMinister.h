@@ -78,6 +78,11 @@ public:
     // Our relation table's FindWarWith; while the pass index holds, looked
     // for among our own wars alone.
     CWar* OurWarWith(int enemy) const;
+    // Our at-war flag (colonial wars included) and our alliance flag toward
+    // the country; while the pass index holds, as they stood when it was
+    // taken (every move that may change them drops the index first).
+    bool AtWarWithUs(int country) const;
+    bool AlliedWithUs(int country) const;
     // A candidate replaces the best when it scores higher and the cooldown
     // toward its target is over (45 days more for a human target).
     void RecordCandidate(int action, int target, float score, float diplomatCost);
@@ -276,6 +281,12 @@ private:
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     std::vector<char> m_PassHolders;
+    // The country at the index (null: none); while the pass index holds, as
+    // it was when the index was taken.
+    CCountry* PassCountry(int country) const;
+    std::vector<CCountry*> m_PassCountries;
+    std::vector<char> m_PassAtWar;
+    std::vector<char> m_PassAllied;
 
     int m_WorstEnemy = 0;
     float m_LastPeaceValue = -1.0f;

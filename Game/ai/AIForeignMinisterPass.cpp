@@ -141,6 +141,14 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
+    m_PassCountries.assign(kCountryCount, nullptr);
+    m_PassAtWar.assign(kCountryCount, 0);
+    m_PassAllied.assign(kCountryCount, 0);
+    for (int i = 0; i < kCountryCount; ++i) {
+        m_PassCountries[i] = CountryAt(i);
+        m_PassAtWar[i] = AtWarWith(us, i);
+        m_PassAllied[i] = Allied(us, i);
+    }
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
     m_PassDebtPressure = GetDebtPressure(us);
@@ -181,6 +189,18 @@ bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     return OwnsNationalOf(c, Us());
 }
 
+CCountry* CAIForeignMinister::PassCountry(int t) const {
+    return m_PassIndexed && IsCountryIndex(t) ? m_PassCountries[t] : CountryAt(t);
+}
+
+bool CAIForeignMinister::AtWarWithUs(int t) const {
+    return m_PassIndexed && IsCountryIndex(t) ? m_PassAtWar[t] != 0 : AtWarWith(Us(), t);
+}
+
+bool CAIForeignMinister::AlliedWithUs(int t) const {
+    return m_PassIndexed && IsCountryIndex(t) ? m_PassAllied[t] != 0 : Allied(Us(), t);
+}
+
 const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
 
 int CAIForeignMinister::TodayCount() const {
@@ -193,7 +213,7 @@ float CAIForeignMinister::OurDebtPressure() const {
 
 int CAIForeignMinister::ExceptionWeight(int i) const {
     const CCountry& us = Us();
-    const CCountry* n = CountryAt(i);
+    const CCountry* n = PassCountry(i);
     return static_cast<int>(static_cast<float>(static_cast<int>((200.0f - RelationOf(us, i)) * 0.125f)) *
                             Ratio(n->militaryScore, us.militaryScore, 5.0f));
 }
@@ -219,7 +239,7 @@ CWar* CAIForeignMinister::OurWarWith(int enemy) const {
 }
 
 bool CAIForeignMinister::CantAfford(int action, int target) const {
-    if (!CountryAt(target)) return false;
+    if (!PassCountry(target)) return false;
     const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
     return DiplomaticActionCashCostForRankDifference(action, 0, d) > Us().cash;
 }
@@ -264,7 +284,7 @@ void CAIForeignMinister::Run() {
     if (m_BestScore <= 50.0f) return;
     int action = m_Action;
     if (action == kDeclareWar && m_BestWarColonial) action = kColonialWar;
-    const CCountry* target = CountryAt(m_Target);
+    const CCountry* target = PassCountry(m_Target);
     NullLog("%s does '%s' on %s (%d)", us.GetName(), DiplomaticActionKey(action).c_str(),
             target ? target->GetName() : "", static_cast<int>(m_BestScore));
     switch (action) {
@@ -286,7 +306,7 @@ void CAIForeignMinister::RecordCandidate(int action, int target, float score, fl
     const int today = TodayCount();
     const int cooldown = us.diplomaticDates[target].DayCount();
     if (today < cooldown) return;
-    if (today - cooldown < kHumanWaitDays && IsHumanCountry(CountryAt(target))) return;
+    if (today - cooldown < kHumanWaitDays && IsHumanCountry(PassCountry(target))) return;
     m_Action = action;
     m_Target = target;
     m_BestScore = score;
@@ -308,10 +328,10 @@ void CAIForeignMinister::PlanPeacetime() {
                 allianceCost = cost(kAlliance), warCost = cost(kDeclareWar), guaranteeCost = cost(kGuarantee),
                 accessCost = cost(kMilitaryAccess), influenceCost = cost(kInfluence), tradeCost = cost(kTrade);
     for (int i = 0; i < kRebels; ++i) {
-        if (i == u || !CountryAt(i)) continue;
+        if (i == u || !PassCountry(i)) continue;
         RecordCandidate(kStopColonising, i, EvaluateStopColonialism(i), stopColonisingCost);
-        if (Allied(us, i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
-        else if (!AtWarWith(us, i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
+        if (AlliedWithUs(i)) RecordCandidate(kLeaveAlliance, i, EvaluateLeaveAlliance(i), leaveCost);
+        else if (!AtWarWithUs(i)) RecordCandidate(kAlliance, i, EvaluateAlliance(i), allianceCost);
         RecordCandidate(kDeclareWar, i, EvaluateWar(i), warCost);
         if (!us.primitive && greatPower) {
             RecordCandidate(kGuarantee, i, EvaluateGuarantee(i), guaranteeCost);
@@ -329,18 +349,18 @@ void CAIForeignMinister::PlanWartime() {
     m_AccessListStale = true;
     std::vector<int> distant;
     for (int i = 0; i < kRebels; ++i)
-        if (i != u && CountryAt(i) && AtWarWith(us, i) && !Borders(us, i)) distant.push_back(i);
+        if (i != u && PassCountry(i) && AtWarWithUs(i) && !Borders(us, i)) distant.push_back(i);
     for (int i = 0; i < kRebels; ++i) {
-        if (i == u || !CountryAt(i) || !AtWarWith(us, i)) continue;
+        if (i == u || !PassCountry(i) || !AtWarWithUs(i)) continue;
         RecordCandidate(kAnnex, i, us.CanAnnexNation(i) ? 1000.0f : -1.0f,
                         static_cast<float>(DiplomaticActionDiplomatCost(kAnnex, 0)));
     }
     if (m_Action == kAnnex && m_BestScore > 500.0f) return;
     for (int j = 0; j < kRebels; ++j) {
-        CCountry* c = CountryAt(j);
+        CCountry* c = PassCountry(j);
         if (j == u || !c) continue;
-        const bool atWar = AtWarWith(us, j);
-        if (!Allied(us, j) && !atWar)
+        const bool atWar = AtWarWithUs(j);
+        if (!AlliedWithUs(j) && !atWar)
             RecordCandidate(kAlliance, j, EvaluateAlliance(j), static_cast<float>(DiplomaticActionDiplomatCost(kAlliance, 0)));
         // Only a peace move posts anything (and may change the world the
         // pass index was taken from); the walk ends with it.
@@ -458,8 +478,8 @@ void CAIForeignMinister::CollectAccessNeeds() {
     };
     if (us.IsAtWar())
         for (int e = 0; e < kRebels; ++e) {
-            const CCountry* enemy = CountryAt(e);
-            if (!enemy || !AtWarWith(us, e)) continue;
+            const CCountry* enemy = PassCountry(e);
+            if (!enemy || !AtWarWithUs(e)) continue;
             walk(enemy->GetCapitalCluster());
         }
     if (land.size() >= 2) walk(us.GetCapitalCluster());
@@ -476,8 +496,8 @@ bool CAIForeignMinister::GarrisonReadyAgainst(int target) const {
 float CAIForeignMinister::EvaluateAlliance(int t) {
     CCountry& us = Us();
     const int u = us.GetIndex();
-    CCountry* c = CountryAt(t);
-    if (!c || t == u || t == kRebels || Allied(us, t) || AtWarWith(us, t) || t == m_WorstEnemy) return -1.0f;
+    CCountry* c = PassCountry(t);
+    if (!c || t == u || t == kRebels || AlliedWithUs(t) || AtWarWithUs(t) || t == m_WorstEnemy) return -1.0f;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return -1.0f;
     if (us.influence < 1.0f) return -1.0f;
@@ -516,7 +536,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         float sum = 0.0f;
         int counted = 0;
         for (int m : side->members) {
-            if (Allied(us, m)) return -1.0f;
+            if (AlliedWithUs(m)) return -1.0f;
             if (IsCountryIndex(m) && CalendarMonths(us.warDates[m], today) < 60) return -1.0f;
             if (!RealEnemy(m)) {
                 sum += EvaluateWar(m);
@@ -539,14 +559,14 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
             if (!m_PassExceptionsTaken) {
                 m_PassExceptions.clear();
                 for (int i = 0; i < kRebels; ++i)
-                    if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i))
+                    if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && PassCountry(i))
                         m_PassExceptions.push_back({i, ExceptionWeight(i)});
                 m_PassExceptionsTaken = true;
             }
             for (const SExceptionCandidate& n : m_PassExceptions) consider(n.country, n.weight);
         } else {
             for (int i = 0; i < kRebels; ++i)
-                if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && CountryAt(i)) consider(i, ExceptionWeight(i));
+                if (us.borderNeighbours[i] && i != m_WorstEnemy && i != u && PassCountry(i)) consider(i, ExceptionWeight(i));
         }
         if (bestK >= 0 && Draw(bestK)) m_CandidateExcepted = best;
     }
@@ -556,8 +576,8 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
 bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) const {
     CCountry& us = Us();
     const int u = us.GetIndex();
-    CCountry* c = CountryAt(t);
-    if (!c || t == u || AtWarWith(us, t) || Allied(us, t)) return false;
+    CCountry* c = PassCountry(t);
+    if (!c || t == u || AtWarWithUs(t) || AlliedWithUs(t)) return false;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return false;
     if (SatelliteMaster(*c) == u || DominionMaster(*c) == u) return false;
@@ -588,7 +608,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
     } else if (!WarIsOpen(t, ordinary, acceptance)) {
         return -1.0f;
     }
-    CCountry* c = CountryAt(t);
+    CCountry* c = PassCountry(t);
     bool colonial = !ordinary;
     const CAIPrefs* prefs = OurPrefs();
     const float relation = RelationOf(us, t);
@@ -651,9 +671,9 @@ float CAIForeignMinister::EvaluateWar(int t) {
 float CAIForeignMinister::EvaluateColonialWar(int t) {
     CCountry& us = Us();
     const int u = us.GetIndex();
-    CCountry* c = CountryAt(t);
+    CCountry* c = PassCountry(t);
     const int rival = us.aiEconomy.colonialRival;
-    if (t != rival || !c || AtWarWith(us, t) || Allied(us, t)) return -1.0f;
+    if (t != rival || !c || AtWarWithUs(t) || AlliedWithUs(t)) return -1.0f;
     const CRelationTable* table = us.GetRelationTable();
     if (table && table->IsInRealWar()) return -1.0f;
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
@@ -680,14 +700,14 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
 
 float CAIForeignMinister::EvaluateInfluence(int t) {
     CCountry& us = Us();
-    CCountry* c = CountryAt(t);
-    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWith(us, t) || us.influence < 1.0f ||
+    CCountry* c = PassCountry(t);
+    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWithUs(t) || us.influence < 1.0f ||
         CantAfford(kInfluence, t))
         return -1.0f;
     const float relation = RelationOf(us, t);
     float e = static_cast<float>(GameRandom() % 50 - 10);
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
-    if (Allied(us, t)) e += 50.0f;
+    if (AlliedWithUs(t)) e += 50.0f;
     if (Borders(us, t)) e += 20.0f;
     const CAIPrefs* prefs = OurPrefs();
     return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
@@ -696,9 +716,9 @@ float CAIForeignMinister::EvaluateInfluence(int t) {
 
 float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
     CCountry& us = Us();
-    CCountry* c = CountryAt(t);
+    CCountry* c = PassCountry(t);
     const int u = us.GetIndex();
-    if (!c || !Allied(us, t) || IsSubject(us) || SatelliteMaster(*c) == u || DominionMaster(*c) == u ||
+    if (!c || !AlliedWithUs(t) || IsSubject(us) || SatelliteMaster(*c) == u || DominionMaster(*c) == u ||
         us.influence < 1.0f || CantAfford(kLeaveAlliance, t))
         return -1.0f;
     float h = static_cast<float>(GameRandom() % 30 - 50) - RelationOf(us, t);
@@ -709,9 +729,9 @@ float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
 
 float CAIForeignMinister::EvaluateGuarantee(int t) {
     CCountry& us = Us();
-    CCountry* c = CountryAt(t);
+    CCountry* c = PassCountry(t);
     const CRelationTable* table = us.GetRelationTable();
-    if (!c || t == 0 || t == kRebels || AtWarWith(us, t) || Allied(us, t) || !table || table->IsGuaranteeRecent(t) ||
+    if (!c || t == 0 || t == kRebels || AtWarWithUs(t) || AlliedWithUs(t) || !table || table->IsGuaranteeRecent(t) ||
         !IsGreatPowerNow(us.GetIndex()) || IsSubject(us) || us.influence < 1.0f || CantAfford(kGuarantee, t) ||
         us.militaryScore < 1.5f * c->militaryScore)
         return -1.0f;
@@ -722,8 +742,8 @@ float CAIForeignMinister::EvaluateGuarantee(int t) {
 
 float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
     CCountry& us = Us();
-    CCountry* c = CountryAt(t);
-    if (!c || t == us.GetIndex() || t == kRebels || Allied(us, t) || IsSubject(us) || us.influence < 1.0f ||
+    CCountry* c = PassCountry(t);
+    if (!c || t == us.GetIndex() || t == kRebels || AlliedWithUs(t) || IsSubject(us) || us.influence < 1.0f ||
         CantAfford(kMilitaryAccess, t) || t == m_WorstEnemy)
         return -1.0f;
     const std::vector<int>& access = AccessList();
@@ -744,11 +764,11 @@ float CAIForeignMinister::EvaluateMilitaryAccess(int t) {
 
 float CAIForeignMinister::EvaluateStopColonialism(int t) {
     CCountry& us = Us();
-    CCountry* c = CountryAt(t);
+    CCountry* c = PassCountry(t);
     const CProvince* p = m_ColonialWarProvince >= 0 ? FindProvince(m_ColonialWarProvince) : nullptr;
     // Only the claimant of the province can be asked: that test first.
     if (!p || p->claimant != t || p->owner) return -1.0f;
-    if (!c || Allied(us, t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
+    if (!c || AlliedWithUs(t) || InRealWarWith(us, t) || IsSubject(us) || !IsGreatPowerNow(us.GetIndex()) ||
         us.influence < 1.0f || CantAfford(kStopColonising, t))
         return -1.0f;
     for (const CTreaty* treaty : WorldTreaties())
@@ -765,8 +785,8 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
 
 float CAIForeignMinister::BuildTradeOffer(int t) {
     CCountry& us = Us();
-    CCountry* c = CountryAt(t);
-    if (!c || AtWarWith(us, t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
+    CCountry* c = PassCountry(t);
+    if (!c || AtWarWithUs(t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
     float r = RelationOf(us, t) * 0.5f;
     if (r <= 1.0f) return r;
     STrade deal;
@@ -805,7 +825,7 @@ float CAIForeignMinister::BuildTradeOffer(int t) {
     } else if (us.researchPoints >= 0.0f) {
         int total = 0;
         for (int i = 0; i < kRebels; ++i)
-            if (const CCountry* k = CountryAt(i)) total += k->techApps.GetCount();
+            if (const CCountry* k = PassCountry(i)) total += k->techApps.GetCount();
         if (us.techApps.GetCount() >= total / 296 && !IsComputerCountry(c)) return -1.0f;
         int asked = 0;
         for (const CObjectId& id : c->techApps) {

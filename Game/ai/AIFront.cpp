@@ -76,7 +76,7 @@ bool& AIFrontsDisabled() {
 float AIArmyStrength(const CUnit& army, bool scaled) {
     const int n = army.DivisionCount();
     if (n == 0) return 0.0f;
-    const bool rebel = army.OwnerIndex() == kRebelCountry;
+    const bool rebel = army.owner && army.owner->GetIndex() == kRebelCountry;
     float a = 0.0f, b = 0.0f;
     for (const CDivision* d : army.divisions) {
         a += (d->type == UT_IRREGULAR || rebel) ? d->strength * 0.33333334f : d->strength;
@@ -137,6 +137,26 @@ float AIAttackOdds(float a, float d, const CProvince& p) {
     if (p.vegetation == kVegetationForest) odds *= 0.75f;
     else if (p.vegetation == kVegetationWoodland) odds *= 0.9f;
     return odds;
+}
+
+// ---------------------------------------------------------------------------
+// CFrontUnits
+
+bool CFrontUnits::Remove(const CUnit* u) {
+    const auto at = std::find(m_Units.begin(), m_Units.end(), u);
+    if (at == m_Units.end()) return false;
+    m_Units.erase(at);
+    return true;
+}
+
+bool CFrontUnits::Contains(const CUnit* u) const {
+    return std::find(m_Units.begin(), m_Units.end(), u) != m_Units.end();
+}
+
+int CFrontUnits::CountDivisions() const {
+    int n = 0;
+    for (const CUnit* u : m_Units) n += u->DivisionCount();
+    return n;
 }
 
 // ---------------------------------------------------------------------------
@@ -503,23 +523,29 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                 CAIFrontProvince* e = nullptr;
                 for (CAIFrontProvince* x : m_Enemies)
                     if (x->province == n->number) e = x;
+                const auto threaten = [&](CUnit* u, float strength) {
+                    r->threat += strength;
+                    r->enemyDivisionsAround += u->DivisionCount();
+                };
                 if (!e) {
+                    // The new enemy record and this record's threat in one
+                    // walk of the units, each army's strength taken once.
                     e = NewEnemyRecord(n->number);
                     if (n->units)
-                        for (CUnit* u : *n->units)
-                            if (u && IsEnemyArmy(k, *u)) {
-                                e->armies.AddTail(u);
-                                e->divisions += u->DivisionCount();
-                                e->strength += AIArmyStrength(*u);
-                            }
-                    m_Enemies.push_back(e);
-                }
-                if (n->units)
-                    for (CUnit* u : *n->units)
-                        if (u && u->IsArmy() && !u->deleted && AtWar(k, u->owner)) {
-                            r->threat += AIArmyStrength(*u);
-                            r->enemyDivisionsAround += u->DivisionCount();
+                        for (CUnit* u : *n->units) {
+                            if (!u || !u->IsArmy() || u->deleted) continue;
+                            const bool war = AtWar(k, u->owner);
+                            if (!war && !(IsRebel(u->owner) && u->owner != k)) continue;
+                            const float strength = AIArmyStrength(*u);
+                            e->armies.AddTail(u);
+                            e->divisions += u->DivisionCount();
+                            e->strength += strength;
+                            if (war) threaten(u, strength);
                         }
+                    m_Enemies.push_back(e);
+                } else if (n->units)
+                    for (CUnit* u : *n->units)
+                        if (u && u->IsArmy() && !u->deleted && AtWar(k, u->owner)) threaten(u, AIArmyStrength(*u));
                 m_EnemyDivisions += e->divisions;
                 if (c && c != k && !c->IsAI()) m_FacingHuman = true;
                 if (!(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster))) allWaste = false;

@@ -53,6 +53,30 @@ private:
     std::vector<T> m_List;
 };
 
+// The units a front record names (its own armies, or the enemy's): a plain
+// list in the order added. The records are emptied and refilled on every
+// tick, and this list keeps its room when emptied, so that refilling it
+// allocates nothing once it has grown.
+class CFrontUnits {
+public:
+    using const_iterator = std::vector<CUnit*>::const_iterator;
+    const_iterator begin() const { return m_Units.begin(); }
+    const_iterator end() const { return m_Units.end(); }
+    void AddTail(CUnit* u) { m_Units.push_back(u); }
+    // Removes the first entry of the unit; false when it is not there.
+    bool Remove(const CUnit* u);
+    bool Contains(const CUnit* u) const;
+    void RemoveAll() { m_Units.clear(); }
+    bool IsEmpty() const { return m_Units.empty(); }
+    int GetCount() const { return static_cast<int>(m_Units.size()); }
+    // The first unit; the list must not be empty.
+    CUnit* Front() const { return m_Units.front(); }
+    int CountDivisions() const;
+
+private:
+    std::vector<CUnit*> m_Units;
+};
+
 // Whether the fronts' texts for the null log are built (their reports,
 // the province names of their lines).
 inline constexpr bool kFrontLog = false;
@@ -84,10 +108,10 @@ public:
     bool exposed = false;
     bool flanked = false;
     bool waiting = false;
-    CUnitList armies;
+    CFrontUnits armies;
     std::vector<CAIFrontProvince*> neighbours;
     int depth = 0;
-    CUnitList engaged;
+    CFrontUnits engaged;
     bool forceComplete = false;
     float odds = 0.0f;
     int arrivalDays = 0;

@@ -42,13 +42,17 @@ bool AllCavalry(const CUnit& u) {
     return true;
 }
 
-// Distinct previous provinces (0 not counted) of the units.
-int Directions(const CUnitList& units) {
-    std::vector<int> seen;
-    for (const CUnit* u : units)
-        if (u && u->previousProvince && std::find(seen.begin(), seen.end(), u->previousProvince) == seen.end())
-            seen.push_back(u->previousProvince);
-    return static_cast<int>(seen.size());
+// Distinct previous provinces (0 not counted) of the units: each counted at
+// its first unit (the lists are short).
+int Directions(const CFrontUnits& units) {
+    int n = 0;
+    for (auto at = units.begin(); at != units.end(); ++at) {
+        const CUnit* u = *at;
+        if (!u || !u->previousProvince) continue;
+        const auto same = [&](const CUnit* v) { return v && v->previousProvince == u->previousProvince; };
+        if (std::find_if(units.begin(), at, same) == at) ++n;
+    }
+    return n;
 }
 
 // The record's odds with n attack directions.
@@ -59,17 +63,18 @@ float RecordOdds(const CAIFrontProvince& r, int n) {
 }
 
 // The side of the battle the unit fights on withdraws, when the unit has
-// somewhere to retreat to.
-void WithdrawSideOf(CUnit* u) {
+// somewhere to retreat to (`retreat`: the unit's retreat province when the
+// caller has just found it, else -1).
+void WithdrawSideOf(CUnit* u, int retreat = -1) {
     if (!u || !u->battle) return;
-    const int retreat = u->FindRetreatProvince();
+    if (retreat < 0) retreat = u->FindRetreatProvince();
     if (!retreat) return;
     CCombatSide* side = u->IsAttackerInBattle() ? u->battle->attacker : u->battle->defender;
     if (!side) return;
     if (side->Withdraw(nullptr, retreat)) ++AIOrderCounts().frontWithdrawals;
 }
 
-float MeanElan(const CUnitList& units) {
+float MeanElan(const CFrontUnits& units) {
     float e = 0.0f;
     int n = 0;
     for (const CUnit* u : units) {
@@ -123,12 +128,15 @@ void CAIFront::BattleCheck() {
         }
         if (e->engaged.IsEmpty()) continue;
         const int n = Directions(e->engaged);
-        CUnit* first = e->engaged.First()->value;
+        CUnit* first = e->engaged.Front();
         const float odds = RecordOdds(*e, n);
         // The threshold hangs on a retreat province (a search of paths),
-        // needed only when the odds lie between its two values.
+        // needed only when the odds lie between its two values; a
+        // withdrawal led by the same unit takes the one found here.
+        int retreat = -1;
         auto threshold = [&] {
-            const CProvince* rp = FindProvince(first->FindRetreatProvince());
+            retreat = first->FindRetreatProvince();
+            const CProvince* rp = FindProvince(retreat);
             return rp && k->HasSupplyInProvince(*rp) ? prefs.withdrawOdds : 0.3f;
         };
         bool above;
@@ -143,7 +151,7 @@ void CAIFront::BattleCheck() {
         } else {
             for (CUnit* u : e->engaged)
                 if (u->battle) {
-                    WithdrawSideOf(u);
+                    WithdrawSideOf(u, u == first ? retreat : -1);
                     break;
                 }
         }

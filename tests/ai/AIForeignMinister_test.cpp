@@ -147,6 +147,40 @@ TEST_F(MinisterPassTest, AnAnnexableEnemyScores1000First) {
     EXPECT_EQ(minister->GetBestScore(), 1000.0f);
 }
 
+// A pass reads our war and alliance flags as they stood when its index was
+// taken, each pass afresh; without the index it reads them as they stand.
+TEST_F(MinisterPassTest, APassReadsOurWarAndAllianceFlagsAsItsIndexFoundThem) {
+    CCountry* us = Country(3);
+    us->influence = 5.0f;
+    us->cash = 1000000.0f;
+    CRelation* toward4 = us->GetRelationTable()->Get(4);
+    struct Flags {
+        bool atWar;
+        bool allied;
+    };
+    const auto set = [&](Flags f) {
+        toward4->atWar = f.atWar;
+        toward4->sameAlliance = f.allied;
+    };
+    const auto expect = [&](Flags f, const char* when) {
+        EXPECT_EQ(minister->AtWarWithUs(4), f.atWar) << when;
+        EXPECT_EQ(minister->AlliedWithUs(4), f.allied) << when;
+        // At war, nobody is worth our influence.
+        EXPECT_EQ(minister->EvaluateInfluence(4) == -1.0f, f.atWar) << when;
+    };
+    const Flags cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    // Each pass after the last, the flags changed between them.
+    for (const Flags& taken : cases)
+        for (const Flags& later : cases) {
+            set(taken);
+            minister->TakeIndexes();
+            expect(taken, "in the pass");
+            minister->DropPassIndex();
+            set(later);
+            expect(later, "after the pass");
+        }
+}
+
 } // namespace
 
 namespace {

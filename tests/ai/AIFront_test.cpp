@@ -235,6 +235,42 @@ TEST_F(FrontRowTest, EnemyRecordsStartAfreshEachEvaluation) {
     }
 }
 
+// An army deleted between ticks leaves every record that names it, own and
+// enemy, and only it: the others keep their places in the lists.
+TEST_F(FrontRowTest, DeletedArmyLeavesEveryRecordAndOnlyIt) {
+    MakeRow(1);
+    CArmy* first = OwnArmy(own, 1, 3);
+    CArmy* gone = OwnArmy(own, 1, 3);
+    CArmy* last = OwnArmy(own, 1, 3);
+    CArmy* foe = OwnArmy(enemy, 11, 2);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    CAIFrontProvince* r = f->FindFrontProvince(1);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(f->EnemyRecords().size(), 1u);
+    CAIFrontProvince* e = f->EnemyRecords().front();
+    const auto names = [](const CFrontUnits& units) { return std::vector<CUnit*>(units.begin(), units.end()); };
+    ASSERT_EQ(names(r->armies), (std::vector<CUnit*>{first, gone, last}));
+    // The armies engaged against the enemy province, as an offensive leaves
+    // them between its steps.
+    e->engaged.AddTail(first);
+    e->engaged.AddTail(gone);
+    e->engaged.AddTail(last);
+    r->engaged.AddTail(foe);
+    r->engaged.AddTail(gone);
+    f->OnArmyDeleted(gone);
+    EXPECT_EQ(names(r->armies), (std::vector<CUnit*>{first, last}));
+    EXPECT_EQ(names(e->engaged), (std::vector<CUnit*>{first, last}));
+    EXPECT_EQ(names(r->engaged), (std::vector<CUnit*>{foe}));
+    EXPECT_EQ(e->engaged.CountDivisions(), 6);
+    EXPECT_FALSE(f->GetArmyList()->Contains(gone));
+    // A second notice of the same army finds nothing more to take.
+    f->OnArmyDeleted(gone);
+    EXPECT_EQ(r->armies.GetCount(), 2);
+    EXPECT_EQ(e->engaged.GetCount(), 2);
+}
+
 // A front province is exposed when it has a single own neighbour and that
 // neighbour borders an enemy or the rebels; with two own neighbours it is
 // not, whatever borders them.
