@@ -113,8 +113,8 @@ int OnAddPopEffect(CCountry& c, CZUEvent* m) {
             auto* pop = new CPop(type);
             pop->size = v <= 1.0f ? v : 1.0f;
             pop->AssignNewId();
-            pop->militancy = 1.0f;
-            pop->consciousness = 1.0f;
+            pop->SetMilitancy(1.0f);
+            pop->SetConsciousness(1.0f);
             pop->culture = culture;
             pop->religion = c.religion;
             p->AddPop(pop);

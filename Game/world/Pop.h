@@ -89,6 +89,22 @@ private:
     CBuilding* m_Value;
 };
 
+// A pop's militancy or consciousness as every reader sees it: read like a
+// float anywhere, changed only through CPop::SetMilitancy or
+// SetConsciousness (or the pop's own constructor and save reader), so that
+// each change passes one place.
+class CPopLevelField {
+public:
+    constexpr operator float() const { return m_Value; }
+    CPopLevelField(const CPopLevelField&) = default;
+
+private:
+    friend class CPop;
+    constexpr explicit CPopLevelField(float value) : m_Value(value) {}
+    CPopLevelField& operator=(const CPopLevelField&) = default;
+    float m_Value;
+};
+
 class CPop : public CIdentified {
 public:
     // A pop of that type: no id, province or employer, cash and sizes 0,
@@ -120,6 +136,9 @@ public:
     // The one way to change the employer of a pop; a change marks the pop's
     // province too.
     void SetEmployer(CBuilding* building);
+    // The one way to change a pop's militancy and consciousness.
+    void SetMilitancy(float value) { militancy.m_Value = value; }
+    void SetConsciousness(float value) { consciousness.m_Value = value; }
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
@@ -213,10 +232,10 @@ public:
     int culture = 0; // 0..328
     float size = 0.0f;
     float cash = 0.0f;
-    float militancy = 0.0f;
+    CPopLevelField militancy{0.0f}; // 0..10, changed through SetMilitancy
     CPopEmployerField employer{nullptr}; // changed through SetEmployer
     CProvince* province = nullptr;
-    float consciousness = 0.0f;
+    CPopLevelField consciousness{0.0f}; // 0..10, changed through SetConsciousness
     int religion = 0; // 0..32
     int ideology = 1; // 0..6
     int dominantIssue = 0;

@@ -605,7 +605,7 @@ struct PopStepOut {
         }
         rate += tariff;
         rate += c.consciousnessGovernment[ideology];
-        pop.consciousness = std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
+        pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
     }
 
     // Militancy.
@@ -647,11 +647,11 @@ struct PopStepOut {
         }
         rate += c.militancyGovernment[ideology];
         rate += c.military ? -0.2f : 0.0f;
-        pop.militancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
+        pop.SetMilitancy(std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f));
     }
     if (type == kPopSlaves && !c.slaves) {
         pop.SetType(kPopLabourers);
-        pop.militancy = std::min(pop.militancy, 5.0f);
+        pop.SetMilitancy(std::min<float>(pop.militancy, 5.0f));
     }
     if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);
 

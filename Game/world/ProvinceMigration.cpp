@@ -202,8 +202,8 @@ void CProvince::MovePopShare(CPop& pop, int type, float amount, float fill, bool
     }
     if (left > 0.0f) {
         CPop* fresh = MakeDerivedPop(pop, type, left);
-        fresh->militancy = std::min(fresh->militancy, 5.0f);
-        if (capConsciousness) fresh->consciousness = std::min(fresh->consciousness, 5.0f);
+        fresh->SetMilitancy(std::min<float>(fresh->militancy, 5.0f));
+        if (capConsciousness) fresh->SetConsciousness(std::min<float>(fresh->consciousness, 5.0f));
         pops.AddTail(fresh);
         if (fromPop) pop.size = std::max(0.0f, pop.size - left);
     }

@@ -80,8 +80,8 @@ CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
     pop->ideology = from.ideology;
     pop->dominantIssue = from.dominantIssue;
     pop->secondaryIssue = from.secondaryIssue;
-    pop->militancy = Clamp010(from.militancy);
-    pop->consciousness = Clamp010(from.consciousness);
+    pop->SetMilitancy(Clamp010(from.militancy));
+    pop->SetConsciousness(Clamp010(from.consciousness));
     pop->size = Clamp01(size);
     pop->AssignNewId();
     pop->province = this;
@@ -158,8 +158,8 @@ void CProvince::TaxPressureStep() {
         pop->size = Clamp01(total);
         pop->culture = culture;
         pop->religion = religion;
-        pop->militancy = 6.0f;
-        pop->consciousness = 6.0f;
+        pop->SetMilitancy(6.0f);
+        pop->SetConsciousness(6.0f);
         ResetToLabourerOutlook(*pop);
         pop->AssignNewId();
         AddPop(pop);
@@ -437,12 +437,12 @@ void CProvince::CapitalistInvestment() {
 void CProvince::CalmPopById(const CObjectId& division) {
     for (CPop* pop : pops) {
         if (pop->rebelUnit == division) {
-            pop->militancy = Clamp010(pop->militancy - 1.0f);
-            pop->consciousness = Clamp010(pop->consciousness - 1.0f);
+            pop->SetMilitancy(Clamp010(pop->militancy - 1.0f));
+            pop->SetConsciousness(Clamp010(pop->consciousness - 1.0f));
             pop->rebelUnit = kNullId;
         } else {
-            if (pop->militancy > 5.0f) pop->militancy = Clamp010(pop->militancy - 0.25f);
-            if (pop->consciousness > 5.0f) pop->consciousness = Clamp010(pop->consciousness - 0.25f);
+            if (pop->militancy > 5.0f) pop->SetMilitancy(Clamp010(pop->militancy - 0.25f));
+            if (pop->consciousness > 5.0f) pop->SetConsciousness(Clamp010(pop->consciousness - 0.25f));
         }
     }
 }

@@ -317,7 +317,7 @@ TEST_F(AIBudgetTest, RestlessPoorArePassedOverUntilTheLastResort) {
     Yields(100.0f, 100.0f, 100.0f);
     for (int i = 0; i < 10; ++i) {
         CPop* pop = AddPop(GetProvince(5), 7, 1.0f);
-        pop->militancy = 7.0f;
+        pop->SetMilitancy(7.0f);
     }
     AIBalanceBudget(*a);
     const std::vector<Request> taxes = Taxes();

@@ -162,7 +162,7 @@ protected:
         auto* pop = new CPop(type);
         pop->AssignNewId();
         pop->size = size;
-        pop->militancy = militancy;
+        pop->SetMilitancy(militancy);
         pop->culture = 1;
         pop->religion = 1;
         pop->ideology = ideology;

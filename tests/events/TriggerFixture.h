@@ -77,7 +77,7 @@ protected:
         pop->religion = religion;
         pop->ideology = ideology;
         pop->size = size;
-        pop->militancy = militancy;
+        pop->SetMilitancy(militancy);
         GetProvince(province)->pops.AddTail(pop);
         return pop;
     }

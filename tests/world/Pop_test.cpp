@@ -146,23 +146,23 @@ TEST_F(PopTest, DailyStepAddsADaysShareOfTheRatesAndClamps) {
     CPop& pop = MakePop(kPopClerks);
     pop.luxurySatisfaction = 0.0f;
     pop.everydaySatisfaction = 0.7f;
-    pop.militancy = 5.0f;
-    pop.consciousness = 3.0f;
+    pop.SetMilitancy(5.0f);
+    pop.SetConsciousness(3.0f);
     ASSERT_FLOAT_EQ(pop.MilitancyChange(*country, province.get()), 0.5f);
     ASSERT_FLOAT_EQ(pop.ConsciousnessChange(*country, province.get()), 0.0f);
     pop.DailyStep(country.get(), province.get());
     EXPECT_FLOAT_EQ(pop.militancy, 5.0f + 0.5f * 0.0027777778f);
     EXPECT_FLOAT_EQ(pop.consciousness, 3.0f);
 
-    pop.militancy = 9.9999f;
+    pop.SetMilitancy(9.9999f);
     pop.DailyStep(country.get(), province.get());
     EXPECT_FLOAT_EQ(pop.militancy, 10.0f);
 
     // Taxes of 0% lower both rates: neither value goes below 0.
     country->middleTax = 0.0f;
     country->bannedParties.RemoveAll();
-    pop.militancy = 0.0001f;
-    pop.consciousness = 0.0001f;
+    pop.SetMilitancy(0.0001f);
+    pop.SetConsciousness(0.0001f);
     ASSERT_LT(pop.MilitancyChange(*country, province.get()), 0.0f);
     ASSERT_LT(pop.ConsciousnessChange(*country, province.get()), 0.0f);
     pop.DailyStep(country.get(), province.get());
@@ -172,7 +172,7 @@ TEST_F(PopTest, DailyStepAddsADaysShareOfTheRatesAndClamps) {
 
 TEST_F(PopTest, SlavesOfACountryWithoutSlaveryBecomeLabourers) {
     CPop& pop = MakePop(kPopSlaves);
-    pop.militancy = 8.0f;
+    pop.SetMilitancy(8.0f);
     country->slaves = true;
     pop.DailyStep(country.get(), province.get());
     EXPECT_EQ(pop.type, kPopSlaves);
@@ -182,7 +182,7 @@ TEST_F(PopTest, SlavesOfACountryWithoutSlaveryBecomeLabourers) {
     EXPECT_LE(pop.militancy, 5.0f);
 
     CPop& calm = MakePop(kPopSlaves);
-    calm.militancy = 2.0f;
+    calm.SetMilitancy(2.0f);
     calm.DailyStep(country.get(), province.get());
     EXPECT_EQ(calm.type, kPopLabourers);
     EXPECT_NEAR(calm.militancy, 2.0f, 0.01f); // only a day's drift, not raised to 5
@@ -193,7 +193,7 @@ TEST_F(PopTest, ThePeriodicUpdateRunsOnceIn120DaysByTheId) {
     CPop& pop = MakePop(kPopClerks); // id 7
     ASSERT_EQ(pop.GetIdNumber(), 7);
     country->spending[ACCOUNT_SOCIAL] = 0.5f; // no consciousness drift
-    pop.consciousness = 1.0f;
+    pop.SetConsciousness(1.0f);
     pop.issueReset = 100000; // each update counts it down by the rounded consciousness
     std::vector<int> updateDays;
     const CDate start(0, 0, 1836);
@@ -304,7 +304,7 @@ TEST_F(PopTest, RevoltRiskTerms) {
     };
     for (const Case& c : cases) {
         CPop& pop = MakePop(kPopCraftsmen);
-        pop.militancy = c.militancy;
+        pop.SetMilitancy(c.militancy);
         pop.culture = c.accepted ? 9 : 10;
         country->poorTax = c.risingMilitancy ? 0.33f : 0.0f;
         country->warExhaustion = c.warExhaustion;
@@ -516,8 +516,8 @@ TEST_F(PopTest, SaveBlockRoundTrip) {
     pop.ideology = 4;
     pop.dominantIssue = kPolicyLaissezFaire;
     pop.secondaryIssue = kPolicyPacifism;
-    pop.militancy = 7.25f;
-    pop.consciousness = 2.5f;
+    pop.SetMilitancy(7.25f);
+    pop.SetConsciousness(2.5f);
     pop.cash = 1234.5f;
     pop.ideologyReset = 3;
     pop.issueReset = 12;

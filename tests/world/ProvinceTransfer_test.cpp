@@ -136,9 +136,9 @@ TEST_F(TransferTest, PopsLoseFactoryJobsResentAndSlavesGoFree) {
     a20->AddWorker(clerk, stateA);
     ASSERT_EQ(clerk->employer, a20);
     CPop* accepted = AddPop(2, 8, 30);
-    accepted->militancy = 5.0f;
+    accepted->SetMilitancy(5.0f);
     CPop* nearlyMax = AddPop(2, 8, 30);
-    nearlyMax->militancy = 9.0f;
+    nearlyMax->SetMilitancy(9.0f);
     CPop* slave = AddPop(2, 9, 1);
     b->cultures->Add(30);
     GetProvince(2)->TransferTo(b);
