@@ -58,20 +58,26 @@ struct PopIssueRanking {
     float secondScore = 0.0f;
 };
 
-// A pop's type as every reader sees it: read like an int anywhere, changed
-// only through CPop::SetType (or the pop's own constructor and save reader),
-// so that each change of a pop's type passes one place.
-class CPopTypeField {
+// A field of a pop as every reader sees it: read like a T anywhere, changed
+// only through the pop's setter for it (or the pop's own constructor and
+// save reader), so that each change of the field passes one place.
+template <class T>
+class CPopField {
 public:
-    constexpr operator int() const { return m_Value; }
-    CPopTypeField(const CPopTypeField&) = default;
+    constexpr operator T() const { return m_Value; }
+    CPopField(const CPopField&) = default;
 
 private:
     friend class CPop;
-    constexpr explicit CPopTypeField(int value) : m_Value(value) {}
-    CPopTypeField& operator=(const CPopTypeField&) = default;
-    int m_Value;
+    constexpr explicit CPopField(T value) : m_Value(value) {}
+    CPopField& operator=(const CPopField&) = default;
+    T m_Value;
 };
+// The type, changed through CPop::SetType.
+using CPopTypeField = CPopField<int>;
+// The militancy and consciousness, changed through CPop::SetMilitancy and
+// SetConsciousness.
+using CPopLevelField = CPopField<float>;
 
 // A pop's employer as every reader sees it: read like a CBuilding* anywhere,
 // changed only through CPop::SetEmployer, so that each change of a pop's
@@ -87,22 +93,6 @@ private:
     constexpr explicit CPopEmployerField(CBuilding* value) : m_Value(value) {}
     CPopEmployerField& operator=(const CPopEmployerField&) = default;
     CBuilding* m_Value;
-};
-
-// A pop's militancy or consciousness as every reader sees it: read like a
-// float anywhere, changed only through CPop::SetMilitancy or
-// SetConsciousness (or the pop's own constructor and save reader), so that
-// each change passes one place.
-class CPopLevelField {
-public:
-    constexpr operator float() const { return m_Value; }
-    CPopLevelField(const CPopLevelField&) = default;
-
-private:
-    friend class CPop;
-    constexpr explicit CPopLevelField(float value) : m_Value(value) {}
-    CPopLevelField& operator=(const CPopLevelField&) = default;
-    float m_Value;
 };
 
 class CPop : public CIdentified {

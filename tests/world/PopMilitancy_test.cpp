@@ -465,6 +465,12 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     for (CProvince* where : provinces)
         for (CPop* pop : where->pops)
             pops.push_back(pop);
+    // Ids below zero, as a damaged save may hold: a pop's issue day is the
+    // signed remainder of its id, which for these is not today, while the
+    // unsigned remainder of the same bits would be.
+    const int today = poptest::g_Today.DayCount() % 120;
+    for (int m = 1; m <= 8; ++m)
+        pops[static_cast<std::size_t>(m) * 37]->SetId(CObjectId(kIdTypePop, today - 16 - 120 * m));
     const auto take = [&pops] {
         std::vector<PopState> out;
         for (const CPop* p : pops)

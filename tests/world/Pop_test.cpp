@@ -74,12 +74,17 @@ TEST_F(PopTest, NewIdsComeFromTheCounterAndClearTheResetCounters) {
     EXPECT_EQ(a.GetIdNumber(), 41);
 }
 
-// A pop's type reads as an int, and nothing but SetType changes it: no
-// assignment to the field compiles, from a number or from another pop's.
+// A pop's type reads as an int, its militancy and consciousness as floats,
+// and nothing but their setters changes them: no assignment to the fields
+// compiles, from a number or from another pop's.
 static_assert(std::is_convertible_v<const CPopTypeField&, int>);
 static_assert(!std::is_assignable_v<CPopTypeField&, int>);
 static_assert(!std::is_assignable_v<CPopTypeField&, const CPopTypeField&>);
 static_assert(!std::is_constructible_v<CPopTypeField, int>);
+static_assert(std::is_convertible_v<const CPopLevelField&, float>);
+static_assert(!std::is_assignable_v<CPopLevelField&, float>);
+static_assert(!std::is_assignable_v<CPopLevelField&, const CPopLevelField&>);
+static_assert(!std::is_constructible_v<CPopLevelField, float>);
 
 TEST_F(PopTest, TypePredicates) {
     struct Case {
