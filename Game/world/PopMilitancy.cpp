@@ -653,12 +653,7 @@ struct PopStepOut {
         pop.SetType(kPopLabourers);
         pop.SetMilitancy(std::min<float>(pop.militancy, 5.0f));
     }
-    // id % 120 == dayCountMod120 (an unsigned remainder is the cheaper one
-    // where the id is not negative).
-    const int id = pop.GetIdNumber();
-    if (id >= 0 ? static_cast<unsigned>(id) % 120u == static_cast<unsigned>(c.dayCountMod120)
-                : id % 120 == c.dayCountMod120)
-        pop.UpdateIssuesAndIdeology(&k, q);
+    if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);
 
     // Contributions, of the type the step left.
     const int now = pop.type;
