@@ -396,7 +396,7 @@ int CPop::Read(CParser& parser) {
             SetConsciousness(ClampedFloat(parser, 0.0f, 10.0f));
             break;
         case KW_size:
-            size = ClampedFloat(parser, 0.0f, 1.0f);
+            SetSize(ClampedFloat(parser, 0.0f, 1.0f));
             break;
         case KW_cash:
             cash = ClampedFloat(parser, 0.0f, 99999.0f);

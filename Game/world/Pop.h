@@ -129,6 +129,8 @@ public:
     // The one way to change a pop's militancy and consciousness.
     void SetMilitancy(float value) { militancy.m_Value = value; }
     void SetConsciousness(float value) { consciousness.m_Value = value; }
+    // The one way to change a pop's size.
+    void SetSize(float value) { size.m_Value = value; }
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
@@ -220,7 +222,7 @@ public:
     // kept in a table of the market's (PopShares.h), not in the pop.
     CPopTypeField type{0}; // 0..9, changed through SetType
     int culture = 0; // 0..328
-    float size = 0.0f;
+    CPopField<float> size{0.0f}; // changed through SetSize
     float cash = 0.0f;
     CPopLevelField militancy{0.0f}; // 0..10, changed through SetMilitancy
     CPopEmployerField employer{nullptr}; // changed through SetEmployer

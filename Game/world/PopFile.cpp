@@ -113,7 +113,7 @@ int LoadPopFile(const char* path) {
             pop->ideology = ideology;
             pop->SetConsciousness(consciousness);
             pop->SetMilitancy(militancy);
-            pop->size = std::clamp(static_cast<float>(remaining) * 0.01f, 0.0f, 1.0f);
+            pop->SetSize(std::clamp(static_cast<float>(remaining) * 0.01f, 0.0f, 1.0f));
             pop->AssignNewId();
             pop->cash = std::clamp(PopStartingCash(type), 0.0f, 99999.0f);
             pop->province = province;

@@ -507,7 +507,7 @@ TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
     EXPECT_FLOAT_EQ(ClerkTargetShare(1000, 1850), 0.6f);
     EXPECT_FLOAT_EQ(ClerkTargetShare(0, 1836), 0.05f);
     CPop clerk(4);
-    clerk.size = 0.3f;
+    clerk.SetSize(0.3f);
     EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 3.0f);
     CBuilding employer;
     CPop w1(4), w2(4);

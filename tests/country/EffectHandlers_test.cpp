@@ -121,8 +121,8 @@ TEST_F(EffectHandlers, TheElectionScalesTheVotesByADrawnFactor) {
     a->dormantParties.AddTail(second->GetId());
     a->votingRights = 3;
     a->voteOnIdeology = true;
-    pops[0]->size = 1000.0f;
-    pops[1]->size = 1050.0f;
+    pops[0]->SetSize(1000.0f);
+    pops[1]->SetSize(1050.0f);
     ASSERT_FLOAT_EQ(a->GetPartyVoteShare(ours->GetId()), 1000.0f / 2050.0f);
     ASSERT_FLOAT_EQ(a->GetPartyVoteShare(second->GetId()), 1050.0f / 2050.0f);
     bool simulating = true;

@@ -150,7 +150,7 @@ protected:
     }
     CPop* AddPop(CProvince& p, int type, float size, float militancy, float consciousness) {
         auto* pop = new CPop(type);
-        pop->size = size;
+        pop->SetSize(size);
         pop->SetMilitancy(militancy);
         pop->SetConsciousness(consciousness);
         p.pops.AddTail(pop);

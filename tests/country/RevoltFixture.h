@@ -161,7 +161,7 @@ protected:
     static CPop* AddPop(CProvince* p, int type, float size, float militancy, int ideology = 1) {
         auto* pop = new CPop(type);
         pop->AssignNewId();
-        pop->size = size;
+        pop->SetSize(size);
         pop->SetMilitancy(militancy);
         pop->culture = 1;
         pop->religion = 1;

@@ -76,7 +76,7 @@ protected:
         pop->culture = culture;
         pop->religion = religion;
         pop->ideology = ideology;
-        pop->size = size;
+        pop->SetSize(size);
         pop->SetMilitancy(militancy);
         GetProvince(province)->pops.AddTail(pop);
         return pop;

@@ -49,7 +49,7 @@ protected:
                  int culture = 1) {
         auto* pop = new CPop(type);
         pop->ideology = ideology;
-        pop->size = size;
+        pop->SetSize(size);
         pop->SetMilitancy(militancy);
         pop->culture = culture;
         pop->dominantIssue = 0;

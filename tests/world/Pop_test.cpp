@@ -74,8 +74,8 @@ TEST_F(PopTest, NewIdsComeFromTheCounterAndClearTheResetCounters) {
     EXPECT_EQ(a.GetIdNumber(), 41);
 }
 
-// A pop's type reads as an int, its militancy and consciousness as floats,
-// and nothing but their setters changes them: no assignment to the fields
+// A pop's type reads as an int, its size, militancy and consciousness as
+// floats, and nothing but their setters changes them: no assignment to the fields
 // compiles, from a number or from another pop's.
 static_assert(std::is_convertible_v<const CPopTypeField&, int>);
 static_assert(!std::is_assignable_v<CPopTypeField&, int>);
@@ -85,6 +85,7 @@ static_assert(std::is_convertible_v<const CPopLevelField&, float>);
 static_assert(!std::is_assignable_v<CPopLevelField&, float>);
 static_assert(!std::is_assignable_v<CPopLevelField&, const CPopLevelField&>);
 static_assert(!std::is_constructible_v<CPopLevelField, float>);
+static_assert(std::is_same_v<decltype(CPop::size), CPopField<float>>);
 
 TEST_F(PopTest, TypePredicates) {
     struct Case {
@@ -136,7 +137,7 @@ TEST_F(PopTest, SizeFactorSteps) {
                  {0.2f, 0.75f},  {0.49f, 0.75f},  {0.5f, 1.0f},   {1.0f, 1.0f}};
     for (const auto& c : cases) {
         CPop pop(kPopFarmers);
-        pop.size = c.size;
+        pop.SetSize(c.size);
         EXPECT_FLOAT_EQ(pop.GetSizeFactor(), c.factor) << c.size;
     }
 }

@@ -82,7 +82,7 @@ protected:
         pop->culture = culture;
         pop->religion = 1;
         pop->ideology = 2;
-        pop->size = size;
+        pop->SetSize(size);
         pop->cash = 5.0f;
         pop->AssignNewId();
         GetProvince(province)->AddPop(pop);

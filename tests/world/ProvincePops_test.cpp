@@ -298,7 +298,7 @@ TEST_F(ProvincePopsTest, AssimilationScoreAddsUpItsTerms) {
     // date 3.
     EXPECT_EQ(province->AssimilationScore(pop, 9), 11);
     EXPECT_EQ(province->AssimilationScore(pop, 20), 6);
-    pop.size = 0.002f;
+    pop.SetSize(0.002f);
     EXPECT_EQ(province->AssimilationScore(pop, 9), 14);
     pop.SetEmployer(nullptr);
 }
@@ -408,7 +408,7 @@ TEST_F(ProvincePopsTest, SplitPopCommandKeepsThreeQuarters) {
     EXPECT_FALSE(province->popsChanged);
     // A pop of another province is refused.
     CPop stranger(kPopClerks);
-    stranger.size = 0.5f;
+    stranger.SetSize(0.5f);
     province->SplitPop(&stranger);
     EXPECT_EQ(province->pops.GetCount(), 3);
 }

@@ -56,7 +56,7 @@ protected:
     CPop* AddPop(int province, int type, int culture) {
         auto* pop = new CPop(type);
         pop->culture = culture;
-        pop->size = 0.1f;
+        pop->SetSize(0.1f);
         pop->province = GetProvince(province);
         GetProvince(province)->pops.AddTail(pop);
         return pop;

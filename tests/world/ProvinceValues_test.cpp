@@ -19,7 +19,7 @@ protected:
     CPop& AddPop(int province, int culture, float size = 0.5f) {
         auto* pop = new CPop(7);
         pop->culture = culture;
-        pop->size = size;
+        pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return *pop;
     }
