@@ -640,7 +640,7 @@ TEST_F(MapFixture, DominantCultureByPopSize) {
     for (FakePop& f : pops)
         p->pops.AddTail(reinterpret_cast<CPop*>(&f));
     EXPECT_EQ(p->DominantCulture(), 12); // 0.5 each: the lower index wins
-    pops[1].SetSize(0.0f);
+    pops[1].size = 0.0f;
     EXPECT_EQ(p->DominantCulture(), 40);
     p->pops.RemoveAll();
 }

@@ -373,7 +373,7 @@ TEST_F(StateTest, BestPopWeighsSizeAndCulture) {
     CPop* big = Pop(b, kPopCraftsmen, 0.4f);
     Pop(b, kPopFarmers, 0.9f); // not accepted by a factory
     EXPECT_EQ(s->FindBestPop(f), big);
-    AsTest(foreign)->SetSize(0.9f); // weighs 0.45
+    AsTest(foreign)->size = 0.9f; // weighs 0.45
     EXPECT_EQ(s->FindBestPop(f), foreign);
     CBuilding other;
     AsTest(foreign)->employer = &other;

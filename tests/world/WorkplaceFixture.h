@@ -92,7 +92,7 @@ protected:
     CPop* Pop(CProvince* province, int type, float size = 0.5f, int culture = 9) {
         TestPop& p = m_Pops.emplace_back();
         p.type = type;
-        p.SetSize(size);
+        p.size = size;
         p.culture = culture;
         p.province = province;
         p.id = CObjectId(16, static_cast<int32_t>(m_Pops.size()));
