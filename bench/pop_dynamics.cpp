@@ -98,7 +98,7 @@ bool SetUpWorld() {
         // Some discontent, so that people move.
         int n = 0;
         for (CPop* pop : p->pops) {
-            pop->militancy = static_cast<float>((id + n) % 11);
+            pop->SetMilitancy(static_cast<float>((id + n) % 11));
             pop->lifeSatisfaction = static_cast<float>((id * 7 + n) % 10) * 0.1f;
             pop->everydaySatisfaction = static_cast<float>((id * 3 + n) % 10) * 0.1f;
             ++n;

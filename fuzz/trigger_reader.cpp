@@ -47,8 +47,8 @@ std::vector<CCountry*> MakeWorld() {
             auto* pop = new CPop(id % 10);
             pop->culture = id;
             pop->religion = id % 4;
-            pop->size = 0.5f * static_cast<float>(id);
-            pop->militancy = static_cast<float>(id);
+            pop->SetSize(0.5f * static_cast<float>(id));
+            pop->SetMilitancy(static_cast<float>(id));
             p->pops.AddTail(pop);
         }
     }

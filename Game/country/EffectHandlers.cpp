@@ -118,15 +118,15 @@ int OnSetRulingParty(CCountry& c, CZUEvent* m) {
     if (flag == 0 && (c.executiveDesignation == 1 || c.executiveDesignation == 2)) {
         const float rise = c.executiveDesignation == 2 ? float(kDecreeMilitancy) : 1.0f;
         ForEachOwnedPop(c, [rise](CPop& pop) {
-            pop.militancy = Clamp10(pop.militancy + rise);
-            pop.consciousness = Clamp10(pop.consciousness + rise);
+            pop.SetMilitancy(Clamp10(pop.militancy + rise));
+            pop.SetConsciousness(Clamp10(pop.consciousness + rise));
         });
     }
     const bool electionDay = popsupport::Today().DayCount() - c.lastCampaignStart.DayCount() == kElectionDay;
     if (electionDay && c.government == 0 && party) {
         const float g = (1.0f - c.plurality) * 1.5f;
         ForEachOwnedPop(c, [&](CPop& pop) {
-            if (pop.ideology != party->ideology) pop.militancy = Clamp10(pop.militancy + g);
+            if (pop.ideology != party->ideology) pop.SetMilitancy(Clamp10(pop.militancy + g));
         });
     }
     if (party && !Holds(c.bannedParties, id)) {

@@ -143,7 +143,7 @@ int OnAddBuilding(CCountry& c, CZUEvent* m) {
         CorruptionNotice(c, kNoticeCorruption, p);
         if (o.type == kCorruptionMilitancyType)
             ForEachPop(p, [](CPop& pop) {
-                if (pop.militancy <= 9.0f) pop.militancy = std::fmin(10.0f, std::fmax(0.0f, pop.militancy + 1.0f));
+                if (pop.militancy <= 9.0f) pop.SetMilitancy(std::fmin(10.0f, std::fmax(0.0f, pop.militancy + 1.0f)));
             });
         return kEventTaken;
     }
@@ -176,7 +176,7 @@ int OnRemoveBuilding(CCountry& c, CZUEvent* m) {
         p->corruptionBuilding = nullptr;
         if (b->GetType() == kCorruptionMilitancyType)
             ForEachPop(*p, [](CPop& pop) {
-                if (pop.militancy > 1.0f) pop.militancy = std::fmin(10.0f, std::fmax(0.0f, pop.militancy - 1.0f));
+                if (pop.militancy > 1.0f) pop.SetMilitancy(std::fmin(10.0f, std::fmax(0.0f, pop.militancy - 1.0f)));
             });
         delete b;
         return kEventTaken;
@@ -287,8 +287,8 @@ constexpr float kCalmCeiling = 5.0f;
 
 void CalmPops(CProvince& p) {
     ForEachPop(p, [](CPop& pop) {
-        pop.militancy = std::min(pop.militancy, kCalmCeiling);
-        pop.consciousness = std::min(pop.consciousness, kCalmCeiling);
+        pop.SetMilitancy(std::min<float>(pop.militancy, kCalmCeiling));
+        pop.SetConsciousness(std::min<float>(pop.consciousness, kCalmCeiling));
     });
 }
 

@@ -168,14 +168,14 @@ int PolicyGroup(int v) {
 
 int OnPopMilitancyEffect(CCountry& c, CZUEvent* m) {
     const SPopEffect e = ReadPopEffect(m);
-    ForEachSelectedPop(c, e, [&](CPop& pop) { pop.militancy = std::clamp(pop.militancy + e.value, 0.0f, 10.0f); });
+    ForEachSelectedPop(c, e, [&](CPop& pop) { pop.SetMilitancy(std::clamp(pop.militancy + e.value, 0.0f, 10.0f)); });
     return kEventTaken;
 }
 
 int OnPopConsciousnessEffect(CCountry& c, CZUEvent* m) {
     const SPopEffect e = ReadPopEffect(m);
     ForEachSelectedPop(c, e,
-                       [&](CPop& pop) { pop.consciousness = std::clamp(pop.consciousness + e.value, 0.0f, 10.0f); });
+                       [&](CPop& pop) { pop.SetConsciousness(std::clamp(pop.consciousness + e.value, 0.0f, 10.0f)); });
     return kEventTaken;
 }
 
@@ -282,7 +282,7 @@ int OnConvertPop(CCountry& c, CZUEvent* m) {
     if (pop->province) pop->province->popsChanged = true;
     if (m->GetByte(CConvertPopEvent::kFreeOffset) == 0)
         PopConversionCost(type).ScaledCopy(pop->GetSizeFactor()).Pay(c, 1.0f, EXPENSE_DEVELOPMENT);
-    if (IsPoorPopType(type) && wasRich) pop->consciousness = std::clamp(pop->consciousness + 1.0f, 0.0f, 10.0f);
+    if (IsPoorPopType(type) && wasRich) pop->SetConsciousness(std::clamp(pop->consciousness + 1.0f, 0.0f, 10.0f));
     if (CBuilding* employer = pop->employer) {
         CState* state = pop->province ? pop->province->state : nullptr;
         employer->RemoveWorker(pop, state);

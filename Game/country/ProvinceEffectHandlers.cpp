@@ -111,10 +111,10 @@ int OnAddPopEffect(CCountry& c, CZUEvent* m) {
         if (culture == 0) culture = c.GetPrimaryCulture();
         while (v > 0.0f) {
             auto* pop = new CPop(type);
-            pop->size = v <= 1.0f ? v : 1.0f;
+            pop->SetSize(v <= 1.0f ? v : 1.0f);
             pop->AssignNewId();
-            pop->militancy = 1.0f;
-            pop->consciousness = 1.0f;
+            pop->SetMilitancy(1.0f);
+            pop->SetConsciousness(1.0f);
             pop->culture = culture;
             pop->religion = c.religion;
             p->AddPop(pop);

@@ -219,8 +219,8 @@ int OnCountryBroken(CCountry& c, CZUEvent*) {
         if (p->controller && p->controller->GetIndex() == kCountryRebels) p->SetControllerAndUpdate(&c);
         for (CPop* pop : p->pops) {
             if (!pop) continue;
-            pop->militancy = std::min(pop->militancy, kBrokenCap);
-            pop->consciousness = std::min(pop->consciousness, kBrokenCap);
+            pop->SetMilitancy(std::min<float>(pop->militancy, kBrokenCap));
+            pop->SetConsciousness(std::min<float>(pop->consciousness, kBrokenCap));
             // The rising is over: every machine forgets the raised units here.
             pop->SetRaisedUnit(kNullId);
         }

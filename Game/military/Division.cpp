@@ -519,7 +519,7 @@ int CDivision::OnLosses(CZUEvent* message) {
             } else if (IsComputerCountry(owner)) {
                 loss *= 0.05f;
             }
-            pop->size = std::clamp(pop->size - loss, 0.0f, 1.0f);
+            pop->SetSize(std::clamp(pop->size - loss, 0.0f, 1.0f));
         }
     }
     if (elan < 0.0f) elan = 0.0f;

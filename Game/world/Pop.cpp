@@ -198,13 +198,13 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
     // Without a country nothing sets the rates; only the type rules below
     // that need none run.
     if (country) {
-        consciousness = std::clamp(
-            consciousness + ConsciousnessChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
-        militancy =
-            std::clamp(militancy + MilitancyChange(*country, where) * 0.0027777778f, 0.0f, 10.0f);
+        SetConsciousness(std::clamp(
+            consciousness + ConsciousnessChange(*country, where) * 0.0027777778f, 0.0f, 10.0f));
+        SetMilitancy(
+            std::clamp(militancy + MilitancyChange(*country, where) * 0.0027777778f, 0.0f, 10.0f));
         if (type == kPopSlaves && !country->slaves) {
             SetType(kPopLabourers);
-            militancy = std::min(militancy, 5.0f);
+            SetMilitancy(std::min<float>(militancy, 5.0f));
         }
     }
     const int n = CPopStepScope::DayCount(country);
@@ -390,13 +390,13 @@ int CPop::Read(CParser& parser) {
             break;
         }
         case KW_militancy:
-            militancy = ClampedFloat(parser, 0.0f, 10.0f);
+            SetMilitancy(ClampedFloat(parser, 0.0f, 10.0f));
             break;
         case KW_consciousness:
-            consciousness = ClampedFloat(parser, 0.0f, 10.0f);
+            SetConsciousness(ClampedFloat(parser, 0.0f, 10.0f));
             break;
         case KW_size:
-            size = ClampedFloat(parser, 0.0f, 1.0f);
+            SetSize(ClampedFloat(parser, 0.0f, 1.0f));
             break;
         case KW_cash:
             cash = ClampedFloat(parser, 0.0f, 99999.0f);

@@ -58,20 +58,26 @@ struct PopIssueRanking {
     float secondScore = 0.0f;
 };
 
-// A pop's type as every reader sees it: read like an int anywhere, changed
-// only through CPop::SetType (or the pop's own constructor and save reader),
-// so that each change of a pop's type passes one place.
-class CPopTypeField {
+// A field of a pop as every reader sees it: read like a T anywhere, changed
+// only through the pop's setter for it (or the pop's own constructor and
+// save reader), so that each change of the field passes one place.
+template <class T>
+class CPopField {
 public:
-    constexpr operator int() const { return m_Value; }
-    CPopTypeField(const CPopTypeField&) = default;
+    constexpr operator T() const { return m_Value; }
+    CPopField(const CPopField&) = default;
 
 private:
     friend class CPop;
-    constexpr explicit CPopTypeField(int value) : m_Value(value) {}
-    CPopTypeField& operator=(const CPopTypeField&) = default;
-    int m_Value;
+    constexpr explicit CPopField(T value) : m_Value(value) {}
+    CPopField& operator=(const CPopField&) = default;
+    T m_Value;
 };
+// The type, changed through CPop::SetType.
+using CPopTypeField = CPopField<int>;
+// The militancy and consciousness, changed through CPop::SetMilitancy and
+// SetConsciousness.
+using CPopLevelField = CPopField<float>;
 
 // A pop's employer as every reader sees it: read like a CBuilding* anywhere,
 // changed only through CPop::SetEmployer, so that each change of a pop's
@@ -120,6 +126,11 @@ public:
     // The one way to change the employer of a pop; a change marks the pop's
     // province too.
     void SetEmployer(CBuilding* building);
+    // The one way to change a pop's militancy and consciousness.
+    void SetMilitancy(float value) { militancy.m_Value = value; }
+    void SetConsciousness(float value) { consciousness.m_Value = value; }
+    // The one way to change a pop's size.
+    void SetSize(float value) { size.m_Value = value; }
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
@@ -211,12 +222,12 @@ public:
     // kept in a table of the market's (PopShares.h), not in the pop.
     CPopTypeField type{0}; // 0..9, changed through SetType
     int culture = 0; // 0..328
-    float size = 0.0f;
+    CPopField<float> size{0.0f}; // changed through SetSize
     float cash = 0.0f;
-    float militancy = 0.0f;
+    CPopLevelField militancy{0.0f}; // 0..10, changed through SetMilitancy
     CPopEmployerField employer{nullptr}; // changed through SetEmployer
     CProvince* province = nullptr;
-    float consciousness = 0.0f;
+    CPopLevelField consciousness{0.0f}; // 0..10, changed through SetConsciousness
     int religion = 0; // 0..32
     int ideology = 1; // 0..6
     int dominantIssue = 0;

@@ -111,9 +111,9 @@ int LoadPopFile(const char* path) {
             pop->culture = culture;
             pop->religion = religion;
             pop->ideology = ideology;
-            pop->consciousness = consciousness;
-            pop->militancy = militancy;
-            pop->size = std::clamp(static_cast<float>(remaining) * 0.01f, 0.0f, 1.0f);
+            pop->SetConsciousness(consciousness);
+            pop->SetMilitancy(militancy);
+            pop->SetSize(std::clamp(static_cast<float>(remaining) * 0.01f, 0.0f, 1.0f));
             pop->AssignNewId();
             pop->cash = std::clamp(PopStartingCash(type), 0.0f, 99999.0f);
             pop->province = province;

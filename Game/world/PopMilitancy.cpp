@@ -115,6 +115,11 @@ struct ReformTermsCache {
     const CProvince* clergyProvince = nullptr; // the last province asked about its clergy
     float clergy = 0.0f;
     float clergyByType[kPopTypeCount] = {}; // the clergy term with each type's sign
+    // The consciousness rate of each type before the pop's own terms: the
+    // budget, tax and war exhaustion terms (the country's, from the start),
+    // then the clergy term (the entered province's), added up in that order.
+    float consciousnessCountry[kPopTypeCount] = {};
+    float consciousnessBase[kPopTypeCount] = {};
     // What the contributions read of the country and the world, taken at
     // the start: the ruling party's citizenship factor, each type's
     // literacy weight and research weight (mod x education x weight), the
@@ -480,6 +485,12 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     }
     g_ReformCache.budget = BudgetTerm(country, g_ReformCache.reformTotal);
     g_ReformCache.warExhaustion = WarExhaustionTerm(country);
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        float rate = g_ReformCache.budget;
+        rate += g_ReformCache.consciousnessTax[t];
+        rate += g_ReformCache.warExhaustion;
+        g_ReformCache.consciousnessCountry[t] = rate;
+    }
     g_ReformCache.citizenship = CitizenshipSizeFactor(country);
     for (int t = 0; t < kPopTypeCount; ++t) {
         g_ReformCache.typeLiteracy[t] = PopTypeLiteracy(t);
@@ -514,6 +525,7 @@ void EnterProvince(CProvince* q) {
     for (int t = 0; t < kPopTypeCount; ++t) {
         const int sign = kClergySign[t];
         c.clergyByType[t] = sign > 0 ? c.clergy : sign < 0 ? -c.clergy : 0.0f;
+        c.consciousnessBase[t] = c.consciousnessCountry[t] + c.clergyByType[t];
     }
     c.province = q;
     c.military = HasNonRebelUnits(q);
@@ -577,10 +589,7 @@ struct PopStepOut {
 
     // Consciousness.
     {
-        float rate = c.budget;
-        rate += c.consciousnessTax[type];
-        rate += c.warExhaustion;
-        rate += c.clergyByType[type];
+        float rate = c.consciousnessBase[type];
         float tariff = 0.0f;
         const float h = c.tariff;
         if (h > 0.0f) {
@@ -596,7 +605,7 @@ struct PopStepOut {
         }
         rate += tariff;
         rate += c.consciousnessGovernment[ideology];
-        pop.consciousness = std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f);
+        pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
     }
 
     // Militancy.
@@ -638,11 +647,11 @@ struct PopStepOut {
         }
         rate += c.militancyGovernment[ideology];
         rate += c.military ? -0.2f : 0.0f;
-        pop.militancy = std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f);
+        pop.SetMilitancy(std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f));
     }
     if (type == kPopSlaves && !c.slaves) {
         pop.SetType(kPopLabourers);
-        pop.militancy = std::min(pop.militancy, 5.0f);
+        pop.SetMilitancy(std::min<float>(pop.militancy, 5.0f));
     }
     if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);
 

@@ -196,16 +196,16 @@ void CProvince::MovePopShare(CPop& pop, int type, float amount, float fill, bool
         const float room = fill - q->size;
         if (room <= 0.0f) continue;
         const float part = std::min(room, left);
-        q->size = std::clamp(q->size + part, 0.0f, 1.0f);
+        q->SetSize(std::clamp(q->size + part, 0.0f, 1.0f));
         left -= part;
-        if (fromPop) pop.size = std::max(0.0f, pop.size - part);
+        if (fromPop) pop.SetSize(std::max(0.0f, pop.size - part));
     }
     if (left > 0.0f) {
         CPop* fresh = MakeDerivedPop(pop, type, left);
-        fresh->militancy = std::min(fresh->militancy, 5.0f);
-        if (capConsciousness) fresh->consciousness = std::min(fresh->consciousness, 5.0f);
+        fresh->SetMilitancy(std::min<float>(fresh->militancy, 5.0f));
+        if (capConsciousness) fresh->SetConsciousness(std::min<float>(fresh->consciousness, 5.0f));
         pops.AddTail(fresh);
-        if (fromPop) pop.size = std::max(0.0f, pop.size - left);
+        if (fromPop) pop.SetSize(std::max(0.0f, pop.size - left));
     }
     popsChanged = true;
 }
@@ -342,8 +342,8 @@ void CProvince::Emigrate() {
     float amount = best * 0.0001f;
     const int k = owner->GetIndex();
     if (k == 11 || k == 15 || k == 25) amount *= 0.33f;
-    amount = std::min(std::max(amount, 0.001f), pop.size);
-    pop.size = std::max(0.0f, pop.size - amount);
+    amount = std::min<float>(std::max(amount, 0.001f), pop.size);
+    pop.SetSize(std::max(0.0f, pop.size - amount));
     const int movingType = needsJob ? kPopFarmers : pop.type;
     destination->MovePopShare(pop, movingType, amount, 1.0f, false, true);
 
@@ -389,7 +389,7 @@ void CProvince::MigrateInternally() {
     const int d = ScoreMigrationTarget(owner->ownedProvinces, pop, nullptr, false, false);
     CProvince* destination = FindProvince(d);
     if (!destination) return;
-    const float amount = std::min(best * 0.001f, pop.size);
+    const float amount = std::min<float>(best * 0.001f, pop.size);
     destination->MovePopShare(pop, pop.type, amount, 0.5f, true, false);
 
     migrationType = pop.type;

@@ -224,7 +224,7 @@ void CProvince::TransferTo(CCountry* k) {
         }
         if (!k) continue;
         if (k->cultures && k->cultures->Contains(pop->culture))
-            pop->militancy = std::clamp(pop->militancy + 3.0f, 0.0f, 10.0f);
+            pop->SetMilitancy(std::clamp(pop->militancy + 3.0f, 0.0f, 10.0f));
         if (pop->type == kPopTypeSlaves && k->popSizeByType[kPopTypeSlaves] < 0.001f)
             pop->SetType(kPopTypeLabourers);
     }

@@ -80,9 +80,9 @@ CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
     pop->ideology = from.ideology;
     pop->dominantIssue = from.dominantIssue;
     pop->secondaryIssue = from.secondaryIssue;
-    pop->militancy = Clamp010(from.militancy);
-    pop->consciousness = Clamp010(from.consciousness);
-    pop->size = Clamp01(size);
+    pop->SetMilitancy(Clamp010(from.militancy));
+    pop->SetConsciousness(Clamp010(from.consciousness));
+    pop->SetSize(Clamp01(size));
     pop->AssignNewId();
     pop->province = this;
     return pop;
@@ -138,7 +138,7 @@ void CProvince::TaxPressureStep() {
             pop->SetType(kPopLabourers);
             ResetToLabourerOutlook(*pop);
         } else {
-            pop->size = Clamp01(pop->size - p);
+            pop->SetSize(Clamp01(pop->size - p));
             total += p;
             culture = pop->culture;
             religion = pop->religion;
@@ -152,14 +152,14 @@ void CProvince::TaxPressureStep() {
             break;
         }
     if (receiver) {
-        receiver->size = Clamp01(receiver->size + total);
+        receiver->SetSize(Clamp01(receiver->size + total));
     } else {
         auto* pop = new CPop(kPopLabourers);
-        pop->size = Clamp01(total);
+        pop->SetSize(Clamp01(total));
         pop->culture = culture;
         pop->religion = religion;
-        pop->militancy = 6.0f;
-        pop->consciousness = 6.0f;
+        pop->SetMilitancy(6.0f);
+        pop->SetConsciousness(6.0f);
         ResetToLabourerOutlook(*pop);
         pop->AssignNewId();
         AddPop(pop);
@@ -222,7 +222,7 @@ void CProvince::AssimilationStep() {
         for (CPop* other : pops) {
             if (other == pop || !other->IsSameCultureAndType(*pop)) continue;
             if (other->size + pop->size > 1.0f) continue;
-            other->size = Clamp01(other->size + pop->size);
+            other->SetSize(Clamp01(other->size + pop->size));
             DeletePop(pop);
             break;
         }
@@ -241,7 +241,7 @@ void CProvince::MergeSmallPops() {
             }
             if (!after || !other->IsSameCultureAndType(*q)) continue;
             if (other->size + q->size > 0.2f) continue;
-            other->size = Clamp01(other->size + q->size);
+            other->SetSize(Clamp01(other->size + q->size));
             DeletePop(q);
             break;
         }
@@ -328,7 +328,7 @@ float CProvince::GrowthRate() const {
 void CProvince::SplitInto(CPop& pop, float size) {
     CPop* split = MakeDerivedPop(pop, pop.type, size * 0.25f);
     pops.AddHead(split);
-    pop.size = Clamp01(size * 0.75f);
+    pop.SetSize(Clamp01(size * 0.75f));
 }
 
 void CProvince::GrowPops() {
@@ -344,14 +344,14 @@ void CProvince::GrowPops() {
         float grown = pop->size * (r / 12.0f + 1.0f);
         monthlyGrowth += grown - pop->size;
         if (pops.GetCount() == 1 && grown <= 0.0001f) {
-            pop->size = 0.0001f; // the last pop never vanishes
+            pop->SetSize(0.0001f); // the last pop never vanishes
         } else if (grown <= 0.0f) {
             DeletePop(pop);
         } else if (grown > 1.0f) {
             SplitInto(*pop, grown);
             popsChanged = true;
         } else {
-            pop->size = grown;
+            pop->SetSize(grown);
         }
     }
 }
@@ -437,12 +437,12 @@ void CProvince::CapitalistInvestment() {
 void CProvince::CalmPopById(const CObjectId& division) {
     for (CPop* pop : pops) {
         if (pop->rebelUnit == division) {
-            pop->militancy = Clamp010(pop->militancy - 1.0f);
-            pop->consciousness = Clamp010(pop->consciousness - 1.0f);
+            pop->SetMilitancy(Clamp010(pop->militancy - 1.0f));
+            pop->SetConsciousness(Clamp010(pop->consciousness - 1.0f));
             pop->rebelUnit = kNullId;
         } else {
-            if (pop->militancy > 5.0f) pop->militancy = Clamp010(pop->militancy - 0.25f);
-            if (pop->consciousness > 5.0f) pop->consciousness = Clamp010(pop->consciousness - 0.25f);
+            if (pop->militancy > 5.0f) pop->SetMilitancy(Clamp010(pop->militancy - 0.25f));
+            if (pop->consciousness > 5.0f) pop->SetConsciousness(Clamp010(pop->consciousness - 0.25f));
         }
     }
 }

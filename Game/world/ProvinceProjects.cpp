@@ -43,7 +43,7 @@ void ShiftNativeMilitancy(CProvince& p, const CCountry& claimant, float delta) {
     for (CPop* pop : p.pops) {
         if (claimant.cultures && claimant.cultures->Contains(pop->culture)) continue;
         float m = pop->militancy + delta;
-        pop->militancy = m < 0.0f ? 0.0f : m > 10.0f ? 10.0f : m;
+        pop->SetMilitancy(m < 0.0f ? 0.0f : m > 10.0f ? 10.0f : m);
     }
 }
 

@@ -126,7 +126,7 @@ protected:
     }
     CPop* AddPop(CProvince* p, int type, float size) {
         auto* pop = new CPop(type);
-        pop->size = size;
+        pop->SetSize(size);
         pop->province = p;
         pop->AssignNewId();
         p->pops.AddTail(pop);

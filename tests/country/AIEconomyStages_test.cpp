@@ -317,7 +317,7 @@ TEST_F(AIBudgetTest, RestlessPoorArePassedOverUntilTheLastResort) {
     Yields(100.0f, 100.0f, 100.0f);
     for (int i = 0; i < 10; ++i) {
         CPop* pop = AddPop(GetProvince(5), 7, 1.0f);
-        pop->militancy = 7.0f;
+        pop->SetMilitancy(7.0f);
     }
     AIBalanceBudget(*a);
     const std::vector<Request> taxes = Taxes();
@@ -507,7 +507,7 @@ TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
     EXPECT_FLOAT_EQ(ClerkTargetShare(1000, 1850), 0.6f);
     EXPECT_FLOAT_EQ(ClerkTargetShare(0, 1836), 0.05f);
     CPop clerk(4);
-    clerk.size = 0.3f;
+    clerk.SetSize(0.3f);
     EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 3.0f);
     CBuilding employer;
     CPop w1(4), w2(4);

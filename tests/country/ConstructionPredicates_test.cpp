@@ -279,7 +279,7 @@ TEST_F(PredicatesTest, PacifismCapsReserves) {
     state->AddProvince(p);
     a->states.AddTail(state);
     auto* pop = new CPop(kPopFarmers);
-    pop->size = 1000.0f;
+    pop->SetSize(1000.0f);
     pop->province = p;
     p->pops.AddTail(pop);
     CArmy* army = a->CreateArmy(10, "A", today, nullptr, nullptr);
@@ -350,7 +350,7 @@ namespace {
 TEST_F(PredicatesTest, PopConversionsFollowPolicies) {
     CProvince* p = Own(*a, 10);
     auto* pop = new CPop(kPopFarmers);
-    pop->size = 1.0f;
+    pop->SetSize(1.0f);
     pop->province = p;
     p->pops.AddTail(pop);
     EXPECT_TRUE(a->CanConvertPop(*pop, kPopSoldiers, *p, true));

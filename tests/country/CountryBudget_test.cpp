@@ -47,7 +47,7 @@ struct CountryBudgetTest : CountryStepsTest {
         std::vector<CPop*> made;
         for (const SPopRow& row : rows) {
             auto* pop = new CPop(row.type);
-            pop->size = row.size;
+            pop->SetSize(row.size);
             pop->province = row.where;
             row.where->pops.AddTail(pop);
             made.push_back(pop);
@@ -157,7 +157,7 @@ TEST_F(CountryBudgetTest, ReformUpkeepAndPrimitiveThirds) {
     CProvince* p = Own(*a, 10);
     for (int n = 0; n < 4; ++n) {
         auto* pop = new CPop(5);
-        pop->size = 0.5f;
+        pop->SetSize(0.5f);
         pop->province = p;
         p->pops.AddTail(pop);
     }
@@ -255,9 +255,9 @@ TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
         const CDate kept = today;
         today.AddDays(1);
         for (CPop* pop : made)
-            pop->size *= 1.5f;
+            pop->SetSize(pop->size * 1.5f);
         auto* newcomer = new CPop(kPopSoldiers);
-        newcomer->size = 0.4f;
+        newcomer->SetSize(0.4f);
         newcomer->province = home;
         home->pops.AddTail(newcomer);
         DayEducationAndDefenceCost(*a, education, defence);
@@ -268,7 +268,7 @@ TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
         home->pops.Remove(newcomer);
         delete newcomer;
         for (size_t k = 0; k < made.size(); ++k)
-            made[k]->size = pops[k].size;
+            made[k]->SetSize(pops[k].size);
         today = kept;
     }
     colonial->state = nullptr;

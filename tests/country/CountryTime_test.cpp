@@ -41,7 +41,7 @@ struct CountryTimeTest : CountryStepsTest {
     }
     CPop* AddPop(CProvince* p, int type, float size, int culture = 0) {
         auto* pop = new CPop(type);
-        pop->size = size;
+        pop->SetSize(size);
         pop->culture = culture;
         pop->province = p;
         p->pops.AddTail(pop);

@@ -191,7 +191,7 @@ TEST_F(CountryValuesTest, ResearchRatePerAcceptedPop) {
         m = 1.0f;
     auto* pop = new CPop(2);
     pop->culture = 9;
-    pop->size = 0.5f;
+    pop->SetSize(0.5f);
     pop->province = p;
     p->pops.AddTail(pop);
     const float points = pop->GetResearchContribution(*a);

@@ -30,8 +30,8 @@ protected:
         for (int ideology : {1, 2}) {
             CPop* pop = new CPop(0);
             pop->ideology = ideology;
-            pop->militancy = 1.0f;
-            pop->consciousness = 1.0f;
+            pop->SetMilitancy(1.0f);
+            pop->SetConsciousness(1.0f);
             province->pops.AddTail(pop);
             pops.push_back(pop);
         }
@@ -86,7 +86,7 @@ TEST_F(EffectHandlers, RulingPartyChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (CPop* pop : pops) pop->militancy = 1.0f;
+        for (CPop* pop : pops) pop->SetMilitancy(1.0f);
         a->rulingParty = CObjectId();
         a->government = c.government;
         a->executiveDesignation = c.designation;
@@ -121,8 +121,8 @@ TEST_F(EffectHandlers, TheElectionScalesTheVotesByADrawnFactor) {
     a->dormantParties.AddTail(second->GetId());
     a->votingRights = 3;
     a->voteOnIdeology = true;
-    pops[0]->size = 1000.0f;
-    pops[1]->size = 1050.0f;
+    pops[0]->SetSize(1000.0f);
+    pops[1]->SetSize(1050.0f);
     ASSERT_FLOAT_EQ(a->GetPartyVoteShare(ours->GetId()), 1000.0f / 2050.0f);
     ASSERT_FLOAT_EQ(a->GetPartyVoteShare(second->GetId()), 1050.0f / 2050.0f);
     bool simulating = true;

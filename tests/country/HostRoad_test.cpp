@@ -396,7 +396,7 @@ TEST_F(HostRoad, AWorkerIsAddedOnlyWhenFreeAndRemovedOnlyFromItsFactory) {
     CBuilding* works = factory();
     auto* pop = new CPop(8);
     pop->province = p;
-    pop->size = 100.0f;
+    pop->SetSize(100.0f);
     ASSERT_TRUE(pop->SetId(CObjectId(kIdTypePop, 1)));
     p->pops.AddTail(pop);
     works->AddWorker(pop, nullptr);

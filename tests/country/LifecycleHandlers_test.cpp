@@ -83,7 +83,7 @@ TEST_F(LifecycleHandlersTest, AddedBuildingsRaiseLevelsAndCorruptionStirsPops) {
     CPop* pops[3];
     for (int i = 0; i < 3; ++i) {
         pops[i] = new CPop(0);
-        pops[i]->militancy = militancy[i];
+        pops[i]->SetMilitancy(militancy[i]);
         p->pops.AddTail(pops[i]);
     }
     Building(289, 3, 50, 10, 0);
@@ -150,9 +150,9 @@ protected:
     }
     CPop* AddPop(CProvince& p, int type, float size, float militancy, float consciousness) {
         auto* pop = new CPop(type);
-        pop->size = size;
-        pop->militancy = militancy;
-        pop->consciousness = consciousness;
+        pop->SetSize(size);
+        pop->SetMilitancy(militancy);
+        pop->SetConsciousness(consciousness);
         p.pops.AddTail(pop);
         return pop;
     }

@@ -177,7 +177,7 @@ TEST_F(PopEffectTest, SetPopAttributeKeepsValuesInRange) {
 TEST_F(PopEffectTest, ThePlayersConversionMovesPoolsAndConsciousness) {
     CProvince* p = Province(30, &C(1), &C(1));
     CPop* capitalists = AddPop(p, 3, 0.5f, 1.0f);
-    capitalists->consciousness = 2.0f;
+    capitalists->SetConsciousness(2.0f);
     auto convert = [&](CPop* pop, int type) {
         Send(new CConvertPopEvent(333, Cid(1), Cid(1), pop->GetId(), type, 1));
     };

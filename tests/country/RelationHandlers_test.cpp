@@ -130,9 +130,9 @@ TEST_F(RelationHandlersTest, ABrokenRebellionGivesTheProvincesBackAndCalmsTheirP
     CProvince* p = Province(10, &C(1), &Rebels());
     CProvince* kept = Province(11, &C(1), &C(2));
     CPop* angry = AddPop(p, 7, 0.5f, 9.0f);
-    angry->consciousness = 8.0f;
+    angry->SetConsciousness(8.0f);
     CPop* quiet = AddPop(p, 7, 0.5f, 3.0f);
-    quiet->consciousness = 4.0f;
+    quiet->SetConsciousness(4.0f);
     angry->SetRaisedUnit(CObjectId(5297, 8));
     RelationTableOf(1)->SetSatelliteMaster(3);
     Send(new CSimpleEvent(219, Cid(1)));

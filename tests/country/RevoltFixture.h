@@ -161,8 +161,8 @@ protected:
     static CPop* AddPop(CProvince* p, int type, float size, float militancy, int ideology = 1) {
         auto* pop = new CPop(type);
         pop->AssignNewId();
-        pop->size = size;
-        pop->militancy = militancy;
+        pop->SetSize(size);
+        pop->SetMilitancy(militancy);
         pop->culture = 1;
         pop->religion = 1;
         pop->ideology = ideology;

@@ -254,7 +254,7 @@ TEST_P(RebelVictoryEventTest, TheMostCommonIdeologyOfRisenOrRestlessPopsChoosesT
     const VictoryCase& k = GetParam();
     CProvince* p = Province(10, &C(1), &C(1));
     CPop* counted = AddPop(p, 7, 0.5f, k.restless ? 9.5f : 2.0f, k.ideology);
-    counted->consciousness = k.restless ? 9.5f : 2.0f;
+    counted->SetConsciousness(k.restless ? 9.5f : 2.0f);
     if (k.risen) counted->SetRaisedUnit(CObjectId(5297, 3));
     // A calm pop is never counted.
     AddPop(p, 7, 0.5f, 2.0f, 0);

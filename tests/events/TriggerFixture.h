@@ -76,8 +76,8 @@ protected:
         pop->culture = culture;
         pop->religion = religion;
         pop->ideology = ideology;
-        pop->size = size;
-        pop->militancy = militancy;
+        pop->SetSize(size);
+        pop->SetMilitancy(militancy);
         GetProvince(province)->pops.AddTail(pop);
         return pop;
     }

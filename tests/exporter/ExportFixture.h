@@ -140,7 +140,7 @@ protected:
     CPop* AddPop(int province, int type, float size, int culture = 1) {
         auto* pop = new CPop(type);
         pop->culture = culture;
-        pop->size = size;
+        pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return pop;
     }

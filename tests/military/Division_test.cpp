@@ -374,15 +374,15 @@ TEST_F(DivisionTest, LossMessageShrinksTheBearingPopByDifficulty) {
     } cases[] = {{CONTROLLER_COMPUTER, 0.05f}, {CONTROLLER_LOCAL_HUMAN, 1.0f}};
     for (const Case& k : cases) {
         SetControllerKind(1, k.kind);
-        pop.size = 0.5f;
+        pop.SetSize(0.5f);
         ExecuteEvent(LossMessage(*d, 10.0f, 0.0f, 0, 77));
         EXPECT_FLOAT_EQ(pop.size, 0.5f - 0.2f * 0.01f * k.factor) << k.kind;
     }
     // The size never drops below 0.
-    pop.size = 0.001f;
+    pop.SetSize(0.001f);
     ExecuteEvent(LossMessage(*d, 10.0f, 0.0f, 0, 77));
     EXPECT_EQ(pop.size, 0.0f);
-    pop.size = 0.5f;
+    pop.SetSize(0.5f);
     ExecuteEvent(LossMessage(*d, 10.0f, 0.0f, 0, 78)); // no such pop
     EXPECT_EQ(pop.size, 0.5f);
 }

@@ -104,7 +104,7 @@ public:
         for (int i = 0; i < 4; ++i) {
             auto* pop = new CPop(types[i]);
             pop->SetId(CObjectId(4714, 100 + i));
-            pop->size = i == 0 ? 0.5f : 1.0f;
+            pop->SetSize(i == 0 ? 0.5f : 1.0f);
             p->AddPop(pop);
             pops.push_back(pop);
         }

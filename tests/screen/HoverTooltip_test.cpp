@@ -111,7 +111,7 @@ public:
     static CPop* AddPop(int province, int type, int culture, float size) {
         auto* pop = new CPop(type);
         pop->culture = culture;
-        pop->size = size;
+        pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return pop;
     }
@@ -317,10 +317,10 @@ TEST(HoverTooltip, AnOwnProvincesLinesCountItsPops) {
     CPop* farmers = HoverBench::AddPop(kOwn, 7, 0, 1.0f);
     CPop* clerks = HoverBench::AddPop(kOwn, 4, 0, 1.0f);
     CPop* soldiers = HoverBench::AddPop(kOwn, 6, 0, 1.0f);
-    farmers->militancy = 3.0f;
-    clerks->militancy = 6.0f;
-    soldiers->militancy = 0.0f;
-    clerks->consciousness = 1.5f;
+    farmers->SetMilitancy(3.0f);
+    clerks->SetMilitancy(6.0f);
+    soldiers->SetMilitancy(0.0f);
+    clerks->SetConsciousness(1.5f);
     p.SetLandFortLevel(2.0f);
     const std::string text = Plain(pc.ProvinceInfoText(p, 1));
     EXPECT_EQ(text.substr(0, 1), "\n");

@@ -57,7 +57,7 @@ public:
             player->ownedProvinces.AddTail(id);
         }
         pop = new CPop(6);
-        pop->size = 10.0f;
+        pop->SetSize(10.0f);
         FindProvince(20)->pops.AddTail(pop);
         player->states.AddTail(state);
     }

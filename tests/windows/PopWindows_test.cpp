@@ -87,8 +87,8 @@ TEST_F(PopWindowTest, TheListHasARowPerPopAndRebuildsWhenThePopsChange) {
 
 TEST_F(PopWindowTest, ARowsTooltipGivesMilitancyAndConsciousness) {
     CPop* pop = AddPop(*province, kPopLabourers, 1, 0.5f);
-    pop->militancy = 3.7f;
-    pop->consciousness = 2.2f;
+    pop->SetMilitancy(3.7f);
+    pop->SetConsciousness(2.2f);
     CPopListWindow* w = OpenList();
     CPopListRow* row = w->RowOf(pop->GetId());
     ASSERT_NE(row, nullptr);

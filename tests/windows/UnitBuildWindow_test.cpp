@@ -65,7 +65,7 @@ public:
         player->ownedProvinces.AddTail(id);
         auto* pop = new CPop(6);
         pop->culture = culture;
-        pop->size = soldiers;
+        pop->SetSize(soldiers);
         p->pops.AddTail(pop);
         pops.push_back(pop);
     }

@@ -141,7 +141,7 @@ protected:
     CPop* AddPop(CProvince& p, int type, int culture, float size) {
         auto* pop = new CPop(type);
         pop->culture = culture;
-        pop->size = size;
+        pop->SetSize(size);
         pop->AssignNewId();
         p.AddPop(pop);
         return pop;

@@ -293,7 +293,7 @@ TEST_F(BuildingTest, ProduceDayOfRealPopsGivesTheWorkersComputedOutput) {
     std::vector<std::unique_ptr<CPop>> pops;
     for (int i = 0; i < 13; ++i) {
         auto pop = std::make_unique<CPop>(i % 3 == 1 ? kPopClerks : kPopCraftsmen);
-        pop->size = sizes[i % 5];
+        pop->SetSize(sizes[i % 5]);
         pop->culture = i % 4 == 2 ? 10 : i % 4 == 3 ? 4 : 9;
         pop->province = i % 6 == 5 ? occupied : p;
         pops.push_back(std::move(pop));

@@ -49,8 +49,8 @@ protected:
                  int culture = 1) {
         auto* pop = new CPop(type);
         pop->ideology = ideology;
-        pop->size = size;
-        pop->militancy = militancy;
+        pop->SetSize(size);
+        pop->SetMilitancy(militancy);
         pop->culture = culture;
         pop->dominantIssue = 0;
         pop->secondaryIssue = 0;
@@ -200,7 +200,7 @@ TEST_F(CountryPoliticsTest, IssuesWeighMoreThanIdeologyForUnconsciousPops) {
     CPop* pop = AddPop(1, 0, 2, 100.0f);
     pop->dominantIssue = 1; // party 2's: 100 against the ideology's 10
     EXPECT_FLOAT_EQ(a->GetPartyVoteShare(Id(2)), 1.0f);
-    pop->consciousness = 7.0f; // votes on ideology: 100 against 10
+    pop->SetConsciousness(7.0f); // votes on ideology: 100 against 10
     EXPECT_FLOAT_EQ(a->GetPartyVoteShare(Id(1)), 1.0f);
 }
 

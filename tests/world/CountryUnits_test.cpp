@@ -246,7 +246,7 @@ TEST_F(CountryUnitsTest, ADeletedRebelUnitCalmsThePopsItWasRaisedFrom) {
     d->home = 2;
     army->AddDivision(d);
     auto* raised = new CPop(7);
-    raised->militancy = 6.0f;
+    raised->SetMilitancy(6.0f);
     raised->SetRaisedUnit(d->GetId());
     GetProvince(2)->pops.AddTail(raised);
     RunPending();

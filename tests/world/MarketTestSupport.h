@@ -97,7 +97,7 @@ protected:
             country.ownedProvinces.AddTail(provinceId);
         }
         auto* pop = new CPop(type);
-        pop->size = size;
+        pop->SetSize(size);
         pop->cash = cash;
         pop->culture = 9;
         pop->province = province;

@@ -111,7 +111,7 @@ TEST_F(PopIssuesTest, TheIssueResetCounterHoldsTheCommit) {
         pop.province = province.get();
         pop.ideology = kCommunist;
         pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;
-        pop.consciousness = c.consciousness;
+        pop.SetConsciousness(c.consciousness);
         pop.issueReset = c.counter;
         pop.UpdateIssuesAndIdeology(country.get(), province.get());
         EXPECT_EQ(pop.issueReset, c.after) << c.counter << " " << c.consciousness;
@@ -136,7 +136,7 @@ TEST_F(PopIssuesTest, CalmPopsTakeTheIdeologyOfTheBestMatchingParty) {
     pop.province = province.get();
     pop.ideology = kCommunist;
     pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;
-    pop.consciousness = 3.0f;
+    pop.SetConsciousness(3.0f);
     pop.ideologyReset = 50; // the party's ideology is taken all the same
     pop.UpdateIssuesAndIdeology(country.get(), province.get());
     ASSERT_EQ(pop.dominantIssue, kPolicyFullCitizenship);
@@ -145,7 +145,7 @@ TEST_F(PopIssuesTest, CalmPopsTakeTheIdeologyOfTheBestMatchingParty) {
     EXPECT_EQ(pop.ideologyReset, 50); // the type's assignment did not run
 
     // Conscious pops choose by their type instead.
-    pop.consciousness = 4.0f;
+    pop.SetConsciousness(4.0f);
     pop.ideologyReset = 0;
     pop.UpdateIssuesAndIdeology(country.get(), province.get());
     EXPECT_EQ(pop.ideology, kLiberal);
@@ -180,7 +180,7 @@ TEST_F(PopIssuesTest, MilitancyRadicalisesAndTheRulingPartyCalms) {
         CPop pop(kPopFarmers);
         pop.province = province.get();
         pop.ideology = c.from;
-        pop.militancy = c.militancy;
+        pop.SetMilitancy(c.militancy);
         pop.lifeSatisfaction = pop.everydaySatisfaction = pop.luxurySatisfaction = 0.2f;
         pop.UpdateIssuesAndIdeology(country.get(), province.get());
         EXPECT_EQ(pop.ideology, c.to) << c.from << " " << c.militancy << " " << c.rulingIdeology;
@@ -323,11 +323,11 @@ TEST_F(PopIssuesTest, TheIdeologyResetCounterHoldsTheTypesChoice) {
     CPop pop(kPopAristocrats);
     pop.ideology = kFascist;
     pop.ideologyReset = 5;
-    pop.consciousness = 2.4f;
+    pop.SetConsciousness(2.4f);
     pop.AssignIdeology(1, false);
     EXPECT_EQ(pop.ideologyReset, 3);
     EXPECT_EQ(pop.ideology, kFascist);
-    pop.consciousness = 3.0f;
+    pop.SetConsciousness(3.0f);
     pop.AssignIdeology(1, false);
     EXPECT_EQ(pop.ideologyReset, 0);
     EXPECT_EQ(pop.ideology, kConservative);

@@ -246,7 +246,7 @@ TEST_F(PopMilitancyTest, NationalismOfForeignPops) {
     EXPECT_NE(text.find("Nationalism: +0.018"), std::string::npos) << text;
     EXPECT_EQ(text.find("Separatism"), std::string::npos) << text;
     // The revolt risk adds a quarter of the factor for foreign pops.
-    pop.militancy = 0.0f;
+    pop.SetMilitancy(0.0f);
     EXPECT_FLOAT_EQ(pop.GetRevoltRisk(*country, province.get()), 0.9f * 0.25f);
 }
 
@@ -452,9 +452,9 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);
                 pop.everydaySatisfaction = 0.13f * static_cast<float>(k % 9);
                 pop.lifeSatisfaction = 0.2f * static_cast<float>(k % 6);
-                pop.militancy = 0.0f + 0.5f * static_cast<float>(k % 4) +
-                                (k % 4 == 3 ? 8.4f : 0.0f) + (k % 7 == 0 ? 7.45f : 0.0f);
-                pop.consciousness = 0.37f * static_cast<float>(k % 28);
+                pop.SetMilitancy(0.0f + 0.5f * static_cast<float>(k % 4) +
+                                (k % 4 == 3 ? 8.4f : 0.0f) + (k % 7 == 0 ? 7.45f : 0.0f));
+                pop.SetConsciousness(0.37f * static_cast<float>(k % 28));
             }
 
     struct PopState {
@@ -465,6 +465,12 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     for (CProvince* where : provinces)
         for (CPop* pop : where->pops)
             pops.push_back(pop);
+    // Ids below zero, as a damaged save may hold: a pop's issue day is the
+    // signed remainder of its id, which for these is not today, while the
+    // unsigned remainder of the same bits would be.
+    const int today = poptest::g_Today.DayCount() % 120;
+    for (int m = 1; m <= 8; ++m)
+        pops[static_cast<std::size_t>(m) * 37]->SetId(CObjectId(kIdTypePop, today - 16 - 120 * m));
     const auto take = [&pops] {
         std::vector<PopState> out;
         for (const CPop* p : pops)
@@ -475,8 +481,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     const auto put = [&pops](const std::vector<PopState>& in) {
         for (std::size_t i = 0; i < pops.size(); ++i) {
             CPop& p = *pops[i];
-            p.consciousness = in[i].consciousness;
-            p.militancy = in[i].militancy;
+            p.SetConsciousness(in[i].consciousness);
+            p.SetMilitancy(in[i].militancy);
             p.SetType(in[i].type);
             p.ideology = in[i].ideology;
             p.dominantIssue = in[i].dominantIssue;

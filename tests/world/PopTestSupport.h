@@ -52,7 +52,7 @@ protected:
         auto* pop = new CPop(type);
         pop->culture = 9;
         pop->religion = 0;
-        pop->size = size;
+        pop->SetSize(size);
         pop->AssignNewId();
         pop->province = province.get();
         province->pops.AddTail(pop);

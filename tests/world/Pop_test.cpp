@@ -74,12 +74,18 @@ TEST_F(PopTest, NewIdsComeFromTheCounterAndClearTheResetCounters) {
     EXPECT_EQ(a.GetIdNumber(), 41);
 }
 
-// A pop's type reads as an int, and nothing but SetType changes it: no
-// assignment to the field compiles, from a number or from another pop's.
+// A pop's type reads as an int, its size, militancy and consciousness as
+// floats, and nothing but their setters changes them: no assignment to the fields
+// compiles, from a number or from another pop's.
 static_assert(std::is_convertible_v<const CPopTypeField&, int>);
 static_assert(!std::is_assignable_v<CPopTypeField&, int>);
 static_assert(!std::is_assignable_v<CPopTypeField&, const CPopTypeField&>);
 static_assert(!std::is_constructible_v<CPopTypeField, int>);
+static_assert(std::is_convertible_v<const CPopLevelField&, float>);
+static_assert(!std::is_assignable_v<CPopLevelField&, float>);
+static_assert(!std::is_assignable_v<CPopLevelField&, const CPopLevelField&>);
+static_assert(!std::is_constructible_v<CPopLevelField, float>);
+static_assert(std::is_same_v<decltype(CPop::size), CPopField<float>>);
 
 TEST_F(PopTest, TypePredicates) {
     struct Case {
@@ -131,7 +137,7 @@ TEST_F(PopTest, SizeFactorSteps) {
                  {0.2f, 0.75f},  {0.49f, 0.75f},  {0.5f, 1.0f},   {1.0f, 1.0f}};
     for (const auto& c : cases) {
         CPop pop(kPopFarmers);
-        pop.size = c.size;
+        pop.SetSize(c.size);
         EXPECT_FLOAT_EQ(pop.GetSizeFactor(), c.factor) << c.size;
     }
 }
@@ -146,23 +152,23 @@ TEST_F(PopTest, DailyStepAddsADaysShareOfTheRatesAndClamps) {
     CPop& pop = MakePop(kPopClerks);
     pop.luxurySatisfaction = 0.0f;
     pop.everydaySatisfaction = 0.7f;
-    pop.militancy = 5.0f;
-    pop.consciousness = 3.0f;
+    pop.SetMilitancy(5.0f);
+    pop.SetConsciousness(3.0f);
     ASSERT_FLOAT_EQ(pop.MilitancyChange(*country, province.get()), 0.5f);
     ASSERT_FLOAT_EQ(pop.ConsciousnessChange(*country, province.get()), 0.0f);
     pop.DailyStep(country.get(), province.get());
     EXPECT_FLOAT_EQ(pop.militancy, 5.0f + 0.5f * 0.0027777778f);
     EXPECT_FLOAT_EQ(pop.consciousness, 3.0f);
 
-    pop.militancy = 9.9999f;
+    pop.SetMilitancy(9.9999f);
     pop.DailyStep(country.get(), province.get());
     EXPECT_FLOAT_EQ(pop.militancy, 10.0f);
 
     // Taxes of 0% lower both rates: neither value goes below 0.
     country->middleTax = 0.0f;
     country->bannedParties.RemoveAll();
-    pop.militancy = 0.0001f;
-    pop.consciousness = 0.0001f;
+    pop.SetMilitancy(0.0001f);
+    pop.SetConsciousness(0.0001f);
     ASSERT_LT(pop.MilitancyChange(*country, province.get()), 0.0f);
     ASSERT_LT(pop.ConsciousnessChange(*country, province.get()), 0.0f);
     pop.DailyStep(country.get(), province.get());
@@ -172,7 +178,7 @@ TEST_F(PopTest, DailyStepAddsADaysShareOfTheRatesAndClamps) {
 
 TEST_F(PopTest, SlavesOfACountryWithoutSlaveryBecomeLabourers) {
     CPop& pop = MakePop(kPopSlaves);
-    pop.militancy = 8.0f;
+    pop.SetMilitancy(8.0f);
     country->slaves = true;
     pop.DailyStep(country.get(), province.get());
     EXPECT_EQ(pop.type, kPopSlaves);
@@ -182,7 +188,7 @@ TEST_F(PopTest, SlavesOfACountryWithoutSlaveryBecomeLabourers) {
     EXPECT_LE(pop.militancy, 5.0f);
 
     CPop& calm = MakePop(kPopSlaves);
-    calm.militancy = 2.0f;
+    calm.SetMilitancy(2.0f);
     calm.DailyStep(country.get(), province.get());
     EXPECT_EQ(calm.type, kPopLabourers);
     EXPECT_NEAR(calm.militancy, 2.0f, 0.01f); // only a day's drift, not raised to 5
@@ -193,7 +199,7 @@ TEST_F(PopTest, ThePeriodicUpdateRunsOnceIn120DaysByTheId) {
     CPop& pop = MakePop(kPopClerks); // id 7
     ASSERT_EQ(pop.GetIdNumber(), 7);
     country->spending[ACCOUNT_SOCIAL] = 0.5f; // no consciousness drift
-    pop.consciousness = 1.0f;
+    pop.SetConsciousness(1.0f);
     pop.issueReset = 100000; // each update counts it down by the rounded consciousness
     std::vector<int> updateDays;
     const CDate start(0, 0, 1836);
@@ -304,7 +310,7 @@ TEST_F(PopTest, RevoltRiskTerms) {
     };
     for (const Case& c : cases) {
         CPop& pop = MakePop(kPopCraftsmen);
-        pop.militancy = c.militancy;
+        pop.SetMilitancy(c.militancy);
         pop.culture = c.accepted ? 9 : 10;
         country->poorTax = c.risingMilitancy ? 0.33f : 0.0f;
         country->warExhaustion = c.warExhaustion;
@@ -516,8 +522,8 @@ TEST_F(PopTest, SaveBlockRoundTrip) {
     pop.ideology = 4;
     pop.dominantIssue = kPolicyLaissezFaire;
     pop.secondaryIssue = kPolicyPacifism;
-    pop.militancy = 7.25f;
-    pop.consciousness = 2.5f;
+    pop.SetMilitancy(7.25f);
+    pop.SetConsciousness(2.5f);
     pop.cash = 1234.5f;
     pop.ideologyReset = 3;
     pop.issueReset = 12;

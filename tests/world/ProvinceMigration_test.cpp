@@ -82,7 +82,7 @@ protected:
         pop->culture = culture;
         pop->religion = 1;
         pop->ideology = 2;
-        pop->size = size;
+        pop->SetSize(size);
         pop->cash = 5.0f;
         pop->AssignNewId();
         GetProvince(province)->AddPop(pop);
@@ -93,7 +93,7 @@ protected:
     CPop& Emigrant(float militancy, float life, float cash) {
         AddPop(17, kPopAristocrats, 0.3f);
         CPop& pop = AddPop(17, kPopClergymen, 0.5f);
-        pop.militancy = militancy;
+        pop.SetMilitancy(militancy);
         pop.lifeSatisfaction = life;
         pop.cash = cash;
         return pop;
@@ -153,7 +153,7 @@ TEST_F(MigrationTest, EmigrantsMoveATenThousandthOfTheirDesire) {
         // 10 x 0.5 = 5, x (2 x 0.1 + 1) = 6; (2 - 0) x 6 = 12.
         CPop& pop = Emigrant(10.0f, 0.0f, 5.0f);
         pop.ideology = 1;
-        pop.consciousness = 2.0f;
+        pop.SetConsciousness(2.0f);
         GetProvince(17)->Emigrate();
         const CProvince* p = GetProvince(17);
         EXPECT_EQ(p->migrationTarget, 40);
@@ -179,7 +179,7 @@ TEST_F(MigrationTest, ADestinationPopFillsUpToOneAndTheRestFormsANewPop) {
     CPop& pop = Emigrant(10.0f, 1.0f, 5.0f);
     pop.culture = 12;
     pop.ideology = 1;
-    pop.consciousness = 10.0f;
+    pop.SetConsciousness(10.0f);
     CPop& settled = AddPop(40, kPopClergymen, 0.99f, 12);
     GetProvince(17)->Emigrate();
     EXPECT_NEAR(GetProvince(17)->migrationAmount, 0.02f, 1e-6f);
@@ -194,7 +194,7 @@ TEST_F(MigrationTest, ADestinationPopFillsUpToOneAndTheRestFormsANewPop) {
 TEST_F(MigrationTest, NobodyLeavesAProvinceWithASinglePop) {
     MakeWorld();
     CPop& pop = AddPop(17, kPopFarmers, 0.5f);
-    pop.militancy = 10.0f;
+    pop.SetMilitancy(10.0f);
     pop.lifeSatisfaction = 0.0f;
     pop.everydaySatisfaction = 0.0f;
     CProvince* p = GetProvince(17);
@@ -285,7 +285,7 @@ TEST_F(MigrationTest, Province17MovesOnDays2And17) {
     GetProvince(17)->resourceBuilding = farm; // its labourers become farmers
     AddPop(17, kPopAristocrats, 0.3f);
     CPop& pop = AddPop(17, kPopLabourers, 0.5f);
-    pop.militancy = 10.0f;
+    pop.SetMilitancy(10.0f);
     pop.lifeSatisfaction = 0.0f;
     pop.everydaySatisfaction = 0.0f;
     pop.cash = 0.0f;

@@ -298,7 +298,7 @@ TEST_F(ProvincePopsTest, AssimilationScoreAddsUpItsTerms) {
     // date 3.
     EXPECT_EQ(province->AssimilationScore(pop, 9), 11);
     EXPECT_EQ(province->AssimilationScore(pop, 20), 6);
-    pop.size = 0.002f;
+    pop.SetSize(0.002f);
     EXPECT_EQ(province->AssimilationScore(pop, 9), 14);
     pop.SetEmployer(nullptr);
 }
@@ -362,7 +362,7 @@ TEST_F(ProvincePopsTest, GrowthRateTable) {
 TEST_F(ProvincePopsTest, APopGrowingAboveOneSplitsAQuarterToTheFront) {
     SetRulingParty(1);
     CPop& pop = MakePop(kPopCraftsmen, 0.96f);
-    pop.militancy = 3.0f;
+    pop.SetMilitancy(3.0f);
     pop.ideology = 4;
     pop.dominantIssue = 7;
     const float r0 = province->GrowthRate();
@@ -408,7 +408,7 @@ TEST_F(ProvincePopsTest, SplitPopCommandKeepsThreeQuarters) {
     EXPECT_FALSE(province->popsChanged);
     // A pop of another province is refused.
     CPop stranger(kPopClerks);
-    stranger.size = 0.5f;
+    stranger.SetSize(0.5f);
     province->SplitPop(&stranger);
     EXPECT_EQ(province->pops.GetCount(), 3);
 }
@@ -416,12 +416,12 @@ TEST_F(ProvincePopsTest, SplitPopCommandKeepsThreeQuarters) {
 TEST_F(ProvincePopsTest, CalmingAfterARebelUnitIsDestroyed) {
     const CObjectId division(5297, 4);
     CPop& rebel = MakePop(kPopLabourers);
-    rebel.militancy = 9.0f;
-    rebel.consciousness = 0.5f;
+    rebel.SetMilitancy(9.0f);
+    rebel.SetConsciousness(0.5f);
     rebel.rebelUnit = division;
     CPop& angry = MakePop(kPopFarmers);
-    angry.militancy = 6.0f;
-    angry.consciousness = 5.0f;
+    angry.SetMilitancy(6.0f);
+    angry.SetConsciousness(5.0f);
     province->CalmPopById(division);
     EXPECT_FLOAT_EQ(rebel.militancy, 8.0f);
     EXPECT_FLOAT_EQ(rebel.consciousness, 0.0f);

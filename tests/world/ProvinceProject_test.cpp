@@ -157,7 +157,7 @@ protected:
     static CPop* AddPop(CProvince* p, int culture, float militancy) {
         auto* pop = new CPop(kPopFarmers);
         pop->culture = culture;
-        pop->militancy = militancy;
+        pop->SetMilitancy(militancy);
         pop->province = p;
         p->pops.AddTail(pop);
         return pop;
@@ -321,7 +321,7 @@ TEST_F(ProvinceProjectTest, ImmediateWorkOnAnEarlierClaimLetsItActFirstAndKeepsM
     EXPECT_EQ(p->claim, kClaimTradePost);
     EXPECT_EQ(p->claimant, 6);
 
-    pop->militancy = 0.5f;
+    pop->SetMilitancy(0.5f);
     first->socialAnthropology = true;
     Build(p, kProjectMission, 5, true); // the trade post has no earlier effect
     EXPECT_FLOAT_EQ(pop->militancy, 0.0f);

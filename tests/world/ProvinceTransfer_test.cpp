@@ -56,7 +56,7 @@ protected:
     CPop* AddPop(int province, int type, int culture) {
         auto* pop = new CPop(type);
         pop->culture = culture;
-        pop->size = 0.1f;
+        pop->SetSize(0.1f);
         pop->province = GetProvince(province);
         GetProvince(province)->pops.AddTail(pop);
         return pop;
@@ -136,9 +136,9 @@ TEST_F(TransferTest, PopsLoseFactoryJobsResentAndSlavesGoFree) {
     a20->AddWorker(clerk, stateA);
     ASSERT_EQ(clerk->employer, a20);
     CPop* accepted = AddPop(2, 8, 30);
-    accepted->militancy = 5.0f;
+    accepted->SetMilitancy(5.0f);
     CPop* nearlyMax = AddPop(2, 8, 30);
-    nearlyMax->militancy = 9.0f;
+    nearlyMax->SetMilitancy(9.0f);
     CPop* slave = AddPop(2, 9, 1);
     b->cultures->Add(30);
     GetProvince(2)->TransferTo(b);

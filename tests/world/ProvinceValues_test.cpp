@@ -19,7 +19,7 @@ protected:
     CPop& AddPop(int province, int culture, float size = 0.5f) {
         auto* pop = new CPop(7);
         pop->culture = culture;
-        pop->size = size;
+        pop->SetSize(size);
         GetProvince(province)->AddPop(pop);
         return *pop;
     }
@@ -215,7 +215,7 @@ TEST_F(ProvinceValuesTest, AClaimedProvinceSumsItsPopsRiskForTheClaimant) {
     float sum = 0.0f;
     for (int i = 0; i < 5; ++i) {
         CPop& pop = AddPop(1, 20);
-        pop.militancy = 9.5f;
+        pop.SetMilitancy(9.5f);
         sum += pop.GetRevoltRisk(*q, p);
     }
     ASSERT_GT(sum, 1.0f);

@@ -338,7 +338,7 @@ TEST_F(UnitPredicates, RaisableRegimentsAreTheSoldiersOverAHundredthOfTheInfantr
     auto pop = [](int province, int type, int culture, float size) {
         auto* p = new CPop(type);
         p->culture = culture;
-        p->size = size;
+        p->SetSize(size);
         GetProvince(province)->AddPop(p);
     };
     pop(1, kPopSoldiers, 20, 0.05f);
