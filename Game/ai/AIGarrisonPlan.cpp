@@ -109,6 +109,27 @@ const CAIGarrisonPrefs& Prefs(const CCountry* c) {
 
 bool Contains(const std::vector<CUnit*>& v, const CUnit* u) { return std::find(v.begin(), v.end(), u) != v.end(); }
 
+// std::stable_sort's order without its scratch buffer for the short lists a
+// cluster has: an insertion sort is stable too, so for an order that is a
+// strict weak ordering both give the same list. The NaN needs that would
+// break that ordering (and any long list) go to std::stable_sort.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& v, Less less) {
+    constexpr size_t kMostInserted = 32;
+    bool ordered = v.size() <= kMostInserted;
+    for (size_t i = 0; ordered && i < v.size(); ++i) ordered = !std::isnan(v[i].need);
+    if (!ordered) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    for (size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 } // namespace
 
 bool AIIsMixedArmy(const CUnit& army) {
@@ -419,8 +440,10 @@ bool CAIGarrisonPlan::MoveLastDivision(CUnit& from, CUnit& into) {
 }
 
 void CAIGarrisonPlan::SplitMixedArmies(std::vector<CUnit*>& armies) {
-    const std::vector<CUnit*> walk = armies;
-    for (CUnit* a : walk) {
+    // The armies made here join the end of the list and are not walked.
+    const size_t walked = armies.size();
+    for (size_t i = 0; i < walked; ++i) {
+        CUnit* a = armies[i];
         if (!a || a->province == 0 || !Idle(*a) || a->battle || a->owner != m_Owner) continue;
         CProvince* here = FindProvince(a->province);
         if (!here) continue;
@@ -539,13 +562,22 @@ void CAIGarrisonPlan::Run() {
     const CProvince* capitalProvince = FindProvince(own.capital);
     const bool capitalLost = !capitalProvince || capitalProvince->controller != m_Owner;
 
-    // 3.
+    // 3. The lists of a cluster keep their room from one cluster to the
+    // next.
+    struct SNeedy {
+        int province;
+        float need;
+        int garrison;
+    };
+    std::vector<CUnit*> armies;
+    std::vector<const CDivision*> incoming;
+    std::vector<SNeedy> needy;
+    std::vector<CUnit*> sent;
     for (CProvinceCluster* K : process) {
         // a. Armies and incoming divisions.
-        std::vector<CUnit*> armies;
+        armies.clear();
         for (CUnit* u : m_Armies)
             if (u && !u->deleted && u->GetCommandingCountry() == m_Owner && ClusterOf(*u) == K) armies.push_back(u);
-        std::vector<const CDivision*> incoming;
         const int incomingCount = CollectIncomingDivisions(K, incoming);
         auto divisionsOf = [](const std::vector<CUnit*>& v) {
             int n = 0;
@@ -558,19 +590,14 @@ void CAIGarrisonPlan::Run() {
         SplitMixedArmies(armies);
 
         // c. Needy provinces.
-        struct SNeedy {
-            int province;
-            float need;
-            int garrison;
-        };
-        std::vector<SNeedy> needy;
+        needy.clear();
         for (CProvince* p : K->provinces) {
             if (!p) continue;
             const float need = ProvinceNeed(p->number);
             m_Garrison[p->number] = CountGarrison(p->number);
             if (static_cast<int>(need) >= 1) needy.push_back({p->number, need, m_Garrison[p->number]});
         }
-        std::stable_sort(needy.begin(), needy.end(), [](const SNeedy& a, const SNeedy& b) {
+        StableSortSmall(needy, [](const SNeedy& a, const SNeedy& b) {
             if (a.need != b.need) return a.need > b.need;
             return a.garrison < b.garrison;
         });
@@ -677,7 +704,7 @@ void CAIGarrisonPlan::Run() {
         lacks.insert(at, {K, lack});
 
         // h. The spread inside the cluster.
-        std::vector<CUnit*> sent;
+        sent.clear();
         const float pool = static_cast<float>(incomingCount + divisionsOf(armies));
         // The needs of the listed provinces by id (0 for the others),
         // cleared again once the cluster is done.
