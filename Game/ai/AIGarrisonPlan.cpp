@@ -141,9 +141,35 @@ bool AIIsMixedArmy(const CUnit& army) {
     return foot && horse;
 }
 
+struct CAIGarrisonPlan::SRunLists {
+    struct SLack {
+        CProvinceCluster* cluster;
+        int lack;
+    };
+    struct SSurplus {
+        CUnit* army;
+        CProvinceCluster* from;
+    };
+    struct SNeedy {
+        int province;
+        float need;
+        int garrison;
+    };
+    std::vector<CProvinceCluster*> gone, fronts, process;
+    std::vector<SLack> lacks;
+    std::vector<SSurplus> surplus;
+    // A cluster's, from one cluster to the next.
+    std::vector<CUnit*> armies;
+    std::vector<const CDivision*> incoming;
+    std::vector<SNeedy> needy;
+    std::vector<CUnit*> sent;
+};
+
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
     : CAIPlan(parent), m_ThreatSlot(kCountryCount, -1), m_Need(kNeedSlots, 0.0f),
       m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
+
+CAIGarrisonPlan::~CAIGarrisonPlan() = default;
 
 CAIKing* CAIGarrisonPlan::King() const {
     return AIKingAbove(m_Parent);
@@ -495,12 +521,23 @@ void CAIGarrisonPlan::Run() {
         }
         ~SRunScope() { plan.m_RunPrefs = nullptr; }
     } scope(*this, prefs);
+    struct SLease {
+        std::unique_ptr<SRunLists>& home;
+        std::unique_ptr<SRunLists> lists;
+        explicit SLease(std::unique_ptr<SRunLists>& h) : home(h), lists(h ? std::move(h) : std::make_unique<SRunLists>()) {}
+        ~SLease() { home = std::move(lists); }
+    } lease(m_RunLists);
+    SRunLists& lists = *lease.lists;
+    using SLack = SRunLists::SLack;
+    using SSurplus = SRunLists::SSurplus;
+    using SNeedy = SRunLists::SNeedy;
     const bool atPeace = !own.IsAtWar();
     CProvinceCluster* capitalCluster = own.GetCapitalCluster();
 
     // Clusters that a change of control removed leave the transit list.
     {
-        std::vector<CProvinceCluster*> gone;
+        std::vector<CProvinceCluster*>& gone = lists.gone;
+        gone.clear();
         const CCountry* rebels = GetCountryByIndex(kRebelIndex);
         for (CProvinceCluster* k : m_ClustersInTransit)
             if (!own.clusters.Contains(k) && !(rebels && rebels->clusters.Contains(k))) gone.push_back(k);
@@ -511,8 +548,10 @@ void CAIGarrisonPlan::Run() {
     BuildNeighbourThreats();
 
     // 2. Front clusters and the clusters to process.
-    std::vector<CProvinceCluster*> fronts;
-    std::vector<CProvinceCluster*> process;
+    std::vector<CProvinceCluster*>& fronts = lists.fronts;
+    std::vector<CProvinceCluster*>& process = lists.process;
+    fronts.clear();
+    process.clear();
     if (const CCountry* rebels = GetCountryByIndex(kRebelIndex))
         for (CProvinceCluster* k : rebels->clusters) {
             bool ours = false;
@@ -541,16 +580,10 @@ void CAIGarrisonPlan::Run() {
     auto isFront = [&](const CProvinceCluster* k) { return std::find(fronts.begin(), fronts.end(), k) != fronts.end(); };
     const bool capitalIsFront = isFront(capitalCluster);
 
-    struct SLack {
-        CProvinceCluster* cluster;
-        int lack;
-    };
-    std::vector<SLack> lacks;
-    struct SSurplus {
-        CUnit* army;
-        CProvinceCluster* from;
-    };
-    std::vector<SSurplus> surplus;
+    std::vector<SLack>& lacks = lists.lacks;
+    std::vector<SSurplus>& surplus = lists.surplus;
+    lacks.clear();
+    surplus.clear();
 
     // The occupied share walks the national provinces: worked out once, and
     // only when a cluster's abandoning turns on it.
@@ -562,17 +595,11 @@ void CAIGarrisonPlan::Run() {
     const CProvince* capitalProvince = FindProvince(own.capital);
     const bool capitalLost = !capitalProvince || capitalProvince->controller != m_Owner;
 
-    // 3. The lists of a cluster keep their room from one cluster to the
-    // next.
-    struct SNeedy {
-        int province;
-        float need;
-        int garrison;
-    };
-    std::vector<CUnit*> armies;
-    std::vector<const CDivision*> incoming;
-    std::vector<SNeedy> needy;
-    std::vector<CUnit*> sent;
+    // 3.
+    std::vector<CUnit*>& armies = lists.armies;
+    std::vector<const CDivision*>& incoming = lists.incoming;
+    std::vector<SNeedy>& needy = lists.needy;
+    std::vector<CUnit*>& sent = lists.sent;
     for (CProvinceCluster* K : process) {
         // a. Armies and incoming divisions.
         armies.clear();
