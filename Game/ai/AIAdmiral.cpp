@@ -771,12 +771,16 @@ void CAIAdmiral::OnFleetEnteredProvince(CUnit* fleet) {
     // only the ones that act are timed.
     const CCountry* serving = fleet->GetCommandingCountry();
     if (!serving || serving == m_Owner || !m_Owner->IsAtWarWith(serving->GetIndex())) return;
-    const CProvince* here = FindProvince(fleet->province);
+    AnswerEnemyFleet(*fleet);
+}
+
+[[gnu::noinline]] void CAIAdmiral::AnswerEnemyFleet(CUnit& fleet) {
+    const CProvince* here = FindProvince(fleet.province);
     if (!here || !here->BordersControlledBy(m_Owner)) return;
     CNavalStepScope scope;
-    const int enemyProvince = fleet->province;
-    if (CarriesTroops(*fleet)) ScrambleToDefend(enemyProvince);
-    const int need = fleet->DivisionCount();
+    const int enemyProvince = fleet.province;
+    if (CarriesTroops(fleet)) ScrambleToDefend(enemyProvince);
+    const int need = fleet.DivisionCount();
     int sent = 0;
     for (int k = 0; k < here->adjacencyCount && sent < need + 1; ++k) {
         const CProvince* n = FindProvince(here->adjacency[k].neighbour);
