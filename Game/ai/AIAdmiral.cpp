@@ -49,12 +49,39 @@ bool CarriesTroops(const CUnit& u) {
 
 int TruncDistance(int a, int b) { return static_cast<int>(std::trunc(ProvinceDistance(a, b))); }
 
-std::vector<CUnit*> Snapshot(const CUnitList& list) {
-    std::vector<CUnit*> out;
-    for (CUnit* u : list)
-        if (u) out.push_back(u);
-    return out;
-}
+// A copy of a unit list's units, to walk while the walk changes the list.
+// The copies' room is kept for the next ones: the Admiral makes several a
+// step, and a copy made while another is walked takes room of its own.
+class CSnapshot {
+public:
+    explicit CSnapshot(const CUnitList& list) {
+        std::vector<std::vector<CUnit*>>& spare = Spare();
+        if (!spare.empty()) {
+            m_Units = std::move(spare.back());
+            spare.pop_back();
+            m_Units.clear();
+        }
+        for (CUnit* u : list)
+            if (u) m_Units.push_back(u);
+    }
+    ~CSnapshot() { Spare().push_back(std::move(m_Units)); }
+    CSnapshot(const CSnapshot&) = delete;
+    CSnapshot& operator=(const CSnapshot&) = delete;
+
+    auto begin() const { return m_Units.begin(); }
+    auto end() const { return m_Units.end(); }
+    auto rbegin() const { return m_Units.rbegin(); }
+    auto rend() const { return m_Units.rend(); }
+
+private:
+    static std::vector<std::vector<CUnit*>>& Spare() {
+        static std::vector<std::vector<CUnit*>> spare;
+        return spare;
+    }
+    std::vector<CUnit*> m_Units;
+};
+
+CSnapshot Snapshot(const CUnitList& list) { return CSnapshot(list); }
 
 // Whether the other country's relation record toward the index carries the
 // at-war flag.
@@ -367,7 +394,7 @@ void CAIAdmiral::ManageAttackFleets() {
     while (m_AttackFleets.GetCount() > m_WantedAttackFleets && m_DefenceFleets.GetCount() < m_DefenceQuota) {
         CUnit* fewest = nullptr;
         int least = 99999999;
-        std::vector<CUnit*> attack = Snapshot(m_AttackFleets);
+        const CSnapshot attack(m_AttackFleets);
         for (auto it = attack.rbegin(); it != attack.rend(); ++it)
             if ((*it)->DivisionCount() < least) {
                 least = (*it)->DivisionCount();
@@ -618,16 +645,28 @@ int CAIAdmiral::PlanInvasions() {
     };
     CAIInvasionPlan scratch(king);
     int started = 0;
+    // The wars stand still while a round weighs the provinces (a round's
+    // plan starts after it): the two questions about a controller are asked
+    // once a round each. 0 not asked yet, 1 yes, 2 no.
+    std::vector<unsigned char> atWar, inWar;
+    auto ask = [](std::vector<unsigned char>& known, int index, auto question) {
+        if (index < 0 || index >= kCountryCount) return question();
+        unsigned char& k = known[static_cast<size_t>(index)];
+        if (k == 0) k = question() ? 1 : 2;
+        return k == 1;
+    };
     for (int round = 0; round < wanted - running; ++round) {
         int winner = 0;
         float best = 0.0f;
+        atWar.assign(kCountryCount, 0);
+        inWar.assign(kCountryCount, 0);
         for (int id = 0; id <= kProvinceLastId; ++id) {
             const CProvince* p = FindProvince(id);
             if (!p || !p->IsLand() || !p->harbour || !p->owner || !p->controller) continue;
             const int enemy = p->controller->GetIndex();
-            if (!m_Owner->IsAtWarWith(enemy)) continue;
+            if (!ask(atWar, enemy, [&] { return m_Owner->IsAtWarWith(enemy); })) continue;
             if (!m_Owner->primitive && !p->controller->primitive && p->owner != m_Owner &&
-                !(relations && relations->IsAtWarWith(enemy)))
+                !ask(inWar, enemy, [&] { return relations && relations->IsAtWarWith(enemy); }))
                 continue;
             if (targeted(id)) continue;
             scratch.SetTarget(id, nullptr);
@@ -732,12 +771,16 @@ void CAIAdmiral::OnFleetEnteredProvince(CUnit* fleet) {
     // only the ones that act are timed.
     const CCountry* serving = fleet->GetCommandingCountry();
     if (!serving || serving == m_Owner || !m_Owner->IsAtWarWith(serving->GetIndex())) return;
-    const CProvince* here = FindProvince(fleet->province);
+    AnswerEnemyFleet(*fleet);
+}
+
+[[gnu::noinline]] void CAIAdmiral::AnswerEnemyFleet(CUnit& fleet) {
+    const CProvince* here = FindProvince(fleet.province);
     if (!here || !here->BordersControlledBy(m_Owner)) return;
     CNavalStepScope scope;
-    const int enemyProvince = fleet->province;
-    if (CarriesTroops(*fleet)) ScrambleToDefend(enemyProvince);
-    const int need = fleet->DivisionCount();
+    const int enemyProvince = fleet.province;
+    if (CarriesTroops(fleet)) ScrambleToDefend(enemyProvince);
+    const int need = fleet.DivisionCount();
     int sent = 0;
     for (int k = 0; k < here->adjacencyCount && sent < need + 1; ++k) {
         const CProvince* n = FindProvince(here->adjacency[k].neighbour);

@@ -78,6 +78,10 @@ public:
     // --- the blockade plans' calls ------------------------------------------------------
     static bool IsFleetWorn(const CUnit& fleet);
     void ScrambleToDefend(int province);
+    // The answer to an enemy fleet that entered a province: apart from the
+    // quick tests every Admiral makes of every fleet's move, so that those
+    // stay cheap.
+    void AnswerEnemyFleet(CUnit& fleet);
     void SwitchDefendedProvince(CAIBlockadePlan& plan);
     bool TackleAdjacentEnemy(CUnit* fleet);
     bool ApproachNearbyEnemy(CUnit* fleet);

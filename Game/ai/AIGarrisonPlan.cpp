@@ -109,6 +109,27 @@ const CAIGarrisonPrefs& Prefs(const CCountry* c) {
 
 bool Contains(const std::vector<CUnit*>& v, const CUnit* u) { return std::find(v.begin(), v.end(), u) != v.end(); }
 
+// std::stable_sort's order without its scratch buffer for the short lists a
+// cluster has: an insertion sort is stable too, so for an order that is a
+// strict weak ordering both give the same list. The NaN needs that would
+// break that ordering (and any long list) go to std::stable_sort.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& v, Less less) {
+    constexpr size_t kMostInserted = 32;
+    bool ordered = v.size() <= kMostInserted;
+    for (size_t i = 0; ordered && i < v.size(); ++i) ordered = !std::isnan(v[i].need);
+    if (!ordered) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    for (size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 } // namespace
 
 bool AIIsMixedArmy(const CUnit& army) {
@@ -120,9 +141,35 @@ bool AIIsMixedArmy(const CUnit& army) {
     return foot && horse;
 }
 
+struct CAIGarrisonPlan::SRunLists {
+    struct SLack {
+        CProvinceCluster* cluster;
+        int lack;
+    };
+    struct SSurplus {
+        CUnit* army;
+        CProvinceCluster* from;
+    };
+    struct SNeedy {
+        int province;
+        float need;
+        int garrison;
+    };
+    std::vector<CProvinceCluster*> gone, fronts, process;
+    std::vector<SLack> lacks;
+    std::vector<SSurplus> surplus;
+    // A cluster's, from one cluster to the next.
+    std::vector<CUnit*> armies;
+    std::vector<const CDivision*> incoming;
+    std::vector<SNeedy> needy;
+    std::vector<CUnit*> sent;
+};
+
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
     : CAIPlan(parent), m_ThreatSlot(kCountryCount, -1), m_Need(kNeedSlots, 0.0f),
       m_Garrison(kNeedSlots, 0), m_Listed(kNeedSlots, 0.0f) {}
+
+CAIGarrisonPlan::~CAIGarrisonPlan() = default;
 
 CAIKing* CAIGarrisonPlan::King() const {
     return AIKingAbove(m_Parent);
@@ -419,8 +466,10 @@ bool CAIGarrisonPlan::MoveLastDivision(CUnit& from, CUnit& into) {
 }
 
 void CAIGarrisonPlan::SplitMixedArmies(std::vector<CUnit*>& armies) {
-    const std::vector<CUnit*> walk = armies;
-    for (CUnit* a : walk) {
+    // The armies made here join the end of the list and are not walked.
+    const size_t walked = armies.size();
+    for (size_t i = 0; i < walked; ++i) {
+        CUnit* a = armies[i];
         if (!a || a->province == 0 || !Idle(*a) || a->battle || a->owner != m_Owner) continue;
         CProvince* here = FindProvince(a->province);
         if (!here) continue;
@@ -472,12 +521,23 @@ void CAIGarrisonPlan::Run() {
         }
         ~SRunScope() { plan.m_RunPrefs = nullptr; }
     } scope(*this, prefs);
+    struct SLease {
+        std::unique_ptr<SRunLists>& home;
+        std::unique_ptr<SRunLists> lists;
+        explicit SLease(std::unique_ptr<SRunLists>& h) : home(h), lists(h ? std::move(h) : std::make_unique<SRunLists>()) {}
+        ~SLease() { home = std::move(lists); }
+    } lease(m_RunLists);
+    SRunLists& lists = *lease.lists;
+    using SLack = SRunLists::SLack;
+    using SSurplus = SRunLists::SSurplus;
+    using SNeedy = SRunLists::SNeedy;
     const bool atPeace = !own.IsAtWar();
     CProvinceCluster* capitalCluster = own.GetCapitalCluster();
 
     // Clusters that a change of control removed leave the transit list.
     {
-        std::vector<CProvinceCluster*> gone;
+        std::vector<CProvinceCluster*>& gone = lists.gone;
+        gone.clear();
         const CCountry* rebels = GetCountryByIndex(kRebelIndex);
         for (CProvinceCluster* k : m_ClustersInTransit)
             if (!own.clusters.Contains(k) && !(rebels && rebels->clusters.Contains(k))) gone.push_back(k);
@@ -488,8 +548,10 @@ void CAIGarrisonPlan::Run() {
     BuildNeighbourThreats();
 
     // 2. Front clusters and the clusters to process.
-    std::vector<CProvinceCluster*> fronts;
-    std::vector<CProvinceCluster*> process;
+    std::vector<CProvinceCluster*>& fronts = lists.fronts;
+    std::vector<CProvinceCluster*>& process = lists.process;
+    fronts.clear();
+    process.clear();
     if (const CCountry* rebels = GetCountryByIndex(kRebelIndex))
         for (CProvinceCluster* k : rebels->clusters) {
             bool ours = false;
@@ -518,16 +580,10 @@ void CAIGarrisonPlan::Run() {
     auto isFront = [&](const CProvinceCluster* k) { return std::find(fronts.begin(), fronts.end(), k) != fronts.end(); };
     const bool capitalIsFront = isFront(capitalCluster);
 
-    struct SLack {
-        CProvinceCluster* cluster;
-        int lack;
-    };
-    std::vector<SLack> lacks;
-    struct SSurplus {
-        CUnit* army;
-        CProvinceCluster* from;
-    };
-    std::vector<SSurplus> surplus;
+    std::vector<SLack>& lacks = lists.lacks;
+    std::vector<SSurplus>& surplus = lists.surplus;
+    lacks.clear();
+    surplus.clear();
 
     // The occupied share walks the national provinces: worked out once, and
     // only when a cluster's abandoning turns on it.
@@ -540,12 +596,15 @@ void CAIGarrisonPlan::Run() {
     const bool capitalLost = !capitalProvince || capitalProvince->controller != m_Owner;
 
     // 3.
+    std::vector<CUnit*>& armies = lists.armies;
+    std::vector<const CDivision*>& incoming = lists.incoming;
+    std::vector<SNeedy>& needy = lists.needy;
+    std::vector<CUnit*>& sent = lists.sent;
     for (CProvinceCluster* K : process) {
         // a. Armies and incoming divisions.
-        std::vector<CUnit*> armies;
+        armies.clear();
         for (CUnit* u : m_Armies)
             if (u && !u->deleted && u->GetCommandingCountry() == m_Owner && ClusterOf(*u) == K) armies.push_back(u);
-        std::vector<const CDivision*> incoming;
         const int incomingCount = CollectIncomingDivisions(K, incoming);
         auto divisionsOf = [](const std::vector<CUnit*>& v) {
             int n = 0;
@@ -558,19 +617,14 @@ void CAIGarrisonPlan::Run() {
         SplitMixedArmies(armies);
 
         // c. Needy provinces.
-        struct SNeedy {
-            int province;
-            float need;
-            int garrison;
-        };
-        std::vector<SNeedy> needy;
+        needy.clear();
         for (CProvince* p : K->provinces) {
             if (!p) continue;
             const float need = ProvinceNeed(p->number);
             m_Garrison[p->number] = CountGarrison(p->number);
             if (static_cast<int>(need) >= 1) needy.push_back({p->number, need, m_Garrison[p->number]});
         }
-        std::stable_sort(needy.begin(), needy.end(), [](const SNeedy& a, const SNeedy& b) {
+        StableSortSmall(needy, [](const SNeedy& a, const SNeedy& b) {
             if (a.need != b.need) return a.need > b.need;
             return a.garrison < b.garrison;
         });
@@ -677,7 +731,7 @@ void CAIGarrisonPlan::Run() {
         lacks.insert(at, {K, lack});
 
         // h. The spread inside the cluster.
-        std::vector<CUnit*> sent;
+        sent.clear();
         const float pool = static_cast<float>(incomingCount + divisionsOf(armies));
         // The needs of the listed provinces by id (0 for the others),
         // cleared again once the cluster is done.

@@ -7,6 +7,7 @@
 // redeploys.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "ai/AIPlan.h"
@@ -33,6 +34,7 @@ public:
     };
 
     explicit CAIGarrisonPlan(CAIAgent* parent);
+    ~CAIGarrisonPlan() override;
 
     // --- agent and plan ---------------------------------------------------------
     int GetPlanType() const override { return kPlanType; }
@@ -131,6 +133,11 @@ private:
     // Per country index while a run goes on: 0 not asked yet, 1 it adds no
     // threat, 2 it does. A run changes no alliance and no satellite.
     std::vector<unsigned char> m_RunNoThreat;
+    // The lists a run works with, kept with their room for the next run: a
+    // run takes them and gives them back, so that one started while another
+    // goes on makes its own.
+    struct SRunLists;
+    std::unique_ptr<SRunLists> m_RunLists;
 };
 
 // Among the owner's controlled provinces that border a province (with an

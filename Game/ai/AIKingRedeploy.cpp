@@ -66,6 +66,11 @@ void CAIKing::Redeploy() {
     std::vector<CProvinceCluster*> clusters;
     for (CProvinceCluster* c : own.clusters)
         if (c && c->AsLand()) clusters.push_back(c);
+    // The lists of a cluster keep their room from one cluster to the next.
+    std::vector<CDivision*> ready;
+    std::vector<CUnit*> armies;
+    std::vector<CAIFront*> fronts;
+    std::vector<SFrontRatio> ratios;
     for (CProvinceCluster* L : clusters) {
         if (!own.clusters.Contains(L)) continue; // gone with a change of control meanwhile
         auto inL = [L](int province) {
@@ -74,7 +79,7 @@ void CAIKing::Redeploy() {
         };
 
         // 1. The deployment pool.
-        std::vector<CDivision*> ready;
+        ready.clear();
         int targeted = 0;
         for (CDivision* r : own.reserveDivisions) {
             if (!r || !r->IsLand()) continue;
@@ -95,7 +100,7 @@ void CAIKing::Redeploy() {
         // 2. The King's own armies go to the front of their province, the
         // cover plan or the garrison plan.
         {
-            std::vector<CUnit*> armies;
+            armies.clear();
             for (CUnit* a : m_Armies)
                 if (a && !a->deleted && a->owner == m_Owner && !a->battle && !a->retreating && inL(a->province))
                     armies.push_back(a);
@@ -113,7 +118,7 @@ void CAIKing::Redeploy() {
         }
 
         // 3. The fronts of the cluster.
-        std::vector<CAIFront*> fronts;
+        fronts.clear();
         bool anyHuman = false;
         float D = 0.0f;
         for (CAIFront* f : m_Fronts) {
@@ -169,7 +174,7 @@ void CAIKing::Redeploy() {
         auto share = [&]() { return T > 0.0f ? G / T : 0.0f; };
         if (!fronts.empty()) {
             // 7. The ratios.
-            std::vector<SFrontRatio> ratios;
+            ratios.clear();
             for (CAIFront* f : fronts) {
                 const int n = f->ProvinceCount();
                 float e = std::max(static_cast<float>(f->GetEnemyDivisions()), static_cast<float>(n + 2));
@@ -211,7 +216,7 @@ void CAIKing::Redeploy() {
                     const CAIFrontProvince* first = F->Records().First()->value;
                     CUnitList taken;
                     m_Garrison->TakeDivisions(k, first->province, taken);
-                    std::vector<CUnit*> armies;
+                    armies.clear();
                     for (CUnit* a : taken)
                         if (a) armies.push_back(a);
                     for (CUnit* a : armies) {

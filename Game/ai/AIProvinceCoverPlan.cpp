@@ -4,6 +4,7 @@
 #include "ai/AIProvinceCoverPlan.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -106,6 +107,15 @@ void CAIProvinceCoverPlan::CollectClaims() {
     m_FortClaims = 0;
     if (!m_Owner || !ProvinceArrayExists()) return;
     const int own = m_Owner->GetIndex();
+    // No war begins or ends while the claims are read: each claimant is
+    // asked once. 0 not asked yet, 1 at war, 2 not.
+    std::array<unsigned char, kCountryCount> atWar{};
+    auto enemy = [&](int claimant) {
+        if (claimant >= kCountryCount) return m_Owner->IsAtWarWith(claimant);
+        unsigned char& known = atWar[static_cast<size_t>(claimant)];
+        if (known == 0) known = m_Owner->IsAtWarWith(claimant) ? 1 : 2;
+        return known == 1;
+    };
     for (int id : ClaimedProvinceIds()) {
         if (id > kProvinceLastId) break;
         const CProvince* p = GetProvince(id);
@@ -113,7 +123,7 @@ void CAIProvinceCoverPlan::CollectClaims() {
         if (p->claimant == own) {
             m_OwnClaims.push_back(id);
             if (p->claim == kClaimFort) ++m_FortClaims;
-        } else if (m_Owner->IsAtWarWith(p->claimant)) {
+        } else if (enemy(p->claimant)) {
             m_EnemyClaims.push_back(id);
         }
     }

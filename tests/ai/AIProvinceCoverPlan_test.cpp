@@ -98,6 +98,42 @@ TEST_F(CoverTest, EachPassSeesTheClaimsAsTheyAreNow) {
     EXPECT_FALSE(plan->IsContested(5));
 }
 
+// Each pass asks afresh which claimants the owner is at war with: several
+// claims of one claimant, between those of a country at peace, follow the
+// wars as they begin and end between passes.
+TEST_F(CoverTest, EnemyClaimsFollowTheWarsOfEachPass) {
+    CCountry* first = Country(4);
+    CCountry* second = Country(5);
+    Own(Prov(1), us);
+    us->capital = 1;
+    Claim(3, 4, kClaimFort, 50);
+    Claim(5, 5, kClaimFort, 50);
+    Claim(7, 4, kClaimMission, 51);
+    Claim(9, 5, kClaimMission, 51);
+    Claim(11, 4, kClaimFort, 52);
+    BuildProvinceClusters();
+    CAIProvinceCoverPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    struct SPass {
+        bool firstAtWar, secondAtWar;
+        std::vector<int> enemyClaims;
+    };
+    const SPass passes[] = {
+        {true, false, {3, 7, 11}},
+        {true, true, {3, 5, 7, 9, 11}},
+        {false, true, {5, 9}},
+        {false, false, {}},
+    };
+    for (const SPass& pass : passes) {
+        War(us, first, pass.firstAtWar);
+        War(us, second, pass.secondAtWar);
+        us->GetRelationTable()->RecomputeWarFlags();
+        plan->CollectClaims();
+        EXPECT_EQ(plan->EnemyClaims(), pass.enemyClaims) << pass.firstAtWar << pass.secondAtWar;
+        EXPECT_TRUE(plan->OwnClaims().empty());
+    }
+}
+
 TEST_F(CoverTest, DivisionsWanted) {
     struct Case {
         const char* name;
