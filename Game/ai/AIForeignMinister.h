@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "ai/AIAgent.h"
@@ -17,6 +19,44 @@ class CPeaceOffer;
 class CWar;
 struct SDiplomaticAction;
 struct SPeaceParty;
+
+// For each of `count` country indices, the entries (wars, alliances) that
+// name it, in the order they were added, an entry added for a country twice
+// in a row kept once. Built in one flat list whose room is kept from build
+// to build, so that a rebuild allocates nothing once it has grown.
+template <class T>
+class CCountryEntryIndex {
+public:
+    void Begin(int count) {
+        m_Pairs.clear();
+        m_Last.assign(static_cast<size_t>(count), nullptr);
+        m_From.assign(static_cast<size_t>(count) + 2, 0);
+    }
+    // The country must lie in [0, count).
+    void Add(int country, T* entry) {
+        if (m_Last[country] == entry) return;
+        m_Last[country] = entry;
+        m_Pairs.emplace_back(country, entry);
+        ++m_From[country + 2];
+    }
+    // Sorts the entries by country, each country's in the order added.
+    void End() {
+        for (size_t i = 2; i < m_From.size(); ++i) m_From[i] += m_From[i - 1];
+        m_List.resize(m_Pairs.size());
+        for (const auto& [country, entry] : m_Pairs) m_List[m_From[country + 1]++] = entry;
+    }
+    bool Built(int count) const { return m_From.size() == static_cast<size_t>(count) + 2; }
+    std::span<T* const> Of(int country) const {
+        return {m_List.data() + m_From[country], m_List.data() + m_From[country + 1]};
+    }
+
+private:
+    std::vector<std::pair<int, T*>> m_Pairs;
+    std::vector<T*> m_Last;
+    // After End: the entries of country c are m_List[m_From[c], m_From[c + 1]).
+    std::vector<int> m_From;
+    std::vector<T*> m_List;
+};
 
 class CAIForeignMinister : public CAISubAgent {
 public:
@@ -179,7 +219,7 @@ private:
     // pass.
     void IndexWars();
     bool RealEnemy(int country) const;
-    std::vector<std::vector<CWar*>> m_WarsOf;
+    CCountryEntryIndex<CWar> m_WarsOf;
     std::vector<char> m_RealEnemies;
     // What a planning pass reads many times over and nothing changes while
     // it scores: the alliances each country index belongs to (in the order
@@ -223,7 +263,7 @@ private:
     std::vector<SExceptionCandidate> m_PassExceptions;
     bool m_PassExceptionsTaken = false;
     unsigned m_PassSerial = 0;
-    std::vector<std::vector<const CAlliance*>> m_AlliancesOf;
+    CCountryEntryIndex<const CAlliance> m_AlliancesOf;
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     std::vector<char> m_PassHolders;

@@ -100,23 +100,21 @@ void CAIForeignMinister::RefreshRanks() {
 }
 
 void CAIForeignMinister::IndexWars() {
-    // The lists keep their room from pass to pass.
-    m_WarsOf.resize(kCountryCount);
-    for (std::vector<CWar*>& wars : m_WarsOf) wars.clear();
+    m_WarsOf.Begin(kCountryCount);
     for (CWar* war : WorldWars()) {
         if (!war) continue;
         for (const CAlliance* side : {war->attackers, war->defenders})
             if (side)
                 for (int m : side->members)
-                    if (IsCountryIndex(m) && (m_WarsOf[m].empty() || m_WarsOf[m].back() != war))
-                        m_WarsOf[m].push_back(war);
+                    if (IsCountryIndex(m)) m_WarsOf.Add(m, war);
     }
+    m_WarsOf.End();
     // Our enemies in the wars that are not colonial, side against side as
     // the relation table counts them.
     m_RealEnemies.assign(kCountryCount, 0);
     const int u = Us().GetIndex();
     if (!IsCountryIndex(u)) return;
-    for (const CWar* war : m_WarsOf[u]) {
+    for (const CWar* war : m_WarsOf.Of(u)) {
         if (war->colonial || !war->attackers || !war->defenders) continue;
         const std::pair<CAlliance*, CAlliance*> sides[2] = {{war->attackers, war->defenders},
                                                             {war->defenders, war->attackers}};
@@ -129,14 +127,13 @@ void CAIForeignMinister::IndexWars() {
 
 void CAIForeignMinister::TakePassIndex() {
     const CCountry& us = Us();
-    m_AlliancesOf.resize(kCountryCount);
-    for (std::vector<const CAlliance*>& alliances : m_AlliancesOf) alliances.clear();
+    m_AlliancesOf.Begin(kCountryCount);
     for (const CAlliance* a : WorldAlliances()) {
         if (!a) continue;
         for (int m : a->members)
-            if (IsCountryIndex(m) && (m_AlliancesOf[m].empty() || m_AlliancesOf[m].back() != a))
-                m_AlliancesOf[m].push_back(a);
+            if (IsCountryIndex(m)) m_AlliancesOf.Add(m, a);
     }
+    m_AlliancesOf.End();
     m_PassArmyDivisions = ArmyDivisions(us);
     m_PassPrefs = AiPrefsOf(us);
     m_PassHolders.assign(kCountryCount, 0);
@@ -161,7 +158,7 @@ float CAIForeignMinister::AllianceStrength(const CCountry& c, int excluded, bool
     // The sum of the country's own strength and its partners' in the order
     // the world's alliance list gives them.
     float sum = c.militaryScore;
-    for (const CAlliance* a : m_AlliancesOf[index]) {
+    for (const CAlliance* a : m_AlliancesOf.Of(index)) {
         if ((skipDefensive && a->defensive) || (excluded != 0 && a->exception == excluded)) continue;
         for (int member : a->members) {
             if (member == index) continue;
@@ -500,8 +497,8 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
 
     float warPart = 0.0f;
     const CDate& today = Today();
-    if (m_WarsOf.size() != static_cast<size_t>(kCountryCount)) IndexWars();
-    for (CWar* war : m_WarsOf[t]) {
+    if (!m_WarsOf.Built(kCountryCount)) IndexWars();
+    for (CWar* war : m_WarsOf.Of(t)) {
         const CAlliance* side = war->OtherSide(t);
         if (!side) continue;
         float sum = 0.0f;

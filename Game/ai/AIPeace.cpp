@@ -389,6 +389,10 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
         CWar* war = table ? table->FindWarWith(i) : nullptr;
         return war && !(war->colonial && table->IsInRealWar()) ? war : nullptr;
     };
+    // The remembered war only sends forces from a King without fronts.
+    auto* king = dynamic_cast<CAIKing*>(m_Parent);
+    const bool sends = king && king->GetFrontList().IsEmpty();
+    if (!anyLent && !sends) return;
     if (!anyLent)
         for (int i = kCountryCount - 1; i >= 0 && !remembered; --i)
             if (i != u && CountryAt(i) && AtWarWith(us, i)) remembered = countingWar(i);
@@ -413,7 +417,6 @@ void CAIForeignMinister::ManageExpeditionaryForces() {
             if (quiet && (p->controller == commander || recall)) us.PostSendExpeditionaryForce(*unit, u);
         }
     }
-    auto* king = dynamic_cast<CAIKing*>(m_Parent);
     if (!remembered || !king || !king->GetFrontList().IsEmpty()) return;
     const CAlliance* side = remembered->SideOf(u);
     if (!side) return;

@@ -334,6 +334,14 @@ void AIColonise(CCountry& c) {
     CProvince* beyondRange = nullptr;
     {
         CColonySurvey survey(c);
+        // The colony count from the country's own claims alone.
+        const SClaimsByCountry& claims = ClaimsByCountry();
+        const int self = c.GetIndex();
+        if (self > 0 && self < kCountryCount) {
+            const int first = claims.start[self];
+            survey.fewerColonyAreas =
+                FewerColonyAreasAmong(self, claims.ids.data() + first, claims.start[self + 1] - first) ? 1 : 0;
+        }
         GatherColonyCandidates(c, survey, candidates);
         ScoreColonies(c, survey, candidates, weights, scored);
         static std::vector<SColonyVerdict> verdicts;

@@ -219,6 +219,8 @@ void CRelationTable::RecomputeWarFlags() {
 }
 
 void CRelationTable::ClearDerivedFlags() {
+    // Every recompute clears every table: eight records a turn of the loop.
+#pragma GCC unroll 8
     for (CRelation& r : m_Records) r.atWar = r.sameAlliance = r.sameWarSide = r.peaceOfferPending = 0;
 }
 

@@ -360,16 +360,22 @@ bool CUnit::HasSupplyLine() const {
 bool CUnit::HasAccess(int id) const {
     const CProvince* p = FindProvince(id);
     if (!p || p->IsWater()) return false;
-    if (AnyUnitIn(*p, [&](const CUnit& u) { return IsHostileTo(u); })) return false;
+    // The province's own terms first, the walk over its units only when
+    // they grant access; a commander that is the owner is asked once.
     const CCountry* commander = GetCommandingCountry();
-    if (p->controller && (p->controller == owner || p->controller == commander)) return true;
-    if (!p->owner) return true;
-    if (RelFlag(p->owner, owner, &CRelation::sameWarSide)) return true;
-    if (!p->controller) return false;
-    if (owner && AtWar(owner, p->controller->GetIndex())) return true;
-    if (ColonialWarRule(*p, owner, p->controller)) return true;
-    if (commander && AtWar(commander, p->controller->GetIndex())) return true;
-    return ColonialWarRule(*p, commander, p->controller);
+    const bool lent = commander != owner;
+    const auto entitled = [&] {
+        if (p->controller && (p->controller == owner || p->controller == commander)) return true;
+        if (!p->owner) return true;
+        if (RelFlag(p->owner, owner, &CRelation::sameWarSide)) return true;
+        if (!p->controller) return false;
+        if (owner && AtWar(owner, p->controller->GetIndex())) return true;
+        if (ColonialWarRule(*p, owner, p->controller)) return true;
+        if (!lent) return false;
+        if (commander && AtWar(commander, p->controller->GetIndex())) return true;
+        return ColonialWarRule(*p, commander, p->controller);
+    };
+    return entitled() && !AnyUnitIn(*p, [&](const CUnit& u) { return IsHostileTo(u); });
 }
 
 bool CUnit::CanEnter(int id) const {
@@ -394,14 +400,17 @@ bool CUnit::CanEnter(int id) const {
                HasNavalAccessTo(owner, k) || RelFlag(k, owner, &CRelation::sameAlliance);
     }
     if (!p->owner) return true;
-    if (RelFlag(p->owner, owner, &CRelation::sameAlliance) || RelFlag(p->owner, commander, &CRelation::sameAlliance))
+    const bool lent = commander != owner;
+    if (RelFlag(p->owner, owner, &CRelation::sameAlliance) ||
+        (lent && RelFlag(p->owner, commander, &CRelation::sameAlliance)))
         return true;
     if (owner && AtWar(owner, p->owner->GetIndex())) return true;
     if (ColonialWarRule(*p, owner, p->owner)) return true;
     if (p->controller && owner && !AtWar(owner, p->controller->GetIndex())) {
         if (ColonialWarRule(*p, owner, p->controller)) return true;
         if (HasMilitaryAccessTo(owner, p->controller) || HasMilitaryAccessTo(owner, p->owner)) return true;
-        if (HasMilitaryAccessTo(commander, p->controller) || HasMilitaryAccessTo(commander, p->owner)) return true;
+        if (lent && (HasMilitaryAccessTo(commander, p->controller) || HasMilitaryAccessTo(commander, p->owner)))
+            return true;
         if (IsNavy() && HasNavalAccessTo(owner, p->controller)) return true;
         if (AlliedWith(owner, p->controller->GetIndex())) return true;
         const CProvince* here = GetProvince();

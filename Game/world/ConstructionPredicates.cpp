@@ -229,12 +229,23 @@ namespace {
 
 // Fewer than five areas hold unowned provinces that the country claims.
 // Every claimed province is listed (ClaimedProvinceIds), so only those are
-// looked at, each afresh; the answer does not depend on their order.
+// looked at.
 bool FewerColonyAreasThanLimit(int country) {
+    const std::vector<int>& claimed = ClaimedProvinceIds();
+    return FewerColonyAreasAmong(country, claimed.data(), static_cast<int>(claimed.size()));
+}
+
+// The innermost living survey; each links to the one it was opened in.
+CColonySurvey* g_InnermostSurvey = nullptr;
+
+} // namespace
+
+bool FewerColonyAreasAmong(int country, const int* ids, int count) {
     if (!ProvinceArrayExists()) return true;
     bool seen[kAreaCount] = {};
     int areas = 0;
-    for (int id : ClaimedProvinceIds()) {
+    for (int k = 0; k < count; ++k) {
+        const int id = ids[k];
         if (!IsProvinceId(id)) continue;
         const CProvince* q = GetProvince(id);
         if (q->claimant != country || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
@@ -244,11 +255,6 @@ bool FewerColonyAreasThanLimit(int country) {
     }
     return true;
 }
-
-// The innermost living survey; each links to the one it was opened in.
-CColonySurvey* g_InnermostSurvey = nullptr;
-
-} // namespace
 
 CColonySurvey::CColonySurvey(const CCountry& country) : m_Country(&country), m_Outer(g_InnermostSurvey) {
     static_assert(kKinds == kProjectKindCount);

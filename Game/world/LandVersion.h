@@ -10,3 +10,9 @@ void ChangeUnownedLandVersion();
 // (and whenever the province array is made or freed): an index of the claims
 // by claimant stays valid while it stands still.
 unsigned ClaimVersion();
+
+// Fewer than five areas hold unowned provinces that the country claims, of
+// the provinces listed, each looked at afresh. The answer does not depend on
+// their order, and provinces the country does not claim change nothing: a
+// list of the country's own claims answers as the list of all claims does.
+bool FewerColonyAreasAmong(int country, const int* ids, int count);

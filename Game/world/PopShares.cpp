@@ -97,6 +97,31 @@ public:
         m_Free.push_back(row);
     }
 
+    // The market's rows of the pops from the first on, headers set to
+    // `goods` and shares to +0.0 (those of the first line, or all), as long
+    // as each pop has a row that keeps no shares apart: the blocks are
+    // looked up once for all, since no row is taken meanwhile. Answers how
+    // many pops it served.
+    int Restart(CPop* const* pops, int count, std::uint64_t goods, bool firstLine, float** shares) {
+        std::unique_ptr<Row[]>* const blocks = m_Blocks.data();
+        std::unique_ptr<std::uint8_t[]>* const allOne = m_AllOne.data();
+        for (int i = 0; i < count; ++i) {
+            const int row = pops[i]->sharesRow;
+            if (row < 0) return i;
+            const auto at = static_cast<unsigned>(row);
+            Row& r = blocks[at / kRowsPerBlock][at % kRowsPerBlock];
+            if ((r.header >> kKindShift) == kApart) return i;
+            r.header = goods;
+            allOne[at / kRowsPerBlock][at % kRowsPerBlock] = 0;
+            if (firstLine)
+                std::memset(r.shares, 0, kFirstLineShares * sizeof(float));
+            else
+                std::memset(r.shares, 0, sizeof r.shares);
+            shares[i] = r.shares;
+        }
+        return count;
+    }
+
 private:
     static constexpr unsigned kRowsPerBlock = 1024;
     int Take() {
@@ -256,8 +281,11 @@ void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
     CShareTable& table = Table();
     goods &= kGoodBits;
     const bool firstLine = CountBits(goods) <= kFirstLineShares;
-    for (int i = 0; i < count; ++i)
-        rows[i] = Begin(table, *pops[i], goods, firstLine);
+    // A pop without a row or with shares kept apart is served alone.
+    for (int i = 0; i < count; ++i) {
+        i += table.Restart(pops + i, count - i, goods, firstLine, rows + i);
+        if (i < count) rows[i] = Begin(table, *pops[i], goods, firstLine);
+    }
 }
 
 void Prefetch(const CPop& pop) {

@@ -908,36 +908,48 @@ void CWorldMarket::BuyPops(bool sellFirst) {
     std::vector<CPop*> heads[kPopTypeCount];
     std::vector<CPop*> tails[kPopTypeCount];
     const NeedLists needs;
+    // Which entries of a type's plan (below) have supply, for one set of
+    // the type's goods with supply.
+    struct PlanSupply {
+        std::uint64_t key = 0; // the type's goods with supply
+        bool made = false;
+        bool withSupply[3 * kGoods];
+        // The entries with supply, in order.
+        std::uint8_t supplied[3 * kGoods];
+        int suppliedCount = 0;
+        // The goods of the entries with supply, each once: those of the
+        // first two tiers, then those the third adds.
+        std::uint8_t suppliedGoods[kGoods];
+        int suppliedGoodsEnd[2] = {0, 0};
+    };
     // The goods of one type's tiers in order, for the four at a time:
-    // per entry its good, need, tier and whether it has supply.
+    // per entry its good, need and place in the pops' rows of shares.
     struct GroupPlan {
         std::uint8_t good[3 * kGoods];
         std::uint8_t column[3 * kGoods]; // in the pops' rows of shares
         float need[3 * kGoods];
-        bool withSupply[3 * kGoods];
         int end[3] = {0, 0, 0}; // each tier's entries end here
-        // The entries with supply, in order.
-        int supplied[3 * kGoods];
-        int suppliedCount = 0;
         // The largest magnitude of a need; false when one is not finite.
         double largestNeed = 0.0;
         bool finiteNeeds = true;
-        // The goods with supply the plan was made for.
-        std::uint64_t madeFor = 0;
         // The type's goods (NeedLists::goods).
         std::uint64_t goods = 0;
         bool made = false;
+        // The sets of goods with supply met last, the oldest replaced first:
+        // the countries' turns come back to a few of them.
+        PlanSupply ways[4];
+        int nextWay = 0;
     };
+    static_assert(3 * kGoods <= 256, "an entry's index fits a byte");
     GroupPlan plans[kPopTypeCount];
-    // A type's plan is made again only when its goods with supply differ
-    // from the last country's.
-    auto makePlan = [&](int t, std::uint64_t supplied) -> const GroupPlan& {
+    // A type's plan for the goods with supply, made once a type and its
+    // supply entries once a set of them.
+    auto makePlan = [&](int t, std::uint64_t supplied) -> const PlanSupply& {
         GroupPlan& plan = plans[t];
         const std::uint64_t key =
             supplied & (needs.tier[0][t].mask | needs.tier[1][t].mask | needs.tier[2][t].mask);
-        if (plan.made && plan.madeFor == key) return plan;
         if (!plan.made) {
-            // What the type's lists give is laid out once.
+            plan.made = true;
             plan.goods = needs.goods[t];
             int e = 0;
             for (int tier = 0; tier < 3; ++tier) {
@@ -953,14 +965,28 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 plan.end[tier] = e;
             }
         }
-        plan.made = true;
-        plan.madeFor = key;
-        plan.suppliedCount = 0;
+        for (const PlanSupply& way : plan.ways)
+            if (way.made && way.key == key) return way;
+        PlanSupply& way = plan.ways[plan.nextWay];
+        plan.nextWay = (plan.nextWay + 1) % static_cast<int>(std::size(plan.ways));
+        way.made = true;
+        way.key = key;
+        way.suppliedCount = 0;
+        std::uint64_t listed = 0;
+        int goodsCount = 0;
+        way.suppliedGoodsEnd[0] = 0;
         for (int e = 0; e < plan.end[2]; ++e) {
-            plan.withSupply[e] = (key >> plan.good[e] & 1u) != 0;
-            if (plan.withSupply[e]) plan.supplied[plan.suppliedCount++] = e;
+            const int g = plan.good[e];
+            way.withSupply[e] = (key >> g & 1u) != 0;
+            if (way.withSupply[e]) way.supplied[way.suppliedCount++] = static_cast<std::uint8_t>(e);
+            if (way.withSupply[e] && !(listed >> g & 1u)) {
+                way.suppliedGoods[goodsCount++] = static_cast<std::uint8_t>(g);
+                listed |= std::uint64_t{1} << g;
+            }
+            if (e + 1 == plan.end[1]) way.suppliedGoodsEnd[0] = goodsCount;
         }
-        return plan;
+        way.suppliedGoodsEnd[1] = goodsCount;
+        return way;
     };
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
@@ -1213,8 +1239,10 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         };
         LaneHit hits[3 * kGoods];
         const GroupPlan* planOfType = nullptr;
+        const PlanSupply* supplyOfType = nullptr;
         auto buyGroup = [&](CPop* const* group, int n, auto call) {
             const GroupPlan& plan = *planOfType;
+            const PlanSupply& sup = *supplyOfType;
             F4 size = {0.0f, 0.0f, 0.0f, 0.0f}; // an empty lane wants nothing
             F4 cash = {1.0f, 1.0f, 1.0f, 1.0f};
             double largestSize = 0.0;
@@ -1235,7 +1263,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 for (int tier = 0, e = 0; tier < tiers; ++tier) {
                     const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
                     for (; e < plan.end[tier]; ++e) {
-                        if (plan.withSupply[e]) continue;
+                        if (sup.withSupply[e]) continue;
                         const F4 wanted = plan.need[e] * size * factor;
                         const I4 counted = (wanted != 0.0f) & active;
                         const F4 l = wanted * 0.001f;
@@ -1252,20 +1280,22 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 CPop& pop = *group[j];
                 float c = pop.cash;
                 const float popSize = pop.size;
-                const int popEnd = plan.end[c >= kRichCash ? 2 : 1];
-                std::uint64_t taken = 0;
-                for (int k = 0; k < plan.suppliedCount; ++k) {
-                    const int e = plan.supplied[k];
+                const bool popRich = c >= kRichCash;
+                const int popEnd = plan.end[popRich ? 2 : 1];
+                // The pop starts from the country's offers of every good it
+                // may buy: a purchase reads and writes only its own good's
+                // entry, and each pop sets an entry before it reads it.
+                for (int i = 0; i < sup.suppliedGoodsEnd[popRich ? 1 : 0]; ++i) {
+                    const int g = sup.suppliedGoods[i];
+                    domestic[g] = offerRow[g];
+                }
+                for (int k = 0; k < sup.suppliedCount; ++k) {
+                    const int e = sup.supplied[k];
                     float u = 0.0f;
                     if (e < popEnd) {
                         const float wanted = plan.need[e] * popSize * factor;
                         if (wanted != 0.0f) {
                             const int g = plan.good[e];
-                            const std::uint64_t bit = std::uint64_t{1} << g;
-                            if (!(taken & bit)) {
-                                domestic[g] = offerRow[g];
-                                taken |= bit;
-                            }
                             u = stock[g] > 0.0f || domestic[g] > 0.0f
                                     ? BuyGood<call()>(*this, c, country, terms, book, g, wanted)
                                     : UnmetWithoutSupply(c, offerRow[g], wanted);
@@ -1290,7 +1320,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     const I4 counted = (wanted != 0.0f) & active;
                     F4 u;
                     unsigned lanes;
-                    if (plan.withSupply[e]) {
+                    if (sup.withSupply[e]) {
                         u = unmetAt[e];
                         // Lanes past the pops carry no cash of their own.
                         cashNow = counted ? cashAt[e] : cashNow;
@@ -1351,10 +1381,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     bool grouping =
                         plain01 && needs.inRow[t] && !(call() == Known::kCall && typeSupplied);
                     if (grouping && typeSupplied) {
-                        planOfType = &makePlan(t, supplied);
+                        supplyOfType = &makePlan(t, supplied);
+                        planOfType = &plans[t];
                         // Four at a time pays for the goods without any
                         // offer; goods with supply cost more that way.
-                        grouping = 2 * planOfType->suppliedCount <= planOfType->end[2];
+                        grouping = 2 * supplyOfType->suppliedCount <= planOfType->end[2];
                     }
                     // Without any supply the shorter path of the two serves.
                     auto buyFour = [&](CPop* const* four, int n, auto c) {

@@ -2,6 +2,8 @@
 // peacetime pass without diplomats and the wartime annexation.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AgentFixture.h"
 #include "ai/AIForeignMinister.h"
 #include "military/Alliance.h"
@@ -53,6 +55,40 @@ protected:
     }
     CAIForeignMinister* minister = nullptr;
 };
+
+// The index of each country's wars or alliances: each country's entries in
+// the order added, one added twice in a row kept once (twice when another
+// came between), and a rebuild with fewer entries keeps none of the last
+// build's.
+TEST(CountryEntryIndex, KeepsEachCountrysEntriesInOrder) {
+    int e[4] = {};
+    struct SAdd {
+        int country, entry;
+    };
+    struct SBuild {
+        std::vector<SAdd> adds;
+        std::vector<std::vector<int>> expected; // entries by country 0..3
+    };
+    const SBuild builds[] = {
+        {{{2, 0}, {0, 1}, {2, 1}, {2, 1}, {2, 0}, {3, 2}, {0, 3}},
+         {{1, 3}, {}, {0, 1, 0}, {2}}},
+        {{{1, 3}}, {{}, {3}, {}, {}}},
+        {{}, {{}, {}, {}, {}}},
+    };
+    CCountryEntryIndex<int> index;
+    EXPECT_FALSE(index.Built(4));
+    for (const SBuild& b : builds) {
+        index.Begin(4);
+        for (const SAdd& a : b.adds) index.Add(a.country, &e[a.entry]);
+        index.End();
+        EXPECT_TRUE(index.Built(4));
+        for (int c = 0; c < 4; ++c) {
+            std::vector<int> got;
+            for (int* p : index.Of(c)) got.push_back(static_cast<int>(p - e));
+            EXPECT_EQ(got, b.expected[c]) << "country " << c << ", build of " << b.adds.size();
+        }
+    }
+}
 
 TEST_F(MinisterPassTest, CandidatesWaitForTheCooldown) {
     struct Case {

@@ -6,6 +6,8 @@
 
 #include "AgentFixture.h"
 #include "ai/AIAdmiral.h"
+#include "ai/AIForeignMinister.h"
+#include "ai/AIFront.h"
 #include "ai/AIKingAgents.h"
 #include "core/EventClasses.h"
 #include "core/IdTable.h"
@@ -278,6 +280,44 @@ TEST_F(KingTest, Mobilisation) {
         executors.ids.clear();
         king->ConsiderMobilisation();
         EXPECT_EQ(executors.Count(362), k.mobilises ? 1 : 0);
+    }
+}
+
+// The foreign minister of a King without fronts sends a force to an ally
+// bordering us whose land borders the enemy of our war; a King holding a
+// front keeps its armies.
+TEST_F(KingTest, TheMinisterOfAFrontlessKingSendsAForceToAnAllyInItsWar) {
+    CCountry* c = Country(3);
+    CCountry* ally = Country(4);
+    CCountry* enemy = Country(5);
+    Own(Prov(1), c);
+    Own(Prov(2), ally);
+    Own(Prov(3), enemy);
+    Link(1, 2);
+    Link(2, 3);
+    c->capital = 1;
+    ally->capital = 2;
+    c->borderNeighbours[4] = ally->borderNeighbours[3] = true;
+    BuildProvinceClusters();
+    CWar* war = MakeWar(3, 5);
+    war->attackers->members.AddTail(4);
+    Ally(c, ally);
+    War(c, enemy);
+    War(ally, enemy);
+    CAIKing* king = StartKing(c);
+    ASSERT_NE(king->GetForeignMinister(), nullptr);
+    ASSERT_TRUE(king->GetFrontList().IsEmpty());
+    OwnArmy(c, 1, 4);
+    for (bool front : {false, true}) {
+        CAIFront* held = front ? new CAIFront(king) : nullptr;
+        if (held) king->GetFrontList().AddTail(held);
+        executors.ids.clear();
+        king->GetForeignMinister()->ManageExpeditionaryForces();
+        EXPECT_EQ(executors.Count(116), front ? 0 : 1) << (front ? "with a front" : "without fronts");
+        if (held) {
+            king->GetFrontList().Remove(held);
+            delete held;
+        }
     }
 }
 

@@ -180,7 +180,7 @@ protected:
         if (!host.start(HALBRENT_PROGRAM, Common(discovery, tag, game, h))) return false;
         if (!host.waitFor("^hosting ")) return false;
         if (!client.start(HALBRENT_PROGRAM, Common(discovery, tag, game, c))) return false;
-        return host.waitFor("^saved ", 300000) && client.waitFor("^saved ", 60000);
+        return halbrent::test::WaitForEach({&host, &client}, "^saved ", 360000);
     }
 
     // The unit the client sent fought; every battle that a watched unit

@@ -82,8 +82,7 @@ TEST(ComputerEconomyProcesses, WorkerChangesReachTheClientAndTheSavesAgree) {
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM,
                            Common(discovery, {"--join", "127.0.0.1", "--name", "Anna", "--keepalive", "30000",
                                               "--country", "9", "--game-speed", "7", "--save", "end.zug"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 180000)) << host.dump() << anna.dump();
-    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << host.dump() << anna.dump();
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 210000)) << host.dump() << anna.dump();
     EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", anna.folder() / "end.zug"));
     ExpectComputerPlayOnTheHostOnly(host, anna);
     // No request of the client's automation was refused.

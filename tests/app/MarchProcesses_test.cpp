@@ -94,8 +94,7 @@ TEST(MarchProcesses, TheHostDecidesTheMarchAndBothMachinesKeepStep) {
                              Common(discovery, tag,
                                     {"--join", "127.0.0.1", "--name", "Anna", "--country", "3", "--march", "5",
                                      "--order-foreign"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
-    ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &client}, "^saved ", 300000)) << host.dump() << client.dump();
 
     const std::vector<std::string> order = client.matching("^order [0-9]+ ");
     ASSERT_EQ(order.size(), 1u) << client.dump();
@@ -156,18 +155,17 @@ TEST(MarchProcesses, AFleetCarriesTheClientsArmyOverTheWaterOnBothMachines) {
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM, Common(discovery, tag,
                                                       {"--join", "127.0.0.1", "--name", "Anna", "--country", "3",
                                                        "--ferry"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
-    ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &client}, "^saved ", 300000)) << host.dump() << client.dump();
 
     // "ferry FLEET ARMY PORT SEA", then "land ARMY SHORE across"
     const std::vector<std::string> ferry = client.matching("^ferry ");
     ASSERT_EQ(ferry.size(), 1u) << client.dump();
     const std::vector<std::string> f = Words(ferry[0]);
-    ASSERT_EQ(f.size(), 5u);
+    ASSERT_EQ(f.size(), 5u) << client.dump();
     const std::string &fleet = f[1], &army = f[2], &port = f[3], &sea = f[4];
     const std::vector<std::string> land = client.matching("^land " + army + " ");
     ASSERT_EQ(land.size(), 1u) << client.dump();
-    EXPECT_EQ(Words(land[0])[3], "across") << "the army landed on its own shore: " << land[0];
+    EXPECT_EQ(Words(land[0])[3], "across") << "the army landed on its own shore: " << land[0] << client.dump();
     const std::string shore = Words(land[0])[2];
 
     // The host searched both paths and scheduled every leg; the client
@@ -182,15 +180,16 @@ TEST(MarchProcesses, AFleetCarriesTheClientsArmyOverTheWaterOnBothMachines) {
     for (const GameProcess* p : {&host, &client}) {
         const std::vector<std::string> fleetSteps = Steps(*p, "fleet " + fleet);
         ASSERT_GE(fleetSteps.size(), 2u) << p->dump();
-        EXPECT_EQ(fleetSteps.front(), "fleet " + fleet + " in " + port + " path 0");
-        EXPECT_EQ(fleetSteps.back(), "fleet " + fleet + " in " + sea + " path 0");
+        EXPECT_EQ(fleetSteps.front(), "fleet " + fleet + " in " + port + " path 0") << p->dump();
+        EXPECT_EQ(fleetSteps.back(), "fleet " + fleet + " in " + sea + " path 0") << p->dump();
     }
     const std::vector<std::string> armySteps = Steps(client, "unit " + army);
-    EXPECT_EQ(armySteps, Steps(host, "unit " + army));
-    EXPECT_EQ(Legs(client, "unit " + army), Legs(host, "unit " + army));
-    ASSERT_FALSE(armySteps.empty());
-    EXPECT_EQ(armySteps.back(), "unit " + army + " in " + shore + " path 0") << client.dump();
-    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"));
+    EXPECT_EQ(armySteps, Steps(host, "unit " + army)) << host.dump() << client.dump();
+    EXPECT_EQ(Legs(client, "unit " + army), Legs(host, "unit " + army)) << host.dump() << client.dump();
+    ASSERT_FALSE(armySteps.empty()) << client.dump();
+    EXPECT_EQ(armySteps.back(), "unit " + army + " in " + shore + " path 0") << host.dump() << client.dump();
+    EXPECT_TRUE(halbrent::test::SameSaves(host.folder() / "end.zug", client.folder() / "end.zug"))
+        << host.dump() << client.dump();
 }
 
 // A save made on two machines while the client's army marches, loaded on two
@@ -210,8 +209,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
         ASSERT_TRUE(client.start(HALBRENT_PROGRAM, Common(discovery, tag,
                                                           {"--join", "127.0.0.1", "--name", "Anna", "--country", "3",
                                                            "--march", "2"})));
-        ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
-        ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+        ASSERT_TRUE(halbrent::test::WaitForEach({&host, &client}, "^saved ", 300000)) << host.dump() << client.dump();
         const std::vector<std::string> order = client.matching("^order [0-9]+ ");
         ASSERT_EQ(order.size(), 1u) << client.dump();
         unit = Words(order[0])[1];
@@ -245,8 +243,7 @@ TEST(MarchProcesses, AMarchSavedHalfWayGoesOnWhereBothMachinesLoadIt) {
     ASSERT_TRUE(host.waitFor("^hosting ")) << host.dump();
     ASSERT_TRUE(client.start(HALBRENT_PROGRAM,
                              resumed({"--join", "127.0.0.1", "--name", "Anna", "--country", "3"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << host.dump() << client.dump();
-    ASSERT_TRUE(client.waitFor("^saved ", 60000)) << host.dump() << client.dump();
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &client}, "^saved ", 300000)) << host.dump() << client.dump();
 
     // Both machines read the save without a complaint.
     for (const GameProcess* p : {&host, &client})

@@ -367,8 +367,7 @@ void PlayOrders(const std::filesystem::path& world, int clientProvince) {
     }
     ASSERT_TRUE(
         anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientArgs)));
-    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << Dump({&host, &anna});
-    ASSERT_TRUE(anna.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 360000)) << Dump({&host, &anna});
 
     // The value line logged right after an order, and the last one of a country.
     // A machine's own lines, without the host dispatcher's: the computer's
@@ -594,8 +593,7 @@ void RepayLoan(const std::filesystem::path& world) {
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
                                                    {"--watch-messages", "296", "--order", "1 repay",
                                                     "--order", "5 loan " + client})));
-    ASSERT_TRUE(host.waitFor("^saved ", 240000)) << Dump({&host, &anna});
-    ASSERT_TRUE(anna.waitFor("^saved ", 120000)) << Dump({&host, &anna});
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 360000)) << Dump({&host, &anna});
 
     // "loan COUNTRY DEBT cash CASH bonds BONDS"
     auto loanOf = [](const std::string& line, int field) {
@@ -670,8 +668,7 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
     clientOrders.insert(clientOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientOrders)));
-    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
-    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 150000)) << Dump({&host, &anna});
 
     // On the client the order changes nothing at once: the standing logged
     // after it is the one logged before it.
@@ -754,8 +751,7 @@ TEST(NetProcesses, AClientsLeaderAndNewUnitComeFromTheHost) {
                                  {"--watch-messages", watched, "--order", "2 leader 1", "--order",
                                   "3 recruit 0", "--order", "4 forge-division 0", "--order",
                                   "4 forge-leader", "--order", "5 deploy"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 120000)) << Dump({&host, &anna});
-    ASSERT_TRUE(anna.waitFor("^saved ", 30000)) << Dump({&host, &anna});
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 150000)) << Dump({&host, &anna});
     const auto annaLines = anna.lines();
     // "levy COUNTRY LEADERS RECRUITMENTS RESERVES LEADERSHIP": the four
     // figures after the country.

@@ -170,9 +170,8 @@ TEST_F(WarProcesses, AWarDeclaredJoinedAndEndedByPeaceIsTheSameOnEveryMachine) {
                            Common(discovery, tag,
                                   {"--join", "127.0.0.1", "--name", "Bert", "--country", h, "--order",
                                    "0 answer alliance yes", "--order", "0 answer peace yes"})));
-    ASSERT_TRUE(host.waitFor("^saved ", 300000)) << host.dump() << attacker.dump() << ally.dump();
-    ASSERT_TRUE(attacker.waitFor("^saved ", 60000)) << attacker.dump();
-    ASSERT_TRUE(ally.waitFor("^saved ", 60000)) << ally.dump();
+    ASSERT_TRUE(halbrent::test::WaitForEach({&host, &attacker, &ally}, "^saved ", 420000))
+        << host.dump() << attacker.dump() << ally.dump();
 
     // The declaration made the war on every machine; the defender's
     // guarantor was called (179), the defender called its ally (178), the

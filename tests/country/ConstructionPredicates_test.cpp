@@ -5,6 +5,7 @@
 #include "military/Division.h"
 #include "world/Geography.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/Pop.h"
@@ -143,6 +144,54 @@ TEST_F(PredicatesTest, AtMostFiveColonialAreas) {
     EXPECT_TRUE(a->CanStartAnotherColony(106));
     GetProvince(104)->SetClaimant(0);
     EXPECT_TRUE(a->CanStartAnotherColony(105));
+}
+
+// The colony areas counted from a list of claimed provinces: areas count,
+// not provinces, and neither owned land nor another country's claims count,
+// so that the country's own claims in any order answer as all claims do.
+TEST_F(PredicatesTest, ColonyAreasCountFromAnyListOfTheClaims) {
+    struct Claim {
+        int area;
+        bool other, owned; // claimed by the other country; owned by it
+    };
+    struct Case {
+        std::vector<Claim> claims;
+        bool fewer;
+    };
+    const Case cases[] = {
+        {{{1, false, false}, {2, false, false}, {3, false, false}, {4, false, false}}, true},
+        {{{1, false, false}, {2, false, false}, {3, false, false}, {4, false, false}, {5, false, false}},
+         false},
+        {{{1, false, false}, {2, false, false}, {3, false, false}, {4, false, false}, {4, false, false}},
+         true},
+        {{{1, false, false}, {2, false, false}, {3, false, false}, {4, false, false}, {5, false, true}},
+         true},
+        {{{1, false, false}, {2, false, false}, {3, false, false}, {4, false, false}, {5, true, false}},
+         true},
+        {{{5, true, false}, {1, false, false}, {2, false, false}, {3, false, false}, {4, false, false},
+          {6, false, false}},
+         false},
+    };
+    Free(199, 9);
+    int next = 100;
+    for (const Case& c : cases) {
+        std::vector<int> ids, own;
+        for (const Claim& claim : c.claims) {
+            CProvince* p = Free(next, claim.area);
+            p->SetClaimant((claim.other ? b : a)->GetIndex());
+            if (claim.owned) Own(*b, next);
+            if (!claim.other) own.insert(own.begin(), next);
+            ids.push_back(next++);
+        }
+        const std::vector<int>& all = ClaimedProvinceIds();
+        EXPECT_EQ(FewerColonyAreasAmong(a->GetIndex(), all.data(), static_cast<int>(all.size())), c.fewer)
+            << "case " << (&c - cases);
+        EXPECT_EQ(FewerColonyAreasAmong(a->GetIndex(), own.data(), static_cast<int>(own.size())), c.fewer)
+            << "case " << (&c - cases);
+        EXPECT_EQ(a->CanStartAnotherColony(199), c.fewer) << "case " << (&c - cases);
+        for (int id : ids)
+            GetProvince(id)->SetClaimant(0);
+    }
 }
 
 // A survey keeps the colony count it found while it lives, for its own

@@ -184,6 +184,23 @@ TEST_F(RelationTableTest, FlagsFollowAlliancesWarsAndOffers) {
     EXPECT_FALSE(RelationTableOf(6)->IsInAnyAlliance());
 }
 
+// A recompute with no alliance, war or offer left clears every derived flag
+// of every record (the first, those around the clear's turns of eight and
+// the last), and leaves the access a record grants.
+TEST_F(RelationTableTest, RecomputeClearsEveryStaleFlag) {
+    using Flag = uint8_t CRelation::*;
+    const Flag flags[] = {&CRelation::atWar, &CRelation::sameAlliance, &CRelation::sameWarSide,
+                          &CRelation::peaceOfferPending};
+    for (Flag flag : flags)
+        for (int i : {0, 1, 7, 8, 9, 287, 288, 295, 296, kRelationCount - 1}) {
+            Rel(4, i).*flag = 1;
+            Rel(4, i).militaryAccess = 1;
+            RecomputeAllRelationFlags();
+            EXPECT_EQ(Rel(4, i).*flag, 0) << i;
+            EXPECT_EQ(Rel(4, i).militaryAccess, 1) << i;
+        }
+}
+
 TEST_F(RelationTableTest, ColonialWarIsNoRealWar) {
     WorldWars().AddTail(MakeWar({1}, {2}, true));
     WorldWars().AddTail(MakeWar({3}, {4}, false));

@@ -306,6 +306,49 @@ TEST_F(UnitTest, AccessAndEntry) {
     EXPECT_FALSE(army->HasAccess(10));
 }
 
+// An army lent to another country also goes where its commander's wars,
+// alliances and access rights let it; an army of the same owner that is not
+// lent gets none of that. An enemy of the commander standing in a province
+// closes it to the lent army.
+TEST_F(UnitTest, ALentArmyEntersOnItsCommandersTermsToo) {
+    CCountry* me = Country(1);
+    CCountry* commander = Country(2);
+    CCountry* foe = Country(3);
+    CCountry* friendOfCommander = Country(4);
+    CCountry* host = Country(5);
+    CCountry* neutral = Country(6);
+    War(commander, foe);
+    friendOfCommander->GetRelationTable()->Get(2)->sameAlliance = true;
+    commander->GetRelationTable()->Get(5)->militaryAccess = true;
+    Own(Prov(30), me);
+    struct Case {
+        const char* what;
+        int province;
+        CCountry* holder;
+        bool foeArmy;
+        bool lentAccess, lentEnter;
+    } cases[] = {
+        {"the commander's", 20, commander, false, true, true},
+        {"the commander's enemy's", 21, foe, false, true, true},
+        {"the commander's ally's", 22, friendOfCommander, false, false, true},
+        {"where the commander has military access", 23, host, false, false, true},
+        {"a neutral's", 24, neutral, false, false, false},
+        {"the commander's enemy's, with its army", 25, foe, true, false, false},
+    };
+    CArmy* lent = MakeArmy(me, 30);
+    lent->lentTo = 2;
+    CArmy* home = MakeArmy(me, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Own(Prov(c.province), c.holder);
+        if (c.foeArmy) MakeArmy(foe, c.province);
+        EXPECT_EQ(lent->HasAccess(c.province), c.lentAccess);
+        EXPECT_EQ(lent->CanEnter(c.province), c.lentEnter);
+        EXPECT_FALSE(home->HasAccess(c.province));
+        EXPECT_FALSE(home->CanEnter(c.province));
+    }
+}
+
 // A province's units are its own list and the ships in its harbour: an
 // enemy unit in either counts, behind others of no concern too; a
 // retreating one does not count as an enemy unit, yet still closes the

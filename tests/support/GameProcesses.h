@@ -129,4 +129,17 @@ private:
     mutable platform::Process process_;
 };
 
+// Waits until each process in turn has logged a line matching, all within
+// one time-out. A client on a loaded machine may run days behind the host and
+// log its line long after the host: it takes whatever time the ones before
+// it left. False once the time is up for one of them.
+inline bool WaitForEach(const std::vector<const GameProcess*>& all, const std::string& pattern, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (const GameProcess* p : all) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (!p->waitFor(pattern, static_cast<int>(std::max<int64_t>(left.count(), 0)))) return false;
+    }
+    return true;
+}
+
 } // namespace halbrent::test

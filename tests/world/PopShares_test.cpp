@@ -222,37 +222,67 @@ TEST(PopShares, AllUnmetInRunsFollowsEveryOtherWrite) {
 
 // The market opens the rows of up to four pops at once: each pop gets its own
 // row, every share of the goods reads +0.0 whatever the row held before (a
-// row of the first line's goods or of both lines'), and what is written to a
-// pop's row reads back on that pop alone.
+// row of the first line's goods or of both lines', shares kept apart, every
+// share at 1, or no row yet), and what is written to a pop's row reads back
+// on that pop alone; a pop that then goes without cash reads all unmet.
 TEST(PopShares, RowsOpenedTogetherAreEachPopsOwn) {
     float before[popshares::kGoods] = {};
     const Shares ramp = Ramp(popshares::kRowShares);
     std::copy(ramp.begin(), ramp.end(), before);
+    const ShareKinds kinds(5);
+    // What a pop's row holds before the four are opened.
+    using Write = void (*)(CPop&, const float (&)[popshares::kGoods], const ShareKinds&);
+    const Write none = [](CPop&, const float (&)[popshares::kGoods], const ShareKinds&) {};
+    const Write row = [](CPop& pop, const float (&shares)[popshares::kGoods], const ShareKinds&) {
+        popshares::Set(pop, shares);
+    };
+    const Write few = [](CPop& pop, const float (&)[popshares::kGoods], const ShareKinds& k) {
+        popshares::Set(pop, k.few);
+    };
+    const Write apart = [](CPop& pop, const float (&)[popshares::kGoods], const ShareKinds& k) {
+        popshares::Set(pop, k.apart);
+    };
+    const Write unmet = [](CPop& pop, const float (&)[popshares::kGoods], const ShareKinds&) {
+        popshares::SetAllUnmet(pop);
+    };
+    struct Case {
+        const char* name;
+        Write held[4];
+    };
+    const Case cases[] = {
+        {"the third without a row", {row, row, none, row}},
+        {"every one with a row", {row, few, row, few}},
+        {"one kept apart", {row, apart, row, row}},
+        {"every share at 1", {unmet, unmet, unmet, unmet}},
+    };
     const std::uint64_t fewGoods = (std::uint64_t{1} << 1) | (std::uint64_t{1} << 20);
     std::uint64_t manyGoods = 0;
     for (int g = 0; g < popshares::kRowShares; g += 1)
         manyGoods |= std::uint64_t{1} << g;
-    for (const std::uint64_t goods : {fewGoods, manyGoods}) {
-        SCOPED_TRACE(std::popcount(goods));
-        std::vector<std::unique_ptr<CPop>> pops;
-        std::vector<CPop*> four;
-        for (int i = 0; i < 4; ++i) {
-            pops.push_back(std::make_unique<CPop>(kPopClerks));
-            if (i != 2) popshares::Set(*pops.back(), before); // the third has no row yet
-            four.push_back(pops.back().get());
+    for (const Case& c : cases)
+        for (const std::uint64_t goods : {fewGoods, manyGoods}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << std::popcount(goods) << " goods");
+            std::vector<std::unique_ptr<CPop>> pops;
+            std::vector<CPop*> four;
+            for (int i = 0; i < 4; ++i) {
+                pops.push_back(std::make_unique<CPop>(kPopClerks));
+                c.held[i](*pops.back(), before, kinds);
+                four.push_back(pops.back().get());
+            }
+            float* rows[4] = {};
+            popshares::Begin(four.data(), 4, goods, rows);
+            const float zero[popshares::kGoods] = {};
+            for (int i = 0; i < 4; ++i)
+                ExpectShares(*pops[static_cast<std::size_t>(i)], zero);
+            for (int i = 0; i < 4; ++i)
+                rows[i][1] = 0.25f * static_cast<float>(i + 1);
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                float want[popshares::kGoods] = {};
+                want[std::countr_zero(goods & (goods - 1))] = 0.25f * static_cast<float>(i + 1);
+                ExpectShares(*pops[static_cast<std::size_t>(i)], want);
+                popshares::SetAllUnmet(*pops[static_cast<std::size_t>(i)]);
+                ExpectShares(*pops[static_cast<std::size_t>(i)], kinds.ones);
+            }
         }
-        float* rows[4] = {};
-        popshares::Begin(four.data(), 4, goods, rows);
-        const float zero[popshares::kGoods] = {};
-        for (int i = 0; i < 4; ++i)
-            ExpectShares(*pops[static_cast<std::size_t>(i)], zero);
-        for (int i = 0; i < 4; ++i)
-            rows[i][1] = 0.25f * static_cast<float>(i + 1);
-        for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(i);
-            float want[popshares::kGoods] = {};
-            want[std::countr_zero(goods & (goods - 1))] = 0.25f * static_cast<float>(i + 1);
-            ExpectShares(*pops[static_cast<std::size_t>(i)], want);
-        }
-    }
 }

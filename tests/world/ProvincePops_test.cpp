@@ -131,6 +131,80 @@ TEST_F(ProvincePopsTest, WorkerClassesFollowTheResourceBuilding) {
     EXPECT_EQ(labourer.type, kPopLabourers);
 }
 
+// Every kind of change since the last walk shows in the next one: a walk
+// that kept its last answer while nothing it reads changed must see them all.
+TEST_F(ProvincePopsTest, WorkerClassesSeeEveryChangeSinceTheLastWalk) {
+    struct Pops {
+        CPop* farmer;
+        CPop* labourer;
+        CPop* slave;
+    };
+    const struct {
+        const char* change;
+        void (*apply)(CProvince&, CBuilding& farm, CBuilding& mine, const Pops&);
+        int farmerType, labourerType; // after the walk
+        bool slaves;
+        int absent; // the type the walk leaves no pop of
+    } cases[] = {
+        {"nothing", [](CProvince&, CBuilding&, CBuilding&, const Pops&) {}, kPopFarmers,
+         kPopFarmers, true, kPopLabourers},
+        {"a labourer added",
+         [](CProvince& q, CBuilding&, CBuilding&, const Pops&) {
+             q.AddPop(new CPop(kPopLabourers));
+         },
+         kPopFarmers, kPopFarmers, true, kPopLabourers},
+        {"the slaves removed",
+         [](CProvince& q, CBuilding&, CBuilding&, const Pops& p) {
+             q.pops.Remove(p.slave);
+             delete p.slave;
+         },
+         kPopFarmers, kPopFarmers, false, kPopLabourers},
+        {"a farmer made a labourer",
+         [](CProvince&, CBuilding&, CBuilding&, const Pops& p) {
+             p.labourer->SetType(kPopLabourers);
+         },
+         kPopFarmers, kPopFarmers, true, kPopLabourers},
+        {"the slaves freed",
+         [](CProvince&, CBuilding&, CBuilding&, const Pops& p) { p.slave->SetType(kPopLabourers); },
+         kPopFarmers, kPopFarmers, false, kPopLabourers},
+        {"a farmer enslaved",
+         [](CProvince& q, CBuilding&, CBuilding&, const Pops& p) {
+             q.pops.Remove(p.slave);
+             delete p.slave;
+             p.farmer->SetType(kPopSlaves);
+         },
+         kPopSlaves, kPopFarmers, true, kPopLabourers},
+        {"the farm made a mine",
+         [](CProvince&, CBuilding& farm, CBuilding&, const Pops&) { farm.SetType(2); },
+         kPopLabourers, kPopLabourers, true, kPopFarmers},
+        {"the farm replaced by a mine",
+         [](CProvince& q, CBuilding&, CBuilding& mine, const Pops&) { q.resourceBuilding = &mine; },
+         kPopLabourers, kPopLabourers, true, kPopFarmers},
+        {"the slave flag overwritten",
+         [](CProvince& q, CBuilding&, CBuilding&, const Pops&) { q.hasSlaves = false; },
+         kPopFarmers, kPopFarmers, true, kPopLabourers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        province->pops.DeleteOwnedList();
+        CBuilding farm, mine;
+        farm.SetType(7);
+        mine.SetType(2);
+        province->resourceBuilding = &farm;
+        const Pops pops{&MakePop(kPopFarmers), &MakePop(kPopLabourers), &MakePop(kPopSlaves)};
+        province->AdjustWorkerClasses();
+        ASSERT_EQ(pops.labourer->type, kPopFarmers);
+        c.apply(*province, farm, mine, pops);
+        province->AdjustWorkerClasses();
+        EXPECT_EQ(pops.farmer->type, c.farmerType);
+        EXPECT_EQ(pops.labourer->type, c.labourerType);
+        EXPECT_EQ(province->hasSlaves, c.slaves);
+        for (CPop* pop : province->pops)
+            EXPECT_NE(pop->type, c.absent);
+        province->resourceBuilding = nullptr;
+    }
+}
+
 TEST_F(ProvincePopsTest, NoSlavesAreSeenWhereThereAreNone) {
     for (CBuilding* building : {static_cast<CBuilding*>(nullptr), new CBuilding}) {
         MakePop(kPopLabourers);

@@ -823,7 +823,9 @@ TEST_F(MarketWorld, PopsWithoutAnySupplyKeepTheirOwnWants) {
 // tariff: home first) and fruit is a luxury held by the world; fish, iron,
 // wool, dye and coal have no offer. One pop runs out of cash on its first
 // purchase and misses every want after it; pops without cash or with cash
-// above its bound buy alone between the others.
+// above its bound buy alone between the others. The countries served after
+// it offer other goods each, and some come back to the goods with supply of
+// one served before them, with more such sets between than the purchase keeps.
 TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
     using Path = CCountry::MoneyPath;
     constexpr int kFish = kGoodsFish;
@@ -834,6 +836,8 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         {0.5f, 50.0f},  {0.4f, 120.0f}, {0.5f, 150000.0f}, {0.2f, 80.0f},  {0.5f, 60.0f},
         {0.6f, 300.0f}, {0.5f, 40.0f},  {0.1f, 30.0f},
     };
+    // The goods the later countries offer, in their order.
+    const int laterOffers[] = {kCattle, kFish, kGoodsIron, kGoodsWool, kGoodsDye, kFish, kCattle};
     struct Result {
         std::vector<float> pops;   // per pop: its shares, satisfactions and cash
         std::vector<float> market; // stock, the country's offers, its cash and books
@@ -857,6 +861,9 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         RegisterCountryFactory(CountryClass::Computer,
                                [](int index) -> CCountry* { return new MoneyPathCountry(index); });
         CCountry& c = MakeCountry(1);
+        std::vector<CCountry*> later;
+        for (int i = 0; i < static_cast<int>(std::size(laterOffers)); ++i)
+            later.push_back(&MakeCountry(2 + i));
         RegisterCountryFactory(CountryClass::Computer, nullptr);
         c.tariff = -0.4f;
         c.cash = 10.0f;
@@ -864,6 +871,14 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         for (const auto& p : pops)
             added.push_back(&AddPop(c, 10, 7, p[0], p[1]));
         CWorldMarket& m = Market();
+        for (std::size_t i = 0; i < later.size(); ++i) {
+            later[i]->cash = 10.0f;
+            for (int j = 0; j < 5; ++j)
+                added.push_back(&AddPop(*later[i], 20 + static_cast<int>(i), 7, 0.5f,
+                                        40.0f + 10.0f * static_cast<float>(j)));
+            m.offers[2 + i][laterOffers[i]] = 0.0005f;
+            m.price[laterOffers[i]] = 2.0f;
+        }
         m.price[kGrain] = 5.0f;
         m.price[kCattle] = 3.0f;
         m.price[kFruit] = 7.0f;
@@ -881,12 +896,16 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         r.market.insert(r.market.end(), std::begin(m.stock), std::end(m.stock));
         r.market.insert(r.market.end(), std::begin(m.offers[1]), std::end(m.offers[1]));
         r.market.insert(r.market.end(), {c.cash, c.tariffBase, c.stateBonds});
+        for (std::size_t i = 0; i < later.size(); ++i) {
+            r.market.insert(r.market.end(), std::begin(m.offers[2 + i]), std::end(m.offers[2 + i]));
+            r.market.insert(r.market.end(), {later[i]->cash, later[i]->tariffBase});
+        }
         return r;
     };
     const Result alone = run(Path::kCall);
     const Result four = run(Path::kCash);
     ASSERT_EQ(alone.pops.size(), four.pops.size());
-    const std::size_t perPop = alone.pops.size() / std::size(pops);
+    const std::size_t perPop = alone.pops.size() / (std::size(pops) + 5 * std::size(laterOffers));
     for (std::size_t i = 0; i < alone.pops.size(); ++i)
         EXPECT_EQ(std::memcmp(&alone.pops[i], &four.pops[i], sizeof(float)), 0)
             << "pop " << i / perPop << " value " << i % perPop << ": " << alone.pops[i]
