@@ -70,6 +70,14 @@ public:
     // One planning pass: score every action toward every country and post
     // the best above 50.
     void Run();
+    // What a pass reads many times over, taken before its scoring: the
+    // ranks, the wars and alliances of each country and the pass index
+    // (dropped again when a move may change the world, and at the end).
+    void TakeIndexes();
+    void DropPassIndex() { m_PassIndexed = false; }
+    // Our relation table's FindWarWith; while the pass index holds, looked
+    // for among our own wars alone.
+    CWar* OurWarWith(int enemy) const;
     // A candidate replaces the best when it scores higher and the cooldown
     // toward its target is over (45 days more for a human target).
     void RecordCandidate(int action, int target, float score, float diplomatCost);
@@ -103,6 +111,8 @@ public:
     // The country index we hold in least regard (ourselves included); 195
     // when nobody scores above 0. Stored as the worst enemy and returned.
     int FindWorstEnemy();
+    // The worst enemy the last pass that weighed anything found (or the
+    // last FindWorstEnemy).
     int GetWorstEnemy() const { return m_WorstEnemy; }
     // round(100 x provinces of the country controlled by others / provinces
     // it owns), over its provinces outside colonial states (onlyHome), inside
@@ -228,7 +238,6 @@ private:
     // dropped when a peace move may have changed the world (and at the end
     // of the pass); while dropped, the evaluations read the world itself.
     void TakePassIndex();
-    void DropPassIndex() { m_PassIndexed = false; }
     // c.SumAllianceStrength(excluded, skipDefensive, false, false).
     float AllianceStrength(const CCountry& c, int excluded, bool skipDefensive) const;
     int OurArmyDivisions() const;

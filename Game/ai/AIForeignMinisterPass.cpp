@@ -204,6 +204,20 @@ bool CAIForeignMinister::RealEnemy(int country) const {
     return m_RealEnemies[country] != 0;
 }
 
+void CAIForeignMinister::TakeIndexes() {
+    RefreshRanks();
+    IndexWars();
+    TakePassIndex();
+}
+
+CWar* CAIForeignMinister::OurWarWith(int enemy) const {
+    const CRelationTable* table = Us().GetRelationTable();
+    if (!table) return nullptr;
+    const int u = table->GetOwnerIndex();
+    if (!m_PassIndexed || !IsCountryIndex(u) || !m_WarsOf.Built(kCountryCount)) return table->FindWarWith(enemy);
+    return table->FindWarWithAmong(m_WarsOf.Of(u), enemy);
+}
+
 bool CAIForeignMinister::CantAfford(int action, int target) const {
     if (!CountryAt(target)) return false;
     const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
@@ -236,15 +250,13 @@ void CAIForeignMinister::Run() {
     m_ReceivedPeaceValue = -1.0f;
     m_ReceivedPeaceSender = 0;
     CollectNationalProvinceHolders();
-    FindWorstEnemy();
+    // A peacetime pass without a diplomat weighs nothing: no worst enemy,
+    // no ranking and no index then (what weighs outside a pass, as an
+    // answer to an alliance offer, finds the worst enemy itself).
+    const bool weighs = us.IsAtWar() || us.influence >= 1.0f;
+    if (weighs) FindWorstEnemy();
     FindColonialWarProvince();
-    // A peacetime pass without a diplomat weighs nothing: no ranking and
-    // no index then.
-    if (us.IsAtWar() || us.influence >= 1.0f) {
-        RefreshRanks();
-        IndexWars();
-        TakePassIndex();
-    }
+    if (weighs) TakeIndexes();
     if (us.IsAtWar()) PlanWartime();
     else PlanPeacetime();
     DropPassIndex();

@@ -247,9 +247,6 @@ int CAIFront::Offensive(int province) {
     const int capital = k->GetCapitalIndex();
     const CDate today = GetCurrentDate();
 
-    for (CAIFrontProvince* e : m_Enemies)
-        if (const CProvince* p = FindProvince(e->province)) e->priorityTarget = IsPriorityTarget(*p, k, this);
-
     static std::vector<CAIFrontProvince*> candidatePool, targetPool, adjacentPool;
     static std::vector<CUnit*> orderedPool, gatheredPool, keptPool;
     CLentList<CAIFrontProvince*> lentCandidates(candidatePool), lentTargets(targetPool), lentAdjacent(adjacentPool);
@@ -283,7 +280,7 @@ int CAIFront::Offensive(int province) {
             e->engaged.RemoveAll();
             // Dropped before the reinforcements are looked for: what follows
             // only fills the candidate's own lists.
-            if (!BordersCluster(p->cluster, capitalCluster) && p->lifeSustainability == 0) continue;
+            if (p->lifeSustainability == 0 && !BordersCluster(p->cluster, capitalCluster)) continue;
             if (ctrl && ctrl != k)
                 for (CUnit* u : ctrl->units) {
                     if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
@@ -292,6 +289,9 @@ int CAIFront::Offensive(int province) {
                         e->strength += AIArmyStrength(*u);
                     }
                 }
+            // Only a candidate's mark is read: it is taken for the
+            // candidates alone.
+            e->priorityTarget = IsPriorityTarget(*p, k, this);
             int priority = 15 * p->GetPopCount();
             for (int i = 0; i < p->GetAdjacencyCount(); ++i)
                 if (const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour); n && n->controller == k)

@@ -321,9 +321,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
         const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
         if (!n || !n->owner || n->owner == m_Owner) continue;
         const int c = n->owner->GetIndex();
-        if (own.IsAlliedWith(c)) continue;
-        const CRelationTable* theirs = n->owner->GetRelationTable();
-        if (theirs && theirs->GetSatelliteMaster() == own.GetIndex()) continue;
+        if (AddsNoThreat(*n->owner)) continue;
         float contribution = 0.0f;
         if (SThreat* it = FindThreat(c)) {
             ++it->visits;
@@ -344,6 +342,19 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     if (p->IsColonialLandFor(m_Owner)) need = 0.0f;
     m_Need[province] = need;
     return need;
+}
+
+bool CAIGarrisonPlan::AddsNoThreat(const CCountry& country) {
+    const int c = country.GetIndex();
+    const auto decide = [&] {
+        if (m_Owner->IsAlliedWith(c)) return true;
+        const CRelationTable* theirs = country.GetRelationTable();
+        return theirs && theirs->GetSatelliteMaster() == m_Owner->GetIndex();
+    };
+    if (!m_RunPrefs || c < 0 || c >= kCountryCount) return decide();
+    unsigned char& known = m_RunNoThreat[static_cast<size_t>(c)];
+    if (known == 0) known = decide() ? 1 : 2;
+    return known == 1;
 }
 
 int CAIGarrisonPlan::CountGarrison(int province) const {
@@ -451,10 +462,14 @@ void CAIGarrisonPlan::Run() {
     CCountry& own = *m_Owner;
     CAIKing* king = King();
     const CAIGarrisonPrefs& prefs = Prefs(m_Owner);
-    // The preferences stand still while the plan runs: looked up once.
+    // The preferences, alliances and satellites stand still while the plan
+    // runs: each is looked up once.
     struct SRunScope {
         CAIGarrisonPlan& plan;
-        SRunScope(CAIGarrisonPlan& p, const CAIGarrisonPrefs& prefs) : plan(p) { plan.m_RunPrefs = &prefs; }
+        SRunScope(CAIGarrisonPlan& p, const CAIGarrisonPrefs& prefs) : plan(p) {
+            plan.m_RunPrefs = &prefs;
+            plan.m_RunNoThreat.assign(kCountryCount, 0);
+        }
         ~SRunScope() { plan.m_RunPrefs = nullptr; }
     } scope(*this, prefs);
     const bool atPeace = !own.IsAtWar();

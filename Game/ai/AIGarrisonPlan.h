@@ -110,6 +110,9 @@ private:
     SThreat* FindThreat(int country);
     // The owner's garrison preferences: looked up once a run.
     const CAIGarrisonPrefs& GarrisonPrefs() const;
+    // The country's provinces add no threat to the owner's next to them: an
+    // ally of the owner, or its satellite. Asked once a country a run.
+    bool AddsNoThreat(const CCountry& country);
 
     CUnitList m_Armies;
     CUnitList m_Fleets;
@@ -125,6 +128,9 @@ private:
     std::vector<float> m_Listed;
     // The owner's preferences while a run goes on.
     const CAIGarrisonPrefs* m_RunPrefs = nullptr;
+    // Per country index while a run goes on: 0 not asked yet, 1 it adds no
+    // threat, 2 it does. A run changes no alliance and no satellite.
+    std::vector<unsigned char> m_RunNoThreat;
 };
 
 // Among the owner's controlled provinces that border a province (with an

@@ -68,8 +68,7 @@ bool CAIForeignMinister::ConsiderPeace(int e) {
     CCountry& us = Us();
     const int u = us.GetIndex();
     CCountry* enemy = CountryAt(e);
-    const CRelationTable* table = us.GetRelationTable();
-    CWar* war = table ? table->FindWarWith(e) : nullptr;
+    CWar* war = OurWarWith(e);
     if (!enemy || !war) return false;
     const CAlliance* ourSide = war->SideOf(u);
     const CAlliance* theirSide = war->OtherSide(u);

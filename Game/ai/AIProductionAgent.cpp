@@ -54,6 +54,31 @@ CPrice BuildPrice(const CCountry& c, int type, int extra) {
     return price;
 }
 
+// The price and the build days of each type and extra a build loop orders,
+// worked out once a loop: its orders change neither the type records nor the
+// best models nor the chosen extras.
+class CBuildQuotes {
+public:
+    explicit CBuildQuotes(const CCountry& c) : m_Country(c) {}
+    CPrice Price(int type, int extra) { return Of(type, extra).price; }
+    int Days(int type, int extra) { return Of(type, extra).days; }
+
+private:
+    struct SQuote {
+        int type, extra;
+        CPrice price;
+        int days;
+    };
+    const SQuote& Of(int type, int extra) {
+        for (const SQuote& q : m_Quotes)
+            if (q.type == type && q.extra == extra) return q;
+        m_Quotes.push_back({type, extra, BuildPrice(m_Country, type, extra), BuildDays(m_Country, type, extra)});
+        return m_Quotes.back();
+    }
+    const CCountry& m_Country;
+    std::vector<SQuote> m_Quotes;
+};
+
 CDevelopment* FindDevelopment(const CCountry& c, const CObjectId& id) {
     for (CDevelopment* d : c.developments)
         if (d && d->GetId() == id) return d;
@@ -244,6 +269,7 @@ void CAIProductionAgent::OrderDivisions() {
     // The orders change the country's names only by the constructions they
     // make (a reserve division may bring others).
     CDivisionNamer namer(c);
+    CBuildQuotes quotes(c);
     for (int order = 0; order < kMaxOrders; ++order) {
         // a. Reserves instead of a new infantry division.
         const int reserves = c.mobilization;
@@ -273,9 +299,9 @@ void CAIProductionAgent::OrderDivisions() {
             }
         }
         // c. Price and date.
-        const CPrice price = BuildPrice(c, type, extra);
+        const CPrice price = quotes.Price(type, extra);
         CDate completion = GetCurrentDate();
-        completion.AddDays(std::max(1, BuildDays(c, type, extra)));
+        completion.AddDays(std::max(1, quotes.Days(type, extra)));
         if (mobilise) {
             // d. A reserve division.
             CPrice reserve;
@@ -305,7 +331,7 @@ void CAIProductionAgent::OrderDivisions() {
             bool toFront = type <= 3;
             if (!toFront && irregularFirst && !c.developments.IsEmpty()) {
                 const CDevelopment* front = c.developments.First()->value;
-                const int limit = BuildDays(c, 3, 0);
+                const int limit = quotes.Days(3, 0);
                 toFront = front && front->date.DayCount() - GetCurrentDate().DayCount() > limit;
             }
             if (made && toFront) c.PostMoveConstructionToFront(made->GetId());

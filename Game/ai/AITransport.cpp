@@ -67,29 +67,32 @@ const std::vector<std::vector<int>>& Predecessors() {
 // it, through provinces the army may enter outside the lakes. Answers false
 // as soon as the other end is touched or the walk grows past a handful.
 bool WalkClosesOff(const CUnit& army, int from, int other, bool forward) {
-    constexpr size_t kMostWalked = 24;
+    constexpr int kMostWalked = 24;
     const std::vector<std::vector<int>>& into = Predecessors();
-    // The walk's lists keep their room from one walk to the next: a walk
-    // is short, and the transport plans ask for many.
-    static std::vector<int> walked, open, closed;
-    walked.assign(1, from);
+    // The open list keeps its room from one walk to the next: a walk is
+    // short, and the transport plans ask for many. A province walked or
+    // found closed to the army carries the walk's number; nothing changes
+    // during the walk, so each is asked once.
+    static std::vector<int> open;
+    static std::vector<unsigned> seenIn(kProvinceLastId + 1, 0);
+    static unsigned walk = 0;
+    if (++walk == 0) {
+        std::fill(seenIn.begin(), seenIn.end(), 0u);
+        walk = 1;
+    }
+    seenIn[static_cast<size_t>(from)] = walk;
+    int walked = 1;
     open.assign(1, from);
-    // The provinces found closed to the army; nothing changes during the
-    // walk, so each is asked once.
-    closed.clear();
-    const auto seen = [](const std::vector<int>& v, int y) { return std::find(v.begin(), v.end(), y) != v.end(); };
     // Each next province of z in turn: its adjacency records going
     // forward, the records that lead to it going back.
     const auto step = [&](int y) {
         if (y == other) return 1; // the walk touched the other end
-        if (!IsProvinceId(y) || seen(walked, y) || seen(closed, y)) return 0;
+        if (!IsProvinceId(y) || seenIn[static_cast<size_t>(y)] == walk) return 0;
+        seenIn[static_cast<size_t>(y)] = walk;
         const CProvince* q = FindProvince(y);
-        if (!q || q->area == kAreaLake || !army.CanEnter(y)) {
-            closed.push_back(y);
-            return 0;
-        }
-        if (walked.size() >= kMostWalked) return 1; // grown past a handful
-        walked.push_back(y);
+        if (!q || q->area == kAreaLake || !army.CanEnter(y)) return 0;
+        if (walked >= kMostWalked) return 1; // grown past a handful
+        ++walked;
         open.push_back(y);
         return 0;
     };

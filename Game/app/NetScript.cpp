@@ -782,7 +782,20 @@ int OnFrontEndMessage(CZUEvent* m) {
                              std::to_string(s->players[slot].id));
             }
             break;
-        case kIdCountry: SetCountryOf(*s, m->GetUInt(20), m->GetInt(24)); break;
+        case kIdCountry: {
+            const uint32_t id = m->GetUInt(20);
+            SetCountryOf(*s, id, m->GetInt(24));
+            // The host confirms a player's choice to everyone, as its set-up
+            // screen does: the records it sent before the choice reached it
+            // (to a player joining meanwhile) still name the old country, and
+            // the confirmation, sent after them, puts it right on every
+            // machine, the chooser's own included.
+            const int slot = m->GetSenderPlayer();
+            if (s->host && m->IsFromPeer() && slot >= 0 && slot < s->playerCount &&
+                slot < CNetSession::kMaxPlayers && s->players[slot].id == id)
+                s->ResendCountryChoice(id);
+            break;
+        }
         case kIdScenario: sc.seed = static_cast<uint32_t>(m->GetInt(20)); break;
         case kIdLoadGame:
             if (!s->host && !sc.options.neverReady && g_pFrontEnd) {

@@ -65,7 +65,7 @@ void SmoothAverages(CCountry& c) {
     if (!ledger) return;
     if (ledger->previousDayIncomeTotal == 0.0f && ledger->previousDayExpenseTotal == 0.0f) return;
     float education = 0.0f, defence = 0.0f;
-    EducationAndDefenceCost(c, education, defence);
+    DayEducationAndDefenceCost(c, education, defence);
     const float today[kAverageCount] = {
         ledger->previousDayIncomeTotal,
         ledger->previousDayExpenseTotal,
@@ -73,7 +73,7 @@ void SmoothAverages(CCountry& c) {
         TaxYield(c, c.middle, c.middleStrata),
         TaxYield(c, c.poor, c.poorStrata),
         education,
-        c.CrimeFightingCost(),
+        DayCrimeFightingCost(c),
         c.SocialSpendingCost(),
         defence,
         FullUpkeep(c, true),

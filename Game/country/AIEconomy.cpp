@@ -611,6 +611,7 @@ int UnemployedWorkers(const CCountry& c) {
 
 void RunComputerEconomy(CCountry& c) {
     if (!c.IsAI()) return;
+    const CAIPrefsHold prefs(c);
     SAIEconomyState& s = c.aiEconomy;
     AIEconomyTrace("Auto AI Stuff Starts\n");
     EnterStage("AIPlanForceMix");

@@ -3,6 +3,9 @@
 namespace {
 
 AIPrefsQuery g_Query = nullptr;
+// The country a CAIPrefsHold holds the preferences of, and those.
+const CCountry* g_HeldCountry = nullptr;
+const SAIEconomyPrefs* g_HeldPrefs = nullptr;
 
 } // namespace
 
@@ -37,7 +40,20 @@ void SetAIPrefsQuery(AIPrefsQuery query) {
 }
 
 const SAIEconomyPrefs& AIPrefsFor(const CCountry& country) {
+    if (&country == g_HeldCountry) return *g_HeldPrefs;
     if (g_Query) return g_Query(country);
     static const SAIEconomyPrefs defaults;
     return defaults;
+}
+
+CAIPrefsHold::CAIPrefsHold(const CCountry& country)
+    : m_PreviousCountry(g_HeldCountry), m_PreviousPrefs(g_HeldPrefs) {
+    const SAIEconomyPrefs& prefs = AIPrefsFor(country);
+    g_HeldCountry = &country;
+    g_HeldPrefs = &prefs;
+}
+
+CAIPrefsHold::~CAIPrefsHold() {
+    g_HeldCountry = m_PreviousCountry;
+    g_HeldPrefs = m_PreviousPrefs;
 }

@@ -65,3 +65,19 @@ using AIPrefsQuery = const SAIEconomyPrefs& (*)(const CCountry& country);
 void SetAIPrefsQuery(AIPrefsQuery query);
 // The preferences of the country as the computer economy reads them.
 const SAIEconomyPrefs& AIPrefsFor(const CCountry& country);
+
+// While one lives, AIPrefsFor answers for its country what the query
+// answered when it was made, without asking again: for the stretch of one
+// country's computer economy, during which the preferences change only by
+// commands that wait until the day is over.
+class CAIPrefsHold {
+public:
+    explicit CAIPrefsHold(const CCountry& country);
+    ~CAIPrefsHold();
+    CAIPrefsHold(const CAIPrefsHold&) = delete;
+    CAIPrefsHold& operator=(const CAIPrefsHold&) = delete;
+
+private:
+    const CCountry* m_PreviousCountry;
+    const SAIEconomyPrefs* m_PreviousPrefs;
+};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/MessageHooks.h"
 #include "core/Random.h"
 #include "core/Services.h"
 #include "country/AIEconomy.h"
@@ -204,6 +205,9 @@ void AutoAssignRGOWorkers(CCountry& c) {
     // (room only shrinks as workers come), or while under construction
     // below level 2; otherwise only a pop of a type it accepts.
     const bool ownTypes = ownEmployers && PopAccess().type == &popaccess::Type;
+    // The date CBuilding::IsUnderConstruction compares with, read once.
+    const CDate* now = HookCurrentDate();
+    const CDate today = now ? *now : CDate();
     for (int id : c.ownedProvinces) {
         CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
@@ -212,7 +216,7 @@ void AutoAssignRGOWorkers(CCountry& c) {
         const bool resource = ownTypes && !IsFactoryType(b.type);
         if (resource) {
             if (b.frozen || static_cast<float>(workers) >= kWorkersPerLevel * b.level) continue;
-            const bool underConstruction = b.IsUnderConstruction();
+            const bool underConstruction = b.completionDate.IsAfter(today);
             const int room = static_cast<int>(b.level) - (underConstruction ? 1 : 0);
             if ((underConstruction && b.level < 2.0f) || workers >= kWorkersPerLevel * room) continue;
         }

@@ -182,7 +182,7 @@ void MakeSubject(CCountry& s, CCountry& t, const SDiplomaticAction& a) {
     const bool satellite = a.action == DIP_MAKE_SATELLITE;
     const int si = s.GetIndex();
     const int ti = t.GetIndex();
-    // 1. A satellite made by force hands back the overlord's national land.
+    // A satellite made by force hands back the overlord's national land.
     if (satellite && a.result == 0) {
         std::vector<int> ids;
         for (int id : s.nationalProvinces) ids.push_back(id);
@@ -191,15 +191,7 @@ void MakeSubject(CCountry& s, CCountry& t, const SDiplomaticAction& a) {
             if (p && p->owner == &t && id != t.capital) p->TransferTo(&s);
         }
     }
-    // 2. The subject leaves its alliances; the requests leave only from where
-    // the simulation runs, so that the host gets each once.
-    if (HookSimulationAllowed()) {
-        std::vector<CObjectId> alliances;
-        for (const CAlliance* alliance : WorldAlliances())
-            if (alliance->members.Contains(ti)) alliances.push_back(alliance->GetId());
-        for (const CObjectId& id : alliances) t.PostDestroyAllianceRequest(id, 1);
-    }
-    // 3. Military control and access toward and from the subject end.
+    // Military control and access toward and from the subject end.
     for (int i = 0; i < kCountryCount; ++i) {
         t.militaryControlGiven[i] = false;
         if (CRelation* r = t.relationTable ? t.relationTable->Get(i) : nullptr) r->militaryAccess = 0;
@@ -209,40 +201,47 @@ void MakeSubject(CCountry& s, CCountry& t, const SDiplomaticAction& a) {
             x->militaryControlGiven[ti] = false;
         }
     }
-    // 4. The overlord's access and the overlord itself.
+    // The overlord's access and the overlord itself.
     if (CRelation* r = s.relationTable ? s.relationTable->Get(ti) : nullptr) r->militaryAccess = 1;
     if (t.relationTable) {
         t.relationTable->SetSatelliteMaster(satellite ? si : 0);
         t.relationTable->SetDominionMaster(satellite ? 0 : si);
     }
-    // 5. The alliance of the two, made where the simulation runs.
-    if (HookSimulationAllowed()) {
-        const CObjectId alliance = NewObjectId();
-        BroadcastEvent(new CAllianceEvent(kMsgCreateAlliance, t.GetId(), ti, alliance, ti,
-                                          MilitaryTodayOrStart(), satellite ? 1 : 0, 0));
-        BroadcastEvent(
-            new CAllianceRequestEvent(kMsgJoinAlliance, t.GetId(), ti, alliance, si, 0));
-    }
-    // 6.-7.
     const CProvince* capital = FindProvince(t.capital);
     if (!capital || capital->owner != &t) t.UpdateCapital();
     t.LeaveWarAgainst(si, 1, 0);
-    // 8. Messages.
     if (t.IsLocalHuman())
         Show(satellite ? "SATELLITEUS" : "DOMINIONUS", s, {"", Name(&s)}, s);
     else if (!s.IsLocalHuman())
         Show(satellite ? "SATELLITE" : "DOMINION", t, {"", Name(&s), Name(&t)}, t);
-    // 9. Peace with every third country at war with the subject; what they
+    // Peace with every third country at war with the subject; what they
     // occupy of it is theirs.
     for (int i = 0; i < kCountryCount; ++i) {
         if (i == ti || i == si || !GetCountryByIndex(i)) continue;
         if (t.relationTable && t.relationTable->FindWarWith(i)) t.LeaveWarAgainst(i, 0, 1);
     }
-    // 10.
     AddRelation(t, s, 400.0f);
-    // 11.
-    if (HookSimulationAllowed()) BringIntoWar(ti, si);
-    // 12.
+    // What only the machine of the simulation sends comes last: between two
+    // days it is carried out here at once, inside this message, while every
+    // other machine carries it out after the whole of this message. Sent
+    // before the relation above, the subject's leaving an alliance with its
+    // overlord (a cost of relation) and the new alliance would be lost in
+    // the top of the relation here and not there.
+    if (HookSimulationAllowed()) {
+        // The subject leaves its alliances; the requests leave only from
+        // here, so that the host gets each once.
+        std::vector<CObjectId> alliances;
+        for (const CAlliance* alliance : WorldAlliances())
+            if (alliance->members.Contains(ti)) alliances.push_back(alliance->GetId());
+        for (const CObjectId& id : alliances) t.PostDestroyAllianceRequest(id, 1);
+        // The alliance of the two.
+        const CObjectId alliance = NewObjectId();
+        BroadcastEvent(new CAllianceEvent(kMsgCreateAlliance, t.GetId(), ti, alliance, ti,
+                                          MilitaryTodayOrStart(), satellite ? 1 : 0, 0));
+        BroadcastEvent(
+            new CAllianceRequestEvent(kMsgJoinAlliance, t.GetId(), ti, alliance, si, 0));
+        BringIntoWar(ti, si);
+    }
     RequestRefreshWindows();
 }
 

@@ -286,7 +286,7 @@ int OnConvertPop(CCountry& c, CZUEvent* m) {
     if (CBuilding* employer = pop->employer) {
         CState* state = pop->province ? pop->province->state : nullptr;
         employer->RemoveWorker(pop, state);
-        pop->employer = nullptr;
+        pop->SetEmployer(nullptr);
         if (employer->AcceptsPopType(pop)) employer->AddWorker(pop, state);
         const auto workers = Snapshot(employer->workers);
         for (CPop* w : workers) employer->RemoveWorker(w, state);
@@ -488,7 +488,7 @@ void SetPopAttribute(CCountry& c, CPop& pop, int kind, int x) {
         pop.SetType(x);
         if (CBuilding* employer = pop.employer) {
             employer->RemoveWorker(&pop, pop.province ? pop.province->state : nullptr);
-            pop.employer = nullptr;
+            pop.SetEmployer(nullptr);
         }
         break;
     case 4: pop.culture = c.GetPrimaryCulture(); break;

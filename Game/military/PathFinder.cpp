@@ -25,6 +25,11 @@ struct SSearchNode {
     // What the transport finder's mover-side tests said of entering the
     // province in the running search: 0 not asked yet, 1 yes, 2 no.
     unsigned char unitEntry = 0;
+    // The cost of stepping into the province in the running search, over a
+    // plain record [0] and over a crossing [1], for the finders whose cost
+    // depends on nothing else; bit k of costKnown says step[k] is worked out.
+    unsigned char costKnown = 0;
+    float step[2] = {0.0f, 0.0f};
 };
 
 constexpr float kReached = 0.0001f;
@@ -329,6 +334,7 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
     SearchOf(startId).open = true;
 
     bool found = false;
+    const bool costByNeighbour = StepCostByNeighbour();
     gSearching = true;
     while (gHeapSize > 0) {
         const int id = HeapPop();
@@ -348,8 +354,21 @@ bool CPathFinder::Search(const CUnit* mover, int startId, int goalId) {
             // A neighbour already reached as cheaply is passed over before the
             // finder's own test, the dearer of the two; neither changes
             // anything, so the order leaves the search as it was.
-            const float g = SearchOf(id).g + StepCost(mover, *node, *next, record);
             SSearchNode& nn = SearchOf(n);
+            float step;
+            if (costByNeighbour) {
+                // Nothing the cost reads changes while the search runs.
+                const int kind = record.kind == kAdjacencyCrossing ? 1 : 0;
+                if (!(nn.costKnown & (1 << kind))) {
+                    Touch(n); // cleared with the search
+                    nn.step[kind] = StepCost(mover, *node, *next, record);
+                    nn.costKnown = static_cast<unsigned char>(nn.costKnown | (1 << kind));
+                }
+                step = nn.step[kind];
+            } else {
+                step = StepCost(mover, *node, *next, record);
+            }
+            const float g = SearchOf(id).g + step;
             if (nn.f > kReached && !(nn.g > g)) continue;
             if (!CanEnter(mover, *goal, *node, *next, record)) continue;
             Touch(n);

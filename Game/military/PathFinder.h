@@ -54,6 +54,11 @@ public:
     virtual float StepCost(const CUnit* mover, const CProvince& current, const CProvince& neighbour,
                            const SAdjacency& record);
     virtual float Heuristic(const CUnit* mover, const CProvince& node, const CProvince& goal);
+    // True when StepCost reads nothing of the province stepped from: only the
+    // mover, the neighbour and whether the record is a crossing. A search
+    // then works out each neighbour's cost once for each of the two kinds of
+    // record. A finder whose StepCost reads more leaves it false.
+    virtual bool StepCostByNeighbour() const { return false; }
     // Called whenever a node gets a new parent.
     virtual void Visit(const CProvince& node);
 
@@ -78,10 +83,14 @@ void RefreshLandMasses();
 int LandMassOf(int id);
 
 // The default set.
-class CUnitPathFinder : public CPathFinder {};
+class CUnitPathFinder : public CPathFinder {
+public:
+    bool StepCostByNeighbour() const override { return true; }
+};
 
 class CLandPathFinder : public CPathFinder {
 public:
+    bool StepCostByNeighbour() const override { return true; }
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
     // Two land provinces on different land masses: the land finder's steps
     // never leave the land, so it cannot join them.
@@ -102,6 +111,7 @@ public:
 
 class CNavalPathFinder : public CPathFinder {
 public:
+    bool StepCostByNeighbour() const override { return true; }
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
     // Two provinces that no chain of naval steps joins (seas that never
     // meet, a port on another sea): the search would first sail everything
@@ -119,6 +129,7 @@ public:
 
 class CTransportPathFinder : public CPathFinder {
 public:
+    bool StepCostByNeighbour() const override { return true; }
     bool CanStart(const CUnit* mover, const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* mover, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
                   const SAdjacency& record) override;

@@ -182,6 +182,13 @@ CWar* CRelationTable::FindWarWith(int x) const {
     return nullptr;
 }
 
+CWar* CRelationTable::FindWarWithAmong(std::span<CWar* const> wars, int x) const {
+    const int me = GetOwnerIndex();
+    for (CWar* war : wars)
+        if (war && OnOppositeSides(*war, me, x)) return war;
+    return nullptr;
+}
+
 CObjectId CRelationTable::WarIdWith(int x) const {
     const CWar* war = FindWarWith(x);
     return war ? war->GetId() : kNullId;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/Date.h"
 #include "core/ObjectId.h"
@@ -97,6 +98,9 @@ public:
     // the other; the null id / null when none.
     CObjectId WarIdWith(int x) const;
     CWar* FindWarWith(int x) const;
+    // The same search over a part of the world's list (in its order) that
+    // holds every war the owner takes part in.
+    CWar* FindWarWithAmong(std::span<CWar* const> wars, int x) const;
     // A war that is not colonial with the owner and X on opposite sides.
     bool IsAtWarWith(int x) const;
     bool IsInAnyAlliance() const;

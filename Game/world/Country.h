@@ -1147,6 +1147,16 @@ public:
     bool netWorthRising = false;
     float reformUpkeep = 0.0f;
     int reformTotal = 0;
+    // The education and defence points of the pops as the day's walk of
+    // them summed them, and the day count of that walk (see
+    // DayEducationAndDefenceCost).
+    float dayEducationPoints = 0.0f;
+    float dayDefencePoints = 0.0f;
+    int dayPopPointsDay = -1;
+    // The crime fighting cost base the day's budget step booked, and its day
+    // count (see DayCrimeFightingCost).
+    float dayCrimeFightingCost = 0.0f;
+    int dayCrimeFightingCostDay = -1;
     float researchRate = 0.0f;
     float totalPopulation = 0.0f;
     float acceptedPopulation = 0.0f;

@@ -15,6 +15,7 @@
 #include "world/Party.h"
 #include "world/Policy.h"
 #include "world/Pop.h"
+#include "world/PopSupport.h"
 #include "world/PopTypes.h"
 #include "world/Province.h"
 #include "world/Reform.h"
@@ -228,6 +229,39 @@ void EducationAndDefenceCost(const CCountry& country, float& education, float& d
     }
     education = e;
     defence = d * country.accountEff[ACCOUNT_DEFENSE];
+}
+
+void NoteDayPopPoints(CCountry& country, float education, float defence) {
+    country.dayEducationPoints = education;
+    country.dayDefencePoints = defence;
+    country.dayPopPointsDay = popsupport::Today().DayCount();
+}
+
+void DayEducationAndDefenceCost(const CCountry& country, float& education, float& defence) {
+    if (country.dayPopPointsDay != popsupport::Today().DayCount() ||
+        country.accountEff[ACCOUNT_EDUCATION] != 1.0f) {
+        EducationAndDefenceCost(country, education, defence);
+        return;
+    }
+    float e = country.dayEducationPoints, d = country.dayDefencePoints;
+    if (country.primitive) {
+        e *= kOneThird;
+        d *= kOneThird;
+    }
+    education = e;
+    defence = d * country.accountEff[ACCOUNT_DEFENSE];
+}
+
+float NoteDayCrimeFightingCost(CCountry& country) {
+    const float cost = country.CrimeFightingCost();
+    country.dayCrimeFightingCost = cost;
+    country.dayCrimeFightingCostDay = popsupport::Today().DayCount();
+    return cost;
+}
+
+float DayCrimeFightingCost(const CCountry& country) {
+    if (country.dayCrimeFightingCostDay != popsupport::Today().DayCount()) return country.CrimeFightingCost();
+    return country.dayCrimeFightingCost;
 }
 
 float CCountry::SocialSpendingCost() const {

@@ -13,6 +13,7 @@
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "world/Country.h"
+#include "world/CountryCostBases.h"
 #include "world/CultureSet.h"
 #include "world/Development.h"
 #include "world/Ledger.h"
@@ -102,7 +103,7 @@ void CCountry::DailyPopAndBudgetStep() {
 
     // 3-4. Social spending and crime fighting.
     AddExpense(EXPENSE_SOCIAL_SPENDING, reformUpkeep * spending[ACCOUNT_SOCIAL] * 2.0f);
-    AddExpense(EXPENSE_CRIME_FIGHTING, CrimeFightingCost() * spending[ACCOUNT_POLICE]);
+    AddExpense(EXPENSE_CRIME_FIGHTING, NoteDayCrimeFightingCost(*this) * spending[ACCOUNT_POLICE]);
 
     // 5. Quarterly prestige on the second day of months 0, 3, 6 and 9.
     const CDate today = popsupport::Today();
@@ -162,6 +163,7 @@ void CCountry::DailyPopAndBudgetStep() {
     averageMilitancy = sums.militancy;
     float e = sums.weightedPoints, m = sums.militaryPoints, officers = sums.officerShare,
           research = sums.research;
+    NoteDayPopPoints(*this, e, m);
     const float accepted = sums.acceptedSize;
     const int n = sums.count;
     const int* perType = sums.perType;

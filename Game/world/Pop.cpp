@@ -466,7 +466,7 @@ CBuilding* Employer(const CPop* pop) {
     return pop->employer;
 }
 void SetEmployer(CPop* pop, CBuilding* building) {
-    pop->employer = building;
+    pop->SetEmployer(building);
 }
 float Productivity(const CPop* pop, const CCountry& country) {
     return pop->GetProductivity(country);
@@ -524,6 +524,18 @@ CPop* Find(const CObjectId& id) {
     return dynamic_cast<CPop*>(CIdTable::FindById(id));
 }
 } // namespace popaccess
+
+void CPop::SetType(int value) {
+    if (type.m_Value == value) return;
+    type.m_Value = value;
+    if (province) province->NotePopTypeChanged();
+}
+
+void CPop::SetEmployer(CBuilding* building) {
+    if (employer.m_Value == building) return;
+    employer.m_Value = building;
+    if (province) province->NotePopEmployerChanged();
+}
 
 void* CPop::operator new(std::size_t size) {
     if (!HALBRENT_PLACE_POOLS || size != sizeof(CPop)) return ::operator new(size);

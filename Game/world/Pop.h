@@ -73,6 +73,22 @@ private:
     int m_Value;
 };
 
+// A pop's employer as every reader sees it: read like a CBuilding* anywhere,
+// changed only through CPop::SetEmployer, so that each change of a pop's
+// employer passes one place.
+class CPopEmployerField {
+public:
+    constexpr operator CBuilding*() const { return m_Value; }
+    constexpr CBuilding* operator->() const { return m_Value; }
+    CPopEmployerField(const CPopEmployerField&) = default;
+
+private:
+    friend class CPop;
+    constexpr explicit CPopEmployerField(CBuilding* value) : m_Value(value) {}
+    CPopEmployerField& operator=(const CPopEmployerField&) = default;
+    CBuilding* m_Value;
+};
+
 class CPop : public CIdentified {
 public:
     // A pop of that type: no id, province or employer, cash and sizes 0,
@@ -98,8 +114,12 @@ public:
     void SetRaisedUnit(const CObjectId& unit) { rebelUnit = unit; }
 
     // --- Type -------------------------------------------------------------------
-    // The one way to change the type of a pop that exists.
-    void SetType(int value) { type.m_Value = value; }
+    // The one way to change the type of a pop that exists. A change marks
+    // the pop's province, whose worker-class walk then looks again.
+    void SetType(int value);
+    // The one way to change the employer of a pop; a change marks the pop's
+    // province too.
+    void SetEmployer(CBuilding* building);
 
     // --- Type predicates -----------------------------------------------------
     bool IsUpperClass() const { return (type >= 0 && type <= 3) || type == 6; }
@@ -194,7 +214,7 @@ public:
     float size = 0.0f;
     float cash = 0.0f;
     float militancy = 0.0f;
-    CBuilding* employer = nullptr;
+    CPopEmployerField employer{nullptr}; // changed through SetEmployer
     CProvince* province = nullptr;
     float consciousness = 0.0f;
     int religion = 0; // 0..32

@@ -13,6 +13,9 @@
 #include "world/Pop.h"
 
 namespace popshares {
+
+std::uint8_t* const* detail::gAllOne = nullptr;
+
 namespace {
 
 // What the goods outside a row's bits have.
@@ -48,6 +51,8 @@ static_assert(CountBits(0) == 0 && CountBits(~std::uint64_t{0}) == 64 && CountBi
 std::uint64_t Bits(float v) {
     return std::bit_cast<std::uint32_t>(v);
 }
+
+using detail::kRowsPerBlock;
 
 class CShareTable {
 public:
@@ -123,7 +128,6 @@ public:
     }
 
 private:
-    static constexpr unsigned kRowsPerBlock = 1024;
     int Take() {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (!m_Free.empty()) {
@@ -134,6 +138,8 @@ private:
         if (m_Used == static_cast<int>(kRowsPerBlock) || m_Blocks.empty()) {
             m_Blocks.push_back(std::make_unique<Row[]>(kRowsPerBlock));
             m_AllOne.push_back(std::make_unique<std::uint8_t[]>(kRowsPerBlock));
+            m_AllOneBlocks.push_back(m_AllOne.back().get());
+            detail::gAllOne = m_AllOneBlocks.data();
             m_Used = 0;
         }
         return static_cast<int>((m_Blocks.size() - 1) * kRowsPerBlock) + m_Used++;
@@ -143,6 +149,8 @@ private:
     std::vector<std::unique_ptr<Row[]>> m_Blocks;
     // One byte a row, beside m_Blocks: AllOne.
     std::vector<std::unique_ptr<std::uint8_t[]>> m_AllOne;
+    // The same blocks, for IsAllUnmet.
+    std::vector<std::uint8_t*> m_AllOneBlocks;
     int m_Used = 0;
     std::vector<int> m_Free;
     std::unordered_map<int, std::array<float, kGoods>> m_Apart;

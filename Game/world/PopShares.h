@@ -32,6 +32,19 @@ void SetAllUnmet(CPop& pop);
 // SetAllUnmet for each of `count` pops in turn, their rows fetched ahead.
 void SetAllUnmet(CPop* const* pops, std::size_t count);
 
+namespace detail {
+constexpr unsigned kRowsPerBlock = 1024;
+// Per block of rows, one byte a row: its every share is 1.
+extern std::uint8_t* const* gAllOne;
+} // namespace detail
+// The row (a pop's sharesRow) holds 1 for every good, as SetAllUnmet leaves
+// it; false for a pop without a row.
+inline bool IsAllUnmet(int row) {
+    if (row < 0) return false;
+    const auto at = static_cast<unsigned>(row);
+    return detail::gAllOne[at / detail::kRowsPerBlock][at % detail::kRowsPerBlock] != 0;
+}
+
 // The market's row for a pop that buys the goods of `goods` (one bit a good,
 // at most kRowShares of them) and leaves every other one at +0.0: their
 // shares, all +0.0, in index order of the goods.

@@ -191,6 +191,10 @@ void CProvince::ResetFields() {
     goods = 0;
     amount = 0;
     hasSlaves = false;
+    popTypeChanges = 0;
+    popEmployerChanges = 0;
+    workerClasses = WorkerClassesWalk();
+    classCounts = PopClassCounts();
     migrationType = kNoMigrationType;
     migrationAmount = 0.0f;
     migrationTarget = 0;

@@ -250,8 +250,14 @@ public:
     // The same by a table of every culture slot (many cultures in one province).
     int DominantCultureOfAll() const;
     // Slaves flag; labourers become farmers on a farm, farmers labourers
-    // elsewhere.
+    // elsewhere. Walks the pops only when something it reads changed since
+    // its last walk: the pops list, a pop's type (CPop::SetType marks it),
+    // the resource building's kind or the slaves flag.
     void AdjustWorkerClasses();
+    // A pop of the province changed its type or its employer (CPop::SetType,
+    // CPop::SetEmployer).
+    void NotePopTypeChanged() { ++popTypeChanges; }
+    void NotePopEmployerChanged() { ++popEmployerChanges; }
     // Heavy rich and middle taxes push poor pops of those classes down into
     // labourers (human-run owners only).
     void TaxPressureStep();
@@ -354,6 +360,28 @@ public:
     int goods = 0;
     int amount = 0;
     bool hasSlaves = false;
+    // The changes of its pops' types and employers, counted by CPop's
+    // setters: with the pops list's change stamp they tell a walk that kept
+    // what it read whether the pops are still as it saw them.
+    std::uint32_t popTypeChanges = 0;
+    std::uint32_t popEmployerChanges = 0;
+    // What the last walk of AdjustWorkerClasses read and answered; a walk
+    // that finds them all as they were changes nothing and is skipped.
+    struct WorkerClassesWalk {
+        bool known = false;
+        std::uint64_t popsStamp = 0;
+        std::uint32_t types = 0;
+        int from = -1; // the type the walk turned into the other, -1: none
+        bool slaves = false;
+    } workerClasses;
+    // The clergymen and the unemployed clerks and craftsmen among the pops,
+    // kept with what they were counted from (CState::OnDay).
+    struct PopClassCounts {
+        bool known = false;
+        std::uint64_t popsStamp = 0;
+        std::uint32_t types = 0, employers = 0;
+        int clergy = 0, idle = 0;
+    } classCounts;
     int migrationType = kNoMigrationType;
     float migrationAmount = 0.0f;
     int migrationTarget = 0;

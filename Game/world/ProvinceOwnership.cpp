@@ -220,7 +220,7 @@ void CProvince::TransferTo(CCountry* k) {
         if (employer && employer->GetType() >= kFirstFactoryType &&
             employer->GetType() <= kLastFactoryType) {
             employer->RemoveWorker(pop, nullptr);
-            pop->employer = nullptr;
+            pop->SetEmployer(nullptr);
         }
         if (!k) continue;
         if (k->cultures && k->cultures->Contains(pop->culture))

@@ -60,7 +60,7 @@ void CProvince::ReleasePopFromEmployer(CPop* pop) {
     // A factory counts the pop back into its state's unemployed; the state
     // recounts them daily anyway.
     employer->RemoveWorker(pop, IsFactoryType(employer->GetType()) ? state : nullptr);
-    pop->employer = nullptr;
+    pop->SetEmployer(nullptr);
 }
 
 void CProvince::DeletePop(CPop* pop) {
@@ -91,23 +91,33 @@ CPop* CProvince::MakeDerivedPop(const CPop& from, int type, float size) {
 // ---- Worker classes and tax pressure ----------------------------------------------------
 
 void CProvince::AdjustWorkerClasses() {
+    const int from = !resourceBuilding                        ? -1
+                     : IsFarmType(resourceBuilding->GetType()) ? kPopLabourers
+                                                               : kPopFarmers;
+    WorkerClassesWalk& last = workerClasses;
+    if (last.known && last.popsStamp == pops.GetChangeStamp() && last.types == popTypeChanges &&
+        last.from == from && last.slaves == hasSlaves)
+        return;
     // One walk: slaves are never farmers or labourers, so the switch between
     // those two leaves the slave test alone.
     bool slaves = false;
-    if (!resourceBuilding) {
+    if (from < 0) {
         for (CPop* pop : pops)
             slaves = slaves || pop->type == kPopSlaves;
-        hasSlaves = slaves;
-        return;
-    }
-    const int from = IsFarmType(resourceBuilding->GetType()) ? kPopLabourers : kPopFarmers;
-    const int to = from == kPopLabourers ? kPopFarmers : kPopLabourers;
-    for (CPop* pop : pops) {
-        const int type = pop->type;
-        slaves |= type == kPopSlaves;
-        if (type == from) pop->SetType(to);
+    } else {
+        const int to = from == kPopLabourers ? kPopFarmers : kPopLabourers;
+        for (CPop* pop : pops) {
+            const int type = pop->type;
+            slaves |= type == kPopSlaves;
+            if (type == from) pop->SetType(to);
+        }
     }
     hasSlaves = slaves;
+    last.known = true;
+    last.popsStamp = pops.GetChangeStamp();
+    last.types = popTypeChanges;
+    last.from = from;
+    last.slaves = slaves;
 }
 
 void CProvince::TaxPressureStep() {

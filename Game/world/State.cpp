@@ -1,6 +1,7 @@
 #include "world/State.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -85,18 +86,48 @@ template <class F> void ForEachPopTypeAndEmployer(const CState& state, F&& f) {
     }
 }
 
+// The province's clergymen and unemployed, counted again only when its pops,
+// their types or their employers changed since the last count.
+const CProvince::PopClassCounts& ClassCountsOf(CProvince& p) {
+    CProvince::PopClassCounts& c = p.classCounts;
+    const std::uint64_t stamp = p.pops.GetChangeStamp();
+    if (c.known && c.popsStamp == stamp && c.types == p.popTypeChanges &&
+        c.employers == p.popEmployerChanges)
+        return c;
+    int clergy = 0;
+    int idle = 0;
+    for (CPop* pop : p.pops) {
+        const int type = pop->type;
+        if (type == kPopClergymen) ++clergy;
+        if (IsUnemployed(type, pop->employer)) ++idle;
+    }
+    c = {true, stamp, p.popTypeChanges, p.popEmployerChanges, clergy, idle};
+    return c;
+}
+
 } // namespace
 
 int CState::OnDay(CZUEvent* message) {
     if (IsEmpty() || !message || message->GetId() != kEventDay) return 0;
     // One walk counts the clergymen and the unemployed: the factories'
     // production changes no pop's type or employer.
+    // With the pops' own fields the provinces' kept counts give the same
+    // sums: whole numbers far below 2^24 add up exactly in any grouping.
     float clergy = 0.0f;
     float idle = 0.0f;
-    ForEachPopTypeAndEmployer(*this, [&](CPop*, int type, const CBuilding* employer) {
-        if (type == kPopClergymen) clergy += 1.0f;
-        if (IsUnemployed(type, employer)) idle += 1.0f;
-    });
+    const CPopAccess& access = PopAccess();
+    if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
+        for (CProvince* p : *this) {
+            const CProvince::PopClassCounts& counts = ClassCountsOf(*p);
+            clergy += static_cast<float>(counts.clergy);
+            idle += static_cast<float>(counts.idle);
+        }
+    } else {
+        ForEachPopTypeAndEmployer(*this, [&](CPop*, int type, const CBuilding* employer) {
+            if (type == kPopClergymen) clergy += 1.0f;
+            if (IsUnemployed(type, employer)) idle += 1.0f;
+        });
+    }
     clergymen = clergy;
     if (owner) {
         CProvince* first = GetFirstProvince();

@@ -669,18 +669,28 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             earns[t] = false;
         }
     }
+    // A pop of a stratum whose rate is zero gains a zero while its effective
+    // size is finite, which it is whenever its size is (the citizenship
+    // factor is no larger than 1): its cash stays as it is, within bounds,
+    // unless it is a negative zero, which a positive zero would turn.
+    bool zeroRate[kPopTypeCount] = {};
+    if (std::fabs(citizenship) <= 1.0f)
+        for (int t = 0; t < kPopTypeCount; ++t) zeroRate[t] = earns[t] && rate[t] == 0.0f;
     const CProvince* place = nullptr;
     bool robberBarons = false;
     const CProvince* home = nullptr;
     bool colonial = false;
     ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
-        if (&province != place) {
-            place = &province;
-            robberBarons =
-                popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
-        }
         const int type = pop.type;
-        if (IsPopType(type) && earns[type]) {
+        if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
+            std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
+            pop.cash = Clamp(pop.cash, 0.0f, kCashMax);
+        } else if (IsPopType(type) && earns[type]) {
+            if (&province != place) {
+                place = &province;
+                robberBarons =
+                    popsupport::BuildingType(province.corruptionBuilding) == kRobberBaronType;
+            }
             if (pop.province != home || !home) {
                 home = pop.province;
                 colonial = home && popsupport::StateIsColony(home->state);
@@ -748,6 +758,10 @@ struct PopBuyTerms {
     float baseShare = 0.1f;
     CLedger* ledger = nullptr;
     bool domesticFirst = false; // a negative tariff: the country's own offer first
+    // A purchase keeps the country's offer of its good from going below 0;
+    // where no offer is negative to begin with and each pop starts from the
+    // offers (its domestic row no larger than them), none can become so.
+    bool clampOffers = true;
 };
 
 PopBuyTerms BuyTermsOf(const CCountry& country) {
@@ -884,7 +898,7 @@ template <Known Path = Known::kAsk>
     }
     if (domestic > 0.0f && remaining > 0.0f) buyDomestic();
 
-    if (offer < 0.0f) offer = 0.0f;
+    if (terms.clampOffers && offer < 0.0f) offer = 0.0f;
     cash = Clamp(cash - cost, 0.0f, kCashMax);
 
     const bool allBought = remaining <= 0.0001f;
@@ -1003,7 +1017,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             const int type = pop.type;
             if (!IsPopType(type) || type == 9) return;
             if (!(pop.cash > 0.0f)) {
-                popshares::SetAllUnmet(pop);
+                if (!popshares::IsAllUnmet(pop.sharesRow)) popshares::SetAllUnmet(pop);
                 pop.lifeSatisfaction = 0.0f;
                 pop.everydaySatisfaction = 0.0f;
                 pop.luxurySatisfaction = 0.0f;
@@ -1019,7 +1033,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         else
             ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
-        const PopBuyTerms terms = BuyTermsOf(country);
+        PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
         float* const offerRow = offers[c];
         // A need that is a zero times finite factors is no want; the lists
@@ -1032,6 +1046,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         std::uint64_t supplied = 0;
         // Of the others, those the country offers exactly none of.
         std::uint64_t unoffered = 0;
+        // And those the country offers less than none of.
+        std::uint64_t negative = 0;
         int g = 0;
 #if defined(__SSE2__)
         for (; g + 4 <= kGoods; g += 4) {
@@ -1042,6 +1058,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             const __m128 none = _mm_andnot_ps(has, _mm_cmpeq_ps(o, zero));
             supplied |= std::uint64_t(_mm_movemask_ps(has)) << g;
             unoffered |= std::uint64_t(_mm_movemask_ps(none)) << g;
+            negative |= std::uint64_t(_mm_movemask_ps(_mm_cmplt_ps(o, zero))) << g;
         }
 #endif
         for (; g < kGoods; ++g) {
@@ -1049,7 +1066,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 supplied |= std::uint64_t{1} << g;
             else if (offerRow[g] == 0.0f)
                 unoffered |= std::uint64_t{1} << g;
+            if (offerRow[g] < 0.0f) negative |= std::uint64_t{1} << g;
         }
+        terms.clampOffers = negative != 0;
         auto buy = [&](CPop& pop, auto call) {
             // The country's terms in locals: the pop's wants are floats
             // written between their reads.

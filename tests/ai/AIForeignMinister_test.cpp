@@ -180,6 +180,41 @@ TEST_F(MinisterPassTest, AWarWaitsForTheGarrisonButBecomesThePreparationTarget) 
     us->units.Remove(army);
 }
 
+// Every pass that weighs anything finds the worst enemy afresh: one at war
+// (even without a diplomat, for its peace moves) and one at peace with a
+// diplomat. 4 (our enemy in the war, or in a deep quarrel with us at peace)
+// is the worst enemy; the pass finds it after the worst enemy was last found
+// as 5.
+TEST_F(MinisterPassTest, APassThatWeighsFindsTheWorstEnemy) {
+    struct Case {
+        const char* name;
+        bool atWar;
+        float influence;
+    };
+    const Case cases[] = {{"at war, no diplomat", true, 0.0f}, {"at peace, a diplomat", false, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCountry* us = Country(3);
+        CRelationTable* table = us->GetRelationTable();
+        table->Get(5)->SetValue(-200.0f);
+        table->Get(4)->SetValue(0.0f);
+        ASSERT_EQ(minister->FindWorstEnemy(), 5);
+        table->Get(5)->SetValue(0.0f);
+        table->Get(4)->SetValue(-200.0f);
+        if (c.atWar) {
+            StartWar(3, 4);
+            table->RecomputeWarFlags();
+            ASSERT_TRUE(us->IsAtWar());
+        }
+        us->influence = c.influence;
+        minister->Run();
+        GetScheduler().Reset();
+        EXPECT_EQ(minister->GetWorstEnemy(), 4);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MinisterPassTest, AWarWeighedAfterAPassCountsOurArmyAsItStandsThen) {
     // A pass keeps what it reads of our army only while it scores: once the
     // army is gone, a war weighed after the pass is out of the question.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -536,6 +537,30 @@ TEST_F(FrontRowTest, DivisionRequests) {
 
 // ---------------------------------------------------------------------------
 // Offensives
+
+// An enemy province that also borders another front of ours is a priority
+// target of the offensive; one facing this front alone is not. Own province
+// 20 stands apart, on enemy province 12 only, and makes a front of its own.
+TEST_F(FrontRowTest, AnEnemyProvinceBesideAnotherOwnFrontIsAPriorityTarget) {
+    MakeRow(2);
+    Own(Prov(20), own);
+    Link(20, 12);
+    FreeProvinceClusters();
+    BuildProvinceClusters();
+    OwnArmy(own, 1, 1);
+    CAIKing* king = StartKing(own);
+    ASSERT_EQ(king->GetFrontList().GetCount(), 2);
+    CAIFront* f = nullptr;
+    for (CAIFront* g : king->GetFrontList())
+        if (g->FindFrontProvince(1)) f = g;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->FindFrontProvince(20), nullptr);
+    f->Evaluate();
+    f->Offensive(0);
+    std::map<int, bool> marks;
+    for (const CAIFrontProvince* e : f->EnemyRecords()) marks[e->province] = e->priorityTarget;
+    EXPECT_EQ(marks, (std::map<int, bool>{{11, false}, {12, true}}));
+}
 
 TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {
     struct Case {

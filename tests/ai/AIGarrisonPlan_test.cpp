@@ -128,6 +128,52 @@ TEST_F(GarrisonTest, ProvinceNeed) {
     EXPECT_FLOAT_EQ(plan->ProvinceNeed(2), 0.0f);
 }
 
+// A run asks once whether a neighbour is an ally or a satellite; the next
+// run, and the plan outside a run, see the ties as they are then.
+TEST_F(GarrisonTest, TiesMadeOrBrokenBetweenRunsAreSeen) {
+    // 2 borders them (5); 3 borders a third country (6) that stays untied,
+    // so the cluster always has a needy province of its own.
+    CCountry* them = Country(4);
+    CCountry* third = Country(6);
+    for (int id : {1, 2, 3}) Own(Prov(id), us);
+    Own(Prov(5), them);
+    Own(Prov(6), third);
+    Link(1, 2);
+    Link(2, 5);
+    Link(1, 3);
+    Link(3, 6);
+    us->capital = 1;
+    them->capital = 5;
+    third->capital = 6;
+    us->militaryScore = them->militaryScore = third->militaryScore = 100.0f;
+    Relation(us, them, 40.0f);
+    Relation(us, third, 40.0f);
+    BuildProvinceClusters();
+    CAIGarrisonPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    struct SStep {
+        const char* tie;
+        bool satellite, allied, threat;
+    };
+    const SStep steps[] = {
+        {"none", false, false, true},
+        {"our satellite", true, false, false},
+        {"none again", false, false, true},
+        {"allied", false, true, false},
+        {"none at last", false, false, true},
+    };
+    for (const SStep& s : steps) {
+        SCOPED_TRACE(s.tie);
+        them->GetRelationTable()->SetSatelliteMaster(s.satellite ? 3 : 0);
+        us->GetRelationTable()->Get(4)->sameAlliance = s.allied ? 1 : 0;
+        them->GetRelationTable()->Get(3)->sameAlliance = s.allied ? 1 : 0;
+        plan->Run();
+        EXPECT_GT(plan->GetNeed(3), 0.0f);
+        EXPECT_EQ(plan->GetNeed(2) > 0.0f, s.threat);
+        EXPECT_EQ(plan->ProvinceNeed(2) > 0.0f, s.threat);
+    }
+}
+
 // A run looks up the preferences once; outside a run the plan reads the
 // country's preferences as they are then.
 TEST_F(GarrisonTest, PreferencesReplacedAfterARunAreRead) {

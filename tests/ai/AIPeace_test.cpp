@@ -124,6 +124,56 @@ TEST_F(PeaceTest, WhenAWarIsWorthAMove) {
     }
 }
 
+// The war a peace move is about: the first of the world's list with us on one
+// side and the enemy on the other, the same whether the pass's index of our
+// wars holds or not. The list: 5 against 6 (not ours), 3 against 4 twice (the
+// first counts), 9 against 3 with 3's side holding a second member, 7 and 3
+// against 8, and 3 against 10 on a side that is no war side and holds 3 alone
+// (so 3 is no member of it).
+TEST_F(PeaceTest, ThePeaceWarIsTheFirstWithUsAndTheEnemyOnOppositeSides) {
+    ClearWorld();
+    CAIForeignMinister* minister = MinisterOf(3);
+    for (int i : {5, 6, 7, 8, 9, 10}) Country(i);
+    MakeWar(5, 6, 2);
+    CWar* first = MakeWar(3, 4, 2);
+    MakeWar(4, 3, 2);
+    CWar* defending = MakeWar(9, 3, 2);
+    defending->defenders->members.AddTail(5);
+    CWar* allied = MakeWar(7, 8, 2);
+    allied->attackers->members.AddTail(3);
+    CWar* loose = MakeWar(3, 10, 2);
+    loose->attackers->warSide = 0;
+    struct Case {
+        const char* name;
+        int enemy;
+        const CWar* war;
+    };
+    const Case cases[] = {
+        {"the first of two wars on 4", 4, first},
+        {"we defend against 9", 9, defending},
+        {"our fellow defender 5, enemy of 6 elsewhere", 5, nullptr},
+        {"8, fought beside 7", 8, allied},
+        {"7 fights beside us", 7, nullptr},
+        {"6 fights 5, not us", 6, nullptr},
+        {"10, against a side we are no member of", 10, nullptr},
+        {"a country at peace with us", 11, nullptr},
+    };
+    const CRelationTable* table = Country(3)->GetRelationTable();
+    for (bool indexed : {false, true}) {
+        if (indexed) minister->TakeIndexes();
+        for (const Case& c : cases) {
+            EXPECT_EQ(table->FindWarWith(c.enemy), c.war) << c.name;
+            EXPECT_EQ(minister->OurWarWith(c.enemy), c.war) << c.name << (indexed ? ", indexed" : "");
+        }
+        minister->DropPassIndex();
+    }
+    // Once the index is dropped a war begun since is found.
+    minister->TakeIndexes();
+    minister->DropPassIndex();
+    CWar* later = MakeWar(12, 3, 0);
+    EXPECT_EQ(minister->OurWarWith(12), later);
+}
+
 TEST_F(PeaceTest, AnOverrunHomelandOffersConcessions) {
     // All of 3's national provinces are held by 4: 3 always offers terms,
     // never demands them.

@@ -157,6 +157,50 @@ TEST_F(ProductionTest, BuildLoop) {
     EXPECT_TRUE(executors.built.empty());
 }
 
+TEST_F(ProductionTest, EachOrderOfAMixedLoopTakesItsOwnTypesBuildTime) {
+    // What a loop of a single type orders, by type: the completion dates.
+    struct Order {
+        int type;
+        CDate completion;
+    };
+    struct Capture : CIdRef {
+        int HandleEvent(CZUEvent* m) override {
+            if (m->GetId() == 280) {
+                const auto* b = static_cast<const CBuildUnitEvent*>(m);
+                orders.push_back({b->GetUnitType(), b->GetCompletion()});
+            }
+            return 3;
+        }
+        std::vector<Order> orders;
+    } capture;
+    SetHostDispatcherReceiver(&capture);
+    c->aiEconomy.buildLandFirst = false;
+    c->GetDivisionTypeRecord(20)->buildtime = 30;
+    c->GetDivisionTypeRecord(21)->buildtime = 45;
+    auto loop = [&](std::initializer_list<std::pair<int, int>> wanted) {
+        capture.orders.clear();
+        CAIProductionAgent* agent = Agent();
+        for (auto [type, n] : wanted) agent->SetWanted(type, n);
+        agent->OrderDivisions();
+        return capture.orders;
+    };
+    const std::vector<Order> alone20 = loop({{20, 1}});
+    const std::vector<Order> alone21 = loop({{21, 1}});
+    ASSERT_EQ(alone20.size(), 1u);
+    ASSERT_EQ(alone21.size(), 1u);
+    ASSERT_NE(alone20[0].completion.DayCount(), alone21[0].completion.DayCount());
+    // Both wanted, the larger count first, then the other, in turns.
+    const std::vector<Order> mixed = loop({{20, 2}, {21, 2}});
+    ASSERT_EQ(mixed.size(), 4u);
+    for (const Order& o : mixed) {
+        SCOPED_TRACE(o.type);
+        ASSERT_TRUE(o.type == 20 || o.type == 21);
+        const CDate& alone = o.type == 20 ? alone20[0].completion : alone21[0].completion;
+        EXPECT_EQ(o.completion.DayCount(), alone.DayCount());
+    }
+    SetHostDispatcherReceiver(&executors);
+}
+
 TEST_F(ProductionTest, InDebtAtPeaceItBuildsOnlyWhileTheInterestIsLight) {
     // In debt: the loan is at least 100 and at least the cash. The interest
     // is set against the income from the rich strata (20 x 1 x 1).

@@ -122,6 +122,13 @@ TEST(NetProcesses, ThreeMachinesFindJoinChatAndStartTogether) {
     }
     for (GameProcess* p : {&anna, &bert}) EXPECT_EQ(p->matching("^got 73$").size(), 1u);
     for (GameProcess* p : {&host, &anna, &bert}) EXPECT_EQ(p->wait(), 0) << p->dump();
+    // Every machine plays with both clients' countries (the host's 0 is no
+    // country of the game), a client's own included, whether its choice
+    // reached the host before or after the next player joined it.
+    for (GameProcess* p : {&host, &anna, &bert})
+        for (const char* country : {"1", "2"})
+            EXPECT_EQ(p->matching(std::string("^country ") + country + " [A-Z0-9]+$").size(), 1u)
+                << p->dump();
 }
 
 TEST(NetProcesses, KilledMachinesNeitherHoldTheStartNorGoUnnoticed) {
@@ -580,6 +587,12 @@ TEST(NetProcesses, PlayerOrdersOnTheFullWorldLeaveTheSameSaves) {
 // A client's loan repayment (296) is only sent: the client's debt and cash
 // stay as they were until the host's execute message comes back, and both
 // machines end with the same debt; on the small and on the full-size world.
+// The host's executor checks the repayment against the country as it stands
+// when the request arrives; the country's cash falls below the 100 a
+// repayment needs within its first days, so a request that reaches a host
+// running a day ahead (a busy computer) is rightly refused. The client
+// therefore repays while the host holds its clock at the start, and the host
+// goes on only after the request has reached it.
 void RepayLoan(const std::filesystem::path& world) {
     const uint16_t discovery = halbrent::test::TestDiscoveryPort();
     GameProcess host("host", world), anna("anna", world);
@@ -587,11 +600,12 @@ void RepayLoan(const std::filesystem::path& world) {
     constexpr int kHostCountry = 6, kClientCountry = 5;
     const std::string client = std::to_string(kClientCountry);
     ASSERT_TRUE(host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry,
-                                                   {"--save-at-day", "6", "--watch-messages", "296",
-                                                    "--order", "5 loan " + client})));
+                                                   {"--save-at-day", "6", "--hold-at-day", "0",
+                                                    "--watch-messages", "296", "--order",
+                                                    "5 loan " + client})));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     ASSERT_TRUE(anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry,
-                                                   {"--watch-messages", "296", "--order", "1 repay",
+                                                   {"--watch-messages", "296", "--order", "hold repay",
                                                     "--order", "5 loan " + client})));
     ASSERT_TRUE(halbrent::test::WaitForEach({&host, &anna}, "^saved ", 360000)) << Dump({&host, &anna});
 
@@ -648,23 +662,34 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
     GameProcess host("host"), anna("anna");
     constexpr int kHostCountry = 6, kClientCountry = 9, kInfluenced = 7, kAsked = 8, kInvited = 10;
     const std::string client = std::to_string(kClientCountry);
-    const std::vector<std::string> relations = {
-        "--order", "12 relation " + client + " " + std::to_string(kInfluenced),
-        "--order", "12 relation " + client + " " + std::to_string(kAsked),
-        "--order", "12 relation " + client + " " + std::to_string(kInvited)};
-    std::vector<std::string> hostOrders = {"--save-at-day", "14", "--watch-messages", "170,188"};
+    // The relations are logged on day 5, before the world's course can have
+    // ended any of the three countries, and on day 12 again.
+    std::vector<std::string> relations;
+    for (const char* day : {"5", "12"})
+        for (int other : {kInfluenced, kAsked, kInvited})
+            relations.insert(relations.end(), {"--order", std::string(day) + " relation " + client +
+                                                              " " + std::to_string(other)});
+    // The influence attempt, the access request and the forged requests are
+    // held orders, given while the host holds its clock at day 3. Sent on a
+    // plain day they reach a busy host days late, and the influence roll
+    // then draws from another point of the game's random sequence. With the
+    // hold they reach the host on the day they are given, whatever the load. The invitation comes on day 4, outside the hold: the country
+    // has two diplomats, and an invitation decided in the same pass as the
+    // other two requests can take the diplomat the influence attempt needs.
+    std::vector<std::string> hostOrders = {"--save-at-day", "14", "--hold-at-day", "3",
+                                           "--watch-messages", "170,188"};
     hostOrders.insert(hostOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         host.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Host, kHostCountry, hostOrders)));
     ASSERT_TRUE(host.waitFor("^hosting ", 60000)) << host.dump();
     std::vector<std::string> clientOrders = {
         "--watch-messages", "170,188",
-        "--order",          "3 diplomacy 4 " + std::to_string(kInfluenced),
-        "--order",          "3 diplomacy 5 " + std::to_string(kAsked),
-        "--order",          "4 diplomacy 1 " + std::to_string(kInvited),
-        "--order",          "5 forge-annex " + std::to_string(kInfluenced),
-        "--order",          "5 forge-access " + std::to_string(kHostCountry) + " " + client,
-        "--order",          "5 forge-trade " + std::to_string(kAsked)};
+        "--order",          "hold diplomacy 4 " + std::to_string(kInfluenced),
+        "--order",          "hold diplomacy 5 " + std::to_string(kAsked),
+        "--order",          "hold forge-annex " + std::to_string(kInfluenced),
+        "--order",          "hold forge-access " + std::to_string(kHostCountry) + " " + client,
+        "--order",          "hold forge-trade " + std::to_string(kAsked),
+        "--order",          "4 diplomacy 1 " + std::to_string(kInvited)};
     clientOrders.insert(clientOrders.end(), relations.begin(), relations.end());
     ASSERT_TRUE(
         anna.start(HALBRENT_PROGRAM, OfTwo(discovery, Side::Client, kClientCountry, clientOrders)));
@@ -684,15 +709,19 @@ TEST(NetProcesses, AClientsDiplomacyIsDecidedOnTheHostAndBothSavesAgree) {
     // Both machines end alike, and the influence attempt reached the client:
     // the relation toward the influenced country rose. The standing of the
     // two countries is compared; the line's influence and cash are the
-    // country's running values at the moment each machine ran the order on
-    // day 12, which another message of that day may reach first on one
-    // machine and later on the other (the saves compare the whole state).
+    // country's running values at the moment each machine ran the order,
+    // which another message of that day may reach first on one machine and
+    // later on the other (the saves compare the whole state). On some runs
+    // the world's own course ends a country before day 12; then both
+    // machines must see it gone, and its last standing is the day-5 one.
     auto standing = [](const std::string& line) { return line.substr(0, line.find(" influence ")); };
     for (int other : {kInfluenced, kAsked, kInvited}) {
         SCOPED_TRACE(other);
+        const std::string gone = "^nation " + std::to_string(other) + " gone$";
+        EXPECT_EQ(host.matching(gone), anna.matching(gone)) << Dump({&host, &anna});
         const std::string pattern = "^relation " + client + " " + std::to_string(other) + " ";
-        ASSERT_FALSE(host.matching(pattern).empty()) << host.dump();
-        ASSERT_FALSE(anna.matching(pattern).empty()) << anna.dump();
+        ASSERT_FALSE(host.matching(pattern).empty()) << Dump({&host, &anna});
+        ASSERT_FALSE(anna.matching(pattern).empty()) << Dump({&host, &anna});
         EXPECT_EQ(standing(host.matching(pattern).back()), standing(anna.matching(pattern).back()));
     }
     auto relationValue = [](const std::string& line) {

@@ -546,6 +546,7 @@ TEST(SetupProcesses, TheSetUpScreensShowBothPlayersAndTheirNations) {
     EXPECT_EQ(host.wait(), 0) << host.dump();
     EXPECT_EQ(client.wait(), 0) << client.dump();
     for (const GameProcess* p : {&host, &client}) {
+        SCOPED_TRACE(p == &host ? "the host's shot" : "the client's shot");
         const fs::path file = p->folder() / "setup.bmp";
         if (const char* dir = std::getenv("HALBRENT_DEMO_SHOTS"))
             fs::copy_file(
@@ -555,7 +556,9 @@ TEST(SetupProcesses, TheSetUpScreensShowBothPlayersAndTheirNations) {
         ASSERT_EQ(shot.width, 1024) << host.dump() << client.dump();
         ASSERT_EQ(shot.height, 768);
         EXPECT_EQ(Bands(shot, 36, 110, 500, 640, 255, 255, 255), 2) << "player names" << p->dump();
-        EXPECT_EQ(Bands(shot, 180, 252, 500, 640, 255, 255, 255), 2) << "their nations";
-        EXPECT_EQ(Bands(shot, 36, 252, 500, 640, 192, 64, 0), 0) << "no selection";
+        EXPECT_EQ(Bands(shot, 180, 252, 500, 640, 255, 255, 255), 2)
+            << "their nations" << host.dump() << client.dump();
+        EXPECT_EQ(Bands(shot, 36, 252, 500, 640, 192, 64, 0), 0)
+            << "no selection" << host.dump() << client.dump();
     }
 }

@@ -173,6 +173,12 @@ TEST_F(WarProcesses, AWarDeclaredJoinedAndEndedByPeaceIsTheSameOnEveryMachine) {
     ASSERT_TRUE(halbrent::test::WaitForEach({&host, &attacker, &ally}, "^saved ", 420000))
         << host.dump() << attacker.dump() << ally.dump();
 
+    // Every machine plays with the three players' countries, its own
+    // included.
+    for (const GameProcess* p : {&host, &attacker, &ally})
+        for (int country : {kDefender, kAttacker, kAlly})
+            EXPECT_FALSE(TagOf(*p, country).empty()) << country << "\n" << p->dump();
+
     // The declaration made the war on every machine; the defender's
     // guarantor was called (179), the defender called its ally (178), the
     // ally answered (197), and the executor's 215 brought it into the war on

@@ -513,12 +513,12 @@ TEST(AIPopValues, TheClerkShareAndTheCapitalistValues) {
     CPop w1(4), w2(4);
     employer.workers.AddTail(&clerk);
     employer.workers.AddTail(&w1);
-    clerk.employer = &employer;
+    clerk.SetEmployer(&employer);
     EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 0.0f); // 2 workers
     employer.workers.AddTail(&w2);
     EXPECT_FLOAT_EQ(CapitalistClerkValue(clerk), 0.3f);
     employer.workers.RemoveAll();
-    clerk.employer = nullptr;
+    clerk.SetEmployer(nullptr);
 }
 
 TEST_F(AIStagesTest, SoldiersAtFifteenPercentDemoteTheBetterOfTwo) {

@@ -127,6 +127,47 @@ TEST_F(AIModeTest, ANeighbourOutpaces) {
     EXPECT_TRUE(IsOutpacedByRival(*a));
 }
 
+// A hold answers its country's preferences as the query gave them when it
+// was made, asks the query for every other country, gives the outer hold's
+// country back when an inner one ends, and leaves nothing behind.
+TEST_F(AIEconomyTest, APreferenceHoldAnswersOnlyForItsCountryAndOnlyWhileItLives) {
+    static int asked = 0;
+    static SAIEconomyPrefs perCountry[2];
+    static const CCountry* first = nullptr;
+    asked = 0;
+    first = a;
+    perCountry[0].colonySize = 3.0f;
+    perCountry[1].colonySize = 5.0f;
+    SetAIPrefsQuery([](const CCountry& c) -> const SAIEconomyPrefs& {
+        ++asked;
+        return perCountry[&c == first ? 0 : 1];
+    });
+    {
+        const CAIPrefsHold hold(*a);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+        EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(&AIPrefsFor(*b), &perCountry[1]);
+        EXPECT_EQ(asked, 2);
+        {
+            const CAIPrefsHold inner(*b);
+            EXPECT_EQ(asked, 3);
+            EXPECT_EQ(&AIPrefsFor(*b), &perCountry[1]);
+            EXPECT_EQ(asked, 3);
+            EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+            EXPECT_EQ(asked, 4);
+        }
+        EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+        EXPECT_EQ(asked, 4);
+        EXPECT_EQ(&AIPrefsFor(*b), &perCountry[1]);
+        EXPECT_EQ(asked, 5);
+    }
+    EXPECT_EQ(&AIPrefsFor(*a), &perCountry[0]);
+    EXPECT_EQ(asked, 6);
+    first = nullptr;
+}
+
 struct AIForceTest : AIEconomyTest {};
 
 // A fixed army size is returned as it is, whatever the war or the policy.
@@ -393,8 +434,8 @@ TEST_F(AIDecisionTest, WorkerChangesArePostedPerWorker) {
     CPop* w2 = AddPop(GetProvince(10), 5, 1.0f);
     f1->workers.AddTail(w1);
     f1->workers.AddTail(w2);
-    w1->employer = f1;
-    w2->employer = f1;
+    w1->SetEmployer(f1);
+    w2->SetEmployer(f1);
     // Find a stagger day for the country.
     for (int d = 0; d < 100 && !IsStaggerDay(*a); ++d)
         today.AddDays(1);
@@ -410,7 +451,7 @@ TEST_F(AIDecisionTest, WorkerChangesArePostedPerWorker) {
         if (r.id != 287 || f1->GetWorkerCount() == 0) return;
         CPop* gone = *f1->workers.begin();
         f1->workers.Remove(gone);
-        gone->employer = nullptr;
+        gone->SetEmployer(nullptr);
     };
     AIReleaseWorkers(*a);
     s_OnRequest = nullptr;
@@ -484,20 +525,20 @@ TEST_F(AIDecisionTest, AResourceBuildingTakesIdlePopsOfItsKindWhileItHasRoom) {
         for (int w = 0; w < k.workers; ++w) {
             CPop* worker = AddPop(GetProvince(10), kLabourers, 1.0f);
             rgo->workers.AddTail(worker);
-            worker->employer = rgo;
+            worker->SetEmployer(rgo);
         }
         for (size_t n = 0; n < k.pops.size(); ++n) {
             CPop* pop = AddPop(p, k.pops[n], 1.0f);
-            if (n == 0 && k.firstEmployed) pop->employer = rgo;
+            if (n == 0 && k.firstEmployed) pop->SetEmployer(rgo);
         }
         requests.clear();
         AutoAssignRGOWorkers(*a);
         EXPECT_EQ(RequestsWithId(286).size(), k.taken) << "case " << i;
         p->resourceBuilding = nullptr;
         for (CPop* pop : p->pops)
-            pop->employer = nullptr;
+            pop->SetEmployer(nullptr);
         for (CPop* worker : rgo->workers)
-            worker->employer = nullptr;
+            worker->SetEmployer(nullptr);
         delete rgo;
     }
 }

@@ -3,6 +3,7 @@
 #include "CountryFixture.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/TextDb.h"
 #include "world/Building.h"
@@ -33,6 +34,39 @@ struct CountryBudgetTest : CountryStepsTest {
         return *party;
     }
     std::unique_ptr<CParty> party;
+
+    // A pop to be made: its province, type and size.
+    struct SPopRow {
+        CProvince* where;
+        int type;
+        float size;
+    };
+    // The pops of the rows, each at the end of its province's list.
+    template <size_t N>
+    static std::vector<CPop*> AddPops(const SPopRow (&rows)[N]) {
+        std::vector<CPop*> made;
+        for (const SPopRow& row : rows) {
+            auto* pop = new CPop(row.type);
+            pop->size = row.size;
+            pop->province = row.where;
+            row.where->pops.AddTail(pop);
+            made.push_back(pop);
+        }
+        return made;
+    }
+    // Provinces 10 (a home province) and 11 (in a colonial state) of the country.
+    struct SHomeAndColony {
+        CProvince* home;
+        CProvince* colonial;
+    };
+    SHomeAndColony HomeAndColony(CCountry& c) {
+        colony.colony = true;
+        CProvince* home = Own(c, 10);
+        CProvince* colonial = Own(c, 11);
+        colonial->state = &colony;
+        return {home, colonial};
+    }
+    CState colony;
 };
 
 // The nine bounds for a human and a computer country under each policy.
@@ -147,25 +181,12 @@ TEST_F(CountryBudgetTest, ReformUpkeepAndPrimitiveThirds) {
 // the bit: officers count twice, soldiers once, other types only towards
 // education, a colonial province a quarter, a primitive country a third.
 TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
-    CProvince* home = Own(*a, 10);
-    CProvince* colonial = Own(*a, 11);
-    CState colony;
-    colony.colony = true;
-    colonial->state = &colony;
-    const struct {
-        CProvince* where;
-        int type;
-        float size;
-    } pops[] = {
+    const auto [home, colonial] = HomeAndColony(*a);
+    const SPopRow pops[] = {
         {home, kPopOfficers, 0.37f}, {home, kPopSoldiers, 1.3f},    {home, 5, 2.9f},
         {colonial, kPopSoldiers, 0.7f}, {colonial, kPopOfficers, 0.11f}, {colonial, 2, 4.1f},
     };
-    for (const auto& row : pops) {
-        auto* pop = new CPop(row.type);
-        pop->size = row.size;
-        pop->province = row.where;
-        row.where->pops.AddTail(pop);
-    }
+    AddPops(pops);
     a->accountEff[ACCOUNT_EDUCATION] = 0.83f;
     a->accountEff[ACCOUNT_DEFENSE] = 1.21f;
     for (bool primitive : {false, true}) {
@@ -191,6 +212,64 @@ TEST_F(CountryBudgetTest, EducationAndDefenceFromOneWalkMatchTheMembers) {
         EXPECT_EQ(defence, d * a->accountEff[ACCOUNT_DEFENSE]);
         EXPECT_GT(defence, 0.0f);
         EXPECT_GT(education, 0.0f);
+    }
+    colonial->state = nullptr;
+    home->pops.DeleteOwnedList();
+    colonial->pops.DeleteOwnedList();
+}
+
+// The budget's smoothing takes the sums of the day's walk of the pops (and
+// the crime fighting base the day booked) where they give the values of a
+// walk to the bit, and walks the pops itself where they cannot (an
+// education efficiency other than 1) or are not today's.
+TEST_F(CountryBudgetTest, DayCostBasesGiveTheValuesOfAWalk) {
+    const auto [home, colonial] = HomeAndColony(*a);
+    const SPopRow pops[] = {
+        {home, kPopOfficers, 0.37f},    {home, kPopSoldiers, 1.3f},      {home, 5, 2.9f},
+        {home, 2, 0.013f},              {colonial, kPopSoldiers, 0.7f}, {colonial, kPopOfficers, 0.11f},
+        {colonial, 2, 4.1f},            {colonial, 5, 0.77f},
+    };
+    const std::vector<CPop*> made = AddPops(pops);
+    const struct Case {
+        float educationEff, defenceEff;
+        bool primitive;
+    } cases[] = {
+        {1.0f, 1.0f, false}, {1.0f, 1.21f, false}, {1.0f, 0.67f, true},
+        {0.83f, 1.0f, false}, {0.83f, 1.21f, true}, {1.7f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.educationEff << " " << c.defenceEff << " " << c.primitive);
+        a->accountEff[ACCOUNT_EDUCATION] = c.educationEff;
+        a->accountEff[ACCOUNT_DEFENSE] = c.defenceEff;
+        a->primitive = c.primitive;
+        a->DailyPopAndBudgetStep();
+        float education = -1.0f, defence = -1.0f, walkEducation = -2.0f, walkDefence = -2.0f;
+        DayEducationAndDefenceCost(*a, education, defence);
+        EducationAndDefenceCost(*a, walkEducation, walkDefence);
+        EXPECT_EQ(education, walkEducation);
+        EXPECT_EQ(defence, walkDefence);
+        EXPECT_GT(defence, 0.0f);
+        EXPECT_EQ(DayCrimeFightingCost(*a), a->CrimeFightingCost());
+        // A day later, before that day's walk, the pops have changed: the
+        // sums of the day before no longer hold.
+        const CDate kept = today;
+        today.AddDays(1);
+        for (CPop* pop : made)
+            pop->size *= 1.5f;
+        auto* newcomer = new CPop(kPopSoldiers);
+        newcomer->size = 0.4f;
+        newcomer->province = home;
+        home->pops.AddTail(newcomer);
+        DayEducationAndDefenceCost(*a, education, defence);
+        EducationAndDefenceCost(*a, walkEducation, walkDefence);
+        EXPECT_EQ(education, walkEducation);
+        EXPECT_EQ(defence, walkDefence);
+        EXPECT_EQ(DayCrimeFightingCost(*a), a->CrimeFightingCost());
+        home->pops.Remove(newcomer);
+        delete newcomer;
+        for (size_t k = 0; k < made.size(); ++k)
+            made[k]->size = pops[k].size;
+        today = kept;
     }
     colonial->state = nullptr;
     home->pops.DeleteOwnedList();

@@ -11,6 +11,7 @@
 
 #include "core/CommandEvents.h"
 #include "core/EventClasses.h"
+#include "core/EventFactory.h"
 #include "core/IdTable.h"
 #include "core/MessageHooks.h"
 #include "core/Random.h"
@@ -569,6 +570,104 @@ TEST_F(WarPeaceTest, TermsTheGivingSideAcceptsAreSentByTheReceivingCountry) {
     EXPECT_EQ(posted[0].sender, 3);
     EXPECT_EQ(posted[0].target, 4);
     s_Posted = nullptr;
+}
+
+// A country that makes its ally a satellite: where the simulation runs, the
+// satellite leaves the old alliance (at a cost of relation), joins the new
+// one and takes the top of the relation. Another machine gets the satellite
+// message and then, one after another, what the host sent while carrying it
+// out; the host must end where the client does, whether the message ran
+// between two days or while a day ran.
+TEST_F(WarPeaceTest, ASatelliteOfAnAllyEndsAlikeOnTheHostAndOnAClient) {
+    CTextDb::Load(0);
+    struct SUnload {
+        ~SUnload() { CTextDb::Unload(); }
+    } unload;
+    std::vector<std::vector<uint8_t>> wire;
+    MessageHooks().sendWire = [&](const CWireEvent& w) {
+        wire.emplace_back(w.GetBuffer(), w.GetBuffer() + w.GetDatagramSize());
+    };
+    const CObjectId old = NewObjectId();
+    // The two allies, their relation and nothing else between them.
+    auto start = [&] {
+        ClearWorldDiplomacy();
+        auto* a = new CAlliance();
+        a->Init();
+        a->SetId(old);
+        a->members.AddTail(3);
+        a->members.AddTail(4);
+        WorldAlliances().AddTail(a);
+        RecomputeAllRelationFlags();
+        RelationTableOf(4)->SetSatelliteMaster(0);
+        Rel(3, 4).SetValue(0.0f);
+        Rel(4, 3).SetValue(0.0f);
+    };
+    auto satellite = [] {
+        SDiplomaticAction a;
+        a.action = DIP_MAKE_SATELLITE;
+        a.answer = 2;
+        a.sender = 3;
+        a.target = 4;
+        a.result = 1;
+        return new CDiplomaticActionEvent(117, Cid(4), a);
+    };
+    struct SAlliances {
+        int count = 0;
+        bool old = false;
+        bool together = false;
+    };
+    auto alliances = [&] {
+        SAlliances s;
+        for (const CAlliance* a : WorldAlliances()) {
+            ++s.count;
+            s.old |= a->GetId() == old;
+            s.together |= a->members.Contains(3) && a->members.Contains(4);
+        }
+        return s;
+    };
+    for (const bool inDay : {false, true}) {
+        SCOPED_TRACE(inDay ? "while a day runs" : "between two days");
+        wire.clear();
+        start();
+        MessageHooks().isSimulationAllowed = [] { return true; };
+        if (inDay) {
+            CSimulatedDayScope day;
+            CZUEvent* m = satellite();
+            m->SetSendFlag(true);
+            ExecuteEvent(m);
+        } else {
+            BroadcastEvent(satellite());
+        }
+        while (GetScheduler().RunOne()) {
+        }
+        GetScheduler().FlushOutgoing();
+        const float host = Rel(3, 4).GetValue();
+        const SAlliances hostAlliances = alliances();
+        EXPECT_EQ(RelationTableOf(4)->GetSatelliteMaster(), 3);
+        EXPECT_FALSE(hostAlliances.old);
+        EXPECT_TRUE(hostAlliances.together);
+        ASSERT_FALSE(wire.empty());
+
+        // The client: the same start, then what the host sent, in its order.
+        start();
+        MessageHooks().isSimulationAllowed = [] { return false; };
+        MessageHooks().isSimulationPlayer = [](int player) { return player == 0; };
+        const std::vector<std::vector<uint8_t>> received = wire;
+        for (const std::vector<uint8_t>& d : received) {
+            std::unique_ptr<CZUEvent> m = ReceiveDatagram(d.data(), d.size(), 0);
+            ASSERT_NE(m, nullptr);
+            ExecuteEvent(m.release());
+            while (GetScheduler().RunOne()) {
+            }
+        }
+        EXPECT_EQ(Rel(3, 4).GetValue(), host);
+        EXPECT_EQ(Rel(4, 3).GetValue(), host);
+        EXPECT_EQ(RelationTableOf(4)->GetSatelliteMaster(), 3);
+        const SAlliances clientAlliances = alliances();
+        EXPECT_EQ(clientAlliances.count, hostAlliances.count);
+        EXPECT_EQ(clientAlliances.old, hostAlliances.old);
+        EXPECT_EQ(clientAlliances.together, hostAlliances.together);
+    }
 }
 
 // --- province control and battles ------------------------------------------------------------------

@@ -497,6 +497,55 @@ TEST_F(PathFinderTest, TransportFinderSeesEnemiesAsTheyStandAtEachSearch) {
     EXPECT_EQ(Ids(f), (std::vector<int>{2, 3}));
 }
 
+TEST_F(PathFinderTest, StepCostsAreTakenAsTheWorldStandsAtEachSearch) {
+    // 1 - 2 - 3 straight on (15 + 15); 1 - 4 - 5 - 3 round about, cheaper
+    // by railroad (10 + 6 + 15), and 2 - 5, so that provinces are reached
+    // from more than one side. A dearer step into 2 sends the search round
+    // about; each search must price 2 as the world stands then.
+    struct SCase {
+        const char* name;
+        bool transport;
+        bool enemyUnit; // else the enemy takes control of 2
+    };
+    const SCase cases[] = {
+        {"land finder, an enemy army adds 3", false, true},
+        {"transport finder, enemy control triples", true, false},
+    };
+    for (const SCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        CCountry* c = Country(1);
+        CCountry* enemy = Country(2);
+        const int at[][2] = {{100, 0}, {200, 0}, {300, 0}, {150, 100}, {250, 100}};
+        for (int id = 1; id <= 5; ++id)
+            Own(Prov(id, kTopologyPlains, at[id - 1][0], at[id - 1][1]), c);
+        GetProvince(4)->railroadLevel = 1;
+        GetProvince(5)->railroadLevel = 3;
+        for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {1, 4}, {4, 5}, {5, 3}, {2, 5}})
+            Link(a, b);
+        CArmy* army = MakeArmy(c, 1);
+        CLandPathFinder land;
+        CTransportPathFinder transport;
+        CPathFinder& f = k.transport ? static_cast<CPathFinder&>(transport) : land;
+        const std::vector<int> straight{2, 3}, roundAbout{4, 5, 3};
+        ASSERT_TRUE(f.Search(army, 1, 3));
+        EXPECT_EQ(Ids(f), straight);
+
+        War(c, enemy);
+        CArmy* intruder = k.enemyUnit ? MakeArmy(enemy, 2) : nullptr;
+        if (!k.enemyUnit) GetProvince(2)->controller = enemy;
+        ASSERT_TRUE(f.Search(army, 1, 3));
+        EXPECT_EQ(Ids(f), roundAbout);
+
+        War(c, enemy, false);
+        ASSERT_TRUE(f.Search(army, 1, 3));
+        EXPECT_EQ(Ids(f), straight);
+        if (intruder) GetProvince(2)->RemoveUnit(intruder);
+        GetProvince(2)->controller = c;
+    }
+}
+
 TEST_F(PathFinderTest, NavalDistanceFinderFollowsTheCoast) {
     Prov(1, kTopologyOcean, 1000, 1000);
     Prov(2, kTopologyOcean, 1300, 1400);

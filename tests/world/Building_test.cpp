@@ -298,7 +298,7 @@ TEST_F(BuildingTest, ProduceDayOfRealPopsGivesTheWorkersComputedOutput) {
         IndexFactoryInputs();
         CBuilding* b = Factory(s, kSteel, 2.0f);
         for (auto& pop : pops) {
-            pop->employer = nullptr;
+            pop->SetEmployer(nullptr);
             b->AddWorker(pop.get(), nullptr);
         }
         ASSERT_EQ(b->workers.GetCount(), 13);

@@ -82,7 +82,7 @@ protected:
         country = &MakeCountry(1);
         country->cultures->Add(9);
         AddPop(*country, 10, 0, 0.5f, 0.0f);
-        AddPop(*country, 10, 7, 1.0f, 0.0f).employer = &mine;
+        AddPop(*country, 10, 7, 1.0f, 0.0f).SetEmployer(&mine);
         colony.colony = true;
         GetProvince(20)->state = &colony;
         AddPop(*country, 20, 8, 2.0f, 0.0f);
@@ -91,7 +91,7 @@ protected:
     void TearDown() override {
         for (int id : {10, 20})
             for (CPop* pop : GetProvince(id)->pops)
-                pop->employer = nullptr;
+                pop->SetEmployer(nullptr);
         GetProvince(20)->state = nullptr;
         MarketWorld::TearDown();
     }

@@ -213,7 +213,7 @@ TEST_F(PopIssuesTest, IdeologyAndIssuesOfANewPopByType) {
     };
     for (const Case& c : cases) {
         CPop pop(c.type);
-        pop.employer = FakeEmployer();
+        pop.SetEmployer(FakeEmployer());
         pop.cash = 100.0f;
         pop.dominantIssue = pop.secondaryIssue = -1;
         pop.AssignIdeology(1, true);
@@ -282,7 +282,7 @@ TEST_F(PopIssuesTest, DiscontentSwingAndFascistProneTypes) {
     g_Today = CDate(0, 0, 1900);
     country->revanchism = false;
     CPop& swing = MakePop(kPopCraftsmen);
-    swing.employer = FakeEmployer();
+    swing.SetEmployer(FakeEmployer());
     swing.cash = 10.0f;
     swing.SetId(CObjectId(kIdTypePop, 4)); // (4 + 1900) mod 14 = 0
     swing.AssignIdeology(1, true);
@@ -295,7 +295,7 @@ TEST_F(PopIssuesTest, DiscontentSwingAndFascistProneTypes) {
 
     // Pops without cash whose id ends in 1 are discontent.
     CPop& poor = MakePop(kPopClerks);
-    poor.employer = FakeEmployer();
+    poor.SetEmployer(FakeEmployer());
     poor.SetId(CObjectId(kIdTypePop, 21));
     g_Today = CDate(0, 0, 1920);
     country->revanchism = true;

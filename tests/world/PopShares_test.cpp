@@ -176,6 +176,60 @@ TEST(PopShares, AllUnmetReplacesAnyKind) {
     }
 }
 
+// A row is known to be all unmet exactly when every good reads 1, whichever
+// write left it so, and for pops in every block of rows; a pop without a
+// row is not.
+TEST(PopShares, AllUnmetIsKnownByItsRow) {
+    const ShareKinds kinds(4);
+    using Write = void (*)(CPop&, const ShareKinds&);
+    struct Case {
+        const char* what;
+        Write write;
+        bool allUnmet;
+    };
+    const Case cases[] = {
+        {"no row", [](CPop&, const ShareKinds&) {}, false},
+        {"a few", [](CPop& pop, const ShareKinds& k) { popshares::Set(pop, k.few); }, false},
+        {"apart", [](CPop& pop, const ShareKinds& k) { popshares::Set(pop, k.apart); }, false},
+        {"every share set to 1",
+         [](CPop& pop, const ShareKinds& k) { popshares::Set(pop, k.ones); }, true},
+        {"all at 1", [](CPop& pop, const ShareKinds&) { popshares::SetAll(pop, 1.0f); }, true},
+        {"all at 0", [](CPop& pop, const ShareKinds&) { popshares::SetAll(pop, 0.0f); }, false},
+        {"all unmet", [](CPop& pop, const ShareKinds&) { popshares::SetAllUnmet(pop); }, true},
+        {"a market row after all unmet",
+         [](CPop& pop, const ShareKinds&) {
+             popshares::SetAllUnmet(pop);
+             popshares::Begin(pop, 0);
+         },
+         false},
+        {"apart after all unmet",
+         [](CPop& pop, const ShareKinds& k) {
+             popshares::SetAllUnmet(pop);
+             popshares::Set(pop, k.apart);
+         },
+         false},
+    };
+    // Enough pops with rows that the cases fall in more than one block.
+    std::vector<std::unique_ptr<CPop>> pops;
+    for (int i = 0; i < 2200; ++i) {
+        pops.push_back(std::make_unique<CPop>(kPopFarmers));
+        popshares::SetAll(*pops.back(), 0.0f);
+    }
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1500}, pops.size() - 1}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.what << ", pop " << at);
+            pops[at] = std::make_unique<CPop>(kPopFarmers);
+            CPop& pop = *pops[at];
+            k.write(pop, kinds);
+            EXPECT_EQ(popshares::IsAllUnmet(pop.sharesRow), k.allUnmet);
+            bool allOne = pop.sharesRow >= 0;
+            for (int g = 0; g < popshares::kGoods; ++g)
+                allOne = allOne && popshares::Get(pop, g) == 1.0f;
+            EXPECT_EQ(allOne, k.allUnmet);
+        }
+    }
+}
+
 // Pops without cash are served in runs: each pop of a run reads 1 for every
 // good whatever its row held, and still does after a run in which it was
 // already so; a row that any other write changed in between is written again.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "PopTestSupport.h"
@@ -205,6 +206,51 @@ TEST_F(ProvincePopsTest, WorkerClassesSeeEveryChangeSinceTheLastWalk) {
     }
 }
 
+// The day's own writers of pop types between two walks: the walk after them
+// sees the pops they changed, though the pops list stayed as it was.
+TEST_F(ProvincePopsTest, WorkerClassesSeeThePopsTheDayRetyped) {
+    const struct {
+        const char* writer;
+        int before;                           // the type of the retyped pop
+        void (*write)(CProvince&, CCountry&); // makes it a labourer
+    } cases[] = {
+        {"heavy rich taxes", kPopAristocrats,
+         [](CProvince& q, CCountry& k) {
+             k.richTax = 1.1f;
+             q.TaxPressureStep();
+         }},
+        {"a slave freed by the daily step", kPopSlaves,
+         [](CProvince& q, CCountry& k) {
+             k.slaves = false;
+             CPopStepScope scope(k);
+             SPopWalkSums sums;
+             scope.StepProvince(&q, k, sums);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        province->pops.DeleteOwnedList();
+        country->richTax = 0.0f;
+        country->slaves = true;
+        CBuilding farm;
+        farm.SetType(7);
+        province->resourceBuilding = &farm;
+        CPop& retyped = MakePop(c.before, 0.005f);
+        retyped.cash = 2.0f;
+        MakePop(kPopFarmers);
+        province->AdjustWorkerClasses();
+        ASSERT_EQ(retyped.type, c.before);
+        const std::uint64_t stamp = province->pops.GetChangeStamp();
+        c.write(*province, *country);
+        ASSERT_EQ(retyped.type, kPopLabourers);
+        ASSERT_EQ(province->pops.GetChangeStamp(), stamp);
+        province->AdjustWorkerClasses();
+        EXPECT_EQ(retyped.type, kPopFarmers);
+        EXPECT_FALSE(province->hasSlaves);
+        province->resourceBuilding = nullptr;
+    }
+}
+
 TEST_F(ProvincePopsTest, NoSlavesAreSeenWhereThereAreNone) {
     for (CBuilding* building : {static_cast<CBuilding*>(nullptr), new CBuilding}) {
         MakePop(kPopLabourers);
@@ -247,14 +293,14 @@ TEST_F(ProvincePopsTest, AssimilationScoreAddsUpItsTerms) {
     pop.culture = 20; // not accepted
     pop.religion = 7;
     CBuilding employer;
-    pop.employer = &employer;
+    pop.SetEmployer(&employer);
     // size 1, culture 1, continent 2, poor 1, employed 1, full citizenship 2,
     // date 3.
     EXPECT_EQ(province->AssimilationScore(pop, 9), 11);
     EXPECT_EQ(province->AssimilationScore(pop, 20), 6);
     pop.size = 0.002f;
     EXPECT_EQ(province->AssimilationScore(pop, 9), 14);
-    pop.employer = nullptr;
+    pop.SetEmployer(nullptr);
 }
 
 TEST_F(ProvincePopsTest, AConvertedPopJoinsAPopOfTheOwnersCultureAndType) {

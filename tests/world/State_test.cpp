@@ -115,7 +115,7 @@ TEST_F(StateTest, DayStepCountsThePopsOwnFields) {
     auto make = [&](CProvince* p, int type, CBuilding* employer) {
         auto pop = std::make_unique<CPop>(type);
         pop->province = p;
-        pop->employer = employer;
+        pop->SetEmployer(employer);
         p->pops.AddTail(pop.get());
         pops.push_back(std::move(pop));
     };
@@ -136,6 +136,80 @@ TEST_F(StateTest, DayStepCountsThePopsOwnFields) {
     EXPECT_EQ(s->unemployed, 2.0f);
     for (CProvince* p : {a, b})
         p->pops.RemoveAll();
+}
+
+// The day's counts are kept per province from the day before; every kind of
+// change of the pops since then shows in the next day's counts.
+TEST_F(StateTest, DayCountsSeeEveryChangeOfThePopsSinceTheDayBefore) {
+    ResetPopAccess();
+    CProvince* a = Province(10, m_Country);
+    CProvince* b = Province(11, m_Country);
+    struct Pops {
+        CPop* clergyman;
+        CPop* idleClerk;
+        CPop* employed; // a craftsman of the factory
+    };
+    const struct {
+        const char* change;
+        void (*apply)(CState&, CProvince& a, CProvince& b, CBuilding& factory, const Pops&);
+        float clergy, idle; // on the next day
+    } cases[] = {
+        {"nothing", [](CState&, CProvince&, CProvince&, CBuilding&, const Pops&) {}, 1.0f, 2.0f},
+        {"a clergyman added",
+         [](CState&, CProvince&, CProvince& b, CBuilding&, const Pops&) {
+             b.AddPop(new CPop(kPopClergymen));
+         },
+         2.0f, 2.0f},
+        {"the clergyman deleted",
+         [](CState&, CProvince& a, CProvince&, CBuilding&, const Pops& p) {
+             a.DeletePop(p.clergyman);
+         },
+         0.0f, 2.0f},
+        {"the clerk made a clergyman",
+         [](CState&, CProvince&, CProvince&, CBuilding&, const Pops& p) {
+             p.idleClerk->SetType(kPopClergymen);
+         },
+         2.0f, 1.0f},
+        {"the clerk employed",
+         [](CState&, CProvince&, CProvince&, CBuilding& factory, const Pops& p) {
+             factory.AddWorker(p.idleClerk, nullptr);
+         },
+         1.0f, 1.0f},
+        {"the craftsman let go",
+         [](CState&, CProvince&, CProvince&, CBuilding&, const Pops& p) {
+             p.employed->SetEmployer(nullptr);
+         },
+         1.0f, 3.0f},
+        {"a province given up",
+         [](CState& s, CProvince&, CProvince& b, CBuilding&, const Pops&) { s.Remove(&b); }, 1.0f,
+         1.0f},
+    };
+    // The last case leaves the state without the second province.
+    CState* s = State({a, b});
+    CBuilding* f = Factory(s, kSteel, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto make = [](CProvince* p, int type) {
+            auto* pop = new CPop(type);
+            p->AddPop(pop);
+            return pop;
+        };
+        const Pops pops{make(a, kPopClergymen), make(a, kPopClerks), make(a, kPopCraftsmen)};
+        pops.employed->SetEmployer(f);
+        make(b, kPopCraftsmen);
+        CDateEvent day(23, kAllCountriesId, m_Today);
+        s->HandleEvent(&day);
+        ASSERT_EQ(s->clergymen, 1.0f);
+        ASSERT_EQ(s->unemployed, 2.0f);
+        c.apply(*s, *a, *b, *f, pops);
+        s->HandleEvent(&day);
+        EXPECT_EQ(s->clergymen, c.clergy);
+        EXPECT_EQ(s->unemployed, c.idle);
+        for (CProvince* p : {a, b}) {
+            for (CPop* pop : Snapshot(p->pops))
+                p->DeletePop(pop);
+        }
+    }
 }
 
 TEST_F(StateTest, StateWithoutProvincesIgnoresTheDay) {

@@ -3,7 +3,9 @@
 // the market's save blocks.
 #include "MarketTestSupport.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -742,6 +744,47 @@ TEST_F(MarketWorld, GoodWithoutSupplyKeepsCashAndOfferInBounds) {
     }
 }
 
+// A pop that buys a good from the world's stock takes the country's offer of
+// it below zero back to zero, whether the pops buy one by one (grain their
+// only need) or four at a time (two more needs without any supply); a pop
+// without cash buys nothing and leaves the offer as it is.
+TEST_F(MarketWorld, PurchaseFromTheStockTakesANegativeOfferToZero) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    struct Case {
+        const char* what;
+        bool moreNeeds;
+        int pops;
+        float cash;
+        float offerAfter;
+    };
+    const Case cases[] = {
+        {"one by one", false, 1, 50.0f, 0.0f},
+        {"four at a time", true, 5, 50.0f, 0.0f},
+        {"no cash", true, 5, 0.0f, -5.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DestroyAllCountries();
+        DestroyProvinceArray();
+        CreateProvinceArray();
+        ResetPopNeeds();
+        LifeNeeds[7].goods[kGrain] = 1.0f;
+        if (k.moreNeeds) LifeNeeds[7].goods[kGoodsFish] = LifeNeeds[7].goods[kGoodsWool] = 1.0f;
+        CCountry& c = MakeCountry(1);
+        for (int i = 0; i < k.pops; ++i) AddPop(c, 10, 7, 1.0f, k.cash);
+        market_.reset();
+        CWorldMarket& m = Market();
+        m.price[kGrain] = 1.0f;
+        m.stock[kGrain] = 100.0f;
+        m.offers[1][kGrain] = -5.0f;
+        m.offers[1][kGoodsCoal] = 2.0f; // no pop needs coal
+        m.PopsBuy();
+        EXPECT_EQ(m.offers[1][kGrain], k.offerAfter);
+        EXPECT_EQ(m.offers[1][kGoodsCoal], 2.0f);
+        EXPECT_LT(m.stock[kGrain], k.cash > 0.0f ? 100.0f : 100.5f);
+    }
+}
+
 // Pops of one type whose needs have no supply at all, in every state of
 // cash and size, more than four of them and mixed with pops that take the
 // one-by-one purchase (no cash, cash above its bound): each pop's wants and
@@ -1165,6 +1208,41 @@ TEST_F(MarketWorld, PaysPopsByStratumAndCorruption) {
     EXPECT_FLOAT_EQ(slave.cash, 0.0f);
     EXPECT_FLOAT_EQ(baronsAristocrat.cash, 4.0f);
     EXPECT_FLOAT_EQ(baronsFarmer.cash, 99999.0f); // + 0.25, clamped
+}
+
+// Where every stratum's rate is zero, a pop gains a zero: its cash stays as
+// it is within its bounds, a negative zero turns positive, and a size that is
+// not finite makes the gain undefined, which takes the cash to the floor.
+TEST_F(MarketWorld, StratumWithoutPayKeepsCashWithinBounds) {
+    Write("db\\economy\\resource-prices.txt", "");
+    struct Case {
+        const char* what;
+        float size, cash, expectCash;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"cash kept", 2.0f, 50.0f, 50.0f},
+        {"no cash", 2.0f, 0.0f, 0.0f},
+        {"negative zero turns positive", 2.0f, -0.0f, 0.0f},
+        {"negative size, negative zero", -2.0f, -0.0f, -0.0f},
+        {"above the cap", 2.0f, 1.0e6f, 99999.0f},
+        {"below the floor", 2.0f, -5.0f, 0.0f},
+        {"cash not a number", 2.0f, nan, 0.0f},
+        {"infinite size", inf, 50.0f, 0.0f},
+        {"size not a number", nan, 50.0f, 0.0f},
+    };
+    CCountry& c = MakeCountry(1);
+    std::vector<CPop*> pops;
+    for (const Case& k : cases) pops.push_back(&AddPop(c, 10, 7, k.size, k.cash));
+    CPop& slave = AddPop(c, 10, 9, inf, 50.0f); // slaves are never paid
+    Market().SellAndPayPops();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(pops[i]->cash),
+                  std::bit_cast<std::uint32_t>(cases[i].expectCash));
+    }
+    EXPECT_EQ(slave.cash, 50.0f);
 }
 
 // ---------------------------------------------------------------------------
