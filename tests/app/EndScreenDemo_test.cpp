@@ -4,7 +4,9 @@
 // closes the start box with Return, the clock runs at a middle speed,
 // and on the end date the game ends by itself: the end screen opens over
 // the map with the leading countries, and its button (Return again, from a
-// second input script) ends the game. The screenshots before and with the
+// second input script) ends the game. The clock's timer is virtual and
+// ticks a few times a pass, so the days come as the passes do, however
+// slowly a loaded machine runs them. The screenshots before and with the
 // screen are compared. Headless, and in a window under a virtual X server
 // when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "gfx/GfxAccess.h"
 #include "gfx/ScrollList.h"
 #include "platform/Display.h"
+#include "platform/Timer.h"
 #include "replay/InputScript.h"
 #include "screen/GameEndScreen.h"
 #include "screen/InterfaceRoot.h"
@@ -68,7 +71,10 @@ protected:
         ASSERT_EQ(replaced, 2) << "the generated scenario's start dates";
         std::ofstream(scenarios / "ending.zug", std::ios::binary) << text;
     }
-    void TearDown() override { UninstallProgramHooks(); }
+    void TearDown() override {
+        UninstallProgramHooks();
+        platform::setVirtualTime(false);
+    }
 };
 
 TEST_F(EndScreenDemo, TheGameEndsAtTheScenariosEndDateWithTheEndScreen) {
@@ -80,6 +86,9 @@ TEST_F(EndScreenDemo, TheGameEndsAtTheScenariosEndDateWithTheEndScreen) {
         replay::ParseInputScript("# From the frame the end screen opened in.\n"
                                  "3 key Return\n"));
     constexpr long kMostPasses = 3000;
+    // Four ticks a pass; a day at the middle speed is 34 ticks, so a pass
+    // brings at most one day.
+    constexpr int kTicksPerPass = 4;
     SStartupOptions options;
     options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
     options.frames = kMostPasses;
@@ -93,14 +102,16 @@ TEST_F(EndScreenDemo, TheGameEndsAtTheScenariosEndDateWithTheEndScreen) {
     int rows = 0, winner = -2, player = -1, leader = -3;
     bool allied = false, clockStopped = false, gameOver = false, closed = false, reached = false;
     startInput.RunFrame(0);
+    platform::setVirtualTime(true);
     options.afterPass = [&] {
+        platform::advanceVirtualTime(kTicksPerPass);
         // The game screen's passes, and every pass once the end screen came.
         if (!GetPlayerCountry() && endPass == 0) return;
         ++pass;
-        // Half a second a day: the script's four presses are long done before
-        // the end, and no pass of a loaded machine spans a day. (The host's
-        // clock runs the days a pass brings before the dated end message, so
-        // a faster clock can show the end screen a day late.)
+        // The middle speed: the script's four presses are long done before
+        // the end, and no pass brings two days. (The host's clock runs the
+        // days a pass brings before the dated end message, so two days in
+        // one pass would show the end screen a day late.)
         if (pass == 1)
             if (CConfigFile* config = GetConfigFile()) config->Record().gameSpeed = 4;
         startInput.RunFrame(pass);
