@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,12 @@ bool Ready(int width) {
     }
     SetupMapView();
     return true;
+}
+
+// HALBRENT_BENCH_FRAMES=n runs each frame benchmark for n frames exactly,
+// so that instruction counts of two builds cover the same frames.
+void Frames(benchmark::internal::Benchmark* b) {
+    if (const char* n = std::getenv("HALBRENT_BENCH_FRAMES"); n && std::atoi(n) > 0) b->Iterations(std::atoi(n));
 }
 
 void Frame() {
@@ -117,7 +124,7 @@ void BM_FullFrame(benchmark::State& state) {
     for (auto _ : state) FullFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // A full frame after a jump of 64 blocks east: no block of the view has
 // been decoded before.
@@ -137,7 +144,7 @@ void BM_FullFrameAfterJump(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // The same frame rendered by the calling thread alone.
 void BM_FullFrameOneThread(benchmark::State& state) {
@@ -148,7 +155,8 @@ void BM_FullFrameOneThread(benchmark::State& state) {
 BENCHMARK(BM_FullFrameOneThread)
     ->ArgsProduct({{1280}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply(Frames);
 
 // The 1280 x 1024 view at the zoom, in the map mode of the full frame at
 // that zoom, settled: false (the state told) without a map.
@@ -180,7 +188,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // A frame of a view that did not move: nothing rendered, the view image
 // copied to the screen, the icons, the minimap and the present. What a
@@ -191,21 +199,21 @@ void BM_StillFrame(benchmark::State& state) {
     for (auto _ : state) StillFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StillFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StillFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 void BM_StillFrameOneThread(benchmark::State& state) {
     SetMapRenderThreads(1);
     BM_StillFrame(state);
     SetMapRenderThreads(0);
 }
-BENCHMARK(BM_StillFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StillFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 void BM_ScrollFrameOneThread(benchmark::State& state) {
     SetMapRenderThreads(1);
     BM_ScrollFrame(state);
     SetMapRenderThreads(0);
 }
-BENCHMARK(BM_ScrollFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScrollFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 void BM_RecolourMap(benchmark::State& state) {
     if (!Ready(1280)) {
@@ -253,6 +261,6 @@ void BM_WorstCaseFullFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WorstCaseFullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WorstCaseFullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 } // namespace

@@ -432,9 +432,17 @@ void MakeSpans(SCachedBlock& blk) {
             const int k = starts ? std::countr_zero(starts) : 32;
             spans[count++] = {static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]};
         }
+        if (static_cast<size_t>(count) > kMostSpans) {
+            // Drawn pixel by pixel: the runs are not kept.
+            blk.spans.clear();
+            blk.pixelwise = true;
+            blk.spansMade = true;
+            return;
+        }
     }
     blk.spans.assign(spans, spans + count);
     blk.rowStart[32] = static_cast<uint16_t>(count);
+    blk.pixelwise = false;
     blk.spansMade = true;
 }
 
@@ -533,7 +541,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         return;
     }
     if (!blk.spansMade) MakeSpans(blk);
-    if (blk.spans.size() > kMostSpans) {
+    if (blk.pixelwise) {
         // Short runs: pixel by pixel costs less than the runs' branches.
         const uint8_t* shade = blk.grid.get();
         const uint8_t* place = shade + 32 * 32;
