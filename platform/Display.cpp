@@ -134,8 +134,10 @@ bool Display::setMode(int width, int height, int bitsPerPixel) {
     if (bitsPerPixel != 16 || width <= 0 || height <= 0) return false;
     if (!detail::video().setMode(width, height)) return false;
     masks_ = detail::video().masks();
-    back_ = Surface(width, height, 2);
-    front_ = Surface(width, height, 2);
+    // Buffers whose pictures can move in place, as the game's own back
+    // buffer that is exchanged with them.
+    back_ = Surface::scrolling(width, height, 2);
+    front_ = Surface::scrolling(width, height, 2);
     underCursor_ = Surface();
     backStale_ = false;
     return true;

@@ -452,7 +452,9 @@ TEST_F(DisplayTest, TheBackBufferKeepsThePresentedFrameWithoutTheCursor) {
 }
 
 // A moved scrolling picture reaches the front as it is seen, without a
-// copy, and the back buffer that comes in exchange is a plain one.
+// copy, and the back buffer that comes in exchange can scroll as well, so
+// that the pictures going round between the game and the display all move
+// in place.
 TEST_F(DisplayTest, AScrollingPictureIsPresentedWithoutACopy) {
     platform::Display& d = platform::display();
     ASSERT_TRUE(d.setMode(kRingWidth, RingHeight()));
@@ -460,7 +462,8 @@ TEST_F(DisplayTest, AScrollingPictureIsPresentedWithoutACopy) {
     ASSERT_TRUE(s.moveStart(2 * (3 * kRingWidth + 32)));
     const uint8_t* pixels = s.bits();
     ASSERT_TRUE(d.exchangeBackBuffer(s));
-    EXPECT_FALSE(s.scrolls());
+    EXPECT_TRUE(s.scrolls());
+    EXPECT_EQ(s.start(), 0u);
     ASSERT_TRUE(d.present());
     EXPECT_EQ(d.frontBuffer().bits(), pixels);
     ExpectNumberedFrom(d.frontBuffer(), 3 * kRingWidth + 32);
