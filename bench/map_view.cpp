@@ -1,14 +1,16 @@
 // The map view: one full map frame (every block rendered, pass 2 with its
 // province loops, pass 3 with the minimap, presented headless) at 1280 x
 // 1024 and 1024 x 768 at each zoom, the same on a worst-case map of 2 x 2
-// cells everywhere, a one-block scroll frame at each zoom, RecolourMap per
-// mode on the full world, and ProvinceAtMapPixel at random points; a full
-// frame after a jump to blocks not decoded before; full and scroll frames
-// drawn by the calling thread alone (the others share the blocks out
-// between the renderer's threads). Each reports frames (or calls) per second.
+// cells everywhere, a one-block scroll frame and a frame of a view that did
+// not move at each zoom, RecolourMap per mode on the full world, and
+// ProvinceAtMapPixel at random points; a full frame after a jump to blocks
+// not decoded before; full, scroll and still frames drawn by the calling
+// thread alone (the others share the blocks out between the renderer's
+// threads). Each reports frames (or calls) per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,12 @@ bool Ready(int width) {
     return true;
 }
 
+// HALBRENT_BENCH_FRAMES=n runs each frame benchmark for n frames exactly,
+// so that instruction counts of two builds cover the same frames.
+void Frames(benchmark::internal::Benchmark* b) {
+    if (const char* n = std::getenv("HALBRENT_BENCH_FRAMES"); n && std::atoi(n) > 0) b->Iterations(std::atoi(n));
+}
+
 void Frame() {
     CMapWindow* w = GetMapWindow();
     w->Draw(0);
@@ -64,6 +72,8 @@ void Frame() {
     ScrollMapBy(dx, 0);
     Frame();
 }
+
+[[gnu::noinline]] void StillFrame() { Frame(); }
 
 // Every block of every level split down to 2 x 2 cells of four provinces.
 void InstallWorstCaseMap() {
@@ -114,7 +124,7 @@ void BM_FullFrame(benchmark::State& state) {
     for (auto _ : state) FullFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullFrame)->ArgsProduct({{1280, 1024}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // A full frame after a jump of 64 blocks east: no block of the view has
 // been decoded before.
@@ -134,7 +144,7 @@ void BM_FullFrameAfterJump(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FullFrameAfterJump)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // The same frame rendered by the calling thread alone.
 void BM_FullFrameOneThread(benchmark::State& state) {
@@ -145,15 +155,15 @@ void BM_FullFrameOneThread(benchmark::State& state) {
 BENCHMARK(BM_FullFrameOneThread)
     ->ArgsProduct({{1280}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply(Frames);
 
-// One block a frame, east for 200 frames, then west, at each zoom (in the
-// map mode of the full frame at that zoom).
-void BM_ScrollFrame(benchmark::State& state) {
-    const int zoom = static_cast<int>(state.range(0));
+// The 1280 x 1024 view at the zoom, in the map mode of the full frame at
+// that zoom, settled: false (the state told) without a map.
+bool SettledView(benchmark::State& state, int zoom) {
     if (!Ready(1280)) {
         state.SkipWithError("no map");
-        return;
+        return false;
     }
     SetMapZoom(zoom);
     ScrollMapTo(15000, 5000);
@@ -162,6 +172,14 @@ void BM_ScrollFrame(benchmark::State& state) {
     // canals, which the next one renders in full: both before the timing.
     Frame();
     Frame();
+    return true;
+}
+
+// One block a frame, east for 200 frames, then west, at each zoom (in the
+// map mode of the full frame at that zoom).
+void BM_ScrollFrame(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0));
+    if (!SettledView(state, zoom)) return;
     int dir = 32 << zoom;
     int n = 0;
     for (auto _ : state) {
@@ -170,14 +188,32 @@ void BM_ScrollFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
+
+// A frame of a view that did not move: nothing rendered, the view image
+// copied to the screen, the icons, the minimap and the present. What a
+// scroll frame costs beyond it is its new blocks; what it costs itself is
+// the floor of every scroll frame while the view image is copied whole.
+void BM_StillFrame(benchmark::State& state) {
+    if (!SettledView(state, static_cast<int>(state.range(0)))) return;
+    for (auto _ : state) StillFrame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StillFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
+
+void BM_StillFrameOneThread(benchmark::State& state) {
+    SetMapRenderThreads(1);
+    BM_StillFrame(state);
+    SetMapRenderThreads(0);
+}
+BENCHMARK(BM_StillFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 void BM_ScrollFrameOneThread(benchmark::State& state) {
     SetMapRenderThreads(1);
     BM_ScrollFrame(state);
     SetMapRenderThreads(0);
 }
-BENCHMARK(BM_ScrollFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScrollFrameOneThread)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 void BM_RecolourMap(benchmark::State& state) {
     if (!Ready(1280)) {
@@ -225,6 +261,6 @@ void BM_WorstCaseFullFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WorstCaseFullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WorstCaseFullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 } // namespace

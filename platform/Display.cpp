@@ -74,6 +74,42 @@ Surface::Surface(int width, int height, int bytesPerPixel) {
     store_.assign(static_cast<size_t>(pitch_ / 4) * static_cast<size_t>(height), 0u);
 }
 
+Surface Surface::scrolling(int width, int height, int bytesPerPixel) {
+    Surface s(width, height, bytesPerPixel);
+    const size_t bytes = static_cast<size_t>(s.pitch_) * static_cast<size_t>(s.height_);
+    if (s.empty() || bytes % MirroredMemory::pageSize() != 0) return s;
+    MirroredMemory ring(bytes);
+    if (!ring.mirrored() || ring.size() != bytes) return s;
+    s.store_ = {};
+    s.ring_ = std::move(ring);
+    return s;
+}
+
+Surface::Surface(const Surface& other)
+    : width_(other.width_), height_(other.height_), bpp_(other.bpp_), pitch_(other.pitch_),
+      locked_(other.locked_) {
+    if (other.ring_.empty()) {
+        store_ = other.store_;
+        return;
+    }
+    store_.resize(static_cast<size_t>(pitch_ / 4) * static_cast<size_t>(height_));
+    std::memcpy(store_.data(), other.bits(), static_cast<size_t>(pitch_) * static_cast<size_t>(height_));
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) *this = Surface(other);
+    return *this;
+}
+
+bool Surface::moveStart(long bytes) {
+    if (!scrolls() || bytes % bpp_ != 0) return false;
+    const long size = static_cast<long>(ring_.size());
+    long at = (static_cast<long>(start_) + bytes % size) % size;
+    if (at < 0) at += size;
+    start_ = static_cast<size_t>(at);
+    return true;
+}
+
 void Surface::fill16(uint16_t v) {
     for (int y = 0; y < height_; ++y)
         std::fill_n(row16(y), width_, v);
@@ -98,8 +134,10 @@ bool Display::setMode(int width, int height, int bitsPerPixel) {
     if (bitsPerPixel != 16 || width <= 0 || height <= 0) return false;
     if (!detail::video().setMode(width, height)) return false;
     masks_ = detail::video().masks();
-    back_ = Surface(width, height, 2);
-    front_ = Surface(width, height, 2);
+    // Buffers whose pictures can move in place, as the game's own back
+    // buffer that is exchanged with them.
+    back_ = Surface::scrolling(width, height, 2);
+    front_ = Surface::scrolling(width, height, 2);
     underCursor_ = Surface();
     backStale_ = false;
     return true;

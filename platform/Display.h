@@ -3,10 +3,13 @@
 // headless) with a colour-keyed cursor drawn over it at the mouse position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/MirroredMemory.h"
 
 namespace platform {
 
@@ -43,6 +46,17 @@ class Surface {
 public:
     Surface() = default;
     Surface(int width, int height, int bytesPerPixel = 2);
+    // A surface whose picture scrolls by moving its start (see moveStart):
+    // its bytes lie in memory seen twice back to back, so that the picture's
+    // bytes from any start on lie one after another. Where the picture is
+    // not whole pages, or the system cannot map the memory so, a plain
+    // surface (scrolls() false).
+    static Surface scrolling(int width, int height, int bytesPerPixel = 2);
+    // A copy is a plain surface of the same picture.
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&&) noexcept = default;
+    Surface& operator=(Surface&&) noexcept = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -57,8 +71,25 @@ public:
     void unlock() { locked_ = false; }
     bool locked() const { return locked_; }
 
-    uint8_t* bits() { return reinterpret_cast<uint8_t*>(store_.data()); }
-    const uint8_t* bits() const { return reinterpret_cast<const uint8_t*>(store_.data()); }
+    bool scrolls() const { return ring_.mirrored(); }
+    // Moves the start `bytes` on through the picture's bytes (back when
+    // negative), whole pixels only: byte i of the picture is then what byte
+    // i + bytes was, those past the end coming round from its start. Rows
+    // moved by a multiple of the pitch come out whole; a move along a row
+    // leaves at the end of each row the pixels that began the next. False,
+    // moving nothing, on a surface that does not scroll or for a part of a
+    // pixel. After a move of other than whole 4 bytes, the pixel data is
+    // aligned to its pixels only.
+    bool moveStart(long bytes);
+    // Where the picture starts in its memory, in bytes: 0 until moved.
+    size_t start() const { return start_; }
+
+    uint8_t* bits() {
+        return ring_.empty() ? reinterpret_cast<uint8_t*>(store_.data()) : ring_.data() + start_;
+    }
+    const uint8_t* bits() const {
+        return ring_.empty() ? reinterpret_cast<const uint8_t*>(store_.data()) : ring_.data() + start_;
+    }
     uint16_t* row16(int y) { return reinterpret_cast<uint16_t*>(bits() + y * pitch_); }
     const uint16_t* row16(int y) const {
         return reinterpret_cast<const uint16_t*>(bits() + y * pitch_);
@@ -71,6 +102,9 @@ private:
     int width_ = 0, height_ = 0, bpp_ = 2, pitch_ = 0;
     bool locked_ = false;
     std::vector<uint32_t> store_;
+    // In place of store_ on a surface that scrolls.
+    MirroredMemory ring_;
+    size_t start_ = 0;
 };
 
 // The one screen of the program (see display()).

@@ -1,6 +1,51 @@
 // The screen's back image (BackImage) between presents.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "gfx/GfxAccess.h"
+
+class CImageBase;
+
 // The caller is about to draw every pixel of the back image before anything
 // reads it: what the last present left there need not be filled in again.
 void WillDrawWholeBackImage();
+
+// What the back image's pixels hold: what a caller made of them when it last
+// brought them up to date (its own number for it), and the rectangles drawn
+// over them since, the cursor's included.
+struct SBackImagePast {
+    uint64_t content = 0;
+    std::vector<GfxRect> drawn;
+};
+// The back image's pixels as they are, without filling them in from what the
+// display showed: false, taking nothing, when what they hold is not known
+// (something drew over them without saying where, another present came
+// between, a mode was set) or they are locked. The caller then brings them
+// up to date itself.
+bool TakeBackImagePast(SBackImagePast& past);
+// Moves the back image's picture: pixel (x, y) becomes what (x + dx, y + dy)
+// was; the pixels that come in from beyond an edge are undefined. False,
+// moving nothing, where the back image cannot move so (or is locked, or not
+// taken as it is).
+bool ScrollBackImage(int dx, int dy);
+// The caller brought the back image up to date: its pixels hold `content`
+// (not 0) with nothing drawn over it yet.
+void BackImageBroughtUpToDate(uint64_t content);
+// Every record of what the pixels hold is dropped: the display's buffers
+// were written by other means.
+void ForgetBackImagePast();
+
+// While it lives, locks of `target`, when it is the back image, draw only
+// inside `at` (screen pixels).
+class CBackImageDrawing {
+public:
+    CBackImageDrawing(const CImageBase* target, const GfxRect& at);
+    ~CBackImageDrawing();
+    CBackImageDrawing(const CBackImageDrawing&) = delete;
+    CBackImageDrawing& operator=(const CBackImageDrawing&) = delete;
+
+private:
+    bool active_;
+};

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/CriticalError.h"
+#include "gfx/BackImage.h"
 #include "gfx/BlitKernels.h"
 #include "gfx/GfxSupport.h"
 #include "gfx/ImageBase.h"
@@ -15,9 +16,15 @@ namespace {
 
 // The platform screen's drawing surface (its back buffer). The buffer is
 // fetched at every lock, since a mode change replaces it.
+// Fetching the buffer may fill it from the front one, and a lock may draw
+// anywhere: what the back image's records say of it no longer holds, except
+// while the cursor is drawn (its rectangle is recorded).
+bool g_DrawingCursor = false;
+
 class CDisplaySurface : public CSurface {
 public:
     SurfaceStatus Lock(uint8_t** pixels, SurfaceDesc* desc) override {
+        if (!g_DrawingCursor) ForgetBackImagePast();
         platform::Surface& back = platform::display().backBuffer();
         if (back.empty()) return SurfaceStatus::Failed;
         *pixels = back.lock();
@@ -29,6 +36,7 @@ public:
         return SurfaceStatus::Ok;
     }
     SurfaceDesc Describe() const override {
+        if (!g_DrawingCursor) ForgetBackImagePast();
         platform::Display& d = platform::display();
         const platform::PixelMasks masks = d.masks();
         SurfaceDesc desc;
@@ -149,7 +157,9 @@ void CDirectDraw::DrawCursor(CImageBase* cursor, CImageBase* background) {
     if (w <= 0 || h <= 0) return;
     if (cursor->bytesPerPixel != 2 || background->bytesPerPixel != 2) return;
     SurfaceDesc desc;
+    g_DrawingCursor = true;
     uint8_t* screen = LockSurfaceChecked(drawing_.get(), &desc, "DirectDraw");
+    g_DrawingCursor = false;
     if (!screen) return;
     const gfx::PixelView screenView{screen, desc.pitch, desc.width, desc.height};
     // Save what lies under the cursor, then draw it with its colour key.

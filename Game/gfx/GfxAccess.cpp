@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,6 +42,10 @@ ScreenState& State() {
     return state;
 }
 
+// Above zero while a caller draws into the back image where it said it
+// would (see CBackImageDrawing).
+int g_AnnouncedDrawing = 0;
+
 void DeleteScreenImages() {
     delete BackImage;
     BackImage = nullptr;
@@ -52,14 +57,22 @@ void DeleteScreenImages() {
 // can hand them to the display in exchange for its back buffer's instead of
 // copying them. After such an exchange the pixels here are stale: the
 // first lock fills them again from what the display showed (without any
-// cursor), unless the caller announced that it draws every pixel anew.
+// cursor), unless the caller announced that it draws every pixel anew, or
+// takes them as they are (see TakeBackImagePast).
+//
+// The pixels go round between here and the display's two buffers; for each
+// of the three pieces of memory a record says what a caller last made of
+// them (BackImageBroughtUpToDate) and where anything was drawn over them
+// since. Whatever writes to them unannounced makes them unknown.
 class CBackImageSurface : public CSurface {
 public:
-    CBackImageSurface(int width, int height) : pixels_(width, height, 2) {}
+    CBackImageSurface(int width, int height) : pixels_(platform::Surface::scrolling(width, height, 2)) {}
 
     SurfaceStatus Lock(uint8_t** pixels, SurfaceDesc* desc) override {
         if (pixels_.empty()) return SurfaceStatus::Failed;
         Settle();
+        // A lock that did not say where it draws may draw anywhere.
+        if (g_AnnouncedDrawing == 0) Forget(Base());
         *pixels = pixels_.lock();
         if (desc) *desc = Describe();
         return SurfaceStatus::Ok;
@@ -84,9 +97,11 @@ public:
     // stale here from then on. False when the display would not take them.
     bool ExchangeWithDisplay() {
         Settle();
+        const uint8_t* given = Base();
         if (!platform::display().exchangeBackBuffer(pixels_)) return false;
         stale_ = true;
         under_ = platform::Surface();
+        given_ = given;
         return true;
     }
     // What the device cursor covers of the pixels just handed over, from its
@@ -94,6 +109,7 @@ public:
     void KeepUnderCursor(const GfxRect& at, CImageBase* background) {
         const int w = at.right - at.left, h = at.bottom - at.top;
         if (!stale_ || w <= 0 || h <= 0 || !background || background->bytesPerPixel != 2) return;
+        Drawn(given_, at);
         const uint8_t* saved = background->Lock();
         if (saved) {
             under_ = platform::Surface(w, h, 2);
@@ -109,11 +125,78 @@ public:
         under_ = platform::Surface();
     }
 
+    // After a present of ours: anyone else's present since makes every
+    // record unknown.
+    void Presented() { presents_ = platform::display().presentCount(); }
+
+    bool TakePast(SBackImagePast& out) {
+        if (pixels_.empty() || pixels_.locked()) return false;
+        if (platform::display().presentCount() != presents_) ForgetAll();
+        const SRecord* r = Find(Base());
+        if (!r || r->content == 0) return false;
+        out.content = r->content;
+        out.drawn = r->drawn;
+        // The pixels are what the record says, stale or not.
+        Discard();
+        return true;
+    }
+    bool Scroll(int dx, int dy) {
+        if (pixels_.locked() || stale_ || pixels_.pitch() != pixels_.width() * 2 || std::abs(dx) >= pixels_.width() ||
+            std::abs(dy) >= pixels_.height())
+            return false;
+        return pixels_.moveStart(static_cast<long>(dy) * pixels_.pitch() + static_cast<long>(dx) * 2);
+    }
+    void BroughtUpToDate(uint64_t content) {
+        SRecord& r = Record(Base());
+        r.content = content;
+        r.drawn.clear();
+    }
+    void Drawn(const GfxRect& at) { Drawn(Base(), at); }
+    // Every piece of memory: written where no record follows.
+    void ForgetAll() {
+        for (SRecord& r : records_) r.content = 0;
+    }
+
 private:
+    struct SRecord {
+        const uint8_t* base = nullptr;
+        uint64_t content = 0; // 0: unknown
+        std::vector<GfxRect> drawn;
+    };
+    // Records over this many rectangles are not worth following.
+    static constexpr size_t kMostDrawn = 64;
+
+    const uint8_t* Base() const { return pixels_.bits() - pixels_.start(); }
+    SRecord* Find(const uint8_t* base) {
+        for (SRecord& r : records_)
+            if (r.base == base) return &r;
+        return nullptr;
+    }
+    SRecord& Record(const uint8_t* base) {
+        if (SRecord* r = Find(base)) return *r;
+        // Three pieces of memory go round; a fourth base replaces the
+        // oldest.
+        SRecord& r = records_[next_++ % kRecords];
+        r = SRecord{base, 0, {}};
+        return r;
+    }
+    void Forget(const uint8_t* base) {
+        if (SRecord* r = Find(base)) r->content = 0;
+    }
+    void Drawn(const uint8_t* base, const GfxRect& at) {
+        SRecord* r = Find(base);
+        if (!r || r->content == 0) return;
+        if (r->drawn.size() >= kMostDrawn)
+            r->content = 0;
+        else
+            r->drawn.push_back(at);
+    }
+
     void Settle() {
         if (!stale_) return;
         stale_ = false;
         platform::display().copyShown(pixels_);
+        Forget(Base());
         for (int j = 0; j < under_.height(); ++j)
             std::memcpy(pixels_.row16(underAt_.y + j) + underAt_.x, under_.row16(j),
                         static_cast<size_t>(under_.width()) * 2);
@@ -124,6 +207,11 @@ private:
     bool stale_ = false;
     platform::Surface under_;
     platform::Point underAt_;
+    const uint8_t* given_ = nullptr;
+    static constexpr size_t kRecords = 4;
+    SRecord records_[kRecords];
+    size_t next_ = 0;
+    uint64_t presents_ = 0;
 };
 
 class CBackImage : public CImage {
@@ -143,6 +231,40 @@ CBackImageSurface* BackSurface() {
     auto* image = dynamic_cast<CBackImage*>(BackImage);
     return image ? image->surface : nullptr;
 }
+
+} // namespace
+
+bool TakeBackImagePast(SBackImagePast& past) {
+    CBackImageSurface* own = BackSurface();
+    return own && BackImage->lockLevel == 0 && !BackImage->deviceLocked && own->TakePast(past);
+}
+
+bool ScrollBackImage(int dx, int dy) {
+    CBackImageSurface* own = BackSurface();
+    return own && BackImage->lockLevel == 0 && !BackImage->deviceLocked && own->Scroll(dx, dy);
+}
+
+void BackImageBroughtUpToDate(uint64_t content) {
+    CBackImageSurface* own = BackSurface();
+    if (own && content != 0 && BackImage->lockLevel == 0 && !BackImage->deviceLocked) own->BroughtUpToDate(content);
+}
+
+void ForgetBackImagePast() {
+    if (CBackImageSurface* own = BackSurface()) own->ForgetAll();
+}
+
+CBackImageDrawing::CBackImageDrawing(const CImageBase* target, const GfxRect& at)
+    : active_(target && target == BackImage && BackSurface()) {
+    if (!active_) return;
+    BackSurface()->Drawn(at);
+    ++g_AnnouncedDrawing;
+}
+
+CBackImageDrawing::~CBackImageDrawing() {
+    if (active_) --g_AnnouncedDrawing;
+}
+
+namespace {
 
 // A new FrontImage over the device's drawing surface.
 void WrapDrawingSurface(int width, int height) {
@@ -232,6 +354,8 @@ bool CGfxAccess::RestoreSurfaces() {
     // wraps a drawing surface that has to be made again. What the back image
     // handed to the display at the last present comes back first.
     if (BackImage->Lock()) BackImage->Unlock();
+    // The display's buffers are made again.
+    ForgetBackImagePast();
     delete FrontImage;
     FrontImage = nullptr;
     const int w = BackImage->width, h = BackImage->height;
@@ -268,12 +392,18 @@ bool CGfxAccess::Present() {
     const bool exchanged = whole && own && FrontImage->kind == kImageScreen && BackImage->lockLevel == 0 &&
                            !BackImage->deviceLocked && FrontImage->lockLevel == 0 && !FrontImage->deviceLocked &&
                            own->ExchangeWithDisplay();
-    if (!exchanged) BackImage->Blit(p);
+    if (!exchanged) {
+        // The display's buffer is written over: what it held is unknown.
+        ForgetBackImagePast();
+        BackImage->Blit(p);
+    }
     if (s.cursorIndex >= 1 && s.cursorIndex < s.cursorCount && !s.device->IsCursorDrawn()) {
         s.device->DrawCursor(s.cursors[s.cursorIndex], s.cursors[0]);
         if (exchanged) own->KeepUnderCursor(s.device->CursorRect(), s.cursors[0]);
     }
-    return s.device->Flip();
+    const bool shown = s.device->Flip();
+    if (own) own->Presented();
+    return shown;
 }
 
 void WillDrawWholeBackImage() {
@@ -283,6 +413,7 @@ void WillDrawWholeBackImage() {
 bool CGfxAccess::PresentRect(const GfxRect& rect) {
     ScreenState& s = State();
     if (!BackImage || !FrontImage || !s.device) return false;
+    ForgetBackImagePast();
     GfxRect r = rect;
     r.left = std::clamp(r.left, 0, BackImage->width);
     r.right = std::clamp(r.right, 0, BackImage->width);

@@ -7,6 +7,7 @@
 #endif
 
 #include "core/Utilities.h"
+#include "gfx/BackImage.h"
 #include "gfx/BlitKernels.h"
 #include "gfx/GfxSupport.h"
 #include "gfx/Palette.h"
@@ -246,6 +247,11 @@ bool CImageBase::Blit(const BlitParams& params) {
     }
 
     if (target->width <= 0 || target->height <= 0) return false;
+    // Where the picture lands on the screen's back image (a zoomed one may
+    // reach a pixel further).
+    const bool plain = target->wrapOriginX == 0 && target->wrapOriginY == 0;
+    const CBackImageDrawing drawing(plain ? target : nullptr,
+                                    {x, y, x + ((s.right - s.left) >> z) + 2, y + ((s.bottom - s.top) >> z) + 2});
     x = WrapInto(x + target->wrapOriginX, target->width);
     y = WrapInto(y + target->wrapOriginY, target->height);
 

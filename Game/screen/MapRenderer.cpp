@@ -432,9 +432,17 @@ void MakeSpans(SCachedBlock& blk) {
             const int k = starts ? std::countr_zero(starts) : 32;
             spans[count++] = {static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]};
         }
+        if (static_cast<size_t>(count) > kMostSpans) {
+            // Drawn pixel by pixel: the runs are not kept.
+            blk.spans.clear();
+            blk.pixelwise = true;
+            blk.spansMade = true;
+            return;
+        }
     }
     blk.spans.assign(spans, spans + count);
     blk.rowStart[32] = static_cast<uint16_t>(count);
+    blk.pixelwise = false;
     blk.spansMade = true;
 }
 
@@ -533,7 +541,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         return;
     }
     if (!blk.spansMade) MakeSpans(blk);
-    if (blk.spans.size() > kMostSpans) {
+    if (blk.pixelwise) {
         // Short runs: pixel by pixel costs less than the runs' branches.
         const uint8_t* shade = blk.grid.get();
         const uint8_t* place = shade + 32 * 32;
@@ -727,6 +735,34 @@ void CopyMapImage(CImageBase* target, int x, int y) {
             copy(0);
         else
             RenderPool().Run(shares, copy);
+    }
+    if (tp) target->Unlock();
+    image->Unlock();
+}
+
+void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
+    CImage* image = MutableMapView().image;
+    if (!image || !target || image->bytesPerPixel != 2 || target->bytesPerPixel != 2) return;
+    const uint8_t* sp = image->Lock();
+    uint8_t* tp = sp ? target->Lock() : nullptr;
+    if (sp && tp) {
+        const int w = std::min(image->width, target->width), h = std::min(image->height, target->height);
+        const int ox = image->wrapOriginX % image->width, oy = image->wrapOriginY % image->height;
+        for (const GfxRect& r : rects) {
+            const int left = std::max(r.left, 0), right = std::min(r.right, w);
+            const int top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
+            if (left >= right || top >= bottom) continue;
+            // Ring columns from (ox + left) on, in two pieces where they
+            // pass the image's right edge.
+            const int sx = (ox + left) % image->width;
+            const int first = std::min(right - left, image->width - sx);
+            for (int j = top; j < bottom; ++j) {
+                const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>((oy + j) % image->height) * image->pitch);
+                auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + left;
+                std::memcpy(dst, src + sx, static_cast<size_t>(first) * 2);
+                if (first < right - left) std::memcpy(dst + first, src, static_cast<size_t>(right - left - first) * 2);
+            }
+        }
     }
     if (tp) target->Unlock();
     image->Unlock();

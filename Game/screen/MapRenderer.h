@@ -12,6 +12,7 @@
 #include "screen/Lightmap.h"
 
 class CImageBase;
+struct GfxRect;
 class CPalette;
 
 // Renders the block of map point (x, y) at zoom level z (x, y multiples of
@@ -51,8 +52,10 @@ struct SBlockRenderBuffers {
         };
         std::vector<SSpan> spans;
         uint16_t rowStart[33];
-        // The runs are made at the block's first drawing without tiles.
-        bool spansMade = false;
+        // The runs are made at the block's first drawing without tiles; a
+        // block of more runs than is worth drawing so is drawn pixel by
+        // pixel instead (and keeps none).
+        bool spansMade = false, pixelwise = false;
         // The tile sheet pixel under every pixel (0: none), from the sheet
         // of that load count.
         std::unique_ptr<uint8_t[]> tiles;
@@ -111,6 +114,9 @@ void RenderDirtyBlocks();
 // offset (CImageBase::CopyWrapped), its rows shared out between the
 // renderer's threads.
 void CopyMapImage(CImageBase* target, int x, int y);
+// The same for the rectangles of a view at (0, 0) alone (cut to the view
+// image and the target).
+void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects);
 // Pass 0 after a small move of m, l screen pixels (whole blocks): moves the
 // ring offset, marks the blocks that came into view and renders them.
 void ScrollMapImage(int m, int l);

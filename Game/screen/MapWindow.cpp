@@ -67,6 +67,60 @@ void Publish() {
     g_Snapshot = now;
 }
 
+// The view image's pictures: a new number whenever it is rendered in full
+// (what a scroll renders is the same map as before in other places).
+uint64_t g_ImageGeneration = 1;
+
+// The view each of the last few pass 2 copies brought the back image up to
+// date with, by the number the back image keeps for it.
+struct SShownView {
+    uint64_t content = 0;
+    int originX = 0, originY = 0, zoom = 0;
+    uint64_t generation = 0;
+};
+SShownView g_Shown[4];
+uint64_t g_LastShown = 0;
+
+// Brings a back image over which the view image lies whole at (0, 0) up to
+// date from the picture it holds of a view shown before, when it holds one:
+// the picture moved by the view's move, the blocks that came into view and
+// whatever was drawn over it copied again. False, when it does not; the
+// back image is then to be drawn in full.
+bool RestoreBackImage(const SMapViewState& v, CImage* back) {
+    SBackImagePast past;
+    if (!TakeBackImagePast(past)) return false;
+    const SShownView* was = nullptr;
+    for (const SShownView& s : g_Shown)
+        if (s.content == past.content) was = &s;
+    if (!was || was->zoom != v.zoom || was->generation != g_ImageGeneration) return false;
+    int f = v.originX - was->originX;
+    if (f > kMapWidth / 2) f -= kMapWidth;
+    if (f < -kMapWidth / 2) f += kMapWidth;
+    const int g = v.originY - was->originY;
+    // Whole screen pixels (the origin moves by blocks).
+    if (((f | g) & ((1 << v.zoom) - 1)) != 0) return false;
+    const int dx = f >> v.zoom, dy = g >> v.zoom;
+    if (!ScrollBackImage(dx, dy)) return false;
+    const int w = back->width, h = back->height;
+    std::vector<GfxRect> rects;
+    rects.reserve(past.drawn.size() + 2);
+    if (dx > 0) rects.push_back({w - dx, 0, w, h});
+    if (dx < 0) rects.push_back({0, 0, -dx, h});
+    if (dy > 0) rects.push_back({0, h - dy, w, h});
+    if (dy < 0) rects.push_back({0, 0, w, -dy});
+    for (const GfxRect& r : past.drawn) rects.push_back({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
+    const CBackImageDrawing drawing(back, {0, 0, w, h});
+    CopyMapImageRects(back, rects);
+    return true;
+}
+
+// What the back image holds after pass 2 brought it up to date.
+void RememberShownView(const SMapViewState& v) {
+    SShownView& s = g_Shown[g_LastShown % 4];
+    s = {++g_LastShown, v.originX, v.originY, v.zoom, g_ImageGeneration};
+    BackImageBroughtUpToDate(s.content);
+}
+
 bool YearEndBookOpen() { return g_Hooks.yearEndBookOpen && g_Hooks.yearEndBookOpen(); }
 
 void RecolourCurrent() { RecolourMap(MapModeState().country, MapModeState().mode); }
@@ -85,12 +139,14 @@ const SMapViewState& MapView() { return g_View; }
 SMapViewState& MutableMapView() { return g_View; }
 
 void ResetMapView() {
+    ++g_ImageGeneration;
     delete g_View.image;
     g_View = SMapViewState();
     Publish();
 }
 
 void SetupMapView(const SPoint* a, const SPoint* b) {
+    ++g_ImageGeneration;
     delete g_View.image;
     g_View.image = nullptr;
     g_View.dirty.clear();
@@ -369,6 +425,7 @@ int CMapWindow::HandleKey(CZUEvent* message) {
     if (arrow && g_Hooks.isTutorial && g_Hooks.isTutorial() && g_Hooks.countMapScroll) g_Hooks.countMapScroll();
     if (code == 82) {
         if (g_View.image) g_View.image->ClearToColorKey();
+        ++g_ImageGeneration;
         // A bad file keeps the scales in use.
         LoadColourScales();
         BuildMapColourTable();
@@ -389,6 +446,7 @@ int CMapWindow::Draw(int pass) {
         const bool jump = std::abs(m) >= 128 || std::abs(l) >= 128;
         if (v.mapDirty || v.fullRedraw || v.recolouredByIcons || jump) {
             v.recolouredByIcons = false;
+            ++g_ImageGeneration;
             std::fill(v.dirty.begin(), v.dirty.end(), 1);
             v.carried = {};
             RenderDirtyBlocks();
@@ -404,12 +462,15 @@ int CMapWindow::Draw(int pass) {
             const GfxRect clip{v.left, v.top, v.right, v.bottom};
             CImage* back = BackImage;
             if (v.right - v.left == v.image->width && v.bottom - v.top == v.image->height) {
-                // A view over the whole screen leaves nothing of the last
-                // frame (the copy ends the lock taken here).
-                if (v.left == 0 && v.top == 0 && v.image->width == back->width && v.image->height == back->height &&
-                    v.image->bytesPerPixel == back->bytesPerPixel && v.image->Lock())
-                    WillDrawWholeBackImage();
-                CopyMapImage(back, v.left, v.top);
+                const bool whole = v.left == 0 && v.top == 0 && v.image->width == back->width &&
+                                   v.image->height == back->height && v.image->bytesPerPixel == back->bytesPerPixel;
+                if (!whole || !RestoreBackImage(v, back)) {
+                    // A view over the whole screen leaves nothing of the
+                    // last frame (the copy ends the lock taken here).
+                    if (whole && v.image->Lock()) WillDrawWholeBackImage();
+                    CopyMapImage(back, v.left, v.top);
+                }
+                if (whole) RememberShownView(v);
             } else {
                 uint8_t* src = v.image->Lock();
                 uint8_t* dst = src ? back->Lock() : nullptr;

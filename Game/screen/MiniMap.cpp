@@ -5,6 +5,7 @@
 
 #include "core/CriticalError.h"
 #include "core/ZUEvent.h"
+#include "gfx/BackImage.h"
 #include "gfx/Bitmap.h"
 #include "gfx/ImageBase.h"
 #include "gfx/InputAccess.h"
@@ -87,6 +88,7 @@ int CMiniMap::Draw(int) {
 
 void CMiniMap::RestoreFrame() {
     if (m_SavedRect.left < 0 || !BackImage) return;
+    const CBackImageDrawing drawing(BackImage, {m_SavedRect.left, m_SavedRect.top, m_SavedRect.right + 1, m_SavedRect.bottom + 1});
     uint8_t* px = BackImage->Lock();
     if (px)
         for (const SSaved& s : m_Saved)
@@ -108,6 +110,7 @@ void CMiniMap::DrawViewFrame(int cx, int cy, int zoom, const GfxRect& view) {
     const int right = std::clamp(a + f, kLeft, kLeft + m_Width - 1);
     const int top = std::clamp(b - e, kTop, kTop + m_Height - 1);
     const int bottom = std::clamp(b + e, kTop, kTop + m_Height - 1);
+    const CBackImageDrawing drawing(BackImage, {left, top, right + 1, bottom + 1});
     uint8_t* px = BackImage->Lock();
     if (!px) return;
     auto plot = [&](int x, int y) {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,133 @@ TEST(SurfaceTest, RowsAreFourByteAlignedAndZeroed) {
     EXPECT_FALSE(s.locked()) << "one unlock ends both locks";
     s.fill16(0x1234);
     EXPECT_EQ(s.pixel16(2, 1), 0x1234);
+}
+
+// A 64-pixel-wide 16-bit picture of two whole pages, pixel i (in row
+// order) holding i + 1.
+constexpr int kRingWidth = 64;
+int RingHeight() { return static_cast<int>(platform::MirroredMemory::pageSize() / 64); }
+uint16_t RingPixel(long i) { return static_cast<uint16_t>(i + 1); }
+Surface NumberedRing() {
+    Surface s = Surface::scrolling(kRingWidth, RingHeight());
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) s.setPixel16(x, y, RingPixel(static_cast<long>(y) * kRingWidth + x));
+    return s;
+}
+// The pixels of `s` are those of the numbered picture from pixel `first` on,
+// round its end.
+void ExpectNumberedFrom(const Surface& s, long first) {
+    const long count = static_cast<long>(kRingWidth) * s.height();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const long i = ((first + static_cast<long>(y) * kRingWidth + x) % count + count) % count;
+            ASSERT_EQ(s.pixel16(x, y), RingPixel(i)) << x << "," << y;
+        }
+}
+
+TEST(SurfaceTest, AScrollingPictureMovesItsStartThroughItsOwnPixels) {
+    Surface s = NumberedRing();
+    ASSERT_TRUE(s.scrolls());
+    EXPECT_EQ(s.pitch(), 128);
+    const long picture = 128L * s.height();
+    EXPECT_EQ(s.start(), 0u);
+    // Each move from where the last one left the start.
+    struct Move {
+        long bytes;
+        const char* what;
+    } moves[] = {{2, "one pixel on"},
+                 {128, "one row on"},
+                 {-3 * 128, "three rows back, past the start"},
+                 {64, "a block of 32 pixels along the row"},
+                 {picture, "once round: where it was"},
+                 {-2, "one pixel back"},
+                 {-5 * picture - 256, "five times round back and two rows"},
+                 {picture - 2, "once round less a pixel"}};
+    long first = 0;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(s.moveStart(m.bytes));
+        first += m.bytes / 2;
+        const long at = (first * 2 % picture + picture) % picture;
+        EXPECT_EQ(s.start(), static_cast<size_t>(at));
+        ExpectNumberedFrom(s, first);
+        // The picture's bytes lie one after another from its start.
+        const uint8_t* bytes = s.bits();
+        uint16_t last = 0;
+        std::memcpy(&last, bytes + picture - 2, 2);
+        EXPECT_EQ(last, s.pixel16(kRingWidth - 1, s.height() - 1));
+    }
+    // A pixel written after a move is the one the picture moves round.
+    s.setPixel16(kRingWidth - 1, s.height() - 1, 0xABCD);
+    ASSERT_TRUE(s.moveStart(-2));
+    EXPECT_EQ(s.pixel16(0, 0), 0xABCD) << "the last pixel, one pixel on, comes first";
+    s.fill16(0x0777);
+    ASSERT_TRUE(s.moveStart(picture / 2 + 6));
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel16(x, y), 0x0777) << x << "," << y;
+}
+
+TEST(SurfaceTest, CopiesAndSwapsOfAScrollingPicture) {
+    Surface s = NumberedRing();
+    ASSERT_TRUE(s.moveStart(2 * 130));
+    // A copy is a plain picture of the same pixels, apart from the original.
+    Surface copy(s);
+    EXPECT_FALSE(copy.scrolls());
+    EXPECT_EQ(copy.start(), 0u);
+    ExpectNumberedFrom(copy, 130);
+    copy.setPixel16(0, 0, 0x0111);
+    EXPECT_EQ(s.pixel16(0, 0), RingPixel(130));
+    Surface assigned(4, 4);
+    assigned = s;
+    EXPECT_FALSE(assigned.scrolls());
+    ExpectNumberedFrom(assigned, 130);
+    const Surface& same = assigned;
+    assigned = same;
+    ExpectNumberedFrom(assigned, 130);
+    // A swap takes the memory and its start along.
+    const uint8_t* pixels = s.bits();
+    Surface other(kRingWidth, RingHeight());
+    std::swap(s, other);
+    EXPECT_TRUE(other.scrolls());
+    EXPECT_EQ(other.bits(), pixels);
+    EXPECT_EQ(other.start(), 260u);
+    ExpectNumberedFrom(other, 130);
+    EXPECT_FALSE(s.scrolls());
+    EXPECT_EQ(s.pixel16(5, 5), 0);
+}
+
+TEST(SurfaceTest, PicturesThatCannotScrollStayWhereTheyAre) {
+    struct Case {
+        const char* what;
+        Surface surface;
+        long bytes;
+    };
+    Case cases[] = {{"a plain surface", Surface(kRingWidth, RingHeight()), 128},
+                    {"not whole pages", Surface::scrolling(100, 10), 200},
+                    {"part of a pixel", Surface::scrolling(kRingWidth, RingHeight()), 1},
+                    {"8-bit, not whole pages", Surface::scrolling(7, 3, 1), 1}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface& s = c.surface;
+        ASSERT_FALSE(s.empty());
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.pitch(); ++x) s.bits()[y * s.pitch() + x] = static_cast<uint8_t>(x + 3 * y);
+        const uint8_t* pixels = s.bits();
+        EXPECT_FALSE(s.moveStart(c.bytes));
+        EXPECT_EQ(s.start(), 0u);
+        EXPECT_EQ(s.bits(), pixels);
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.pitch(); ++x)
+                ASSERT_EQ(s.bits()[y * s.pitch() + x], static_cast<uint8_t>(x + 3 * y)) << x << "," << y;
+    }
+    EXPECT_FALSE(cases[1].surface.scrolls());
+    EXPECT_TRUE(cases[2].surface.scrolls());
+    EXPECT_TRUE(Surface::scrolling(0, 4).empty());
+    Surface zeroed = Surface::scrolling(kRingWidth, RingHeight());
+    ASSERT_TRUE(zeroed.scrolls());
+    EXPECT_EQ(zeroed.pitch() % 4, 0);
+    for (int y = 0; y < zeroed.height(); ++y)
+        for (int x = 0; x < zeroed.width(); ++x) ASSERT_EQ(zeroed.pixel16(x, y), 0);
 }
 
 TEST_F(DisplayTest, ModeSetsTheBackBufferAndTheFormat) {
@@ -321,6 +449,28 @@ TEST_F(DisplayTest, TheBackBufferKeepsThePresentedFrameWithoutTheCursor) {
             EXPECT_EQ(d.frontBuffer().pixel16(x, y), underCursor ? 0xC000 : 0x0333) << x << "," << y;
             EXPECT_EQ(d.backBuffer().pixel16(x, y), 0x0333) << x << "," << y;
         }
+}
+
+// A moved scrolling picture reaches the front as it is seen, without a
+// copy, and the back buffer that comes in exchange can scroll as well, so
+// that the pictures going round between the game and the display all move
+// in place.
+TEST_F(DisplayTest, AScrollingPictureIsPresentedWithoutACopy) {
+    platform::Display& d = platform::display();
+    ASSERT_TRUE(d.setMode(kRingWidth, RingHeight()));
+    Surface s = NumberedRing();
+    ASSERT_TRUE(s.moveStart(2 * (3 * kRingWidth + 32)));
+    const uint8_t* pixels = s.bits();
+    ASSERT_TRUE(d.exchangeBackBuffer(s));
+    EXPECT_TRUE(s.scrolls());
+    EXPECT_EQ(s.start(), 0u);
+    ASSERT_TRUE(d.present());
+    EXPECT_EQ(d.frontBuffer().bits(), pixels);
+    ExpectNumberedFrom(d.frontBuffer(), 3 * kRingWidth + 32);
+    const std::string shot = d.saveScreenshot();
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(dir.read(shot), platform::encodeBmp24(Surface(d.frontBuffer()), d.pixelFormat()));
+    ExpectNumberedFrom(d.backBuffer(), 3 * kRingWidth + 32);
 }
 
 TEST_F(DisplayTest, PresentRectCopiesOnlyItsRectangle) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "gfx/BackImage.h"
 #include "gfx/Bitmap.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxTest.h"
@@ -260,6 +261,95 @@ TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
                     ASSERT_TRUE(scrolled == redrawn);
                 }
             }
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
+// What a present shows while the view scrolls equals a frame drawn in full
+// at the same origin, also where the back image comes back from the display
+// holding an older frame (the picture moved in place, the blocks that came
+// into view, the minimap, its frame and the cursor drawn over it copied
+// again), after a recolouring, a jump and across the east-west seam.
+TEST_F(GeneratedMapView, PresentedScreensWhileScrollingEqualFullRedraws) {
+    gfxtest::FormatScope scope(0);
+    {
+        gfxtest::BmpSpec c;
+        c.width = 8;
+        c.height = 6;
+        c.bitCount = 24;
+        c.colourTable = false;
+        for (int i = 0; i < 8 * 6; ++i) c.data.insert(c.data.end(), {0, 0, 248});
+        gfxtest::WriteFile(dir.path() / "gfx/cursor.bmp", gfxtest::MakeBmp(c));
+    }
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    ASSERT_EQ(CGfxAccess::LoadCursorImage("gfx\\cursor.bmp"), 1);
+    CGfxAccess::SetCursorImage(1);
+    CMapWindow window;
+    // The first present after Init counts the cursor as drawn already.
+    EXPECT_TRUE(CGfxAccess::Present());
+    struct SMove {
+        int dx, dy; // blocks
+        bool recolour;
+    };
+    const SMove moves[] = {{1, 0, false},  {1, 0, false},  {-1, 0, false}, {0, 1, false}, {1, 1, false},
+                           {0, 0, false},  {-2, 0, false}, {0, -1, false}, {-1, -1, false}, {0, 0, true},
+                           {1, 0, false},  {20, 0, false}, {-1, 0, false}, {-3, 2, false}, {1, 0, false}};
+    // The screens one run presents; `full` has every frame drawn in full.
+    auto run = [&](int z, bool full, int& restored) {
+        std::vector<std::vector<uint16_t>> shown;
+        SetMapZoom(z);
+        RecolourMap(0, z % 2 ? 0 : 1);
+        // Two blocks east of the seam: the moves west cross it.
+        ScrollMapTo(2 * (32 << z) + (512 << z), 5000);
+        InvalidateMap();
+        int k = 0;
+        for (const SMove& m : moves) {
+            ScrollMapBy(m.dx * (32 << z), m.dy * (32 << z));
+            if (m.recolour) RecolourMap(0, z % 2 ? 1 : 0);
+            platform::inject::mouseMove(100 + 97 * k, 200 + 31 * k);
+            ++k;
+            platform::Event e;
+            while (platform::pollEvent(e)) {
+            }
+            window.Draw(0);
+            if (full) {
+                // A lock that does not say where it draws: nothing of the
+                // back image's picture is taken over.
+                BackImage->Lock();
+                BackImage->Unlock();
+            }
+            SBackImagePast past;
+            restored += TakeBackImagePast(past) ? 1 : 0;
+            window.Draw(2);
+            window.Draw(4);
+            window.Draw(3);
+            EXPECT_TRUE(CGfxAccess::Present());
+            const platform::Surface& front = platform::display().frontBuffer();
+            std::vector<uint16_t> px;
+            for (int y = 0; y < front.height(); ++y) px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
+            shown.push_back(std::move(px));
+        }
+        return shown;
+    };
+    for (int z = 0; z <= 3; ++z) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z);
+        int restored = 0, none = 0;
+        const auto scrolled = run(z, false, restored);
+        const auto redrawn = run(z, true, none);
+        EXPECT_EQ(none, 0);
+        // Most frames take over the picture they come back with.
+        EXPECT_GE(restored, 8);
+        ASSERT_EQ(scrolled.size(), redrawn.size());
+        for (size_t i = 0; i < scrolled.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto at = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
+            EXPECT_TRUE(at == scrolled[i].end()) << "first differing pixel " << (at - scrolled[i].begin()) % 1024 << ", "
+                                                 << (at - scrolled[i].begin()) / 1024;
+        }
     }
     UnloadMap();
     CGfxAccess::Shutdown();
