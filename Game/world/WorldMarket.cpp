@@ -139,13 +139,25 @@ float StockScarcityFactor(float stock) {
     return UnmetShareWithoutOffer(wanted);
 }
 
+// What a walk over the roster reads of each place: the pop's first line
+// (the fields most walks read, Pop.h), or its whole record and what the pay
+// reads of the province (its corruption building and state, its cluster).
+enum class Reads { kPopFirstLine, kPopAndProvince };
+
 // A roster's pops are scattered in memory: each visit asks for a pop a few
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
-template <class Visit>
+template <Reads What = Reads::kPopFirstLine, class Visit>
 void ForEachPlace(const CWorldMarket::PopPlace* first, const CWorldMarket::PopPlace* last, Visit visit) {
     for (const CWorldMarket::PopPlace* it = first; it != last; ++it) {
-        __builtin_prefetch(&it[CWorldMarket::kRosterAhead].pop->type);
+        const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
+        __builtin_prefetch(&ahead.pop->type);
+        if constexpr (What == Reads::kPopAndProvince) {
+            // The pop without cash gets its satisfactions written.
+            __builtin_prefetch(&ahead.pop->sharesRow, 1);
+            __builtin_prefetch(&ahead.province->corruptionBuilding);
+            __builtin_prefetch(&ahead.province->cluster);
+        }
         visit(*it->province, *it->pop);
     }
 }
@@ -680,7 +692,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     bool robberBarons = false;
     const CProvince* home = nullptr;
     bool colonial = false;
-    ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
+    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), [&](const CProvince& province,
+                                                                        CPop& pop) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
@@ -1031,7 +1044,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         if (sellFirst)
             SellAndPay(c, sort);
         else
-            ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
+            ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
         PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
