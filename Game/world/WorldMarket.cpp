@@ -148,17 +148,18 @@ enum class Reads { kPopFirstLine, kPopAndProvince };
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
 template <Reads What = Reads::kPopFirstLine, class Visit>
-void ForEachPlace(const CWorldMarket::PopPlace* first, const CWorldMarket::PopPlace* last, Visit visit) {
-    for (const CWorldMarket::PopPlace* it = first; it != last; ++it) {
+void ForEachPlace(CWorldMarket::PopPlace* first, CWorldMarket::PopPlace* last, Visit visit) {
+    for (CWorldMarket::PopPlace* it = first; it != last; ++it) {
         const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
         __builtin_prefetch(&ahead.pop->type);
         if constexpr (What == Reads::kPopAndProvince) {
-            // The pop without cash gets its satisfactions written.
-            __builtin_prefetch(&ahead.pop->sharesRow, 1);
+            // A pop without cash gets its satisfactions written, unless it
+            // was served so last time.
+            if (!ahead.servedWithoutCash) __builtin_prefetch(&ahead.pop->sharesRow, 1);
             __builtin_prefetch(&ahead.province->corruptionBuilding);
             __builtin_prefetch(&ahead.province->cluster);
         }
-        visit(*it->province, *it->pop);
+        visit(*it->province, *it->pop, *it);
     }
 }
 
@@ -443,7 +444,7 @@ void CWorldMarket::ComputePopDemand() {
         if (!country) continue;
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop) {
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, const PopPlace&) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -573,7 +574,7 @@ void CWorldMarket::SellAndPayPops() {
 }
 
 void CWorldMarket::SellAndPay(int c) {
-    SellAndPay(c, [](const CProvince&, CPop&) {});
+    SellAndPay(c, [](const CProvince&, CPop&, PopPlace&) {});
 }
 
 template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
@@ -693,11 +694,13 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     const CProvince* home = nullptr;
     bool colonial = false;
     ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), [&](const CProvince& province,
-                                                                        CPop& pop) {
+                                                                        CPop& pop, PopPlace& at) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
-            pop.cash = Clamp(pop.cash, 0.0f, kCashMax);
+            // Cash within its bounds stays as it is, and its line clean.
+            const float cash = pop.cash;
+            if (!(cash >= 0.0f && cash <= kCashMax)) pop.cash = Clamp(cash, 0.0f, kCashMax);
         } else if (IsPopType(type) && earns[type]) {
             if (&province != place) {
                 place = &province;
@@ -717,7 +720,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         }
-        visit(province, pop);
+        visit(province, pop, at);
     });
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
@@ -1026,14 +1029,22 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // only learns that every want went unmet and invests, which touches
         // nothing but itself and the bonds (each investment adds the same 1),
         // so such a pop is served as soon as it is paid, while it is at hand.
-        auto sort = [&](const CProvince& province, CPop& pop) __attribute__((always_inline)) {
+        // One served so the walk before has its wants and satisfactions as
+        // they become already.
+        auto sort = [&](const CProvince& province, CPop& pop, PopPlace& at)
+                        __attribute__((always_inline)) {
             const int type = pop.type;
+            const bool servedWithoutCash = at.servedWithoutCash;
+            at.servedWithoutCash = false;
             if (!IsPopType(type) || type == 9) return;
             if (!(pop.cash > 0.0f)) {
-                if (!popshares::IsAllUnmet(pop.sharesRow)) popshares::SetAllUnmet(pop);
-                pop.lifeSatisfaction = 0.0f;
-                pop.everydaySatisfaction = 0.0f;
-                pop.luxurySatisfaction = 0.0f;
+                if (!servedWithoutCash) {
+                    if (!popshares::IsAllUnmet(pop.sharesRow)) popshares::SetAllUnmet(pop);
+                    pop.lifeSatisfaction = 0.0f;
+                    pop.everydaySatisfaction = 0.0f;
+                    pop.luxurySatisfaction = 0.0f;
+                }
+                at.servedWithoutCash = true;
                 InvestAt(pop, country, investmentPrice);
             } else if (capital && province.cluster == capital) {
                 heads[type].push_back(&pop);
