@@ -439,6 +439,15 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     GatherPops();
+    // Per type the goods it needs in any tier, by groups of four (the last
+    // good a group of its own).
+    std::uint32_t needGroups[kPopTypeCount] = {};
+    for (int t = 0; t < kPopTypeCount; ++t)
+        for (int g = 0; g < kGoods; ++g)
+            if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
+                IsNeed(LuxuryNeeds[t].goods[g]))
+                needGroups[t] |= 1u << (g / 4);
+    static_assert(kGoods <= 4 * 32, "one bit a group");
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
@@ -458,6 +467,16 @@ void CWorldMarket::ComputePopDemand() {
         unsigned present = 0;
         for (int t = 0; t < kPopTypeCount; ++t)
             if (size[t] > 0.0f) present |= 1u << t;
+        // Nor does a good no type the country has needs change its sum
+        // from +0.
+        std::uint32_t needed = 0;
+        bool finite = std::isfinite(f);
+        for (unsigned types = present; types != 0; types &= types - 1) {
+            const int t = std::countr_zero(types);
+            needed |= needGroups[t];
+            finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
+        }
+        if (!finite) needed = ~std::uint32_t{0};
         CTradeDeal& record = records[c];
         auto load = [](const CPrice& needs, int g) {
             F4 v;
@@ -467,7 +486,8 @@ void CWorldMarket::ComputePopDemand() {
         int g = 0;
         for (; g + 4 <= kGoods; g += 4) {
             F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (unsigned types = present; types != 0; types &= types - 1) {
+            for (unsigned types = (needed >> (g / 4) & 1u) ? present : 0; types != 0;
+                 types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (load(LifeNeeds[t], g) * f + load(EverydayNeeds[t], g) * f) * size[t] +
                        load(LuxuryNeeds[t], g) * richSize[t] * f;
@@ -477,7 +497,8 @@ void CWorldMarket::ComputePopDemand() {
         }
         for (; g < kGoods; ++g) {
             float sum = 0.0f;
-            for (unsigned types = present; types != 0; types &= types - 1) {
+            for (unsigned types = (needed >> (g / 4) & 1u) ? present : 0; types != 0;
+                 types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
