@@ -1050,8 +1050,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // only learns that every want went unmet and invests, which touches
         // nothing but itself and the bonds (each investment adds the same 1),
         // so such a pop is served as soon as it is paid, while it is at hand.
-        // One served so the walk before has its wants and satisfactions as
-        // they become already.
+        // A pop served without cash on the walk before still has the wants
+        // and satisfactions it would be given now.
         auto sort = [&](const CProvince& province, CPop& pop, PopPlace& at)
                         __attribute__((always_inline)) {
             const int type = pop.type;

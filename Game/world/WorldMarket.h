@@ -99,8 +99,8 @@ public:
         CPop* pop;
         CProvince* province;
         // The pop was served without cash when its place was last walked
-        // to buy: its satisfactions are 0 and its every share is 1 since,
-        // as nothing but the market writes those.
+        // to buy: its satisfactions have been 0 and its every share 1 since
+        // then, as nothing but the market writes those.
         bool servedWithoutCash = false;
     };
     static constexpr int kRosterAhead = 8;
