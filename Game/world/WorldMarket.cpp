@@ -1464,7 +1464,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        if (i + 1 < n) popshares::Prefetch(*at(i + 1));
+                        if (i + 1 < n) popshares::PrefetchRow(at(i + 1)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         if (grouping && cash > 0.0f && cash <= kCashMax &&
