@@ -55,8 +55,9 @@ float* Begin(CPop& pop, std::uint64_t goods);
 // Begin for each of `count` pops in turn, their rows in `rows`.
 void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows);
 // The row (a pop's sharesRow) is about to be written; nothing for a pop
-// without a row.
-inline void PrefetchRow(int row) {
+// without a row. Inlined before the compiler could take a call of it, which
+// only fetches ahead, for one without effect and drop it.
+[[gnu::always_inline]] inline void PrefetchRow(int row) {
     if (row < 0) return;
     const auto at = static_cast<unsigned>(row);
     __builtin_prefetch(
