@@ -15,6 +15,7 @@
 namespace popshares {
 
 std::uint8_t* const* detail::gAllOne = nullptr;
+char* const* detail::gRows = nullptr;
 
 namespace {
 
@@ -34,6 +35,7 @@ struct alignas(64) Row {
     float shares[kRowShares] = {};
 };
 static_assert(sizeof(Row) == 128, "a row is two cache lines");
+static_assert(sizeof(Row) == detail::kRowBytes, "PrefetchRow finds rows by their size");
 constexpr int kFirstLineShares = (64 - sizeof(std::uint64_t)) / sizeof(float);
 // The header of a row whose every share is 1.
 constexpr std::uint64_t kAllOne = std::uint64_t{kOthersOne} << kKindShift;
@@ -140,6 +142,8 @@ private:
             m_AllOne.push_back(std::make_unique<std::uint8_t[]>(kRowsPerBlock));
             m_AllOneBlocks.push_back(m_AllOne.back().get());
             detail::gAllOne = m_AllOneBlocks.data();
+            m_RowBlocks.push_back(reinterpret_cast<char*>(m_Blocks.back().get()));
+            detail::gRows = m_RowBlocks.data();
             m_Used = 0;
         }
         return static_cast<int>((m_Blocks.size() - 1) * kRowsPerBlock) + m_Used++;
@@ -151,6 +155,8 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> m_AllOne;
     // The same blocks, for IsAllUnmet.
     std::vector<std::uint8_t*> m_AllOneBlocks;
+    // The blocks of rows, for PrefetchRow.
+    std::vector<char*> m_RowBlocks;
     int m_Used = 0;
     std::vector<int> m_Free;
     std::unordered_map<int, std::array<float, kGoods>> m_Apart;
@@ -294,10 +300,6 @@ void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows) {
         i += table.Restart(pops + i, count - i, goods, firstLine, rows + i);
         if (i < count) rows[i] = Begin(table, *pops[i], goods, firstLine);
     }
-}
-
-void Prefetch(const CPop& pop) {
-    if (pop.sharesRow >= 0) __builtin_prefetch(&Table().At(pop.sharesRow), 1);
 }
 
 void Release(int row) {

@@ -34,8 +34,11 @@ void SetAllUnmet(CPop* const* pops, std::size_t count);
 
 namespace detail {
 constexpr unsigned kRowsPerBlock = 1024;
+constexpr unsigned kRowBytes = 128;
 // Per block of rows, one byte a row: its every share is 1.
 extern std::uint8_t* const* gAllOne;
+// Per block of rows, where its first row starts.
+extern char* const* gRows;
 } // namespace detail
 // The row (a pop's sharesRow) holds 1 for every good, as SetAllUnmet leaves
 // it; false for a pop without a row.
@@ -51,8 +54,15 @@ inline bool IsAllUnmet(int row) {
 float* Begin(CPop& pop, std::uint64_t goods);
 // Begin for each of `count` pops in turn, their rows in `rows`.
 void Begin(CPop* const* pops, int count, std::uint64_t goods, float** rows);
-// The row of the pop is about to be written.
-void Prefetch(const CPop& pop);
+// The row (a pop's sharesRow) is about to be written; nothing for a pop
+// without a row. Inlined before the compiler could take a call of it, which
+// only fetches ahead, for one without effect and drop it.
+[[gnu::always_inline]] inline void PrefetchRow(int row) {
+    if (row < 0) return;
+    const auto at = static_cast<unsigned>(row);
+    __builtin_prefetch(
+        detail::gRows[at / detail::kRowsPerBlock] + at % detail::kRowsPerBlock * detail::kRowBytes, 1);
+}
 
 // A pop gives back its row when it goes (CPop's destructor).
 void Release(int row);

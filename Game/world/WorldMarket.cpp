@@ -139,14 +139,27 @@ float StockScarcityFactor(float stock) {
     return UnmetShareWithoutOffer(wanted);
 }
 
+// What a walk over the roster reads of each place: the pop's first line
+// (the fields most walks read, Pop.h), or its whole record and what the pay
+// reads of the province (its corruption building and state, its cluster).
+enum class Reads { kPopFirstLine, kPopAndProvince };
+
 // A roster's pops are scattered in memory: each visit asks for a pop a few
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
-template <class Visit>
-void ForEachPlace(const CWorldMarket::PopPlace* first, const CWorldMarket::PopPlace* last, Visit visit) {
-    for (const CWorldMarket::PopPlace* it = first; it != last; ++it) {
-        __builtin_prefetch(&it[CWorldMarket::kRosterAhead].pop->type);
-        visit(*it->province, *it->pop);
+template <Reads What = Reads::kPopFirstLine, class Visit>
+void ForEachPlace(CWorldMarket::PopPlace* first, CWorldMarket::PopPlace* last, Visit visit) {
+    for (CWorldMarket::PopPlace* it = first; it != last; ++it) {
+        const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
+        __builtin_prefetch(&ahead.pop->type);
+        if constexpr (What == Reads::kPopAndProvince) {
+            // A pop without cash gets its satisfactions written, unless it
+            // was served so last time.
+            if (!ahead.servedWithoutCash) __builtin_prefetch(&ahead.pop->sharesRow, 1);
+            __builtin_prefetch(&ahead.province->corruptionBuilding);
+            __builtin_prefetch(&ahead.province->cluster);
+        }
+        visit(*it->province, *it->pop, *it);
     }
 }
 
@@ -426,12 +439,21 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     GatherPops();
+    // Per type the goods it needs in any tier, by groups of four (the last
+    // good a group of its own).
+    std::uint32_t needGroups[kPopTypeCount] = {};
+    for (int t = 0; t < kPopTypeCount; ++t)
+        for (int g = 0; g < kGoods; ++g)
+            if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
+                IsNeed(LuxuryNeeds[t].goods[g]))
+                needGroups[t] |= 1u << (g / 4);
+    static_assert(kGoods <= 4 * 32, "one bit a group");
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop) {
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, const PopPlace&) {
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -445,6 +467,16 @@ void CWorldMarket::ComputePopDemand() {
         unsigned present = 0;
         for (int t = 0; t < kPopTypeCount; ++t)
             if (size[t] > 0.0f) present |= 1u << t;
+        // Nor does a good no type the country has needs change its sum
+        // from +0.
+        std::uint32_t needed = 0;
+        bool finite = std::isfinite(f);
+        for (unsigned types = present; types != 0; types &= types - 1) {
+            const int t = std::countr_zero(types);
+            needed |= needGroups[t];
+            finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
+        }
+        if (!finite) needed = ~std::uint32_t{0};
         CTradeDeal& record = records[c];
         auto load = [](const CPrice& needs, int g) {
             F4 v;
@@ -454,7 +486,8 @@ void CWorldMarket::ComputePopDemand() {
         int g = 0;
         for (; g + 4 <= kGoods; g += 4) {
             F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (unsigned types = present; types != 0; types &= types - 1) {
+            for (unsigned types = (needed >> (g / 4) & 1u) ? present : 0; types != 0;
+                 types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (load(LifeNeeds[t], g) * f + load(EverydayNeeds[t], g) * f) * size[t] +
                        load(LuxuryNeeds[t], g) * richSize[t] * f;
@@ -464,7 +497,8 @@ void CWorldMarket::ComputePopDemand() {
         }
         for (; g < kGoods; ++g) {
             float sum = 0.0f;
-            for (unsigned types = present; types != 0; types &= types - 1) {
+            for (unsigned types = (needed >> (g / 4) & 1u) ? present : 0; types != 0;
+                 types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
@@ -561,7 +595,7 @@ void CWorldMarket::SellAndPayPops() {
 }
 
 void CWorldMarket::SellAndPay(int c) {
-    SellAndPay(c, [](const CProvince&, CPop&) {});
+    SellAndPay(c, [](const CProvince&, CPop&, PopPlace&) {});
 }
 
 template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
@@ -680,11 +714,14 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     bool robberBarons = false;
     const CProvince* home = nullptr;
     bool colonial = false;
-    ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince& province, CPop& pop) {
+    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), [&](const CProvince& province,
+                                                                        CPop& pop, PopPlace& at) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
-            pop.cash = Clamp(pop.cash, 0.0f, kCashMax);
+            // Cash within its bounds stays as it is, and its line clean.
+            const float cash = pop.cash;
+            if (!(cash >= 0.0f && cash <= kCashMax)) pop.cash = Clamp(cash, 0.0f, kCashMax);
         } else if (IsPopType(type) && earns[type]) {
             if (&province != place) {
                 place = &province;
@@ -704,7 +741,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             const float gain = robberBarons ? s * rate[type] * baronFactor[type] : s * rate[type];
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         }
-        visit(province, pop);
+        visit(province, pop, at);
     });
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
@@ -1013,14 +1050,22 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // only learns that every want went unmet and invests, which touches
         // nothing but itself and the bonds (each investment adds the same 1),
         // so such a pop is served as soon as it is paid, while it is at hand.
-        auto sort = [&](const CProvince& province, CPop& pop) __attribute__((always_inline)) {
+        // A pop served without cash on the walk before still has the wants
+        // and satisfactions it would be given now.
+        auto sort = [&](const CProvince& province, CPop& pop, PopPlace& at)
+                        __attribute__((always_inline)) {
             const int type = pop.type;
+            const bool servedWithoutCash = at.servedWithoutCash;
+            at.servedWithoutCash = false;
             if (!IsPopType(type) || type == 9) return;
             if (!(pop.cash > 0.0f)) {
-                if (!popshares::IsAllUnmet(pop.sharesRow)) popshares::SetAllUnmet(pop);
-                pop.lifeSatisfaction = 0.0f;
-                pop.everydaySatisfaction = 0.0f;
-                pop.luxurySatisfaction = 0.0f;
+                if (!servedWithoutCash) {
+                    if (!popshares::IsAllUnmet(pop.sharesRow)) popshares::SetAllUnmet(pop);
+                    pop.lifeSatisfaction = 0.0f;
+                    pop.everydaySatisfaction = 0.0f;
+                    pop.luxurySatisfaction = 0.0f;
+                }
+                at.servedWithoutCash = true;
                 InvestAt(pop, country, investmentPrice);
             } else if (capital && province.cluster == capital) {
                 heads[type].push_back(&pop);
@@ -1031,7 +1076,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         if (sellFirst)
             SellAndPay(c, sort);
         else
-            ForEachPlace(PopsBegin(c), PopsEnd(c), sort);
+            ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();
         PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
@@ -1419,7 +1464,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
                         if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        if (i + 1 < n) popshares::Prefetch(*at(i + 1));
+                        if (i + 1 < n) popshares::PrefetchRow(at(i + 1)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         if (grouping && cash > 0.0f && cash <= kCashMax &&

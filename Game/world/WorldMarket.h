@@ -98,6 +98,10 @@ public:
     struct PopPlace {
         CPop* pop;
         CProvince* province;
+        // The pop was served without cash when its place was last walked
+        // to buy: its satisfactions have been 0 and its every share 1 since
+        // then, as nothing but the market writes those.
+        bool servedWithoutCash = false;
     };
     static constexpr int kRosterAhead = 8;
 
@@ -113,16 +117,17 @@ private:
     }
     // SellAndPayPops for one country.
     void SellAndPay(int country);
-    // The same, with visit(province, pop) for each of the country's pops in
-    // the roster's order, once it is paid (used in WorldMarket.cpp alone).
+    // The same, with visit(province, pop, place) for each of the country's
+    // pops in the roster's order, once it is paid (used in WorldMarket.cpp
+    // alone).
     template <class Visit> void SellAndPay(int country, Visit visit);
     // PopsBuy on the roster as it stands; with sellFirst each country sells
     // and pays its pops just before they buy.
     void BuyPops(bool sellFirst);
 
-    const PopPlace* PopsBegin(int country) const { return m_Roster[country].pops.data(); }
-    const PopPlace* PopsEnd(int country) const {
-        const std::vector<PopPlace>& pops = m_Roster[country].pops;
+    PopPlace* PopsBegin(int country) { return m_Roster[country].pops.data(); }
+    PopPlace* PopsEnd(int country) {
+        std::vector<PopPlace>& pops = m_Roster[country].pops;
         return pops.data() + (pops.empty() ? 0 : pops.size() - kRosterAhead);
     }
 

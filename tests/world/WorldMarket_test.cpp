@@ -706,6 +706,43 @@ TEST_F(MarketWorld, CashDecidesWhatAPopBuys) {
     EXPECT_LT(m.stock[kGoodsCoal], 100.0f);
 }
 
+// A pop without cash learns that every want went unmet, day after day; once
+// it has cash again it buys, and when the cash is gone its wants are unmet
+// again. Day by day the cash of a farmer who needs grain (held by the world),
+// beside one who never has cash and whose province gains a pop on the way.
+TEST_F(MarketWorld, PopWithoutCashIsServedAsSuchAfterEveryDayWithCash) {
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& c = MakeCountry(1);
+    CPop& farmer = AddPop(c, 10, 7, 0.5f, 0.0f);
+    CPop& poor = AddPop(c, 11, 7, 0.5f, 0.0f);
+    struct Day {
+        float cash;
+        bool poorProvinceGrows;
+        float life, grainUnmet;
+    };
+    const Day days[] = {
+        {0.0f, false, 0.0f, 1.0f},  {0.0f, false, 0.0f, 1.0f}, {50.0f, false, 1.0f, 0.0f},
+        {0.0f, true, 0.0f, 1.0f},   {0.0f, false, 0.0f, 1.0f}, {50.0f, true, 1.0f, 0.0f},
+        {50.0f, false, 1.0f, 0.0f}, {0.0f, false, 0.0f, 1.0f},
+    };
+    CWorldMarket& m = Market();
+    int day = 0;
+    for (const Day& d : days) {
+        SCOPED_TRACE(testing::Message() << "day " << ++day);
+        farmer.cash = d.cash;
+        if (d.poorProvinceGrows) AddPop(c, 11, 9, 0.1f, 0.0f);
+        m.stock[kGrain] = 100.0f;
+        m.PopsBuy();
+        EXPECT_EQ(farmer.lifeSatisfaction, d.life);
+        EXPECT_EQ(popshares::Get(farmer, kGrain), d.grainUnmet);
+        EXPECT_EQ(popshares::Get(farmer, kGoodsIron), d.cash > 0.0f ? 0.0f : 1.0f);
+        EXPECT_EQ(poor.lifeSatisfaction, 0.0f);
+        EXPECT_EQ(poor.everydaySatisfaction, 0.0f);
+        EXPECT_EQ(popshares::Get(poor, kGrain), 1.0f);
+        EXPECT_EQ(popshares::Get(poor, kGoodsIron), 1.0f);
+    }
+}
+
 // A good the world does not hold and the country does not offer: the pop
 // buys nothing, a want of 0.1 or less counts as met, and the pop's cash and
 // the country's offer are still kept within their bounds (an offer below
