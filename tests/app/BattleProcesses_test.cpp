@@ -253,14 +253,26 @@ protected:
 // The client's army marches on an enemy army of the scenario's war: the
 // battle runs on the host, a side leaves it, the war points rise, and both
 // machines saw the same and end in the same save.
+// The march is long, and the computer countries on either side may make a
+// peace that ends the war before the armies meet: such a run shows nothing
+// of battles and is made again (once).
 TEST_F(BattleProcesses, ArmiesOfTheScenarioWarFightOnTheHostAndBothMachinesAgree) {
-    GameProcess host("host", World()), client("client", World());
-    ASSERT_TRUE(Run(host, client, "scenarios/1836", kLandDefender, kLandAttacker, {"--save-at-day", "300"},
-                    {"--attack"}))
-        << host.dump() << client.dump();
-    const std::vector<std::string> attack = client.matching("^attack [0-9]+ ");
-    ASSERT_EQ(attack.size(), 1u) << client.dump();
-    CheckBattles(host, client, "unit", Words(attack[0])[1], Words(attack[0])[3]);
+    for (int attempt = 0;; ++attempt) {
+        GameProcess host("host", World()), client("client", World());
+        ASSERT_TRUE(Run(host, client, "scenarios/1836", kLandDefender, kLandAttacker, {"--save-at-day", "300"},
+                        {"--attack"}))
+            << host.dump() << client.dump();
+        const std::vector<std::string> attack = client.matching("^attack [0-9]+ ");
+        ASSERT_EQ(attack.size(), 1u) << client.dump();
+        const std::string id = Words(attack[0])[1];
+        const bool warEnded = !client.matching("^war [0-9]+ ended$").empty();
+        if (attempt < 1 && warEnded && !Fought(client, "unit", id) && !Fought(host, "unit", id)) {
+            std::printf("the war ended before the armies met; the run is made again\n");
+            continue;
+        }
+        CheckBattles(host, client, "unit", id, Words(attack[0])[3]);
+        break;
+    }
 }
 
 // The client's fleet sails on the host's, which has left port: the two
