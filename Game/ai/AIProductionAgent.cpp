@@ -334,7 +334,9 @@ void CAIProductionAgent::OrderDivisions() {
                 const int limit = quotes.Days(3, 0);
                 toFront = front && front->date.DayCount() - GetCurrentDate().DayCount() > limit;
             }
-            if (made && toFront) c.PostMoveConstructionToFront(made->GetId());
+            // Moving the queue's head to the front would change nothing.
+            if (made && toFront && c.developments.First()->value != made)
+                c.PostMoveConstructionToFront(made->GetId());
         }
         type = ChooseUnitType(occupied);
         if (type == kNoType) break;

@@ -45,6 +45,12 @@ std::array<std::array<Pool, kUnitNameTypes>, kCountryCount>& Pools() {
 // the many names a country uses.
 struct SPoolKeys {
     bool built = false;
+    // Bounds of the names' lengths and the folded letters they start with:
+    // most names a country uses (its numbered ones above all) fail these and
+    // are never hashed.
+    size_t shortest = 0;
+    size_t longest = 0;
+    std::array<uint64_t, 4> firstLetters = {};
     std::vector<std::string> folded; // by number
     std::vector<uint32_t> hashes;    // by number
     std::vector<int> slots;          // open addressing by hash: a number, or -1
@@ -75,17 +81,22 @@ std::string Lower(const std::string& s) {
     return out;
 }
 
-// FNV-1a over the length and the first folded letters of the text; its
-// length in len. Names that share their start and length are told apart by
-// the comparison that follows a hit.
-uint32_t FoldedHash(const char* text, size_t& len) {
+// FNV-1a over the length and the first folded letters of a text of that
+// length. Names that share their start and length are told apart by the
+// comparison that follows a hit.
+uint32_t FoldedHashOfLength(const char* text, size_t len) {
     constexpr size_t kHashed = 8;
-    len = std::strlen(text);
     uint32_t h = (2166136261u ^ static_cast<uint32_t>(len)) * 16777619u;
     const size_t n = len < kHashed ? len : kHashed;
     for (size_t i = 0; i < n; ++i)
         h = (h ^ static_cast<unsigned char>(LowerLetter(text[i]))) * 16777619u;
     return h;
+}
+
+// The same for a text ending at its NUL; its length in len.
+uint32_t FoldedHash(const char* text, size_t& len) {
+    len = std::strlen(text);
+    return FoldedHashOfLength(text, len);
 }
 
 void BuildPoolKeys(SPoolKeys& keys, const std::vector<std::string>& pool) {
@@ -109,6 +120,10 @@ void BuildPoolKeys(SPoolKeys& keys, const std::vector<std::string>& pool) {
         }
         if (number < 0) {
             number = static_cast<int>(keys.folded.size());
+            if (keys.folded.empty() || lower.size() < keys.shortest) keys.shortest = lower.size();
+            if (keys.folded.empty() || lower.size() > keys.longest) keys.longest = lower.size();
+            const unsigned char first = lower.empty() ? 0 : static_cast<unsigned char>(lower[0]);
+            keys.firstLetters[first / 64] |= uint64_t{1} << (first % 64);
             keys.folded.push_back(lower);
             keys.hashes.push_back(h);
             keys.slots[at] = number;
@@ -120,8 +135,12 @@ void BuildPoolKeys(SPoolKeys& keys, const std::vector<std::string>& pool) {
 
 // The number of the pool's name that the text matches (ignoring case), or -1.
 int PoolNumberOf(const SPoolKeys& keys, const char* text) {
-    size_t len = 0;
-    const uint32_t h = FoldedHash(text, len);
+    if (keys.folded.empty()) return -1;
+    const unsigned char first = static_cast<unsigned char>(LowerLetter(text[0]));
+    if (!(keys.firstLetters[first / 64] >> (first % 64) & 1)) return -1;
+    const size_t len = std::strlen(text);
+    if (len < keys.shortest || len > keys.longest) return -1;
+    const uint32_t h = FoldedHashOfLength(text, len);
     const size_t mask = keys.slots.size() - 1;
     for (size_t at = h & mask; keys.slots[at] >= 0; at = (at + 1) & mask) {
         const int n = keys.slots[at];
@@ -192,15 +211,16 @@ int FoldChar(char ch) {
     return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : static_cast<unsigned char>(ch);
 }
 
-// The text at p starts with `part` (ignoring case); p moves past it. The
-// names the builders made match exactly, so that is tried first.
-bool Consume(const char*& p, const std::string& part) {
-    if (std::strncmp(p, part.c_str(), part.size()) == 0) {
-        p += part.size();
+// The text at p starts with the n letters of part (ignoring case); p moves
+// past them. The names the builders made match exactly, so that is tried
+// first.
+bool Consume(const char*& p, const char* part, size_t n) {
+    if (std::strncmp(p, part, n) == 0) {
+        p += n;
         return true;
     }
-    for (char ch : part) {
-        if (!*p || FoldChar(*p) != FoldChar(ch)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!*p || FoldChar(*p) != FoldChar(part[i])) return false;
         ++p;
     }
     return true;
@@ -208,27 +228,37 @@ bool Consume(const char*& p, const std::string& part) {
 
 // The numbers n = 1, 2, ... of the names "<n><ordinal text> <rest>" that a
 // country uses, marked from the names one by one, so that the search for a
-// free one costs no more than one pass over the names in use.
+// free one costs no more than one pass over the names in use. A name is
+// first tested for its ending (" <rest>", ignoring case), which most names
+// lack; the ordinal texts are looked up only for the names that have it.
 struct SNumberMarks {
     std::string rest;
     std::string tail;
-    std::string ordinals[10];
-    std::string teens[3];
+    // Texts of the ordinal keys "0TH".."9TH", then "1TH".."3TH" (11 to 13),
+    // looked up on first use.
+    const char* ordinals[13] = {};
     std::vector<bool> taken;
 
-    explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {
-        for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
-        for (int i = 0; i < 3; ++i) teens[i] = CTextDb::GetText(OrdinalKey(11 + i));
+    explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {}
+    const char* Ordinal(int slot) {
+        if (!ordinals[slot]) ordinals[slot] = CTextDb::GetText(OrdinalKey(slot < 10 ? slot : slot + 1));
+        return ordinals[slot];
+    }
+    bool EndsWithTail(const char* name, size_t len) const {
+        if (len < tail.size()) return false;
+        const char* p = name + (len - tail.size());
+        return Consume(p, tail.c_str(), tail.size());
     }
     void Mark(const char* name) {
         const char* p = name;
         if (*p < '1' || *p > '9') return;
+        if (!EndsWithTail(name, std::strlen(name))) return;
         long long n = 0;
         while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
         if (*p >= '0' && *p <= '9') return;
         const int hundred = int(n % 100);
-        const std::string& ordinal = hundred >= 11 && hundred <= 13 ? teens[hundred - 11] : ordinals[n % 10];
-        if (!Consume(p, ordinal) || !Consume(p, tail) || *p) return;
+        const char* ordinal = Ordinal(hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10));
+        if (!Consume(p, ordinal, std::strlen(ordinal)) || !Consume(p, tail.c_str(), tail.size()) || *p) return;
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
         taken[size_t(n)] = true;

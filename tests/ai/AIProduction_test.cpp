@@ -10,6 +10,7 @@
 #include "core/CommandEvents.h"
 #include "core/IdTable.h"
 #include "country/CommandHandlers.h"
+#include "country/CountryExecutor.h"
 #include "world/Development.h"
 #include "world/Ledger.h"
 
@@ -197,6 +198,73 @@ TEST_F(ProductionTest, EachOrderOfAMixedLoopTakesItsOwnTypesBuildTime) {
         ASSERT_TRUE(o.type == 20 || o.type == 21);
         const CDate& alone = o.type == 20 ? alone20[0].completion : alone21[0].completion;
         EXPECT_EQ(o.completion.DayCount(), alone.DayCount());
+    }
+    SetHostDispatcherReceiver(&executors);
+}
+
+// Land orders go to the front of the construction queue, the newest first,
+// through the host's executor as every machine applies them; an order that
+// already heads the queue sends no move.
+TEST_F(ProductionTest, LandOrdersGoToTheFrontOfTheQueue) {
+    struct Applier : CIdRef {
+        int HandleEvent(CZUEvent* m) override {
+            ids.push_back(m->GetId());
+            CCountryExecutor::OnMessage(m);
+            return 3;
+        }
+        std::vector<int> ids;
+    } applier;
+    struct Case {
+        const char* name;
+        bool queuedShip;  // a ship already waits in the queue
+        int landOrders;   // infantry wanted
+        std::vector<int> queue; // the types in the queue afterwards, front first
+        int moves;
+    };
+    const Case cases[] = {
+        {"one order, empty queue", false, 1, {0}, 0},
+        {"two orders, empty queue", false, 2, {0, 0}, 1},
+        {"one order behind a ship", true, 1, {0, 20}, 1},
+        {"three orders behind a ship", true, 3, {0, 0, 0, 20}, 3},
+    };
+    SetHostDispatcherReceiver(&applier);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        applier.ids.clear();
+        // Enough of everything for every order.
+        c->cash = 1.0e6f;
+        c->manpowerCap = c->manpower = 1.0e6f;
+        c->leadership = 1.0e6f;
+        for (float& held : c->stock) held = 1.0e6f;
+        if (k.queuedShip) {
+            auto* ship = new CDevelopment("ship");
+            ship->AssignNewId();
+            ship->type = 20;
+            ship->country = c;
+            ship->date = today;
+            ship->date.AddDays(100);
+            c->developments.AddTail(ship);
+        }
+        CAIProductionAgent* agent = Agent();
+        c->aiEconomy.buildLandFirst = true;
+        agent->SetWanted(0, k.landOrders);
+        agent->OrderDivisions();
+        EXPECT_EQ(agent->GetLastOrders(), k.landOrders);
+        std::vector<int> queue;
+        std::vector<CDevelopment*> made;
+        for (CDevelopment* d : c->developments) {
+            queue.push_back(d->type);
+            made.push_back(d);
+        }
+        EXPECT_EQ(queue, k.queue);
+        // The newest order first: the ids run backwards through the land part.
+        for (int i = 0; i + 1 < k.landOrders && i + 1 < static_cast<int>(made.size()); ++i)
+            EXPECT_GT(made[size_t(i)]->GetId().id, made[size_t(i) + 1]->GetId().id) << i;
+        EXPECT_EQ(std::count(applier.ids.begin(), applier.ids.end(), 427), k.moves);
+        for (CDevelopment* d : made) {
+            c->developments.Remove(d);
+            delete d;
+        }
     }
     SetHostDispatcherReceiver(&executors);
 }

@@ -170,6 +170,8 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
         {110, true, {}},
         {5, false, {"0" + numbered(6), numbered(6) + " ", "6" + Text("6TH") + " " + rest, "06"}},
         {3, false, {"4" + Text("4TH") + rest + rest}},
+        {2, false, {upper(rest), "3" + Text("1ST") + rest, "3" + upper(rest), "3" + Text("3RD") + upper(rest)}},
+        {12, false, {"13" + Text("3RD") + rest, "14" + Text("1ST") + rest}},
     };
     for (const Case& k : cases) {
         for (int n = 1; n <= k.taken; ++n)
@@ -214,6 +216,43 @@ TEST_F(ForceNamesTest, ANamerGivesTheNamesOfAFreshSearch) {
     namer.Forget();
     EXPECT_EQ(namer.Make(0, 0), MakeDivisionName(*a, 0, 0));
     FreeAll(*a);
+}
+
+// A pool name is taken by a name in use that folds to it, whatever else the
+// country uses: names shorter or longer than every pool name, names starting
+// with another letter, with a capital, with a letter above 127 or a digit, and
+// names of a pool name's length and first letter that differ further on.
+TEST_F(ForceNamesTest, PoolNamesTakenAsAPlainSearchFindsThem) {
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    const std::vector<std::string> pool = {"Ax", "Alpine Rifles", "\xc9lite", "Bravo", "2nd Guards", "Zulu Company"};
+    std::string table;
+    for (const std::string& name : pool) table += tag + ";0;" + name + ";\n";
+    LoadTables(table, "");
+    const auto plain = [&](const CCountry& c) {
+        for (const std::string& name : pool)
+            if (!IsUnitNameUsed(c, name)) return name;
+        return std::string("1") + Text("1ST") + " " + UnitTypeShortName(0) + ". " + Text("DIV_REGULARS");
+    };
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"A", "Alpine Rifles and more of them"},
+        {"aX"},
+        {"AX", "alpine rifles"},
+        {"ax", "Alpine Riflez", "\xe9lite"},
+        {"Ax", "ALPINE RIFLES", "\xc9LITE", "bravo"},
+        {"Ax", "Alpine Rifles", "\xc9lite", "Bravo", "2ND GUARDS"},
+        {"Ax", "Alpine Rifles", "\xc9lite", "Bravo", "2nd Guards", "zulu company"},
+        {"Ay", "Blpine Rifles", "\xc9litf", "Brava", "3nd Guards", "Zulu Compan"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const std::string& name : cases[i]) AddFree(*a, name);
+        const std::string expected = plain(*a);
+        EXPECT_EQ(MakeDivisionName(*a, 0, 0), expected);
+        CDivisionNamer namer(*a);
+        EXPECT_EQ(namer.Make(0, 0), expected);
+        FreeAll(*a);
+    }
 }
 
 TEST_F(ForceNamesTest, UnitNamesBySizeClass) {
