@@ -148,7 +148,7 @@ enum class Reads { kPopFirstLine, kPopAndProvince };
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
 template <Reads What = Reads::kPopFirstLine, class Visit>
-void ForEachPlace(CWorldMarket::PopPlace* first, CWorldMarket::PopPlace* last, Visit visit) {
+[[gnu::always_inline]] inline void ForEachPlace(CWorldMarket::PopPlace* first, CWorldMarket::PopPlace* last, Visit visit) {
     for (CWorldMarket::PopPlace* it = first; it != last; ++it) {
         const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
         __builtin_prefetch(&ahead.pop->type);
@@ -714,8 +714,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     bool robberBarons = false;
     const CProvince* home = nullptr;
     bool colonial = false;
-    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), [&](const CProvince& province,
-                                                                        CPop& pop, PopPlace& at) {
+    auto pay = [&](const CProvince& province, CPop& pop, PopPlace& at)
+                   __attribute__((always_inline)) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
@@ -742,7 +742,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         }
         visit(province, pop, at);
-    });
+    };
+    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
 
