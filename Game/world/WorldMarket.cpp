@@ -148,7 +148,8 @@ enum class Reads { kPopFirstLine, kPopAndProvince };
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
 template <Reads What = Reads::kPopFirstLine, class Visit>
-[[gnu::always_inline]] inline void ForEachPlace(CWorldMarket::PopPlace* first, CWorldMarket::PopPlace* last, Visit visit) {
+[[gnu::always_inline]] inline void ForEachPlace(CWorldMarket::PopPlace* first,
+                                                CWorldMarket::PopPlace* last, Visit visit) {
     for (CWorldMarket::PopPlace* it = first; it != last; ++it) {
         const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
         __builtin_prefetch(&ahead.pop->type);
@@ -715,7 +716,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     const CProvince* home = nullptr;
     bool colonial = false;
     auto pay = [&](const CProvince& province, CPop& pop, PopPlace& at)
-                   __attribute__((always_inline)) {
+        __attribute__((always_inline)) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
@@ -1361,9 +1362,13 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             }
             // The terms in locals while the four buy: no purchase writes them.
             const PopBuyTerms groupTerms = terms;
+            // Whether the cash of any of the four is below the smallest before
+            // or after any purchase of it.
+            bool broke = false;
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 float c = pop.cash;
+                broke |= c < kSmallestCash;
                 const float popSize = pop.size;
                 const bool popRich = c >= kRichCash;
                 // The pop starts from the country's offers of every good it
@@ -1388,51 +1393,62 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     boughtUnmet[k][j] = u;
                     boughtCash[k][j] = c;
+                    broke |= c < kSmallestCash;
                 }
                 pop.cash = c;
             }
             const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
             const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
             F4 satisfaction[3] = {zero, zero, zero};
-            F4 cashNow = cash;
             int hitCount = 0;
-            // The entries with supply come in the order of the purchases.
-            int purchase = 0;
-            for (int tier = 0, e = 0; tier < tiers; ++tier) {
-                const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
-                F4 unmetSum = zero;
-                F4 bought = zero;
-                for (; e < plan.end[tier]; ++e) {
-                    const F4 wanted = plan.need[e] * size * factor;
-                    const I4 counted = (wanted != 0.0f) & active;
-                    F4 u;
-                    unsigned lanes;
-                    if (sup.withSupply[e]) {
-                        u = boughtUnmet[purchase];
-                        // Lanes past the pops carry no cash of their own.
-                        cashNow = counted ? boughtCash[purchase] : cashNow;
-                        ++purchase;
-                        lanes = LaneBits(counted & (u != 0.0f));
-                        u = counted ? u : zero;
-                    } else {
-                        const I4 broke = cashNow < kSmallestCash;
-                        const F4 l = wanted * 0.001f;
-                        const I4 unmet = counted & (broke | ~(l <= 0.0001f));
-                        u = unmet ? one : zero;
-                        lanes = LaneBits(unmet);
+            // Where no lane's cash is ever below the smallest, the shares
+            // of the goods without supply rest on the wants alone.
+            auto shareOut = [&](auto followCash) __attribute__((always_inline)) {
+                F4 cashNow = cash;
+                // The entries with supply come in the order of the purchases.
+                int purchase = 0;
+                for (int tier = 0, e = 0; tier < tiers; ++tier) {
+                    const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                    F4 unmetSum = zero;
+                    F4 bought = zero;
+                    for (; e < plan.end[tier]; ++e) {
+                        const F4 wanted = plan.need[e] * size * factor;
+                        const I4 counted = (wanted != 0.0f) & active;
+                        F4 u;
+                        unsigned lanes;
+                        if (sup.withSupply[e]) {
+                            u = boughtUnmet[purchase];
+                            // Lanes past the pops carry no cash of their own.
+                            if constexpr (decltype(followCash)::value)
+                                cashNow = counted ? boughtCash[purchase] : cashNow;
+                            ++purchase;
+                            lanes = LaneBits(counted & (u != 0.0f));
+                            u = counted ? u : zero;
+                        } else {
+                            const F4 l = wanted * 0.001f;
+                            I4 unmet = counted & ~(l <= 0.0001f);
+                            if constexpr (decltype(followCash)::value)
+                                unmet = counted & ((cashNow < kSmallestCash) | ~(l <= 0.0001f));
+                            u = unmet ? one : zero;
+                            lanes = LaneBits(unmet);
+                        }
+                        // A share of 0 leaves the pop's +0.0 and the sum as they are.
+                        if (lanes) {
+                            unmetAt[e] = u;
+                            hits[hitCount++] = {e, lanes};
+                        }
+                        unmetSum += u;
+                        bought += counted ? one : zero;
                     }
-                    // A share of 0 leaves the pop's +0.0 and the sum as they are.
-                    if (lanes) {
-                        unmetAt[e] = u;
-                        hits[hitCount++] = {e, lanes};
-                    }
-                    unmetSum += u;
-                    bought += counted ? one : zero;
+                    const I4 any = bought > 0.0f;
+                    const F4 divisor = any ? bought : one;
+                    satisfaction[tier] = any ? one - unmetSum / divisor : zero;
                 }
-                const I4 any = bought > 0.0f;
-                const F4 divisor = any ? bought : one;
-                satisfaction[tier] = any ? one - unmetSum / divisor : zero;
-            }
+            };
+            if (broke)
+                shareOut(std::true_type{});
+            else
+                shareOut(std::false_type{});
             (void)entries;
             float* rows[4];
             popshares::Begin(group, n, plan.goods, rows);
