@@ -148,7 +148,8 @@ enum class Reads { kPopFirstLine, kPopAndProvince };
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
 template <Reads What = Reads::kPopFirstLine, class Visit>
-void ForEachPlace(CWorldMarket::PopPlace* first, CWorldMarket::PopPlace* last, Visit visit) {
+[[gnu::always_inline]] inline void ForEachPlace(CWorldMarket::PopPlace* first,
+                                                CWorldMarket::PopPlace* last, Visit visit) {
     for (CWorldMarket::PopPlace* it = first; it != last; ++it) {
         const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
         __builtin_prefetch(&ahead.pop->type);
@@ -714,8 +715,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
     bool robberBarons = false;
     const CProvince* home = nullptr;
     bool colonial = false;
-    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), [&](const CProvince& province,
-                                                                        CPop& pop, PopPlace& at) {
+    auto pay = [&](const CProvince& province, CPop& pop, PopPlace& at)
+        __attribute__((always_inline)) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
             std::bit_cast<std::uint32_t>(pop.cash) != std::bit_cast<std::uint32_t>(-0.0f)) {
@@ -742,7 +743,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             pop.cash = Clamp(pop.cash + gain, 0.0f, kCashMax);
         }
         visit(province, pop, at);
-    });
+    };
+    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
 
@@ -965,9 +967,17 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         std::uint64_t key = 0; // the type's goods with supply
         bool made = false;
         bool withSupply[3 * kGoods];
-        // The entries with supply, in order.
-        std::uint8_t supplied[3 * kGoods];
+        // The entries with supply, in order, each with what a pop's
+        // purchase of it reads: a walk over them alone serves a pop.
+        struct Supplied {
+            float need;
+            std::uint8_t entry;
+            std::uint8_t good;
+        };
+        Supplied supplied[3 * kGoods];
         int suppliedCount = 0;
+        // Those of the first two tiers end here.
+        int suppliedBelowLuxury = 0;
         // The goods of the entries with supply, each once: those of the
         // first two tiers, then those the third adds.
         std::uint8_t suppliedGoods[kGoods];
@@ -1023,13 +1033,18 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         way.made = true;
         way.key = key;
         way.suppliedCount = 0;
+        way.suppliedBelowLuxury = 0;
         std::uint64_t listed = 0;
         int goodsCount = 0;
         way.suppliedGoodsEnd[0] = 0;
         for (int e = 0; e < plan.end[2]; ++e) {
             const int g = plan.good[e];
             way.withSupply[e] = (key >> g & 1u) != 0;
-            if (way.withSupply[e]) way.supplied[way.suppliedCount++] = static_cast<std::uint8_t>(e);
+            if (way.withSupply[e]) {
+                way.supplied[way.suppliedCount++] = {plan.need[e], static_cast<std::uint8_t>(e),
+                                                     static_cast<std::uint8_t>(g)};
+                if (e < plan.end[1]) way.suppliedBelowLuxury = way.suppliedCount;
+            }
             if (way.withSupply[e] && !(listed >> g & 1u)) {
                 way.suppliedGoods[goodsCount++] = static_cast<std::uint8_t>(g);
                 listed |= std::uint64_t{1} << g;
@@ -1039,6 +1054,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         way.suppliedGoodsEnd[1] = goodsCount;
         return way;
     };
+    // Per entry with supply of a type's plan, in order, four at a time:
+    // the unmet share of each lane's purchase and its cash after it. A lane
+    // writes only the entries it buys; the others are never read for it.
+    F4 boughtUnmet[3 * kGoods] = {};
+    F4 boughtCash[3 * kGoods] = {};
     for (int k = 0; k < count; ++k) {
         const int c = order[k];
         CCountry& country = *GetCountryByIndex(c);
@@ -1294,8 +1314,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // the bonds) and the wants are written last. A want without any
         // offer that is not a number or infinite sends the four back to the
         // one-by-one purchase before anything is bought.
+        // Per entry the unmet shares of the four, where any is not 0.
         F4 unmetAt[3 * kGoods];
-        F4 cashAt[3 * kGoods];
         // The shares that are not 0: the entry and one bit a lane.
         struct LaneHit {
             int entry;
@@ -1340,12 +1360,17 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     return;
                 }
             }
+            // The terms in locals while the four buy: no purchase writes them.
+            const PopBuyTerms groupTerms = terms;
+            // Whether the cash of any of the four is below the smallest before
+            // or after any purchase of it.
+            bool broke = false;
             for (int j = 0; j < n; ++j) {
                 CPop& pop = *group[j];
                 float c = pop.cash;
+                broke |= c < kSmallestCash;
                 const float popSize = pop.size;
                 const bool popRich = c >= kRichCash;
-                const int popEnd = plan.end[popRich ? 2 : 1];
                 // The pop starts from the country's offers of every good it
                 // may buy: a purchase reads and writes only its own good's
                 // entry, and each pop sets an entry before it reads it.
@@ -1353,62 +1378,77 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     const int g = sup.suppliedGoods[i];
                     domestic[g] = offerRow[g];
                 }
-                for (int k = 0; k < sup.suppliedCount; ++k) {
-                    const int e = sup.supplied[k];
+                // A pop that is not rich buys nothing of the third tier;
+                // its lane of those entries counts for nothing.
+                const int end = popRich ? sup.suppliedCount : sup.suppliedBelowLuxury;
+                for (int k = 0; k < end; ++k) {
+                    const PlanSupply::Supplied& at = sup.supplied[k];
                     float u = 0.0f;
-                    if (e < popEnd) {
-                        const float wanted = plan.need[e] * popSize * factor;
-                        if (wanted != 0.0f) {
-                            const int g = plan.good[e];
-                            u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                    ? BuyGood<call()>(*this, c, country, terms, book, g, wanted)
-                                    : UnmetWithoutSupply(c, offerRow[g], wanted);
-                        }
+                    const float wanted = at.need * popSize * factor;
+                    if (wanted != 0.0f) {
+                        const int g = at.good;
+                        u = stock[g] > 0.0f || domestic[g] > 0.0f
+                                ? BuyGood<call()>(*this, c, country, groupTerms, book, g, wanted)
+                                : UnmetWithoutSupply(c, offerRow[g], wanted);
                     }
-                    unmetAt[e][j] = u;
-                    cashAt[e][j] = c;
+                    boughtUnmet[k][j] = u;
+                    boughtCash[k][j] = c;
+                    broke |= c < kSmallestCash;
                 }
                 pop.cash = c;
             }
             const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
             const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
             F4 satisfaction[3] = {zero, zero, zero};
-            F4 cashNow = cash;
             int hitCount = 0;
-            for (int tier = 0, e = 0; tier < tiers; ++tier) {
-                const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
-                F4 unmetSum = zero;
-                F4 bought = zero;
-                for (; e < plan.end[tier]; ++e) {
-                    const F4 wanted = plan.need[e] * size * factor;
-                    const I4 counted = (wanted != 0.0f) & active;
-                    F4 u;
-                    unsigned lanes;
-                    if (sup.withSupply[e]) {
-                        u = unmetAt[e];
-                        // Lanes past the pops carry no cash of their own.
-                        cashNow = counted ? cashAt[e] : cashNow;
-                        lanes = LaneBits(counted & (u != 0.0f));
-                        u = counted ? u : zero;
-                    } else {
-                        const I4 broke = cashNow < kSmallestCash;
-                        const F4 l = wanted * 0.001f;
-                        const I4 unmet = counted & (broke | ~(l <= 0.0001f));
-                        u = unmet ? one : zero;
-                        lanes = LaneBits(unmet);
+            // Where no lane's cash is ever below the smallest, the shares
+            // of the goods without supply rest on the wants alone.
+            auto shareOut = [&](auto followCash) __attribute__((always_inline)) {
+                F4 cashNow = cash;
+                // The entries with supply come in the order of the purchases.
+                int purchase = 0;
+                for (int tier = 0, e = 0; tier < tiers; ++tier) {
+                    const I4 active = tier == 2 ? rich : I4{-1, -1, -1, -1};
+                    F4 unmetSum = zero;
+                    F4 bought = zero;
+                    for (; e < plan.end[tier]; ++e) {
+                        const F4 wanted = plan.need[e] * size * factor;
+                        const I4 counted = (wanted != 0.0f) & active;
+                        F4 u;
+                        unsigned lanes;
+                        if (sup.withSupply[e]) {
+                            u = boughtUnmet[purchase];
+                            // Lanes past the pops carry no cash of their own.
+                            if constexpr (decltype(followCash)::value)
+                                cashNow = counted ? boughtCash[purchase] : cashNow;
+                            ++purchase;
+                            lanes = LaneBits(counted & (u != 0.0f));
+                            u = counted ? u : zero;
+                        } else {
+                            const F4 l = wanted * 0.001f;
+                            I4 unmet = counted & ~(l <= 0.0001f);
+                            if constexpr (decltype(followCash)::value)
+                                unmet = counted & ((cashNow < kSmallestCash) | ~(l <= 0.0001f));
+                            u = unmet ? one : zero;
+                            lanes = LaneBits(unmet);
+                        }
+                        // A share of 0 leaves the pop's +0.0 and the sum as they are.
+                        if (lanes) {
+                            unmetAt[e] = u;
+                            hits[hitCount++] = {e, lanes};
+                        }
+                        unmetSum += u;
+                        bought += counted ? one : zero;
                     }
-                    // A share of 0 leaves the pop's +0.0 and the sum as they are.
-                    if (lanes) {
-                        unmetAt[e] = u;
-                        hits[hitCount++] = {e, lanes};
-                    }
-                    unmetSum += u;
-                    bought += counted ? one : zero;
+                    const I4 any = bought > 0.0f;
+                    const F4 divisor = any ? bought : one;
+                    satisfaction[tier] = any ? one - unmetSum / divisor : zero;
                 }
-                const I4 any = bought > 0.0f;
-                const F4 divisor = any ? bought : one;
-                satisfaction[tier] = any ? one - unmetSum / divisor : zero;
-            }
+            };
+            if (broke)
+                shareOut(std::true_type{});
+            else
+                shareOut(std::false_type{});
             (void)entries;
             float* rows[4];
             popshares::Begin(group, n, plan.goods, rows);
