@@ -284,8 +284,7 @@ bool CAIFront::DropProvince(int province) {
     return true;
 }
 
-CAIFrontProvince* CAIFront::FindFrontProvince(int province) const {
-    if (!(m_ProvinceMarks & ProvinceBit(province))) return nullptr;
+CAIFrontProvince* CAIFront::FindMarkedProvince(int province) const {
     for (CAIFrontProvince* r : m_Records)
         if (r->province == province) return r;
     return nullptr;

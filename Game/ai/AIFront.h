@@ -169,7 +169,11 @@ public:
     std::string ProvinceNames() const;
     // The names for the null log: empty unless the fronts' log is on.
     std::string LogNames() const;
-    CAIFrontProvince* FindFrontProvince(int province) const;
+    // The first record of the province (null for none); most lookups are of
+    // provinces beyond the front, and end at the mark.
+    CAIFrontProvince* FindFrontProvince(int province) const {
+        return (m_ProvinceMarks & ProvinceBit(province)) ? FindMarkedProvince(province) : nullptr;
+    }
     int FrontDivisions() const;
     float EnemyRatio() const;
     int CountIdleArmiesIn(int province) const;
@@ -222,6 +226,8 @@ private:
     void DeleteEnemyRecords();
     CAIFrontProvince* NewEnemyRecord(int province);
     void ClearFrontPointers();
+    // The walk of the records behind FindFrontProvince.
+    CAIFrontProvince* FindMarkedProvince(int province) const;
     // Deletes every record of the front's own provinces.
     void DeleteRecords();
     // The mark of a province id: one bit of 64 by the id's remainder.

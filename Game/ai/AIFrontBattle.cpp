@@ -3,7 +3,6 @@
 // neighbouring front provinces and timed to arrive together.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
@@ -256,14 +255,10 @@ int CAIFront::Offensive(int province) {
     const int capital = k->GetCapitalIndex();
     const CDate today = GetCurrentDate();
 
-    static std::vector<CAIFrontProvince*> candidatePool, targetPool, recordPool;
-    static std::vector<CUnit*> orderedPool, gatheredPool, keptPool, movingPool;
-    static std::vector<int> adjacentPool;
-    static std::vector<uint64_t> bordersPool;
-    CLentList<CAIFrontProvince*> lentCandidates(candidatePool), lentTargets(targetPool), lentRecords(recordPool);
-    CLentList<CUnit*> lentOrdered(orderedPool), lentGathered(gatheredPool), lentKept(keptPool), lentMoving(movingPool);
-    CLentList<int> lentAdjacent(adjacentPool);
-    CLentList<uint64_t> lentBorders(bordersPool);
+    static std::vector<CAIFrontProvince*> candidatePool, targetPool, adjacentPool;
+    static std::vector<CUnit*> orderedPool, gatheredPool, keptPool;
+    CLentList<CAIFrontProvince*> lentCandidates(candidatePool), lentTargets(targetPool), lentAdjacent(adjacentPool);
+    CLentList<CUnit*> lentOrdered(orderedPool), lentGathered(gatheredPool), lentKept(keptPool);
     std::vector<CAIFrontProvince*>& candidates = *lentCandidates;
     CAIFrontProvince* directed = nullptr;
     if (province) {
@@ -280,11 +275,6 @@ int CAIFront::Offensive(int province) {
         directed->priorityTarget = IsPriorityTarget(*p, k, this);
         candidates.push_back(directed);
     } else {
-        // The moving armies of the controller of the last candidate looked
-        // at, in the order of its unit list: the candidates of one front
-        // mostly share their enemy, and nothing here moves a unit.
-        std::vector<CUnit*>& moving = *lentMoving;
-        const CCountry* movingOf = nullptr;
         for (CAIFrontProvince* e : m_Enemies) {
             const CProvince* p = FindProvince(e->province);
             if (!p) continue;
@@ -299,21 +289,14 @@ int CAIFront::Offensive(int province) {
             // Dropped before the reinforcements are looked for: what follows
             // only fills the candidate's own lists.
             if (p->lifeSustainability == 0 && !BordersCluster(p->cluster, capitalCluster)) continue;
-            if (ctrl && ctrl != k) {
-                if (movingOf != ctrl) {
-                    movingOf = ctrl;
-                    moving.clear();
-                    for (CUnit* u : ctrl->units)
-                        if (u && !u->deleted && u->IsArmy() && Moving(*u)) moving.push_back(u);
-                }
-                for (CUnit* u : moving) {
-                    if (!u->path.Contains(e->province)) continue;
+            if (ctrl && ctrl != k)
+                for (CUnit* u : ctrl->units) {
+                    if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
                     if (EstimateTravelDays(*u, u->province, e->province) < prefs.enemyReinforcementDays) {
                         e->armies.AddTail(u);
                         e->strength += AIArmyStrength(*u);
                     }
                 }
-            }
             // Only a candidate's mark is read: it is taken for the
             // candidates alone.
             e->priorityTarget = IsPriorityTarget(*p, k, this);
@@ -337,37 +320,17 @@ int CAIFront::Offensive(int province) {
     std::vector<CAIFrontProvince*>& orderedTargets = *lentTargets;
     CDate latest = today;
     bool anyOrdered = false;
-    std::vector<int>& adjacent = *lentAdjacent;
+    std::vector<CAIFrontProvince*>& adjacent = *lentAdjacent;
 
-    // Which of the front's records each candidate borders, as bits by the
-    // record's place (the first 64; later ones are looked up each time): the
-    // gathering asks it of every other candidate for each attacker.
-    std::vector<CAIFrontProvince*>& records = *lentRecords;
-    for (CAIFrontProvince* rec : m_Records) records.push_back(rec);
-    std::vector<uint64_t>& borders = *lentBorders;
-    for (const CAIFrontProvince* c : candidates) {
-        uint64_t bits = 0;
-        if (const CProvince* cp = FindProvince(c->province))
-            for (size_t i = 0; i < records.size() && i < 64; ++i)
-                if (Neighbours(*cp, records[i]->province)) bits |= uint64_t{1} << i;
-        borders.push_back(bits);
-    }
-    auto bordersRecord = [&](size_t candidate, size_t record) {
-        if (record < 64) return ((borders[candidate] >> record) & 1u) != 0;
-        const CProvince* cp = FindProvince(candidates[candidate]->province);
-        return cp && Neighbours(*cp, records[record]->province);
-    };
-
-    for (size_t ei = 0; ei < candidates.size(); ++ei) {
-        CAIFrontProvince* e = candidates[ei];
+    for (CAIFrontProvince* e : candidates) {
         CProvince* p = FindProvince(e->province);
         if (!p) continue;
         CCountry* ctrl = p->controller;
         const float r = AIRequiredOdds(prefs, m_SkipCount, e == directed, e->priorityTarget, supplied);
 
         adjacent.clear();
-        for (size_t ri = 0; ri < records.size(); ++ri)
-            if (bordersRecord(ei, ri)) adjacent.push_back(static_cast<int>(ri));
+        for (CAIFrontProvince* rec : m_Records)
+            if (Neighbours(*p, rec->province)) adjacent.push_back(rec);
 
         if (!e->engaged.IsEmpty()) {
             const float current = RecordOdds(*e, Directions(e->engaged)) + e->odds;
@@ -401,8 +364,7 @@ int CAIFront::Offensive(int province) {
             }
             return friendlyAround;
         };
-        for (const int ri : adjacent) {
-            CAIFrontProvince* rec = records[static_cast<size_t>(ri)];
+        for (CAIFrontProvince* rec : adjacent) {
             if (e->forceComplete) break;
             CUnit* attacker = BestAttacker(*rec, *e, state);
             if (!attacker) continue;
@@ -416,9 +378,10 @@ int CAIFront::Offensive(int province) {
             }
             while (attacker && !e->forceComplete) {
                 int S = 0, c = 0;
-                for (size_t oi = 0; oi < candidates.size(); ++oi) {
-                    CAIFrontProvince* other = candidates[oi];
-                    if (other == e || !bordersRecord(oi, static_cast<size_t>(ri))) continue;
+                for (CAIFrontProvince* other : candidates) {
+                    if (other == e) continue;
+                    const CProvince* op = FindProvince(other->province);
+                    if (!op || !Neighbours(*op, rec->province)) continue;
                     ++c;
                     if (std::find(orderedTargets.begin(), orderedTargets.end(), other) == orderedTargets.end())
                         S += other->armies.CountDivisions();
