@@ -181,6 +181,7 @@ void CAIFrontProvince::Reset() {
     arrivalDays = 0;
     priorityTarget = false;
     wastelandOnly = false;
+    found.clear();
 }
 
 float CAIFrontProvince::OwnStrength() const {
@@ -213,8 +214,7 @@ CAIFront::CAIFront(CAIAgent* parent) : CAIPlan(parent) { m_Priority = 0.0f; }
 
 CAIFront::~CAIFront() {
     ClearFrontPointers();
-    for (CAIFrontProvince* r : m_Records) delete r;
-    m_Records.RemoveAll();
+    DeleteRecords();
     DeleteEnemyRecords();
     for (CAIFrontProvince* e : m_SpareEnemies) delete e;
     m_SpareEnemies.clear();
@@ -223,6 +223,17 @@ CAIFront::~CAIFront() {
 void CAIFront::ClearFrontPointers() {
     for (CAIFrontProvince* r : m_Records)
         if (CProvince* p = FindProvince(r->province); p && p->aiFront == this) p->aiFront = nullptr;
+}
+
+void CAIFront::DeleteRecords() {
+    for (CAIFrontProvince* r : m_Records) delete r;
+    m_Records.RemoveAll();
+    m_ProvinceMarks = 0;
+}
+
+void CAIFront::RemarkProvinces() {
+    m_ProvinceMarks = 0;
+    for (const CAIFrontProvince* r : m_Records) m_ProvinceMarks |= ProvinceBit(r->province);
 }
 
 void CAIFront::DeleteEnemyRecords() {
@@ -251,6 +262,7 @@ CAIFrontProvince* CAIFront::AddProvince(int province) {
 void CAIFront::AdoptRecord(CAIFrontProvince* r) {
     r->neighbours.clear();
     m_Records.AddTail(r);
+    m_ProvinceMarks |= ProvinceBit(r->province);
     if (CProvince* p = FindProvince(r->province)) p->aiFront = this;
 }
 
@@ -260,6 +272,7 @@ void CAIFront::UnlinkRecord(CAIFrontProvince* r) {
         n.erase(std::remove(n.begin(), n.end(), r), n.end());
     }
     m_Records.Remove(r);
+    RemarkProvinces();
 }
 
 bool CAIFront::DropProvince(int province) {
@@ -271,7 +284,7 @@ bool CAIFront::DropProvince(int province) {
     return true;
 }
 
-CAIFrontProvince* CAIFront::FindFrontProvince(int province) const {
+CAIFrontProvince* CAIFront::FindMarkedProvince(int province) const {
     for (CAIFrontProvince* r : m_Records)
         if (r->province == province) return r;
     return nullptr;
@@ -356,8 +369,7 @@ void CAIFront::Kill() {
     }
     AIUnregisterAgent(this, 4);
     ClearFrontPointers();
-    for (CAIFrontProvince* r : m_Records) delete r;
-    m_Records.RemoveAll();
+    DeleteRecords();
     DeleteEnemyRecords();
     m_Reserve.RemoveAll();
     CAIPlan::Kill();
@@ -538,14 +550,21 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                             if (!war && !(IsRebel(u->owner) && u->owner != k)) continue;
                             const float strength = AIArmyStrength(*u);
                             e->armies.AddTail(u);
+                            e->found.push_back({strength, war});
                             e->divisions += u->DivisionCount();
                             e->strength += strength;
                             if (war) threaten(u, strength);
                         }
                     m_Enemies.push_back(e);
-                } else if (n->units)
-                    for (CUnit* u : *n->units)
-                        if (u && u->IsArmy() && !u->deleted && AtWar(k, u->owner)) threaten(u, AIArmyStrength(*u));
+                } else {
+                    // The province's armies as the record found them: the
+                    // evaluation changes only the owner's own armies.
+                    size_t i = 0;
+                    for (CUnit* u : e->armies) {
+                        const CAIFrontProvince::SEnemyArmy& a = e->found[i++];
+                        if (a.atWar) threaten(u, a.strength);
+                    }
+                }
                 m_EnemyDivisions += e->divisions;
                 if (c && c != k && !c->IsAI()) m_FacingHuman = true;
                 if (!(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster))) allWaste = false;
@@ -610,8 +629,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     m_Divisions = n;
     m_OwnStrength = 0.0f;
     for (CUnit* u : working) m_OwnStrength += AIArmyStrength(*u);
-    for (CAIFrontProvince* e : m_Enemies)
-        for (CUnit* u : e->armies) m_EnemyStrength += AIArmyStrength(*u);
+    for (const CAIFrontProvince* e : m_Enemies)
+        for (const CAIFrontProvince::SEnemyArmy& a : e->found) m_EnemyStrength += a.strength;
 }
 
 void CAIFront::MergeAndSplit(CAIFrontProvince& r) {

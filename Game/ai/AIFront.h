@@ -7,6 +7,7 @@
 // launches offensives timed to arrive together (AIFrontBattle.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,15 @@ public:
     int arrivalDays = 0;
     bool priorityTarget = false;
     bool wastelandOnly = false;
+    // An enemy record's armies as the evaluation found them, in the order of
+    // `armies`: each one's strength, and whether its owner is at war with the
+    // front's owner (the rebels' armies are not). Taken once per evaluation
+    // for every own province that borders the enemy province.
+    struct SEnemyArmy {
+        float strength;
+        bool atWar;
+    };
+    std::vector<SEnemyArmy> found;
 };
 
 class CAIFront : public CAIPlan {
@@ -159,7 +169,11 @@ public:
     std::string ProvinceNames() const;
     // The names for the null log: empty unless the fronts' log is on.
     std::string LogNames() const;
-    CAIFrontProvince* FindFrontProvince(int province) const;
+    // The first record of the province (null for none); most lookups are of
+    // provinces beyond the front, and end at the mark.
+    CAIFrontProvince* FindFrontProvince(int province) const {
+        return (m_ProvinceMarks & ProvinceBit(province)) ? FindMarkedProvince(province) : nullptr;
+    }
     int FrontDivisions() const;
     float EnemyRatio() const;
     int CountIdleArmiesIn(int province) const;
@@ -173,8 +187,9 @@ public:
     // Unlinks the record without deleting it (the caller takes it).
     void UnlinkRecord(CAIFrontProvince* record);
     bool DropProvince(int province);
+    // The records in the order added; they come and go only through the
+    // calls above, which keep the province mark below in step.
     const CList<CAIFrontProvince*>& Records() const { return m_Records; }
-    CList<CAIFrontProvince*>& Records() { return m_Records; }
     int ProvinceCount() const { return m_Records.GetCount(); }
     const std::vector<CAIFrontProvince*>& EnemyRecords() const { return m_Enemies; }
     CIdList& Reserve() { return m_Reserve; }
@@ -211,6 +226,14 @@ private:
     void DeleteEnemyRecords();
     CAIFrontProvince* NewEnemyRecord(int province);
     void ClearFrontPointers();
+    // The walk of the records behind FindFrontProvince.
+    CAIFrontProvince* FindMarkedProvince(int province) const;
+    // Deletes every record of the front's own provinces.
+    void DeleteRecords();
+    // The mark of a province id: one bit of 64 by the id's remainder.
+    static uint64_t ProvinceBit(int province) { return uint64_t{1} << (static_cast<unsigned>(province) & 63u); }
+    // Marks again the provinces of the records left after one went.
+    void RemarkProvinces();
     // The owner's front preferences (the defaults when it has none).
     const CAIFrontPrefs& Prefs() const;
 
@@ -234,6 +257,10 @@ private:
     int m_TickCount = 0;
     int m_Divisions = 0;
     CList<CAIFrontProvince*> m_Records;
+    // The marks of the records' provinces: a province whose bit is clear has
+    // no record here, so that the many lookups of provinces beyond the front
+    // end without walking the records.
+    uint64_t m_ProvinceMarks = 0;
 };
 
 // Army strength: the divisions' strengths (irregulars and rebels at a third)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -325,6 +326,115 @@ TEST_F(FrontRowTest, ExposedOnlyThroughASingleOwnNeighbourThatBordersAnEnemy) {
     }
 }
 
+// A front finds the record of each of its provinces and of no other, as
+// provinces come, go, move to another front and as fronts join; provinces
+// whose ids lie 64 apart (5, 69, 133) share their mark and must still be told
+// apart.
+TEST_F(FrontRowTest, RecordsAreFoundExactlyAsProvincesComeAndGo) {
+    struct Step {
+        const char* name;
+        void (*apply)(CAIFront& f, CAIFront& g);
+        std::vector<int> inF, inG; // provinces each front must find afterwards
+    };
+    const Step steps[] = {
+        {"added", [](CAIFront& f, CAIFront&) { for (int id : {5, 69, 6}) f.AddProvince(id); }, {5, 69, 6}, {}},
+        {"dropped, its mark shared", [](CAIFront& f, CAIFront&) { f.DropProvince(69); }, {5, 6}, {}},
+        {"dropped twice", [](CAIFront& f, CAIFront&) { EXPECT_FALSE(f.DropProvince(69)); }, {5, 6}, {}},
+        {"moved to another front",
+         [](CAIFront& f, CAIFront& g) {
+             CAIFrontProvince* r = f.FindFrontProvince(5);
+             ASSERT_NE(r, nullptr);
+             f.UnlinkRecord(r);
+             g.AdoptRecord(r);
+         },
+         {6},
+         {5}},
+        {"added beside a shared mark", [](CAIFront&, CAIFront& g) { g.AddProvince(133); }, {6}, {5, 133}},
+        {"joined", [](CAIFront& f, CAIFront& g) { f.JoinFront(&g); }, {6, 5, 133}, {}},
+        {"dropped until empty",
+         [](CAIFront& f, CAIFront&) {
+             for (int id : {5, 6, 133}) EXPECT_TRUE(f.DropProvince(id));
+         },
+         {},
+         {}},
+    };
+    own = Country(3);
+    for (int id : {5, 6, 69, 133}) Own(Prov(id), own);
+    BuildProvinceClusters();
+    CAIKing* king = StartKing(own);
+    auto emptyFront = [&] {
+        auto* front = new CAIFront(king);
+        front->Attach(king);
+        front->SetCluster(GetProvince(5)->cluster);
+        front->Start();
+        king->GetFrontList().AddTail(front);
+        return front;
+    };
+    CAIFront* f = emptyFront();
+    CAIFront* g = emptyFront();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(*f, *g);
+        const bool joined = std::string(step.name) == "joined" || std::string(step.name) == "dropped until empty";
+        for (int id : {5, 6, 69, 133, 197, 70}) {
+            const bool inF = std::find(step.inF.begin(), step.inF.end(), id) != step.inF.end();
+            const CAIFrontProvince* r = f->FindFrontProvince(id);
+            EXPECT_EQ(r != nullptr, inF) << "province " << id;
+            if (r) EXPECT_EQ(r->province, id);
+            if (joined) continue; // the joined front is cancelled with its records
+            const bool inG = std::find(step.inG.begin(), step.inG.end(), id) != step.inG.end();
+            EXPECT_EQ(g->FindFrontProvince(id) != nullptr, inG) << "province " << id;
+        }
+    }
+}
+
+// An enemy province beside two own front provinces threatens both alike:
+// each of its armies (the enemy's and the rebels') counts in the threat of
+// both; the province's divisions count once for each own province it
+// borders, its strength once.
+TEST_F(FrontRowTest, EnemyProvinceBesideTwoFrontProvincesThreatensBoth) {
+    own = Country(3);
+    enemy = Country(4);
+    CCountry* rebels = Country(kRebelCountry);
+    for (int id : {1, 2}) Own(Prov(id), own);
+    Own(Prov(11), enemy);
+    Link(1, 2);
+    Link(1, 11);
+    Link(2, 11);
+    own->capital = 2;
+    enemy->capital = 11;
+    BuildProvinceClusters();
+    War(own, enemy);
+    CArmy* foe = OwnArmy(enemy, 11, 3);
+    CArmy* rising = OwnArmy(rebels, 11, 2);
+    CArmy* second = OwnArmy(enemy, 11, 1);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->ProvinceCount(), 2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The second evaluation finds one army weakened: nothing of the
+        // first one's findings may stand in for it.
+        if (round == 1)
+            for (CDivision* d : second->divisions) d->strength *= 0.5f;
+        f->Evaluate();
+        const float all = AIArmyStrength(*foe) + AIArmyStrength(*rising) + AIArmyStrength(*second);
+        ASSERT_GT(AIArmyStrength(*rising), 0.0f);
+        for (int id : {1, 2}) {
+            const CAIFrontProvince* r = f->FindFrontProvince(id);
+            ASSERT_NE(r, nullptr);
+            EXPECT_FLOAT_EQ(r->threat, all) << "province " << id;
+            EXPECT_EQ(r->enemyDivisionsAround, 6) << "province " << id;
+        }
+        ASSERT_EQ(f->EnemyRecords().size(), 1u);
+        const CAIFrontProvince* e = f->EnemyRecords().front();
+        EXPECT_EQ(std::vector<CUnit*>(e->armies.begin(), e->armies.end()), (std::vector<CUnit*>{foe, rising, second}));
+        EXPECT_EQ(e->divisions, 6);
+        EXPECT_EQ(f->GetEnemyDivisions(), 12);
+        EXPECT_FLOAT_EQ(f->GetEnemyStrength(), all);
+    }
+}
+
 TEST_F(FrontRowTest, EvenSpreadGivesEveryEmptyProvinceADivision) {
     MakeRow(3);
     CArmy* army = OwnArmy(own, 1, 3);
@@ -566,6 +676,37 @@ TEST_F(FrontRowTest, DivisionRequests) {
         for (int left = c.requesterHolds; left > 0; left -= 5) requester->TakeUnit(OwnArmy(own, 2, std::min(5, left)));
         if (c.agentless) OwnArmy(own, 3, 2);
         EXPECT_EQ(king->HandleDivisionRequest(c.wanted, requester, 1), c.given);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A front gives divisions to another front only while it keeps one for each
+// of its provinces: its count is taken afresh after every army it gives.
+TEST_F(FrontRowTest, AFrontGivesArmiesOnlyWhileItKeepsOnePerProvince) {
+    struct Case {
+        int sourceProvinces; // the giving front's, from 3 on
+        int armies;          // of one division each, in 3
+        int wanted, given;
+    } cases[] = {{1, 3, 3, 2}, {1, 3, 1, 1}, {2, 3, 3, 1}, {1, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sourceProvinces << " provinces, " << c.armies << " armies, "
+                                        << c.wanted << " wanted");
+        own = Country(3);
+        for (int id : {1, 2, 3, 4}) Own(Prov(id), own);
+        Link(1, 2);
+        Link(2, 3);
+        Link(3, 4);
+        own->capital = 1;
+        BuildProvinceClusters();
+        CAIKing* king = StartKing(own);
+        CAIFront* asking = FrontOf(king, {1});
+        CAIFront* source = c.sourceProvinces == 1 ? FrontOf(king, {3}) : FrontOf(king, {3, 4});
+        source->SetTickCount(5);
+        for (int i = 0; i < c.armies; ++i) source->TakeUnit(OwnArmy(own, 3, 1));
+        EXPECT_EQ(king->HandleDivisionRequest(c.wanted, asking, 1), c.given);
+        EXPECT_EQ(Divisions(*asking->GetArmyList()), c.given);
+        EXPECT_EQ(Divisions(*source->GetArmyList()), c.armies - c.given);
         TearDown();
         SetUp();
     }
