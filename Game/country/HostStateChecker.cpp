@@ -136,7 +136,7 @@ void CHostStateChecker::PostRemoveUnitFromCombats(CCombat& battle, CUnit& unit, 
 
 void CHostStateChecker::CheckUnitArrival(CUnit& unit, int province) {
     if (province == 0) return;
-    if (IsLiveCombat(unit.battle)) {
+    if (unit.battle && IsLiveCombat(unit.battle)) {
         NullLog("%s: Unit #%d (%s) moved from Prov %d to %d, but is still in combat!??\n", "Server",
                 unit.GetId().id, unit.GetName(), unit.battle->provinceId, province);
         PostRemoveUnitFromCombats(*unit.battle, unit, unit.IsAttackerInBattle());
@@ -144,8 +144,10 @@ void CHostStateChecker::CheckUnitArrival(CUnit& unit, int province) {
     if (unit.battle) return;
     CProvince* p = FindProvince(province);
     if (!p) return;
-    JoinExistingCombat(*p, unit);
-    if (unit.battle) return;
+    if (p->HasBattle()) {
+        JoinExistingCombat(*p, unit);
+        if (unit.battle) return;
+    }
     StartCombat(*p, unit);
 }
 
@@ -163,17 +165,20 @@ int CHostStateChecker::JoinExistingCombat(CProvince& province, CUnit& unit) {
 }
 
 int CHostStateChecker::StartCombat(CProvince& province, CUnit& unit) {
-    if (unit.battle || WaitsForBattle(unit)) return 0;
+    if (unit.battle) return 0;
     CUnit* opponent = nullptr;
     if (const CUnitList* list = ProvinceUnits(province))
         for (CUnit* u : *list)
             // The unit itself and its owner's other units never fight it:
             // the cheap test first, as nearly every idle unit stands alone
-            // or among its own.
-            if (u->owner != unit.owner && !u->battle && !WaitsForBattle(*u) &&
-                unit.WouldFight(*u)) {
-                opponent = u;
-                break;
+            // or among its own. Whether the unit itself waits for a battle is
+            // asked only when there is someone to fight.
+            if (u->owner != unit.owner && !u->battle && !WaitsForBattle(*u)) {
+                if (WaitsForBattle(unit)) return 0;
+                if (unit.WouldFight(*u)) {
+                    opponent = u;
+                    break;
+                }
             }
     if (!opponent) return 0;
     const int kind = province.IsWater() ? kCombatNaval : kCombatLand;

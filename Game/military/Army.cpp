@@ -1,6 +1,7 @@
 #include "military/Army.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/MessageHooks.h"
 #include "military/Division.h"
@@ -85,8 +86,30 @@ void CArmy::DailyDigIn() {
     if (IsLegUnderWay() || carrier || battle) return;
     const CProvince* p = GetProvince();
     if (p && p->occupied > 0.00001f) return;
-    float v = 0.0f;
+    const int n = divisions.GetCount();
     int engineers = 0;
+    for (const CDivision* d : divisions)
+        if (d->extra == 8) ++engineers;
+    const float e = engineers > 0 && n / engineers < 10 ? 20.0f : 0.0f;
+    const CCountry* commander = GetCommandingCountry();
+    const int k = commander ? commander->fortLevel : 1;
+    const float cap = 20.0f * static_cast<float>(k) + e;
+    // The divisions of the army answer to its leader: the bonus is looked up
+    // once.
+    const float bonus = GetLeader()->GetOrganisationBonus();
+    // The day's gain is never negative, so an army at its cap stays there
+    // (min(cap + gain, cap) is the cap bit for bit when the cap is not 0).
+    // The gain is only sure to be a number while every division answers to
+    // this army's leader and none has an infinite organisation with the
+    // bonus (0 x infinity).
+    if (digIn == cap && cap != 0.0f) {
+        bool gainIsANumber = true;
+        for (const CDivision* d : divisions)
+            if (d->unit != this || d->organisation + bonus == std::numeric_limits<float>::infinity())
+                gainIsANumber = false;
+        if (gainIsANumber) return;
+    }
+    float v = 0.0f;
     for (const CDivision* d : divisions) {
         float w = 0.0f;
         switch (d->type) {
@@ -96,15 +119,11 @@ void CArmy::DailyDigIn() {
         case UT_IRREGULAR: w = 0.05f; break;
         default: break;
         }
-        v = (v + w) * d->EffectiveOrganisation() * 0.01f;
-        if (d->extra == 8) ++engineers;
+        const float organisation = d->unit == this ? d->OrganisationPlus(bonus) : d->EffectiveOrganisation();
+        v = (v + w) * organisation * 0.01f;
     }
-    const int n = divisions.GetCount();
     if (n > 0) v /= static_cast<float>(n);
-    const float e = engineers > 0 && n / engineers < 10 ? 20.0f : 0.0f;
-    const CCountry* commander = GetCommandingCountry();
-    const int k = commander ? commander->fortLevel : 1;
-    digIn = std::min(digIn + v, 20.0f * static_cast<float>(k) + e);
+    digIn = std::min(digIn + v, cap);
 }
 
 void CArmy::Embark(int id, CNavy* fleet) {

@@ -11,6 +11,7 @@
 #include "core/ZUEvent.h"
 #include "military/Combat.h"
 #include "military/Leader.h"
+#include "military/LeaderTraits.h"
 #include "military/MilitaryServices.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
@@ -77,10 +78,6 @@ float CDivision::Capped(float base, float bonus) const {
 float CDivision::EffectiveOrganisation() const {
     const CLeader* l = CommandingLeader();
     return l ? OrganisationPlus(l->GetOrganisationBonus()) : organisation;
-}
-
-float CDivision::OrganisationPlus(float bonus) const {
-    return std::max(1.0f, organisation + bonus);
 }
 
 float CDivision::GetLeaderDefense() const {
@@ -157,7 +154,10 @@ float CDivision::MaxElanPlus(float bonus, float maintenance) const {
 }
 
 SLeaderRecoveryBonus SLeaderRecoveryBonus::Of(const CLeader& leader) {
-    return {leader.GetOrganisationBonus(), leader.GetElanBonus()};
+    SLeaderRecoveryBonus bonus;
+    LeaderBonusPairOf(leader.personality, leader.background, LB_ORGANISATION, LB_ELAN, bonus.organisation,
+                      bonus.elan);
+    return bonus;
 }
 
 void CDivision::RecoverDailyElan(float gainDivisor, const CUnit& holder,

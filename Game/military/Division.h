@@ -85,6 +85,9 @@ public:
     // max(1, min(2 x base, base + bonus)) in a unit with base above 0, else base.
     float Capped(float base, float bonus) const;
     float EffectiveOrganisation() const;
+    // EffectiveOrganisation under a leader whose organisation bonus is
+    // already looked up: max(1, organisation + bonus).
+    float OrganisationPlus(float bonus) const;
     float GetLeaderDefense() const;
     float GetLeaderReliability() const;
     // Land: shock and fire attack; naval: detection and visibility.
@@ -212,10 +215,15 @@ protected:
 private:
     // The getters' values under a leader with the bonus and the maintenance
     // level already looked up.
-    float OrganisationPlus(float bonus) const;
     float MaxStrengthAt(float maintenance) const;
     float MaxElanPlus(float bonus, float maintenance) const;
 };
+
+inline float CDivision::OrganisationPlus(float bonus) const {
+    // max(1, organisation + bonus), as std::max compares.
+    const float o = organisation + bonus;
+    return 1.0f < o ? o : 1.0f;
+}
 
 class CLandDivision : public CDivision {
 public:

@@ -270,7 +270,17 @@ void ClearLeaderEffects() {
 }
 
 float LeaderBonusOf(int personality, int background, int column) {
-    return PersonalityEffect(personality, column) + BackgroundEffect(background, column);
+    if (column < 0 || column >= kLeaderBonusCount) return 0.0f;
+    return gPersonalityEffects[Row(personality, kPersonalityCount)][column] +
+           gBackgroundEffects[Row(background, kBackgroundCount)][column];
+}
+
+void LeaderBonusPairOf(int personality, int background, int first, int second, float& a, float& b) {
+    const float* p = gPersonalityEffects[Row(personality, kPersonalityCount)];
+    const float* q = gBackgroundEffects[Row(background, kBackgroundCount)];
+    const auto in = [](int column) { return column >= 0 && column < kLeaderBonusCount; };
+    a = in(first) ? p[first] + q[first] : 0.0f;
+    b = in(second) ? p[second] + q[second] : 0.0f;
 }
 
 float LeaderEffectTotal(int personality, int background) {

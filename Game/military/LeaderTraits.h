@@ -56,6 +56,8 @@ void ClearLeaderEffects();
 // A leader's bonus in one column: personality row + background row (an index
 // out of range counts as row 0).
 float LeaderBonusOf(int personality, int background, int column);
+// The bonuses in two columns at once (as LeaderBonusOf of each).
+void LeaderBonusPairOf(int personality, int background, int first, int second, float& a, float& b);
 // The weighted total that computer countries compare leaders by.
 float LeaderEffectTotal(int personality, int background);
 

@@ -41,6 +41,25 @@ void Notify(int armyKind, CUnit& unit) {
     if (s.notifyAgents) s.notifyAgents(unit.IsNavy() ? armyKind + 1 : armyKind, unit);
 }
 
+// The messages the unit's state filter answers (FilterMessage); it leaves
+// every other one not taken.
+constexpr bool IsFilteredMessage(int id) {
+    return id == kEventUnitMove || id == kEventUnitMoveCancel || id == kEventUnitMovePath ||
+           id == kEventSetInProvince;
+}
+
+// Whether the host's daily check of an idle unit standing in p can find
+// anything: a battle to join, or a unit of another country in the province's
+// list to fight.
+bool MayMeetAnother(const CProvince* p, const CCountry* owner) {
+    if (!p) return false;
+    if (p->HasBattle()) return true;
+    if (p->units)
+        for (const CUnit* u : *p->units)
+            if (u->owner != owner) return true;
+    return false;
+}
+
 bool ControllerAtWarWith(const CProvince* p, const CCountry* c) {
     return p && p->controller && c && AtWar(p->controller, c->GetIndex());
 }
@@ -707,15 +726,19 @@ int CUnit::HandleMessage(CZUEvent* message) {
             BroadcastEvent(new CUnitFlagEvent(kEventUnitMoveCancel, GetId(), GetId(), 1));
         }
 
-    switch (message->GetId()) {
+    const int kind = message->GetId();
+    switch (kind) {
     case kEventDay: {
         const CProvince* p = GetProvince();
         const bool enemyHere = ControllerAtWarWith(p, owner);
         inEnemyLand = !battle && path.IsEmpty() && enemyHere;
         ApplyDailyRecovery();
         if (CArmy* a = AsArmy()) {
-            if (IsLegUnderWay()) a->digIn = 0.0f;
-            a->DailyDigIn();
+            // An army on the way digs in nowhere.
+            if (IsLegUnderWay())
+                a->digIn = 0.0f;
+            else
+                a->DailyDigIn();
         }
         if (retreating && !battle && path.IsEmpty()) {
             if (enemyHere)
@@ -730,7 +753,7 @@ int CUnit::HandleMessage(CZUEvent* message) {
                 }
                 ResetFlagSprite();
             }
-            if (HookSimulationAllowed() && UnitSeams().checkUnitArrival)
+            if (MayMeetAnother(p, owner) && HookSimulationAllowed() && UnitSeams().checkUnitArrival)
                 UnitSeams().checkUnitArrival(*this, province);
         }
         break;
@@ -784,7 +807,9 @@ int CUnit::HandleMessage(CZUEvent* message) {
     case kEventForgetTask: rememberedTask = false; break;
     default: break;
     }
-    return FilterMessage(message);
+    // The day, the month and the frame's tick reach every unit every time;
+    // only the movement messages go on to the filter.
+    return IsFilteredMessage(kind) ? FilterMessage(message) : kEventNotTaken;
 }
 
 int CUnit::FilterMessage(CZUEvent* message) {

@@ -67,7 +67,9 @@ std::string CountryNameAsLeaderName(int country, int seed);
 // battle check on arrival and the computer opponents' notices. Empty entries
 // do nothing.
 struct SUnitSeams {
-    // CHostStateChecker::CheckUnitArrival (country simulation).
+    // CHostStateChecker::CheckUnitArrival (country simulation). The day
+    // asks it for an idle unit only where it can find something: a battle in
+    // the province, or another country's unit in the province's list.
     void (*checkUnitArrival)(CUnit& unit, int province) = nullptr;
     // ForEachAgentOfKind (computer opponents) with the notice kind.
     void (*notifyAgents)(int kind, CUnit& unit) = nullptr;

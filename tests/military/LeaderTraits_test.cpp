@@ -83,6 +83,34 @@ TEST_F(LeaderEffects, BonusIsTheSumOfBothRows) {
     EXPECT_FLOAT_EQ(PersonalityEffect(105, LB_ELAN), 0.0f);
 }
 
+TEST_F(LeaderEffects, TwoColumnsAtOnceReadLikeOne) {
+    SetPersonalityEffect(3, LB_ORGANISATION, 2.0f);
+    SetPersonalityEffect(3, LB_ELAN, -1.0f);
+    SetBackgroundEffect(7, LB_ORGANISATION, 0.5f);
+    SetBackgroundEffect(7, LB_ELAN, 4.0f);
+    SetPersonalityEffect(0, LB_ELAN, 1.5f);
+    struct Case {
+        int personality, background, first, second;
+        float a, b;
+    };
+    const Case cases[] = {
+        {3, 7, LB_ORGANISATION, LB_ELAN, 2.5f, 3.0f},
+        {3, 7, LB_ELAN, LB_ORGANISATION, 3.0f, 2.5f},
+        {3, 0, LB_ORGANISATION, LB_ELAN, 2.0f, -1.0f},
+        {500, -4, LB_ELAN, LB_ORGANISATION, 1.5f, 0.0f}, // out of range reads row 0
+        {3, 7, -1, 10, 0.0f, 0.0f},                      // no such columns
+        {3, 7, LB_ORGANISATION, kLeaderBonusCount, 2.5f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        float a = 99.0f, b = 99.0f;
+        LeaderBonusPairOf(k.personality, k.background, k.first, k.second, a, b);
+        EXPECT_FLOAT_EQ(a, k.a) << k.personality << " " << k.background << " " << k.first;
+        EXPECT_FLOAT_EQ(b, k.b) << k.personality << " " << k.background << " " << k.second;
+        EXPECT_EQ(a, LeaderBonusOf(k.personality, k.background, k.first));
+        EXPECT_EQ(b, LeaderBonusOf(k.personality, k.background, k.second));
+    }
+}
+
 TEST_F(LeaderEffects, WeightedTotal) {
     const float weights[kLeaderBonusCount] = {5, 10, 1, 1, 0.1f, 0.2f, 0.2f, 5, 0.2f, 3};
     for (int k = 0; k < kLeaderBonusCount; ++k) {

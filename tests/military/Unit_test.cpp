@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include "UnitFixture.h"
@@ -565,6 +566,108 @@ TEST_F(UnitTest, DigInGrowsToTheFortCap) {
     GetProvince(10)->occupied = 0.5f;
     army->DailyDigIn();
     EXPECT_EQ(army->digIn, 0.0f);
+}
+
+TEST_F(UnitTest, DigInAtAndAroundTheCap) {
+    // One infantry division of organisation 50 gains 0.5 a day; the cap is
+    // 20 x the commander's fort level.
+    struct Case {
+        const char* what;
+        float start;
+        int fortLevel;
+        float want;
+    };
+    const Case cases[] = {
+        {"below the cap", 10.0f, 1, 10.5f},
+        {"just below the cap", 19.75f, 1, 20.0f},
+        {"at the cap", 20.0f, 1, 20.0f},
+        {"above a lowered cap", 40.0f, 1, 20.0f},
+        {"at a raised cap's old value", 20.0f, 2, 20.5f},
+        {"a cap of 0", 0.0f, 0, 0.0f},
+        {"a negative zero under a cap of 0", -0.0f, 0, 0.0f},
+    };
+    CCountry* c = Country(1);
+    Own(Prov(10), c);
+    CArmy* army = MakeArmy(c, 10);
+    army->divisions.First()->value->organisation = 50.0f;
+    for (const Case& k : cases) {
+        c->fortLevel = k.fortLevel;
+        army->digIn = k.start;
+        army->DailyDigIn();
+        EXPECT_FLOAT_EQ(army->digIn, k.want) << k.what;
+        EXPECT_EQ(std::signbit(army->digIn), std::signbit(k.want)) << k.what;
+    }
+}
+
+TEST_F(UnitTest, DigInTakesTheLeaderOfTheUnitEachDivisionNames) {
+    // A division in the list that still names another unit counts with that
+    // unit's leader: here one whose organisation bonus is 50 more.
+    SetPersonalityEffect(1, LB_ORGANISATION, 50.0f);
+    CCountry* c = Country(1);
+    Own(Prov(10), c);
+    CArmy* army = MakeArmy(c, 10);
+    CArmy* other = MakeArmy(c, 0, 0);
+    auto* leader = new CLeader;
+    leader->personality = 1;
+    other->AssignLeader(leader);
+    CDivision* stray = MakeDivision(c, 0);
+    stray->unit = other;
+    army->divisions.AddTail(stray);
+    for (CDivision* d : army->divisions) d->organisation = 50.0f;
+    army->DailyDigIn();
+    // ((0 + 1) x 50 x 0.01 + 1) x 100 x 0.01, over two divisions.
+    EXPECT_FLOAT_EQ(army->digIn, 0.75f);
+    // At the cap it stays there.
+    army->digIn = 20.0f;
+    army->DailyDigIn();
+    EXPECT_FLOAT_EQ(army->digIn, 20.0f);
+    army->divisions.Remove(stray);
+    delete stray;
+}
+
+TEST_F(UnitTest, TheDayAsksTheHostCheckOnlyWhereThereIsSomeoneToMeet) {
+    static std::vector<std::pair<CUnit*, int>> asked;
+    asked.clear();
+    UnitSeams().checkUnitArrival = [](CUnit& u, int province) { asked.emplace_back(&u, province); };
+    CCountry* me = Country(1);
+    CCountry* other = Country(2);
+    for (int id : {10, 11, 12, 13, 14}) Own(Prov(id), me);
+    CArmy* alone = MakeArmy(me, 10);
+    CArmy* withOwn = MakeArmy(me, 11);
+    MakeArmy(me, 11);
+    CArmy* withForeign = MakeArmy(me, 12);
+    MakeArmy(other, 12); // at peace: the host check decides, not the unit
+    CArmy* atBattle = MakeArmy(me, 13);
+    CArmy* moving = MakeArmy(me, 14);
+    MakeArmy(other, 14);
+    moving->path.AddTail(10);
+    CProvince& battleGround = *GetProvince(13);
+    battleGround.battles = new CList<CCombat*>;
+    battleGround.battles->AddTail(nullptr); // only its presence counts here
+    struct Case {
+        const char* what;
+        CArmy* army;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"alone", alone, false},
+        {"among its own", withOwn, false},
+        {"beside another country's army", withForeign, true},
+        {"where a battle is fought", atBattle, true},
+        {"on the move", moving, false},
+    };
+    for (const Case& k : cases) {
+        asked.clear();
+        Day(*k.army);
+        ASSERT_EQ(asked.size(), k.asked ? 1u : 0u) << k.what;
+        if (k.asked) {
+            EXPECT_EQ(asked[0].first, k.army) << k.what;
+            EXPECT_EQ(asked[0].second, k.army->province) << k.what;
+        }
+    }
+    battleGround.battles->RemoveAll();
+    delete battleGround.battles;
+    battleGround.battles = nullptr;
 }
 
 TEST_F(UnitTest, EngineersRaiseTheDigInCap) {
