@@ -212,13 +212,21 @@ bool Consume(const char*& p, const std::string& part) {
 struct SNumberMarks {
     std::string rest;
     std::string tail;
-    std::string ordinals[10];
-    std::string teens[3];
+    // The ordinal texts of 0th..9th, then 11th..13th, each looked up when a
+    // name first needs it (most names of a country share a few).
+    std::string ordinals[13];
+    bool known[13] = {};
     std::vector<bool> taken;
 
-    explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {
-        for (int i = 0; i < 10; ++i) ordinals[i] = CTextDb::GetText(OrdinalKey(i));
-        for (int i = 0; i < 3; ++i) teens[i] = CTextDb::GetText(OrdinalKey(11 + i));
+    explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {}
+    const std::string& OrdinalOf(long long n) {
+        const int hundred = int(n % 100);
+        const int slot = hundred >= 11 && hundred <= 13 ? 10 + hundred - 11 : int(n % 10);
+        if (!known[slot]) {
+            ordinals[slot] = CTextDb::GetText(OrdinalKey(slot < 10 ? slot : 11 + slot - 10));
+            known[slot] = true;
+        }
+        return ordinals[slot];
     }
     void Mark(const char* name) {
         const char* p = name;
@@ -226,9 +234,7 @@ struct SNumberMarks {
         long long n = 0;
         while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
         if (*p >= '0' && *p <= '9') return;
-        const int hundred = int(n % 100);
-        const std::string& ordinal = hundred >= 11 && hundred <= 13 ? teens[hundred - 11] : ordinals[n % 10];
-        if (!Consume(p, ordinal) || !Consume(p, tail) || *p) return;
+        if (!Consume(p, OrdinalOf(n)) || !Consume(p, tail) || *p) return;
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
         taken[size_t(n)] = true;
