@@ -766,11 +766,10 @@ void CAIAdmiral::SwitchDefendedProvince(CAIBlockadePlan& plan) {
 }
 
 void CAIAdmiral::OnFleetEnteredProvince(CUnit* fleet) {
-    if (!fleet || !m_Owner || !m_Started) return;
-    // Every Admiral hears of every fleet's move; most return at once, and
-    // only the ones that act are timed.
-    const CCountry* serving = fleet->GetCommandingCountry();
-    if (!serving || serving == m_Owner || !m_Owner->IsAtWarWith(serving->GetIndex())) return;
+    // Every Admiral hears of every fleet's move; most return at once (the
+    // walk over the listeners passes them over without the call), and only
+    // the ones that act are timed.
+    if (IgnoresFleetMove(fleet)) return;
     AnswerEnemyFleet(*fleet);
 }
 

@@ -36,7 +36,7 @@ public:
         float score = 0.0f;
     };
 
-    explicit CAIAdmiral(CAIAgent* parent) : CAISubAgent(parent) {}
+    explicit CAIAdmiral(CAIAgent* parent) : CAISubAgent(parent) { m_HearsEnemyFleetsOnly = true; }
 
     const char* GetAgentName() const override { return "Admiral"; }
     void Tick(int value) override { Run(value); }

@@ -65,6 +65,16 @@ int AILiveAgentCount() { return g_LiveAgents; }
 
 CAIAgent::CAIAgent(CCountry* owner) : m_Owner(owner) { ++g_LiveAgents; }
 
+bool CAIAgent::IgnoresFleetMove(const CUnit* fleet, const CCountry* serving) const {
+    if (!m_HearsEnemyFleetsOnly) return false;
+    if (!fleet || !m_Owner || !m_Started) return true;
+    return !serving || serving == m_Owner || !m_Owner->IsAtWarWith(serving->GetIndex());
+}
+
+bool CAIAgent::IgnoresFleetMove(const CUnit* fleet) const {
+    return IgnoresFleetMove(fleet, fleet ? fleet->GetCommandingCountry() : nullptr);
+}
+
 namespace {
 // Nulls every registry entry of the agent (the walks unlink them).
 void ForgetInRegistry(CAIAgent* agent);
@@ -272,9 +282,10 @@ void ForgetInRegistry(CAIAgent* agent) {
     }
 }
 
-// Every live agent of list kind, head to tail; null entries are unlinked on
-// the way (a removal during a walk only marks the node).
-template <class F> void WalkKind(int kind, F&& f) {
+// Every live agent of list kind, head to tail, but those `skip` answers
+// true for; null entries are unlinked on the way (a removal during a walk
+// only marks the node).
+template <class S, class F> void WalkKind(int kind, S&& skip, F&& f) {
     CList<CAIAgent*>& list = Registry()[static_cast<size_t>(kind)];
     auto range = list.Walk();
     for (auto it = range.begin(); it != range.end(); ++it) {
@@ -283,9 +294,14 @@ template <class F> void WalkKind(int kind, F&& f) {
             list.RemoveNode(it.node());
             continue;
         }
+        if (skip(*agent)) continue;
         const CAIMeteredStep step(*agent, EAIStep::Notice);
         f(agent);
     }
+}
+
+template <class F> void WalkKind(int kind, F&& f) {
+    WalkKind(kind, [](const CAIAgent&) { return false; }, f);
 }
 
 } // namespace
@@ -331,6 +347,19 @@ void ForEachAgentOfKind(int kind, AgentUnitHook hook, CUnit* unit) {
     if (own) {
         const CAIMeteredStep step(*own, EAIStep::Notice);
         (own->*hook)(unit);
+    }
+    if (hook == &CAIEventReceiver::OnFleetEnteredProvince) {
+        // The country the fleet serves is asked again only after a listener
+        // acted: nothing else runs between two listeners.
+        const auto servingOf = [unit] { return unit ? unit->GetCommandingCountry() : nullptr; };
+        const CCountry* serving = servingOf();
+        WalkKind(
+            kind, [&](const CAIAgent& agent) { return agent.IgnoresFleetMove(unit, serving); },
+            [&](CAIAgent* agent) {
+                (agent->*hook)(unit);
+                serving = servingOf();
+            });
+        return;
     }
     WalkKind(kind, [&](CAIAgent* agent) { (agent->*hook)(unit); });
 }

@@ -95,6 +95,14 @@ public:
 
     bool IsActive() const override { return m_Started; }
 
+    // True when the agent's fleet-entered hook would do nothing for the
+    // fleet: set for agents that answer only the fleets of their owner's
+    // enemies. The walk over a fleet's listeners (every Admiral hears every
+    // fleet's move) passes over them without the call.
+    bool IgnoresFleetMove(const CUnit* fleet) const;
+    // The same, given the country the fleet serves now.
+    bool IgnoresFleetMove(const CUnit* fleet, const CCountry* serving) const;
+
     // --- lifecycle ----------------------------------------------------------
     // Stores the supervisor and takes a fresh id of the local range.
     virtual void Attach(CAIAgent* supervisor);
@@ -236,6 +244,10 @@ protected:
     bool m_Started = false;
     bool m_Cancelled = false;
     bool m_Finished = false;
+    // The agent's fleet-entered hook acts only while it is started, for a
+    // fleet serving a country other than its owner that the owner is at war
+    // with.
+    bool m_HearsEnemyFleetsOnly = false;
     CAIAgent* m_Supervisor = nullptr;
     CList<CAIAgent*> m_Children;
     CList<CUnit*> m_Claims;

@@ -458,6 +458,46 @@ TEST_F(AdmiralTest, AnEnemyFleetOffTheCoastDrawsTheIdleFleetsNextToIt) {
     EXPECT_TRUE(executors.moves.empty());
 }
 
+// The walk over every Admiral for a fleet's move: only an Admiral at war
+// with the country the fleet serves answers it, and a lent fleet serves the
+// borrower.
+TEST_F(AdmiralTest, AFleetsMoveDrawsOnlyTheAdmiralAtWarWithTheCountryItServes) {
+    CCountry* e = Country(4);
+    CCountry* n = Country(5);
+    SetWar(c, e);
+    StartAI();
+    struct Case {
+        const char* name;
+        CCountry* owner;
+        int lentTo;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"an enemy fleet", e, kNotLent, true},
+        {"a neutral fleet", n, kNotLent, false},
+        {"a neutral fleet lent to the enemy", n, 4, true},
+        {"an enemy fleet lent to a neutral", e, 5, false},
+        {"a neutral fleet lent to us", n, 3, false},
+        {"our own fleet", c, kNotLent, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        executors.moves.clear();
+        CNavy* near = Fleet(c, 11, 2);
+        admiral->ReceiveFleet(near);
+        CNavy* moving = Fleet(k.owner, 10, 1);
+        moving->lentTo = k.lentTo;
+        ForEachAgentOfKind(1, &CAIEventReceiver::OnFleetEnteredProvince, moving);
+        EXPECT_EQ(executors.Moved(near, 10), k.answered);
+        for (CNavy* f : {near, moving}) {
+            f->owner->units.Remove(f);
+            GetProvince(f->province)->RemoveUnit(f);
+            admiral->OnFleetDeleted(f);
+            f->SetAgent(nullptr);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
