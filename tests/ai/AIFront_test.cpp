@@ -380,7 +380,9 @@ TEST_F(FrontRowTest, RecordsAreFoundExactlyAsProvincesComeAndGo) {
             const bool inF = std::find(step.inF.begin(), step.inF.end(), id) != step.inF.end();
             const CAIFrontProvince* r = f->FindFrontProvince(id);
             EXPECT_EQ(r != nullptr, inF) << "province " << id;
-            if (r) EXPECT_EQ(r->province, id);
+            if (r) {
+                EXPECT_EQ(r->province, id);
+            }
             if (joined) continue; // the joined front is cancelled with its records
             const bool inG = std::find(step.inG.begin(), step.inG.end(), id) != step.inG.end();
             EXPECT_EQ(g->FindFrontProvince(id) != nullptr, inG) << "province " << id;
