@@ -284,6 +284,10 @@ void InstallComputerOpponents() {
     RegisterCountryFactory(CountryClass::Computer, [](int index) -> CCountry* { return new CAICountry(index); });
     InstallRebelCountry();
     UnitSeams().notifyAgents = &NotifyUnit;
+    UnitSeams().unitStopped = [](CUnit& unit) {
+        if (unit.IsNavy()) AINotifyFleetStopped(&unit);
+        else AINotifyArmyStopped(&unit);
+    };
     UnitSeams().claimsEnded = &ClaimsEnded;
     CombatSeams().notifyAgents = [](CCountry& country, CCombat& battle, int result, bool first) {
         AINotifyCombat(country.GetIndex(), &battle, result, first);
@@ -329,6 +333,7 @@ void RemoveComputerOpponents() {
     RegisterCountryFactory(CountryClass::Computer, g_PlainComputer);
     RegisterCountryFactory(CountryClass::Rebels, nullptr);
     UnitSeams().notifyAgents = nullptr;
+    UnitSeams().unitStopped = nullptr;
     UnitSeams().claimsEnded = nullptr;
     CombatSeams().notifyAgents = nullptr;
     CombatSeams().askRetreat = nullptr;

@@ -782,6 +782,7 @@ int CUnit::HandleMessage(CZUEvent* message) {
         development = false;
         if (HookSimulationAllowed() && HookGameActive()) {
             if (UnitSeams().checkUnitArrival) UnitSeams().checkUnitArrival(*this, province);
+            if (!deleted && UnitSeams().unitStopped) UnitSeams().unitStopped(*this);
             if (!deleted) Notify(kNoticeEntered, *this);
             if (message->GetByte(20) == 0 && !IsComputerCountry(owner)) DisbandIfRedundant();
         }

@@ -73,6 +73,9 @@ struct SUnitSeams {
     void (*checkUnitArrival)(CUnit& unit, int province) = nullptr;
     // ForEachAgentOfKind (computer opponents) with the notice kind.
     void (*notifyAgents)(int kind, CUnit& unit) = nullptr;
+    // AINotifyArmyStopped or AINotifyFleetStopped (computer opponents): a
+    // unit is finished and stands ready for its agent or its King.
+    void (*unitStopped)(CUnit& unit) = nullptr;
     // CAIAgent::RemoveClaim of every claimant: the unit is being destroyed.
     void (*claimsEnded)(CUnit& unit) = nullptr;
     // CCountry::PostDisbandUnit (country simulation): message 60 for the unit.

@@ -145,7 +145,7 @@ TEST_F(KingTest, StartBuildsTheTreeAndTakesOverUnits) {
     // The army held by another agent was taken over (the other agent told)
     // and, at peace, went on to the garrison plan; the fleet to the Admiral.
     EXPECT_FALSE(other->armies.Contains(army));
-    EXPECT_EQ(army->agent, king->GetGarrisonPlan());
+    EXPECT_EQ(army->agent, king);
     EXPECT_EQ(fleet->agent, king->GetAdmiral());
     // The capital's General stands first.
     ASSERT_EQ(king->GetGeneralList().GetCount(), 2);
@@ -158,6 +158,52 @@ TEST_F(KingTest, StartBuildsTheTreeAndTakesOverUnits) {
     BuildProvinceClusters();
     for (CProvinceCluster* cl : c->clusters) king->AddClusterGeneral(cl);
     EXPECT_EQ(king->GetGeneralList().GetCount(), 3);
+}
+
+// A unit finished while the King runs: an army nobody holds goes to the King
+// and a fleet to the Admiral; one that an agent holds stays with it. On a machine that does not simulate, nobody is
+// told.
+TEST_F(KingTest, FinishedUnitsReachTheirAgentOrTheKing) {
+    CCountry* c = Country(3);
+    for (int id : {1, 2}) Own(Prov(id), c);
+    Link(1, 2);
+    c->capital = 1;
+    BuildProvinceClusters();
+    CAIKing* king = StartKing(c);
+    ASSERT_TRUE(king->IsStarted());
+    TestRoot* other = Root(c);
+    other->Start();
+    auto active = MessageHooks().isGameActive;
+    MessageHooks().isGameActive = [] { return true; };
+    auto finish = [](CUnit* u) {
+        u->development = true;
+        CValueEvent m(kEventUnitFinish, u->GetId(), 1);
+        u->HandleMessage(&m);
+        EXPECT_FALSE(u->development);
+    };
+
+    CArmy* army = OwnArmy(c, 1);
+    ASSERT_EQ(army->agent, nullptr);
+    finish(army);
+    EXPECT_EQ(army->agent, king);
+
+    CNavy* fleet = OwnFleet(c, 2);
+    ASSERT_EQ(fleet->agent, nullptr);
+    finish(fleet);
+    EXPECT_EQ(fleet->agent, king->GetAdmiral());
+
+    CArmy* held = OwnArmy(c, 2);
+    other->TakeUnit(held);
+    finish(held);
+    EXPECT_EQ(held->agent, other);
+
+    CArmy* unseen = OwnArmy(c, 1);
+    auto allowed = MessageHooks().isSimulationAllowed;
+    MessageHooks().isSimulationAllowed = [] { return false; };
+    finish(unseen);
+    MessageHooks().isSimulationAllowed = allowed;
+    EXPECT_EQ(unseen->agent, nullptr);
+    MessageHooks().isGameActive = active;
 }
 
 TEST_F(KingTest, CancelledGeneralsAreDisposedOfAfterTheHandBack) {
