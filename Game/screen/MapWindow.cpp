@@ -103,12 +103,11 @@ bool RestoreBackImage(const SMapViewState& v, CImage* back) {
     if (!ScrollBackImage(dx, dy)) return false;
     const int w = back->width, h = back->height;
     std::vector<GfxRect> rects;
-    rects.reserve(past.drawn.size() + 2);
     if (dx > 0) rects.push_back({w - dx, 0, w, h});
     if (dx < 0) rects.push_back({0, 0, -dx, h});
     if (dy > 0) rects.push_back({0, h - dy, w, h});
     if (dy < 0) rects.push_back({0, 0, w, -dy});
-    for (const GfxRect& r : past.drawn) rects.push_back({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
+    for (const GfxRect& r : past.drawn.Rects()) rects.push_back({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
     const CBackImageDrawing drawing(back, {0, 0, w, h});
     CopyMapImageRects(back, rects);
     return true;
