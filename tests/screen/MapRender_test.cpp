@@ -464,6 +464,66 @@ TEST_F(GeneratedMapView, ScrollFramesUnderTheInterfaceEqualFullRedraws) {
     CGfxAccess::Shutdown();
 }
 
+// A canal's province takes its colour from the icon pass in the frame
+// after a recolouring; the next frames, scrolling or not, render the blocks
+// around it again and show what frames drawn in full show, the back image's
+// older pictures included.
+TEST_F(GeneratedMapView, ACanalRecolouredByTheIconPassShowsAsInAFullRedraw) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    CMapWindow window;
+    const int canal = provinceicons::kCanalProvinces[0];
+    const SPoint centre = GetProvinceCentre(canal);
+    const int moves[][2] = {{0, 0}, {1, 0}, {0, 0}, {0, 1}, {-1, -1}, {-1, 0}, {2, 0}};
+    auto run = [&](int z, bool full) {
+        std::vector<std::vector<uint16_t>> shown;
+        SetMapZoom(z);
+        ScrollMapTo(centre.x, centre.y);
+        for (int mode : {0, 1}) {
+            RecolourMap(0, mode);
+            const int before = GetProvince(canal)->mapColour;
+            for (const auto& m : moves) {
+                ScrollMapBy(m[0] * (32 << z), m[1] * (32 << z));
+                window.Draw(0);
+                if (full) {
+                    BackImage->Lock();
+                    BackImage->Unlock();
+                    InvalidateMap();
+                    window.Draw(0);
+                }
+                window.Draw(2);
+                window.Draw(4);
+                window.Draw(3);
+                EXPECT_TRUE(CGfxAccess::Present());
+                const platform::Surface& front = platform::display().frontBuffer();
+                std::vector<uint16_t> px;
+                for (int y = 0; y < front.height(); ++y)
+                    px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
+                shown.push_back(std::move(px));
+            }
+            EXPECT_NE(GetProvince(canal)->mapColour, before) << "the icon pass recoloured the canal";
+        }
+        return shown;
+    };
+    for (int z = 0; z <= 3; ++z) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z);
+        const auto scrolled = run(z, false);
+        const auto redrawn = run(z, true);
+        ASSERT_EQ(scrolled.size(), redrawn.size());
+        for (size_t i = 0; i < scrolled.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto first = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
+            EXPECT_TRUE(first == scrolled[i].end()) << "first differing pixel " << (first - scrolled[i].begin()) % 1024
+                                                    << ", " << (first - scrolled[i].begin()) / 1024;
+        }
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
 // Rendering threads split a full view between them; each keeps its own
 // decoded blocks from frame to frame. Any number of them draws the same
 // picture as the calling thread alone, also after a jump, when the shares
