@@ -252,19 +252,28 @@ void CDrawnTiles::Reset(int width, int height) {
     columns_ = (width_ + kSide - 1) / kSide;
     rows_ = (height_ + kSide - 1) / kSide;
     tiles_.assign(static_cast<size_t>(columns_) * rows_, 0);
+    exact_.clear();
+    tooMany_ = false;
 }
 
 void CDrawnTiles::Mark(const GfxRect& at) {
     const int left = std::max(at.left, 0), top = std::max(at.top, 0);
     const int right = std::min(at.right, width_), bottom = std::min(at.bottom, height_);
     if (left >= right || top >= bottom) return;
+    if (exact_.size() < kMostExact)
+        exact_.push_back({left, top, right, bottom});
+    else
+        tooMany_ = true;
     const int c0 = left / kSide, c1 = (right - 1) / kSide;
     for (int r = top / kSide; r <= (bottom - 1) / kSide; ++r)
         std::fill(tiles_.begin() + static_cast<long>(r) * columns_ + c0,
                   tiles_.begin() + static_cast<long>(r) * columns_ + c1 + 1, uint8_t{1});
 }
 
-void CDrawnTiles::MarkAll() { std::fill(tiles_.begin(), tiles_.end(), uint8_t{1}); }
+void CDrawnTiles::MarkAll() {
+    std::fill(tiles_.begin(), tiles_.end(), uint8_t{1});
+    tooMany_ = true;
+}
 
 bool CDrawnTiles::Any() const { return std::find(tiles_.begin(), tiles_.end(), 1) != tiles_.end(); }
 
@@ -273,7 +282,9 @@ bool CDrawnTiles::IsMarked(int column, int row) const {
            tiles_[static_cast<size_t>(row) * columns_ + column] != 0;
 }
 
-std::vector<GfxRect> CDrawnTiles::Rects() const {
+std::vector<GfxRect> CDrawnTiles::Rects() const { return tooMany_ ? TileRects() : exact_; }
+
+std::vector<GfxRect> CDrawnTiles::TileRects() const {
     std::vector<GfxRect> out;
     // The rectangles still growing downwards: those whose run the last tile
     // row had too.
@@ -283,13 +294,14 @@ std::vector<GfxRect> CDrawnTiles::Rects() const {
         const uint8_t* row = tiles_.data() + static_cast<size_t>(r) * columns_;
         const int top = r * kSide, bottom = std::min(top + kSide, height_);
         size_t k = 0;
+        // Most tiles are not marked: the marked ones are looked for a row
+        // at a time.
         for (int c = 0; c < columns_;) {
-            if (!row[c]) {
-                ++c;
-                continue;
-            }
-            int e = c;
-            while (e < columns_ && row[e]) ++e;
+            const void* at = std::memchr(row + c, 1, static_cast<size_t>(columns_ - c));
+            if (!at) break;
+            c = static_cast<int>(static_cast<const uint8_t*>(at) - row);
+            const void* end = std::memchr(row + c, 0, static_cast<size_t>(columns_ - c));
+            const int e = end ? static_cast<int>(static_cast<const uint8_t*>(end) - row) : columns_;
             const int left = c * kSide, right = std::min(e * kSide, width_);
             // Runs come in order along the row: the open rectangles are
             // passed once.

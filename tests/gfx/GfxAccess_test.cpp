@@ -358,7 +358,8 @@ TEST_F(Screen, ScreenshotsTakeTheFirstFreeNumber) {
 }
 
 // The rectangles of the marked tiles: where a picture of 100 x 80 pixels
-// was drawn on, cut to it, each marked pixel in one rectangle.
+// was drawn on, cut to it, each marked pixel in one rectangle; and the
+// marks themselves, cut to it, while they are few.
 TEST(DrawnTiles, MarkedTilesBecomeRectanglesCutToThePicture) {
     struct SCase {
         const char* name;
@@ -389,7 +390,7 @@ TEST(DrawnTiles, MarkedTilesBecomeRectanglesCutToThePicture) {
         tiles.Reset(100, 80);
         for (const GfxRect& m : c.marks) tiles.Mark(m);
         EXPECT_EQ(tiles.Any(), !c.rects.empty());
-        const std::vector<GfxRect> got = tiles.Rects();
+        const std::vector<GfxRect> got = tiles.TileRects();
         ASSERT_EQ(got.size(), c.rects.size());
         for (size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE(i);
@@ -399,6 +400,25 @@ TEST(DrawnTiles, MarkedTilesBecomeRectanglesCutToThePicture) {
             EXPECT_EQ(got[i].bottom, c.rects[i].bottom);
         }
     }
+    CDrawnTiles few;
+    few.Reset(100, 80);
+    few.Mark({33, 70, 34, 71});
+    few.Mark({90, 40, 200, 200});
+    few.Mark({7, 3, 9, 3});
+    const std::vector<GfxRect> exact = few.Rects();
+    ASSERT_EQ(exact.size(), 2u) << "the marks as they are, the empty one left out";
+    EXPECT_EQ(exact[0].left, 33);
+    EXPECT_EQ(exact[0].bottom, 71);
+    EXPECT_EQ(exact[1].right, 100);
+    EXPECT_EQ(exact[1].bottom, 80);
+    // One more than are kept: the tiles.
+    CDrawnTiles many;
+    many.Reset(100, 80);
+    for (size_t i = 0; i <= CDrawnTiles::kMostExact; ++i) many.Mark({static_cast<int>(i), 0, static_cast<int>(i) + 1, 1});
+    ASSERT_EQ(many.Rects().size(), 1u);
+    EXPECT_EQ(many.Rects()[0].left, 0);
+    EXPECT_EQ(many.Rects()[0].right, 64);
+    EXPECT_EQ(many.Rects()[0].bottom, 32);
     CDrawnTiles all;
     all.Reset(70, 40);
     all.MarkAll();
