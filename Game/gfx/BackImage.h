@@ -12,12 +12,45 @@ class CImageBase;
 // reads it: what the last present left there need not be filled in again.
 void WillDrawWholeBackImage();
 
+// Which tiles of 32 x 32 pixels of a picture something drew on: however many
+// small drawings (glyphs, icons, counters) come between two frames, what
+// they cover is known at the cost of a byte a tile. The first few drawings
+// are also kept as they are, which cover less than their tiles.
+class CDrawnTiles {
+public:
+    static constexpr int kSide = 32;
+    static constexpr size_t kMostExact = 32;
+
+    // A picture of width x height pixels with nothing drawn on it.
+    void Reset(int width, int height);
+    // The tiles `at` touches (cut to the picture; an empty rectangle marks
+    // nothing).
+    void Mark(const GfxRect& at);
+    void MarkAll();
+    bool Any() const;
+    bool IsMarked(int column, int row) const;
+    // Rectangles that cover every pixel drawn on, cut to the picture: the
+    // marked rectangles themselves while there were at most kMostExact of
+    // them, else TileRects().
+    std::vector<GfxRect> Rects() const;
+    // The marked tiles as rectangles of pixels cut to the picture, the runs
+    // of a tile row merged with the same run of the rows below: each pixel
+    // of a marked tile lies in exactly one.
+    std::vector<GfxRect> TileRects() const;
+
+private:
+    int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
+    std::vector<uint8_t> tiles_;
+    std::vector<GfxRect> exact_;
+    bool tooMany_ = false;
+};
+
 // What the back image's pixels hold: what a caller made of them when it last
-// brought them up to date (its own number for it), and the rectangles drawn
-// over them since, the cursor's included.
+// brought them up to date (its own number for it), and the tiles drawn over
+// since, the cursor's included.
 struct SBackImagePast {
     uint64_t content = 0;
-    std::vector<GfxRect> drawn;
+    CDrawnTiles drawn;
 };
 // The back image's pixels as they are, without filling them in from what the
 // display showed: false, taking nothing, when what they hold is not known
@@ -38,7 +71,7 @@ void BackImageBroughtUpToDate(uint64_t content);
 void ForgetBackImagePast();
 
 // While it lives, locks of `target`, when it is the back image, draw only
-// inside `at` (screen pixels).
+// inside `at` (screen pixels); an empty `at` says they only read.
 class CBackImageDrawing {
 public:
     CBackImageDrawing(const CImageBase* target, const GfxRect& at);

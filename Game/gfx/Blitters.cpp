@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/BackImage.h"
 #include "gfx/BlitKernels.h"
 #include "gfx/ImageBase.h"
 #include "gfx/Palette.h"
@@ -500,6 +501,11 @@ void CImageBase::DrawStrip(CImageBase* target, int x0, int y0, int left, int top
             job.towardHalf[c] = static_cast<uint8_t>(c - MultiplyTable[c - (c >> 1)][level]);
     }
 
+    // Columns colLo..colHi - 1 of the frame land in these target columns
+    // (a pixel to spare each side).
+    const CBackImageDrawing drawing(
+        target, {x0 + static_cast<int>(colLo >> z) - 1, y0 + static_cast<int>(rowLo),
+                 x0 + static_cast<int>((colHi + (1 << z) - 1) >> z) + 1, y0 + static_cast<int>(rowHi)});
     uint8_t* tp = target->Lock();
     if (!tp) return;
     job.codes = strip.codes[frame].data();

@@ -7,6 +7,7 @@
 #include "core/Dictionary.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
+#include "gfx/BackImage.h"
 #include "gfx/Bitmap.h"
 #include "gfx/ImageBase.h"
 #include "gfx/Sprite.h"
@@ -316,6 +317,8 @@ int CFont::DrawTextCore(const char* text, int x, int y, const GfxRect* clipRect,
 
 void CFont::DrawGlyph(const CByteBuffer& glyph, int x, int y, CImageBase* target, uint16_t colour) {
     if (glyph.codes.empty() || glyph.width == 0) return;
+    // The shadow falls a pixel right of and below the glyph.
+    const CBackImageDrawing drawing(target, {x, y, x + glyph.width + 1, y + lineHeight + 1});
     uint8_t* base = target->Lock();
     if (!base) return;
     const int bpp = target->bytesPerPixel;

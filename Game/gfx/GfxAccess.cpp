@@ -149,9 +149,10 @@ public:
     void BroughtUpToDate(uint64_t content) {
         SRecord& r = Record(Base());
         r.content = content;
-        r.drawn.clear();
+        r.drawn.Reset(pixels_.width(), pixels_.height());
     }
     void Drawn(const GfxRect& at) { Drawn(Base(), at); }
+    void ForgetCurrent() { Forget(Base()); }
     // Every piece of memory: written where no record follows.
     void ForgetAll() {
         for (SRecord& r : records_) r.content = 0;
@@ -161,10 +162,8 @@ private:
     struct SRecord {
         const uint8_t* base = nullptr;
         uint64_t content = 0; // 0: unknown
-        std::vector<GfxRect> drawn;
+        CDrawnTiles drawn;
     };
-    // Records over this many rectangles are not worth following.
-    static constexpr size_t kMostDrawn = 64;
 
     const uint8_t* Base() const { return pixels_.bits() - pixels_.start(); }
     SRecord* Find(const uint8_t* base) {
@@ -177,7 +176,8 @@ private:
         // Three pieces of memory go round; a fourth base replaces the
         // oldest.
         SRecord& r = records_[next_++ % kRecords];
-        r = SRecord{base, 0, {}};
+        r.base = base;
+        r.content = 0;
         return r;
     }
     void Forget(const uint8_t* base) {
@@ -185,11 +185,7 @@ private:
     }
     void Drawn(const uint8_t* base, const GfxRect& at) {
         SRecord* r = Find(base);
-        if (!r || r->content == 0) return;
-        if (r->drawn.size() >= kMostDrawn)
-            r->content = 0;
-        else
-            r->drawn.push_back(at);
+        if (r && r->content != 0) r->drawn.Mark(at);
     }
 
     void Settle() {
@@ -214,6 +210,11 @@ private:
     uint64_t presents_ = 0;
 };
 
+class CBackImage;
+// The back image made by the last mode set (while it lives): asked on every
+// announced drawing, so without a cast.
+CBackImage* g_OwnBackImage = nullptr;
+
 class CBackImage : public CImage {
 public:
     CBackImage(int width, int height, int bitsPerPixel) : CImage(width, height, bitsPerPixel, kImageSystem) {
@@ -223,16 +224,101 @@ public:
             surface = own.get();
             SetSurface(std::move(own));
         }
+        g_OwnBackImage = this;
+    }
+    ~CBackImage() override {
+        if (g_OwnBackImage == this) g_OwnBackImage = nullptr;
+    }
+    // A lock taken while another one holds the pixels never reaches the
+    // surface: one that does not say where it draws makes them unknown here.
+    uint8_t* Lock() override {
+        if (lockLevel == 1 && g_AnnouncedDrawing == 0 && surface) surface->ForgetCurrent();
+        return CImage::Lock();
     }
     CBackImageSurface* surface = nullptr;
 };
 
+// Null while BackImage is not the mode set's own (a test may put another
+// image in its place).
 CBackImageSurface* BackSurface() {
-    auto* image = dynamic_cast<CBackImage*>(BackImage);
-    return image ? image->surface : nullptr;
+    return g_OwnBackImage && static_cast<CImage*>(g_OwnBackImage) == BackImage ? g_OwnBackImage->surface : nullptr;
 }
 
 } // namespace
+
+void CDrawnTiles::Reset(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    columns_ = (width_ + kSide - 1) / kSide;
+    rows_ = (height_ + kSide - 1) / kSide;
+    tiles_.assign(static_cast<size_t>(columns_) * rows_, 0);
+    exact_.clear();
+    tooMany_ = false;
+}
+
+void CDrawnTiles::Mark(const GfxRect& at) {
+    const int left = std::max(at.left, 0), top = std::max(at.top, 0);
+    const int right = std::min(at.right, width_), bottom = std::min(at.bottom, height_);
+    if (left >= right || top >= bottom) return;
+    if (exact_.size() < kMostExact)
+        exact_.push_back({left, top, right, bottom});
+    else
+        tooMany_ = true;
+    const int c0 = left / kSide, c1 = (right - 1) / kSide;
+    for (int r = top / kSide; r <= (bottom - 1) / kSide; ++r)
+        std::fill(tiles_.begin() + static_cast<long>(r) * columns_ + c0,
+                  tiles_.begin() + static_cast<long>(r) * columns_ + c1 + 1, uint8_t{1});
+}
+
+void CDrawnTiles::MarkAll() {
+    std::fill(tiles_.begin(), tiles_.end(), uint8_t{1});
+    tooMany_ = true;
+}
+
+bool CDrawnTiles::Any() const { return std::find(tiles_.begin(), tiles_.end(), 1) != tiles_.end(); }
+
+bool CDrawnTiles::IsMarked(int column, int row) const {
+    return column >= 0 && row >= 0 && column < columns_ && row < rows_ &&
+           tiles_[static_cast<size_t>(row) * columns_ + column] != 0;
+}
+
+std::vector<GfxRect> CDrawnTiles::Rects() const { return tooMany_ ? TileRects() : exact_; }
+
+std::vector<GfxRect> CDrawnTiles::TileRects() const {
+    std::vector<GfxRect> out;
+    // The rectangles still growing downwards: those whose run the last tile
+    // row had too.
+    std::vector<size_t> open, next;
+    for (int r = 0; r < rows_; ++r) {
+        next.clear();
+        const uint8_t* row = tiles_.data() + static_cast<size_t>(r) * columns_;
+        const int top = r * kSide, bottom = std::min(top + kSide, height_);
+        size_t k = 0;
+        // Most tiles are not marked: the marked ones are looked for a row
+        // at a time.
+        for (int c = 0; c < columns_;) {
+            const void* at = std::memchr(row + c, 1, static_cast<size_t>(columns_ - c));
+            if (!at) break;
+            c = static_cast<int>(static_cast<const uint8_t*>(at) - row);
+            const void* end = std::memchr(row + c, 0, static_cast<size_t>(columns_ - c));
+            const int e = end ? static_cast<int>(static_cast<const uint8_t*>(end) - row) : columns_;
+            const int left = c * kSide, right = std::min(e * kSide, width_);
+            // Runs come in order along the row: the open rectangles are
+            // passed once.
+            while (k < open.size() && out[open[k]].left < left) ++k;
+            if (k < open.size() && out[open[k]].left == left && out[open[k]].right == right) {
+                out[open[k]].bottom = bottom;
+                next.push_back(open[k]);
+            } else {
+                out.push_back({left, top, right, bottom});
+                next.push_back(out.size() - 1);
+            }
+            c = e;
+        }
+        open.swap(next);
+    }
+    return out;
+}
 
 bool TakeBackImagePast(SBackImagePast& past) {
     CBackImageSurface* own = BackSurface();

@@ -252,6 +252,8 @@ bool CImageBase::Blit(const BlitParams& params) {
     const bool plain = target->wrapOriginX == 0 && target->wrapOriginY == 0;
     const CBackImageDrawing drawing(plain ? target : nullptr,
                                     {x, y, x + ((s.right - s.left) >> z) + 2, y + ((s.bottom - s.top) >> z) + 2});
+    // The back image as the source is only read.
+    const CBackImageDrawing reading(this, {});
     x = WrapInto(x + target->wrapOriginX, target->width);
     y = WrapInto(y + target->wrapOriginY, target->height);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/BackImage.h"
 #include "gfx/BlitKernels.h"
 #include "gfx/ImageBase.h"
 #include "gfx/PixelFormat.h"
@@ -175,6 +176,7 @@ void CImageBase::DarkenRect(const GfxRect& rect) {
     r.left &= ~1;
     r.right &= ~1;
     if (r.left >= r.right) return;
+    const CBackImageDrawing drawing(this, r);
     uint8_t* p = Lock();
     if (!p) return;
     const uint32_t mask = gfx::HalfMask();

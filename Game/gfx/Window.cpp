@@ -5,6 +5,7 @@
 
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
+#include "gfx/BackImage.h"
 #include "gfx/InputAccess.h"
 #include "gfx/Palette.h"
 #include "gfx/WidgetHooks.h"
@@ -236,6 +237,7 @@ int CWindow::Draw(int pass) {
     const int screenH = GetScreenHeight();
     if (!screen || !image || y >= screenH || y + height <= 0) return 0;
     CRowSpanTable* table = GetRowSpanTable();
+    const CBackImageDrawing drawing(screen, {x, y, x + width, y + height});
     uint8_t* dst = screen->Lock();
     uint8_t* src = image->Lock();
     if (dst && src && table) {
@@ -280,11 +282,13 @@ int CWindow::Draw(int pass) {
         }
     }
     image->Unlock();
-    if (shadow && screen) {
+    // The shadow and the children lock the screen themselves, each saying
+    // where it draws.
+    screen->Unlock();
+    if (shadow) {
         screen->DarkenRect({x - 8, y + 8, x, y + height + 8});
         screen->DarkenRect({x, y + height, x + width - 8, y + height + 8});
     }
     if (children) children->Draw(pass);
-    screen->Unlock();
     return 0;
 }

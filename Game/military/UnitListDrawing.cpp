@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ConfigFile.h"
+#include "gfx/BackImage.h"
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/ImageBase.h"
@@ -62,6 +63,7 @@ std::vector<CUnit*> VisibleLayer(const CUnitList& list, int state) {
 void Rect(int left, int top, int right, int bottom, uint16_t colour, bool outline) {
     CImage* back = BackImage;
     if (!back) return;
+    const CBackImageDrawing drawing(back, {left, top, right, bottom});
     uint8_t* bits = back->Lock();
     if (!bits) return;
     for (int y = std::max(top, 0); y < std::min<int>(bottom, back->height); ++y) {

@@ -740,6 +740,25 @@ void CopyMapImage(CImageBase* target, int x, int y) {
     image->Unlock();
 }
 
+namespace {
+
+// n pixels of a row: the block-wide columns a scroll brings in and the
+// tiles drawn over are short, copied without a call.
+inline void CopyPixels(uint16_t* dst, const uint16_t* src, int n) {
+#if defined(__SSE2__)
+    if (n <= 64) {
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        for (; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+#endif
+    std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+}
+
+} // namespace
+
 void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
     CImage* image = MutableMapView().image;
     if (!image || !target || image->bytesPerPixel != 2 || target->bytesPerPixel != 2) return;
@@ -756,11 +775,13 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
             // pass the image's right edge.
             const int sx = (ox + left) % image->width;
             const int first = std::min(right - left, image->width - sx);
+            int sy = (oy + top) % image->height;
             for (int j = top; j < bottom; ++j) {
-                const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>((oy + j) % image->height) * image->pitch);
+                const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
                 auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + left;
-                std::memcpy(dst, src + sx, static_cast<size_t>(first) * 2);
-                if (first < right - left) std::memcpy(dst + first, src, static_cast<size_t>(right - left - first) * 2);
+                CopyPixels(dst, src + sx, first);
+                if (first < right - left) CopyPixels(dst + first, src, right - left - first);
+                if (++sy == image->height) sy = 0;
             }
         }
     }

@@ -36,9 +36,11 @@ struct SMapViewState {
     bool mapDirty = true;
     bool fullRedraw = false;
     // The icon pass changed a province's map colour (a closed canal's):
-    // the blocks drawn with the colour before are rendered again next
-    // frame, as a full render would draw them.
+    // the blocks drawn with the colour before (those around the provinces
+    // listed) are rendered again next frame, as a full render would draw
+    // them.
     bool recolouredByIcons = false;
+    std::vector<int> recoloured;
     int scrollDx = 0, scrollDy = 0;     // edge-scroll offsets of the scroll keys
     CImage* image = nullptr;            // the ring-buffer view image
     std::vector<uint8_t> dirty;         // rows x columns

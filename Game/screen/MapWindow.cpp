@@ -71,15 +71,70 @@ void Publish() {
 // (what a scroll renders is the same map as before in other places).
 uint64_t g_ImageGeneration = 1;
 
+// Blocks the view image rendered again where they stood (not brought in by
+// a scroll) since it was last rendered in full: a back image that holds an
+// older frame of the same pictures copies them again. Each by the map point
+// of its corner, with the count of such renders when it was rendered.
+struct SRenderedAgain {
+    uint64_t render = 0;
+    int x = 0, y = 0;
+};
+std::vector<SRenderedAgain> g_RenderedAgain;
+uint64_t g_RendersAgain = 0;
+// Renders up to this one may have lost their blocks from the list.
+uint64_t g_RendersForgotten = 0;
+constexpr size_t kMostRenderedAgain = 4096;
+
 // The view each of the last few pass 2 copies brought the back image up to
 // date with, by the number the back image keeps for it.
 struct SShownView {
     uint64_t content = 0;
     int originX = 0, originY = 0, zoom = 0;
-    uint64_t generation = 0;
+    uint64_t generation = 0, rendersAgain = 0;
 };
 SShownView g_Shown[4];
 uint64_t g_LastShown = 0;
+
+// Map x minus the view's origin, taken the short way round the world.
+int FromOriginX(int x, int originX) {
+    int d = x - originX;
+    if (d >= kMapWidth / 2) d -= kMapWidth;
+    if (d < -kMapWidth / 2) d += kMapWidth;
+    return d;
+}
+
+// The blocks around the provinces the icon pass recoloured, rendered again:
+// a block takes its colours from the provinces of its own cells alone, which
+// lie inside their boxes (a block's margin round them for the cells of the
+// coarser levels).
+void RenderRecolouredAgain(SMapViewState& v) {
+    std::fill(v.dirty.begin(), v.dirty.end(), 0);
+    const int s = 32 << v.zoom;
+    auto down = [s](int d) { return d >= 0 ? d / s : -((-d + s - 1) / s); };
+    for (const int id : v.recoloured) {
+        if (!IsProvinceId(id) || !g_ProvinceArray) continue;
+        const SMapBox& box = GetProvince(id)->box;
+        int c0 = down(FromOriginX(box.left, v.originX)) - 1, c1 = down(FromOriginX(box.right, v.originX)) + 1;
+        // A box across the seam, or one that wraps round, takes every column.
+        if (c1 < c0 || box.right < box.left) c0 = 0, c1 = v.columns - 1;
+        const int r0 = down(box.top - v.originY) - 1, r1 = down(box.bottom - v.originY) + 1;
+        for (int r = std::max(r0, 0); r <= std::min(r1, v.rows - 1); ++r)
+            for (int c = std::max(c0, 0); c <= std::min(c1, v.columns - 1); ++c)
+                v.dirty[static_cast<size_t>(r) * v.columns + c] = 1;
+    }
+    v.recoloured.clear();
+    ++g_RendersAgain;
+    for (int r = 0; r < v.rows; ++r)
+        for (int c = 0; c < v.columns; ++c)
+            if (v.dirty[static_cast<size_t>(r) * v.columns + c])
+                g_RenderedAgain.push_back({g_RendersAgain, Wrap(v.originX + c * s), v.originY + r * s});
+    if (g_RenderedAgain.size() > kMostRenderedAgain) {
+        const size_t drop = g_RenderedAgain.size() - kMostRenderedAgain;
+        g_RendersForgotten = g_RenderedAgain[drop - 1].render;
+        g_RenderedAgain.erase(g_RenderedAgain.begin(), g_RenderedAgain.begin() + static_cast<long>(drop));
+    }
+    RenderDirtyBlocks();
+}
 
 // Brings a back image over which the view image lies whole at (0, 0) up to
 // date from the picture it holds of a view shown before, when it holds one:
@@ -92,7 +147,9 @@ bool RestoreBackImage(const SMapViewState& v, CImage* back) {
     const SShownView* was = nullptr;
     for (const SShownView& s : g_Shown)
         if (s.content == past.content) was = &s;
-    if (!was || was->zoom != v.zoom || was->generation != g_ImageGeneration) return false;
+    if (!was || was->zoom != v.zoom || was->generation != g_ImageGeneration ||
+        was->rendersAgain < g_RendersForgotten)
+        return false;
     int f = v.originX - was->originX;
     if (f > kMapWidth / 2) f -= kMapWidth;
     if (f < -kMapWidth / 2) f += kMapWidth;
@@ -103,12 +160,17 @@ bool RestoreBackImage(const SMapViewState& v, CImage* back) {
     if (!ScrollBackImage(dx, dy)) return false;
     const int w = back->width, h = back->height;
     std::vector<GfxRect> rects;
-    rects.reserve(past.drawn.size() + 2);
     if (dx > 0) rects.push_back({w - dx, 0, w, h});
     if (dx < 0) rects.push_back({0, 0, -dx, h});
     if (dy > 0) rects.push_back({0, h - dy, w, h});
     if (dy < 0) rects.push_back({0, 0, w, -dy});
-    for (const GfxRect& r : past.drawn) rects.push_back({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
+    for (const GfxRect& r : past.drawn.Rects()) rects.push_back({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
+    // Blocks rendered again since that frame, where they stand now.
+    for (const SRenderedAgain& b : g_RenderedAgain)
+        if (b.render > was->rendersAgain) {
+            const int x = FromOriginX(b.x, v.originX) >> v.zoom, y = (b.y - v.originY) >> v.zoom;
+            rects.push_back({x, y, x + 32, y + 32});
+        }
     const CBackImageDrawing drawing(back, {0, 0, w, h});
     CopyMapImageRects(back, rects);
     return true;
@@ -117,7 +179,7 @@ bool RestoreBackImage(const SMapViewState& v, CImage* back) {
 // What the back image holds after pass 2 brought it up to date.
 void RememberShownView(const SMapViewState& v) {
     SShownView& s = g_Shown[g_LastShown % 4];
-    s = {++g_LastShown, v.originX, v.originY, v.zoom, g_ImageGeneration};
+    s = {++g_LastShown, v.originX, v.originY, v.zoom, g_ImageGeneration, g_RendersAgain};
     BackImageBroughtUpToDate(s.content);
 }
 
@@ -444,15 +506,23 @@ int CMapWindow::Draw(int pass) {
     if (pass == 0) {
         const int m = f >> v.zoom, l = g >> v.zoom;
         const bool jump = std::abs(m) >= 128 || std::abs(l) >= 128;
-        if (v.mapDirty || v.fullRedraw || v.recolouredByIcons || jump) {
+        if (v.mapDirty || v.fullRedraw || jump) {
             v.recolouredByIcons = false;
+            v.recoloured.clear();
             ++g_ImageGeneration;
+            g_RenderedAgain.clear();
             std::fill(v.dirty.begin(), v.dirty.end(), 1);
             v.carried = {};
             RenderDirtyBlocks();
-        } else if (f != 0 || g != 0) {
+            return 0;
+        }
+        if (f != 0 || g != 0) {
             v.carried = {0, 0, v.image->width, v.image->height};
             ScrollMapImage(m, l);
+        }
+        if (v.recolouredByIcons) {
+            v.recolouredByIcons = false;
+            RenderRecolouredAgain(v);
         }
         return 0;
     }
@@ -500,7 +570,10 @@ int CMapWindow::Draw(int pass) {
                 g_OnScreen.push_back(id);
                 const int colour = p->mapColour;
                 p->DrawMapIcons(pass, v.carried);
-                if (p->mapColour != colour) v.recolouredByIcons = true;
+                if (p->mapColour != colour) {
+                    v.recolouredByIcons = true;
+                    v.recoloured.push_back(id);
+                }
             }
         }
         return 0;

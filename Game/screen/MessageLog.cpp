@@ -7,6 +7,7 @@
 #include "core/Seams.h"
 #include "core/ShowMessageHooks.h"
 #include "core/ZUEvent.h"
+#include "gfx/BackImage.h"
 #include "gfx/Button.h"
 #include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
@@ -199,6 +200,7 @@ int CMessageLog::Draw(int pass) {
         m_List->Draw(0);
         if (top >= 0 && top < BackImage->height) {
             const uint16_t grey = CGfxAccess::PackColor(128, 128, 128);
+            const CBackImageDrawing drawing(BackImage, {x0, top, ScreenW(), top + 1});
             uint8_t* row = BackImage->Lock() + static_cast<size_t>(top) * BackImage->pitch;
             for (int px = x0; px < ScreenW() && px < BackImage->width; ++px) std::memcpy(row + 2 * px, &grey, 2);
             BackImage->Unlock();

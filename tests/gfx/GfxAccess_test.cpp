@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <vector>
+
 #include "GfxTest.h"
 #include "core/CriticalError.h"
 #include "gfx/BackImage.h"
 #include "gfx/DirectDraw.h"
+#include "gfx/Font.h"
 #include "gfx/ImageBase.h"
+#include "gfx/Window.h"
 #include "gfx/Palette.h"
 #include "platform/Display.h"
 #include "platform/Headless.h"
@@ -349,6 +355,187 @@ TEST_F(Screen, ScreenshotsTakeTheFirstFreeNumber) {
     PixelFormat = 2;
     EXPECT_FALSE(CGfxAccess::SaveScreenshot());
     EXPECT_FALSE(std::filesystem::exists(dir / "ScreenSave3.bmp"));
+}
+
+// The rectangles of the marked tiles: where a picture of 100 x 80 pixels
+// was drawn on, cut to it, each marked pixel in one rectangle; and the
+// marks themselves, cut to it, while they are few.
+TEST(DrawnTiles, MarkedTilesBecomeRectanglesCutToThePicture) {
+    struct SCase {
+        const char* name;
+        std::vector<GfxRect> marks;
+        std::vector<GfxRect> rects;
+    };
+    const SCase cases[] = {
+        {"nothing", {}, {}},
+        {"an empty rectangle", {{5, 5, 5, 9}, {7, 3, 9, 3}}, {}},
+        {"one pixel", {{33, 70, 34, 71}}, {{32, 64, 64, 80}}},
+        {"across tiles", {{10, 10, 70, 40}}, {{0, 0, 96, 64}}},
+        {"over the right and lower edges", {{90, 40, 200, 200}}, {{64, 32, 100, 80}}},
+        {"left of and above the picture", {{-50, -50, 1, 1}}, {{0, 0, 32, 32}}},
+        {"wholly outside", {{100, 0, 140, 20}, {-40, -40, 0, 0}, {0, 80, 10, 90}}, {}},
+        {"a column of one run", {{40, 0, 60, 70}}, {{32, 0, 64, 80}}},
+        {"runs that differ row by row", {{0, 0, 64, 32}, {0, 32, 32, 64}}, {{0, 0, 64, 32}, {0, 32, 32, 64}}},
+        {"a gap closed below",
+         {{0, 0, 32, 32}, {64, 0, 96, 32}, {0, 32, 96, 64}},
+         {{0, 0, 32, 32}, {64, 0, 96, 32}, {0, 32, 96, 64}}},
+        {"a run that goes on below another that stops",
+         {{0, 0, 32, 32}, {64, 0, 100, 32}, {64, 32, 100, 64}},
+         {{0, 0, 32, 32}, {64, 0, 100, 64}}},
+        {"overlapping marks", {{0, 0, 40, 40}, {20, 20, 60, 60}}, {{0, 0, 64, 64}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrawnTiles tiles;
+        tiles.Reset(100, 80);
+        for (const GfxRect& m : c.marks) tiles.Mark(m);
+        EXPECT_EQ(tiles.Any(), !c.rects.empty());
+        const std::vector<GfxRect> got = tiles.TileRects();
+        ASSERT_EQ(got.size(), c.rects.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].left, c.rects[i].left);
+            EXPECT_EQ(got[i].top, c.rects[i].top);
+            EXPECT_EQ(got[i].right, c.rects[i].right);
+            EXPECT_EQ(got[i].bottom, c.rects[i].bottom);
+        }
+    }
+    CDrawnTiles few;
+    few.Reset(100, 80);
+    few.Mark({33, 70, 34, 71});
+    few.Mark({90, 40, 200, 200});
+    few.Mark({7, 3, 9, 3});
+    const std::vector<GfxRect> exact = few.Rects();
+    ASSERT_EQ(exact.size(), 2u) << "the marks as they are, the empty one left out";
+    EXPECT_EQ(exact[0].left, 33);
+    EXPECT_EQ(exact[0].bottom, 71);
+    EXPECT_EQ(exact[1].right, 100);
+    EXPECT_EQ(exact[1].bottom, 80);
+    // One more than are kept: the tiles.
+    CDrawnTiles many;
+    many.Reset(100, 80);
+    for (size_t i = 0; i <= CDrawnTiles::kMostExact; ++i) many.Mark({static_cast<int>(i), 0, static_cast<int>(i) + 1, 1});
+    ASSERT_EQ(many.Rects().size(), 1u);
+    EXPECT_EQ(many.Rects()[0].left, 0);
+    EXPECT_EQ(many.Rects()[0].right, 64);
+    EXPECT_EQ(many.Rects()[0].bottom, 32);
+    CDrawnTiles all;
+    all.Reset(70, 40);
+    all.MarkAll();
+    ASSERT_EQ(all.Rects().size(), 1u);
+    EXPECT_EQ(all.Rects()[0].right, 70);
+    EXPECT_EQ(all.Rects()[0].bottom, 40);
+    all.Reset(70, 40);
+    EXPECT_FALSE(all.Any()) << "a reset forgets the marks";
+}
+
+// What the back image holds while the map shows through it: every drawing
+// of the interface says where it draws, so that its pixels stay known and
+// the tiles it changed are marked; a lock that says nothing, also one taken
+// while another holds the pixels, leaves them unknown.
+TEST_F(Screen, DrawingsOverTheBackImageMarkEveryTileTheyChange) {
+    std::filesystem::create_directories(dir.path() / "gfx/fonts");
+    std::filesystem::create_symlink(halbrent::test::sampleWorldSmall() / "gfx/fonts/proforma12.bmp",
+                                    dir.path() / "gfx/fonts/proforma12.bmp");
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    CFont font;
+    ASSERT_TRUE(font.Load("gfx\\fonts\\proforma12.bmp", 14, nullptr));
+    CreateRowSpanTable();
+    CWindow window;
+    const WindowPos at{300, 200};
+    window.Init(&at, 96, 64, 16);
+    window.shadow = true;
+    window.GetImage()->Fill(CGfxAccess::PackColor(200, 10, 10));
+    CImage strip(40, 12, 8, kImageSystem);
+    strip.Fill8(7);
+    ASSERT_TRUE(strip.CompressFrames(1));
+    CImage picture(20, 20, 16, kImageSystem);
+    picture.Fill(CGfxAccess::PackColor(0, 90, 200));
+    CImage saved(64, 64, 16, kImageSystem);
+    const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
+    // The back image's pixels, read as a drawing that only reads.
+    auto pixels = [] {
+        const CBackImageDrawing reading(BackImage, {});
+        const uint8_t* p = BackImage->Lock();
+        std::vector<uint16_t> out;
+        for (int y = 0; y < BackImage->height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(p + static_cast<size_t>(y) * BackImage->pitch);
+            out.insert(out.end(), row, row + BackImage->width);
+        }
+        BackImage->Unlock();
+        return out;
+    };
+    struct SCase {
+        const char* name;
+        std::function<void()> draw;
+        bool known; // the pixels stay known
+    };
+    const SCase cases[] = {
+        {"text", [&] { font.DrawText("Halbrent 1836", 37, 45, BackImage, white); }, true},
+        {"shadowed text at the corner", [&] { font.DrawTextShadowed("Mg", 1000, 750, BackImage, white); }, true},
+        {"a window with its shadow",
+         [&] {
+             ResetRowSpanTable();
+             window.Draw(0);
+         },
+         true},
+        {"a darkened band", [&] { BackImage->DarkenRect({0, 740, 1024, 768}); }, true},
+        {"a frame strip", [&] { strip.BlitAt(517, 301, BackImage); }, true},
+        {"a picture", [&] { picture.BlitAt(33, 611, BackImage); }, true},
+        {"a copy out of the back image",
+         [&] {
+             BlitParams p;
+             p.source = {100, 100, 164, 164};
+             p.target = &saved;
+             BackImage->Blit(p);
+         },
+         true},
+        {"a lock that says nothing",
+         [&] {
+             BackImage->Lock();
+             BackImage->Unlock();
+         },
+         false},
+        {"a lock that says nothing while a drawing's lock holds the pixels",
+         [&] {
+             {
+                 const CBackImageDrawing drawing(BackImage, {0, 0, 8, 8});
+                 BackImage->Lock();
+             }
+             BackImage->PixelAddress(500, 500)[0] ^= 0xFF;
+             BackImage->Unlock();
+         },
+         false},
+    };
+    uint64_t content = 1;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pattern the map view would have copied there.
+        BackImage->Fill(CGfxAccess::PackColor(90, 140, 60));
+        BackImageBroughtUpToDate(++content);
+        const std::vector<uint16_t> before = pixels();
+        c.draw();
+        SBackImagePast past;
+        ASSERT_EQ(TakeBackImagePast(past), c.known);
+        if (!c.known) continue;
+        EXPECT_EQ(past.content, content);
+        const std::vector<uint16_t> after = pixels();
+        int changed = 0, unmarked = 0;
+        for (int y = 0; y < BackImage->height; ++y)
+            for (int x = 0; x < BackImage->width; ++x) {
+                const size_t i = static_cast<size_t>(y) * BackImage->width + x;
+                if (before[i] == after[i]) continue;
+                ++changed;
+                if (!past.drawn.IsMarked(x / CDrawnTiles::kSide, y / CDrawnTiles::kSide)) ++unmarked;
+            }
+        EXPECT_EQ(unmarked, 0) << "of " << changed << " pixels changed";
+        if (std::string(c.name) != "a copy out of the back image")
+            EXPECT_GT(changed, 0) << "the drawing drew nothing";
+        else
+            EXPECT_FALSE(past.drawn.Any()) << "reading marks nothing";
+    }
+    FreeRowSpanTable();
 }
 
 } // namespace

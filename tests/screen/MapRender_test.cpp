@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "gfx/BackImage.h"
 #include "gfx/Bitmap.h"
+#include "gfx/Font.h"
 #include "gfx/GfxAccess.h"
 #include "gfx/GfxTest.h"
 #include "gfx/ImageBase.h"
@@ -13,6 +16,7 @@
 #include "gfx/MapSprite.h"
 #include "gfx/Palette.h"
 #include "gfx/WidgetHooks.h"
+#include "gfx/Window.h"
 #include "platform/Input.h"
 #include "screen/MapLoad.h"
 #include "screen/MapModes.h"
@@ -349,6 +353,171 @@ TEST_F(GeneratedMapView, PresentedScreensWhileScrollingEqualFullRedraws) {
             const auto at = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
             EXPECT_TRUE(at == scrolled[i].end()) << "first differing pixel " << (at - scrolled[i].begin()) % 1024 << ", "
                                                  << (at - scrolled[i].begin()) / 1024;
+        }
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
+// The same with the interface over the map, as the game screen draws it
+// after the map's passes: a window with its shadow that moves, text, a
+// darkened band with a line across it, a frame strip, a counter's box and a
+// copy out of the back image. Every frame that scrolls by a block in any
+// direction takes over the picture the back image comes back with, and
+// shows what a frame drawn in full shows.
+TEST_F(GeneratedMapView, ScrollFramesUnderTheInterfaceEqualFullRedraws) {
+    gfxtest::FormatScope scope(0);
+    fs::create_directories(dir.path() / "gfx/fonts");
+    fs::create_symlink(halbrent::test::sampleWorldSmall() / "gfx/fonts/proforma12.bmp",
+                       dir.path() / "gfx/fonts/proforma12.bmp");
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    CMapWindow window;
+    CFont font;
+    ASSERT_TRUE(font.Load("gfx\\fonts\\proforma12.bmp", 14, nullptr));
+    CreateRowSpanTable();
+    CWindow panel;
+    const WindowPos at{300, 200};
+    panel.Init(&at, 160, 96, 16);
+    panel.shadow = true;
+    panel.GetImage()->Fill(CGfxAccess::PackColor(200, 180, 120));
+    CImage strip(40, 12, 8, kImageSystem);
+    strip.Fill8(7);
+    ASSERT_TRUE(strip.CompressFrames(1));
+    CImage counter(24, 16, 16, kImageSystem);
+    counter.Fill(CGfxAccess::PackColor(0, 90, 200));
+    CImage saved(64, 64, 16, kImageSystem);
+    const uint16_t white = CGfxAccess::PackColor(255, 255, 255);
+    auto interfaceOver = [&](int k) {
+        ResetRowSpanTable();
+        panel.x = 300 + 24 * (k % 5);
+        panel.y = 200 + 8 * (k % 3);
+        panel.Draw(0);
+        font.DrawTextShadowed(("Day " + std::to_string(k)).c_str(), 40 + 3 * k, 60, BackImage, white);
+        BackImage->DarkenRect({0, 700, 1024, 768});
+        {
+            const CBackImageDrawing line(BackImage, {0, 700, 1024, 701});
+            uint8_t* row = BackImage->Lock() + 700 * static_cast<size_t>(BackImage->pitch);
+            for (int x = 0; x < 1024; ++x) std::memcpy(row + 2 * x, &white, 2);
+            BackImage->Unlock();
+        }
+        font.DrawText("A message", 20, 720, BackImage, white);
+        strip.BlitAt(517 - 9 * k, 301, BackImage);
+        counter.BlitAt(610, 400 + 5 * k, BackImage);
+        BlitParams p;
+        p.source = {100, 100, 164, 164};
+        p.target = &saved;
+        BackImage->Blit(p);
+    };
+    // Blocks a frame: each direction, both diagonals, still frames and a
+    // jump.
+    const int moves[][2] = {{1, 0}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}, {1, 1},
+                            {-1, -1}, {0, 0}, {1, -1}, {-1, 1}, {0, 0}, {30, 0}, {1, 0}, {-1, 0}};
+    auto run = [&](int z, bool full, int& restored) {
+        std::vector<std::vector<uint16_t>> shown;
+        SetMapZoom(z);
+        RecolourMap(0, z % 2 ? 0 : 1);
+        ScrollMapTo(8000, 5000);
+        InvalidateMap();
+        int k = 0;
+        for (const auto& m : moves) {
+            ScrollMapBy(m[0] * (32 << z), m[1] * (32 << z));
+            window.Draw(0);
+            if (full) {
+                BackImage->Lock();
+                BackImage->Unlock();
+            }
+            SBackImagePast past;
+            restored += TakeBackImagePast(past) ? 1 : 0;
+            window.Draw(2);
+            window.Draw(4);
+            window.Draw(3);
+            interfaceOver(k++);
+            EXPECT_TRUE(CGfxAccess::Present());
+            const platform::Surface& front = platform::display().frontBuffer();
+            std::vector<uint16_t> px;
+            for (int y = 0; y < front.height(); ++y) px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
+            shown.push_back(std::move(px));
+        }
+        return shown;
+    };
+    for (int z = 0; z <= 3; ++z) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z);
+        int restored = 0, none = 0;
+        const auto scrolled = run(z, false, restored);
+        const auto redrawn = run(z, true, none);
+        EXPECT_EQ(none, 0);
+        // All but the first frames, after the full render and the jump.
+        EXPECT_GE(restored, static_cast<int>(std::size(moves)) - 4);
+        ASSERT_EQ(scrolled.size(), redrawn.size());
+        for (size_t i = 0; i < scrolled.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto first = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
+            EXPECT_TRUE(first == scrolled[i].end()) << "first differing pixel " << (first - scrolled[i].begin()) % 1024
+                                                    << ", " << (first - scrolled[i].begin()) / 1024;
+        }
+    }
+    FreeRowSpanTable();
+    UnloadMap();
+    CGfxAccess::Shutdown();
+}
+
+// A canal's province takes its colour from the icon pass in the frame
+// after a recolouring; the next frames, scrolling or not, render the blocks
+// around it again and show what frames drawn in full show, the back image's
+// older pictures included.
+TEST_F(GeneratedMapView, ACanalRecolouredByTheIconPassShowsAsInAFullRedraw) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    SetupMapView(nullptr, nullptr);
+    CMapWindow window;
+    const int canal = provinceicons::kCanalProvinces[0];
+    const SPoint centre = GetProvinceCentre(canal);
+    const int moves[][2] = {{0, 0}, {1, 0}, {0, 0}, {0, 1}, {-1, -1}, {-1, 0}, {2, 0}};
+    auto run = [&](int z, bool full) {
+        std::vector<std::vector<uint16_t>> shown;
+        SetMapZoom(z);
+        ScrollMapTo(centre.x, centre.y);
+        for (int mode : {0, 1}) {
+            RecolourMap(0, mode);
+            const int before = GetProvince(canal)->mapColour;
+            for (const auto& m : moves) {
+                ScrollMapBy(m[0] * (32 << z), m[1] * (32 << z));
+                window.Draw(0);
+                if (full) {
+                    BackImage->Lock();
+                    BackImage->Unlock();
+                    InvalidateMap();
+                    window.Draw(0);
+                }
+                window.Draw(2);
+                window.Draw(4);
+                window.Draw(3);
+                EXPECT_TRUE(CGfxAccess::Present());
+                const platform::Surface& front = platform::display().frontBuffer();
+                std::vector<uint16_t> px;
+                for (int y = 0; y < front.height(); ++y)
+                    px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
+                shown.push_back(std::move(px));
+            }
+            EXPECT_NE(GetProvince(canal)->mapColour, before) << "the icon pass recoloured the canal";
+        }
+        return shown;
+    };
+    for (int z = 0; z <= 3; ++z) {
+        SCOPED_TRACE(testing::Message() << "zoom " << z);
+        const auto scrolled = run(z, false);
+        const auto redrawn = run(z, true);
+        ASSERT_EQ(scrolled.size(), redrawn.size());
+        for (size_t i = 0; i < scrolled.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto first = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
+            EXPECT_TRUE(first == scrolled[i].end()) << "first differing pixel " << (first - scrolled[i].begin()) % 1024
+                                                    << ", " << (first - scrolled[i].begin()) / 1024;
         }
     }
     UnloadMap();
