@@ -370,6 +370,7 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
             const CPop* pop;
             CProvince* where;
             float militancy, consciousness;
+            std::string militancyTooltip, consciousnessTooltip;
         };
         std::vector<Rates> rates;
         // Ideology 9 lies outside the ideologies: the rates still work it out.
@@ -384,7 +385,9 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
                 pop.everydaySatisfaction = 0.15f * static_cast<float>(ideology % 7);
                 CProvince* where = places[(type + ideology) % 3];
                 rates.push_back({&pop, where, pop.MilitancyChange(*country, where),
-                                 pop.ConsciousnessChange(*country, where)});
+                                 pop.ConsciousnessChange(*country, where),
+                                 pop.MilitancyTooltip(*country, where),
+                                 pop.ConsciousnessTooltip(*country, where)});
             }
         }
         const CPopStepScope scope(*country);
@@ -394,6 +397,11 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
                                << ", ideology " << r.pop->ideology;
             EXPECT_EQ(bits(r.pop->MilitancyChange(*country, r.where)), bits(r.militancy)) << where;
             EXPECT_EQ(bits(r.pop->ConsciousnessChange(*country, r.where)), bits(r.consciousness))
+                << where;
+            // The scope keeps the sums of the reform terms only: the tooltip
+            // still shows each term.
+            EXPECT_EQ(r.pop->MilitancyTooltip(*country, r.where), r.militancyTooltip) << where;
+            EXPECT_EQ(r.pop->ConsciousnessTooltip(*country, r.where), r.consciousnessTooltip)
                 << where;
         }
     }
