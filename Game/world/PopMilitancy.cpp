@@ -81,8 +81,7 @@ ReformTerms ReformEffectsFor(const CCountry& k, int popType) {
 // The reform terms per pop type of the country of the open CPopStepScope.
 struct ReformTermsCache {
     const CCountry* country = nullptr;
-    bool known[kPopTypeCount] = {};
-    ReformTerms terms[kPopTypeCount];
+    // The sum of every type's reform terms, worked out at the start.
     float sums[kPopTypeCount] = {};
     // The country's controller, ruling party and the day, taken at the start.
     bool computer = false;
@@ -99,9 +98,8 @@ struct ReformTermsCache {
     // The tax rate of every pop type, taken at the start.
     float tax[kPopTypeCount] = {};
     // The data-file rows of the country's reform levels, looked up at the
-    // first pop whose reforms apply (the welfare shift stays as it is
-    // while the pops take their step).
-    bool rowsKnown = false;
+    // start (the welfare shift stays as it is while the pops take their
+    // step).
     int rows[kReformTermCount] = {};
     // The terms that depend on the country alone, or on it and the pop's
     // type or ideology, worked out at the start as the rates work them out.
@@ -114,7 +112,6 @@ struct ReformTermsCache {
     float warExhaustion = 0.0f;
     const CProvince* clergyProvince = nullptr; // the last province asked about its clergy
     float clergy = 0.0f;
-    float clergyByType[kPopTypeCount] = {}; // the clergy term with each type's sign
     // The consciousness rate of each type before the pop's own terms: the
     // budget, tax and war exhaustion terms (the country's, from the start),
     // then the clergy term (the entered province's), added up in that order.
@@ -130,9 +127,16 @@ struct ReformTermsCache {
     float researchLiteracy = 0.0f;
     float economyLiteracy = 0.0f;
     float economyMilitary = 0.0f;
-    bool primitive = false;
     bool slaves = false;
     float tariff = 0.0f;
+    // The tariff term of the consciousness rate: a pop whose dominant issue
+    // is tariffIssue takes tariffDominant, else one whose secondary issue it
+    // is takes tariffSecondary (both 0 without a tariff).
+    int tariffIssue = 4;
+    float tariffDominant = 0.0f;
+    float tariffSecondary = 0.0f;
+    // What a primitive country's research is multiplied by (1 for others).
+    float primitiveResearch = 1.0f;
     bool separatism = false;
     float revoltWarExhaustion = 0.0f;
     // The entered province of the walk and what its pops read of it; its
@@ -140,6 +144,12 @@ struct ReformTermsCache {
     // does not accept.
     CProvince* stepProvince = nullptr;
     bool colonial = false;
+    // What a colonial state's points and sizes are multiplied by (1 in
+    // other states).
+    float colonialPoints = 1.0f;
+    float colonialSize = 1.0f;
+    // The military presence term of the entered province (0 or -0.2).
+    float militaryTerm = 0.0f;
     bool occupied = false;
     bool ownerless = false;
     bool nationalismKnown = false;
@@ -147,30 +157,27 @@ struct ReformTermsCache {
 };
 ReformTermsCache g_ReformCache;
 
-// Works out a pop type's terms for the open scope's country.
-[[gnu::noinline]] void FillReformCache(const CCountry& k, int popType) {
-    if (!g_ReformCache.rowsKnown) {
-        ReformEffectRows(k, WelfareShift(k), g_ReformCache.rows);
-        g_ReformCache.rowsKnown = true;
-    }
-    // ReformRowEffect of each row, read from the table here.
-    ReformTerms& terms = g_ReformCache.terms[popType];
+// Works out the sum of every pop type's reform terms for the open scope's
+// country: the rows once, then ReformRowEffect of each row and type, read
+// from the table here, added up in term order as ReformTerms::Sum does.
+void FillReformCache(const CCountry& k) {
+    ReformTermsCache& c = g_ReformCache;
+    ReformEffectRows(k, WelfareShift(k), c.rows);
+    const float plurality = k.plurality;
+    float sums[kPopTypeCount] = {};
     for (int i = 0; i < kReformTermCount; ++i) {
-        const int row = g_ReformCache.rows[i];
-        terms.value[i] = row >= 0 && row < kReformLevelCount
-                             ? ReformEffectsTable[row][popType] * k.plurality * 2.0f
-                             : 0.0f;
+        const int row = c.rows[i];
+        if (row >= 0 && row < kReformLevelCount) {
+            const float* effects = ReformEffectsTable[row];
+            for (int t = 0; t < kPopTypeCount; ++t)
+                sums[t] += effects[t] * plurality * 2.0f;
+        } else {
+            for (float& sum : sums)
+                sum += 0.0f;
+        }
     }
-    g_ReformCache.sums[popType] = terms.Sum();
-    g_ReformCache.known[popType] = true;
-}
-
-// The cached terms of the open scope's country, null for any other country
-// or pop type.
-inline const ReformTerms* CachedReformEffects(const CCountry& k, int popType) {
-    if (g_ReformCache.country != &k || popType < 0 || popType >= kPopTypeCount) return nullptr;
-    if (!g_ReformCache.known[popType]) FillReformCache(k, popType);
-    return &g_ReformCache.terms[popType];
+    for (int t = 0; t < kPopTypeCount; ++t)
+        c.sums[t] = sums[t];
 }
 
 float TaxRateOf(const CCountry& k, int popType) {
@@ -290,11 +297,11 @@ struct MilitancyTerms {
     float separatism = 0.0f;
     float nationalism = 0.0f;
     bool reformsApply = false;
-    // The reform terms: the scope's cached ones, or the pop's own.
-    const ReformTerms* cachedReforms = nullptr;
+    // The reform terms, worked out unless the open scope's sum stands in for
+    // them (ownReformsKnown false).
+    bool ownReformsKnown = false;
     ReformTerms ownReforms;
     float reformSum = 0.0f;
-    const ReformTerms& Reforms() const { return cachedReforms ? *cachedReforms : ownReforms; }
     bool hasRulingParty = false;
     float rulingParty = 0.0f;        // as it enters the rate
     float rulingPartyTooltip = 0.0f; // as the tooltip shows it
@@ -337,11 +344,11 @@ struct MilitancyTerms {
     // The state is looked at only for a culture the country does not accept.
     m.reformsApply = m.accepted || !(q != nullptr && StateIsColony(q->state));
     if (m.reformsApply) {
-        m.cachedReforms = CachedReformEffects(k, pop.type);
-        if (m.cachedReforms) {
+        if (typeKnown) {
             m.reformSum = g_ReformCache.sums[pop.type];
         } else {
             m.ownReforms = ReformEffectsFor(k, pop.type);
+            m.ownReformsKnown = true;
             m.reformSum = m.ownReforms.Sum();
         }
     }
@@ -500,11 +507,24 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.researchLiteracy = 0.75f * country.literacy + 0.75f;
     g_ReformCache.economyLiteracy = Economy().literacy;
     g_ReformCache.economyMilitary = Economy().military;
-    g_ReformCache.primitive = country.primitive;
+    g_ReformCache.primitiveResearch = country.primitive ? 0.1f : 1.0f;
     g_ReformCache.slaves = country.slaves;
-    g_ReformCache.tariff = country.tariff;
+    const float h = country.tariff;
+    g_ReformCache.tariff = h;
+    if (h > 0.0f) {
+        g_ReformCache.tariffIssue = 4;
+        g_ReformCache.tariffDominant = 2.0f * h;
+        g_ReformCache.tariffSecondary = h;
+    } else if (h < 0.0f) {
+        g_ReformCache.tariffIssue = 5;
+        g_ReformCache.tariffDominant = -2.0f * h;
+        g_ReformCache.tariffSecondary = -h;
+    }
     g_ReformCache.separatism = country.separatism;
     g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
+    // The reform terms of every type: the country stays as it is while the
+    // scope lives.
+    FillReformCache(country);
     BeginAcceptedCultureCache(country);
 }
 
@@ -517,18 +537,30 @@ void EnterProvince(CProvince* q) {
     ReformTermsCache& c = g_ReformCache;
     c.stepProvince = q;
     c.colonial = q != nullptr && StateIsColony(q->state);
+    c.colonialPoints = c.colonial ? 0.25f : 1.0f;
+    c.colonialSize = c.colonial ? 0.5f : 1.0f;
     c.occupied = q != nullptr && q->owner != q->controller;
     c.ownerless = q != nullptr && q->owner == nullptr;
     c.nationalismKnown = false;
     c.clergyProvince = q;
     c.clergy = ClergyTerm(q);
-    for (int t = 0; t < kPopTypeCount; ++t) {
-        const int sign = kClergySign[t];
-        c.clergyByType[t] = sign > 0 ? c.clergy : sign < 0 ? -c.clergy : 0.0f;
-        c.consciousnessBase[t] = c.consciousnessCountry[t] + c.clergyByType[t];
-    }
+    const float clergy[3] = {-c.clergy, 0.0f, c.clergy};
+    for (int t = 0; t < kPopTypeCount; ++t)
+        c.consciousnessBase[t] = c.consciousnessCountry[t] + clergy[kClergySign[t] + 1];
     c.province = q;
     c.military = HasNonRebelUnits(q);
+    c.militaryTerm = c.military ? -0.2f : 0.0f;
+}
+
+// id % 120 == day for a day that is itself a remainder of 120 (-119..119),
+// without the division: the two agree where 120 divides id - day and id
+// lies on day's side of 0 (any id for day 0). There id - day does not
+// overflow; elsewhere its wrapped value is not looked at.
+inline bool IsIssueDay(int id, int day) {
+    const int d = static_cast<int>(static_cast<unsigned>(id) - static_cast<unsigned>(day));
+    if (d % 120 != 0) [[likely]]
+        return false;
+    return day == 0 || (id < 0) == (day < 0);
 }
 
 float EnteredNationalism() {
@@ -547,43 +579,44 @@ struct WalkScalars {
     float size, acceptedSize, consciousness, militancy;
     float weightedPoints, militaryPoints, soldierShare, officerShare, research;
     float revolt;
-
-    // A pop's daily step and contributions the long way, added through
-    // copies: the sums' own addresses never leave the walk, so that they
-    // can stay in registers.
-    [[gnu::always_inline]] bool AddDailyContributions(CPop& pop, CCountry& k, CProvince* q,
-                                                      bool colonial) {
-        float e = weightedPoints, m = militaryPoints, s = soldierShare, o = officerShare,
-              r = research;
-        const bool accepted = pop.AddDailyContributions(k, q, colonial, e, m, s, o, r);
-        weightedPoints = e;
-        militaryPoints = m;
-        soldierShare = s;
-        officerShare = o;
-        research = r;
-        return accepted;
-    }
 };
 
-// What one pop's step gives: accepted, effective size, revolt risk.
-struct PopStepOut {
-    bool accepted;
-    float effectiveSize;
+// A pop of the walk after its step, before its sums: the province's pops
+// take their steps a few at a time, then what they give is added up, pop
+// by pop in the same order. The adding calls nothing, so that the sums stay
+// in registers. A pop whose type or ideology lies outside the tables
+// (`odd`) takes the long way, whose contributions come along.
+struct SteppedPop {
+    CPop* pop;
     float revoltRisk;
+    bool accepted;
+    bool odd;
+    float points, military, research, officerShare, soldierShare;
 };
 
-// The terms and sums below are those of DailyStep, ComputeConsciousness,
-// ComputeMilitancy, AddDailyContributions, GetEffectiveSize and
-// GetRevoltRisk, added in their order: keep them in step.
-[[gnu::always_inline]] inline PopStepOut StepPop(CPop& pop, CCountry& k, WalkScalars& w) {
+// The terms below are those of DailyStep, ComputeConsciousness,
+// ComputeMilitancy and GetRevoltRisk, added in their order: keep them in
+// step. The step changes neither the pop's culture nor the country's.
+[[gnu::always_inline]] inline void StepPop(CPop& pop, CCountry& k, SteppedPop& out) {
     const ReformTermsCache& c = g_ReformCache;
     CProvince* q = c.stepProvince;
     const int type = pop.type;
     const int ideology = pop.ideology;
-    if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount) {
-        const bool accepted = w.AddDailyContributions(pop, k, q, c.colonial);
-        return {accepted, pop.GetEffectiveSize(c.colonial, accepted, c.citizenship),
-                pop.GetRevoltRisk(k, q, accepted)};
+    out.pop = &pop;
+    if (type < 0 || type >= kPopTypeCount || ideology < 0 || ideology >= kIdeologyCount)
+        [[unlikely]] {
+        // AddDailyContributions, its sums taken apart.
+        pop.DailyStep(&k, q);
+        const bool accepted = AcceptsCulture(k, pop.culture);
+        out.accepted = accepted;
+        out.odd = true;
+        out.points = pop.GetWeightedPoints(c.colonial);
+        out.military = pop.GetMilitaryPoints(c.colonial);
+        out.research = pop.GetResearchContribution(k, accepted);
+        out.officerShare = pop.GetOfficerShare();
+        out.soldierShare = pop.GetSoldierShare();
+        out.revoltRisk = pop.GetRevoltRisk(k, q, accepted);
+        return;
     }
     const bool accepted = AcceptsCulture(k, pop.culture);
 
@@ -591,18 +624,10 @@ struct PopStepOut {
     {
         float rate = c.consciousnessBase[type];
         float tariff = 0.0f;
-        const float h = c.tariff;
-        if (h > 0.0f) {
-            if (pop.dominantIssue == 4)
-                tariff = 2.0f * h;
-            else if (pop.secondaryIssue == 4)
-                tariff = h;
-        } else if (h < 0.0f) {
-            if (pop.dominantIssue == 5)
-                tariff = -2.0f * h;
-            else if (pop.secondaryIssue == 5)
-                tariff = -h;
-        }
+        if (pop.dominantIssue == c.tariffIssue)
+            tariff = c.tariffDominant;
+        else if (pop.secondaryIssue == c.tariffIssue)
+            tariff = c.tariffSecondary;
         rate += tariff;
         rate += c.consciousnessGovernment[ideology];
         pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
@@ -630,10 +655,7 @@ struct PopStepOut {
         }
         rate += separatism;
         rate += nationalism;
-        if (accepted || !c.colonial) {
-            if (!c.known[type]) FillReformCache(k, type);
-            rate += c.sums[type];
-        }
+        if (accepted || !c.colonial) rate += c.sums[type];
         if (const CParty* party = c.party) {
             const auto hasPolicy = [&](int issue) {
                 if (!c.partyPoliciesFit) return party->HasPolicy(issue);
@@ -646,44 +668,17 @@ struct PopStepOut {
             rate += (party->ideology == ideology ? -0.25f : 0.0f) + rest;
         }
         rate += c.militancyGovernment[ideology];
-        rate += c.military ? -0.2f : 0.0f;
+        rate += c.militaryTerm;
         pop.SetMilitancy(std::clamp(pop.militancy + rate * 0.0027777778f, 0.0f, 10.0f));
     }
     if (type == kPopSlaves && !c.slaves) {
         pop.SetType(kPopLabourers);
         pop.SetMilitancy(std::min<float>(pop.militancy, 5.0f));
     }
-    if (pop.GetIdNumber() % 120 == c.dayCountMod120) pop.UpdateIssuesAndIdeology(&k, q);
+    if (IsIssueDay(pop.GetIdNumber(), c.dayCountMod120)) pop.UpdateIssuesAndIdeology(&k, q);
 
-    // Contributions, of the type the step left.
-    const int now = pop.type;
-    const float size = pop.size;
-    float points = c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy;
-    if (c.colonial) points *= 0.25f;
-    w.weightedPoints += points;
-    float base = 0.0f;
-    if (now == kPopOfficers)
-        base = size * 2.0f;
-    else if (now == kPopSoldiers)
-        base = size;
-    float military = base * c.economyMilitary;
-    if (c.colonial) military *= 0.25f;
-    w.militaryPoints += military;
-    float r = 0.0f;
-    if (accepted) {
-        r = c.researchBase[now] * size * c.researchLiteracy;
-        if (c.primitive) r *= 0.1f;
-    }
-    w.research += r;
-    // The shares of the other types are 0, which leaves a sum begun at +0
-    // as it is: only the officers and soldiers add.
-    if (accepted && now == kPopOfficers) w.officerShare += size * 0.13333334f;
-    if (now == kPopSoldiers) w.soldierShare += size * 0.13333334f;
-
-    // Effective size.
-    float effective = size;
-    if (c.colonial) effective *= 0.5f;
-    if (c.citizenship != 1.0f && !accepted) effective *= c.citizenship;
+    out.accepted = accepted;
+    out.odd = false;
 
     // Revolt risk.
     const float mil = pop.militancy;
@@ -702,7 +697,67 @@ struct PopStepOut {
         risk += 0.02f;
     }
     if (c.ownerless && !IsMobileCulture(pop.culture)) risk += 0.02f;
-    return {accepted, effective, std::min(risk, 4.0f)};
+    out.revoltRisk = std::min(risk, 4.0f);
+}
+
+// The contributions (AddDailyContributions) and the effective size
+// (GetEffectiveSize) of a pop the walk stepped, added to the sums with the
+// walk's own sums (SPopWalkSums), in their order.
+[[gnu::always_inline]] inline void AddSteppedPop(const SteppedPop& s, WalkScalars& w,
+                                                 SPopWalkSums& sums) {
+    const ReformTermsCache& c = g_ReformCache;
+    const CPop& pop = *s.pop;
+    const bool accepted = s.accepted;
+    const int now = pop.type;
+    const float size = pop.size;
+    if (s.odd) [[unlikely]] {
+        w.weightedPoints += s.points;
+        w.militaryPoints += s.military;
+        w.research += s.research;
+        if (accepted) w.officerShare += s.officerShare;
+        w.soldierShare += s.soldierShare;
+    } else {
+        // The colonial factors are 1 outside colonies and the primitive one 1
+        // for other countries: multiplied by 1, the terms stay as they are.
+        const float points =
+            c.typeLiteracy[now] * size * 2.0f * c.economyLiteracy * c.colonialPoints;
+        w.weightedPoints += points;
+        float base = 0.0f;
+        if (now == kPopOfficers)
+            base = size * 2.0f;
+        else if (now == kPopSoldiers)
+            base = size;
+        const float military = base * c.economyMilitary * c.colonialPoints;
+        w.militaryPoints += military;
+        float r = 0.0f;
+        if (accepted) r = c.researchBase[now] * size * c.researchLiteracy * c.primitiveResearch;
+        w.research += r;
+        // The shares of the other types are 0, which leaves a sum begun at +0
+        // as it is: only the officers and soldiers add.
+        if (accepted && now == kPopOfficers) w.officerShare += size * 0.13333334f;
+        if (now == kPopSoldiers) w.soldierShare += size * 0.13333334f;
+    }
+
+    // Effective size. The citizenship factor is 1 under the policies that
+    // scale nothing.
+    float effective = size * c.colonialSize;
+    if (!accepted) effective *= c.citizenship;
+
+    // The walk's own sums; types out of range count as type 0.
+    const int t = now >= 0 && now < kPopTypeCount ? now : 0;
+    const float consciousness = pop.consciousness;
+    const float militancy = pop.militancy;
+    ++w.count;
+    ++sums.perType[t];
+    w.size += size;
+    sums.sizeByType[t] += size;
+    if (accepted) w.acceptedSize += size;
+    sums.consciousnessByType[t] += consciousness;
+    w.consciousness += consciousness;
+    sums.militancyByType[t] += militancy;
+    w.militancy += militancy;
+    sums.effectiveSizeByType[t] += effective;
+    w.revolt += s.revoltRisk;
 }
 
 } // namespace
@@ -733,35 +788,49 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
                   sums.officerShare,
                   sums.research,
                   0.0f};
-    const bool scoped = g_ReformCache.country == &k;
-    for (CPop* pop : q->pops) {
-        PopStepOut out;
-        if (scoped) {
-            out = StepPop(*pop, k, w);
-        } else {
-            out.accepted = w.AddDailyContributions(*pop, k, q, g_ReformCache.colonial);
-            out.effectiveSize = pop->GetEffectiveSize(g_ReformCache.colonial, out.accepted,
-                                                      CitizenshipSizeFactor(k));
-            out.revoltRisk = pop->GetRevoltRisk(k, q, out.accepted);
+    if (g_ReformCache.country == &k) {
+        constexpr int kBatch = 32;
+        SteppedPop batch[kBatch];
+        auto at = q->pops.begin();
+        const auto end = q->pops.end();
+        while (at != end) {
+            int n = 0;
+            for (; at != end && n < kBatch; ++at)
+                StepPop(**at, k, batch[n++]);
+            for (int i = 0; i < n; ++i)
+                AddSteppedPop(batch[i], w, sums);
         }
-        // Read once: the sums' stores could be the pop's fields as far as
-        // the compiler knows.
-        const int type = pop->type;
-        const int t = type >= 0 && type < kPopTypeCount ? type : 0;
-        const float size = pop->size;
-        const float consciousness = pop->consciousness;
-        const float militancy = pop->militancy;
-        ++w.count;
-        ++sums.perType[t];
-        w.size += size;
-        sums.sizeByType[t] += size;
-        if (out.accepted) w.acceptedSize += size;
-        sums.consciousnessByType[t] += consciousness;
-        w.consciousness += consciousness;
-        sums.militancyByType[t] += militancy;
-        w.militancy += militancy;
-        sums.effectiveSizeByType[t] += out.effectiveSize;
-        w.revolt += out.revoltRisk;
+    } else {
+        for (CPop* pop : q->pops) {
+            float e = w.weightedPoints, m = w.militaryPoints, s = w.soldierShare,
+                  o = w.officerShare, r = w.research;
+            const bool accepted =
+                pop->AddDailyContributions(k, q, g_ReformCache.colonial, e, m, s, o, r);
+            w.weightedPoints = e;
+            w.militaryPoints = m;
+            w.soldierShare = s;
+            w.officerShare = o;
+            w.research = r;
+            const float effective =
+                pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
+            const float revolt = pop->GetRevoltRisk(k, q, accepted);
+            const int type = pop->type;
+            const int t = type >= 0 && type < kPopTypeCount ? type : 0;
+            const float size = pop->size;
+            const float consciousness = pop->consciousness;
+            const float militancy = pop->militancy;
+            ++w.count;
+            ++sums.perType[t];
+            w.size += size;
+            sums.sizeByType[t] += size;
+            if (accepted) w.acceptedSize += size;
+            sums.consciousnessByType[t] += consciousness;
+            w.consciousness += consciousness;
+            sums.militancyByType[t] += militancy;
+            w.militancy += militancy;
+            sums.effectiveSizeByType[t] += effective;
+            w.revolt += revolt;
+        }
     }
     sums.count = w.count;
     sums.size = w.size;
@@ -812,9 +881,12 @@ std::string CPop::MilitancyTooltip(CCountry& country, CProvince* where) const {
     if (t.everyday != 0.0f) AppendLine(out, "POPM_EVERYDAY", t.everyday);
     if (t.life != 0.0f) AppendLine(out, "POPM_LIFEFUL", t.life);
     if (t.banned > 0.0f) AppendLine(out, "BANNEDPARTIES", t.banned);
-    if (t.reformsApply)
+    if (t.reformsApply) {
+        const ReformTerms reforms =
+            t.ownReformsKnown ? t.ownReforms : ReformEffectsFor(country, type);
         for (int i = 0; i < 11; ++i)
-            AppendLine(out, kReformLineKeys[i], Sign(t.Reforms().value[i]), t.Reforms().value[i]);
+            AppendLine(out, kReformLineKeys[i], Sign(reforms.value[i]), reforms.value[i]);
+    }
     if (t.hasRulingParty && t.rulingPartyTooltip != 0.0f)
         AppendLine(out, "POPM_RULE", Sign(t.rulingPartyTooltip), t.rulingPartyTooltip);
     if (t.government != 0.0f) AppendLine(out, "POPM_PLURALITY", Sign(t.government), t.government);

@@ -370,6 +370,7 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
             const CPop* pop;
             CProvince* where;
             float militancy, consciousness;
+            std::string militancyTooltip, consciousnessTooltip;
         };
         std::vector<Rates> rates;
         // Ideology 9 lies outside the ideologies: the rates still work it out.
@@ -384,7 +385,9 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
                 pop.everydaySatisfaction = 0.15f * static_cast<float>(ideology % 7);
                 CProvince* where = places[(type + ideology) % 3];
                 rates.push_back({&pop, where, pop.MilitancyChange(*country, where),
-                                 pop.ConsciousnessChange(*country, where)});
+                                 pop.ConsciousnessChange(*country, where),
+                                 pop.MilitancyTooltip(*country, where),
+                                 pop.ConsciousnessTooltip(*country, where)});
             }
         }
         const CPopStepScope scope(*country);
@@ -394,6 +397,11 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
                                << ", ideology " << r.pop->ideology;
             EXPECT_EQ(bits(r.pop->MilitancyChange(*country, r.where)), bits(r.militancy)) << where;
             EXPECT_EQ(bits(r.pop->ConsciousnessChange(*country, r.where)), bits(r.consciousness))
+                << where;
+            // The scope keeps the sums of the reform terms only: the tooltip
+            // still shows each term.
+            EXPECT_EQ(r.pop->MilitancyTooltip(*country, r.where), r.militancyTooltip) << where;
+            EXPECT_EQ(r.pop->ConsciousnessTooltip(*country, r.where), r.consciousnessTooltip)
                 << where;
         }
     }
@@ -471,6 +479,16 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     const int today = poptest::g_Today.DayCount() % 120;
     for (int m = 1; m <= 8; ++m)
         pops[static_cast<std::size_t>(m) * 37]->SetId(CObjectId(kIdTypePop, today - 16 - 120 * m));
+    // And ids below zero that differ by a multiple of 120 from today's
+    // remainder or from that of the day kLaterDays later, on which the last
+    // setup steps: their own remainder is the day's only where that is 0.
+    constexpr int kLaterDays = 47;
+    for (int m = 1; m <= 4; ++m) {
+        pops[static_cast<std::size_t>(m) * 37 + 5]->SetId(CObjectId(kIdTypePop, today - 120 * m));
+        pops[static_cast<std::size_t>(m) * 37 + 9]->SetId(
+            CObjectId(kIdTypePop, today + kLaterDays - 120 * m));
+    }
+    const int startDay = poptest::g_Today.DayCount();
     const auto take = [&pops] {
         std::vector<PopState> out;
         for (const CPop* p : pops)
@@ -502,6 +520,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         // Every third pop's second issue and the party's war policy, when
         // not 0: values outside the policies, as a damaged save may hold.
         int oddIssue = 0, oddWarPolicy = 0;
+        // Days after the start on which the pops step.
+        int days = 0;
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
@@ -510,8 +530,10 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, -3, 0},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 31},
+        {1, -1, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, kLaterDays},
     };
     for (const Setup& s : setups) {
+        poptest::g_Today = CDate::FromDayCount(startDay + s.days);
         const auto prepare = [&] {
             put(start);
             if (s.oddIssue != 0)
