@@ -463,20 +463,12 @@ void AIPickRival(CCountry& c) {
     };
     walk(prefs.primaryAreas, 1000.0f, 200.0f, 200.0f);
     walk(prefs.secondaryAreas, 100.0f, 10.0f, 10.0f);
-    // Only the listed areas carry a weight: they are taken once each, in
-    // ascending order as a walk of every area would meet them. The areas' own
-    // province lists hold exactly the provinces of each area; the weights are
-    // whole numbers, so the sums do not depend on the order.
-    static std::vector<int> weighted;
-    weighted.clear();
-    for (const std::vector<int>* list : {&prefs.primaryAreas, &prefs.secondaryAreas})
-        for (int area : *list)
-            if (area >= 0 && area < kAreaCount) weighted.push_back(area);
-    std::sort(weighted.begin(), weighted.end());
-    weighted.erase(std::unique(weighted.begin(), weighted.end()), weighted.end());
+    // Only the listed areas carry a weight: each is taken once, its weight
+    // put back to 0 as it is taken. The areas' own province lists hold
+    // exactly the provinces of each area; the weights are whole numbers, so
+    // the sums do not depend on the order the areas are met in.
     // Only the owners and claimants met carry a score; the others stay 0 and
-    // can never be the rival, so the choice walks the scored ones in index
-    // order. The scores are kept at 0 between the calls.
+    // can never be the rival. The scores are kept at 0 between the calls.
     static float scores[kCountryCount] = {};
     static std::vector<int> scored;
     scored.clear();
@@ -484,31 +476,32 @@ void AIPickRival(CCountry& c) {
         if (scores[index] == 0.0f) scored.push_back(index);
         scores[index] += a;
     };
-    for (int area : weighted) {
-        const float a = weights[area];
-        if (!(a > 0.0f)) continue;
-        for (const CProvince* p : AreaProvinces(area)) {
-            if (!p || p->area != area) continue;
-            if (p->owner && p->owner != &c) {
-                const int owner = p->owner->GetIndex();
-                if (owner >= 0 && owner < kCountryCount) add(owner, a);
+    for (const std::vector<int>* list : {&prefs.primaryAreas, &prefs.secondaryAreas}) {
+        for (int area : *list) {
+            if (area < 0 || area >= kAreaCount) continue;
+            const float a = weights[area];
+            weights[area] = 0.0f;
+            if (!(a > 0.0f)) continue;
+            for (const CProvince* p : AreaProvinces(area)) {
+                if (!p || p->area != area) continue;
+                if (p->owner && p->owner != &c) {
+                    const int owner = p->owner->GetIndex();
+                    if (owner >= 0 && owner < kCountryCount) add(owner, a);
+                }
+                if (p->claimant > 0 && p->claimant < kCountryCount) add(p->claimant, a);
             }
-            if (p->claimant > 0 && p->claimant < kCountryCount) add(p->claimant, a);
         }
     }
-    std::sort(scored.begin(), scored.end());
-    scored.erase(std::unique(scored.begin(), scored.end()), scored.end());
+    // The highest score wins, of equal ones the lowest index.
     int rival = 0;
     float best = 0.0f;
     for (int i : scored) {
-        if (i != c.GetIndex() && scores[i] > best) {
+        if (i != c.GetIndex() && (scores[i] > best || (scores[i] == best && best > 0.0f && i < rival))) {
             best = scores[i];
             rival = i;
         }
         scores[i] = 0.0f;
     }
-    for (int area : weighted)
-        weights[area] = 0.0f;
     s.colonialRival = rival;
     if (rival != 0) {
         const CCountry* r = GetCountryByIndex(rival);

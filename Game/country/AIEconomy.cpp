@@ -189,7 +189,11 @@ int Round(float v) {
 
 } // namespace
 
-void AIEconomyTrace(const char* format, ...) {
+namespace aieconomy_detail {
+bool g_TraceOn = false;
+}
+
+void AIEconomyTraceLine(const char* format, ...) {
     // The log sink discards the lines: they are only formatted for a sink.
     if (!g_Sink) return;
     char line[512];
@@ -202,6 +206,7 @@ void AIEconomyTrace(const char* format, ...) {
 
 void SetAIEconomyTraceSink(AIEconomyTraceSink sink) {
     g_Sink = sink;
+    aieconomy_detail::g_TraceOn = sink != nullptr;
 }
 
 void SetAIEconomyStageObserver(AIEconomyStageObserver observer) {

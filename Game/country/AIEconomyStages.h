@@ -97,5 +97,15 @@ void AIPickRival(CCountry& c);
 // 200 to 200) or the secondary list (100 falling by 10 to 10).
 float RivalAreaWeight(bool primary, int n);
 
-// A decision line to the computer economy's log sink (printf format).
-void AIEconomyTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A decision line to the computer economy's log sink (printf format). The
+// stages trace many lines a day that only a sink reads: without one, the
+// line is neither formatted nor are its arguments evaluated (they only read).
+namespace aieconomy_detail {
+extern bool g_TraceOn; // a sink is set (SetAIEconomyTraceSink)
+}
+inline bool AIEconomyTraceOn() { return aieconomy_detail::g_TraceOn; }
+void AIEconomyTraceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#define AIEconomyTrace(...)                                                                        \
+    do {                                                                                           \
+        if (AIEconomyTraceOn()) AIEconomyTraceLine(__VA_ARGS__);                                   \
+    } while (0)

@@ -81,14 +81,24 @@ void Call(CProvinceHooks::Step step, CProvince& p) {
     if (step) step(p);
 }
 
-void DayStep(CProvince& p, int day) {
-    const CProvinceHooks& h = ProvinceHooks();
-    const int id = p.number;
+// Which of the province's periodic steps fall on the day: the day and the
+// province's number agree modulo 15 (assimilation, migration), modulo 10
+// (tax pressure) and modulo 30 (migration abroad rather than at home).
+struct SDayTurns {
+    bool fifteen;
+    bool ten;
+    bool thirty;
+};
 
+SDayTurns TurnsOf(int day, int id) {
+    return {day % 15 == id % 15, day % 10 == id % 10, day % 30 == id % 30};
+}
+
+void DayStep(CProvince& p, const CProvinceHooks& h, SDayTurns turns) {
     p.SiegeStep();
     Call(h.adjustWorkerClasses, p);
-    if (day % 15 == id % 15) Call(h.assimilationStep, p);
-    if (day % 10 == id % 10) Call(h.taxPressureStep, p);
+    if (turns.fifteen) Call(h.assimilationStep, p);
+    if (turns.ten) Call(h.taxPressureStep, p);
     if (p.popsChanged) Call(h.mergeSmallPops, p);
     if (p.project) Call(h.completeProjectIfDue, p);
 
@@ -101,8 +111,8 @@ void DayStep(CProvince& p, int day) {
     } else {
         // People move twice a month, 15 days apart: abroad on the day that
         // also matches modulo 30, within the country on the other.
-        if (day % 15 == id % 15) {
-            if (day % 30 == id % 30)
+        if (turns.fifteen) {
+            if (turns.thirty)
                 Call(h.emigrate, p);
             else
                 Call(h.migrate, p);
@@ -217,7 +227,7 @@ int CProvince::HandleMessage(CZUEvent* message) {
 
     switch (message->GetId()) {
     case kMsgDay:
-        DayStep(*this, Today().day);
+        DayStep(*this, h, TurnsOf(Today().day, number));
         break;
     case kMsgMonth:
         MonthStep(*this);
@@ -300,10 +310,23 @@ int OfferToProvinces(CZUEvent* message, int firstId) {
     switch (message->GetId()) {
     case kMsgDay: {
         const int day = Today().day;
+        const CProvinceHooks& h = ProvinceHooks();
+        // The slots' remainders move on by one with each slot, so the walk
+        // keeps them rather than dividing for every province; a remainder
+        // wraps when it reaches its modulus (a slot below zero climbs to it
+        // through zero, as its remainder does).
+        const int day15 = day % 15, day10 = day % 10, day30 = day % 30;
+        int id15 = firstId % 15, id10 = firstId % 10, id30 = firstId % 30;
         for (int id = firstId; id <= kProvinceLastId; ++id) {
             CProvince& p = *GetProvince(id);
             if (p.owner && !p.resourceBuilding) p.CreateResourceBuilding();
-            DayStep(p, day);
+            // A slot the province table left out keeps its own number.
+            const SDayTurns turns = p.number == id ? SDayTurns{day15 == id15, day10 == id10, day30 == id30}
+                                                   : TurnsOf(day, p.number);
+            DayStep(p, h, turns);
+            if (++id15 == 15) id15 = 0;
+            if (++id10 == 10) id10 = 0;
+            if (++id30 == 30) id30 = 0;
         }
         return kEventNotTaken;
     }

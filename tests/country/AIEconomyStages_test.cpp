@@ -670,6 +670,69 @@ TEST_F(AIStagesTest, EqualRivalsChooseTheLowerIndexAndNeverIndexZero) {
     EXPECT_EQ(a->aiEconomy.colonialRival, 0);
 }
 
+// The rival is scored over every listed area once, at the weight the lists
+// leave it (an area in both lists at its secondary weight), with the
+// picker's own land left out; of equal scores the lower index wins, whichever
+// area met it first.
+TEST_F(AIStagesTest, TheRivalIsScoredOnceForEachListedArea) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {9, 7}; // 9 weighs 1000, 7 would weigh 800
+    prefs.secondaryAreas = {7};  // ... but weighs 100 here
+    CCountry* five = CCountry::Create(5);
+    CCountry* six = CCountry::Create(6);
+    ASSERT_NE(five, nullptr);
+    ASSERT_NE(six, nullptr);
+    for (int id = 20; id <= 39; ++id) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = id < 30 ? 7 : 9;
+        AreaProvinces(p->area).AddTail(p);
+    }
+    struct Holding {
+        int province;
+        CCountry* owner;
+        int claimant;
+    };
+    const struct {
+        const char* what;
+        std::vector<Holding> holdings;
+        int rival;
+    } cases[] = {
+        // 9 x 100 for 3 (twice that, or 9 x 800, would win) against 1000 for 6.
+        {"areas once",
+         {{20, b, 0}, {21, b, 0}, {22, b, 0}, {23, b, 0}, {24, b, 0}, {25, b, 0}, {26, b, 0}, {27, b, 0},
+          {28, b, 0}, {30, six, 0}},
+         6},
+        // 6 is met first (area 9), 5 later (area 7), both at 1000.
+        {"tie to the lower",
+         {{30, six, 0}, {20, five, 0}, {21, five, 0}, {22, five, 0}, {23, five, 0}, {24, five, 0},
+          {25, nullptr, 5}, {26, nullptr, 5}, {27, nullptr, 5}, {28, nullptr, 5}, {29, nullptr, 5}},
+         5},
+        // An owner that claims its own land counts twice; the picker's land
+        // and claims never count.
+        {"own land left out",
+         {{30, a, 2}, {31, a, 2}, {20, b, 0}, {22, b, 0}, {21, five, 5}, {23, nullptr, 5}, {24, nullptr, 2}},
+         5},
+        {"nobody", {{30, a, 2}, {20, nullptr, 2}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int id = 20; id <= 39; ++id) {
+            GetProvince(id)->SetOwner(nullptr);
+            GetProvince(id)->SetClaimant(0);
+        }
+        for (const Holding& h : c.holdings) {
+            if (h.owner) Own(*h.owner, h.province);
+            if (h.claimant) GetProvince(h.province)->SetClaimant(h.claimant);
+        }
+        AIPickRival(*a);
+        EXPECT_EQ(a->aiEconomy.colonialRival, c.rival);
+        // A second call finds the same: the tables are left as they were.
+        AIPickRival(*a);
+        EXPECT_EQ(a->aiEconomy.colonialRival, c.rival);
+    }
+}
+
 // The colony choice finds land along the country's own provinces and along
 // its claims, even where only the free province lists the border; the best
 // value wins, and a claim withdrawn takes its border land out of the choice.

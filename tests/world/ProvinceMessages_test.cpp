@@ -430,3 +430,48 @@ TEST_F(ProvinceMessageTest, OfferedMessagesReachWhatTheyChange) {
 }
 
 } // namespace
+
+// The day's walk gives each slot the steps its own number calls for, from
+// whichever first slot it starts: numbered provinces by their number, the
+// slots the table left out (number 0) as number 0.
+TEST_F(ProvinceMessageTest, TheDaysWalkSpreadsTheStepsByEachProvincesNumber) {
+    CCountry* owner = CCountry::Create(5);
+    ASSERT_NE(owner, nullptr);
+    const std::vector<int> numbered = {1, 2, 9, 10, 14, 15, 16, 29, 30, 31, 44, 45, 59, 60, 61, 299, kProvinceLastId};
+    for (int id : numbered) Province(id)->owner = owner;
+    // A slot whose province carries another number follows that number.
+    GetProvince(40)->number = 41;
+    GetProvince(40)->owner = owner;
+    auto count = [](const std::string& what) {
+        return std::count(g_Calls.begin(), g_Calls.end(), what);
+    };
+    const struct {
+        int first;
+        int day;
+    } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 14}, {0, 15}, {1, 29}, {7, 9}, {7, 16}, {31, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " day " << c.day);
+        g_Today = CDate(c.day, 3, 1836);
+        g_Calls.clear();
+        CSimpleEvent day(23, kGameId);
+        OfferToProvinces(&day, c.first);
+        std::vector<int> walked = numbered;
+        walked.push_back(41);
+        for (int n : walked) {
+            const int slot = n == 41 ? 40 : n;
+            const int inWalk = slot >= c.first ? 1 : 0;
+            const std::string tag = ":" + std::to_string(n);
+            SCOPED_TRACE(n);
+            EXPECT_EQ(count("assimilate" + tag), inWalk * (c.day % 15 == n % 15));
+            EXPECT_EQ(count("tax" + tag), inWalk * (c.day % 10 == n % 10));
+            EXPECT_EQ(count("emigrate" + tag), inWalk * (c.day % 30 == n % 30));
+            EXPECT_EQ(count("migrate" + tag), inWalk * (c.day % 15 == n % 15 && c.day % 30 != n % 30));
+        }
+        // Every other slot in the walk is number 0.
+        long unnumbered = 0;
+        for (int id = c.first; id <= kProvinceLastId; ++id)
+            if (GetProvince(id)->number == 0) ++unnumbered;
+        EXPECT_EQ(count("assimilate:0"), c.day % 15 == 0 ? unnumbered : 0);
+        EXPECT_EQ(count("tax:0"), c.day % 10 == 0 ? unnumbered : 0);
+    }
+}
