@@ -700,6 +700,25 @@ struct SteppedPop {
     out.revoltRisk = std::min(risk, 4.0f);
 }
 
+// The walk's own sums of one pop, in their order; types out of range count
+// as type 0.
+[[gnu::always_inline]] inline void AddToWalkSums(int type, float size, bool accepted, float consciousness,
+                                                 float militancy, float effective, float revolt, WalkScalars& w,
+                                                 SPopWalkSums& sums) {
+    const int t = type >= 0 && type < kPopTypeCount ? type : 0;
+    ++w.count;
+    ++sums.perType[t];
+    w.size += size;
+    sums.sizeByType[t] += size;
+    if (accepted) w.acceptedSize += size;
+    sums.consciousnessByType[t] += consciousness;
+    w.consciousness += consciousness;
+    sums.militancyByType[t] += militancy;
+    w.militancy += militancy;
+    sums.effectiveSizeByType[t] += effective;
+    w.revolt += revolt;
+}
+
 // The contributions (AddDailyContributions) and the effective size
 // (GetEffectiveSize) of a pop the walk stepped, added to the sums with the
 // walk's own sums (SPopWalkSums), in their order.
@@ -743,21 +762,7 @@ struct SteppedPop {
     float effective = size * c.colonialSize;
     if (!accepted) effective *= c.citizenship;
 
-    // The walk's own sums; types out of range count as type 0.
-    const int t = now >= 0 && now < kPopTypeCount ? now : 0;
-    const float consciousness = pop.consciousness;
-    const float militancy = pop.militancy;
-    ++w.count;
-    ++sums.perType[t];
-    w.size += size;
-    sums.sizeByType[t] += size;
-    if (accepted) w.acceptedSize += size;
-    sums.consciousnessByType[t] += consciousness;
-    w.consciousness += consciousness;
-    sums.militancyByType[t] += militancy;
-    w.militancy += militancy;
-    sums.effectiveSizeByType[t] += effective;
-    w.revolt += s.revoltRisk;
+    AddToWalkSums(now, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
 }
 
 } // namespace
@@ -814,22 +819,8 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
             const float effective =
                 pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
             const float revolt = pop->GetRevoltRisk(k, q, accepted);
-            const int type = pop->type;
-            const int t = type >= 0 && type < kPopTypeCount ? type : 0;
-            const float size = pop->size;
-            const float consciousness = pop->consciousness;
-            const float militancy = pop->militancy;
-            ++w.count;
-            ++sums.perType[t];
-            w.size += size;
-            sums.sizeByType[t] += size;
-            if (accepted) w.acceptedSize += size;
-            sums.consciousnessByType[t] += consciousness;
-            w.consciousness += consciousness;
-            sums.militancyByType[t] += militancy;
-            w.militancy += militancy;
-            sums.effectiveSizeByType[t] += effective;
-            w.revolt += revolt;
+            AddToWalkSums(pop->type, pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
+                          sums);
         }
     }
     sums.count = w.count;
