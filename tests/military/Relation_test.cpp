@@ -277,10 +277,11 @@ TEST_F(RelationTableTest, WarWithoutSurvivorsIsDeleted) {
 // The war between two countries and a country's first war are looked up in
 // an index of each country's wars. After every kind of change the wars go
 // through (a war made or ended, at the head or the tail of the list, a
-// country joining or leaving a side, a side replaced, a coalition that holds
-// its members only through its open requests, a colonial war becoming an
-// ordinary one, a removal while the list is walked) every lookup answers as
-// the walk of the world's list in its order does.
+// country joining or leaving a side in every way a list changes, a side
+// replaced, a coalition that holds its members only through its open
+// requests, a colonial war becoming an ordinary one, a removal while the list
+// is walked) every lookup answers as the walk of the world's list in its
+// order does.
 CWar* WalkedWar(int a, int b, bool notColonial) {
     for (CWar* w : WorldWars()) {
         if ((notColonial && w->colonial) || !w->attackers || !w->defenders) continue;
@@ -346,8 +347,21 @@ TEST_F(RelationTableTest, WarLookupsFollowEveryChangeOfTheWars) {
              requests->attackers->warSide = 0;
              WorldWars().AddTail(requests);
          }},
-        {"its open requests make it hold its member", [&] { requests->attackers->openRequests = 1; }},
+        {"its open requests make it hold its member",
+         [&] { requests->attackers->openRequests = 1; }},
         {"and no longer", [&] { requests->attackers->openRequests = 0; }},
+        {"a country put at the head of a side", [&] { colonial->defenders->members.AddHead(7); }},
+        {"a country put before another",
+         [&] {
+             CList<int>& m = colonial->attackers->members;
+             m.InsertBefore(6, m.Find(3));
+         }},
+        {"a country leaves while its side is walked",
+         [&] {
+             for (int m : colonial->defenders->members.Walk())
+                 if (m == 2) colonial->defenders->members.Remove(2);
+         }},
+        {"a side emptied", [&] { colonial->attackers->members.RemoveAll(); }},
         {"a war ended",
          [&] {
              WorldWars().Remove(front);
