@@ -25,6 +25,7 @@
 #include "military/Unit.h"
 #include "military/UnitModel.h"
 #include "military/War.h"
+#include "military/WarIndex.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
@@ -81,9 +82,7 @@ bool AtWar(const CCountry& c) {
 
 // The country takes part in one of the world's wars.
 bool FightsInActiveWar(const CCountry& c) {
-    for (const CWar* w : WorldWars())
-        if (w && w->IsParticipant(c.GetIndex())) return true;
-    return false;
+    return warindex::FirstWarOf(c.GetIndex()) != nullptr;
 }
 
 int MilitaryPolicy(const CCountry& c) {
