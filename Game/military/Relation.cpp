@@ -135,14 +135,6 @@ void CRelationTable::SetOwner(CCountry* owner) {
 
 int CRelationTable::GetOwnerIndex() const { return m_OwnerIndex; }
 
-CRelation* CRelationTable::Get(int i) {
-    return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
-}
-
-const CRelation* CRelationTable::Get(int i) const {
-    return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
-}
-
 bool CRelationTable::HasMilitaryAccess(int i) const {
     const CRelation* r = Get(i);
     return r && r->militaryAccess;
@@ -163,11 +155,6 @@ bool CRelationTable::AllowsAlliance(int) const { return true; }
 bool CRelationTable::IsAllied(int i) const {
     const CRelation* r = Get(i);
     return r && (r->sameAlliance || r->sameWarSide);
-}
-
-bool CRelationTable::IsAtWarFlag(int i) const {
-    const CRelation* r = Get(i);
-    return r && r->atWar;
 }
 
 CWar* CRelationTable::FindWarWith(int x) const { return warindex::WarBetween(GetOwnerIndex(), x); }
