@@ -97,8 +97,12 @@ CFieldDescriptor* CRelation::Write() const {
 }
 
 bool IsWithinFiveYears(const CRelation& record) {
+    return IsWithinFiveYears(record, MilitaryToday());
+}
+
+bool IsWithinFiveYears(const CRelation& record, const CDate& today) {
     CDate diff;
-    MilitaryToday().Difference(diff, record.guaranteed);
+    today.Difference(diff, record.guaranteed);
     return diff.year * 12 + diff.month < 60;
 }
 
@@ -148,6 +152,11 @@ bool CRelationTable::HasNavalAccess(int i) const {
 bool CRelationTable::IsGuaranteeRecent(int i) const {
     const CRelation* r = Get(i);
     return r && IsWithinFiveYears(*r);
+}
+
+bool CRelationTable::IsGuaranteeRecent(int i, const CDate& today) const {
+    const CRelation* r = Get(i);
+    return r && IsWithinFiveYears(*r, today);
 }
 
 bool CRelationTable::AllowsAlliance(int) const { return true; }

@@ -63,6 +63,8 @@ public:
 
 // (today - guaranteed) in months is below 60.
 bool IsWithinFiveYears(const CRelation& record);
+// The same on the given day.
+bool IsWithinFiveYears(const CRelation& record, const CDate& today);
 
 class CRelationTable {
 public:
@@ -91,6 +93,8 @@ public:
     bool HasMilitaryAccess(int i) const;
     bool HasNavalAccess(int i) const;
     bool IsGuaranteeRecent(int i) const;
+    // The same on the given day, for walks of many records on one day.
+    bool IsGuaranteeRecent(int i, const CDate& today) const;
     bool AllowsAlliance(int country) const;
     // Same alliance or same war side.
     bool IsAllied(int i) const;

@@ -85,24 +85,33 @@ TEST_F(RelationTableTest, MonthlyDecayMovesEveryValueTowardZero) {
     EXPECT_FLOAT_EQ(t.Get(0)->value, 0.5f); // 0.5 swings back and forth
 }
 
+// Recent on today's date, and on a given day (here a month on) whatever the
+// clock says.
 TEST_F(RelationTableTest, GuaranteeIsRecentForFiveYears) {
     CRelationTable t;
     SetToday(CDate(10, 6, 1860));
+    const CDate monthOn(10, 7, 1860);
     struct Case {
         CDate guaranteed;
         bool recent;
+        bool recentAMonthOn;
     } cases[] = {
-        {CDate(10, 7, 1855), true},  // 59 months ago
-        {CDate(10, 6, 1855), false}, // 60 months ago
-        {CDate(11, 6, 1855), true},  // a day short of 60 months
-        {CDate(10, 6, 1850), false},
-        {CDate(0, 0, 0), false},     // never guaranteed
+        {CDate(10, 7, 1855), true, false},  // 59 months ago
+        {CDate(10, 6, 1855), false, false}, // 60 months ago
+        {CDate(11, 6, 1855), true, false},  // a day short of 60 months
+        {CDate(10, 1, 1858), true, true},
+        {CDate(10, 6, 1850), false, false},
+        {CDate(0, 0, 0), false, false},     // never guaranteed
     };
     for (const auto& c : cases) {
         t.Get(3)->guaranteed = c.guaranteed;
         EXPECT_EQ(t.IsGuaranteeRecent(3), c.recent)
             << c.guaranteed.year << "-" << int(c.guaranteed.month) << "-" << int(c.guaranteed.day);
+        EXPECT_EQ(t.IsGuaranteeRecent(3, CDate(10, 6, 1860)), c.recent) << c.guaranteed.year;
+        EXPECT_EQ(t.IsGuaranteeRecent(3, monthOn), c.recentAMonthOn) << c.guaranteed.year;
+        EXPECT_EQ(IsWithinFiveYears(*t.Get(3), monthOn), c.recentAMonthOn) << c.guaranteed.year;
     }
+    EXPECT_FALSE(t.IsGuaranteeRecent(kRelationCount, monthOn));
 }
 
 // Today is the running game clock's date; without a clock it is the zero date.
