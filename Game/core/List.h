@@ -49,6 +49,11 @@ public:
     // Stores of values through iterators or nodes leave it as it is. A caller
     // that keeps what it read of a list can ask whether it is still so.
     std::uint64_t GetChangeStamp() const { return m_ChangeStamp; }
+    // Lists may share a group stamp besides their own: every change of a
+    // list of the group stores the list's new stamp into it, so it holds the
+    // stamp of the last change of any of them. A caller that keeps what it
+    // read of many lists of one group checks one value while none changed.
+    void JoinStampGroup(std::atomic<std::uint64_t>* group) { m_Group = group; }
 
     // Element equality used by the searches: values compare with ==
     // (pointer identity for object lists). Lists of records that have no ==
@@ -235,6 +240,7 @@ protected:
 private:
     void Changed() {
         m_ChangeStamp = listdetail::gLastChange.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (m_Group) m_Group->store(m_ChangeStamp, std::memory_order_relaxed);
     }
 
     static Node* SkipForward(Node* n) {
@@ -293,6 +299,7 @@ private:
     int m_Marked = 0;  // nodes removed during the current walk, still linked
     int m_Walking = 0; // depth of nested walks
     std::uint64_t m_ChangeStamp = 0;
+    std::atomic<std::uint64_t>* m_Group = nullptr;
 };
 
 class CNamedObject;

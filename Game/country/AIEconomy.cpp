@@ -19,12 +19,11 @@
 #include "country/AIEconomyStages.h"
 #include "country/AIPrefsQuery.h"
 #include "country/CountrySimulation.h"
-#include "military/DiplomacyLists.h"
 #include "military/Division.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "military/UnitModel.h"
-#include "military/War.h"
+#include "military/WarIndex.h"
 #include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
@@ -81,9 +80,7 @@ bool AtWar(const CCountry& c) {
 
 // The country takes part in one of the world's wars.
 bool FightsInActiveWar(const CCountry& c) {
-    for (const CWar* w : WorldWars())
-        if (w && w->IsParticipant(c.GetIndex())) return true;
-    return false;
+    return warindex::FirstWarOf(c.GetIndex()) != nullptr;
 }
 
 int MilitaryPolicy(const CCountry& c) {

@@ -1,5 +1,7 @@
 #include "military/Alliance.h"
 
+#include <atomic>
+
 #include "core/Keywords.h"
 #include "core/Parser.h"
 #include "core/ZUEvent.h"
@@ -12,7 +14,17 @@
 namespace {
 constexpr int kMsgTickLoop = 26;
 constexpr int kMsgKindAllianceExpiry = 41;
+
+std::atomic<std::uint64_t> gMembersStamp{0};
 } // namespace
+
+std::uint64_t CoalitionMembersStamp() {
+    return gMembersStamp.load(std::memory_order_relaxed);
+}
+
+CAlliance::CAlliance() {
+    members.JoinStampGroup(&gMembersStamp);
+}
 
 void CAlliance::Init() {
     members.RemoveAll();

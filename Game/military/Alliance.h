@@ -16,9 +16,13 @@ class CZUEvent;
 // An alliance lasts five years unless renewed; a war side never expires.
 constexpr int kAllianceYears = 5;
 
+// The stamp of the last change of the members of any coalition (0 while
+// none changed): while it holds, every coalition has the members it had.
+std::uint64_t CoalitionMembersStamp();
+
 class CAlliance : public CNamedObject, public CIdentified {
 public:
-    CAlliance() = default;
+    CAlliance();
     ~CAlliance() override = default;
 
     // Both lists empty, no open requests, not defensive, not dissolved, no

@@ -97,8 +97,12 @@ CFieldDescriptor* CRelation::Write() const {
 }
 
 bool IsWithinFiveYears(const CRelation& record) {
+    return IsWithinFiveYears(record, MilitaryToday());
+}
+
+bool IsWithinFiveYears(const CRelation& record, const CDate& today) {
     CDate diff;
-    MilitaryToday().Difference(diff, record.guaranteed);
+    today.Difference(diff, record.guaranteed);
     return diff.year * 12 + diff.month < 60;
 }
 
@@ -135,14 +139,6 @@ void CRelationTable::SetOwner(CCountry* owner) {
 
 int CRelationTable::GetOwnerIndex() const { return m_OwnerIndex; }
 
-CRelation* CRelationTable::Get(int i) {
-    return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
-}
-
-const CRelation* CRelationTable::Get(int i) const {
-    return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
-}
-
 bool CRelationTable::HasMilitaryAccess(int i) const {
     const CRelation* r = Get(i);
     return r && r->militaryAccess;
@@ -158,16 +154,16 @@ bool CRelationTable::IsGuaranteeRecent(int i) const {
     return r && IsWithinFiveYears(*r);
 }
 
+bool CRelationTable::IsGuaranteeRecent(int i, const CDate& today) const {
+    const CRelation* r = Get(i);
+    return r && IsWithinFiveYears(*r, today);
+}
+
 bool CRelationTable::AllowsAlliance(int) const { return true; }
 
 bool CRelationTable::IsAllied(int i) const {
     const CRelation* r = Get(i);
     return r && (r->sameAlliance || r->sameWarSide);
-}
-
-bool CRelationTable::IsAtWarFlag(int i) const {
-    const CRelation* r = Get(i);
-    return r && r->atWar;
 }
 
 CWar* CRelationTable::FindWarWith(int x) const { return warindex::WarBetween(GetOwnerIndex(), x); }

@@ -63,6 +63,8 @@ public:
 
 // (today - guaranteed) in months is below 60.
 bool IsWithinFiveYears(const CRelation& record);
+// The same on the given day.
+bool IsWithinFiveYears(const CRelation& record, const CDate& today);
 
 class CRelationTable {
 public:
@@ -83,16 +85,23 @@ public:
     void SetOwnerIndex(int index) { m_OwnerIndex = index; }
 
     // Record of country i, or null when i is not a country index.
-    CRelation* Get(int i);
-    const CRelation* Get(int i) const;
+    CRelation* Get(int i) { return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr; }
+    const CRelation* Get(int i) const {
+        return i >= 0 && i < kRelationCount ? &m_Records[i] : nullptr;
+    }
 
     bool HasMilitaryAccess(int i) const;
     bool HasNavalAccess(int i) const;
     bool IsGuaranteeRecent(int i) const;
+    // The same on the given day, for walks of many records on one day.
+    bool IsGuaranteeRecent(int i, const CDate& today) const;
     bool AllowsAlliance(int country) const;
     // Same alliance or same war side.
     bool IsAllied(int i) const;
-    bool IsAtWarFlag(int i) const;
+    bool IsAtWarFlag(int i) const {
+        const CRelation* r = Get(i);
+        return r && r->atWar;
+    }
 
     // The first war of the world's list with the owner on one side and X on
     // the other; the null id / null when none.

@@ -75,22 +75,25 @@ private:
     bool Holds() {
         const CList<CWar*>& list = WorldWars();
         if (!m_Built || &list != m_List || list.GetChangeStamp() != m_ListStamp) return false;
-        const uint64_t now = listdetail::gLastChange.load(std::memory_order_relaxed);
-        // No list changed since the last check. The sides of a listed war are
-        // set as it is made, and a war side holds its members whatever its
-        // open requests: a picture with a side that is no war side is
-        // checked in full each time.
-        if (now == m_Seen && m_AllWarSides) return true;
         // The list's stamp holds: it holds the same wars in the same order.
-        // Of war sides only which they are and their members' stamps count.
-        if (m_AllWarSides) {
-            for (const SSlot& s : m_Slots)
-                if (*s.slot != s.side || (s.side && s.side->members.GetChangeStamp() != s.stamp)) return false;
-        } else {
+        // A picture with a side that is no war side is checked in full each
+        // time.
+        if (!m_AllWarSides) {
             for (const SWar& w : m_Wars)
                 if (!w.sides[0].Holds(w.war->attackers) || !w.sides[1].Holds(w.war->defenders))
                     return false;
+            return true;
         }
+        // Of war sides only which they are and their members count, and a war
+        // side holds its members whatever its open requests. The sides of a
+        // listed war are set as it is made (a made side's members change as
+        // it is set up), so while no coalition's members changed the picture
+        // holds.
+        const uint64_t now = CoalitionMembersStamp();
+        if (now == m_Seen) return true;
+        for (const SSlot& s : m_Slots)
+            if (*s.slot != s.side || (s.side && s.side->members.GetChangeStamp() != s.stamp))
+                return false;
         m_Seen = now;
         return true;
     }
@@ -130,7 +133,7 @@ private:
             m_Wars.push_back(w);
             ++pos;
         }
-        m_Seen = listdetail::gLastChange.load(std::memory_order_relaxed);
+        m_Seen = CoalitionMembersStamp();
         m_Built = true;
     }
 
@@ -140,7 +143,7 @@ private:
     std::vector<int> m_Holding; // the countries with wars in m_Of
     const CList<CWar*>* m_List = nullptr;
     uint64_t m_ListStamp = 0;
-    uint64_t m_Seen = 0;
+    uint64_t m_Seen = 0; // the coalitions' members stamp at the last check
     bool m_Built = false;
     bool m_AllWarSides = true;
 };

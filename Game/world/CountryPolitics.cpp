@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "military/MilitaryServices.h"
 #include "military/Relation.h"
 #include "world/Building.h"
 #include "world/Country.h"
@@ -177,11 +178,16 @@ float RelationDriftStep(float current, float target) {
     return -(current - target) * 0.041666668f;
 }
 
-float CCountry::RelationTarget(int index) const {
+namespace {
+
+// The relation the country drifts toward with S, with the guarantee judged
+// on the given day.
+float RelationTargetOn(const CCountry& self, int index, const CDate& today) {
     const CCountry* s = GetCountryByIndex(index);
-    if (!s || !relationTable) return 0.0f;
+    const CRelationTable* table = self.relationTable;
+    if (!s || !table) return 0.0f;
     float a = 0.0f;
-    const CParty* mine = popsupport::RulingParty(*this);
+    const CParty* mine = popsupport::RulingParty(self);
     const CParty* theirs = popsupport::RulingParty(*s);
     if (mine && theirs) {
         a = mine->ideology == theirs->ideology ? 0.0f : -50.0f;
@@ -192,40 +198,49 @@ float CCountry::RelationTarget(int index) const {
             a -= 25.0f;
         a += mine->tradePolicy == theirs->tradePolicy ? 5.0f : -10.0f;
     }
-    a -= badboy;
-    a += executiveDesignation == s->executiveDesignation ? 10.0f : -5.0f;
-    a += partySystem == s->partySystem ? 10.0f : -5.0f;
-    a += nationalValue == s->nationalValue ? 10.0f : -5.0f;
-    a += votingRights == s->votingRights ? 10.0f : -5.0f;
+    a -= self.badboy;
+    a += self.executiveDesignation == s->executiveDesignation ? 10.0f : -5.0f;
+    a += self.partySystem == s->partySystem ? 10.0f : -5.0f;
+    a += self.nationalValue == s->nationalValue ? 10.0f : -5.0f;
+    a += self.votingRights == s->votingRights ? 10.0f : -5.0f;
 
-    if (const CRelation* record = relationTable->Get(index)) {
+    if (const CRelation* record = table->Get(index)) {
         if (record->atWar) a -= 50.0f;
         if (record->sameAlliance) a += 50.0f;
     }
-    if (relationTable->IsGuaranteeRecent(index)) a += 20.0f;
+    if (table->IsGuaranteeRecent(index, today)) a += 20.0f;
     const CRelationTable* other = s->relationTable;
-    if (relationTable->GetDominionMaster() == index || (other && other->GetDominionMaster() == m_Index))
+    const int own = self.GetIndex();
+    if (table->GetDominionMaster() == index || (other && other->GetDominionMaster() == own))
         a += 10.0f;
-    if (relationTable->GetSatelliteMaster() == index || (other && other->GetSatelliteMaster() == m_Index))
+    if (table->GetSatelliteMaster() == index || (other && other->GetSatelliteMaster() == own))
         a += 10.0f;
-    if (GetPrimaryCulture() != s->GetPrimaryCulture()) a -= 25.0f;
-    if (borderNeighbours[index]) {
+    if (self.GetPrimaryCulture() != s->GetPrimaryCulture()) a -= 25.0f;
+    if (self.borderNeighbours[index]) {
         float t = 0.0f;
-        if (inventions.GetCount() > s->inventions.GetCount()) t += 5.0f;
-        if (techApps.GetCount() > s->techApps.GetCount()) t += 5.0f;
+        if (self.inventions.GetCount() > s->inventions.GetCount()) t += 5.0f;
+        if (self.techApps.GetCount() > s->techApps.GetCount()) t += 5.0f;
         a -= t;
     }
-    if (s->expansionTarget == m_Index || expansionTarget == index) a -= 150.0f;
+    if (s->expansionTarget == own || self.expansionTarget == index) a -= 150.0f;
     return a;
+}
+
+} // namespace
+
+float CCountry::RelationTarget(int index) const {
+    return RelationTargetOn(*this, index, MilitaryToday());
 }
 
 void CCountry::UpdateRelationTargets() {
     if (!relationTable) return;
+    // The walk changes relation values only: the day stays.
+    const CDate today = MilitaryToday();
     for (int i = 0; i < kCountryCount; ++i) {
         if (!GetCountryByIndex(i)) continue;
         const CRelation* record = relationTable->Get(i);
         if (!record) continue;
-        const float d = RelationDriftStep(record->GetValue(), RelationTarget(i));
+        const float d = RelationDriftStep(record->GetValue(), RelationTargetOn(*this, i, today));
         ChangeRelationBothWays(i, d * 0.025f);
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -160,14 +161,13 @@ TEST(List, RemoveAllInsideAWalkEndsItSafely) {
     EXPECT_EQ(l.First(), nullptr);
 }
 
-// Every change of what a list holds moves its stamp to a value that no list
-// had before; reads, walks and stores of values leave it.
-TEST(List, EveryChangeOfMembershipGivesANewStamp) {
-    using Change = std::function<void(CList<int>&)>;
-    const struct {
-        const char* what;
-        Change change;
-    } changes[] = {
+// Every kind of change of what a list holds, made on the list 1 2 3.
+struct SMembershipChange {
+    const char* what;
+    std::function<void(CList<int>&)> change;
+};
+const std::vector<SMembershipChange>& MembershipChanges() {
+    static const std::vector<SMembershipChange> changes = {
         {"add at the tail", [](CList<int>& l) { l.AddTail(9); }},
         {"add at the head", [](CList<int>& l) { l.AddHead(8); }},
         {"insert in the middle", [](CList<int>& l) { l.InsertBefore(7, l.Find(2)); }},
@@ -175,11 +175,22 @@ TEST(List, EveryChangeOfMembershipGivesANewStamp) {
         {"remove a value", [](CList<int>& l) { l.Remove(1); }},
         {"remove a node", [](CList<int>& l) { l.RemoveNode(l.Last()); }},
         {"remove during a walk (a mark)",
-         [](CList<int>& l) { l.ForEach([&](int v) { if (v == 2) l.Remove(2); }); }},
+         [](CList<int>& l) {
+             l.ForEach([&](int v) {
+                 if (v == 2) l.Remove(2);
+             });
+         }},
         {"remove all during a walk", [](CList<int>& l) { l.ForEach([&](int) { l.RemoveAll(); }); }},
         {"clear", [](CList<int>& l) { l.Clear(); }},
         {"clear an empty list", [](CList<int>& l) { l.Clear(); }},
     };
+    return changes;
+}
+
+// Every change of what a list holds moves its stamp to a value that no list
+// had before; reads, walks and stores of values leave it.
+TEST(List, EveryChangeOfMembershipGivesANewStamp) {
+    const std::vector<SMembershipChange>& changes = MembershipChanges();
     CList<int> other;
     EXPECT_EQ(other.GetChangeStamp(), 0u);
     std::vector<std::uint64_t> seen;
@@ -207,6 +218,43 @@ TEST(List, EveryChangeOfMembershipGivesANewStamp) {
     EXPECT_FALSE(l.Remove(42));
     EXPECT_FALSE(l.RemoveNode(nullptr));
     EXPECT_EQ(l.GetChangeStamp(), stamp);
+}
+
+// A group's stamp follows every change of every list of the group, and only
+// theirs: a change of a list outside it, reads, walks and stores of values
+// leave it.
+TEST(List, GroupStampFollowsEveryChangeOfItsLists) {
+    std::atomic<std::uint64_t> group{0};
+    CList<int> outside;
+    CList<int> member;
+    member.JoinStampGroup(&group);
+    member.AddTail(1);
+    EXPECT_EQ(group.load(), member.GetChangeStamp());
+    for (const SMembershipChange& c : MembershipChanges()) {
+        CList<int> l;
+        l.JoinStampGroup(&group);
+        for (int v : {1, 2, 3})
+            l.AddTail(v);
+        EXPECT_EQ(group.load(), l.GetChangeStamp()) << c.what;
+        const std::uint64_t before = group.load();
+        outside.AddTail(0);
+        EXPECT_EQ(group.load(), before) << c.what;
+        c.change(l);
+        EXPECT_EQ(group.load(), l.GetChangeStamp()) << c.what;
+        EXPECT_NE(group.load(), before) << c.what;
+        member.AddTail(2); // the last change of any list of the group counts
+        EXPECT_EQ(group.load(), member.GetChangeStamp()) << c.what;
+    }
+
+    const std::uint64_t stamp = group.load();
+    *member.begin() = 5;
+    member.First()->value = 4;
+    member.ForEach([](int&) {});
+    for (int v : member.Walk())
+        (void)v;
+    EXPECT_FALSE(member.Remove(42));
+    EXPECT_FALSE(member.RemoveNode(nullptr));
+    EXPECT_EQ(group.load(), stamp);
 }
 
 // A receiver that answers as told and records who was offered what.

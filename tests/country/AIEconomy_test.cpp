@@ -3,6 +3,7 @@
 #include "AIEconomyFixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/ConfigFile.h"
 #include "military/Army.h"
@@ -192,6 +193,62 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     // A quarter of the accepted population, scaled: 40 x 0.25 x 1.5 x 4.
     a->acceptedPopulation = 40.0f;
     EXPECT_EQ(GetDesiredArmySize(*a), 60);
+}
+
+// The active-war factor follows every change of the wars' sides: a country
+// counts as fighting while it is on a side of any war (colonial ones too),
+// and a coalition of one that is no war side holds it only while it has
+// open requests.
+TEST_F(AIForceTest, TheActiveWarFactorFollowsTheSides) {
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    ASSERT_TRUE(a->IsGreatPower());
+    CWar* other = AddWar(5, 3);
+    CWar* colonial = nullptr;
+    CWar* requests = nullptr;
+    struct SStep {
+        const char* what;
+        std::function<void()> change;
+        int army;
+    };
+    const SStep steps[] = {
+        {"a war of others", [] {}, 2},
+        {"it joins the attackers", [&] { other->attackers->members.AddTail(2); }, 8},
+        {"it leaves them", [&] { other->attackers->members.Remove(2); }, 2},
+        {"it joins the defenders at their head", [&] { other->defenders->members.AddHead(2); }, 8},
+        {"the defenders are emptied", [&] { other->defenders->members.RemoveAll(); }, 2},
+        {"a colonial war of its own",
+         [&] {
+             colonial = AddWar(2, 6);
+             colonial->colonial = 1;
+         },
+         8},
+        {"it leaves while the side is walked",
+         [&] {
+             for (int m : colonial->attackers->members.Walk())
+                 if (m == 2) colonial->attackers->members.Remove(2);
+         },
+         2},
+        {"a coalition of one that is no war side",
+         [&] {
+             requests = AddWar(2, 7);
+             requests->attackers->warSide = 0;
+         },
+         2},
+        {"its open requests make it hold its member",
+         [&] { requests->attackers->openRequests = 1; }, 8},
+        {"and no longer", [&] { requests->attackers->openRequests = 0; }, 2},
+        {"the wars end",
+         [&] {
+             for (CWar* w : WorldWars())
+                 delete w;
+             WorldWars().Clear();
+         },
+         2},
+    };
+    for (const SStep& step : steps) {
+        step.change();
+        EXPECT_EQ(GetDesiredArmySize(*a), step.army) << step.what;
+    }
 }
 
 // A navy is wanted only with a port province: one the country owns and

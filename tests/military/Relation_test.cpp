@@ -85,24 +85,33 @@ TEST_F(RelationTableTest, MonthlyDecayMovesEveryValueTowardZero) {
     EXPECT_FLOAT_EQ(t.Get(0)->value, 0.5f); // 0.5 swings back and forth
 }
 
+// Recent on today's date, and on a given day (here a month on) whatever the
+// clock says.
 TEST_F(RelationTableTest, GuaranteeIsRecentForFiveYears) {
     CRelationTable t;
     SetToday(CDate(10, 6, 1860));
+    const CDate monthOn(10, 7, 1860);
     struct Case {
         CDate guaranteed;
         bool recent;
+        bool recentAMonthOn;
     } cases[] = {
-        {CDate(10, 7, 1855), true},  // 59 months ago
-        {CDate(10, 6, 1855), false}, // 60 months ago
-        {CDate(11, 6, 1855), true},  // a day short of 60 months
-        {CDate(10, 6, 1850), false},
-        {CDate(0, 0, 0), false},     // never guaranteed
+        {CDate(10, 7, 1855), true, false},  // 59 months ago
+        {CDate(10, 6, 1855), false, false}, // 60 months ago
+        {CDate(11, 6, 1855), true, false},  // a day short of 60 months
+        {CDate(10, 1, 1858), true, true},
+        {CDate(10, 6, 1850), false, false},
+        {CDate(0, 0, 0), false, false},     // never guaranteed
     };
     for (const auto& c : cases) {
         t.Get(3)->guaranteed = c.guaranteed;
         EXPECT_EQ(t.IsGuaranteeRecent(3), c.recent)
             << c.guaranteed.year << "-" << int(c.guaranteed.month) << "-" << int(c.guaranteed.day);
+        EXPECT_EQ(t.IsGuaranteeRecent(3, CDate(10, 6, 1860)), c.recent) << c.guaranteed.year;
+        EXPECT_EQ(t.IsGuaranteeRecent(3, monthOn), c.recentAMonthOn) << c.guaranteed.year;
+        EXPECT_EQ(IsWithinFiveYears(*t.Get(3), monthOn), c.recentAMonthOn) << c.guaranteed.year;
     }
+    EXPECT_FALSE(t.IsGuaranteeRecent(kRelationCount, monthOn));
 }
 
 // Today is the running game clock's date; without a clock it is the zero date.
@@ -277,10 +286,11 @@ TEST_F(RelationTableTest, WarWithoutSurvivorsIsDeleted) {
 // The war between two countries and a country's first war are looked up in
 // an index of each country's wars. After every kind of change the wars go
 // through (a war made or ended, at the head or the tail of the list, a
-// country joining or leaving a side, a side replaced, a coalition that holds
-// its members only through its open requests, a colonial war becoming an
-// ordinary one, a removal while the list is walked) every lookup answers as
-// the walk of the world's list in its order does.
+// country joining or leaving a side in every way a list changes, a side
+// replaced, a coalition that holds its members only through its open
+// requests, a colonial war becoming an ordinary one, a removal while the list
+// is walked) every lookup answers as the walk of the world's list in its
+// order does.
 CWar* WalkedWar(int a, int b, bool notColonial) {
     for (CWar* w : WorldWars()) {
         if ((notColonial && w->colonial) || !w->attackers || !w->defenders) continue;
@@ -346,8 +356,21 @@ TEST_F(RelationTableTest, WarLookupsFollowEveryChangeOfTheWars) {
              requests->attackers->warSide = 0;
              WorldWars().AddTail(requests);
          }},
-        {"its open requests make it hold its member", [&] { requests->attackers->openRequests = 1; }},
+        {"its open requests make it hold its member",
+         [&] { requests->attackers->openRequests = 1; }},
         {"and no longer", [&] { requests->attackers->openRequests = 0; }},
+        {"a country put at the head of a side", [&] { colonial->defenders->members.AddHead(7); }},
+        {"a country put before another",
+         [&] {
+             CList<int>& m = colonial->attackers->members;
+             m.InsertBefore(6, m.Find(3));
+         }},
+        {"a country leaves while its side is walked",
+         [&] {
+             for (int m : colonial->defenders->members.Walk())
+                 if (m == 2) colonial->defenders->members.Remove(2);
+         }},
+        {"a side emptied", [&] { colonial->attackers->members.RemoveAll(); }},
         {"a war ended",
          [&] {
              WorldWars().Remove(front);
