@@ -145,7 +145,7 @@ TEST_F(KingTest, StartBuildsTheTreeAndTakesOverUnits) {
     // The army held by another agent was taken over (the other agent told)
     // and, at peace, went on to the garrison plan; the fleet to the Admiral.
     EXPECT_FALSE(other->armies.Contains(army));
-    EXPECT_EQ(army->agent, king);
+    EXPECT_EQ(army->agent, king->GetGarrisonPlan());
     EXPECT_EQ(fleet->agent, king->GetAdmiral());
     // The capital's General stands first.
     ASSERT_EQ(king->GetGeneralList().GetCount(), 2);
