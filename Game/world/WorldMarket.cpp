@@ -883,12 +883,47 @@ struct PopBuyBook {
     }
 };
 
+// What the purchases of a country whose terms are plain (a ledger, no
+// tariff below 0 and no offer below 0) read besides the terms: per good its
+// price per thousand and that price with the tariff, both as a purchase
+// works them out, and the goods whose domestic entry may no longer be the
+// country's offer. A purchase changes the two only where it buys from the
+// offer; with every offer at 0 or more, nothing else does.
+struct PlainPurchase {
+    float h[CWorldMarket::kGoods];
+    float tariffedH[CWorldMarket::kGoods];
+    std::uint64_t stale = ~std::uint64_t{0};
+
+    // The prices, four goods side by side.
+    void Take(const CWorldMarket& market, const PopBuyTerms& terms) {
+        const float d = terms.tariff;
+        int g = 0;
+        for (; g + 4 <= CWorldMarket::kGoods; g += 4) {
+            F4 price;
+            std::memcpy(&price, market.price + g, sizeof price);
+            const F4 perThousand = price * 1000.0f;
+            const F4 tariffed = (d + 1.0f) * perThousand;
+            std::memcpy(h + g, &perThousand, sizeof perThousand);
+            std::memcpy(tariffedH + g, &tariffed, sizeof tariffed);
+        }
+        for (; g < CWorldMarket::kGoods; ++g) {
+            h[g] = market.price[g] * 1000.0f;
+            tariffedH[g] = (d + 1.0f) * h[g];
+        }
+        stale = ~std::uint64_t{0};
+    }
+    static bool Applies(const PopBuyTerms& terms) {
+        return terms.ledger && !terms.domesticFirst && !terms.clampOffers;
+    }
+};
+
 // CWorldMarket::PopBuyGood for a good in range, with the country's terms
-// already known; cash is the pop's cash.
-template <Known Path = Known::kAsk>
+// already known; cash is the pop's cash. With `plain`, the terms are plain
+// (PlainPurchase::Applies) and their prices taken from it.
+template <Known Path = Known::kAsk, bool Plain = false>
 [[gnu::always_inline]] inline float BuyGood(CWorldMarket& market, float& cash, CCountry& country,
                                             const PopBuyTerms& terms, PopBuyBook& book, int good,
-                                            float wanted) {
+                                            float wanted, PlainPurchase* plain = nullptr) {
     if (cash < kSmallestCash) return 1.0f;
     if (wanted < kSmallestWant) return 0.0f;
     const int c = terms.country;
@@ -896,21 +931,22 @@ template <Known Path = Known::kAsk>
     float remaining = l;
     float cost = 0.0f;
     const float d = terms.tariff;
-    const float h = market.price[good] * 1000.0f;
+    const float h = Plain ? plain->h[good] : market.price[good] * 1000.0f;
+    const float dh = Plain ? plain->tariffedH[good] : (d + 1.0f) * h;
     const float m = terms.baseShare;
     float& domestic = market.domestic[good];
     float& offer = market.offers[c][good];
     float& stock = market.stock[good];
 
     auto purchase = [&](float q) __attribute__((always_inline)) {
-        cost += (d + 1.0f) * h * q * 0.1f;
+        cost += dh * q * 0.1f;
         const float base = q * m * h;
         book.tariffBase += base;
         const float tariff = d * base;
         if (tariff >= 0.0f) {
             // CCountry::AddIncome for the tariff: the cash, then the books.
             book.AddMoney<Path>(country, tariff);
-            if (terms.ledger) {
+            if (Plain || terms.ledger) {
                 book.yearTariff += tariff;
                 book.currentTariff += tariff;
             }
@@ -926,9 +962,10 @@ template <Known Path = Known::kAsk>
         offer -= q;
         domestic -= std::min(1000.0f * q, domestic);
         remaining -= q;
+        if constexpr (Plain) plain->stale |= std::uint64_t{1} << good;
     };
 
-    if (terms.domesticFirst && domestic > 0.0f) buyDomestic();
+    if (!Plain && terms.domesticFirst && domestic > 0.0f) buyDomestic();
     if (stock > 0.0f && remaining > 0.0f) {
         const float q = std::min(remaining, stock);
         purchase(q);
@@ -937,7 +974,7 @@ template <Known Path = Known::kAsk>
     }
     if (domestic > 0.0f && remaining > 0.0f) buyDomestic();
 
-    if (terms.clampOffers && offer < 0.0f) offer = 0.0f;
+    if (!Plain && terms.clampOffers && offer < 0.0f) offer = 0.0f;
     cash = Clamp(cash - cost, 0.0f, kCashMax);
 
     const bool allBought = remaining <= 0.0001f;
@@ -982,6 +1019,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // first two tiers, then those the third adds.
         std::uint8_t suppliedGoods[kGoods];
         int suppliedGoodsEnd[2] = {0, 0};
+        // The same goods as bits: those of the first two tiers, then all.
+        std::uint64_t suppliedMask[2] = {0, 0};
     };
     // The goods of one type's tiers in order, for the four at a time:
     // per entry its good, need and place in the pops' rows of shares.
@@ -1037,6 +1076,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         std::uint64_t listed = 0;
         int goodsCount = 0;
         way.suppliedGoodsEnd[0] = 0;
+        way.suppliedMask[0] = 0;
         for (int e = 0; e < plan.end[2]; ++e) {
             const int g = plan.good[e];
             way.withSupply[e] = (key >> g & 1u) != 0;
@@ -1049,9 +1089,13 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 way.suppliedGoods[goodsCount++] = static_cast<std::uint8_t>(g);
                 listed |= std::uint64_t{1} << g;
             }
-            if (e + 1 == plan.end[1]) way.suppliedGoodsEnd[0] = goodsCount;
+            if (e + 1 == plan.end[1]) {
+                way.suppliedGoodsEnd[0] = goodsCount;
+                way.suppliedMask[0] = listed;
+            }
         }
         way.suppliedGoodsEnd[1] = goodsCount;
+        way.suppliedMask[1] = listed;
         return way;
     };
     // Per entry with supply of a type's plan, in order, four at a time:
@@ -1134,6 +1178,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             if (offerRow[g] < 0.0f) negative |= std::uint64_t{1} << g;
         }
         terms.clampOffers = negative != 0;
+        const bool plainTerms = PlainPurchase::Applies(terms);
+        PlainPurchase plainPurchase;
+        if (plainTerms) plainPurchase.Take(*this, terms);
         auto buy = [&](CPop& pop, auto call) {
             // The country's terms in locals: the pop's wants are floats
             // written between their reads.
@@ -1219,6 +1266,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             pop.everydaySatisfaction = satisfaction[1];
             pop.luxurySatisfaction = satisfaction[2];
             InvestAt(pop, country, investmentPrice);
+            // Its purchases may have left any domestic entry apart from the offer.
+            plainPurchase.stale = ~std::uint64_t{0};
         };
         // The wants wholly unmet of the pops taken four at a time when
         // none of their goods has supply: the good and one bit a lane, in
@@ -1365,38 +1414,58 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             // Whether the cash of any of the four is below the smallest before
             // or after any purchase of it.
             bool broke = false;
-            for (int j = 0; j < n; ++j) {
-                CPop& pop = *group[j];
-                float c = pop.cash;
-                broke |= c < kSmallestCash;
-                const float popSize = pop.size;
-                const bool popRich = c >= kRichCash;
-                // The pop starts from the country's offers of every good it
-                // may buy: a purchase reads and writes only its own good's
-                // entry, and each pop sets an entry before it reads it.
-                for (int i = 0; i < sup.suppliedGoodsEnd[popRich ? 1 : 0]; ++i) {
-                    const int g = sup.suppliedGoods[i];
-                    domestic[g] = offerRow[g];
-                }
-                // A pop that is not rich buys nothing of the third tier;
-                // its lane of those entries counts for nothing.
-                const int end = popRich ? sup.suppliedCount : sup.suppliedBelowLuxury;
-                for (int k = 0; k < end; ++k) {
-                    const PlanSupply::Supplied& at = sup.supplied[k];
-                    float u = 0.0f;
-                    const float wanted = at.need * popSize * factor;
-                    if (wanted != 0.0f) {
-                        const int g = at.good;
-                        u = stock[g] > 0.0f || domestic[g] > 0.0f
-                                ? BuyGood<call()>(*this, c, country, groupTerms, book, g, wanted)
-                                : UnmetWithoutSupply(c, offerRow[g], wanted);
-                    }
-                    boughtUnmet[k][j] = u;
-                    boughtCash[k][j] = c;
+            auto purchases = [&](auto plain) __attribute__((always_inline)) {
+                for (int j = 0; j < n; ++j) {
+                    CPop& pop = *group[j];
+                    float c = pop.cash;
                     broke |= c < kSmallestCash;
+                    const float popSize = pop.size;
+                    const bool popRich = c >= kRichCash;
+                    // The pop starts from the country's offers of every good it
+                    // may buy: a purchase reads and writes only its own good's
+                    // entry, and each pop sets an entry before it reads it.
+                    // Under plain terms an entry that is still the offer is
+                    // left as it is.
+                    if constexpr (decltype(plain)::value) {
+                        const std::uint64_t goods = sup.suppliedMask[popRich ? 1 : 0];
+                        for (std::uint64_t reset = plainPurchase.stale & goods; reset != 0;
+                             reset &= reset - 1) {
+                            const int g = std::countr_zero(reset);
+                            domestic[g] = offerRow[g];
+                        }
+                        plainPurchase.stale &= ~goods;
+                    } else {
+                        for (int i = 0; i < sup.suppliedGoodsEnd[popRich ? 1 : 0]; ++i) {
+                            const int g = sup.suppliedGoods[i];
+                            domestic[g] = offerRow[g];
+                        }
+                    }
+                    // A pop that is not rich buys nothing of the third tier;
+                    // its lane of those entries counts for nothing.
+                    const int end = popRich ? sup.suppliedCount : sup.suppliedBelowLuxury;
+                    for (int k = 0; k < end; ++k) {
+                        const PlanSupply::Supplied& at = sup.supplied[k];
+                        float u = 0.0f;
+                        const float wanted = at.need * popSize * factor;
+                        if (wanted != 0.0f) {
+                            const int g = at.good;
+                            u = stock[g] > 0.0f || domestic[g] > 0.0f
+                                    ? BuyGood<call(), decltype(plain)::value>(
+                                          *this, c, country, groupTerms, book, g, wanted,
+                                          &plainPurchase)
+                                    : UnmetWithoutSupply(c, offerRow[g], wanted);
+                        }
+                        boughtUnmet[k][j] = u;
+                        boughtCash[k][j] = c;
+                        broke |= c < kSmallestCash;
+                    }
+                    pop.cash = c;
                 }
-                pop.cash = c;
-            }
+            };
+            if (plainTerms)
+                purchases(std::true_type{});
+            else
+                purchases(std::false_type{});
             const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
             const F4 one = {1.0f, 1.0f, 1.0f, 1.0f};
             F4 satisfaction[3] = {zero, zero, zero};

@@ -906,6 +906,8 @@ TEST_F(MarketWorld, PopsWithoutAnySupplyKeepTheirOwnWants) {
 // above its bound buy alone between the others. The countries served after
 // it offer other goods each, and some come back to the goods with supply of
 // one served before them, with more such sets between than the purchase keeps.
+// The same again with a tariff, so that the first country's pops take from
+// the world stock first and then buy at home.
 TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
     using Path = CCountry::MoneyPath;
     constexpr int kFish = kGoodsFish;
@@ -922,7 +924,7 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         std::vector<float> pops;   // per pop: its shares, satisfactions and cash
         std::vector<float> market; // stock, the country's offers, its cash and books
     };
-    auto run = [&](Path path) {
+    auto run = [&](Path path, float tariff) {
         DestroyAllCountries();
         DestroyProvinceArray();
         CreateProvinceArray();
@@ -945,7 +947,7 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         for (int i = 0; i < static_cast<int>(std::size(laterOffers)); ++i)
             later.push_back(&MakeCountry(2 + i));
         RegisterCountryFactory(CountryClass::Computer, nullptr);
-        c.tariff = -0.4f;
+        c.tariff = tariff;
         c.cash = 10.0f;
         std::vector<CPop*> added;
         for (const auto& p : pops)
@@ -982,23 +984,27 @@ TEST_F(MarketWorld, PopsWithSupplyBuyFourAtATimeAsEachAlone) {
         }
         return r;
     };
-    const Result alone = run(Path::kCall);
-    const Result four = run(Path::kCash);
-    ASSERT_EQ(alone.pops.size(), four.pops.size());
-    const std::size_t perPop = alone.pops.size() / (std::size(pops) + 5 * std::size(laterOffers));
-    for (std::size_t i = 0; i < alone.pops.size(); ++i)
-        EXPECT_EQ(std::memcmp(&alone.pops[i], &four.pops[i], sizeof(float)), 0)
-            << "pop " << i / perPop << " value " << i % perPop << ": " << alone.pops[i]
-            << " alone, " << four.pops[i] << " four at a time";
-    for (std::size_t i = 0; i < alone.market.size(); ++i)
-        EXPECT_EQ(std::memcmp(&alone.market[i], &four.market[i], sizeof(float)), 0)
-            << "market value " << i << ": " << alone.market[i] << " alone, " << four.market[i];
-    // The walk came where it shows: the stock ran out, the pop without
-    // enough cash missed its later wants.
-    EXPECT_EQ(four.market[kGrain], 0.0f);
-    EXPECT_EQ(four.pops[2 * perPop + kFish], 1.0f);
-    EXPECT_EQ(four.pops[0 * perPop + kFish], 1.0f);
-    EXPECT_EQ(four.pops[1 * perPop + kGoodsIron], 0.0f);
+    for (const float tariff : {-0.4f, 0.25f}) {
+        SCOPED_TRACE(tariff);
+        const Result alone = run(Path::kCall, tariff);
+        const Result four = run(Path::kCash, tariff);
+        ASSERT_EQ(alone.pops.size(), four.pops.size());
+        const std::size_t perPop =
+            alone.pops.size() / (std::size(pops) + 5 * std::size(laterOffers));
+        for (std::size_t i = 0; i < alone.pops.size(); ++i)
+            EXPECT_EQ(std::memcmp(&alone.pops[i], &four.pops[i], sizeof(float)), 0)
+                << "pop " << i / perPop << " value " << i % perPop << ": " << alone.pops[i]
+                << " alone, " << four.pops[i] << " four at a time";
+        for (std::size_t i = 0; i < alone.market.size(); ++i)
+            EXPECT_EQ(std::memcmp(&alone.market[i], &four.market[i], sizeof(float)), 0)
+                << "market value " << i << ": " << alone.market[i] << " alone, " << four.market[i];
+        // The walk came where it shows: the stock ran out, the pop without
+        // enough cash missed its later wants.
+        EXPECT_EQ(four.market[kGrain], 0.0f);
+        EXPECT_EQ(four.pops[2 * perPop + kFish], 1.0f);
+        EXPECT_EQ(four.pops[0 * perPop + kFish], 1.0f);
+        EXPECT_EQ(four.pops[1 * perPop + kGoodsIron], 0.0f);
+    }
 }
 
 TEST_F(MarketWorld, PopsOfTheCapitalClusterBuyFirst) {
