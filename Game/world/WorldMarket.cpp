@@ -440,15 +440,16 @@ void CWorldMarket::UpdatePrices() {
 
 void CWorldMarket::ComputePopDemand() {
     GatherPops();
-    // Per type the goods it needs in any tier, by groups of four (the last
-    // good a group of its own).
-    std::uint32_t needGroups[kPopTypeCount] = {};
+    // Per group of four goods (the last good a group of its own) the types
+    // that need any of them in any tier.
+    constexpr int kGroups = (kGoods + 3) / 4;
+    unsigned typesOfGroup[kGroups] = {};
     for (int t = 0; t < kPopTypeCount; ++t)
         for (int g = 0; g < kGoods; ++g)
             if (IsNeed(LifeNeeds[t].goods[g]) || IsNeed(EverydayNeeds[t].goods[g]) ||
                 IsNeed(LuxuryNeeds[t].goods[g]))
-                needGroups[t] |= 1u << (g / 4);
-    static_assert(kGoods <= 4 * 32, "one bit a group");
+                typesOfGroup[g / 4] |= 1u << t;
+    static_assert(kPopTypeCount <= 32, "one bit a type");
     for (int c = 0; c < kCountries; ++c) {
         const CCountry* country = GetCountryByIndex(c);
         if (!country) continue;
@@ -462,22 +463,21 @@ void CWorldMarket::ComputePopDemand() {
         const float f = country->GetTechCategoryFactor();
         // Only the types the country has add to a sum, in type order. While
         // the sizes and the factor are finite, a type without any need of a
-        // good adds a zero to its sum, which leaves the sum as it is; so every
-        // type the country has adds to every good's sum, four goods side by
-        // side.
+        // good adds a zero to its sum, which leaves the sum as it is (a sum
+        // from +0 is never -0); so the types that need any good of four add
+        // to the sums of all four side by side, and a good no type the
+        // country has needs keeps its sum at +0.
         unsigned present = 0;
         for (int t = 0; t < kPopTypeCount; ++t)
             if (size[t] > 0.0f) present |= 1u << t;
-        // Nor does a good no type the country has needs change its sum
-        // from +0.
-        std::uint32_t needed = 0;
         bool finite = std::isfinite(f);
         for (unsigned types = present; types != 0; types &= types - 1) {
             const int t = std::countr_zero(types);
-            needed |= needGroups[t];
             finite = finite && std::isfinite(size[t]) && std::isfinite(richSize[t]);
         }
-        if (!finite) needed = ~std::uint32_t{0};
+        // The types that add to a group's sums: where a number is not
+        // finite, every type the country has.
+        auto adding = [&](int group) { return finite ? present & typesOfGroup[group] : present; };
         CTradeDeal& record = records[c];
         auto load = [](const CPrice& needs, int g) {
             F4 v;
@@ -487,8 +487,7 @@ void CWorldMarket::ComputePopDemand() {
         int g = 0;
         for (; g + 4 <= kGoods; g += 4) {
             F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (unsigned types = (needed >> (g / 4) & 1u) ? present : 0; types != 0;
-                 types &= types - 1) {
+            for (unsigned types = adding(g / 4); types != 0; types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (load(LifeNeeds[t], g) * f + load(EverydayNeeds[t], g) * f) * size[t] +
                        load(LuxuryNeeds[t], g) * richSize[t] * f;
@@ -498,8 +497,7 @@ void CWorldMarket::ComputePopDemand() {
         }
         for (; g < kGoods; ++g) {
             float sum = 0.0f;
-            for (unsigned types = (needed >> (g / 4) & 1u) ? present : 0; types != 0;
-                 types &= types - 1) {
+            for (unsigned types = adding(g / 4); types != 0; types &= types - 1) {
                 const int t = std::countr_zero(types);
                 sum += (LifeNeeds[t].goods[g] * f + EverydayNeeds[t].goods[g] * f) * size[t] +
                        LuxuryNeeds[t].goods[g] * richSize[t] * f;
@@ -1415,6 +1413,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             // or after any purchase of it.
             bool broke = false;
             auto purchases = [&](auto plain) __attribute__((always_inline)) {
+                // The sums in a local while the four buy, so that they stay
+                // in registers between the purchases' writes of the market.
+                PopBuyBook sums = book;
                 for (int j = 0; j < n; ++j) {
                     CPop& pop = *group[j];
                     float c = pop.cash;
@@ -1451,7 +1452,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                             const int g = at.good;
                             u = stock[g] > 0.0f || domestic[g] > 0.0f
                                     ? BuyGood<call(), decltype(plain)::value>(
-                                          *this, c, country, groupTerms, book, g, wanted,
+                                          *this, c, country, groupTerms, sums, g, wanted,
                                           &plainPurchase)
                                     : UnmetWithoutSupply(c, offerRow[g], wanted);
                         }
@@ -1461,6 +1462,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     pop.cash = c;
                 }
+                book = sums;
             };
             if (plainTerms)
                 purchases(std::true_type{});
