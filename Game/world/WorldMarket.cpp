@@ -1413,9 +1413,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             // or after any purchase of it.
             bool broke = false;
             auto purchases = [&](auto plain) __attribute__((always_inline)) {
-                // The sums in a local while the four buy, so that they stay
-                // in registers between the purchases' writes of the market.
-                PopBuyBook sums = book;
                 for (int j = 0; j < n; ++j) {
                     CPop& pop = *group[j];
                     float c = pop.cash;
@@ -1452,7 +1449,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                             const int g = at.good;
                             u = stock[g] > 0.0f || domestic[g] > 0.0f
                                     ? BuyGood<call(), decltype(plain)::value>(
-                                          *this, c, country, groupTerms, sums, g, wanted,
+                                          *this, c, country, groupTerms, book, g, wanted,
                                           &plainPurchase)
                                     : UnmetWithoutSupply(c, offerRow[g], wanted);
                         }
@@ -1462,7 +1459,6 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     pop.cash = c;
                 }
-                book = sums;
             };
             if (plainTerms)
                 purchases(std::true_type{});
