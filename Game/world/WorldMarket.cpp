@@ -970,7 +970,7 @@ template <Known Path = Known::kAsk, bool Plain = false>
         stock -= q;
         remaining -= q;
     }
-    if (domestic > 0.0f && remaining > 0.0f) buyDomestic();
+    if (remaining > 0.0f && domestic > 0.0f) buyDomestic();
 
     if (!Plain && terms.clampOffers && offer < 0.0f) offer = 0.0f;
     cash = Clamp(cash - cost, 0.0f, kCashMax);
