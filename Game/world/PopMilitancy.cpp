@@ -87,21 +87,16 @@ struct ReformTermsCache {
     // The country's controller, ruling party and the day, taken at the start.
     bool computer = false;
     const CParty* party = nullptr;
-    // The ruling party's policies as bits, when all five are below 32
-    // (partyPoliciesFit): then a value is one of them if its bit is set.
+    // Whether all five of the ruling party's policies are below 32
+    // (partyPoliciesFit): then, per issue 0..31 and for every other value
+    // at 32, the bit of the index into kPartyTerms that a pop's dominant or
+    // secondary issue held as a policy sets.
     bool partyPoliciesFit = false;
-    std::uint32_t partyPolicies = 0;
-    // The ruling party's ideology and culture, and its term of the
-    // militancy rate for every answer to the four questions it asks of a
-    // pop (PartyTermIndex), worked out as the rates work it out.
-    int partyCulture = 0;
-    float partyTerms[16] = {};
-    // Per issue 0..31, and for every other value at 32: the bit of the
-    // index that a pop's dominant or secondary issue held as a policy sets
-    // (when partyPoliciesFit).
     unsigned char partyDominant[33] = {};
     unsigned char partySecondary[33] = {};
-    // Per ideology: the bit a pop of the party's ideology sets.
+    // The ruling party's culture, and per ideology the bit of the index a
+    // pop of the party's ideology sets.
+    int partyCulture = 0;
     unsigned char partySameIdeology[kIdeologyCount] = {};
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
@@ -170,13 +165,31 @@ struct ReformTermsCache {
 };
 ReformTermsCache g_ReformCache;
 
-// The bits of an index into ReformTermsCache::partyTerms: the pop shares the
+// The bits of an index into kPartyTerms: the pop shares the
 // ruling party's ideology, its culture, and the party holds the pop's
 // dominant and secondary issue as policies.
 constexpr int kPartyIdeology = 8;
 constexpr int kPartyCulture = 4;
 constexpr int kPartyDominant = 2;
 constexpr int kPartySecondary = 1;
+
+// The ruling party's term of a pop's militancy rate for each index, worked
+// out as the rates work it out.
+struct PartyTermTable {
+    float value[16];
+};
+constexpr PartyTermTable MakePartyTerms() {
+    PartyTermTable t{};
+    for (int i = 0; i < 16; ++i) {
+        float rest = 0.0f;
+        if (i & kPartyCulture) rest -= 0.1f;
+        if (i & kPartyDominant) rest -= 0.2f;
+        if (i & kPartySecondary) rest -= 0.1f;
+        t.value[i] = ((i & kPartyIdeology) ? -0.25f : 0.0f) + rest;
+    }
+    return t;
+}
+constexpr PartyTermTable kPartyTerms = MakePartyTerms();
 
 // Works out the sum of every pop type's reform terms for the open scope's
 // country: the rows once, then ReformRowEffect of each row and type, read
@@ -489,29 +502,19 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.party = RulingParty(country);
     if (const CParty* party = g_ReformCache.party) {
         bool fit = true;
-        std::uint32_t bits = 0;
         for (int v : {party->economicPolicy, party->tradePolicy, party->religiousPolicy,
                       party->citizenshipPolicy, party->warPolicy}) {
-            fit = fit && v >= 0 && v < 32;
-            if (v >= 0 && v < 32) bits |= std::uint32_t{1} << v;
+            if (v >= 0 && v < 32) {
+                g_ReformCache.partyDominant[v] = kPartyDominant;
+                g_ReformCache.partySecondary[v] = kPartySecondary;
+            } else {
+                fit = false;
+            }
         }
         g_ReformCache.partyPoliciesFit = fit;
-        g_ReformCache.partyPolicies = bits;
         g_ReformCache.partyCulture = party->culture;
-        for (int i = 0; i < 16; ++i) {
-            float rest = 0.0f;
-            if (i & kPartyCulture) rest -= 0.1f;
-            if (i & kPartyDominant) rest -= 0.2f;
-            if (i & kPartySecondary) rest -= 0.1f;
-            g_ReformCache.partyTerms[i] = ((i & kPartyIdeology) ? -0.25f : 0.0f) + rest;
-        }
         for (int i = 0; i < kIdeologyCount; ++i)
             g_ReformCache.partySameIdeology[i] = party->ideology == i ? kPartyIdeology : 0;
-        for (int issue = 0; issue < 32; ++issue) {
-            const bool held = ((bits >> issue) & 1u) != 0;
-            g_ReformCache.partyDominant[issue] = held ? kPartyDominant : 0;
-            g_ReformCache.partySecondary[issue] = held ? kPartySecondary : 0;
-        }
     }
     g_ReformCache.dayCount = Today().DayCount();
     g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
@@ -704,7 +707,7 @@ struct SteppedPop {
                 if (party->HasPolicy(pop.dominantIssue)) index |= kPartyDominant;
                 if (party->HasPolicy(pop.secondaryIssue)) index |= kPartySecondary;
             }
-            rate += c.partyTerms[index];
+            rate += kPartyTerms.value[index];
         }
         rate += c.militancyGovernment[ideology];
         rate += c.militaryTerm;
