@@ -536,6 +536,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, -3, 0, 0, true},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 32, 0, 0, true},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 31, 0, true},
+        // The policy of the setup before is not the party's now.
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 0, 0, true},
         {3, 4, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true},
     };
     for (const Setup& s : setups) {
