@@ -4,6 +4,7 @@
 // lines.
 #include "world/Pop.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/FormatText.h"
@@ -86,10 +87,17 @@ struct ReformTermsCache {
     // The country's controller, ruling party and the day, taken at the start.
     bool computer = false;
     const CParty* party = nullptr;
-    // The ruling party's policies as bits, when all five are below 32
-    // (partyPoliciesFit): then a value is one of them if its bit is set.
+    // Whether all five of the ruling party's policies are below 32
+    // (partyPoliciesFit): then, per issue 0..31 and for every other value
+    // at 32, the bit of the index into kPartyTerms that a pop's dominant or
+    // secondary issue held as a policy sets.
     bool partyPoliciesFit = false;
-    std::uint32_t partyPolicies = 0;
+    unsigned char partyDominant[33] = {};
+    unsigned char partySecondary[33] = {};
+    // The ruling party's culture, and per ideology the bit of the index a
+    // pop of the party's ideology sets.
+    int partyCulture = 0;
+    unsigned char partySameIdeology[kIdeologyCount] = {};
     int dayCount = 0;
     int dayCountMod120 = 0;              // dayCount % 120
     const CProvince* province = nullptr; // the last province asked about units
@@ -156,6 +164,32 @@ struct ReformTermsCache {
     float nationalism = 0.0f;
 };
 ReformTermsCache g_ReformCache;
+
+// The bits of an index into kPartyTerms: the pop shares the
+// ruling party's ideology, its culture, and the party holds the pop's
+// dominant and secondary issue as policies.
+constexpr int kPartyIdeology = 8;
+constexpr int kPartyCulture = 4;
+constexpr int kPartyDominant = 2;
+constexpr int kPartySecondary = 1;
+
+// The ruling party's term of a pop's militancy rate for each index, worked
+// out as the rates work it out.
+struct PartyTermTable {
+    float value[16];
+};
+constexpr PartyTermTable MakePartyTerms() {
+    PartyTermTable t{};
+    for (int i = 0; i < 16; ++i) {
+        float rest = 0.0f;
+        if (i & kPartyCulture) rest -= 0.1f;
+        if (i & kPartyDominant) rest -= 0.2f;
+        if (i & kPartySecondary) rest -= 0.1f;
+        t.value[i] = ((i & kPartyIdeology) ? -0.25f : 0.0f) + rest;
+    }
+    return t;
+}
+constexpr PartyTermTable kPartyTerms = MakePartyTerms();
 
 // Works out the sum of every pop type's reform terms for the open scope's
 // country: the rows once, then ReformRowEffect of each row and type, read
@@ -468,14 +502,19 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.party = RulingParty(country);
     if (const CParty* party = g_ReformCache.party) {
         bool fit = true;
-        std::uint32_t bits = 0;
         for (int v : {party->economicPolicy, party->tradePolicy, party->religiousPolicy,
                       party->citizenshipPolicy, party->warPolicy}) {
-            fit = fit && v >= 0 && v < 32;
-            if (v >= 0 && v < 32) bits |= std::uint32_t{1} << v;
+            if (v >= 0 && v < 32) {
+                g_ReformCache.partyDominant[v] = kPartyDominant;
+                g_ReformCache.partySecondary[v] = kPartySecondary;
+            } else {
+                fit = false;
+            }
         }
         g_ReformCache.partyPoliciesFit = fit;
-        g_ReformCache.partyPolicies = bits;
+        g_ReformCache.partyCulture = party->culture;
+        for (int i = 0; i < kIdeologyCount; ++i)
+            g_ReformCache.partySameIdeology[i] = party->ideology == i ? kPartyIdeology : 0;
     }
     g_ReformCache.dayCount = Today().DayCount();
     g_ReformCache.dayCountMod120 = g_ReformCache.dayCount % 120;
@@ -544,9 +583,13 @@ void EnterProvince(CProvince* q) {
     c.nationalismKnown = false;
     c.clergyProvince = q;
     c.clergy = ClergyTerm(q);
-    const float clergy[3] = {-c.clergy, 0.0f, c.clergy};
-    for (int t = 0; t < kPopTypeCount; ++t)
-        c.consciousnessBase[t] = c.consciousnessCountry[t] + clergy[kClergySign[t] + 1];
+    const float clergy = c.clergy;
+    const float negativeClergy = -c.clergy;
+#pragma GCC unroll 10
+    for (int t = 0; t < kPopTypeCount; ++t) {
+        const float g = kClergySign[t] > 0 ? clergy : kClergySign[t] < 0 ? negativeClergy : 0.0f;
+        c.consciousnessBase[t] = c.consciousnessCountry[t] + g;
+    }
     c.province = q;
     c.military = HasNonRebelUnits(q);
     c.militaryTerm = c.military ? -0.2f : 0.0f;
@@ -597,9 +640,8 @@ struct SteppedPop {
 // The terms below are those of DailyStep, ComputeConsciousness,
 // ComputeMilitancy and GetRevoltRisk, added in their order: keep them in
 // step. The step changes neither the pop's culture nor the country's.
-[[gnu::always_inline]] inline void StepPop(CPop& pop, CCountry& k, SteppedPop& out) {
+[[gnu::always_inline]] inline void StepPop(CPop& pop, CCountry& k, CProvince* q, SteppedPop& out) {
     const ReformTermsCache& c = g_ReformCache;
-    CProvince* q = c.stepProvince;
     const int type = pop.type;
     const int ideology = pop.ideology;
     out.pop = &pop;
@@ -657,15 +699,15 @@ struct SteppedPop {
         rate += nationalism;
         if (accepted || !c.colonial) rate += c.sums[type];
         if (const CParty* party = c.party) {
-            const auto hasPolicy = [&](int issue) {
-                if (!c.partyPoliciesFit) return party->HasPolicy(issue);
-                return issue >= 0 && issue < 32 && ((c.partyPolicies >> issue) & 1u) != 0;
-            };
-            float rest = 0.0f;
-            if (party->culture == pop.culture) rest -= 0.1f;
-            if (hasPolicy(pop.dominantIssue)) rest -= 0.2f;
-            if (hasPolicy(pop.secondaryIssue)) rest -= 0.1f;
-            rate += (party->ideology == ideology ? -0.25f : 0.0f) + rest;
+            int index = c.partySameIdeology[ideology] | (c.partyCulture == pop.culture ? kPartyCulture : 0);
+            if (c.partyPoliciesFit) [[likely]] {
+                index |= c.partyDominant[std::min(static_cast<unsigned>(pop.dominantIssue), 32u)] |
+                         c.partySecondary[std::min(static_cast<unsigned>(pop.secondaryIssue), 32u)];
+            } else {
+                if (party->HasPolicy(pop.dominantIssue)) index |= kPartyDominant;
+                if (party->HasPolicy(pop.secondaryIssue)) index |= kPartySecondary;
+            }
+            rate += kPartyTerms.value[index];
         }
         rate += c.militancyGovernment[ideology];
         rate += c.militaryTerm;
@@ -683,13 +725,15 @@ struct SteppedPop {
     // Revolt risk.
     const float mil = pop.militancy;
     float risk = 0.0f;
-    if (mil > 9.0f)
-        risk = 1.0f;
-    else if (mil > 8.0f)
-        risk = 0.25f;
-    else if (mil > 7.0f)
-        risk = 0.1f;
-    if (risk != 0.0f) risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
+    if (mil > 7.0f) [[unlikely]] {
+        if (mil > 9.0f)
+            risk = 1.0f;
+        else if (mil > 8.0f)
+            risk = 0.25f;
+        else
+            risk = 0.1f;
+        risk *= pop.MilitancyChange(k, q) < 0.0f ? 0.2f : 1.25f;
+    }
     if (!accepted) {
         if (c.occupied) risk += 0.1f;
         risk = risk * 2.0f + EnteredNationalism() * 0.25f + c.revoltWarExhaustion;
@@ -700,12 +744,16 @@ struct SteppedPop {
     out.revoltRisk = std::min(risk, 4.0f);
 }
 
-// The walk's own sums of one pop, in their order; types out of range count
+// The row of the walk's sums a pop type counts in: types out of range count
 // as type 0.
-[[gnu::always_inline]] inline void AddToWalkSums(int type, float size, bool accepted, float consciousness,
+inline int WalkSumsRow(int type) {
+    return type >= 0 && type < kPopTypeCount ? type : 0;
+}
+
+// The walk's own sums of one pop, in their order, in row t (WalkSumsRow).
+[[gnu::always_inline]] inline void AddToWalkSums(int t, float size, bool accepted, float consciousness,
                                                  float militancy, float effective, float revolt, WalkScalars& w,
                                                  SPopWalkSums& sums) {
-    const int t = type >= 0 && type < kPopTypeCount ? type : 0;
     ++w.count;
     ++sums.perType[t];
     w.size += size;
@@ -762,7 +810,10 @@ struct SteppedPop {
     float effective = size * c.colonialSize;
     if (!accepted) effective *= c.citizenship;
 
-    AddToWalkSums(now, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
+    // A pop that took the short step has a type of the tables (it can only
+    // have become a labourer).
+    const int row = s.odd ? WalkSumsRow(now) : now;
+    AddToWalkSums(row, size, accepted, pop.consciousness, pop.militancy, effective, s.revoltRisk, w, sums);
 }
 
 } // namespace
@@ -801,7 +852,7 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
         while (at != end) {
             int n = 0;
             for (; at != end && n < kBatch; ++at)
-                StepPop(**at, k, batch[n++]);
+                StepPop(**at, k, q, batch[n++]);
             for (int i = 0; i < n; ++i)
                 AddSteppedPop(batch[i], w, sums);
         }
@@ -819,7 +870,7 @@ float CPopStepScope::StepProvince(CProvince* q, CCountry& k, SPopWalkSums& sums)
             const float effective =
                 pop->GetEffectiveSize(g_ReformCache.colonial, accepted, CitizenshipSizeFactor(k));
             const float revolt = pop->GetRevoltRisk(k, q, accepted);
-            AddToWalkSums(pop->type, pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
+            AddToWalkSums(WalkSumsRow(pop->type), pop->size, accepted, pop->consciousness, pop->militancy, effective, revolt, w,
                           sums);
         }
     }

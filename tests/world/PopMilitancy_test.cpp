@@ -522,6 +522,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         int oddIssue = 0, oddWarPolicy = 0;
         // Days after the start on which the pops step.
         int days = 0;
+        // The odd issue is every third pop's dominant issue as well.
+        bool oddDominant = false;
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
@@ -531,14 +533,22 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, -3, 0},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 31},
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0, 0, 0, kLaterDays},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, -3, 0, 0, true},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 32, 0, 0, true},
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 31, 0, true},
+        // The policy of the setup before is not the party's now.
+        {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 31, 0, 0, true},
+        {3, 4, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40, 0, true},
     };
     for (const Setup& s : setups) {
         poptest::g_Today = CDate::FromDayCount(startDay + s.days);
         const auto prepare = [&] {
             put(start);
             if (s.oddIssue != 0)
-                for (std::size_t i = 0; i < pops.size(); i += 3)
+                for (std::size_t i = 0; i < pops.size(); i += 3) {
                     pops[i]->secondaryIssue = s.oddIssue;
+                    if (s.oddDominant) pops[i]->dominantIssue = s.oddIssue;
+                }
         };
         prepare();
         country->government = s.government;
