@@ -328,6 +328,22 @@ inline void FillRun(uint8_t* p, int size, uint8_t value) {
     }
 }
 
+// A cell's square of side kSide in a 32-wide grid, of one value: rows of
+// known length, without a loop over them.
+template <int kSide> inline void FillSquareOf(uint8_t* p, uint8_t value) {
+    for (int j = 0; j < kSide; ++j) FillRun(p + j * 32, kSide, value);
+}
+// The same for a side of 1 << log2 (1..5).
+inline void FillSquare(uint8_t* p, int log2, uint8_t value) {
+    switch (log2) {
+    case 1: FillSquareOf<2>(p, value); break;
+    case 2: FillSquareOf<4>(p, value); break;
+    case 3: FillSquareOf<8>(p, value); break;
+    case 4: FillSquareOf<16>(p, value); break;
+    default: FillSquareOf<32>(p, value); break;
+    }
+}
+
 // The relief shade and the id-list place of every pixel of a block: what
 // its cells and the edges of its neighbours below and to the right give
 // (beyond the map's lower edge the relief is flat).
@@ -380,10 +396,8 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         } else if (S == s10 && S == s01 && S == s11) {
             // Flat: one shade over the whole cell.
             FillRun(&g[cy][cx], size, static_cast<uint8_t>(S));
-            for (int j = 0; j < size; ++j) {
-                g[cy + j][cx] = static_cast<uint8_t>(S);
-                FillRun(at + j * 32, size, static_cast<uint8_t>(S));
-            }
+            for (int j = 1; j < size; ++j) g[cy + j][cx] = static_cast<uint8_t>(S);
+            FillSquare(at, lg, static_cast<uint8_t>(S));
         } else {
             const int top = ((s10 - S) * 65536) >> lg;
             for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
@@ -397,8 +411,7 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
                 FillShadeRow(row, size, right + 32768 + (size - 1) * d, d);
             }
         }
-        if (!oneId)
-            for (int j = 0; j < size; ++j) FillRun(index + (cy + j) * 32 + cx, size, c.index);
+        if (!oneId) FillSquare(index + cy * 32 + cx, lg, c.index);
     }
     blk.shaded = true;
     blk.spansMade = false;
