@@ -6,7 +6,8 @@
 // ProvinceAtMapPixel at random points; a full frame after a jump to blocks
 // not decoded before; full, scroll and still frames drawn by the calling
 // thread alone (the others share the blocks out between the renderer's
-// threads). Each reports frames (or calls) per second.
+// threads), and the scroll frame under an interface drawn over the map.
+// Each reports frames (or calls) per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "core/Random.h"
 #include "gfx/GfxAccess.h"
+#include "gfx/ImageBase.h"
 #include "platform/Files.h"
 #include "screen/Lightmap.h"
 #include "screen/MapLoad.h"
@@ -74,6 +76,27 @@ void Frame() {
 }
 
 [[gnu::noinline]] void StillFrame() { Frame(); }
+
+// Panels over the map as the game screen draws them every frame: a tinted
+// bar at the top left, a faded box at the right, a line between them.
+void DrawInterface() {
+    CImage* back = BackImage;
+    back->TintRect({0, 0, 400, 24}, 0.6f, 0.6f, 0.7f);
+    back->FadeRect({back->width - 160, 60, back->width - 20, 140}, 10);
+    back->penColor = CGfxAccess::PackColor(250, 240, 200);
+    back->DrawLine(300, 500, 700, 620);
+}
+
+[[gnu::noinline]] void ScrollFrameUnderInterface(int dx) {
+    ScrollMapBy(dx, 0);
+    CMapWindow* w = GetMapWindow();
+    w->Draw(0);
+    w->Draw(2);
+    w->Draw(4);
+    w->Draw(3);
+    DrawInterface();
+    CGfxAccess::Present();
+}
 
 // Every block of every level split down to 2 x 2 cells of four provinces.
 void InstallWorstCaseMap() {
@@ -189,6 +212,21 @@ void BM_ScrollFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
+
+// The same under the interface: what the panels drew over is copied again
+// next frame, the rest of the screen is taken over.
+void BM_ScrollFrameUnderInterface(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0));
+    if (!SettledView(state, zoom)) return;
+    int dir = 32 << zoom;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 200 == 0) dir = -dir;
+        ScrollFrameUnderInterface(dir);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScrollFrameUnderInterface)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // A frame of a view that did not move: nothing rendered, the view image
 // copied to the screen, the icons, the minimap and the present. What a

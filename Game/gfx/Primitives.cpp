@@ -124,6 +124,7 @@ void CImageBase::ClearToColorKey() {
 
 void CImageBase::Fill(uint16_t colour) {
     if (bytesPerPixel != 2) return;
+    const CBackImageDrawing drawing(this, {0, 0, width, height});
     uint8_t* p = Lock();
     if (!p) return;
     for (int y = 0; y < height; ++y)
@@ -143,6 +144,9 @@ void CImageBase::Fill8(uint8_t value) {
 void CImageBase::DrawLine(int x1, int y1, int x2, int y2) {
     if (bytesPerPixel != 2 || width <= 0 || height <= 0) return;
     ClampEnds(x1, y1, x2, y2, width, height, 0);
+    // The line never leaves the box of its end points.
+    const CBackImageDrawing drawing(
+        this, {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1});
     uint8_t* p = Lock();
     if (!p) return;
     const uint16_t pen = penColor;
@@ -155,6 +159,8 @@ void CImageBase::DrawSmoothLine(int x1, int y1, int x2, int y2) {
     if (bytesPerPixel != 2 || width < 3 || height < 3) return;
     // The four neighbours of every line pixel lie inside the image.
     ClampEnds(x1, y1, x2, y2, width, height, 1);
+    const CBackImageDrawing drawing(
+        this, {std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2, std::max(y1, y2) + 2});
     uint8_t* p = Lock();
     if (!p) return;
     const uint16_t pen = penColor;
@@ -200,6 +206,7 @@ void CImageBase::FadeRect(const GfxRect& rect, int level) {
     r.left &= ~1;
     r.right &= ~1;
     if (r.left >= r.right) return;
+    const CBackImageDrawing drawing(this, r);
     uint8_t* p = Lock();
     if (!p) return;
     for (int y = r.top; y < r.bottom; ++y) {
@@ -219,6 +226,7 @@ void CImageBase::TintRect(const GfxRect& rect, float fr, float fg, float fb) {
     if (bytesPerPixel != 2) return;
     GfxRect r;
     if (!EffectBounds(*this, rect, 1, r)) return;
+    const CBackImageDrawing drawing(this, r);
     uint8_t* p = Lock();
     if (!p) return;
     const int greenMax = gfx::GreenMax();
@@ -245,9 +253,14 @@ void CImageBase::FloodFill(int x, int y, uint16_t colour) {
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
     if (colour == ColorKey) return;
+    // Where the fill reaches is known only once it is done: the pixels are
+    // taken as for reading, and the rows and columns filled are told
+    // before they are let go.
+    const CBackImageDrawing reading(this, {});
     uint8_t* p = Lock();
     if (!p) return;
     const uint16_t key = ColorKey;
+    GfxRect filled{x, y, x + 1, y + 1};
     if (*Pixel16(p, pitch, x, y) != key) {
         Unlock();
         return;
@@ -267,6 +280,8 @@ void CImageBase::FloodFill(int x, int y, uint16_t colour) {
         while (right < width - 1 && row[right + 1] == key)
             ++right;
         std::fill(row + left, row + right + 1, colour);
+        filled = {std::min(filled.left, left), std::min(filled.top, sy), std::max(filled.right, right + 1),
+                  std::max(filled.bottom, sy + 1)};
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height) continue;
             const uint16_t* other = Pixel16(p, pitch, 0, ny);
@@ -281,6 +296,7 @@ void CImageBase::FloodFill(int x, int y, uint16_t colour) {
             }
         }
     }
+    const CBackImageDrawing drawing(this, filled);
     Unlock();
 }
 
@@ -526,6 +542,14 @@ int CImageBase::FillTriangles(const GfxTriangle* triangles, size_t count, int st
     constexpr int kEdgeRows = 1280;
     if (height > kEdgeRows || bytesPerPixel != 2 || width <= 0 || height <= 0) return 0;
     if (count == 0) return 1;
+    // Every corner moved by (dx, dy): what is filled lies in their box.
+    GfxRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int x = triangles[i].xs[k] + dx, y = triangles[i].ys[k] + dy;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        }
+    const CBackImageDrawing drawing(this, box);
     uint8_t* p = Lock();
     if (!p) return 0;
     const TriangleTarget target{p,
@@ -648,6 +672,11 @@ int CImageBase::RecordShadedTriangles(const GfxTriangle* triangles, size_t count
 int CImageBase::DrawRuns(const GfxRuns& runs) {
     if (bytesPerPixel != 2 || runs.width != width || runs.height != height || width <= 0) return 0;
     if (runs.runs.empty()) return 1;
+    GfxRect box{width, height, 0, 0};
+    for (const GfxRuns::Run& run : runs.runs)
+        box = {std::min<int>(box.left, run.x), std::min<int>(box.top, run.row),
+               std::max(box.right, run.x + run.count), std::max(box.bottom, run.row + 1)};
+    const CBackImageDrawing drawing(this, box);
     uint8_t* p = Lock();
     if (!p) return 0;
     // Halving k times keeps the top bits of each channel: a shift by k that

@@ -47,6 +47,24 @@ struct BitReader {
         held -= width;
         return true;
     }
+    // count fields of kWidth bits (1..8), take(i, field) for each: as many
+    // at a time as the buffer holds. False, after taking those there are,
+    // when the data ends first.
+    template <int kWidth, class Take> bool ReadEach(int count, Take take) {
+        constexpr uint64_t kMask = (uint64_t{1} << kWidth) - 1;
+        for (int i = 0; i < count;) {
+            Refill();
+            if (held < kWidth) return false;
+            // The buffer holds at most 63 bits: the shift below stays short
+            // of the whole word.
+            const int n = std::min(held / kWidth, count - i);
+            uint64_t b = buffer;
+            for (const int end = i + n; i < end; ++i, b >>= kWidth) take(i, static_cast<unsigned>(b & kMask));
+            buffer >>= n * kWidth;
+            held -= n * kWidth;
+        }
+        return true;
+    }
     // The next byte boundary: the rest of the current byte is dropped.
     void Align() {
         const int drop = held & 7;
@@ -132,20 +150,27 @@ bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBl
     // 3. The cell indices.
     const int width = n == 1 ? 0 : n == 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
     if (width) {
-        for (int i = 0; i < out.cellCount; ++i) {
-            unsigned v = 0;
-            if (!bits.Read(width, v)) return Fail(error, "the cell index list runs past the data");
-            if (static_cast<int>(v) >= n) return Fail(error, "a cell index is beyond the id list");
-            out.cells[i].index = static_cast<uint8_t>(v);
-        }
+        // Checked once the list is read: a list that runs past the data
+        // is refused for that first.
+        unsigned largest = 0;
+        SBlockCell* cells = out.cells;
+        auto take = [&](int i, unsigned v) {
+            largest = std::max(largest, v);
+            cells[i].index = static_cast<uint8_t>(v);
+        };
+        const int count = out.cellCount;
+        const bool whole = width == 1   ? bits.ReadEach<1>(count, take)
+                           : width == 2 ? bits.ReadEach<2>(count, take)
+                           : width == 4 ? bits.ReadEach<4>(count, take)
+                                        : bits.ReadEach<8>(count, take);
+        if (!whole) return Fail(error, "the cell index list runs past the data");
+        if (static_cast<int>(largest) >= n) return Fail(error, "a cell index is beyond the id list");
         bits.Align();
     }
     // 4. The shades, six bits each.
-    for (int i = 0; i < out.cellCount; ++i) {
-        unsigned v = 0;
-        if (!bits.Read(6, v)) return Fail(error, "the shade list runs past the data");
-        out.cells[i].shade = static_cast<uint8_t>(v);
-    }
+    SBlockCell* cells = out.cells;
+    if (!bits.ReadEach<6>(out.cellCount, [cells](int i, unsigned v) { cells[i].shade = static_cast<uint8_t>(v); }))
+        return Fail(error, "the shade list runs past the data");
     return true;
 }
 

@@ -328,6 +328,22 @@ inline void FillRun(uint8_t* p, int size, uint8_t value) {
     }
 }
 
+// A cell's square of side kSide in a 32-wide grid, of one value: rows of
+// known length, without a loop over them.
+template <int kSide> inline void FillSquareOf(uint8_t* p, uint8_t value) {
+    for (int j = 0; j < kSide; ++j) FillRun(p + j * 32, kSide, value);
+}
+// The same for a side of 1 << log2 (1..5).
+inline void FillSquare(uint8_t* p, int log2, uint8_t value) {
+    switch (log2) {
+    case 1: FillSquareOf<2>(p, value); break;
+    case 2: FillSquareOf<4>(p, value); break;
+    case 3: FillSquareOf<8>(p, value); break;
+    case 4: FillSquareOf<16>(p, value); break;
+    default: FillSquareOf<32>(p, value); break;
+    }
+}
+
 // The relief shade and the id-list place of every pixel of a block: what
 // its cells and the edges of its neighbours below and to the right give
 // (beyond the map's lower edge the relief is flat).
@@ -345,6 +361,10 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
     if (!blk.grid) blk.grid = std::make_unique<uint8_t[]>(2 * 32 * 32);
     uint8_t* const shade = blk.grid.get();
     uint8_t* const index = shade + 32 * 32;
+    // A block of one id (inside a province, out at sea) has every place 0:
+    // its cells need not lay theirs.
+    const bool oneId = blk.ids.size() == 1;
+    if (oneId) std::memset(index, 0, 32 * 32);
     for (const SBlockCell& c : blk.cells) {
         const int cx = c.x, cy = c.y, S = c.shade;
         uint8_t* const at = shade + cy * 32 + cx;
@@ -376,10 +396,8 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
         } else if (S == s10 && S == s01 && S == s11) {
             // Flat: one shade over the whole cell.
             FillRun(&g[cy][cx], size, static_cast<uint8_t>(S));
-            for (int j = 0; j < size; ++j) {
-                g[cy + j][cx] = static_cast<uint8_t>(S);
-                FillRun(at + j * 32, size, static_cast<uint8_t>(S));
-            }
+            for (int j = 1; j < size; ++j) g[cy + j][cx] = static_cast<uint8_t>(S);
+            FillSquare(at, lg, static_cast<uint8_t>(S));
         } else {
             const int top = ((s10 - S) * 65536) >> lg;
             for (int i = 0; i < size; ++i) g[cy][cx + i] = static_cast<uint8_t>((S * 65536 + 32768 + i * top) >> 16);
@@ -393,29 +411,61 @@ void ShadeBlock(int x, int y, int z, SCachedBlock& blk, SBlockRenderBuffers& buf
                 FillShadeRow(row, size, right + 32768 + (size - 1) * d, d);
             }
         }
-        for (int j = 0; j < size; ++j) FillRun(index + (cy + j) * 32 + cx, size, c.index);
+        if (!oneId) FillSquare(index + cy * 32 + cx, lg, c.index);
     }
     blk.shaded = true;
     blk.spansMade = false;
+    blk.drawnOnce = false;
+}
+
+// Bit i set where pixel i of a block row starts a run of one place and
+// shade (bit 0 always): where it differs from the pixel before it.
+#if defined(__SSE2__)
+inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    // Pixels 1..16 against 0..15, and 16..31 against 15..30: nothing
+    // before the row or past it is read.
+    const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(load(sh + 1), load(sh)), _mm_cmpeq_epi8(load(ix + 1), load(ix)));
+    const __m128i b =
+        _mm_and_si128(_mm_cmpeq_epi8(load(sh + 16), load(sh + 15)), _mm_cmpeq_epi8(load(ix + 16), load(ix + 15)));
+    const uint32_t same =
+        static_cast<uint32_t>(_mm_movemask_epi8(a)) << 1 | static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16;
+    return ~same | 1u;
+}
+#else
+inline uint32_t RunStarts(const uint8_t* sh, const uint8_t* ix) {
+    uint32_t bits = 1;
+    for (int i = 1; i < 32; ++i)
+        if (sh[i] != sh[i - 1] || ix[i] != ix[i - 1]) bits |= 1u << i;
+    return bits;
+}
+#endif
+
+// A block's rows drawn run by run as they are found, without keeping the
+// runs: what its first drawing without tiles costs least as (a block that
+// scrolled into view is often drawn once).
+void FillRowsByRuns(const SCachedBlock& blk, const uint16_t* const* colours, uint16_t* out, int pitch) {
+    const uint8_t* sh = blk.grid.get();
+    const uint8_t* ix = sh + 32 * 32;
+    for (int j = 0; j < 32; ++j, sh += 32, ix += 32) {
+        uint16_t* row = out + static_cast<size_t>(j) * pitch;
+        // The run of each start ends at the next one, the last at the
+        // row's end (bit 32).
+        uint64_t bits = RunStarts(sh, ix) | uint64_t{1} << 32;
+        int i = 0;
+        while ((bits &= bits - 1) != 0) {
+            const int k = std::countr_zero(bits);
+            FillPixels(row + i, k - i, colours[ix[i]][sh[i]]);
+            i = k;
+        }
+    }
 }
 
 // Runs of one place and shade along each row of a shaded block: what
-// drawing it without tiles fills. A run starts where a pixel differs from
-// the one before it; eight pixels are compared at a time, one byte each.
+// drawing it without tiles fills.
 void MakeSpans(SCachedBlock& blk) {
     const uint8_t* const shade = blk.grid.get();
     const uint8_t* const index = shade + 32 * 32;
-    auto load = [](const uint8_t* p) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    };
-    // Bit k + n set where pixel k + n differs from pixel k + n - 1, n 0..7.
-    auto differing = [&](const uint8_t* sh, const uint8_t* ix, int k) {
-        const uint64_t x = (load(sh + k) ^ load(sh + k - 1)) | (load(ix + k) ^ load(ix + k - 1));
-        const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
-        return static_cast<uint32_t>((high * 0x0002040810204081ull) >> 56) << k;
-    };
     // Gathered here, then kept at their count.
     SCachedBlock::SSpan spans[32 * 32];
     int count = 0;
@@ -423,14 +473,14 @@ void MakeSpans(SCachedBlock& blk) {
         blk.rowStart[j] = static_cast<uint16_t>(count);
         const uint8_t* sh = shade + j * 32;
         const uint8_t* ix = index + j * 32;
-        // Pixels 1..8, 9..16, 17..24 and 24..31: nothing past the row.
-        uint32_t starts = 1u | differing(sh, ix, 1) | differing(sh, ix, 9) | differing(sh, ix, 17) |
-                          differing(sh, ix, 24);
-        while (starts) {
-            const int i = std::countr_zero(starts);
-            starts &= starts - 1;
-            const int k = starts ? std::countr_zero(starts) : 32;
+        // The run of each start ends at the next one, the last at the
+        // row's end (bit 32).
+        uint64_t bits = RunStarts(sh, ix) | uint64_t{1} << 32;
+        int i = 0;
+        while ((bits &= bits - 1) != 0) {
+            const int k = std::countr_zero(bits);
             spans[count++] = {static_cast<uint8_t>(i), static_cast<uint8_t>(k - i), ix[i], sh[i]};
+            i = k;
         }
         if (static_cast<size_t>(count) > kMostSpans) {
             // Drawn pixel by pixel: the runs are not kept.
@@ -540,23 +590,30 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         }
         return;
     }
-    if (!blk.spansMade) MakeSpans(blk);
-    if (blk.pixelwise) {
-        // Short runs: pixel by pixel costs less than the runs' branches.
-        const uint8_t* shade = blk.grid.get();
-        const uint8_t* place = shade + 32 * 32;
-        for (int j = 0; j < 32; ++j) {
-            uint16_t* row = out + static_cast<size_t>(j) * pitch;
-            for (int i = 0; i < 32; ++i)
-                row[i] = colours[place[j * 32 + i]][shade[j * 32 + i]];
-        }
+    if (!blk.spansMade && !blk.drawnOnce) {
+        // The first drawing finds the runs as it goes; a block drawn again
+        // keeps them.
+        FillRowsByRuns(blk, colours, out, pitch);
+        blk.drawnOnce = true;
     } else {
-        const SCachedBlock::SSpan* span = blk.spans.data();
-        for (int j = 0; j < 32; ++j) {
-            uint16_t* row = out + static_cast<size_t>(j) * pitch;
-            for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1];
-                 span != end; ++span) {
-                FillPixels(row + span->x, span->length, colours[span->place][span->shade]);
+        if (!blk.spansMade) MakeSpans(blk);
+        if (blk.pixelwise) {
+            // Short runs: pixel by pixel costs less than the runs' branches.
+            const uint8_t* shade = blk.grid.get();
+            const uint8_t* place = shade + 32 * 32;
+            for (int j = 0; j < 32; ++j) {
+                uint16_t* row = out + static_cast<size_t>(j) * pitch;
+                for (int i = 0; i < 32; ++i)
+                    row[i] = colours[place[j * 32 + i]][shade[j * 32 + i]];
+            }
+        } else {
+            const SCachedBlock::SSpan* span = blk.spans.data();
+            for (int j = 0; j < 32; ++j) {
+                uint16_t* row = out + static_cast<size_t>(j) * pitch;
+                for (const SCachedBlock::SSpan* end = blk.spans.data() + blk.rowStart[j + 1];
+                     span != end; ++span) {
+                    FillPixels(row + span->x, span->length, colours[span->place][span->shade]);
+                }
             }
         }
     }

@@ -52,10 +52,11 @@ struct SBlockRenderBuffers {
         };
         std::vector<SSpan> spans;
         uint16_t rowStart[33];
-        // The runs are made at the block's first drawing without tiles; a
-        // block of more runs than is worth drawing so is drawn pixel by
-        // pixel instead (and keeps none).
-        bool spansMade = false, pixelwise = false;
+        // The runs are made at the block's second drawing without tiles
+        // (the first, drawnOnce, draws them as it finds them); a block of
+        // more runs than is worth drawing so is drawn pixel by pixel
+        // instead (and keeps none).
+        bool spansMade = false, pixelwise = false, drawnOnce = false;
         // The tile sheet pixel under every pixel (0: none), from the sheet
         // of that load count.
         std::unique_ptr<uint8_t[]> tiles;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -466,10 +468,29 @@ TEST_F(Screen, DrawingsOverTheBackImageMarkEveryTileTheyChange) {
         BackImage->Unlock();
         return out;
     };
+    // A strip of colours for the triangles, and the triangles' runs with
+    // their shadow recorded as the map's arrows keep them.
+    std::vector<uint16_t> colours(64);
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = CGfxAccess::PackColor(4 * static_cast<int>(i), 200, 30);
+    const GfxTriangle triangles[2] = {{{600, 700, 640}, {90, 120, 170}, {0, 63, 30}, colours.data()},
+                                      {{100, 60, 140}, {700, 760, 740}, {5, 50, 20}, colours.data()}};
+    GfxRuns runs;
+    ASSERT_TRUE(BackImage->RecordShadedTriangles(triangles, 1, 64, 3, 4, runs));
+    // A ring of the colour key round pixels that are not: a fill of the
+    // ring leaves them as they are.
+    auto keyRing = [] {
+        uint8_t* p = BackImage->Lock();
+        for (int y = 400; y < 470; ++y)
+            for (int x = 810; x < 900; ++x)
+                if (y < 404 || y >= 466 || x < 814 || x >= 896)
+                    reinterpret_cast<uint16_t*>(p + static_cast<size_t>(y) * BackImage->pitch)[x] = ColorKey;
+        BackImage->Unlock();
+    };
     struct SCase {
         const char* name;
         std::function<void()> draw;
         bool known; // the pixels stay known
+        std::function<void()> before = nullptr; // drawn before the map's copy is taken as shown
     };
     const SCase cases[] = {
         {"text", [&] { font.DrawText("Halbrent 1836", 37, 45, BackImage, white); }, true},
@@ -481,6 +502,29 @@ TEST_F(Screen, DrawingsOverTheBackImageMarkEveryTileTheyChange) {
          },
          true},
         {"a darkened band", [&] { BackImage->DarkenRect({0, 740, 1024, 768}); }, true},
+        {"a faded rectangle", [&] { BackImage->FadeRect({201, 333, 263, 350}, 12); }, true},
+        {"a tinted rectangle", [&] { BackImage->TintRect({990, 5, 1100, 70}, 0.5f, 1.4f, 0.25f); }, true},
+        {"a fill of the whole picture", [&] { BackImage->Fill(white); }, true},
+        {"lines",
+         [&] {
+             BackImage->penColor = white;
+             BackImage->DrawLine(700, 600, 420, 530);
+             BackImage->DrawLine(20, 20, 20, 90);
+             BackImage->DrawSmoothLine(900, 100, 1023, 300);
+         },
+         true},
+        {"triangles and their shadow",
+         [&] {
+             BackImage->FillTriangles(triangles, 2, 64, 0, 0);
+             BackImage->FillTriangles(triangles, 1, 64, -5, 6);
+         },
+         true},
+        {"recorded runs", [&] { BackImage->DrawRuns(runs); }, true},
+        {"a flood fill of a ring of the colour key",
+         [&] {
+             BackImage->FloodFill(820, 402, white);
+         },
+         true, keyRing},
         {"a frame strip", [&] { strip.BlitAt(517, 301, BackImage); }, true},
         {"a picture", [&] { picture.BlitAt(33, 611, BackImage); }, true},
         {"a copy out of the back image",
@@ -513,6 +557,7 @@ TEST_F(Screen, DrawingsOverTheBackImageMarkEveryTileTheyChange) {
         SCOPED_TRACE(c.name);
         // A pattern the map view would have copied there.
         BackImage->Fill(CGfxAccess::PackColor(90, 140, 60));
+        if (c.before) c.before();
         BackImageBroughtUpToDate(++content);
         const std::vector<uint16_t> before = pixels();
         c.draw();
@@ -522,14 +567,29 @@ TEST_F(Screen, DrawingsOverTheBackImageMarkEveryTileTheyChange) {
         EXPECT_EQ(past.content, content);
         const std::vector<uint16_t> after = pixels();
         int changed = 0, unmarked = 0;
+        // The tiles of the pixels changed, as a box of tiles.
+        int c0 = INT32_MAX, r0 = INT32_MAX, c1 = -1, r1 = -1;
         for (int y = 0; y < BackImage->height; ++y)
             for (int x = 0; x < BackImage->width; ++x) {
                 const size_t i = static_cast<size_t>(y) * BackImage->width + x;
                 if (before[i] == after[i]) continue;
                 ++changed;
-                if (!past.drawn.IsMarked(x / CDrawnTiles::kSide, y / CDrawnTiles::kSide)) ++unmarked;
+                const int column = x / CDrawnTiles::kSide, row = y / CDrawnTiles::kSide;
+                if (!past.drawn.IsMarked(column, row)) ++unmarked;
+                c0 = std::min(c0, column), c1 = std::max(c1, column);
+                r0 = std::min(r0, row), r1 = std::max(r1, row);
             }
         EXPECT_EQ(unmarked, 0) << "of " << changed << " pixels changed";
+        // What was said of a drawing lies next to what it changed: a
+        // drawing that marks the whole picture costs the next frame a full
+        // copy.
+        int far = 0;
+        for (int row = 0; row * CDrawnTiles::kSide < BackImage->height; ++row)
+            for (int column = 0; column * CDrawnTiles::kSide < BackImage->width; ++column)
+                if (past.drawn.IsMarked(column, row) &&
+                    (column < c0 - 1 || column > c1 + 1 || row < r0 - 1 || row > r1 + 1))
+                    ++far;
+        EXPECT_EQ(far, 0) << "tiles marked away from the pixels changed";
         if (std::string(c.name) != "a copy out of the back image")
             EXPECT_GT(changed, 0) << "the drawing drew nothing";
         else

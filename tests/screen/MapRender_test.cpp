@@ -583,8 +583,10 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
         bool markers;
     };
     // Terrain first: blocks kept from a drawing with tiles are then drawn
-    // without them.
-    for (const Variant variant : {Variant{1, false}, Variant{0, false}, Variant{1, false}, Variant{1, true}}) {
+    // without them, three times: as the runs are found, when they are
+    // kept, from the kept runs.
+    for (const Variant variant : {Variant{1, false}, Variant{0, false}, Variant{0, false}, Variant{0, false},
+                                  Variant{1, false}, Variant{1, true}}) {
         const int mode = variant.mode;
         RecolourMap(0, mode);
         RefreshMapColourTable();
