@@ -151,6 +151,27 @@ void Frame(CMapWindow& window) {
     window.Draw(3);
 }
 
+// What the display's front buffer shows now.
+std::vector<uint16_t> FrontPixels() {
+    const platform::Surface& front = platform::display().frontBuffer();
+    std::vector<uint16_t> px;
+    for (int y = 0; y < front.height(); ++y) px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
+    return px;
+}
+
+// Screens presented while scrolling equal those of the same frames drawn
+// in full, one by one; a difference names its first pixel.
+void ExpectSameScreens(const std::vector<std::vector<uint16_t>>& scrolled,
+                       const std::vector<std::vector<uint16_t>>& redrawn, int width) {
+    ASSERT_EQ(scrolled.size(), redrawn.size());
+    for (size_t i = 0; i < scrolled.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto first = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
+        EXPECT_TRUE(first == scrolled[i].end()) << "first differing pixel " << (first - scrolled[i].begin()) % width
+                                                << ", " << (first - scrolled[i].begin()) / width;
+    }
+}
+
 } // namespace
 
 // After any scroll the view image shows what a full render of the same
@@ -332,10 +353,7 @@ TEST_F(GeneratedMapView, PresentedScreensWhileScrollingEqualFullRedraws) {
             window.Draw(4);
             window.Draw(3);
             EXPECT_TRUE(CGfxAccess::Present());
-            const platform::Surface& front = platform::display().frontBuffer();
-            std::vector<uint16_t> px;
-            for (int y = 0; y < front.height(); ++y) px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
-            shown.push_back(std::move(px));
+            shown.push_back(FrontPixels());
         }
         return shown;
     };
@@ -347,13 +365,7 @@ TEST_F(GeneratedMapView, PresentedScreensWhileScrollingEqualFullRedraws) {
         EXPECT_EQ(none, 0);
         // Most frames take over the picture they come back with.
         EXPECT_GE(restored, 8);
-        ASSERT_EQ(scrolled.size(), redrawn.size());
-        for (size_t i = 0; i < scrolled.size(); ++i) {
-            SCOPED_TRACE(i);
-            const auto at = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
-            EXPECT_TRUE(at == scrolled[i].end()) << "first differing pixel " << (at - scrolled[i].begin()) % 1024 << ", "
-                                                 << (at - scrolled[i].begin()) / 1024;
-        }
+        ExpectSameScreens(scrolled, redrawn, 1024);
     }
     UnloadMap();
     CGfxAccess::Shutdown();
@@ -436,10 +448,7 @@ TEST_F(GeneratedMapView, ScrollFramesUnderTheInterfaceEqualFullRedraws) {
             window.Draw(3);
             interfaceOver(k++);
             EXPECT_TRUE(CGfxAccess::Present());
-            const platform::Surface& front = platform::display().frontBuffer();
-            std::vector<uint16_t> px;
-            for (int y = 0; y < front.height(); ++y) px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
-            shown.push_back(std::move(px));
+            shown.push_back(FrontPixels());
         }
         return shown;
     };
@@ -451,13 +460,7 @@ TEST_F(GeneratedMapView, ScrollFramesUnderTheInterfaceEqualFullRedraws) {
         EXPECT_EQ(none, 0);
         // All but the first frames, after the full render and the jump.
         EXPECT_GE(restored, static_cast<int>(std::size(moves)) - 4);
-        ASSERT_EQ(scrolled.size(), redrawn.size());
-        for (size_t i = 0; i < scrolled.size(); ++i) {
-            SCOPED_TRACE(i);
-            const auto first = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
-            EXPECT_TRUE(first == scrolled[i].end()) << "first differing pixel " << (first - scrolled[i].begin()) % 1024
-                                                    << ", " << (first - scrolled[i].begin()) / 1024;
-        }
+        ExpectSameScreens(scrolled, redrawn, 1024);
     }
     FreeRowSpanTable();
     UnloadMap();
@@ -498,11 +501,7 @@ TEST_F(GeneratedMapView, ACanalRecolouredByTheIconPassShowsAsInAFullRedraw) {
                 window.Draw(4);
                 window.Draw(3);
                 EXPECT_TRUE(CGfxAccess::Present());
-                const platform::Surface& front = platform::display().frontBuffer();
-                std::vector<uint16_t> px;
-                for (int y = 0; y < front.height(); ++y)
-                    px.insert(px.end(), front.row16(y), front.row16(y) + front.width());
-                shown.push_back(std::move(px));
+                shown.push_back(FrontPixels());
             }
             EXPECT_NE(GetProvince(canal)->mapColour, before) << "the icon pass recoloured the canal";
         }
@@ -512,13 +511,7 @@ TEST_F(GeneratedMapView, ACanalRecolouredByTheIconPassShowsAsInAFullRedraw) {
         SCOPED_TRACE(testing::Message() << "zoom " << z);
         const auto scrolled = run(z, false);
         const auto redrawn = run(z, true);
-        ASSERT_EQ(scrolled.size(), redrawn.size());
-        for (size_t i = 0; i < scrolled.size(); ++i) {
-            SCOPED_TRACE(i);
-            const auto first = std::mismatch(scrolled[i].begin(), scrolled[i].end(), redrawn[i].begin()).first;
-            EXPECT_TRUE(first == scrolled[i].end()) << "first differing pixel " << (first - scrolled[i].begin()) % 1024
-                                                    << ", " << (first - scrolled[i].begin()) / 1024;
-        }
+        ExpectSameScreens(scrolled, redrawn, 1024);
     }
     UnloadMap();
     CGfxAccess::Shutdown();
