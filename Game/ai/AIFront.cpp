@@ -604,7 +604,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         sumThreat += threat;
         sumAdjusted += r->adjustedThreat;
         sumImportance += importance;
-        MergeAndSplit(*r);
+        if (!r->armies.IsEmpty()) MergeAndSplit(*r);
     }
     (void)sumThreat;
     (void)sumAdjusted;
