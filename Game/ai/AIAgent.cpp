@@ -1,6 +1,7 @@
 #include "ai/AIAgent.h"
 
 #include <array>
+#include <vector>
 
 #include "ai/AIKing.h"
 #include "ai/AIStats.h"
@@ -30,6 +31,11 @@ SAIStepMeter& AIStepMeter() {
 // ---------------------------------------------------------------------------
 // Receiver
 
+namespace {
+// Whether the agents' timer messages are named in the null log.
+constexpr bool kTimerLog = false;
+} // namespace
+
 int CAIEventReceiver::HandleEvent(CZUEvent* message) {
     const int id = message->GetId();
     if (id == kAiKillMessage) {
@@ -44,7 +50,9 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
         const CAIMeteredStep step(*this, EAIStep::Tick);
         Tick(message->GetInt(20));
     }
-    NullLog("%s", message->GetName().c_str());
+    // The message's name for the null log: built only when the timers' log
+    // is on, not on each of the thousand ticks a day.
+    if constexpr (kTimerLog) NullLog("%s", message->GetName().c_str());
     return 3;
 }
 
@@ -240,10 +248,59 @@ int AIWakeUpScale() {
     return config ? config->Record().aiAggressiveness : 0;
 }
 
+namespace {
+
+// An agent's timer message: the 24-byte record of message 157 held in the
+// message itself, and the messages' memory kept on a free list once they
+// are delivered and deleted, so that the thousand timers posted a day
+// allocate nothing once the list has grown. The record reads as that of a
+// payload message of the same size would.
+class CAITimerEvent final : public CZUEvent {
+public:
+    CAITimerEvent(const CObjectId& recipient, int value) {
+        m_Payload = m_Record;
+        m_Capacity = kSize;
+        SetInt(kHeaderIdOffset, kAiTickMessage);
+        SetRecipient(recipient);
+        SetInt(20, value);
+        m_Execute = true;
+    }
+    int GetPayloadSize() const override { return kSize; }
+
+    static void* operator new(size_t size) {
+        std::vector<void*>& free = FreeList();
+        if (size != sizeof(CAITimerEvent) || free.empty()) return ::operator new(size);
+        void* p = free.back();
+        free.pop_back();
+        return p;
+    }
+    static void operator delete(void* p, size_t size) {
+        if (!p) return;
+        if (size != sizeof(CAITimerEvent)) {
+            ::operator delete(p, size);
+            return;
+        }
+        FreeList().push_back(p);
+    }
+
+private:
+    static constexpr int kSize = 24;
+    // The blocks of deleted timer messages, for the next ones. Never
+    // destroyed: messages still pending at exit are deleted after the
+    // program's other objects, and the blocks held stay reachable.
+    static std::vector<void*>& FreeList() {
+        static auto* blocks = new std::vector<void*>;
+        return *blocks;
+    }
+
+    uint8_t m_Record[kSize] = {};
+};
+
+} // namespace
+
 void AIPostTimer(CAIAgent* agent, int days, int value) {
     if (!agent) return;
-    auto* tick = new CPayloadEvent(kAiTickMessage, agent->GetId(), 24);
-    tick->SetInt(20, value);
+    auto* tick = new CAITimerEvent(agent->GetId(), value);
     CDate due = GetCurrentDate();
     due.AddDays(days);
     ScheduleEvent(tick, due);

@@ -566,7 +566,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                     }
                 }
                 m_EnemyDivisions += e->divisions;
-                if (c && c != k && !c->IsAI()) m_FacingHuman = true;
+                if (!m_FacingHuman && c && c != k && !c->IsAI()) m_FacingHuman = true;
                 if (!(n->lifeSustainability == 0 && (!capitalCluster || n->cluster != capitalCluster))) allWaste = false;
             } else if (c == k) {
                 if (++ownNeighbours == 1) firstOwnNeighbour = n;
@@ -604,7 +604,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         sumThreat += threat;
         sumAdjusted += r->adjustedThreat;
         sumImportance += importance;
-        MergeAndSplit(*r);
+        if (!r->armies.IsEmpty()) MergeAndSplit(*r);
     }
     (void)sumThreat;
     (void)sumAdjusted;

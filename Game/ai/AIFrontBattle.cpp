@@ -229,11 +229,15 @@ CUnit* BestAttacker(const CAIFrontProvince& r, const CAIFrontProvince& e, const 
     return best;
 }
 
+// Whether the province of k (next to a target) lies in another front of k.
+bool InOtherFront(const CProvince& n, const CCountry* k, const CAIFront* self) {
+    return n.aiFront && n.aiFront != self && n.aiFront->GetOwner() == k && n.aiFront->ProvinceCount() >= 1;
+}
+
 bool IsPriorityTarget(const CProvince& p, const CCountry* k, const CAIFront* self) {
     for (int i = 0; i < p.GetAdjacencyCount(); ++i) {
         const CProvince* n = FindProvince(p.GetAdjacency(i).neighbour);
-        if (!n || n->controller != k || !n->aiFront || n->aiFront == self) continue;
-        if (n->aiFront->GetOwner() == k && n->aiFront->ProvinceCount() >= 1) return true;
+        if (n && n->controller == k && InOtherFront(*n, k, self)) return true;
     }
     return false;
 }
@@ -298,12 +302,17 @@ int CAIFront::Offensive(int province) {
                     }
                 }
             // Only a candidate's mark is read: it is taken for the
-            // candidates alone.
-            e->priorityTarget = IsPriorityTarget(*p, k, this);
+            // candidates alone, in the walk of the neighbours that counts
+            // those of k.
             int priority = 15 * p->GetPopCount();
-            for (int i = 0; i < p->GetAdjacencyCount(); ++i)
-                if (const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour); n && n->controller == k)
-                    priority += 100;
+            bool priorityTarget = false;
+            for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+                const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
+                if (!n || n->controller != k) continue;
+                priority += 100;
+                if (!priorityTarget) priorityTarget = InOtherFront(*n, k, this);
+            }
+            e->priorityTarget = priorityTarget;
             if (ctrl && ctrl->GetCapitalIndex() == p->number) priority += 100100;
             if (e->priorityTarget) priority += 200000;
             e->attackPriority = priority;

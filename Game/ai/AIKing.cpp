@@ -440,10 +440,19 @@ void CAIKing::UpdateFronts() {
     if (!m_Owner) return;
     CCountry* own = m_Owner;
 
+    // The working lists are lent from pools kept between the calls, some
+    // fifty a day, so that they allocate nothing once grown.
+    static std::vector<CUnit*> armyPool, takingPool;
+    static std::vector<CAIFront*> frontPool;
+    static std::vector<CAIFrontProvince*> recordPool;
+    static std::vector<CProvinceCluster*> clusterPool;
+    static std::vector<CProvince*> provincePool;
+
     // Phase 1: every army sits in its agent's list; armies of ended agents
     // come back to the King.
     {
-        std::vector<CUnit*> armies;
+        CLentList<CUnit*> lent(armyPool);
+        std::vector<CUnit*>& armies = *lent;
         for (CUnit* u : own->units)
             if (u && u->IsArmy() && u->agent && !u->deleted) armies.push_back(u);
         for (CUnit* u : armies) {
@@ -460,9 +469,11 @@ void CAIKing::UpdateFronts() {
 
     // Phase 2: upkeep of the fronts. The walk runs over a copy: fronts leave
     // the list (and are cancelled) and new ones join it meanwhile.
-    std::vector<CAIFront*> fronts;
+    CLentList<CAIFront*> lentFronts(frontPool);
+    std::vector<CAIFront*>& fronts = *lentFronts;
     for (CAIFront* f : m_Fronts) fronts.push_back(f);
-    std::vector<CAIFrontProvince*> records; // one front's, reused from front to front
+    CLentList<CAIFrontProvince*> lentRecords(recordPool);
+    std::vector<CAIFrontProvince*>& records = *lentRecords; // one front's, reused from front to front
     for (CAIFront* f : fronts) {
         if (!m_Fronts.Contains(f) || f->IsBusy()) continue;
         if (f->ProvinceCount() == 0 || f->GetTickCount() > 50) {
@@ -514,10 +525,12 @@ void CAIKing::UpdateFronts() {
         const CRelation* rel = relations ? relations->Get(c->GetIndex()) : nullptr;
         return rel && rel->atWar && (c->primitive || own->primitive || (n.state && n.state->IsColony()));
     };
-    std::vector<CProvinceCluster*> clusters;
+    CLentList<CProvinceCluster*> lentClusters(clusterPool);
+    std::vector<CProvinceCluster*>& clusters = *lentClusters;
     for (CProvinceCluster* l : own->clusters)
         if (l && l->AsLand()) clusters.push_back(l);
-    std::vector<CProvince*> provinces; // one cluster's, reused from cluster to cluster
+    CLentList<CProvince*> lentProvinces(provincePool);
+    std::vector<CProvince*>& provinces = *lentProvinces; // one cluster's, reused from cluster to cluster
     for (CProvinceCluster* l : clusters) {
         provinces.clear();
         for (CProvince* p : l->provinces)
@@ -561,7 +574,8 @@ void CAIKing::UpdateFronts() {
                 }
                 f1->AddProvince(p->number);
                 NullLog("%s adds province %s to a front.", own->GetName(), p->GetName());
-                std::vector<CUnit*> taking;
+                CLentList<CUnit*> lentTaking(takingPool);
+                std::vector<CUnit*>& taking = *lentTaking;
                 auto collect = [&](const CProvince* q) {
                     if (!q || !q->units) return;
                     for (CUnit* u : *q->units)

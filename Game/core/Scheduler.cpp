@@ -1,6 +1,7 @@
 // The scheduler: dated heap, immediate list, input list and outgoing copies.
 #include "core/Scheduler.h"
 
+#include "core/ByteOrder.h"
 #include "core/MessageHooks.h"
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
@@ -11,9 +12,24 @@ CDate DueDate(const CZUEvent* message) {
     return message->GetDueDate();
 }
 
+// The due date as one number that orders as the dates do (years decide,
+// then months, then days), read straight from the header: the heap compares
+// due dates some thousands of times a day. A record too short to hold the
+// date reads as the zero date, as GetDueDate gives.
+int32_t DueKey(const CZUEvent* message) {
+    const uint8_t* p = message->GetPayload();
+    int year = 0, month = 0, day = 0;
+    if (p && message->GetPayloadCapacity() >= kHeaderDueDateOffset + 8) {
+        day = static_cast<int8_t>(p[kHeaderDueDateOffset + 4]);
+        month = static_cast<int8_t>(p[kHeaderDueDateOffset + 5]);
+        year = static_cast<int16_t>(LoadLe16(p + kHeaderDueDateOffset + 6));
+    }
+    return year * 65536 + (month + 128) * 256 + (day + 128);
+}
+
 // True when a is due strictly before b.
 bool Earlier(const CZUEvent* a, const CZUEvent* b) {
-    return DueDate(b).IsAfter(DueDate(a));
+    return DueKey(a) < DueKey(b);
 }
 
 } // namespace

@@ -73,6 +73,38 @@ TEST_F(AgentTest, TimerWakesOnlyAStartedAgent) {
     EXPECT_EQ(plan->HandleEvent(&other), 0);
 }
 
+// A timer's message reads byte for byte as the payload message of id 157
+// it stands for, also when it takes the memory of timers deleted before it
+// (their values must not show through).
+TEST_F(AgentTest, TimerRecordIsThatOfItsPayloadMessage) {
+    CCountry* c = Country(1);
+    TestRoot* root = Root(c);
+    auto* plan = Adopt(new TestPlan(root), root);
+    for (int round = 0; round < 3; ++round) {
+        const int days = 1 + round, value = round == 1 ? 0 : -7 * (round + 1);
+        for (int n = 0; n < 4; ++n) AIPostTimer(plan, 9, 0x5A5A5A5A);
+        GetScheduler().Clear(); // deleted: their memory is there for the next ones
+        AIPostTimer(plan, days, value);
+        std::vector<CZUEvent*> ticks = Pending(kAiTickMessage);
+        ASSERT_EQ(ticks.size(), 1u) << round;
+        CPayloadEvent expected(kAiTickMessage, plan->GetId(), 24);
+        expected.SetInt(20, value);
+        CDate due = today;
+        due.AddDays(days);
+        expected.SetDueDate(due);
+        ASSERT_EQ(ticks[0]->GetPayloadSize(), 24) << round;
+        ASSERT_EQ(ticks[0]->GetPayloadCapacity(), 24) << round;
+        EXPECT_TRUE(std::equal(expected.GetPayload(), expected.GetPayload() + 24, ticks[0]->GetPayload())) << round;
+        EXPECT_EQ(ticks[0]->GetSendFlag(), expected.GetSendFlag()) << round;
+        EXPECT_EQ(ticks[0]->GetExecuteFlag(), expected.GetExecuteFlag()) << round;
+        EXPECT_EQ(ticks[0]->GetMarker(), expected.GetMarker()) << round;
+        EXPECT_FALSE(ticks[0]->IsFromPeer()) << round;
+        EXPECT_EQ(ticks[0]->Route(), 3) << round;
+        EXPECT_EQ(plan->ticks.back(), value) << round;
+        GetScheduler().Clear();
+    }
+}
+
 // Finishing a root leaves it to its owner; cancelling one disposes of it
 // through its own kill message, at the next drain of the immediate list.
 TEST_F(AgentTest, CancellingAndFinishingARoot) {

@@ -737,8 +737,15 @@ TEST_F(FrontRowTest, AnEnemyProvinceBesideAnotherOwnFrontIsAPriorityTarget) {
     f->Evaluate();
     f->Offensive(0);
     std::map<int, bool> marks;
-    for (const CAIFrontProvince* e : f->EnemyRecords()) marks[e->province] = e->priorityTarget;
+    std::map<int, int> priorities;
+    for (const CAIFrontProvince* e : f->EnemyRecords()) {
+        marks[e->province] = e->priorityTarget;
+        priorities[e->province] = e->attackPriority - 15 * GetProvince(e->province)->GetPopCount();
+    }
     EXPECT_EQ(marks, (std::map<int, bool>{{11, false}, {12, true}}));
+    // 100 for each own neighbour (12 has two, 20 among them), the enemy's
+    // capital 11 and the priority target 12 above every other reason.
+    EXPECT_EQ(priorities, (std::map<int, int>{{11, 100 + 100100}, {12, 200 + 200000}}));
 }
 
 TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {

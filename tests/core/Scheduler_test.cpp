@@ -54,6 +54,35 @@ TEST_F(Scheduler, DatedMessagesLeaveByDueDateAndTiesByTreeShape) {
     }
 }
 
+// Years decide, then months, then days, each field signed as the header
+// holds it: a day or month out of its usual range never carries over.
+TEST_F(Scheduler, DueDatesOrderByYearThenMonthThenDay) {
+    struct Case {
+        const char* name;
+        CDate first, second; // posted second first
+    } cases[] = {
+        {"last day of a month before the next month", CDate(29, 0, 1836), CDate(0, 1, 1836)},
+        {"last day of a year before the next year", CDate(29, 11, 1836), CDate(0, 0, 1837)},
+        {"the year over a larger month", CDate(0, 11, 1836), CDate(5, -1, 1837)},
+        {"the month over a larger day", CDate(29, 3, 1836), CDate(-3, 4, 1836)},
+        {"a negative day before day 0", CDate(-1, 2, 1836), CDate(0, 2, 1836)},
+        {"a day beyond 29", CDate(29, 2, 1836), CDate(100, 2, 1836)},
+        {"a negative month before month 0", CDate(29, -2, 1840), CDate(0, 0, 1840)},
+        {"a year beyond the int8 range", CDate(0, 0, 200), CDate(0, 0, 300)},
+    };
+    clock = CDate(0, 0, 3000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.second.IsAfter(c.first));
+        Dated(1, c.second);
+        Dated(0, c.first);
+        EXPECT_EQ(Drain(), (std::vector<int>{0, 1}));
+        Dated(0, c.first);
+        Dated(1, c.second);
+        EXPECT_EQ(Drain(), (std::vector<int>{0, 1}));
+    }
+}
+
 TEST_F(Scheduler, ManyRandomDatesLeaveInDateOrder) {
     uint32_t seed = 12345;
     auto next = [&seed] {
