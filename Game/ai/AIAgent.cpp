@@ -17,6 +17,7 @@
 #include "military/War.h"
 #include "session/Game.h"
 #include "world/Country.h"
+#include "world/PlacePool.h"
 
 SAIOrderCounts& AIOrderCounts() {
     static SAIOrderCounts counts;
@@ -269,14 +270,16 @@ public:
 
     static void* operator new(size_t size) {
         std::vector<void*>& free = FreeList();
-        if (size != sizeof(CAITimerEvent) || free.empty()) return ::operator new(size);
+        if (!HALBRENT_PLACE_POOLS || size != sizeof(CAITimerEvent) || free.empty()) return ::operator new(size);
         void* p = free.back();
         free.pop_back();
         return p;
     }
     static void operator delete(void* p, size_t size) {
         if (!p) return;
-        if (size != sizeof(CAITimerEvent)) {
+        // Sanitizer builds free every block, so that they still see each
+        // use of a delivered timer.
+        if (!HALBRENT_PLACE_POOLS || size != sizeof(CAITimerEvent)) {
             ::operator delete(p, size);
             return;
         }
