@@ -226,8 +226,8 @@ void AutoAssignRGOWorkers(CCountry& c) {
         // Besides slaves, a farm takes farmers and a mine labourers.
         const int worker = IsFarmType(b.type) ? kPopFarmers : kPopLabourers;
         // The province's kept counts tell when no such pop is free.
-        if (resource &&
-            !HasPopWithoutEmployer(*p, (std::uint32_t{1} << kPopSlaves) | (std::uint32_t{1} << worker)))
+        if (resource && !HasPopWithoutEmployer(*p, (std::uint32_t{1} << kPopSlaves) |
+                                                       (std::uint32_t{1} << worker)))
             continue;
         for (CPop* pop : p->pops) {
             if (ownEmployers && pop->employer) continue;

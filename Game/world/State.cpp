@@ -327,7 +327,8 @@ void CState::AssignWorkers(bool direct) {
             othersWanted ? kWorkerTypeBits : TypeBit(kPopClerks) | TypeBit(kPopCraftsmen);
         for (CProvince* p : *this) {
             if (!HasPopWithoutEmployer(*p, waiting)) continue;
-            for (CPop* pop : p->pops) wait(pop, pop->type, pop->employer);
+            for (CPop* pop : p->pops)
+                wait(pop, pop->type, pop->employer);
         }
     } else {
         ForEachPopTypeAndEmployer(*this, wait);

@@ -612,8 +612,10 @@ TEST_F(AIDecisionTest, AResourceBuildingSeesPopsFreedSinceTheLastLook) {
         const char* change;
         void (*apply)(CProvince&, const SPops&);
     } cases[] = {
-        {"the labourer let go", [](CProvince&, const SPops& p) { p.employed->SetEmployer(nullptr); }},
-        {"the craftsman made a labourer", [](CProvince&, const SPops& p) { p.craftsman->SetType(kLabourers); }},
+        {"the labourer let go",
+         [](CProvince&, const SPops& p) { p.employed->SetEmployer(nullptr); }},
+        {"the craftsman made a labourer",
+         [](CProvince&, const SPops& p) { p.craftsman->SetType(kLabourers); }},
         {"a labourer added",
          [](CProvince& p, const SPops&) {
              auto* pop = new CPop(kLabourers);
