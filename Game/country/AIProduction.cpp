@@ -225,6 +225,10 @@ void AutoAssignRGOWorkers(CCountry& c) {
         if (static_cast<float>(workers) >= kWorkersPerLevel * b.level) continue;
         // Besides slaves, a farm takes farmers and a mine labourers.
         const int worker = IsFarmType(b.type) ? kPopFarmers : kPopLabourers;
+        // The province's kept counts tell when no such pop is free.
+        if (resource && !HasPopWithoutEmployer(*p, (std::uint32_t{1} << kPopSlaves) |
+                                                       (std::uint32_t{1} << worker)))
+            continue;
         for (CPop* pop : p->pops) {
             if (ownEmployers && pop->employer) continue;
             if (resource && pop->type != kPopSlaves && pop->type != worker) continue;

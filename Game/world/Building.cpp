@@ -100,18 +100,6 @@ float WorkerStrength(const CPopList& workers, const CCountry& country, std::vect
 // The productivities of the workers of the building producing now.
 thread_local std::vector<float> t_Productivity;
 
-// out = in x f, field by field: what ScaledCopy gives, in one pass (the
-// goods as a run of 48 and the last one, so the run can be vectorised).
-void ScaleInto(CPrice& out, const CPrice& in, float f) {
-    out.cash = in.cash * f;
-    out.manpower = in.manpower * f;
-    out.leadership = in.leadership * f;
-    static_assert(CPrice::kGoods == 49);
-    for (int g = 0; g < 48; ++g)
-        out.goods[g] = in.goods[g] * f;
-    out.goods[48] = in.goods[48] * f;
-}
-
 // What table.Shortfall(country, factor) gives, for a table whose goods are
 // the index's alone, all positive, and a finite factor of 0 or more: the
 // other goods come to zeros.
@@ -408,7 +396,7 @@ float CBuilding::OutputForWork(const CCountry& country, const CProvince* provinc
 
 void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
     if (frozen || !HasRules(type)) return;
-    if (IsUnderConstruction() && level < 2.0f) {
+    if (level < 2.0f && IsUnderConstruction()) {
         ++country.buildingsUnderConstruction[type];
         return;
     }
@@ -463,7 +451,14 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
         const int good = FactoryOutputGood[type];
         country.AddToStockpile(good, out);
         if (good >= 0 && good < kGoodsSlots) country.produced[good] += out;
-        ScaleInto(lastInput, table, strength);
+        // table x strength: the goods the type does not name are zeros that
+        // keep their sign, so they are the table's own.
+        lastInput.cash = table.cash * strength;
+        lastInput.manpower = manpower;
+        lastInput.leadership = leadership;
+        std::copy(std::begin(table.goods), std::end(table.goods), std::begin(lastInput.goods));
+        for (int k = 0; k < index.count; ++k)
+            lastInput.goods[index.goods[k]] = amounts[k];
     } else {
         ShortfallInto(shortfall, table, index, country, strength);
         shortage = true;

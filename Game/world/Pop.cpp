@@ -478,7 +478,10 @@ namespace {
 // kept (the country's cultures stay as they are meanwhile).
 template <class Each>
 float WalkProductivities(const CPopList& workers, const CCountry& country, Each each) {
-    const float war = 1.0f - country.warExhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
+    // Without war exhaustion the share is 1 whoever runs the country.
+    const float exhaustion = country.warExhaustion;
+    const float war =
+        exhaustion == 0.0f ? 1.0f : 1.0f - exhaustion * (IsComputerRun(country) ? 0.005f : 0.05f);
     bool known = false;
     int lastCulture = 0;
     bool lastAccepted = false;

@@ -375,12 +375,14 @@ public:
         bool slaves = false;
     } workerClasses;
     // The clergymen and the unemployed clerks and craftsmen among the pops,
-    // kept with what they were counted from (CState::OnDay).
+    // and the types (bit 1 << type) that have a pop without employer, kept
+    // with what they were counted from (CState::OnDay).
     struct PopClassCounts {
         bool known = false;
         std::uint64_t popsStamp = 0;
         std::uint32_t types = 0, employers = 0;
         int clergy = 0, idle = 0;
+        std::uint32_t idleTypes = 0;
     } classCounts;
     int migrationType = kNoMigrationType;
     float migrationAmount = 0.0f;

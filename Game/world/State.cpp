@@ -96,16 +96,30 @@ const CProvince::PopClassCounts& ClassCountsOf(CProvince& p) {
         return c;
     int clergy = 0;
     int idle = 0;
+    std::uint32_t idleTypes = 0;
     for (CPop* pop : p.pops) {
         const int type = pop->type;
+        const CBuilding* employer = pop->employer;
         if (type == kPopClergymen) ++clergy;
-        if (IsUnemployed(type, pop->employer)) ++idle;
+        if (IsUnemployed(type, employer)) ++idle;
+        if (!employer && type >= 0 && type < 32) idleTypes |= std::uint32_t{1} << type;
     }
-    c = {true, stamp, p.popTypeChanges, p.popEmployerChanges, clergy, idle};
+    c = {true, stamp, p.popTypeChanges, p.popEmployerChanges, clergy, idle, idleTypes};
     return c;
 }
 
+constexpr std::uint32_t TypeBit(int type) {
+    return std::uint32_t{1} << type;
+}
+constexpr std::uint32_t kWorkerTypeBits = TypeBit(kPopClerks) | TypeBit(kPopCraftsmen) |
+                                          TypeBit(kPopFarmers) | TypeBit(kPopLabourers) |
+                                          TypeBit(kPopSlaves);
+
 } // namespace
+
+bool HasPopWithoutEmployer(CProvince& province, std::uint32_t typeBits) {
+    return (ClassCountsOf(province).idleTypes & typeBits) != 0;
+}
 
 int CState::OnDay(CZUEvent* message) {
     if (IsEmpty() || !message || message->GetId() != kEventDay) return 0;
@@ -269,15 +283,6 @@ void CState::AssignWorkers(bool direct) {
         ~Hold() { s.inUse = false; }
     } hold(scratch);
     Queue clerks{scratch.clerks}, craftsmen{scratch.craftsmen}, others{scratch.others};
-    ForEachPopTypeAndEmployer(*this, [&](CPop* pop, int t, const CBuilding* employer) {
-        if (!IsWorkerType(t) || employer) return;
-        if (t == kPopClerks)
-            clerks.pops.push_back(pop);
-        else if (t == kPopCraftsmen)
-            craftsmen.pops.push_back(pop);
-        else
-            others.pops.push_back(pop);
-    });
     auto keepIdleClerks = [&] {
         for (std::size_t i = clerks.first; i < clerks.pops.size(); ++i)
             m_IdleClerks.AddTail(clerks.pops[i]);
@@ -296,11 +301,43 @@ void CState::AssignWorkers(bool direct) {
             owner->PostAddFactoryWorkers(*factory, pop);
     };
     collectOpen();
+    // Factories proper take only clerks and craftsmen: with no other kind of
+    // building open, nobody of the others is placed and the open list stays
+    // as it is until they would be.
+    bool othersWanted = false;
+    for (const CBuilding* f : open)
+        othersWanted = othersWanted || !IsFactoryType(f->GetType());
+
+    // The waiting pops, in the order of the state's provinces and their pops.
+    // The others wait only where some building could take them.
+    const auto wait = [&](CPop* pop, int t, const CBuilding* employer) {
+        if (!IsWorkerType(t) || employer) return;
+        if (t == kPopClerks)
+            clerks.pops.push_back(pop);
+        else if (t == kPopCraftsmen)
+            craftsmen.pops.push_back(pop);
+        else if (othersWanted)
+            others.pops.push_back(pop);
+    };
+    const CPopAccess& access = PopAccess();
+    if (access.type == &popaccess::Type && access.employer == &popaccess::Employer) {
+        // A province whose kept counts show nobody of the waiting kinds
+        // without employer adds nobody to the queues.
+        const std::uint32_t waiting =
+            othersWanted ? kWorkerTypeBits : TypeBit(kPopClerks) | TypeBit(kPopCraftsmen);
+        for (CProvince* p : *this) {
+            if (!HasPopWithoutEmployer(*p, waiting)) continue;
+            for (CPop* pop : p->pops)
+                wait(pop, pop->type, pop->employer);
+        }
+    } else {
+        ForEachPopTypeAndEmployer(*this, wait);
+    }
 
     // Clerks and craftsmen: one pop per pass, at the first open factory that
     // takes the first clerk, or else the first craftsman.
     // A pass that places nobody changes nothing, so every later pass would
-    // find what it found: the passes end there.
+    // find what it found: the passes end there (each pass places one pop).
     const std::size_t passes = clerks.Count() + craftsmen.Count() + others.Count();
     for (std::size_t pass = 0; pass < passes; ++pass) {
         bool placed = false;
@@ -323,12 +360,7 @@ void CState::AssignWorkers(bool direct) {
     }
 
     // Others: each open factory takes at most one pop until every open
-    // factory has taken one; then the open list is made anew. Factories
-    // proper take only clerks and craftsmen: with no other kind of building
-    // open, nobody of the others is placed and the open list stays.
-    bool othersWanted = false;
-    for (const CBuilding* f : open)
-        othersWanted = othersWanted || !IsFactoryType(f->GetType());
+    // factory has taken one; then the open list is made anew.
     while (CPop* pop = othersWanted ? others.Front() : nullptr) {
         ++others.first;
         for (auto at = open.begin(); at != open.end(); ++at) {

@@ -5,6 +5,8 @@
 // it; the state owns its factories.
 #pragma once
 
+#include <cstdint>
+
 #include "core/List.h"
 #include "core/NamedObject.h"
 #include "world/PopList.h"
@@ -19,6 +21,11 @@ class CProvince;
 class CZUEvent;
 
 using CBuildingList = CList<CBuilding*>;
+
+// Whether some pop of the province has no employer and a type among the bits
+// (1 << type), from the province's kept pop counts (counted again when its
+// pops, their types or their employers changed).
+bool HasPopWithoutEmployer(CProvince& province, std::uint32_t typeBits);
 
 class CState : public CProvinceList, public CNamedObject {
 public:

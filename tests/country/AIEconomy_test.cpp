@@ -600,6 +600,61 @@ TEST_F(AIDecisionTest, AResourceBuildingTakesIdlePopsOfItsKindWhileItHasRoom) {
     }
 }
 
+// Whether a province has a free pop of the kind is kept from one look to the
+// next: every change of its pops since the last look counts at the next.
+TEST_F(AIDecisionTest, AResourceBuildingSeesPopsFreedSinceTheLastLook) {
+    constexpr int kLabourers = 8, kCraftsmen = 5, kMine = 3;
+    struct SPops {
+        CPop* employed; // a labourer working elsewhere
+        CPop* craftsman;
+    };
+    const struct {
+        const char* change;
+        void (*apply)(CProvince&, const SPops&);
+    } cases[] = {
+        {"the labourer let go",
+         [](CProvince&, const SPops& p) { p.employed->SetEmployer(nullptr); }},
+        {"the craftsman made a labourer",
+         [](CProvince&, const SPops& p) { p.craftsman->SetType(kLabourers); }},
+        {"a labourer added",
+         [](CProvince& p, const SPops&) {
+             auto* pop = new CPop(kLabourers);
+             pop->SetSize(1.0f);
+             pop->province = &p;
+             pop->AssignNewId();
+             p.pops.AddTail(pop);
+         }},
+    };
+    CBuilding elsewhere;
+    elsewhere.type = kMine;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].change);
+        const int id = 40 + static_cast<int>(i);
+        CProvince* p = Own(*a, id);
+        p->number = id;
+        auto* rgo = new CBuilding();
+        rgo->type = kMine;
+        rgo->level = 1.0f;
+        rgo->location = id;
+        rgo->owner = a;
+        rgo->SetId(NewBuildingId());
+        p->resourceBuilding = rgo;
+        const SPops pops{AddPop(p, kLabourers, 1.0f), AddPop(p, kCraftsmen, 1.0f)};
+        pops.employed->SetEmployer(&elsewhere);
+        requests.clear();
+        AutoAssignRGOWorkers(*a);
+        EXPECT_EQ(RequestsWithId(286).size(), 0u);
+        cases[i].apply(*p, pops);
+        requests.clear();
+        AutoAssignRGOWorkers(*a);
+        EXPECT_EQ(RequestsWithId(286).size(), 1u);
+        p->resourceBuilding = nullptr;
+        for (CPop* pop : p->pops)
+            pop->SetEmployer(nullptr);
+        delete rgo;
+    }
+}
+
 // The railroad target stays until it can be built, then goes out once.
 TEST_F(AIDecisionTest, ARailroadTargetWaitsUntilItCanBeBuilt) {
     AddState(*a, {10, 11});

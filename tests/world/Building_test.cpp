@@ -249,6 +249,45 @@ TEST_F(BuildingTest, ProduceDayShortfallIsTheRecordsOwnInEveryField) {
     EXPECT_GT(b->shortfall.goods[3], 0.0f);
 }
 
+// The inputs drawn on a producing day are the inputs' record scaled by the
+// day's strength, every field of it: the goods the type does not use keep
+// the record's zeros (of either sign) whatever an earlier day left there, at
+// any strength from none on.
+TEST_F(BuildingTest, ProduceDayInputsDrawnAreTheRecordScaledInEveryField) {
+    SteelRules();
+    FactoryInputs[kSteel].manpower = 3.0f;
+    FactoryInputs[kSteel].leadership = 0.25f;
+    FactoryInputs[kSteel].cash = 2.0f;
+    FactoryInputs[kSteel].goods[7] = -0.0f;
+    IndexFactoryInputs();
+    const std::vector<float> staffs[] = {{}, {1.0f, 0.37f, 0.5f}};
+    int id = 10;
+    for (const std::vector<float>& shares : staffs) {
+        SCOPED_TRACE(shares.size());
+        CProvince* p = Province(id++, m_Country);
+        CState* s = State({p});
+        CBuilding* b = Factory(s, kSteel, 1.0f);
+        float sum = 0.0f;
+        for (float share : shares) {
+            CPop* pop = Pop(p, kPopCraftsmen);
+            AsTest(pop)->productivity = share;
+            b->AddWorker(pop, nullptr);
+            sum += share;
+        }
+        b->lastInput.cash = b->lastInput.manpower = b->lastInput.leadership = 9.0f;
+        for (float& g : b->lastInput.goods)
+            g = 9.0f;
+        m_Country->stock[3] = 10.0f;
+        m_Country->stock[2] = 10.0f;
+        m_Country->manpower = 10.0f;
+        m_Country->leadership = 10.0f;
+        b->ProduceDay(*m_Country, p);
+        ASSERT_FALSE(b->shortage);
+        ExpectSameBits(b->lastInput, FactoryInputs[kSteel].ScaledCopy(0.2f * sum));
+        EXPECT_TRUE(std::signbit(b->lastInput.goods[7]));
+    }
+}
+
 // A yield among the inputs (a negative amount) is booked as a negative need
 // and use and is never taken from the stock; the positive inputs are drawn
 // as usual.

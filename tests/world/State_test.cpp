@@ -362,6 +362,69 @@ TEST_F(StateTest, AssignWorkersWithOtherPlayersOnlyAsks) {
     EXPECT_EQ(AsTest(craftsman)->employer, nullptr);
 }
 
+// With the pops' own fields the staffing asks the provinces' kept counts
+// which provinces have anybody free: every change of the pops since the
+// counts were made shows at the next staffing, for the factories' clerks and
+// craftsmen as for the others a mine takes.
+TEST_F(StateTest, AssignWorkersSeesPopsFreedSinceTheCountsWereKept) {
+    ResetPopAccess();
+    CProvince* a = Province(10, m_Country);
+    CProvince* b = Province(11, m_Country);
+    struct Pops {
+        CPop* employed; // of the worker type, working elsewhere
+        CPop* clergyman;
+    };
+    const struct {
+        const char* change;
+        int building, worker;
+        void (*apply)(CProvince& b, const Pops&, int worker);
+    } cases[] = {
+        {"the worker let go", kSteel, kPopCraftsmen,
+         [](CProvince&, const Pops& p, int) { p.employed->SetEmployer(nullptr); }},
+        {"the clergyman made a worker", kSteel, kPopCraftsmen,
+         [](CProvince&, const Pops& p, int worker) { p.clergyman->SetType(worker); }},
+        {"a worker added", kSteel, kPopCraftsmen,
+         [](CProvince& b, const Pops&, int worker) { b.AddPop(new CPop(worker)); }},
+        {"the labourer let go", kCoalMine, kPopLabourers,
+         [](CProvince&, const Pops& p, int) { p.employed->SetEmployer(nullptr); }},
+        {"a labourer added", kCoalMine, kPopLabourers,
+         [](CProvince& b, const Pops&, int worker) { b.AddPop(new CPop(worker)); }},
+    };
+    CState* s = State({a, b});
+    CBuilding elsewhere;
+    elsewhere.type = kCoalMine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        CBuilding* f = Factory(s, c.building, 1.0f);
+        // Nobody is free in either province at first.
+        a->AddPop(new CPop(kPopClergymen));
+        auto* employed = new CPop(c.worker);
+        auto* clergyman = new CPop(kPopClergymen);
+        b->AddPop(employed);
+        b->AddPop(clergyman);
+        employed->SetEmployer(&elsewhere);
+        CDateEvent day(23, kAllCountriesId, m_Today);
+        s->HandleEvent(&day);
+        s->AssignWorkers(true);
+        ASSERT_EQ(f->GetWorkerCount(), 0);
+        c.apply(*b, {employed, clergyman}, c.worker);
+        s->AssignWorkers(true);
+        ASSERT_EQ(f->GetWorkerCount(), 1);
+        const CPop* taken = f->workers.First()->value;
+        EXPECT_EQ(taken->type, c.worker);
+        EXPECT_EQ(taken->province, b);
+        for (CProvince* p : {a, b}) {
+            for (CPop* pop : Snapshot(p->pops)) {
+                pop->SetEmployer(nullptr);
+                p->DeletePop(pop);
+            }
+        }
+        f->workers.RemoveAll();
+        s->factories.Remove(f);
+        delete f;
+    }
+}
+
 TEST_F(StateTest, BestPopWeighsSizeAndCulture) {
     CProvince* a = Province(10, m_Country);
     CProvince* b = Province(11, m_Country);
