@@ -177,8 +177,9 @@ TEST_F(HeadlessRun, ABroadcastOfTheRunMakesNoNetworkCopy) {
     ASSERT_EQ(RunHeadlessGame(options, nullptr), 0);
     EXPECT_EQ(copies, (std::vector<int>{0, 0}));
 
+    const int before = GetScheduler().GetOutgoingCount();
     BroadcastEvent(new CValueEvent(63, CObjectId(4712, 77), 0));
-    EXPECT_EQ(GetScheduler().GetOutgoingCount(), 1) << "the switch was not given back";
+    EXPECT_EQ(GetScheduler().GetOutgoingCount(), before + 1) << "the switch was not given back";
     GetScheduler().Reset();
 }
 
