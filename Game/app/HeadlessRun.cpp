@@ -120,6 +120,13 @@ int RunHeadlessGame(const SHeadlessRunOptions& options, SHeadlessRunResult* resu
         ~SMilitarySwitch() { NoComputerMilitary() = kept; }
     } military;
     if (options.noComputerMilitary) NoComputerMilitary() = true;
+    // No session is joined in this run, so no peer ever receives a network
+    // copy: none is made. The switch is given back at the run's end.
+    struct SNoPeersSwitch {
+        bool kept = !GetScheduler().TakesOutgoing();
+        SNoPeersSwitch() { GetScheduler().SetNoPeers(true); }
+        ~SNoPeersSwitch() { GetScheduler().SetNoPeers(kept); }
+    } noPeers;
 
     CEventLog eventLog(options.eventLog, [&r] { return r.days; });
     if (eventLog.Failed()) {

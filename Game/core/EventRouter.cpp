@@ -78,7 +78,7 @@ int CZUEvent::Route() {
     const CObjectId recipient = GetRecipient();
     if (recipient.IsNull()) return 0;
 
-    if (m_Send) {
+    if (m_Send && GetScheduler().TakesOutgoing()) {
         if (std::unique_ptr<CWireEvent> copy = MakeWireCopy(*this))
             GetScheduler().QueueOutgoing(copy.release());
         else

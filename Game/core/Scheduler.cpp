@@ -268,6 +268,7 @@ void CScheduler::Reset() {
     Clear();
     while (CWireEvent* copy = TakeFirst(m_Outgoing))
         delete copy;
+    m_NoPeers = false;
 }
 
 CScheduler& GetScheduler() {

@@ -103,6 +103,11 @@ public:
     // all, sent or not.
     void FlushOutgoing();
     int GetOutgoingCount() const { return m_Outgoing.GetCount(); }
+    // A game that no peer can ever receive from (a headless run of days: it
+    // joins no session, and unjoined copies are only ever deleted) makes no
+    // network copies; the router asks before it makes one.
+    void SetNoPeers(bool on) { m_NoPeers = on; }
+    bool TakesOutgoing() const { return !m_NoPeers; }
 
     // Calls f with every immediate message in order, then every dated one in
     // pre-order.
@@ -111,13 +116,15 @@ public:
     // Deletes the immediate, dated and input messages; the outgoing copies
     // stay (the end of a running game).
     void Clear();
-    // Clear, and the outgoing copies too: the state at program start.
+    // Clear, and the outgoing copies too (copies are taken again): the state
+    // at program start.
     void Reset();
 
 private:
     CList<CZUEvent*> m_Immediate;
     CList<CWireEvent*> m_Outgoing;
     CList<CZUEvent*> m_Input;
+    bool m_NoPeers = false;
 };
 
 // The program's scheduler.

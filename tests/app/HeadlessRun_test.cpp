@@ -7,13 +7,17 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "ai/AIPrefs.h"
 #include "app/HeadlessRun.h"
 #include "app/ProgramHooks.h"
 #include "core/GameClock.h"
 #include "core/LayerList.h"
+#include "core/EventClasses.h"
 #include "core/MessageHooks.h"
+#include "core/Scheduler.h"
+#include "core/ZUEvent.h"
 #include "core/Services.h"
 #include "military/Navy.h"
 #include "session/Game.h"
@@ -155,6 +159,28 @@ TEST_F(HeadlessRun, ADestroyedUnitLeavesNoFadingFigure) {
     EXPECT_FALSE(left);
     ASSERT_TRUE(ProvinceIconHooks().unitEffectsOff);
     EXPECT_FALSE(ProvinceIconHooks().unitEffectsOff()) << "the switch was not given back";
+}
+
+// No peer receives anything in a headless run, so a broadcast of its days
+// leaves no network copy; after the run copies are made again.
+TEST_F(HeadlessRun, ABroadcastOfTheRunMakesNoNetworkCopy) {
+    SHeadlessRunOptions options;
+    options.game = "scenarios/1836";
+    options.seed = 5;
+    options.days = 2;
+    options.report = nullptr;
+    std::vector<int> copies;
+    options.afterDay = [&copies] {
+        BroadcastEvent(new CValueEvent(63, CObjectId(4712, 77), 0)); // nobody home
+        copies.push_back(GetScheduler().GetOutgoingCount());
+    };
+    ASSERT_EQ(RunHeadlessGame(options, nullptr), 0);
+    EXPECT_EQ(copies, (std::vector<int>{0, 0}));
+
+    const int before = GetScheduler().GetOutgoingCount();
+    BroadcastEvent(new CValueEvent(63, CObjectId(4712, 77), 0));
+    EXPECT_EQ(GetScheduler().GetOutgoingCount(), before + 1) << "the switch was not given back";
+    GetScheduler().Reset();
 }
 
 // A game that does not load ends the run with code 1 and writes nothing.

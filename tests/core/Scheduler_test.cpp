@@ -1,5 +1,6 @@
 // The scheduler: dated heap order, immediate and input lists, outgoing
 // copies and the frame's time budget.
+#include <functional>
 #include <vector>
 
 #include "MessageTestSupport.h"
@@ -295,6 +296,36 @@ TEST_F(Scheduler, FlushSendsStampedCopiesOnlyInAJoinedSession) {
         } else {
             EXPECT_TRUE(sent.empty());
         }
+    }
+}
+
+// Without peers the router makes no copy, whatever the flags, and the
+// message still reaches its recipient; a reset takes copies again.
+TEST_F(Scheduler, WithoutPeersNoCopyIsMadeAndTheMessageStillRuns) {
+    RecordingIdentified target(kTarget, 0);
+    struct Case {
+        const char* name;
+        std::function<void(CZUEvent*)> post;
+        size_t delivered;
+    } cases[] = {
+        {"broadcast", [](CZUEvent* m) { BroadcastEvent(m); }, 1},
+        {"send to others", [](CZUEvent* m) { SendEventToOthers(m); }, 0},
+        {"queued broadcast", [](CZUEvent* m) { QueueBroadcastEvent(m); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.seen.ids.clear();
+        s.SetNoPeers(true);
+        c.post(new CValueEvent(63, kTarget, 1));
+        s.RunDue();
+        EXPECT_EQ(Outgoing(), 0);
+        EXPECT_EQ(target.seen.ids.size(), c.delivered);
+        s.Reset();
+        EXPECT_TRUE(s.TakesOutgoing());
+        c.post(new CValueEvent(63, kTarget, 1));
+        s.RunDue();
+        EXPECT_EQ(Outgoing(), 1);
+        s.Reset();
     }
 }
 
