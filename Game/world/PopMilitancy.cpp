@@ -5,7 +5,10 @@
 #include "world/Pop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "core/FormatText.h"
 #include "core/TextDb.h"
@@ -191,12 +194,62 @@ constexpr PartyTermTable MakePartyTerms() {
 }
 constexpr PartyTermTable kPartyTerms = MakePartyTerms();
 
+// What the sums of the reform terms read of a country: its reform levels,
+// the welfare shift, its plurality (by its bits) and the version of the
+// reform table.
+struct ReformSumsKey {
+    int levels[6 + WELFARE_COUNT] = {};
+    int shift = 0;
+    std::uint32_t plurality = 0;
+    unsigned version = 0; // 0: nothing kept
+    bool operator==(const ReformSumsKey&) const = default;
+};
+
+ReformSumsKey ReformSumsKeyOf(const CCountry& k, int shift) {
+    ReformSumsKey key;
+    const int levels[6] = {k.votingRights, k.pressRights,    k.politicalParties,
+                           k.tradeUnions,  k.publicMeetings ? 1 : 0, k.maximumWorkhours};
+    std::copy(std::begin(levels), std::end(levels), key.levels);
+    std::copy(std::begin(k.welfare), std::end(k.welfare), key.levels + 6);
+    key.shift = shift;
+    key.plurality = std::bit_cast<std::uint32_t>(k.plurality);
+    key.version = ReformEffectsVersion();
+    return key;
+}
+
+// The rows and sums of the reform terms last worked out for each country
+// index, with what they were worked out from. These inputs change seldom,
+// so most scopes take the kept terms; a kept entry whose key differs in
+// anything is worked out again, and a new table (a reload, or a second
+// game) moves the version on.
+struct KeptReformSums {
+    ReformSumsKey key;
+    int rows[kReformTermCount] = {};
+    float sums[kPopTypeCount] = {};
+};
+std::vector<KeptReformSums> g_KeptReformSums;
+constexpr int kMaxKeptReformSums = 4096;
+
 // Works out the sum of every pop type's reform terms for the open scope's
 // country: the rows once, then ReformRowEffect of each row and type, read
 // from the table here, added up in term order as ReformTerms::Sum does.
 void FillReformCache(const CCountry& k) {
     ReformTermsCache& c = g_ReformCache;
-    ReformEffectRows(k, WelfareShift(k), c.rows);
+    const int shift = WelfareShift(k);
+    const ReformSumsKey key = ReformSumsKeyOf(k, shift);
+    const int index = k.GetIndex();
+    KeptReformSums* kept = nullptr;
+    if (index >= 0 && index < kMaxKeptReformSums) {
+        if (static_cast<std::size_t>(index) >= g_KeptReformSums.size())
+            g_KeptReformSums.resize(static_cast<std::size_t>(index) + 1);
+        kept = &g_KeptReformSums[static_cast<std::size_t>(index)];
+        if (kept->key == key) {
+            std::copy(std::begin(kept->rows), std::end(kept->rows), c.rows);
+            std::copy(std::begin(kept->sums), std::end(kept->sums), c.sums);
+            return;
+        }
+    }
+    ReformEffectRows(k, shift, c.rows);
     const float plurality = k.plurality;
     float sums[kPopTypeCount] = {};
     for (int i = 0; i < kReformTermCount; ++i) {
@@ -212,6 +265,11 @@ void FillReformCache(const CCountry& k) {
     }
     for (int t = 0; t < kPopTypeCount; ++t)
         c.sums[t] = sums[t];
+    if (kept) {
+        kept->key = key;
+        std::copy(std::begin(c.rows), std::end(c.rows), kept->rows);
+        std::copy(std::begin(c.sums), std::end(c.sums), kept->sums);
+    }
 }
 
 float TaxRateOf(const CCountry& k, int popType) {

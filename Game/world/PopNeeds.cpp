@@ -15,6 +15,8 @@ float ReformEffectsTable[kReformLevelCount][kPopTypeCount];
 
 namespace {
 
+unsigned g_ReformEffectsVersion = 1;
+
 void LoadNeedFile(const char* path, CPrice (&needs)[kPopTypeCount]) {
     ReadRuleFile(path, [&needs](CParser& p) {
         const int type = PopTypeFromKeyword(p.Lhs().kind);
@@ -28,6 +30,7 @@ void LoadNeedFile(const char* path, CPrice (&needs)[kPopTypeCount]) {
 // Each row is read to its own line end, so a row that lacks its last ";" or
 // has fewer numbers never moves the rows after it.
 void LoadReformEffects() {
+    ReformEffectsChanged();
     CExcelFile table("db\\reform_effects.csv");
     std::vector<std::string> row;
     if (!ReadTableRow(table, row)) return;
@@ -56,6 +59,16 @@ void ResetPopNeeds() {
     for (auto& row : ReformEffectsTable)
         for (float& v : row)
             v = 0.0f;
+    ReformEffectsChanged();
+}
+
+unsigned ReformEffectsVersion() {
+    return g_ReformEffectsVersion;
+}
+
+void ReformEffectsChanged() {
+    // 0 stays free: it marks terms that were never worked out.
+    if (++g_ReformEffectsVersion == 0) g_ReformEffectsVersion = 1;
 }
 
 void LoadPopNeeds() {

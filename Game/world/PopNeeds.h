@@ -22,6 +22,11 @@ extern float ReformEffectsTable[kReformLevelCount][kPopTypeCount];
 // db\reform_effects.csv.
 void LoadPopNeeds();
 void ResetPopNeeds();
+// The version of ReformEffectsTable: it moves on at every load and reset of
+// the table, so terms worked out from an older table are not taken again.
+// Code that writes the table by hand calls ReformEffectsChanged.
+unsigned ReformEffectsVersion();
+void ReformEffectsChanged();
 
 // The table value of one reform level for a pop type; 0 when the level or
 // the pop type is out of range.

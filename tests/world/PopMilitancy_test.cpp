@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ TEST_F(PopMilitancyTest, ReformsAndTheShiftOfUnderfundedWelfare) {
     }
     const int voting = ReformFileRow(kReformVotingRights, 2);
     ReformEffectsTable[voting][kPopCraftsmen] = -0.2f;
+    ReformEffectsChanged();
     country->welfare[WELFARE_MINIMUM_WAGES] = 4;
     country->votingRights = 2;
     CPop& pop = Neutral(kPopCraftsmen);
@@ -408,6 +410,68 @@ TEST_F(PopMilitancyTest, TheStepScopeLeavesEveryRateBitForBitAsItIs) {
     country->bannedParties.RemoveAll();
     province->state = nullptr;
     other.state = nullptr;
+}
+
+// A scope keeps the reform terms of a country from one scope to the next
+// while nothing they read has changed: a scope opened after any change must
+// give the rates the pop gives without a scope, and these differ from the
+// ones before the change.
+TEST_F(PopMilitancyTest, KeptReformTermsAreDroppedWhenWhatTheyReadChanges) {
+    const auto fillTable = [](float scale) {
+        for (int row = 0; row < kReformLevelCount; ++row)
+            for (int t = 0; t < kPopTypeCount; ++t)
+                ReformEffectsTable[row][t] = scale * static_cast<float>(row + 1 + t);
+        ReformEffectsChanged();
+    };
+    fillTable(0.01f);
+    country->reformUpkeep = 3.0f;
+    country->votingRights = 1;
+    country->welfare[WELFARE_MINIMUM_WAGES] = 4;
+    SetRulingParty(2).culture = 9;
+    CPop& pop = Neutral(kPopCraftsmen);
+    pop.ideology = 2; // the ruling party's, until it changes
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"voting rights", [&] { country->votingRights = 2; }},
+        {"press rights", [&] { country->pressRights = 1; }},
+        {"political parties", [&] { country->politicalParties = 2; }},
+        {"trade unions", [&] { country->tradeUnions = 1; }},
+        {"public meetings", [&] { country->publicMeetings = !country->publicMeetings; }},
+        {"maximum workhours", [&] { country->maximumWorkhours = 3; }},
+        {"a welfare reform", [&] { country->welfare[WELFARE_PENSION_FUNDS] = 2; }},
+        {"the plurality", [&] { country->plurality = 0.73f; }},
+        // Human-run with social spending short of the cost: the welfare
+        // levels count less, by a shift that moves with the slider.
+        {"the controller",
+         [&] {
+             country->spending[ACCOUNT_SOCIAL] = 0.15f;
+             SetControllerKind(5, CONTROLLER_LOCAL_HUMAN);
+         }},
+        {"the social slider", [&] { country->spending[ACCOUNT_SOCIAL] = 0.3f; }},
+        {"the ruling party", [&] { SetRulingParty(4).culture = 9; }},
+        {"the table, written by hand", [&] { fillTable(0.02f); }},
+        {"the table, reset", [&] { ResetPopNeeds(); }},
+        {"the table, written again", [&] { fillTable(-0.015f); }},
+    };
+    const auto scoped = [&] {
+        const CPopStepScope scope(*country);
+        return pop.MilitancyChange(*country, province.get());
+    };
+    float before = scoped();
+    EXPECT_EQ(bits(before), bits(Militancy(pop)));
+    for (const auto& c : changes) {
+        c.apply();
+        const float unscoped = Militancy(pop);
+        EXPECT_NE(bits(unscoped), bits(before)) << c.change << " changes nothing";
+        EXPECT_EQ(bits(scoped()), bits(unscoped)) << "after " << c.change;
+        // And a second scope over the unchanged country takes the same.
+        EXPECT_EQ(bits(scoped()), bits(unscoped)) << "again after " << c.change;
+        before = unscoped;
+    }
 }
 
 // The walk of a country's pops province by province must leave every pop
