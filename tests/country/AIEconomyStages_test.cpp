@@ -628,6 +628,7 @@ TEST_F(AIStagesTest, RowsThatCalmNobodyMakeNoPlan) {
     for (auto& row : ReformEffectsTable)
         for (float& v : row)
             v = 0.01f;
+    ReformEffectsChanged();
     a->plurality = 1.0f;
     AIReforms(*a);
     EXPECT_EQ(a->aiEconomy.reformPlan, nullptr);
