@@ -44,7 +44,8 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
         const CAIMeteredStep step(*this, EAIStep::Tick);
         Tick(message->GetInt(20));
     }
-    NullLog("%s", message->GetName().c_str());
+    // The message's name is not looked up for a log that is never read.
+    NullLog("message %d", id);
     return 3;
 }
 
