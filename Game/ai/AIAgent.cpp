@@ -32,11 +32,6 @@ SAIStepMeter& AIStepMeter() {
 // ---------------------------------------------------------------------------
 // Receiver
 
-namespace {
-// Whether the agents' timer messages are named in the null log.
-constexpr bool kTimerLog = false;
-} // namespace
-
 int CAIEventReceiver::HandleEvent(CZUEvent* message) {
     const int id = message->GetId();
     if (id == kAiKillMessage) {
@@ -51,9 +46,8 @@ int CAIEventReceiver::HandleEvent(CZUEvent* message) {
         const CAIMeteredStep step(*this, EAIStep::Tick);
         Tick(message->GetInt(20));
     }
-    // The message's name for the null log: built only when the timers' log
-    // is on, not on each of the thousand ticks a day.
-    if constexpr (kTimerLog) NullLog("%s", message->GetName().c_str());
+    // The message's name is not looked up for a log that is never read.
+    NullLog("message %d", id);
     return 3;
 }
 

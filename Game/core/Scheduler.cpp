@@ -1,7 +1,6 @@
 // The scheduler: dated heap, immediate list, input list and outgoing copies.
 #include "core/Scheduler.h"
 
-#include "core/ByteOrder.h"
 #include "core/MessageHooks.h"
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
@@ -10,26 +9,6 @@ namespace {
 
 CDate DueDate(const CZUEvent* message) {
     return message->GetDueDate();
-}
-
-// The due date as one number that orders as the dates do (years decide,
-// then months, then days), read straight from the header: the heap compares
-// due dates some thousands of times a day. A record too short to hold the
-// date reads as the zero date, as GetDueDate gives.
-int32_t DueKey(const CZUEvent* message) {
-    const uint8_t* p = message->GetPayload();
-    int year = 0, month = 0, day = 0;
-    if (p && message->GetPayloadCapacity() >= kHeaderDueDateOffset + 8) {
-        day = static_cast<int8_t>(p[kHeaderDueDateOffset + 4]);
-        month = static_cast<int8_t>(p[kHeaderDueDateOffset + 5]);
-        year = static_cast<int16_t>(LoadLe16(p + kHeaderDueDateOffset + 6));
-    }
-    return year * 65536 + (month + 128) * 256 + (day + 128);
-}
-
-// True when a is due strictly before b.
-bool Earlier(const CZUEvent* a, const CZUEvent* b) {
-    return DueKey(a) < DueKey(b);
 }
 
 } // namespace
@@ -41,109 +20,87 @@ CEventHeap::~CEventHeap() {
 }
 
 void CEventHeap::Insert(CZUEvent* message) {
-    if (!m_Root) {
-        m_Root = new Node{message, nullptr, nullptr};
-        m_Count = 1;
-        m_LevelBit = 1;
-        return;
-    }
+    if (m_Slots.empty()) m_Slots.push_back(Slot{0, nullptr});
     ++m_Count;
-    if (m_Count == 2 * m_LevelBit) m_LevelBit *= 2;
-
-    // Walk to the parent of element m_Count, remembering the path.
-    Node* path[32];
-    int depth = 0;
-    Node* node = m_Root;
-    path[depth++] = node;
-    for (int bit = m_LevelBit >> 1; bit > 1; bit >>= 1) {
-        node = (m_Count & bit) ? node->right : node->left;
-        path[depth++] = node;
-    }
-    Node* leaf = new Node{message, nullptr, nullptr};
-    if (m_Count & 1)
-        node->right = leaf;
+    if (m_Count == 1)
+        m_LevelBit = 1;
+    else if (m_Count == 2 * m_LevelBit)
+        m_LevelBit *= 2;
+    const Slot entering{DateKey(DueDate(message)), message};
+    if (size_t(m_Count) < m_Slots.size())
+        m_Slots[size_t(m_Count)] = entering;
     else
-        node->left = leaf;
-    path[depth++] = leaf;
+        m_Slots.push_back(entering);
 
     // Sift up while the child is strictly earlier than its parent.
-    for (int i = depth - 1; i > 0; --i) {
-        Node* child = path[i];
-        Node* parent = path[i - 1];
-        if (!Earlier(child->message, parent->message)) break;
-        std::swap(child->message, parent->message);
+    for (int i = m_Count; i > 1; i /= 2) {
+        Slot& child = m_Slots[size_t(i)];
+        Slot& parent = m_Slots[size_t(i / 2)];
+        if (!(child.key < parent.key)) break;
+        std::swap(child, parent);
     }
 }
 
 CZUEvent* CEventHeap::RemoveLast() {
-    if (!m_Root) return nullptr;
-    CZUEvent* message;
-    if (m_Count == 1) {
-        message = m_Root->message;
-        delete m_Root;
-        m_Root = nullptr;
-    } else {
-        Node* node = m_Root;
-        for (int bit = m_LevelBit >> 1; bit > 1; bit >>= 1)
-            node = (m_Count & bit) ? node->right : node->left;
-        Node*& slot = (m_Count & 1) ? node->right : node->left;
-        message = slot->message;
-        delete slot;
-        slot = nullptr;
-    }
+    if (m_Count == 0) return nullptr;
+    CZUEvent* message = m_Slots[size_t(m_Count)].message;
+    m_Slots[size_t(m_Count)].message = nullptr;
     --m_Count;
     if (m_Count < m_LevelBit) m_LevelBit >>= 1;
     return message;
 }
 
-void CEventHeap::SiftDown(CZUEvent* m) {
-    Node* node = m_Root;
+void CEventHeap::SiftDown(Slot moving) {
+    Slot* const slots = m_Slots.data();
+    int node = 1;
     for (;;) {
-        Node* left = node->left;
-        Node* right = node->right;
-        Node* next = nullptr;
-        if (left && right) {
-            if (!Earlier(right->message, left->message) && Earlier(left->message, m))
+        const int left = 2 * node;
+        const int right = left + 1;
+        int next = 0;
+        if (right <= m_Count) {
+            if (!(slots[right].key < slots[left].key) && slots[left].key < moving.key)
                 next = left;
-            else if (Earlier(right->message, m))
+            else if (slots[right].key < moving.key)
                 next = right;
-        } else if (left) {
-            if (Earlier(left->message, m)) next = left;
+        } else if (left <= m_Count) {
+            if (slots[left].key < moving.key) next = left;
         }
         if (!next) break;
-        node->message = next->message;
+        slots[node] = slots[next];
         node = next;
     }
-    node->message = m;
+    slots[node] = moving;
 }
 
 CZUEvent* CEventHeap::PopMin() {
-    if (!m_Root) return nullptr;
-    CZUEvent* last = RemoveLast();
-    if (!m_Root) return last;
-    CZUEvent* result = m_Root->message;
+    if (m_Count == 0) return nullptr;
+    const Slot last = m_Slots[size_t(m_Count)];
+    RemoveLast();
+    if (m_Count == 0) return last.message;
+    CZUEvent* result = m_Slots[1].message;
     SiftDown(last);
     return result;
 }
 
 CZUEvent* CEventHeap::Top() const {
-    return m_Root ? m_Root->message : nullptr;
+    return m_Count ? m_Slots[1].message : nullptr;
 }
 
 void CEventHeap::ForEachInHeap(const std::function<void(CZUEvent*)>& f) const {
-    PreOrder(m_Root, f);
+    PreOrder(1, f);
 }
 
 void CEventHeap::FreeNodes() {
-    while (m_Root)
+    while (m_Count)
         RemoveLast();
 }
 
-void CEventHeap::PreOrder(const Node* node, const std::function<void(CZUEvent*)>& f) {
-    if (!node) return;
-    f(node->message);
-    PreOrder(node->left, f);
-    PreOrder(node->right, f);
+void CEventHeap::PreOrder(int element, const std::function<void(CZUEvent*)>& f) const {
+    // The count is read again at each element: f may queue messages.
+    if (element > m_Count) return;
+    f(m_Slots[size_t(element)].message);
+    PreOrder(2 * element, f);
+    PreOrder(2 * element + 1, f);
 }
 
 // --- scheduler ----------------------------------------------------------------------
@@ -177,7 +134,7 @@ CZUEvent* CScheduler::PopDue() {
     CZUEvent* top = Top();
     if (!top) return nullptr;
     const CDate* now = HookCurrentDate();
-    if (!now || DueDate(top).IsAfter(*now)) return nullptr;
+    if (!now || TopKey() > DateKey(*now)) return nullptr;
     // While a game's clock is held (loading, and waiting for the players of a
     // network game to load), the world keeps still: a day's work that falls
     // due on the loaded date waits for the clock, so that no machine changes
@@ -258,7 +215,7 @@ void CScheduler::ForEachPending(const std::function<void(CZUEvent*)>& f) const {
 void CScheduler::Clear() {
     while (CZUEvent* message = TakeFirst(m_Immediate))
         delete message;
-    while (m_Root)
+    while (m_Count)
         delete RemoveLast();
     while (CZUEvent* message = TakeFirst(m_Input))
         delete message;

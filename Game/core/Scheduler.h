@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/Date.h"
 #include "core/List.h"
@@ -11,17 +12,17 @@
 class CZUEvent;
 class CWireEvent;
 
-// Binary min-heap of messages ordered by due date, kept as a complete tree of
-// linked nodes. Element i (1-based, the root is 1) is reached from the root
-// by the binary digits of i after its leading 1, most significant first: 0
-// goes left, 1 right. Among equal due dates neither sift moves a message, so
-// such messages leave in the order of the tree, not of posting.
+// Binary min-heap of messages ordered by due date, kept as a complete tree in
+// an array. Element i (1-based, the root is 1) has the children 2i (left) and
+// 2i + 1 (right). Among equal due dates neither sift moves a message, so
+// such messages leave in the order of the tree, not of posting. A message's
+// due date is read once, when it enters; it must not change while queued.
 class CEventHeap {
 public:
     CEventHeap() = default;
     CEventHeap(const CEventHeap&) = delete;
     CEventHeap& operator=(const CEventHeap&) = delete;
-    // Frees the nodes; the messages are not deleted.
+    // The messages are not deleted.
     virtual ~CEventHeap();
 
     void Insert(CZUEvent* message);
@@ -37,21 +38,29 @@ public:
     // right subtree).
     void ForEachInHeap(const std::function<void(CZUEvent*)>& f) const;
 
+    // The order key of a date: smaller keys are earlier, equal keys the same
+    // date (years decide, then months, then days, as CDate::Compare).
+    static int32_t DateKey(const CDate& date) {
+        return int32_t(date.year) * 65536 + (int32_t(date.month) + 128) * 256 + (int32_t(date.day) + 128);
+    }
+
 protected:
-    struct Node {
+    struct Slot {
+        int32_t key; // DateKey of the message's due date
         CZUEvent* message;
-        Node* left;
-        Node* right;
     };
     // Takes the last element out of the tree and returns its message.
     CZUEvent* RemoveLast();
-    // Puts m at the root and moves it down to its place.
-    void SiftDown(CZUEvent* m);
-    // Frees the nodes without deleting the messages.
+    // Puts the slot at the root and moves it down to its place.
+    void SiftDown(Slot moving);
+    // Empties the tree without deleting the messages.
     void FreeNodes();
-    static void PreOrder(const Node* node, const std::function<void(CZUEvent*)>& f);
+    void PreOrder(int element, const std::function<void(CZUEvent*)>& f) const;
+    int32_t TopKey() const { return m_Slots[1].key; }
 
-    Node* m_Root = nullptr;
+    // Element i at m_Slots[i]; m_Slots[0] is unused. The storage is kept when
+    // the heap empties, so a steady game allocates nothing to queue a message.
+    std::vector<Slot> m_Slots;
     int m_Count = 0;
     int m_LevelBit = 0;
 };

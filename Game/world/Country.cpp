@@ -41,9 +41,10 @@
 #include <cstdio>
 #include <vector>
 
+CCountry* g_Countries[kCountryCount] = {};
+
 namespace {
 
-CCountry* g_Countries[kCountryCount] = {};
 int g_ControllerKinds[kCountryCount] = {};
 // The first country the local player controls, or -1: kept with every
 // change of the kinds, since units ask for it on every move.
@@ -176,11 +177,6 @@ float QualityFactor(int quality) {
 
 // ---------------------------------------------------------------------------
 // Country table, controller kinds and creation
-
-CCountry* GetCountryByIndex(int index) {
-    if (!IsCountryIndex(index)) return nullptr;
-    return g_Countries[index];
-}
 
 void ClearCountryPointers() {
     for (CCountry*& c : g_Countries)

@@ -10,6 +10,7 @@
 #include "core/NamedObject.h"
 #include "core/ObjectId.h"
 #include "military/CountryUnitList.h"
+#include "military/Relation.h"
 #include "world/AIEconomyState.h"
 #include "world/CountryTag.h"
 #include "world/Price.h"
@@ -306,8 +307,13 @@ public:
 
     // --- Relation tests and territory (world/CountryQueries.cpp) ---------
     // Never with itself; always when either side is the rebels; otherwise
-    // the at-war flag of the relation record toward the index.
-    bool IsAtWarWith(int index) const;
+    // the at-war flag of the relation record toward the index. Inline: the
+    // computer opponents ask it many thousand times a day.
+    bool IsAtWarWith(int index) const {
+        if (index == m_Index) return false;
+        if (index == kCountryRebels || m_Index == kCountryRebels) return true;
+        return relationTable != nullptr && relationTable->IsAtWarFlag(index);
+    }
     // Same alliance or same war side.
     bool IsAlliedWith(int index) const;
     // True for the country itself, else the same-war-side flag.
@@ -1216,9 +1222,14 @@ void RetireCountry(CCountry* country);
 void FreeRetiredCountries();
 int RetiredCountryCount();
 
+// The country table, written only by world/Country.cpp; read it through
+// GetCountryByIndex.
+extern CCountry* g_Countries[kCountryCount];
 // The table entry of a country index; null when the country does not exist
 // or the index is outside 0..296.
-CCountry* GetCountryByIndex(int index);
+inline CCountry* GetCountryByIndex(int index) {
+    return IsCountryIndex(index) ? g_Countries[index] : nullptr;
+}
 // Sets all 297 table entries to null (the countries are not deleted).
 void ClearCountryPointers();
 

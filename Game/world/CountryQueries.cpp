@@ -38,12 +38,6 @@ int LargestPortProvince(const CCountry& country, const CIndexList& ids, bool nee
 
 } // namespace
 
-bool CCountry::IsAtWarWith(int index) const {
-    if (index == m_Index) return false;
-    if (index == kCountryRebels || m_Index == kCountryRebels) return true;
-    return relationTable != nullptr && relationTable->IsAtWarFlag(index);
-}
-
 bool CCountry::IsAlliedWith(int index) const {
     return relationTable != nullptr && relationTable->IsAllied(index);
 }

@@ -290,8 +290,27 @@ float CCountry::NavalUpkeep() const {
 }
 
 void CCountry::BookUnitUpkeep() {
-    AddExpense(EXPENSE_ARMY_MAINTENANCE, LandUpkeep());
-    AddExpense(EXPENSE_FLEET_MAINTENANCE, NavalUpkeep());
+    // LandUpkeep and NavalUpkeep in one walk of the lists: each sum takes
+    // the same terms in the same order as its own walk would.
+    float land = 0.0f;
+    float naval = 0.0f;
+    for (const CUnit* u : units)
+        if (u) (u->IsNavy() ? naval : land) += u->DailyUpkeep();
+    for (const CDivision* d : reserveDivisions) {
+        if (!d) continue;
+        if (d->IsLand()) land += d->SupplyConsumption() * landMaintenance / 30.0f;
+        if (d->IsNaval()) naval += d->SupplyConsumption() * navalMaintenance / 30.0f;
+    }
+    for (const CDevelopment* r : developments) {
+        if (!r) continue;
+        const bool isLand = r->IsLandUnit();
+        const bool isNaval = r->IsNavalUnit();
+        if (!(isLand || isNaval) || !r->IsComplete()) continue;
+        if (isLand) land += r->MaxStrength() * landMaintenance / 30.0f;
+        if (isNaval) naval += r->MaxStrength() * navalMaintenance / 30.0f;
+    }
+    AddExpense(EXPENSE_ARMY_MAINTENANCE, land);
+    AddExpense(EXPENSE_FLEET_MAINTENANCE, naval < 0.0f ? 0.0f : naval);
 }
 
 float CCountry::GetTransportGrowth() const {

@@ -1,5 +1,6 @@
 // The scheduler: dated heap order, immediate and input lists, outgoing
 // copies and the frame's time budget.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -106,6 +107,65 @@ TEST_F(Scheduler, ManyRandomDatesLeaveInDateOrder) {
     }
     for (int i = 0; i < n; ++i)
         EXPECT_TRUE(seen[size_t(i)]) << i;
+}
+
+// Fields outside the calendar still order as CDate::Compare orders them:
+// years, then months, then days, each as a signed number.
+TEST_F(Scheduler, OddDateFieldsLeaveInCompareOrder) {
+    const std::vector<CDate> dates = {
+        CDate(127, 0, 1840),  CDate(-128, 1, 1840), CDate(0, 127, 1840), CDate(29, 11, 1839),
+        CDate(-1, 0, 1840),   CDate(0, 0, 1840),    CDate(5, -3, 1840),  CDate(0, 0, 32767),
+        CDate(-128, 0, 1841), CDate(100, 11, 1840), CDate(0, 0, 1),      CDate(29, -128, 1840),
+    };
+    for (size_t i = 0; i < dates.size(); ++i)
+        Dated(int(i), dates[i]);
+    ASSERT_EQ(s.GetHeapCount(), int(dates.size()));
+    std::vector<int> expected(dates.size());
+    for (size_t i = 0; i < dates.size(); ++i)
+        expected[i] = int(i);
+    std::sort(expected.begin(), expected.end(),
+              [&](int a, int b) { return dates[size_t(a)].Compare(dates[size_t(b)]) < 0; });
+    clock = CDate(0, 0, 32767);
+    EXPECT_EQ(Drain(), expected);
+}
+
+// Messages queued after part of the heap has left reuse its room: each one
+// still leaves once, in date order, whatever was queued before it.
+TEST_F(Scheduler, QueueingBetweenDrainsKeepsDateOrder) {
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 214013 + 2531011;
+        return int((seed >> 16) & 0x7FFF);
+    };
+    const int batches[] = {300, 40, 500, 1};
+    std::vector<int> left;
+    int tag = 0;
+    for (int day = 0; int batch : batches) {
+        for (int i = 0; i < batch; ++i)
+            Dated(tag++, CDate(next() % 5, 1 + day / 30 + next() % 2, 1836)); // many ties
+        day += 30;
+        clock = CDate(0, 1 + day / 30, 1836);
+        CDate last(0, 0, 0);
+        while (CZUEvent* m = s.PopDue()) {
+            EXPECT_FALSE(last.IsAfter(m->GetDueDate()));
+            EXPECT_FALSE(m->GetDueDate().IsAfter(clock));
+            last = m->GetDueDate();
+            left.push_back(m->GetInt(20));
+            delete m;
+        }
+        if (s.GetHeapCount()) {
+            EXPECT_TRUE(s.PeekDated()->GetDueDate().IsAfter(clock));
+        }
+    }
+    clock = CDate(0, 0, 1900);
+    for (int t : Drain())
+        left.push_back(t);
+    std::sort(left.begin(), left.end());
+    std::vector<int> all;
+    for (int i = 0; i < tag; ++i)
+        all.push_back(i);
+    EXPECT_EQ(left, all);
+    EXPECT_EQ(s.GetLevelBit(), 0);
 }
 
 TEST_F(Scheduler, LevelBitFollowsTheCount) {

@@ -216,6 +216,39 @@ TEST_F(CountryValuesTest, UpkeepAndTransports) {
     EXPECT_LT(a->LandUpkeep(), 0.0f);  // not clamped
     a->reserveDivisions.DeleteOwnedList();
 
+    // The day's booking: the army line takes the land upkeep at the land
+    // rate, the fleet line the naval upkeep at the naval rate, never below 0.
+    ship = new CNavalDivision;
+    regiment = new CLandDivision;
+    ship->supplyConsumption = 2.0f;
+    regiment->supplyConsumption = 3.0f;
+    a->reserveDivisions.AddTail(ship);
+    a->reserveDivisions.AddTail(regiment);
+    const float landSupply = regiment->SupplyConsumption();
+    const float navalSupply = ship->SupplyConsumption();
+    ASSERT_NE(landSupply, navalSupply);
+    struct Case {
+        float land, naval; // maintenance rates
+        float army, fleet; // the booked lines
+    } cases[] = {
+        {0.5f, 0.25f, landSupply * 0.5f / 30.0f, navalSupply * 0.25f / 30.0f},
+        {0.25f, 0.5f, landSupply * 0.25f / 30.0f, navalSupply * 0.5f / 30.0f},
+        {0.5f, -1.0f, landSupply * 0.5f / 30.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.naval);
+        a->landMaintenance = c.land;
+        a->navalMaintenance = c.naval;
+        const float army = a->ledger->currentExpense[EXPENSE_ARMY_MAINTENANCE];
+        const float fleet = a->ledger->currentExpense[EXPENSE_FLEET_MAINTENANCE];
+        a->BookUnitUpkeep();
+        EXPECT_FLOAT_EQ(a->ledger->currentExpense[EXPENSE_ARMY_MAINTENANCE] - army, c.army);
+        EXPECT_FLOAT_EQ(a->ledger->currentExpense[EXPENSE_FLEET_MAINTENANCE] - fleet, c.fleet);
+        EXPECT_EQ(a->LandUpkeep(), c.army);
+        EXPECT_EQ(a->NavalUpkeep(), c.fleet);
+    }
+    a->reserveDivisions.DeleteOwnedList();
+
     // No transports grow without home ports, however many clusters.
     a->homePorts = 0;
     EXPECT_EQ(a->GetTransportGrowth(), 0.0f);
