@@ -1,6 +1,7 @@
 // The scheduler: dated heap, immediate list, input list and outgoing copies.
 #include "core/Scheduler.h"
 
+#include "core/ByteOrder.h"
 #include "core/MessageHooks.h"
 #include "core/Seams.h"
 #include "core/ZUEvent.h"
@@ -11,9 +12,25 @@ CDate DueDate(const CZUEvent* message) {
     return message->GetDueDate();
 }
 
+// The due date as one number in the order of CDate::Compare: the year, then
+// the month, then the day, each a signed field. Read straight from the
+// payload, as GetDueDate does (a payload too short for the field holds the
+// zero date): the heap compares dates some twenty times a message.
+int32_t DueKey(const CZUEvent* message) {
+    constexpr int kAt = kHeaderDueDateOffset;
+    const uint8_t* p = message->GetPayload();
+    int day = 0, month = 0, year = 0;
+    if (p && message->GetPayloadCapacity() >= kAt + 8) {
+        day = static_cast<int8_t>(p[kAt + 4]);
+        month = static_cast<int8_t>(p[kAt + 5]);
+        year = static_cast<int16_t>(LoadLe16(p + kAt + 6));
+    }
+    return year * 65536 + (month + 128) * 256 + (day + 128);
+}
+
 // True when a is due strictly before b.
 bool Earlier(const CZUEvent* a, const CZUEvent* b) {
-    return DueDate(b).IsAfter(DueDate(a));
+    return DueKey(a) < DueKey(b);
 }
 
 } // namespace

@@ -78,6 +78,20 @@ TEST_F(Scheduler, ManyRandomDatesLeaveInDateOrder) {
         EXPECT_TRUE(seen[size_t(i)]) << i;
 }
 
+TEST_F(Scheduler, DueDatesCompareFieldByFieldAsSignedNumbers) {
+    // Each after the one before it: the year first, then the month, then the
+    // day, each signed. Day counts would order several of them otherwise.
+    const CDate dates[] = {
+        CDate(100, 0, 1837), CDate(0, 1, 1837),  CDate(29, 2, 1837),   CDate(-1, 3, 1837),
+        CDate(0, 3, 1837),   CDate(-128, 127, 1837), CDate(5, -1, 1838), CDate(0, 0, 1838),
+        CDate(0, 0, 20000),  CDate(0, 0, 32767),
+    };
+    for (const int i : {6, 2, 9, 0, 4, 7, 1, 8, 3, 5})
+        Dated(i, dates[i]);
+    clock = CDate(0, 0, 32767);
+    EXPECT_EQ(Drain(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST_F(Scheduler, LevelBitFollowsTheCount) {
     const int expected[] = {1, 2, 2, 4, 4, 4, 4, 8, 8};
     for (int i = 0; i < 9; ++i) {
