@@ -98,18 +98,21 @@ CZUEvent* CEventHeap::RemoveLast() {
 }
 
 void CEventHeap::SiftDown(CZUEvent* m) {
+    const int32_t due = DueKey(m);
     Node* node = m_Root;
     for (;;) {
         Node* left = node->left;
         Node* right = node->right;
         Node* next = nullptr;
         if (left && right) {
-            if (!Earlier(right->message, left->message) && Earlier(left->message, m))
+            const int32_t leftDue = DueKey(left->message);
+            const int32_t rightDue = DueKey(right->message);
+            if (!(rightDue < leftDue) && leftDue < due)
                 next = left;
-            else if (Earlier(right->message, m))
+            else if (rightDue < due)
                 next = right;
         } else if (left) {
-            if (Earlier(left->message, m)) next = left;
+            if (DueKey(left->message) < due) next = left;
         }
         if (!next) break;
         node->message = next->message;
