@@ -193,23 +193,28 @@ int AssimilationProvinceTerms(const CCountry& owner, int continent) {
 constexpr int kAssimilationScore = 11;
 // The most a pop's own terms add to the province's terms.
 constexpr int kMostPopTerms = 4 + 1 + 1 + 1 + 1;
+// A culture the owner does not accept adds this.
+constexpr int kForeignCultureTerm = 1;
 // The dominant culture takes this off its pops' score.
 constexpr int kDominantCultureTerm = 5;
 
-// The score with the province's terms known, leaving out the dominant
-// culture's term.
-int AssimilationScoreOutsideDominant(const CCountry& owner, int provinceTerms, const CPop& pop) {
+// The pop's terms other than its culture's: its size, religion, class and
+// employment.
+int AssimilationPopTerms(const CCountry& owner, const CPop& pop) {
     int n = pop.size < 0.003f ? 4 : pop.size < 0.02f ? 2 : pop.size < 0.1f ? 1 : 0;
-    if (!popsupport::AcceptsCulture(owner, pop.culture)) ++n;
     if (pop.religion == owner.religion) ++n;
     if (IsPoorPopType(pop.type)) ++n;
     if (pop.employer) ++n;
-    return n + provinceTerms;
+    return n;
+}
+
+int AssimilationCultureTerm(const CCountry& owner, const CPop& pop) {
+    return popsupport::AcceptsCulture(owner, pop.culture) ? 0 : kForeignCultureTerm;
 }
 
 // The score with the province's terms known.
 int AssimilationScoreWith(const CCountry& owner, int provinceTerms, const CPop& pop, int dominant) {
-    const int n = AssimilationScoreOutsideDominant(owner, provinceTerms, pop);
+    const int n = provinceTerms + AssimilationPopTerms(owner, pop) + AssimilationCultureTerm(owner, pop);
     return pop.culture == dominant ? n - kDominantCultureTerm : n;
 }
 
@@ -234,7 +239,11 @@ void CProvince::AssimilationStep() {
     bool dominantKnown = false;
     for (CPop* pop : pops.Walk()) {
         if (pop->type == kPopSlaves) continue;
-        int score = AssimilationScoreOutsideDominant(*owner, provinceTerms, *pop);
+        // A foreign culture adds one at most, the dominant culture only takes
+        // off: a pop more than one short of the mark without them stays.
+        int score = provinceTerms + AssimilationPopTerms(*owner, *pop);
+        if (score + kForeignCultureTerm < kAssimilationScore) continue;
+        score += AssimilationCultureTerm(*owner, *pop);
         if (score < kAssimilationScore) continue;
         if (!dominantKnown) {
             dominant = DominantCulture();
