@@ -121,33 +121,8 @@ int CZUEvent::Route() {
 
 // --- hooks ------------------------------------------------------------------------
 
-CMessageHooks& MessageHooks() {
-    static CMessageHooks hooks;
-    return hooks;
-}
-
 void ResetMessageHooks() {
     MessageHooks() = CMessageHooks();
-}
-
-bool HookSimulationAllowed() {
-    const auto& f = MessageHooks().isSimulationAllowed;
-    return f ? f() : true;
-}
-
-bool HookSessionJoined() {
-    const auto& f = MessageHooks().isSessionJoined;
-    return f ? f() : false;
-}
-
-bool HookGameActive() {
-    const auto& f = MessageHooks().isGameActive;
-    return f ? f() : false;
-}
-
-bool HookGameStarted() {
-    const auto& f = MessageHooks().isGameStarted;
-    return f ? f() : false;
 }
 
 void NetLogLine(const std::string& line) {
@@ -158,7 +133,3 @@ void NetLogLine(const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-const CDate* HookCurrentDate() {
-    const auto& f = MessageHooks().currentDate;
-    return f ? f() : nullptr;
-}

@@ -77,16 +77,35 @@ struct CMessageHooks {
     std::function<void(const std::string&)> netLog;
 };
 
-// The program's one set of hooks.
-CMessageHooks& MessageHooks();
+// The program's one set of hooks. Inline: the date and the machine's flags
+// are asked for thousands of times a day.
+inline CMessageHooks& MessageHooks() {
+    static CMessageHooks hooks;
+    return hooks;
+}
 // Empties every entry (tests, and the end of the program).
 void ResetMessageHooks();
 
 // Helpers with the defaults above.
-bool HookSimulationAllowed();
-bool HookSessionJoined();
-bool HookGameActive();
-bool HookGameStarted();
-const CDate* HookCurrentDate();
+inline bool HookSimulationAllowed() {
+    const auto& f = MessageHooks().isSimulationAllowed;
+    return f ? f() : true;
+}
+inline bool HookSessionJoined() {
+    const auto& f = MessageHooks().isSessionJoined;
+    return f ? f() : false;
+}
+inline bool HookGameActive() {
+    const auto& f = MessageHooks().isGameActive;
+    return f ? f() : false;
+}
+inline bool HookGameStarted() {
+    const auto& f = MessageHooks().isGameStarted;
+    return f ? f() : false;
+}
+inline const CDate* HookCurrentDate() {
+    const auto& f = MessageHooks().currentDate;
+    return f ? f() : nullptr;
+}
 // Writes one line to the net log (the hook, else standard error).
 void NetLogLine(const std::string& line);

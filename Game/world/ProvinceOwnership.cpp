@@ -319,35 +319,48 @@ void CProvince::SiegeStep() {
         if (occupied > 0.0f) occupied = 0.0f;
         return;
     }
-    const CProvinceHooks& h = ProvinceHooks();
-    // The dominant culture counts only once a hostile division is found:
-    // most provinces with units hold none.
-    int dominant = -1;
-    float sum = 0.0f;
-    CCountry* besieger = nullptr;
-    ForEachUnit(units, [&](CUnit* unit) {
-        CCountry* owner = h.unitOwner ? h.unitOwner(unit) : nullptr;
-        if (!owner || Flag(h.unitIsRetreating, unit) || Flag(h.unitIsMoving, unit)) return;
-        if (!target->IsAtWarWith(owner->GetIndex())) return;
-        const bool primitive = owner->primitive;
-        const bool leader = Flag(h.unitHasLeader, unit);
-        if (h.forEachDivision) {
-            h.forEachDivision(unit, [&](const SSiegeDivision& d) {
+    // The walk's state is reached through one pointer, which the walk's
+    // function holds without an allocation of its own.
+    struct SSiege {
+        CProvince& province;
+        const CProvinceHooks& h;
+        const CCountry& target;
+        // The dominant culture counts only once a hostile division is found:
+        // most provinces with units hold none.
+        int dominant = -1;
+        float sum = 0.0f;
+        CCountry* besieger = nullptr;
+        bool primitive = false;
+        bool leader = false;
+    } siege{*this, ProvinceHooks(), *target};
+    const CProvinceHooks& h = siege.h;
+    SSiege* const s = &siege;
+    ForEachUnit(units, [s](CUnit* unit) {
+        const CProvinceHooks& hooks = s->h;
+        CCountry* owner = hooks.unitOwner ? hooks.unitOwner(unit) : nullptr;
+        if (!owner || Flag(hooks.unitIsRetreating, unit) || Flag(hooks.unitIsMoving, unit)) return;
+        if (!s->target.IsAtWarWith(owner->GetIndex())) return;
+        s->primitive = owner->primitive;
+        s->leader = Flag(hooks.unitHasLeader, unit);
+        if (hooks.forEachDivision) {
+            hooks.forEachDivision(unit, [s](const SSiegeDivision& d) {
                 float v = d.strength * 0.02f;
-                if (primitive)
+                if (s->primitive)
                     v *= 0.5f;
-                else if (leader)
+                else if (s->leader)
                     v *= 1.25f;
                 v *= d.organisation * 0.005f + 0.5f;
                 if (d.partisan) v *= 1.0f / 3.0f;
-                if (d.homeProvince == number) v *= 2.0f;
-                if (dominant < 0) dominant = DominantCulture();
-                if (d.culture == dominant) v *= 2.0f;
-                sum += v;
+                if (d.homeProvince == s->province.number) v *= 2.0f;
+                if (s->dominant < 0) s->dominant = s->province.DominantCulture();
+                if (d.culture == s->dominant) v *= 2.0f;
+                s->sum += v;
             });
         }
-        besieger = owner;
+        s->besieger = owner;
     });
+    float sum = siege.sum;
+    CCountry* const besieger = siege.besieger;
     if (landFort > 0) sum /= static_cast<float>(landFort);
     if (sum > 12.0f) sum = 12.0f;
     if (!besieger) {

@@ -189,16 +189,33 @@ int AssimilationProvinceTerms(const CCountry& owner, int continent) {
     return n;
 }
 
-// The score with the province's terms known.
-int AssimilationScoreWith(const CCountry& owner, int provinceTerms, const CPop& pop, int dominant) {
+// A pop converts at this score or above.
+constexpr int kAssimilationScore = 11;
+// The most a pop's own terms add to the province's terms.
+constexpr int kMostPopTerms = 4 + 1 + 1 + 1 + 1;
+// A culture the owner does not accept adds this.
+constexpr int kForeignCultureTerm = 1;
+// The dominant culture takes this off its pops' score.
+constexpr int kDominantCultureTerm = 5;
+
+// The pop's terms other than its culture's: its size, religion, class and
+// employment.
+int AssimilationPopTerms(const CCountry& owner, const CPop& pop) {
     int n = pop.size < 0.003f ? 4 : pop.size < 0.02f ? 2 : pop.size < 0.1f ? 1 : 0;
-    if (!popsupport::AcceptsCulture(owner, pop.culture)) ++n;
     if (pop.religion == owner.religion) ++n;
     if (IsPoorPopType(pop.type)) ++n;
     if (pop.employer) ++n;
-    n += provinceTerms;
-    if (pop.culture == dominant) n -= 5;
     return n;
+}
+
+int AssimilationCultureTerm(const CCountry& owner, const CPop& pop) {
+    return popsupport::AcceptsCulture(owner, pop.culture) ? 0 : kForeignCultureTerm;
+}
+
+// The score with the province's terms known.
+int AssimilationScoreWith(const CCountry& owner, int provinceTerms, const CPop& pop, int dominant) {
+    const int n = provinceTerms + AssimilationPopTerms(owner, pop) + AssimilationCultureTerm(owner, pop);
+    return pop.culture == dominant ? n - kDominantCultureTerm : n;
 }
 
 } // namespace
@@ -210,13 +227,30 @@ int CProvince::AssimilationScore(const CPop& pop, int dominant) const {
 
 void CProvince::AssimilationStep() {
     if (!owner || popsupport::StateIsColony(state)) return;
-    const int dominant = DominantCulture();
     // The walk changes pops' cultures and deletes pops, never the owner, its
     // ruling party, its accepted cultures or the date.
     const int provinceTerms = AssimilationProvinceTerms(*owner, continent);
+    // Where even the highest score of a pop stays below the mark nobody
+    // converts.
+    if (provinceTerms + kMostPopTerms < kAssimilationScore) return;
+    // The dominant culture is that of the pops before the walk. It is counted
+    // when a pop first scores the mark without it: no pop has changed before.
+    int dominant = -1;
+    bool dominantKnown = false;
     for (CPop* pop : pops.Walk()) {
         if (pop->type == kPopSlaves) continue;
-        if (AssimilationScoreWith(*owner, provinceTerms, *pop, dominant) < 11) continue;
+        // A foreign culture adds one at most, the dominant culture only takes
+        // off: a pop more than one short of the mark without them stays.
+        int score = provinceTerms + AssimilationPopTerms(*owner, *pop);
+        if (score + kForeignCultureTerm < kAssimilationScore) continue;
+        score += AssimilationCultureTerm(*owner, *pop);
+        if (score < kAssimilationScore) continue;
+        if (!dominantKnown) {
+            dominant = DominantCulture();
+            dominantKnown = true;
+        }
+        if (pop->culture == dominant) score -= kDominantCultureTerm;
+        if (score < kAssimilationScore) continue;
         pop->culture = owner->GetPrimaryCulture();
         pop->religion = owner->religion;
         for (CPop* other : pops) {

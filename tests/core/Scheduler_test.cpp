@@ -116,6 +116,7 @@ TEST_F(Scheduler, OddDateFieldsLeaveInCompareOrder) {
         CDate(127, 0, 1840),  CDate(-128, 1, 1840), CDate(0, 127, 1840), CDate(29, 11, 1839),
         CDate(-1, 0, 1840),   CDate(0, 0, 1840),    CDate(5, -3, 1840),  CDate(0, 0, 32767),
         CDate(-128, 0, 1841), CDate(100, 11, 1840), CDate(0, 0, 1),      CDate(29, -128, 1840),
+        CDate(-128, 127, 1837), CDate(5, -1, 1838), CDate(0, 0, 20000),
     };
     for (size_t i = 0; i < dates.size(); ++i)
         Dated(int(i), dates[i]);

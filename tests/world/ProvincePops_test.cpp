@@ -329,6 +329,70 @@ TEST_F(ProvincePopsTest, AConvertedPopJoinsAPopOfTheOwnersCultureAndType) {
     province->state = nullptr;
 }
 
+TEST_F(ProvincePopsTest, APopConvertsFromTheMarkOfEleven) {
+    // The province's terms: continent 1 gives 2, the date (year + month) % 4.
+    const struct {
+        CDate today;
+        float size;
+        bool converts;
+    } cases[] = {
+        {CDate(0, 0, 1837), 0.002f, true},  // 8 + 3 = 11
+        {CDate(0, 0, 1836), 0.002f, false}, // 8 + 2 = 10: no pop reaches the mark
+        {CDate(0, 2, 1837), 0.05f, false},  // 5 + 5 = 10
+        {CDate(0, 2, 1837), 0.01f, true},   // 6 + 5 = 11
+    };
+    province->continent = 1;
+    CBuilding employer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today.year * 100 + c.today.month);
+        province->pops.DeleteOwnedList();
+        MakePop(kPopClerks, 0.5f).religion = 7; // the dominant culture; 7 at most
+        CPop& pop = MakePop(kPopFarmers, c.size);
+        pop.culture = 20; // not accepted; the owner's religion, poor, employed
+        pop.religion = country->religion;
+        pop.SetEmployer(&employer);
+        poptest::g_Today = c.today;
+        province->AssimilationStep();
+        EXPECT_EQ(pop.culture, c.converts ? 9 : 20);
+        pop.SetEmployer(nullptr);
+    }
+}
+
+TEST_F(ProvincePopsTest, AssimilationTakesTheDominantCultureOfThePopsBeforeTheWalk) {
+    // Country 141 adds one to the province's terms: 2 + 1 + 2 + 3 = 8.
+    CCountry great(141);
+    great.cultures->Add(9);
+    SetRulingParty(1).citizenshipPolicy = kPolicyFullCitizenship;
+    great.rulingPartyObject = party.get();
+    province->owner = &great;
+    province->controller = &great;
+    province->continent = 1;
+    poptest::g_Today = CDate(0, 2, 1837);
+    CBuilding employer;
+    // Culture 20 is dominant (0.052 against 0.049) until the first pop of it
+    // converts; the second stays of it although culture 9 then holds more.
+    CPop& first = MakePop(kPopFarmers, 0.002f); // 16 - 5 = 11
+    first.culture = 20;
+    first.religion = great.religion;
+    first.SetEmployer(&employer);
+    CPop& second = MakePop(kPopFarmers, 0.05f); // 13 - 5 = 8
+    second.culture = 20;
+    second.religion = great.religion;
+    second.SetEmployer(&employer);
+    CPop& clerks = MakePop(kPopClerks, 0.049f); // 10
+    clerks.religion = great.religion;
+    province->AssimilationStep();
+    EXPECT_EQ(first.culture, 9);
+    EXPECT_EQ(second.culture, 20);
+    EXPECT_EQ(clerks.culture, 9);
+    EXPECT_EQ(province->pops.GetCount(), 3);
+    first.SetEmployer(nullptr);
+    second.SetEmployer(nullptr);
+    province->pops.DeleteOwnedList();
+    province->owner = nullptr;
+    province->controller = nullptr;
+}
+
 // ---- Growth and splitting -----------------------------------------------------------
 
 TEST_F(ProvincePopsTest, GrowthRateTable) {
