@@ -274,7 +274,7 @@ public:
         // Sanitizer builds free every block, so that they still see each
         // use of a delivered timer.
         if (!HALBRENT_PLACE_POOLS || size != sizeof(CAITimerEvent)) {
-            ::operator delete(p, size);
+            ::operator delete(p);
             return;
         }
         FreeList().push_back(p);
