@@ -199,32 +199,28 @@ bool SettledView(benchmark::State& state, int zoom) {
 }
 
 // One block a frame, east for 200 frames, then west, at each zoom (in the
-// map mode of the full frame at that zoom).
-void BM_ScrollFrame(benchmark::State& state) {
+// map mode of the full frame at that zoom), each frame drawn by `frame`.
+void ScrollFrames(benchmark::State& state, void (*frame)(int dx)) {
     const int zoom = static_cast<int>(state.range(0));
     if (!SettledView(state, zoom)) return;
     int dir = 32 << zoom;
     int n = 0;
     for (auto _ : state) {
         if (++n % 200 == 0) dir = -dir;
-        ScrollFrame(dir);
+        frame(dir);
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ScrollFrame(benchmark::State& state) {
+    ScrollFrames(state, ScrollFrame);
 }
 BENCHMARK(BM_ScrollFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
 // The same under the interface: what the panels drew over is copied again
 // next frame, the rest of the screen is taken over.
 void BM_ScrollFrameUnderInterface(benchmark::State& state) {
-    const int zoom = static_cast<int>(state.range(0));
-    if (!SettledView(state, zoom)) return;
-    int dir = 32 << zoom;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % 200 == 0) dir = -dir;
-        ScrollFrameUnderInterface(dir);
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ScrollFrames(state, ScrollFrameUnderInterface);
 }
 BENCHMARK(BM_ScrollFrameUnderInterface)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(Frames);
 
