@@ -272,7 +272,10 @@ bool RunStartup(const SStartupOptions& options, int& exitCode) {
     InstallProgramHooks();
     // 4-7: data checksum, random seed, the netlog lock, an empty history.
     RunSeam(Seams().computeDataChecksum);
-    SeedFromSystemTime();
+    if (options.seed)
+        SeedGameRandom(*options.seed);
+    else
+        SeedFromSystemTime();
     StartupSettings().backgroundChoice = GameRandom() % 3;
     NetlogMutex();
     ClearHistoryLog();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/SoundEffectList.h"
@@ -61,6 +62,9 @@ struct SStartupOptions {
     // The lobby's name-server port in place of the default (-1: the
     // default), so that tests run lobby servers of their own on free ports.
     int lobbyPort = -1;
+    // The generator's seed in place of the one taken from the system time,
+    // so that a scripted test run draws alike every time it runs.
+    std::optional<uint32_t> seed;
 };
 
 // The program: start-up, the main loop, and the exit code.

@@ -6,7 +6,9 @@
 // the map with the leading countries, and its button (Return again, from a
 // second input script) ends the game. The clock's timer is virtual and
 // ticks a few times a pass, so the days come as the passes do, however
-// slowly a loaded machine runs them. The screenshots before and with the
+// slowly a loaded machine runs them. The generator's seed is the demos' own:
+// with some seeds a province's message boxes of the last day open over the
+// end screen and take the Return first. The screenshots before and with the
 // screen are compared. Headless, and in a window under a virtual X server
 // when HALBRENT_DEMO_WINDOW is set.
 #include <gtest/gtest.h>
@@ -94,6 +96,7 @@ TEST_F(EndScreenDemo, TheGameEndsAtTheScenariosEndDateWithTheEndScreen) {
     options.frames = kMostPasses;
     options.gameFile = "scenarios/ending";
     options.localCountry = 5;
+    options.seed = kDemoSeed;
     long pass = 0, endPass = 0;
     int left = 0, top = 0, right = 0, bottom = 0;
     std::vector<uint16_t> mapShot, endShot;

@@ -106,6 +106,7 @@ TEST_F(MapPlayDemo, ArmiesOrdersMenusGroupsTooltipAndAnInvitationOnTheFullWorld)
     options.frames = 200 + kRestPasses;
     options.gameFile = "scenarios/1836";
     options.localCountry = kCountry;
+    options.seed = kDemoSeed;
 
     long pass = 0;
     replay::CInputReplay replay;

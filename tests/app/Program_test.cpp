@@ -5,6 +5,7 @@
 // end's end-game box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/NamedObject.h"
 #include "core/ObjectId.h"
 #include "core/OwningList.h"
+#include "core/Random.h"
 #include "core/Scheduler.h"
 #include "core/Services.h"
 #include "core/ZUEvent.h"
@@ -113,6 +115,29 @@ TEST_F(ProgramStart, TheWidgetsTakeTheCountriesShieldPictures) {
         EXPECT_EQ(file, GetShieldBitmapName(index));
         EXPECT_TRUE(platform::readFile(file)) << file;
     }
+}
+
+// A seed given to the program takes the place of the clock's: its first
+// draw picks the front end's picture. Seeds are chosen so that the three
+// pictures all come up.
+TEST_F(ProgramStart, AGivenSeedTakesThePlaceOfTheClocks) {
+    std::vector<int> choices;
+    for (uint32_t seed = 1; seed < 200 && choices.size() < 3; ++seed) {
+        SeedGameRandom(seed);
+        const int expected = GameRandom() % 3;
+        if (std::find(choices.begin(), choices.end(), expected) != choices.end()) continue;
+        choices.push_back(expected);
+        SCOPED_TRACE(seed);
+        SStartupOptions options;
+        options.headless = true;
+        options.seed = seed;
+        int exitCode = -1;
+        ASSERT_TRUE(StartProgram(options, exitCode));
+        EXPECT_EQ(StartupSettings().backgroundChoice, expected);
+        ShutdownApplication();
+        platform::shutdown();
+    }
+    EXPECT_EQ(choices.size(), 3u);
 }
 
 TEST_F(ProgramStart, AStartedGameDeliversToEveryCountryAndRebuildsRelationFlags) {

@@ -90,6 +90,7 @@ TEST_F(TutorialDemo, TheGeneratedTutorialPlayedThroughByItsKeysAndClicks) {
     options.frames = kMaxPasses;
     options.gameFile = "Tutorial/Chapter1";
     options.localCountry = kCountry;
+    options.seed = kDemoSeed;
 
     long pass = 0, busyUntil = 0;
     replay::CInputReplay replay;

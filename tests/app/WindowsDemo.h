@@ -79,11 +79,17 @@ class WindowsDemoTest : public ::testing::Test {
 protected:
     // The full-size world unless a demo asks for another.
     explicit WindowsDemoTest(const std::filesystem::path& world = halbrent::test::sampleWorld()) : folder{world} {}
+    // The generator's seed of every demo. Seeded from the clock, a demo
+    // would meet the game's random events on some runs only: a message box
+    // of the day opening over a window the script presses Return in, or an
+    // event window holding the game.
+    static constexpr uint32_t kDemoSeed = 7;
     // A run of the full world's 1836 scenario for `frames` passes with
     // `country` as this machine's nation: headless, or in a window when
     // HALBRENT_DEMO_WINDOW is set.
     static SStartupOptions DemoOptions(int country, long frames) {
         SStartupOptions options;
+        options.seed = kDemoSeed;
         options.headless = std::getenv("HALBRENT_DEMO_WINDOW") == nullptr;
         options.frames = frames;
         options.gameFile = "scenarios/1836";

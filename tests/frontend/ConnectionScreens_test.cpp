@@ -17,6 +17,7 @@
 #include "gfx/EditField.h"
 #include "gfx/ScrollList.h"
 #include "gfx/WidgetTest.h"
+#include "session/SessionTestSupport.h"
 #include "session/VersionRecord.h"
 #include "support/NetTestSupport.h"
 
@@ -80,6 +81,10 @@ protected:
     }
 
     widgettest::WidgetBench bench;
+    // The options the screens save go to a game folder of the test's own:
+    // written into the shared world, they would meet the other tests that
+    // copy its files while they run.
+    session_test::LinkedGameFolder folder;
     CConfigFile config;
     CFrontEnd* frontEnd = nullptr;
     std::unique_ptr<CFrontEndScreen> screen;

@@ -26,6 +26,7 @@
 #include "gfx/WidgetTest.h"
 #include "platform/Net.h"
 #include "session/ScenarioInfo.h"
+#include "session/SessionTestSupport.h"
 #include "session/VersionRecord.h"
 #include "session/WorldState.h"
 #include "support/NetTestSupport.h"
@@ -167,6 +168,10 @@ protected:
 
     lobbytest::ServerProcess server;
     widgettest::WidgetBench bench;
+    // The options the screens save go to a game folder of the test's own:
+    // written into the shared world, they would meet the other tests that
+    // copy its files while they run.
+    session_test::LinkedGameFolder folder;
     CConfigFile config;
     CFrontEnd* frontEnd = nullptr;
     CLobbyScreen* lobby = nullptr;

@@ -64,8 +64,14 @@ public:
                 // they are copied, so what one test writes never reaches the
                 // shared world or another test. Logs left there are no part
                 // of it.
-                if (name != "history.txt" && name != "savedebug.txt")
-                    fs::copy_file(entry.path(), dir.path() / name);
+                // A file that another program is replacing as this runs (its
+                // temporary beside it) may be gone by now: it is no part of
+                // the world either.
+                if (name != "history.txt" && name != "savedebug.txt") {
+                    std::error_code ec;
+                    fs::copy_file(entry.path(), dir.path() / name, ec);
+                    if (ec && fs::exists(entry.path())) throw fs::filesystem_error("copy", entry.path(), ec);
+                }
             } else {
                 fs::create_symlink(entry.path(), dir.path() / name);
             }
