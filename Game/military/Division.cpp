@@ -304,6 +304,9 @@ float CDivision::ManpowerValue() const {
     // ReinforcementManpower() x strength / max, with the maximum taken once.
     const float max = MaxStrength();
     if (!(max > 0.0f)) return 0.0f;
+    // A full division holds nothing back, whatever its model costs: most are
+    // full, and the model's lookup is the dear part.
+    if (strength == max) return 0.0f;
     const CUnitTypeRecord* m = Model();
     return (m ? (max - strength) * 0.01f * m->cost.manpower : 0.0f) * strength / max;
 }

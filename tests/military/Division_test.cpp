@@ -192,6 +192,32 @@ TEST_F(DivisionTest, ReinforcementFromTheModelCost) {
     EXPECT_FLOAT_EQ(d.ReinforcementTime(), 90.0f * 40.0f * 0.01f * 0.1f);
 }
 
+// The manpower a division holds is its reinforcement manpower scaled by how
+// full it is: nothing when full (also below the top maintenance), and a
+// negative share for a division above its maximum once the maintenance fell.
+TEST_F(DivisionTest, ManpowerValueFollowsStrengthAgainstTheMaximum) {
+    CCountry* c = Country(1);
+    struct Case {
+        float maintenance, strength;
+    };
+    const Case cases[] = {{1.0f, 100.0f}, {1.0f, 60.0f}, {0.5f, 55.0f}, {0.5f, 30.0f},
+                          {0.5f, 80.0f},  {0.0f, 10.0f}, {0.0f, 0.0f}};
+    for (const Case& k : cases) {
+        c->landMaintenance = k.maintenance;
+        CLandDivision d;
+        d.owner = c;
+        d.SetType(*WorldUnitModels().GetUnitModel(0, 0), 0);
+        d.strength = k.strength;
+        const float max = d.MaxStrength();
+        const float expected = (max - k.strength) * 0.01f * 2.0f * k.strength / max;
+        EXPECT_FLOAT_EQ(d.ManpowerValue(), expected) << k.maintenance << " " << k.strength;
+        if (k.strength > max) {
+            EXPECT_LT(d.ManpowerValue(), 0.0f) << k.maintenance;
+        }
+    }
+    c->landMaintenance = 1.0f;
+}
+
 // The owner's chosen model of the division's extra adds its build time.
 TEST_F(DivisionTest, ReinforcementTimeCountsTheChosenExtraModel) {
     CCountry* c = Country(1);
