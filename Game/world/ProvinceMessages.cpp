@@ -117,7 +117,9 @@ void DayStep(CProvince& p, const CProvinceHooks& h, SDayTurns turns) {
             else
                 Call(h.migrate, p);
         }
-        if (p.resourceBuilding && p.owner->IsLocalHuman()) Call(h.announceResourceBuilding, p);
+        // Only an installed announcement asks who runs the owner.
+        if (h.announceResourceBuilding && p.resourceBuilding && p.owner->IsLocalHuman())
+            h.announceResourceBuilding(p);
     }
 
     // The sustainability counter runs toward 0; every 180 days of it move

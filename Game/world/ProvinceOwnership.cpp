@@ -311,14 +311,11 @@ float CProvince::AddOccupation(float amount, CCountry* besieger) {
     return occupied;
 }
 
-void CProvince::SiegeStep() {
-    if (IsWater()) return;
-    CCountry* target = controller ? controller : GetCountryByIndex(claimant);
-    if (!target || HasBattle()) return;
-    if (!HasUnits()) {
-        if (occupied > 0.0f) occupied = 0.0f;
-        return;
-    }
+namespace {
+
+// The siege step of a province with units: the hostile divisions' weight
+// moves the occupation on, or takes claimed land without a holder.
+void SiegeByUnits(CProvince& p, const CCountry& besieged) {
     // The walk's state is reached through one pointer, which the walk's
     // function holds without an allocation of its own.
     struct SSiege {
@@ -332,10 +329,10 @@ void CProvince::SiegeStep() {
         CCountry* besieger = nullptr;
         bool primitive = false;
         bool leader = false;
-    } siege{*this, ProvinceHooks(), *target};
+    } siege{p, ProvinceHooks(), besieged};
     const CProvinceHooks& h = siege.h;
     SSiege* const s = &siege;
-    ForEachUnit(units, [s](CUnit* unit) {
+    ForEachUnit(p.units, [s](CUnit* unit) {
         const CProvinceHooks& hooks = s->h;
         CCountry* owner = hooks.unitOwner ? hooks.unitOwner(unit) : nullptr;
         if (!owner || Flag(hooks.unitIsRetreating, unit) || Flag(hooks.unitIsMoving, unit)) return;
@@ -361,27 +358,41 @@ void CProvince::SiegeStep() {
     });
     float sum = siege.sum;
     CCountry* const besieger = siege.besieger;
-    if (landFort > 0) sum /= static_cast<float>(landFort);
+    if (p.landFort > 0) sum /= static_cast<float>(p.landFort);
     if (sum > 12.0f) sum = 12.0f;
     if (!besieger) {
-        occupied = 0.0f;
+        p.occupied = 0.0f;
         return;
     }
-    if (controller) {
-        AddOccupation(sum * 0.01f, besieger);
+    if (p.controller) {
+        p.AddOccupation(sum * 0.01f, besieger);
         return;
     }
     // Claimed land without a holder.
     if (besieger->GetIndex() == kCountryRebels) {
-        CCountry* loser = GetCountryByIndex(claimant);
-        if (loser && loser->IsLocalHuman() && h.nativesKill) h.nativesKill(*loser, *this);
-        SetClaimant(0);
-        claim = kClaimNone;
-        if (project && h.deleteProject) h.deleteProject(project);
-        project = nullptr;
+        CCountry* loser = GetCountryByIndex(p.claimant);
+        if (loser && loser->IsLocalHuman() && h.nativesKill) h.nativesKill(*loser, p);
+        p.SetClaimant(0);
+        p.claim = kClaimNone;
+        if (p.project && h.deleteProject) h.deleteProject(p.project);
+        p.project = nullptr;
     } else if (!besieger->primitive) {
-        SetClaimant(besieger->GetIndex());
+        p.SetClaimant(besieger->GetIndex());
     }
+}
+
+} // namespace
+
+void CProvince::SiegeStep() {
+    if (IsWater()) return;
+    CCountry* target = controller ? controller : GetCountryByIndex(claimant);
+    if (!target || HasBattle()) return;
+    // Most provinces never held a unit: without a list there is no walk.
+    if (!units || !HasUnits()) {
+        if (occupied > 0.0f) occupied = 0.0f;
+        return;
+    }
+    SiegeByUnits(*this, *target);
 }
 
 // ---- Blockades ---------------------------------------------------------------------------

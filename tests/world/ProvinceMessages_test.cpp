@@ -142,6 +142,32 @@ TEST_F(ProvinceMessageTest, WithoutOwnerNobodyMigratesButPopsMergeWhenChanged) {
     EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "merge:17"), 1);
 }
 
+// The day announces the resource building of a province whose owner the local
+// player runs, and no other.
+TEST_F(ProvinceMessageTest, TheDayAnnouncesTheResourceBuildingOfTheLocalPlayer) {
+    ProvinceHooks().announceResourceBuilding = [](CProvince& p) { Record("announce", p); };
+    CCountry* local = CCountry::Create(5);
+    CCountry* computer = CCountry::Create(6);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(computer, nullptr);
+    SetControllerKind(5, CONTROLLER_LOCAL_HUMAN);
+    const struct {
+        CCountry* owner;
+        int announced;
+    } cases[] = {{local, 1}, {computer, 0}};
+    CProvince* p = Province(12);
+    p->resourceBuilding = new CBuilding(); // the province owns it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner->GetIndex());
+        p->owner = c.owner;
+        p->controller = c.owner;
+        g_Calls.clear();
+        Send(p, 23);
+        EXPECT_EQ(std::count(g_Calls.begin(), g_Calls.end(), "announce:12"), c.announced);
+    }
+    ResetPlayerAssignments();
+}
+
 TEST_F(ProvinceMessageTest, LifeSustainabilityFollowsItsCounter) {
     CProvince* p = Province(8);
     p->lifeSustainability = 35;

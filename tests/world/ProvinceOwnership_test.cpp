@@ -336,6 +336,13 @@ TEST_F(SiegeTest, TheLastUnitLeavingResetsTheProgress) {
     EXPECT_EQ(p->RemoveUnit(u->AsUnit()), 1);
     p->SiegeStep();
     EXPECT_EQ(p->occupied, 0.0f);
+    // A province that never had a unit list loses its progress as well.
+    Give(2, a);
+    CProvince* q = GetProvince(2);
+    ASSERT_EQ(q->units, nullptr);
+    q->occupied = 0.4f;
+    q->SiegeStep();
+    EXPECT_EQ(q->occupied, 0.0f);
 }
 
 TEST_F(SiegeTest, FullOccupationAsksForTheChangeOfControl) {
