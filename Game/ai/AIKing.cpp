@@ -61,13 +61,28 @@ struct Candidate {
     float cost;
 };
 
-// Ascending by cost: for each position, every later candidate of strictly
-// lower cost is swapped into it.
-void ExchangeSort(std::vector<Candidate>& c) {
-    for (size_t i = 0; i < c.size(); ++i)
-        for (size_t j = i + 1; j < c.size(); ++j)
-            if (c[j].cost < c[i].cost) std::swap(c[i], c[j]);
-}
+// The candidates of one request served with units, at most kMaxCandidates.
+// They stand in the frame of the call that serves the request: an allocation
+// of that size would be served from the heap's large chunks, which first
+// sweep up every small chunk freed since, and a pass serves many requests.
+class CCandidates {
+public:
+    bool IsFull() const { return m_Count >= CAIKing::kMaxCandidates; }
+    void Add(CUnit* unit, float cost) { m_Items[m_Count++] = {unit, cost}; }
+    // Ascending by cost: for each position, every later candidate of
+    // strictly lower cost is swapped into it.
+    void ExchangeSort() {
+        for (int i = 0; i < m_Count; ++i)
+            for (int j = i + 1; j < m_Count; ++j)
+                if (m_Items[j].cost < m_Items[i].cost) std::swap(m_Items[i], m_Items[j]);
+    }
+    const Candidate* begin() const { return m_Items; }
+    const Candidate* end() const { return m_Items + m_Count; }
+
+private:
+    Candidate m_Items[CAIKing::kMaxCandidates];
+    int m_Count = 0;
+};
 
 int AmountIndex(int type) { return type; } // request types 0..4 are amounts 0..4
 
@@ -158,10 +173,9 @@ void CAIRequest::ServeArmies(CAIAgent* source) {
     CCountry* owner = source->GetOwner();
     const CProvince* goal = FindProvince(target);
     if (!owner) return;
-    std::vector<Candidate> candidates;
-    candidates.reserve(CAIKing::kMaxCandidates);
+    CCandidates candidates;
     for (CUnit* u : owner->units) {
-        if (static_cast<int>(candidates.size()) >= CAIKing::kMaxCandidates) break;
+        if (candidates.IsFull()) break;
         if (!u) continue;
         if (!u->agent) {
             u->SetAgent(source);
@@ -177,9 +191,9 @@ void CAIRequest::ServeArmies(CAIAgent* source) {
         if (goal && goal->cluster && at->cluster && goal->cluster != at->cluster)
             cost += Neighbours(goal->cluster, at->cluster) ? 250000.0f : 1000000.0f;
         if (u->agent->IsPlan()) cost += 10000.0f;
-        candidates.push_back({u, cost});
+        candidates.Add(u, cost);
     }
-    ExchangeSort(candidates);
+    candidates.ExchangeSort();
     for (const Candidate& c : candidates) {
         if (IsSatisfied() || !requester) break;
         if (c.unit->deleted) continue;
@@ -204,10 +218,9 @@ void CAIRequest::ServeFleets(CAIAgent* source) {
     const CProvince* goal = FindProvince(target);
     if (!owner) return;
     const CProvinceCluster* goalCluster = goal ? goal->cluster : nullptr;
-    std::vector<Candidate> candidates;
-    candidates.reserve(CAIKing::kMaxCandidates);
+    CCandidates candidates;
     for (CUnit* u : owner->units) {
-        if (static_cast<int>(candidates.size()) >= CAIKing::kMaxCandidates) break;
+        if (candidates.IsFull()) break;
         if (!u || !u->IsNavy()) continue;
         CNavy* fleet = u->AsNavy();
         if (!u->agent) {
@@ -226,9 +239,9 @@ void CAIRequest::ServeFleets(CAIAgent* source) {
         if (sea && sea->cluster && sea->cluster != goalCluster)
             cost += Neighbours(sea->cluster, goalCluster) ? 9000000.0f : 64000000.0f;
         if (u->agent->IsPlan()) cost += 250000.0f;
-        candidates.push_back({u, cost});
+        candidates.Add(u, cost);
     }
-    ExchangeSort(candidates);
+    candidates.ExchangeSort();
     for (const Candidate& c : candidates) {
         if (IsSatisfied() || !requester) break;
         if (c.unit->deleted) continue;

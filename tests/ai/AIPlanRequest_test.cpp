@@ -2,6 +2,8 @@
 // requests (filing, ordering, serving from amounts, holders and units).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AgentFixture.h"
 #include "core/EventClasses.h"
 
@@ -217,6 +219,32 @@ TEST_F(RequestTest, ArmiesAndFleetsNearTheTarget) {
     EXPECT_EQ(gone->GetRequest(5), nullptr);
     EXPECT_EQ(spare->agent, king);
     EXPECT_TRUE(king->GetRequestList(5).IsEmpty());
+}
+
+// More armies than the King weighs at once, listed farthest first: the
+// candidates are the first kMaxCandidates listed, served nearest first, so
+// the nearest of all, listed last, stays where it is.
+TEST_F(RequestTest, ArmiesServedNearestFirstAmongTheFirstListed) {
+    // All on one row (y 1: a point at 0, 0 stands for the default one).
+    Prov(1, kTopologyPlains, 0, 1);
+    const int listed = CAIKing::kMaxCandidates + 1;
+    std::vector<CArmy*> armies;
+    for (int i = 0; i < listed; ++i) {
+        Prov(i + 2, kTopologyPlains, 10 * (listed - 1 - i), 1);
+        CArmy* a = ReadyArmy(country, i + 2, 1);
+        a->SetAgent(king);
+        country->units.AddTail(a);
+        armies.push_back(a);
+    }
+    TestPlan* p = Plan(1.0f);
+    king->RequestArmies(p, 2.0f, 1, 0);
+    king->ProcessRequestList(5);
+    const int lastCandidate = CAIKing::kMaxCandidates - 1;
+    for (int i = 0; i < listed; ++i) {
+        const bool served = i == lastCandidate || i == lastCandidate - 1;
+        EXPECT_EQ(armies[static_cast<size_t>(i)]->agent, served ? static_cast<CAIAgent*>(p) : king) << i;
+    }
+    EXPECT_EQ(p->GetRequest(5), nullptr);
 }
 
 TEST_F(RequestTest, ProvinceRequests) {

@@ -405,6 +405,43 @@ TEST_F(PathFinderTest, LandFinderBoundaries) {
     EXPECT_TRUE(f.PathCrossesColonialLand(c));
 }
 
+// 1 - 2 - 3 straight on, 1 - 4 - 5 - 3 round about, 2 also beside 5; 2 is
+// the other country's, the rest the first one's. Each search asks the
+// mover's own rules of its own: searches of the two countries' armies, one
+// after the other over the same map, each keep their own answers, also for a
+// province reached from several sides.
+TEST_F(PathFinderTest, LandSearchesAnswerForTheirOwnMover) {
+    CCountry* first = Country(1);
+    CCountry* other = Country(2);
+    const int at[][2] = {{100, 0}, {200, 0}, {300, 0}, {150, 100}, {250, 100}};
+    for (int id = 1; id <= 5; ++id) Own(Prov(id, kTopologyPlains, at[id - 1][0], at[id - 1][1]), first);
+    Own(*GetProvince(2), other);
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {1, 4}, {4, 5}, {5, 3}, {2, 5}})
+        Link(a, b);
+    // The other country's army stands in the first one's province 1, so it
+    // may walk the first one's land as well as its own.
+    CArmy* mine = MakeArmy(first, 1);
+    CArmy* theirs = MakeArmy(other, 1);
+    const std::vector<int> round = {4, 5, 3};
+    const std::vector<int> straight = {2, 3};
+    const struct {
+        CArmy* army;
+        std::vector<int> path;
+    } cases[] = {{mine, round}, {theirs, straight}, {mine, round}, {theirs, straight}};
+    CLandPathFinder land;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(land.Search(c.army, 1, 3));
+        EXPECT_EQ(Ids(land), c.path);
+    }
+    // War opens province 2 to the first country's army at the next search.
+    War(first, other);
+    ASSERT_TRUE(land.Search(mine, 1, 3));
+    EXPECT_EQ(Ids(land), straight);
+    War(first, other, false);
+    ASSERT_TRUE(land.Search(mine, 1, 3));
+    EXPECT_EQ(Ids(land), round);
+}
+
 // Land split by the sea: 1 - 2 | sea 3 | 4 - 5. The land finder fails at
 // once across the sea, and still finds a way as soon as the map joins the
 // two masses, whether by a new crossing or by land where the sea was.
