@@ -2,6 +2,9 @@
 #include "core/CommandEvents.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "core/ByteOrder.h"
 
 namespace {
 
@@ -97,8 +100,19 @@ CCostEvent::CCostEvent(int32_t id, const CObjectId& recipient, const CObjectId& 
     : CCostEvent(id, recipient) {
     SetObjectId(kPayerOffset, payer);
     const int n = static_cast<int>(std::min(values.size(), size_t(kValueCount)));
-    for (int i = 0; i < n; ++i)
-        SetValue(i, values[size_t(i)]);
+    // The values lie one after the other: with room for all of them, each is
+    // stored as SetValue stores it, without asking for the room each time.
+    if (!InRange(kValuesOffset, 4 * n)) {
+        for (int i = 0; i < n; ++i)
+            SetValue(i, values[size_t(i)]);
+        return;
+    }
+    uint8_t* out = m_Payload + kValuesOffset;
+    for (int i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[size_t(i)], sizeof bits);
+        StoreLe32(out + 4 * i, bits);
+    }
 }
 
 CBuildUnitEvent::CBuildUnitEvent(int32_t id, const CObjectId& recipient,

@@ -155,12 +155,28 @@ bool EnemyUnitIn(const CProvince& p, const CCountry& c) {
 // every listed port when the country has a port in its capital's cluster.
 // That is every province the pass could find a candidate (bordering the
 // country's land or a claim of its own without a project, or a port reached
-// by sea); the pass tests each one afresh.
-void GatherColonyCandidates(const CCountry& c, CColonySurvey& survey, std::vector<int>& out) {
+// by sea); the pass tests each one afresh. The land along a claim is taken
+// whether or not the claim has a project or the country owns it: what that
+// adds either borders nothing the pass counts, or borders the country's own
+// land and is taken along it anyway.
+//
+// The list is kept per country with what it was made from: the land index,
+// the claims, the owners (the country's own provinces) and the port answer.
+struct SCandidateMemo {
+    const CCountry* country = nullptr;
+    unsigned land = 0;
+    unsigned claims = 0;
+    unsigned owners = 0;
+    bool port = false;
+    std::vector<int> ids;
+};
+std::vector<SCandidateMemo> g_CandidateMemos;
+
+void GatherColonyCandidates(const CCountry& c, bool port, std::vector<int>& out) {
     const SUnownedLand& land = UnownedLandIndex();
     // The candidates are gathered as bits by id, read out in id order.
     static std::vector<std::uint64_t> bits;
-    if (c.HasCapitalClusterPort(&survey))
+    if (port)
         bits.assign(land.portBits.begin(), land.portBits.end());
     else
         bits.assign(land.portBits.size(), 0);
@@ -176,15 +192,37 @@ void GatherColonyCandidates(const CCountry& c, CColonySurvey& survey, std::vecto
     const int self = c.GetIndex();
     if (self > 0 && self < kCountryCount) {
         const SClaimsByCountry& claims = ClaimsByCountry();
-        for (int k = claims.start[self]; k < claims.start[self + 1]; ++k) {
-            const CProvince* q = GetProvince(claims.ids[k]);
-            if (q->claimant == self && !q->project && q->owner != &c) addBorder(claims.ids[k]);
-        }
+        for (int k = claims.start[self]; k < claims.start[self + 1]; ++k)
+            addBorder(claims.ids[k]);
     }
     out.clear();
     for (int w = 0; w < static_cast<int>(bits.size()); ++w)
         for (std::uint64_t x = bits[w]; x; x &= x - 1)
             out.push_back(w * 64 + std::countr_zero(x));
+}
+
+const std::vector<int>& ColonyCandidates(const CCountry& c, CColonySurvey& survey) {
+    const bool port = c.HasCapitalClusterPort(&survey);
+    // The land index first: making it anew moves no counter the key holds.
+    UnownedLandIndex();
+    const int self = c.GetIndex();
+    if (self < 0 || self >= kCountryCount) {
+        static std::vector<int> unkept;
+        GatherColonyCandidates(c, port, unkept);
+        return unkept;
+    }
+    if (g_CandidateMemos.empty()) g_CandidateMemos.resize(kCountryCount);
+    SCandidateMemo& m = g_CandidateMemos[self];
+    if (m.country == &c && m.land == UnownedLandVersion() && m.claims == ClaimVersion() &&
+        m.owners == ProvinceOwnerVersion() && m.port == port)
+        return m.ids;
+    GatherColonyCandidates(c, port, m.ids);
+    m.country = &c;
+    m.land = UnownedLandVersion();
+    m.claims = ClaimVersion();
+    m.owners = ProvinceOwnerVersion();
+    m.port = port;
+    return m.ids;
 }
 
 // A candidate the scoring pass values above 0, before the permission test.
@@ -328,7 +366,6 @@ void AIColonise(CCountry& c) {
     // The scoring passes change nothing: they share the candidates, and what
     // the permission test finds about the country alone holds for every
     // province either of them asks about.
-    static std::vector<int> candidates;
     static std::vector<SColonyScore> scored;
     CProvince* chosen = nullptr;
     CProvince* beyondRange = nullptr;
@@ -342,8 +379,7 @@ void AIColonise(CCountry& c) {
             survey.fewerColonyAreas =
                 FewerColonyAreasAmong(self, claims.ids.data() + first, claims.start[self + 1] - first) ? 1 : 0;
         }
-        GatherColonyCandidates(c, survey, candidates);
-        ScoreColonies(c, survey, candidates, weights, scored);
+        ScoreColonies(c, survey, ColonyCandidates(c, survey), weights, scored);
         static std::vector<SColonyVerdict> verdicts;
         verdicts.assign(scored.size(), SColonyVerdict{});
         chosen = ChooseColony(c, survey, scored, verdicts, true);
@@ -401,12 +437,12 @@ void AIColonise(CCountry& c) {
 
 void AIClaimColonies(CCountry& c) {
     if (!Staggered(c, 5)) return;
-    // Only an area where the country claims unowned land can be finished.
-    bool claims[kAreaCount] = {};
-    bool any = false;
+    // Only an area where the country claims unowned land can be finished:
+    // those few are gathered, and asked once each in ascending order.
+    std::vector<int> areas;
     auto note = [&](const CProvince* p) {
         if (!p->owner && p->claimant == c.GetIndex() && p->area >= 0 && p->area < kAreaCount)
-            any = claims[p->area] = true;
+            areas.push_back(p->area);
     };
     // The index of the claims holds every province the country claims (of
     // them, the land counts, as the list of land without owner holds it).
@@ -418,9 +454,11 @@ void AIClaimColonies(CCountry& c) {
         for (const CProvince* p : UnownedLand())
             note(p);
     }
-    if (!any) return;
-    for (int area = 0; area < kAreaCount; ++area)
-        if (claims[area] && c.CanFinishColonyArea(area)) c.PostClaimColony(area);
+    if (areas.empty()) return;
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    for (int area : areas)
+        if (c.CanFinishColonyArea(area)) c.PostClaimColony(area);
 }
 
 void AIGrantStatehood(CCountry& c) {
@@ -446,11 +484,71 @@ float RivalAreaWeight(bool primary, int n) {
     return w;
 }
 
+namespace {
+
+// The rival found for a country, with everything it was found from: the
+// listed areas, the change stamps of their province lists, and the counters
+// of owners and claimants. While all of them stand as they were, the walk
+// over the areas finds the same rival again.
+struct SRivalMemo {
+    const CCountry* country = nullptr;
+    unsigned owners = 0;
+    unsigned claims = 0;
+    std::vector<int> primary, secondary;
+    std::vector<std::uint64_t> stamps;
+    int rival = 0;
+};
+std::vector<SRivalMemo> g_RivalMemos;
+
+void AreaStamps(const SAIEconomyPrefs& prefs, std::vector<std::uint64_t>& out) {
+    out.clear();
+    for (const std::vector<int>* list : {&prefs.primaryAreas, &prefs.secondaryAreas})
+        for (int area : *list)
+            if (area >= 0 && area < kAreaCount) out.push_back(AreaProvinces(area).GetChangeStamp());
+}
+
+// The remembered rival of the country, or null while any of its inputs moved.
+SRivalMemo* RivalMemoFor(const CCountry& c, const SAIEconomyPrefs& prefs, bool& fresh) {
+    const int self = c.GetIndex();
+    fresh = false;
+    if (self < 0 || self >= kCountryCount) return nullptr;
+    if (g_RivalMemos.empty()) g_RivalMemos.resize(kCountryCount);
+    SRivalMemo& m = g_RivalMemos[self];
+    thread_local std::vector<std::uint64_t> stamps;
+    AreaStamps(prefs, stamps);
+    fresh = m.country == &c && m.owners == ProvinceOwnerVersion() && m.claims == ClaimVersion() &&
+            m.primary == prefs.primaryAreas && m.secondary == prefs.secondaryAreas && m.stamps == stamps;
+    if (!fresh) {
+        m.country = &c;
+        m.owners = ProvinceOwnerVersion();
+        m.claims = ClaimVersion();
+        m.primary = prefs.primaryAreas;
+        m.secondary = prefs.secondaryAreas;
+        m.stamps = stamps;
+    }
+    return &m;
+}
+
+} // namespace
+
 void AIPickRival(CCountry& c) {
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
     if (!(prefs.colonySize >= 1.0f)) return;
     SAIEconomyState& s = c.aiEconomy;
     s.colonialRival = 0;
+    bool fresh = false;
+    SRivalMemo* memo = RivalMemoFor(c, prefs, fresh);
+    auto traceRival = [&](int rival) {
+        if (rival == 0) return;
+        const CCountry* r = GetCountryByIndex(rival);
+        AIEconomyTrace("COLONIALA: %s has determined that %s is our fiercest rival.\n", c.GetName(),
+                       r ? r->GetName() : "");
+    };
+    if (fresh) {
+        s.colonialRival = memo->rival;
+        traceRival(memo->rival);
+        return;
+    }
     // Only the listed areas carry a weight: the table stays at 0 between the
     // calls, and only they are set and put back.
     static float weights[kAreaCount] = {};
@@ -503,9 +601,6 @@ void AIPickRival(CCountry& c) {
         scores[i] = 0.0f;
     }
     s.colonialRival = rival;
-    if (rival != 0) {
-        const CCountry* r = GetCountryByIndex(rival);
-        AIEconomyTrace("COLONIALA: %s has determined that %s is our fiercest rival.\n", c.GetName(),
-                       r ? r->GetName() : "");
-    }
+    if (memo) memo->rival = rival;
+    traceRival(rival);
 }

@@ -1,6 +1,7 @@
 // The country's construction, colonisation, unit and reserve predicates:
 // what the windows, the computer economy and the host executors ask before
 // they post or carry out a project, a building, a unit or a reserve.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -242,15 +243,17 @@ CColonySurvey* g_InnermostSurvey = nullptr;
 
 bool FewerColonyAreasAmong(int country, const int* ids, int count) {
     if (!ProvinceArrayExists()) return true;
-    bool seen[kAreaCount] = {};
+    // The answer is known once the limit is met: the areas met before it
+    // are few, and kept in a short list.
+    int seen[kMaxColonyAreas];
     int areas = 0;
     for (int k = 0; k < count; ++k) {
         const int id = ids[k];
         if (!IsProvinceId(id)) continue;
         const CProvince* q = GetProvince(id);
-        if (q->claimant != country || q->owner || q->area < 0 || q->area >= kAreaCount || seen[q->area])
-            continue;
-        seen[q->area] = true;
+        if (q->claimant != country || q->owner || q->area < 0 || q->area >= kAreaCount) continue;
+        if (std::find(seen, seen + areas, q->area) != seen + areas) continue;
+        seen[areas] = q->area;
         if (++areas >= kMaxColonyAreas) return false;
     }
     return true;

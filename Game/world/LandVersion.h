@@ -11,6 +11,13 @@ void ChangeUnownedLandVersion();
 // by claimant stays valid while it stands still.
 unsigned ClaimVersion();
 
+// A counter that moves whenever some province's owner is set (and whenever
+// the unowned-land counter moves): what the computer economy works out from
+// who owns which land, and from the countries' lists of their provinces,
+// stays valid while it stands still.
+unsigned ProvinceOwnerVersion();
+void ChangeProvinceOwnerVersion();
+
 // Fewer than five areas hold unowned provinces that the country claims, of
 // the provinces listed, each looked at afresh. The answer does not depend on
 // their order, and provinces the country does not claim change nothing: a

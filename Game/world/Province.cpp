@@ -31,6 +31,7 @@ unsigned g_AdjacencyVersion = 0;
 unsigned g_UnownedLandVersion = 0;
 unsigned g_TopologyVersion = 0;
 unsigned g_ClaimVersion = 0;
+unsigned g_OwnerVersion = 0;
 // The slots whose claimant SetClaimant last set to a country, ascending.
 std::vector<int> g_Claimed;
 
@@ -84,7 +85,13 @@ void ChangeTopologyVersion() {
 }
 
 unsigned UnownedLandVersion() { return g_UnownedLandVersion; }
-void ChangeUnownedLandVersion() { ++g_UnownedLandVersion; }
+void ChangeUnownedLandVersion() {
+    ++g_UnownedLandVersion;
+    ++g_OwnerVersion;
+}
+
+unsigned ProvinceOwnerVersion() { return g_OwnerVersion; }
+void ChangeProvinceOwnerVersion() { ++g_OwnerVersion; }
 
 void CreateProvinceArray() {
     if (g_ProvinceArray) return;

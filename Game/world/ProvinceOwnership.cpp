@@ -111,6 +111,7 @@ void CProvince::SetOwner(CCountry* country) {
     CCountry* old = owner;
     if (old) old->ownedProvinces.Remove(number);
     if (!country) ChangeUnownedLandVersion();
+    ChangeProvinceOwnerVersion();
     const bool firstOwner = !old && !resourceBuilding;
     owner = country;
     // A save holds the resource buildings it had; a scenario's first owners

@@ -623,6 +623,16 @@ TEST_F(CommandMessages, ReceivedRecordsReadBackTheirFields) {
     EXPECT_EQ(pay.GetValue(3), 9.0f);
     EXPECT_EQ(pay.GetValue(51), 0.0f);
     EXPECT_EQ(pay.GetValue(52), 0.0f); // beyond the record
+    // More values than the record holds: the first 52 are written, and
+    // nothing past the message's end.
+    std::vector<float> many(60);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<float>(i) + 0.5f;
+    CCostEvent full(165, kCountryExecutorId, CObjectId(3, 4), many);
+    EXPECT_EQ(full.GetPayloadSize(), CCostEvent::kSize);
+    for (int i : {0, 1, 50, 51})
+        EXPECT_EQ(full.GetValue(i), many[size_t(i)]) << i;
+    EXPECT_EQ(full.GetPayer(), CObjectId(3, 4));
 }
 
 // The colony claim travels as its 32-byte request and its 24-byte execute

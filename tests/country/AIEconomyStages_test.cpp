@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -734,6 +735,59 @@ TEST_F(AIStagesTest, TheRivalIsScoredOnceForEachListedArea) {
     }
 }
 
+// The rival found is found again while nothing it depends on moves, and
+// follows each of its inputs when it does: an owner, a claimant, a province
+// added to a listed area, the listed areas themselves.
+TEST_F(AIStagesTest, TheRivalFollowsOwnersClaimsAndTheListedAreas) {
+    prefs.colonySize = 2.0f;
+    prefs.primaryAreas = {7};
+    CCountry* five = CCountry::Create(5);
+    CCountry* six = CCountry::Create(6);
+    ASSERT_NE(five, nullptr);
+    ASSERT_NE(six, nullptr);
+    auto inArea = [](int id, int area) {
+        CProvince* p = GetProvince(id);
+        p->number = id;
+        p->area = area;
+        AreaProvinces(area).AddTail(p);
+        return p;
+    };
+    for (int id : {20, 21, 22})
+        inArea(id, 7);
+    inArea(30, 9);
+    Own(*five, 20);
+    Own(*six, 30);
+    // Five's, but in no area yet.
+    CProvince* later = Own(*five, 40);
+    later->number = 40;
+    AIPickRival(*a);
+    EXPECT_EQ(a->aiEconomy.colonialRival, 5);
+    AIPickRival(*a);
+    EXPECT_EQ(a->aiEconomy.colonialRival, 5) << "the same inputs, the same rival";
+    // Each step moves one input only.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int rival;
+    } steps[] = {
+        // Six 2000 in area 7 against five's 1000.
+        {"an owner", [&] { Own(*six, 21); Own(*six, 22); }, 6},
+        // Five's claim on six's land: 2000 each, the lower index wins.
+        {"a claimant", [&] { GetProvince(22)->SetClaimant(5); }, 5},
+        // Area 9 weighs 1000, area 7 800: six 2600, five 1600.
+        {"the listed areas", [&] { prefs.primaryAreas = {9, 7}; }, 6},
+        // Five's province 40 joins area 9: 2600 each.
+        {"an area's provinces", [&] { later->area = 9; AreaProvinces(9).AddTail(later); }, 5},
+        {"no area listed", [&] { prefs.primaryAreas = {}; }, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        AIPickRival(*a);
+        EXPECT_EQ(a->aiEconomy.colonialRival, step.rival);
+    }
+}
+
 // The colony choice finds land along the country's own provinces and along
 // its claims, even where only the free province lists the border; the best
 // value wins, and a claim withdrawn takes its border land out of the choice.
@@ -786,6 +840,13 @@ TEST_F(AIStagesTest, TheColonyChoiceTakesLandAlongOwnProvincesAndClaims) {
     claim->project = nullptr;
     AIColonise(*a);
     EXPECT_EQ(a->aiEconomy.colonyTarget, 12);
+
+    // Land the country comes to own brings its border land in: 9 is worth
+    // what 12 is, and has the lower id.
+    a->aiEconomy.colonyTarget = 0;
+    Own(*a, 15);
+    AIColonise(*a);
+    EXPECT_EQ(a->aiEconomy.colonyTarget, 9);
 }
 
 // The permission test can only lower a value: a refused province of the
@@ -998,6 +1059,17 @@ TEST_F(AIStagesTest, AColonyIsClaimedForAnAreaOfTheCountrysOwnClaims) {
     today.AddDays(1);
     AIClaimColonies(*a);
     EXPECT_TRUE(claimedAreas().empty());
+
+    // Several whole areas are each asked for once, in ascending order,
+    // whatever order their claims come in.
+    today.AddDays(-1);
+    CProvince* first = land(18, 12);
+    CProvince* last = land(26, 12);
+    claimAs(first, a->GetIndex());
+    claimAs(last, a->GetIndex());
+    requests.clear();
+    AIClaimColonies(*a);
+    EXPECT_EQ(claimedAreas(), (std::vector<int>{7, 12}));
 }
 
 TEST_F(AIStagesTest, TheNavalBaseFallbackClearsTheRailroadTarget) {

@@ -171,6 +171,13 @@ TEST_F(PredicatesTest, ColonyAreasCountFromAnyListOfTheClaims) {
         {{{5, true, false}, {1, false, false}, {2, false, false}, {3, false, false}, {4, false, false},
           {6, false, false}},
          false},
+        // Areas met again after others count once.
+        {{{1, false, false}, {2, false, false}, {1, false, false}, {3, false, false}, {2, false, false},
+          {4, false, false}, {1, false, false}},
+         true},
+        {{{1, false, false}, {2, false, false}, {1, false, false}, {3, false, false}, {2, false, false},
+          {4, false, false}, {1, false, false}, {5, false, false}},
+         false},
     };
     Free(199, 9);
     int next = 100;
