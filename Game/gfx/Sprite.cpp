@@ -11,6 +11,9 @@ namespace {
 struct CacheNode {
     CSharedImage* image;
     CacheNode* next;
+    // A hash of the folded name, compared before the names: a bucket holds
+    // many names of one folder and one length, which share long prefixes.
+    uint32_t key;
 };
 
 struct Cache {
@@ -34,12 +37,22 @@ Cache& TheCache() {
     return *cache;
 }
 
-// The bucket of a name: the hash of its spelling folded as the comparison
-// inside a bucket folds it, so every spelling of one picture shares a bucket.
-int BucketOf(const std::string& name) {
-    std::string folded(name);
-    for (char& c : folded) c = FoldCase(c);
-    return HashName(folded.c_str(), SharedImageCache::kBuckets);
+// Where a name goes: its bucket, HashName of its spelling folded as the
+// comparison inside a bucket folds it (so every spelling of one picture
+// shares a bucket), and the key of the folded spelling.
+struct SPlace {
+    int bucket;
+    uint32_t key;
+};
+SPlace PlaceOf(const std::string& name) {
+    // HashName's sum of signed characters, taken while folding.
+    uint32_t sum = 0, key = 2166136261u;
+    for (const char c : name) {
+        const char f = FoldCase(c);
+        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(f)));
+        key = (key ^ static_cast<uint8_t>(f)) * 16777619u;
+    }
+    return {static_cast<int>(sum % static_cast<uint32_t>(SharedImageCache::kBuckets)), key};
 }
 
 constexpr int kTickAnimationsId = 27;
@@ -53,22 +66,29 @@ CSharedImage::CSharedImage(int w, int h, int bits) : CImage(w, h, bits, kImageSy
 
 namespace SharedImageCache {
 
-CSharedImage* Find(const std::string& path) {
-    for (CacheNode* n = TheCache().buckets[BucketOf(path)]; n; n = n->next)
-        if (EqualsNoCase(n->image->cacheName.c_str(), path.c_str())) return n->image;
+namespace {
+
+CSharedImage* FindAt(const SPlace& at, const std::string& path) {
+    for (CacheNode* n = TheCache().buckets[static_cast<size_t>(at.bucket)]; n; n = n->next)
+        if (n->key == at.key && EqualsNoCase(n->image->cacheName.c_str(), path.c_str())) return n->image;
     return nullptr;
 }
 
+} // namespace
+
+CSharedImage* Find(const std::string& path) { return FindAt(PlaceOf(path), path); }
+
 CSharedImage* Acquire(const std::string& path) {
-    if (CSharedImage* found = Find(path)) {
+    const SPlace at = PlaceOf(path);
+    if (CSharedImage* found = FindAt(at, path)) {
         ++found->refCount;
         return found;
     }
     auto* image = new CSharedImage(path);
     image->cacheName = path;
     image->refCount = 1;
-    CacheNode*& head = TheCache().buckets[BucketOf(path)];
-    head = new CacheNode{image, head};
+    CacheNode*& head = TheCache().buckets[static_cast<size_t>(at.bucket)];
+    head = new CacheNode{image, head, at.key};
     ++TheCache().count;
     return image;
 }
@@ -76,7 +96,7 @@ CSharedImage* Acquire(const std::string& path) {
 void Release(CSharedImage* image) {
     if (!image || --image->refCount > 0) return;
     if (!image->cacheName.empty()) {
-        CacheNode** link = &TheCache().buckets[BucketOf(image->cacheName)];
+        CacheNode** link = &TheCache().buckets[static_cast<size_t>(PlaceOf(image->cacheName).bucket)];
         while (*link && (*link)->image != image) link = &(*link)->next;
         if (*link) {
             CacheNode* gone = *link;

@@ -152,11 +152,34 @@ void SampleTileSheet() {
     }
 }
 
-// The (32 >> z)-pixel rows of one tile at zoom z into a block's 32-wide
-// grid.
+// The tiles of a block at the zoom whose tiles are kSide (32 >> z) pixels
+// wide into its 32-wide grid: kTiles (1 << z) by kTiles of them, each
+// copied in rows of known size.
 template <int kSide>
-inline void CopyTileRows(const uint8_t* from, int pitch, uint8_t* to) {
-    for (int j = 0; j < kSide; ++j) std::memcpy(to + j * 32, from + static_cast<size_t>(j) * pitch, kSide);
+void CopyBlockTiles(int x, int y, const std::vector<uint32_t>& index, const STileSheetAtZoom& sheet, int tilesX,
+                    int tilesY, uint8_t* grid) {
+    constexpr int kTiles = 32 / kSide;
+    const int column = x / 32, row = y / 32;
+    // Held here: the bytes stored could lie over the sheet's or the index's
+    // fields for all the compiler knows, which it would read again after
+    // every store.
+    const uint8_t* const pixels = sheet.pixels.data();
+    const size_t pitch = static_cast<size_t>(sheet.pitch);
+    const uint32_t* const entries = index.data();
+    for (int b = 0; b < kTiles; ++b) {
+        const int r = std::min(row + b, kTileRows - 1);
+        for (int a = 0; a < kTiles; ++a) {
+            int col = column + a;
+            if (col >= kTileColumns) col -= kTileColumns;
+            const uint32_t entry = entries[static_cast<size_t>(col) * kTileRows + r];
+            const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
+            // An entry naming a tile outside the sheet draws nothing.
+            if (tr >= tilesY || tc >= tilesX) continue;
+            const uint8_t* from = pixels + static_cast<size_t>(tr * kSide) * pitch + tc * kSide;
+            uint8_t* to = grid + b * kSide * 32 + a * kSide;
+            for (int j = 0; j < kSide; ++j) std::memcpy(to + j * 32, from + j * pitch, kSide);
+        }
+    }
 }
 
 // The tile sheet pixel under every pixel of a block (0: none), kept with
@@ -167,52 +190,49 @@ void SampleTiles(int x, int y, int z, SCachedBlock& blk) {
     uint8_t* grid = blk.tiles.get();
     std::fill_n(grid, 32 * 32, uint8_t{0});
     const std::vector<uint32_t>& index = MapTileIndex();
-    const int n = 1 << z, sub = 32 >> z;
     const int tilesX = g_TileSheet->width / 32, tilesY = g_TileSheet->height / 32;
     const STileSheetAtZoom& sheet = g_TilesAtZoom[z];
-    for (int b = 0; b < n; ++b)
-        for (int a = 0; a < n; ++a) {
-            int col = x / 32 + a;
-            if (col >= kTileColumns) col -= kTileColumns;
-            const int row = std::min(y / 32 + b, kTileRows - 1);
-            const uint32_t entry = index[static_cast<size_t>(col) * kTileRows + row];
-            const int tc = static_cast<int>(entry & 0xFF), tr = static_cast<int>(entry >> 8);
-            // An entry naming a tile outside the sheet draws nothing.
-            if (tr >= tilesY || tc >= tilesX) continue;
-            const uint8_t* from = sheet.pixels.data() + static_cast<size_t>(tr * sub) * sheet.pitch + tc * sub;
-            uint8_t* to = grid + b * sub * 32 + a * sub;
-            // A row of the tile at this zoom: a copy of known size.
-            switch (z) {
-            case 0: CopyTileRows<32>(from, sheet.pitch, to); break;
-            case 1: CopyTileRows<16>(from, sheet.pitch, to); break;
-            case 2: CopyTileRows<8>(from, sheet.pitch, to); break;
-            default: CopyTileRows<4>(from, sheet.pitch, to); break;
-            }
-        }
+    switch (z) {
+    case 0: CopyBlockTiles<32>(x, y, index, sheet, tilesX, tilesY, grid); break;
+    case 1: CopyBlockTiles<16>(x, y, index, sheet, tilesX, tilesY, grid); break;
+    case 2: CopyBlockTiles<8>(x, y, index, sheet, tilesX, tilesY, grid); break;
+    default: CopyBlockTiles<4>(x, y, index, sheet, tilesX, tilesY, grid); break;
+    }
     if (!blk.codes) blk.codes = std::make_unique<uint16_t[]>(32 * 32);
     const uint8_t* shade = blk.grid.get();
+    const uint8_t* place = shade + 32 * 32;
     uint16_t* codes = blk.codes.get();
+    constexpr int kCodes = SBlockRenderBuffers::kColourCodes;
+    blk.codesPlaced = blk.ids.size() > 1 && blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds);
+    // Each code's place in the table of the block's colours (0: the ids'
+    // own tables are read).
+    const int stride = blk.codesPlaced ? kCodes : 0;
     int i = 0;
 #if defined(__SSE2__)
     // Sixteen pixels at a time: where the sheet has a pixel, 64 plus it,
-    // else the relief shade.
-    const __m128i zero = _mm_setzero_si128(), base = _mm_set1_epi16(64);
+    // else the relief shade; plus the place's stride.
+    const __m128i zero = _mm_setzero_si128(), base = _mm_set1_epi16(64),
+                  strides = _mm_set1_epi16(static_cast<short>(stride));
     for (; i < 32 * 32; i += 16) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid + i));
         const __m128i sh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + i));
+        const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place + i));
         const __m128i none = _mm_cmpeq_epi8(t, zero);
-        auto half = [&](__m128i tile, __m128i relief, __m128i empty) {
+        auto half = [&](__m128i tile, __m128i relief, __m128i empty, __m128i where) {
             const __m128i tiled = _mm_add_epi16(tile, base);
-            return _mm_or_si128(_mm_and_si128(empty, relief), _mm_andnot_si128(empty, tiled));
+            const __m128i code = _mm_or_si128(_mm_and_si128(empty, relief), _mm_andnot_si128(empty, tiled));
+            return _mm_add_epi16(code, _mm_mullo_epi16(where, strides));
         };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i),
-                         half(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(sh, zero), _mm_unpacklo_epi8(none, none)));
+                         half(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(sh, zero), _mm_unpacklo_epi8(none, none),
+                              _mm_unpacklo_epi8(at, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i + 8),
-                         half(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(sh, zero), _mm_unpackhi_epi8(none, none)));
+                         half(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(sh, zero), _mm_unpackhi_epi8(none, none),
+                              _mm_unpackhi_epi8(at, zero)));
     }
 #endif
     for (; i < 32 * 32; ++i)
-        codes[i] = grid[i] ? static_cast<uint16_t>(64 + grid[i]) : shade[i];
+        codes[i] = static_cast<uint16_t>((grid[i] ? 64 + grid[i] : shade[i]) + place[i] * stride);
 }
 
 // The tile sheet, its palette and the tile index are there to draw with.
@@ -461,6 +481,20 @@ void FillRowsByRuns(const SCachedBlock& blk, const uint16_t* const* colours, uin
     }
 }
 
+// A block row of 32 pixels, each the colour its code names in one table:
+// four looked up before the four are stored, which may lie over the codes
+// or the table for all the compiler knows.
+inline void LookUpRow(uint16_t* row, const uint16_t* code, const uint16_t* colours) {
+    for (int i = 0; i < 32; i += 4) {
+        const uint16_t a = colours[code[i]], b = colours[code[i + 1]], c = colours[code[i + 2]],
+                       d = colours[code[i + 3]];
+        row[i] = a;
+        row[i + 1] = b;
+        row[i + 2] = c;
+        row[i + 3] = d;
+    }
+}
+
 // Runs of one place and shade along each row of a shaded block: what
 // drawing it without tiles fills.
 void MakeSpans(SCachedBlock& blk) {
@@ -575,12 +609,16 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         // province's colour of its shade or of its tile pixel, in one pass.
         if (!blk.tiles || blk.tileSheet != g_TileSheetGeneration) SampleTiles(x, y, z, blk);
         const uint16_t* code = blk.codes.get();
-        if (ids == 1) {
+        if (ids == 1 || blk.codesPlaced) {
+            // One table: the only id's, or the ids' laid end to end in
+            // place order.
             const uint16_t* c = tiledColours[0];
-            for (int j = 0; j < 32; ++j, code += 32) {
-                uint16_t* row = out + static_cast<size_t>(j) * pitch;
-                for (int i = 0; i < 32; ++i) row[i] = c[code[i]];
+            if (ids > 1) {
+                constexpr int kCodes = SBlockRenderBuffers::kColourCodes;
+                for (int i = 0; i < ids; ++i) std::memcpy(buf.placedColours + i * kCodes, tiledColours[i], kCodes * 2);
+                c = buf.placedColours;
             }
+            for (int j = 0; j < 32; ++j, code += 32) LookUpRow(out + static_cast<size_t>(j) * pitch, code, c);
         } else {
             const uint8_t* place = blk.grid.get() + 32 * 32;
             for (int j = 0; j < 32; ++j, code += 32, place += 32) {

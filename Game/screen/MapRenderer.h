@@ -64,6 +64,10 @@ struct SBlockRenderBuffers {
         // are drawn: 64 + the tile sheet pixel where there is one, else its
         // relief shade. Made with the tiles.
         std::unique_ptr<uint16_t[]> codes;
+        // A block of 2 .. kPlacedIds ids adds place x kColourCodes to each
+        // code: its pixels read one table of its ids' colours laid end to
+        // end.
+        bool codesPlaced = false;
         uint32_t tileSheet = 0;
     };
     static constexpr int kCacheSlots = 4096;
@@ -79,6 +83,10 @@ struct SBlockRenderBuffers {
     // on the slot's first use with tiles.
     static constexpr int kColourCodes = 64 + 256;
     uint16_t tiledColours[kSlots][kColourCodes];
+    // The tiled colours of the ids of the block being drawn, by place, for
+    // a block of placed codes.
+    static constexpr int kPlacedIds = 32;
+    uint16_t placedColours[kPlacedIds * kColourCodes];
     uint32_t tileStamp[kSlots] = {};
     // The slot's shade colours include one of the map's marker colours,
     // which the tiles leave showing (as of tileStamp).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +98,41 @@ TEST_P(SpriteTest, OnePictureNamedInTwoLetterCasesIsLoadedOnce) {
         EXPECT_EQ(SharedImageCache::Find(c.first), nullptr);
         EXPECT_EQ(SharedImageCache::GetCount(), before);
     }
+}
+
+// Names of the same letters in another order share a bucket (two pairs
+// here): each stays its own picture, found by any letter case of its own
+// name and not by its neighbour's, and freeing one leaves the others found.
+TEST_P(SpriteTest, NamesOfOneBucketStayApart) {
+    const char* names[] = {"gfx\\ab.bmp", "gfx\\ba.bmp", "gfx\\a\\b.bmp", "gfx\\b\\a.bmp"};
+    const int widths[] = {1, 4, 2, 3};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        std::string file = std::string(names[i]).substr(4);
+        for (char& c : file)
+            if (c == '\\') c = '/';
+        std::vector<std::array<int, 3>> row(static_cast<size_t>(widths[i]), W);
+        WriteFile(dir / "gfx" / file, TrueColour({row}));
+    }
+    const int before = SharedImageCache::GetCount();
+    std::vector<std::unique_ptr<CSprite>> sprites;
+    for (const char* name : names) sprites.push_back(std::make_unique<CSprite>(name));
+    EXPECT_EQ(SharedImageCache::GetCount(), before + 4);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_NE(sprites[i]->GetImage(), nullptr);
+        EXPECT_EQ(sprites[i]->GetImage()->width, widths[i]);
+        std::string upper = names[i];
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(SharedImageCache::Find(upper), sprites[i]->GetImage());
+        CSprite again(upper);
+        EXPECT_EQ(again.GetImage(), sprites[i]->GetImage());
+        EXPECT_EQ(again.GetImage()->refCount, 2);
+    }
+    sprites[1].reset();
+    EXPECT_EQ(SharedImageCache::Find(names[1]), nullptr);
+    for (const size_t i : {size_t{0}, size_t{2}, size_t{3}}) EXPECT_EQ(SharedImageCache::Find(names[i]), sprites[i]->GetImage());
+    sprites.clear();
+    EXPECT_EQ(SharedImageCache::GetCount(), before);
 }
 
 TEST_P(SpriteTest, SetImageAndUniqueImagesDropTheOldReference) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "screen/MapLoad.h"
 #include "screen/MapModes.h"
 #include "screen/MapRenderer.h"
+#include "screen/MapTestSupport.h"
 #include "screen/MapView.h"
 #include "screen/MiniMap.h"
 #include "support/TestSupport.h"
@@ -612,6 +614,61 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
                 ASSERT_TRUE(px == PlainBlock(x, y, z, &sheet, palette));
             }
         }
+    }
+}
+
+// With the terrain tiles a block of a few ids reads its ids' colours laid
+// end to end in one table, a block of many ids each id's own: blocks of 2
+// up to the most the one table takes, one more and many more ids, laid into
+// the generated map at zooms 2 and 3, drawn as the plain computation gives,
+// first drawn and drawn again.
+TEST_F(GeneratedMapView, TiledBlocksOfFewAndManyIdsMatchThePlainComputation) {
+    gfxtest::FormatScope scope(0);
+    ASSERT_TRUE(LoadMap());
+    const CBitmap sheet("map\\tiles.bmp");
+    const CPalette* palette = GetPalette("tile.bmp");
+    ASSERT_NE(palette, nullptr);
+    RecolourMap(0, 1);
+    RefreshMapColourTable();
+    constexpr int kOneTable = SBlockRenderBuffers::kPlacedIds;
+    const int counts[] = {2, kOneTable, kOneTable + 1, 64};
+    // 64 cells of 4 x 4, cell i of id i % n and a shade of its own.
+    std::vector<int> tree(1 + 4 + 16, 1);
+    tree.insert(tree.end(), 64, 0);
+    for (int z = 2; z <= 3; ++z) {
+        const CLightmap::Level& real = Lightmap().GetLevel(z);
+        std::vector<uint32_t> offsets = real.offsets;
+        std::vector<uint8_t> data = real.data;
+        // Blocks of column 10 on, row 10.
+        for (size_t k = 0; k < std::size(counts); ++k) {
+            const int n = counts[k];
+            std::vector<int> ids, indices, shades;
+            for (int i = 0; i < n; ++i) ids.push_back(100 + 3 * i);
+            for (int i = 0; i < 64; ++i) {
+                indices.push_back(i % n);
+                shades.push_back((i * 7 + n) % 64);
+            }
+            offsets[static_cast<size_t>(10) * real.columns + 10 + k] = static_cast<uint32_t>(data.size());
+            const std::vector<uint8_t> bytes = maptest::Block(ids, tree, indices, shades);
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        }
+        std::string why;
+        ASSERT_TRUE(Lightmap().InstallLevel(z, std::move(offsets), std::move(data), &why)) << why;
+        auto buffers = std::make_unique<SBlockRenderBuffers>();
+        buffers->Clear();
+        const int s = 32 << z;
+        // Right to left, as the view draws them, twice.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = static_cast<int>(std::size(counts)) - 1; k >= 0; --k) {
+                const int x = (10 + k) * s, y = 10 * s;
+                SCOPED_TRACE(testing::Message() << "zoom " << z << ", " << counts[k] << " ids, drawing " << pass + 1);
+                SDecodedBlock block;
+                Lightmap().DecodeBlock(x, y, z, block);
+                ASSERT_EQ(block.idCount, counts[k]);
+                std::vector<uint16_t> px(32 * 32);
+                RenderMapBlock(x, y, z, px.data(), 32, *buffers);
+                ASSERT_TRUE(px == PlainBlock(x, y, z, &sheet, palette));
+            }
     }
 }
 
