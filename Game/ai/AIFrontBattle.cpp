@@ -319,10 +319,8 @@ int CAIFront::Offensive(int province) {
             // Dropped before the reinforcements are looked for: what follows
             // only fills the candidate's own lists.
             if (p->lifeSustainability == 0 && !BordersCluster(p->cluster, capitalCluster)) continue;
-            if (ctrl && ctrl != k) {
-                e->reinforcementsDue = true;
-                ++reinforcementsDue;
-            }
+            e->reinforcementsDue = ctrl && ctrl != k;
+            if (e->reinforcementsDue) ++reinforcementsDue;
             // Only a candidate's mark is read: it is taken for the
             // candidates alone, in the walk of the neighbours that counts
             // those of k.
