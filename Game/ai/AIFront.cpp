@@ -181,6 +181,7 @@ void CAIFrontProvince::Reset() {
     arrivalDays = 0;
     priorityTarget = false;
     wastelandOnly = false;
+    reinforcementsDue = false;
     found.clear();
 }
 

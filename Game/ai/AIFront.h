@@ -118,6 +118,9 @@ public:
     int arrivalDays = 0;
     bool priorityTarget = false;
     bool wastelandOnly = false;
+    // An offensive's candidate whose controller's marching armies have not
+    // been looked at yet (AIFrontBattle.cpp).
+    bool reinforcementsDue = false;
     // An enemy record's armies as the evaluation found them, in the order of
     // `armies`: each one's strength, and whether its owner is at war with the
     // front's owner (the rebels' armies are not). Taken once per evaluation

@@ -265,6 +265,32 @@ int CAIFront::Offensive(int province) {
     CLentList<CUnit*> lentOrdered(orderedPool), lentGathered(gatheredPool), lentKept(keptPool);
     std::vector<CAIFrontProvince*>& candidates = *lentCandidates;
     CAIFrontProvince* directed = nullptr;
+    // A candidate's armies take those of its controller marching through it
+    // that arrive within the reinforcement days. Finding them costs a path
+    // search each, and most offensives order nothing and weigh only some of
+    // their candidates: they are looked for when the candidate's armies are
+    // first read, and for every candidate still due before the offensive's
+    // first order, since an order may change what a later search finds.
+    int reinforcementsDue = 0;
+    const auto reinforce = [&](CAIFrontProvince* e) {
+        if (!e->reinforcementsDue) return;
+        e->reinforcementsDue = false;
+        --reinforcementsDue;
+        const CProvince* p = FindProvince(e->province);
+        const CCountry* ctrl = p ? p->controller : nullptr;
+        if (!ctrl) return;
+        for (CUnit* u : ctrl->units) {
+            if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
+            if (EstimateTravelDays(*u, u->province, e->province) < prefs.enemyReinforcementDays) {
+                e->armies.AddTail(u);
+                e->strength += AIArmyStrength(*u);
+            }
+        }
+    };
+    const auto beforeOrder = [&] {
+        if (reinforcementsDue > 0)
+            for (CAIFrontProvince* c : candidates) reinforce(c);
+    };
     if (province) {
         const CProvince* p = FindProvince(province);
         if (!p) return 1;
@@ -293,14 +319,8 @@ int CAIFront::Offensive(int province) {
             // Dropped before the reinforcements are looked for: what follows
             // only fills the candidate's own lists.
             if (p->lifeSustainability == 0 && !BordersCluster(p->cluster, capitalCluster)) continue;
-            if (ctrl && ctrl != k)
-                for (CUnit* u : ctrl->units) {
-                    if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
-                    if (EstimateTravelDays(*u, u->province, e->province) < prefs.enemyReinforcementDays) {
-                        e->armies.AddTail(u);
-                        e->strength += AIArmyStrength(*u);
-                    }
-                }
+            e->reinforcementsDue = ctrl && ctrl != k;
+            if (e->reinforcementsDue) ++reinforcementsDue;
             // Only a candidate's mark is read: it is taken for the
             // candidates alone, in the walk of the neighbours that counts
             // those of k.
@@ -342,8 +362,10 @@ int CAIFront::Offensive(int province) {
             if (Neighbours(*p, rec->province)) adjacent.push_back(rec);
 
         if (!e->engaged.IsEmpty()) {
+            reinforce(e);
             const float current = RecordOdds(*e, Directions(e->engaged)) + e->odds;
             if (current < std::min(prefs.reinforceOdds, r)) {
+                beforeOrder();
                 for (CUnit* u : e->engaged) AIPostCancelMove(*u);
                 e->engaged.RemoveAll();
             } else {
@@ -377,6 +399,7 @@ int CAIFront::Offensive(int province) {
             if (e->forceComplete) break;
             CUnit* attacker = BestAttacker(*rec, *e, state);
             if (!attacker) continue;
+            reinforce(e);
             ++m;
             const CProvince* rp = FindProvince(rec->province);
             const bool coastal = rp && rp->coastal;
@@ -392,8 +415,10 @@ int CAIFront::Offensive(int province) {
                     const CProvince* op = FindProvince(other->province);
                     if (!op || !Neighbours(*op, rec->province)) continue;
                     ++c;
-                    if (std::find(orderedTargets.begin(), orderedTargets.end(), other) == orderedTargets.end())
+                    if (std::find(orderedTargets.begin(), orderedTargets.end(), other) == orderedTargets.end()) {
+                        reinforce(other);
                         S += other->armies.CountDivisions();
+                    }
                 }
                 const bool battleHere = HasBattle(rp);
                 const int pClusterSize = p->cluster ? p->cluster->provinces.GetCount() : 0;
@@ -418,6 +443,7 @@ int CAIFront::Offensive(int province) {
                     if (D <= g) break;
                     const int ad = attacker->DivisionCount();
                     if (ad > 1 && attacker->GetCommandingCountry() == k && D - ad < g) {
+                        beforeOrder();
                         CArmy* fresh = AIPostCreateArmy(*k, rec->province);
                         if (!fresh) break;
                         TakeUnit(fresh);
@@ -453,6 +479,7 @@ int CAIFront::Offensive(int province) {
             if (arrival.DayCount() > latest.DayCount()) latest = arrival;
             std::vector<CUnit*> attackers;
             for (CUnit* u : e->engaged) attackers.push_back(u);
+            beforeOrder();
             for (CUnit* u : attackers) {
                 m_Reserve.Remove(u->GetId());
                 MoveUnitToArriveBy(u, e->province, arrival, 0);

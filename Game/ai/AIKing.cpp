@@ -575,7 +575,9 @@ void CAIKing::UpdateFronts() {
                         f3 = nf;
                     }
                 }
-                if (threatens(*n) && !p->IsColonialLandFor(own)) {
+                // The first threatening neighbour settles both marks; the
+                // walk goes on only for the neighbours' fronts.
+                if (safe && threatens(*n) && !p->IsColonialLandFor(own)) {
                     safe = false;
                     if (!p->aiFront) needed = true;
                 }

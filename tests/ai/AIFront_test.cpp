@@ -748,6 +748,47 @@ TEST_F(FrontRowTest, AnEnemyProvinceBesideAnotherOwnFrontIsAPriorityTarget) {
     EXPECT_EQ(priorities, (std::map<int, int>{{11, 100 + 100100}, {12, 200 + 200000}}));
 }
 
+// The enemy's armies marching through a target count with its defenders
+// when they arrive within the reinforcement days: a strong column on its way
+// into a weakly held province calls the attack off; one that arrives too
+// late, or a column with no path through the target, does not.
+TEST_F(FrontRowTest, MarchingEnemyArmiesDefendATargetOnlyWhenTheyArriveInTime) {
+    struct Case {
+        const char* name;
+        bool throughTarget;
+        int reinforcementDays;
+        int orders;
+    } cases[] = {
+        {"no column on the way", false, 1000, 1},
+        {"a column arriving in time", true, 1000, 0},
+        {"a column arriving too late", true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeRow(1);
+        // Enemy province 15 lies beside the target 11 only, out of the front's sight.
+        Own(Prov(15), enemy);
+        Link(15, 11);
+        FreeProvinceClusters();
+        BuildProvinceClusters();
+        CArmy* weak = OwnArmy(enemy, 11, 1);
+        for (CDivision* d : weak->divisions) d->strength = d->elan = 1.0f;
+        CArmy* column = OwnArmy(enemy, 15, 5);
+        column->path.AddTail(c.throughTarget ? 11 : 15);
+        OwnArmy(own, 1, 3);
+        PrefsOf(own).recklessness = 3;
+        PrefsOf(own).enemyReinforcementDays = c.reinforcementDays;
+        CAIFront* f = OnlyFront(StartKing(own));
+        ASSERT_NE(f, nullptr);
+        f->Evaluate();
+        const int before = executors.Count(kEventUnitAddDestination);
+        f->Offensive(0);
+        EXPECT_EQ(executors.Count(kEventUnitAddDestination) - before, c.orders);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {
     struct Case {
         int recklessness;
