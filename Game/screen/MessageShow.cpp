@@ -13,6 +13,7 @@
 #include "screen/MessageBoxes.h"
 #include "screen/MessageLog.h"
 #include "screen/ScreenParts.h"
+#include "world/Building.h"
 #include "world/BuildingTypes.h"
 #include "world/Country.h"
 #include "world/Province.h"
@@ -22,6 +23,13 @@
 namespace {
 
 constexpr int kStyleEvent = 3;
+
+// The kinds and the sound of the province notices.
+constexpr int kMessageKindExpandFinished = 5;
+constexpr int kMessageKindCapitalistFactory = 7;
+constexpr int kMessageKindProjectFinished = 8;
+constexpr int kMessageKindNativesKill = 133;
+constexpr int kResourceBuildingSound = 27;
 
 bool KindInRange(int kind) { return kind >= 0 && kind < kMessageKindCount; }
 
@@ -245,8 +253,27 @@ void InstallMessageShowHooks() {
     ProvinceHooks().showCapitalistFactory = [](CCountry& owner, int buildingType, CProvince& province) {
         const char* type = BuildingTypeName(buildingType);
         const CState* state = province.state;
-        ShowGameMessage2i(7, owner.GetIndex(), type ? type : "", state ? state->GetName() : province.GetName(),
+        ShowGameMessage2i(kMessageKindCapitalistFactory, owner.GetIndex(), type ? type : "", state ? state->GetName() : province.GetName(),
                           state ? state->GetFirstProvinceId() : province.GetId().id);
+    };
+    ProvinceHooks().announceResourceBuilding = [](CProvince& province) {
+        // The day step asks only for a local owner's resource building; the
+        // notice comes on the day it is finished.
+        const CBuilding* building = province.resourceBuilding;
+        CGameClock* clock = GetGameClock();
+        if (!building || !province.owner || !clock || !(building->completionDate == *clock->GetDate())) return;
+        const char* type = BuildingTypeName(building->GetType());
+        ShowGameMessage3i(kMessageKindExpandFinished, province.owner->GetIndex(), "", type ? type : "",
+                          province.GetName(), province.GetId().id);
+        PlayWidgetSound(kResourceBuildingSound);
+    };
+    ProvinceHooks().projectFinished = [](CCountry& player, CProvince& province, const char* textKey, int sound) {
+        ShowGameMessage3i(kMessageKindProjectFinished, player.GetIndex(), "", Text(textKey ? textKey : ""),
+                          province.GetName(), province.GetId().id);
+        if (sound >= 0) PlayWidgetSound(sound);
+    };
+    ProvinceHooks().nativesKill = [](CCountry& player, CProvince& province) {
+        ShowGameMessage2i(kMessageKindNativesKill, player.GetIndex(), "", province.GetName(), province.GetId().id);
     };
     hooks.showTexts = [](int kind, int country, const std::vector<std::string>& t) {
         const auto at = [&](size_t i) { return i < t.size() ? t[i] : std::string(); };
@@ -260,4 +287,13 @@ void InstallMessageShowHooks() {
     hooks.logLine = [](const std::string& line) {
         if (CMessageLog* log = GetMessageLog()) log->AddEntry(new CMessageLogEntry(line), -1);
     };
+}
+
+void UninstallMessageShowHooks() {
+    ResetShowMessageHooks();
+    CProvinceHooks& province = ProvinceHooks();
+    province.showCapitalistFactory = nullptr;
+    province.announceResourceBuilding = nullptr;
+    province.projectFinished = nullptr;
+    province.nativesKill = nullptr;
 }

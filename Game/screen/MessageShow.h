@@ -50,4 +50,8 @@ int MessageKindSound(int kind);
 
 // The show calls as the lower floors' hook tables call them (country
 // notices, military messages, unit arrivals, battle starts, events).
+// Also the province notices: a finished resource building, a finished
+// project and a claim the natives took back.
 void InstallMessageShowHooks();
+// Empties what the above installs.
+void UninstallMessageShowHooks();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/EventClasses.h"
 #include "core/Log.h"
@@ -21,6 +22,10 @@
 #include "screen/MessageSettings.h"
 #include "screen/MessageShow.h"
 #include "screen/ScenarioInfoBox.h"
+#include "world/Building.h"
+#include "world/BuildingTypes.h"
+#include "world/Province.h"
+#include "world/ProvinceHooks.h"
 
 namespace {
 
@@ -73,7 +78,7 @@ public:
     ~MessageBench() {
         if (CInterfaceRoot* root = GetInterfaceRoot()) root->ClearWidgets();
         DeleteMessageLog();
-        ResetShowMessageHooks();
+        UninstallMessageShowHooks();
         ResetMessageKindTable();
         CloseLogs();
     }
@@ -292,6 +297,92 @@ TEST(ShowCalls, TheSimulationsHooksReachTheLog) {
     ShowMessageHooks().show2i(12, ScreenBench::kPlayer, "", "Paris", -1);
     ShowMessageHooks().logLine("plain line");
     EXPECT_EQ(bench.LogTexts(), (std::vector<std::string>{"D : corrupt Paris", "plain line"}));
+}
+
+// The province notices of the day's simulation: each shows its kind with its
+// texts and the province it leads to, and plays the sound asked for.
+TEST(ShowCalls, TheProvinceNoticesShowTheirKindWithTheProvinceAndPlayTheirSound) {
+    constexpr int kProvince = 12;
+    constexpr int kType = 3;
+    const CDate today(14, 4, 1840);
+    struct Case {
+        const char* name;
+        int kind;
+        const char* logFormat;
+        std::function<void(CProvince&)> call;
+        const char* line;
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {"resource building finished", 5, "L %s|%s",
+         [](CProvince& p) { ProvinceHooks().announceResourceBuilding(p); }, "D : L Mine|Ashford", {27}},
+        {"project finished", 8, "L %s|%s",
+         [](CProvince& p) { ProvinceHooks().projectFinished(*p.owner, p, "TEST_PROJECT_DONE", 22); },
+         "D : L Fort built|Ashford", {22}},
+        {"project finished without a sound", 8, "L %s|%s",
+         [](CProvince& p) { ProvinceHooks().projectFinished(*p.owner, p, "NONE", -1); }, "D : L nothing|Ashford",
+         {}},
+        {"natives took the claim", 133, "L %s", [](CProvince& p) { ProvinceHooks().nativesKill(*p.owner, p); },
+         "D : L Ashford", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBench bench;
+        KindTexts(c.kind, c.logFormat, {"%s", "%s", "%s"});
+        SetKind(c.kind, 1, 0, 0, 1);
+        SetText(BuildingTypeNameKey(kType), "Mine");
+        SetText("TEST_PROJECT_DONE", "Fort built");
+        SetText("NONE", "nothing");
+        GetGameClock()->SetDate(today);
+        CProvince* p = GetProvince(kProvince);
+        p->SetTypeAndId(kIdTypeProvince, kProvince);
+        p->SetName("Ashford");
+        p->owner = bench.player;
+        p->resourceBuilding = new CBuilding(); // the province owns it
+        p->resourceBuilding->SetType(kType);
+        p->resourceBuilding->completionDate = today;
+        c.call(*p);
+        ASSERT_EQ(bench.Log().GetCount(), 1u);
+        EXPECT_EQ(bench.Log().GetEntry(0).text, c.line);
+        EXPECT_EQ(bench.Log().GetEntry(0).province, kProvince);
+        EXPECT_EQ(bench.sounds, c.sounds);
+    }
+}
+
+// A resource building is announced on the day it is finished and on no other.
+TEST(ShowCalls, AResourceBuildingIsAnnouncedOnlyOnItsCompletionDay) {
+    const CDate today(14, 4, 1840);
+    const struct {
+        int daysFromToday;
+        size_t lines;
+    } cases[] = {{0, 1}, {-1, 0}, {1, 0}, {-CDate::kDaysPerYear, 0}, {CDate::kDaysPerMonth, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.daysFromToday);
+        MessageBench bench;
+        KindTexts(5, "L %s|%s", {});
+        SetKind(5, 1, 0, 0, 1);
+        GetGameClock()->SetDate(today);
+        CProvince* p = GetProvince(9);
+        p->owner = bench.player;
+        p->resourceBuilding = new CBuilding(); // the province owns it
+        p->resourceBuilding->completionDate = today;
+        p->resourceBuilding->completionDate.AddDays(c.daysFromToday);
+        ProvinceHooks().announceResourceBuilding(*p);
+        EXPECT_EQ(bench.Log().GetCount(), c.lines);
+        EXPECT_EQ(bench.sounds.size(), c.lines);
+    }
+}
+
+// What the message display installs is gone once it is uninstalled.
+TEST(ShowCalls, UninstallingEmptiesTheProvinceNotices) {
+    {
+        MessageBench bench;
+        const CProvinceHooks& h = ProvinceHooks();
+        EXPECT_TRUE(h.showCapitalistFactory && h.announceResourceBuilding && h.projectFinished && h.nativesKill);
+    }
+    const CProvinceHooks& h = ProvinceHooks();
+    EXPECT_FALSE(h.showCapitalistFactory || h.announceResourceBuilding || h.projectFinished || h.nativesKill);
+    EXPECT_FALSE(ShowMessageHooks().show2i);
 }
 
 // The generated world's texts: every kind's log line, box header, first

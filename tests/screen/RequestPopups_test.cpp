@@ -25,6 +25,7 @@
 #include "military/War.h"
 #include "screen/MessageLog.h"
 #include "screen/MessageSettings.h"
+#include "screen/MessageShow.h"
 #include "screen/RequestPopups.h"
 #include "support/Goldens.h"
 
@@ -339,7 +340,7 @@ TEST(RequestHooks, ALeaderDiesWithAMessageOnlyWhenItCommandsAUnit) {
     }
     delete army;
     DeleteMessageLog();
-    ResetShowMessageHooks();
+    UninstallMessageShowHooks();
 }
 
 // ---- the popups --------------------------------------------------------------------------------------

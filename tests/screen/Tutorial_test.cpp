@@ -60,7 +60,7 @@ public:
         if (CInterfaceRoot* root = GetInterfaceRoot()) root->ClearWidgets();
         DestroyAllCountries();
         DeleteMessageLog();
-        ResetShowMessageHooks();
+        UninstallMessageShowHooks();
         ResetMessageKindTable();
         DeleteScenarioHeader();
         RegisterCountryFactory(CountryClass::Tutorial, nullptr);
