@@ -597,7 +597,7 @@ void CWorldMarket::SellAndPay(int c) {
     SellAndPay(c, [](const CProvince&, CPop&, PopPlace&) {});
 }
 
-template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
+template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool passIdle) {
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
 
@@ -721,6 +721,9 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
             // Cash within its bounds stays as it is, and its line clean.
             const float cash = pop.cash;
             if (!(cash >= 0.0f && cash <= kCashMax)) pop.cash = Clamp(cash, 0.0f, kCashMax);
+            // Still without cash, as it was served last time: the visit
+            // would change nothing.
+            if (passIdle && at.servedWithoutCash && std::bit_cast<std::uint32_t>(cash) == 0) return;
         } else if (IsPopType(type) && earns[type]) {
             if (&province != place) {
                 place = &province;
@@ -1135,8 +1138,11 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 tails[type].push_back(&pop);
             }
         };
+        // A pop still without cash that was served so on the walk before
+        // only invests, which it cannot with none unless the price is below 0.
+        const bool idleInvests = 3.2f * investmentPrice < 0.0f;
         if (sellFirst)
-            SellAndPay(c, sort);
+            SellAndPay(c, sort, !idleInvests);
         else
             ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();

@@ -119,8 +119,10 @@ private:
     void SellAndPay(int country);
     // The same, with visit(province, pop, place) for each of the country's
     // pops in the roster's order, once it is paid (used in WorldMarket.cpp
-    // alone).
-    template <class Visit> void SellAndPay(int country, Visit visit);
+    // alone). With passIdle the visit is left out for a pop whose pay left
+    // its cash at +0 and that was served without cash on the walk before:
+    // the caller's visit must change nothing for such a pop.
+    template <class Visit> void SellAndPay(int country, Visit visit, bool passIdle = false);
     // PopsBuy on the roster as it stands; with sellFirst each country sells
     // and pays its pops just before they buy.
     void BuyPops(bool sellFirst);
