@@ -455,7 +455,10 @@ void CWorldMarket::ComputePopDemand() {
         if (!country) continue;
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, const PopPlace&) {
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, PopPlace& at) {
+            const int type = pop.type;
+            const bool withoutCash = std::bit_cast<std::uint32_t>(pop.cash) == 0;
+            at.typeWithoutCash = static_cast<std::int8_t>(withoutCash && IsPopType(type) ? type : -1);
             if (!IsPopType(pop.type)) return;
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
@@ -721,9 +724,6 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
             // Cash within its bounds stays as it is, and its line clean.
             const float cash = pop.cash;
             if (!(cash >= 0.0f && cash <= kCashMax)) pop.cash = Clamp(cash, 0.0f, kCashMax);
-            // Still without cash, as it was served last time: the visit
-            // would change nothing.
-            if (passIdle && at.servedWithoutCash && std::bit_cast<std::uint32_t>(cash) == 0) return;
         } else if (IsPopType(type) && earns[type]) {
             if (&province != place) {
                 place = &province;
@@ -745,7 +745,27 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         }
         visit(province, pop, at);
     };
-    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
+    if (passIdle) {
+        // A pop without cash of a stratum without pay gains a zero, or an
+        // undefined amount where its size is not finite, which takes its
+        // cash to the floor: +0 either way. Such pops that were served
+        // without cash are passed over without a look at them.
+        auto idle = [&](const PopPlace& at) {
+            return at.servedWithoutCash && at.typeWithoutCash >= 0 && zeroRate[at.typeWithoutCash];
+        };
+        for (PopPlace *it = PopsBegin(c), *last = PopsEnd(c); it != last; ++it) {
+            const PopPlace& ahead = it[kRosterAhead];
+            if (!idle(ahead)) {
+                __builtin_prefetch(&ahead.pop->type);
+                if (!ahead.servedWithoutCash) __builtin_prefetch(&ahead.pop->sharesRow, 1);
+                __builtin_prefetch(&ahead.province->corruptionBuilding);
+                __builtin_prefetch(&ahead.province->cluster);
+            }
+            if (!idle(*it)) pay(*it->province, *it->pop, *it);
+        }
+    } else {
+        ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
+    }
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
 
@@ -1139,7 +1159,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
             }
         };
         // A pop still without cash that was served so on the walk before
-        // only invests, which it cannot with none unless the price is below 0.
+        // only invests (below), which it cannot with none unless the price
+        // is below 0.
         const bool idleInvests = 3.2f * investmentPrice < 0.0f;
         if (sellFirst)
             SellAndPay(c, sort, !idleInvests);
