@@ -748,7 +748,9 @@ TEST_F(MarketWorld, PopWithoutCashIsServedAsSuchAfterEveryDayWithCash) {
 // unmet; given cash it buys and is still not paid; it is paid again once the
 // tax falls or once it becomes a clerk, whose stratum is paid; where bonds
 // cost less than nothing it buys one without cash, also when it was served
-// without cash the day before. A clerk buys beside it every day.
+// without cash the day before. A row of clerks, each paid and buying every
+// day, and farmers without cash follows it, longer than the market looks
+// ahead.
 TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
     Write("db\\economy\\resource-prices.txt", "grain = 1\n");
     LifeNeeds[7].goods[kGrain] = 1.0f;
@@ -760,6 +762,9 @@ TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
     c.effectiveSizeByType[4] = 1.0f;
     CPop& pop = AddPop(c, 10, 7, 0.5f, 0.0f);
     CPop& clerk = AddPop(c, 10, 4, 0.5f, 0.0f);
+    std::vector<CPop*> row;
+    for (int type : {7, 4, 4, 7, 7, 4, 7, 4, 7, 7, 7, 4})
+        row.push_back(&AddPop(c, 11, type, 0.5f, 0.0f));
     CParty cheapBonds;
     cheapBonds.economicPolicy = kPolicyLaissezFaire;
     struct Day {
@@ -789,13 +794,32 @@ TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
     int day = 0;
     for (const Day& d : days) {
         SCOPED_TRACE(testing::Message() << "day " << ++day);
-        if (d.cash >= 0.0f) pop.cash = d.cash;
+        if (d.cash >= 0.0f) {
+            pop.cash = d.cash;
+            for (CPop* p : row)
+                if (p->type == 7) p->cash = 0.0f;
+        }
         if (pop.type != d.type) pop.SetType(d.type);
         c.poorTax = d.poorTax;
         c.rulingPartyObject = d.cheapBonds ? &cheapBonds : nullptr;
         c.stateBonds = 0.0f;
+        std::vector<float> rowCash;
+        for (const CPop* p : row) rowCash.push_back(p->cash);
         m.stock[kGrain] = 100.0f;
         m.RunDay();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const CPop& p = *row[i];
+            if (p.type == 4) {
+                EXPECT_GT(p.cash, rowCash[i]) << i;
+                EXPECT_EQ(p.lifeSatisfaction, 1.0f) << i;
+            } else if (d.poorTax == 0.0f) { // paid, then buys
+                EXPECT_GT(p.cash, 0.0f) << i;
+                EXPECT_EQ(p.lifeSatisfaction, 1.0f) << i;
+            } else if (!d.cheapBonds) {
+                EXPECT_EQ(p.cash, 0.0f) << i;
+                EXPECT_EQ(p.lifeSatisfaction, 0.0f) << i;
+            }
+        }
         if (d.cashLow == d.cashHigh) {
             EXPECT_EQ(pop.cash, d.cashLow);
         } else {
@@ -806,8 +830,9 @@ TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
         EXPECT_EQ(pop.everydaySatisfaction, 0.0f);
         EXPECT_EQ(popshares::Get(pop, kGrain), d.grainUnmet);
         EXPECT_EQ(popshares::Get(pop, kGoodsIron), d.life > 0.0f ? 0.0f : 1.0f);
-        // The clerk buys bonds too where they are cheap.
-        EXPECT_FLOAT_EQ(c.stateBonds, d.popBonds + (d.cheapBonds ? 1.0f : 0.0f));
+        // The clerks and the row's farmers buy bonds too where they are cheap.
+        EXPECT_FLOAT_EQ(c.stateBonds,
+                        d.popBonds + (d.cheapBonds ? 1.0f + static_cast<float>(row.size()) : 0.0f));
         EXPECT_EQ(clerk.lifeSatisfaction, 1.0f);
     }
     c.rulingPartyObject = nullptr;
