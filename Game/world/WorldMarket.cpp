@@ -457,9 +457,14 @@ void CWorldMarket::ComputePopDemand() {
         float richSize[kPopTypeCount] = {};
         ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, PopPlace& at) {
             const int type = pop.type;
-            const bool withoutCash = std::bit_cast<std::uint32_t>(pop.cash) == 0;
-            at.typeWithoutCash = static_cast<std::int8_t>(withoutCash && IsPopType(type) ? type : -1);
-            if (!IsPopType(pop.type)) return;
+            if (!IsPopType(type)) {
+                at.typeWithoutCash = -1;
+                return;
+            }
+            // The type where the cash is +0, else -1 (all bits set), without
+            // a branch on the cash.
+            const bool withCash = std::bit_cast<std::uint32_t>(pop.cash) != 0;
+            at.typeWithoutCash = static_cast<std::int8_t>(type | -static_cast<int>(withCash));
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         });
