@@ -455,8 +455,16 @@ void CWorldMarket::ComputePopDemand() {
         if (!country) continue;
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, const PopPlace&) {
-            if (!IsPopType(pop.type)) return;
+        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, PopPlace& at) {
+            const int type = pop.type;
+            if (!IsPopType(type)) {
+                at.typeWithoutCash = -1;
+                return;
+            }
+            // The type where the cash is +0, else -1 (all bits set), without
+            // a branch on the cash.
+            const bool withCash = std::bit_cast<std::uint32_t>(pop.cash) != 0;
+            at.typeWithoutCash = static_cast<std::int8_t>(type | -static_cast<int>(withCash));
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
         });
@@ -597,7 +605,7 @@ void CWorldMarket::SellAndPay(int c) {
     SellAndPay(c, [](const CProvince&, CPop&, PopPlace&) {});
 }
 
-template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
+template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool passIdle) {
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
 
@@ -742,7 +750,27 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit) {
         }
         visit(province, pop, at);
     };
-    ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
+    if (passIdle) {
+        // A pop without cash of a stratum without pay gains a zero, or an
+        // undefined amount where its size is not finite, which takes its
+        // cash to the floor: +0 either way. Such pops that were served
+        // without cash are passed over without a look at them.
+        auto idle = [&](const PopPlace& at) {
+            return at.servedWithoutCash && at.typeWithoutCash >= 0 && zeroRate[at.typeWithoutCash];
+        };
+        for (PopPlace *it = PopsBegin(c), *last = PopsEnd(c); it != last; ++it) {
+            const PopPlace& ahead = it[kRosterAhead];
+            if (!idle(ahead)) {
+                __builtin_prefetch(&ahead.pop->type);
+                if (!ahead.servedWithoutCash) __builtin_prefetch(&ahead.pop->sharesRow, 1);
+                __builtin_prefetch(&ahead.province->corruptionBuilding);
+                __builtin_prefetch(&ahead.province->cluster);
+            }
+            if (!idle(*it)) pay(*it->province, *it->pop, *it);
+        }
+    } else {
+        ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
+    }
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
 
@@ -1135,8 +1163,12 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 tails[type].push_back(&pop);
             }
         };
+        // A pop still without cash that was served so on the walk before
+        // only invests (below), which it cannot with none unless the price
+        // is below 0.
+        const bool idleInvests = 3.2f * investmentPrice < 0.0f;
         if (sellFirst)
-            SellAndPay(c, sort);
+            SellAndPay(c, sort, !idleInvests);
         else
             ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), sort);
         const float f = country.GetTechCategoryFactor();

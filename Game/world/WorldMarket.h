@@ -102,6 +102,10 @@ public:
         // to buy: its satisfactions have been 0 and its every share 1 since
         // then, as nothing but the market writes those.
         bool servedWithoutCash = false;
+        // The pop's type where the day's demand (ComputePopDemand) found it
+        // without cash (+0), else -1. Until the pop's country takes its turn
+        // to pay and buy, nothing changes either.
+        std::int8_t typeWithoutCash = -1;
     };
     static constexpr int kRosterAhead = 8;
 
@@ -119,8 +123,12 @@ private:
     void SellAndPay(int country);
     // The same, with visit(province, pop, place) for each of the country's
     // pops in the roster's order, once it is paid (used in WorldMarket.cpp
-    // alone).
-    template <class Visit> void SellAndPay(int country, Visit visit);
+    // alone). With passIdle (within a full market day) a pop is passed over,
+    // unpaid and unvisited, when the day's demand found it without cash, its
+    // stratum's rate is zero and it was served without cash on the walk
+    // before: its pay leaves it so, and the caller's visit must change
+    // nothing for such a pop.
+    template <class Visit> void SellAndPay(int country, Visit visit, bool passIdle = false);
     // PopsBuy on the roster as it stands; with sellFirst each country sells
     // and pays its pops just before they buy.
     void BuyPops(bool sellFirst);

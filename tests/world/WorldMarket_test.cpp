@@ -743,6 +743,101 @@ TEST_F(MarketWorld, PopWithoutCashIsServedAsSuchAfterEveryDayWithCash) {
     }
 }
 
+// Full market days of a pop whose stratum is paid nothing (the poor pay all
+// their pool in tax): without cash it learns every day that every want went
+// unmet; given cash it buys and is still not paid; it is paid again once the
+// tax falls or once it becomes a clerk, whose stratum is paid; where bonds
+// cost less than nothing it buys one without cash, also when it was served
+// without cash the day before. A row of clerks, each paid and buying every
+// day, and farmers without cash follows it, longer than the market looks
+// ahead.
+TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    LifeNeeds[4].goods[kGrain] = 1.0f;
+    Economy().factoryMinPriceLaissezFaire = -100.0f; // bonds at 3.2 x -100
+    CCountry& c = MakeCountry(1);
+    c.middleTax = 0.0f;
+    c.effectiveSizeByType[7] = 1.0f;
+    c.effectiveSizeByType[4] = 1.0f;
+    CPop& pop = AddPop(c, 10, 7, 0.5f, 0.0f);
+    CPop& clerk = AddPop(c, 10, 4, 0.5f, 0.0f);
+    std::vector<CPop*> row;
+    for (int type : {7, 4, 4, 7, 7, 4, 7, 4, 7, 7, 7, 4})
+        row.push_back(&AddPop(c, 11, type, 0.5f, 0.0f));
+    CParty cheapBonds;
+    cheapBonds.economicPolicy = kPolicyLaissezFaire;
+    struct Day {
+        float cash; // given to the pop before the day, unless below 0
+        float poorTax;
+        int type;
+        bool cheapBonds;
+        float cashLow, cashHigh; // the pop's cash after the day, exact where equal
+        float life, grainUnmet, popBonds;
+    };
+    const Day days[] = {
+        {-1.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {50.0f, 1.0f, 7, false, 49.0f, 50.0f, 1.0f, 0.0f, 0.0f}, // buys, is not paid
+        {0.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 0.0f, 7, false, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f}, // paid 0.5, buys
+        {0.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 4, false, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f}, // a clerk: paid, buys
+        {0.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 7, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {-1.0f, 1.0f, 7, true, 320.0f, 320.0f, 0.0f, 1.0f, 1.0f},
+        {-1.0f, 1.0f, 7, true, 639.0f, 640.0f, 1.0f, 0.0f, 1.0f},
+    };
+    CWorldMarket& m = Market();
+    int day = 0;
+    for (const Day& d : days) {
+        SCOPED_TRACE(testing::Message() << "day " << ++day);
+        if (d.cash >= 0.0f) {
+            pop.cash = d.cash;
+            for (CPop* p : row)
+                if (p->type == 7) p->cash = 0.0f;
+        }
+        if (pop.type != d.type) pop.SetType(d.type);
+        c.poorTax = d.poorTax;
+        c.rulingPartyObject = d.cheapBonds ? &cheapBonds : nullptr;
+        c.stateBonds = 0.0f;
+        std::vector<float> rowCash;
+        for (const CPop* p : row) rowCash.push_back(p->cash);
+        m.stock[kGrain] = 100.0f;
+        m.RunDay();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const CPop& p = *row[i];
+            if (p.type == 4) {
+                EXPECT_GT(p.cash, rowCash[i]) << i;
+                EXPECT_EQ(p.lifeSatisfaction, 1.0f) << i;
+            } else if (d.poorTax == 0.0f) { // paid, then buys
+                EXPECT_GT(p.cash, 0.0f) << i;
+                EXPECT_EQ(p.lifeSatisfaction, 1.0f) << i;
+            } else if (!d.cheapBonds) {
+                EXPECT_EQ(p.cash, 0.0f) << i;
+                EXPECT_EQ(p.lifeSatisfaction, 0.0f) << i;
+            }
+        }
+        if (d.cashLow == d.cashHigh) {
+            EXPECT_EQ(pop.cash, d.cashLow);
+        } else {
+            EXPECT_GT(pop.cash, d.cashLow);
+            EXPECT_LT(pop.cash, d.cashHigh);
+        }
+        EXPECT_EQ(pop.lifeSatisfaction, d.life);
+        EXPECT_EQ(pop.everydaySatisfaction, 0.0f);
+        EXPECT_EQ(popshares::Get(pop, kGrain), d.grainUnmet);
+        EXPECT_EQ(popshares::Get(pop, kGoodsIron), d.life > 0.0f ? 0.0f : 1.0f);
+        // The clerks and the row's farmers buy bonds too where they are cheap.
+        EXPECT_FLOAT_EQ(c.stateBonds,
+                        d.popBonds + (d.cheapBonds ? 1.0f + static_cast<float>(row.size()) : 0.0f));
+        EXPECT_EQ(clerk.lifeSatisfaction, 1.0f);
+    }
+    c.rulingPartyObject = nullptr;
+}
+
 // A good the world does not hold and the country does not offer: the pop
 // buys nothing, a want of 0.1 or less counts as met, and the pop's cash and
 // the country's offer are still kept within their bounds (an offer below
