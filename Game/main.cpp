@@ -6,7 +6,8 @@
 //   --game NAME  start the scenario or save NAME (".zug" is added) at once
 //   --days N     with --game: run N game days headless as fast as possible,
 //                print the game days per second and end (see app/HeadlessRun.h)
-//   --seed S     the shared generator's seed of a --days run (default 0)
+//   --seed S     the shared generator's seed: of a --days run (default 0), or
+//                in place of the system time's for the program (scripted runs)
 //   --save-at-end FILE   save a --days run's game to FILE after its last day
 //   --event-log FILE     a --days run writes every event firing and choice to FILE
 //                (with --host or --join: this machine's, see app/NetScript.h)
@@ -76,7 +77,7 @@ constexpr long kHeadlessFrames = 600;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: Halbrent [--headless] [--frames N] [--screenshot FILE] [--game NAME]\n"
+                 "usage: Halbrent [--headless] [--frames N] [--screenshot FILE] [--game NAME] [--seed S]\n"
                  "                [--host NAME | --join ADDRESS] [--name NAME] [--country N]\n"
                  "                [--players N] [--chat TEXT] [--net-log FILE] [--net-port P]\n"
                  "                [--discovery-port P] [--keepalive MS] [--never-ready]\n"
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             if (!ParseCount(argv[++i], UINT32_MAX, value)) return Usage();
             run.seed = static_cast<uint32_t>(value);
-            runOnly = true;
+            options.seed = run.seed;
             continue;
         }
         if (std::strcmp(argv[i], "--save-at-end") == 0 && i + 1 < argc && argv[i + 1][0]) {

@@ -38,11 +38,16 @@ uint32_t TestTag() {
     return tag;
 }
 
+// The generator's seed of both machines. Seeded from the clock, the host's
+// simulation would differ from run to run (rebels rising on the first day
+// in some runs only), and what the orders find with it.
+constexpr const char* kSeed = "7";
+
 std::vector<std::string> Common(uint16_t discovery, std::vector<std::string> more) {
     std::vector<std::string> args = {"--frames",         "3000", "--game", kGame,
                                      "--discovery-port", std::to_string(discovery),
                                      "--keepalive",      "3000", "--net-tag",
-                                     std::to_string(TestTag())};
+                                     std::to_string(TestTag()), "--seed", kSeed};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
