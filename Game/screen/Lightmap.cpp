@@ -22,7 +22,8 @@ struct BitReader {
     uint64_t buffer = 0;
     int held = 0; // bits in the buffer
 
-    // At least 57 bits held, or every bit left.
+    // At least 56 bits held, or every bit left; never more than 63, so that
+    // taking every bit held never shifts by the whole word.
     void Refill() {
         if (end - next >= 8) {
             // Eight bytes at once: the bits beyond the whole bytes taken in
@@ -34,7 +35,7 @@ struct BitReader {
             held += bytes * 8;
             return;
         }
-        while (held <= 56 && next < end) {
+        while (held <= 55 && next < end) {
             buffer |= static_cast<uint64_t>(data[next++]) << held;
             held += 8;
         }

@@ -84,6 +84,16 @@ struct CorruptCase {
     std::vector<uint8_t> bytes;
 };
 
+// The quadtree bits of a block split down to 64 cells of 4 x 4.
+std::vector<int> FourByFourTree() {
+    std::vector<int> bits{1};
+    for (int a = 0; a < 4; ++a) {
+        bits.push_back(1);
+        for (int b = 0; b < 4; ++b) bits.insert(bits.end(), {1, 0, 0, 0, 0});
+    }
+    return bits;
+}
+
 // Blocks each with one fault, each cut where its fault lies.
 std::vector<CorruptCase> CorruptBlocks() {
     std::vector<int> tooLong(SDecodedBlock::kMaxIds + 1, 3);
@@ -103,6 +113,9 @@ std::vector<CorruptCase> CorruptBlocks() {
         {"index list cut", cut(Block({1, 2, 3, 4, 5}, {1, 0, 0, 0, 0}, {1, 2, 3, 4}, {}), 0)},
         {"shade list cut", cut(Block({1}, {1, 0, 0, 0, 0}, {}, {1, 2, 3, 4}), 2)},
         {"id list too long", Block(tooLong, {0}, {0}, {1})},
+        // 64 cells of 4 x 4 and their 64 one-bit indices, no shades: the
+        // last bytes bring the buffer to 64 index bits at once.
+        {"shade list missing after a full buffer of indices", Block({1, 2}, FourByFourTree(), std::vector<int>(64, 1), {})},
     };
 }
 
