@@ -1,7 +1,8 @@
-// Lightmap blocks on arbitrary bytes: the decoder, the load-time check of a
-// level whose blocks all start in these bytes, and, for a level that passes,
-// the renderer and the province lookup on it. Nothing may be read outside
-// the data, the grids or the province array.
+// Lightmap blocks on arbitrary bytes: the decoder (and, for a block it
+// accepts, the decoder without checks, which must agree with it), the
+// load-time check of a level whose blocks all start in these bytes, and, for
+// a level that passes, the renderer and the province lookup on it. Nothing
+// may be read outside the data, the grids or the province array.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     SDecodedBlock block;
-    if (size > 0) DecodeBlockData(data, size, data[0] % size, block);
+    if (size > 0 && DecodeBlockData(data, size, data[0] % size, block)) {
+        // A block that passed the checks decodes the same without them.
+        static SDecodedBlock unchecked;
+        DecodeVerifiedBlockData(data, size, data[0] % size, unchecked);
+        bool same = unchecked.idCount == block.idCount && unchecked.cellCount == block.cellCount;
+        for (int i = 0; same && i < block.idCount; ++i) same = unchecked.ids[i] == block.ids[i];
+        for (int i = 0; same && i < block.cellCount; ++i) {
+            const SBlockCell &a = unchecked.cells[i], &b = block.cells[i];
+            same = a.x == b.x && a.y == b.y && a.log2 == b.log2 && a.index == b.index && a.shade == b.shade;
+        }
+        if (!same) __builtin_trap();
+    }
 
     // Level 3: every block at offset 0 except the first, which starts where
     // the first byte says.

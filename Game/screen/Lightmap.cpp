@@ -1,6 +1,8 @@
 #include "screen/Lightmap.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <string>
 
 #include "core/ByteOrder.h"
@@ -20,7 +22,8 @@ struct BitReader {
     uint64_t buffer = 0;
     int held = 0; // bits in the buffer
 
-    // At least 57 bits held, or every bit left.
+    // At least 56 bits held, or every bit left; never more than 63, so that
+    // taking every bit held never shifts by the whole word.
     void Refill() {
         if (end - next >= 8) {
             // Eight bytes at once: the bits beyond the whole bytes taken in
@@ -32,7 +35,7 @@ struct BitReader {
             held += bytes * 8;
             return;
         }
-        while (held <= 56 && next < end) {
+        while (held <= 55 && next < end) {
             buffer |= static_cast<uint64_t>(data[next++]) << held;
             held += 8;
         }
@@ -50,11 +53,11 @@ struct BitReader {
     // count fields of kWidth bits (1..8), take(i, field) for each: as many
     // at a time as the buffer holds. False, after taking those there are,
     // when the data ends first.
-    template <int kWidth, class Take> bool ReadEach(int count, Take take) {
+    template <int kWidth, bool kChecked = true, class Take> bool ReadEach(int count, Take take) {
         constexpr uint64_t kMask = (uint64_t{1} << kWidth) - 1;
         for (int i = 0; i < count;) {
             Refill();
-            if (held < kWidth) return false;
+            if (kChecked && held < kWidth) return false;
             // The buffer holds at most 63 bits: the shift below stays short
             // of the whole word.
             const int n = std::min(held / kWidth, count - i);
@@ -112,6 +115,61 @@ struct TreeWalk {
         }
     }
 };
+
+// The sample (x | y << 8) of each place 0..1023 in a block's quadtree order
+// read backwards: x in the even bits, y in the odd ones, so that the four
+// quarters of any node come in the order top-left, top-right, bottom-left,
+// bottom-right.
+constexpr std::array<uint16_t, 1024> kQuadtreeSamples = [] {
+    std::array<uint16_t, 1024> t{};
+    for (unsigned m = 0; m < 1024; ++m) {
+        unsigned x = 0, y = 0;
+        for (int b = 0; b < 5; ++b) {
+            x |= ((m >> (2 * b)) & 1u) << b;
+            y |= ((m >> (2 * b + 1)) & 1u) << b;
+        }
+        t[m] = static_cast<uint16_t>(x | y << 8);
+    }
+    return t;
+}();
+
+// The quadtree of a block known to be sound, as TreeWalk walks it,
+// without the recursion: `done` counts the samples covered so far in
+// visiting order, and the next node is the largest whose side that count
+// is a multiple of (a node of side 1 << l covers 4^l samples).
+void WalkSoundTree(BitReader& bits, SDecodedBlock& out) {
+    SBlockCell* cells = out.cells;
+    int count = 0;
+    unsigned done = 0;
+    int log2 = 5;
+    for (;;) {
+        if (bits.held == 0) bits.Refill();
+        const bool split = (bits.buffer & 1) != 0;
+        bits.buffer >>= 1;
+        --bits.held;
+        if (split && log2 > 1) {
+            --log2;
+            continue;
+        }
+        if (split) {
+            // A 2 x 2 node: four single samples, far end first.
+            for (unsigned q = 1; q <= 4; ++q) {
+                const unsigned xy = kQuadtreeSamples[1024 - done - q];
+                cells[count++] = SBlockCell{static_cast<uint8_t>(xy), static_cast<uint8_t>(xy >> 8), 0, 0, 0};
+            }
+            done += 4;
+        } else {
+            const unsigned covered = 1u << (2 * log2);
+            const unsigned xy = kQuadtreeSamples[1024 - done - covered];
+            cells[count++] = SBlockCell{static_cast<uint8_t>(xy), static_cast<uint8_t>(xy >> 8),
+                                        static_cast<uint8_t>(log2), 0, 0};
+            done += covered;
+        }
+        if (done == 1024) break;
+        log2 = std::countr_zero(done) >> 1;
+    }
+    out.cellCount = count;
+}
 
 bool Fail(std::string* error, const char* why) {
     if (error) *error = why;
@@ -172,6 +230,34 @@ bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBl
     if (!bits.ReadEach<6>(out.cellCount, [cells](int i, unsigned v) { cells[i].shade = static_cast<uint8_t>(v); }))
         return Fail(error, "the shade list runs past the data");
     return true;
+}
+
+void DecodeVerifiedBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBlock& out) {
+    out.idCount = 0;
+    out.cellCount = 0;
+    size_t at = offset;
+    for (;;) {
+        const uint8_t lo = data[at], hi = data[at + 1];
+        at += 2;
+        out.ids[out.idCount++] = static_cast<uint16_t>(lo | (hi & 0x7F) << 8);
+        if (hi & 0x80) break;
+    }
+    const int n = out.idCount;
+    BitReader bits{data, at, size};
+    WalkSoundTree(bits, out);
+    bits.Align();
+    SBlockCell* cells = out.cells;
+    const int count = out.cellCount;
+    auto index = [cells](int i, unsigned v) { cells[i].index = static_cast<uint8_t>(v); };
+    const int width = n == 1 ? 0 : n == 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+    if (width) {
+        if (width == 1) bits.ReadEach<1, false>(count, index);
+        else if (width == 2) bits.ReadEach<2, false>(count, index);
+        else if (width == 4) bits.ReadEach<4, false>(count, index);
+        else bits.ReadEach<8, false>(count, index);
+        bits.Align();
+    }
+    bits.ReadEach<6, false>(count, [cells](int i, unsigned v) { cells[i].shade = static_cast<uint8_t>(v); });
 }
 
 void ResolveBlockIds(const uint16_t* ids, int count, uint32_t overlayMask, uint16_t* slots) {
@@ -332,7 +418,11 @@ void CLightmap::DecodeBlock(int x, int y, int level, SDecodedBlock& out) const {
         out.cells[0] = SBlockCell{0, 0, 5, 0, 0};
         return;
     }
-    DecodeBlockData(l.data.data(), l.data.size(), l.offsets[static_cast<size_t>(row) * l.columns + column], out);
+    const size_t b = static_cast<size_t>(row) * l.columns + column;
+    if (l.cells[b] != 0)
+        DecodeVerifiedBlockData(l.data.data(), l.data.size(), l.offsets[b], out);
+    else
+        DecodeBlockData(l.data.data(), l.data.size(), l.offsets[b], out);
 }
 
 int CLightmap::ProvinceAt(int x, int y, int level, uint32_t overlayMask) {

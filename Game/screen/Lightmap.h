@@ -36,6 +36,11 @@ struct SDecodedBlock {
 // an id list longer than kMaxIds. Nothing outside the data is read.
 bool DecodeBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBlock& out,
                      std::string* error = nullptr);
+// The same decoding without any of those checks, for a block that
+// DecodeBlockData has accepted on the same bytes (as loading does for every
+// block of a level): the same id list and cells, faster. Any other block
+// may be read past its data.
+void DecodeVerifiedBlockData(const uint8_t* data, size_t size, size_t offset, SDecodedBlock& out);
 
 // Border codes: values above 2864 in a block's id list.
 constexpr int kLastPlainId = 2864;
@@ -52,7 +57,9 @@ public:
         int rows = 0;
         std::vector<uint32_t> offsets; // columns x rows, row by row
         std::vector<uint8_t> data;     // the block data the offsets point into
-        std::vector<uint16_t> cells;   // each block's cell count, as offsets
+        // Each block's cell count, as offsets: 0 for a block not checked,
+        // which is then always decoded with every check.
+        std::vector<uint16_t> cells;
     };
 
     CLightmap();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,17 +77,31 @@ TEST(LightmapBlock, DecodesIdListTreeIndicesAndShades) {
     }
 }
 
-TEST(LightmapBlock, CorruptBlocksAreRefusedWithoutReadingPastTheData) {
+namespace {
+
+struct CorruptCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+// The quadtree bits of a block split down to 64 cells of 4 x 4.
+std::vector<int> FourByFourTree() {
+    std::vector<int> bits{1};
+    for (int a = 0; a < 4; ++a) {
+        bits.push_back(1);
+        for (int b = 0; b < 4; ++b) bits.insert(bits.end(), {1, 0, 0, 0, 0});
+    }
+    return bits;
+}
+
+// Blocks each with one fault, each cut where its fault lies.
+std::vector<CorruptCase> CorruptBlocks() {
     std::vector<int> tooLong(SDecodedBlock::kMaxIds + 1, 3);
     auto cut = [](std::vector<uint8_t> v, size_t n) {
-        v.resize(v.size() - n);
+        v.erase(v.end() - static_cast<long>(n), v.end());
         return v;
     };
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
+    return {
         {"empty", {}},
         {"id list without its last entry", {5, 0, 6, 0}},
         {"id list cut in an entry", {5}},
@@ -98,8 +113,52 @@ TEST(LightmapBlock, CorruptBlocksAreRefusedWithoutReadingPastTheData) {
         {"index list cut", cut(Block({1, 2, 3, 4, 5}, {1, 0, 0, 0, 0}, {1, 2, 3, 4}, {}), 0)},
         {"shade list cut", cut(Block({1}, {1, 0, 0, 0, 0}, {}, {1, 2, 3, 4}), 2)},
         {"id list too long", Block(tooLong, {0}, {0}, {1})},
+        // 64 cells of 4 x 4 and their 64 one-bit indices, no shades: the
+        // last bytes bring the buffer to 64 index bits at once.
+        {"shade list missing after a full buffer of indices", Block({1, 2}, FourByFourTree(), std::vector<int>(64, 1), {})},
     };
-    for (const Case& c : cases) {
+}
+
+// Both decoders' results, field by field.
+void ExpectSameBlock(const SDecodedBlock& a, const SDecodedBlock& b) {
+    ASSERT_EQ(a.idCount, b.idCount);
+    ASSERT_EQ(a.cellCount, b.cellCount);
+    for (int i = 0; i < a.idCount; ++i) ASSERT_EQ(a.ids[i], b.ids[i]) << "id " << i;
+    for (int i = 0; i < a.cellCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "cell " << i);
+        ASSERT_EQ(a.cells[i].x, b.cells[i].x);
+        ASSERT_EQ(a.cells[i].y, b.cells[i].y);
+        ASSERT_EQ(a.cells[i].log2, b.cells[i].log2);
+        ASSERT_EQ(a.cells[i].index, b.cells[i].index);
+        ASSERT_EQ(a.cells[i].shade, b.cells[i].shade);
+    }
+}
+
+// A quadtree's bits for a node of side 1 << log2: split with the given
+// chance (in 1/1000) while above a single sample; the cells it makes are
+// counted.
+void RandomTree(std::mt19937& rng, int log2, unsigned chance, std::vector<int>& bits, int& cells) {
+    if (log2 == 0) {
+        ++cells;
+        return;
+    }
+    const bool split = rng() % 1000 < chance;
+    bits.push_back(split ? 1 : 0);
+    if (!split) {
+        ++cells;
+        return;
+    }
+    if (log2 == 1) {
+        cells += 4;
+        return;
+    }
+    for (int q = 0; q < 4; ++q) RandomTree(rng, log2 - 1, chance, bits, cells);
+}
+
+} // namespace
+
+TEST(LightmapBlock, CorruptBlocksAreRefusedWithoutReadingPastTheData) {
+    for (const CorruptCase& c : CorruptBlocks()) {
         SCOPED_TRACE(c.name);
         // Exactly the block's bytes, on the heap: a read past them is seen
         // by the address sanitizer.
@@ -125,6 +184,79 @@ TEST(LightmapBlock, LoadingRefusesACorruptBlockNamingLevelAndBlock) {
     // An offset past the data is refused too.
     offsets[5] = static_cast<uint32_t>(map.data[level].size());
     EXPECT_FALSE(Lightmap().InstallLevel(level, offsets, map.data[level], &why));
+}
+
+// The decoder the loaded levels use skips the checks of blocks that passed
+// them: for every sound block it gives what the checked decoder gives, from
+// trees of a single cell down to 1024 single samples, id lists of every
+// index width, at the start of the data and ending exactly at its end.
+TEST(LightmapBlock, SoundBlocksDecodeAsTheCheckedDecoderDecodesThem) {
+    std::mt19937 rng(46);
+    const int idCounts[] = {1, 2, 3, 4, 5, 16, 17, 255};
+    const unsigned chances[] = {0, 300, 600, 850, 1000};
+    for (int n : idCounts)
+        for (unsigned chance : chances)
+            for (int trial = 0; trial < 4; ++trial) {
+                SCOPED_TRACE(testing::Message() << n << " ids, split chance " << chance << ", trial " << trial);
+                std::vector<int> ids, tree, indices, shades;
+                for (int i = 0; i < n; ++i) ids.push_back(1 + static_cast<int>(rng() % kLastPlainId));
+                int cells = 0;
+                RandomTree(rng, 5, chance, tree, cells);
+                for (int i = 0; i < cells; ++i) {
+                    indices.push_back(static_cast<int>(rng() % static_cast<unsigned>(n)));
+                    shades.push_back(static_cast<int>(rng() % 64));
+                }
+                const std::vector<uint8_t> block = Block(ids, tree, indices, shades);
+                // Behind a few bytes of another block, and with nothing after
+                // it: a read past the data is seen by the address sanitizer.
+                const size_t lead = static_cast<size_t>(trial) * 3;
+                std::vector<uint8_t> bytes(lead, 0xA5);
+                bytes.insert(bytes.end(), block.begin(), block.end());
+                auto heap = std::make_unique<uint8_t[]>(bytes.size());
+                std::copy(bytes.begin(), bytes.end(), heap.get());
+                SDecodedBlock checked, sound;
+                std::string why;
+                ASSERT_TRUE(DecodeBlockData(heap.get(), lead + block.size(), lead, checked, &why)) << why;
+                ASSERT_EQ(checked.cellCount, cells);
+                DecodeVerifiedBlockData(heap.get(), lead + block.size(), lead, sound);
+                ExpectSameBlock(checked, sound);
+            }
+}
+
+// Only blocks that passed the checks are marked sound: a level is refused
+// for any corrupt block, keeping the level it had, so no corrupt block ever
+// reaches the unchecked decoder; every block of an installed level is marked
+// and decodes as the checked decoder decodes it.
+TEST(LightmapBlock, OnlyALevelWhoseBlocksAllPassIsDecodedUnchecked) {
+    maptest::SyntheticMap map;
+    const int level = 3;
+    map.Place(level, 4, 2, Block({7, 9, 11}, {1, 0, 0, 0, 0}, {2, 0, 1, 2}, {10, 20, 30, 40}));
+    map.Install();
+    const CLightmap::Level before = Lightmap().GetLevel(level);
+    for (const CorruptCase& c : CorruptBlocks()) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> offsets = map.offsets[level];
+        std::vector<uint8_t> data = map.data[level];
+        offsets[static_cast<size_t>(2) * CLightmap::Columns(level) + 4] = static_cast<uint32_t>(data.size());
+        data.insert(data.end(), c.bytes.begin(), c.bytes.end());
+        std::string why;
+        EXPECT_FALSE(Lightmap().InstallLevel(level, offsets, data, &why));
+        const CLightmap::Level& now = Lightmap().GetLevel(level);
+        EXPECT_EQ(now.offsets, before.offsets);
+        EXPECT_EQ(now.data, before.data);
+        EXPECT_EQ(now.cells, before.cells);
+    }
+    const CLightmap::Level& l = Lightmap().GetLevel(level);
+    ASSERT_EQ(l.cells.size(), l.offsets.size());
+    for (size_t b = 0; b < l.cells.size(); ++b) ASSERT_NE(l.cells[b], 0) << "block " << b;
+    const int s = 32 << level;
+    for (auto [c, r] : {std::pair{4, 2}, std::pair{0, 0}, std::pair{CLightmap::Columns(level) - 1, CLightmap::Rows(level) - 1}}) {
+        SCOPED_TRACE(testing::Message() << "column " << c << ", row " << r);
+        SDecodedBlock checked, used;
+        ASSERT_TRUE(DecodeBlockData(l.data.data(), l.data.size(), l.offsets[static_cast<size_t>(r) * l.columns + c], checked));
+        Lightmap().DecodeBlock(c * s, r * s, level, used);
+        ExpectSameBlock(checked, used);
+    }
 }
 
 // ---- Province lookup -------------------------------------------------------------------------

@@ -617,6 +617,32 @@ TEST_F(GeneratedMapView, BlocksMatchThePlainComputationAtEveryZoom) {
     }
 }
 
+// Every block of every level of the generated map decodes through the map
+// as the checked decoder decodes it from the level's bytes.
+TEST_F(GeneratedMapView, EveryBlockDecodesAsTheCheckedDecoderDecodesIt) {
+    ASSERT_TRUE(LoadMap());
+    auto checked = std::make_unique<SDecodedBlock>();
+    auto used = std::make_unique<SDecodedBlock>();
+    for (int z = 0; z < CLightmap::kLevels; ++z) {
+        const CLightmap::Level& l = Lightmap().GetLevel(z);
+        const int s = 32 << z;
+        for (int r = 0; r < l.rows; ++r)
+            for (int c = 0; c < l.columns; ++c) {
+                const size_t b = static_cast<size_t>(r) * l.columns + c;
+                ASSERT_TRUE(DecodeBlockData(l.data.data(), l.data.size(), l.offsets[b], *checked));
+                Lightmap().DecodeBlock(c * s, r * s, z, *used);
+                ASSERT_EQ(used->idCount, checked->idCount) << "level " << z << " block " << b;
+                ASSERT_EQ(used->cellCount, checked->cellCount) << "level " << z << " block " << b;
+                ASSERT_TRUE(std::equal(used->ids, used->ids + used->idCount, checked->ids)) << "level " << z << " block " << b;
+                for (int i = 0; i < used->cellCount; ++i) {
+                    const SBlockCell &u = used->cells[i], &k = checked->cells[i];
+                    ASSERT_TRUE(u.x == k.x && u.y == k.y && u.log2 == k.log2 && u.index == k.index && u.shade == k.shade)
+                        << "level " << z << " block " << b << " cell " << i;
+                }
+            }
+    }
+}
+
 // With the terrain tiles a block of a few ids reads its ids' colours laid
 // end to end in one table, a block of many ids each id's own: blocks of 2
 // up to the most the one table takes, one more and many more ids, laid into
