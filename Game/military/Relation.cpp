@@ -1,6 +1,8 @@
 #include "military/Relation.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 
 #include "military/Alliance.h"
 #include "military/DiplomacyLists.h"
@@ -208,10 +210,36 @@ void CRelationTable::RecomputeWarFlags() {
     }
 }
 
+namespace {
+
+void ClearFlagsOf(CRelation& r) {
+    r.atWar = r.sameAlliance = r.sameWarSide = r.peaceOfferPending = 0;
+}
+
+} // namespace
+
 void CRelationTable::ClearDerivedFlags() {
-    // Every recompute clears every table: eight records a turn of the loop.
-#pragma GCC unroll 8
-    for (CRelation& r : m_Records) r.atWar = r.sameAlliance = r.sameWarSide = r.peaceOfferPending = 0;
+    for (CRelation& r : m_Records) ClearFlagsOf(r);
+    for (uint64_t& word : m_Recomputed) word = 0;
+    m_ClearedAtWrites = CDerivedFlag::OutsideWrites();
+}
+
+void CRelationTable::SetDerivedFlag(int i, CDerivedFlag CRelation::*flag) {
+    if (i < 0 || i >= kRelationCount) return;
+    (m_Records[i].*flag).m_Value = 1;
+    m_Recomputed[i >> 6] |= uint64_t{1} << (i & 63);
+}
+
+void CRelationTable::ClearRecomputedFlags() {
+    if (m_ClearedAtWrites != CDerivedFlag::OutsideWrites()) {
+        ClearDerivedFlags();
+        return;
+    }
+    for (size_t w = 0; w < std::size(m_Recomputed); ++w) {
+        for (uint64_t bits = m_Recomputed[w]; bits; bits &= bits - 1)
+            ClearFlagsOf(m_Records[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+        m_Recomputed[w] = 0;
+    }
 }
 
 void CRelationTable::MonthlyStep(bool gameStarted) {
@@ -271,11 +299,9 @@ CFieldDescriptor* CRelationTable::Write() const {
 
 namespace {
 
-void SetBoth(int a, int b, uint8_t CRelation::*flag) {
-    CRelationTable* ta = RelationTableOf(a);
-    CRelationTable* tb = RelationTableOf(b);
-    if (CRelation* r = ta ? ta->Get(b) : nullptr) r->*flag = 1;
-    if (CRelation* r = tb ? tb->Get(a) : nullptr) r->*flag = 1;
+void SetBoth(int a, int b, CDerivedFlag CRelation::*flag) {
+    if (CRelationTable* ta = RelationTableOf(a)) ta->SetDerivedFlag(b, flag);
+    if (CRelationTable* tb = RelationTableOf(b)) tb->SetDerivedFlag(a, flag);
 }
 
 // Removes the members that no longer exist; answers whether any is left.
@@ -293,14 +319,14 @@ bool PruneSide(CAlliance* side) {
 
 void RecomputeAllRelationFlags() {
     for (int c = 0; c < kRelationCount; ++c)
-        if (CRelationTable* t = RelationTableOf(c)) t->ClearDerivedFlags();
+        if (CRelationTable* t = RelationTableOf(c)) t->ClearRecomputedFlags();
 
     for (CAlliance* a : WorldAlliances()) {
         if (a->dissolved) continue;
         for (int x : a->members)
             for (int y : a->members)
                 if (x != y && GetCountryByIndex(x) && GetCountryByIndex(y))
-                    RelationTableOf(x)->Get(y)->sameAlliance = 1;
+                    RelationTableOf(x)->SetDerivedFlag(y, &CRelation::sameAlliance);
     }
 
     CList<CWar*>& wars = WorldWars();

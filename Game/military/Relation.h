@@ -17,6 +17,39 @@ class CWar;
 class CZUEvent;
 
 constexpr int kRelationCount = 297;
+
+// One of the flags a record derives from the wars, alliances and peace offers;
+// it reads as a byte. A nonzero value stored from anywhere but the recompute of
+// every table is counted: a table that sees the count move since it last
+// cleared every record clears every record again at the next recompute instead
+// of only those the recompute set.
+class CDerivedFlag {
+public:
+    CDerivedFlag() = default;
+    CDerivedFlag(const CDerivedFlag& other) { Store(other.m_Value); }
+    CDerivedFlag& operator=(const CDerivedFlag& other) {
+        Store(other.m_Value);
+        return *this;
+    }
+    CDerivedFlag& operator=(uint8_t value) {
+        Store(value);
+        return *this;
+    }
+    operator uint8_t() const { return m_Value; }
+
+    // Nonzero values stored from outside the recompute so far.
+    static uint64_t OutsideWrites() { return s_OutsideWrites; }
+
+private:
+    friend class CRelationTable;
+    void Store(uint8_t value) {
+        m_Value = value;
+        if (value) ++s_OutsideWrites;
+    }
+
+    uint8_t m_Value = 0;
+    static inline uint64_t s_OutsideWrites = 0;
+};
 constexpr float kRelationMin = -200.0f;
 constexpr float kRelationMax = 200.0f;
 
@@ -48,10 +81,10 @@ public:
     float frustration = 0.0f;
     float value = 0.0f;
     // Derived from the wars, alliances and peace offers.
-    uint8_t atWar = 0;
-    uint8_t sameAlliance = 0;
-    uint8_t sameWarSide = 0;
-    uint8_t peaceOfferPending = 0;
+    CDerivedFlag atWar;
+    CDerivedFlag sameAlliance;
+    CDerivedFlag sameWarSide;
+    CDerivedFlag peaceOfferPending;
     // Access the owner grants the country.
     uint8_t militaryAccess = 0;
     uint8_t navalAccess = 0;
@@ -121,6 +154,13 @@ public:
     // Clears at war, same alliance, same war side and peace offer pending
     // toward every country.
     void ClearDerivedFlags();
+    // For the recompute of every table: sets the flag toward country i (not
+    // counted as an outside write) and notes the record for the next clear.
+    void SetDerivedFlag(int i, CDerivedFlag CRelation::*flag);
+    // Leaves what ClearDerivedFlags leaves: clears only the records the
+    // recompute set since the last clear, unless a flag was stored from
+    // outside since this table last cleared every record.
+    void ClearRecomputedFlags();
     bool IsAtWar() const { return m_AtWar != 0; }
     bool IsInRealWar() const { return m_RealWar != 0; }
 
@@ -152,6 +192,10 @@ private:
     int m_Dominion = 0;
     uint8_t m_AtWar = 0;
     uint8_t m_RealWar = 0;
+    // Records whose flags the recompute set since the last clear, one bit a
+    // record, and the outside write count when every record was last clear.
+    uint64_t m_Recomputed[(kRelationCount + 63) / 64] = {};
+    uint64_t m_ClearedAtWrites = CDerivedFlag::OutsideWrites();
 };
 
 // The relation table of an existing country, or null.

@@ -68,7 +68,7 @@ const CRelation* Rel(const CCountry* from, const CCountry* to) {
     return to ? RelationToward(from, to->GetIndex()) : nullptr;
 }
 
-bool RelFlag(const CCountry* from, const CCountry* to, uint8_t CRelation::*flag) {
+bool RelFlag(const CCountry* from, const CCountry* to, CDerivedFlag CRelation::*flag) {
     const CRelation* r = Rel(from, to);
     return r && r->*flag;
 }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "DiplomacyFixture.h"
 #include "core/EventClasses.h"
@@ -200,7 +201,7 @@ TEST_F(RelationTableTest, FlagsFollowAlliancesWarsAndOffers) {
 // of every record (the first, those around the clear's turns of eight and
 // the last), and leaves the access a record grants.
 TEST_F(RelationTableTest, RecomputeClearsEveryStaleFlag) {
-    using Flag = uint8_t CRelation::*;
+    using Flag = CDerivedFlag CRelation::*;
     const Flag flags[] = {&CRelation::atWar, &CRelation::sameAlliance, &CRelation::sameWarSide,
                           &CRelation::peaceOfferPending};
     for (Flag flag : flags)
@@ -211,6 +212,115 @@ TEST_F(RelationTableTest, RecomputeClearsEveryStaleFlag) {
             EXPECT_EQ(Rel(4, i).*flag, 0) << i;
             EXPECT_EQ(Rel(4, i).militaryAccess, 1) << i;
         }
+}
+
+// The four derived flags of every record of a table, in record order.
+std::vector<uint8_t> DerivedFlagsOf(const CRelationTable& t) {
+    std::vector<uint8_t> flags;
+    for (int i = 0; i < kRelationCount; ++i) {
+        const CRelation& r = *t.Get(i);
+        flags.insert(flags.end(), {r.atWar, r.sameAlliance, r.sameWarSide, r.peaceOfferPending});
+    }
+    return flags;
+}
+
+// A recompute clears only the records it set itself while no flag was stored
+// from outside. Through alliances and wars that end, countries that cease to
+// exist, move to another index or leave the table while their object lives
+// on, its clear must leave every table as clearing every record would: every
+// existing country's table clear, any other table untouched.
+TEST_F(RelationTableTest, RecomputeLeavesWhatAFullClearLeaves) {
+    CCountry* replaced = GetCountryByIndex(6);
+    const std::function<void()> steps[] = {
+        [] {
+            WorldAlliances().AddTail(MakeAlliance({1, 2, 3}));
+            WorldWars().AddTail(MakeWar({1, 5}, {4, 6}, false));
+            auto* offer = new CPeaceOffer;
+            offer->from = 5;
+            offer->to = 4;
+            WorldPeaceOffers().AddTail(offer);
+        },
+        [] { WorldAlliances().First()->value->dissolved = 1; },
+        [] {
+            for (CPeaceOffer* offer : WorldPeaceOffers()) delete offer;
+            WorldPeaceOffers().RemoveAll();
+        },
+        // Country 4 moves to index 8 with its table; the war still names 4.
+        [] { ASSERT_TRUE(GetCountryByIndex(4)->MoveToIndex(8)); },
+        // A new country of index 6 takes the place of the old one, whose table
+        // keeps the flags toward 1 and 5.
+        [] { CCountry::Create(6); },
+        [] { WorldAlliances().AddTail(MakeAlliance({5, 8})); },
+        // The old country 6 comes back at index 9.
+        [replaced] { ASSERT_TRUE(replaced->MoveToIndex(9)); },
+        [] { RemoveCountry(5); },
+        [] {
+            for (CWar* war : WorldWars()) delete war;
+            WorldWars().RemoveAll();
+        },
+    };
+    const std::vector<uint8_t> clear(4 * kRelationCount, 0);
+    int step = 0;
+    for (const auto& change : steps) {
+        SCOPED_TRACE(step++);
+        change();
+        // A table out of the country table is left as it is.
+        const bool away = GetCountryByIndex(replaced->GetIndex()) != replaced;
+        const std::vector<uint8_t> before = DerivedFlagsOf(*replaced->GetRelationTable());
+        for (int c = 0; c < kRelationCount; ++c)
+            if (CRelationTable* t = RelationTableOf(c)) {
+                t->ClearRecomputedFlags();
+                EXPECT_EQ(DerivedFlagsOf(*t), clear) << c;
+            }
+        RecomputeAllRelationFlags();
+        if (away) {
+            EXPECT_EQ(DerivedFlagsOf(*replaced->GetRelationTable()), before);
+            EXPECT_NE(before, clear);
+        }
+    }
+    // The last step leaves no war and no alliance of two existing countries.
+    for (int c = 0; c < kRelationCount; ++c)
+        if (CRelationTable* t = RelationTableOf(c)) {
+            EXPECT_EQ(DerivedFlagsOf(*t), clear) << c;
+        }
+}
+
+// A flag stored from outside between two recomputes (set, copied or assigned
+// with the others) is cleared by the next recompute although the recompute
+// never set it: in a table of a country that exists then, and in one of a
+// country that exists only from a later recompute on.
+TEST_F(RelationTableTest, FlagStoredFromOutsideIsClearedByTheNextRecompute) {
+    struct SCase {
+        const char* name;
+        std::function<void(CRelation& r)> store;
+    };
+    const SCase cases[] = {
+        {"set", [](CRelation& r) { r.sameWarSide = 1; }},
+        {"copied", [](CRelation& r) { r.peaceOfferPending = Rel(1, 2).sameAlliance; }},
+        {"chained", [](CRelation& r) { r.atWar = r.sameAlliance = 1; }},
+    };
+    WorldAlliances().AddTail(MakeAlliance({1, 2}));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecomputeAllRelationFlags();
+        RecomputeAllRelationFlags(); // the second clears only what the first set
+        c.store(Rel(3, 4));
+        RecomputeAllRelationFlags();
+        EXPECT_EQ(DerivedFlagsOf(*RelationTableOf(3)), std::vector<uint8_t>(4 * kRelationCount, 0));
+
+        // Country 5 leaves the table with a flag stored from outside, misses
+        // recomputes and returns at another index.
+        CCountry* away = GetCountryByIndex(5);
+        c.store(Rel(5, 6));
+        CCountry::Create(5);
+        RecomputeAllRelationFlags();
+        RecomputeAllRelationFlags();
+        ASSERT_TRUE(away->MoveToIndex(7));
+        RecomputeAllRelationFlags();
+        EXPECT_EQ(DerivedFlagsOf(*RelationTableOf(7)), std::vector<uint8_t>(4 * kRelationCount, 0));
+        RemoveCountry(7);
+    }
+    EXPECT_TRUE(Rel(1, 2).sameAlliance);
 }
 
 TEST_F(RelationTableTest, ColonialWarIsNoRealWar) {
