@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -507,6 +510,24 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     occupied.nationalism = CDate::FromDayCount(poptest::g_Today.DayCount() - 1800);
     CProvince* const provinces[] = {province.get(), &colonial, &occupied, &ownerless};
 
+    // Luxury and everyday satisfactions on and beside the bounds of their
+    // terms, and values no market gives (below 0, -0, NaN, infinite), for
+    // every thirteenth pop: each way must take the same terms from them.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    const float edges[][2] = {
+        {0.0f, 0.5f},
+        {-0.0f, 1.0f},
+        {-0.25f, std::nextafter(0.5f, 0.0f)},
+        {kNaN, std::nextafter(1.0f, 0.0f)},
+        {kTiny, kNaN},
+        {1.0f, std::nextafter(0.5f, 1.0f)},
+        {-kTiny, -0.0f},
+        {kInf, std::nextafter(1.0f, 2.0f)},
+        {0.5f, -kInf},
+        {-kInf, kInf},
+    };
     int made = 0;
     for (CProvince* where : provinces)
         for (int type = 0; type < kPopTypeCount; ++type)
@@ -524,6 +545,11 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
                 pop.luxurySatisfaction = 0.1f * static_cast<float>(k % 11);
                 pop.everydaySatisfaction = 0.13f * static_cast<float>(k % 9);
                 pop.lifeSatisfaction = 0.2f * static_cast<float>(k % 6);
+                if (k % 13 == 0) {
+                    const float* edge = edges[static_cast<std::size_t>(k / 13) % std::size(edges)];
+                    pop.luxurySatisfaction = edge[0];
+                    pop.everydaySatisfaction = edge[1];
+                }
                 pop.SetMilitancy(0.0f + 0.5f * static_cast<float>(k % 4) +
                                 (k % 4 == 3 ? 8.4f : 0.0f) + (k % 7 == 0 ? 7.45f : 0.0f));
                 pop.SetConsciousness(0.37f * static_cast<float>(k % 28));
