@@ -8,13 +8,20 @@
 // and many (some three hundred a day): they are timed with the monotonic
 // clock, which costs some 30 ns a reading, where the thread CPU clock costs
 // a system call of a microsecond or more and would weigh as much as the
-// steps themselves. The whole
-// day with fronts and without them is printed beside it: that difference
-// also holds the battles and marches the fronts cause. HALBRENT_BENCH_DAYS
-// sets the days (default 360).
+// steps themselves. The number of timed steps a day and the clock's share
+// in them are printed beside the figure (the figure keeps that share), and
+// the thread's processor time over the days against their wall time: a
+// step's wall time counts the moments the thread waits for a processor,
+// which a loaded machine makes many. The whole day with fronts and without
+// them is printed as well: the two runs are different games (without
+// fronts the armies stay with the King's other agents and nobody attacks),
+// so their difference is not the fronts' cost, and it moves by several
+// milliseconds a day from run to run. HALBRENT_BENCH_DAYS sets the days
+// (default 360).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
@@ -24,6 +31,28 @@
 
 namespace {
 
+double ClockSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The thread's processor and wall seconds from the end of the first game
+// day to the end of the last.
+struct SDayClocks {
+    double cpu0 = 0.0, wall0 = 0.0, cpu = 0.0, wall = 0.0;
+    long days = 0;
+    void AfterDay() {
+        const double c = ClockSeconds(CLOCK_THREAD_CPUTIME_ID), w = ClockSeconds(CLOCK_MONOTONIC);
+        if (days++ == 0) {
+            cpu0 = c;
+            wall0 = w;
+        }
+        cpu = c - cpu0;
+        wall = w - wall0;
+    }
+};
+
 // Wall seconds a game day; `inside`, when given, the seconds a day spent in
 // the fronts' steps.
 double SecondsPerDay(bool fronts, double* inside = nullptr) {
@@ -31,10 +60,23 @@ double SecondsPerDay(bool fronts, double* inside = nullptr) {
     // Wall time inside the fronts' steps.
     BenchStepTimes().Reset();
     FrontStepObserverHook() = fronts ? &ObserveBenchStep : nullptr;
-    const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &DeclareGeneralWarOnLoad);
+    SDayClocks clocks;
+    const SHeadlessRunResult run = RunBenchGame(fronts ? "fronts" : "nofronts", &DeclareGeneralWarOnLoad,
+                                                BenchDays(), 20261215, [&clocks] { clocks.AfterDay(); });
     FrontStepObserverHook() = nullptr;
     CAIKing::SetFrontsInGame(true);
-    if (inside && run.days > 0) *inside = BenchStepTimes().seconds / static_cast<double>(run.days);
+    if (inside && run.days > 0) {
+        SBenchStepTimes& times = BenchStepTimes();
+        const double days = static_cast<double>(run.days);
+        const double clock = times.EmptyStepSeconds();
+        *inside = times.seconds / days;
+        std::printf("%.1f timed steps a game day; the clock's share of each %.3f us, %.4f ms a game day\n",
+                    static_cast<double>(times.steps) / days, 1e6 * clock,
+                    1000.0 * clock * static_cast<double>(times.steps) / days);
+    }
+    if (clocks.wall > 0.0)
+        std::printf("%s: the thread ran on a processor %.1f%% of the days' wall time\n",
+                    fronts ? "with fronts" : "without", 100.0 * clocks.cpu / clocks.wall);
     return SecondsPerGameDay(run);
 }
 
