@@ -376,25 +376,34 @@ bool CUnit::HasSupplyLine() const {
 
 // ---- access and entry --------------------------------------------------------------------------
 
-bool CUnit::HasAccess(int id) const {
-    const CProvince* p = FindProvince(id);
-    if (!p || p->IsWater()) return false;
-    // The province's own terms first, the walk over its units only when
-    // they grant access; a commander that is the owner is asked once.
-    const CCountry* commander = GetCommandingCountry();
+namespace {
+
+// Whether the unit, commanded by `commander`, has access to the land
+// province p: the province's own terms first, the walk over its units only
+// when they grant access; a commander that is the owner is asked once.
+bool HasAccessIn(const CUnit& unit, const CProvince& p, const CCountry* commander) {
+    if (p.IsWater()) return false;
+    const CCountry* owner = unit.owner;
     const bool lent = commander != owner;
     const auto entitled = [&] {
-        if (p->controller && (p->controller == owner || p->controller == commander)) return true;
-        if (!p->owner) return true;
-        if (RelFlag(p->owner, owner, &CRelation::sameWarSide)) return true;
-        if (!p->controller) return false;
-        if (owner && AtWar(owner, p->controller->GetIndex())) return true;
-        if (ColonialWarRule(*p, owner, p->controller)) return true;
+        if (p.controller && (p.controller == owner || p.controller == commander)) return true;
+        if (!p.owner) return true;
+        if (RelFlag(p.owner, owner, &CRelation::sameWarSide)) return true;
+        if (!p.controller) return false;
+        if (owner && AtWar(owner, p.controller->GetIndex())) return true;
+        if (ColonialWarRule(p, owner, p.controller)) return true;
         if (!lent) return false;
-        if (commander && AtWar(commander, p->controller->GetIndex())) return true;
-        return ColonialWarRule(*p, commander, p->controller);
+        if (commander && AtWar(commander, p.controller->GetIndex())) return true;
+        return ColonialWarRule(p, commander, p.controller);
     };
-    return entitled() && !AnyUnitIn(*p, [&](const CUnit& u) { return IsHostileTo(u); });
+    return entitled() && !AnyUnitIn(p, [&](const CUnit& u) { return unit.IsHostileTo(u); });
+}
+
+} // namespace
+
+bool CUnit::HasAccess(int id) const {
+    const CProvince* p = FindProvince(id);
+    return p && HasAccessIn(*this, *p, GetCommandingCountry());
 }
 
 bool CUnit::CanEnter(int id) const {
@@ -409,15 +418,18 @@ bool CUnit::CanEnter(int id) const {
     if (id == 1002 && !canal(1322)) return false;
     if (id == 1723 && !canal(1735)) return false;
 
+    // A fleet goes by the port's terms alone; an army with access enters.
+    // The commander and the unit's kind are asked once for every test.
     const CCountry* commander = GetCommandingCountry();
-    if (HasAccess(id) || IsNavy()) {
-        if (!IsNavy()) return true;
+    const bool navy = IsNavy();
+    if (navy) {
         if (!p->HasUsablePort()) return true;
         const CCountry* k = p->controller ? p->controller : GetCountryByIndex(p->claimant);
         if (!k || !owner) return false;
         return RelFlag(k, owner, &CRelation::sameWarSide) || k == owner || HasMilitaryAccessTo(owner, k) ||
                HasNavalAccessTo(owner, k) || RelFlag(k, owner, &CRelation::sameAlliance);
     }
+    if (HasAccessIn(*this, *p, commander)) return true;
     if (!p->owner) return true;
     const bool lent = commander != owner;
     if (RelFlag(p->owner, owner, &CRelation::sameAlliance) ||
@@ -430,7 +442,6 @@ bool CUnit::CanEnter(int id) const {
         if (HasMilitaryAccessTo(owner, p->controller) || HasMilitaryAccessTo(owner, p->owner)) return true;
         if (lent && (HasMilitaryAccessTo(commander, p->controller) || HasMilitaryAccessTo(commander, p->owner)))
             return true;
-        if (IsNavy() && HasNavalAccessTo(owner, p->controller)) return true;
         if (AlliedWith(owner, p->controller->GetIndex())) return true;
         const CProvince* here = GetProvince();
         return owner == p->controller || owner == p->owner || (here && here->owner == p->owner);

@@ -87,7 +87,12 @@ void CPrice::Add(const CPrice& other) {
     cash += other.cash;
     manpower += other.manpower;
     leadership += other.leadership;
-    for (int i = 0; i < kGoods; ++i)
+    // The goods in whole groups of four and the last one alone: the compiler
+    // adds a group at a time, each good as the plain sum would.
+    constexpr int kGrouped = kGoods / 4 * 4;
+    for (int i = 0; i < kGrouped; ++i)
+        goods[i] += other.goods[i];
+    for (int i = kGrouped; i < kGoods; ++i)
         goods[i] += other.goods[i];
 }
 

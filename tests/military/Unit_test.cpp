@@ -424,6 +424,13 @@ TEST_F(UnitTest, FleetsEnterForeignPortsOnlyWithLeave) {
     other->GetRelationTable()->Get(1)->sameAlliance = false;
     Own(port, me);
     EXPECT_TRUE(fleet->CanMoveTo(20));
+    // A war opens an enemy's province to an army, never its port to a fleet.
+    Own(port, other);
+    War(me, other);
+    CArmy* army = MakeArmy(me, 21);
+    EXPECT_TRUE(army->HasAccess(20));
+    EXPECT_TRUE(army->CanEnter(20));
+    EXPECT_FALSE(fleet->CanEnter(20));
 }
 
 TEST_F(UnitTest, CanalsNeedTheirFlagAndAPeacefulGuard) {
