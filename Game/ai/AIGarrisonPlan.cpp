@@ -21,6 +21,7 @@
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "world/Country.h"
+#include "world/LandVersion.h"
 #include "world/Province.h"
 #include "world/ProvinceCluster.h"
 #include "world/State.h"
@@ -318,12 +319,13 @@ CAIGarrisonPlan::SThreat* CAIGarrisonPlan::FindThreat(int country) {
     return slot >= 0 ? &m_Threats[static_cast<size_t>(slot)] : nullptr;
 }
 
-void CAIGarrisonPlan::BuildNeighbourThreats() {
-    for (const SThreat& t : m_Threats)
-        if (t.country >= 0 && t.country < kCountryCount)
-            m_ThreatSlot[static_cast<size_t>(t.country)] = -1;
-    m_Threats.clear();
+void CAIGarrisonPlan::CountBorders() {
+    m_Borders.clear();
+    m_BordersOf = m_Owner;
+    m_BordersOwners = ProvinceOwnerVersion();
+    m_BordersAdjacency = AdjacencyVersion();
     if (!m_Owner) return;
+    // The slots of the threats serve as the index of the counts meanwhile.
     for (int id : m_Owner->ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p) continue;
@@ -331,14 +333,34 @@ void CAIGarrisonPlan::BuildNeighbourThreats() {
             const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || !n->owner || n->owner == m_Owner) continue;
             const int c = n->owner->GetIndex();
-            if (SThreat* t = FindThreat(c)) {
-                ++t->borders;
-            } else {
-                if (c >= 0 && c < kCountryCount)
-                    m_ThreatSlot[static_cast<size_t>(c)] = static_cast<int>(m_Threats.size());
-                m_Threats.push_back({c, CountryThreat(c), 1, 0});
+            const bool indexed = c >= 0 && c < kCountryCount;
+            if (indexed && m_ThreatSlot[static_cast<size_t>(c)] >= 0) {
+                ++m_Borders[static_cast<size_t>(m_ThreatSlot[static_cast<size_t>(c)])].borders;
+                continue;
             }
+            if (indexed) m_ThreatSlot[static_cast<size_t>(c)] = static_cast<int>(m_Borders.size());
+            m_Borders.push_back({c, 1});
         }
+    }
+    for (const SBorderCount& b : m_Borders)
+        if (b.country >= 0 && b.country < kCountryCount) m_ThreatSlot[static_cast<size_t>(b.country)] = -1;
+}
+
+void CAIGarrisonPlan::BuildNeighbourThreats() {
+    for (const SThreat& t : m_Threats)
+        if (t.country >= 0 && t.country < kCountryCount)
+            m_ThreatSlot[static_cast<size_t>(t.country)] = -1;
+    m_Threats.clear();
+    if (!m_Owner) return;
+    if (m_BordersOf != m_Owner || m_BordersOwners != ProvinceOwnerVersion() ||
+        m_BordersAdjacency != AdjacencyVersion())
+        CountBorders();
+    // The threats themselves follow relations and strengths: worked out
+    // afresh at every run.
+    for (const SBorderCount& b : m_Borders) {
+        if (b.country >= 0 && b.country < kCountryCount)
+            m_ThreatSlot[static_cast<size_t>(b.country)] = static_cast<int>(m_Threats.size());
+        m_Threats.push_back({b.country, CountryThreat(b.country), b.borders, 0});
     }
 }
 

@@ -133,6 +133,18 @@ private:
     // Per country index while a run goes on: 0 not asked yet, 1 it adds no
     // threat, 2 it does. A run changes no alliance and no satellite.
     std::vector<unsigned char> m_RunNoThreat;
+    // The foreign owners next to the owner's provinces, in the order the
+    // walk of its provinces first meets them, with the number of borders
+    // each: kept while no province changes owner and the map stands still.
+    struct SBorderCount {
+        int country;
+        int borders;
+    };
+    std::vector<SBorderCount> m_Borders;
+    const CCountry* m_BordersOf = nullptr;
+    unsigned m_BordersOwners = 0;
+    unsigned m_BordersAdjacency = 0;
+    void CountBorders();
     // The lists a run works with, kept with their room for the next run: a
     // run takes them and gives them back, so that one started while another
     // goes on makes its own.

@@ -16,6 +16,7 @@
 #include "military/Relation.h"
 #include "military/Unit.h"
 #include "world/Country.h"
+#include "world/LandVersion.h"
 #include "world/Province.h"
 
 namespace {
@@ -27,6 +28,48 @@ bool SafeLandPath(const CUnit& mover, int from, int to) {
 }
 
 bool IsClaimLand(const CProvince& p) { return !p.IsWater() && !p.owner; }
+
+// The claimed provinces by claimant, each list in the order of the ids, and
+// the claimants in the order of their first claim: made again whenever a
+// claim changes. Whether a province is still unowned land is asked by the
+// reader, since owners change without the claims.
+struct SClaimsByClaimant {
+    bool built = false;
+    unsigned version = 0;
+    std::vector<int> claimants;
+    std::vector<std::vector<int>> provinces; // by place in claimants
+    std::vector<int> slot;                   // by country index: place, or -1
+};
+
+const SClaimsByClaimant& ClaimsByClaimant() {
+    static SClaimsByClaimant index;
+    if (index.built && index.version == ClaimVersion()) return index;
+    for (int c : index.claimants)
+        if (c < kCountryCount) index.slot[static_cast<size_t>(c)] = -1;
+    index.slot.resize(kCountryCount, -1);
+    index.claimants.clear();
+    for (std::vector<int>& list : index.provinces) list.clear();
+    for (int id : ClaimedProvinceIds()) {
+        if (id > kProvinceLastId) break;
+        const int claimant = GetProvince(id)->claimant;
+        if (claimant <= 0) continue;
+        int place = -1;
+        if (claimant < kCountryCount) place = index.slot[static_cast<size_t>(claimant)];
+        else
+            for (size_t i = 0; i < index.claimants.size() && place < 0; ++i)
+                if (index.claimants[i] == claimant) place = static_cast<int>(i);
+        if (place < 0) {
+            place = static_cast<int>(index.claimants.size());
+            index.claimants.push_back(claimant);
+            if (claimant < kCountryCount) index.slot[static_cast<size_t>(claimant)] = place;
+            if (index.provinces.size() < index.claimants.size()) index.provinces.emplace_back();
+        }
+        index.provinces[static_cast<size_t>(place)].push_back(id);
+    }
+    index.version = ClaimVersion();
+    index.built = true;
+    return index;
+}
 
 int Saturated(int64_t w) {
     if (w > INT_MAX) return INT_MAX;
@@ -107,26 +150,28 @@ void CAIProvinceCoverPlan::CollectClaims() {
     m_FortClaims = 0;
     if (!m_Owner || !ProvinceArrayExists()) return;
     const int own = m_Owner->GetIndex();
-    // No war begins or ends while the claims are read: each claimant is
-    // asked once. 0 not asked yet, 1 at war, 2 not.
-    std::array<unsigned char, kCountryCount> atWar{};
-    auto enemy = [&](int claimant) {
-        if (claimant >= kCountryCount) return m_Owner->IsAtWarWith(claimant);
-        unsigned char& known = atWar[static_cast<size_t>(claimant)];
-        if (known == 0) known = m_Owner->IsAtWarWith(claimant) ? 1 : 2;
-        return known == 1;
-    };
-    for (int id : ClaimedProvinceIds()) {
-        if (id > kProvinceLastId) break;
-        const CProvince* p = GetProvince(id);
-        if (!IsClaimLand(*p) || p->claimant <= 0) continue;
-        if (p->claimant == own) {
-            m_OwnClaims.push_back(id);
-            if (p->claim == kClaimFort) ++m_FortClaims;
-        } else if (enemy(p->claimant)) {
-            m_EnemyClaims.push_back(id);
+    const SClaimsByClaimant& index = ClaimsByClaimant();
+    // The enemies' claims are gathered claimant by claimant and put back in
+    // the order of the ids, the own ones come in that order already.
+    std::vector<int>& enemy = m_EnemyClaims;
+    size_t enemies = 0;
+    for (size_t i = 0; i < index.claimants.size(); ++i) {
+        const int claimant = index.claimants[i];
+        const std::vector<int>& ids = index.provinces[i];
+        if (claimant == own) {
+            for (int id : ids) {
+                const CProvince* p = GetProvince(id);
+                if (!IsClaimLand(*p)) continue;
+                m_OwnClaims.push_back(id);
+                if (p->claim == kClaimFort) ++m_FortClaims;
+            }
+        } else if (m_Owner->IsAtWarWith(claimant)) {
+            ++enemies;
+            for (int id : ids)
+                if (IsClaimLand(*GetProvince(id))) enemy.push_back(id);
         }
     }
+    if (enemies > 1) std::sort(enemy.begin(), enemy.end());
 }
 
 int CAIProvinceCoverPlan::DivisionsWanted() const {

@@ -128,6 +128,57 @@ TEST_F(GarrisonTest, ProvinceNeed) {
     EXPECT_FLOAT_EQ(plan->ProvinceNeed(2), 0.0f);
 }
 
+// The neighbours and their borders follow the provinces that change owner,
+// and the links added to the map, between two runs; each neighbour keeps
+// the place where the walk of our provinces first meets it.
+TEST_F(GarrisonTest, NeighboursFollowOwnersAndLinksBetweenRuns) {
+    // 1 and 2 ours; 5 theirs next to both; 6 a third country's next to 2.
+    CCountry* them = Country(4);
+    CCountry* third = Country(6);
+    for (int id : {1, 2}) Own(Prov(id), us);
+    Own(Prov(5), them);
+    Own(Prov(6), third);
+    Own(Prov(7), third);
+    Link(1, 2);
+    Link(1, 5);
+    Link(2, 5);
+    Link(2, 6);
+    us->capital = 1;
+    them->capital = 5;
+    third->capital = 6;
+    BuildProvinceClusters();
+    CAIGarrisonPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    using Borders = std::vector<std::pair<int, int>>;
+    const auto borders = [&] {
+        plan->BuildNeighbourThreats();
+        Borders out;
+        for (const CAIGarrisonPlan::SThreat& t : plan->GetThreats()) out.emplace_back(t.country, t.borders);
+        return out;
+    };
+    EXPECT_EQ(borders(), (Borders{{4, 2}, {6, 1}}));
+    EXPECT_EQ(borders(), (Borders{{4, 2}, {6, 1}}));
+    struct SStep {
+        const char* change;
+        int province;
+        CCountry* owner;
+        int linkTo;
+        Borders expected;
+    };
+    const SStep steps[] = {
+        {"5 to the third country", 5, third, 0, {{6, 3}}},
+        {"6 to us", 6, us, 0, {{6, 2}}},
+        {"5 back to them", 5, them, 0, {{4, 2}}},
+        {"6 linked to the third country's 7", 6, nullptr, 7, {{4, 2}, {6, 1}}},
+    };
+    for (const SStep& s : steps) {
+        SCOPED_TRACE(s.change);
+        if (s.owner) GetProvince(s.province)->SetOwner(s.owner);
+        if (s.linkTo) Link(s.province, s.linkTo);
+        EXPECT_EQ(borders(), s.expected);
+    }
+}
+
 // A run asks once whether a neighbour is an ally or a satellite; the next
 // run, and the plan outside a run, see the ties as they are then.
 TEST_F(GarrisonTest, TiesMadeOrBrokenBetweenRunsAreSeen) {

@@ -98,6 +98,33 @@ TEST_F(CoverTest, EachPassSeesTheClaimsAsTheyAreNow) {
     EXPECT_FALSE(plan->IsContested(5));
 }
 
+// Land taken, and a claim's kind changed, without any claimant changing:
+// the next pass leaves the taken land out and counts the forts afresh.
+TEST_F(CoverTest, LandTakenBetweenPassesLeavesTheClaims) {
+    CCountry* enemy = Country(4);
+    Own(Prov(1), us);
+    us->capital = 1;
+    Claim(3, 3, kClaimFort, 50);
+    Claim(4, 3, kClaimFort, 50);
+    Claim(5, 4, kClaimFort, 50);
+    Claim(7, 4, kClaimMission, 51);
+    BuildProvinceClusters();
+    CAIProvinceCoverPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    ColonialWar({enemy});
+    plan->CollectClaims();
+    EXPECT_EQ(plan->OwnClaims(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(plan->GetFortClaims(), 2);
+    EXPECT_EQ(plan->EnemyClaims(), (std::vector<int>{5, 7}));
+    GetProvince(5)->SetOwner(enemy);
+    GetProvince(3)->SetOwner(us);
+    GetProvince(4)->claim = kClaimMission;
+    plan->CollectClaims();
+    EXPECT_EQ(plan->OwnClaims(), (std::vector<int>{4}));
+    EXPECT_EQ(plan->GetFortClaims(), 0);
+    EXPECT_EQ(plan->EnemyClaims(), (std::vector<int>{7}));
+}
+
 // Each pass asks afresh which claimants the owner is at war with: several
 // claims of one claimant, between those of a country at peace, follow the
 // wars as they begin and end between passes.

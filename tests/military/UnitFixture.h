@@ -27,6 +27,7 @@
 #include "support/TestSupport.h"
 #include "world/Country.h"
 #include "world/Harbour.h"
+#include "world/LandVersion.h"
 #include "world/ProvinceCluster.h"
 #include "world/Province.h"
 #include "world/ProvinceHooks.h"
@@ -132,8 +133,9 @@ protected:
     }
 
     // Owner and controller, with the country's lists (the clusters are built
-    // from them).
+    // from them); what is kept while no owner changes is worked out anew.
     static void Own(CProvince& p, CCountry* c) {
+        ChangeProvinceOwnerVersion();
         p.owner = c;
         p.controller = c;
         if (!c->ownedProvinces.Contains(p.number)) c->ownedProvinces.AddTail(p.number);
