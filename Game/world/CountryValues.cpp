@@ -141,13 +141,27 @@ void CCountry::DailyPopAndBudgetStep() {
     SPopWalkSums sums;
     {
         CPopStepScope popStep(*this);
-        for (int id : ownedProvinces) {
-            CProvince* p = FindProvince(id);
-            if (!p) continue;
-            p->revoltSum = 0.0f;
-            if (p->pops.IsEmpty()) continue;
-            PrefetchWholePops(p->pops);
+        // The pops of the next province with pops are asked for before this
+        // one's take their step, so that their waits for memory overlap the
+        // step instead of following it.
+        auto at = ownedProvinces.begin();
+        const auto end = ownedProvinces.end();
+        auto nextWithPops = [&]() -> CProvince* {
+            for (; at != end; ++at) {
+                CProvince* p = FindProvince(*at);
+                if (!p) continue;
+                p->revoltSum = 0.0f;
+                if (p->pops.IsEmpty()) continue;
+                ++at;
+                PrefetchWholePops(p->pops);
+                return p;
+            }
+            return nullptr;
+        };
+        for (CProvince* p = nextWithPops(); p;) {
+            CProvince* const next = nextWithPops();
             p->revoltSum = popStep.StepProvince(p, *this, sums);
+            p = next;
         }
     }
     static_assert(kPopTypeSlots == SPopWalkSums::kTypes);

@@ -213,10 +213,12 @@ void CPop::DailyStep(CCountry* country, CProvince* where) {
 }
 
 float CPop::GetSizeFactor() const {
-    if (size < 0.005f) return 0.33f;
-    if (size < 0.2f) return 0.5f;
-    if (size < 0.5f) return 0.75f;
-    return 1.0f;
+    // Below 0.005 0.33, below 0.2 0.5, below 0.5 0.75, else 1 (a size that
+    // is not a number too): counted, not branched on, since the sizes of a
+    // walk's pops follow no order.
+    static constexpr float kFactors[4] = {1.0f, 0.75f, 0.5f, 0.33f};
+    const float s = size;
+    return kFactors[int{s < 0.005f} + int{s < 0.2f} + int{s < 0.5f}];
 }
 
 float CPop::GetProductivity(const CCountry& country) const {

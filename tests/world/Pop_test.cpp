@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -133,8 +135,23 @@ TEST_F(PopTest, SameGroupAndSameCultureAndType) {
 TEST_F(PopTest, SizeFactorSteps) {
     const struct {
         float size, factor;
-    } cases[] = {{0.0f, 0.33f},  {0.004f, 0.33f}, {0.005f, 0.5f}, {0.19f, 0.5f},
-                 {0.2f, 0.75f},  {0.49f, 0.75f},  {0.5f, 1.0f},   {1.0f, 1.0f}};
+    } cases[] = {{0.0f, 0.33f},
+                 {0.004f, 0.33f},
+                 {0.005f, 0.5f},
+                 {0.19f, 0.5f},
+                 {0.2f, 0.75f},
+                 {0.49f, 0.75f},
+                 {0.5f, 1.0f},
+                 {1.0f, 1.0f},
+                 // Each step's edge from below, and sizes a damaged save may hold.
+                 {std::nextafter(0.005f, 0.0f), 0.33f},
+                 {std::nextafter(0.2f, 0.0f), 0.5f},
+                 {std::nextafter(0.5f, 0.0f), 0.75f},
+                 {-0.0f, 0.33f},
+                 {-1.0f, 0.33f},
+                 {std::numeric_limits<float>::infinity(), 1.0f},
+                 {-std::numeric_limits<float>::infinity(), 0.33f},
+                 {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
     for (const auto& c : cases) {
         CPop pop(kPopFarmers);
         pop.SetSize(c.size);
