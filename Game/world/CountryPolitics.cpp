@@ -262,14 +262,20 @@ void DriftRelations(CCountry& self, const SRelationSide* sides) {
     // The walk changes relation values only: the day and both sides stay.
     const CDate today = MilitaryToday();
     const SRelationSide me = sides ? sides[self.GetIndex()] : RelationSideOf(&self);
+    const int own = self.GetIndex();
     for (int i = 0; i < kCountryCount; ++i) {
-        const CCountry* other = GetCountryByIndex(i);
+        CCountry* other = GetCountryByIndex(i);
         if (!other) continue;
-        const CRelation* record = table->Get(i);
+        CRelation* record = table->Get(i);
         if (!record) continue;
         const SRelationSide them = sides ? sides[i] : RelationSideOf(other);
         const float d = RelationDriftStep(record->GetValue(), RelationTargetOn(me, them, i, record, today));
-        self.ChangeRelationBothWays(i, d * 0.025f);
+        // As ChangeRelationBothWays(i, d * 0.025f), with both records at hand.
+        CRelationTable* theirTable = other->GetRelationTable();
+        CRelation* theirs = theirTable ? theirTable->Get(own) : nullptr;
+        if (!theirs) continue;
+        record->SetValue(record->GetValue() + d * 0.025f);
+        theirs->SetValue(record->GetValue());
     }
 }
 
