@@ -379,11 +379,16 @@ void AIColonise(CCountry& c) {
             survey.fewerColonyAreas =
                 FewerColonyAreasAmong(self, claims.ids.data() + first, claims.start[self + 1] - first) ? 1 : 0;
         }
-        ScoreColonies(c, survey, ColonyCandidates(c, survey), weights, scored);
-        static std::vector<SColonyVerdict> verdicts;
-        verdicts.assign(scored.size(), SColonyVerdict{});
-        chosen = ChooseColony(c, survey, scored, verdicts, true);
-        if (!chosen) beyondRange = ChooseColony(c, survey, scored, verdicts, false);
+        // The price of a mission is the same wherever it goes, and every
+        // answer yes comes after it: while the country cannot pay it, both
+        // passes refuse every province, and nothing is scored.
+        if (c.CanPayForProject(kProjectMission, 0, false, &survey)) {
+            ScoreColonies(c, survey, ColonyCandidates(c, survey), weights, scored);
+            static std::vector<SColonyVerdict> verdicts;
+            verdicts.assign(scored.size(), SColonyVerdict{});
+            chosen = ChooseColony(c, survey, scored, verdicts, true);
+            if (!chosen) beyondRange = ChooseColony(c, survey, scored, verdicts, false);
+        }
     }
     for (int area : prefs.primaryAreas)
         if (area >= 0 && area < kAreaCount) weights[area] = 1.0f;

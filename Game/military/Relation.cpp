@@ -103,6 +103,13 @@ bool IsWithinFiveYears(const CRelation& record) {
 }
 
 bool IsWithinFiveYears(const CRelation& record, const CDate& today) {
+    // The whole months of the difference are the day count's, truncated
+    // toward zero, while its years fit the date's year field: under 60 of
+    // them means under 1800 days (any day before the guarantee counts).
+    const int days = today.DayCount() - record.guaranteed.DayCount();
+    constexpr int kPlainDays = 32767 * CDate::kDaysPerYear;
+    if (days > -kPlainDays && days < kPlainDays) [[likely]]
+        return days < 60 * CDate::kDaysPerMonth;
     CDate diff;
     today.Difference(diff, record.guaranteed);
     return diff.year * 12 + diff.month < 60;

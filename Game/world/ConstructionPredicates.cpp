@@ -167,15 +167,60 @@ bool CCountry::HasCapitalClusterPort(CColonySurvey* survey) const {
     return port;
 }
 
+namespace {
+
+// The goods each project kind's price record names (its non-zero amounts),
+// kept while the records stand as they were read. A good the record leaves
+// at zero stays zero (or not a number) once scaled, and never wants more
+// than the stock holds.
+struct SProjectPriceGoods {
+    int count[kProjectKindCount] = {};
+    int goods[kProjectKindCount][CPrice::kGoods] = {};
+    unsigned version = 0;
+    bool valid = false;
+};
+
+const SProjectPriceGoods& ProjectPriceGoods() {
+    static SProjectPriceGoods named;
+    if (named.valid && named.version == ProjectPriceVersion()) return named;
+    for (int k = 0; k < kProjectKindCount; ++k) {
+        const CPrice& entry = ProjectPriceEntry(k);
+        named.count[k] = 0;
+        for (int g = 0; g < CPrice::kGoods; ++g)
+            if (entry.goods[g] != 0.0f) named.goods[k][named.count[k]++] = g;
+    }
+    named.version = ProjectPriceVersion();
+    named.valid = true;
+    return named;
+}
+
+} // namespace
+
 bool CCountry::CanPayForProject(int kind, int provinceId, bool cashFlag, CColonySurvey* survey) const {
     // A railroad's price depends on the province's level: never kept.
     signed char* known = survey && kind != kProjectRailroad && IsProjectKind(kind)
                              ? &survey->affordable[kind][cashFlag ? 1 : 0]
                              : nullptr;
     if (known && *known >= 0) return *known != 0;
-    CPrice price;
-    GetProjectPrice(price, kind, provinceId);
-    const bool affordable = price.IsAffordable(*this, cashFlag);
+    bool affordable = false;
+    if (IsProjectKind(kind) && kind != kProjectRailroad) {
+        // The price is the record scaled by the factory cost: only the
+        // amounts it names are scaled and compared, as IsAffordable would.
+        const CPrice& entry = ProjectPriceEntry(kind);
+        const float f = factoryCostMod;
+        auto covered = [](float amount, float held) { return !(amount > 0.0f && amount > held); };
+        affordable = (!cashFlag || covered(entry.cash * f, cash)) && covered(entry.manpower * f, manpower) &&
+                     covered(entry.leadership * f, leadership);
+        const SProjectPriceGoods& named = ProjectPriceGoods();
+        for (int k = 0; affordable && k < named.count[kind]; ++k) {
+            const int g = named.goods[kind][k];
+            affordable = covered(entry.goods[g] * f, stock[g]);
+        }
+    } else {
+        CPrice price;
+        GetProjectPrice(price, kind, provinceId);
+        affordable = price.IsAffordable(*this, cashFlag);
+    }
     if (known) *known = affordable ? 1 : 0;
     return affordable;
 }

@@ -456,6 +456,8 @@ public:
     // Monthly: every relation toward an existing country (itself included)
     // moves a step toward its target, on both sides.
     void UpdateRelationTargets();
+    // The same for every existing country in index order.
+    static void UpdateAllRelationTargets();
 
     // --- Units and the provinces it holds (world/CountryUnits.cpp) ---------
     // A new army of the country in the province, with the leader and (where

@@ -180,15 +180,46 @@ float RelationDriftStep(float current, float target) {
 
 namespace {
 
-// The relation the country drifts toward with S, with the guarantee judged
-// on the given day.
-float RelationTargetOn(const CCountry& self, int index, const CDate& today) {
-    const CCountry* s = GetCountryByIndex(index);
+// What a country brings to the targets of its relations, either side: read
+// once for a walk, in which only relation values change.
+struct SRelationSide {
+    const CCountry* country = nullptr;
+    const CParty* party = nullptr;
+    bool hasTable = false;
+    int dominionMaster = 0;
+    int satelliteMaster = 0;
+    int culture = 0;
+    int inventions = 0;
+    int techApps = 0;
+};
+
+SRelationSide RelationSideOf(const CCountry* c) {
+    SRelationSide s;
+    if (!c) return s;
+    s.country = c;
+    s.party = popsupport::RulingParty(*c);
+    if (const CRelationTable* t = c->relationTable) {
+        s.hasTable = true;
+        s.dominionMaster = t->GetDominionMaster();
+        s.satelliteMaster = t->GetSatelliteMaster();
+    }
+    s.culture = c->GetPrimaryCulture();
+    s.inventions = c->inventions.GetCount();
+    s.techApps = c->techApps.GetCount();
+    return s;
+}
+
+// The relation the country drifts toward with the other (the record is the
+// country's own toward it), with the guarantee judged on the given day.
+float RelationTargetOn(const SRelationSide& me, const SRelationSide& them, int index, const CRelation* record,
+                       const CDate& today) {
+    const CCountry& self = *me.country;
+    const CCountry* s = them.country;
     const CRelationTable* table = self.relationTable;
     if (!s || !table) return 0.0f;
     float a = 0.0f;
-    const CParty* mine = popsupport::RulingParty(self);
-    const CParty* theirs = popsupport::RulingParty(*s);
+    const CParty* mine = me.party;
+    const CParty* theirs = them.party;
     if (mine && theirs) {
         a = mine->ideology == theirs->ideology ? 0.0f : -50.0f;
         if (mine->religiousPolicy == kPolicyMoralism &&
@@ -204,43 +235,68 @@ float RelationTargetOn(const CCountry& self, int index, const CDate& today) {
     a += self.nationalValue == s->nationalValue ? 10.0f : -5.0f;
     a += self.votingRights == s->votingRights ? 10.0f : -5.0f;
 
-    if (const CRelation* record = table->Get(index)) {
+    if (record) {
         if (record->atWar) a -= 50.0f;
         if (record->sameAlliance) a += 50.0f;
+        if (IsWithinFiveYears(*record, today)) a += 20.0f;
     }
-    if (table->IsGuaranteeRecent(index, today)) a += 20.0f;
-    const CRelationTable* other = s->relationTable;
     const int own = self.GetIndex();
-    if (table->GetDominionMaster() == index || (other && other->GetDominionMaster() == own))
-        a += 10.0f;
-    if (table->GetSatelliteMaster() == index || (other && other->GetSatelliteMaster() == own))
-        a += 10.0f;
-    if (self.GetPrimaryCulture() != s->GetPrimaryCulture()) a -= 25.0f;
+    if (me.dominionMaster == index || (them.hasTable && them.dominionMaster == own)) a += 10.0f;
+    if (me.satelliteMaster == index || (them.hasTable && them.satelliteMaster == own)) a += 10.0f;
+    if (me.culture != them.culture) a -= 25.0f;
     if (self.borderNeighbours[index]) {
         float t = 0.0f;
-        if (self.inventions.GetCount() > s->inventions.GetCount()) t += 5.0f;
-        if (self.techApps.GetCount() > s->techApps.GetCount()) t += 5.0f;
+        if (me.inventions > them.inventions) t += 5.0f;
+        if (me.techApps > them.techApps) t += 5.0f;
         a -= t;
     }
     if (s->expansionTarget == own || self.expansionTarget == index) a -= 150.0f;
     return a;
 }
 
+// The monthly walk of one country, with the other sides taken from `sides`
+// (by index) when given, read afresh otherwise.
+void DriftRelations(CCountry& self, const SRelationSide* sides) {
+    CRelationTable* table = self.GetRelationTable();
+    if (!table) return;
+    // The walk changes relation values only: the day and both sides stay.
+    const CDate today = MilitaryToday();
+    const SRelationSide me = sides ? sides[self.GetIndex()] : RelationSideOf(&self);
+    const int own = self.GetIndex();
+    for (int i = 0; i < kCountryCount; ++i) {
+        CCountry* other = GetCountryByIndex(i);
+        if (!other) continue;
+        CRelation* record = table->Get(i);
+        if (!record) continue;
+        const SRelationSide them = sides ? sides[i] : RelationSideOf(other);
+        const float d = RelationDriftStep(record->GetValue(), RelationTargetOn(me, them, i, record, today));
+        // As ChangeRelationBothWays(i, d * 0.025f), with both records at hand.
+        CRelationTable* theirTable = other->GetRelationTable();
+        CRelation* theirs = theirTable ? theirTable->Get(own) : nullptr;
+        if (!theirs) continue;
+        record->SetValue(record->GetValue() + d * 0.025f);
+        theirs->SetValue(record->GetValue());
+    }
+}
+
 } // namespace
 
 float CCountry::RelationTarget(int index) const {
-    return RelationTargetOn(*this, index, MilitaryToday());
+    const CRelationTable* table = relationTable;
+    const CRelation* record = table ? table->Get(index) : nullptr;
+    return RelationTargetOn(RelationSideOf(this), RelationSideOf(GetCountryByIndex(index)), index, record,
+                            MilitaryToday());
 }
 
 void CCountry::UpdateRelationTargets() {
-    if (!relationTable) return;
-    // The walk changes relation values only: the day stays.
-    const CDate today = MilitaryToday();
-    for (int i = 0; i < kCountryCount; ++i) {
-        if (!GetCountryByIndex(i)) continue;
-        const CRelation* record = relationTable->Get(i);
-        if (!record) continue;
-        const float d = RelationDriftStep(record->GetValue(), RelationTargetOn(*this, i, today));
-        ChangeRelationBothWays(i, d * 0.025f);
-    }
+    DriftRelations(*this, nullptr);
+}
+
+void CCountry::UpdateAllRelationTargets() {
+    // No walk changes what either side brings: the sides are read once.
+    std::vector<SRelationSide> sides(kCountryCount);
+    for (int i = 0; i < kCountryCount; ++i)
+        sides[i] = RelationSideOf(GetCountryByIndex(i));
+    for (int i = 0; i < kCountryCount; ++i)
+        if (CCountry* c = GetCountryByIndex(i)) DriftRelations(*c, sides.data());
 }

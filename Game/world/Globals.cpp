@@ -398,8 +398,7 @@ int CGlobals::HandleMessage(CZUEvent* message) {
         UpdateRankings();
         // Every relation drifts toward its target, country by country in
         // index order (each step also moves the other side's record).
-        for (int i = 0; i < kCountryCount; ++i)
-            if (CCountry* c = GetCountryByIndex(i)) c->UpdateRelationTargets();
+        CCountry::UpdateAllRelationTargets();
         break;
     case kIdGameStarted: {
         // A saved game's market already holds its day: only the prices.

@@ -103,6 +103,7 @@ TEST_F(RelationTableTest, GuaranteeIsRecentForFiveYears) {
         {CDate(10, 1, 1858), true, true},
         {CDate(10, 6, 1850), false, false},
         {CDate(0, 0, 0), false, false},     // never guaranteed
+        {CDate(10, 6, 1870), true, true},   // dated ahead of today
     };
     for (const auto& c : cases) {
         t.Get(3)->guaranteed = c.guaranteed;

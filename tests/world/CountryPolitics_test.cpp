@@ -10,6 +10,7 @@
 #include "world/State.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using halbrent::test::MapFixture;
@@ -286,6 +287,53 @@ TEST_F(CountryPoliticsTest, RelationTargetsAndMonthlyDrift) {
     EXPECT_NEAR(a->GetRelationTable()->Get(6)->GetValue(), expected, 1e-5f);
     EXPECT_FLOAT_EQ(b->GetRelationTable()->Get(5)->GetValue(), a->GetRelationTable()->Get(6)->GetValue());
     EXPECT_FLOAT_EQ(a->GetRelationTable()->Get(7)->GetValue(), 50.0f);
+}
+
+// The month's walk over all countries moves every relation as the
+// countries' own walks do one after the other in index order, though each
+// walk moves the values the later ones start from.
+TEST_F(CountryPoliticsTest, WalkOfAllCountriesMatchesTheirOwnWalksInOrder) {
+    CCountry* b = Country(6);
+    CCountry* c = Country(9);
+    a->cultures->Add(1);
+    b->cultures->Add(1);
+    c->cultures->Add(2);
+    SetWar(a, c, true);
+    SetAlliance(a, b);
+    a->GetRelationTable()->Get(9)->guaranteed = today;
+    b->GetRelationTable()->SetSatelliteMaster(5);
+    c->GetRelationTable()->SetDominionMaster(6);
+    a->borderNeighbours[9] = true;
+    c->inventions.AddTail(CObjectId(12, 1));
+    a->badboy = 4.5f;
+    b->expansionTarget = 9;
+    c->votingRights = 2;
+    CCountry* all[] = {a, b, c};
+    const float start[3][3] = {{12.0f, -40.0f, 80.0f}, {33.0f, 5.0f, -150.0f}, {-7.5f, 199.0f, 0.25f}};
+    auto setValues = [&] {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                all[i]->GetRelationTable()->Get(all[j]->GetIndex())->SetValue(start[i][j]);
+    };
+    auto values = [&] {
+        std::vector<float> v;
+        for (CCountry* x : all)
+            for (CCountry* y : all)
+                v.push_back(x->GetRelationTable()->Get(y->GetIndex())->GetValue());
+        return v;
+    };
+    setValues();
+    for (CCountry* x : all)
+        x->UpdateRelationTargets();
+    const std::vector<float> oneByOne = values();
+    setValues();
+    CCountry::UpdateAllRelationTargets();
+    const std::vector<float> together = values();
+    for (size_t k = 0; k < oneByOne.size(); ++k) {
+        EXPECT_EQ(std::memcmp(&oneByOne[k], &together[k], sizeof(float)), 0)
+            << k << ": " << oneByOne[k] << " against " << together[k];
+        EXPECT_NE(oneByOne[k], start[k / 3][k % 3]) << k;
+    }
 }
 
 TEST_F(CountryPoliticsTest, RelationChangeIsClampedAndCopied) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,57 @@ TEST_F(ProvinceProjectTest, CountryPriceScalesByItsModifiersAndTheRailroadLevel)
     EXPECT_FLOAT_EQ(price.goods[kGoodsSteel], 1.0f);
     c->GetProjectPrice(price, 9, 40);
     EXPECT_TRUE(price.IsEmpty());
+}
+
+// Whether the country can pay for a project: the price as GetProjectPrice
+// makes it, against cash (when asked), manpower, leadership and stock.
+TEST_F(ProvinceProjectTest, ProjectIsPaidForFromTheScaledPrice) {
+    CCountry* c = Country(5, 1);
+    Land(40)->railroadLevel = 1;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        int kind;
+        float mod;     // factory cost (railroad cost for a railroad)
+        float cash;
+        float steel;   // in stock
+        bool cashFlag;
+        bool payable;
+    } cases[] = {
+        {kProjectFort, 1.0f, 0.0f, 2.0f, false, true},     // cash not asked
+        {kProjectFort, 1.0f, 0.0f, 1.9f, false, false},    // 2 steel wanted
+        {kProjectFort, 0.5f, 0.0f, 1.0f, false, true},     // 1 steel at half cost
+        {kProjectFort, 0.5f, 49.0f, 1.0f, true, false},    // 50 cash wanted
+        {kProjectFort, 0.5f, 50.0f, 1.0f, true, true},
+        {kProjectFort, 0.0f, 0.0f, 0.0f, true, true},      // free at no cost
+        {kProjectFort, nan, 0.0f, 0.0f, true, true},       // nothing wanted is more than held
+        {kProjectFort, -1.0f, 0.0f, 0.0f, true, true},
+        {kProjectMission, 1.0f, 19.0f, 0.0f, true, false},
+        {kProjectMission, 1.0f, 0.0f, 0.0f, false, true},
+        {kProjectRailroad, 1.0f, 59.0f, 0.0f, true, false}, // 40 x 1.5 at level 1
+        {kProjectRailroad, 1.0f, 60.0f, 0.0f, true, true},
+        {9, 1.0f, 0.0f, 0.0f, true, true},                  // no such kind: an empty price
+    };
+    for (const auto& k : cases) {
+        c->factoryCostMod = k.kind == kProjectRailroad ? 1.0f : k.mod;
+        c->railroadCostMod = k.kind == kProjectRailroad ? k.mod : 1.0f;
+        c->cash = k.cash;
+        c->stock[kGoodsSteel] = k.steel;
+        EXPECT_EQ(c->CanPayForProject(k.kind, 40, k.cashFlag, nullptr), k.payable)
+            << k.kind << " at " << k.mod << " with " << k.cash << " cash and " << k.steel << " steel";
+        CPrice price;
+        c->GetProjectPrice(price, k.kind, 40);
+        EXPECT_EQ(price.IsAffordable(*c, k.cashFlag), k.payable) << k.kind << " at " << k.mod;
+    }
+    // Records read anew are followed: the fort now wants coal, not steel.
+    dir_.write("db/economy/projects-cost.txt", "fort = { cash = 100 coal = 3 }\n");
+    platform::setGameFolder(dir_.path());
+    LoadProjectTables();
+    c->factoryCostMod = 1.0f;
+    c->stock[kGoodsSteel] = 0.0f;
+    c->stock[kGoodsCoal] = 2.0f;
+    EXPECT_FALSE(c->CanPayForProject(kProjectFort, 40, false, nullptr));
+    c->stock[kGoodsCoal] = 3.0f;
+    EXPECT_TRUE(c->CanPayForProject(kProjectFort, 40, false, nullptr));
 }
 
 TEST_F(ProvinceProjectTest, BuildMessageStartsAPaidProjectAndClaimsUnownedLand) {
