@@ -410,9 +410,14 @@ int OnCancelDevelopment(CCountry& c, CZUEvent* m) {
 }
 
 int OnPrioritiseDevelopment(CCountry& c, CZUEvent* m) {
-    CDevelopment* dev = FindDevelopment(c, m->GetObjectId(CObjectIdEvent::kSubjectOffset));
-    if (!dev) return kEventTaken;
-    c.developments.Remove(dev);
+    const CObjectId id = m->GetObjectId(CObjectIdEvent::kSubjectOffset);
+    // The first construction of the id leaves its place (searched once) for
+    // the head.
+    auto at = c.developments.First();
+    while (at && !(at->value && at->value->GetId() == id)) at = c.developments.Next(at);
+    if (!at) return kEventTaken;
+    CDevelopment* dev = at->value;
+    c.developments.RemoveNode(at);
     c.developments.AddHead(dev);
     return kEventTaken;
 }

@@ -249,6 +249,11 @@ struct SNumberMarks {
         if (!ordinals[slot]) ordinals[slot] = CTextDb::GetText(OrdinalKey(slot < 10 ? slot : slot + 1));
         return ordinals[slot];
     }
+    // The ordinal text of n >= 0, as OrdinalKey names it.
+    const char* OrdinalOf(long long n) {
+        const int hundred = int(n % 100);
+        return Ordinal(hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10));
+    }
     bool EndsWithTail(const char* name, size_t len) const {
         if (len < tail.size()) return false;
         const char* p = name + (len - tail.size());
@@ -261,8 +266,7 @@ struct SNumberMarks {
         long long n = 0;
         while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
         if (*p >= '0' && *p <= '9') return;
-        const int hundred = int(n % 100);
-        const char* ordinal = Ordinal(hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10));
+        const char* ordinal = OrdinalOf(n);
         if (!Consume(p, ordinal, std::strlen(ordinal)) || !Consume(p, tail.c_str(), tail.size()) || *p) return;
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
@@ -464,7 +468,8 @@ std::string CDivisionNamer::Make(int unitType, int quality) {
         }
         if (marks->key < 0) marks->key = key;
     }
-    return Numbered(marks->FirstFree(), marks->rest);
+    const int n = marks->FirstFree();
+    return std::to_string(n) + marks->OrdinalOf(n) + " " + marks->rest;
 }
 
 std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {
