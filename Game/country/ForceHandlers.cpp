@@ -320,8 +320,7 @@ int OnCreateDevelopment(CCountry& c, CZUEvent* m) {
         return kEventTaken;
     const CUnitTypeRecord* model = Globals().GetUnitModel(type, modelNumber);
     if (!model) return kEventTaken;
-    const std::string name = m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth);
-    auto* dev = new CDevelopment(name.c_str());
+    auto* dev = new CDevelopment(m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth));
     dev->SetId(id);
     dev->type = type;
     dev->extra = extra;
