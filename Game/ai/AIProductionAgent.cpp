@@ -85,6 +85,14 @@ CDevelopment* FindDevelopment(const CCountry& c, const CObjectId& id) {
     return nullptr;
 }
 
+// The construction just ordered: it joins the queue at its end, and no other
+// bears its id.
+CDevelopment* FindNewDevelopment(const CCountry& c, const CObjectId& id) {
+    if (const auto last = c.developments.Last(); last && last->value && last->value->GetId() == id)
+        return last->value;
+    return FindDevelopment(c, id);
+}
+
 } // namespace
 
 void CAIProductionAgent::Start() {
@@ -326,7 +334,7 @@ void CAIProductionAgent::OrderDivisions() {
                             c.GetPrimaryCulture(), c.primitive ? 3 : 0);
             ++m_LastOrders;
             ++AIOrderCounts().buildOrders;
-            CDevelopment* made = FindDevelopment(c, id);
+            CDevelopment* made = FindNewDevelopment(c, id);
             if (made) namer.Taken(made->GetName());
             bool toFront = type <= 3;
             if (!toFront && irregularFirst && !c.developments.IsEmpty()) {

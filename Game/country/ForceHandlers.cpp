@@ -320,8 +320,7 @@ int OnCreateDevelopment(CCountry& c, CZUEvent* m) {
         return kEventTaken;
     const CUnitTypeRecord* model = Globals().GetUnitModel(type, modelNumber);
     if (!model) return kEventTaken;
-    const std::string name = m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth);
-    auto* dev = new CDevelopment(name.c_str());
+    auto* dev = new CDevelopment(m->GetText(CBuildUnitEvent::kNameOffset, CBuildUnitEvent::kNameWidth));
     dev->SetId(id);
     dev->type = type;
     dev->extra = extra;
@@ -410,9 +409,14 @@ int OnCancelDevelopment(CCountry& c, CZUEvent* m) {
 }
 
 int OnPrioritiseDevelopment(CCountry& c, CZUEvent* m) {
-    CDevelopment* dev = FindDevelopment(c, m->GetObjectId(CObjectIdEvent::kSubjectOffset));
-    if (!dev) return kEventTaken;
-    c.developments.Remove(dev);
+    const CObjectId id = m->GetObjectId(CObjectIdEvent::kSubjectOffset);
+    // The first construction of the id leaves its place (searched once) for
+    // the head.
+    auto at = c.developments.First();
+    while (at && !(at->value && at->value->GetId() == id)) at = c.developments.Next(at);
+    if (!at) return kEventTaken;
+    CDevelopment* dev = at->value;
+    c.developments.RemoveNode(at);
     c.developments.AddHead(dev);
     return kEventTaken;
 }

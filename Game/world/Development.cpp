@@ -1,5 +1,7 @@
 #include "world/Development.h"
 
+#include <utility>
+
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/MessageHooks.h"
@@ -48,6 +50,8 @@ float QualityFactor(int quality) {
 } // namespace
 
 CDevelopment::CDevelopment(const char* name) : CNamedObject(name) {}
+
+CDevelopment::CDevelopment(std::string name) : CNamedObject(std::move(name)) {}
 
 CDevelopment::~CDevelopment() { Unregister(); }
 

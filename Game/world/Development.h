@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/Date.h"
 #include "core/IdTable.h"
@@ -28,6 +29,7 @@ public:
     static constexpr int kNatives = 3;
 
     explicit CDevelopment(const char* name = "");
+    explicit CDevelopment(std::string name);
     // Leaves the id table.
     ~CDevelopment() override;
 

@@ -100,9 +100,15 @@ bool CPrice::IsAffordable(const CCountry& country, bool checkCash) const {
     if (checkCash && cash > 0.0f && cash > country.cash) return false;
     if (manpower > 0.0f && manpower > country.manpower) return false;
     if (leadership > 0.0f && leadership > country.leadership) return false;
-    for (int g = 0; g < kGoods; ++g)
-        if (goods[g] > 0.0f && goods[g] > country.stock[g]) return false;
-    return true;
+    // Every good is tested, in whole groups of four and the last one alone,
+    // so that the compiler tests a group at a time.
+    constexpr int kGrouped = kGoods / 4 * 4;
+    int lacking = 0;
+    for (int g = 0; g < kGrouped; ++g)
+        lacking |= int(goods[g] > 0.0f) & int(goods[g] > country.stock[g]);
+    for (int g = kGrouped; g < kGoods; ++g)
+        lacking |= int(goods[g] > 0.0f) & int(goods[g] > country.stock[g]);
+    return lacking == 0;
 }
 
 CPrice CPrice::Shortfall(const CCountry& country, float factor) const {

@@ -238,11 +238,21 @@ struct SNumberMarks {
     // looked up on first use.
     const char* ordinals[13] = {};
     std::vector<bool> taken;
+    // Numbers below this one are taken: marks are only ever added.
+    int firstFree = 1;
+    // What the namer made the ending from (unit type and designation), so
+    // that it is not built again for each name.
+    int key = -1;
 
     explicit SNumberMarks(const std::string& text) : rest(text), tail(" " + text) {}
     const char* Ordinal(int slot) {
         if (!ordinals[slot]) ordinals[slot] = CTextDb::GetText(OrdinalKey(slot < 10 ? slot : slot + 1));
         return ordinals[slot];
+    }
+    // The ordinal text of n >= 0, as OrdinalKey names it.
+    const char* OrdinalOf(long long n) {
+        const int hundred = int(n % 100);
+        return Ordinal(hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10));
     }
     bool EndsWithTail(const char* name, size_t len) const {
         if (len < tail.size()) return false;
@@ -256,17 +266,15 @@ struct SNumberMarks {
         long long n = 0;
         while (*p >= '0' && *p <= '9' && n < 100000000) n = n * 10 + (*p++ - '0');
         if (*p >= '0' && *p <= '9') return;
-        const int hundred = int(n % 100);
-        const char* ordinal = Ordinal(hundred >= 11 && hundred <= 13 ? hundred - 1 : int(n % 10));
+        const char* ordinal = OrdinalOf(n);
         if (!Consume(p, ordinal, std::strlen(ordinal)) || !Consume(p, tail.c_str(), tail.size()) || *p) return;
         if (n > 10000000) return; // beyond any count of forces
         if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1);
         taken[size_t(n)] = true;
     }
-    int FirstFree() const {
-        int n = 1;
-        while (size_t(n) < taken.size() && taken[size_t(n)]) ++n;
-        return n;
+    int FirstFree() {
+        while (size_t(firstFree) < taken.size() && taken[size_t(firstFree)]) ++firstFree;
+        return firstFree;
     }
 };
 
@@ -385,6 +393,9 @@ struct CDivisionNamer::SState {
     struct SPoolMarks {
         int type;
         std::vector<char> used; // by the pool's name number
+        // The pool's names before this one are taken: marks are only ever
+        // added while the state lasts.
+        size_t next = 0;
     };
     std::vector<SPoolMarks> pools;
     std::vector<SNumberMarks> numbered;
@@ -428,22 +439,37 @@ std::string CDivisionNamer::Make(int unitType, int quality) {
                     if (const int n = PoolNumberOf(keys, name); n >= 0) used[size_t(n)] = 1;
                 });
             }
-            for (size_t i = 0; i < pool.size(); ++i)
-                if (!marks->used[size_t(keys.numbers[i])]) return pool[i];
+            size_t& i = marks->next;
+            while (i < pool.size() && marks->used[size_t(keys.numbers[i])]) ++i;
+            if (i < pool.size()) return pool[i];
         }
     }
     static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
     const char* designationKey = "DIVISION";
-    if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) designationKey = kQualityKeys[quality];
-    const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
-    auto marks = std::find_if(m_State->numbered.begin(), m_State->numbered.end(),
-                              [&rest](const SNumberMarks& m) { return m.rest == rest; });
-    if (marks == m_State->numbered.end()) {
-        m_State->numbered.emplace_back(rest);
-        marks = std::prev(m_State->numbered.end());
-        ForEachUsedName(m_Country, [&](const char* name) { marks->Mark(name); });
+    int designation = 4;
+    if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) {
+        designationKey = kQualityKeys[quality];
+        designation = quality;
     }
-    return Numbered(marks->FirstFree(), rest);
+    // Any int names its type here: the key tells the pairs apart.
+    const long long wide = static_cast<long long>(unitType) * 5 + designation;
+    const int key = wide >= 0 && wide < (1LL << 30) ? static_cast<int>(wide) : -2;
+    auto marks = key < 0 ? m_State->numbered.end()
+                         : std::find_if(m_State->numbered.begin(), m_State->numbered.end(),
+                                        [key](const SNumberMarks& m) { return m.key == key; });
+    if (marks == m_State->numbered.end()) {
+        const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
+        marks = std::find_if(m_State->numbered.begin(), m_State->numbered.end(),
+                             [&rest](const SNumberMarks& m) { return m.rest == rest; });
+        if (marks == m_State->numbered.end()) {
+            m_State->numbered.emplace_back(rest);
+            marks = std::prev(m_State->numbered.end());
+            ForEachUsedName(m_Country, [&](const char* name) { marks->Mark(name); });
+        }
+        if (marks->key < 0) marks->key = key;
+    }
+    const int n = marks->FirstFree();
+    return std::to_string(n) + marks->OrdinalOf(n) + " " + marks->rest;
 }
 
 std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {

@@ -239,6 +239,37 @@ TEST_F(ForceHandlersTest, RecruitmentsArePaidCompletedAndCancelled) {
     EXPECT_TRUE(a->reserveDivisions.Contains(d));
 }
 
+// A recruitment moved to the front of the queue leaves its place for the
+// head; the others keep their order, and an id the queue lacks changes nothing.
+TEST_F(ForceHandlersTest, ARecruitmentMovedToTheFrontKeepsTheOthersInOrder) {
+    a->manpower = 1e5f;
+    a->leadership = 1e3f;
+    a->cash = 1e5f;
+    a->capital = 10;
+    const CObjectId country(kIdTypeCountry, a->GetIndex());
+    for (int n = 1; n <= 4; ++n) {
+        SRecruitmentRecord r;
+        r.country = country;
+        r.recruitment = CObjectId(5304, n);
+        CBuildUnitEvent m(280, country, r);
+        a->HandleEvent(&m);
+    }
+    const auto order = [&] {
+        std::vector<int> ids;
+        for (const CDevelopment* d : a->developments) ids.push_back(d->GetId().id);
+        return ids;
+    };
+    ASSERT_EQ(order(), (std::vector<int>{1, 2, 3, 4}));
+    const std::pair<int, std::vector<int>> moves[] = {
+        {3, {3, 1, 2, 4}}, {3, {3, 1, 2, 4}}, {4, {4, 3, 1, 2}}, {99, {4, 3, 1, 2}}, {2, {2, 4, 3, 1}}};
+    for (const auto& [id, expected] : moves) {
+        SCOPED_TRACE(id);
+        CObjectIdEvent move(427, country, CObjectId(5304, id));
+        a->HandleEvent(&move);
+        EXPECT_EQ(order(), expected);
+    }
+}
+
 TEST_F(ForceHandlersTest, ResearchAtNinetyPercentForTheFavouredKind) {
     CTechnology tech;
     tech.SetId(CObjectId(17, 3001));

@@ -183,9 +183,10 @@ TEST_F(ForceNamesTest, NumberedNamesEqualThePlainSearch) {
 }
 
 // A namer kept over a run of orders gives the names a fresh search gives at
-// each step, for the types asked in turn (a pool, then its numbers, and the
-// numbers of a type without a pool), while each name given is passed back as
-// taken; a name that arrived otherwise is seen after Forget.
+// each step, for the types and qualities asked in turn (a pool, then its
+// numbers, the numbers of a type without a pool under each designation, and
+// a ship type whose designation ignores the quality), while each name given
+// is passed back as taken; a name that arrived otherwise is seen after Forget.
 TEST_F(ForceNamesTest, ANamerGivesTheNamesOfAFreshSearch) {
     const std::string tag = GetCountryTagById(a->GetIndex());
     LoadTables(tag + ";0;Alpha;\n" + tag + ";0;Beta;\n", "");
@@ -193,16 +194,20 @@ TEST_F(ForceNamesTest, ANamerGivesTheNamesOfAFreshSearch) {
     CDivisionNamer namer(*a);
     struct SStep {
         int type;
-        bool taken;  // the name given is used from now on
+        int quality;
+        bool taken;    // the name given is used from now on
         bool capitals; // and written in capitals
     };
-    const SStep steps[] = {{0, true, false}, {1, true, false}, {0, true, true}, {0, false, false},
-                           {1, true, true},  {0, true, false}, {1, true, false}, {0, true, false}};
+    const SStep steps[] = {{0, 0, true, false}, {1, 0, true, false}, {0, 0, true, true},  {0, 0, false, false},
+                           {1, 0, true, true},  {0, 0, true, false}, {1, 0, true, false}, {0, 0, true, false},
+                           {0, 1, true, false}, {1, 3, true, false}, {0, 1, false, false}, {0, 1, true, true},
+                           {5, 0, true, false}, {5, 2, true, false}, {1, 2, true, false}, {1, 0, true, false},
+                           {5, 1, false, false}, {5, 0, true, false}, {0, 3, true, false}, {0, 0, true, false}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         const SStep& step = steps[i];
         SCOPED_TRACE(i);
-        const std::string fresh = MakeDivisionName(*a, step.type, 0);
-        const std::string name = namer.Make(step.type, 0);
+        const std::string fresh = MakeDivisionName(*a, step.type, step.quality);
+        const std::string name = namer.Make(step.type, step.quality);
         EXPECT_EQ(name, fresh);
         if (!step.taken) continue;
         std::string used = name;
@@ -253,6 +258,40 @@ TEST_F(ForceNamesTest, PoolNamesTakenAsAPlainSearchFindsThem) {
         EXPECT_EQ(namer.Make(0, 0), expected);
         FreeAll(*a);
     }
+}
+
+// Pool names that come into use ahead of the one a namer would give next
+// (written otherwise, or in any case) are passed over once it gets there.
+TEST_F(ForceNamesTest, ANamerPassesOverPoolNamesTakenAheadOfIt) {
+    const std::string tag = GetCountryTagById(a->GetIndex());
+    LoadTables(tag + ";0;Alpha;\n" + tag + ";0;Beta;\n" + tag + ";0;Gamma;\n" + tag + ";0;Delta;\n", "");
+    CDivisionNamer namer(*a);
+    struct SStep {
+        const char* before; // taken before the name is asked, or null
+        bool taken;         // the name given is used from now on
+        const char* expected;
+    };
+    const SStep steps[] = {{nullptr, false, "Alpha"}, {"GAMMA", false, "Alpha"}, {nullptr, true, "Alpha"},
+                           {"delta", true, "Beta"},   {nullptr, true, nullptr}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const SStep& step = steps[i];
+        SCOPED_TRACE(i);
+        if (step.before) {
+            AddFree(*a, step.before);
+            namer.Taken(step.before);
+        }
+        const std::string name = namer.Make(0, 0);
+        EXPECT_EQ(name, MakeDivisionName(*a, 0, 0));
+        if (step.expected) {
+            EXPECT_EQ(name, step.expected);
+        }
+        if (step.taken) {
+            AddFree(*a, name);
+            namer.Taken(name.c_str());
+        }
+    }
+    EXPECT_EQ(namer.Make(0, 0), "2" + Text("2ND") + " " + UnitTypeShortName(0) + ". " + Text("DIV_REGULARS"));
+    FreeAll(*a);
 }
 
 TEST_F(ForceNamesTest, UnitNamesBySizeClass) {

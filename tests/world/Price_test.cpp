@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "world/Goods.h"
 
 namespace {
@@ -327,6 +329,13 @@ TEST(PriceCountry, AffordabilityAndShortfall) {
         {Make(0, 0, 0, {{kGoodsSteel, 11}}), false, false},
         {Make(0, 0, 0, {{kGoodsCoal, 0.5f}}), false, false},
         {Make(-500, -5, -5, {{kGoodsRadio, -1}}), true, true}, // negatives never block
+        // Each good blocks wherever it stands: first, in the last whole
+        // group of four, and the last one alone.
+        {Make(0, 0, 0, {{0, 0.5f}}), false, false},
+        {Make(0, 0, 0, {{47, 0.5f}}), false, false},
+        {Make(0, 0, 0, {{48, 0.5f}}), false, false},
+        {Make(0, 0, 0, {{kGoodsSteel, 10}, {48, -1}, {47, 0.5f}}), false, false},
+        {Make(0, 0, 0, {{kGoodsSteel, std::nanf("")}}), true, true}, // no amount is no want
     };
     for (const Case& k : cases) {
         EXPECT_EQ(k.price.IsAffordable(c, true), k.withCash);
