@@ -32,8 +32,9 @@ CPalette* g_TilePalette = nullptr;
 int g_Threads = 0; // 0: chosen from the machine
 // The work (in cells, see RenderDirtyBlocks) worth one more thread.
 constexpr long kWorkPerThread = 50000;
-// The blocks a thread takes at a time from the frame's work, and the bands
-// of rows the copy of the view image is cut into for each thread.
+// The most blocks a thread takes at a time from the frame's work (at least
+// four takes a thread), and the bands of rows the copy of the view image is
+// cut into for each thread.
 constexpr size_t kBlocksTaken = 8;
 constexpr int kCopyBandsPerThread = 4;
 // A kept block of more runs than this is drawn pixel by pixel.
@@ -811,8 +812,9 @@ void RenderDirtyBlocks() {
     // The work in cells: a block costs about as much as 24 cells of its
     // own, and its tiles about as much as 256; one not rendered lately is
     // decoded and shaded first, which costs about as much as 128 more and
-    // four a cell. Below two shares' worth the hand-off and the other
-    // cores' caches cost more than they save.
+    // four a cell, and its tiles sampled, as much as 256 more. Below two
+    // shares' worth the hand-off and the other cores' caches cost more than
+    // they save.
     const bool tiles = (MapModeState().overlayMask & kOverlayTerrainTiles) && g_TileSheet;
     if (g_RenderedGeneration != Lightmap().Generation()) {
         std::fill(std::begin(g_Rendered), std::end(g_Rendered), -1);
@@ -827,7 +829,7 @@ void RenderDirtyBlocks() {
             cost += cells;
             const int key = BlockKey(job.x, job.y, z);
             int& seen = g_Rendered[CacheSlot(job.x, job.y, z)];
-            if (seen != key) cost += 128 + 4 * cells;
+            if (seen != key) cost += 128 + 4 * cells + (tiles ? 256 : 0);
             seen = key;
         }
         upTo[i + 1] = upTo[i] + cost;
@@ -850,7 +852,7 @@ void RenderDirtyBlocks() {
         for (int t = 1; t < threads; ++t)
             bounds[static_cast<size_t>(t)] = static_cast<size_t>(
                 std::lower_bound(upTo.begin(), upTo.end(), work * t / threads) - upTo.begin());
-        CWorkShares shares(bounds, kBlocksTaken);
+        CWorkShares shares(bounds, std::clamp<size_t>(jobs.size() / (4 * static_cast<size_t>(threads)), 1, kBlocksTaken));
         RenderPool().Run(threads, [&](int self) {
             SBlockRenderBuffers* buffers = nullptr;
             size_t from = 0, to = 0;
