@@ -541,9 +541,9 @@ void MakeSpans(SCachedBlock& blk) {
             blk.spans.clear();
             blk.pixelwise = true;
             blk.spansMade = true;
-            blk.shadeCodes.reset();
-            if (blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds)) {
-                blk.shadeCodes = std::make_unique<uint16_t[]>(32 * 32);
+            blk.shadeCoded = blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds);
+            if (blk.shadeCoded) {
+                if (!blk.shadeCodes) blk.shadeCodes = std::make_unique<uint16_t[]>(32 * 32);
                 for (int i = 0; i < 32 * 32; ++i)
                     blk.shadeCodes[i] = static_cast<uint16_t>(index[i] * 64 + shade[i]);
             }
@@ -661,7 +661,7 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         blk.drawnOnce = true;
     } else {
         if (!blk.spansMade) MakeSpans(blk);
-        if (blk.pixelwise && blk.shadeCodes) {
+        if (blk.pixelwise && blk.shadeCoded) {
             // Short runs of few ids: each pixel looked up by its code in
             // the ids' shade colours laid end to end.
             for (int i = 0; i < ids; ++i) std::memcpy(buf.placedColours + i * 64, colours[i], 64 * 2);

@@ -57,8 +57,9 @@ struct SBlockRenderBuffers {
         // more runs than is worth drawing so is drawn pixel by pixel
         // instead (and keeps none).
         bool spansMade = false, pixelwise = false, drawnOnce = false;
-        // A block drawn pixel by pixel of up to kPlacedIds ids: place x 64
-        // + relief shade of every pixel (made with the runs).
+        // A block drawn pixel by pixel of up to kPlacedIds ids (shadeCoded):
+        // place x 64 + relief shade of every pixel (made with the runs).
+        bool shadeCoded = false;
         std::unique_ptr<uint16_t[]> shadeCodes;
         // The tile sheet pixel under every pixel (0: none), from the sheet
         // of that load count.
