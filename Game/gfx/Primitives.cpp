@@ -209,14 +209,21 @@ void CImageBase::FadeRect(const GfxRect& rect, int level) {
     const CBackImageDrawing drawing(this, r);
     uint8_t* p = Lock();
     if (!p) return;
+    // Each channel's lightened value, already in its place in the pixel:
+    // a pixel is then three looks-up.
+    uint16_t reds[32], greens[32], blues[32];
+    for (int c = 0; c < 32; ++c) {
+        const int v = LightenTable[c][level];
+        reds[c] = gfx::Join5({v, 0, 0});
+        greens[c] = gfx::Join5({0, v, 0});
+        blues[c] = gfx::Join5({0, 0, v});
+    }
+    const int redShift = PixelFormat == 1 ? 10 : 11, greenShift = redShift - 5;
     for (int y = r.top; y < r.bottom; ++y) {
         uint16_t* row = Pixel16(p, pitch, 0, y);
         for (int x = r.left; x < r.right; ++x) {
-            gfx::Channels5 c = gfx::Split5(row[x]);
-            c.r = LightenTable[c.r][level];
-            c.g = LightenTable[c.g][level];
-            c.b = LightenTable[c.b][level];
-            row[x] = gfx::Join5(c);
+            const unsigned v = row[x];
+            row[x] = static_cast<uint16_t>(reds[(v >> redShift) & 31] | greens[(v >> greenShift) & 31] | blues[v & 31]);
         }
     }
     Unlock();
@@ -235,14 +242,21 @@ void CImageBase::TintRect(const GfxRect& rect, float fr, float fg, float fb) {
         if (!(v > 0.0f)) return 0;
         return v >= static_cast<float>(max) ? max : static_cast<int>(v);
     };
+    // Each channel's scaled value, already in its place in the pixel: a
+    // pixel is then three looks-up.
+    uint16_t reds[32], greens[64], blues[32];
+    for (int c = 0; c < 32; ++c) {
+        reds[c] = gfx::Join({scale(c, fr, 31), 0, 0});
+        blues[c] = gfx::Join({0, 0, scale(c, fb, 31)});
+    }
+    for (int c = 0; c <= greenMax; ++c) greens[c] = gfx::Join({0, scale(c, fg, greenMax), 0});
+    const int redShift = PixelFormat == 1 ? 10 : 11;
+    const unsigned greenMask = static_cast<unsigned>(greenMax);
     for (int y = r.top; y < r.bottom; ++y) {
         uint16_t* row = Pixel16(p, pitch, 0, y);
         for (int x = r.left; x < r.right; ++x) {
-            gfx::Channels c = gfx::Split(row[x]);
-            c.r = scale(c.r, fr, 31);
-            c.g = scale(c.g, fg, greenMax);
-            c.b = scale(c.b, fb, 31);
-            row[x] = gfx::Join(c);
+            const unsigned v = row[x];
+            row[x] = static_cast<uint16_t>(reds[(v >> redShift) & 31] | greens[(v >> 5) & greenMask] | blues[v & 31]);
         }
     }
     Unlock();

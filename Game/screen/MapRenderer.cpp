@@ -1,6 +1,7 @@
 #include "screen/MapRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "screen/MapLoad.h"
 #include "screen/MapModes.h"
 #include "screen/MapViewInternal.h"
+#include "screen/WorkShares.h"
 #include "world/Province.h"
 
 namespace {
@@ -30,6 +32,11 @@ CPalette* g_TilePalette = nullptr;
 int g_Threads = 0; // 0: chosen from the machine
 // The work (in cells, see RenderDirtyBlocks) worth one more thread.
 constexpr long kWorkPerThread = 50000;
+// The most blocks a thread takes at a time from the frame's work (at least
+// four takes a thread), and the bands of rows the copy of the view image is
+// cut into for each thread.
+constexpr size_t kBlocksTaken = 8;
+constexpr int kCopyBandsPerThread = 4;
 // A kept block of more runs than this is drawn pixel by pixel.
 constexpr size_t kMostSpans = 160;
 
@@ -50,11 +57,22 @@ int BlockKey(int x, int y, int z) {
 
 using SCachedBlock = SBlockRenderBuffers::SCachedBlock;
 
+// The slot of the block of (x, y) at level z among a thread's decoded
+// blocks.
+size_t CacheSlot(int x, int y, int z) {
+    const int column = (x >> z) >> 5, row = (y >> z) >> 5;
+    return static_cast<size_t>((column & 63) | (row & 63) << 6);
+}
+
+// The block rendered last in each slot, by any thread (as of the lightmap
+// generation): what a frame's work is reckoned from.
+int g_Rendered[SBlockRenderBuffers::kCacheSlots];
+uint64_t g_RenderedGeneration = ~uint64_t{0};
+
 // The decoded block of (x, y) at level z, decoded when not kept.
 SCachedBlock& Decoded(int x, int y, int z, SBlockRenderBuffers& buf) {
-    const int column = (x >> z) >> 5, row = (y >> z) >> 5;
-    const int key = (z << 24) | (row << 12) | column;
-    SCachedBlock& e = buf.cache[static_cast<size_t>((column & 63) | (row & 63) << 6)];
+    const int key = BlockKey(x, y, z);
+    SCachedBlock& e = buf.cache[CacheSlot(x, y, z)];
     if (e.key != key) {
         Lightmap().DecodeBlock(x, y, z, buf.block);
         e.ids.assign(buf.block.ids, buf.block.ids + buf.block.idCount);
@@ -517,10 +535,18 @@ void MakeSpans(SCachedBlock& blk) {
             i = k;
         }
         if (static_cast<size_t>(count) > kMostSpans) {
-            // Drawn pixel by pixel: the runs are not kept.
+            // Drawn pixel by pixel: the runs are not kept. A block of few
+            // ids keeps each pixel's place and shade as one code, the place
+            // of its colour in the block's colours laid end to end.
             blk.spans.clear();
             blk.pixelwise = true;
             blk.spansMade = true;
+            blk.shadeCoded = blk.ids.size() <= static_cast<size_t>(SBlockRenderBuffers::kPlacedIds);
+            if (blk.shadeCoded) {
+                if (!blk.shadeCodes) blk.shadeCodes = std::make_unique<uint16_t[]>(32 * 32);
+                for (int i = 0; i < 32 * 32; ++i)
+                    blk.shadeCodes[i] = static_cast<uint16_t>(index[i] * 64 + shade[i]);
+            }
             return;
         }
     }
@@ -635,7 +661,14 @@ void RenderMapBlock(int x, int y, int z, uint16_t* out, int pitch, SBlockRenderB
         blk.drawnOnce = true;
     } else {
         if (!blk.spansMade) MakeSpans(blk);
-        if (blk.pixelwise) {
+        if (blk.pixelwise && blk.shadeCoded) {
+            // Short runs of few ids: each pixel looked up by its code in
+            // the ids' shade colours laid end to end.
+            for (int i = 0; i < ids; ++i) std::memcpy(buf.placedColours + i * 64, colours[i], 64 * 2);
+            const uint16_t* code = blk.shadeCodes.get();
+            for (int j = 0; j < 32; ++j, code += 32)
+                LookUpRow(out + static_cast<size_t>(j) * pitch, code, buf.placedColours);
+        } else if (blk.pixelwise) {
             // Short runs: pixel by pixel costs less than the runs' branches.
             const uint8_t* shade = blk.grid.get();
             const uint8_t* place = shade + 32 * 32;
@@ -665,49 +698,44 @@ struct SBlockJob {
     uint16_t* out;
 };
 
-void RenderJobs(const std::vector<SBlockJob>& jobs, size_t from, size_t to, int z, int pitch) {
-    // Each thread keeps its buffers (and so its decoded blocks and their
-    // edges) from frame to frame.
+// Each thread keeps its buffers (and so its decoded blocks and their
+// edges) from frame to frame.
+SBlockRenderBuffers& ThreadBuffers() {
     thread_local std::unique_ptr<SBlockRenderBuffers> buffers;
     if (!buffers) buffers = std::make_unique<SBlockRenderBuffers>();
-    buffers->Clear();
-    for (size_t i = from; i < to; ++i) RenderMapBlock(jobs[i].x, jobs[i].y, z, jobs[i].out, pitch, *buffers);
+    return *buffers;
+}
+
+void RenderJobs(const std::vector<SBlockJob>& jobs, size_t from, size_t to, int z, int pitch,
+                SBlockRenderBuffers& buffers) {
+    for (size_t i = from; i < to; ++i) RenderMapBlock(jobs[i].x, jobs[i].y, z, jobs[i].out, pitch, buffers);
 }
 
 // Worker threads that live as long as the program, so that each keeps its
-// decoded blocks: a full view is cut into the same shares every frame, and
-// each share goes to the same thread. The calling thread renders share 0.
+// decoded blocks. The calling thread is thread 0.
 class CRenderPool {
 public:
     ~CRenderPool() { Resize(0); }
 
-    // Share i is jobs bounds[i] .. bounds[i + 1] - 1.
-    void Render(const std::vector<SBlockJob>& jobs, const std::vector<size_t>& bounds, int z,
-                int pitch) {
-        Run(static_cast<int>(bounds.size()) - 1, [&](int i) {
-            const size_t from = bounds[static_cast<size_t>(i)], to = bounds[static_cast<size_t>(i) + 1];
-            if (i == 0 || from < to) RenderJobs(jobs, from, to, z, pitch);
-        });
-    }
-
-    // task(0) .. task(shares - 1) at once, task(0) on the calling thread.
-    // The workers only grow in number: the copy and the renders of a frame
-    // may ask for different counts.
-    void Run(int shares, const std::function<void(int)>& task) {
-        if (static_cast<int>(workers_.size()) < shares - 1) Resize(shares - 1);
+    // task(i) on up to `threads` threads at once (task(0) on the calling
+    // thread), each taking its pieces from `work` until none is left; it
+    // returns once every task that started has ended. A worker that had
+    // not started by the time the calling thread ran out of pieces does
+    // not start: the frame never waits for a thread to be scheduled.
+    void Run(int threads, const std::function<void(int)>& task) {
+        if (static_cast<int>(workers_.size()) < threads - 1) Resize(threads - 1);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             task_ = &task;
-            shares_ = shares;
-            // Only the workers with a share are waited for: the others need
-            // not even be scheduled before the frame goes on.
-            pending_ = std::min(static_cast<int>(workers_.size()), shares - 1);
+            threads_ = threads;
+            closed_ = false;
             ++generation_;
         }
         go_.notify_all();
         task(0);
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
+        closed_ = true;
+        done_.wait(lock, [this] { return running_ == 0; });
         task_ = nullptr;
     }
 
@@ -732,14 +760,15 @@ private:
             go_.wait(lock, [&] { return quit_ || generation_ != seen; });
             if (quit_) return;
             seen = generation_;
-            // A worker without a share goes back to waiting at once; it may
-            // wake after its frame is over, when the task is gone.
-            if (index >= shares_) continue;
+            // A worker without a part, or woken after its frame's pieces
+            // ran out, goes back to waiting at once.
+            if (index >= threads_ || closed_) continue;
             const std::function<void(int)>& task = *task_;
+            ++running_;
             lock.unlock();
             task(index);
             lock.lock();
-            if (--pending_ == 0) done_.notify_one();
+            if (--running_ == 0 && closed_) done_.notify_one();
         }
     }
 
@@ -747,9 +776,9 @@ private:
     std::mutex mutex_;
     std::condition_variable go_, done_;
     const std::function<void(int)>* task_ = nullptr;
-    int shares_ = 0, pending_ = 0;
+    int threads_ = 0, running_ = 0;
     unsigned long generation_ = 0;
-    bool quit_ = false;
+    bool quit_ = false, closed_ = true;
 };
 
 CRenderPool& RenderPool() {
@@ -781,15 +810,29 @@ void RenderDirtyBlocks() {
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
     // The work in cells: a block costs about as much as 24 cells of its
-    // own, and its tiles about as much as 256. Below two shares' worth the
-    // hand-off and the other cores' caches cost more than they save.
+    // own, and its tiles about as much as 256; one not rendered lately is
+    // decoded and shaded first, which costs about as much as 128 more and
+    // four a cell, and its tiles sampled, as much as 256 more. Below two
+    // shares' worth the hand-off and the other cores' caches cost more than
+    // they save.
     const bool tiles = (MapModeState().overlayMask & kOverlayTerrainTiles) && g_TileSheet;
+    if (g_RenderedGeneration != Lightmap().Generation()) {
+        std::fill(std::begin(g_Rendered), std::end(g_Rendered), -1);
+        g_RenderedGeneration = Lightmap().Generation();
+    }
     std::vector<long> upTo(jobs.size() + 1, 0);
     for (size_t i = 0; i < jobs.size(); ++i) {
         const SBlockJob& job = jobs[i];
-        const int cells =
-            job.y >= 0 && job.y < kMapHeight ? Lightmap().BlockCells(job.x, job.y, z) : 0;
-        upTo[i + 1] = upTo[i] + 24 + (tiles ? 256 : 0) + cells;
+        long cost = 24 + (tiles ? 256 : 0);
+        if (job.y >= 0 && job.y < kMapHeight) {
+            const int cells = Lightmap().BlockCells(job.x, job.y, z);
+            cost += cells;
+            const int key = BlockKey(job.x, job.y, z);
+            int& seen = g_Rendered[CacheSlot(job.x, job.y, z)];
+            if (seen != key) cost += 128 + 4 * cells + (tiles ? 256 : 0);
+            seen = key;
+        }
+        upTo[i + 1] = upTo[i] + cost;
     }
     const long work = upTo.back();
     // A count set by SetMapRenderThreads is kept while there are 32 blocks
@@ -798,7 +841,9 @@ void RenderDirtyBlocks() {
         g_Threads > 0 ? std::max(1, std::min<int>(g_Threads, static_cast<int>(jobs.size() / 32)))
                       : static_cast<int>(std::clamp<long>(work / kWorkPerThread, 1, Threads()));
     if (threads <= 1) {
-        RenderJobs(jobs, 0, jobs.size(), z, pitch);
+        SBlockRenderBuffers& buffers = ThreadBuffers();
+        buffers.Clear();
+        RenderJobs(jobs, 0, jobs.size(), z, pitch, buffers);
     } else {
         // Shares of equal work; the same view gives every thread the same
         // blocks again, which it keeps decoded.
@@ -807,7 +852,18 @@ void RenderDirtyBlocks() {
         for (int t = 1; t < threads; ++t)
             bounds[static_cast<size_t>(t)] = static_cast<size_t>(
                 std::lower_bound(upTo.begin(), upTo.end(), work * t / threads) - upTo.begin());
-        RenderPool().Render(jobs, bounds, z, pitch);
+        CWorkShares shares(bounds, std::clamp<size_t>(jobs.size() / (4 * static_cast<size_t>(threads)), 1, kBlocksTaken));
+        RenderPool().Run(threads, [&](int self) {
+            SBlockRenderBuffers* buffers = nullptr;
+            size_t from = 0, to = 0;
+            while (shares.Take(static_cast<size_t>(self), from, to)) {
+                if (!buffers) {
+                    buffers = &ThreadBuffers();
+                    buffers->Clear();
+                }
+                RenderJobs(jobs, from, to, z, pitch, *buffers);
+            }
+        });
     }
     v.image->Unlock();
 }
@@ -821,15 +877,23 @@ void CopyMapImage(CImageBase* target, int x, int y) {
         // Rows of about 64 KB each at least.
         const int rowBytes = image->width * image->bytesPerPixel;
         const int most = std::max(1, image->height * rowBytes / 65536);
-        const int shares = std::min(g_Threads > 0 ? g_Threads : Threads(), most);
-        auto copy = [&](int i) {
-            image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp,
-                                   image->height * i / shares, image->height * (i + 1) / shares);
-        };
-        if (shares <= 1)
-            copy(0);
-        else
-            RenderPool().Run(shares, copy);
+        const int threads = std::min(g_Threads > 0 ? g_Threads : Threads(), most);
+        if (threads <= 1) {
+            image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp, 0, image->height);
+        } else {
+            // Bands of rows, a few a thread, taken as for the blocks.
+            const int bands = threads * kCopyBandsPerThread;
+            std::vector<size_t> bounds(static_cast<size_t>(threads) + 1);
+            for (int t = 0; t <= threads; ++t) bounds[static_cast<size_t>(t)] = static_cast<size_t>(bands * t / threads);
+            CWorkShares shares(bounds, 1);
+            RenderPool().Run(threads, [&](int self) {
+                size_t from = 0, to = 0;
+                while (shares.Take(static_cast<size_t>(self), from, to))
+                    image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp,
+                                           static_cast<int>(image->height * static_cast<long>(from) / bands),
+                                           static_cast<int>(image->height * static_cast<long>(to) / bands));
+            });
+        }
     }
     if (tp) target->Unlock();
     image->Unlock();

@@ -57,6 +57,10 @@ struct SBlockRenderBuffers {
         // more runs than is worth drawing so is drawn pixel by pixel
         // instead (and keeps none).
         bool spansMade = false, pixelwise = false, drawnOnce = false;
+        // A block drawn pixel by pixel of up to kPlacedIds ids (shadeCoded):
+        // place x 64 + relief shade of every pixel (made with the runs).
+        bool shadeCoded = false;
+        std::unique_ptr<uint16_t[]> shadeCodes;
         // The tile sheet pixel under every pixel (0: none), from the sheet
         // of that load count.
         std::unique_ptr<uint8_t[]> tiles;
@@ -84,7 +88,8 @@ struct SBlockRenderBuffers {
     static constexpr int kColourCodes = 64 + 256;
     uint16_t tiledColours[kSlots][kColourCodes];
     // The tiled colours of the ids of the block being drawn, by place, for
-    // a block of placed codes.
+    // a block of placed codes (or their 64 shade colours, for a block of
+    // shade codes).
     static constexpr int kPlacedIds = 32;
     uint16_t placedColours[kPlacedIds * kColourCodes];
     uint32_t tileStamp[kSlots] = {};

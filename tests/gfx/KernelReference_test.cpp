@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -591,3 +592,53 @@ TEST_P(Kernels, BandsAreRefusedWhereSingleTrianglesAre) {
 }
 
 } // namespace
+
+// Faded and tinted rectangles over every 16-bit value: each pixel is what
+// lightening or scaling its channels one by one gives, at every fade level
+// and for factors that darken, brighten past the top and zero a channel.
+TEST_P(Kernels, FadedAndTintedRectanglesChangeEveryValueByItsChannels) {
+    const int greenMax = gfx::GreenMax();
+    auto all = [] {
+        auto image = std::make_unique<CImage>(257, 257, 16, kImageSystem);
+        uint8_t* p = image->Lock();
+        for (int v = 0; v < 65536; ++v)
+            std::memcpy(p + static_cast<size_t>(v / 256) * image->pitch + (v % 256) * 2, &v, 2);
+        image->Unlock();
+        return image;
+    };
+    auto at = [](CImage& image, int v) {
+        uint16_t out;
+        std::memcpy(&out, image.Lock() + static_cast<size_t>(v / 256) * image.pitch + (v % 256) * 2, 2);
+        image.Unlock();
+        return out;
+    };
+    for (const int level : {0, 1, 12, 30, 31}) {
+        SCOPED_TRACE(testing::Message() << "fade " << level);
+        auto image = all();
+        image->FadeRect({0, 0, 256, 256}, level);
+        for (int v = 0; v < 65536; ++v) {
+            gfx::Channels5 c = gfx::Split5(static_cast<uint16_t>(v));
+            c = {LightenTable[c.r][level], LightenTable[c.g][level], LightenTable[c.b][level]};
+            ASSERT_EQ(at(*image, v), gfx::Join5(c)) << v;
+        }
+    }
+    struct Tint {
+        float r, g, b;
+    };
+    for (const Tint f : {Tint{0.6f, 0.6f, 0.7f}, Tint{0.5f, 1.4f, 0.25f}, Tint{3.0f, 0.0f, 1.0f}, Tint{-1.0f, 2.0f, 0.999f}}) {
+        SCOPED_TRACE(testing::Message() << "tint " << f.r << " " << f.g << " " << f.b);
+        // The tint leaves the rectangle's last column and row: one more of
+        // each takes in every value.
+        auto image = all();
+        image->TintRect({0, 0, 257, 257}, f.r, f.g, f.b);
+        auto scale = [](int c, float k, int max) {
+            const float v = static_cast<float>(c) * k;
+            if (!(v > 0.0f)) return 0;
+            return v >= static_cast<float>(max) ? max : static_cast<int>(v);
+        };
+        for (int v = 0; v < 65536; ++v) {
+            const gfx::Channels c = gfx::Split(static_cast<uint16_t>(v));
+            ASSERT_EQ(at(*image, v), gfx::Join({scale(c.r, f.r, 31), scale(c.g, f.g, greenMax), scale(c.b, f.b, 31)})) << v;
+        }
+    }
+}

@@ -698,6 +698,67 @@ TEST_F(GeneratedMapView, TiledBlocksOfFewAndManyIdsMatchThePlainComputation) {
     }
 }
 
+// Blocks of 2 x 2 cells everywhere have runs too short to keep, and are
+// drawn pixel by pixel: those of up to the most ids one table takes by one
+// code a pixel, the others by place and shade. Blocks of 1 id up to that
+// many, one more and many more, at zooms 0 and 3, without tiles, match the
+// plain computation as their runs are found, as they are kept and drawn
+// from what was kept.
+TEST_F(GeneratedMapView, PixelByPixelBlocksOfFewAndManyIdsMatchThePlainComputation) {
+    gfxtest::FormatScope scope(1);
+    ASSERT_TRUE(LoadMap());
+    RecolourMap(0, 0);
+    RefreshMapColourTable();
+    constexpr int kOneTable = SBlockRenderBuffers::kPlacedIds;
+    const int counts[] = {1, 4, kOneTable, kOneTable + 1, 64};
+    // Every node splits down to cells of 2 x 2 (depth first).
+    std::vector<int> tree;
+    auto node = [&](auto&& self, int size) -> void {
+        tree.push_back(size == 2 ? 0 : 1);
+        if (size > 2)
+            for (int i = 0; i < 4; ++i) self(self, size / 2);
+    };
+    node(node, 32);
+    for (const int z : {0, 3}) {
+        const CLightmap::Level& real = Lightmap().GetLevel(z);
+        std::vector<uint32_t> offsets = real.offsets;
+        std::vector<uint8_t> data = real.data;
+        for (size_t k = 0; k < std::size(counts); ++k) {
+            const int n = counts[k];
+            std::vector<int> ids, indices, shades;
+            for (int i = 0; i < n; ++i) ids.push_back(200 + 5 * i);
+            for (int i = 0; i < 256; ++i) {
+                indices.push_back((i * 3) % n);
+                shades.push_back((i * 11 + n) % 64);
+            }
+            offsets[static_cast<size_t>(12) * real.columns + 10 + k] = static_cast<uint32_t>(data.size());
+            const std::vector<uint8_t> bytes = maptest::Block(ids, tree, indices, shades);
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        }
+        std::string why;
+        ASSERT_TRUE(Lightmap().InstallLevel(z, std::move(offsets), std::move(data), &why)) << why;
+        auto buffers = std::make_unique<SBlockRenderBuffers>();
+        buffers->Clear();
+        const int s = 32 << z;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 2) {
+                // Other colours for the kept codes.
+                for (const int n : counts)
+                    for (int i = 0; i < n; ++i) GetProvince(200 + 5 * i)->mapColour = (i * 13 + pass) & 63;
+                buffers->Clear();
+            }
+            for (int k = static_cast<int>(std::size(counts)) - 1; k >= 0; --k) {
+                const int x = (10 + k) * s, y = 12 * s;
+                SCOPED_TRACE(testing::Message() << "zoom " << z << ", " << counts[k] << " ids, drawing " << pass + 1);
+                std::vector<uint16_t> px(32 * 32);
+                RenderMapBlock(x, y, z, px.data(), 32, *buffers);
+                ASSERT_TRUE(px == PlainBlock(x, y, z, nullptr, nullptr));
+            }
+        }
+    }
+    UnloadMap();
+}
+
 TEST_F(GeneratedMapView, MinimapConvertsCentresAndDrawsItsFrame) {
     gfxtest::FormatScope scope(0);
     CGfxAccess::Init(false);
