@@ -1061,6 +1061,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         int suppliedCount = 0;
         // Those of the first two tiers end here.
         int suppliedBelowLuxury = 0;
+        // Where a pop's entries end: suppliedBelowLuxury for one that is not
+        // rich, suppliedCount for a rich one (looked up, not branched on).
+        int suppliedEnd[2] = {0, 0};
         // The goods of the entries with supply, each once: those of the
         // first two tiers, then those the third adds.
         std::uint8_t suppliedGoods[kGoods];
@@ -1142,6 +1145,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         }
         way.suppliedGoodsEnd[1] = goodsCount;
         way.suppliedMask[1] = listed;
+        way.suppliedEnd[0] = way.suppliedBelowLuxury;
+        way.suppliedEnd[1] = way.suppliedCount;
         return way;
     };
     // Per entry with supply of a type's plan, in order, four at a time:
@@ -1492,7 +1497,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     // A pop that is not rich buys nothing of the third tier;
                     // its lane of those entries counts for nothing.
-                    const int end = popRich ? sup.suppliedCount : sup.suppliedBelowLuxury;
+                    const int end = sup.suppliedEnd[popRich];
                     for (int k = 0; k < end; ++k) {
                         const PlanSupply::Supplied& at = sup.supplied[k];
                         float u = 0.0f;
@@ -1619,11 +1624,14 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The pop after next is fetched while one buys.
+                    // The pop after next is fetched while one buys; past
+                    // the end, the first pop again, so that no fetch ahead
+                    // needs a test.
+                    if (n > 0) queue.insert(queue.end(), 2, queue.front());
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
-                        if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        if (i + 1 < n) popshares::PrefetchRow(at(i + 1)->sharesRow);
+                        PrefetchPopForWrite(at(i + 2));
+                        popshares::PrefetchRow(at(i + 1)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         // One branch on all of the pop's tests.
