@@ -760,7 +760,8 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         // then walked in order. Per type where the cash is +0 (+1, the first
         // entry for a pop with cash) whether its stratum has no pay.
         bool zeroRateOf[kPopTypeCount + 1] = {};
-        for (int t = 0; t < kPopTypeCount; ++t) zeroRateOf[t + 1] = zeroRate[t];
+        for (int t = 0; t < kPopTypeCount; ++t)
+            zeroRateOf[t + 1] = zeroRate[t];
         PopPlace* const first = PopsBegin(c);
         const int places = static_cast<int>(PopsEnd(c) - first);
         std::vector<int>& busy = m_BusyPlaces;
