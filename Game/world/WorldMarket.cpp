@@ -755,18 +755,39 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         // undefined amount where its size is not finite, which takes its
         // cash to the floor: +0 either way. Such pops that were served
         // without cash are passed over without a look at them.
-        auto idle = [&](const PopPlace& at) {
-            return at.servedWithoutCash && at.typeWithoutCash >= 0 && zeroRate[at.typeWithoutCash];
-        };
-        for (PopPlace *it = PopsBegin(c), *last = PopsEnd(c); it != last; ++it) {
-            const PopPlace& ahead = it[kRosterAhead];
-            if (!idle(ahead)) {
-                __builtin_prefetch(&ahead.pop->type);
-                if (!ahead.servedWithoutCash) __builtin_prefetch(&ahead.pop->sharesRow, 1);
-                __builtin_prefetch(&ahead.province->corruptionBuilding);
-                __builtin_prefetch(&ahead.province->cluster);
-            }
-            if (!idle(*it)) pay(*it->province, *it->pop, *it);
+        // Which places are idle varies from pop to pop without a pattern:
+        // the places to visit are listed first, without a branch on it, and
+        // then walked in order. Per type where the cash is +0 (+1, the first
+        // entry for a pop with cash) whether its stratum has no pay.
+        bool zeroRateOf[kPopTypeCount + 1] = {};
+        for (int t = 0; t < kPopTypeCount; ++t)
+            zeroRateOf[t + 1] = zeroRate[t];
+        PopPlace* const first = PopsBegin(c);
+        const int places = static_cast<int>(PopsEnd(c) - first);
+        std::vector<int>& busy = m_BusyPlaces;
+        busy.resize(static_cast<std::size_t>(places) + kRosterAhead);
+        int n = 0;
+        for (int i = 0; i < places; ++i) {
+            const PopPlace& at = first[i];
+            busy[n] = i;
+            const bool idle = at.servedWithoutCash & zeroRateOf[at.typeWithoutCash + 1];
+            n += !idle;
+        }
+        // A walk asks for the place so many entries ahead: past the end, the
+        // first one again.
+        std::fill(busy.begin() + n, busy.begin() + n + kRosterAhead, n > 0 ? busy[0] : 0);
+        for (int k = 0; k < n; ++k) {
+            const PopPlace& ahead = first[busy[k + kRosterAhead]];
+            __builtin_prefetch(&ahead.pop->type);
+            // A pop served without cash has its satisfactions written only
+            // if it has cash now; its row of shares is left for then.
+            __builtin_prefetch(ahead.servedWithoutCash ? static_cast<const void*>(&ahead.pop->type)
+                                                       : &ahead.pop->sharesRow,
+                               1);
+            __builtin_prefetch(&ahead.province->corruptionBuilding);
+            __builtin_prefetch(&ahead.province->cluster);
+            PopPlace& at = first[busy[k]];
+            pay(*at.province, *at.pop, at);
         }
     } else {
         ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
@@ -1041,6 +1062,9 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         int suppliedCount = 0;
         // Those of the first two tiers end here.
         int suppliedBelowLuxury = 0;
+        // Where a pop's entries end: suppliedBelowLuxury for one that is not
+        // rich, suppliedCount for a rich one (looked up, not branched on).
+        int suppliedEnd[2] = {0, 0};
         // The goods of the entries with supply, each once: those of the
         // first two tiers, then those the third adds.
         std::uint8_t suppliedGoods[kGoods];
@@ -1122,6 +1146,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         }
         way.suppliedGoodsEnd[1] = goodsCount;
         way.suppliedMask[1] = listed;
+        way.suppliedEnd[0] = way.suppliedBelowLuxury;
+        way.suppliedEnd[1] = way.suppliedCount;
         return way;
     };
     // Per entry with supply of a type's plan, in order, four at a time:
@@ -1472,7 +1498,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     }
                     // A pop that is not rich buys nothing of the third tier;
                     // its lane of those entries counts for nothing.
-                    const int end = popRich ? sup.suppliedCount : sup.suppliedBelowLuxury;
+                    const int end = sup.suppliedEnd[popRich];
                     for (int k = 0; k < end; ++k) {
                         const PlanSupply::Supplied& at = sup.supplied[k];
                         float u = 0.0f;
@@ -1599,15 +1625,21 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The pop after next is fetched while one buys.
+                    // The pop after next is fetched while one buys; past
+                    // the end, the first pop again, so that no fetch ahead
+                    // needs a test.
+                    if (n > 0) queue.insert(queue.end(), 2, queue.front());
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
-                        if (i + 2 < n) PrefetchPopForWrite(at(i + 2));
-                        if (i + 1 < n) popshares::PrefetchRow(at(i + 1)->sharesRow);
+                        PrefetchPopForWrite(at(i + 2));
+                        popshares::PrefetchRow(at(i + 1)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
-                        if (grouping && cash > 0.0f && cash <= kCashMax &&
-                            std::isfinite(pop.size) && (cash < kRichCash || plain2)) {
+                        // One branch on all of the pop's tests.
+                        const bool groupable = grouping & (cash > 0.0f) & (cash <= kCashMax) &
+                                               std::isfinite(pop.size) &
+                                               ((cash < kRichCash) | plain2);
+                        if (groupable) {
                             group[grouped++] = &pop;
                             if (grouped == 4) {
                                 buyFour(group, grouped, call);

@@ -161,6 +161,9 @@ private:
     // A part while it is taken again, kept for its storage.
     RosterPart m_NextPart;
     bool m_InDay = false;
+    // The places of one country's part that SellAndPay visits, kept for
+    // its storage.
+    std::vector<int> m_BusyPlaces;
 };
 
 // The market in force, or null.

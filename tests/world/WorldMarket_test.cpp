@@ -838,6 +838,72 @@ TEST_F(MarketWorld, UnpaidPopWithoutCashOverFullMarketDays) {
     c.rulingPartyObject = nullptr;
 }
 
+// Over full market days a country's farmers without cash, whose stratum is
+// paid nothing, are passed over on the pay walk once served so; its clerks,
+// wherever they stand among them, are still paid and buy, each in its turn.
+// Each case is one country's pops in order of the walk (f a farmer, c a
+// clerk), runs longer than the market looks ahead among them; a country
+// served after it always has one clerk.
+TEST_F(MarketWorld, PayWalkPassesOverIdleFarmersWhereverTheyStand) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    LifeNeeds[4].goods[kGrain] = 1.0f;
+    const char* const cases[] = {
+        "f",
+        "ffffffffffff",
+        "fc",
+        "cf",
+        "fcfcfcfcfcfcf",
+        "fffffffffffc",
+        "cfffffffffff",
+        "ccfffffffffcc",
+    };
+    CWorldMarket& m = Market();
+    int index = 1;
+    int province = 10;
+    for (const char* pops : cases) {
+        SCOPED_TRACE(pops);
+        CCountry& c = MakeCountry(index);
+        CCountry& after = MakeCountry(index + 1);
+        Rank({index, index + 1});
+        index += 2;
+        for (CCountry* country : {&c, &after}) {
+            country->poorTax = 1.0f;
+            country->middleTax = 0.0f;
+            country->effectiveSizeByType[7] = 1.0f;
+            country->effectiveSizeByType[4] = 1.0f;
+        }
+        std::vector<CPop*> walk;
+        for (const char* p = pops; *p; ++p)
+            walk.push_back(&AddPop(c, province, *p == 'c' ? 4 : 7, 0.5f, 0.0f));
+        CPop& later = AddPop(after, province + 1, 4, 0.5f, 0.0f);
+        province += 2;
+        for (int day = 1; day <= 3; ++day) {
+            SCOPED_TRACE(testing::Message() << "day " << day);
+            std::vector<float> before;
+            for (const CPop* pop : walk)
+                before.push_back(pop->cash);
+            const float laterBefore = later.cash;
+            m.stock[kGrain] = 1000.0f;
+            m.RunDay();
+            for (std::size_t i = 0; i < walk.size(); ++i) {
+                const CPop& pop = *walk[i];
+                if (pop.type == 4) {
+                    EXPECT_GT(pop.cash, before[i]) << i;
+                    EXPECT_EQ(pop.lifeSatisfaction, 1.0f) << i;
+                    EXPECT_EQ(popshares::Get(pop, kGrain), 0.0f) << i;
+                } else {
+                    EXPECT_EQ(pop.cash, 0.0f) << i;
+                    EXPECT_EQ(pop.lifeSatisfaction, 0.0f) << i;
+                    EXPECT_EQ(popshares::Get(pop, kGrain), 1.0f) << i;
+                }
+            }
+            EXPECT_GT(later.cash, laterBefore);
+            EXPECT_EQ(later.lifeSatisfaction, 1.0f);
+        }
+    }
+}
+
 // A good the world does not hold and the country does not offer: the pop
 // buys nothing, a want of 0.1 or less counts as met, and the pop's cash and
 // the country's offer are still kept within their bounds (an offer below
