@@ -5,6 +5,7 @@
 // table; its unit holds it in a list and it points back to that unit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     CDivision(const CDivision&) = delete;
     CDivision& operator=(const CDivision&) = delete;
 
+    // The kinds a division is of.
+    static constexpr uint8_t kKindNone = 0;
+    static constexpr uint8_t kKindLand = 1;
+    static constexpr uint8_t kKindNaval = 2;
+
     int HandleEvent(CZUEvent* message) override { return HandleMessage(message); }
     virtual int HandleMessage(CZUEvent* message);
     int OwnerCountryIndex() const override;
@@ -66,8 +72,8 @@ public:
     // bonus record for it; stores the extra (an extra outside 1..15 adds
     // nothing and is stored as 0).
     virtual void SetExtra(int extra) = 0;
-    virtual bool IsLand() const { return false; }
-    virtual bool IsNaval() const { return false; }
+    bool IsLand() const { return kind == kKindLand; }
+    bool IsNaval() const { return kind == kKindNaval; }
     // Hits of both attack values of this division on the target.
     virtual void Attack(float multiplier, float defenceMultiplier, CDivision* target) = 0;
     // strength x 0.01 x supply consumption x the quality factor.
@@ -159,30 +165,34 @@ public:
     int OnLosses(CZUEvent* message);
 
     // ===== Fields ==================================================================
-    std::vector<SBattleModifier> battleModifiers;
-    bool partisan = false;
+    // What the daily readers (recovery, reinforcement, the pool caps, supply
+    // and attrition) take from every division comes first and together, so
+    // that a walk over many divisions touches one or two cache lines of each.
+    CCountry* owner = nullptr;
+    float strength = 60.0f;
+    int extra = 0;
+    // Set by the kind's constructor; IsLand and IsNaval read it.
+    uint8_t kind = kKindNone;
     // Marked for disbanding: the owner's next day at peace removes it.
     bool disbandMark = false;
-    CCountry* owner = nullptr;
+    bool partisan = false;
+    int quality = 0;
+    CUnit* unit = nullptr;
+    float elan = 0.0f;
+    float maxElan = 0.0f;
+    float organisation = 0.0f;
+    float supplyConsumption = 0.0f;
+    int type = 25;
+    int model = 0;
+    float reliability = 0.0f;
     int location = 0;
     CDate date;
     int reinforcing = 0;
-    int model = 0;
-    int type = 25;
-    int extra = 0;
-    CUnit* unit = nullptr;
-    float elan = 0.0f;
-    float reliability = 0.0f;
     float defense = 0.0f;
-    float strength = 60.0f;
-    float supplyConsumption = 0.0f;
     float speed = 0.0f;
-    float organisation = 0.0f;
-    int quality = 0;
     int culture = 15;
     int home = 0;
     float experience = 0.0f;
-    float maxElan = 0.0f;
     int recruitPop = 0;
     float pendingStrengthLoss = 0.0f;
     float pendingElanLoss = 0.0f;
@@ -203,6 +213,7 @@ public:
     float transportCapability = 0.0f;
     float range = 0.0f;
     float distanceAtSea = 0.0f;
+    std::vector<SBattleModifier> battleModifiers;
 
 protected:
     // SetExtra of both classes: the range check, the two records and the
@@ -233,7 +244,7 @@ public:
     int Read(CParser* parser) override;
     CFieldDescriptor* Write() const override;
     void SetExtra(int extra) override;
-    bool IsLand() const override { return true; }
+    CLandDivision() { kind = kKindLand; }
     void Attack(float multiplier, float defenceMultiplier, CDivision* target) override;
     float Speed() const override;
     void ApplyTypeStats(const CUnitTypeRecord& record, const CUnitTypeRecord* bonus) override;
@@ -246,7 +257,7 @@ public:
     int Read(CParser* parser) override;
     CFieldDescriptor* Write() const override;
     void SetExtra(int extra) override;
-    bool IsNaval() const override { return true; }
+    CNavalDivision() { kind = kKindNaval; }
     void Attack(float multiplier, float defenceMultiplier, CDivision* target) override;
     void ApplyTypeStats(const CUnitTypeRecord& record, const CUnitTypeRecord* bonus) override;
     void TakeHits(int count, float defenceMultiplier, CDivision* target, bool shock) override;

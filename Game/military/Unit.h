@@ -252,15 +252,18 @@ public:
     // ===== Fields ================================================================
     int province = 0; // 0 while an army is aboard a fleet
     CList<CDivision*> divisions; // owned
+    // Who owns and commands the unit and whether it fights: with the
+    // division list, what every daily walk over a country's units asks first.
+    CCountry* owner = nullptr;
+    int lentTo = kNotLent;
+    int8_t battleSide = 0;
+    bool retreating = false;
+    CCombat* battle = nullptr;
     int interruptedLegProvince = 0;
     int interruptedLegDays = 0;
-    int lentTo = kNotLent;
     CLeader* assignedLeader = nullptr;
     int lastDestination = 0;
     int counterState = 0;
-    CCombat* battle = nullptr;
-    int8_t battleSide = 0;
-    bool retreating = false;
     bool inEnemyLand = false;
     bool deleted = false;
     bool selected = false;
@@ -290,7 +293,6 @@ public:
     }
     CList<int> path;
     int previousProvince = 0;
-    CCountry* owner = nullptr;
     CDate creationDate;
     bool development = true;
     int task = 0;

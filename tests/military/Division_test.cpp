@@ -75,6 +75,17 @@ TEST_F(DivisionTest, MaxStrengthFollowsMaintenanceAndExtra) {
     EXPECT_FLOAT_EQ(ownerless.MaxStrength(), 100.0f);
 }
 
+TEST_F(DivisionTest, EachKindAnswersWhatItIsThroughTheBase) {
+    // The daily readers split land and naval by these answers (pool caps,
+    // attrition, the maintenance level), whoever made the division.
+    const std::unique_ptr<CDivision> land = std::make_unique<CLandDivision>();
+    const std::unique_ptr<CDivision> ship = std::make_unique<CNavalDivision>();
+    EXPECT_TRUE(land->IsLand());
+    EXPECT_FALSE(land->IsNaval());
+    EXPECT_TRUE(ship->IsNaval());
+    EXPECT_FALSE(ship->IsLand());
+}
+
 TEST_F(DivisionTest, SupplyConsumptionByQuality) {
     CLandDivision d;
     d.strength = 50.0f;
