@@ -356,6 +356,52 @@ TEST_F(CountryBudgetTest, CorruptionBuildings) {
     delete corruption;
 }
 
+// The gained building goes to the first province without one from the
+// drawn start on, wrapping round to the head of the owned list; a province
+// that has one is never picked.
+TEST_F(CountryBudgetTest, CorruptionBuildingGoesToTheFirstFreeProvinceFromTheStart) {
+    const int owned[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    for (int id : owned)
+        Own(*a, id);
+    for (int t = 50; t < 59; ++t)
+        a->allowedBuildings[t] = true;
+    // Taken: the last three and the head, so starts 7, 8 and 9 wrap past the
+    // head, start 0 moves on to 11.
+    std::vector<std::unique_ptr<CBuilding>> held;
+    for (int id : {10, 17, 18, 19}) {
+        held.push_back(std::make_unique<CBuilding>());
+        held.back()->SetType(54);
+        GetProvince(id)->corruptionBuilding = held.back().get();
+    }
+    const auto expected = [&](int start) {
+        for (int k = 0; k < 10; ++k) {
+            const int id = owned[(start + k) % 10];
+            if (!GetProvince(id)->corruptionBuilding) return id;
+        }
+        return 0;
+    };
+    a->spending[ACCOUNT_POLICE] = 0.0f; // x = 2N = 20: a gain on r = 0
+    bool startSeen[10] = {};
+    for (uint32_t seed = 1; seed < 40000; ++seed) {
+        SeedGameRandom(seed);
+        if (GameRandom() % 300 != 0) continue;
+        GameRandom(); // the type
+        const int start = GameRandom() % 10;
+        SeedGameRandom(seed);
+        posted.clear();
+        a->UpdateCorruptionBuildings();
+        GetScheduler().RunDue();
+        const auto gained = PostedWithId(289);
+        ASSERT_EQ(gained.size(), 1u) << seed;
+        EXPECT_EQ(gained[0].intAt32, expected(start)) << "start " << start;
+        startSeen[start] = true;
+    }
+    for (int start : {0, 3, 7, 8, 9})
+        EXPECT_TRUE(startSeen[start]) << start;
+    for (int id : {10, 17, 18, 19})
+        GetProvince(id)->corruptionBuilding = nullptr;
+}
+
 // Reform validity: the Part's cases as one table of test and refusal key.
 TEST_F(CountryBudgetTest, ReformValidity) {
     enum { kDemocracy = 0, kConstitutionalMonarchy, kMonarchy, kPresidential, kProletarian };
