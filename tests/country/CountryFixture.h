@@ -43,7 +43,9 @@ struct Posted {
 inline std::vector<Posted>* s_Posted = nullptr;
 
 inline Posted Describe(CZUEvent* m) {
-    return {m->GetId(), m->GetRecipient(), m->GetObjectId(20),
+    return {m->GetId(),
+            m->GetRecipient(),
+            m->GetObjectId(20),
             m->GetPayloadSize() >= 24 ? m->GetInt(20) : 0,
             m->GetPayloadSize() >= 32 ? m->GetInt(28) : 0,
             m->GetPayloadSize() >= 36 ? m->GetInt(32) : 0};
