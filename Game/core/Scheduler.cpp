@@ -115,6 +115,13 @@ template <class T> T TakeFirst(CList<T>& list) {
     return value;
 }
 
+CZUEvent* TakeFirst(std::deque<CZUEvent*>& queue) {
+    if (queue.empty()) return nullptr;
+    CZUEvent* value = queue.front();
+    queue.pop_front();
+    return value;
+}
+
 } // namespace
 
 CScheduler::~CScheduler() {
@@ -126,7 +133,7 @@ void CScheduler::Schedule(CZUEvent* message, bool immediate) {
     if (!immediate && DueDate(message).DayCount() >= 1)
         Insert(message);
     else
-        m_Immediate.AddTail(message);
+        m_Immediate.push_back(message);
 }
 
 CZUEvent* CScheduler::PopDue() {
@@ -169,19 +176,19 @@ int CScheduler::RunImmediate(const std::function<bool(const CZUEvent&)>& waits) 
     int ran = 0;
     for (;;) {
         // From the front each time: a message run may queue or run others.
-        auto node = m_Immediate.First();
-        while (node && waits(*node->value))
-            node = m_Immediate.Next(node);
-        if (!node) return ran;
-        CZUEvent* message = node->value;
-        m_Immediate.RemoveNode(node);
+        std::size_t at = 0;
+        while (at < m_Immediate.size() && waits(*m_Immediate[at]))
+            ++at;
+        if (at == m_Immediate.size()) return ran;
+        CZUEvent* message = m_Immediate[at];
+        m_Immediate.erase(m_Immediate.begin() + static_cast<std::ptrdiff_t>(at));
         ExecuteEvent(message);
         ++ran;
     }
 }
 
 CZUEvent* CScheduler::PeekNext() const {
-    if (auto node = m_Immediate.First()) return node->value;
+    if (!m_Immediate.empty()) return m_Immediate.front();
     return Top();
 }
 

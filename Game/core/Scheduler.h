@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -96,9 +97,9 @@ public:
     // The immediate list's first message, else the heap's root (due or not).
     CZUEvent* PeekNext() const;
     CZUEvent* PeekDated() const { return Top(); }
-    int GetPendingCount() const { return GetHeapCount() + m_Immediate.GetCount(); }
-    bool IsIdle() const { return IsHeapEmpty() && m_Immediate.IsEmpty(); }
-    bool IsImmediateEmpty() const { return m_Immediate.IsEmpty(); }
+    int GetPendingCount() const { return GetHeapCount() + static_cast<int>(m_Immediate.size()); }
+    bool IsIdle() const { return IsHeapEmpty() && m_Immediate.empty(); }
+    bool IsImmediateEmpty() const { return m_Immediate.empty(); }
 
     // Input messages of the window and the input access.
     void PostInput(CZUEvent* message);
@@ -130,7 +131,9 @@ public:
     void Reset();
 
 private:
-    CList<CZUEvent*> m_Immediate;
+    // A queue that keeps its storage as messages pass through it: most of a
+    // day's messages go through here.
+    std::deque<CZUEvent*> m_Immediate;
     CList<CWireEvent*> m_Outgoing;
     CList<CZUEvent*> m_Input;
     bool m_NoPeers = false;

@@ -114,9 +114,30 @@ int CZUEvent::DeliverToTyped(CTypedIdentified* object) {
 
 // --- payload-owning classes -------------------------------------------------------
 
+// Sanitizer builds give every record its own block, so that they still see
+// each access beyond a record's end.
+#if defined(__SANITIZE_ADDRESS__)
+#define HALBRENT_INLINE_RECORDS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALBRENT_INLINE_RECORDS 0
+#endif
+#endif
+#ifndef HALBRENT_INLINE_RECORDS
+#define HALBRENT_INLINE_RECORDS 1
+#endif
+
+uint8_t* CPayloadEvent::TakeRecord(int size) {
+    if (HALBRENT_INLINE_RECORDS && size <= kInlineBytes) {
+        std::memset(m_Inline, 0, size_t(size));
+        return m_Inline;
+    }
+    return new uint8_t[size_t(size)]();
+}
+
 CPayloadEvent::CPayloadEvent(int32_t id, const CObjectId& recipient, int size) {
     size = std::max(size, kEventHeaderSize);
-    m_Payload = new uint8_t[size_t(size)]();
+    m_Payload = TakeRecord(size);
     m_Capacity = size;
     SetInt(kHeaderIdOffset, id);
     SetRecipient(recipient);
@@ -125,7 +146,7 @@ CPayloadEvent::CPayloadEvent(int32_t id, const CObjectId& recipient, int size) {
 
 CPayloadEvent::CPayloadEvent(const CZUEvent& received, int size) {
     size = std::max(size, kEventHeaderSize);
-    m_Payload = new uint8_t[size_t(size)]();
+    m_Payload = TakeRecord(size);
     m_Capacity = size;
     int n = std::min(size, std::min(received.GetPayloadSize(), received.GetPayloadCapacity()));
     if (n > 0 && received.GetPayload()) std::memcpy(m_Payload, received.GetPayload(), size_t(n));
@@ -134,7 +155,7 @@ CPayloadEvent::CPayloadEvent(const CZUEvent& received, int size) {
 }
 
 CPayloadEvent::~CPayloadEvent() {
-    delete[] m_Payload;
+    if (m_Payload != m_Inline) delete[] m_Payload;
 }
 
 namespace {

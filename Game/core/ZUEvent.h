@@ -145,6 +145,14 @@ public:
 
     // The record's size: every allocated byte.
     int GetPayloadSize() const override { return m_Capacity; }
+
+private:
+    // Most records are short: they live in the message itself, so a message
+    // made and deleted costs one allocation, not two. Longer ones take their
+    // own block.
+    static constexpr int kInlineBytes = 64;
+    uint8_t* TakeRecord(int size);
+    alignas(8) uint8_t m_Inline[kInlineBytes];
 };
 
 // A message of any catalogue id, with the size and sender of the id's class

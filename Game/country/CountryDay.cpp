@@ -3,7 +3,9 @@
 // pops, loans and bankruptcy, then the automation of the player or the
 // computer. Steps that decide something for everybody run only where the
 // simulation runs; everything else runs alike on every machine.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "core/CommandEvents.h"
@@ -134,8 +136,10 @@ void StepTaxes(CCountry& c) {
 }
 
 void StepProduction(CCountry& c, CZUEvent* message) {
-    for (int g = 1; g < kGoodsSlots; ++g)
-        c.produced[g] = c.needed[g] = c.used[g] = 0.0f;
+    // Slot 0 keeps what it holds.
+    std::fill(std::begin(c.produced) + 1, std::end(c.produced), 0.0f);
+    std::fill(std::begin(c.needed) + 1, std::end(c.needed), 0.0f);
+    std::fill(std::begin(c.used) + 1, std::end(c.used), 0.0f);
     // Production changes no country's accepted cultures: each worker's
     // productivity asks once per culture whether the country accepts it.
     popsupport::BeginAcceptedCultureCache(c);

@@ -975,7 +975,8 @@ public:
     CDate lastCampaignStart{1, 1, 1835};
     CParty* rulingPartyObject = nullptr;
     // The parties of the country that are available today (not owned); the
-    // country's day step rebuilds the list.
+    // country's day step brings the list up to date before its pops read it
+    // (keeping the nodes of the parties still in place).
     CList<CParty*> availableParties;
     int government = 2;
     int executiveDesignation = 1;

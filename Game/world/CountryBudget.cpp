@@ -312,11 +312,11 @@ void CCountry::UpdateCorruptionBuildings() {
     int x = static_cast<int>((2.0f - 2.0f * spending[ACCOUNT_POLICE]) * static_cast<float>(n));
     if (nationalValue == kNationalValueOrder) x = static_cast<int>(static_cast<float>(x) * 0.9f);
     const int y = 2 * n - x;
-    std::vector<int> provinces;
-    provinces.reserve(static_cast<size_t>(n));
-    for (int id : ownedProvinces)
-        provinces.push_back(id);
-    std::vector<int> picked;
+    // The messages below are queued, so nothing changes the owned provinces
+    // or their buildings while the list is walked; at most one province gets
+    // a building today.
+    int picked = 0;
+    bool pickedAny = false;
 
     const int r = GameRandom() % 300;
     if (30 * r < x) {
@@ -325,26 +325,37 @@ void CCountry::UpdateCorruptionBuildings() {
             --t;
             if (t < kFirstCorruptionType) return;
         }
+        // The first free province from the s-th on, wrapping round to the
+        // list's head.
         const int s = GameRandom() % n;
-        for (int k = 0; k < n; ++k) {
-            const int id = provinces[static_cast<size_t>((s + k) % n)];
+        auto tryAdd = [&](int id) {
             const CProvince* p = FindProvince(id);
-            if (!p || p->corruptionBuilding) continue;
-            picked.push_back(id);
+            if (!p || p->corruptionBuilding) return false;
+            picked = id;
+            pickedAny = true;
             BroadcastBuildingMessage(kAddBuildingMessage, *this, NewObjectId(), t, id);
-            break;
+            return true;
+        };
+        bool done = false;
+        int k = 0;
+        for (int id : ownedProvinces)
+            if (k++ >= s && tryAdd(id)) {
+                done = true;
+                break;
+            }
+        if (!done) {
+            k = 0;
+            for (int id : ownedProvinces)
+                if (k++ >= s || tryAdd(id)) break;
         }
     }
 
     const int removal = GameRandom() % (primitive ? 600 : 300);
     if (30 * removal < y) {
-        for (int id : provinces) {
+        for (int id : ownedProvinces) {
             const CProvince* p = FindProvince(id);
             if (!p || !p->corruptionBuilding) continue;
-            bool pickedToday = false;
-            for (int q : picked)
-                pickedToday = pickedToday || q == id;
-            if (pickedToday) continue;
+            if (pickedAny && picked == id) continue;
             BroadcastBuildingMessage(kRemoveBuildingMessage, *this, p->corruptionBuilding->GetId(),
                                      p->corruptionBuilding->type, id);
             break;

@@ -129,11 +129,32 @@ void CCountry::DailyPopAndBudgetStep() {
     // 7. Statistics reset (the walk below adds up from zeros).
     averageConsciousness = averageMilitancy = 0.0f;
 
-    // 8. The parties available today.
-    availableParties.RemoveAll();
-    for (const CObjectId& id : dormantParties)
-        if (CParty* party = FindPartyById(id); party && party->IsAvailable())
+    // 8. The parties available today. The list is the same from day to day
+    // but for the rare change of a party's availability, so the nodes that
+    // still hold the right party in the right place stay; from the first
+    // difference on the list is made anew.
+    {
+        auto* kept = availableParties.First();
+        for (const CObjectId& id : dormantParties) {
+            CParty* party = FindPartyById(id);
+            if (!party || !party->IsAvailable()) continue;
+            if (kept && kept->value == party) {
+                kept = CList<CParty*>::Next(kept);
+                continue;
+            }
+            while (kept) {
+                auto* next = CList<CParty*>::Next(kept);
+                availableParties.RemoveNode(kept);
+                kept = next;
+            }
             availableParties.AddTail(party);
+        }
+        while (kept) {
+            auto* next = CList<CParty*>::Next(kept);
+            availableParties.RemoveNode(kept);
+            kept = next;
+        }
+    }
 
     // 9. Every pop's day and the counts. One walk: what the pops read of
     // the country and of each province is taken once, each pop's acceptance
@@ -230,7 +251,6 @@ void CCountry::DailyPopAndBudgetStep() {
     leadership += d * officers;
     AddManpower(d * g);
     researchPoints += (spending[ACCOUNT_EDUCATION] + k) * q / 30.0f;
-    availableParties.RemoveAll();
 }
 
 float CCountry::IsTopDefenceSpender() const {

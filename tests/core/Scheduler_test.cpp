@@ -2,6 +2,7 @@
 // copies and the frame's time budget.
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "MessageTestSupport.h"
@@ -192,6 +193,61 @@ TEST_F(Scheduler, ImmediateMessagesComeFirstInPostingOrder) {
     EXPECT_EQ(s.GetHeapCount(), 2);
     EXPECT_EQ(s.PeekNext()->GetInt(20), 1);
     EXPECT_EQ(Drain(), (std::vector<int>{1, 2, 3, 101, 100}));
+}
+
+// A receiver that records the value of each message and, for the values
+// in its table, queues another message as it runs.
+class Chaining : public CIdentified {
+public:
+    Chaining(CObjectId id, std::vector<std::pair<int, int>> queues) : m_Queues(std::move(queues)) {
+        SetId(id);
+    }
+    int HandleEvent(CZUEvent* m) override {
+        const int value = m->GetInt(20);
+        ran.push_back(value);
+        for (auto [when, queued] : m_Queues)
+            if (when == value) QueueEvent(new CValueEvent(63, GetId(), queued));
+        return 3;
+    }
+    std::vector<int> ran;
+
+private:
+    std::vector<std::pair<int, int>> m_Queues;
+};
+
+// The immediate run passes over the held messages, which keep their places
+// at the front in order, and runs the others in order together with the
+// ones they queue; the dated heap stays as it is.
+TEST_F(Scheduler, ImmediateRunLeavesTheHeldMessagesInTheirPlaces) {
+    struct Case {
+        const char* name;
+        std::vector<int> queued;
+        std::vector<std::pair<int, int>> chains; // running the first queues the second
+        std::vector<int> ran;
+        std::vector<int> left;
+    } cases[] = {
+        {"nothing held", {1, 3, 5}, {}, {1, 3, 5}, {}},
+        {"held between", {2, 1, 4, 3, 6}, {}, {1, 3}, {2, 4, 6}},
+        {"all held", {2, 4}, {}, {}, {2, 4}},
+        {"queued while running", {1, 2, 3}, {{1, 7}, {7, 8}, {3, 9}}, {1, 3, 7, 9}, {2, 8}},
+        {"empty", {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Reset();
+        Chaining target(kTarget, c.chains);
+        Dated(100, CDate(1, 0, 1900));
+        for (int value : c.queued)
+            Immediate(value);
+        const int ran = s.RunImmediate([](const CZUEvent& m) { return m.GetInt(20) % 2 == 0; });
+        EXPECT_EQ(ran, static_cast<int>(c.ran.size()));
+        EXPECT_EQ(target.ran, c.ran);
+        EXPECT_EQ(s.GetPendingCount(), static_cast<int>(c.left.size()) + 1);
+        std::vector<int> left;
+        s.ForEachPending([&](CZUEvent* m) { left.push_back(m->GetInt(20)); });
+        left.pop_back(); // the dated one comes last
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST_F(Scheduler, DueWhenTheClockReachesTheDate) {

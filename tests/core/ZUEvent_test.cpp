@@ -1,4 +1,5 @@
 // Message base, posting operations and the router.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,6 +114,35 @@ TEST(MessageClasses, CreatingConstructorsSetFlagsAndSizes) {
         EXPECT_EQ(c.m->GetMarker(), c.marker);
         EXPECT_EQ(c.m->GetPayloadSize(), c.size);
         EXPECT_EQ(c.m->GetDueDate(), CDate());
+    }
+}
+
+// Records of every size start as zeros over their whole length, and a
+// field written at the very end of one reads back while a field beyond it
+// reads zero; a received copy holds the received bytes, zeros after them.
+TEST(MessageClasses, RecordsOfEverySizeAreZeroedAndHoldTheirLastField) {
+    for (int size : {20, 24, 60, 63, 64, 65, 68, 200}) {
+        SCOPED_TRACE(size);
+        // Dirty memory first, so that a record placed where one lay before
+        // must clear it.
+        {
+            CPayloadEvent dirty(63, kGameId, size);
+            std::fill_n(dirty.GetPayload(), size, 0xAB);
+        }
+        CPayloadEvent m(63, kGameId, size);
+        ASSERT_EQ(m.GetPayloadSize(), size);
+        for (int at = kEventHeaderSize; at < size; ++at)
+            ASSERT_EQ(m.GetByte(at), 0) << at;
+        if (size >= kEventHeaderSize + 4) m.SetInt(size - 4, 0x11223344);
+        m.SetInt(size - 3, 77);
+        EXPECT_EQ(m.GetInt(size - 3), 0);
+        if (size >= kEventHeaderSize + 4) EXPECT_EQ(m.GetInt(size - 4), 0x11223344);
+        CPayloadEvent copy(m, size + 8);
+        EXPECT_EQ(copy.GetPayloadSize(), size + 8);
+        EXPECT_EQ(copy.GetId(), 63);
+        if (size >= kEventHeaderSize + 4) EXPECT_EQ(copy.GetInt(size - 4), 0x11223344);
+        EXPECT_EQ(copy.GetInt(size), 0);
+        EXPECT_EQ(copy.GetInt(size + 4), 0);
     }
 }
 

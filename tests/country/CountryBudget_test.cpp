@@ -356,6 +356,60 @@ TEST_F(CountryBudgetTest, CorruptionBuildings) {
     delete corruption;
 }
 
+// The gained building goes to the first province without one from the
+// drawn start on, wrapping round to the head of the owned list; a province
+// that has one is never picked.
+TEST_F(CountryBudgetTest, CorruptionBuildingGoesToTheFirstFreeProvinceFromTheStart) {
+    for (int id = 10; id < 20; ++id)
+        Own(*a, id);
+    for (int t = 50; t < 59; ++t)
+        a->allowedBuildings[t] = true;
+    // The country's whole list in its order (the fixture's country owns a
+    // province already).
+    std::vector<int> owned;
+    for (int id : a->ownedProvinces)
+        owned.push_back(id);
+    const int n = static_cast<int>(owned.size());
+    // Taken: the head of the list and its last three, so the last starts
+    // wrap past the head.
+    std::vector<std::unique_ptr<CBuilding>> held;
+    std::vector<int> taken = {owned[0], 17, 18, 19};
+    for (int id : taken) {
+        held.push_back(std::make_unique<CBuilding>());
+        held.back()->SetType(54);
+        GetProvince(id)->corruptionBuilding = held.back().get();
+    }
+    const auto expected = [&](int start) {
+        for (int k = 0; k < n; ++k) {
+            const int id = owned[static_cast<size_t>((start + k) % n)];
+            if (!GetProvince(id)->corruptionBuilding) return id;
+        }
+        return 0;
+    };
+    a->spending[ACCOUNT_POLICE] = 0.0f; // x = 2N: a gain on r = 0
+    std::vector<bool> startSeen(static_cast<size_t>(n));
+    for (uint32_t seed = 1; seed < 40000; ++seed) {
+        SeedGameRandom(seed);
+        if (GameRandom() % 300 != 0) continue;
+        GameRandom(); // the type
+        const int start = GameRandom() % n;
+        SeedGameRandom(seed);
+        posted.clear();
+        a->UpdateCorruptionBuildings();
+        GetScheduler().RunDue();
+        const auto gained = PostedWithId(289);
+        ASSERT_EQ(gained.size(), 1u) << seed;
+        EXPECT_EQ(gained[0].intAt32, expected(start)) << "start " << start;
+        startSeen[static_cast<size_t>(start)] = true;
+    }
+    // Starts on a free province, on a taken one before a free one, and on
+    // the taken ones at the end of the list that wrap round.
+    for (int start : {0, 2, n - 3, n - 2, n - 1})
+        EXPECT_TRUE(startSeen[static_cast<size_t>(start)]) << start;
+    for (int id : taken)
+        GetProvince(id)->corruptionBuilding = nullptr;
+}
+
 // Reform validity: the Part's cases as one table of test and refusal key.
 TEST_F(CountryBudgetTest, ReformValidity) {
     enum { kDemocracy = 0, kConstitutionalMonarchy, kMonarchy, kPresidential, kProletarian };

@@ -37,14 +37,18 @@ struct Posted {
     CObjectId objectAt20;
     int intAt20;
     int intAt28;
+    int intAt32;
 };
 
 inline std::vector<Posted>* s_Posted = nullptr;
 
 inline Posted Describe(CZUEvent* m) {
-    return {m->GetId(), m->GetRecipient(), m->GetObjectId(20),
+    return {m->GetId(),
+            m->GetRecipient(),
+            m->GetObjectId(20),
             m->GetPayloadSize() >= 24 ? m->GetInt(20) : 0,
-            m->GetPayloadSize() >= 32 ? m->GetInt(28) : 0};
+            m->GetPayloadSize() >= 32 ? m->GetInt(28) : 0,
+            m->GetPayloadSize() >= 36 ? m->GetInt(32) : 0};
 }
 
 inline int RecordForCountry(CCountry&, CZUEvent* m) {

@@ -4,10 +4,13 @@
 #include "CountryFixture.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/TextDb.h"
 #include "military/Division.h"
 #include "world/CultureSet.h"
+#include "world/Party.h"
 #include "world/Pop.h"
 
 using namespace country_test;
@@ -106,6 +109,41 @@ TEST_F(CountryValuesTest, LiteracyMovesWithEducationWithinItsBounds) {
         a->DailyPopAndBudgetStep();
         EXPECT_FLOAT_EQ(a->literacy, c.after);
     }
+}
+
+// The parties the pops choose from are the dormant ones available on the
+// day, in the dormant list's order, however the availability changed since
+// the day before: one dropped from the middle, taken back, the first gone,
+// none, the last alone.
+TEST_F(CountryValuesTest, AvailablePartiesFollowTheDaysAvailability) {
+    std::vector<std::unique_ptr<CParty>> parties;
+    for (int i = 0; i < 4; ++i) {
+        parties.push_back(std::make_unique<CParty>());
+        parties.back()->SetId(CObjectId(kIdTypeParty, 700 + i));
+        parties.back()->country = a->GetIndex();
+        a->dormantParties.AddTail(parties.back()->GetId());
+    }
+    a->partySystem = 1;
+    const char* days[] = {"1111", "1011", "1111", "0111", "0000", "0001", "1111", "1100"};
+    for (const char* day : days) {
+        SCOPED_TRACE(day);
+        a->sleptParties.RemoveAll();
+        std::vector<const CParty*> expected;
+        for (int i = 0; i < 4; ++i) {
+            if (day[i] == '1')
+                expected.push_back(parties[i].get());
+            else
+                a->sleptParties.AddTail(parties[i]->GetId());
+        }
+        a->DailyPopAndBudgetStep();
+        std::vector<const CParty*> listed;
+        for (const CParty* party : a->availableParties)
+            listed.push_back(party);
+        EXPECT_EQ(listed, expected);
+    }
+    a->availableParties.RemoveAll();
+    a->dormantParties.RemoveAll();
+    a->sleptParties.RemoveAll();
 }
 
 // The quarterly prestige falls only on day field 1 of months 0, 3, 6 and 9:
