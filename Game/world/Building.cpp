@@ -70,11 +70,9 @@ float OtherWorkerWeight(const CCountry& country) {
 
 // The summed strength of the workers for the country.
 float WorkerStrength(const CPopList& workers, const CCountry& country) {
-    if (PopAccess().productivity == &popaccess::Productivity) {
+    if (PopAccess().productivity == &popaccess::Productivity)
         // The same sum, with what the country alone decides taken once.
-        thread_local std::vector<float> scratch;
-        return popaccess::Productivities(workers, country, scratch);
-    }
+        return popaccess::ProductivitySum(workers, country);
     float s = 0.0f;
     for (CPop* pop : workers)
         s += PopProductivityOf(pop, country);

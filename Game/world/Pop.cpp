@@ -512,6 +512,10 @@ float Productivities(const CPopList& workers, const CCountry& country, std::vect
     return WalkProductivities(workers, country, [&](const CPop&, float p) { kept.push_back(p); });
 }
 
+float ProductivitySum(const CPopList& workers, const CCountry& country) {
+    return WalkProductivities(workers, country, [](const CPop&, float) {});
+}
+
 float ProductivitiesAndWork(const CPopList& workers, const CCountry& country, float clerkWeight,
                             float otherWeight, float& work) {
     float w = 0.0f;

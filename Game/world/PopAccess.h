@@ -29,6 +29,8 @@ CPop* Find(const CObjectId&);
 // their sum in that order: the same values, with what the country alone
 // decides taken once for the list.
 float Productivities(const CPopList& workers, const CCountry& country, std::vector<float>& kept);
+// The same sum alone, the same values added in the same order.
+float ProductivitySum(const CPopList& workers, const CCountry& country);
 // The same sum, and in work the sum in list order of each productivity
 // times clerkWeight for a clerk, otherWeight for any other type: one walk
 // for a day's inputs and output.

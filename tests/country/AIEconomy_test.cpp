@@ -2,7 +2,9 @@
 // plan, the production decisions and the player's automation.
 #include "AIEconomyFixture.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "core/ConfigFile.h"
@@ -11,6 +13,8 @@
 #include "military/Relation.h"
 #include "world/BuildingTypes.h"
 #include "world/Goods.h"
+#include "world/PopAccess.h"
+#include "world/PopTypes.h"
 #include "world/Harbour.h"
 #include "world/ProvinceProject.h"
 #include "world/Technology.h"
@@ -389,6 +393,76 @@ TEST_F(AIForceTest, GoodsNeedsFromBuildings) {
     // Rebuilt, not added up, on the next day.
     ComputeGoodsNeeds(*a);
     EXPECT_FLOAT_EQ(a->aiEconomy.goodsOutput.goods[13], 4.0f);
+}
+
+// The inputs the goods needs count are each factory's record scaled by
+// 0.2 x the sum of its workers' productivities, bit for bit as the walk that
+// keeps every productivity gives it: workers of several types and sizes, of
+// an accepted culture or not, some in a province another country controls
+// (0) and a factory whose workers all are; then with a war exhaustion that
+// brings every productivity to 0.
+TEST_F(AIForceTest, GoodsNeedsSumTheWorkersAsTheKeptWalkDoes) {
+    CState* state = AddState(*a, {10, 11});
+    GetProvince(11)->SetController(b);
+    ASSERT_NE(a->cultures, nullptr);
+    a->cultures->Add(9);
+    struct Worker {
+        int factory, type;
+        float size;
+        int culture, province;
+    };
+    const Worker workers[] = {
+        {0, kPopCraftsmen, 0.001f, 9, 10}, {0, kPopClerks, 0.004f, 10, 10}, {0, kPopCraftsmen, 0.1f, 10, 10},
+        {0, kPopLabourers, 0.3f, 9, 11},   {0, kPopClerks, 0.45f, 9, 10},   {0, kPopCraftsmen, 0.7f, 9, 10},
+        {0, kPopCraftsmen, 1.0f, 10, 10},  {0, kPopSlaves, 2.5f, 9, 10},    {1, kPopClerks, 0.3f, 9, 10},
+        {1, kPopCraftsmen, 0.0f, 10, 10},  {2, kPopCraftsmen, 1.0f, 9, 11}, {2, kPopClerks, 0.2f, 10, 11},
+    };
+    // Goods 3 and 2 named by two types each, so the sums cross.
+    FactoryInputs[21].goods[3] = 2.0f;
+    FactoryInputs[21].goods[2] = 1.0f;
+    FactoryInputs[25].goods[3] = 0.7f;
+    FactoryInputs[25].goods[7] = 1.3f;
+    FactoryInputs[26].goods[2] = 0.9f;
+    IndexFactoryInputs();
+    CBuilding* factories[] = {AddFactory(*state, 21, 2.0f), AddFactory(*state, 25, 1.0f),
+                              AddFactory(*state, 26, 1.0f)};
+    factories[1]->shortage = true;
+    for (const Worker& w : workers) {
+        CPop* pop = AddPop(GetProvince(w.province), w.type, w.size);
+        pop->culture = w.culture;
+        factories[w.factory]->workers.AddTail(pop);
+        pop->SetEmployer(factories[w.factory]);
+    }
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (float exhaustion : {0.0f, 3.7f, 200.0f}) {
+        a->warExhaustion = exhaustion;
+        CPrice required, idle;
+        std::vector<float> kept;
+        float sums[3];
+        for (int i = 0; i < 3; ++i) {
+            const CBuilding& f = *factories[i];
+            sums[i] = popaccess::Productivities(f.workers, *a, kept);
+            const CPrice inputs = FactoryInputs[f.type].ScaledCopy(0.2f * sums[i]);
+            required.Add(inputs);
+            if (f.shortage) idle.Add(inputs);
+        }
+        ComputeGoodsNeeds(*a);
+        const SAIEconomyState& s = a->aiEconomy;
+        for (int g = 0; g < CPrice::kGoods; ++g) {
+            EXPECT_EQ(bits(s.goodsRequired.goods[g]), bits(required.goods[g])) << exhaustion << " good " << g;
+            EXPECT_EQ(bits(s.idleFactoryInputs.goods[g]), bits(idle.goods[g])) << exhaustion << " good " << g;
+        }
+        EXPECT_EQ(sums[2], 0.0f) << exhaustion;
+        if (exhaustion < 100.0f) {
+            EXPECT_GT(sums[0], 0.0f) << exhaustion;
+            EXPECT_GT(sums[1], 0.0f) << exhaustion;
+            EXPECT_GT(s.goodsRequired.goods[3], 0.0f) << exhaustion;
+            EXPECT_GT(s.idleFactoryInputs.goods[7], 0.0f) << exhaustion;
+        } else {
+            EXPECT_EQ(sums[0] + sums[1], 0.0f);
+        }
+    }
+    ResetFactoryTables();
 }
 
 struct AIDecisionTest : AIEconomyTest {};

@@ -256,9 +256,10 @@ TEST_F(PopTest, ProductivityBySizeCultureControlAndWarExhaustion) {
 // A building's workers' productivities taken in one call: each as the
 // pop's own, in list order, and the sum added in that order, for computer
 // and human countries at war, of every size step, accepted or not, in a
-// province of the country or of another controller, or in none; and the
-// walk that sums the work as well gives the same sum, and each
-// productivity times its type's weight (clerks apart) added in list order.
+// province of the country or of another controller, or in none; the walk
+// that sums them alone gives the same sum; and the walk that sums the work
+// as well gives the same sum, and each productivity times its type's
+// weight (clerks apart) added in list order.
 TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
     CCountry other(6);
     CProvince elsewhere;
@@ -291,6 +292,7 @@ TEST_F(PopTest, ProductivitiesOfAListAreEachPopsOwnInOrder) {
         }
         EXPECT_EQ(bits(sum), bits(expected)) << kind;
         EXPECT_GT(sum, 0.0f);
+        EXPECT_EQ(bits(popaccess::ProductivitySum(workers, *country)), bits(expected)) << kind;
         float work = -1.0f;
         EXPECT_EQ(bits(popaccess::ProductivitiesAndWork(workers, *country, 1.3f, 0.7f, work)),
                   bits(expected))
