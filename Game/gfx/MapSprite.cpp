@@ -85,6 +85,10 @@ CMapSprite::CMapSprite(const std::string& path) : CSprite(path) {
     InitMapDefaults();
 }
 
+CMapSprite::CMapSprite(CSharedImage* shared) : CSprite(shared) {
+    InitMapDefaults();
+}
+
 CMapSprite::CMapSprite(int width, int height, int bits) : CSprite(width, height, bits) {
     InitMapDefaults();
 }

@@ -50,6 +50,7 @@ class CMapSprite : public CSprite, public CDisposable {
 public:
     CMapSprite();                                        // the dummy picture
     explicit CMapSprite(const std::string& path);        // a shared picture
+    explicit CMapSprite(CSharedImage* shared);           // one more holder of it
     CMapSprite(int width, int height, int bitsPerPixel); // a private blank image
     ~CMapSprite() override;
 

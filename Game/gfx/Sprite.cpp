@@ -126,6 +126,14 @@ CSprite::CSprite(const std::string& path) {
 
 CSprite::CSprite() : CSprite(std::string("gfx\\dummy.bmp")) {}
 
+CSprite::CSprite(CSharedImage* shared) {
+    InitDefaults();
+    originX = originY = 0;
+    image = shared;
+    if (image) ++image->refCount;
+    SetFrameCount(1);
+}
+
 CSprite::CSprite(int w, int h, int bits) {
     InitDefaults();
     CreateImage(w, h, bits);

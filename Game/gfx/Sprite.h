@@ -51,6 +51,10 @@ class CSprite : public CGfxObject {
 public:
     explicit CSprite(const std::string& path);
     CSprite(); // the dummy picture
+    // The picture of a shared image the caller already holds, with one more
+    // reference: the same sprite as one made from its name, without the
+    // look-up.
+    explicit CSprite(CSharedImage* shared);
     CSprite(int width, int height, int bitsPerPixel); // private blank image
     ~CSprite() override;
 

@@ -66,8 +66,43 @@ constexpr IconPicture kCanals[2] = {{"gfx\\map\\overlay_suez.bmp", "tile.bmp", 1
 constexpr const char* kClaimFlagPalette = "flag palette.bmp";
 constexpr int kClaimFlagPeriod = 10;
 
-CMapSprite* MakeIcon(const IconPicture& pic) {
-    auto* s = new CMapSprite(std::string(pic.image));
+// The pictures of every province's icons, looked up by name once: held
+// from the first province that makes its icons until the last one frees
+// them, the time the icons themselves keep the images alive. A new game (or
+// anything else that frees every province's icons) lets them go, so the
+// next icons look the pictures up again.
+constexpr int kIconImageCount = 14;
+struct IconImages {
+    CSharedImage* images[kIconImageCount] = {};
+    int holders = 0; // provinces whose icons are made
+};
+IconImages g_IconImages;
+
+const IconPicture* IconPictureAt(int i) {
+    if (i < 9) return &kIconPictures[i];
+    if (i == 9) return &kForts;
+    if (i == 10) return &kSiege;
+    if (i == 11) return &kBuild;
+    return &kCanals[i - 12];
+}
+
+void HoldIconImages() {
+    if (g_IconImages.holders++ > 0) return;
+    for (int i = 0; i < kIconImageCount; ++i)
+        g_IconImages.images[i] = SharedImageCache::Acquire(std::string(IconPictureAt(i)->image));
+}
+
+void ReleaseIconImages() {
+    if (--g_IconImages.holders > 0) return;
+    for (CSharedImage*& image : g_IconImages.images) {
+        SharedImageCache::Release(image);
+        image = nullptr;
+    }
+}
+
+CMapSprite* MakeIcon(int picture) {
+    const IconPicture& pic = *IconPictureAt(picture);
+    auto* s = new CMapSprite(g_IconImages.images[picture]);
     int frames = pic.frames;
     if (frames == 0) {
         const CSharedImage* image = s->GetImage();
@@ -96,13 +131,14 @@ void DrawIcon(CMapSprite* s, const char* palette, bool hidden, int x, int y, int
 
 void EnsureIcons(CProvince& p) {
     if (p.iconSprites[0]) return;
+    HoldIconImages();
     for (int i = 0; i < 9; ++i)
-        p.iconSprites[i] = MakeIcon(kIconPictures[i]);
-    p.fortSprite = MakeIcon(kForts);
-    p.siegeSprite = MakeIcon(kSiege);
-    p.buildSprite = MakeIcon(kBuild);
+        p.iconSprites[i] = MakeIcon(i);
+    p.fortSprite = MakeIcon(9);
+    p.siegeSprite = MakeIcon(10);
+    p.buildSprite = MakeIcon(11);
     for (int i = 0; i < 2; ++i)
-        p.canalOverlays[i] = MakeIcon(kCanals[i]);
+        p.canalOverlays[i] = MakeIcon(12 + i);
 }
 
 // The claimant's flag follows the claimant: a new picture whenever it
@@ -180,6 +216,7 @@ bool ProvinceShowsHarbour(const CProvince& p) {
 }
 
 void FreeProvinceIconSprites(CProvince& p) {
+    const bool made = p.iconSprites[0] != nullptr;
     for (CMapSprite*& s : p.iconSprites) {
         delete s;
         s = nullptr;
@@ -189,6 +226,7 @@ void FreeProvinceIconSprites(CProvince& p) {
         delete *s;
         *s = nullptr;
     }
+    if (made) ReleaseIconImages();
 }
 
 void ProvinceHookAnimate(CProvince& p, CZUEvent* message) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/EventClasses.h"
@@ -290,6 +293,63 @@ TEST_F(ProvinceIconsTest, IconsDrawThroughTheirOwnPalettes) {
     EXPECT_EQ(At(p->iconPosition.x - 8 + 6, p->iconPosition.y - 8 + 11), stone);
     screen.Unlock();
     EXPECT_EQ(p->fortSprite->GetPalette(), forts);
+}
+
+// Every province's icons share one image of each picture. The pictures
+// stay while any province still has its icons, and a new game (every
+// province freed) lets them go: the next icons are of the pictures read
+// again, here from a game folder whose forts picture is another strip.
+TEST_F(ProvinceIconsTest, IconPicturesAreSharedAndReadAgainAfterEveryProvinceIsFreed) {
+    const std::string forts = "gfx\\interface\\mapforts.bmp";
+    p->landFort = 3;
+    CProvince* q = Province(kNeighbour);
+    q->landFort = 3;
+    q->iconPosition = {100, 80};
+    q->SetVisible(true);
+    q->onScreen = 1;
+    Draw();
+    q->DrawMapIcons(2, GfxRect{0, 0, kW, kH});
+    ASSERT_NE(p->fortSprite, nullptr);
+    ASSERT_NE(q->fortSprite, nullptr);
+    const CSharedImage* shared = SharedImageCache::Find(forts);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(p->fortSprite->GetImage(), shared);
+    EXPECT_EQ(q->fortSprite->GetImage(), shared);
+    EXPECT_EQ(shared->width, 112);
+
+    FreeProvinceIconSprites(*p);
+    EXPECT_EQ(SharedImageCache::Find(forts), shared) << "the neighbour's icons still hold it";
+    screen.Fill(0);
+    q->DrawMapIcons(2, GfxRect{0, 0, kW, kH});
+    EXPECT_GT(DrawnAround(q->iconPosition, 8), 0);
+    Draw(); // the province's icons again, of the same picture
+    EXPECT_EQ(p->fortSprite->GetImage(), shared);
+
+    halbrent::test::TempDir other;
+    const std::filesystem::path small = halbrent::test::sampleWorldSmall() / "gfx" / "interface";
+    for (const char* name : {"build.bmp", "under_siege.bmp"}) {
+        std::ifstream in(small / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        other.write(std::string("gfx/interface/") + name, bytes);
+        // The forts picture of this folder is the build icon's strip.
+        if (std::string(name) == "build.bmp") other.write("gfx/interface/mapforts.bmp", bytes);
+    }
+    DestroyProvinceArray();
+    EXPECT_EQ(SharedImageCache::Find(forts), nullptr) << "no province holds the picture any more";
+    platform::setGameFolder(other.path());
+    CreateProvinceArray();
+    p = Province(kId);
+    p->iconPosition = {40, 40};
+    p->SetVisible(true);
+    p->onScreen = 1;
+    p->landFort = 3;
+    Draw();
+    ASSERT_NE(p->fortSprite, nullptr);
+    ASSERT_NE(p->fortSprite->GetImage(), nullptr);
+    EXPECT_EQ(p->fortSprite->GetImage()->width, 320);
+    EXPECT_EQ(p->fortSprite->frameWidth, 320 / 7);
+    EXPECT_EQ(p->buildSprite->GetImage()->width, 320);
 }
 
 // The province passes the animation tick to its icon sprites: the build
