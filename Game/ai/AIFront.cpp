@@ -182,6 +182,7 @@ void CAIFrontProvince::Reset() {
     priorityTarget = false;
     wastelandOnly = false;
     reinforcementsDue = false;
+    neighbourMarks = 0;
     found.clear();
 }
 
@@ -526,11 +527,20 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         int ownNeighbours = 0;
         const CProvince* firstOwnNeighbour = nullptr;
         bool enemyNeighbour = false, allWaste = true;
+        // Neighbours mostly share a few controllers: whether k is at war
+        // with the last one asked is kept for the next neighbour (with no
+        // controller, nobody is asked: k is at war with none).
+        const CCountry* asked = nullptr;
+        bool askedAtWar = false;
         for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
             CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || n->IsWater()) continue;
             CCountry* c = n->controller;
-            const bool enemy = AtWar(k, c) || (c == k && n->occupied > 0.0f);
+            if (c != asked) {
+                asked = c;
+                askedAtWar = AtWar(k, c);
+            }
+            const bool enemy = askedAtWar || (c == k && n->occupied > 0.0f);
             if (enemy) {
                 enemyNeighbour = true;
                 CAIFrontProvince* e = nullptr;

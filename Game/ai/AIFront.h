@@ -121,6 +121,9 @@ public:
     // An offensive's candidate whose controller's marching armies have not
     // been looked at yet (AIFrontBattle.cpp).
     bool reinforcementsDue = false;
+    // An offensive's candidate: the marks of its province's neighbours, one
+    // bit of 64 by the id's remainder (AIFrontBattle.cpp).
+    uint64_t neighbourMarks = 0;
     // An enemy record's armies as the evaluation found them, in the order of
     // `armies`: each one's strength, and whether its owner is at war with the
     // front's owner (the rebels' armies are not). Taken once per evaluation
