@@ -900,3 +900,41 @@ TEST_F(FrontRowTest, AttackersComeOnlyFromBesideTheirTarget) {
     EXPECT_EQ(executors.LastMoveOf(east), 75);
     for (auto [unit, province] : executors.moves) EXPECT_NE(province, 11) << "unit " << unit;
 }
+
+// The spread takes from the nearest donor first, also when the search meets
+// it first by a longer way round: 1 needs a division and reaches 4 through
+// 2 and itself before it reaches 3 through 2, and 4 directly last.
+TEST_F(FrontRowTest, SpreadTakesFromTheNearestDonorFoundByAnyWay) {
+    own = Country(3);
+    enemy = Country(4);
+    for (int id : {1, 2, 3, 4, 5}) {
+        Own(Prov(id), own);
+        Own(Prov(10 + id), enemy);
+    }
+    Link(1, 2);
+    Link(1, 4);
+    Link(2, 3);
+    Link(2, 5);
+    Link(5, 4);
+    for (int id : {1, 2, 3, 4, 5}) Link(id, 10 + id);
+    own->capital = 1;
+    enemy->capital = 11;
+    BuildProvinceClusters();
+    War(own, enemy);
+    CArmy* near = OwnArmy(own, 4, 1);
+    OwnArmy(own, 4, 1);
+    CArmy* far = OwnArmy(own, 3, 1);
+    OwnArmy(own, 3, 1);
+    PrefsOf(own).distributionVsAi = 0;
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    std::vector<int> order;
+    for (const CAIFrontProvince* r : f->Records()) order.push_back(r->province);
+    // 1 and then 2 ask first.
+    ASSERT_EQ(order.size(), 5u);
+    ASSERT_EQ(std::vector<int>(order.begin(), order.begin() + 2), (std::vector<int>{1, 2}));
+    f->Evaluate();
+    // 1 first, from 4; then 2 from 3, its own neighbour.
+    EXPECT_EQ(executors.LastMoveOf(near), 1);
+    EXPECT_EQ(executors.LastMoveOf(far), 2);
+}
