@@ -182,6 +182,7 @@ void CAIFrontProvince::Reset() {
     priorityTarget = false;
     wastelandOnly = false;
     reinforcementsDue = false;
+    neighbourMarks = 0;
     found.clear();
 }
 
@@ -735,13 +736,23 @@ float CAIFront::Share(const CAIFrontProvince& r, int mode, float total) const {
     return count > 0 ? 1.0f / static_cast<float>(count) : 0.0f;
 }
 
-void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors,
-                           std::vector<CAIFrontProvince*>& visited, int mode, float total) {
-    auto donorAt = std::find(donors.begin(), donors.end(), d);
-    if (donorAt != donors.end() && d->depth > depth) {
-        donors.erase(donorAt);
-        visited.erase(std::remove(visited.begin(), visited.end(), d), visited.end());
-    } else if (std::find(visited.begin(), visited.end(), d) != visited.end()) {
+namespace {
+
+// The number of the donor search under way: a record whose marks hold it
+// was seen, or taken as a donor, in this search. Never 0, so that a mark of
+// 0 is no mark.
+uint64_t g_DonorSearch = 0;
+
+} // namespace
+
+void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors, int mode,
+                           float total) {
+    const uint64_t search = g_DonorSearch;
+    if (d->donorSearch == search && d->depth > depth) {
+        donors.erase(std::find(donors.begin(), donors.end(), d));
+        d->donorSearch = 0;
+        d->seenSearch = 0;
+    } else if (d->seenSearch == search) {
         return;
     }
     const float n = static_cast<float>(m_Divisions);
@@ -751,9 +762,10 @@ void CAIFront::DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontP
         d->depth = depth;
         auto at = std::find_if(donors.begin(), donors.end(), [&](CAIFrontProvince* x) { return x->depth > depth; });
         donors.insert(at, d);
+        d->donorSearch = search;
     }
-    visited.push_back(d);
-    for (CAIFrontProvince* next : d->neighbours) DonorSearch(next, depth + 1, donors, visited, mode, total);
+    d->seenSearch = search;
+    for (CAIFrontProvince* next : d->neighbours) DonorSearch(next, depth + 1, donors, mode, total);
 }
 
 void CAIFront::Spread() {
@@ -769,15 +781,14 @@ void CAIFront::Spread() {
     // then no province is owed anything.
     if (mode != 0 && total <= 0.0f) return;
     const float fn = static_cast<float>(n);
-    static std::vector<CAIFrontProvince*> recordPool, donorPool, visitedPool;
+    static std::vector<CAIFrontProvince*> recordPool, donorPool;
     static std::vector<CUnit*> armyPool;
-    CLentList<CAIFrontProvince*> lentRecords(recordPool), lentDonors(donorPool), lentVisited(visitedPool);
+    CLentList<CAIFrontProvince*> lentRecords(recordPool), lentDonors(donorPool);
     CLentList<CUnit*> lentArmies(armyPool);
     std::vector<CAIFrontProvince*>& records = *lentRecords;
     for (CAIFrontProvince* r : m_Records) records.push_back(r);
     // Reused from record to record.
     std::vector<CAIFrontProvince*>& donors = *lentDonors;
-    std::vector<CAIFrontProvince*>& visited = *lentVisited;
     std::vector<CUnit*>& armies = *lentArmies;
     for (CAIFrontProvince* r : records) {
         const CProvince* p = FindProvince(r->province);
@@ -790,8 +801,8 @@ void CAIFront::Spread() {
             else continue;
         }
         donors.clear();
-        visited.clear();
-        for (CAIFrontProvince* nb : r->neighbours) DonorSearch(nb, 1, donors, visited, mode, total);
+        ++g_DonorSearch;
+        for (CAIFrontProvince* nb : r->neighbours) DonorSearch(nb, 1, donors, mode, total);
         for (CAIFrontProvince* d : donors) {
             if (need <= 0) break;
             if (HasBattle(FindProvince(d->province))) continue;

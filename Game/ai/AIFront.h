@@ -121,6 +121,13 @@ public:
     // An offensive's candidate whose controller's marching armies have not
     // been looked at yet (AIFrontBattle.cpp).
     bool reinforcementsDue = false;
+    // An offensive's candidate: the marks of its province's neighbours, one
+    // bit of 64 by the id's remainder (AIFrontBattle.cpp).
+    uint64_t neighbourMarks = 0;
+    // The spread's donor search that last saw the record, and the one that
+    // last took it as a donor (AIFront.cpp).
+    uint64_t seenSearch = 0;
+    uint64_t donorSearch = 0;
     // An enemy record's armies as the evaluation found them, in the order of
     // `armies`: each one's strength, and whether its owner is at war with the
     // front's owner (the rebels' armies are not). Taken once per evaluation
@@ -221,8 +228,9 @@ private:
     void CoverAndMove(std::vector<CUnit*>& working);
     void DecideHold();
     void MergeAndSplit(CAIFrontProvince& r);
-    void DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors,
-                     std::vector<CAIFrontProvince*>& visited, int mode, float total);
+    // Adds to `donors` (nearest first) the records from d on, through the
+    // neighbours, that hold more than their share.
+    void DonorSearch(CAIFrontProvince* d, int depth, std::vector<CAIFrontProvince*>& donors, int mode, float total);
     float Share(const CAIFrontProvince& r, int mode, float total) const;
     // The enemy records go after each tick; their objects are kept for the
     // next ones.

@@ -3,6 +3,7 @@
 // neighbouring front provinces and timed to arrive together.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ai/AICountryOps.h"
 #include "ai/AIFront.h"
@@ -33,6 +34,21 @@ bool Neighbours(const CProvince& p, int other) {
     for (int i = 0; i < p.GetAdjacencyCount(); ++i)
         if (p.GetAdjacency(i).neighbour == other) return true;
     return false;
+}
+
+// The mark of a province id among a province's neighbour marks.
+uint64_t NeighbourBit(int province) { return uint64_t{1} << (static_cast<unsigned>(province) & 63u); }
+
+uint64_t NeighbourMarks(const CProvince& p) {
+    uint64_t marks = 0;
+    for (int i = 0; i < p.GetAdjacencyCount(); ++i) marks |= NeighbourBit(p.GetAdjacency(i).neighbour);
+    return marks;
+}
+
+// Neighbours, where `marks` are those of p: a province whose mark is clear
+// is none, and most are not.
+bool Neighbours(const CProvince& p, uint64_t marks, int other) {
+    return (marks & NeighbourBit(other)) && Neighbours(p, other);
 }
 
 bool AllCavalry(const CUnit& u) {
@@ -303,6 +319,7 @@ int CAIFront::Offensive(int province) {
                     directed->strength += AIArmyStrength(*u);
                 }
         directed->priorityTarget = IsPriorityTarget(*p, k, this);
+        directed->neighbourMarks = NeighbourMarks(*p);
         candidates.push_back(directed);
     } else {
         for (CAIFrontProvince* e : m_Enemies) {
@@ -326,13 +343,16 @@ int CAIFront::Offensive(int province) {
             // those of k.
             int priority = 15 * p->GetPopCount();
             bool priorityTarget = false;
+            uint64_t marks = 0;
             for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+                marks |= NeighbourBit(p->GetAdjacency(i).neighbour);
                 const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
                 if (!n || n->controller != k) continue;
                 priority += 100;
                 if (!priorityTarget) priorityTarget = InOtherFront(*n, k, this);
             }
             e->priorityTarget = priorityTarget;
+            e->neighbourMarks = marks;
             if (ctrl && ctrl->GetCapitalIndex() == p->number) priority += 100100;
             if (e->priorityTarget) priority += 200000;
             e->attackPriority = priority;
@@ -359,7 +379,7 @@ int CAIFront::Offensive(int province) {
 
         adjacent.clear();
         for (CAIFrontProvince* rec : m_Records)
-            if (Neighbours(*p, rec->province)) adjacent.push_back(rec);
+            if (Neighbours(*p, e->neighbourMarks, rec->province)) adjacent.push_back(rec);
 
         if (!e->engaged.IsEmpty()) {
             reinforce(e);
@@ -413,7 +433,7 @@ int CAIFront::Offensive(int province) {
                 for (CAIFrontProvince* other : candidates) {
                     if (other == e) continue;
                     const CProvince* op = FindProvince(other->province);
-                    if (!op || !Neighbours(*op, rec->province)) continue;
+                    if (!op || !Neighbours(*op, other->neighbourMarks, rec->province)) continue;
                     ++c;
                     if (std::find(orderedTargets.begin(), orderedTargets.end(), other) == orderedTargets.end()) {
                         reinforce(other);

@@ -824,3 +824,117 @@ TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {
         SetUp();
     }
 }
+
+// A front province's threat comes from its neighbours held by countries at
+// war with the owner, however the controllers of the neighbours alternate:
+// at war, at peace, at war again, nobody, another enemy, at peace.
+TEST_F(FrontRowTest, ThreatComesOnlyFromNeighboursAtWarInAnyOrder) {
+    own = Country(3);
+    enemy = Country(4);
+    CCountry* second = Country(5);
+    CCountry* neutral = Country(6);
+    Own(Prov(1), own);
+    struct Neighbour {
+        int province;
+        CCountry* controller;
+        int divisions;
+    } neighbours[] = {{11, enemy, 1}, {12, neutral, 2}, {13, enemy, 4}, {14, nullptr, 0}, {15, second, 8}, {16, neutral, 16}};
+    for (const Neighbour& n : neighbours) {
+        CProvince& p = Prov(n.province);
+        if (n.controller) Own(p, n.controller);
+        Link(1, n.province);
+    }
+    own->capital = 1;
+    enemy->capital = 11;
+    second->capital = 15;
+    neutral->capital = 12;
+    BuildProvinceClusters();
+    War(own, enemy);
+    War(own, second);
+    for (const Neighbour& n : neighbours)
+        if (n.controller) OwnArmy(n.controller, n.province, n.divisions);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    const CAIFrontProvince* r = f->FindFrontProvince(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->enemyDivisionsAround, 1 + 4 + 8);
+    std::vector<int> enemies;
+    for (const CAIFrontProvince* e : f->EnemyRecords()) enemies.push_back(e->province);
+    EXPECT_EQ(enemies, (std::vector<int>{11, 13, 15}));
+}
+
+// An offensive gathers its attackers only from the front provinces beside
+// its target, also where a province beyond shares the target's neighbour's
+// id remainder by 64 (1 and 65, 11 and 75). The army beside the enemy's
+// capital 11, the first target, is retreating: the one beside 75 must not
+// stand in for it.
+TEST_F(FrontRowTest, AttackersComeOnlyFromBesideTheirTarget) {
+    own = Country(3);
+    enemy = Country(4);
+    for (int id : {1, 65}) Own(Prov(id), own);
+    for (int id : {11, 75}) Own(Prov(id), enemy);
+    Link(1, 65);
+    Link(1, 11);
+    Link(65, 75);
+    own->capital = 1;
+    enemy->capital = 11;
+    BuildProvinceClusters();
+    War(own, enemy);
+    for (int id : {11, 75}) {
+        CArmy* weak = OwnArmy(enemy, id, 1);
+        for (CDivision* d : weak->divisions) d->strength = d->elan = 1.0f;
+    }
+    CArmy* west = OwnArmy(own, 1, 3);
+    west->retreating = true;
+    CArmy* east = OwnArmy(own, 65, 3);
+    PrefsOf(own).recklessness = 3;
+    // An even spread: the evaluation moves neither army.
+    PrefsOf(own).distributionVsAi = 0;
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->ProvinceCount(), 2);
+    f->Evaluate();
+    f->Offensive(0);
+    EXPECT_EQ(executors.LastMoveOf(west), 0);
+    EXPECT_EQ(executors.LastMoveOf(east), 75);
+    for (auto [unit, province] : executors.moves) EXPECT_NE(province, 11) << "unit " << unit;
+}
+
+// The spread takes from the nearest donor first, also when the search meets
+// it first by a longer way round: 1 needs a division and reaches 4 through
+// 2 and itself before it reaches 3 through 2, and 4 directly last.
+TEST_F(FrontRowTest, SpreadTakesFromTheNearestDonorFoundByAnyWay) {
+    own = Country(3);
+    enemy = Country(4);
+    for (int id : {1, 2, 3, 4, 5}) {
+        Own(Prov(id), own);
+        Own(Prov(10 + id), enemy);
+    }
+    Link(1, 2);
+    Link(1, 4);
+    Link(2, 3);
+    Link(2, 5);
+    Link(5, 4);
+    for (int id : {1, 2, 3, 4, 5}) Link(id, 10 + id);
+    own->capital = 1;
+    enemy->capital = 11;
+    BuildProvinceClusters();
+    War(own, enemy);
+    CArmy* near = OwnArmy(own, 4, 1);
+    OwnArmy(own, 4, 1);
+    CArmy* far = OwnArmy(own, 3, 1);
+    OwnArmy(own, 3, 1);
+    PrefsOf(own).distributionVsAi = 0;
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    std::vector<int> order;
+    for (const CAIFrontProvince* r : f->Records()) order.push_back(r->province);
+    // 1 and then 2 ask first.
+    ASSERT_EQ(order.size(), 5u);
+    ASSERT_EQ(std::vector<int>(order.begin(), order.begin() + 2), (std::vector<int>{1, 2}));
+    f->Evaluate();
+    // 1 first, from 4; then 2 from 3, its own neighbour.
+    EXPECT_EQ(executors.LastMoveOf(near), 1);
+    EXPECT_EQ(executors.LastMoveOf(far), 2);
+}
