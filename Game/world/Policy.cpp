@@ -50,11 +50,3 @@ int PolicyFromToken(int keyword) {
     const int value = keyword - KW_laissez_faire;
     return value >= 1 && value < kPolicyCount ? value : 0;
 }
-
-int PolicyGroup(int value) {
-    if (value >= 4 && value <= 5) return kPolicyGroupTrade;
-    if (value >= 6 && value <= 9) return kPolicyGroupReligious;
-    if (value >= 10 && value <= 13) return kPolicyGroupCitizenship;
-    if (value >= 14 && value <= 17) return kPolicyGroupWar;
-    return kPolicyGroupEconomic;
-}

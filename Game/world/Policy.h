@@ -52,5 +52,12 @@ PolicyRgb PolicyColourRgb(int value);
 int PolicyToToken(int value);
 // interventionism .. pacifism give 1..17; any other keyword gives 0.
 int PolicyFromToken(int keyword);
-// 4-5 -> 1, 6-9 -> 2, 10-13 -> 3, 14-17 -> 4, anything else 0.
-int PolicyGroup(int value);
+// 4-5 -> 1, 6-9 -> 2, 10-13 -> 3, 14-17 -> 4, anything else 0 (inline: a
+// pop's issue update asks it a score of times).
+inline int PolicyGroup(int value) {
+    if (value >= 4 && value <= 5) return kPolicyGroupTrade;
+    if (value >= 6 && value <= 9) return kPolicyGroupReligious;
+    if (value >= 10 && value <= 13) return kPolicyGroupCitizenship;
+    if (value >= 14 && value <= 17) return kPolicyGroupWar;
+    return kPolicyGroupEconomic;
+}

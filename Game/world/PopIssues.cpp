@@ -45,11 +45,16 @@ void CountDown(int& counter, float consciousness) {
     if (counter < 0) counter = 0;
 }
 
-} // namespace
+// What every score of one update adds to its base: the month's remainder by
+// 4 and the pop id's by 7, added up first.
+float ScoreShift(int month, int id) {
+    return static_cast<float>(month % 4) + static_cast<float>(id % 7);
+}
 
-bool CPop::ConsiderIssue(PopIssueRanking& r, int issue, float base) const {
-    const int month = Today().month;
-    const float x = static_cast<float>(month % 4) + static_cast<float>(GetIdNumber() % 7) + base;
+// ConsiderIssue with its shift known: an update scores up to ten issues on
+// the same day.
+bool RankIssue(PopIssueRanking& r, int issue, float shift, float base) {
+    const float x = shift + base;
     const bool otherGroup = PolicyGroup(issue) != PolicyGroup(r.best);
     if (x > r.bestScore) {
         if (otherGroup) {
@@ -70,14 +75,23 @@ bool CPop::ConsiderIssue(PopIssueRanking& r, int issue, float base) const {
     return false;
 }
 
+} // namespace
+
+bool CPop::ConsiderIssue(PopIssueRanking& r, int issue, float base) const {
+    return RankIssue(r, issue, ScoreShift(Today().month, GetIdNumber()), base);
+}
+
 void CPop::UpdateIssuesAndIdeology(CCountry* country, CProvince* where) {
     if (!country) return;
     CCountry& k = *country;
     const bool employed = employer != nullptr;
     PopIssueRanking r{dominantIssue, secondaryIssue, 75.0f, 75.0f};
+    const CDate today = Today();
+    const float shift = ScoreShift(today.month, GetIdNumber());
+    auto consider = [&r, shift](int issue, float base) { return RankIssue(r, issue, shift, base); };
     // Tries a, and b only when a does not enter the ranking.
     auto tryPair = [&](int a, int b, float base, float d) {
-        if (!ConsiderIssue(r, a, base + d * 0.8f)) ConsiderIssue(r, b, base + d);
+        if (!consider(a, base + d * 0.8f)) consider(b, base + d);
     };
 
     // 1. Citizenship: restriction against liberty.
@@ -113,7 +127,7 @@ void CPop::UpdateIssuesAndIdeology(CCountry* country, CProvince* where) {
         if (b > a)
             tryPair(kPolicyFullCitizenship, kPolicyLimitedCitizenship, b, (b - a) * 4.0f);
         else
-            ConsiderIssue(r, k.slaves ? kPolicySlavery : kPolicyResidence, a + (a - b) * 4.0f);
+            consider(k.slaves ? kPolicySlavery : kPolicyResidence, a + (a - b) * 4.0f);
     }
 
     // 2. Economy: market against state.
@@ -166,14 +180,14 @@ void CPop::UpdateIssuesAndIdeology(CCountry* country, CProvince* where) {
             t += 5;
         }
         if (t > r0)
-            ConsiderIssue(r, kPolicyFreeTrade, t + (t - r0) * 4.0f);
+            consider(kPolicyFreeTrade, t + (t - r0) * 4.0f);
         else
-            ConsiderIssue(r, kPolicyProtectionism, r0 + (r0 - t) * 4.0f);
+            consider(kPolicyProtectionism, r0 + (r0 - t) * 4.0f);
     }
 
     // 4. Religion: learning against the church.
     {
-        const int year = Today().year;
+        const int year = today.year;
         float u = k.literacy * 25.0f + consciousness - static_cast<float>((1920 - year) / 4);
         const float clergy = where != nullptr && where->state != nullptr ? StateClergymen(where->state) : 0.0f;
         float v = std::min(clergy * 5.0f, 25.0f);
@@ -187,16 +201,16 @@ void CPop::UpdateIssuesAndIdeology(CCountry* country, CProvince* where) {
         const bool left = ideology == kSocialist || ideology == kCommunist;
         u += left ? 5.0f : -5.0f;
         if (std::abs(static_cast<int>(u - v)) < 10) {
-            ConsiderIssue(r, kPolicyPluralism, (u + v) * 1.4f);
+            consider(kPolicyPluralism, (u + v) * 1.4f);
         } else if (u > v) {
             const float w = u + (u - v) * 4.0f;
             if (left) {
-                if (!ConsiderIssue(r, kPolicyAtheism, w)) ConsiderIssue(r, kPolicySecularized, w * 0.5f);
+                if (!consider(kPolicyAtheism, w)) consider(kPolicySecularized, w * 0.5f);
             } else {
-                if (!ConsiderIssue(r, kPolicyAtheism, w * 0.25f)) ConsiderIssue(r, kPolicySecularized, w);
+                if (!consider(kPolicyAtheism, w * 0.25f)) consider(kPolicySecularized, w);
             }
         } else {
-            ConsiderIssue(r, kPolicyMoralism, v + (v - u) * 4.0f * 0.8f);
+            consider(kPolicyMoralism, v + (v - u) * 4.0f * 0.8f);
         }
     }
 

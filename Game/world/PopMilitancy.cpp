@@ -140,12 +140,11 @@ struct ReformTermsCache {
     float economyMilitary = 0.0f;
     bool slaves = false;
     float tariff = 0.0f;
-    // The tariff term of the consciousness rate: a pop whose dominant issue
-    // is tariffIssue takes tariffDominant, else one whose secondary issue it
-    // is takes tariffSecondary (both 0 without a tariff).
+    // The tariff term of the consciousness rate by TariffTermIndex: a pop
+    // whose dominant issue is tariffIssue takes row 2, else one whose
+    // secondary issue it is row 1, else row 0 (all 0 without a tariff).
     int tariffIssue = 4;
-    float tariffDominant = 0.0f;
-    float tariffSecondary = 0.0f;
+    float tariffTerms[3] = {};
     // What a primitive country's research is multiplied by (1 for others).
     float primitiveResearch = 1.0f;
     bool separatism = false;
@@ -610,12 +609,12 @@ CPopStepScope::CPopStepScope(const CCountry& country) {
     g_ReformCache.tariff = h;
     if (h > 0.0f) {
         g_ReformCache.tariffIssue = 4;
-        g_ReformCache.tariffDominant = 2.0f * h;
-        g_ReformCache.tariffSecondary = h;
+        g_ReformCache.tariffTerms[2] = 2.0f * h;
+        g_ReformCache.tariffTerms[1] = h;
     } else if (h < 0.0f) {
         g_ReformCache.tariffIssue = 5;
-        g_ReformCache.tariffDominant = -2.0f * h;
-        g_ReformCache.tariffSecondary = -h;
+        g_ReformCache.tariffTerms[2] = -2.0f * h;
+        g_ReformCache.tariffTerms[1] = -h;
     }
     g_ReformCache.separatism = country.separatism;
     g_ReformCache.revoltWarExhaustion = country.warExhaustion * 0.025f;
@@ -662,6 +661,13 @@ inline bool IsIssueDay(int id, int day) {
     if (d % 120 != 0) [[likely]]
         return false;
     return day == 0 || (id < 0) == (day < 0);
+}
+
+// The row of tariffTerms a pop's issues take, chosen without a jump (the
+// issues of a walk's pops follow no order).
+inline int TariffTermIndex(int dominant, int secondary, int tariffIssue) {
+    const int index = secondary == tariffIssue ? 1 : 0;
+    return dominant == tariffIssue ? 2 : index;
 }
 
 float EnteredNationalism() {
@@ -723,12 +729,7 @@ struct SteppedPop {
     // Consciousness.
     {
         float rate = c.consciousnessBase[type];
-        float tariff = 0.0f;
-        if (pop.dominantIssue == c.tariffIssue)
-            tariff = c.tariffDominant;
-        else if (pop.secondaryIssue == c.tariffIssue)
-            tariff = c.tariffSecondary;
-        rate += tariff;
+        rate += c.tariffTerms[TariffTermIndex(pop.dominantIssue, pop.secondaryIssue, c.tariffIssue)];
         rate += c.consciousnessGovernment[ideology];
         pop.SetConsciousness(std::clamp(pop.consciousness + rate * 0.0027777778f, 0.0f, 10.0f));
     }

@@ -96,6 +96,48 @@ TEST_F(PopIssuesTest, RankingOfAPoorUnemployedCommunistFarmer) {
     EXPECT_EQ(pop.ideology, kLiberal);
 }
 
+// Every score of the update adds the month's remainder by 4 and the id's by
+// 7, as ConsiderIssue does. A conservative unemployed farmer whose only
+// score that can enter is residence at 75 + (a + b) x 4 = 75 (a = 15, b = 0):
+// the economy weighs 20 against about 20, trade 30 against 30, religion
+// gives pluralism at 19.6 and war 0 against 0. With nothing added, 75 does
+// not beat the starting 75 and the issues stay; anything added puts
+// residence first, the old dominant issue second.
+TEST_F(PopIssuesTest, TheUpdateAddsTheMonthAndTheIdToEveryScore) {
+    struct Case {
+        int month, id;
+        bool moves;
+    };
+    const Case cases[] = {
+        {0, 7, false}, // 0 + 0
+        {4, 14, false}, // 0 + 0
+        {0, 8, true},  // 0 + 1
+        {3, 7, true},  // 3 + 0
+        {9, 13, true}, // 1 + 6
+    };
+    for (const Case& c : cases) {
+        g_Today = CDate(0, c.month, 1836);
+        CPop pop(kPopFarmers);
+        pop.SetId(CObjectId(kIdTypePop, c.id));
+        pop.province = province.get();
+        pop.ideology = kConservative;
+        pop.lifeSatisfaction = 0.2f;
+        pop.everydaySatisfaction = 0.2f;
+        pop.luxurySatisfaction = 0.6f;
+        pop.SetConsciousness(5.0f);
+        country->literacy = 1.0f;
+        country->nationalValue = 1; // order
+        country->poorTax = 0.3f;
+        country->middleTax = country->richTax = 0.1f;
+        ASSERT_EQ(pop.dominantIssue, kPolicyAntiMilitary);
+        ASSERT_EQ(pop.secondaryIssue, kPolicySecularized);
+        pop.UpdateIssuesAndIdeology(country.get(), province.get());
+        const auto where = ::testing::Message() << "month " << c.month << " id " << c.id;
+        EXPECT_EQ(pop.dominantIssue, c.moves ? kPolicyResidence : kPolicyAntiMilitary) << where;
+        EXPECT_EQ(pop.secondaryIssue, c.moves ? kPolicyAntiMilitary : kPolicySecularized) << where;
+    }
+}
+
 TEST_F(PopIssuesTest, TheIssueResetCounterHoldsTheCommit) {
     struct Case {
         int counter;

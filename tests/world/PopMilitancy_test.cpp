@@ -617,6 +617,8 @@ TEST_F(PopMilitancyTest, TheProvinceWalkGivesWhatEachPopsOwnStepGives) {
     };
     const Setup setups[] = {
         {1, -1, 0, false, false, false, 0.15f, 0.0f, 0},
+        // No tariff: neither issue gives a tariff term.
+        {1, -1, 0, false, false, false, 0.0f, 0.0f, 0},
         {3, 2, kPolicyResidence, true, true, false, -0.2f, 2.5f, 1},
         {4, 4, 0, false, true, true, 0.3f, 7.0f, 3},
         {3, 2, 0, false, false, false, 0.15f, 0.0f, 0, 40, 40},
