@@ -158,14 +158,6 @@ void ForEachSelectedPop(CCountry& c, const SPopEffect& e, F&& change) {
             if (pop && sampler.Take()) change(*pop);
 }
 
-int PolicyGroup(int v) {
-    if (v == 4 || v == 5) return 1;
-    if (v >= 6 && v <= 9) return 2;
-    if (v >= 10 && v <= 13) return 3;
-    if (v >= 14 && v <= 17) return 4;
-    return 0;
-}
-
 int OnPopMilitancyEffect(CCountry& c, CZUEvent* m) {
     const SPopEffect e = ReadPopEffect(m);
     ForEachSelectedPop(c, e, [&](CPop& pop) { pop.SetMilitancy(std::clamp(pop.militancy + e.value, 0.0f, 10.0f)); });
