@@ -136,11 +136,15 @@ TEST(MessageClasses, RecordsOfEverySizeAreZeroedAndHoldTheirLastField) {
         if (size >= kEventHeaderSize + 4) m.SetInt(size - 4, 0x11223344);
         m.SetInt(size - 3, 77);
         EXPECT_EQ(m.GetInt(size - 3), 0);
-        if (size >= kEventHeaderSize + 4) EXPECT_EQ(m.GetInt(size - 4), 0x11223344);
+        if (size >= kEventHeaderSize + 4) {
+            EXPECT_EQ(m.GetInt(size - 4), 0x11223344);
+        }
         CPayloadEvent copy(m, size + 8);
         EXPECT_EQ(copy.GetPayloadSize(), size + 8);
         EXPECT_EQ(copy.GetId(), 63);
-        if (size >= kEventHeaderSize + 4) EXPECT_EQ(copy.GetInt(size - 4), 0x11223344);
+        if (size >= kEventHeaderSize + 4) {
+            EXPECT_EQ(copy.GetInt(size - 4), 0x11223344);
+        }
         EXPECT_EQ(copy.GetInt(size), 0);
         EXPECT_EQ(copy.GetInt(size + 4), 0);
     }
