@@ -1625,14 +1625,18 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The pop after next is fetched while one buys; past
-                    // the end, the first pop again, so that no fetch ahead
-                    // needs a test.
-                    if (n > 0) queue.insert(queue.end(), 2, queue.front());
+                    // Pops are fetched a few places ahead while one buys,
+                    // their rows of shares from the pops fetched before:
+                    // far enough for a group of four bought in between.
+                    // Past the end, the first pop again, so that no fetch
+                    // ahead needs a test.
+                    constexpr std::size_t kPopAhead = 8;
+                    constexpr std::size_t kRowAhead = 4;
+                    if (n > 0) queue.insert(queue.end(), kPopAhead, queue.front());
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
-                        PrefetchPopForWrite(at(i + 2));
-                        popshares::PrefetchRow(at(i + 1)->sharesRow);
+                        PrefetchPopForWrite(at(i + kPopAhead));
+                        popshares::PrefetchRow(at(i + kRowAhead)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         // One branch on all of the pop's tests.
