@@ -147,20 +147,23 @@ enum class Reads { kPopFirstLine, kPopAndProvince };
 // A roster's pops are scattered in memory: each visit asks for a pop a few
 // places ahead (past the end of a part, one of the copies that follow it),
 // so its fields are at hand when the walk gets there.
+// The places' marks (from `marks` on) go along with them.
 template <Reads What = Reads::kPopFirstLine, class Visit>
 [[gnu::always_inline]] inline void ForEachPlace(CWorldMarket::PopPlace* first,
-                                                CWorldMarket::PopPlace* last, Visit visit) {
-    for (CWorldMarket::PopPlace* it = first; it != last; ++it) {
+                                                CWorldMarket::PopPlace* last,
+                                                CWorldMarket::PlaceMark* marks, Visit visit) {
+    for (CWorldMarket::PopPlace* it = first; it != last; ++it, ++marks) {
         const CWorldMarket::PopPlace& ahead = it[CWorldMarket::kRosterAhead];
         __builtin_prefetch(&ahead.pop->type);
         if constexpr (What == Reads::kPopAndProvince) {
             // A pop without cash gets its satisfactions written, unless it
             // was served so last time.
-            if (!ahead.servedWithoutCash) __builtin_prefetch(&ahead.pop->sharesRow, 1);
+            if (!marks[CWorldMarket::kRosterAhead].servedWithoutCash)
+                __builtin_prefetch(&ahead.pop->sharesRow, 1);
             __builtin_prefetch(&ahead.province->corruptionBuilding);
             __builtin_prefetch(&ahead.province->cluster);
         }
-        visit(*it->province, *it->pop, *it);
+        visit(*it->province, *it->pop, *marks);
     }
 }
 
@@ -363,22 +366,27 @@ void CWorldMarket::GatherPops() {
         next.country = country;
         next.provincesStamp = stamp;
         next.pops.clear();
+        next.marks.clear();
         next.provinces.clear();
         // The unchanged provinces that follow each other in the old part are
         // copied together; the copies of the first place after them are not.
         const PopPlace* const old = part.pops.data();
+        const PlaceMark* const oldMarks = part.marks.data();
         int runBegin = 0;
         int runEnd = 0;
         auto flush = [&] {
             next.pops.insert(next.pops.end(), old + runBegin, old + runEnd);
+            next.marks.insert(next.marks.end(), oldMarks + runBegin, oldMarks + runEnd);
             runBegin = runEnd = 0;
         };
         auto take = [&](int id, CProvince* province) {
             flush();
             const int begin = static_cast<int>(next.pops.size());
             if (province)
-                for (CPop* pop : province->pops)
+                for (CPop* pop : province->pops) {
                     next.pops.push_back({pop, province});
+                    next.marks.emplace_back();
+                }
             next.provinces.push_back({id, province,
                                       province ? province->pops.GetChangeStamp() : 0, begin,
                                       static_cast<int>(next.pops.size()) - begin});
@@ -406,6 +414,8 @@ void CWorldMarket::GatherPops() {
         if (!next.pops.empty()) {
             const PopPlace first = next.pops.front();
             next.pops.insert(next.pops.end(), kRosterAhead, first);
+            const PlaceMark firstMark = next.marks.front();
+            next.marks.insert(next.marks.end(), kRosterAhead, firstMark);
         }
         std::swap(part, next);
     }
@@ -455,7 +465,7 @@ void CWorldMarket::ComputePopDemand() {
         if (!country) continue;
         float size[kPopTypeCount] = {};
         float richSize[kPopTypeCount] = {};
-        ForEachPlace(PopsBegin(c), PopsEnd(c), [&](const CProvince&, CPop& pop, PopPlace& at) {
+        auto count = [&](const CProvince&, CPop& pop, PlaceMark& at) {
             const int type = pop.type;
             if (!IsPopType(type)) {
                 at.typeWithoutCash = -1;
@@ -467,7 +477,8 @@ void CWorldMarket::ComputePopDemand() {
             at.typeWithoutCash = static_cast<std::int8_t>(type | -static_cast<int>(withCash));
             size[pop.type] += pop.size;
             if (pop.cash >= kRichCash) richSize[pop.type] += pop.size;
-        });
+        };
+        ForEachPlace(PopsBegin(c), PopsEnd(c), MarksBegin(c), count);
         const float f = country->GetTechCategoryFactor();
         // Only the types the country has add to a sum, in type order. While
         // the sizes and the factor are finite, a type without any need of a
@@ -602,7 +613,7 @@ void CWorldMarket::SellAndPayPops() {
 }
 
 void CWorldMarket::SellAndPay(int c) {
-    SellAndPay(c, [](const CProvince&, CPop&, PopPlace&) {});
+    SellAndPay(c, [](const CProvince&, CPop&, PlaceMark&) {});
 }
 
 template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool passIdle) {
@@ -721,7 +732,7 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
     bool robberBarons = false;
     const CProvince* home = nullptr;
     bool colonial = false;
-    auto pay = [&](const CProvince& province, CPop& pop, PopPlace& at)
+    auto pay = [&](const CProvince& province, CPop& pop, PlaceMark& at)
         __attribute__((always_inline)) {
         const int type = pop.type;
         if (IsPopType(type) && zeroRate[type] && std::isfinite(pop.size) &&
@@ -763,12 +774,13 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         for (int t = 0; t < kPopTypeCount; ++t)
             zeroRateOf[t + 1] = zeroRate[t];
         PopPlace* const first = PopsBegin(c);
+        PlaceMark* const marks = MarksBegin(c);
         const int places = static_cast<int>(PopsEnd(c) - first);
         std::vector<int>& busy = m_BusyPlaces;
         busy.resize(static_cast<std::size_t>(places) + kRosterAhead);
         int n = 0;
         for (int i = 0; i < places; ++i) {
-            const PopPlace& at = first[i];
+            const PlaceMark& at = marks[i];
             busy[n] = i;
             const bool idle = at.servedWithoutCash & zeroRateOf[at.typeWithoutCash + 1];
             n += !idle;
@@ -781,16 +793,17 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
             __builtin_prefetch(&ahead.pop->type);
             // A pop served without cash has its satisfactions written only
             // if it has cash now; its row of shares is left for then.
-            __builtin_prefetch(ahead.servedWithoutCash ? static_cast<const void*>(&ahead.pop->type)
-                                                       : &ahead.pop->sharesRow,
+            __builtin_prefetch(marks[busy[k + kRosterAhead]].servedWithoutCash
+                                   ? static_cast<const void*>(&ahead.pop->type)
+                                   : &ahead.pop->sharesRow,
                                1);
             __builtin_prefetch(&ahead.province->corruptionBuilding);
             __builtin_prefetch(&ahead.province->cluster);
             PopPlace& at = first[busy[k]];
-            pay(*at.province, *at.pop, at);
+            pay(*at.province, *at.pop, marks[busy[k]]);
         }
     } else {
-        ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), pay);
+        ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), MarksBegin(c), pay);
     }
     if (citizenship != 1.0f) popsupport::EndAcceptedCultureCache();
 }
@@ -1168,8 +1181,8 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         // so such a pop is served as soon as it is paid, while it is at hand.
         // A pop served without cash on the walk before still has the wants
         // and satisfactions it would be given now.
-        auto sort = [&](const CProvince& province, CPop& pop, PopPlace& at)
-                        __attribute__((always_inline)) {
+        auto sort = [&](const CProvince& province, CPop& pop, PlaceMark& at)
+            __attribute__((always_inline)) {
             const int type = pop.type;
             const bool servedWithoutCash = at.servedWithoutCash;
             at.servedWithoutCash = false;
@@ -1196,7 +1209,7 @@ void CWorldMarket::BuyPops(bool sellFirst) {
         if (sellFirst)
             SellAndPay(c, sort, !idleInvests);
         else
-            ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), sort);
+            ForEachPlace<Reads::kPopAndProvince>(PopsBegin(c), PopsEnd(c), MarksBegin(c), sort);
         const float f = country.GetTechCategoryFactor();
         PopBuyTerms terms = BuyTermsOf(country);
         PopBuyBook book(country, terms);
@@ -1625,14 +1638,18 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                     };
                     CPop* group[4];
                     int grouped = 0;
-                    // The pop after next is fetched while one buys; past
-                    // the end, the first pop again, so that no fetch ahead
-                    // needs a test.
-                    if (n > 0) queue.insert(queue.end(), 2, queue.front());
+                    // Pops are fetched a few places ahead while one buys,
+                    // their rows of shares from the pops fetched before:
+                    // far enough for a group of four bought in between.
+                    // Past the end, the first pop again, so that no fetch
+                    // ahead needs a test.
+                    constexpr std::size_t kPopAhead = 8;
+                    constexpr std::size_t kRowAhead = 4;
+                    if (n > 0) queue.insert(queue.end(), kPopAhead, queue.front());
                     auto at = [&](std::size_t i) { return queue[i]; };
                     for (std::size_t i = 0; i < n; ++i) {
-                        PrefetchPopForWrite(at(i + 2));
-                        popshares::PrefetchRow(at(i + 1)->sharesRow);
+                        PrefetchPopForWrite(at(i + kPopAhead));
+                        popshares::PrefetchRow(at(i + kRowAhead)->sharesRow);
                         CPop& pop = *at(i);
                         const float cash = pop.cash;
                         // One branch on all of the pop's tests.

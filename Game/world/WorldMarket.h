@@ -98,6 +98,11 @@ public:
     struct PopPlace {
         CPop* pop;
         CProvince* province;
+    };
+    // What the market notes of each place, in an array of its own beside the
+    // places (one entry a place, the copies included), so that a look over
+    // every place's marks reads two bytes a place.
+    struct PlaceMark {
         // The pop was served without cash when its place was last walked
         // to buy: its satisfactions have been 0 and its every share 1 since
         // then, as nothing but the market writes those.
@@ -121,7 +126,7 @@ private:
     }
     // SellAndPayPops for one country.
     void SellAndPay(int country);
-    // The same, with visit(province, pop, place) for each of the country's
+    // The same, with visit(province, pop, mark) for each of the country's
     // pops in the roster's order, once it is paid (used in WorldMarket.cpp
     // alone). With passIdle (within a full market day) a pop is passed over,
     // unpaid and unvisited, when the day's demand found it without cash, its
@@ -138,6 +143,8 @@ private:
         std::vector<PopPlace>& pops = m_Roster[country].pops;
         return pops.data() + (pops.empty() ? 0 : pops.size() - kRosterAhead);
     }
+    // The marks of the places from PopsBegin on.
+    PlaceMark* MarksBegin(int country) { return m_Roster[country].marks.data(); }
 
     // Each country's part of the roster, with what it was taken from: the
     // country (or null) with the change stamp of its owned provinces, and
@@ -154,6 +161,7 @@ private:
         const CCountry* country = nullptr;
         std::uint64_t provincesStamp = 0;
         std::vector<PopPlace> pops;
+        std::vector<PlaceMark> marks; // one a place of pops
         std::vector<RosterProvince> provinces;
     };
     bool m_RosterTaken = false;

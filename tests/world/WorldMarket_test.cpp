@@ -904,6 +904,98 @@ TEST_F(MarketWorld, PayWalkPassesOverIdleFarmersWhereverTheyStand) {
     }
 }
 
+// What the market noted of each pop on its last walk (served without cash)
+// stays with that pop when the lists of provinces and pops change between
+// market days. The farmers earn nothing; on the first day every other pop
+// in the order of the walk has cash, on the second none has: each must then
+// be served as one without cash, which a pop that had cash the day before
+// is not if it is taken for one already served so.
+TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
+    Write("db\\economy\\resource-prices.txt", "grain = 1\n");
+    LifeNeeds[7].goods[kGrain] = 1.0f;
+    CCountry& one = MakeCountry(1);
+    one.poorTax = 1.0f;
+    one.effectiveSizeByType[7] = 1.0f;
+    for (int id : {10, 11, 12, 13, 14})
+        for (int k = 0; k < 3; ++k)
+            AddPop(one, id, 7, 1.0f, 0.0f);
+    CWorldMarket& m = Market();
+    auto listed = [] {
+        std::vector<CPop*> order;
+        for (int c = 0; c < CWorldMarket::kCountries; ++c)
+            if (const CCountry* country = GetCountryByIndex(c))
+                for (int id : country->ownedProvinces)
+                    for (CPop* pop : GetProvince(id)->pops)
+                        order.push_back(pop);
+        return order;
+    };
+    auto popOf = [](int province, int at) { return GetProvince(province)->pops.ListItemAt(at); };
+    auto move = [](CPop* pop, int to, bool atHead) {
+        pop->province->pops.Remove(pop);
+        pop->province = GetProvince(to);
+        if (atHead)
+            pop->province->pops.AddHead(pop);
+        else
+            pop->province->pops.AddTail(pop);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a pop joins the first province", [&] { AddPop(one, 10, 7, 1.0f, 0.0f); }},
+        {"a pop joins a province in the middle", [&] { AddPop(one, 12, 7, 1.0f, 0.0f); }},
+        {"a pop goes",
+         [&] {
+             CPop* pop = popOf(11, 0);
+             pop->province->pops.Remove(pop);
+             delete pop;
+         }},
+        {"a pop moves to the head of another province", [&] { move(popOf(13, 1), 10, true); }},
+        {"a pop moves within its province", [&] { move(popOf(12, 0), 12, false); }},
+        {"the country gives up its first province", [&] { one.ownedProvinces.Remove(10); }},
+        {"the country's provinces in a new order",
+         [&] {
+             one.ownedProvinces.Remove(12);
+             one.ownedProvinces.AddTail(12);
+         }},
+        {"a new country with pops, served first",
+         [&] {
+             CCountry& two = MakeCountry(2);
+             two.poorTax = 1.0f;
+             two.effectiveSizeByType[7] = 1.0f;
+             AddPop(two, 20, 7, 1.0f, 0.0f);
+             Rank({2, 1});
+         }},
+        {"a province changes hands",
+         [&] {
+             one.ownedProvinces.Remove(14);
+             GetCountryByIndex(2)->ownedProvinces.AddHead(14);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        std::vector<CPop*> order = listed();
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i]->cash = i % 2 ? 50.0f : 0.0f;
+        m.stock[kGrain] = 1000.0f;
+        m.RunDay();
+        for (std::size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(order[i]->lifeSatisfaction, i % 2 ? 1.0f : 0.0f) << i;
+        c.change();
+        order = listed();
+        for (CPop* pop : order)
+            pop->cash = 0.0f;
+        m.stock[kGrain] = 1000.0f;
+        m.RunDay();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(order[i]->cash, 0.0f) << i;
+            EXPECT_EQ(order[i]->lifeSatisfaction, 0.0f) << i;
+            EXPECT_EQ(popshares::Get(*order[i], kGrain), 1.0f) << i;
+        }
+    }
+}
+
 // A good the world does not hold and the country does not offer: the pop
 // buys nothing, a want of 0.1 or less counts as met, and the pop's cash and
 // the country's offer are still kept within their bounds (an offer below
