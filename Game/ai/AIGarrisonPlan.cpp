@@ -165,9 +165,6 @@ struct CAIGarrisonPlan::SRunLists {
     std::vector<const CDivision*> incoming;
     std::vector<SNeedy> needy;
     std::vector<CUnit*> sent;
-    // Per province id: the divisions of the plan's idle armies there while
-    // a cluster's needs are worked out, 0 otherwise.
-    std::vector<int> idle;
 };
 
 CAIGarrisonPlan::CAIGarrisonPlan(CAIAgent* parent)
@@ -390,11 +387,16 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     if (p->occupied > 0.0f) need += 400.0f;
     float largest = 0.0f;
     bool war = false;
+    const bool warTargets = king != nullptr;
+    const int warTarget = king ? king->GetWarTarget() : 0;
     for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
         const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
         if (!n || !n->owner || n->owner == m_Owner) continue;
         const int c = n->owner->GetIndex();
-        if (AddsNoThreat(*n->owner)) continue;
+        // The answer a run already has is read here; the rest ask.
+        const unsigned char known =
+            m_RunPrefs && c >= 0 && c < kCountryCount ? m_RunNoThreat[static_cast<size_t>(c)] : 0;
+        if (known == 1 || (known == 0 && AddsNoThreat(*n->owner))) continue;
         float contribution = 0.0f;
         if (SThreat* it = FindThreat(c)) {
             ++it->visits;
@@ -406,7 +408,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
             }
         }
         largest = std::max(largest, std::trunc(contribution));
-        if (king && king->GetWarTarget() == c) war = true;
+        if (warTargets && warTarget == c) war = true;
     }
     if (!covered) {
         need += largest;
@@ -638,10 +640,12 @@ void CAIGarrisonPlan::Run() {
         SplitMixedArmies(armies);
 
         // c. Needy provinces. The garrisons come from one walk of the
-        // armies; working out the needs moves none.
+        // armies (per province id, the divisions of the plan's idle armies
+        // there); working out the needs moves none.
         needy.clear();
-        std::vector<int>& idle = lists.idle;
-        if (idle.empty()) idle.assign(kNeedSlots, 0);
+        // One count for every plan: it is all 0 again before anything that
+        // could start another run.
+        static std::vector<int> idle(kNeedSlots, 0);
         const auto idleSlot = [](const CUnit* u) { return u && u->province >= 0 && u->province < kNeedSlots; };
         for (const CUnit* u : m_Armies)
             if (idleSlot(u) && Idle(*u)) idle[static_cast<size_t>(u->province)] += u->DivisionCount();
