@@ -138,8 +138,9 @@ bool AIIsMixedArmy(const CUnit& army) {
     for (const CDivision* d : army.divisions) {
         foot = foot || IsFoot(d->type);
         horse = horse || IsHorse(d->type);
+        if (foot && horse) return true;
     }
-    return foot && horse;
+    return false;
 }
 
 struct CAIGarrisonPlan::SRunLists {
@@ -368,7 +369,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     CProvince* p = FindProvince(province);
     if (!p || !m_Owner) return 0.0f;
     const CCountry& own = *m_Owner;
-    CAIKing* king = King();
+    CAIKing* king = m_RunPrefs ? m_RunKing : King();
     const CAIGarrisonPrefs& prefs = GarrisonPrefs();
     bool covered = false;
     if (own.IsAtWar() && king)
@@ -386,11 +387,16 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
     if (p->occupied > 0.0f) need += 400.0f;
     float largest = 0.0f;
     bool war = false;
+    const bool warTargets = king != nullptr;
+    const int warTarget = king ? king->GetWarTarget() : 0;
     for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
         const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
         if (!n || !n->owner || n->owner == m_Owner) continue;
         const int c = n->owner->GetIndex();
-        if (AddsNoThreat(*n->owner)) continue;
+        // The answer a run already has is read here; the rest ask.
+        const unsigned char known =
+            m_RunPrefs && c >= 0 && c < kCountryCount ? m_RunNoThreat[static_cast<size_t>(c)] : 0;
+        if (known == 1 || (known == 0 && AddsNoThreat(*n->owner))) continue;
         float contribution = 0.0f;
         if (SThreat* it = FindThreat(c)) {
             ++it->visits;
@@ -402,7 +408,7 @@ float CAIGarrisonPlan::ProvinceNeed(int province) {
             }
         }
         largest = std::max(largest, std::trunc(contribution));
-        if (king && king->GetWarTarget() == c) war = true;
+        if (warTargets && warTarget == c) war = true;
     }
     if (!covered) {
         need += largest;
@@ -424,15 +430,6 @@ bool CAIGarrisonPlan::AddsNoThreat(const CCountry& country) {
     unsigned char& known = m_RunNoThreat[static_cast<size_t>(c)];
     if (known == 0) known = decide() ? 1 : 2;
     return known == 1;
-}
-
-int CAIGarrisonPlan::CountGarrison(int province) const {
-    const CProvince* p = FindProvince(province);
-    int n = 0;
-    if (!p) return 0;
-    for (const CUnit* u : m_Armies)
-        if (u && u->province == province && Idle(*u)) n += u->DivisionCount();
-    return n;
 }
 
 int CAIGarrisonPlan::CollectIncomingDivisions(const CProvinceCluster* cluster,
@@ -533,16 +530,20 @@ void CAIGarrisonPlan::Run() {
     CCountry& own = *m_Owner;
     CAIKing* king = King();
     const CAIGarrisonPrefs& prefs = Prefs(m_Owner);
-    // The preferences, alliances and satellites stand still while the plan
-    // runs: each is looked up once.
+    // The preferences, alliances, satellites and the King stand still while
+    // the plan runs: each is looked up once.
     struct SRunScope {
         CAIGarrisonPlan& plan;
-        SRunScope(CAIGarrisonPlan& p, const CAIGarrisonPrefs& prefs) : plan(p) {
+        SRunScope(CAIGarrisonPlan& p, const CAIGarrisonPrefs& prefs, CAIKing* king) : plan(p) {
             plan.m_RunPrefs = &prefs;
+            plan.m_RunKing = king;
             plan.m_RunNoThreat.assign(kCountryCount, 0);
         }
-        ~SRunScope() { plan.m_RunPrefs = nullptr; }
-    } scope(*this, prefs);
+        ~SRunScope() {
+            plan.m_RunPrefs = nullptr;
+            plan.m_RunKing = nullptr;
+        }
+    } scope(*this, prefs, king);
     struct SLease {
         std::unique_ptr<SRunLists>& home;
         std::unique_ptr<SRunLists> lists;
@@ -638,14 +639,24 @@ void CAIGarrisonPlan::Run() {
         // b.
         SplitMixedArmies(armies);
 
-        // c. Needy provinces.
+        // c. Needy provinces. The garrisons come from one walk of the
+        // armies (per province id, the divisions of the plan's idle armies
+        // there); working out the needs moves none.
         needy.clear();
+        // One count for every plan: it is all 0 again before anything that
+        // could start another run.
+        static std::vector<int> idle(kNeedSlots, 0);
+        const auto idleSlot = [](const CUnit* u) { return u && u->province >= 0 && u->province < kNeedSlots; };
+        for (const CUnit* u : m_Armies)
+            if (idleSlot(u) && Idle(*u)) idle[static_cast<size_t>(u->province)] += u->DivisionCount();
         for (CProvince* p : K->provinces) {
             if (!p) continue;
             const float need = ProvinceNeed(p->number);
-            m_Garrison[p->number] = CountGarrison(p->number);
+            m_Garrison[p->number] = idle[static_cast<size_t>(p->number)];
             if (static_cast<int>(need) >= 1) needy.push_back({p->number, need, m_Garrison[p->number]});
         }
+        for (const CUnit* u : m_Armies)
+            if (idleSlot(u)) idle[static_cast<size_t>(u->province)] = 0;
         StableSortSmall(needy, [](const SNeedy& a, const SNeedy& b) {
             if (a.need != b.need) return a.need > b.need;
             return a.garrison < b.garrison;

@@ -99,8 +99,6 @@ public:
 private:
     CAIKing* King() const;
     void TransportEnded(CAIAgent* child);
-    // Divisions of this plan's idle, not retreating armies in the province.
-    int CountGarrison(int province) const;
     // A new army of the owner in the province, taken by the plan; null when
     // none could be made.
     CUnit* NewArmyAt(int province);
@@ -128,8 +126,10 @@ private:
     std::vector<int> m_Garrison;
     // Scratch of the run: the needs of the cluster's listed provinces.
     std::vector<float> m_Listed;
-    // The owner's preferences while a run goes on.
+    // The owner's preferences and the King above the plan while a run goes
+    // on.
     const CAIGarrisonPrefs* m_RunPrefs = nullptr;
+    CAIKing* m_RunKing = nullptr;
     // Per country index while a run goes on: 0 not asked yet, 1 it adds no
     // threat, 2 it does. A run changes no alliance and no satellite.
     std::vector<unsigned char> m_RunNoThreat;

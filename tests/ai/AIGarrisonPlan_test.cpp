@@ -367,6 +367,35 @@ TEST_F(GarrisonTest, SurplusShippedOverseasInPiecesOfThree) {
     EXPECT_NE(army->agent, plan);
 }
 
+// A run counts as a province's garrison the divisions of the plan's armies
+// standing idle there: neither those on the march nor those retreating, and
+// nothing of a count made for another province, cluster or run.
+TEST_F(GarrisonTest, GarrisonsCountTheIdleArmiesOfEachProvince) {
+    // 1 (capital) - 2 at home; 9 an island of ours.
+    for (int id : {1, 2, 9}) Own(Prov(id), us);
+    Link(1, 2);
+    us->capital = 1;
+    BuildProvinceClusters();
+    CAIGarrisonPlan* plan = Start();
+    ASSERT_NE(plan, nullptr);
+    CArmy* idle = OwnArmy(us, 1, 2);
+    CArmy* retreating = OwnArmy(us, 1, 1);
+    retreating->retreating = true;
+    CArmy* marching = OwnArmy(us, 1, 3);
+    marching->path.AddTail(2);
+    CArmy* island = OwnArmy(us, 9, 1);
+    for (CArmy* a : {idle, retreating, marching, island}) plan->ReceiveArmy(a);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        plan->Run();
+        EXPECT_EQ(plan->GetGarrison(1), 2);
+        EXPECT_EQ(plan->GetGarrison(2), 0);
+        EXPECT_EQ(plan->GetGarrison(9), 1);
+        EXPECT_EQ(idle->province, 1);
+        EXPECT_EQ(island->province, 9);
+    }
+}
+
 TEST_F(GarrisonTest, MixedArmiesSplitByArm) {
     Own(Prov(1), us);
     us->capital = 1;
