@@ -497,9 +497,12 @@ void AutoTrade(CCountry& c) {
         AtLeast(reserves, price);
     }
 
-    // 2. What to keep: the goods' amounts are added in the walk below.
+    // 2. What to keep: the need, with the reserves added to every good's
+    // amount below.
     static_assert(CTradeDeal::kGoods == CPrice::kGoods);
-    s.goodsToKeep = s.goodsRequired;
+    s.goodsToKeep.cash = s.goodsRequired.cash;
+    s.goodsToKeep.manpower = s.goodsRequired.manpower;
+    s.goodsToKeep.leadership = s.goodsRequired.leadership;
 
     // 3, 4. The orders.
     const float k = !computer ? 1.0f : c.IsAtWar() ? 3.0f : 2.0f;
