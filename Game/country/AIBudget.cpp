@@ -4,7 +4,9 @@
 // buy and sell orders on the world market (also for a player who automated
 // trade).
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/CommandEvents.h"
@@ -333,6 +335,120 @@ const CPrice& LargestProjectPrices() {
     return largest;
 }
 
+
+// The buy order of a good that runs short: up to the larger of the keep and
+// four days' need, within the money left (which it takes).
+float BuyOrder(float keep, float req, float stock, float price, float& money) {
+    float amount = LargerAmount(keep, 4.0f * req) - stock;
+    if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
+    money -= amount * price;
+    return Finite(LargerAmount(stock + amount, stock));
+}
+
+// The goods' orders of a country whose every good is traded, four goods at
+// a time, with the same figures as the walk good by good in AutoTrade: while
+// every record the orders read is a number of size below 1e30, no sum or
+// product leaves the float range and none is not a number, so the larger of
+// two is the plain larger and a truncation below 2^23 the conversion to an
+// int and back (from 2^23 up every float is whole). Its sign at zero does not
+// matter: each truncation meets a kept amount of at least 1. The purchases
+// share the money, so they are worked out afterwards one by one, in good
+// order. Writes the keeps and the orders and returns true; false (nothing
+// written) when some record is out of that range.
+bool OrdersFourAtATime(CCountry& c, const CPrice& reserves, float k, float (&orders)[CTradeDeal::kGoods],
+                       bool& changed) {
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int __attribute__((vector_size(16)));
+    constexpr int kGoods = CTradeDeal::kGoods;
+    constexpr int kRuns = (kGoods + 3) / 4;
+    constexpr int kLanes = 4 * kRuns; // the lanes past the goods hold zeros
+    static_assert(kGoods == CPrice::kGoods && kGoods <= kGoodsCount);
+    SAIEconomyState& s = c.aiEconomy;
+    // Padded copies of the records; of the deal's orders only their sizes
+    // count (a sale is a negative order of the same size).
+    float req[kLanes], res[kLanes], out[kLanes], cap[kLanes], stock[kLanes], current[kLanes];
+    unsigned char unitGood[kLanes];
+    auto copy = [](float (&to)[kLanes], const float* from) {
+        std::memcpy(to, from, kGoods * sizeof(float));
+        for (int i = kGoods; i < kLanes; ++i)
+            to[i] = 0.0f;
+    };
+    copy(req, s.goodsRequired.goods);
+    copy(res, reserves.goods);
+    copy(out, s.goodsOutput.goods);
+    copy(cap, s.goodsCapacity.goods);
+    copy(stock, c.stock);
+    if (const CTradeDeal* deal = c.tradeDeal)
+        copy(current, deal->amount);
+    else
+        std::fill(std::begin(current), std::end(current), 0.0f);
+    std::memcpy(unitGood, UnitGoods, kGoods);
+    std::fill(unitGood + kGoods, unitGood + kLanes, 0);
+
+    auto load = [](const float* p) {
+        Floats v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    auto magnitude = [](Floats v) { return reinterpret_cast<Floats>(reinterpret_cast<Ints>(v) & 0x7FFFFFFF); };
+    const Floats plainLimit = {1e30f, 1e30f, 1e30f, 1e30f};
+    const Floats one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const Floats zero = {};
+    const Floats unsold = {-1000.0f, -1000.0f, -1000.0f, -1000.0f};
+    const Floats wholeFrom = {8388608.0f, 8388608.0f, 8388608.0f, 8388608.0f}; // 2^23
+    const Floats unitFactor = {k, k, k, k};
+    const Floats otherFactor = {2.0f, 2.0f, 2.0f, 2.0f};
+    const Ints laneBits = {1, 2, 4, 8};
+    auto trunc = [&](Floats v) {
+        const Floats t = __builtin_convertvector(__builtin_convertvector(v, Ints), Floats);
+        return magnitude(v) < wholeFrom ? t : v;
+    };
+    auto larger = [](Floats a, Floats b) { return a > b ? a : b; };
+    float keep[kLanes], order[kLanes];
+    Ints plain = {-1, -1, -1, -1};
+    std::uint64_t buys = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        const Floats q = load(req + 4 * r), o = load(out + 4 * r), p = load(cap + 4 * r);
+        const Floats st = load(stock + 4 * r), rs = load(res + 4 * r);
+        plain &= (magnitude(q) < plainLimit) & (magnitude(o) < plainLimit) & (magnitude(p) < plainLimit) &
+                 (magnitude(st) < plainLimit) & (magnitude(rs) < plainLimit);
+        const Floats kp = q + rs;
+        const Ints isShort = (o < q) & (st <= q * 10.0f);
+        const Ints buy = isShort | ((kp > st) & (p - q <= kp / 24.0f));
+        const unsigned char* u = unitGood + 4 * r;
+        const Ints isUnit = {u[0], u[1], u[2], u[3]};
+        const Floats factor = isUnit != 0 ? unitFactor : otherFactor;
+        Floats kept = larger(trunc(factor * kp), one);
+        kept = larger(kept, trunc(kp));
+        kept = larger(kept, trunc(q * 4.0f));
+        const Floats sell = p > zero ? -kept : unsold;
+        std::memcpy(&keep[4 * r], &kp, sizeof kp);
+        std::memcpy(&order[4 * r], &sell, sizeof sell);
+        const Ints bits = buy & laneBits;
+        buys |= static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]) << (4 * r);
+    }
+    if (!(plain[0] && plain[1] && plain[2] && plain[3])) return false;
+    buys &= (std::uint64_t{1} << kGoods) - 1;
+    if (buys) {
+        float money = c.cash;
+        const CWorldMarket* market = GetWorldMarket();
+        for (std::uint64_t b = buys; b; b &= b - 1) {
+            const int i = std::countr_zero(b);
+            order[i] = BuyOrder(keep[i], req[i], stock[i], market ? market->price[i] : 0.0f, money);
+        }
+    }
+    for (int i = kGoods; i < kLanes; ++i)
+        order[i] = 0.0f;
+    const Floats step = {0.8f, 0.8f, 0.8f, 0.8f};
+    Ints moved = {};
+    for (int r = 0; r < kRuns; ++r)
+        moved |= magnitude(magnitude(load(order + 4 * r)) - magnitude(load(current + 4 * r))) > step;
+    changed = moved[0] || moved[1] || moved[2] || moved[3];
+    std::memcpy(s.goodsToKeep.goods, keep, kGoods * sizeof(float));
+    std::memcpy(orders, order, sizeof orders);
+    return true;
+}
+
 } // namespace
 
 void AutoTrade(CCountry& c) {
@@ -381,48 +497,49 @@ void AutoTrade(CCountry& c) {
         AtLeast(reserves, price);
     }
 
-    // 2. What to keep: the goods' amounts are added in the walk below.
+    // 2. What to keep: the need, with the reserves added to every good's
+    // amount below.
     static_assert(CTradeDeal::kGoods == CPrice::kGoods);
-    s.goodsToKeep = s.goodsRequired;
+    s.goodsToKeep.cash = s.goodsRequired.cash;
+    s.goodsToKeep.manpower = s.goodsRequired.manpower;
+    s.goodsToKeep.leadership = s.goodsRequired.leadership;
 
     // 3, 4. The orders.
-    float money = c.cash;
     const float k = !computer ? 1.0f : c.IsAtWar() ? 3.0f : 2.0f;
-    const CWorldMarket* market = GetWorldMarket();
-    const CTradeDeal* deal = c.tradeDeal;
     float orders[CTradeDeal::kGoods] = {};
     bool changed = false;
-    const SAutomationOptions automation = local ? AutomationOptions() : SAutomationOptions{};
-    for (int i = 0; i < CTradeDeal::kGoods; ++i) {
-        const float req = s.goodsRequired.goods[i];
-        const float keep = s.goodsToKeep.goods[i] = req + reserves.goods[i];
-        const float current = deal ? (deal->sell[i] ? -deal->amount[i] : deal->amount[i]) : 0.0f;
-        orders[i] = current;
-        if (local && !automation.tradeGoods[i]) continue;
-        const float out = s.goodsOutput.goods[i];
-        const float cap = s.goodsCapacity.goods[i];
-        const float stock = c.stock[i];
-        const bool isShort = out < req && stock <= 10.0f * req;
-        float order;
-        if (isShort || (keep > stock && cap - req <= keep / 24.0f)) {
-            float amount = LargerAmount(keep, 4.0f * req) - stock;
-            const float price = market ? market->price[i] : 0.0f;
-            if (amount * price > money) amount = money > 0.1f && price > 0.0f ? money / price : 0.0f;
-            money -= amount * price;
-            order = LargerAmount(stock + amount, stock);
-        } else if (cap > 0.0f) {
-            const float factor = UnitGoods[i] ? k : 2.0f;
-            float kept = std::trunc(factor * keep);
-            kept = LargerAmount(kept, 1.0f);
-            kept = LargerAmount(kept, std::trunc(keep));
-            kept = LargerAmount(kept, std::trunc(4.0f * req));
-            order = -kept;
-        } else {
-            order = -1000.0f;
+    if (local || !OrdersFourAtATime(c, reserves, k, orders, changed)) {
+        float money = c.cash;
+        const CWorldMarket* market = GetWorldMarket();
+        const CTradeDeal* deal = c.tradeDeal;
+        const SAutomationOptions automation = local ? AutomationOptions() : SAutomationOptions{};
+        for (int i = 0; i < CTradeDeal::kGoods; ++i) {
+            const float req = s.goodsRequired.goods[i];
+            const float keep = s.goodsToKeep.goods[i] = req + reserves.goods[i];
+            const float current = deal ? (deal->sell[i] ? -deal->amount[i] : deal->amount[i]) : 0.0f;
+            orders[i] = current;
+            if (local && !automation.tradeGoods[i]) continue;
+            const float out = s.goodsOutput.goods[i];
+            const float cap = s.goodsCapacity.goods[i];
+            const float stock = c.stock[i];
+            const bool isShort = out < req && stock <= 10.0f * req;
+            float order;
+            if (isShort || (keep > stock && cap - req <= keep / 24.0f)) {
+                order = BuyOrder(keep, req, stock, market ? market->price[i] : 0.0f, money);
+            } else if (cap > 0.0f) {
+                const float factor = UnitGoods[i] ? k : 2.0f;
+                float kept = std::trunc(factor * keep);
+                kept = LargerAmount(kept, 1.0f);
+                kept = LargerAmount(kept, std::trunc(keep));
+                kept = LargerAmount(kept, std::trunc(4.0f * req));
+                order = -kept;
+            } else {
+                order = -1000.0f;
+            }
+            order = Finite(order);
+            if (std::fabs(std::fabs(order) - std::fabs(current)) > 0.8f) changed = true;
+            orders[i] = order;
         }
-        order = Finite(order);
-        if (std::fabs(std::fabs(order) - std::fabs(current)) > 0.8f) changed = true;
-        orders[i] = order;
     }
 
     // 5. The orders go out together.

@@ -147,6 +147,22 @@ float OfferedAmount(int good) {
     return std::fmax(sum, 1.0f);
 }
 
+// Every field of a price record to 0, as in a fresh one, and every field of
+// one record copied to another: in bulk, where the class's own constructor
+// and assignment go field by field. The record holds no other fields:
+static_assert(sizeof(CPrice) == sizeof(void*) + (3 + CPrice::kGoods) * sizeof(float));
+void ZeroFields(CPrice& p) {
+    p.cash = p.manpower = p.leadership = 0.0f;
+    std::memset(p.goods, 0, sizeof p.goods);
+}
+
+void CopyFields(CPrice& to, const CPrice& from) {
+    to.cash = from.cash;
+    to.manpower = from.manpower;
+    to.leadership = from.leadership;
+    std::memcpy(to.goods, from.goods, sizeof to.goods);
+}
+
 } // namespace
 
 void FindObsoleteUnitTypes(const CCountry& c, bool (&out)[SAIEconomyState::kUnitTypes]) {
@@ -329,18 +345,15 @@ void AIModeOverrule(CCountry& c) {
 void ComputeGoodsNeeds(CCountry& c) {
     EnterStage("ComputeGoodsNeeds");
     SAIEconomyState& s = c.aiEconomy;
-    // As CPrice::Clear does, where the compiler can see it.
-    s.goodsRequired = CPrice();
-    s.goodsOutput = CPrice();
-    s.idleFactoryInputs = CPrice();
-    s.goodsToKeep = CPrice();
+    for (CPrice* p : {&s.goodsRequired, &s.goodsOutput, &s.idleFactoryInputs, &s.goodsToKeep})
+        ZeroFields(*p);
     for (int id : c.ownedProvinces) {
         const CProvince* p = FindProvince(id);
         if (!p || !p->resourceBuilding) continue;
         const int g = OutputGood(*p->resourceBuilding);
         if (ValidGood(g)) s.goodsOutput.goods[g] += p->resourceBuilding->lastOutput;
     }
-    s.goodsCapacity = s.goodsOutput;
+    CopyFields(s.goodsCapacity, s.goodsOutput);
     for (const CState* state : c.states) {
         for (const CBuilding* b : state->factories) {
             const bool idle = b->shortage || !b->IsOperating();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/FieldDescriptor.h"
 #include "core/FormatText.h"
@@ -150,8 +151,18 @@ CPrice CPrice::ScaledCopy(float f) const {
 }
 
 void CPrice::MaxGoods(const CPrice& other) {
-    for (int i = 0; i < kGoods; ++i)
-        if (other.goods[i] > goods[i]) goods[i] = other.goods[i];
+    // Four goods at a time, the last alone; a good takes the other's amount
+    // only where that compares larger (never where either is not a number).
+    using Floats = float __attribute__((vector_size(16)));
+    static_assert(kGoods == 49);
+    for (int i = 0; i + 4 <= kGoods; i += 4) {
+        Floats mine, theirs;
+        std::memcpy(&mine, &goods[i], sizeof mine);
+        std::memcpy(&theirs, &other.goods[i], sizeof theirs);
+        mine = theirs > mine ? theirs : mine;
+        std::memcpy(&goods[i], &mine, sizeof mine);
+    }
+    if (other.goods[48] > goods[48]) goods[48] = other.goods[48];
 }
 
 CPrice operator+(const CPrice& a, const CPrice& b) {

@@ -422,6 +422,54 @@ TEST_F(AITradeTest, TheReservesFollowTheProjectPriceTable) {
     platform::setGameFolder({});
 }
 
+// The orders of a table of goods, worked out for a computer country whose
+// records are all plain amounts, and again with one record far out of range
+// (which sends the whole deal through the good-by-good walk): fractions
+// below one, amounts past 2^23 where every float is whole, a negative stock,
+// nothing to sell, and purchases in good order that share too little money.
+TEST_F(AITradeTest, EveryGoodGetsItsOrderWhateverTheOtherRecords) {
+    struct Case {
+        int good;
+        float req, out, cap, stock, price;
+        float order;
+    };
+    const Case cases[] = {
+        {1, 0.3f, 1.0f, 5.0f, 10.0f, 1.0f, -1.0f},            // every truncation below 1
+        {2, 24.0f, 30.0f, 24.5f, 10.0f, 0.5f, 96.0f},         // no room to make it: 86 bought for 43
+        {3, 2e7f, 3e7f, 5e7f, 1e9f, 1.0f, -8e7f},             // 4 x the need, past 2^23
+        {4, 10.0f, 0.0f, 0.0f, 0.0f, 2.0f, 15.0f},            // short: the last 30 buy 15 of 40
+        {5, 10.0f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f},             // short, no money left
+        {6, 1.0f, 2.0f, 3.0f, -5.0f, 1.0f, -4.0f},            // below nothing, yet room to make it
+        {7, 0.0f, 0.0f, 0.0f, 5.0f, 1.0f, -1000.0f},          // nothing made, nothing needed
+        {8, 1.0f, 0.5f, 1.0f, 20.0f, 1.0f, -4.0f},            // made short, but stocked
+        {10, 300000.1f, 4e5f, 8e5f, 1e7f, 1.0f, -1200000.0f}, // 4 x 300000.09375, cut to whole
+    };
+    Globals().CreateWorldMarket();
+    CWorldMarket* market = GetWorldMarket();
+    ASSERT_NE(market, nullptr);
+    SAIEconomyState& s = a->aiEconomy;
+    constexpr int kFar = 40;
+    for (const bool outOfRange : {false, true}) {
+        SCOPED_TRACE(outOfRange ? "good by good" : "four at a time");
+        for (const Case& k : cases) {
+            s.goodsRequired.goods[k.good] = k.req;
+            s.goodsOutput.goods[k.good] = k.out;
+            s.goodsCapacity.goods[k.good] = k.cap;
+            a->stock[k.good] = k.stock;
+            market->price[k.good] = k.price;
+        }
+        a->stock[kFar] = outOfRange ? 3e30f : 0.0f;
+        a->cash = 73.0f;
+        requests.clear();
+        AutoTrade(*a);
+        for (const Case& k : cases) {
+            EXPECT_EQ(s.goodsToKeep.goods[k.good], k.req) << k.good; // nothing else kept of it
+            EXPECT_EQ(Order(k.good), k.order) << k.good;
+        }
+    }
+    Globals().Unload();
+}
+
 // What one more unit and one division extra would take joins the reserves
 // of a computer country while its force plan is short of the desired army or
 // navy: the largest price per good over the buildable types (the best model

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "world/Goods.h"
 
@@ -61,6 +63,25 @@ TEST(PriceArithmetic, MaxGoodsTouchesGoodsOnly) {
     a.MaxGoods(b);
     ExpectSame(
         a, Make(10, 2, 1, {{kGoodsCoal, 3}, {kGoodsIron, 0}, {kGoodsGrain, 5}, {kGoodsSteel, 4}}));
+    // Every good is compared, the last one too; an amount that is not a
+    // number is neither taken nor replaced.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CPrice c, d;
+    for (int g = 0; g < CPrice::kGoods; ++g) {
+        c.goods[g] = static_cast<float>(g % 3);
+        d.goods[g] = 1.0f;
+    }
+    c.goods[5] = nan;
+    d.goods[6] = nan;
+    c.MaxGoods(d);
+    for (int g = 0; g < CPrice::kGoods; ++g) {
+        if (g == 5) {
+            EXPECT_TRUE(std::isnan(c.goods[g]));
+            continue;
+        }
+        const float expected = g == 6 ? 0.0f : std::max(1.0f, static_cast<float>(g % 3));
+        EXPECT_EQ(c.goods[g], expected) << g;
+    }
 }
 
 TEST(PriceArithmetic, WorldStockLooksAtPositiveGoodsOnly) {
