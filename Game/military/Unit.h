@@ -267,6 +267,8 @@ public:
     // destroyed (when AsArmy and AsNavy answer null again); IsArmy and
     // IsNavy read it.
     uint8_t kind = kKindNone;
+    // Removed by its country; the kill message that deletes it is queued.
+    bool deleted = false;
     CCombat* battle = nullptr;
     CList<CDivision*> divisions; // owned
     int interruptedLegProvince = 0;
@@ -275,7 +277,6 @@ public:
     int lastDestination = 0;
     int counterState = 0;
     bool inEnemyLand = false;
-    bool deleted = false;
     bool selected = false;
     float retreatMorale = 0.0f;
     bool empty = false;
