@@ -129,6 +129,12 @@ int CAIProductionAgent::ChooseUnitType(float x) {
 void CAIProductionAgent::DisbandObsoleteShips() {
     if (!m_Owner) return;
     CCountry& c = *m_Owner;
+    std::vector<CUnit*> fleets;
+    for (CUnit* u : c.units.InOrder())
+        if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
+    // Without fleets there is nothing to disband, and the walk for a port
+    // (to the end of the provinces where there is none) is spared.
+    if (fleets.empty()) return;
     bool port = false;
     for (int id : c.ownedProvinces) {
         const CProvince* p = FindProvince(id);
@@ -137,9 +143,6 @@ void CAIProductionAgent::DisbandObsoleteShips() {
             break;
         }
     }
-    std::vector<CUnit*> fleets;
-    for (CUnit* u : c.units)
-        if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
     if (!port)
         for (CUnit* u : fleets)
             if (IdleFleet(*u)) {
@@ -182,7 +185,7 @@ void CAIProductionAgent::DeployFinished() {
         if (!FindDevelopment(c, d->GetId())) continue;
         CUnit* into = nullptr;
         if (d->IsNavalUnit())
-            for (CUnit* u : c.units) {
+            for (CUnit* u : c.units.InOrder()) {
                 if (!u || u->deleted || !u->IsNavy() || u->GetCommandingCountry() != &c || u->province == 0) continue;
                 if (!InCluster(u->province, home) || !CanDeployKeepingRecords(c, *d, u->province))
                     continue;
@@ -230,7 +233,7 @@ void CAIProductionAgent::DeployReadyShips() {
     for (CDivision* r : ready) {
         if (!c.reserveDivisions.Contains(r)) continue;
         CUnit* into = nullptr;
-        for (CUnit* u : c.units)
+        for (CUnit* u : c.units.InOrder())
             if (u && !u->deleted && u->IsNavy() && u->province != 0 &&
                 CanRaiseKeepingRecords(c, *r, u->province)) {
                 into = u;

@@ -31,7 +31,7 @@ std::vector<CDivision*> CAIReinforcer::Reinforce() {
     // before the first order goes, as an order can empty the country's pool
     // at once.
     float pool = k->manpower;
-    for (CUnit* u : k->units) {
+    for (CUnit* u : k->units.InOrder()) {
         if (!(pool > 0.0f)) break;
         if (!u || u->battle || !u->IsArmy() || u->GetCommandingCountry() != k) continue;
         for (CDivision* d : u->divisions) {

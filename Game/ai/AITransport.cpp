@@ -133,7 +133,7 @@ void AITransport::SetTransportTarget(CUnit* army, int province) {
         return;
     }
     CUnitList fleets;
-    for (CUnit* u : owner->units)
+    for (CUnit* u : owner->units.InOrder())
         if (u && u->IsNavy()) fleets.AddTail(u);
     if (static_cast<float>(army->DivisionCount()) > fleets.TransportCapacityOfFleets()) {
         m_Priority = -1.0f;

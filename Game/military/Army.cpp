@@ -15,7 +15,10 @@
 #include "world/Province.h"
 #include "world/Terrain.h"
 
-CArmy::CArmy(CCountry* o) { owner = o; }
+CArmy::CArmy(CCountry* o) {
+    owner = o;
+    kind = kKindArmy;
+}
 
 CArmy::~CArmy() {
     if (carrier) carrier->RemoveCarriedArmy(this);

@@ -40,6 +40,7 @@ void CCountryUnitList::CountUnit(const CUnit& unit, bool army, int sign) {
 
 CCountryUnitList::Node* CCountryUnitList::AddTail(CUnit* const& unit) {
     Node* n = CList<CUnit*>::AddTail(unit);
+    m_InOrder.push_back(unit);
     if (unit) {
         const bool army = unit->IsArmy();
         unit->m_Listings.push_back({m_Serial, m_Emptyings, army});
@@ -61,13 +62,18 @@ bool CCountryUnitList::Remove(CUnit* const& unit) { return RemoveNode(CList<CUni
 
 bool CCountryUnitList::RemoveNode(CListPosition<CUnit*> pos) {
     CUnit* unit = pos && !pos->deleted ? pos->value : nullptr;
+    // The node's place among the listed units, before it goes.
+    size_t place = 0;
+    for (CListPosition<CUnit*> n = First(); n && n != pos; n = Next(n)) ++place;
     if (!CList<CUnit*>::RemoveNode(pos)) return false;
+    if (place < m_InOrder.size()) m_InOrder.erase(m_InOrder.begin() + static_cast<std::ptrdiff_t>(place));
     if (unit) Leave(*unit);
     return true;
 }
 
 void CCountryUnitList::RemoveAll() {
     CList<CUnit*>::RemoveAll();
+    m_InOrder.clear();
     // The units are not visited: their listings of this list lapse with the
     // emptying count.
     ++m_Emptyings;

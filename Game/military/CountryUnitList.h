@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/List.h"
 
@@ -47,6 +48,13 @@ public:
         return type >= 0 && type < kCountedDivisionTypes ? m_OfType[type] : 0;
     }
 
+    // The listed units in the list's order, side by side: the walks that
+    // only read many countries' units a day (and change no unit list while
+    // they go) read them here rather than from node to node. Kept by every
+    // change of the list; units removed during a walk of the list are gone
+    // from it at once, as every walk passes them over.
+    const std::vector<CUnit*>& InOrder() const { return m_InOrder; }
+
     // The same counts walked afresh over the list's units (tests).
     int CountArmyDivisions() const;
     int CountDivisionsOfType(int type) const;
@@ -69,6 +77,7 @@ private:
     void Leave(CUnit& unit);
     static CCountryUnitList* Lookup(const SUnitListing& listing);
 
+    std::vector<CUnit*> m_InOrder;
     uint32_t m_Serial = 0;
     uint32_t m_Emptyings = 0;
     int m_ArmyDivisions = 0;

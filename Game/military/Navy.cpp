@@ -43,7 +43,10 @@ bool BesideLandOf(const CProvince& p, const CCountry* country) {
 
 } // namespace
 
-CNavy::CNavy(CCountry* o) { owner = o; }
+CNavy::CNavy(CCountry* o) {
+    owner = o;
+    kind = kKindNavy;
+}
 
 CNavy::~CNavy() {
     // Each army leaves the cargo as it is deleted.

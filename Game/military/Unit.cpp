@@ -153,6 +153,9 @@ CUnit::CUnit() {
 }
 
 CUnit::~CUnit() {
+    // The kind's own part is gone: the unit is of no kind while the rest of
+    // it goes, as AsArmy and AsNavy answer.
+    kind = kKindNone;
     if (!claimants.empty() && UnitSeams().claimsEnded) UnitSeams().claimsEnded(*this);
     claimants.clear();
     --gLiveUnits;

@@ -137,8 +137,12 @@ public:
     const CArmy* AsArmy() const { return const_cast<CUnit*>(this)->AsArmy(); }
     const CNavy* AsNavy() const { return const_cast<CUnit*>(this)->AsNavy(); }
     virtual int AverageAttrition() const;
-    bool IsArmy() const { return AsArmy() != nullptr; }
-    bool IsNavy() const { return AsNavy() != nullptr; }
+    // The kinds a unit is of.
+    static constexpr uint8_t kKindNone = 0;
+    static constexpr uint8_t kKindArmy = 1;
+    static constexpr uint8_t kKindNavy = 2;
+    bool IsArmy() const { return kind == kKindArmy; }
+    bool IsNavy() const { return kind == kKindNavy; }
     virtual CCountry* SetOwner(CCountry* country);
     virtual bool CanRetreatTo(int province) const = 0;
     virtual int FindRetreatProvince() = 0;
@@ -251,21 +255,28 @@ public:
 
     // ===== Fields ================================================================
     int province = 0; // 0 while an army is aboard a fleet
-    CList<CDivision*> divisions; // owned
-    // Who owns and commands the unit and whether it fights: with the
-    // division list, what every daily walk over a country's units asks first.
+    // Who owns and commands the unit, its kind and whether it fights: with
+    // the head of the division list, what every daily walk over a country's
+    // units asks first, kept together so that the walk reads one or two
+    // cache lines of each unit.
     CCountry* owner = nullptr;
     int lentTo = kNotLent;
     int8_t battleSide = 0;
     bool retreating = false;
+    // Set by the kind's constructor and cleared when the unit's own part is
+    // destroyed (when AsArmy and AsNavy answer null again); IsArmy and
+    // IsNavy read it.
+    uint8_t kind = kKindNone;
+    // Removed by its country; the kill message that deletes it is queued.
+    bool deleted = false;
     CCombat* battle = nullptr;
+    CList<CDivision*> divisions; // owned
     int interruptedLegProvince = 0;
     int interruptedLegDays = 0;
     CLeader* assignedLeader = nullptr;
     int lastDestination = 0;
     int counterState = 0;
     bool inEnemyLand = false;
-    bool deleted = false;
     bool selected = false;
     float retreatMorale = 0.0f;
     bool empty = false;

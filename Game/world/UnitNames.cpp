@@ -190,7 +190,7 @@ std::pair<int, int> PendingKey(const CUnit& unit) { return {unit.GetId().type, u
 
 template <class F> void ForEachUsedName(const CCountry& c, F f) {
     const auto& pending = PendingNames();
-    for (const CUnit* unit : c.units) {
+    for (const CUnit* unit : c.units.InOrder()) {
         if (!unit) continue;
         if (const char* name = unit->GetName()) f(name);
         if (!pending.empty())

@@ -1,6 +1,7 @@
 // The division counts a country's unit list keeps against a fresh count over
-// its units, through everything that makes, moves, hands over and ends units
-// and divisions, and at the teardown of the countries.
+// its units, and the units it keeps side by side against a walk of the list,
+// through everything that makes, moves, hands over and ends units and
+// divisions, and at the teardown of the countries.
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ protected:
             const CCountry* c = GetCountryByIndex(i);
             if (!c) continue;
             EXPECT_EQ(c->units.ArmyDivisions(), c->units.CountArmyDivisions()) << c->GetIndex();
+            std::vector<CUnit*> walked;
+            for (CUnit* u : c->units) walked.push_back(u);
+            EXPECT_EQ(c->units.InOrder(), walked) << c->GetIndex();
             for (int t = -1; t <= kCountedDivisionTypes; ++t)
                 EXPECT_EQ(c->units.DivisionsOfType(t), c->units.CountDivisionsOfType(t)) << c->GetIndex() << " " << t;
         }

@@ -1,8 +1,10 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "UnitFixture.h"
 #include "core/ZUEvent.h"
+#include "military/CountryUnitList.h"
 #include "military/UnitList.h"
 #include "military/UnitSelectionList.h"
 
@@ -265,6 +267,75 @@ TEST_F(UnitListTest, ArmiesHeadingIntoAProvince) {
     b->SetMovePath(true, toSea, 1);
     EXPECT_EQ(ArmiesHeadingInto(c, 1), 5);
     EXPECT_EQ(ArmiesHeadingInto(Country(2), 1), 0);
+}
+
+// The side-by-side copy of a country's unit list holds what a walk of the
+// list finds, in its order, after each kind of change: adds (null and a unit
+// listed twice among them), removals by value and by node, removals and adds
+// during a walk, a removal of what is already gone, and the emptying, at
+// rest and during a walk.
+TEST_F(UnitListTest, TheUnitsInOrderFollowEveryChangeOfACountryList) {
+    CCountry* c = Country(1);
+    CUnit* u[4] = {MakeArmy(c, 0), MakeFleet(c, 0), MakeArmy(c, 0), MakeArmy(c, 0)};
+    CCountryUnitList list;
+    auto walked = [&] {
+        std::vector<CUnit*> v;
+        for (CUnit* x : list) v.push_back(x);
+        return v;
+    };
+    auto nodeOf = [&](int n) {
+        CListPosition<CUnit*> p = list.First();
+        while (n-- > 0) p = CList<CUnit*>::Next(p);
+        return p;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<CUnit*> expected;
+    } steps[] = {
+        {"adds", [&] { for (CUnit* x : {u[0], u[1], static_cast<CUnit*>(nullptr), u[2], u[0]}) list.AddTail(x); },
+         {u[0], u[1], nullptr, u[2], u[0]}},
+        {"the first of a twice listed unit goes", [&] { list.Remove(u[0]); }, {u[1], nullptr, u[2], u[0]}},
+        {"a node in the middle goes", [&] { list.RemoveNode(nodeOf(2)); }, {u[1], nullptr, u[0]}},
+        {"a unit not listed", [&] { list.Remove(u[3]); }, {u[1], nullptr, u[0]}},
+        {"removals and an add during a walk",
+         [&] {
+             for (CUnit* x : list.Walk()) {
+                 if (x == u[1]) {
+                     list.Remove(u[0]);
+                     list.AddTail(u[3]);
+                 }
+                 if (!x) list.Remove(nullptr);
+             }
+         },
+         {u[1], u[3]}},
+        {"a node already removed during a walk",
+         [&] {
+             auto walk = list.Walk();
+             CListPosition<CUnit*> first = list.First();
+             list.RemoveNode(first);
+             list.RemoveNode(first);
+         },
+         {u[3]}},
+        {"emptied during a walk, then filled",
+         [&] {
+             {
+                 auto walk = list.Walk();
+                 list.AddTail(u[2]);
+                 list.RemoveAll();
+             }
+             list.AddTail(u[1]);
+             list.AddTail(u[0]);
+         },
+         {u[1], u[0]}},
+        {"emptied", [&] { list.RemoveAll(); }, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(walked(), step.expected);
+        EXPECT_EQ(list.InOrder(), step.expected);
+    }
 }
 
 } // namespace

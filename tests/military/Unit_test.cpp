@@ -1036,4 +1036,38 @@ TEST_F(UnitTest, DefaultLeaderNameAndKind) {
     EXPECT_EQ(fleet->GetLeader()->kind, LEADER_ADMIRAL);
 }
 
+// The kind a unit keeps answers as its class does: while the unit lives, and
+// while its last part goes, when what is left of it is of no kind (the
+// claims end then, and every listener sees it so).
+TEST_F(UnitTest, TheKindAnswersAsTheClassDoes) {
+    CCountry* c = Country(1);
+    struct SSeen {
+        bool army, navy, asArmy, asNavy;
+    };
+    static std::vector<SSeen> seen;
+    seen.clear();
+    UnitSeams().claimsEnded = [](CUnit& u) {
+        seen.push_back({u.IsArmy(), u.IsNavy(), u.AsArmy() != nullptr, u.AsNavy() != nullptr});
+    };
+    CUnit* units[2] = {MakeArmy(c, 0, 1), MakeFleet(c, 0, 1)};
+    const bool armies[2] = {true, false};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CUnit* u = units[i];
+        EXPECT_EQ(u->IsArmy(), armies[i]);
+        EXPECT_EQ(u->IsNavy(), !armies[i]);
+        EXPECT_EQ(u->IsArmy(), u->AsArmy() != nullptr);
+        EXPECT_EQ(u->IsNavy(), u->AsNavy() != nullptr);
+        u->claimants.push_back(nullptr);
+        Forget(u);
+        delete u;
+        ASSERT_EQ(seen.size(), size_t(i + 1));
+        EXPECT_FALSE(seen[size_t(i)].army);
+        EXPECT_FALSE(seen[size_t(i)].navy);
+        EXPECT_FALSE(seen[size_t(i)].asArmy);
+        EXPECT_FALSE(seen[size_t(i)].asNavy);
+    }
+    UnitSeams().claimsEnded = nullptr;
+}
+
 } // namespace
