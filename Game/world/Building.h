@@ -131,9 +131,9 @@ public:
     int type = 59;
     int location = 0; // province id of a resource building; 0 for none
     CDate completionDate;
-    float lastOutput = 0.0f;
     bool frozen = false;
     bool shortage = false; // the last day's inputs were not all in stock
+    float lastOutput = 0.0f;
     CPopList workers;      // not owned
     CPrice lastInput;      // the inputs drawn on the last producing day
     CPrice shortfall;      // what the owner lacked on the last day of a shortage

@@ -335,26 +335,28 @@ public:
     // resource building's production, the states' counts) comes first, in
     // the lines next to the pops' list head; the rest follows.
     CCountry* owner = nullptr;
-    CCountry* controller = nullptr;
+    // What the resource building's day reads of its province.
     CBuilding* resourceBuilding = nullptr;   // owned
     CBuilding* corruptionBuilding = nullptr; // owned
     CState* state = nullptr;
     CProvinceCluster* cluster = nullptr;
-    CProvinceProject* project = nullptr;  // owned
-    CList<CCombat*>* battles = nullptr;   // owned; exists while battles do
-    CUnitList* units = nullptr;           // owned list (not the units)
-    CHarbourSprite* harbour = nullptr;    // owned; ports only
+    CHarbourSprite* harbour = nullptr; // owned; ports only
+    CCountry* controller = nullptr;
+    int amount = 0;
+    int railroadLevel = 0;
+    float aristocratSize = 0.0f;
+    float capitalistSize = 0.0f;
+    // What the day step reads besides.
+    CProvinceProject* project = nullptr; // owned
+    CList<CCombat*>* battles = nullptr;  // owned; exists while battles do
+    CUnitList* units = nullptr;          // owned list (not the units)
     int number = 0;
     CProvinceTopology topology;
     int claim = kClaimNone;
     int claimant = 0; // written through SetClaimant, which keeps ClaimedProvinceIds
     int goods = 0;
-    int amount = 0;
     int lifeSustainabilityMod = 0; // day counter toward 0
     float occupied = 0.0f;
-    int railroadLevel = 0;
-    float aristocratSize = 0.0f;
-    float capitalistSize = 0.0f;
     // The changes of its pops' types and employers, counted by CPop's
     // setters: with the pops list's change stamp they tell a walk that kept
     // what it read whether the pops are still as it saw them.
