@@ -357,13 +357,16 @@ public:
     int goods = 0;
     int lifeSustainabilityMod = 0; // day counter toward 0
     float occupied = 0.0f;
-    // The changes of its pops' types and employers, counted by CPop's
-    // setters: with the pops list's change stamp they tell a walk that kept
-    // what it read whether the pops are still as it saw them.
-    std::uint32_t popTypeChanges = 0;
-    std::uint32_t popEmployerChanges = 0;
     bool popsChanged = false;
     bool hasSlaves = false;
+    int revoltRisk = 0;     // province_revoltrisk
+    float revoltSum = 0.0f; // the revolt risk of its pops, summed by the owner's day
+    // The changes of its pops' types and employers, counted by CPop's
+    // setters: with the pops list's change stamp they tell a walk that kept
+    // what it read whether the pops are still as it saw them. They share a
+    // line with the two records of such walks below.
+    std::uint32_t popTypeChanges = 0;
+    std::uint32_t popEmployerChanges = 0;
     // What the last walk of AdjustWorkerClasses read and answered; a walk
     // that finds them all as they were changes nothing and is skipped.
     struct WorkerClassesWalk {
@@ -409,8 +412,6 @@ public:
     float migrationAmount = 0.0f;
     int migrationTarget = 0;
     int points = 0;
-    int revoltRisk = 0;         // province_revoltrisk
-    float revoltSum = 0.0f;     // the revolt risk of its pops, summed by the owner's day
     int landFort = 0;           // 0..99
     int coastalFort = 0;        // 0..99
     int climate = 0;
