@@ -125,16 +125,18 @@ public:
     int GetLocation() const { return location; }
 
     // ===== Fields ===========================================================
-    CPopList workers;      // not owned
-    CPrice shortfall;      // what the owner lacked on the last day of a shortage
-    CPrice lastInput;      // the inputs drawn on the last producing day
-    bool shortage = false; // the last day's inputs were not all in stock
-    float lastOutput = 0.0f;
+    // The day's production reads the small fields first: they share the
+    // level's line, ahead of the worker list and the two records.
     CCountry* owner = nullptr;
+    int type = 59;
     int location = 0; // province id of a resource building; 0 for none
     CDate completionDate;
     bool frozen = false;
-    int type = 59;
+    bool shortage = false; // the last day's inputs were not all in stock
+    float lastOutput = 0.0f;
+    CPopList workers;      // not owned
+    CPrice lastInput;      // the inputs drawn on the last producing day
+    CPrice shortfall;      // what the owner lacked on the last day of a shortage
 
 private:
     // The day's production from the inputs drawn in full, every goods slot,

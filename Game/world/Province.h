@@ -330,22 +330,75 @@ public:
     void RemoveCombat(const CObjectId& battleId);
 
     // ===== Fields ===========================================================
-    CPopList pops;                     // owned
-    CProvinceSprite* provinceSprites = nullptr; // owned array of spriteCount
+    CPopList pops; // owned
+    // What the daily walks of the province array read (the day step, the
+    // resource building's production, the states' counts) comes first, in
+    // the lines next to the pops' list head; the rest follows.
+    CCountry* owner = nullptr;
+    // What the resource building's day reads of its province.
+    CBuilding* resourceBuilding = nullptr;   // owned
+    CBuilding* corruptionBuilding = nullptr; // owned
+    CState* state = nullptr;
+    CProvinceCluster* cluster = nullptr;
+    CHarbourSprite* harbour = nullptr; // owned; ports only
+    CCountry* controller = nullptr;
+    int amount = 0;
+    int railroadLevel = 0;
+    float aristocratSize = 0.0f;
+    float capitalistSize = 0.0f;
+    // What the day step reads besides.
+    CProvinceProject* project = nullptr; // owned
+    CList<CCombat*>* battles = nullptr;  // owned; exists while battles do
+    CUnitList* units = nullptr;          // owned list (not the units)
+    int number = 0;
+    CProvinceTopology topology;
+    int claim = kClaimNone;
+    int claimant = 0; // written through SetClaimant, which keeps ClaimedProvinceIds
+    int goods = 0;
+    int lifeSustainabilityMod = 0; // day counter toward 0
+    float occupied = 0.0f;
     bool popsChanged = false;
-    CList<CConstruction*> constructions; // owned
+    bool hasSlaves = false;
+    int revoltRisk = 0;     // province_revoltrisk
+    float revoltSum = 0.0f; // the revolt risk of its pops, summed by the owner's day
+    // The changes of its pops' types and employers, counted by CPop's
+    // setters: with the pops list's change stamp they tell a walk that kept
+    // what it read whether the pops are still as it saw them. They share a
+    // line with the two records of such walks below.
+    std::uint32_t popTypeChanges = 0;
+    std::uint32_t popEmployerChanges = 0;
+    // What the last walk of AdjustWorkerClasses read and answered; a walk
+    // that finds them all as they were changes nothing and is skipped.
+    struct WorkerClassesWalk {
+        std::uint64_t popsStamp = 0;
+        std::uint32_t types = 0;
+        int from = -1; // the type the walk turned into the other, -1: none
+        bool known = false;
+        bool slaves = false;
+    } workerClasses;
+    // The clergymen and the unemployed clerks and craftsmen among the pops,
+    // and the types (bit 1 << type) that have a pop without employer, kept
+    // with what they were counted from (CState::OnDay).
+    struct PopClassCounts {
+        std::uint64_t popsStamp = 0;
+        std::uint32_t types = 0, employers = 0;
+        int clergy = 0, idle = 0;
+        std::uint32_t idleTypes = 0;
+        bool known = false;
+    } classCounts;
+
+    CProvinceSprite* provinceSprites = nullptr; // owned array of spriteCount
+    CList<CConstruction*> constructions;        // owned
     bool railHidden = false;
     float revoltFactor = 0.0f;
     int addedCrossings = 0;
     int mapShade = kDefaultShade;
     int mapColour = 0;
-    float occupied = 0.0f;
     CList<void*> otherList;
     // Icon sprites (owned): map circle, corruption, rail strip, mission, fort,
     // coaling station, trading post, cities, small infrastructure.
     CMapSprite* iconSprites[9] = {};
     int lifeSustainability = kDefaultLifeSustainability;
-    int lifeSustainabilityMod = 0; // day counter toward 0
     // The life rating the province data file gives; a save that holds another
     // value writes it even when that is the default, since the file's value is
     // what a block without the line keeps.
@@ -353,54 +406,17 @@ public:
     uint8_t borderMark = 0;
     int warReach = 0;
     uint8_t scratch[64] = {};
-    int railroadLevel = 0;
     float monthlyGrowth = 0.0f;
     CFont* fonts[2] = {};
-    CProvinceProject* project = nullptr; // owned
-    int goods = 0;
-    int amount = 0;
-    bool hasSlaves = false;
-    // The changes of its pops' types and employers, counted by CPop's
-    // setters: with the pops list's change stamp they tell a walk that kept
-    // what it read whether the pops are still as it saw them.
-    std::uint32_t popTypeChanges = 0;
-    std::uint32_t popEmployerChanges = 0;
-    // What the last walk of AdjustWorkerClasses read and answered; a walk
-    // that finds them all as they were changes nothing and is skipped.
-    struct WorkerClassesWalk {
-        bool known = false;
-        std::uint64_t popsStamp = 0;
-        std::uint32_t types = 0;
-        int from = -1; // the type the walk turned into the other, -1: none
-        bool slaves = false;
-    } workerClasses;
-    // The clergymen and the unemployed clerks and craftsmen among the pops,
-    // and the types (bit 1 << type) that have a pop without employer, kept
-    // with what they were counted from (CState::OnDay).
-    struct PopClassCounts {
-        bool known = false;
-        std::uint64_t popsStamp = 0;
-        std::uint32_t types = 0, employers = 0;
-        int clergy = 0, idle = 0;
-        std::uint32_t idleTypes = 0;
-    } classCounts;
     int migrationType = kNoMigrationType;
     float migrationAmount = 0.0f;
     int migrationTarget = 0;
     int points = 0;
-    CList<CCombat*>* battles = nullptr; // owned; exists while battles do
-    int number = 0;
-    CUnitList* units = nullptr; // owned list (not the units)
-    int revoltRisk = 0;         // province_revoltrisk
-    float revoltSum = 0.0f;     // the revolt risk of its pops, summed by the owner's day
     int landFort = 0;           // 0..99
     int coastalFort = 0;        // 0..99
     int climate = 0;
     int vegetation = 0;
-    CProvinceTopology topology;
     int dataColumn11 = 0;
-    float aristocratSize = 0.0f;
-    float capitalistSize = 0.0f;
     int continent = 0;
     int area = 0;
     int region = 0;
@@ -415,32 +431,23 @@ public:
     SMapBox box;
     CDate nationalism;
     CDate control;
-    CCountry* owner = nullptr;
-    CCountry* controller = nullptr;
     int portSeaZone = 0;
     SMapPoint harbourPosition;
-    CBuilding* resourceBuilding = nullptr;   // owned
-    CBuilding* corruptionBuilding = nullptr; // owned
-    CState* state = nullptr;
     uint8_t blockaded = 0;
     SMapPoint iconPosition;
     SMapPoint mapPoint;
     SMapPoint secondMapPoint;
     SMapPoint portPoint;
-    int claim = kClaimNone;
-    int claimant = 0; // written through SetClaimant, which keeps ClaimedProvinceIds
     // Owned sprites: claimant flag, forts, under siege, build.
     CMapSprite* claimantFlag = nullptr;
     CMapSprite* fortSprite = nullptr;
     CMapSprite* siegeSprite = nullptr;
     CMapSprite* buildSprite = nullptr;
-    CHarbourSprite* harbour = nullptr; // owned; ports only
-    int navalBaseLevel = 0;            // the harbour's level as read
+    int navalBaseLevel = 0; // the harbour's level as read
     uint8_t visible = 0;
     uint8_t crossing = 0;
     uint8_t coastal = 0;
     uint8_t shore = 0;
-    CProvinceCluster* cluster = nullptr;
     // The computer opponent's agent that holds the province (never saved).
     CAIAgent* aiHolder = nullptr;
     // The computer opponent's front whose record holds the province (never

@@ -104,7 +104,7 @@ const CProvince::PopClassCounts& ClassCountsOf(CProvince& p) {
         if (IsUnemployed(type, employer)) ++idle;
         if (!employer && type >= 0 && type < 32) idleTypes |= std::uint32_t{1} << type;
     }
-    c = {true, stamp, p.popTypeChanges, p.popEmployerChanges, clergy, idle, idleTypes};
+    c = {stamp, p.popTypeChanges, p.popEmployerChanges, clergy, idle, idleTypes, true};
     return c;
 }
 
