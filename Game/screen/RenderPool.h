@@ -1,0 +1,163 @@
+// Worker threads that share a frame's work with the calling thread and live
+// as long as the pool, so that each keeps what it decoded for the next
+// frame.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+class CRenderPool {
+public:
+    // How long a worker that finished its part keeps watching for the next
+    // run before it sleeps: the parts of one frame, and the frames of a
+    // scroll, follow each other closer than a thread wakes from sleep.
+    static constexpr std::chrono::microseconds kWatch{200};
+
+    CRenderPool() = default;
+    CRenderPool(const CRenderPool&) = delete;
+    CRenderPool& operator=(const CRenderPool&) = delete;
+    ~CRenderPool() { Resize(0); }
+
+    // task(i) on up to `threads` threads at once (task(0) on the calling
+    // thread), each taking its pieces of the work until none is left; it
+    // returns once every task that started has ended. A worker that had
+    // not started by the time the calling thread's task returned does not
+    // start: the run never waits for a thread to be scheduled.
+    //
+    // With `adapt`, the run takes fewer threads while the machine is busy:
+    // a run whose calling thread waited long for a worker (one the machine
+    // stopped in the middle of its part) lowers the count the next runs
+    // take, and a row of runs without such a wait raises it again, up to
+    // `threads`. The parts a thread does not take are left to the others.
+    void Run(int threads, const std::function<void(int)>& task, bool adapt = false) {
+        if (adapt) {
+            threads = std::min(threads, limit_);
+            if (threads <= 1) {
+                // Now and then a run tries two threads again.
+                if (++good_ >= kRunsToRaise) Raise();
+                task(0);
+                return;
+            }
+        }
+        if (static_cast<int>(workers_.size()) < threads - 1) Resize(threads - 1);
+        task_.store(&task);
+        threads_.store(threads);
+        closed_.store(false);
+        generation_.fetch_add(1);
+        if (sleepers_.load() > 0) {
+            // Taken so that a worker between its last look and its wait
+            // hears the call.
+            { std::lock_guard<std::mutex> lock(mutex_); }
+            go_.notify_all();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        task(0);
+        closed_.store(true);
+        const auto own = std::chrono::steady_clock::now();
+        // The workers that started end soon: watched, not slept on.
+        for (unsigned spins = 0; running_.load() != 0; ++spins) Pause(spins);
+        if (adapt) {
+            const auto waited = std::chrono::steady_clock::now() - own;
+            if (waited > kLate + (own - start) / 4) {
+                limit_ = std::max(1, threads - 1);
+                good_ = 0;
+            } else if (++good_ >= kRunsToRaise) {
+                Raise();
+            }
+        }
+    }
+
+    // The most threads the next adapting run takes.
+    int Limit() const { return limit_; }
+
+    // The worker threads there are (tests).
+    int Workers() const { return static_cast<int>(workers_.size()); }
+
+private:
+    // A wait at the end of a run beyond this (and a quarter of the calling
+    // thread's own part) is a worker held up; this many runs without one
+    // let the next take a thread more.
+    static constexpr std::chrono::microseconds kLate{30};
+    static constexpr int kRunsToRaise = 8, kMostThreads = 64;
+
+    void Raise() {
+        limit_ = std::min(limit_ + 1, kMostThreads);
+        good_ = 0;
+    }
+
+    static void Pause(unsigned spins) {
+        if (spins < 4096) {
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+
+    void Resize(int workers) {
+        if (static_cast<int>(workers_.size()) == workers) return;
+        quit_.store(true);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+        }
+        go_.notify_all();
+        for (std::thread& t : workers_) t.join();
+        workers_.clear();
+        quit_.store(false);
+        // A new worker waits for the next run, not the last one.
+        const unsigned long now = generation_.load();
+        for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i, now] { Work(i + 1, now); });
+    }
+
+    // The next run after `seen` (its generation), or 0 once the pool ends.
+    unsigned long Next(unsigned long seen) {
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        for (unsigned spins = 0;; ++spins) {
+            if (quit_.load()) return 0;
+            const unsigned long g = generation_.load();
+            if (g != seen) return g;
+            if ((spins & 63) == 63 && std::chrono::steady_clock::now() >= until) break;
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        sleepers_.fetch_add(1);
+        go_.wait(lock, [&] { return quit_.load() || generation_.load() != seen; });
+        sleepers_.fetch_sub(1);
+        return quit_.load() ? 0 : generation_.load();
+    }
+
+    void Work(int index, unsigned long seen) {
+        for (;;) {
+            seen = Next(seen);
+            if (seen == 0) return;
+            // Counted before the look at the run, so that the calling
+            // thread, once it closed the run, waits for this one or this
+            // one sees the run closed.
+            running_.fetch_add(1);
+            if (!closed_.load() && index < threads_.load()) (*task_.load())(index);
+            running_.fetch_sub(1);
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable go_;
+    std::atomic<const std::function<void(int)>*> task_{nullptr};
+    std::atomic<int> threads_{0}, running_{0}, sleepers_{0};
+    std::atomic<unsigned long> generation_{0};
+    std::atomic<bool> quit_{false}, closed_{true};
+    // Only the calling thread reads and writes these.
+    int limit_ = kMostThreads, good_ = 0;
+};
