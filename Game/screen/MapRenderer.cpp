@@ -718,6 +718,9 @@ CRenderPool& RenderPool() {
     static CRenderPool pool;
     return pool;
 }
+// What the machine lets the renderer's threads do, for the blocks and for
+// the copy of the view image.
+CRenderPool::CLimit g_RenderLimit, g_CopyLimit;
 
 } // namespace
 
@@ -789,14 +792,17 @@ void RenderDirtyBlocks() {
         RenderPool().Run(threads, [&](int self) {
             SBlockRenderBuffers* buffers = nullptr;
             size_t from = 0, to = 0;
+            long done = 0;
             while (shares.Take(static_cast<size_t>(self), from, to)) {
                 if (!buffers) {
                     buffers = &ThreadBuffers();
                     buffers->Clear();
                 }
                 RenderJobs(jobs, from, to, z, pitch, *buffers);
+                done += upTo[to] - upTo[from];
             }
-        }, g_Threads == 0);
+            return done;
+        }, g_Threads == 0 ? &g_RenderLimit : nullptr);
     }
     v.image->Unlock();
 }
@@ -821,11 +827,15 @@ void CopyMapImage(CImageBase* target, int x, int y) {
             CWorkShares shares(bounds, 1);
             RenderPool().Run(threads, [&](int self) {
                 size_t from = 0, to = 0;
-                while (shares.Take(static_cast<size_t>(self), from, to))
+                long done = 0;
+                while (shares.Take(static_cast<size_t>(self), from, to)) {
+                    done += static_cast<long>(to - from);
                     image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp,
                                            static_cast<int>(image->height * static_cast<long>(from) / bands),
                                            static_cast<int>(image->height * static_cast<long>(to) / bands));
-            }, g_Threads == 0);
+                }
+                return done;
+            }, g_Threads == 0 ? &g_CopyLimit : nullptr);
         }
     }
     if (tp) target->Unlock();

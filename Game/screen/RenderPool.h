@@ -21,6 +21,8 @@ public:
     // run before it sleeps: the parts of one frame, and the frames of a
     // scroll, follow each other closer than a thread wakes from sleep.
     static constexpr std::chrono::microseconds kWatch{200};
+    // This many runs that paid let the next take a thread more.
+    static constexpr int kRunsToRaise = 8, kMostThreads = 64;
 
     CRenderPool() = default;
     CRenderPool(const CRenderPool&) = delete;
@@ -28,22 +30,39 @@ public:
     ~CRenderPool() { Resize(0); }
 
     // task(i) on up to `threads` threads at once (task(0) on the calling
-    // thread), each taking its pieces of the work until none is left; it
-    // returns once every task that started has ended. A worker that had
+    // thread), each taking its pieces of the work until none is left and
+    // returning how much it did; Run returns once every task that started
+    // has ended. A worker that had
     // not started by the time the calling thread's task returned does not
     // start: the run never waits for a thread to be scheduled.
     //
-    // With `adapt`, the run takes fewer threads while the machine is busy:
-    // a run whose calling thread waited long for a worker (one the machine
-    // stopped in the middle of its part) lowers the count the next runs
-    // take, and a row of runs without such a wait raises it again, up to
-    // `threads`. The parts a thread does not take are left to the others.
-    void Run(int threads, const std::function<void(int)>& task, bool adapt = false) {
+    // With `adapt`, the run takes fewer threads while they do not pay: a
+    // run that took more than three quarters of the time the calling
+    // thread alone would have taken (reckoned from its own part's share of
+    // the work and its time), as when the machine stopped a worker in the
+    // middle of its part or the workers did not wake in time, lowers the
+    // count the next runs take; a row of runs that paid raises it again.
+    // The parts a thread does not take are left to the others.
+    // Each kind of work keeps its own count.
+    class CLimit {
+    public:
+        // The most threads the next run takes.
+        int Threads() const { return limit_; }
+
+    private:
+        friend class CRenderPool;
+        void Raise() {
+            limit_ = std::min(limit_ + 1, kMostThreads);
+            good_ = 0;
+        }
+        int limit_ = kMostThreads, good_ = 0;
+    };
+    void Run(int threads, const std::function<long(int)>& task, CLimit* adapt = nullptr) {
         if (adapt) {
-            threads = std::min(threads, limit_);
+            threads = std::min(threads, adapt->limit_);
             if (threads <= 1) {
                 // Now and then a run tries two threads again.
-                if (++good_ >= kRunsToRaise) Raise();
+                if (++adapt->good_ >= kRunsToRaise) adapt->Raise();
                 task(0);
                 return;
             }
@@ -59,41 +78,31 @@ public:
             { std::lock_guard<std::mutex> lock(mutex_); }
             go_.notify_all();
         }
+        done_.store(0);
         const auto start = std::chrono::steady_clock::now();
-        task(0);
+        const long mine = task(0);
         closed_.store(true);
         const auto own = std::chrono::steady_clock::now();
         // The workers that started end soon: watched, not slept on.
         for (unsigned spins = 0; running_.load() != 0; ++spins) Pause(spins);
         if (adapt) {
-            const auto waited = std::chrono::steady_clock::now() - own;
-            if (waited > kLate + (own - start) / 4) {
-                limit_ = std::max(1, threads - 1);
-                good_ = 0;
-            } else if (++good_ >= kRunsToRaise) {
-                Raise();
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const long all = mine + done_.load();
+            const double alone =
+                mine > 0 ? std::chrono::duration<double>(own - start).count() * static_cast<double>(all) / mine : took;
+            if (took * 4 > alone * 3) {
+                adapt->limit_ = std::max(1, threads - 1);
+                adapt->good_ = 0;
+            } else if (++adapt->good_ >= kRunsToRaise) {
+                adapt->Raise();
             }
         }
     }
-
-    // The most threads the next adapting run takes.
-    int Limit() const { return limit_; }
 
     // The worker threads there are (tests).
     int Workers() const { return static_cast<int>(workers_.size()); }
 
 private:
-    // A wait at the end of a run beyond this (and a quarter of the calling
-    // thread's own part) is a worker held up; this many runs without one
-    // let the next take a thread more.
-    static constexpr std::chrono::microseconds kLate{30};
-    static constexpr int kRunsToRaise = 8, kMostThreads = 64;
-
-    void Raise() {
-        limit_ = std::min(limit_ + 1, kMostThreads);
-        good_ = 0;
-    }
-
     static void Pause(unsigned spins) {
         if (spins < 4096) {
 #if defined(__SSE2__)
@@ -146,7 +155,7 @@ private:
             // thread, once it closed the run, waits for this one or this
             // one sees the run closed.
             running_.fetch_add(1);
-            if (!closed_.load() && index < threads_.load()) (*task_.load())(index);
+            if (!closed_.load() && index < threads_.load()) done_.fetch_add((*task_.load())(index));
             running_.fetch_sub(1);
         }
     }
@@ -154,10 +163,9 @@ private:
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable go_;
-    std::atomic<const std::function<void(int)>*> task_{nullptr};
+    std::atomic<const std::function<long(int)>*> task_{nullptr};
+    std::atomic<long> done_{0};
     std::atomic<int> threads_{0}, running_{0}, sleepers_{0};
     std::atomic<unsigned long> generation_{0};
     std::atomic<bool> quit_{false}, closed_{true};
-    // Only the calling thread reads and writes these.
-    int limit_ = kMostThreads, good_ = 0;
 };
