@@ -217,9 +217,11 @@ TEST_F(GeneratedMapView, ScrollingByBlocksEqualsAFullRender) {
 }
 
 // What passes 0 and 2 put on a screen the view covers after a scroll is
-// what they put there after a full redraw of the same origin: the view
-// image read from its ring offset, copied by the calling thread alone or by
-// threads sharing its rows, at every zoom, one block in each direction,
+// what they put there after a full redraw of the same origin: the blocks a
+// scroll brings in rendered by the calling thread alone or shared out
+// between threads, the view image read from its ring offset, copied by the
+// calling thread alone or by threads sharing its rows, at every zoom, one
+// block in each direction,
 // diagonally and across the east-west seam both ways; and around a closed
 // canal, whose province the icon pass recolours after the map was drawn.
 TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
@@ -266,7 +268,7 @@ TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
         {"over the closed canal", provinceicons::kCanalPoints[1].x, provinceicons::kCanalPoints[1].y, -1,
          {{"west", -1, 0}, {"north", 0, -1}, {"diagonal", 1, 1}}},
     };
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 4}) {
         SetMapRenderThreads(threads);
         for (int z = 0; z <= 3; ++z)
             for (const auto& start : starts) {
