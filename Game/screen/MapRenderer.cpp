@@ -40,6 +40,9 @@ constexpr long kWorkPerThread = 2000;
 // copy of the view image is cut into for each thread.
 constexpr size_t kBlocksTaken = 4;
 constexpr int kCopyBandsPerThread = 4;
+// The pixels of the view image's rectangles worth one more thread copying
+// them.
+constexpr long kRectPixelsPerThread = 16384;
 // A kept block of more runs than this is drawn pixel by pixel.
 constexpr size_t kMostSpans = 160;
 
@@ -719,8 +722,8 @@ CRenderPool& RenderPool() {
     return pool;
 }
 // What the machine lets the renderer's threads do, for the blocks and for
-// the copy of the view image.
-CRenderPool::CLimit g_RenderLimit, g_CopyLimit;
+// the copies of the view image, whole and in rectangles.
+CRenderPool::CLimit g_RenderLimit, g_CopyLimit, g_RectsLimit;
 
 } // namespace
 
@@ -869,22 +872,55 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
     if (sp && tp) {
         const int w = std::min(image->width, target->width), h = std::min(image->height, target->height);
         const int ox = image->wrapOriginX % image->width, oy = image->wrapOriginY % image->height;
+        std::vector<GfxRect> cut;
+        long pixels = 0;
         for (const GfxRect& r : rects) {
-            const int left = std::max(r.left, 0), right = std::min(r.right, w);
-            const int top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
-            if (left >= right || top >= bottom) continue;
-            // Ring columns from (ox + left) on, in two pieces where they
-            // pass the image's right edge.
-            const int sx = (ox + left) % image->width;
-            const int first = std::min(right - left, image->width - sx);
-            int sy = (oy + top) % image->height;
-            for (int j = top; j < bottom; ++j) {
-                const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
-                auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + left;
-                CopyPixels(dst, src + sx, first);
-                if (first < right - left) CopyPixels(dst + first, src, right - left - first);
-                if (++sy == image->height) sy = 0;
+            const GfxRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
+            if (c.left >= c.right || c.top >= c.bottom) continue;
+            cut.push_back(c);
+            pixels += static_cast<long>(c.right - c.left) * (c.bottom - c.top);
+        }
+        // Rows top .. bottom - 1 of every rectangle.
+        auto copyRows = [&](int top, int bottom) {
+            for (const GfxRect& r : cut) {
+                const int from = std::max(r.top, top), to = std::min(r.bottom, bottom);
+                if (from >= to) continue;
+                // Ring columns from (ox + left) on, in two pieces where they
+                // pass the image's right edge.
+                const int sx = (ox + r.left) % image->width;
+                const int first = std::min(r.right - r.left, image->width - sx);
+                int sy = (oy + from) % image->height;
+                for (int j = from; j < to; ++j) {
+                    const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
+                    auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + r.left;
+                    CopyPixels(dst, src + sx, first);
+                    if (first < r.right - r.left) CopyPixels(dst + first, src, r.right - r.left - first);
+                    if (++sy == image->height) sy = 0;
+                }
             }
+        };
+        // The columns a scroll brings in are short rows far apart, each a
+        // few cache lines of its own: a few threads wait for their lines
+        // side by side. Bands of the screen's rows, so that every row is
+        // one thread's.
+        const int threads = std::min<long>(g_Threads > 0 ? g_Threads : Threads(), pixels / kRectPixelsPerThread);
+        if (threads <= 1) {
+            copyRows(0, h);
+        } else {
+            const int bands = threads * kCopyBandsPerThread;
+            std::vector<size_t> bounds(static_cast<size_t>(threads) + 1);
+            for (int t = 0; t <= threads; ++t) bounds[static_cast<size_t>(t)] = static_cast<size_t>(bands * t / threads);
+            CWorkShares shares(bounds, 1);
+            RenderPool().Run(threads, [&](int self) {
+                size_t from = 0, to = 0;
+                long done = 0;
+                while (shares.Take(static_cast<size_t>(self), from, to)) {
+                    done += static_cast<long>(to - from);
+                    copyRows(static_cast<int>(h * static_cast<long>(from) / bands),
+                             static_cast<int>(h * static_cast<long>(to) / bands));
+                }
+                return done;
+            }, g_Threads == 0 ? &g_RectsLimit : nullptr);
         }
     }
     if (tp) target->Unlock();
