@@ -33,7 +33,7 @@ int g_Threads = 0; // 0: chosen from the machine
 // hand-off costs about as much as a few blocks while they are awake (a
 // worker asleep joins late or not at all, and the frame does not wait for
 // it).
-constexpr long kWorkPerThread = 2000;
+constexpr long kWorkPerThread = 8000;
 // The most blocks a thread takes at a time from the frame's work (at least
 // eight takes a thread: a thread stopped by the machine in the middle of a
 // take holds the frame up by what is left of it), and the bands of rows the
@@ -47,8 +47,11 @@ constexpr long kRectPixelsPerThread = 16384;
 constexpr size_t kMostSpans = 160;
 
 // The machine's cores, at most four: beyond that the frame is too small to
-// share out.
-int Threads() { return g_Threads > 0 ? g_Threads : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4); }
+// share out. Asked once: the library reads a system file each time.
+int Threads() {
+    static const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    return g_Threads > 0 ? g_Threads : cores;
+}
 
 inline int WrapX(int x) {
     if (x < 0) return x + kMapWidth;
