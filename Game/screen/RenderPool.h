@@ -21,8 +21,11 @@ public:
     // run before it sleeps: the parts of one frame, and the frames of a
     // scroll, follow each other closer than a thread wakes from sleep.
     static constexpr std::chrono::microseconds kWatch{200};
-    // This many runs that paid let the next take a thread more.
-    static constexpr int kRunsToRaise = 8, kMostThreads = 64;
+    // This many runs that paid let the next take a thread more, at first;
+    // each run that did not pay doubles it (up to kMostRunsToRaise), so that
+    // a busy machine is tried again less and less often, and each count of
+    // threads that paid for that many runs halves it again.
+    static constexpr int kRunsToRaise = 8, kMostRunsToRaise = 1024, kMostThreads = 64;
 
     CRenderPool() = default;
     CRenderPool(const CRenderPool&) = delete;
@@ -32,9 +35,9 @@ public:
     // task(i) on up to `threads` threads at once (task(0) on the calling
     // thread), each taking its pieces of the work until none is left and
     // returning how much it did; Run returns once every task that started
-    // has ended. A worker that had
-    // not started by the time the calling thread's task returned does not
-    // start: the run never waits for a thread to be scheduled.
+    // has ended. A worker that had not started by the time the calling
+    // thread's task returned does not start: the run never waits for a
+    // thread to be scheduled.
     //
     // With `adapt`, the run takes fewer threads while they do not pay: a
     // run that took more than three quarters of the time the calling
@@ -48,26 +51,38 @@ public:
     public:
         // The most threads the next run takes.
         int Threads() const { return limit_; }
+        // The runs that pay before the count is raised.
+        int RunsToRaise() const { return raiseAfter_; }
 
     private:
         friend class CRenderPool;
-        void Raise() {
+        void Paid() {
+            if (++good_ < raiseAfter_) return;
+            // Threads that paid all along: the next count is tried sooner.
+            if (limit_ > 1) raiseAfter_ = std::max(kRunsToRaise, raiseAfter_ / 2);
             limit_ = std::min(limit_ + 1, kMostThreads);
             good_ = 0;
         }
-        int limit_ = kMostThreads, good_ = 0;
+        void DidNotPay(int threads) {
+            limit_ = std::max(1, threads - 1);
+            good_ = 0;
+            raiseAfter_ = std::min(raiseAfter_ * 2, kMostRunsToRaise);
+        }
+        int limit_ = kMostThreads, good_ = 0, raiseAfter_ = kRunsToRaise;
     };
     void Run(int threads, const std::function<long(int)>& task, CLimit* adapt = nullptr) {
         if (adapt) {
             threads = std::min(threads, adapt->limit_);
             if (threads <= 1) {
                 // Now and then a run tries two threads again.
-                if (++adapt->good_ >= kRunsToRaise) adapt->Raise();
+                adapt->Paid();
                 task(0);
                 return;
             }
         }
         if (static_cast<int>(workers_.size()) < threads - 1) Resize(threads - 1);
+        // Before the run opens: a worker may join and end at once.
+        done_.store(0);
         task_.store(&task);
         threads_.store(threads);
         closed_.store(false);
@@ -78,7 +93,6 @@ public:
             { std::lock_guard<std::mutex> lock(mutex_); }
             go_.notify_all();
         }
-        done_.store(0);
         const auto start = std::chrono::steady_clock::now();
         const long mine = task(0);
         closed_.store(true);
@@ -90,12 +104,10 @@ public:
             const long all = mine + done_.load();
             const double alone =
                 mine > 0 ? std::chrono::duration<double>(own - start).count() * static_cast<double>(all) / mine : took;
-            if (took * 4 > alone * 3) {
-                adapt->limit_ = std::max(1, threads - 1);
-                adapt->good_ = 0;
-            } else if (++adapt->good_ >= kRunsToRaise) {
-                adapt->Raise();
-            }
+            if (took * 4 > alone * 3)
+                adapt->DidNotPay(threads);
+            else
+                adapt->Paid();
         }
     }
 

@@ -57,13 +57,14 @@ TEST(RenderPool, EveryPieceIsDoneOnceAndARunEndsAfterItsThreads) {
 
 // A worker the run waited for long (here: it holds its part for 30 ms
 // while the calling thread did its own at once) makes the next runs take a
-// thread fewer; at one thread a run is the calling thread's alone, and a
-// row of them lets the next try two again. A run without adapting keeps
-// its count.
+// thread fewer, and the row of runs that raises the count again twice as
+// long; at one thread a run is the calling thread's alone, and such a row
+// lets the next try two again. A run without adapting keeps its count.
 TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
     CRenderPool pool;
     CRenderPool::CLimit limit;
     ASSERT_GE(limit.Threads(), 2);
+    ASSERT_EQ(limit.RunsToRaise(), CRenderPool::kRunsToRaise);
     // The calling thread waits (up to a while) for the worker to join, so
     // that the run is held up by it.
     auto heldUp = [&](CRenderPool::CLimit* adapt, std::atomic<int>& joined) {
@@ -80,30 +81,56 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
             return 1;
         }, adapt);
     };
+    // Runs at one thread up to the one that raises the count to two.
+    auto aloneUntilRaised = [&] {
+        const int runs = limit.RunsToRaise();
+        for (int run = 1; run < runs; ++run) {
+            std::atomic<int> others{0};
+            pool.Run(4, [&](int self) -> long {
+                if (self != 0) others.fetch_add(1);
+                return 1;
+            }, &limit);
+            EXPECT_EQ(others.load(), 0) << "run " << run;
+            EXPECT_EQ(limit.Threads(), 1) << "run " << run;
+        }
+        pool.Run(4, [](int) -> long { return 1; }, &limit);
+        EXPECT_EQ(limit.Threads(), 2);
+    };
     std::atomic<int> joined{0};
     heldUp(nullptr, joined);
     ASSERT_EQ(joined.load(), 1);
     heldUp(&limit, joined);
     ASSERT_EQ(joined.load(), 2);
     EXPECT_EQ(limit.Threads(), 1);
-    // At one thread: the calling thread alone, whatever the run asks for.
-    for (int run = 1; run < CRenderPool::kRunsToRaise; ++run) {
-        std::atomic<int> others{0};
-        pool.Run(4, [&](int self) -> long {
-            if (self != 0) others.fetch_add(1);
-            return 1;
-        }, &limit);
-        EXPECT_EQ(others.load(), 0) << "run " << run;
-        EXPECT_EQ(limit.Threads(), 1) << "run " << run;
-    }
-    pool.Run(4, [](int) -> long { return 1; }, &limit);
-    EXPECT_EQ(limit.Threads(), 2);
-    // A held-up run at two takes it back to one; one without adapting
-    // leaves the count alone.
+    EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
+    aloneUntilRaised();
+    // A held-up run at two takes it back to one, for twice as long again;
+    // one without adapting leaves the count alone.
     heldUp(&limit, joined);
     EXPECT_EQ(limit.Threads(), 1);
+    EXPECT_EQ(limit.RunsToRaise(), 4 * CRenderPool::kRunsToRaise);
     heldUp(nullptr, joined);
     EXPECT_EQ(limit.Threads(), 1);
+    aloneUntilRaised();
+    // Two threads that pay for a row of runs (side by side, the worker
+    // doing three times the calling thread's work in the same time, so
+    // that a worker woken a little late still pays): the next count comes
+    // sooner.
+    for (int run = 0; run < 4 * CRenderPool::kRunsToRaise; ++run) {
+        std::atomic<bool> started{false};
+        pool.Run(2, [&](int self) -> long {
+            if (self == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!started.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            } else {
+                started.store(true);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return self == 0 ? 1 : 3;
+        }, &limit);
+        ASSERT_EQ(limit.Threads(), run + 1 < 4 * CRenderPool::kRunsToRaise ? 2 : 3) << "run " << run;
+    }
+    EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
 }
 
 } // namespace
