@@ -34,6 +34,7 @@ int g_Threads = 0; // 0: chosen from the machine
 // worker asleep joins late or not at all, and the frame does not wait for
 // it).
 constexpr long kWorkPerThread = 8000;
+constexpr long kBigWork = 64 * kWorkPerThread;
 // The most blocks a thread takes at a time from the frame's work (at least
 // eight takes a thread: a thread stopped by the machine in the middle of a
 // take holds the frame up by what is left of it), and the bands of rows the
@@ -724,8 +725,10 @@ CRenderPool& RenderPool() {
     static CRenderPool pool;
     return pool;
 }
-// What the machine lets the renderer's threads do, for the blocks and for
-// the copies of the view image, whole and in rectangles.
+// What the machine lets the renderer's threads do, for the blocks of a
+// frame's work below kBigWork (from there on every thread is taken: a
+// worker held up by a few milliseconds costs such a frame less than it
+// saves) and for the copies of the view image, whole and in rectangles.
 CRenderPool::CLimit g_RenderLimit, g_CopyLimit, g_RectsLimit;
 
 } // namespace
@@ -808,7 +811,7 @@ void RenderDirtyBlocks() {
                 done += upTo[to] - upTo[from];
             }
             return done;
-        }, g_Threads == 0 ? &g_RenderLimit : nullptr);
+        }, g_Threads != 0 || work >= kBigWork ? nullptr : &g_RenderLimit);
     }
     v.image->Unlock();
 }

@@ -25,7 +25,7 @@ public:
     // each run that did not pay doubles it (up to kMostRunsToRaise), so that
     // a busy machine is tried again less and less often, and each count of
     // threads that paid for that many runs halves it again.
-    static constexpr int kRunsToRaise = 8, kMostRunsToRaise = 1024, kMostThreads = 64;
+    static constexpr int kRunsToRaise = 8, kMostRunsToRaise = 128, kMostThreads = 64;
 
     CRenderPool() = default;
     CRenderPool(const CRenderPool&) = delete;
