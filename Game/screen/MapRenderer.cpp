@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 #if defined(__SSE2__)
@@ -20,6 +17,7 @@
 #include "screen/MapLoad.h"
 #include "screen/MapModes.h"
 #include "screen/MapViewInternal.h"
+#include "screen/RenderPool.h"
 #include "screen/WorkShares.h"
 #include "world/Province.h"
 
@@ -30,19 +28,31 @@ constexpr int kTileColumns = 936, kTileRows = 360;
 std::unique_ptr<CBitmap> g_TileSheet;
 CPalette* g_TilePalette = nullptr;
 int g_Threads = 0; // 0: chosen from the machine
-// The work (in cells, see RenderDirtyBlocks) worth one more thread.
-constexpr long kWorkPerThread = 50000;
+// The work (in cells, see RenderDirtyBlocks) worth one more thread: the
+// pool's workers watch for the next run a while after each, so that a
+// hand-off costs about as much as a few blocks while they are awake (a
+// worker asleep joins late or not at all, and the frame does not wait for
+// it).
+constexpr long kWorkPerThread = 8000;
+constexpr long kBigWork = 64 * kWorkPerThread;
 // The most blocks a thread takes at a time from the frame's work (at least
-// four takes a thread), and the bands of rows the copy of the view image is
-// cut into for each thread.
-constexpr size_t kBlocksTaken = 8;
+// eight takes a thread: a thread stopped by the machine in the middle of a
+// take holds the frame up by what is left of it), and the bands of rows the
+// copy of the view image is cut into for each thread.
+constexpr size_t kBlocksTaken = 4;
 constexpr int kCopyBandsPerThread = 4;
+// The pixels of the view image's rectangles worth one more thread copying
+// them.
+constexpr long kRectPixelsPerThread = 16384;
 // A kept block of more runs than this is drawn pixel by pixel.
 constexpr size_t kMostSpans = 160;
 
 // The machine's cores, at most four: beyond that the frame is too small to
-// share out.
-int Threads() { return g_Threads > 0 ? g_Threads : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4); }
+// share out. Asked once: the library reads a system file each time.
+int Threads() {
+    static const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    return g_Threads > 0 ? g_Threads : cores;
+}
 
 inline int WrapX(int x) {
     if (x < 0) return x + kMapWidth;
@@ -711,80 +721,15 @@ void RenderJobs(const std::vector<SBlockJob>& jobs, size_t from, size_t to, int 
     for (size_t i = from; i < to; ++i) RenderMapBlock(jobs[i].x, jobs[i].y, z, jobs[i].out, pitch, buffers);
 }
 
-// Worker threads that live as long as the program, so that each keeps its
-// decoded blocks. The calling thread is thread 0.
-class CRenderPool {
-public:
-    ~CRenderPool() { Resize(0); }
-
-    // task(i) on up to `threads` threads at once (task(0) on the calling
-    // thread), each taking its pieces from `work` until none is left; it
-    // returns once every task that started has ended. A worker that had
-    // not started by the time the calling thread ran out of pieces does
-    // not start: the frame never waits for a thread to be scheduled.
-    void Run(int threads, const std::function<void(int)>& task) {
-        if (static_cast<int>(workers_.size()) < threads - 1) Resize(threads - 1);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            task_ = &task;
-            threads_ = threads;
-            closed_ = false;
-            ++generation_;
-        }
-        go_.notify_all();
-        task(0);
-        std::unique_lock<std::mutex> lock(mutex_);
-        closed_ = true;
-        done_.wait(lock, [this] { return running_ == 0; });
-        task_ = nullptr;
-    }
-
-private:
-    void Resize(int workers) {
-        if (static_cast<int>(workers_.size()) == workers) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        go_.notify_all();
-        for (std::thread& t : workers_) t.join();
-        workers_.clear();
-        quit_ = false;
-        // A new worker waits for the next frame, not the last one.
-        for (int i = 0; i < workers; ++i) workers_.emplace_back([this, i, now = generation_] { Work(i + 1, now); });
-    }
-
-    void Work(int index, unsigned long seen) {
-        for (;;) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            go_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_) return;
-            seen = generation_;
-            // A worker without a part, or woken after its frame's pieces
-            // ran out, goes back to waiting at once.
-            if (index >= threads_ || closed_) continue;
-            const std::function<void(int)>& task = *task_;
-            ++running_;
-            lock.unlock();
-            task(index);
-            lock.lock();
-            if (--running_ == 0 && closed_) done_.notify_one();
-        }
-    }
-
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable go_, done_;
-    const std::function<void(int)>* task_ = nullptr;
-    int threads_ = 0, running_ = 0;
-    unsigned long generation_ = 0;
-    bool quit_ = false, closed_ = true;
-};
-
 CRenderPool& RenderPool() {
     static CRenderPool pool;
     return pool;
 }
+// What the machine lets the renderer's threads do, for the blocks of a
+// frame's work below kBigWork (from there on every thread is taken: a
+// worker held up by a few milliseconds costs such a frame less than it
+// saves) and for the copies of the view image, whole and in rectangles.
+CRenderPool::CLimit g_RenderLimit, g_CopyLimit, g_RectsLimit;
 
 } // namespace
 
@@ -809,12 +754,12 @@ void RenderDirtyBlocks() {
             jobs.push_back({WrapX((v.originX + c * s) % kMapWidth), v.originY + r * s,
                             reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(iy) * v.image->pitch) + ix});
         }
-    // The work in cells: a block costs about as much as 24 cells of its
+    // The work in cells: a block costs about as much as 110 cells of its
     // own, and its tiles about as much as 256; one not rendered lately is
-    // decoded and shaded first, which costs about as much as 128 more and
-    // four a cell, and its tiles sampled, as much as 256 more. Below two
-    // shares' worth the hand-off and the other cores' caches cost more than
-    // they save.
+    // decoded and shaded first (with the edges of its neighbours), which
+    // costs about as much as 500 more and four a cell, and its tiles
+    // sampled, as much as 256 more. Below two shares' worth the hand-off
+    // and the other cores' caches cost more than they save.
     const bool tiles = (MapModeState().overlayMask & kOverlayTerrainTiles) && g_TileSheet;
     if (g_RenderedGeneration != Lightmap().Generation()) {
         std::fill(std::begin(g_Rendered), std::end(g_Rendered), -1);
@@ -823,22 +768,22 @@ void RenderDirtyBlocks() {
     std::vector<long> upTo(jobs.size() + 1, 0);
     for (size_t i = 0; i < jobs.size(); ++i) {
         const SBlockJob& job = jobs[i];
-        long cost = 24 + (tiles ? 256 : 0);
+        long cost = 110 + (tiles ? 256 : 0);
         if (job.y >= 0 && job.y < kMapHeight) {
             const int cells = Lightmap().BlockCells(job.x, job.y, z);
             cost += cells;
             const int key = BlockKey(job.x, job.y, z);
             int& seen = g_Rendered[CacheSlot(job.x, job.y, z)];
-            if (seen != key) cost += 128 + 4 * cells + (tiles ? 256 : 0);
+            if (seen != key) cost += 500 + 4 * cells + (tiles ? 256 : 0);
             seen = key;
         }
         upTo[i + 1] = upTo[i] + cost;
     }
     const long work = upTo.back();
-    // A count set by SetMapRenderThreads is kept while there are 32 blocks
-    // a thread.
+    // A count set by SetMapRenderThreads is kept while there are four
+    // blocks a thread.
     const int threads =
-        g_Threads > 0 ? std::max(1, std::min<int>(g_Threads, static_cast<int>(jobs.size() / 32)))
+        g_Threads > 0 ? std::max(1, std::min<int>(g_Threads, static_cast<int>(jobs.size() / 4)))
                       : static_cast<int>(std::clamp<long>(work / kWorkPerThread, 1, Threads()));
     if (threads <= 1) {
         SBlockRenderBuffers& buffers = ThreadBuffers();
@@ -852,18 +797,21 @@ void RenderDirtyBlocks() {
         for (int t = 1; t < threads; ++t)
             bounds[static_cast<size_t>(t)] = static_cast<size_t>(
                 std::lower_bound(upTo.begin(), upTo.end(), work * t / threads) - upTo.begin());
-        CWorkShares shares(bounds, std::clamp<size_t>(jobs.size() / (4 * static_cast<size_t>(threads)), 1, kBlocksTaken));
+        CWorkShares shares(bounds, std::clamp<size_t>(jobs.size() / (8 * static_cast<size_t>(threads)), 1, kBlocksTaken));
         RenderPool().Run(threads, [&](int self) {
             SBlockRenderBuffers* buffers = nullptr;
             size_t from = 0, to = 0;
+            long done = 0;
             while (shares.Take(static_cast<size_t>(self), from, to)) {
                 if (!buffers) {
                     buffers = &ThreadBuffers();
                     buffers->Clear();
                 }
                 RenderJobs(jobs, from, to, z, pitch, *buffers);
+                done += upTo[to] - upTo[from];
             }
-        });
+            return done;
+        }, g_Threads != 0 || work >= kBigWork ? nullptr : &g_RenderLimit);
     }
     v.image->Unlock();
 }
@@ -888,11 +836,15 @@ void CopyMapImage(CImageBase* target, int x, int y) {
             CWorkShares shares(bounds, 1);
             RenderPool().Run(threads, [&](int self) {
                 size_t from = 0, to = 0;
-                while (shares.Take(static_cast<size_t>(self), from, to))
+                long done = 0;
+                while (shares.Take(static_cast<size_t>(self), from, to)) {
+                    done += static_cast<long>(to - from);
                     image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp,
                                            static_cast<int>(image->height * static_cast<long>(from) / bands),
                                            static_cast<int>(image->height * static_cast<long>(to) / bands));
-            });
+                }
+                return done;
+            }, g_Threads == 0 ? &g_CopyLimit : nullptr);
         }
     }
     if (tp) target->Unlock();
@@ -926,22 +878,55 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
     if (sp && tp) {
         const int w = std::min(image->width, target->width), h = std::min(image->height, target->height);
         const int ox = image->wrapOriginX % image->width, oy = image->wrapOriginY % image->height;
+        std::vector<GfxRect> cut;
+        long pixels = 0;
         for (const GfxRect& r : rects) {
-            const int left = std::max(r.left, 0), right = std::min(r.right, w);
-            const int top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
-            if (left >= right || top >= bottom) continue;
-            // Ring columns from (ox + left) on, in two pieces where they
-            // pass the image's right edge.
-            const int sx = (ox + left) % image->width;
-            const int first = std::min(right - left, image->width - sx);
-            int sy = (oy + top) % image->height;
-            for (int j = top; j < bottom; ++j) {
-                const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
-                auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + left;
-                CopyPixels(dst, src + sx, first);
-                if (first < right - left) CopyPixels(dst + first, src, right - left - first);
-                if (++sy == image->height) sy = 0;
+            const GfxRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
+            if (c.left >= c.right || c.top >= c.bottom) continue;
+            cut.push_back(c);
+            pixels += static_cast<long>(c.right - c.left) * (c.bottom - c.top);
+        }
+        // Rows top .. bottom - 1 of every rectangle.
+        auto copyRows = [&](int top, int bottom) {
+            for (const GfxRect& r : cut) {
+                const int from = std::max(r.top, top), to = std::min(r.bottom, bottom);
+                if (from >= to) continue;
+                // Ring columns from (ox + left) on, in two pieces where they
+                // pass the image's right edge.
+                const int sx = (ox + r.left) % image->width;
+                const int first = std::min(r.right - r.left, image->width - sx);
+                int sy = (oy + from) % image->height;
+                for (int j = from; j < to; ++j) {
+                    const auto* src = reinterpret_cast<const uint16_t*>(sp + static_cast<size_t>(sy) * image->pitch);
+                    auto* dst = reinterpret_cast<uint16_t*>(tp + static_cast<size_t>(j) * target->pitch) + r.left;
+                    CopyPixels(dst, src + sx, first);
+                    if (first < r.right - r.left) CopyPixels(dst + first, src, r.right - r.left - first);
+                    if (++sy == image->height) sy = 0;
+                }
             }
+        };
+        // The columns a scroll brings in are short rows far apart, each a
+        // few cache lines of its own: a few threads wait for their lines
+        // side by side. Bands of the screen's rows, so that every row is
+        // one thread's.
+        const int threads = std::min<long>(g_Threads > 0 ? g_Threads : Threads(), pixels / kRectPixelsPerThread);
+        if (threads <= 1) {
+            copyRows(0, h);
+        } else {
+            const int bands = threads * kCopyBandsPerThread;
+            std::vector<size_t> bounds(static_cast<size_t>(threads) + 1);
+            for (int t = 0; t <= threads; ++t) bounds[static_cast<size_t>(t)] = static_cast<size_t>(bands * t / threads);
+            CWorkShares shares(bounds, 1);
+            RenderPool().Run(threads, [&](int self) {
+                size_t from = 0, to = 0;
+                long done = 0;
+                while (shares.Take(static_cast<size_t>(self), from, to)) {
+                    done += static_cast<long>(to - from);
+                    copyRows(static_cast<int>(h * static_cast<long>(from) / bands),
+                             static_cast<int>(h * static_cast<long>(to) / bands));
+                }
+                return done;
+            }, g_Threads == 0 ? &g_RectsLimit : nullptr);
         }
     }
     if (tp) target->Unlock();

@@ -141,7 +141,7 @@ bool LoadTileSheet();
 void FreeTileSheet();
 bool TileSheetLoaded();
 
-// Rendering uses this many threads while there are 32 blocks a thread (1:
+// Rendering uses this many threads while there are four blocks a thread (1:
 // the calling thread alone); 0: as many as the frame's work is worth, at
 // most one per core and four.
 void SetMapRenderThreads(int count);

@@ -20,14 +20,14 @@ public:
     CWorkShares(const std::vector<size_t>& bounds, size_t chunk)
         : chunk_(std::max<size_t>(chunk, 1)), left_(bounds.size() - 1) {
         for (size_t i = 0; i < left_.size(); ++i)
-            left_[i].store(Pack(bounds[i], bounds[i + 1]), std::memory_order_relaxed);
+            left_[i].left.store(Pack(bounds[i], bounds[i + 1]), std::memory_order_relaxed);
     }
 
     // The next pieces [from, to) for thread `self`: false when none is left.
     bool Take(size_t self, size_t& from, size_t& to) {
-        if (self < left_.size() && TakeFront(left_[self], from, to)) return true;
+        if (self < left_.size() && TakeFront(left_[self].left, from, to)) return true;
         for (size_t k = 1; k <= left_.size(); ++k)
-            if (TakeBack(left_[(self + k) % left_.size()], from, to)) return true;
+            if (TakeBack(left_[(self + k) % left_.size()].left, from, to)) return true;
         return false;
     }
 
@@ -61,6 +61,11 @@ private:
         }
     }
 
+    // Each share on its own cache line: a thread taking from its own share
+    // does not take the line from the others.
+    struct alignas(64) SLeft {
+        std::atomic<uint64_t> left;
+    };
     size_t chunk_;
-    std::vector<std::atomic<uint64_t>> left_;
+    std::vector<SLeft> left_;
 };

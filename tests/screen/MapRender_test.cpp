@@ -217,9 +217,11 @@ TEST_F(GeneratedMapView, ScrollingByBlocksEqualsAFullRender) {
 }
 
 // What passes 0 and 2 put on a screen the view covers after a scroll is
-// what they put there after a full redraw of the same origin: the view
-// image read from its ring offset, copied by the calling thread alone or by
-// threads sharing its rows, at every zoom, one block in each direction,
+// what they put there after a full redraw of the same origin: the blocks a
+// scroll brings in rendered by the calling thread alone or shared out
+// between threads, the view image read from its ring offset, copied by the
+// calling thread alone or by threads sharing its rows, at every zoom, one
+// block in each direction,
 // diagonally and across the east-west seam both ways; and around a closed
 // canal, whose province the icon pass recolours after the map was drawn.
 TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
@@ -266,7 +268,7 @@ TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
         {"over the closed canal", provinceicons::kCanalPoints[1].x, provinceicons::kCanalPoints[1].y, -1,
          {{"west", -1, 0}, {"north", 0, -1}, {"diagonal", 1, 1}}},
     };
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 4}) {
         SetMapRenderThreads(threads);
         for (int z = 0; z <= 3; ++z)
             for (const auto& start : starts) {
@@ -297,7 +299,8 @@ TEST_F(GeneratedMapView, TheScreenAfterAScrollEqualsAFullRedraw) {
 // at the same origin, also where the back image comes back from the display
 // holding an older frame (the picture moved in place, the blocks that came
 // into view, the minimap, its frame and the cursor drawn over it copied
-// again), after a recolouring, a jump and across the east-west seam.
+// again, by the calling thread alone or by threads sharing the rows), after
+// a recolouring, a jump and across the east-west seam.
 TEST_F(GeneratedMapView, PresentedScreensWhileScrollingEqualFullRedraws) {
     gfxtest::FormatScope scope(0);
     {
@@ -359,15 +362,22 @@ TEST_F(GeneratedMapView, PresentedScreensWhileScrollingEqualFullRedraws) {
         }
         return shown;
     };
-    for (int z = 0; z <= 3; ++z) {
-        SCOPED_TRACE(testing::Message() << "zoom " << z);
-        int restored = 0, none = 0;
-        const auto scrolled = run(z, false, restored);
-        const auto redrawn = run(z, true, none);
-        EXPECT_EQ(none, 0);
-        // Most frames take over the picture they come back with.
-        EXPECT_GE(restored, 8);
-        ExpectSameScreens(scrolled, redrawn, 1024);
+    struct SThreadsBack {
+        ~SThreadsBack() { SetMapRenderThreads(0); }
+    } back;
+    // 0: as many threads as the work is worth.
+    for (int threads : {0, 1, 4}) {
+        SetMapRenderThreads(threads);
+        for (int z = 0; z <= 3; ++z) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, zoom " << z);
+            int restored = 0, none = 0;
+            const auto scrolled = run(z, false, restored);
+            const auto redrawn = run(z, true, none);
+            EXPECT_EQ(none, 0);
+            // Most frames take over the picture they come back with.
+            EXPECT_GE(restored, 8);
+            ExpectSameScreens(scrolled, redrawn, 1024);
+        }
     }
     UnloadMap();
     CGfxAccess::Shutdown();

@@ -1,0 +1,136 @@
+// The map renderer's thread pool: every piece of a run's work is done once
+// whichever threads join, a run ends only after every thread that joined
+// it, and a pool that adapts takes fewer threads after a run they did not
+// pay for, and more again after a row of runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "screen/RenderPool.h"
+#include "screen/WorkShares.h"
+
+namespace {
+
+// Runs that follow each other at once (the workers still watching) and
+// after a pause (the workers asleep): each piece is done exactly once, by
+// a thread of a part below the run's count, the calling thread among them,
+// and nothing is still running once Run returned.
+TEST(RenderPool, EveryPieceIsDoneOnceAndARunEndsAfterItsThreads) {
+    CRenderPool pool;
+    constexpr size_t kPieces = 600;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int threads : {1, 2, 4, 3}) {
+        for (int run = 0; run < 40; ++run) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, run " << run);
+            std::vector<std::atomic<int>> done(kPieces);
+            std::atomic<int> inside{0}, badIndex{0}, callerAsOther{0};
+            std::vector<size_t> bounds;
+            for (int t = 0; t <= threads; ++t) bounds.push_back(kPieces * static_cast<size_t>(t) / threads);
+            CWorkShares shares(bounds, 3);
+            pool.Run(threads, [&](int self) {
+                inside.fetch_add(1);
+                if (self < 0 || self >= threads) badIndex.fetch_add(1);
+                if ((self == 0) != (std::this_thread::get_id() == caller)) callerAsOther.fetch_add(1);
+                size_t from = 0, to = 0;
+                long mine = 0;
+                while (shares.Take(static_cast<size_t>(self), from, to)) {
+                    for (size_t i = from; i < to; ++i) done[i].fetch_add(1);
+                    mine += static_cast<long>(to - from);
+                    // Long enough that woken workers join now and then.
+                    if (run % 2 == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+                }
+                inside.fetch_sub(1);
+                return mine;
+            });
+            EXPECT_EQ(inside.load(), 0);
+            EXPECT_EQ(badIndex.load(), 0);
+            EXPECT_EQ(callerAsOther.load(), 0);
+            for (size_t i = 0; i < kPieces; ++i) ASSERT_EQ(done[i].load(), 1) << "piece " << i;
+            if (run % 10 == 9) std::this_thread::sleep_for(CRenderPool::kWatch * 2);
+        }
+        EXPECT_GE(pool.Workers(), threads - 1);
+    }
+}
+
+// A worker the run waited for long (here: it holds its part for 30 ms
+// while the calling thread did its own at once) makes the next runs take a
+// thread fewer, and the row of runs that raises the count again twice as
+// long; at one thread a run is the calling thread's alone, and such a row
+// lets the next try two again. A run without adapting keeps its count.
+TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
+    CRenderPool pool;
+    CRenderPool::CLimit limit;
+    ASSERT_GE(limit.Threads(), 2);
+    ASSERT_EQ(limit.RunsToRaise(), CRenderPool::kRunsToRaise);
+    // The calling thread waits (up to a while) for the worker to join, so
+    // that the run is held up by it.
+    auto heldUp = [&](CRenderPool::CLimit* adapt, std::atomic<int>& joined) {
+        std::atomic<bool> started{false};
+        pool.Run(2, [&](int self) -> long {
+            if (self == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!started.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+                return 1000;
+            }
+            joined.fetch_add(1);
+            started.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return 1;
+        }, adapt);
+    };
+    // Runs at one thread up to the one that raises the count to two.
+    auto aloneUntilRaised = [&] {
+        const int runs = limit.RunsToRaise();
+        for (int run = 1; run < runs; ++run) {
+            std::atomic<int> others{0};
+            pool.Run(4, [&](int self) -> long {
+                if (self != 0) others.fetch_add(1);
+                return 1;
+            }, &limit);
+            EXPECT_EQ(others.load(), 0) << "run " << run;
+            EXPECT_EQ(limit.Threads(), 1) << "run " << run;
+        }
+        pool.Run(4, [](int) -> long { return 1; }, &limit);
+        EXPECT_EQ(limit.Threads(), 2);
+    };
+    std::atomic<int> joined{0};
+    heldUp(nullptr, joined);
+    ASSERT_EQ(joined.load(), 1);
+    heldUp(&limit, joined);
+    ASSERT_EQ(joined.load(), 2);
+    EXPECT_EQ(limit.Threads(), 1);
+    EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
+    aloneUntilRaised();
+    // A held-up run at two takes it back to one, for twice as long again;
+    // one without adapting leaves the count alone.
+    heldUp(&limit, joined);
+    EXPECT_EQ(limit.Threads(), 1);
+    EXPECT_EQ(limit.RunsToRaise(), 4 * CRenderPool::kRunsToRaise);
+    heldUp(nullptr, joined);
+    EXPECT_EQ(limit.Threads(), 1);
+    aloneUntilRaised();
+    // Two threads that pay for a row of runs (side by side, the worker
+    // doing three times the calling thread's work in the same time, so
+    // that a worker woken a little late still pays): the next count comes
+    // sooner.
+    for (int run = 0; run < 4 * CRenderPool::kRunsToRaise; ++run) {
+        std::atomic<bool> started{false};
+        pool.Run(2, [&](int self) -> long {
+            if (self == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!started.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            } else {
+                started.store(true);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return self == 0 ? 1 : 3;
+        }, &limit);
+        ASSERT_EQ(limit.Threads(), run + 1 < 4 * CRenderPool::kRunsToRaise ? 2 : 3) << "run " << run;
+    }
+    EXPECT_EQ(limit.RunsToRaise(), 2 * CRenderPool::kRunsToRaise);
+}
+
+} // namespace
