@@ -113,9 +113,9 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
     EXPECT_EQ(limit.Threads(), 1);
     aloneUntilRaised();
     // Two threads that pay for a row of runs (side by side, the worker
-    // doing three times the calling thread's work in the same time, so
-    // that a worker woken a little late still pays): the next count comes
-    // sooner.
+    // doing thirty times the calling thread's work in the same time, so
+    // that a worker woken late or slept long on a busy machine still
+    // pays): the next count comes sooner.
     for (int run = 0; run < 4 * CRenderPool::kRunsToRaise; ++run) {
         std::atomic<bool> started{false};
         pool.Run(2, [&](int self) -> long {
@@ -126,7 +126,7 @@ TEST(RenderPool, AdaptingRunsTakeFewerThreadsAfterOneThatDidNotPay) {
                 started.store(true);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return self == 0 ? 1 : 3;
+            return self == 0 ? 1 : 30;
         }, &limit);
         ASSERT_EQ(limit.Threads(), run + 1 < 4 * CRenderPool::kRunsToRaise ? 2 : 3) << "run " << run;
     }
