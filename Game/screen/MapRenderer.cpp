@@ -731,6 +731,26 @@ CRenderPool& RenderPool() {
 // saves) and for the copies of the view image, whole and in rectangles.
 CRenderPool::CLimit g_RenderLimit, g_CopyLimit, g_RectsLimit;
 
+// copyRows(from, to) over rows 0..rows on `threads` threads, in bands of
+// rows, a few a thread, taken as the blocks are: every row is one thread's.
+template <class CopyRows>
+void RunInRowBands(int threads, int rows, CRenderPool::CLimit* limit, CopyRows&& copyRows) {
+    const int bands = threads * kCopyBandsPerThread;
+    std::vector<size_t> bounds(static_cast<size_t>(threads) + 1);
+    for (int t = 0; t <= threads; ++t) bounds[static_cast<size_t>(t)] = static_cast<size_t>(bands * t / threads);
+    CWorkShares shares(bounds, 1);
+    RenderPool().Run(threads, [&](int self) {
+        size_t from = 0, to = 0;
+        long done = 0;
+        while (shares.Take(static_cast<size_t>(self), from, to)) {
+            done += static_cast<long>(to - from);
+            copyRows(static_cast<int>(rows * static_cast<long>(from) / bands),
+                     static_cast<int>(rows * static_cast<long>(to) / bands));
+        }
+        return done;
+    }, limit);
+}
+
 } // namespace
 
 void RenderDirtyBlocks() {
@@ -829,22 +849,9 @@ void CopyMapImage(CImageBase* target, int x, int y) {
         if (threads <= 1) {
             image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp, 0, image->height);
         } else {
-            // Bands of rows, a few a thread, taken as for the blocks.
-            const int bands = threads * kCopyBandsPerThread;
-            std::vector<size_t> bounds(static_cast<size_t>(threads) + 1);
-            for (int t = 0; t <= threads; ++t) bounds[static_cast<size_t>(t)] = static_cast<size_t>(bands * t / threads);
-            CWorkShares shares(bounds, 1);
-            RenderPool().Run(threads, [&](int self) {
-                size_t from = 0, to = 0;
-                long done = 0;
-                while (shares.Take(static_cast<size_t>(self), from, to)) {
-                    done += static_cast<long>(to - from);
-                    image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp,
-                                           static_cast<int>(image->height * static_cast<long>(from) / bands),
-                                           static_cast<int>(image->height * static_cast<long>(to) / bands));
-                }
-                return done;
-            }, g_Threads == 0 ? &g_CopyLimit : nullptr);
+            RunInRowBands(threads, image->height, g_Threads == 0 ? &g_CopyLimit : nullptr, [&](int from, int to) {
+                image->CopyWrappedRows(sp, x, y, image->wrapOriginX, image->wrapOriginY, *target, tp, from, to);
+            });
         }
     }
     if (tp) target->Unlock();
@@ -913,20 +920,7 @@ void CopyMapImageRects(CImageBase* target, const std::vector<GfxRect>& rects) {
         if (threads <= 1) {
             copyRows(0, h);
         } else {
-            const int bands = threads * kCopyBandsPerThread;
-            std::vector<size_t> bounds(static_cast<size_t>(threads) + 1);
-            for (int t = 0; t <= threads; ++t) bounds[static_cast<size_t>(t)] = static_cast<size_t>(bands * t / threads);
-            CWorkShares shares(bounds, 1);
-            RenderPool().Run(threads, [&](int self) {
-                size_t from = 0, to = 0;
-                long done = 0;
-                while (shares.Take(static_cast<size_t>(self), from, to)) {
-                    done += static_cast<long>(to - from);
-                    copyRows(static_cast<int>(h * static_cast<long>(from) / bands),
-                             static_cast<int>(h * static_cast<long>(to) / bands));
-                }
-                return done;
-            }, g_Threads == 0 ? &g_RectsLimit : nullptr);
+            RunInRowBands(threads, h, g_Threads == 0 ? &g_RectsLimit : nullptr, copyRows);
         }
     }
     if (tp) target->Unlock();
