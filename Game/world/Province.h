@@ -501,6 +501,11 @@ bool ProvinceArrayExists();
 // something in (owned ones without a resource building, ones with
 // constructions), since on the others HandleMessage does nothing with it.
 int OfferToProvinces(CZUEvent* message, int firstId);
+// The message ids CProvince::HandleMessage has a step for, in the order of
+// its table; a message of any other id changes a province only by making its
+// missing resource building, and OfferToProvinces does not walk a game-wide
+// one.
+std::vector<int> ProvinceMessageIds();
 // Before each day, on every machine: each province whose owner and
 // controller differ and are not at war goes back to its owner (as
 // SetControllerAndUpdate, dated the last day run), in id order.

@@ -2,6 +2,7 @@
 // constructions, forts, canal, capital, projects and goods.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/MessageHooks.h"
 #include "core/NamedObject.h"
@@ -222,87 +223,185 @@ void ReturnProvincesHeldAtPeace() {
 
 // ---- The handler ------------------------------------------------------------------------
 
+namespace {
+
+// A province's answer to a message of one id.
+using MessageStep = int (*)(CProvince&, CZUEvent*);
+
+int OnDay(CProvince& p, CZUEvent*) {
+    DayStep(p, ProvinceHooks(), TurnsOf(Today().day, p.number));
+    return kEventNotTaken;
+}
+
+int OnMonth(CProvince& p, CZUEvent*) {
+    MonthStep(p);
+    return kEventNotTaken;
+}
+
+int OnLoop(CProvince& p, CZUEvent* message) {
+    LoopStep(p, message);
+    return kEventNotTaken;
+}
+
+int OnAnimation(CProvince& p, CZUEvent* message) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (h.animate) h.animate(p, message);
+    PassToConstructions(p, message);
+    return kEventNotTaken;
+}
+
+int OnCombatCreate(CProvince& p, CZUEvent* message) {
+    p.CreateCombat(message->GetDate(32), message->GetInt(20), message->GetObjectId(24));
+    return kEventNotTaken;
+}
+
+int OnCombatDelete(CProvince& p, CZUEvent* message) {
+    p.RemoveCombat(message->GetObjectId(24));
+    return kEventNotTaken;
+}
+
+int OnFortDamage(CProvince& p, CZUEvent* message) {
+    p.landFort = ReduceFort(p.landFort, message->GetInt(20));
+    p.coastalFort = ReduceFort(p.coastalFort, message->GetInt(24));
+    return kEventNotTaken;
+}
+
+int OnGameStarted(CProvince& p, CZUEvent*) {
+    GameStarted(p);
+    return kEventNotTaken;
+}
+
+int OnColonialProject(CProvince& p, CZUEvent* message) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (h.colonialProject)
+        h.colonialProject(p, message->GetInt(20), message->GetInt(32), message->GetByte(36) != 0);
+    return kEventNotTaken;
+}
+
+int OnExpireConstruction(CProvince& p, CZUEvent* message) {
+    ExpireConstruction(p, message->GetObjectId(20));
+    return kEventTaken;
+}
+
+int OnOpenCanal(CProvince& p, CZUEvent*) {
+    p.canal = true;
+    if (const CProvinceHooks& h = ProvinceHooks(); h.recolourMap) h.recolourMap();
+    return kEventNotTaken;
+}
+
+int OnRevoltRisk(CProvince& p, CZUEvent* message) {
+    const int risk = AddTruncated(p.revoltRisk, message->GetFloat(20));
+    p.revoltRisk = risk < 0 ? 0 : risk;
+    return kEventTaken;
+}
+
+int OnSetCapital(CProvince& p, CZUEvent*) {
+    // Without an owner there is no capital to move.
+    if (p.owner) {
+        p.owner->capital = p.number;
+        p.owner->operationalCentre = p.number;
+    }
+    return kEventTaken;
+}
+
+int OnRailroad(CProvince& p, CZUEvent* message) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (h.railroadProject) h.railroadProject(p, message->GetByte(24) != 0, message->GetByte(25) != 0);
+    return kEventNotTaken;
+}
+
+int OnNavalBase(CProvince& p, CZUEvent* message) {
+    const CProvinceHooks& h = ProvinceHooks();
+    if (h.navalBaseProject) h.navalBaseProject(p, message->GetByte(24) != 0);
+    return kEventNotTaken;
+}
+
+int OnChangeGoods(CProvince& p, CZUEvent* message) {
+    const int value = message->GetInt(20);
+    if (value < 0 || value >= kGoodsCount) {
+        NullLog("Province %d: goods %d out of range ignored\n", p.number, value);
+        return kEventNotTaken;
+    }
+    p.goods = value;
+    if (p.resourceBuilding) p.resourceBuilding->SetType(GoodsProducerType[p.goods]);
+    Call(ProvinceHooks().adjustWorkerClasses, p);
+    return kEventNotTaken;
+}
+
+int OnChangeAmount(CProvince& p, CZUEvent* message) {
+    p.amount = AddTruncated(p.amount, message->GetFloat(24));
+    return kEventNotTaken;
+}
+
+// The ids the provinces answer, each with its step. The handler finds its
+// step here, and the walks over every province find here whether a message
+// can change any of them: there is no other list of the ids.
+struct SMessageCase {
+    int id;
+    MessageStep step;
+};
+constexpr SMessageCase kMessageCases[] = {
+    {kMsgDay, &OnDay},
+    {kMsgMonth, &OnMonth},
+    {kMsgLoop, &OnLoop},
+    {kMsgAnimation, &OnAnimation},
+    {kMsgCombatCreate, &OnCombatCreate},
+    {kMsgCombatDelete, &OnCombatDelete},
+    {kMsgFortDamage, &OnFortDamage},
+    {kMsgGameStarted, &OnGameStarted},
+    {kMsgColonialProject, &OnColonialProject},
+    {kMsgExpireConstruction, &OnExpireConstruction},
+    {kMsgOpenCanal, &OnOpenCanal},
+    {kMsgRevoltRisk, &OnRevoltRisk},
+    {kMsgSetCapital, &OnSetCapital},
+    {kMsgRailroad, &OnRailroad},
+    {kMsgNavalBase, &OnNavalBase},
+    {kMsgChangeGoods, &OnChangeGoods},
+    {kMsgChangeAmount, &OnChangeAmount},
+};
+
+constexpr int LargestCaseId() {
+    int most = 0;
+    for (const SMessageCase& c : kMessageCases)
+        most = c.id > most ? c.id : most;
+    return most;
+}
+
+// The table by id, for a lookup without a search.
+struct SStepsById {
+    MessageStep step[LargestCaseId() + 1] = {};
+};
+constexpr SStepsById MakeStepsById() {
+    SStepsById s;
+    for (const SMessageCase& c : kMessageCases)
+        s.step[c.id] = c.step;
+    return s;
+}
+constexpr SStepsById kStepsById = MakeStepsById();
+
+MessageStep StepFor(int id) {
+    return id >= 0 && id <= LargestCaseId() ? kStepsById.step[id] : nullptr;
+}
+
+// The province's answer with the step of the message's id (null for an id
+// it has no step for).
+int Answer(CProvince& p, MessageStep step, CZUEvent* message) {
+    if (p.owner && !p.resourceBuilding && MakesMissingResourceBuilding(*message)) p.CreateResourceBuilding();
+    return step ? step(p, message) : kEventNotTaken;
+}
+
+} // namespace
+
+std::vector<int> ProvinceMessageIds() {
+    std::vector<int> ids;
+    for (const SMessageCase& c : kMessageCases)
+        ids.push_back(c.id);
+    return ids;
+}
+
 int CProvince::HandleMessage(CZUEvent* message) {
     if (!message) return kEventNotTaken;
-    const CProvinceHooks& h = ProvinceHooks();
-    if (owner && !resourceBuilding && MakesMissingResourceBuilding(*message)) CreateResourceBuilding();
-
-    switch (message->GetId()) {
-    case kMsgDay:
-        DayStep(*this, h, TurnsOf(Today().day, number));
-        break;
-    case kMsgMonth:
-        MonthStep(*this);
-        break;
-    case kMsgLoop:
-        LoopStep(*this, message);
-        break;
-    case kMsgAnimation:
-        if (h.animate) h.animate(*this, message);
-        PassToConstructions(*this, message);
-        break;
-    case kMsgCombatCreate:
-        CreateCombat(message->GetDate(32), message->GetInt(20), message->GetObjectId(24));
-        break;
-    case kMsgCombatDelete:
-        RemoveCombat(message->GetObjectId(24));
-        break;
-    case kMsgFortDamage:
-        landFort = ReduceFort(landFort, message->GetInt(20));
-        coastalFort = ReduceFort(coastalFort, message->GetInt(24));
-        break;
-    case kMsgGameStarted:
-        GameStarted(*this);
-        break;
-    case kMsgColonialProject:
-        if (h.colonialProject)
-            h.colonialProject(*this, message->GetInt(20), message->GetInt(32),
-                              message->GetByte(36) != 0);
-        break;
-    case kMsgExpireConstruction:
-        ExpireConstruction(*this, message->GetObjectId(20));
-        return kEventTaken;
-    case kMsgOpenCanal:
-        canal = true;
-        if (h.recolourMap) h.recolourMap();
-        break;
-    case kMsgRevoltRisk: {
-        const int risk = AddTruncated(revoltRisk, message->GetFloat(20));
-        revoltRisk = risk < 0 ? 0 : risk;
-        return kEventTaken;
-    }
-    case kMsgSetCapital:
-        // Without an owner there is no capital to move.
-        if (owner) {
-            owner->capital = number;
-            owner->operationalCentre = number;
-        }
-        return kEventTaken;
-    case kMsgRailroad:
-        if (h.railroadProject)
-            h.railroadProject(*this, message->GetByte(24) != 0, message->GetByte(25) != 0);
-        break;
-    case kMsgNavalBase:
-        if (h.navalBaseProject) h.navalBaseProject(*this, message->GetByte(24) != 0);
-        break;
-    case kMsgChangeGoods: {
-        const int value = message->GetInt(20);
-        if (value < 0 || value >= kGoodsCount) {
-            NullLog("Province %d: goods %d out of range ignored\n", number, value);
-            break;
-        }
-        goods = value;
-        if (resourceBuilding) resourceBuilding->SetType(GoodsProducerType[goods]);
-        Call(h.adjustWorkerClasses, *this);
-        break;
-    }
-    case kMsgChangeAmount:
-        amount = AddTruncated(amount, message->GetFloat(24));
-        break;
-    default:
-        break;
-    }
-    return kEventNotTaken;
+    return Answer(*this, StepFor(message->GetId()), message);
 }
 
 int OfferToProvinces(CZUEvent* message, int firstId) {
@@ -336,10 +435,16 @@ int OfferToProvinces(CZUEvent* message, int firstId) {
         for (int id = firstId; id <= kProvinceLastId; ++id)
             if (CProvince& p = *GetProvince(id); NeedsLoopTick(p)) p.HandleMessage(message);
         return kEventNotTaken;
-    default:
+    default: {
+        // A message of an id without a step changes a province only by
+        // making its missing resource building, which a message to the
+        // whole game never does: then no province needs to see it.
+        const MessageStep step = StepFor(message->GetId());
+        if (!step && !MakesMissingResourceBuilding(*message)) return kEventNotTaken;
         for (int id = firstId; id <= kProvinceLastId; ++id)
-            if (GetProvince(id)->HandleMessage(message) == kEventTaken) return kEventTaken;
+            if (Answer(*GetProvince(id), step, message) == kEventTaken) return kEventTaken;
         return kEventNotTaken;
+    }
     }
 }
 

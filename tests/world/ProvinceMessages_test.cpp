@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -451,6 +453,155 @@ TEST_F(ProvinceMessageTest, OfferedMessagesReachWhatTheyChange) {
     EXPECT_EQ(unowned->revoltRisk, 2);
     EXPECT_EQ(noBuilding->revoltRisk, 0);
 
+    for (int t = 0; t < kBuildingTypeCount; ++t)
+        FactoryOutputGood[t] = savedOutput[t];
+}
+
+// Every id the handler has a step for reaches the provinces of a game-wide
+// walk from the first id on (up to the first that takes it); a game-wide
+// message of any other id changes no province. The ids come from the
+// handler's own table, so a step added there without a case here fails.
+TEST_F(ProvinceMessageTest, GameWideMessagesOfEveryHandledIdReachTheWalk) {
+    CProvinceHooks& h = ProvinceHooks();
+    h.animate = [](CProvince& p, CZUEvent*) { Record("animate", p); };
+    h.colonialProject = [](CProvince& p, int, int, bool) { Record("colonial", p); };
+    h.railroadProject = [](CProvince& p, bool, bool) { Record("railroad", p); };
+    h.navalBaseProject = [](CProvince& p, bool) { Record("navalbase", p); };
+    // A construction stand-in is its province's number.
+    h.constructionHandle = [](CConstruction* c, CZUEvent* m) {
+        if (m->GetId() == 26)
+            g_Calls.push_back("loop:" + std::to_string(static_cast<int>(reinterpret_cast<std::intptr_t>(c))));
+        return 0;
+    };
+    h.constructionId = [](const CConstruction* c) {
+        return CObjectId(5000, static_cast<int>(reinterpret_cast<std::intptr_t>(c)));
+    };
+    h.deleteConstruction = [](CConstruction*) {};
+
+    CProvince* const before = Province(99);
+    CProvince* const first = Province(100);
+    CProvince* const last = Province(2000);
+    CProvince* const all[] = {before, first, last};
+    CCountry* owners[3] = {CCountry::Create(5), CCountry::Create(6), CCountry::Create(7)};
+    for (CCountry* c : owners) ASSERT_NE(c, nullptr);
+    const auto called = [](const char* what, const CProvince& p) {
+        return std::count(g_Calls.begin(), g_Calls.end(), std::string(what) + ":" + std::to_string(p.number)) > 0;
+    };
+    const auto reset = [&] {
+        for (int i = 0; i < 3; ++i) {
+            CProvince* p = all[i];
+            p->landFort = 5;
+            p->amount = 3;
+            p->goods = 9;
+            p->canal = false;
+            p->revoltRisk = 0;
+            p->owner = nullptr;
+            owners[i]->capital = 0;
+            p->constructions.RemoveAll();
+            while (p->battles) Send(p, 29, [](CZUEvent& m) { m.SetObjectId(24, CObjectId(5300, 1)); });
+        }
+        g_Calls.clear();
+    };
+    const auto withConstruction = [](CProvince& p) {
+        p.constructions.AddTail(reinterpret_cast<CConstruction*>(static_cast<std::intptr_t>(p.number)));
+    };
+    struct Case {
+        std::function<void(CZUEvent&)> fill;
+        std::function<void(CProvince&, int index)> prepare;
+        std::function<bool(const CProvince&)> reached;
+    };
+    const std::map<int, Case> cases = {
+        {23, {{}, {}, [&](const CProvince& p) { return called("workers", p); }}},
+        {24, {{}, {}, [&](const CProvince& p) { return called("grow", p); }}},
+        {26, {{}, [&](CProvince& p, int) { withConstruction(p); }, [&](const CProvince& p) { return called("loop", p); }}},
+        {27, {{}, {}, [&](const CProvince& p) { return called("animate", p); }}},
+        {28, {[](CZUEvent& m) {
+                  m.SetInt(20, 1);
+                  m.SetObjectId(24, CObjectId(5300, 1));
+              },
+              {}, [](const CProvince& p) { return p.battles != nullptr; }}},
+        {29, {[](CZUEvent& m) { m.SetObjectId(24, CObjectId(5300, 1)); },
+              [](CProvince& p, int) {
+                  Send(&p, 28, [](CZUEvent& m) {
+                      m.SetInt(20, 1);
+                      m.SetObjectId(24, CObjectId(5300, 1));
+                  });
+              },
+              [](const CProvince& p) { return p.battles == nullptr; }}},
+        {40, {[](CZUEvent& m) { m.SetInt(20, 1); }, {}, [](const CProvince& p) { return p.landFort == 4; }}},
+        {73, {{}, {}, [&](const CProvince& p) { return called("border", p); }}},
+        {106, {{}, {}, [&](const CProvince& p) { return called("colonial", p); }}},
+        {119, {[](CZUEvent& m) { m.SetObjectId(20, CObjectId(5000, 100)); },
+               [&](CProvince& p, int) { withConstruction(p); },
+               [](const CProvince& p) { return p.constructions.IsEmpty(); }}},
+        {132, {{}, {}, [](const CProvince& p) { return p.canal; }}},
+        {246, {[](CZUEvent& m) { m.SetFloat(20, 2.0f); }, {}, [](const CProvince& p) { return p.revoltRisk == 2; }}},
+        {247, {{}, [&](CProvince& p, int i) { p.owner = owners[i]; },
+               [](const CProvince& p) { return p.owner && p.owner->capital == p.number; }}},
+        {293, {{}, {}, [&](const CProvince& p) { return called("railroad", p); }}},
+        {294, {{}, {}, [&](const CProvince& p) { return called("navalbase", p); }}},
+        {336, {[](CZUEvent& m) { m.SetInt(20, 12); }, {}, [](const CProvince& p) { return p.goods == 12; }}},
+        {337, {[](CZUEvent& m) { m.SetFloat(24, 1.0f); }, {}, [](const CProvince& p) { return p.amount == 4; }}},
+    };
+
+    const std::vector<int> handled = ProvinceMessageIds();
+    EXPECT_EQ(handled.size(), cases.size());
+    for (const int id : handled) {
+        SCOPED_TRACE(id);
+        const auto found = cases.find(id);
+        ASSERT_NE(found, cases.end()) << "a handled id without a case here";
+        const Case& c = found->second;
+        reset();
+        for (int i = 0; i < 3; ++i)
+            if (c.prepare) c.prepare(*all[i], i);
+        CCatalogueEvent m(id, kGameId, 0, 48);
+        if (c.fill) c.fill(m);
+        // Only the taken ones stop the walk at the first province.
+        const bool taken = Send(first, id, c.fill) == kEventTaken;
+        reset();
+        for (int i = 0; i < 3; ++i)
+            if (c.prepare) c.prepare(*all[i], i);
+        EXPECT_EQ(OfferToProvinces(&m, 100), taken ? kEventTaken : kEventNotTaken);
+        EXPECT_FALSE(c.reached(*before));
+        EXPECT_TRUE(c.reached(*first));
+        EXPECT_EQ(c.reached(*last), !taken);
+    }
+
+    for (const int id : {-1, 0, 25, 70, 118, 338, 5000}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(std::count(handled.begin(), handled.end(), id), 0);
+        reset();
+        for (CProvince* p : all) withConstruction(*p);
+        CCatalogueEvent m(id, kGameId, 0, 48);
+        m.SetInt(20, 12);
+        m.SetFloat(24, 1.0f);
+        EXPECT_EQ(OfferToProvinces(&m, 1), kEventNotTaken);
+        EXPECT_TRUE(g_Calls.empty());
+        for (CProvince* p : all) {
+            EXPECT_EQ(p->goods, 9);
+            EXPECT_EQ(p->amount, 3);
+            EXPECT_EQ(p->landFort, 5);
+        }
+    }
+    reset();
+
+    // An owned province without resource building makes it on a message of
+    // an id without a step only when the message is addressed to something
+    // else than the whole game. Goods 44 are gathered by building type 3.
+    int savedOutput[kBuildingTypeCount];
+    for (int t = 0; t < kBuildingTypeCount; ++t) {
+        savedOutput[t] = FactoryOutputGood[t];
+        FactoryOutputGood[t] = t == 3 ? 44 : 0;
+    }
+    last->owner = owners[2];
+    last->goods = 44;
+    CCatalogueEvent toGame(71, kGameId, 0, 48);
+    EXPECT_EQ(OfferToProvinces(&toGame, 100), kEventNotTaken);
+    EXPECT_EQ(last->resourceBuilding, nullptr);
+    CCatalogueEvent toProvince(71, CObjectId(4, 2000), 0, 48);
+    EXPECT_EQ(OfferToProvinces(&toProvince, 100), kEventNotTaken);
+    ASSERT_NE(last->resourceBuilding, nullptr);
+    EXPECT_EQ(last->resourceBuilding->GetType(), 3);
     for (int t = 0; t < kBuildingTypeCount; ++t)
         FactoryOutputGood[t] = savedOutput[t];
 }
