@@ -143,12 +143,13 @@ void StepProduction(CCountry& c, CZUEvent* message) {
     // Production changes no country's accepted cultures: each worker's
     // productivity asks once per culture whether the country accepts it.
     popsupport::BeginAcceptedCultureCache(c);
+    const SProductionDay day(c);
     for (int id : c.controlledProvinces.Walk()) {
         CProvince* p = FindProvince(id);
-        if (p && p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p);
+        if (p && p->resourceBuilding && p->owner == &c) p->resourceBuilding->ProduceDay(c, p, day);
     }
     for (CState* state : c.states.Walk())
-        if (state) state->HandleEvent(message);
+        if (state) state->OnDay(message, &day);
     popsupport::EndAcceptedCultureCache();
 }
 

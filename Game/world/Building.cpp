@@ -40,11 +40,6 @@ bool IsFactoryWorker(int popType) {
     return popType == kPopClerks || popType == kPopCraftsmen;
 }
 
-// The province's efficiency for its owner; 0 without a province.
-float ProvinceEfficiency(const CProvince* province) {
-    return province ? province->Efficiency() : 0.0f;
-}
-
 // The output factor of the country's working hours reform.
 float WorkHoursFactor(int level) {
     static const float kFactors[5] = {1.0f, 0.9f, 0.85f, 0.8f, 0.75f};
@@ -366,8 +361,20 @@ float CBuilding::ComputeOutput(const CCountry& country, const CProvince* provinc
     return OutputForWork(country, province, work);
 }
 
+SProductionDay::SProductionDay(const CCountry& c)
+    : country(&c), today(Today()),
+      ownPops(PopAccess().productivity == &popaccess::Productivity && PopAccess().type == &popaccess::Type),
+      clerkWeight(ClerkWeight(c)), otherWeight(OtherWorkerWeight(c)), workHours(WorkHoursFactor(c.maximumWorkhours)),
+      computer(GetControllerKind(c.GetIndex()) == CONTROLLER_COMPUTER),
+      difficulty(computer ? DifficultyFactor(GetDifficultyOption()) : 1.0f), capital(FindProvince(c.capital)) {}
+
 float CBuilding::OutputForWork(const CCountry& country, const CProvince* province,
                                float work) const {
+    return OutputForWork(country, province, work, SProductionDay(country));
+}
+
+float CBuilding::OutputForWork(const CCountry& country, const CProvince* province, float work,
+                               const SProductionDay& day) const {
     if (!HasRules(type)) return 0.0f;
     float capital = 1.0f;
     float amount = 1.0f;
@@ -379,22 +386,33 @@ float CBuilding::OutputForWork(const CCountry& country, const CProvince* provinc
     } else {
         amount = province ? static_cast<float>(province->amount) * 0.05f : 0.0f;
     }
-    float out = work * amount * country.buildingEfficiencies[type] * ProvinceEfficiency(province) *
-                country.workHourEff * WorkHoursFactor(country.maximumWorkhours);
+    // The province's owner is the country's day's own, or another.
+    const float efficiency = !province                          ? 0.0f
+                             : province->owner == day.country ? province->EfficiencyWithCapital(day.capital)
+                                                              : province->Efficiency();
+    float out = work * amount * country.buildingEfficiencies[type] * efficiency * country.workHourEff *
+                day.workHours;
     if (IsFarmType(type)) {
         const float aristocrats = province ? province->aristocratSize : 0.0f;
         out *= std::min(1.5f, 1.0f + country.aristocratBonus * aristocrats * 0.1f);
     } else if (IsFactoryType(type)) {
         out *= std::min(1.5f, capital);
     }
-    if (GetControllerKind(country.GetIndex()) == CONTROLLER_COMPUTER)
-        out *= DifficultyFactor(GetDifficultyOption());
+    if (day.computer) out *= day.difficulty;
     return out;
 }
 
 void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
+    ProduceDay(country, province, SProductionDay(country));
+}
+
+void CBuilding::ProduceDay(CCountry& country, CProvince* province, const SProductionDay& day) {
+    if (day.country != &country) {
+        ProduceDay(country, province);
+        return;
+    }
     if (frozen || !HasRules(type)) return;
-    if (level < 2.0f && IsUnderConstruction()) {
+    if (level < 2.0f && completionDate.IsAfter(day.today)) {
         ++country.buildingsUnderConstruction[type];
         return;
     }
@@ -403,19 +421,18 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
     // With the pops' own productivities and types, the walk that sums the
     // strength sums the output's work as well: nothing the day's inputs
     // change (stocks, cash, manpower, leadership) enters either.
-    const bool ownPops = PopAccess().productivity == &popaccess::Productivity &&
-                         PopAccess().type == &popaccess::Type;
+    const bool ownPops = day.ownPops;
     float workSum = 0.0f;
     const float strength =
-        0.2f * (ownPops ? popaccess::ProductivitiesAndWork(workers, country, ClerkWeight(country),
-                                                           OtherWorkerWeight(country), workSum)
+        0.2f * (ownPops ? popaccess::ProductivitiesAndWork(workers, country, day.clerkWeight, day.otherWeight,
+                                                           workSum)
                         : WorkerStrength(workers, country, productivity));
     const float work = 0.2f * workSum;
     const float* knownWork = ownPops ? &work : nullptr;
     const FactoryInputGoodsIndex& index = FactoryInputIndex[type];
     if (!index.allPositive || std::signbit(strength) || !std::isfinite(strength)) {
         ProduceDayFromRecord(country, province, FactoryInputs[type].ScaledCopy(strength),
-                             productivity, knownWork);
+                             productivity, knownWork, day);
         return;
     }
     // Inputs of positive amounts times a finite strength of 0 or more: the
@@ -443,7 +460,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
             if (amounts[k] > 0.0f) country.AddToStockpile(index.goods[k], -amounts[k]);
         for (int k = 0; k < index.count; ++k)
             if (index.goods[k] >= 1) country.used[index.goods[k]] += amounts[k];
-        const float out = knownWork ? OutputForWork(country, province, *knownWork)
+        const float out = knownWork ? OutputForWork(country, province, *knownWork, day)
                                     : ComputeOutput(country, province, false, &productivity);
         lastOutput = out;
         const int good = FactoryOutputGood[type];
@@ -467,7 +484,7 @@ void CBuilding::ProduceDay(CCountry& country, CProvince* province) {
 
 void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs,
                                      const std::vector<float>& productivity,
-                                     const float* knownWork) {
+                                     const float* knownWork, const SProductionDay& day) {
     for (int g = 0; g < kGoodsSlots; ++g)
         country.needed[g] += inputs.goods[g];
     if (inputs.IsAffordable(country, false)) {
@@ -475,7 +492,7 @@ void CBuilding::ProduceDayFromRecord(CCountry& country, CProvince* province, con
         inputs.Pay(country, 1.0f, kExpenseKindBuildings);
         for (int g = 1; g < kGoodsSlots; ++g)
             country.used[g] += inputs.goods[g];
-        const float out = knownWork ? OutputForWork(country, province, *knownWork)
+        const float out = knownWork ? OutputForWork(country, province, *knownWork, day)
                                     : ComputeOutput(country, province, false, &productivity);
         lastOutput = out;
         const int good = FactoryOutputGood[type];

@@ -54,6 +54,26 @@ struct SWorkforceMix {
     int countB = 0;
 };
 
+// What the day's production reads alike for every building of one
+// country on one day: taken once for all of them (production changes
+// none of it).
+struct SProductionDay {
+    explicit SProductionDay(const CCountry& country);
+    const CCountry* country;
+    CDate today;
+    // The pops' own productivity and type fields are read.
+    bool ownPops;
+    float clerkWeight;
+    float otherWeight;
+    // The working hours reform's output factor.
+    float workHours;
+    // The computer runs the country, with its difficulty bonus.
+    bool computer;
+    float difficulty;
+    // The country's capital province (null for none).
+    const CProvince* capital;
+};
+
 class CBuilding : public CLevelHolder, public CIdentified {
 public:
     static constexpr float kMaxLevel = 6.0f;
@@ -85,6 +105,8 @@ public:
     // The day's production for the country, the province being the
     // building's own (resource buildings) or its state's first (factories).
     void ProduceDay(CCountry& country, CProvince* province);
+    // The same with the day of the country's production taken already.
+    void ProduceDay(CCountry& country, CProvince* province, const SProductionDay& day);
     // The day's output with the present workers, or with a full staff.
     float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff) const;
     // The inputs the present workers consume in a day.
@@ -143,7 +165,8 @@ private:
     // with the workers' productivities taken for the inputs, or (knownWork
     // not null) the output's work already summed.
     void ProduceDayFromRecord(CCountry& country, CProvince* province, const CPrice& inputs,
-                              const std::vector<float>& productivity, const float* knownWork);
+                              const std::vector<float>& productivity, const float* knownWork,
+                              const SProductionDay& day);
     // ComputeOutput with the workers' productivities already known (in list
     // order), or taken now without them.
     float ComputeOutput(const CCountry& country, const CProvince* province, bool fullStaff,
@@ -151,6 +174,8 @@ private:
     // The output for the workers' work: 0.2 x the sum of their
     // productivities, each weighted by its type (1 for a full staff).
     float OutputForWork(const CCountry& country, const CProvince* province, float work) const;
+    float OutputForWork(const CCountry& country, const CProvince* province, float work,
+                        const SProductionDay& day) const;
     // The worker joins or leaves; adjusts the state's unemployed count.
     void Employ(CPop* pop, CState* state);
     void Release(CPop* pop, CState* state);

@@ -298,6 +298,9 @@ public:
     int LifeRatingGrade() const;
     // The owner's efficiency of production here, 0..
     float Efficiency() const;
+    // The same, with the owner's capital province (null for none) already
+    // looked up.
+    float EfficiencyWithCapital(const CProvince* ownerCapital) const;
     // Also refreshes the revolt factor of a claimed province.
     float RevoltRisk();
     void UpdateBorderWeight();

@@ -81,13 +81,16 @@ int CProvince::LifeRatingGrade() const {
 }
 
 float CProvince::Efficiency() const {
+    return owner ? EfficiencyWithCapital(FindProvince(owner->capital)) : 0.0f;
+}
+
+float CProvince::EfficiencyWithCapital(const CProvince* capital) const {
     const CCountry* k = owner;
     if (!k) return 0.0f;
     float e = GetInfrastructureFactor();
     float n = 1.0f;
-    const CProvinceCluster* capitalCluster = k->GetCapitalCluster();
+    const CProvinceCluster* capitalCluster = capital ? capital->cluster : nullptr;
     if (cluster && cluster == capitalCluster) {
-        const CProvince* capital = FindProvince(k->capital);
         if (!capital || state != capital->state) {
             e += cluster->infrastructure;
             n = 2.0f;

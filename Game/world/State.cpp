@@ -122,6 +122,10 @@ bool HasPopWithoutEmployer(CProvince& province, std::uint32_t typeBits) {
 }
 
 int CState::OnDay(CZUEvent* message) {
+    return OnDay(message, nullptr);
+}
+
+int CState::OnDay(CZUEvent* message, const SProductionDay* day) {
     if (IsEmpty() || !message || message->GetId() != kEventDay) return 0;
     // One walk counts the clergymen and the unemployed: the factories'
     // production changes no pop's type or employer.
@@ -145,8 +149,14 @@ int CState::OnDay(CZUEvent* message) {
     clergymen = clergy;
     if (owner) {
         CProvince* first = GetFirstProvince();
-        for (CBuilding* factory : factories.Walk())
-            factory->ProduceDay(*owner, first);
+        const auto produce = [&](const SProductionDay& ownerDay) {
+            for (CBuilding* factory : factories.Walk())
+                factory->ProduceDay(*owner, first, ownerDay);
+        };
+        if (day && day->country == owner)
+            produce(*day);
+        else
+            produce(SProductionDay(*owner));
     }
     unemployed = idle;
     return 0;

@@ -19,6 +19,7 @@ class CParser;
 class CPop;
 class CProvince;
 class CZUEvent;
+struct SProductionDay;
 
 using CBuildingList = CList<CBuilding*>;
 
@@ -42,6 +43,9 @@ public:
     // production and recounts the unemployed. Always answers 0.
     int HandleEvent(CZUEvent* message) override { return OnDay(message); }
     int OnDay(CZUEvent* message);
+    // The same with the day of the owner's production taken already (for
+    // another country than the owner it is taken anew).
+    int OnDay(CZUEvent* message, const SProductionDay* day);
     // Reads the block after its opening brace, up to and including the
     // closing brace (the owner is set first): 0 at the brace, -1 at the end of
     // the file.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/CriticalError.h"
+#include "core/EventClasses.h"
 #include "core/FieldDescriptor.h"
 #include "core/Keywords.h"
 #include "core/Parser.h"
@@ -20,6 +21,7 @@
 #include "world/Policy.h"
 #include "world/Pop.h"
 #include "world/PopTypes.h"
+#include "world/State.h"
 #include "WorkplaceFixture.h"
 
 namespace {
@@ -359,6 +361,70 @@ TEST_F(BuildingTest, ProduceDayOfRealPopsGivesTheWorkersComputedOutput) {
             b->RemoveWorker(pop.get(), nullptr);
         ResetFactoryTables();
     }
+}
+
+// The day of production taken once for a country serves that country's
+// buildings alone: a building produced for another country with it (a
+// resource building, or the factories of a state through the state's day)
+// produces with that country's own controller, working hours and literacy,
+// as without it.
+TEST_F(BuildingTest, ADayOfProductionTakenForOneCountryServesNoOther) {
+    ResetPopAccess();
+    CCountry* human = CCountry::Create(3);
+    ASSERT_NE(human, nullptr);
+    human->cultures->Add(9);
+    SetControllerKind(human->GetIndex(), CONTROLLER_LOCAL_HUMAN);
+    human->maximumWorkhours = 3;
+    human->literacy = 0.8f;
+    m_Country->literacy = 0.2f;
+    const SProductionDay computerDay(*m_Country);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto worker = [](int type, CProvince* home) {
+        auto pop = std::make_unique<CPop>(type);
+        pop->SetSize(0.6f);
+        pop->culture = 9;
+        pop->province = home;
+        return pop;
+    };
+
+    CProvince* p = Province(10, human);
+    p->amount = 20;
+    CBuilding farm;
+    farm.type = kGrainFarm;
+    farm.level = 1.0f;
+    const auto farmer = worker(kPopFarmers, p);
+    farm.AddWorker(farmer.get(), nullptr);
+    const float own = farm.ComputeOutput(*human, p, false);
+    ASSERT_GT(own, 0.0f);
+    ASSERT_NE(bits(own), bits(farm.ComputeOutput(*m_Country, p, false)));
+    for (const SProductionDay* day : {&computerDay, static_cast<const SProductionDay*>(nullptr)}) {
+        SCOPED_TRACE(day ? "the computer's day" : "the building's own");
+        farm.lastOutput = 0.0f;
+        if (day)
+            farm.ProduceDay(*human, p, *day);
+        else
+            farm.ProduceDay(*human, p, SProductionDay(*human));
+        EXPECT_EQ(bits(farm.lastOutput), bits(own));
+    }
+    farm.ReleaseWorkers();
+
+    SteelRules();
+    CProvince* q = Province(11, human);
+    CState* s = State({q}, human);
+    CBuilding* factory = Factory(s, kSteel, 2.0f);
+    const auto craftsman = worker(kPopCraftsmen, q);
+    const auto clerk = worker(kPopClerks, q);
+    factory->AddWorker(craftsman.get(), nullptr);
+    factory->AddWorker(clerk.get(), nullptr);
+    human->stock[3] = human->stock[2] = 100.0f;
+    const float factoryOwn = factory->ComputeOutput(*human, q, false);
+    ASSERT_GT(factoryOwn, 0.0f);
+    CDateEvent dayMessage(23, kGameId, CDate());
+    s->OnDay(&dayMessage, &computerDay);
+    ASSERT_FALSE(factory->shortage);
+    EXPECT_EQ(bits(factory->lastOutput), bits(factoryOwn));
+    factory->ReleaseWorkers();
+    SetControllerKind(human->GetIndex(), CONTROLLER_COMPUTER);
 }
 
 // The required inputs added to running sums are the record's own added
