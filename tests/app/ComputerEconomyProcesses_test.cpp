@@ -234,7 +234,10 @@ std::vector<std::string> SaveFlags(const std::string& save) {
 // and navies and their diplomacy (wars, alliances, peace, answers) by
 // requests and commands that reach the client too; the client decides
 // nothing for them and only applies what the host sends.
-TEST(ComputerEconomyProcesses, AYearOfTheFullWorldEndsInTheSameSaves) {
+// About two minutes under the sanitizers, two game processes: it has a test
+// entry of its own with a time limit of its own (its discovered case is
+// disabled).
+TEST(ComputerEconomyProcesses, DISABLED_AYearOfTheFullWorldEndsInTheSameSaves) {
     const auto world = halbrent::test::sampleWorld();
     GameProcess host("host", world), anna("anna", world);
     RunAYear(host, anna, {}, {});

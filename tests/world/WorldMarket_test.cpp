@@ -904,6 +904,32 @@ TEST_F(MarketWorld, PayWalkPassesOverIdleFarmersWhereverTheyStand) {
     }
 }
 
+// The pops in the order the lists give: countries by index, their
+// provinces, each province's pops.
+std::vector<CPop*> PopsInListOrder() {
+    std::vector<CPop*> order;
+    for (int c = 0; c < CWorldMarket::kCountries; ++c)
+        if (const CCountry* country = GetCountryByIndex(c))
+            for (int id : country->ownedProvinces)
+                for (CPop* pop : GetProvince(id)->pops) order.push_back(pop);
+    return order;
+}
+
+CPop* PopAt(int province, int at) {
+    return GetProvince(province)->pops.ListItemAt(at);
+}
+
+// A pop moved to another province's list (or to the end of its own), at its
+// head or its tail.
+void MovePop(CPop* pop, int to, bool atHead) {
+    pop->province->pops.Remove(pop);
+    pop->province = GetProvince(to);
+    if (atHead)
+        pop->province->pops.AddHead(pop);
+    else
+        pop->province->pops.AddTail(pop);
+}
+
 // What the market noted of each pop on its last walk (served without cash)
 // stays with that pop when the lists of provinces and pops change between
 // market days. The farmers earn nothing; on the first day every other pop
@@ -920,24 +946,6 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
         for (int k = 0; k < 3; ++k)
             AddPop(one, id, 7, 1.0f, 0.0f);
     CWorldMarket& m = Market();
-    auto listed = [] {
-        std::vector<CPop*> order;
-        for (int c = 0; c < CWorldMarket::kCountries; ++c)
-            if (const CCountry* country = GetCountryByIndex(c))
-                for (int id : country->ownedProvinces)
-                    for (CPop* pop : GetProvince(id)->pops)
-                        order.push_back(pop);
-        return order;
-    };
-    auto popOf = [](int province, int at) { return GetProvince(province)->pops.ListItemAt(at); };
-    auto move = [](CPop* pop, int to, bool atHead) {
-        pop->province->pops.Remove(pop);
-        pop->province = GetProvince(to);
-        if (atHead)
-            pop->province->pops.AddHead(pop);
-        else
-            pop->province->pops.AddTail(pop);
-    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -947,12 +955,12 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
         {"a pop joins a province in the middle", [&] { AddPop(one, 12, 7, 1.0f, 0.0f); }},
         {"a pop goes",
          [&] {
-             CPop* pop = popOf(11, 0);
+             CPop* pop = PopAt(11, 0);
              pop->province->pops.Remove(pop);
              delete pop;
          }},
-        {"a pop moves to the head of another province", [&] { move(popOf(13, 1), 10, true); }},
-        {"a pop moves within its province", [&] { move(popOf(12, 0), 12, false); }},
+        {"a pop moves to the head of another province", [&] { MovePop(PopAt(13, 1), 10, true); }},
+        {"a pop moves within its province", [&] { MovePop(PopAt(12, 0), 12, false); }},
         {"the country gives up its first province", [&] { one.ownedProvinces.Remove(10); }},
         {"the country's provinces in a new order",
          [&] {
@@ -975,7 +983,7 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
-        std::vector<CPop*> order = listed();
+        std::vector<CPop*> order = PopsInListOrder();
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i]->cash = i % 2 ? 50.0f : 0.0f;
         m.stock[kGrain] = 1000.0f;
@@ -983,7 +991,7 @@ TEST_F(MarketWorld, PopsWithoutCashAreServedSoAfterEveryChangeOfTheLists) {
         for (std::size_t i = 0; i < order.size(); ++i)
             ASSERT_EQ(order[i]->lifeSatisfaction, i % 2 ? 1.0f : 0.0f) << i;
         c.change();
-        order = listed();
+        order = PopsInListOrder();
         for (CPop* pop : order)
             pop->cash = 0.0f;
         m.stock[kGrain] = 1000.0f;
@@ -1321,16 +1329,8 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
     for (int id : {12, 10, 14, 11, 13})
         for (int k = 0; k <= id % 2; ++k) AddPop(one, id, 7, 1.0f, 50.0f);
     CWorldMarket& m = Market();
-    // The pops in the order the lists give: countries by index (none is
-    // ranked), their provinces, each province's pops.
-    auto listed = [] {
-        std::vector<CPop*> order;
-        for (int c = 0; c < CWorldMarket::kCountries; ++c)
-            if (const CCountry* country = GetCountryByIndex(c))
-                for (int id : country->ownedProvinces)
-                    for (CPop* pop : GetProvince(id)->pops) order.push_back(pop);
-        return order;
-    };
+    // No country is ranked, so the lists' order is that of the countries'
+    // indices.
     // The order in which they buy: with the world's grain for k and a half
     // wants (a want is 0.001), the pop left with half its want is the k-th.
     auto buying = [&](std::size_t n) {
@@ -1338,19 +1338,10 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
         for (std::size_t k = 0; k < n; ++k) {
             m.stock[kGrain] = 0.001f * (static_cast<float>(k) + 0.5f);
             m.PopsBuy();
-            for (CPop* pop : listed())
+            for (CPop* pop : PopsInListOrder())
                 if (std::fabs(popshares::Get(*pop, kGrain) - 0.5f) < 1e-3f) order.push_back(pop);
         }
         return order;
-    };
-    auto popOf = [](int province, int at) { return GetProvince(province)->pops.ListItemAt(at); };
-    auto move = [](CPop* pop, int to, bool atHead) {
-        pop->province->pops.Remove(pop);
-        pop->province = GetProvince(to);
-        if (atHead)
-            pop->province->pops.AddHead(pop);
-        else
-            pop->province->pops.AddTail(pop);
     };
     const struct {
         const char* what;
@@ -1359,12 +1350,12 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
         {"nothing", [] {}},
         {"a pop joins a province", [&] { AddPop(one, 14, 7, 1.0f, 50.0f); }},
         {"a pop goes", [&] {
-             CPop* pop = popOf(11, 0);
+             CPop* pop = PopAt(11, 0);
              pop->province->pops.Remove(pop);
              delete pop;
          }},
-        {"a pop moves to the head of another province", [&] { move(popOf(13, 1), 12, true); }},
-        {"a pop moves within its province", [&] { move(popOf(13, 0), 13, false); }},
+        {"a pop moves to the head of another province", [&] { MovePop(PopAt(13, 1), 12, true); }},
+        {"a pop moves within its province", [&] { MovePop(PopAt(13, 0), 13, false); }},
         {"the country gives up a province", [&] { one.ownedProvinces.Remove(10); }},
         {"the country's provinces in a new order", [&] {
              one.ownedProvinces.Remove(12);
@@ -1382,7 +1373,7 @@ TEST_F(MarketWorld, PopsBuyInTheOrderOfTheListsAfterEveryChange) {
     };
     for (const auto& c : changes) {
         c.change();
-        const std::vector<CPop*> order = listed();
+        const std::vector<CPop*> order = PopsInListOrder();
         EXPECT_EQ(buying(order.size()), order) << c.what;
         m.UpdatePrices();
         float pops = 0.0f;
