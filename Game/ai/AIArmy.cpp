@@ -374,7 +374,7 @@ int AIMoveOrShip(CUnit* army, int province) {
     }
     auto* plan = new AITransport(agent->GetParent());
     plan->Attach(agent);
-    plan->SetTransportTarget(army, province);
+    plan->SetTransportTargetFrom(army, province, start);
     if (plan->GetPriority() < -0.1f) {
         delete plan;
         return 2;

@@ -153,6 +153,12 @@ void AITransport::SetTransportTarget(CUnit* army, int province) {
         m_Priority = -1.0f;
         return;
     }
+    SetTransportTargetFrom(army, province, start);
+}
+
+void AITransport::SetTransportTargetFrom(CUnit* army, int province, int start) {
+    ResetPriority();
+    m_Target = province;
     m_Route.Search(army, start, province);
     if (!m_Route.IsEmpty() && m_Route.First()->value && m_Route.First()->value->number == army->province)
         m_Route.RemoveNode(m_Route.First());

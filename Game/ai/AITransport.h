@@ -50,6 +50,9 @@ public:
     // agent, or start and goal walled off from each other); else true with
     // the province the route search starts from.
     static bool RouteStart(const CUnit& army, int province, int& start);
+    // SetTransportTarget for an army whose RouteStart said yes, with the
+    // start it gave: the route search alone.
+    void SetTransportTargetFrom(CUnit* army, int province, int start);
     void StartTransport(CUnit* army);
 
     const CPathFinder& GetRoute() const { return m_Route; }
