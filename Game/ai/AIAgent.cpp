@@ -57,6 +57,8 @@ int32_t g_LastAgentId = 0;
 
 bool CAIEventReceiver::AssignNewId() { return SetId(CObjectId(kAiAgentIdType, ++g_LastAgentId)); }
 
+void AISkipAgentId() { ++g_LastAgentId; }
+
 // ---------------------------------------------------------------------------
 // Agent
 

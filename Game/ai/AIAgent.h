@@ -311,6 +311,9 @@ void AINotifyClustersRebuilt();
 
 // Agents that exist (constructed and not yet deleted).
 int AILiveAgentCount();
+// Uses up the id the next agent would take, for an agent that a caller
+// decided without making it.
+void AISkipAgentId();
 // The unit's agent (null when none).
 CAIAgent* AgentOf(const CUnit& unit);
 // The King of a computer-run country (null for any other country, or once

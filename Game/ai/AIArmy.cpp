@@ -365,9 +365,16 @@ int AIMoveOrShip(CUnit* army, int province) {
     if (!army->IsReady()) return 3;
     CAIAgent* agent = army->agent;
     if (!agent) return 3;
+    // Most refusals need no plan to tell; the refused attempt takes an
+    // agent id all the same, so the agents made later keep their ids.
+    int start = 0;
+    if (!AITransport::RouteStart(*army, province, start)) {
+        AISkipAgentId();
+        return 2;
+    }
     auto* plan = new AITransport(agent->GetParent());
     plan->Attach(agent);
-    plan->SetTransportTarget(army, province);
+    plan->SetTransportTargetFrom(army, province, start);
     if (plan->GetPriority() < -0.1f) {
         delete plan;
         return 2;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "ai/AIArmy.h"
 #include "ai/AICountryOps.h"
@@ -20,6 +21,7 @@
 #include "military/PathFinder.h"
 #include "military/Relation.h"
 #include "military/Unit.h"
+#include "world/ClusterPath.h"
 #include "world/Country.h"
 #include "world/LandVersion.h"
 #include "world/Province.h"
@@ -725,11 +727,22 @@ void CAIGarrisonPlan::Run() {
         // such a cluster becomes 1 below in any case. So the searches are
         // made only at war and while a division can still change the need.
         if (!fronts.empty() && !K->provinces.IsEmpty() && need > 1 && !atPeace && !isFront(K)) {
+            // Whether the country's armies could go from the first province
+            // to a front's (CCountry::AreProvincesConnected), from one walk
+            // over the clusters for all the fronts.
             const CProvince* first = K->provinces.First()->value;
+            CAccessPathCost access(&own);
+            std::optional<CClusterReach> reach;
+            auto connected = [&](const CProvince* other) {
+                if (!first || !other || !first->cluster || !other->cluster) return false;
+                if (first->cluster == other->cluster) return true;
+                if (!reach) reach.emplace(first->cluster, access);
+                return reach->Reaches(other->cluster);
+            };
             for (CProvinceCluster* f : fronts) {
                 if (need <= 1) break;
                 const CProvince* other = f->provinces.IsEmpty() ? nullptr : f->provinces.First()->value;
-                if (other && own.AreProvincesConnected(first, other)) need = std::max(1, need / 3);
+                if (other && connected(other)) need = std::max(1, need / 3);
             }
         }
         if (need > 1 && atPeace && !fronts.empty() && !isFront(K)) need = 1;

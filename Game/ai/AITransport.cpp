@@ -123,35 +123,43 @@ bool GoalWalledOff(const CUnit& army, int start, int goal) {
 
 int AITransport::GetLoadingPoint() const { return m_LoadingPoint ? m_LoadingPoint->number : 0; }
 
-void AITransport::SetTransportTarget(CUnit* army, int province) {
-    ResetPriority();
-    m_Target = province;
-    m_Route.RemoveAll();
-    CCountry* owner = army ? army->owner : nullptr;
-    if (!army || !owner) {
-        m_Priority = -1.0f;
-        return;
-    }
-    CUnitList fleets;
-    for (CUnit* u : owner->units.InOrder())
-        if (u && u->IsNavy()) fleets.AddTail(u);
-    if (static_cast<float>(army->DivisionCount()) > fleets.TransportCapacityOfFleets()) {
-        m_Priority = -1.0f;
-        return;
-    }
-    int start = army->province;
+bool AITransport::RouteStart(const CUnit& army, int province, int& start) {
+    const CCountry* owner = army.owner;
+    if (!owner) return false;
+    // The capacity of the owner's fleets, summed in the order of its units.
+    float capacity = 0.0f;
+    for (const CUnit* u : owner->units.InOrder())
+        if (u && u->IsNavy())
+            if (const CNavy* f = u->AsNavy()) capacity += f->TransportCapacity();
+    if (static_cast<float>(army.DivisionCount()) > capacity) return false;
+    start = army.province;
     if (start == 0) {
-        const CArmy* a = army->AsArmy();
-        CNavy* carrier = a ? a->carrier : nullptr;
-        if (!carrier || carrier->agent != army->agent) {
-            m_Priority = -1.0f;
-            return;
-        }
+        const CArmy* a = army.AsArmy();
+        const CNavy* carrier = a ? a->carrier : nullptr;
+        if (!carrier || carrier->agent != army.agent) return false;
         start = carrier->province;
     }
     // A goal walled off from the start fails the search, which would first
     // walk everything the army can reach.
-    if (!GoalWalledOff(*army, start, province)) m_Route.Search(army, start, province);
+    return !GoalWalledOff(army, start, province);
+}
+
+void AITransport::SetTransportTarget(CUnit* army, int province) {
+    ResetPriority();
+    m_Target = province;
+    m_Route.RemoveAll();
+    int start = 0;
+    if (!army || !RouteStart(*army, province, start)) {
+        m_Priority = -1.0f;
+        return;
+    }
+    SetTransportTargetFrom(army, province, start);
+}
+
+void AITransport::SetTransportTargetFrom(CUnit* army, int province, int start) {
+    ResetPriority();
+    m_Target = province;
+    m_Route.Search(army, start, province);
     if (!m_Route.IsEmpty() && m_Route.First()->value && m_Route.First()->value->number == army->province)
         m_Route.RemoveNode(m_Route.First());
     if (m_Route.IsEmpty()) m_Priority = -1.0f;

@@ -44,6 +44,15 @@ public:
     // -1 when there is none, the army is too big for the owner's fleets or
     // aboard a fleet of another agent.
     void SetTransportTarget(CUnit* army, int province);
+    // The tests SetTransportTarget makes before its route search, without a
+    // plan: false when they already refuse the transport (no owner, more
+    // divisions than the owner's fleets carry, aboard a fleet of another
+    // agent, or start and goal walled off from each other); else true with
+    // the province the route search starts from.
+    static bool RouteStart(const CUnit& army, int province, int& start);
+    // SetTransportTarget for an army whose RouteStart said yes, with the
+    // start it gave: the route search alone.
+    void SetTransportTargetFrom(CUnit* army, int province, int start);
     void StartTransport(CUnit* army);
 
     const CPathFinder& GetRoute() const { return m_Route; }

@@ -144,6 +144,35 @@ struct SearchState {
 
 } // namespace
 
+CClusterReach::CClusterReach(CProvinceCluster* from, CPathCost& cost) : m_Cost(cost) {
+    m_Entered = ++g_SearchNumber;
+    m_Refused = ++g_SearchNumber;
+    if (!from) return;
+    from->searchMark = m_Entered;
+    m_Open.push_back(from);
+}
+
+bool CClusterReach::Reaches(const CProvinceCluster* to) {
+    if (!to) return false;
+    // Each cluster taken from the open list has all its links looked at
+    // before the answer is given, so the walk can go on for the next one.
+    while (to->searchMark != m_Entered && to->searchMark != m_Refused && !m_Open.empty()) {
+        CProvinceCluster* c = m_Open.back();
+        m_Open.pop_back();
+        for (CClusterLink* link : c->neighbours) {
+            CProvinceCluster* w = link->cluster;
+            if (w->searchMark == m_Entered || w->searchMark == m_Refused) continue;
+            if (m_Cost.Cost(w) >= 0.0f) {
+                w->searchMark = m_Entered;
+                m_Open.push_back(w);
+            } else {
+                w->searchMark = m_Refused;
+            }
+        }
+    }
+    return to->searchMark == m_Entered;
+}
+
 // A cluster taken from the heap a second time (pushed by several neighbours
 // before it was first taken) is expanded again: the records that expansion
 // pushes cost no less than the ones already there, but they take places in

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -87,6 +88,27 @@ private:
 // unchanged.
 bool FindClusterPath(CProvinceCluster* from, CProvinceCluster* to, CPathCost& cost,
                      CList<CProvinceCluster*>& out);
+
+// Whether FindClusterPath would find a path from one cluster to others,
+// from one walk that goes on only as far as each question needs: a path
+// exists exactly when a chain of links leads there through clusters the
+// cost lets in, whatever the costs are. The cost object must give a cluster
+// the same answer however often it is asked, the links must stay as they
+// are, and no other cluster search may run while the object is in use (they
+// share the clusters' marks).
+class CClusterReach {
+public:
+    CClusterReach(CProvinceCluster* from, CPathCost& cost);
+    // True for the start itself, as FindClusterPath.
+    bool Reaches(const CProvinceCluster* to);
+
+private:
+    CPathCost& m_Cost;
+    std::vector<CProvinceCluster*> m_Open;
+    // The marks of the clusters entered and of those the cost keeps out.
+    uint64_t m_Entered = 0;
+    uint64_t m_Refused = 0;
+};
 
 // FindClusterPath from one cluster to each of several in one search: the
 // search runs as each of the single ones would until it reaches its target,

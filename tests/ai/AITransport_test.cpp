@@ -89,6 +89,36 @@ TEST_F(TransportTest, ArmyTooBigForTheFleetsNeverStarts) {
     EXPECT_EQ(PlanOf(army), nullptr);
 }
 
+// A refused attempt makes no plan, yet the agents made after it take the ids
+// they would have had had it made and dropped one: an id left out would
+// renumber every later agent.
+TEST_F(TransportTest, RefusalsMakeNoPlanAndUseUpOneAgentId) {
+    CCountry* foreign = Country(4);
+    Own(Prov(40), c); // behind foreign land
+    Own(Prov(41), foreign);
+    Link(40, 41);
+    Link(41, 1);
+    struct Case {
+        const char* what;
+        int fleets, start, divisions;
+    };
+    const Case cases[] = {{"no fleet", 0, 2, 1}, {"too big for the fleets", 1, 2, 5}, {"walled off", 1, 40, 1}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const int children = king->GetChildren().GetCount();
+        for (int i = 0; i < t.fleets; ++i) OwnFleet(2);
+        CArmy* army = OwnArmy(t.start, t.divisions);
+        AITransport before(king);
+        before.Attach(king);
+        EXPECT_EQ(AIMoveOrShip(army, 20), 2);
+        AITransport after(king);
+        after.Attach(king);
+        EXPECT_EQ(after.GetId().id, before.GetId().id + 2);
+        EXPECT_EQ(PlanOf(army), nullptr);
+        EXPECT_EQ(king->GetChildren().GetCount(), children);
+    }
+}
+
 TEST_F(TransportTest, RouteStartingAtSeaStopsTheArmyAndAsksForOneFleet) {
     OwnFleet(2);
     CArmy* army = OwnArmy(2, 2);

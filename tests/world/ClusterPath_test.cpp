@@ -315,6 +315,37 @@ TEST(ClusterPath, OneSearchToManyGoalsFindsEachSingleSearchsPath) {
     }
 }
 
+TEST(ClusterPath, OneWalkAnswersWhereEverySearchWouldFindAPath) {
+    // Asked in a shuffled order, with the start, blocked clusters, a goal
+    // asked again and a null among the questions: each answer is the
+    // single search's, and the walk asks the cost once per cluster at most.
+    std::mt19937 random(123);
+    for (int round = 0; round < 60; ++round) {
+        const int n = 4 + Draw(random, 16);
+        Graph g(n);
+        LinkAtRandom(g, random, 3);
+        const int from = Draw(random, n);
+        std::vector<CProvinceCluster*> goals;
+        for (int i = 0; i < n; ++i)
+            goals.push_back(g[i]);
+        std::shuffle(goals.begin(), goals.end(), random);
+        goals.push_back(goals.front());
+        goals.push_back(nullptr);
+        // The searches first: they share the clusters' marks with the walk.
+        std::vector<bool> found(goals.size(), false);
+        for (size_t i = 0; i < goals.size(); ++i) {
+            bool ok = false;
+            if (goals[i]) Path(g, from, g.IndexOf(goals[i]), &ok);
+            found[i] = ok;
+        }
+        TableCost cost(g);
+        CClusterReach reach(g[from], cost);
+        for (size_t i = 0; i < goals.size(); ++i)
+            EXPECT_EQ(reach.Reaches(goals[i]), found[i]) << "round " << round << " goal " << g.IndexOf(goals[i]);
+        EXPECT_LE(cost.calls, n) << "round " << round;
+    }
+}
+
 // ---- The cost objects on a map ----------------------------------------------------------------
 
 // Land: 1 (A) - 2 (B) - 3 (nobody's owner 0) - 4 (rebels) - 5 (no owner,
