@@ -202,6 +202,15 @@ bool Display::exchangeBackBuffer(Surface& pixels) {
     return true;
 }
 
+bool Display::takeStaleBackBuffer(Surface& pixels) {
+    if (!hasMode() || !backStale_ || pixels.width() != back_.width() || pixels.height() != back_.height() ||
+        pixels.bytesPerPixel() != back_.bytesPerPixel() || pixels.pitch() != back_.pitch() || pixels.locked() ||
+        back_.locked())
+        return false;
+    std::swap(back_, pixels);
+    return true;
+}
+
 bool Display::copyShown(Surface& to) const {
     if (!hasMode() || to.width() != front_.width() || to.height() != front_.height() ||
         to.bytesPerPixel() != front_.bytesPerPixel() || to.pitch() != front_.pitch())

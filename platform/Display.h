@@ -151,6 +151,12 @@ public:
     // drawn there is then presented without a copy, and `pixels` holds the
     // back buffer's old ones. False, exchanging nothing, otherwise.
     bool exchangeBackBuffer(Surface& pixels);
+    // Right after a present, before anything fetched the back buffer: its
+    // pixels (what the present before showed, the cursor drawn over them)
+    // for those of `pixels`, a surface of its size and layout, neither of
+    // them locked. The back buffer stays stale: a fetch fills it from the
+    // front as before. False, exchanging nothing, otherwise.
+    bool takeStaleBackBuffer(Surface& pixels);
     // What the last present showed, without the cursor, into `to` (of the
     // back buffer's size and layout); false, copying nothing, otherwise.
     bool copyShown(Surface& to) const;

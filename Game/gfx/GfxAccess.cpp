@@ -104,6 +104,16 @@ public:
         given_ = given;
         return true;
     }
+    // After the present: the pixels the display showed the frame before,
+    // which its back buffer holds now, for those it gave at the exchange,
+    // which it never showed. The next frame then starts from the frame
+    // presented before the last instead of one a frame older, and a caller
+    // that brings it up to date (a map view that scrolled) has less to draw
+    // again.
+    void TakeShownBefore() {
+        if (!stale_) return;
+        platform::display().takeStaleBackBuffer(pixels_);
+    }
     // What the device cursor covers of the pixels just handed over, from its
     // saved background.
     void KeepUnderCursor(const GfxRect& at, CImageBase* background) {
@@ -489,6 +499,7 @@ bool CGfxAccess::Present() {
     }
     const bool shown = s.device->Flip();
     if (own) own->Presented();
+    if (exchanged) own->TakeShownBefore();
     return shown;
 }
 

@@ -11,6 +11,7 @@
 #include "screen/MapModes.h"
 #include "screen/MapRenderer.h"
 #include "screen/MapView.h"
+#include "screen/MapViewInternal.h"
 #include "world/Geography.h"
 #include "world/Province.h"
 #include "world/ProvinceFile.h"
@@ -35,6 +36,8 @@ bool LoadBoundingBoxes() {
         CriticalError("The map file %s is short: %zu bytes, %zu expected", path, bytes->size(), need);
         return false;
     }
+    // The map window's bands of the boxes are made again.
+    ForgetProvinceBands();
     for (int slot = 0; slot < kProvinceTableSlots; ++slot) {
         const size_t at = static_cast<size_t>(slot) * 16;
         SMapBox box{I32(*bytes, at), I32(*bytes, at + 4), I32(*bytes, at + 8), I32(*bytes, at + 12)};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -329,7 +330,112 @@ SPoint PointInView(int mx, int my) {
     return {at.ScreenX(mx), at.ScreenY(my)};
 }
 
+// The provinces by the band of map rows their boxes start in, each with a
+// copy of its box: pass 2 tests only the provinces of the bands the view's
+// rows reach (widened by the tallest box), without touching the records of
+// the others; or, where those are most of the provinces, a copy of every
+// box in id order. The boxes are the map's, read with it; the bands are made
+// again when the province array is made again or the boxes are read again.
+class CProvinceBands {
+public:
+    static constexpr int kBandHeight = 128;
+    static constexpr int kBands = (kMapHeight + kBandHeight - 1) / kBandHeight;
+
+    void Forget() { array_ = nullptr; }
+
+    // Every province whose box is in view, in id order.
+    void InView(const SViewPlace& at, int screenWidth, int screenHeight, std::vector<int>& out) {
+        if (array_ != g_ProvinceArray || version_ != AdjacencyVersion()) Build();
+        out.clear();
+        // BoxInView's rows: the box's top row at most the screen's bottom,
+        // its bottom row at least the screen's top (a box upside down too
+        // starts at most its height above the screen's top then).
+        const long scale = 1L << at.zoom;
+        const long first = at.originY - at.top * scale;
+        const long last = at.originY + (screenHeight - at.top + 1) * scale - 1;
+        if (last < first) return;
+        const uint32_t from = start_[static_cast<size_t>(Band(first - tallest_))];
+        const uint32_t to = start_[static_cast<size_t>(Band(last)) + 1];
+        if (2 * static_cast<size_t>(to - from) > entries_.size()) {
+            // Most of the map's rows (a view zoomed out): every box in id
+            // order, without picking the bands' ones out.
+            for (int id = 1; id <= kProvinceLastId; ++id) {
+                const SMapBox& box = boxes_[static_cast<size_t>(id)];
+                if (box.top <= last && box.bottom >= first && at.BoxInView(box, screenWidth, screenHeight))
+                    out.push_back(id);
+            }
+            return;
+        }
+        for (uint32_t k = from; k < to; ++k) {
+            const SEntry& e = entries_[k];
+            if (e.box.top > last || e.box.bottom < first || !at.BoxInView(e.box, screenWidth, screenHeight)) continue;
+            found_[static_cast<size_t>(e.id >> 6)] |= uint64_t{1} << (e.id & 63);
+        }
+        // The bands hold their provinces by where they start: in id order
+        // again.
+        for (size_t w = 0; w < found_.size(); ++w) {
+            for (uint64_t bits = found_[w]; bits; bits &= bits - 1)
+                out.push_back(static_cast<int>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
+            found_[w] = 0;
+        }
+    }
+
+private:
+    struct SEntry {
+        SMapBox box;
+        int id;
+    };
+    static int Band(long y) { return static_cast<int>(std::clamp<long>(y, 0, kMapHeight - 1) / kBandHeight); }
+
+    void Build() {
+        array_ = g_ProvinceArray;
+        version_ = AdjacencyVersion();
+        entries_.clear();
+        boxes_.assign(kProvinceLastId + 1, SMapBox{});
+        tallest_ = 0;
+        for (int id = 1; id <= kProvinceLastId; ++id) {
+            const SMapBox& box = GetProvince(id)->box;
+            boxes_[static_cast<size_t>(id)] = box;
+            entries_.push_back({box, id});
+            tallest_ = std::max<long>(tallest_, static_cast<long>(box.bottom) - box.top);
+        }
+        // By band, in id order within one.
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const SEntry& a, const SEntry& b) { return Band(a.box.top) < Band(b.box.top); });
+        start_.assign(kBands + 1, 0);
+        for (const SEntry& e : entries_) ++start_[static_cast<size_t>(Band(e.box.top)) + 1];
+        for (int b = 0; b < kBands; ++b) start_[static_cast<size_t>(b) + 1] += start_[static_cast<size_t>(b)];
+        found_.assign((kProvinceLastId + 64) / 64, 0);
+    }
+
+    const CProvince* array_ = nullptr;
+    unsigned version_ = 0;
+    long tallest_ = 0;
+    std::vector<SEntry> entries_;
+    std::vector<SMapBox> boxes_; // by id
+    std::vector<uint32_t> start_;
+    std::vector<uint64_t> found_;
+};
+CProvinceBands g_Bands;
+
 } // namespace
+
+void ForgetProvinceBands() { g_Bands.Forget(); }
+
+std::vector<int> ProvincesInView(bool indexed) {
+    std::vector<int> ids;
+    if (!g_ProvinceArray) return ids;
+    ScrollMapTo(g_View.centreX, g_View.centreY);
+    const SViewPlace at;
+    const int screenWidth = CGfxAccess::GetScreenWidth(), screenHeight = CGfxAccess::GetScreenHeight();
+    if (indexed) {
+        g_Bands.InView(at, screenWidth, screenHeight, ids);
+    } else {
+        for (int id = 1; id <= kProvinceLastId; ++id)
+            if (at.BoxInView(GetProvince(id)->box, screenWidth, screenHeight)) ids.push_back(id);
+    }
+    return ids;
+}
 
 SPoint MapToScreenPoint(int mx, int my) {
     ScrollMapTo(g_View.centreX, g_View.centreY);
@@ -562,12 +668,12 @@ int CMapWindow::Draw(int pass) {
             const int screenWidth = CGfxAccess::GetScreenWidth(),
                       screenHeight = CGfxAccess::GetScreenHeight();
             const SViewPlace at;
-            g_OnScreen.clear();
-            for (int id = 1; id <= kProvinceLastId; ++id) {
+            // Only the provinces on the screen last frame can hold the flag.
+            for (const int id : g_OnScreen) GetProvince(id)->onScreen = 0;
+            g_Bands.InView(at, screenWidth, screenHeight, g_OnScreen);
+            for (const int id : g_OnScreen) {
                 CProvince* p = GetProvince(id);
-                p->onScreen = at.BoxInView(p->box, screenWidth, screenHeight) ? 1 : 0;
-                if (!p->onScreen) continue;
-                g_OnScreen.push_back(id);
+                p->onScreen = 1;
                 const int colour = p->mapColour;
                 p->DrawMapIcons(pass, v.carried);
                 if (p->mapColour != colour) {

@@ -260,6 +260,46 @@ TEST_F(Screen, TheBackImageKeepsWhatWasDrawnAcrossPresents) {
     }
 }
 
+// Frame after frame, the back image's pixels come back from the display
+// holding the frame presented before the last one, as its caller made it
+// (its number for it), with the game's cursor marked drawn over it: a
+// caller that brings them up to date draws again what changed over two
+// frames, not three.
+TEST_F(Screen, EachFrameStartsFromTheFramePresentedBeforeTheLast) {
+    WriteCursor("gfx/cursor.bmp", 8, 6, {248, 0, 0});
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_EQ(CGfxAccess::LoadCursorImage("gfx\\cursor.bmp"), 1);
+    CGfxAccess::SetCursorImage(1);
+    platform::inject::mouseMove(100, 50);
+    platform::Event e;
+    while (platform::pollEvent(e)) {
+    }
+    for (uint64_t frame = 1; frame <= 7; ++frame) {
+        SCOPED_TRACE(frame);
+        SBackImagePast past;
+        const bool known = TakeBackImagePast(past);
+        if (frame >= 3) {
+            ASSERT_TRUE(known);
+            EXPECT_EQ(past.content, frame - 2);
+            // The first present after Init counts the game's cursor as drawn.
+            if (frame >= 4) {
+                EXPECT_TRUE(past.drawn.IsMarked(100 / CDrawnTiles::kSide, 50 / CDrawnTiles::kSide)) << "the cursor";
+            }
+            EXPECT_FALSE(past.drawn.IsMarked(600 / CDrawnTiles::kSide, 400 / CDrawnTiles::kSide));
+            const uint8_t* px = BackImage->Lock();
+            EXPECT_EQ(reinterpret_cast<const uint16_t*>(px + 400 * BackImage->pitch)[600], 100 + frame - 2);
+            EXPECT_EQ(reinterpret_cast<const uint16_t*>(px + 767 * BackImage->pitch)[1023], 100 + frame - 2);
+            BackImage->Unlock();
+        }
+        WillDrawWholeBackImage();
+        BackImage->Fill(static_cast<uint16_t>(100 + frame));
+        BackImageBroughtUpToDate(frame);
+        ASSERT_TRUE(CGfxAccess::Present());
+        EXPECT_EQ(platform::display().frontBuffer().pixel16(600, 400), 100 + frame);
+    }
+}
+
 TEST_F(Screen, PresentRectCopiesOneRectangle) {
     CGfxAccess::Init(false);
     ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));

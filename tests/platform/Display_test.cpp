@@ -473,6 +473,59 @@ TEST_F(DisplayTest, AScrollingPictureIsPresentedWithoutACopy) {
     ExpectNumberedFrom(d.backBuffer(), 3 * kRingWidth + 32);
 }
 
+// Right after a present the back buffer's stale pixels, what the present
+// before showed, go to a caller for pixels of its own; the back buffer
+// stays stale, so that a fetch still finds the last presented frame. Not
+// before a present, once the back buffer was fetched or exchanged since, nor
+// for a picture of another layout or a locked one.
+TEST_F(DisplayTest, TheStaleBackBufferIsTakenRightAfterAPresent) {
+    platform::Display& d = platform::display();
+    ASSERT_TRUE(d.setMode(6, 4));
+    d.backBuffer().fill16(1);
+    ASSERT_TRUE(d.present());
+    Surface second(6, 4, 2);
+    second.fill16(2);
+    ASSERT_TRUE(d.exchangeBackBuffer(second));
+    ASSERT_TRUE(d.present());
+    Surface mine(6, 4, 2);
+    mine.fill16(9);
+    ASSERT_TRUE(d.takeStaleBackBuffer(mine));
+    EXPECT_EQ(mine.pixel16(0, 0), 1);
+    EXPECT_EQ(mine.pixel16(5, 3), 1);
+    EXPECT_EQ(d.frontBuffer().pixel16(2, 2), 2);
+    EXPECT_EQ(d.backBuffer().pixel16(0, 0), 2);
+    EXPECT_EQ(d.backBuffer().pixel16(5, 3), 2);
+
+    struct Case {
+        const char* name;
+        int width;
+        bool present, fetched, exchanged, locked;
+    };
+    const Case refused[] = {{"no present since the mode was set", 6, false, false, false, false},
+                            {"the back buffer fetched since", 6, true, true, false, false},
+                            {"the back buffer exchanged since", 6, true, false, true, false},
+                            {"another size", 5, true, false, false, false},
+                            {"a locked picture", 6, true, false, false, true}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(d.setMode(6, 4));
+        d.backBuffer().fill16(3);
+        if (c.present) {
+            ASSERT_TRUE(d.present());
+        }
+        if (c.fetched) d.backBuffer();
+        Surface other(6, 4, 2);
+        if (c.exchanged) {
+            ASSERT_TRUE(d.exchangeBackBuffer(other));
+        }
+        Surface s(c.width, 4, 2);
+        s.fill16(7);
+        if (c.locked) s.lock();
+        EXPECT_FALSE(d.takeStaleBackBuffer(s));
+        EXPECT_EQ(s.pixel16(0, 0), 7);
+    }
+}
+
 TEST_F(DisplayTest, PresentRectCopiesOnlyItsRectangle) {
     platform::Display& d = platform::display();
     ASSERT_TRUE(d.setMode(4, 3));

@@ -133,7 +133,8 @@ protected:
 };
 
 TEST_F(ProcessTest, StartsAGamePathProgramAndPollsItToItsEnd) {
-    script("Tools/Run.sh", "echo \"$1|$2\" > out.txt; exit 7");
+    // Written beside the script, inside the test's own folder.
+    script("Tools/Run.sh", "echo \"$1|$2\" > \"$(dirname \"$0\")/out.txt\"; exit 7");
     platform::Process p;
     // Arguments pass unchanged: no shell sees them.
     ASSERT_TRUE(p.start("tools\\run.sh", {"a b; rm -rf x", "$HOME"}));
@@ -142,6 +143,7 @@ TEST_F(ProcessTest, StartsAGamePathProgramAndPollsItToItsEnd) {
     EXPECT_FALSE(p.running());
     EXPECT_EQ(p.exitCode(), 7);
     EXPECT_EQ(p.wait(), 7);
+    EXPECT_EQ(dir.read("Tools/out.txt"), "a b; rm -rf x|$HOME\n");
 }
 
 TEST_F(ProcessTest, ProgramsThatCannotRunDoNotStart) {

@@ -24,6 +24,7 @@
 #include "screen/MapRenderer.h"
 #include "screen/MapTestSupport.h"
 #include "screen/MapView.h"
+#include "screen/MapViewInternal.h"
 #include "screen/MiniMap.h"
 #include "support/TestSupport.h"
 #include "world/Province.h"
@@ -904,6 +905,96 @@ TEST_F(GeneratedMapView, IconPassDrawsAFortAtItsProvincesIconPoint) {
     EXPECT_EQ(around(), bare);
     ResetMapSpriteHooks();
     ResetProvinceIconHooks();
+}
+
+// The provinces pass 2 finds through the bands of map rows are those whose
+// boxes it finds in view testing every province, in id order: on both
+// screens, for a view over the whole screen and one below and right of the
+// screen's corner, at every zoom, at the map's edges, across the east-west
+// seam and at random points; also around boxes taller than the map, upside
+// down, off the map or empty. Pass 2 flags those provinces alone as on the
+// screen, frame after frame.
+TEST_F(GeneratedMapView, TheProvincesFoundInViewThroughTheBandsAreThoseOfEveryBoxTested) {
+    gfxtest::FormatScope scope(0);
+    CGfxAccess::Init(false);
+    ASSERT_TRUE(CGfxAccess::SetMode(1024, 768, 16));
+    ASSERT_TRUE(LoadMap());
+    CMapWindow window;
+    // The view's centre at zoom 0 (scaled with the zoom for x).
+    std::vector<SPoint> centres = {{15000, 5000}, {0, 5000},     {kMapMaxX, 5000}, {200, 0},
+                                   {29800, kMapMaxY}, {7000, 300}, {22000, 11300}, {14976, 6000}};
+    uint32_t seed = 7;
+    for (int i = 0; i < 24; ++i) {
+        seed = seed * 214013 + 2531011;
+        const int x = static_cast<int>((seed >> 8) % kMapWidth);
+        seed = seed * 214013 + 2531011;
+        centres.push_back({x, static_cast<int>((seed >> 8) % kMapHeight)});
+    }
+    struct SOddBox {
+        int id;
+        SMapBox box;
+    };
+    const SOddBox odd[] = {{40, {9000, -400, 9100, 12000}},   {41, {9000, 6000, 9100, 2000}},
+                           {42, {500, -900, 700, -300}},      {43, {500, 12000, 600, 12500}},
+                           {44, {0, 0, 0, 0}},                {45, {29900, 5000, 29951, 5100}},
+                           {46, {-300, 4000, -100, 4100}},    {47, {30100, 4000, 30200, 4100}}};
+    auto compare = [&](const char* what) {
+        for (int z = 0; z <= 3; ++z)
+            for (const SPoint& c : centres) {
+                SCOPED_TRACE(testing::Message() << what << ", zoom " << z << ", centre " << c.x << ", " << c.y);
+                SetMapZoom(z);
+                ScrollMapTo(c.x, c.y);
+                const std::vector<int> plain = ProvincesInView(false);
+                EXPECT_EQ(ProvincesInView(true), plain);
+            }
+    };
+    struct SScreen {
+        int width, height;
+    };
+    for (const SScreen screen : {SScreen{1024, 768}, SScreen{1280, 1024}}) {
+        ASSERT_TRUE(CGfxAccess::SetMode(screen.width, screen.height, 16));
+        SCOPED_TRACE(screen.width);
+        SetupMapView(nullptr, nullptr);
+        compare("whole screen");
+        const SPoint a{96, 64}, b{screen.width - 160, screen.height - 32};
+        SetupMapView(&a, &b);
+        compare("inner view");
+    }
+    std::vector<SMapBox> kept;
+    for (const SOddBox& o : odd) {
+        kept.push_back(GetProvince(o.id)->box);
+        GetProvince(o.id)->box = o.box;
+    }
+    ForgetProvinceBands();
+    SetupMapView(nullptr, nullptr);
+    compare("odd boxes");
+    for (size_t i = 0; i < std::size(odd); ++i) GetProvince(odd[i].id)->box = kept[i];
+    ForgetProvinceBands();
+
+    // Frames of a view that moves: the flags follow the view.
+    SetMapZoom(1);
+    ScrollMapTo(15000, 5000);
+    InvalidateMap();
+    struct SMove {
+        const char* name;
+        int dx, dy;
+    };
+    for (const SMove& m : {SMove{"still", 0, 0}, SMove{"east", 64, 0}, SMove{"south", 0, 64},
+                           SMove{"a jump west", -9000, 0}, SMove{"a jump north", 0, -4000}, SMove{"across the seam", 16000, 0}}) {
+        SCOPED_TRACE(m.name);
+        ScrollMapBy(m.dx, m.dy);
+        window.Draw(0);
+        window.Draw(2);
+        window.Draw(3);
+        const std::vector<int> plain = ProvincesInView(false);
+        ASSERT_FALSE(plain.empty());
+        std::vector<int> flagged;
+        for (int id = 0; id <= kProvinceLastId; ++id)
+            if (GetProvince(id)->onScreen) flagged.push_back(id);
+        EXPECT_EQ(flagged, plain);
+    }
+    UnloadMap();
+    CGfxAccess::Shutdown();
 }
 
 // The hint arrows find a province's centre and the view through the map
