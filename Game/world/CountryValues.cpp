@@ -109,15 +109,17 @@ void CCountry::DailyPopAndBudgetStep() {
     const CDate today = popsupport::Today();
     if (today.month % 3 == 0 && today.day == 1) {
         AddPrestigeModified(IsTopDefenceSpender(), false, false, true);
+        // Few countries have a master: the masters are looked at before
+        // the rank, which only a satellite or dominion of this one needs.
         for (int i = 0; i < kCountryCount; ++i) {
             const CCountry* other = GetCountryByIndex(i);
             if (!other || !other->relationTable) continue;
-            const int position = other->GetTotalRank();
-            if (position <= 0) continue;
             const CRelationTable& t = *other->relationTable;
-            if ((t.HasSatelliteMaster() && t.GetSatelliteMaster() == m_Index) ||
-                (t.HasDominionMaster() && t.GetDominionMaster() == m_Index))
-                AddPrestige(10.0f / static_cast<float>(position));
+            if (!((t.HasSatelliteMaster() && t.GetSatelliteMaster() == m_Index) ||
+                  (t.HasDominionMaster() && t.GetDominionMaster() == m_Index)))
+                continue;
+            const int position = other->GetTotalRank();
+            if (position > 0) AddPrestige(10.0f / static_cast<float>(position));
         }
     }
 

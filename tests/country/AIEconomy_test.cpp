@@ -360,6 +360,41 @@ TEST_F(AIForceTest, ALandlockedArmyPlansLandUnitsOnly) {
     EXPECT_EQ(a->aiEconomy.unitsToBuild[3], 0);
 }
 
+// The irregulars' type counts as allowed only for a primitive country,
+// whatever its table says: the whole army of 10 goes on the first type of
+// the irregulars' list {3, 0, 2, 1} the country may build, and infantry
+// takes the one that fills up to army + navy.
+TEST_F(AIForceTest, IrregularsAreAllowedOnlyToAPrimitiveCountry) {
+    prefs.fixedArmySize = 10;
+    prefs.infantry = prefs.cavalry = prefs.dragoon = 0.0f;
+    prefs.irregular = 100.0f;
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    struct Case {
+        bool primitive;
+        std::vector<int> allowed;
+        int planned; // the type that takes the army
+    };
+    const Case cases[] = {
+        {true, {0, 3}, 3},
+        {false, {0, 3}, 0},
+        {false, {3, 2}, 2},
+        {false, {3}, 3}, // nothing allowed: the list's own type is the fallback
+        {true, {1, 3}, 3},
+    };
+    for (const Case& k : cases) {
+        for (bool& d : a->allowedDivisions)
+            d = false;
+        for (int t : k.allowed)
+            a->allowedDivisions[t] = true;
+        a->primitive = k.primitive;
+        AIPlanForceMix(*a);
+        for (int t : {0, 1, 2, 3})
+            EXPECT_EQ(a->aiEconomy.unitsToBuild[t], (t == k.planned ? 10 : 0) + (t == 0 ? 1 : 0))
+                << "type " << t << ", primitive " << k.primitive << ", first allowed " << k.allowed.front();
+    }
+    a->primitive = false;
+}
+
 // The goods records from a resource building and two factories.
 TEST_F(AIForceTest, GoodsNeedsFromBuildings) {
     CState* state = AddState(*a, {10, 11});
