@@ -502,49 +502,47 @@ void AIPlanForceMix(CCountry& c) {
     constexpr int kTypes = SAIEconomyState::kUnitTypes;
     // The unit types allowed and those replaced, taken once for the plan.
     const UnitTypeMask allowed = AllowedUnitTypes(c);
-    bool obsolete[kTypes];
-    {
-        const UnitTypeMask replaced = ObsoleteUnitTypes(allowed);
-        for (int t = 0; t < kTypes; ++t)
-            obsolete[t] = (replaced & Bit(t)) != 0;
-    }
+    const UnitTypeMask replaced = ObsoleteUnitTypes(allowed);
     auto isAllowed = [allowed](int t) { return (allowed & Bit(t)) != 0; };
+    auto obsolete = [replaced](int t) { return (replaced & Bit(t)) != 0; };
 
+    // The divisions counted by type: the queued ones (or none after a reset)
+    // and those of the units, as the unit list keeps them by type. The
+    // replaced types' divisions are not counted (their queued count stays
+    // as it was), and their ships add to the navy wanted.
     int planned[kTypes] = {};
-    s.landDivisionCount = 0;
-    s.navalDivisionCount = 0;
+    int land = 0, naval = 0, obsoleteShips = 0;
+    for (int t = 0; t < kTypes; ++t) {
+        const int n = c.units.DivisionsOfType(t);
+        if (prefs.resetCount) {
+            s.unitsQueued[t] = 0;
+            s.unitsCounted[t] = obsolete(t) ? 0 : n;
+        } else if (!obsolete(t)) {
+            s.unitsCounted[t] = s.unitsQueued[t];
+        }
+        if (obsolete(t)) {
+            if (t >= 4) obsoleteShips += n;
+            continue;
+        }
+        const int counted = (prefs.resetCount ? 0 : s.unitsQueued[t]) + n;
+        if (t <= 3)
+            land += counted;
+        else
+            naval += counted;
+    }
+    s.landDivisionCount = land;
+    s.navalDivisionCount = naval;
     auto countType = [&](int type, int n) {
         if (type <= 3)
             s.landDivisionCount += n;
         else
             s.navalDivisionCount += n;
     };
-    for (int t = 0; t < kTypes; ++t) {
-        if (prefs.resetCount) {
-            s.unitsQueued[t] = 0;
-            s.unitsCounted[t] = 0;
-        } else if (!obsolete[t]) {
-            s.unitsCounted[t] = s.unitsQueued[t];
-            countType(t, s.unitsQueued[t]);
-        }
-    }
     auto countDivision = [&](int type) {
-        if (type < 0 || type >= kTypes || obsolete[type]) return;
+        if (type < 0 || type >= kTypes || obsolete(type)) return;
         countType(type, 1);
         if (prefs.resetCount) ++s.unitsCounted[type];
     };
-    // The divisions of the units, by type as the unit list keeps them.
-    int obsoleteShips = 0;
-    for (int t = 0; t < kTypes; ++t) {
-        const int n = c.units.DivisionsOfType(t);
-        if (n == 0) continue;
-        if (obsolete[t]) {
-            if (t >= 4) obsoleteShips += n;
-            continue;
-        }
-        countType(t, n);
-        if (prefs.resetCount) s.unitsCounted[t] += n;
-    }
     for (const CDivision* d : c.reserveDivisions)
         if (d) countDivision(d->type);
     for (const CDevelopment* r : c.developments)

@@ -326,10 +326,18 @@ float CCountry::NavalUpkeep() const {
 }
 
 void CCountry::BookUnitUpkeep() {
-    // LandUpkeep and NavalUpkeep in one walk of the lists: each sum takes
-    // the same terms in the same order as its own walk would.
     float land = 0.0f;
     float naval = 0.0f;
+    UnitUpkeeps(land, naval);
+    AddExpense(EXPENSE_ARMY_MAINTENANCE, land);
+    AddExpense(EXPENSE_FLEET_MAINTENANCE, naval < 0.0f ? 0.0f : naval);
+}
+
+void CCountry::UnitUpkeeps(float& land, float& naval) const {
+    // Each sum takes the same terms in the same order as its own walk in
+    // LandUpkeep and NavalUpkeep would.
+    land = 0.0f;
+    naval = 0.0f;
     for (const CUnit* u : units)
         if (u) (u->IsNavy() ? naval : land) += u->DailyUpkeep();
     for (const CDivision* d : reserveDivisions) {
@@ -345,8 +353,6 @@ void CCountry::BookUnitUpkeep() {
         if (isLand) land += r->MaxStrength() * landMaintenance / 30.0f;
         if (isNaval) naval += r->MaxStrength() * navalMaintenance / 30.0f;
     }
-    AddExpense(EXPENSE_ARMY_MAINTENANCE, land);
-    AddExpense(EXPENSE_FLEET_MAINTENANCE, naval < 0.0f ? 0.0f : naval);
 }
 
 float CCountry::GetTransportGrowth() const {
