@@ -311,44 +311,13 @@ void AtLeast(CPrice& reserves, const CPrice& record) {
     TakeLarger(reserves.goods, record.goods);
 }
 
-// What TakeLarger with each source in turn leaves, in one pass: while all
-// are numbers each good is the plain larger of all, four goods at a time;
-// otherwise every good asks the library source after source.
-void TakeLargest(float (&reserves)[CPrice::kGoods], const float* const* sources, int count) {
-    using Floats = float __attribute__((vector_size(16)));
-    using Ints = int __attribute__((vector_size(16)));
-    static_assert(CPrice::kGoods == 49);
-    constexpr int kRuns = 12; // of four goods, and the last one alone
-    if (count <= 0) return;
-    float larger[CPrice::kGoods];
-    Ints notNumbers = {};
-    for (int k = 0; k < kRuns; ++k) {
-        Floats r;
-        std::memcpy(&r, &reserves[4 * k], sizeof r);
-        notNumbers |= r != r;
-        for (int i = 0; i < count; ++i) {
-            Floats a;
-            std::memcpy(&a, &sources[i][4 * k], sizeof a);
-            notNumbers |= a != a;
-            r = r > a ? r : a;
-        }
-        std::memcpy(&larger[4 * k], &r, sizeof r);
-    }
-    float r = reserves[48];
-    bool last = r != r;
-    for (int i = 0; i < count; ++i) {
-        const float a = sources[i][48];
-        last |= a != a;
-        r = r > a ? r : a;
-    }
-    larger[48] = r;
-    if (last || notNumbers[0] || notNumbers[1] || notNumbers[2] || notNumbers[3]) [[unlikely]] {
-        for (int i = 0; i < count; ++i)
-            for (int g = 0; g < CPrice::kGoods; ++g)
-                reserves[g] = LargerAmount(reserves[g], sources[i][g]);
-        return;
-    }
-    std::memcpy(reserves, larger, sizeof larger);
+// The same for the sum of two prices, goods by goods.
+void AtLeastSum(CPrice& reserves, const CPrice& a, const CPrice& b) {
+    float sum[CPrice::kGoods];
+    for (int g = 0; g < 48; ++g)
+        sum[g] = a.goods[g] + b.goods[g];
+    sum[48] = a.goods[48] + b.goods[48];
+    TakeLarger(reserves.goods, sum);
 }
 
 // The largest amount of each good over the project kinds' prices, taken in
@@ -502,44 +471,36 @@ void AutoTrade(CCountry& c) {
     const float convoys = static_cast<float>(c.CountConvoyNeed()) * 1.25f;
     reserves.goods[kGoodsClipperConvoy] = LargerAmount(reserves.goods[kGoodsClipperConvoy], convoys);
     reserves.goods[kGoodsSteamerConvoy] = LargerAmount(reserves.goods[kGoodsSteamerConvoy], convoys * 0.25f);
-    // The prices the reserves cover, in their order, taken in one pass.
-    const float* sources[5];
-    int count = 0;
-    if (!c.primitive) sources[count++] = LargestProjectPrices().goods;
+    if (!c.primitive) AtLeast(reserves, LargestProjectPrices());
     // What one more unit and one division extra would take, while the
     // country may still want them: a human country always, a computer
     // country while its force plan (made earlier in the day) is short of
     // the desired army or navy.
-    float unitAndExtra[CPrice::kGoods];
     if (!computer || s.landDivisionCount < s.desiredArmySize ||
-        s.navalDivisionCount < s.desiredNavySize) {
-        for (int g = 0; g < CPrice::kGoods; ++g)
-            unitAndExtra[g] = s.maxUnitPrice.goods[g] + s.maxExtraPrice.goods[g];
-        sources[count++] = unitAndExtra;
-    }
+        s.navalDivisionCount < s.desiredNavySize)
+        AtLeastSum(reserves, s.maxUnitPrice, s.maxExtraPrice);
     if (local) {
-        TakeLargest(reserves.goods, sources, count);
-        count = 0;
         CPrice price;
         for (int type = kBuildingFirstFactory; type < kBuildingFirstCorruption; ++type)
             if (c.allowedBuildings[type]) AtLeast(reserves, GetBuildingCost(price, type, &c));
         for (const CPrice& needs : LifeNeeds)
             AtLeast(reserves, needs);
     }
-    CPrice factory, railroad, fort;
     if (s.pendingFactoryType >= 0 && s.pendingFactoryType < SAIEconomyState::kNoFactory) {
-        GetBuildingCost(factory, s.pendingFactoryType, &c);
-        sources[count++] = factory.goods;
+        CPrice price;
+        GetBuildingCost(price, s.pendingFactoryType, &c);
+        AtLeast(reserves, price);
     }
     if (!computer || s.railroadTarget != 0) {
-        c.GetProjectPrice(railroad, kProjectRailroad, s.railroadTarget);
-        sources[count++] = railroad.goods;
+        CPrice price;
+        c.GetProjectPrice(price, kProjectRailroad, s.railroadTarget);
+        AtLeast(reserves, price);
     }
     if (!computer || s.fortTarget != 0) {
-        c.GetProjectPrice(fort, kProjectFort, s.fortTarget);
-        sources[count++] = fort.goods;
+        CPrice price;
+        c.GetProjectPrice(price, kProjectFort, s.fortTarget);
+        AtLeast(reserves, price);
     }
-    TakeLargest(reserves.goods, sources, count);
 
     // 2. What to keep: the need, with the reserves added to every good's
     // amount below.

@@ -446,17 +446,28 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
         b = std::fmax(b, m * factor);
     };
-    // Few countries are neighbours: the flags are read eight at a time, and
-    // only the set ones are visited, in index order.
-    int i = 0;
-    for (; i + 8 <= kCountryCount; i += 8) {
-        std::uint64_t flags = 0;
-        std::memcpy(&flags, &c.borderNeighbours[i], 8);
+    // Few countries are neighbours: the flags are read eight at a time, a
+    // run of 32 without any passed over at once, and only the set ones are
+    // visited, in index order.
+    auto visit = [&](int at, std::uint64_t flags) {
         while (flags) {
             const int k = std::countr_zero(flags) / 8;
             flags &= ~(std::uint64_t{0xFF} << (8 * k));
-            if (c.borderNeighbours[i + k]) neighbour(i + k);
+            if (c.borderNeighbours[at + k]) neighbour(at + k);
         }
+    };
+    int i = 0;
+    for (; i + 32 <= kCountryCount; i += 32) {
+        std::uint64_t flags[4];
+        std::memcpy(flags, &c.borderNeighbours[i], sizeof flags);
+        if (!(flags[0] | flags[1] | flags[2] | flags[3])) continue;
+        for (int w = 0; w < 4; ++w)
+            visit(i + 8 * w, flags[w]);
+    }
+    for (; i + 8 <= kCountryCount; i += 8) {
+        std::uint64_t flags = 0;
+        std::memcpy(&flags, &c.borderNeighbours[i], 8);
+        visit(i, flags);
     }
     for (; i < kCountryCount; ++i)
         if (c.borderNeighbours[i]) neighbour(i);

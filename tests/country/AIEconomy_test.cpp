@@ -199,6 +199,33 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     EXPECT_EQ(GetDesiredArmySize(*a), 60);
 }
 
+// The army answers the largest neighbour: its mobilisable divisions (4 x 5
+// here, at relation 0 weighed 0.5, and the rebels, always at war, 2) whatever
+// its index, at the edges of the runs of flags the walk reads together too;
+// without a neighbour the minimum of 2 holds.
+TEST_F(AIForceTest, TheArmyAnswersTheLargestNeighbourAtAnyIndex) {
+    const int indices[] = {0, 1, 7, 8, 31, 32, 33, 63, 64, 255, 256, 287, 288, 289, 295, kCountryRebels};
+    for (int i : indices)
+        if (!GetCountryByIndex(i)) CCountry::Create(i);
+    for (int i : indices)
+        GetCountryByIndex(i)->mobilization = 4;
+    EXPECT_EQ(GetDesiredArmySize(*a), 2);
+    for (int i : indices) {
+        if (i == a->GetIndex()) continue;
+        a->borderNeighbours[i] = true;
+        EXPECT_EQ(GetDesiredArmySize(*a), i == kCountryRebels ? 40 : 10) << "neighbour " << i;
+        a->borderNeighbours[i] = false;
+    }
+    // Two neighbours in runs apart: the larger counts, whichever comes first.
+    for (auto [small, large] : {std::pair{8, 289}, std::pair{289, 8}}) {
+        GetCountryByIndex(small)->mobilization = 4;
+        GetCountryByIndex(large)->mobilization = 8;
+        a->borderNeighbours[small] = a->borderNeighbours[large] = true;
+        EXPECT_EQ(GetDesiredArmySize(*a), 20) << "larger " << large;
+        a->borderNeighbours[small] = a->borderNeighbours[large] = false;
+    }
+}
+
 // The active-war factor follows every change of the wars' sides: a country
 // counts as fighting while it is on a side of any war (colonial ones too),
 // and a coalition of one that is no war side holds it only while it has
