@@ -52,14 +52,17 @@ float TaxYield(const CCountry& c, float base, float strata) {
     return base * strata * e;
 }
 
-// A unit upkeep at full maintenance (the slider set to 1 while it is read).
-float FullUpkeep(CCountry& c, bool naval) {
-    float& slider = naval ? c.navalMaintenance : c.landMaintenance;
-    const float kept = slider;
-    slider = 1.0f;
-    const float v = naval ? c.NavalUpkeep() : c.LandUpkeep();
-    slider = kept;
-    return v;
+// The unit upkeeps at full maintenance (both sliders set to 1 while they
+// are read), as LandUpkeep and NavalUpkeep answer them.
+void FullUpkeeps(CCountry& c, float& land, float& naval) {
+    const float keptLand = c.landMaintenance;
+    const float keptNaval = c.navalMaintenance;
+    c.landMaintenance = 1.0f;
+    c.navalMaintenance = 1.0f;
+    c.UnitUpkeeps(land, naval);
+    c.landMaintenance = keptLand;
+    c.navalMaintenance = keptNaval;
+    if (naval < 0.0f) naval = 0.0f;
 }
 
 void SmoothAverages(CCountry& c) {
@@ -68,6 +71,8 @@ void SmoothAverages(CCountry& c) {
     if (ledger->previousDayIncomeTotal == 0.0f && ledger->previousDayExpenseTotal == 0.0f) return;
     float education = 0.0f, defence = 0.0f;
     DayEducationAndDefenceCost(c, education, defence);
+    float landUpkeep = 0.0f, navalUpkeep = 0.0f;
+    FullUpkeeps(c, landUpkeep, navalUpkeep);
     const float today[kAverageCount] = {
         ledger->previousDayIncomeTotal,
         ledger->previousDayExpenseTotal,
@@ -78,8 +83,8 @@ void SmoothAverages(CCountry& c) {
         DayCrimeFightingCost(c),
         c.SocialSpendingCost(),
         defence,
-        FullUpkeep(c, true),
-        FullUpkeep(c, false),
+        navalUpkeep,
+        landUpkeep,
     };
     for (int i = 0; i < kAverageCount; ++i) {
         float* a = c.budgetAverages[i];

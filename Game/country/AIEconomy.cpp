@@ -165,36 +165,65 @@ void CopyFields(CPrice& to, const CPrice& from) {
 
 } // namespace
 
-void FindObsoleteUnitTypes(const CCountry& c, bool (&out)[SAIEconomyState::kUnitTypes]) {
-    for (bool& o : out)
-        o = false;
-    auto allowed = [&](int t) { return c.IsUnitTypeAllowed(t); };
-    auto mark = [&](std::initializer_list<int> types) {
+namespace {
+
+// One bit per unit type the country may build: what IsUnitTypeAllowed
+// answers for each type, read at once from the country's table.
+using UnitTypeMask = std::uint32_t;
+static_assert(SAIEconomyState::kUnitTypes == kDivisionTypeSlots && kDivisionTypeSlots <= 32);
+constexpr UnitTypeMask Bit(int type) {
+    return UnitTypeMask{1} << type;
+}
+
+UnitTypeMask AllowedUnitTypes(const CCountry& c) {
+    UnitTypeMask mask = 0;
+    for (int t = 0; t < kDivisionTypeSlots; ++t)
+        if (c.allowedDivisions[t]) mask |= Bit(t);
+    // Irregulars are for primitive countries only.
+    if (!c.primitive) mask &= ~Bit(3);
+    return mask;
+}
+
+// The unit types a newer allowed type replaces, of the allowed types.
+UnitTypeMask ObsoleteUnitTypes(UnitTypeMask allowed) {
+    UnitTypeMask out = 0;
+    auto when = [&](UnitTypeMask any, std::initializer_list<int> types) {
+        if (!(allowed & any)) return;
         for (int t : types)
-            out[t] = true;
+            out |= Bit(t);
     };
-    if (allowed(14)) mark({13});
-    if (allowed(15)) mark({14});
-    if (allowed(5)) mark({16});
-    if (allowed(6)) mark({5});
-    if (allowed(10)) mark({9});
-    if (allowed(9)) mark({12});
-    if (allowed(8)) mark({7});
-    if (allowed(16)) mark({4, 17, 18, 19});
-    if (allowed(4)) mark({17, 18, 19});
-    if (allowed(18) || allowed(17)) mark({19});
-    if (allowed(12)) mark({11, 21, 20});
-    if (allowed(21)) mark({20});
-    if (allowed(11)) mark({21, 20});
+    when(Bit(14), {13});
+    when(Bit(15), {14});
+    when(Bit(5), {16});
+    when(Bit(6), {5});
+    when(Bit(10), {9});
+    when(Bit(9), {12});
+    when(Bit(8), {7});
+    when(Bit(16), {4, 17, 18, 19});
+    when(Bit(4), {17, 18, 19});
+    when(Bit(18) | Bit(17), {19});
+    when(Bit(12), {11, 21, 20});
+    when(Bit(21), {20});
+    when(Bit(11), {21, 20});
+    return out;
+}
+
+// The first type of the list the country may build, else the fallback.
+int FirstAllowed(UnitTypeMask allowed, std::initializer_list<int> types, int fallback) {
+    for (int t : types)
+        if (allowed & Bit(t)) return t;
+    return fallback;
+}
+
+} // namespace
+
+void FindObsoleteUnitTypes(const CCountry& c, bool (&out)[SAIEconomyState::kUnitTypes]) {
+    const UnitTypeMask obsolete = ObsoleteUnitTypes(AllowedUnitTypes(c));
+    for (int t = 0; t < SAIEconomyState::kUnitTypes; ++t)
+        out[t] = (obsolete & Bit(t)) != 0;
 }
 
 namespace {
-
-int FirstAllowed(const CCountry& c, std::initializer_list<int> types, int fallback) {
-    for (int t : types)
-        if (c.IsUnitTypeAllowed(t)) return t;
-    return fallback;
-}
 
 int Round(float v) {
     return static_cast<int>(std::lround(v));
@@ -417,17 +446,28 @@ int DesiredArmySize(const CCountry& c, float warFactor, const SAIEconomyPrefs& p
         const float factor = c.IsAtWarWith(i) ? 2.0f : 0.5f - 0.005f * RelationToward(c, i);
         b = std::fmax(b, m * factor);
     };
-    // Few countries are neighbours: the flags are read eight at a time, and
-    // only the set ones are visited, in index order.
-    int i = 0;
-    for (; i + 8 <= kCountryCount; i += 8) {
-        std::uint64_t flags = 0;
-        std::memcpy(&flags, &c.borderNeighbours[i], 8);
+    // Few countries are neighbours: the flags are read eight at a time, a
+    // run of 32 without any passed over at once, and only the set ones are
+    // visited, in index order.
+    auto visit = [&](int at, std::uint64_t flags) {
         while (flags) {
             const int k = std::countr_zero(flags) / 8;
             flags &= ~(std::uint64_t{0xFF} << (8 * k));
-            if (c.borderNeighbours[i + k]) neighbour(i + k);
+            if (c.borderNeighbours[at + k]) neighbour(at + k);
         }
+    };
+    int i = 0;
+    for (; i + 32 <= kCountryCount; i += 32) {
+        std::uint64_t flags[4];
+        std::memcpy(flags, &c.borderNeighbours[i], sizeof flags);
+        if (!(flags[0] | flags[1] | flags[2] | flags[3])) continue;
+        for (int w = 0; w < 4; ++w)
+            visit(i + 8 * w, flags[w]);
+    }
+    for (; i + 8 <= kCountryCount; i += 8) {
+        std::uint64_t flags = 0;
+        std::memcpy(&flags, &c.borderNeighbours[i], 8);
+        visit(i, flags);
     }
     for (; i < kCountryCount; ++i)
         if (c.borderNeighbours[i]) neighbour(i);
@@ -471,44 +511,49 @@ void AIPlanForceMix(CCountry& c) {
     SAIEconomyState& s = c.aiEconomy;
     const SAIEconomyPrefs& prefs = AIPrefsFor(c);
     constexpr int kTypes = SAIEconomyState::kUnitTypes;
-    bool obsolete[kTypes];
-    FindObsoleteUnitTypes(c, obsolete);
+    // The unit types allowed and those replaced, taken once for the plan.
+    const UnitTypeMask allowed = AllowedUnitTypes(c);
+    const UnitTypeMask replaced = ObsoleteUnitTypes(allowed);
+    auto isAllowed = [allowed](int t) { return (allowed & Bit(t)) != 0; };
+    auto obsolete = [replaced](int t) { return (replaced & Bit(t)) != 0; };
 
+    // The divisions counted by type: the queued ones (or none after a reset)
+    // and those of the units, as the unit list keeps them by type. The
+    // replaced types' divisions are not counted (their queued count stays
+    // as it was), and their ships add to the navy wanted.
     int planned[kTypes] = {};
-    s.landDivisionCount = 0;
-    s.navalDivisionCount = 0;
+    int land = 0, naval = 0, obsoleteShips = 0;
+    for (int t = 0; t < kTypes; ++t) {
+        const int n = c.units.DivisionsOfType(t);
+        if (prefs.resetCount) {
+            s.unitsQueued[t] = 0;
+            s.unitsCounted[t] = obsolete(t) ? 0 : n;
+        } else if (!obsolete(t)) {
+            s.unitsCounted[t] = s.unitsQueued[t];
+        }
+        if (obsolete(t)) {
+            if (t >= 4) obsoleteShips += n;
+            continue;
+        }
+        const int counted = (prefs.resetCount ? 0 : s.unitsQueued[t]) + n;
+        if (t <= 3)
+            land += counted;
+        else
+            naval += counted;
+    }
+    s.landDivisionCount = land;
+    s.navalDivisionCount = naval;
     auto countType = [&](int type, int n) {
         if (type <= 3)
             s.landDivisionCount += n;
         else
             s.navalDivisionCount += n;
     };
-    for (int t = 0; t < kTypes; ++t) {
-        if (prefs.resetCount) {
-            s.unitsQueued[t] = 0;
-            s.unitsCounted[t] = 0;
-        } else if (!obsolete[t]) {
-            s.unitsCounted[t] = s.unitsQueued[t];
-            countType(t, s.unitsQueued[t]);
-        }
-    }
     auto countDivision = [&](int type) {
-        if (type < 0 || type >= kTypes || obsolete[type]) return;
+        if (type < 0 || type >= kTypes || obsolete(type)) return;
         countType(type, 1);
         if (prefs.resetCount) ++s.unitsCounted[type];
     };
-    // The divisions of the units, by type as the unit list keeps them.
-    int obsoleteShips = 0;
-    for (int t = 0; t < kTypes; ++t) {
-        const int n = c.units.DivisionsOfType(t);
-        if (n == 0) continue;
-        if (obsolete[t]) {
-            if (t >= 4) obsoleteShips += n;
-            continue;
-        }
-        countType(t, n);
-        if (prefs.resetCount) s.unitsCounted[t] += n;
-    }
     for (const CDivision* d : c.reserveDivisions)
         if (d) countDivision(d->type);
     for (const CDevelopment* r : c.developments)
@@ -549,7 +594,7 @@ void AIPlanForceMix(CCountry& c) {
         if (transports < Round(w)) {
             s.buildLandFirst = false;
             const int missing = Round(w) - transports;
-            if (c.IsUnitTypeAllowed(23))
+            if (isAllowed(23))
                 planned[23] = missing;
             else
                 planned[24] = missing;
@@ -560,19 +605,19 @@ void AIPlanForceMix(CCountry& c) {
 
     s.buildLandFirst = !(port && landRatio > navalRatio);
     const float army = static_cast<float>(s.desiredArmySize);
-    planned[FirstAllowed(c, {0, 3, 2, 1}, 0)] = Round(prefs.infantry * 0.01f * army);
-    planned[FirstAllowed(c, {1, 2, 0, 3}, 1)] += Round(prefs.cavalry * 0.01f * army);
-    planned[FirstAllowed(c, {2, 1, 0, 3}, 2)] += Round(prefs.dragoon * 0.01f * army);
-    planned[FirstAllowed(c, {3, 0, 2, 1}, 3)] += Round(prefs.irregular * 0.01f * army);
+    planned[FirstAllowed(allowed, {0, 3, 2, 1}, 0)] = Round(prefs.infantry * 0.01f * army);
+    planned[FirstAllowed(allowed, {1, 2, 0, 3}, 1)] += Round(prefs.cavalry * 0.01f * army);
+    planned[FirstAllowed(allowed, {2, 1, 0, 3}, 2)] += Round(prefs.dragoon * 0.01f * army);
+    planned[FirstAllowed(allowed, {3, 0, 2, 1}, 3)] += Round(prefs.irregular * 0.01f * army);
     if (port) {
         const float navy = static_cast<float>(s.desiredNavySize);
-        if (c.IsUnitTypeAllowed(22)) planned[22] += Round(prefs.submarines * 0.01f * navy);
+        if (isAllowed(22)) planned[22] += Round(prefs.submarines * 0.01f * navy);
         const float capital = prefs.capitalShips * 0.01f * navy;
-        planned[FirstAllowed(c, {6, 5, 16, 4, 18}, 19)] += Round(capital);
-        const int carrier = FirstAllowed(c, {15, 13, 14}, -1);
+        planned[FirstAllowed(allowed, {6, 5, 16, 4, 18}, 19)] += Round(capital);
+        const int carrier = FirstAllowed(allowed, {15, 13, 14}, -1);
         if (carrier >= 0) planned[carrier] += Round(capital * 0.25f);
-        if (c.IsUnitTypeAllowed(17) && !c.IsUnitTypeAllowed(4) && !c.IsUnitTypeAllowed(16)) {
-            if (c.IsUnitTypeAllowed(18)) {
+        if (isAllowed(17) && !isAllowed(4) && !isAllowed(16)) {
+            if (isAllowed(18)) {
                 const int half = Round(prefs.capitalShips * 0.005f * navy);
                 planned[18] += half;
                 planned[17] += half;
@@ -581,16 +626,16 @@ void AIPlanForceMix(CCountry& c) {
             }
         }
         const float cruisers = prefs.cruisers * 0.01f * navy;
-        planned[FirstAllowed(c, {12, 11, 21}, 20)] += Round(cruisers);
-        const int battlecruiser = FirstAllowed(c, {8, 7}, -1);
+        planned[FirstAllowed(allowed, {12, 11, 21}, 20)] += Round(cruisers);
+        const int battlecruiser = FirstAllowed(allowed, {8, 7}, -1);
         if (battlecruiser >= 0) planned[battlecruiser] += Round(cruisers * 0.5f);
-        planned[c.IsUnitTypeAllowed(23) ? 23 : 24] += Round(prefs.transports * 0.01f * navy);
+        planned[isAllowed(23) ? 23 : 24] += Round(prefs.transports * 0.01f * navy);
     }
     int total = 0;
     for (int n : planned)
         total += n;
     const int wanted = s.desiredArmySize + s.desiredNavySize;
-    const int filler = s.buildLandFirst ? 0 : (c.IsUnitTypeAllowed(23) ? 23 : 24);
+    const int filler = s.buildLandFirst ? 0 : (isAllowed(23) ? 23 : 24);
     if (total < wanted) planned[filler] += wanted - total;
     finish();
 }

@@ -620,6 +620,8 @@ public:
     float GetDailyManpowerGain() const;
     float LandUpkeep() const;
     float NavalUpkeep() const;
+    // LandUpkeep and, before its floor at 0, NavalUpkeep, in one walk.
+    void UnitUpkeeps(float& land, float& naval) const;
     void BookUnitUpkeep();
     // The monthly growth of transports (0 without home ports).
     float GetTransportGrowth() const;

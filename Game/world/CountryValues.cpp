@@ -109,15 +109,17 @@ void CCountry::DailyPopAndBudgetStep() {
     const CDate today = popsupport::Today();
     if (today.month % 3 == 0 && today.day == 1) {
         AddPrestigeModified(IsTopDefenceSpender(), false, false, true);
+        // Few countries have a master: the masters are looked at before
+        // the rank, which only a satellite or dominion of this one needs.
         for (int i = 0; i < kCountryCount; ++i) {
             const CCountry* other = GetCountryByIndex(i);
             if (!other || !other->relationTable) continue;
-            const int position = other->GetTotalRank();
-            if (position <= 0) continue;
             const CRelationTable& t = *other->relationTable;
-            if ((t.HasSatelliteMaster() && t.GetSatelliteMaster() == m_Index) ||
-                (t.HasDominionMaster() && t.GetDominionMaster() == m_Index))
-                AddPrestige(10.0f / static_cast<float>(position));
+            if (!((t.HasSatelliteMaster() && t.GetSatelliteMaster() == m_Index) ||
+                  (t.HasDominionMaster() && t.GetDominionMaster() == m_Index)))
+                continue;
+            const int position = other->GetTotalRank();
+            if (position > 0) AddPrestige(10.0f / static_cast<float>(position));
         }
     }
 
@@ -324,10 +326,18 @@ float CCountry::NavalUpkeep() const {
 }
 
 void CCountry::BookUnitUpkeep() {
-    // LandUpkeep and NavalUpkeep in one walk of the lists: each sum takes
-    // the same terms in the same order as its own walk would.
     float land = 0.0f;
     float naval = 0.0f;
+    UnitUpkeeps(land, naval);
+    AddExpense(EXPENSE_ARMY_MAINTENANCE, land);
+    AddExpense(EXPENSE_FLEET_MAINTENANCE, naval < 0.0f ? 0.0f : naval);
+}
+
+void CCountry::UnitUpkeeps(float& land, float& naval) const {
+    // Each sum takes the same terms in the same order as its own walk in
+    // LandUpkeep and NavalUpkeep would.
+    land = 0.0f;
+    naval = 0.0f;
     for (const CUnit* u : units)
         if (u) (u->IsNavy() ? naval : land) += u->DailyUpkeep();
     for (const CDivision* d : reserveDivisions) {
@@ -343,8 +353,6 @@ void CCountry::BookUnitUpkeep() {
         if (isLand) land += r->MaxStrength() * landMaintenance / 30.0f;
         if (isNaval) naval += r->MaxStrength() * navalMaintenance / 30.0f;
     }
-    AddExpense(EXPENSE_ARMY_MAINTENANCE, land);
-    AddExpense(EXPENSE_FLEET_MAINTENANCE, naval < 0.0f ? 0.0f : naval);
 }
 
 float CCountry::GetTransportGrowth() const {

@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "country/AIEconomyStages.h"
 #include "country/AIEvaluations.h"
+#include "military/Division.h"
 #include "military/UnitModel.h"
 #include "world/CultureSet.h"
 #include "world/Goods.h"
@@ -341,6 +342,35 @@ TEST_F(AIBudgetTest, NothingIsPostedBelowTheThresholds) {
     EXPECT_TRUE(Taxes().empty());
 }
 
+// The day's smoothing takes the unit upkeeps at full maintenance, land and
+// naval each from its own divisions, the naval one never below 0, and
+// leaves the maintenance sliders as they were.
+TEST_F(AIBudgetTest, TheUpkeepAveragesTakeFullMaintenance) {
+    for (float supply : {1.0f, -1.0f}) {
+        SCOPED_TRACE(supply);
+        auto* regiment = new CLandDivision;
+        auto* ship = new CNavalDivision;
+        regiment->supplyConsumption = 3.0f * supply;
+        ship->supplyConsumption = 2.0f * supply;
+        a->reserveDivisions.AddTail(regiment);
+        a->reserveDivisions.AddTail(ship);
+        const float land = regiment->SupplyConsumption() / 30.0f;
+        const float naval = ship->SupplyConsumption() / 30.0f;
+        ASSERT_NE(land, 0.0f);
+        ASSERT_NE(land, naval);
+        a->landMaintenance = 0.5f;
+        a->navalMaintenance = 0.25f;
+        a->budgetAverages[kAverageLand][0] = 0.0f;
+        a->budgetAverages[kAverageNaval][0] = 0.0f;
+        AIBalanceBudget(*a);
+        EXPECT_FLOAT_EQ(a->budgetAverages[kAverageLand][0], 0.1f * land);
+        EXPECT_FLOAT_EQ(a->budgetAverages[kAverageNaval][0], 0.1f * std::fmax(naval, 0.0f));
+        EXPECT_EQ(a->landMaintenance, 0.5f);
+        EXPECT_EQ(a->navalMaintenance, 0.25f);
+        a->reserveDivisions.DeleteOwnedList();
+    }
+}
+
 TEST_F(AIBudgetTest, LoansAreRepaidAsFarAsTheCashGoes) {
     Yields(0.0f, 0.0f, 0.0f);
     a->cash = 350.0f;
@@ -547,6 +577,38 @@ TEST_F(AITradeTest, UnitPriceCapsAreKeptWhileTheForcesAreShort) {
 
     models.Clear();
     platform::setGameFolder({});
+}
+
+// A unit price that is not a number leaves the reserve of its good as the
+// other prices make it (the larger of a number and not a number being the
+// number), whichever of the prices it comes with; the other goods still take
+// their largest price.
+TEST_F(AITradeTest, APriceThatIsNotANumberLeavesTheReserve) {
+    constexpr int kOdd = 26, kPlain = 27;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    SAIEconomyState& s = a->aiEconomy;
+    s.desiredArmySize = 5;
+    s.landDivisionCount = 4; // short: the unit prices are kept
+    s.maxUnitPrice.goods[kOdd] = nan;
+    s.maxUnitPrice.goods[kPlain] = 7.0f;
+    for (const bool withFort : {false, true}) {
+        SCOPED_TRACE(withFort);
+        s.fortTarget = withFort ? 5 : 0;
+        CPrice fort;
+        if (withFort) a->GetProjectPrice(fort, kProjectFort, s.fortTarget);
+        // The reserve every project kind's price makes, the fort's price.
+        auto others = [&](int g) {
+            float m = 0.0f;
+            if (!a->primitive)
+                for (int k = 0; k < kProjectKindCount; ++k)
+                    m = std::fmax(m, ProjectPriceEntry(k).goods[g]);
+            return std::fmax(m, fort.goods[g]);
+        };
+        AutoTrade(*a);
+        EXPECT_EQ(s.goodsToKeep.goods[kOdd], s.goodsRequired.goods[kOdd] + others(kOdd));
+        EXPECT_EQ(s.goodsToKeep.goods[kPlain], s.goodsRequired.goods[kPlain] + std::fmax(7.0f, others(kPlain)));
+    }
+    s.fortTarget = 0;
 }
 
 // ---- Pops

@@ -199,6 +199,33 @@ TEST_F(AIForceTest, AGreatPowerInAnActiveWarQuadruplesAfterTheMinimum) {
     EXPECT_EQ(GetDesiredArmySize(*a), 60);
 }
 
+// The army answers the largest neighbour: its mobilisable divisions (4 x 5
+// here, at relation 0 weighed 0.5, and the rebels, always at war, 2) whatever
+// its index, at the edges of the runs of flags the walk reads together too;
+// without a neighbour the minimum of 2 holds.
+TEST_F(AIForceTest, TheArmyAnswersTheLargestNeighbourAtAnyIndex) {
+    const int indices[] = {0, 1, 7, 8, 31, 32, 33, 63, 64, 255, 256, 287, 288, 289, 295, kCountryRebels};
+    for (int i : indices)
+        if (!GetCountryByIndex(i)) CCountry::Create(i);
+    for (int i : indices)
+        GetCountryByIndex(i)->mobilization = 4;
+    EXPECT_EQ(GetDesiredArmySize(*a), 2);
+    for (int i : indices) {
+        if (i == a->GetIndex()) continue;
+        a->borderNeighbours[i] = true;
+        EXPECT_EQ(GetDesiredArmySize(*a), i == kCountryRebels ? 40 : 10) << "neighbour " << i;
+        a->borderNeighbours[i] = false;
+    }
+    // Two neighbours in runs apart: the larger counts, whichever comes first.
+    for (auto [small, large] : {std::pair{8, 289}, std::pair{289, 8}}) {
+        GetCountryByIndex(small)->mobilization = 4;
+        GetCountryByIndex(large)->mobilization = 8;
+        a->borderNeighbours[small] = a->borderNeighbours[large] = true;
+        EXPECT_EQ(GetDesiredArmySize(*a), 20) << "larger " << large;
+        a->borderNeighbours[small] = a->borderNeighbours[large] = false;
+    }
+}
+
 // The active-war factor follows every change of the wars' sides: a country
 // counts as fighting while it is on a side of any war (colonial ones too),
 // and a coalition of one that is no war side holds it only while it has
@@ -358,6 +385,41 @@ TEST_F(AIForceTest, ALandlockedArmyPlansLandUnitsOnly) {
     AIPlanForceMix(*a);
     EXPECT_EQ(a->aiEconomy.unitsToBuild[0], 6 + 1);
     EXPECT_EQ(a->aiEconomy.unitsToBuild[3], 0);
+}
+
+// The irregulars' type counts as allowed only for a primitive country,
+// whatever its table says: the whole army of 10 goes on the first type of
+// the irregulars' list {3, 0, 2, 1} the country may build, and infantry
+// takes the one that fills up to army + navy.
+TEST_F(AIForceTest, IrregularsAreAllowedOnlyToAPrimitiveCountry) {
+    prefs.fixedArmySize = 10;
+    prefs.infantry = prefs.cavalry = prefs.dragoon = 0.0f;
+    prefs.irregular = 100.0f;
+    SetRankingEntry(RANKING_TOTAL, 0, 2, 100.0f);
+    struct Case {
+        bool primitive;
+        std::vector<int> allowed;
+        int planned; // the type that takes the army
+    };
+    const Case cases[] = {
+        {true, {0, 3}, 3},
+        {false, {0, 3}, 0},
+        {false, {3, 2}, 2},
+        {false, {3}, 3}, // nothing allowed: the list's own type is the fallback
+        {true, {1, 3}, 3},
+    };
+    for (const Case& k : cases) {
+        for (bool& d : a->allowedDivisions)
+            d = false;
+        for (int t : k.allowed)
+            a->allowedDivisions[t] = true;
+        a->primitive = k.primitive;
+        AIPlanForceMix(*a);
+        for (int t : {0, 1, 2, 3})
+            EXPECT_EQ(a->aiEconomy.unitsToBuild[t], (t == k.planned ? 10 : 0) + (t == 0 ? 1 : 0))
+                << "type " << t << ", primitive " << k.primitive << ", first allowed " << k.allowed.front();
+    }
+    a->primitive = false;
 }
 
 // The goods records from a resource building and two factories.

@@ -173,6 +173,24 @@ TEST_F(CountryValuesTest, QuarterlyPrestigeOnlyOnTheSecondDayOfAQuarter) {
     EXPECT_FLOAT_EQ(a->prestige, 1.0f);
 }
 
+// The quarter's 10 / rank comes from the satellites and the dominions of
+// the country alone, each by its own rank.
+TEST_F(CountryValuesTest, QuarterlyPrestigeCountsOwnSatellitesAndDominions) {
+    CCountry* dominion = CCountry::Create(4);
+    CCountry* foreign = CCountry::Create(5);
+    ASSERT_TRUE(dominion->relationTable && foreign->relationTable);
+    dominion->relationTable->SetDominionMaster(2);
+    foreign->relationTable->SetSatelliteMaster(3); // of another country
+    b->relationTable->SetSatelliteMaster(2);
+    SetRankingEntry(RANKING_TOTAL, 2, 3, 1.0f); // b ranks third: 10 / 2
+    SetRankingEntry(RANKING_TOTAL, 4, 4, 1.0f); // the dominion fifth: 10 / 4
+    SetRankingEntry(RANKING_TOTAL, 1, 5, 1.0f); // the foreign satellite second
+    today = CDate(1, 3, 1840);
+    a->prestige = 0.0f;
+    a->DailyPopAndBudgetStep();
+    EXPECT_FLOAT_EQ(a->prestige, 1.0f + 5.0f + 2.5f);
+}
+
 // Values 5, 10, 3 arriving in index order end as slots {10, 3, empty}: the
 // newcomer replaces a slot instead of moving it down.
 TEST_F(CountryValuesTest, TopDefenceSpendersReplaceRatherThanShift) {
