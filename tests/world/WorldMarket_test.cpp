@@ -375,6 +375,75 @@ TEST_F(MarketWorld, OffersEnterTheStockWithCapAndCutPerCountry) {
     EXPECT_FLOAT_EQ(m.stock[kGrain], 0.0f);
 }
 
+// Supply, demand and the stock's additions take each good on its own: every
+// good gets numbers of its own, with the cases spread over all goods so that
+// neighbours differ (a seller beside a buyer, a cut beside none), and each
+// good's result comes from its own numbers alone.
+TEST_F(MarketWorld, SupplyDemandAndStockTakeEveryGoodOnItsOwn) {
+    CCountry& seller = MakeCountry(1);
+    CCountry& buyer = MakeCountry(2);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float expectedSupply[kGoods];
+    float expectedDemand[kGoods];
+    float expectedStock[kGoods];
+    for (int g = 0; g < kGoods; ++g) {
+        const float n = static_cast<float>(g);
+        // The seller sells every third good, a reserve below its stock for
+        // some, above it for others, and one that is not a number.
+        const bool sells = g % 3 != 1;
+        seller.tradeDeal->sell[g] = sells;
+        seller.stock[g] = 100.0f + n;
+        seller.tradeDeal->amount[g] = g % 5 == 0 ? 200.0f : g % 7 == 0 ? nan : 40.0f + n / 2.0f;
+        // The buyer sells none and lacks some goods, not others.
+        buyer.tradeDeal->sell[g] = false;
+        buyer.stock[g] = g % 4 == 0 ? 500.0f : 10.0f;
+        buyer.tradeDeal->amount[g] = 30.0f + n;
+        m.records[1].demand[g] = 0.25f * n;
+        m.records[2].demand[g] = 1.0f + n;
+
+        const float spare = sells && seller.tradeDeal->amount[g] < seller.stock[g]
+                                ? seller.stock[g] - seller.tradeDeal->amount[g]
+                                : 0.0f;
+        expectedSupply[g] = std::max(1.0f, spare);
+        float demand = 0.0f;
+        if (!sells && seller.tradeDeal->amount[g] > seller.stock[g])
+            demand += seller.tradeDeal->amount[g] - seller.stock[g];
+        demand += 0.25f * n;
+        if (buyer.tradeDeal->amount[g] > buyer.stock[g])
+            demand += buyer.tradeDeal->amount[g] - buyer.stock[g];
+        demand += 1.0f + n;
+        expectedDemand[g] = demand;
+
+        // The stock: below the soft cap, above it, above the cap.
+        const float starts[] = {0.0f, 9000.0f, 95000.0f};
+        m.stock[g] = starts[g % 3];
+        m.offers[1][g] = 2000.0f + n;
+        m.offers[2][g] = g % 2 == 0 ? 0.0f : 500.0f;
+        float stock = m.stock[g];
+        for (const float offer : {m.offers[1][g], m.offers[2][g]}) {
+            stock = std::min(stock + offer, 99999.0f);
+            if (stock > 10000.0f) stock -= (stock - 10000.0f) * 0.45f;
+        }
+        expectedStock[g] = stock;
+    }
+    Rank({1, 2});
+    m.ComputeSupply();
+    // The state's demand (nothing in these tables) is where the sums start.
+    float* const state = m.records[CWorldMarket::kStateDemandRecord].amount;
+    std::fill(state, state + kGoods, 0.0f);
+    m.ComputeTotalDemand();
+    m.AddOffersToStock();
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_FLOAT_EQ(m.supply[g], expectedSupply[g]);
+        EXPECT_FLOAT_EQ(m.demand[g], expectedDemand[g]);
+        EXPECT_FLOAT_EQ(m.popDemand[g], m.records[1].demand[g] + m.records[2].demand[g]);
+        EXPECT_FLOAT_EQ(m.stock[g], expectedStock[g]);
+    }
+}
+
 // PopBuyGood with the numbers worked out by hand. The price of grain is 5
 // (h = 5000); the country's offer row and the pop's domestic row start
 // equal unless a case says otherwise.
