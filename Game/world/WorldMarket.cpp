@@ -1722,7 +1722,13 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 tails[t].clear();
             }
         };
-        switch (book.money) {
+        // Leaving out a zero keeps the cash as a plain sum would, unless the
+        // sum is -0 and the zero +0; a sum that is not -0 never becomes so.
+        CCountry::MoneyPath path = book.money;
+        if (path == CCountry::MoneyPath::kCashUnlessZero &&
+            std::bit_cast<std::uint32_t>(book.cash) != std::bit_cast<std::uint32_t>(-0.0f))
+            path = CCountry::MoneyPath::kCash;
+        switch (path) {
         case CCountry::MoneyPath::kCash:
             buyAll(KnownPath<Known::kCash>{});
             break;

@@ -634,15 +634,20 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         float tariff; // tariff efficiency 0.5
         size_t calls; // AddMoney calls the purchases make
         float cash;   // the country's cash after both pops bought
+        float startCash = 10.0f;
     };
     // Two pops buy 1 grain at 5 each from the world stock, computer-run:
-    // base 1500, tariff d x 1500 per purchase on top of 10.
+    // base 1500, tariff d x 1500 per purchase on top of 10. Without a tariff
+    // each purchase adds +0: left out, it keeps a cash of -0 as it is.
     const Case cases[] = {
         {"cash kept by the market", Path::kCash, 0.4f, 0, 610.0f},
         {"zero left out, kept by the market", Path::kCashUnlessZero, 0.4f, 0, 610.0f},
         {"called for each income", Path::kCall, 0.4f, 2, 610.0f},
         {"called for each expense", Path::kCall, -0.4f, 2, -590.0f},
         {"expense kept by the market", Path::kCash, -0.4f, 0, -590.0f},
+        {"zeros left out of a cash of -0", Path::kCashUnlessZero, 0.0f, 0, -0.0f, -0.0f},
+        {"zeros added to a cash of -0", Path::kCash, 0.0f, 0, 0.0f, -0.0f},
+        {"zeros left out of a cash of +0", Path::kCashUnlessZero, 0.0f, 0, 0.0f, 0.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -658,7 +663,7 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         ASSERT_NE(made, nullptr);
         MoneyPathCountry& c = *made;
         c.tariff = k.tariff;
-        c.cash = 10.0f;
+        c.cash = k.startCash;
         AddPop(c, 10, 7, 1.0f, 2000.0f);
         AddPop(c, 20, 7, 1.0f, 2000.0f);
         CWorldMarket& m = Market();
@@ -669,6 +674,7 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         for (float amount : c.calls)
             EXPECT_FLOAT_EQ(amount, k.tariff * 0.5f * 1500.0f);
         EXPECT_FLOAT_EQ(c.cash, k.cash);
+        EXPECT_EQ(std::signbit(c.cash), std::signbit(k.cash));
     }
 }
 
