@@ -659,9 +659,27 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
 
-    // 1. The country sells what it holds above its reserves.
+    // 1. The country sells what it holds above its reserves: four goods side
+    // by side, each with the same operations as alone; the revenue adds up
+    // in the order of the goods.
     float revenue = 0.0f;
-    for (int g = 0; g < kGoods; ++g) {
+    int g = 0;
+    for (; g + 4 <= kGoods; g += 4) {
+        const I4 sells = Flags4(deal.sell + g);
+        const F4 held = Load4(country.stock + g);
+        const F4 q = AtLeastZero(held - Load4(deal.amount + g));
+        Store4(offers[c] + g, sells ? q : Load4(offers[c] + g));
+        Store4(country.stock + g, sells ? held - q : held);
+        const F4 work = Load4(country.goodsWorkA + g);
+        Store4(country.goodsWorkA + g, sells ? work + q : work);
+        // A sum from +0 is never -0: adding +0 for a good not sold leaves it
+        // as it is.
+        const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        const F4 earned = sells ? Load4(price + g) * q : zero;
+        for (int j = 0; j < 4; ++j)
+            revenue += earned[j];
+    }
+    for (; g < kGoods; ++g) {
         if (!deal.sell[g]) continue;
         const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
         offers[c][g] = q;

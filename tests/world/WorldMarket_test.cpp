@@ -444,6 +444,42 @@ TEST_F(MarketWorld, SupplyDemandAndStockTakeEveryGoodOnItsOwn) {
     }
 }
 
+// A country's sale takes each good on its own too: what it holds above its
+// reserve of a good it sells goes to its offer and its books, a good it
+// keeps leaves its offer as it was, and the revenue adds up good by good.
+TEST_F(MarketWorld, SaleTakesEveryGoodOnItsOwn) {
+    CCountry& c = MakeCountry(3);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    float offer[kGoods], stock[kGoods], work[kGoods];
+    float revenue = 0.0f;
+    for (int g = 0; g < kGoods; ++g) {
+        const float n = static_cast<float>(g);
+        const bool sells = g % 4 != 2;
+        c.tradeDeal->sell[g] = sells;
+        c.stock[g] = 50.0f + n;
+        // A reserve below the stock for most goods, above it for some.
+        c.tradeDeal->amount[g] = g % 3 == 0 ? 80.0f : 20.0f;
+        c.goodsWorkA[g] = 1.0f;
+        m.price[g] = 1.0f + 0.5f * n;
+        m.offers[3][g] = 7.0f;
+        const float q = sells ? std::max(0.0f, c.stock[g] - c.tradeDeal->amount[g]) : 0.0f;
+        offer[g] = sells ? q : 7.0f;
+        stock[g] = c.stock[g] - q;
+        work[g] = 1.0f + q;
+        if (sells) revenue += m.price[g] * q;
+    }
+    Rank({3});
+    m.SellAndPayPops();
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(m.offers[3][g], offer[g]);
+        EXPECT_EQ(c.stock[g], stock[g]);
+        EXPECT_EQ(c.goodsWorkA[g], work[g]);
+    }
+    EXPECT_EQ(Income(c, INCOME_EXPORT), revenue);
+}
+
 // PopBuyGood with the numbers worked out by hand. The price of grain is 5
 // (h = 5000); the country's offer row and the pop's domestic row start
 // equal unless a case says otherwise.
