@@ -192,6 +192,28 @@ bool AnyLane(I4 mask) {
     return LaneBits(mask) != 0;
 }
 
+F4 Load4(const float* at) {
+    F4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void Store4(float* at, F4 v) {
+    std::memcpy(at, &v, sizeof v);
+}
+
+// Four flags as lanes: all bits set where one holds.
+I4 Flags4(const bool* at) {
+    const I4 v = {at[0], at[1], at[2], at[3]};
+    return v != 0;
+}
+
+// std::max(0.0f, v) lane by lane: a NaN and -0 give +0 too.
+F4 AtLeastZero(F4 v) {
+    const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    return v > zero ? v : zero;
+}
+
 bool IsPopType(int type) {
     return type >= 0 && type < kPopTypeCount;
 }
@@ -535,7 +557,14 @@ void CWorldMarket::ComputeSupply() {
     for (int k = 0; k < count; ++k) {
         const CCountry& country = *GetCountryByIndex(order[k]);
         const CTradeDeal& deal = DealOf(country);
-        for (int g = 0; g < kGoods; ++g)
+        // Four goods side by side, each with the same operations as alone.
+        int g = 0;
+        for (; g + 4 <= kGoods; g += 4) {
+            const F4 sum = Load4(supply + g);
+            const F4 spare = AtLeastZero(Load4(country.stock + g) - Load4(deal.amount + g));
+            Store4(supply + g, Flags4(deal.sell + g) ? sum + spare : sum);
+        }
+        for (; g < kGoods; ++g)
             if (deal.sell[g]) supply[g] += std::max(0.0f, country.stock[g] - deal.amount[g]);
     }
     for (float& s : supply)
@@ -588,10 +617,20 @@ void CWorldMarket::ComputeTotalDemand() {
         const int c = order[k];
         const CCountry& country = *GetCountryByIndex(c);
         const CTradeDeal& deal = DealOf(country);
-        for (int g = 0; g < kGoods; ++g) {
+        const float* const own = records[c].demand;
+        // Four goods side by side, each with the same operations as alone.
+        int g = 0;
+        for (; g + 4 <= kGoods; g += 4) {
+            F4 sum = Load4(demand + g);
+            const F4 lack = AtLeastZero(Load4(deal.amount + g) - Load4(country.stock + g));
+            sum = Flags4(deal.sell + g) ? sum : sum + lack;
+            Store4(demand + g, sum + Load4(own + g));
+            Store4(popDemand + g, Load4(popDemand + g) + Load4(own + g));
+        }
+        for (; g < kGoods; ++g) {
             if (!deal.sell[g]) demand[g] += std::max(0.0f, deal.amount[g] - country.stock[g]);
-            demand[g] += records[c].demand[g];
-            popDemand[g] += records[c].demand[g];
+            demand[g] += own[g];
+            popDemand[g] += own[g];
         }
     }
 }
@@ -620,9 +659,27 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
     CCountry& country = *GetCountryByIndex(c);
     const CTradeDeal& deal = DealOf(country);
 
-    // 1. The country sells what it holds above its reserves.
+    // 1. The country sells what it holds above its reserves: four goods side
+    // by side, each with the same operations as alone; the revenue adds up
+    // in the order of the goods.
     float revenue = 0.0f;
-    for (int g = 0; g < kGoods; ++g) {
+    int g = 0;
+    for (; g + 4 <= kGoods; g += 4) {
+        const I4 sells = Flags4(deal.sell + g);
+        const F4 held = Load4(country.stock + g);
+        const F4 q = AtLeastZero(held - Load4(deal.amount + g));
+        Store4(offers[c] + g, sells ? q : Load4(offers[c] + g));
+        Store4(country.stock + g, sells ? held - q : held);
+        const F4 work = Load4(country.goodsWorkA + g);
+        Store4(country.goodsWorkA + g, sells ? work + q : work);
+        // A sum from +0 is never -0: adding +0 for a good not sold leaves it
+        // as it is.
+        const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        const F4 earned = sells ? Load4(price + g) * q : zero;
+        for (int j = 0; j < 4; ++j)
+            revenue += earned[j];
+    }
+    for (; g < kGoods; ++g) {
         if (!deal.sell[g]) continue;
         const float q = std::max(0.0f, country.stock[g] - deal.amount[g]);
         offers[c][g] = q;
@@ -778,13 +835,18 @@ template <class Visit> void CWorldMarket::SellAndPay(int c, Visit visit, bool pa
         const int places = static_cast<int>(PopsEnd(c) - first);
         std::vector<int>& busy = m_BusyPlaces;
         busy.resize(static_cast<std::size_t>(places) + kRosterAhead);
-        int n = 0;
+        // Indexed by the type where the cash is +0 (-1 for a pop with cash).
+        const bool* const zeroRateWithoutCash = zeroRateOf + 1;
+        int* const listed = busy.data();
+        std::ptrdiff_t busyCount = 0;
         for (int i = 0; i < places; ++i) {
             const PlaceMark& at = marks[i];
-            busy[n] = i;
-            const bool idle = at.servedWithoutCash & zeroRateOf[at.typeWithoutCash + 1];
-            n += !idle;
+            listed[busyCount] = i;
+            const bool idle =
+                at.servedWithoutCash & zeroRateWithoutCash[std::ptrdiff_t{at.typeWithoutCash}];
+            busyCount += 1 - static_cast<std::ptrdiff_t>(idle);
         }
+        const int n = static_cast<int>(busyCount);
         // A walk asks for the place so many entries ahead: past the end, the
         // first one again.
         std::fill(busy.begin() + n, busy.begin() + n + kRosterAhead, n > 0 ? busy[0] : 0);
@@ -1678,7 +1740,13 @@ void CWorldMarket::BuyPops(bool sellFirst) {
                 tails[t].clear();
             }
         };
-        switch (book.money) {
+        // Leaving out a zero keeps the cash as a plain sum would, unless the
+        // sum is -0 and the zero +0; a sum that is not -0 never becomes so.
+        CCountry::MoneyPath path = book.money;
+        if (path == CCountry::MoneyPath::kCashUnlessZero &&
+            std::bit_cast<std::uint32_t>(book.cash) != std::bit_cast<std::uint32_t>(-0.0f))
+            path = CCountry::MoneyPath::kCash;
+        switch (path) {
         case CCountry::MoneyPath::kCash:
             buyAll(KnownPath<Known::kCash>{});
             break;
@@ -1712,7 +1780,17 @@ float CWorldMarket::PopBuyGood(CPop& pop, CCountry& country, int good, float wan
 void CWorldMarket::AddOffersToStock() {
     for (int c = 0; c < kCountries; ++c) {
         if (!GetCountryByIndex(c)) continue;
-        for (int g = 0; g < kGoods; ++g) {
+        // Four goods side by side, each with the same operations as alone.
+        int g = 0;
+        for (; g + 4 <= kGoods; g += 4) {
+            F4 s = Load4(stock + g) + Load4(offers[c] + g);
+            const F4 most = {kStockMax, kStockMax, kStockMax, kStockMax};
+            const F4 soft = {kStockSoftCap, kStockSoftCap, kStockSoftCap, kStockSoftCap};
+            s = s > most ? most : s;
+            s = s > soft ? s - (s - soft) * 0.45f : s;
+            Store4(stock + g, s);
+        }
+        for (; g < kGoods; ++g) {
             float s = stock[g] + offers[c][g];
             if (s > kStockMax) s = kStockMax;
             if (s > kStockSoftCap) s -= (s - kStockSoftCap) * 0.45f;

@@ -375,6 +375,111 @@ TEST_F(MarketWorld, OffersEnterTheStockWithCapAndCutPerCountry) {
     EXPECT_FLOAT_EQ(m.stock[kGrain], 0.0f);
 }
 
+// Supply, demand and the stock's additions take each good on its own: every
+// good gets numbers of its own, with the cases spread over all goods so that
+// neighbours differ (a seller beside a buyer, a cut beside none), and each
+// good's result comes from its own numbers alone.
+TEST_F(MarketWorld, SupplyDemandAndStockTakeEveryGoodOnItsOwn) {
+    CCountry& seller = MakeCountry(1);
+    CCountry& buyer = MakeCountry(2);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float expectedSupply[kGoods];
+    float expectedDemand[kGoods];
+    float expectedStock[kGoods];
+    for (int g = 0; g < kGoods; ++g) {
+        const float n = static_cast<float>(g);
+        // The seller sells every third good, a reserve below its stock for
+        // some, above it for others, and one that is not a number.
+        const bool sells = g % 3 != 1;
+        seller.tradeDeal->sell[g] = sells;
+        seller.stock[g] = 100.0f + n;
+        seller.tradeDeal->amount[g] = g % 5 == 0 ? 200.0f : g % 7 == 0 ? nan : 40.0f + n / 2.0f;
+        // The buyer sells none and lacks some goods, not others.
+        buyer.tradeDeal->sell[g] = false;
+        buyer.stock[g] = g % 4 == 0 ? 500.0f : 10.0f;
+        buyer.tradeDeal->amount[g] = 30.0f + n;
+        m.records[1].demand[g] = 0.25f * n;
+        m.records[2].demand[g] = 1.0f + n;
+
+        const float spare = sells && seller.tradeDeal->amount[g] < seller.stock[g]
+                                ? seller.stock[g] - seller.tradeDeal->amount[g]
+                                : 0.0f;
+        expectedSupply[g] = std::max(1.0f, spare);
+        float demand = 0.0f;
+        if (!sells && seller.tradeDeal->amount[g] > seller.stock[g])
+            demand += seller.tradeDeal->amount[g] - seller.stock[g];
+        demand += 0.25f * n;
+        if (buyer.tradeDeal->amount[g] > buyer.stock[g])
+            demand += buyer.tradeDeal->amount[g] - buyer.stock[g];
+        demand += 1.0f + n;
+        expectedDemand[g] = demand;
+
+        // The stock: below the soft cap, above it, above the cap.
+        const float starts[] = {0.0f, 9000.0f, 95000.0f};
+        m.stock[g] = starts[g % 3];
+        m.offers[1][g] = 2000.0f + n;
+        m.offers[2][g] = g % 2 == 0 ? 0.0f : 500.0f;
+        float stock = m.stock[g];
+        for (const float offer : {m.offers[1][g], m.offers[2][g]}) {
+            stock = std::min(stock + offer, 99999.0f);
+            if (stock > 10000.0f) stock -= (stock - 10000.0f) * 0.45f;
+        }
+        expectedStock[g] = stock;
+    }
+    Rank({1, 2});
+    m.ComputeSupply();
+    // The state's demand (nothing in these tables) is where the sums start.
+    float* const state = m.records[CWorldMarket::kStateDemandRecord].amount;
+    std::fill(state, state + kGoods, 0.0f);
+    m.ComputeTotalDemand();
+    m.AddOffersToStock();
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_FLOAT_EQ(m.supply[g], expectedSupply[g]);
+        EXPECT_FLOAT_EQ(m.demand[g], expectedDemand[g]);
+        EXPECT_FLOAT_EQ(m.popDemand[g], m.records[1].demand[g] + m.records[2].demand[g]);
+        EXPECT_FLOAT_EQ(m.stock[g], expectedStock[g]);
+    }
+}
+
+// A country's sale takes each good on its own too: what it holds above its
+// reserve of a good it sells goes to its offer and its books, a good it
+// keeps leaves its offer as it was, and the revenue adds up good by good.
+TEST_F(MarketWorld, SaleTakesEveryGoodOnItsOwn) {
+    CCountry& c = MakeCountry(3);
+    CWorldMarket& m = Market();
+    constexpr int kGoods = CWorldMarket::kGoods;
+    float offer[kGoods], stock[kGoods], work[kGoods];
+    float revenue = 0.0f;
+    for (int g = 0; g < kGoods; ++g) {
+        const float n = static_cast<float>(g);
+        const bool sells = g % 4 != 2;
+        c.tradeDeal->sell[g] = sells;
+        c.stock[g] = 50.0f + n;
+        // A reserve below the stock for most goods, above it for some.
+        c.tradeDeal->amount[g] = g % 3 == 0 ? 80.0f : 20.0f;
+        c.goodsWorkA[g] = 1.0f;
+        m.price[g] = 1.0f + 0.5f * n;
+        m.offers[3][g] = 7.0f;
+        const float q = sells ? std::max(0.0f, c.stock[g] - c.tradeDeal->amount[g]) : 0.0f;
+        offer[g] = sells ? q : 7.0f;
+        stock[g] = c.stock[g] - q;
+        work[g] = 1.0f + q;
+        if (sells) revenue += m.price[g] * q;
+    }
+    Rank({3});
+    m.SellAndPayPops();
+    for (int g = 0; g < kGoods; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(m.offers[3][g], offer[g]);
+        EXPECT_EQ(c.stock[g], stock[g]);
+        EXPECT_EQ(c.goodsWorkA[g], work[g]);
+    }
+    EXPECT_EQ(Income(c, INCOME_EXPORT), revenue);
+}
+
 // PopBuyGood with the numbers worked out by hand. The price of grain is 5
 // (h = 5000); the country's offer row and the pop's domestic row start
 // equal unless a case says otherwise.
@@ -565,15 +670,20 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         float tariff; // tariff efficiency 0.5
         size_t calls; // AddMoney calls the purchases make
         float cash;   // the country's cash after both pops bought
+        float startCash = 10.0f;
     };
     // Two pops buy 1 grain at 5 each from the world stock, computer-run:
-    // base 1500, tariff d x 1500 per purchase on top of 10.
+    // base 1500, tariff d x 1500 per purchase on top of 10. Without a tariff
+    // each purchase adds +0: left out, it keeps a cash of -0 as it is.
     const Case cases[] = {
         {"cash kept by the market", Path::kCash, 0.4f, 0, 610.0f},
         {"zero left out, kept by the market", Path::kCashUnlessZero, 0.4f, 0, 610.0f},
         {"called for each income", Path::kCall, 0.4f, 2, 610.0f},
         {"called for each expense", Path::kCall, -0.4f, 2, -590.0f},
         {"expense kept by the market", Path::kCash, -0.4f, 0, -590.0f},
+        {"zeros left out of a cash of -0", Path::kCashUnlessZero, 0.0f, 0, -0.0f, -0.0f},
+        {"zeros added to a cash of -0", Path::kCash, 0.0f, 0, 0.0f, -0.0f},
+        {"zeros left out of a cash of +0", Path::kCashUnlessZero, 0.0f, 0, 0.0f, 0.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -589,7 +699,7 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         ASSERT_NE(made, nullptr);
         MoneyPathCountry& c = *made;
         c.tariff = k.tariff;
-        c.cash = 10.0f;
+        c.cash = k.startCash;
         AddPop(c, 10, 7, 1.0f, 2000.0f);
         AddPop(c, 20, 7, 1.0f, 2000.0f);
         CWorldMarket& m = Market();
@@ -600,6 +710,7 @@ TEST_F(MarketWorld, PopPurchasesFollowTheCountrysMoneyPath) {
         for (float amount : c.calls)
             EXPECT_FLOAT_EQ(amount, k.tariff * 0.5f * 1500.0f);
         EXPECT_FLOAT_EQ(c.cash, k.cash);
+        EXPECT_EQ(std::signbit(c.cash), std::signbit(k.cash));
     }
 }
 
