@@ -30,6 +30,26 @@ bool IsRebel(const CCountry* c) { return c && c->GetIndex() == kRebelCountry; }
 
 bool AtWar(const CCountry* k, const CCountry* c) { return k && c && c != k && k->IsAtWarWith(c->GetIndex()); }
 
+// AtWar(k, c) for one walk over neighbouring provinces, where most of the
+// countries asked about are the one asked just before: the answer for the
+// last country is kept, and a walk that changes no relation may use it.
+class CAtWarMemo {
+public:
+    explicit CAtWarMemo(const CCountry* k) : m_K(k) {}
+    bool operator()(const CCountry* c) {
+        if (c != m_Last) {
+            m_Last = c;
+            m_Answer = AtWar(m_K, c);
+        }
+        return m_Answer;
+    }
+
+private:
+    const CCountry* m_K;
+    const CCountry* m_Last = nullptr;
+    bool m_Answer = false; // AtWar(k, null)
+};
+
 bool Moving(const CUnit& u) { return !u.path.IsEmpty(); }
 
 // An army of a country at war with k, or of the rebels.
@@ -48,9 +68,10 @@ bool HasBattle(const CProvince* p) { return p && p->battles && !p->battles->IsEm
 
 // Whether a neighbour of n is controlled by an enemy of k or by the rebels.
 bool BordersEnemyOrRebels(const CProvince& n, const CCountry* k) {
+    CAtWarMemo atWar(k);
     for (int j = 0; j < n.GetAdjacencyCount(); ++j) {
         const CProvince* m = FindProvince(n.GetAdjacency(j).neighbour);
-        if (m && m->controller && (AtWar(k, m->controller) || IsRebel(m->controller)) && m->controller != k)
+        if (m && m->controller && (atWar(m->controller) || IsRebel(m->controller)) && m->controller != k)
             return true;
     }
     return false;
@@ -527,11 +548,13 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         int ownNeighbours = 0;
         const CProvince* firstOwnNeighbour = nullptr;
         bool enemyNeighbour = false, allWaste = true;
+        // Nothing in the walk changes a relation.
+        CAtWarMemo atWar(k);
         for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
             CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || n->IsWater()) continue;
             CCountry* c = n->controller;
-            const bool enemy = AtWar(k, c) || (c == k && n->occupied > 0.0f);
+            const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
             if (enemy) {
                 enemyNeighbour = true;
                 CAIFrontProvince* e = nullptr;
@@ -548,7 +571,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                     if (n->units)
                         for (CUnit* u : *n->units) {
                             if (!u || !u->IsArmy() || u->deleted) continue;
-                            const bool war = AtWar(k, u->owner);
+                            const bool war = atWar(u->owner);
                             if (!war && !(IsRebel(u->owner) && u->owner != k)) continue;
                             const float strength = AIArmyStrength(*u);
                             e->armies.AddTail(u);

@@ -864,6 +864,51 @@ TEST_F(FrontRowTest, ThreatComesOnlyFromNeighboursAtWarInAnyOrder) {
     EXPECT_EQ(enemies, (std::vector<int>{11, 13, 15}));
 }
 
+// The armies standing in one enemy province belong to countries in any
+// order, at war with the front's owner or not: each army counts by its own
+// owner, also where the owner before it or the province's controller
+// answers otherwise.
+TEST_F(FrontRowTest, ThreatInAnEnemyProvinceCountsEachArmyByItsOwner) {
+    own = Country(3);
+    enemy = Country(4);
+    CCountry* second = Country(5);
+    CCountry* neutral = Country(6);
+    Own(Prov(1), own);
+    Own(Prov(11), enemy);
+    Own(Prov(12), neutral);
+    Link(1, 11);
+    Link(1, 12);
+    own->capital = 1;
+    enemy->capital = 11;
+    second->capital = 21;
+    neutral->capital = 12;
+    Own(Prov(21), second);
+    BuildProvinceClusters();
+    War(own, enemy);
+    War(own, second);
+    struct Army {
+        CCountry* owner;
+        int divisions;
+    } armies[] = {{neutral, 1}, {neutral, 2}, {enemy, 4}, {neutral, 8}, {second, 16}, {second, 32}, {neutral, 64}};
+    for (const Army& a : armies) OwnArmy(a.owner, 11, a.divisions);
+    // The neutral province beside holds an army of the enemy's: no record,
+    // no threat, the province not being the enemy's.
+    OwnArmy(enemy, 12, 128);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    const CAIFrontProvince* r = f->FindFrontProvince(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->enemyDivisionsAround, 4 + 16 + 32);
+    ASSERT_EQ(f->EnemyRecords().size(), 1u);
+    const CAIFrontProvince* e = f->EnemyRecords().front();
+    EXPECT_EQ(e->province, 11);
+    EXPECT_EQ(e->divisions, 4 + 16 + 32);
+    std::vector<int> owners;
+    for (const CUnit* u : e->armies) owners.push_back(u->owner->GetIndex());
+    EXPECT_EQ(owners, (std::vector<int>{4, 5, 5}));
+}
+
 // An offensive gathers its attackers only from the front provinces beside
 // its target, also where a province beyond shares the target's neighbour's
 // id remainder by 64 (1 and 65, 11 and 75). The army beside the enemy's
