@@ -30,13 +30,15 @@ bool IsRebel(const CCountry* c) { return c && c->GetIndex() == kRebelCountry; }
 
 bool AtWar(const CCountry* k, const CCountry* c) { return k && c && c != k && k->IsAtWarWith(c->GetIndex()); }
 
-// AtWar(k, c) for one walk over neighbouring provinces, where most of the
-// countries asked about are the one asked just before: the answer for the
-// last country is kept, and a walk that changes no relation may use it.
+// AtWar(k, c) for one walk over neighbouring provinces, where the countries
+// asked about are mostly k itself or the other country asked just before:
+// the answer for the last other country is kept, and a walk that changes no
+// relation may use it.
 class CAtWarMemo {
 public:
     explicit CAtWarMemo(const CCountry* k) : m_K(k) {}
     bool operator()(const CCountry* c) {
+        if (c == m_K || !c) return false;
         if (c != m_Last) {
             m_Last = c;
             m_Answer = AtWar(m_K, c);
@@ -47,7 +49,7 @@ public:
 private:
     const CCountry* m_K;
     const CCountry* m_Last = nullptr;
-    bool m_Answer = false; // AtWar(k, null)
+    bool m_Answer = false;
 };
 
 bool Moving(const CUnit& u) { return !u.path.IsEmpty(); }
@@ -354,8 +356,12 @@ int CAIFront::CountIdleArmiesIn(int province) const {
 
 const CAIFrontPrefs& CAIFront::Prefs() const {
     if (m_TickPrefs) return *m_TickPrefs;
-    const CAIPrefs* prefs = m_Owner ? AiPrefsOf(*m_Owner) : nullptr;
-    return prefs ? prefs->front : DefaultFrontPrefs();
+    if (!m_OwnerPrefs || m_PrefsOwner != m_Owner) {
+        const CAIPrefs* prefs = m_Owner ? AiPrefsOf(*m_Owner) : nullptr;
+        m_PrefsOwner = m_Owner;
+        m_OwnerPrefs = prefs ? &prefs->front : &DefaultFrontPrefs();
+    }
+    return *m_OwnerPrefs;
 }
 
 // ---------------------------------------------------------------------------
