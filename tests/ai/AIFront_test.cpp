@@ -789,6 +789,48 @@ TEST_F(FrontRowTest, MarchingEnemyArmiesDefendATargetOnlyWhenTheyArriveInTime) {
     }
 }
 
+// Two targets of one controller, each with its own columns marching through
+// it and one column through both: every target counts the columns on their
+// way through it, and only those, in the order of the controller's units.
+TEST_F(FrontRowTest, MarchingArmiesReinforceEachTargetTheyPassThrough) {
+    MakeRow(2);
+    Own(Prov(15), enemy);
+    Own(Prov(16), enemy);
+    Link(15, 11);
+    Link(16, 12);
+    FreeProvinceClusters();
+    BuildProvinceClusters();
+    CArmy* weak11 = OwnArmy(enemy, 11, 1);
+    CArmy* weak12 = OwnArmy(enemy, 12, 1);
+    CArmy* toTwelve = OwnArmy(enemy, 16, 2);
+    toTwelve->path.AddTail(12);
+    CArmy* both = OwnArmy(enemy, 15, 2);
+    both->path.AddTail(11);
+    both->path.AddTail(12);
+    CArmy* standing = OwnArmy(enemy, 15, 2);
+    CArmy* toEleven = OwnArmy(enemy, 15, 2);
+    toEleven->path.AddTail(11);
+    // The enemy is weak: an order is given, and before it every target's
+    // reinforcements are looked for.
+    for (CArmy* a : {weak11, weak12, toTwelve, both, standing, toEleven})
+        for (CDivision* d : a->divisions) d->strength = d->elan = 1.0f;
+    OwnArmy(own, 1, 5);
+    OwnArmy(own, 2, 5);
+    PrefsOf(own).recklessness = 3;
+    PrefsOf(own).enemyReinforcementDays = 1000;
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    const int before = executors.Count(kEventUnitAddDestination);
+    f->Offensive(0);
+    EXPECT_GT(executors.Count(kEventUnitAddDestination), before);
+    std::map<int, std::vector<const CUnit*>> armies;
+    for (const CAIFrontProvince* e : f->EnemyRecords())
+        armies[e->province].assign(e->armies.begin(), e->armies.end());
+    EXPECT_EQ(armies[11], (std::vector<const CUnit*>{weak11, both, toEleven}));
+    EXPECT_EQ(armies[12], (std::vector<const CUnit*>{weak12, toTwelve, both}));
+}
+
 TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {
     struct Case {
         int recklessness;
