@@ -288,30 +288,6 @@ int CAIFront::Offensive(int province) {
     // first read, and for every candidate still due before the offensive's
     // first order, since an order may change what a later search finds.
     int reinforcementsDue = 0;
-    // The marching armies of the controllers asked about, in the order of
-    // their unit lists: each controller's list is walked once, at the first
-    // candidate of its that is due. Every look for reinforcements comes
-    // before the offensive's first order (beforeOrder settles those still
-    // due), and nothing before that order changes another country's units;
-    // the lists go once beforeOrder has run.
-    struct SMarching {
-        const CCountry* controller;
-        size_t begin, end;
-    };
-    static std::vector<SMarching> marchingOfPool;
-    static std::vector<CUnit*> marchingPool;
-    CLentList<SMarching> lentMarchingOf(marchingOfPool);
-    CLentList<CUnit*> lentMarching(marchingPool);
-    std::vector<SMarching>& marchingOf = *lentMarchingOf;
-    std::vector<CUnit*>& marching = *lentMarching;
-    const auto marchingArmies = [&](const CCountry* ctrl) -> const SMarching& {
-        for (const SMarching& m : marchingOf)
-            if (m.controller == ctrl) return m;
-        const size_t begin = marching.size();
-        for (CUnit* u : ctrl->units)
-            if (u && !u->deleted && u->IsArmy() && Moving(*u)) marching.push_back(u);
-        return marchingOf.emplace_back(SMarching{ctrl, begin, marching.size()});
-    };
     const auto reinforce = [&](CAIFrontProvince* e) {
         if (!e->reinforcementsDue) return;
         e->reinforcementsDue = false;
@@ -319,10 +295,8 @@ int CAIFront::Offensive(int province) {
         const CProvince* p = FindProvince(e->province);
         const CCountry* ctrl = p ? p->controller : nullptr;
         if (!ctrl) return;
-        const SMarching& m = marchingArmies(ctrl);
-        for (size_t i = m.begin; i < m.end; ++i) {
-            CUnit* u = marching[i];
-            if (!u->path.Contains(e->province)) continue;
+        for (CUnit* u : ctrl->units) {
+            if (!u || u->deleted || !u->IsArmy() || !Moving(*u) || !u->path.Contains(e->province)) continue;
             if (EstimateTravelDays(*u, u->province, e->province) < prefs.enemyReinforcementDays) {
                 e->armies.AddTail(u);
                 e->strength += AIArmyStrength(*u);
@@ -332,8 +306,6 @@ int CAIFront::Offensive(int province) {
     const auto beforeOrder = [&] {
         if (reinforcementsDue > 0)
             for (CAIFrontProvince* c : candidates) reinforce(c);
-        marchingOf.clear();
-        marching.clear();
     };
     if (province) {
         const CProvince* p = FindProvince(province);
