@@ -524,6 +524,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     const CProvince* capitalProvince = FindProvince(capital);
     const CAIFrontPrefs& prefs = Prefs();
     float sumThreat = 0.0f, sumAdjusted = 0.0f, sumImportance = 0.0f;
+    // The marks of the enemy records' provinces (none are left from before).
+    uint64_t enemyMarks = 0;
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -563,9 +565,15 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
             const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
             if (enemy) {
                 enemyNeighbour = true;
+                // One record per enemy province: one seen for the first time
+                // has none, which a clear mark tells without the walk.
                 CAIFrontProvince* e = nullptr;
-                for (CAIFrontProvince* x : m_Enemies)
-                    if (x->province == n->number) e = x;
+                if (enemyMarks & ProvinceBit(n->number))
+                    for (CAIFrontProvince* x : m_Enemies)
+                        if (x->province == n->number) {
+                            e = x;
+                            break;
+                        }
                 const auto threaten = [&](CUnit* u, float strength) {
                     r->threat += strength;
                     r->enemyDivisionsAround += u->DivisionCount();
@@ -587,6 +595,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                             if (war) threaten(u, strength);
                         }
                     m_Enemies.push_back(e);
+                    enemyMarks |= ProvinceBit(n->number);
                 } else {
                     // The province's armies as the record found them: the
                     // evaluation changes only the owner's own armies.

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ForcesFixture.h"
@@ -435,6 +436,39 @@ TEST_F(FrontRowTest, EnemyProvinceBesideTwoFrontProvincesThreatensBoth) {
         EXPECT_EQ(f->GetEnemyDivisions(), 12);
         EXPECT_FLOAT_EQ(f->GetEnemyStrength(), all);
     }
+}
+
+// Enemy provinces whose ids share a remainder by 64 (11 and 75), both beside
+// both front provinces, keep a record each, each found again from the second
+// front province.
+TEST_F(FrontRowTest, EnemyProvincesOfOneMarkKeepARecordEach) {
+    own = Country(3);
+    enemy = Country(4);
+    for (int id : {1, 2}) Own(Prov(id), own);
+    for (int id : {11, 75}) Own(Prov(id), enemy);
+    Link(1, 2);
+    for (int id : {11, 75}) {
+        Link(1, id);
+        Link(2, id);
+    }
+    own->capital = 2;
+    enemy->capital = 11;
+    BuildProvinceClusters();
+    War(own, enemy);
+    OwnArmy(enemy, 11, 3);
+    OwnArmy(enemy, 75, 5);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    std::vector<std::pair<int, int>> records;
+    for (const CAIFrontProvince* e : f->EnemyRecords()) records.emplace_back(e->province, e->divisions);
+    EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{11, 3}, {75, 5}}));
+    for (int id : {1, 2}) {
+        const CAIFrontProvince* r = f->FindFrontProvince(id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->enemyDivisionsAround, 8) << "province " << id;
+    }
+    EXPECT_EQ(f->GetEnemyDivisions(), 16);
 }
 
 TEST_F(FrontRowTest, EvenSpreadGivesEveryEmptyProvinceADivision) {
