@@ -30,6 +30,28 @@ bool IsRebel(const CCountry* c) { return c && c->GetIndex() == kRebelCountry; }
 
 bool AtWar(const CCountry* k, const CCountry* c) { return k && c && c != k && k->IsAtWarWith(c->GetIndex()); }
 
+// AtWar(k, c) for one walk over neighbouring provinces, where the countries
+// asked about are mostly k itself or the other country asked just before:
+// the answer for the last other country is kept, and a walk that changes no
+// relation may use it.
+class CAtWarMemo {
+public:
+    explicit CAtWarMemo(const CCountry* k) : m_K(k) {}
+    bool operator()(const CCountry* c) {
+        if (c == m_K || !c) return false;
+        if (c != m_Last) {
+            m_Last = c;
+            m_Answer = AtWar(m_K, c);
+        }
+        return m_Answer;
+    }
+
+private:
+    const CCountry* m_K;
+    const CCountry* m_Last = nullptr;
+    bool m_Answer = false;
+};
+
 bool Moving(const CUnit& u) { return !u.path.IsEmpty(); }
 
 // An army of a country at war with k, or of the rebels.
@@ -48,9 +70,10 @@ bool HasBattle(const CProvince* p) { return p && p->battles && !p->battles->IsEm
 
 // Whether a neighbour of n is controlled by an enemy of k or by the rebels.
 bool BordersEnemyOrRebels(const CProvince& n, const CCountry* k) {
+    CAtWarMemo atWar(k);
     for (int j = 0; j < n.GetAdjacencyCount(); ++j) {
         const CProvince* m = FindProvince(n.GetAdjacency(j).neighbour);
-        if (m && m->controller && (AtWar(k, m->controller) || IsRebel(m->controller)) && m->controller != k)
+        if (m && m->controller && (atWar(m->controller) || IsRebel(m->controller)) && m->controller != k)
             return true;
     }
     return false;
@@ -333,8 +356,12 @@ int CAIFront::CountIdleArmiesIn(int province) const {
 
 const CAIFrontPrefs& CAIFront::Prefs() const {
     if (m_TickPrefs) return *m_TickPrefs;
-    const CAIPrefs* prefs = m_Owner ? AiPrefsOf(*m_Owner) : nullptr;
-    return prefs ? prefs->front : DefaultFrontPrefs();
+    if (!m_OwnerPrefs || m_PrefsOwner != m_Owner) {
+        const CAIPrefs* prefs = m_Owner ? AiPrefsOf(*m_Owner) : nullptr;
+        m_PrefsOwner = m_Owner;
+        m_OwnerPrefs = prefs ? &prefs->front : &DefaultFrontPrefs();
+    }
+    return *m_OwnerPrefs;
 }
 
 // ---------------------------------------------------------------------------
@@ -497,6 +524,8 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
     const CProvince* capitalProvince = FindProvince(capital);
     const CAIFrontPrefs& prefs = Prefs();
     float sumThreat = 0.0f, sumAdjusted = 0.0f, sumImportance = 0.0f;
+    // The marks of the enemy records' provinces (none are left from before).
+    uint64_t enemyMarks = 0;
 
     for (CAIFrontProvince* r : m_Records) {
         CProvince* p = FindProvince(r->province);
@@ -527,16 +556,24 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
         int ownNeighbours = 0;
         const CProvince* firstOwnNeighbour = nullptr;
         bool enemyNeighbour = false, allWaste = true;
+        // Nothing in the walk changes a relation.
+        CAtWarMemo atWar(k);
         for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
             CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
             if (!n || n->IsWater()) continue;
             CCountry* c = n->controller;
-            const bool enemy = AtWar(k, c) || (c == k && n->occupied > 0.0f);
+            const bool enemy = atWar(c) || (c == k && n->occupied > 0.0f);
             if (enemy) {
                 enemyNeighbour = true;
+                // One record per enemy province: one seen for the first time
+                // has none, which a clear mark tells without the walk.
                 CAIFrontProvince* e = nullptr;
-                for (CAIFrontProvince* x : m_Enemies)
-                    if (x->province == n->number) e = x;
+                if (enemyMarks & ProvinceBit(n->number))
+                    for (CAIFrontProvince* x : m_Enemies)
+                        if (x->province == n->number) {
+                            e = x;
+                            break;
+                        }
                 const auto threaten = [&](CUnit* u, float strength) {
                     r->threat += strength;
                     r->enemyDivisionsAround += u->DivisionCount();
@@ -548,7 +585,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                     if (n->units)
                         for (CUnit* u : *n->units) {
                             if (!u || !u->IsArmy() || u->deleted) continue;
-                            const bool war = AtWar(k, u->owner);
+                            const bool war = atWar(u->owner);
                             if (!war && !(IsRebel(u->owner) && u->owner != k)) continue;
                             const float strength = AIArmyStrength(*u);
                             e->armies.AddTail(u);
@@ -558,6 +595,7 @@ void CAIFront::Survey(std::vector<CUnit*>& working) {
                             if (war) threaten(u, strength);
                         }
                     m_Enemies.push_back(e);
+                    enemyMarks |= ProvinceBit(n->number);
                 } else {
                     // The province's armies as the record found them: the
                     // evaluation changes only the owner's own armies.

@@ -260,6 +260,10 @@ private:
     std::vector<CAIFrontProvince*> m_SpareEnemies;
     // The owner's front preferences while a tick runs.
     const CAIFrontPrefs* m_TickPrefs = nullptr;
+    // The owner's preferences as last looked up, and the owner they belong
+    // to: a country keeps its preference object for its whole life.
+    mutable const CCountry* m_PrefsOwner = nullptr;
+    mutable const CAIFrontPrefs* m_OwnerPrefs = nullptr;
     bool m_Hold = false;
     CProvinceCluster* m_Cluster = nullptr;
     bool m_FacingHuman = false;

@@ -558,31 +558,38 @@ void CAIKing::UpdateFronts() {
                     p->aiFront = nullptr;
                 }
             }
-            bool safe = true, needed = false, merge = false;
-            CAIFront* f1 = nullptr;
-            CAIFront* f2 = nullptr;
-            CAIFront* f3 = nullptr;
+            // The first threatening neighbour settles both marks. Colonial
+            // land is never threatened.
+            bool safe = true;
             for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
-                CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
-                if (!n || n->IsWater()) continue;
-                CAIFront* nf = n->aiFront;
-                if (nf && nf->IsStarted() && nf->GetParent() == this) {
-                    if (!f1) f1 = nf;
-                    else if (!f2 && nf != f1) {
-                        f2 = nf;
-                        merge = true;
-                    } else if (!f3 && nf != f1 && nf != f2) {
-                        f3 = nf;
+                const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
+                if (!n || n->IsWater() || !threatens(*n)) continue;
+                if (!p->IsColonialLandFor(own)) safe = false;
+                break;
+            }
+            const bool needed = !safe && !p->aiFront;
+            if (needed) {
+                // The fronts of the neighbours, read only for a province
+                // that joins a front (most provinces keep theirs or stay
+                // out).
+                bool merge = false;
+                CAIFront* f1 = nullptr;
+                CAIFront* f2 = nullptr;
+                CAIFront* f3 = nullptr;
+                for (int i = 0; i < p->GetAdjacencyCount(); ++i) {
+                    const CProvince* n = FindProvince(p->GetAdjacency(i).neighbour);
+                    if (!n || n->IsWater()) continue;
+                    CAIFront* nf = n->aiFront;
+                    if (nf && nf->IsStarted() && nf->GetParent() == this) {
+                        if (!f1) f1 = nf;
+                        else if (!f2 && nf != f1) {
+                            f2 = nf;
+                            merge = true;
+                        } else if (!f3 && nf != f1 && nf != f2) {
+                            f3 = nf;
+                        }
                     }
                 }
-                // The first threatening neighbour settles both marks; the
-                // walk goes on only for the neighbours' fronts.
-                if (safe && threatens(*n) && !p->IsColonialLandFor(own)) {
-                    safe = false;
-                    if (!p->aiFront) needed = true;
-                }
-            }
-            if (needed) {
                 if (!f1) {
                     NullLog("%s creates a new front.", own->GetName());
                     f1 = CreateFront(l);

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ForcesFixture.h"
@@ -437,6 +438,39 @@ TEST_F(FrontRowTest, EnemyProvinceBesideTwoFrontProvincesThreatensBoth) {
     }
 }
 
+// Enemy provinces whose ids share a remainder by 64 (11 and 75), both beside
+// both front provinces, keep a record each, each found again from the second
+// front province.
+TEST_F(FrontRowTest, EnemyProvincesOfOneMarkKeepARecordEach) {
+    own = Country(3);
+    enemy = Country(4);
+    for (int id : {1, 2}) Own(Prov(id), own);
+    for (int id : {11, 75}) Own(Prov(id), enemy);
+    Link(1, 2);
+    for (int id : {11, 75}) {
+        Link(1, id);
+        Link(2, id);
+    }
+    own->capital = 2;
+    enemy->capital = 11;
+    BuildProvinceClusters();
+    War(own, enemy);
+    OwnArmy(enemy, 11, 3);
+    OwnArmy(enemy, 75, 5);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    std::vector<std::pair<int, int>> records;
+    for (const CAIFrontProvince* e : f->EnemyRecords()) records.emplace_back(e->province, e->divisions);
+    EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{11, 3}, {75, 5}}));
+    for (int id : {1, 2}) {
+        const CAIFrontProvince* r = f->FindFrontProvince(id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->enemyDivisionsAround, 8) << "province " << id;
+    }
+    EXPECT_EQ(f->GetEnemyDivisions(), 16);
+}
+
 TEST_F(FrontRowTest, EvenSpreadGivesEveryEmptyProvinceADivision) {
     MakeRow(3);
     CArmy* army = OwnArmy(own, 1, 3);
@@ -789,6 +823,48 @@ TEST_F(FrontRowTest, MarchingEnemyArmiesDefendATargetOnlyWhenTheyArriveInTime) {
     }
 }
 
+// Two targets of one controller, each with its own columns marching through
+// it and one column through both: every target counts the columns on their
+// way through it, and only those, in the order of the controller's units.
+TEST_F(FrontRowTest, MarchingArmiesReinforceEachTargetTheyPassThrough) {
+    MakeRow(2);
+    Own(Prov(15), enemy);
+    Own(Prov(16), enemy);
+    Link(15, 11);
+    Link(16, 12);
+    FreeProvinceClusters();
+    BuildProvinceClusters();
+    CArmy* weak11 = OwnArmy(enemy, 11, 1);
+    CArmy* weak12 = OwnArmy(enemy, 12, 1);
+    CArmy* toTwelve = OwnArmy(enemy, 16, 2);
+    toTwelve->path.AddTail(12);
+    CArmy* both = OwnArmy(enemy, 15, 2);
+    both->path.AddTail(11);
+    both->path.AddTail(12);
+    CArmy* standing = OwnArmy(enemy, 15, 2);
+    CArmy* toEleven = OwnArmy(enemy, 15, 2);
+    toEleven->path.AddTail(11);
+    // The enemy is weak: an order is given, and before it every target's
+    // reinforcements are looked for.
+    for (CArmy* a : {weak11, weak12, toTwelve, both, standing, toEleven})
+        for (CDivision* d : a->divisions) d->strength = d->elan = 1.0f;
+    OwnArmy(own, 1, 5);
+    OwnArmy(own, 2, 5);
+    PrefsOf(own).recklessness = 3;
+    PrefsOf(own).enemyReinforcementDays = 1000;
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    const int before = executors.Count(kEventUnitAddDestination);
+    f->Offensive(0);
+    EXPECT_GT(executors.Count(kEventUnitAddDestination), before);
+    std::map<int, std::vector<const CUnit*>> armies;
+    for (const CAIFrontProvince* e : f->EnemyRecords())
+        armies[e->province].assign(e->armies.begin(), e->armies.end());
+    EXPECT_EQ(armies[11], (std::vector<const CUnit*>{weak11, both, toEleven}));
+    EXPECT_EQ(armies[12], (std::vector<const CUnit*>{weak12, toTwelve, both}));
+}
+
 TEST_F(FrontRowTest, OnlyFreeArmyStaysAsReserveUnlessReckless) {
     struct Case {
         int recklessness;
@@ -862,6 +938,51 @@ TEST_F(FrontRowTest, ThreatComesOnlyFromNeighboursAtWarInAnyOrder) {
     std::vector<int> enemies;
     for (const CAIFrontProvince* e : f->EnemyRecords()) enemies.push_back(e->province);
     EXPECT_EQ(enemies, (std::vector<int>{11, 13, 15}));
+}
+
+// The armies standing in one enemy province belong to countries in any
+// order, at war with the front's owner or not: each army counts by its own
+// owner, also where the owner before it or the province's controller
+// answers otherwise.
+TEST_F(FrontRowTest, ThreatInAnEnemyProvinceCountsEachArmyByItsOwner) {
+    own = Country(3);
+    enemy = Country(4);
+    CCountry* second = Country(5);
+    CCountry* neutral = Country(6);
+    Own(Prov(1), own);
+    Own(Prov(11), enemy);
+    Own(Prov(12), neutral);
+    Link(1, 11);
+    Link(1, 12);
+    own->capital = 1;
+    enemy->capital = 11;
+    second->capital = 21;
+    neutral->capital = 12;
+    Own(Prov(21), second);
+    BuildProvinceClusters();
+    War(own, enemy);
+    War(own, second);
+    struct Army {
+        CCountry* owner;
+        int divisions;
+    } armies[] = {{neutral, 1}, {neutral, 2}, {enemy, 4}, {neutral, 8}, {second, 16}, {second, 32}, {neutral, 64}};
+    for (const Army& a : armies) OwnArmy(a.owner, 11, a.divisions);
+    // The neutral province beside holds an army of the enemy's: no record,
+    // no threat, the province not being the enemy's.
+    OwnArmy(enemy, 12, 128);
+    CAIFront* f = OnlyFront(StartKing(own));
+    ASSERT_NE(f, nullptr);
+    f->Evaluate();
+    const CAIFrontProvince* r = f->FindFrontProvince(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->enemyDivisionsAround, 4 + 16 + 32);
+    ASSERT_EQ(f->EnemyRecords().size(), 1u);
+    const CAIFrontProvince* e = f->EnemyRecords().front();
+    EXPECT_EQ(e->province, 11);
+    EXPECT_EQ(e->divisions, 4 + 16 + 32);
+    std::vector<int> owners;
+    for (const CUnit* u : e->armies) owners.push_back(u->owner->GetIndex());
+    EXPECT_EQ(owners, (std::vector<int>{4, 5, 5}));
 }
 
 // An offensive gathers its attackers only from the front provinces beside
