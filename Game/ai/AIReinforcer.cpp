@@ -19,15 +19,14 @@ namespace {
 constexpr size_t kUnitsAhead = 8;
 constexpr size_t kDivisionsAhead = 4;
 
-// Where the walk starts reading a unit and a division (hints only: nothing
-// is read here).
-const void* UnitFields(const CUnit* u) { return &u->owner; }
-const void* DivisionFields(const CDivision* d) { return &d->owner; }
+// The fields the walk reads first of a unit and of a division (hints only:
+// nothing is read here).
+void DivisionFields(const CDivision* d) { FetchLine(&d->owner); }
 
 void FetchUnit(const CUnit* u) {
     if (!u) return;
-    __builtin_prefetch(UnitFields(u));
-    __builtin_prefetch(&u->divisions);
+    FetchLine(&u->owner);
+    FetchLine(&u->divisions);
 }
 
 } // namespace

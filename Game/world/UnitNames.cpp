@@ -191,7 +191,7 @@ std::pair<int, int> PendingKey(const CUnit& unit) { return {unit.GetId().type, u
 // The walk reads every unit, division and construction of the country, and
 // the names' texts, which the rest of the day has long pushed out of the
 // caches: the objects ahead are fetched while one name is looked at.
-const void* NameFields(const CNamedObject* o) { return o; }
+void NameFields(const CNamedObject* o) { FetchLine(o); }
 constexpr size_t kUnitsAhead = 8;
 constexpr size_t kDivisionsAhead = 4;
 
@@ -201,11 +201,11 @@ template <class F> void ForEachUsedName(const CCountry& c, F f) {
     const std::vector<CUnit*>& units = c.units.InOrder();
     const size_t count = units.size();
     for (size_t i = 0; i < count && i < kUnitsAhead; ++i)
-        if (units[i]) __builtin_prefetch(units[i]);
+        if (units[i]) FetchLine(units[i]);
     for (size_t i = 0; i < count; ++i) {
         if (i + kUnitsAhead < count && units[i + kUnitsAhead]) {
-            __builtin_prefetch(units[i + kUnitsAhead]);
-            __builtin_prefetch(&units[i + kUnitsAhead]->divisions);
+            FetchLine(units[i + kUnitsAhead]);
+            FetchLine(&units[i + kUnitsAhead]->divisions);
         }
         if (i + kDivisionsAhead < count && units[i + kDivisionsAhead])
             FetchFirstOf(units[i + kDivisionsAhead]->divisions, NameFields);
