@@ -43,24 +43,23 @@ void CompletionDate(const CDevelopment* d) { FetchLine(&d->date); }
 
 bool IdleFleet(const CUnit& u) { return !u.battle && !u.retreating && u.path.IsEmpty(); }
 
-// The type record's and the best model's build days and price, with the
-// chosen extra's.
-int BuildDays(const CCountry& c, int type, int extra) {
-    int days = 0;
-    if (const CUnitTypeRecord* r = c.GetDivisionTypeRecord(type)) days += r->buildtime;
-    if (const CUnitTypeRecord* m = c.GetBestUnitModel(type)) days += m->buildtime;
-    if (extra > 0)
-        if (const CUnitTypeRecord* e = c.GetChosenItem(extra)) days += e->buildtime;
-    return days;
-}
-
-CPrice BuildPrice(const CCountry& c, int type, int extra) {
+// The type record's and the best model's price and build days, with the
+// chosen extra's: each record is looked up once for both.
+struct SBuildQuote {
     CPrice price;
-    if (const CUnitTypeRecord* r = c.GetDivisionTypeRecord(type)) price.Add(r->cost);
-    if (const CUnitTypeRecord* m = c.GetBestUnitModel(type)) price.Add(m->cost);
-    if (extra > 0)
-        if (const CUnitTypeRecord* e = c.GetChosenItem(extra)) price.Add(e->cost);
-    return price;
+    int days = 0;
+};
+SBuildQuote QuoteOf(const CCountry& c, int type, int extra) {
+    SBuildQuote q;
+    const auto add = [&q](const CUnitTypeRecord* r) {
+        if (!r) return;
+        q.days += r->buildtime;
+        q.price.Add(r->cost);
+    };
+    add(c.GetDivisionTypeRecord(type));
+    add(c.GetBestUnitModel(type));
+    if (extra > 0) add(c.GetChosenItem(extra));
+    return q;
 }
 
 // The price and the build days of each type and extra a build loop orders,
@@ -75,14 +74,13 @@ public:
 private:
     struct SQuote {
         int type, extra;
-        CPrice price;
-        int days;
+        SBuildQuote quote;
     };
-    const SQuote& Of(int type, int extra) {
+    const SBuildQuote& Of(int type, int extra) {
         for (const SQuote& q : m_Quotes)
-            if (q.type == type && q.extra == extra) return q;
-        m_Quotes.push_back({type, extra, BuildPrice(m_Country, type, extra), BuildDays(m_Country, type, extra)});
-        return m_Quotes.back();
+            if (q.type == type && q.extra == extra) return q.quote;
+        m_Quotes.push_back({type, extra, QuoteOf(m_Country, type, extra)});
+        return m_Quotes.back().quote;
     }
     const CCountry& m_Country;
     std::vector<SQuote> m_Quotes;
