@@ -442,37 +442,6 @@ void CDivisionNamer::Taken(const char* name) {
 
 std::string CDivisionNamer::Make(int unitType, int quality) {
     if (!m_State) m_State = std::make_unique<SState>();
-    // The numbered marks the name falls back on, found or made (and then not
-    // yet marked: made tells).
-    const auto numberedMarks = [&](bool& made) -> SNumberMarks& {
-        static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
-        const char* designationKey = "DIVISION";
-        int designation = 4;
-        if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) {
-            designationKey = kQualityKeys[quality];
-            designation = quality;
-        }
-        // Any int names its type here: the key tells the pairs apart.
-        const long long wide = static_cast<long long>(unitType) * 5 + designation;
-        const int key = wide >= 0 && wide < (1LL << 30) ? static_cast<int>(wide) : -2;
-        std::vector<SNumberMarks>& numbered = m_State->numbered;
-        auto marks = key < 0 ? numbered.end()
-                             : std::find_if(numbered.begin(), numbered.end(),
-                                            [key](const SNumberMarks& m) { return m.key == key; });
-        made = false;
-        if (marks == numbered.end()) {
-            const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
-            marks = std::find_if(numbered.begin(), numbered.end(),
-                                 [&rest](const SNumberMarks& m) { return m.rest == rest; });
-            if (marks == numbered.end()) {
-                numbered.emplace_back(rest);
-                marks = std::prev(numbered.end());
-                made = true;
-            }
-            if (marks->key < 0) marks->key = key;
-        }
-        return *marks;
-    };
     const int index = m_Country.GetIndex();
     if (index >= 0 && index < kCountryCount && unitType >= 0 && unitType < kUnitNameTypes) {
         const Pool& pool = Pools()[size_t(index)][size_t(unitType)];
@@ -488,14 +457,8 @@ std::string CDivisionNamer::Make(int unitType, int quality) {
                 m_State->pools.push_back({unitType, std::vector<char>(keys.folded.size(), 0)});
                 marks = std::prev(m_State->pools.end());
                 std::vector<char>& used = marks->used;
-                // A pool runs out as its country grows: the numbers the name
-                // then falls back on are marked in the same walk over the
-                // names, which is the dear part.
-                bool made = false;
-                SNumberMarks& numbers = numberedMarks(made);
                 ForEachUsedName(m_Country, [&](const char* name) {
                     if (const int n = PoolNumberOf(keys, name); n >= 0) used[size_t(n)] = 1;
-                    if (made) numbers.Mark(name);
                 });
             }
             size_t& i = marks->next;
@@ -503,11 +466,32 @@ std::string CDivisionNamer::Make(int unitType, int quality) {
             if (i < pool.size()) return pool[i];
         }
     }
-    bool made = false;
-    SNumberMarks& marks = numberedMarks(made);
-    if (made) ForEachUsedName(m_Country, [&](const char* name) { marks.Mark(name); });
-    const int n = marks.FirstFree();
-    return std::to_string(n) + marks.OrdinalOf(n) + " " + marks.rest;
+    static const char* const kQualityKeys[4] = {"DIV_REGULARS", "DIV_RESERVES", "DIV_COLONIALS", "DIV_NATIVES"};
+    const char* designationKey = "DIVISION";
+    int designation = 4;
+    if (unitType >= 0 && unitType <= 3 && quality >= 0 && quality <= 3) {
+        designationKey = kQualityKeys[quality];
+        designation = quality;
+    }
+    // Any int names its type here: the key tells the pairs apart.
+    const long long wide = static_cast<long long>(unitType) * 5 + designation;
+    const int key = wide >= 0 && wide < (1LL << 30) ? static_cast<int>(wide) : -2;
+    auto marks = key < 0 ? m_State->numbered.end()
+                         : std::find_if(m_State->numbered.begin(), m_State->numbered.end(),
+                                        [key](const SNumberMarks& m) { return m.key == key; });
+    if (marks == m_State->numbered.end()) {
+        const std::string rest = UnitTypeShortName(unitType) + ". " + CTextDb::GetText(designationKey);
+        marks = std::find_if(m_State->numbered.begin(), m_State->numbered.end(),
+                             [&rest](const SNumberMarks& m) { return m.rest == rest; });
+        if (marks == m_State->numbered.end()) {
+            m_State->numbered.emplace_back(rest);
+            marks = std::prev(m_State->numbered.end());
+            ForEachUsedName(m_Country, [&](const char* name) { marks->Mark(name); });
+        }
+        if (marks->key < 0) marks->key = key;
+    }
+    const int n = marks->FirstFree();
+    return std::to_string(n) + marks->OrdinalOf(n) + " " + marks->rest;
 }
 
 std::string MakeDivisionName(const CCountry& country, int unitType, int quality) {
