@@ -1,6 +1,7 @@
 #include "ai/AIKing.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "ai/AIArmy.h"
@@ -16,6 +17,7 @@
 #include "ai/AIReinforcer.h"
 #include "ai/AIStats.h"
 #include "core/EventClasses.h"
+#include "core/ListAhead.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "core/ZUEvent.h"
@@ -83,6 +85,14 @@ private:
     Candidate m_Items[CAIKing::kMaxCandidates];
     int m_Count = 0;
 };
+
+// The walks over a country's units for the requests served with units
+// fetch ahead the fields they read first (hints only).
+constexpr size_t kUnitsAhead = 8;
+void FetchUnitFields(const CUnit* u) {
+    FetchLine(&u->province);
+    FetchLine(&u->agent);
+}
 
 int AmountIndex(int type) { return type; } // request types 0..4 are amounts 0..4
 
@@ -174,25 +184,27 @@ void CAIRequest::ServeArmies(CAIAgent* source) {
     const CProvince* goal = FindProvince(target);
     if (!owner) return;
     CCandidates candidates;
-    for (CUnit* u : owner->units) {
-        if (candidates.IsFull()) break;
-        if (!u) continue;
+    // Giving a unit its agent leaves the unit list as it is.
+    ForEachFetchingAhead(owner->units.InOrder(), kUnitsAhead, FetchUnitFields, [&](CUnit* u) {
+        if (candidates.IsFull()) return false;
+        if (!u) return true;
         if (!u->agent) {
             u->SetAgent(source);
-            continue;
+            return true;
         }
         if (u->agent == requester || u->owner != owner || u->province == 0 || !u->IsArmy() || !u->IsReady() ||
             u->retreating || u->battle)
-            continue;
-        if (!PlanMayGive(*u, *requester) || requester->HasClaimed(u)) continue;
+            return true;
+        if (!PlanMayGive(*u, *requester) || requester->HasClaimed(u)) return true;
         const CProvince* at = FindProvince(u->province);
-        if (!at || (at->cluster && at->cluster->BordersEnemy())) continue;
+        if (!at || (at->cluster && at->cluster->BordersEnemy())) return true;
         float cost = goal ? SquaredDistance(*goal, *at) : 0.0f;
         if (goal && goal->cluster && at->cluster && goal->cluster != at->cluster)
             cost += Neighbours(goal->cluster, at->cluster) ? 250000.0f : 1000000.0f;
         if (u->agent->IsPlan()) cost += 10000.0f;
         candidates.Add(u, cost);
-    }
+        return true;
+    });
     candidates.ExchangeSort();
     for (const Candidate& c : candidates) {
         if (IsSatisfied() || !requester) break;
@@ -219,18 +231,20 @@ void CAIRequest::ServeFleets(CAIAgent* source) {
     if (!owner) return;
     const CProvinceCluster* goalCluster = goal ? goal->cluster : nullptr;
     CCandidates candidates;
-    for (CUnit* u : owner->units) {
-        if (candidates.IsFull()) break;
-        if (!u || !u->IsNavy()) continue;
+    // Giving a fleet its agent, and the agent's fleet list the fleet, leave
+    // the unit list as it is.
+    ForEachFetchingAhead(owner->units.InOrder(), kUnitsAhead, FetchUnitFields, [&](CUnit* u) {
+        if (candidates.IsFull()) return false;
+        if (!u || !u->IsNavy()) return true;
         CNavy* fleet = u->AsNavy();
         if (!u->agent) {
             u->SetAgent(source);
             if (CUnitList* list = source->GetFleetList(); list && !list->Contains(u)) list->AddTail(u);
-            continue;
+            return true;
         }
-        if (u->agent == requester || u->owner != owner || !u->IsReady() || fleet->IsCarryingTroops()) continue;
-        if (transport > 0 && fleet->TransportCapacity() < 1.0f) continue;
-        if (!PlanMayGive(*u, *requester) || u->ExpectedLosses() >= 0.9f || requester->HasClaimed(u)) continue;
+        if (u->agent == requester || u->owner != owner || !u->IsReady() || fleet->IsCarryingTroops()) return true;
+        if (transport > 0 && fleet->TransportCapacity() < 1.0f) return true;
+        if (!PlanMayGive(*u, *requester) || u->ExpectedLosses() >= 0.9f || requester->HasClaimed(u)) return true;
         const CProvince* at = FindProvince(u->province);
         const CProvince* sea = nullptr;
         if (at && at->IsWater()) sea = at;
@@ -240,7 +254,8 @@ void CAIRequest::ServeFleets(CAIAgent* source) {
             cost += Neighbours(sea->cluster, goalCluster) ? 9000000.0f : 64000000.0f;
         if (u->agent->IsPlan()) cost += 250000.0f;
         candidates.Add(u, cost);
-    }
+        return true;
+    });
     candidates.ExchangeSort();
     for (const Candidate& c : candidates) {
         if (IsSatisfied() || !requester) break;

@@ -1,16 +1,19 @@
 #include "ai/AIProductionAgent.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "ai/AICountryOps.h"
 #include "ai/AIPrefs.h"
 #include "ai/AIStats.h"
 #include "core/IdTable.h"
+#include "core/ListAhead.h"
 #include "core/Random.h"
 #include "core/Utilities.h"
 #include "country/AIEvaluations.h"
 #include "country/AIEconomy.h"
+#include "military/CountryUnitList.h"
 #include "military/Division.h"
 #include "military/Navy.h"
 #include "military/Relation.h"
@@ -32,26 +35,31 @@ bool InCluster(int province, const CProvinceCluster* cluster) {
     return p && cluster && p->cluster == cluster;
 }
 
+// The walks over the units and the constructions of a country fetch ahead
+// the fields they read first (hints only).
+constexpr size_t kUnitsAhead = 8;
+void UnitKind(const CUnit* u) { FetchLine(&u->kind); }
+void CompletionDate(const CDevelopment* d) { FetchLine(&d->date); }
+
 bool IdleFleet(const CUnit& u) { return !u.battle && !u.retreating && u.path.IsEmpty(); }
 
-// The type record's and the best model's build days and price, with the
-// chosen extra's.
-int BuildDays(const CCountry& c, int type, int extra) {
-    int days = 0;
-    if (const CUnitTypeRecord* r = c.GetDivisionTypeRecord(type)) days += r->buildtime;
-    if (const CUnitTypeRecord* m = c.GetBestUnitModel(type)) days += m->buildtime;
-    if (extra > 0)
-        if (const CUnitTypeRecord* e = c.GetChosenItem(extra)) days += e->buildtime;
-    return days;
-}
-
-CPrice BuildPrice(const CCountry& c, int type, int extra) {
+// The type record's and the best model's price and build days, with the
+// chosen extra's: each record is looked up once for both.
+struct SBuildQuote {
     CPrice price;
-    if (const CUnitTypeRecord* r = c.GetDivisionTypeRecord(type)) price.Add(r->cost);
-    if (const CUnitTypeRecord* m = c.GetBestUnitModel(type)) price.Add(m->cost);
-    if (extra > 0)
-        if (const CUnitTypeRecord* e = c.GetChosenItem(extra)) price.Add(e->cost);
-    return price;
+    int days = 0;
+};
+SBuildQuote QuoteOf(const CCountry& c, int type, int extra) {
+    SBuildQuote q;
+    const auto add = [&q](const CUnitTypeRecord* r) {
+        if (!r) return;
+        q.days += r->buildtime;
+        q.price.Add(r->cost);
+    };
+    add(c.GetDivisionTypeRecord(type));
+    add(c.GetBestUnitModel(type));
+    if (extra > 0) add(c.GetChosenItem(extra));
+    return q;
 }
 
 // The price and the build days of each type and extra a build loop orders,
@@ -66,14 +74,13 @@ public:
 private:
     struct SQuote {
         int type, extra;
-        CPrice price;
-        int days;
+        SBuildQuote quote;
     };
-    const SQuote& Of(int type, int extra) {
+    const SBuildQuote& Of(int type, int extra) {
         for (const SQuote& q : m_Quotes)
-            if (q.type == type && q.extra == extra) return q;
-        m_Quotes.push_back({type, extra, BuildPrice(m_Country, type, extra), BuildDays(m_Country, type, extra)});
-        return m_Quotes.back();
+            if (q.type == type && q.extra == extra) return q.quote;
+        m_Quotes.push_back({type, extra, QuoteOf(m_Country, type, extra)});
+        return m_Quotes.back().quote;
     }
     const CCountry& m_Country;
     std::vector<SQuote> m_Quotes;
@@ -130,8 +137,10 @@ void CAIProductionAgent::DisbandObsoleteShips() {
     if (!m_Owner) return;
     CCountry& c = *m_Owner;
     std::vector<CUnit*> fleets;
-    for (CUnit* u : c.units.InOrder())
+    ForEachFetchingAhead(c.units.InOrder(), kUnitsAhead, UnitKind, [&](CUnit* u) {
         if (u && u->IsNavy() && !u->deleted) fleets.push_back(u);
+        return true;
+    });
     // Without fleets there is nothing to disband, and the walk for a port
     // (to the end of the provinces where there is none) is spared.
     if (fleets.empty()) return;
@@ -155,6 +164,14 @@ void CAIProductionAgent::DisbandObsoleteShips() {
     if (c.IsUnitTypeAllowed(12)) obsolete[20] = obsolete[21] = true;
     if (c.IsUnitTypeAllowed(11) || c.IsUnitTypeAllowed(9)) obsolete[20] = true;
     if (c.IsUnitTypeAllowed(16)) obsolete[17] = obsolete[18] = obsolete[19] = true;
+    // The unit list counts the divisions of each type in its units: where
+    // it has none of an obsolete type, no fleet has a ship to scrap, and the
+    // walk over every ship is spared.
+    static_assert(kTypes == kCountedDivisionTypes, "the unit list counts every type the agent knows");
+    bool anyObsolete = false;
+    for (int t = 0; t < kTypes; ++t)
+        if (obsolete[t] && c.units.DivisionsOfType(t) > 0) anyObsolete = true;
+    if (!anyObsolete) return;
     for (CUnit* u : fleets) {
         if (u->deleted || u->owner != &c || u->battle || u->retreating || u->province == 0) continue;
         if (u->AsNavy()->IsCarryingTroops()) continue;
@@ -179,8 +196,9 @@ void CAIProductionAgent::DeployFinished() {
     CCountry& c = *m_Owner;
     const CProvinceCluster* home = c.GetCapitalCluster();
     std::vector<CDevelopment*> finished;
-    for (CDevelopment* d : c.developments)
+    ForEachFetchingAhead(c.developments, CompletionDate, [&](CDevelopment* d) {
         if (d && d->IsComplete()) finished.push_back(d);
+    });
     for (CDevelopment* d : finished) {
         if (!FindDevelopment(c, d->GetId())) continue;
         CUnit* into = nullptr;

@@ -19,6 +19,7 @@
 #include "core/CriticalError.h"
 #include "core/ExcelFile.h"
 #include "core/IdTable.h"
+#include "core/ListAhead.h"
 #include "core/ObjectId.h"
 #include "core/TextDb.h"
 #include "core/ZUEvent.h"
@@ -173,7 +174,6 @@ int ParseUnitType(const std::string& text) {
     return static_cast<int>(v);
 }
 
-// Calls f with every name the country uses.
 // Names given but not yet taken: the rename message that sets a unit's
 // name is queued, and units named before it arrives (two armies raised on
 // one day) must not get the same one. Keyed by the unit's object id; an
@@ -188,22 +188,44 @@ std::map<std::pair<int, int>, SPendingName>& PendingNames() {
 }
 std::pair<int, int> PendingKey(const CUnit& unit) { return {unit.GetId().type, unit.GetId().id}; }
 
+// The walk reads every unit, division and construction of the country, and
+// the names' texts, which the rest of the day has long pushed out of the
+// caches: the objects ahead are fetched while one name is looked at.
+void NameFields(const CNamedObject* o) { FetchLine(o); }
+constexpr size_t kUnitsAhead = 8;
+constexpr size_t kDivisionsAhead = 4;
+
+// Calls f with every name the country uses.
 template <class F> void ForEachUsedName(const CCountry& c, F f) {
     const auto& pending = PendingNames();
-    for (const CUnit* unit : c.units.InOrder()) {
+    const std::vector<CUnit*>& units = c.units.InOrder();
+    const size_t count = units.size();
+    for (size_t i = 0; i < count && i < kUnitsAhead; ++i)
+        if (units[i]) FetchLine(units[i]);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kUnitsAhead < count && units[i + kUnitsAhead]) {
+            FetchLine(units[i + kUnitsAhead]);
+            FetchLine(&units[i + kUnitsAhead]->divisions);
+        }
+        if (i + kDivisionsAhead < count && units[i + kDivisionsAhead])
+            FetchFirstOf(units[i + kDivisionsAhead]->divisions, NameFields);
+        const CUnit* unit = units[i];
         if (!unit) continue;
         if (const char* name = unit->GetName()) f(name);
         if (!pending.empty())
             if (const auto it = pending.find(PendingKey(*unit));
                 it != pending.end() && it->second.country == c.GetIndex())
                 f(it->second.name.c_str());
-        for (const CDivision* d : unit->divisions)
+        ForEachFetchingAhead(unit->divisions, NameFields, [&](const CDivision* d) {
             if (d && d->GetName()) f(d->GetName());
+        });
     }
-    for (const CDevelopment* dev : c.developments)
+    ForEachFetchingAhead(c.developments, NameFields, [&](const CDevelopment* dev) {
         if (dev && dev->GetName()) f(dev->GetName());
-    for (const CDivision* d : c.reserveDivisions)
+    });
+    ForEachFetchingAhead(c.reserveDivisions, NameFields, [&](const CDivision* d) {
         if (d && d->GetName()) f(d->GetName());
+    });
 }
 
 // Case folding of the names: the letters A..Z, as the C locale folds them.

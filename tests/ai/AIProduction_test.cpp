@@ -7,6 +7,7 @@
 #include "AgentFixture.h"
 #include "ai/AIProductionAgent.h"
 #include "ai/AIReinforcer.h"
+#include "ai/AIStats.h"
 #include "core/CommandEvents.h"
 #include "core/IdTable.h"
 #include "country/CommandHandlers.h"
@@ -319,6 +320,57 @@ TEST_F(ProductionTest, ObsoleteShipsByTechnologyFlag) {
             if (std::find(k.scrapped.begin(), k.scrapped.end(), t) == k.scrapped.end()) expected.push_back(t);
         EXPECT_EQ(left, expected);
         c->units.Remove(fleet);
+    }
+}
+
+// The scrapping looks only where the unit list counts ships of an obsolete
+// type: ships that join a fleet after it was listed count as well as those
+// it was listed with, and a ship that has left counts no more. Whatever the
+// case, the current ships stay and no obsolete one does.
+TEST_F(ProductionTest, ObsoleteShipsThatJoinedOrLeftLaterAreCounted) {
+    GetProvince(1)->topology = kTopologyPlains;
+    Prov(9, kTopologyOcean);
+    Link(1, 9);
+    MakePort(*GetProvince(1), 9);
+    for (bool& b : c->allowedDivisions) b = false;
+    c->allowedDivisions[4] = true; // 19 and 24 are obsolete
+    struct Case {
+        const char* what;
+        bool listedOld; // the first fleet is listed with a ship of type 19
+        bool leaves;    // which then leaves it
+        bool joins;     // a ship of type 24 joins the second fleet after listing
+    };
+    const Case cases[] = {
+        {"none obsolete", false, false, false},
+        {"one joined later", false, false, true},
+        {"the listed one left", true, true, false},
+        {"the listed one left, another joined", true, true, true},
+        {"listed and joined", true, false, true},
+        {"listed only", true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CNavy* first = k.listedOld ? OwnFleet(1, {20, 19}) : OwnFleet(1, {20});
+        CNavy* second = OwnFleet(1, {23});
+        CDivision* gone = k.leaves ? first->divisions.Last()->value : nullptr;
+        if (gone) first->RemoveDivision(gone);
+        if (k.joins) {
+            CDivision* late = MakeDivision(c, 20);
+            late->type = 24;
+            second->AddDivision(late);
+        }
+        const int before = static_cast<int>(AIOrderCounts().shipsScrapped);
+        Agent()->DisbandObsoleteShips();
+        std::vector<int> left1, left2;
+        for (CDivision* d : first->divisions) left1.push_back(d->type);
+        for (CDivision* d : second->divisions) left2.push_back(d->type);
+        EXPECT_EQ(left1, std::vector<int>{20});
+        EXPECT_EQ(left2, std::vector<int>{23});
+        EXPECT_EQ(static_cast<int>(AIOrderCounts().shipsScrapped) - before,
+                  (k.listedOld && !k.leaves ? 1 : 0) + (k.joins ? 1 : 0));
+        delete gone;
+        c->units.Remove(first);
+        c->units.Remove(second);
     }
 }
 
