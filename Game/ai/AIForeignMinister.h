@@ -81,8 +81,14 @@ public:
     // Our at-war flag (colonial wars included) and our alliance flag toward
     // the country; while the pass index holds, as they stood when it was
     // taken (every move that may change them drops the index first).
-    bool AtWarWithUs(int country) const;
-    bool AlliedWithUs(int country) const;
+    bool AtWarWithUs(int country) const {
+        return m_PassIndexed && static_cast<unsigned>(country) < m_PassAtWar.size() ? m_PassAtWar[country] != 0
+                                                                                   : AtWarWithUsNow(country);
+    }
+    bool AlliedWithUs(int country) const {
+        return m_PassIndexed && static_cast<unsigned>(country) < m_PassAllied.size() ? m_PassAllied[country] != 0
+                                                                                    : AlliedWithUsNow(country);
+    }
     // A candidate replaces the best when it scores higher and the cooldown
     // toward its target is over (45 days more for a human target).
     void RecordCandidate(int action, int target, float score, float diplomatCost);
@@ -283,8 +289,42 @@ private:
     std::vector<char> m_PassHolders;
     // The country at the index (null: none); while the pass index holds, as
     // it was when the index was taken.
-    CCountry* PassCountry(int country) const;
+    CCountry* PassCountry(int country) const {
+        return m_PassIndexed && static_cast<unsigned>(country) < m_PassCountries.size() ? m_PassCountries[country]
+                                                                                       : CountryNow(country);
+    }
+    static CCountry* CountryNow(int country);
+    bool AtWarWithUsNow(int country) const;
+    bool AlliedWithUsNow(int country) const;
     std::vector<CCountry*> m_PassCountries;
+    // What the evaluations read of one target country, the same for every
+    // action weighed toward it: while the pass index holds, taken when the
+    // pass first asks for the country and kept to the end of the pass;
+    // without it, read from the world on each call. The country must exist.
+    struct STargetView {
+        float relation = 0.0f;
+        float badboy = 0.0f;
+        // Between our capital and theirs.
+        float distance = 0.0f;
+        int combat = 0;
+        int befriend = 0;
+        int protect = 0;
+        // Our position in the total ranking less theirs.
+        int rankDifference = 0;
+        int ideologyDifference = 0;
+        // The continent of their capital.
+        int continent = 0;
+        bool borders = false;
+    };
+    struct SPassTarget {
+        unsigned serial = 0; // the pass that took it
+        STargetView view;
+    };
+    STargetView ReadTarget(const CCountry& c, int t) const;
+    STargetView Target(const CCountry& c, int t);
+    // CantAfford with the rank difference already known.
+    bool CantAffordAt(int action, int rankDifference) const;
+    std::vector<SPassTarget> m_PassTargets;
     std::vector<char> m_PassAtWar;
     std::vector<char> m_PassAllied;
 

@@ -155,6 +155,7 @@ void CAIForeignMinister::TakePassIndex() {
     // The wars that may be declared and the exception's candidates are
     // found when first asked for in the pass.
     m_PassOpenWars.resize(kCountryCount);
+    m_PassTargets.resize(kCountryCount);
     ++m_PassSerial;
     m_PassExceptionsTaken = false;
     m_PassIndexed = true;
@@ -189,16 +190,37 @@ bool CAIForeignMinister::HoldsNationalOfUs(const CCountry& c) const {
     return OwnsNationalOf(c, Us());
 }
 
-CCountry* CAIForeignMinister::PassCountry(int t) const {
-    return m_PassIndexed && IsCountryIndex(t) ? m_PassCountries[t] : CountryAt(t);
+CCountry* CAIForeignMinister::CountryNow(int t) { return CountryAt(t); }
+
+bool CAIForeignMinister::AtWarWithUsNow(int t) const { return AtWarWith(Us(), t); }
+
+bool CAIForeignMinister::AlliedWithUsNow(int t) const { return Allied(Us(), t); }
+
+CAIForeignMinister::STargetView CAIForeignMinister::ReadTarget(const CCountry& c, int t) const {
+    const CCountry& us = Us();
+    const CAIPrefs* prefs = OurPrefs();
+    STargetView v;
+    v.relation = RelationOf(us, t);
+    v.badboy = Badboy(c);
+    v.distance = ProvinceDistance(us.capital, c.capital);
+    v.combat = prefs ? prefs->GetCombatValue(t) : 0;
+    v.befriend = prefs ? prefs->GetBefriendValue(t) : 0;
+    v.protect = prefs ? prefs->GetProtectValue(t) : 0;
+    v.rankDifference = m_Ranks[us.GetIndex()] - m_Ranks[t];
+    v.ideologyDifference = IdeologyDifference(us, c);
+    v.continent = Continent(c.capital);
+    v.borders = Borders(us, t);
+    return v;
 }
 
-bool CAIForeignMinister::AtWarWithUs(int t) const {
-    return m_PassIndexed && IsCountryIndex(t) ? m_PassAtWar[t] != 0 : AtWarWith(Us(), t);
-}
-
-bool CAIForeignMinister::AlliedWithUs(int t) const {
-    return m_PassIndexed && IsCountryIndex(t) ? m_PassAllied[t] != 0 : Allied(Us(), t);
+CAIForeignMinister::STargetView CAIForeignMinister::Target(const CCountry& c, int t) {
+    if (!m_PassIndexed || static_cast<unsigned>(t) >= m_PassTargets.size()) return ReadTarget(c, t);
+    SPassTarget& taken = m_PassTargets[t];
+    if (taken.serial != m_PassSerial) {
+        taken.serial = m_PassSerial;
+        taken.view = ReadTarget(c, t);
+    }
+    return taken.view;
 }
 
 const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
@@ -240,7 +262,10 @@ CWar* CAIForeignMinister::OurWarWith(int enemy) const {
 
 bool CAIForeignMinister::CantAfford(int action, int target) const {
     if (!PassCountry(target)) return false;
-    const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
+    return CantAffordAt(action, m_Ranks[Us().GetIndex()] - m_Ranks[target]);
+}
+
+bool CAIForeignMinister::CantAffordAt(int action, int d) const {
     return DiplomaticActionCashCostForRankDifference(action, 0, d) > Us().cash;
 }
 
@@ -501,19 +526,19 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return -1.0f;
     if (us.influence < 1.0f) return -1.0f;
-    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return -1.0f;
-    if (CantAfford(kAlliance, t)) return -1.0f;
+    const STargetView v = Target(*c, t);
+    if (v.continent != Continent(us.capital) && !v.borders) return -1.0f;
+    if (CantAffordAt(kAlliance, v.rankDifference)) return -1.0f;
     m_CandidateExcepted = 0;
     m_CandidateDefensive = false;
     const CAIPrefs* prefs = OurPrefs();
-    const float relation = RelationOf(us, t);
-    float e = static_cast<float>(GameRandom() % 100 - 50) + relation * 0.5f;
+    float e = static_cast<float>(GameRandom() % 100 - 50) + v.relation * 0.5f;
     if (Borders(*c, m_WorstEnemy)) e += 50.0f;
-    if (Borders(us, t)) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
-    else e -= ProvinceDistance(us.capital, c->capital) / 3.0f;
-    e -= 10.0f * static_cast<float>(IdeologyDifference(us, *c));
+    if (v.borders) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
+    else e -= v.distance / 3.0f;
+    e -= 10.0f * static_cast<float>(v.ideologyDifference);
     e -= static_cast<float>(PolicyClash(us, *c));
-    if (prefs) e += static_cast<float>(prefs->GetBefriendValue(t) / 3) - static_cast<float>(prefs->GetCombatValue(t));
+    if (prefs) e += static_cast<float>(v.befriend / 3) - static_cast<float>(v.combat);
     e -= 5.0f * static_cast<float>(std::abs(us.government - c->government));
     const int allies = us.allies ? us.allies->GetCount() : 0;
     if (allies > 0 && IsComputerCountry(c)) e -= 30.0f * static_cast<float>(allies);
@@ -546,7 +571,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         if (!m_CandidateDefensive && counted > 0) warPart = 0.25f * sum / static_cast<float>(counted);
     }
     if (warPart != 0.0f && OurArmyDivisions() == 0) return -1.0f;
-    const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * Badboy(*c);
+    const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * v.badboy;
     if (score > 0.0f && !m_CandidateDefensive) {
         int bestK = -1, best = 0;
         const auto consider = [&](int i, int k) {
@@ -609,35 +634,35 @@ float CAIForeignMinister::EvaluateWar(int t) {
         return -1.0f;
     }
     CCountry* c = PassCountry(t);
+    const STargetView v = Target(*c, t);
     bool colonial = !ordinary;
     const CAIPrefs* prefs = OurPrefs();
-    const float relation = RelationOf(us, t);
-    float j = static_cast<float>(-(40 + GameRandom() % 50)) - relation * 0.5f;
+    float j = static_cast<float>(-(40 + GameRandom() % 50)) - v.relation * 0.5f;
     if (j > 0.0f && c->IsAtWar()) j += c->warExhaustion * 10.0f;
     j -= OurDebtPressure() * 200.0f;
     if (t == m_WorstEnemy) j += 50.0f;
     const float m = Ratio(c->landScore, us.landScore, 5.0f);
-    if (Borders(us, t) && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
+    if (v.borders && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
         j -= 50.0f / m;
     const float q = Ratio(AllianceStrength(*c, u, false), AllianceStrength(us, t, true), 5.0f);
     const float threshold = us.primitive ? 0.5f : 0.8f;
     if (q >= threshold) j -= 100.0f * q;
     if (q < 0.66f && q != 0.0f) j += 10.0f / std::max(q, 0.2f);
-    if (q < 1.3f) j += 10.0f * Badboy(*c);
-    if (!Borders(us, t)) j -= 50.0f;
+    if (q < 1.3f) j += 10.0f * v.badboy;
+    if (!v.borders) j -= 50.0f;
     if (HoldsNationalOfUs(*c)) j += us.revanchism && IsGreatPowerNow(t) ? 80.0f : 40.0f;
-    j += 10.0f * static_cast<float>(IdeologyDifference(us, *c));
+    j += 10.0f * static_cast<float>(v.ideologyDifference);
     if (us.government == kGovernmentDemocracy) j -= 25.0f;
     if (us.government == kGovernmentConstitutionalMonarchy) j -= 15.0f;
-    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
+    const int combat = v.combat;
     if (combat >= 1) j += static_cast<float>(GameRandom() % std::max(1, RoundHalfEven(2.0f * static_cast<float>(combat))));
-    const int protect = prefs ? prefs->GetProtectValue(t) : 0;
-    const int befriend = prefs ? prefs->GetBefriendValue(t) : 0;
+    const int protect = v.protect;
+    const int befriend = v.befriend;
     const int war = prefs ? prefs->war : 50;
     float s = (j - static_cast<float>(3 * protect / 4) - static_cast<float>(befriend / 2) -
                0.2f * acceptance) *
               static_cast<float>(war + 50) * 0.01f;
-    const bool americas = Borders(us, t) && Continent(us.capital) == kAmericas;
+    const bool americas = v.borders && Continent(us.capital) == kAmericas;
     if (ordinary) {
         const float cw = EvaluateColonialWar(t);
         if (cw > s) {
@@ -653,7 +678,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
     if (IsGreatPowerNow(us.GetIndex()) && c->primitive) s += static_cast<float>(GameRandom() % 50);
     if (IsGreatPowerNow(us.GetIndex()) && IsGreatPowerNow(t)) s -= static_cast<float>(GameRandom() % 100);
     if (c->landScore == 0.0f) s += 50.0f;
-    if (CantAfford(colonial ? kColonialWar : kDeclareWar, t)) return -1.0f;
+    if (CantAffordAt(colonial ? kColonialWar : kDeclareWar, v.rankDifference)) return -1.0f;
     if (s > m_BestWarScore) {
         m_BestWarScore = s;
         m_BestWarColonial = colonial;
@@ -701,17 +726,15 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
 float CAIForeignMinister::EvaluateInfluence(int t) {
     CCountry& us = Us();
     CCountry* c = PassCountry(t);
-    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWithUs(t) || us.influence < 1.0f ||
-        CantAfford(kInfluence, t))
-        return -1.0f;
-    const float relation = RelationOf(us, t);
+    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWithUs(t) || us.influence < 1.0f) return -1.0f;
+    const STargetView v = Target(*c, t);
+    if (CantAffordAt(kInfluence, v.rankDifference)) return -1.0f;
+    const float relation = v.relation;
     float e = static_cast<float>(GameRandom() % 50 - 10);
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
     if (AlliedWithUs(t)) e += 50.0f;
-    if (Borders(us, t)) e += 20.0f;
-    const CAIPrefs* prefs = OurPrefs();
-    return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
-           ProvinceDistance(us.capital, c->capital) / 3.0f;
+    if (v.borders) e += 20.0f;
+    return e + static_cast<float>(v.befriend) - v.distance / 3.0f;
 }
 
 float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
@@ -786,8 +809,10 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
 float CAIForeignMinister::BuildTradeOffer(int t) {
     CCountry& us = Us();
     CCountry* c = PassCountry(t);
-    if (!c || AtWarWithUs(t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
-    float r = RelationOf(us, t) * 0.5f;
+    if (!c || AtWarWithUs(t) || IsSubject(us) || us.influence < 1.0f) return -1.0f;
+    const STargetView v = Target(*c, t);
+    if (CantAffordAt(kTrade, v.rankDifference)) return -1.0f;
+    float r = v.relation * 0.5f;
     if (r <= 1.0f) return r;
     STrade deal;
     deal.target = t;

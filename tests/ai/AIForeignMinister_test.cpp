@@ -2,10 +2,15 @@
 // peacetime pass without diplomats and the wartime annexation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "AgentFixture.h"
 #include "ai/AIForeignMinister.h"
+#include "ai/AIPrefs.h"
+#include "core/Random.h"
+#include "world/Rankings.h"
 #include "military/Alliance.h"
 #include "military/War.h"
 #include "world/Geography.h"
@@ -354,6 +359,160 @@ TEST_F(MinisterPassTest, AnAllianceLeavesOutTheNeighbourMostLikelyToFightUs) {
     EXPECT_EQ(minister->GetChosenTarget(), 7);
     EXPECT_EQ(minister->GetAllianceException(), 6);
     us->units.Remove(army);
+}
+
+} // namespace
+
+namespace {
+
+// Forty countries around us (3), each with its own relation, border, capital,
+// strengths, prestige, government, badboy, ranking position and preference
+// values, two of them at war with each other (so that weighing an alliance
+// with one weighs a war on the other). A pass keeps what it reads of each
+// target from its first question to its end; the evaluations must score
+// every target, and draw from the shared generator, exactly as without the
+// pass index. Each input changed between two passes must reach the second.
+class MinisterTargetViewTest : public MinisterPassTest {
+protected:
+    static constexpr int kFirst = 4;
+    static constexpr int kLast = 43;
+    void SetUp() override {
+        MinisterPassTest::SetUp();
+        CCountry* us = Country(3);
+        Prov(1).continent = 1;
+        Own(Prov(1), us);
+        us->capital = 1;
+        us->militaryScore = us->landScore = 100.0f;
+        us->prestige = 40.0f;
+        us->influence = 5.0f;
+        CArmy* army = MakeArmy(us, 0, 2);
+        us->units.AddTail(army);
+        m_Army = army;
+        us->aiPrefs = m_Prefs = new CAIPrefs;
+        for (int t = kFirst; t <= kLast; ++t) {
+            CCountry* c = Country(t);
+            CProvince& capital = Prov(100 + t, kTopologyPlains, 37 * t % 900 + 50, 53 * t % 400 + 20);
+            Own(capital, c);
+            c->capital = capital.number;
+        }
+        MakeWar(5, 6);
+        War(Country(5), Country(6));
+        Scramble(1);
+    }
+    void TearDown() override {
+        Country(3)->units.Remove(m_Army);
+        ClearCountryRankings();
+        MinisterPassTest::TearDown();
+    }
+    // A small generator of the test's own for the world's values.
+    int Next(int n) {
+        m_State = m_State * 1103515245u + 12345u;
+        return static_cast<int>((m_State >> 8) % static_cast<uint32_t>(n));
+    }
+    void Scramble(uint32_t seed) {
+        m_State = seed;
+        CCountry* us = Country(3);
+        for (int t = kFirst; t <= kLast; ++t) {
+            CCountry* c = Country(t);
+            us->GetRelationTable()->Get(t)->SetValue(static_cast<float>(Next(400) - 200));
+            us->borderNeighbours[t] = Next(3) == 0;
+            c->borderNeighbours[kFirst + Next(kLast - kFirst + 1)] = true;
+            c->militaryScore = static_cast<float>(Next(300));
+            c->landScore = static_cast<float>(Next(300));
+            c->prestige = static_cast<float>(Next(200));
+            c->government = Next(5);
+            c->badboy = static_cast<float>(Next(30));
+            c->primitive = Next(8) == 0;
+            GetProvince(c->capital)->continent = Next(2);
+        }
+        Rank(seed);
+        m_Prefs->combat = {{kFirst + Next(40), 1 + Next(6)}, {kFirst + Next(40), 1 + Next(6)}};
+        m_Prefs->befriend = {{kFirst + Next(40), Next(60)}, {kFirst + Next(40), Next(60)}};
+        m_Prefs->protect = {{kFirst + Next(40), Next(60)}};
+        us->cash = 200.0f + static_cast<float>(Next(200));
+    }
+    // Us and the forty in a shuffled total ranking.
+    void Rank(uint32_t seed) {
+        std::vector<int> order{3};
+        for (int t = kFirst; t <= kLast; ++t) order.push_back(t);
+        for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(seed * 7 + i * 13) % i]);
+        ClearCountryRankings();
+        for (size_t i = 0; i < order.size(); ++i)
+            SetRankingEntry(RANKING_TOTAL, static_cast<int>(i), order[i], static_cast<float>(100 - i));
+    }
+    struct SScores {
+        std::vector<float> scores;
+        uint32_t generator = 0;
+        bool operator==(const SScores&) const = default;
+    };
+    // Every target's alliance, war, influence and trade scores, in the order
+    // a peacetime pass asks them, from the same generator state.
+    SScores Evaluate(bool indexed) {
+        minister->FindWorstEnemy();
+        minister->TakeIndexes();
+        if (!indexed) minister->DropPassIndex();
+        SeedGameRandom(777);
+        SScores got;
+        for (int t = kFirst; t <= kLast; ++t)
+            for (float s : {minister->EvaluateAlliance(t), minister->EvaluateWar(t), minister->EvaluateInfluence(t),
+                            minister->BuildTradeOffer(t)})
+                got.scores.push_back(s);
+        got.generator = GetGameRandomState();
+        minister->DropPassIndex();
+        return got;
+    }
+    CAIPrefs* m_Prefs = nullptr;
+    CArmy* m_Army = nullptr;
+    uint32_t m_State = 0;
+};
+
+TEST_F(MinisterTargetViewTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        Scramble(seed);
+        const SScores plain = Evaluate(false);
+        int open = 0;
+        for (float s : plain.scores) open += s != -1.0f;
+        ASSERT_GT(open, 40) << "seed " << seed << ": too few targets get past the first tests";
+        EXPECT_TRUE(Evaluate(true) == plain) << "seed " << seed;
+    }
+}
+
+TEST_F(MinisterTargetViewTest, EachInputChangedBetweenPassesReachesTheNextPass) {
+    CCountry* us = Country(3);
+    const auto each = [&](const std::function<void(CCountry*, int)>& change) {
+        return [=, this] {
+            for (int t = kFirst; t <= kLast; ++t) change(Country(t), t);
+        };
+    };
+    struct Case {
+        const char* input;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"relation", each([&](CCountry*, int t) { us->GetRelationTable()->Get(t)->SetValue(150.0f - 7.0f * (t % 40)); })},
+        {"border", each([&](CCountry*, int t) { us->borderNeighbours[t] = !us->borderNeighbours[t]; })},
+        {"badboy", each([](CCountry* c, int) { c->badboy += 7.0f; })},
+        {"their capital", each([](CCountry* c, int t) { c->capital = 100 + (t == kLast ? kFirst : t + 1); })},
+        {"continent", each([](CCountry* c, int) {
+             CProvince* p = GetProvince(c->capital);
+             p->continent = 1 - p->continent;
+         })},
+        {"government", each([](CCountry* c, int) { c->government = (c->government + 2) % 5; })},
+        {"ranking", [&] { Rank(99); }},
+        {"preferences", [&] {
+             m_Prefs->combat = {{kFirst, 5}, {kFirst + 1, 3}, {kFirst + 2, 6}};
+             m_Prefs->befriend = {{kFirst + 3, 40}, {kFirst + 4, 55}};
+             m_Prefs->protect = {{kFirst + 5, 50}, {kFirst + 6, 30}};
+         }},
+    };
+    for (const Case& c : cases) {
+        Scramble(3);
+        const SScores before = Evaluate(true);
+        c.change();
+        const SScores plain = Evaluate(false);
+        EXPECT_FALSE(plain == before) << c.input << ": the change should move some score";
+        EXPECT_TRUE(Evaluate(true) == plain) << c.input;
+    }
 }
 
 } // namespace
