@@ -91,7 +91,9 @@ public:
     }
     // A candidate replaces the best when it scores higher and the cooldown
     // toward its target is over (45 days more for a human target).
-    void RecordCandidate(int action, int target, float score, float diplomatCost);
+    void RecordCandidate(int action, int target, float score, float diplomatCost) {
+        if (!(score <= m_BestScore)) RecordAbove(action, target, score, diplomatCost);
+    }
     void PlanPeacetime();
     void PlanWartime();
     void CollectNationalProvinceHolders();
@@ -191,6 +193,8 @@ public:
 
 private:
     CCountry& Us() const { return *m_Owner; }
+    // RecordCandidate for a score not at or below the best.
+    void RecordAbove(int action, int target, float score, float diplomatCost);
     // Adds provinces of the candidates to the offer while the points last:
     // ours conceded to the receiver, or the giver's demanded.
     void FillPeaceProvinces(CPeaceOffer& offer, const SPeaceParty& receiver, const SPeaceParty& giver, int points,
@@ -287,6 +291,7 @@ private:
     int m_PassArmyDivisions = 0;
     const CAIPrefs* m_PassPrefs = nullptr;
     std::vector<char> m_PassHolders;
+    std::vector<char> m_PassPeaceTreaties;
     // The country at the index (null: none); while the pass index holds, as
     // it was when the index was taken.
     CCountry* PassCountry(int country) const {
@@ -297,34 +302,6 @@ private:
     bool AtWarWithUsNow(int country) const;
     bool AlliedWithUsNow(int country) const;
     std::vector<CCountry*> m_PassCountries;
-    // What the evaluations read of one target country, the same for every
-    // action weighed toward it: while the pass index holds, taken when the
-    // pass first asks for the country and kept to the end of the pass;
-    // without it, read from the world on each call. The country must exist.
-    struct STargetView {
-        float relation = 0.0f;
-        float badboy = 0.0f;
-        // Between our capital and theirs.
-        float distance = 0.0f;
-        int combat = 0;
-        int befriend = 0;
-        int protect = 0;
-        // Our position in the total ranking less theirs.
-        int rankDifference = 0;
-        int ideologyDifference = 0;
-        // The continent of their capital.
-        int continent = 0;
-        bool borders = false;
-    };
-    struct SPassTarget {
-        unsigned serial = 0; // the pass that took it
-        STargetView view;
-    };
-    STargetView ReadTarget(const CCountry& c, int t) const;
-    STargetView Target(const CCountry& c, int t);
-    // CantAfford with the rank difference already known.
-    bool CantAffordAt(int action, int rankDifference) const;
-    std::vector<SPassTarget> m_PassTargets;
     std::vector<char> m_PassAtWar;
     std::vector<char> m_PassAllied;
 

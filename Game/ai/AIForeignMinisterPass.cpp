@@ -19,6 +19,7 @@
 #include "military/Treaty.h"
 #include "military/War.h"
 #include "session/Game.h"
+#include "world/AcceptanceChance.h"
 #include "world/Policy.h"
 #include "world/ClusterPath.h"
 #include "world/Geography.h"
@@ -149,13 +150,21 @@ void CAIForeignMinister::TakePassIndex() {
         m_PassAtWar[i] = AtWarWith(us, i);
         m_PassAllied[i] = Allied(us, i);
     }
+    // The countries we have a peace treaty with (the acceptance chance of a
+    // war on them is 100).
+    m_PassPeaceTreaties.assign(kCountryCount, 0);
+    const int u = us.GetIndex();
+    for (const CTreaty* treaty : WorldTreaties()) {
+        if (!treaty || treaty->kind != TREATY_PEACE) continue;
+        if (treaty->firstCountry == u && IsCountryIndex(treaty->secondCountry)) m_PassPeaceTreaties[treaty->secondCountry] = 1;
+        if (treaty->secondCountry == u && IsCountryIndex(treaty->firstCountry)) m_PassPeaceTreaties[treaty->firstCountry] = 1;
+    }
     m_PassToday = GetCurrentDate();
     m_PassTodayCount = m_PassToday.DayCount();
     m_PassDebtPressure = GetDebtPressure(us);
     // The wars that may be declared and the exception's candidates are
     // found when first asked for in the pass.
     m_PassOpenWars.resize(kCountryCount);
-    m_PassTargets.resize(kCountryCount);
     ++m_PassSerial;
     m_PassExceptionsTaken = false;
     m_PassIndexed = true;
@@ -196,33 +205,6 @@ bool CAIForeignMinister::AtWarWithUsNow(int t) const { return AtWarWith(Us(), t)
 
 bool CAIForeignMinister::AlliedWithUsNow(int t) const { return Allied(Us(), t); }
 
-CAIForeignMinister::STargetView CAIForeignMinister::ReadTarget(const CCountry& c, int t) const {
-    const CCountry& us = Us();
-    const CAIPrefs* prefs = OurPrefs();
-    STargetView v;
-    v.relation = RelationOf(us, t);
-    v.badboy = Badboy(c);
-    v.distance = ProvinceDistance(us.capital, c.capital);
-    v.combat = prefs ? prefs->GetCombatValue(t) : 0;
-    v.befriend = prefs ? prefs->GetBefriendValue(t) : 0;
-    v.protect = prefs ? prefs->GetProtectValue(t) : 0;
-    v.rankDifference = m_Ranks[us.GetIndex()] - m_Ranks[t];
-    v.ideologyDifference = IdeologyDifference(us, c);
-    v.continent = Continent(c.capital);
-    v.borders = Borders(us, t);
-    return v;
-}
-
-CAIForeignMinister::STargetView CAIForeignMinister::Target(const CCountry& c, int t) {
-    if (!m_PassIndexed || static_cast<unsigned>(t) >= m_PassTargets.size()) return ReadTarget(c, t);
-    SPassTarget& taken = m_PassTargets[t];
-    if (taken.serial != m_PassSerial) {
-        taken.serial = m_PassSerial;
-        taken.view = ReadTarget(c, t);
-    }
-    return taken.view;
-}
-
 const CDate& CAIForeignMinister::Today() const { return m_PassIndexed ? m_PassToday : GetCurrentDate(); }
 
 int CAIForeignMinister::TodayCount() const {
@@ -262,10 +244,7 @@ CWar* CAIForeignMinister::OurWarWith(int enemy) const {
 
 bool CAIForeignMinister::CantAfford(int action, int target) const {
     if (!PassCountry(target)) return false;
-    return CantAffordAt(action, m_Ranks[Us().GetIndex()] - m_Ranks[target]);
-}
-
-bool CAIForeignMinister::CantAffordAt(int action, int d) const {
+    const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
     return DiplomaticActionCashCostForRankDifference(action, 0, d) > Us().cash;
 }
 
@@ -325,9 +304,9 @@ void CAIForeignMinister::Run() {
     }
 }
 
-void CAIForeignMinister::RecordCandidate(int action, int target, float score, float diplomatCost) {
+void CAIForeignMinister::RecordAbove(int action, int target, float score, float diplomatCost) {
     const CCountry& us = Us();
-    if (!IsCountryIndex(target) || score <= m_BestScore) return;
+    if (!IsCountryIndex(target)) return;
     const int today = TodayCount();
     const int cooldown = us.diplomaticDates[target].DayCount();
     if (today < cooldown) return;
@@ -526,19 +505,19 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
     if ((SatelliteMaster(us) && SatelliteMaster(us) != t) || (DominionMaster(us) && DominionMaster(us) != t))
         return -1.0f;
     if (us.influence < 1.0f) return -1.0f;
-    const STargetView v = Target(*c, t);
-    if (v.continent != Continent(us.capital) && !v.borders) return -1.0f;
-    if (CantAffordAt(kAlliance, v.rankDifference)) return -1.0f;
+    if (Continent(c->capital) != Continent(us.capital) && !Borders(us, t)) return -1.0f;
+    if (CantAfford(kAlliance, t)) return -1.0f;
     m_CandidateExcepted = 0;
     m_CandidateDefensive = false;
     const CAIPrefs* prefs = OurPrefs();
-    float e = static_cast<float>(GameRandom() % 100 - 50) + v.relation * 0.5f;
+    const float relation = RelationOf(us, t);
+    float e = static_cast<float>(GameRandom() % 100 - 50) + relation * 0.5f;
     if (Borders(*c, m_WorstEnemy)) e += 50.0f;
-    if (v.borders) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
-    else e -= v.distance / 3.0f;
-    e -= 10.0f * static_cast<float>(v.ideologyDifference);
+    if (Borders(us, t)) e = e - 50.0f + 10.0f * std::min(Ratio(c->militaryScore, us.militaryScore, 5.0f), 5.0f);
+    else e -= ProvinceDistance(us.capital, c->capital) / 3.0f;
+    e -= 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     e -= static_cast<float>(PolicyClash(us, *c));
-    if (prefs) e += static_cast<float>(v.befriend / 3) - static_cast<float>(v.combat);
+    if (prefs) e += static_cast<float>(prefs->GetBefriendValue(t) / 3) - static_cast<float>(prefs->GetCombatValue(t));
     e -= 5.0f * static_cast<float>(std::abs(us.government - c->government));
     const int allies = us.allies ? us.allies->GetCount() : 0;
     if (allies > 0 && IsComputerCountry(c)) e -= 30.0f * static_cast<float>(allies);
@@ -571,7 +550,7 @@ float CAIForeignMinister::EvaluateAlliance(int t) {
         if (!m_CandidateDefensive && counted > 0) warPart = 0.25f * sum / static_cast<float>(counted);
     }
     if (warPart != 0.0f && OurArmyDivisions() == 0) return -1.0f;
-    const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * v.badboy;
+    const float score = warPart + e - (prefs ? prefs->neutrality : 0.0f) - 5.0f * Badboy(*c);
     if (score > 0.0f && !m_CandidateDefensive) {
         int bestK = -1, best = 0;
         const auto consider = [&](int i, int k) {
@@ -610,7 +589,10 @@ bool CAIForeignMinister::WarIsOpen(int t, bool& ordinary, float& acceptance) con
     if (OurArmyDivisions() == 0) return false;
     ordinary = us.CanDeclareWar(t, false);
     if (!ordinary && !us.CanDeclareColonialWar(t, false)) return false;
-    acceptance = us.GetAcceptanceChance(t);
+    if (m_PassIndexed && IsCountryIndex(t))
+        acceptance = m_PassPeaceTreaties[t] ? 100.0f : AcceptanceChanceWithoutPeaceTreaty(us, t);
+    else
+        acceptance = us.GetAcceptanceChance(t);
     return acceptance <= 100.0f;
 }
 
@@ -634,35 +616,35 @@ float CAIForeignMinister::EvaluateWar(int t) {
         return -1.0f;
     }
     CCountry* c = PassCountry(t);
-    const STargetView v = Target(*c, t);
     bool colonial = !ordinary;
     const CAIPrefs* prefs = OurPrefs();
-    float j = static_cast<float>(-(40 + GameRandom() % 50)) - v.relation * 0.5f;
+    const float relation = RelationOf(us, t);
+    float j = static_cast<float>(-(40 + GameRandom() % 50)) - relation * 0.5f;
     if (j > 0.0f && c->IsAtWar()) j += c->warExhaustion * 10.0f;
     j -= OurDebtPressure() * 200.0f;
     if (t == m_WorstEnemy) j += 50.0f;
     const float m = Ratio(c->landScore, us.landScore, 5.0f);
-    if (v.borders && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
+    if (Borders(us, t) && m <= 1.0f && (us.primitive || us.ownedProvinces.GetCount() < 4) && m > 0.0f)
         j -= 50.0f / m;
     const float q = Ratio(AllianceStrength(*c, u, false), AllianceStrength(us, t, true), 5.0f);
     const float threshold = us.primitive ? 0.5f : 0.8f;
     if (q >= threshold) j -= 100.0f * q;
     if (q < 0.66f && q != 0.0f) j += 10.0f / std::max(q, 0.2f);
-    if (q < 1.3f) j += 10.0f * v.badboy;
-    if (!v.borders) j -= 50.0f;
+    if (q < 1.3f) j += 10.0f * Badboy(*c);
+    if (!Borders(us, t)) j -= 50.0f;
     if (HoldsNationalOfUs(*c)) j += us.revanchism && IsGreatPowerNow(t) ? 80.0f : 40.0f;
-    j += 10.0f * static_cast<float>(v.ideologyDifference);
+    j += 10.0f * static_cast<float>(IdeologyDifference(us, *c));
     if (us.government == kGovernmentDemocracy) j -= 25.0f;
     if (us.government == kGovernmentConstitutionalMonarchy) j -= 15.0f;
-    const int combat = v.combat;
+    const int combat = prefs ? prefs->GetCombatValue(t) : 0;
     if (combat >= 1) j += static_cast<float>(GameRandom() % std::max(1, RoundHalfEven(2.0f * static_cast<float>(combat))));
-    const int protect = v.protect;
-    const int befriend = v.befriend;
+    const int protect = prefs ? prefs->GetProtectValue(t) : 0;
+    const int befriend = prefs ? prefs->GetBefriendValue(t) : 0;
     const int war = prefs ? prefs->war : 50;
     float s = (j - static_cast<float>(3 * protect / 4) - static_cast<float>(befriend / 2) -
                0.2f * acceptance) *
               static_cast<float>(war + 50) * 0.01f;
-    const bool americas = v.borders && Continent(us.capital) == kAmericas;
+    const bool americas = Borders(us, t) && Continent(us.capital) == kAmericas;
     if (ordinary) {
         const float cw = EvaluateColonialWar(t);
         if (cw > s) {
@@ -678,7 +660,7 @@ float CAIForeignMinister::EvaluateWar(int t) {
     if (IsGreatPowerNow(us.GetIndex()) && c->primitive) s += static_cast<float>(GameRandom() % 50);
     if (IsGreatPowerNow(us.GetIndex()) && IsGreatPowerNow(t)) s -= static_cast<float>(GameRandom() % 100);
     if (c->landScore == 0.0f) s += 50.0f;
-    if (CantAffordAt(colonial ? kColonialWar : kDeclareWar, v.rankDifference)) return -1.0f;
+    if (CantAfford(colonial ? kColonialWar : kDeclareWar, t)) return -1.0f;
     if (s > m_BestWarScore) {
         m_BestWarScore = s;
         m_BestWarColonial = colonial;
@@ -726,15 +708,17 @@ float CAIForeignMinister::EvaluateColonialWar(int t) {
 float CAIForeignMinister::EvaluateInfluence(int t) {
     CCountry& us = Us();
     CCountry* c = PassCountry(t);
-    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWithUs(t) || us.influence < 1.0f) return -1.0f;
-    const STargetView v = Target(*c, t);
-    if (CantAffordAt(kInfluence, v.rankDifference)) return -1.0f;
-    const float relation = v.relation;
+    if (IsSubject(us) || !c || t == 0 || t == kRebels || AtWarWithUs(t) || us.influence < 1.0f ||
+        CantAfford(kInfluence, t))
+        return -1.0f;
+    const float relation = RelationOf(us, t);
     float e = static_cast<float>(GameRandom() % 50 - 10);
     if (relation > -50.0f && relation < 150.0f) e += 30.0f;
     if (AlliedWithUs(t)) e += 50.0f;
-    if (v.borders) e += 20.0f;
-    return e + static_cast<float>(v.befriend) - v.distance / 3.0f;
+    if (Borders(us, t)) e += 20.0f;
+    const CAIPrefs* prefs = OurPrefs();
+    return e + static_cast<float>(prefs ? prefs->GetBefriendValue(t) : 0) -
+           ProvinceDistance(us.capital, c->capital) / 3.0f;
 }
 
 float CAIForeignMinister::EvaluateLeaveAlliance(int t) {
@@ -809,10 +793,8 @@ float CAIForeignMinister::EvaluateStopColonialism(int t) {
 float CAIForeignMinister::BuildTradeOffer(int t) {
     CCountry& us = Us();
     CCountry* c = PassCountry(t);
-    if (!c || AtWarWithUs(t) || IsSubject(us) || us.influence < 1.0f) return -1.0f;
-    const STargetView v = Target(*c, t);
-    if (CantAffordAt(kTrade, v.rankDifference)) return -1.0f;
-    float r = v.relation * 0.5f;
+    if (!c || AtWarWithUs(t) || IsSubject(us) || us.influence < 1.0f || CantAfford(kTrade, t)) return -1.0f;
+    float r = RelationOf(us, t) * 0.5f;
     if (r <= 1.0f) return r;
     STrade deal;
     deal.target = t;

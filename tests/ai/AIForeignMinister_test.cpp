@@ -12,6 +12,7 @@
 #include "core/Random.h"
 #include "world/Rankings.h"
 #include "military/Alliance.h"
+#include "military/Treaty.h"
 #include "military/War.h"
 #include "world/Geography.h"
 #include "world/Province.h"
@@ -368,11 +369,12 @@ namespace {
 // Forty countries around us (3), each with its own relation, border, capital,
 // strengths, prestige, government, badboy, ranking position and preference
 // values, two of them at war with each other (so that weighing an alliance
-// with one weighs a war on the other). A pass keeps what it reads of each
-// target from its first question to its end; the evaluations must score
-// every target, and draw from the shared generator, exactly as without the
-// pass index. Each input changed between two passes must reach the second.
-class MinisterTargetViewTest : public MinisterPassTest {
+// with one weighs a war on the other), and peace treaties of ours both ways
+// round. A pass reads what its index took at its start (our flags, the wars
+// that may be declared, our peace treaties); the evaluations must score every
+// target, and draw from the shared generator, exactly as without the index,
+// and each input changed between two passes must reach the second.
+class MinisterPassIndexTest : public MinisterPassTest {
 protected:
     static constexpr int kFirst = 4;
     static constexpr int kLast = 43;
@@ -397,6 +399,10 @@ protected:
         }
         MakeWar(5, 6);
         War(Country(5), Country(6));
+        // Peace treaties both ways round, and one between two others.
+        CreatePeaceTreaty(3, 7);
+        CreatePeaceTreaty(8, 3);
+        CreatePeaceTreaty(9, 10);
         Scramble(1);
     }
     void TearDown() override {
@@ -466,7 +472,7 @@ protected:
     uint32_t m_State = 0;
 };
 
-TEST_F(MinisterTargetViewTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
+TEST_F(MinisterPassIndexTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         Scramble(seed);
         const SScores plain = Evaluate(false);
@@ -477,7 +483,7 @@ TEST_F(MinisterTargetViewTest, APassScoresEveryTargetAsThePlainEvaluationsDo) {
     }
 }
 
-TEST_F(MinisterTargetViewTest, EachInputChangedBetweenPassesReachesTheNextPass) {
+TEST_F(MinisterPassIndexTest, EachInputChangedBetweenPassesReachesTheNextPass) {
     CCountry* us = Country(3);
     const auto each = [&](const std::function<void(CCountry*, int)>& change) {
         return [=, this] {
@@ -499,6 +505,10 @@ TEST_F(MinisterTargetViewTest, EachInputChangedBetweenPassesReachesTheNextPass) 
          })},
         {"government", each([](CCountry* c, int) { c->government = (c->government + 2) % 5; })},
         {"ranking", [&] { Rank(99); }},
+        {"prestige", each([](CCountry* c, int) { c->prestige = 300.0f - c->prestige; })},
+        {"peace treaty", [&] {
+             for (int t = kFirst; t <= kLast; t += 3) CreatePeaceTreaty(t, 3);
+         }},
         {"preferences", [&] {
              m_Prefs->combat = {{kFirst, 5}, {kFirst + 1, 3}, {kFirst + 2, 6}};
              m_Prefs->befriend = {{kFirst + 3, 40}, {kFirst + 4, 55}};
