@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -28,9 +29,15 @@ template <class T>
 class CCountryEntryIndex {
 public:
     void Begin(int count) {
+        if (m_Last.size() == static_cast<size_t>(count)) {
+            // Only the countries of the last build have an entry to forget.
+            for (const auto& pair : m_Pairs) m_Last[pair.first] = nullptr;
+        } else {
+            m_Last.assign(static_cast<size_t>(count), nullptr);
+        }
         m_Pairs.clear();
-        m_Last.assign(static_cast<size_t>(count), nullptr);
-        m_From.assign(static_cast<size_t>(count) + 2, 0);
+        m_From.resize(static_cast<size_t>(count) + 2);
+        std::memset(m_From.data(), 0, m_From.size() * sizeof(int));
     }
     // The country must lie in [0, count).
     void Add(int country, T* entry) {

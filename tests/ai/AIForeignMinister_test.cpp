@@ -64,8 +64,8 @@ protected:
 
 // The index of each country's wars or alliances: each country's entries in
 // the order added, one added twice in a row kept once (twice when another
-// came between), and a rebuild with fewer entries keeps none of the last
-// build's.
+// came between), and a rebuild keeps none of the last build's (neither its
+// entries nor which entry each country was last given).
 TEST(CountryEntryIndex, KeepsEachCountrysEntriesInOrder) {
     int e[4] = {};
     struct SAdd {
@@ -78,6 +78,8 @@ TEST(CountryEntryIndex, KeepsEachCountrysEntriesInOrder) {
     const SBuild builds[] = {
         {{{2, 0}, {0, 1}, {2, 1}, {2, 1}, {2, 0}, {3, 2}, {0, 3}},
          {{1, 3}, {}, {0, 1, 0}, {2}}},
+        // The entries each country was last given, given first again.
+        {{{2, 0}, {3, 2}, {0, 3}}, {{3}, {}, {0}, {2}}},
         {{{1, 3}}, {{}, {3}, {}, {}}},
         {{}, {{}, {}, {}, {}}},
     };
