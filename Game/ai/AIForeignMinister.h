@@ -242,7 +242,9 @@ private:
     // Positions in the total ranking by country index (297: unranked), taken
     // at the start of a pass or an answer that evaluates wars.
     void RefreshRanks();
-    bool CantAfford(int action, int target) const;
+    // Inline, defined where the pass's evaluations use it: they ask it for
+    // every action toward every country.
+    inline bool CantAfford(int action, int target) const;
     bool IsGreatPowerNow(int country) const { return m_Ranks[country] < 8; }
     int m_Ranks[297];
     // The running wars each country index takes part in, in the order of the

@@ -142,9 +142,10 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
-    m_PassCountries.assign(kCountryCount, nullptr);
-    m_PassAtWar.assign(kCountryCount, 0);
-    m_PassAllied.assign(kCountryCount, 0);
+    // Each entry is set below.
+    m_PassCountries.resize(kCountryCount);
+    m_PassAtWar.resize(kCountryCount);
+    m_PassAllied.resize(kCountryCount);
     for (int i = 0; i < kCountryCount; ++i) {
         m_PassCountries[i] = CountryAt(i);
         m_PassAtWar[i] = AtWarWith(us, i);
@@ -242,7 +243,7 @@ CWar* CAIForeignMinister::OurWarWith(int enemy) const {
     return table->FindWarWithAmong(m_WarsOf.Of(u), enemy);
 }
 
-bool CAIForeignMinister::CantAfford(int action, int target) const {
+inline bool CAIForeignMinister::CantAfford(int action, int target) const {
     if (!PassCountry(target)) return false;
     const int d = m_Ranks[Us().GetIndex()] - m_Ranks[target];
     return DiplomaticActionCashCostForRankDifference(action, 0, d) > Us().cash;
