@@ -142,14 +142,20 @@ void CAIForeignMinister::TakePassIndex() {
         const CProvince* p = FindProvince(id);
         if (p && p->owner && IsCountryIndex(p->owner->GetIndex())) m_PassHolders[p->owner->GetIndex()] = 1;
     }
-    // Each entry is set below.
+    // Each entry is set below, in one walk of our relation records (the
+    // allied flag as CRelationTable::IsAllied reads it).
     m_PassCountries.resize(kCountryCount);
     m_PassAtWar.resize(kCountryCount);
     m_PassAllied.resize(kCountryCount);
+    const CRelationTable* table = us.GetRelationTable();
+    CCountry** countries = m_PassCountries.data();
+    char* atWar = m_PassAtWar.data();
+    char* allied = m_PassAllied.data();
     for (int i = 0; i < kCountryCount; ++i) {
-        m_PassCountries[i] = CountryAt(i);
-        m_PassAtWar[i] = AtWarWith(us, i);
-        m_PassAllied[i] = Allied(us, i);
+        countries[i] = CountryAt(i);
+        atWar[i] = AtWarWith(us, i);
+        const CRelation* r = table ? table->Get(i) : nullptr;
+        allied[i] = r && (r->sameAlliance || r->sameWarSide);
     }
     // The countries we have a peace treaty with (the acceptance chance of a
     // war on them is 100).

@@ -162,21 +162,25 @@ TEST_F(MinisterPassTest, APassReadsOurWarAndAllianceFlagsAsItsIndexFoundThem) {
     us->influence = 5.0f;
     us->cash = 1000000.0f;
     CRelation* toward4 = us->GetRelationTable()->Get(4);
+    // Allied: in one alliance or on one side of a war.
     struct Flags {
         bool atWar;
-        bool allied;
+        bool sameAlliance;
+        bool sameWarSide;
     };
     const auto set = [&](Flags f) {
         toward4->atWar = f.atWar;
-        toward4->sameAlliance = f.allied;
+        toward4->sameAlliance = f.sameAlliance;
+        toward4->sameWarSide = f.sameWarSide;
     };
     const auto expect = [&](Flags f, const char* when) {
         EXPECT_EQ(minister->AtWarWithUs(4), f.atWar) << when;
-        EXPECT_EQ(minister->AlliedWithUs(4), f.allied) << when;
+        EXPECT_EQ(minister->AlliedWithUs(4), f.sameAlliance || f.sameWarSide) << when;
         // At war, nobody is worth our influence.
         EXPECT_EQ(minister->EvaluateInfluence(4) == -1.0f, f.atWar) << when;
     };
-    const Flags cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const Flags cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                           {true, true, false},   {false, false, true}, {true, false, true}};
     // Each pass after the last, the flags changed between them.
     for (const Flags& taken : cases)
         for (const Flags& later : cases) {
